@@ -1,0 +1,23 @@
+#include "app/DataFolder.h"
+
+namespace quorlin::tolven
+{
+
+juce::File dataFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("quorlin-halverin");
+}
+
+juce::String executableFileName (const juce::String& programName)
+{
+    // Windows names its programs "<name>.exe"; here the name stands alone.
+    return programName;
+}
+
+juce::File probeProgramFile()
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+        .getSiblingFile (executableFileName ("Quorlin Plug-in Probe"));
+}
+
+} // namespace quorlin::tolven

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace quorlin::tolven
+{
+
+/** What a settings file holds, in the user's words, for the notices that say it was lost. */
+struct FileLoss
+{
+    juce::String what;     // a noun phrase: "your settings"
+    bool plural = false;   // the phrase takes "them", else "it"
+    juce::String whatToDo; // a sentence
+};
+
+/** One file that could not be saved in this run. */
+struct SaveFailure
+{
+    juce::String path;
+    juce::String what;
+    bool plural = false;
+};
+
+/** Reads the file's JSON object; a missing or empty file gives void. A file over the limit,
+    not JSON, or not an object is unreadable: void, and set aside first when asked. */
+juce::var readSettingsFile (const juce::File& file, juce::int64 sizeLimitBytes, bool setAsideWhenUnreadable);
+
+/** Moves the file (or, for a file read only in part, copies it) to
+    "<name>.unreadable-<yyyymmdd-hhmmss>" beside it. Never replaces an earlier set-aside copy. */
+bool setAsideUnreadable (const juce::File& file, bool whole);
+
+/** Writes the text (UTF-8, "\r\n" line ends) to a hidden sibling, then renames it over the
+    file, so a write cut short never leaves a half-written file in place of a good one. */
+bool writeTextFileSafely (const juce::File& file, const juce::String& text);
+
+/** writeTextFileSafely, and on failure an entry in the save-failure list for the notices.
+    An empty phrase takes what is lost from settingsFileLoss. */
+bool saveSettingsFile (const juce::File& file, const juce::String& text,
+                       const juce::String& whatIsLost = {}, bool plural = false);
+
+void clearSaveFailure (const juce::File& file);
+
+/** What is lost with a file of this name; a ".unreadable-..." suffix is ignored. */
+FileLoss settingsFileLoss (const juce::String& fileName);
+
+/** The files that failed to save in this run, one entry per full path. */
+std::vector<SaveFailure> saveFailures();
+
+/** The names of the files set aside in this run, without duplicates. */
+juce::StringArray setAsideFiles();
+void clearSetAsideFiles();
+
+} // namespace quorlin::tolven

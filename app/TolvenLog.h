@@ -1,0 +1,57 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace quorlin::tolven
+{
+
+/** The program's one log: "tolven.log" in the data folder, rolled over to "tolven-1.log"
+    once it reaches its size limit. The application object makes it JUCE's current logger,
+    so every subsystem writes through juce::Logger::writeToLog. Any thread may log. */
+class TolvenLog : public juce::Logger
+{
+public:
+    static constexpr const char* currentFileName = "tolven.log";
+    static constexpr const char* previousFileName = "tolven-1.log";
+    static constexpr juce::int64 smallestLimit = 1024;
+
+    TolvenLog (const juce::File& dataFolder, juce::int64 sizeLimitBytes);
+    ~TolvenLog() override;
+
+    /** Writes one line; a line that can't be written is dropped without a report. */
+    void logMessage (const juce::String& message) override;
+
+    /** Writes the text only when it differs from the last one written under the key. */
+    void logOnChange (const juce::String& key, const juce::String& text);
+    void forgetKey (const juce::String& key);
+
+    juce::File getCurrentFile() const { return dataFolder.getChildFile (currentFileName); }
+    juce::int64 getSizeLimit() const noexcept { return sizeLimit; }
+
+    /** The text of one line as it stands in the file, line end included. */
+    static juce::String formatLine (const juce::String& message, juce::Time when);
+
+private:
+    const juce::File dataFolder;
+    const juce::int64 sizeLimit;
+    juce::CriticalSection lock;
+    std::unique_ptr<juce::FileOutputStream> stream;
+    juce::StringPairArray lastTextByKey { true };
+
+    JUCE_DECLARE_NON_COPYABLE (TolvenLog)
+};
+
+/** JUCE's current logger when it is a TolvenLog, else nullptr. */
+TolvenLog* currentTolvenLog();
+
+/** Logs the text under the key when the current logger is a TolvenLog and the text is new. */
+void logOnChange (const juce::String& key, const juce::String& text);
+
+/** Makes the next logOnChange under the key write again. */
+void forgetLogKey (const juce::String& key);
+
+/** The last lines of "tolven-1.log" then "tolven.log", blank lines left out, oldest dropped
+    first when there are more than the count asked for. */
+juce::StringArray readLogTail (const juce::File& dataFolder, int lineCount);
+
+} // namespace quorlin::tolven

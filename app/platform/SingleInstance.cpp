@@ -1,0 +1,358 @@
+#include "app/platform/SingleInstance.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace quorlin::platform
+{
+namespace
+{
+    constexpr const char* greeting = "HALVERIN instance 1\n";
+    constexpr size_t largestCommandLine = 65536;
+    constexpr int peerTimeoutMs = 2000;
+
+    bool isPrivateFolder (const std::string& path)
+    {
+        struct stat info {};
+
+        if (::lstat (path.c_str(), &info) != 0)
+            return false;
+
+        return S_ISDIR (info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+    }
+
+    bool makePrivateFolder (const std::string& path)
+    {
+        if (::mkdir (path.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+
+        return isPrivateFolder (path);
+    }
+
+    bool fillAddress (const std::string& path, sockaddr_un& address)
+    {
+        std::memset (&address, 0, sizeof (address));
+        address.sun_family = AF_UNIX;
+
+        if (path.size() >= sizeof (address.sun_path))
+            return false;
+
+        std::memcpy (address.sun_path, path.c_str(), path.size());
+        return true;
+    }
+
+    // Waits for the descriptor to become ready; false on time-out or error.
+    bool waitFor (int fd, short events, int timeoutMs)
+    {
+        pollfd p { fd, events, 0 };
+
+        for (;;)
+        {
+            const int r = ::poll (&p, 1, timeoutMs);
+
+            if (r > 0)
+                return true;
+
+            if (r == 0 || errno != EINTR)
+                return false;
+        }
+    }
+
+    bool writeAll (int fd, const char* data, size_t size)
+    {
+        while (size > 0)
+        {
+            const auto n = ::send (fd, data, size, MSG_NOSIGNAL);
+
+            if (n < 0 && errno == EINTR)
+                continue;
+
+            if (n <= 0)
+                return false;
+
+            data += n;
+            size -= (size_t) n;
+        }
+
+        return true;
+    }
+
+    int connectTo (const std::string& socketPath)
+    {
+        sockaddr_un address;
+
+        if (! fillAddress (socketPath, address))
+            return -1;
+
+        const int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+
+        if (fd < 0)
+            return -1;
+
+        if (::connect (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0)
+        {
+            ::close (fd);
+            return -1;
+        }
+
+        return fd;
+    }
+} // namespace
+
+std::string SingleInstance::privateFolder (const std::string& fallbackFolder)
+{
+    if (const char* runtime = std::getenv ("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime == '/')
+    {
+        const std::string folder = std::string (runtime) + "/quorlin-halverin";
+
+        if (isPrivateFolder (runtime) && makePrivateFolder (folder))
+            return folder;
+    }
+
+    if (fallbackFolder.empty())
+        return {};
+
+    // The fallback (the data folder) may not be there yet, nor its parents.
+    for (size_t slash = fallbackFolder.find ('/', 1); ; slash = fallbackFolder.find ('/', slash + 1))
+    {
+        ::mkdir (fallbackFolder.substr (0, slash).c_str(), 0755);
+
+        if (slash == std::string::npos)
+            break;
+    }
+
+    const std::string folder = fallbackFolder + "/.instance";
+    return makePrivateFolder (folder) ? folder : std::string();
+}
+
+std::string SingleInstance::existingPrivateFolder (const std::string& fallbackFolder)
+{
+    if (const char* runtime = std::getenv ("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime == '/')
+        if (const std::string folder = std::string (runtime) + "/quorlin-halverin"; isPrivateFolder (folder))
+            return folder;
+
+    if (const std::string folder = fallbackFolder + "/.instance"; ! fallbackFolder.empty() && isPrivateFolder (folder))
+        return folder;
+
+    return {};
+}
+
+std::unique_ptr<SingleInstance> SingleInstance::claim (const std::string& folder, const std::string& commandLine,
+                                                       Claim& outcome)
+{
+    outcome = Claim::unavailable;
+
+    if (folder.empty() || ! isPrivateFolder (folder))
+        return {};
+
+    const std::string lockPath = folder + "/" + lockName;
+    const std::string socketPath = folder + "/" + socketName;
+    const int lockFd = ::open (lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+
+    if (lockFd < 0)
+        return {};
+
+    if (::flock (lockFd, LOCK_EX | LOCK_NB) != 0)
+    {
+        ::close (lockFd);
+
+        // The first instance may hold the lock but not listen yet: give it a moment.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+
+        while (std::chrono::steady_clock::now() < giveUp)
+        {
+            if (sendToRunningInstance (socketPath, commandLine, peerTimeoutMs))
+            {
+                outcome = Claim::handedOver;
+                return {};
+            }
+
+            ::usleep (50 * 1000);
+        }
+
+        // The holder neither listens nor lets go: it hangs. Starting a second copy beside it
+        // would be worse than ending here.
+        outcome = Claim::handedOver;
+        return {};
+    }
+
+    sockaddr_un address;
+
+    if (! fillAddress (socketPath, address))
+    {
+        ::close (lockFd);
+        return {};
+    }
+
+    // We hold the lock, so a socket file left there belongs to a run that has ended.
+    ::unlink (socketPath.c_str());
+
+    const int listenFd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+
+    if (listenFd < 0 || ::bind (listenFd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0
+        || ::listen (listenFd, 8) != 0)
+    {
+        if (listenFd >= 0)
+            ::close (listenFd);
+
+        ::close (lockFd);
+        return {};
+    }
+
+    ::chmod (socketPath.c_str(), 0600);
+    outcome = Claim::first;
+    return std::unique_ptr<SingleInstance> (new SingleInstance (lockFd, listenFd, socketPath));
+}
+
+SingleInstance::SingleInstance (int lock, int listen, std::string socket)
+    : lockFd (lock), listenFd (listen), socketFile (std::move (socket))
+{
+}
+
+SingleInstance::~SingleInstance()
+{
+    stopListening();
+
+    if (listenFd >= 0)
+        ::close (listenFd);
+
+    ::unlink (socketFile.c_str());
+
+    if (lockFd >= 0)
+        ::close (lockFd);
+}
+
+void SingleInstance::startListening (std::function<void (const std::string&)> h)
+{
+    if (listener.joinable())
+        return;
+
+    handler = std::move (h);
+
+    if (::pipe2 (wakePipe, O_CLOEXEC) != 0)
+        return;
+
+    listener = std::thread ([this] { serve(); });
+}
+
+void SingleInstance::stopListening()
+{
+    if (! listener.joinable())
+        return;
+
+    const char stop = 1;
+    [[maybe_unused]] auto written = ::write (wakePipe[1], &stop, 1);
+    listener.join();
+    ::close (wakePipe[0]);
+    ::close (wakePipe[1]);
+    wakePipe[0] = wakePipe[1] = -1;
+}
+
+void SingleInstance::serve()
+{
+    pthread_setname_np (pthread_self(), "HALVERIN start");
+
+    for (;;)
+    {
+        pollfd fds[2] = { { listenFd, POLLIN, 0 }, { wakePipe[0], POLLIN, 0 } };
+
+        if (::poll (fds, 2, -1) < 0)
+        {
+            if (errno == EINTR)
+                continue;
+
+            return;
+        }
+
+        if (fds[1].revents != 0)
+            return;
+
+        if ((fds[0].revents & POLLIN) == 0)
+            continue;
+
+        const int fd = ::accept4 (listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+
+        if (fd >= 0)
+        {
+            handleConnection (fd);
+            ::close (fd);
+        }
+    }
+}
+
+void SingleInstance::handleConnection (int fd)
+{
+    ucred peer {};
+    socklen_t size = sizeof (peer);
+
+    if (::getsockopt (fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || ! acceptsPeer (peer.uid))
+        return;
+
+    std::string received;
+    char buffer[4096];
+
+    while (received.size() <= largestCommandLine + std::strlen (greeting))
+    {
+        if (! waitFor (fd, POLLIN, peerTimeoutMs))
+            return;
+
+        const auto n = ::recv (fd, buffer, sizeof (buffer), 0);
+
+        if (n < 0 && errno == EINTR)
+            continue;
+
+        if (n < 0)
+            return;
+
+        if (n == 0)
+            break;
+
+        received.append (buffer, (size_t) n);
+    }
+
+    const std::string expected (greeting);
+
+    if (received.compare (0, expected.size(), expected) != 0 || received.size() > expected.size() + largestCommandLine)
+        return;
+
+    // The answer means "taken", so the handler has it before the sender ends.
+    if (handler)
+        handler (received.substr (expected.size()));
+
+    writeAll (fd, "ok\n", 3);
+}
+
+bool sendToRunningInstance (const std::string& socketPath, const std::string& commandLine, int waitMs)
+{
+    if (commandLine.size() > largestCommandLine)
+        return false;
+
+    const int fd = connectTo (socketPath);
+
+    if (fd < 0)
+        return false;
+
+    const std::string message = std::string (greeting) + commandLine;
+    bool taken = writeAll (fd, message.data(), message.size()) && ::shutdown (fd, SHUT_WR) == 0;
+
+    if (taken)
+    {
+        char answer[3] {};
+        taken = waitFor (fd, POLLIN, waitMs) && ::recv (fd, answer, sizeof (answer), MSG_WAITALL) == 3
+             && std::memcmp (answer, "ok\n", 3) == 0;
+    }
+
+    ::close (fd);
+    return taken;
+}
+
+} // namespace quorlin::platform

@@ -1,0 +1,44 @@
+#include "app/program/AppSetups.h"
+
+#include "app/DataFolder.h"
+#include "app/platform/PlatformServices.h"
+
+namespace quorlin::tolven
+{
+
+TolvenSession::Setup makeSetup()
+{
+    TolvenSession::Setup setup;
+    setup.dataFolder = dataFolder();
+    setup.probeProgram = probeProgramFile();
+    setup.askForMicrophone = [] (std::function<void (bool)> answer) { platform::askForMicrophone (std::move (answer)); };
+    setup.mayChooseInterface = true;
+    setup.alwaysFollowArmedTrack = true;
+    setup.deletesToTrash = true;
+    setup.buildText = juce::String ("HALVERIN ") + programVersion + ", release build";
+    setup.version = programVersion;
+    setup.installedAudioUnits = [] { return std::vector<InstalledAudioUnit>(); };
+    setup.findsInstalledPlugins = true;
+    return setup;
+}
+
+TolvenFollow::Options defaultFollowOptions()
+{
+    TolvenFollow::Options options;
+    options.halverinWording = true;
+    options.maxArmedTracks = 4;
+    options.restoreLastDaw = true;
+    options.watchProjects = true;
+    return options;
+}
+
+ui::TolvenController::Setup controllerSetup (bool realProgram)
+{
+    ui::TolvenController::Setup setup;
+    setup.windowSettingsFile = dataFolder().getChildFile ("tolven-window.json");
+    setup.realProgram = realProgram;
+    setup.quit = [] { juce::JUCEApplicationBase::quit(); };
+    return setup;
+}
+
+} // namespace quorlin::tolven

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "follow/TolvenFollow.h"
+#include "session/TolvenSession.h"
+#include "ui/TolvenController.h"
+
+namespace quorlin::tolven
+{
+
+inline constexpr const char* programVersion = "1.1.0";
+
+/** The session's setup for this program. Reads nothing but JUCE's special locations, so it
+    may be called more than once. */
+TolvenSession::Setup makeSetup();
+
+/** The follower's options for this program. */
+TolvenFollow::Options defaultFollowOptions();
+
+/** The controller's setup; realProgram is false for a controller built only to report. */
+ui::TolvenController::Setup controllerSetup (bool realProgram);
+
+} // namespace quorlin::tolven

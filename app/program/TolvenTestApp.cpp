@@ -1,0 +1,166 @@
+#include "app/program/TolvenTestApp.h"
+
+#include "app/CrashMemory.h"
+#include "app/DataFolder.h"
+#include "app/TolvenLog.h"
+#include "app/platform/PlatformServices.h"
+#include "app/platform/SingleInstance.h"
+#include "app/program/AppSetups.h"
+#include "app/program/SystemQuitSignal.h"
+#include "links/controller/MidiPortSwitch.h"
+#include "links/scripts/ScriptGuards.h"
+#include "ui/TolvenLookAndFeel.h"
+#include "updates/UpdateCommandLine.h"
+
+namespace quorlin::tolven
+{
+namespace
+{
+    platform::SingleInstance* singleInstance = nullptr;
+
+    constexpr juce::int64 logSizeLimit = 1048576;
+
+    class TolvenTestApp : public juce::JUCEApplication
+    {
+    public:
+        TolvenTestApp() = default;
+
+        ~TolvenTestApp() override
+        {
+            controller.reset();
+            follow.reset();
+            session.reset();
+            log.reset();
+        }
+
+        const juce::String getApplicationName() override { return "HALVERIN"; }
+        const juce::String getApplicationVersion() override { return programVersion; }
+
+        // One instance per user, kept by the channel that main claims before JUCE starts;
+        // JUCE's own lock would be shared with every user of the machine.
+        bool moreThanOneInstanceAllowed() override { return true; }
+
+        void initialise (const juce::String& commandLine) override
+        {
+            if (hasQuitForUpdate (commandLine))
+            {
+                quit();
+                return;
+            }
+
+            juce::Desktop::getInstance().setDefaultLookAndFeel (&lookAndFeel);
+
+            log = std::make_unique<TolvenLog> (dataFolder(), logSizeLimit);
+            juce::Logger::setCurrentLogger (log.get());
+
+            crashmemory::noteBuild (programVersion);
+
+            juce::Logger::writeToLog ("TOLVEN: start, " + makeSetup().buildText + ", "
+                                      + juce::SystemStats::getOperatingSystemName() + ", "
+                                      + juce::SystemStats::getDeviceDescription());
+
+            allowMidiPorts (true);
+            session = std::make_unique<TolvenSession> (makeSetup());
+            crashmemory::installCrashHandler (dataFolder(), true);
+            follow = std::make_unique<TolvenFollow> (*session, defaultFollowOptions());
+            controller = std::make_unique<ui::TolvenController> (*session, *follow, controllerSetup (true));
+
+            platform::setShowWindowCallback ([this] {
+                if (controller != nullptr)
+                    controller->showWindow (true);
+            });
+
+            if (platform::asksForAudioSettings (commandLine))
+                controller->openSettings();
+            else if (commandLine.contains ("--with-daw") || platform::platformStartsHidden())
+                controller->openWithDaw();
+            else if (! controller->windowClosedByUser())
+                controller->showWindow (true);
+
+            controller->afterStart();
+            follow->appStarted();
+
+            quitSignal.install ([this] { systemRequestedQuit(); });
+
+            if (singleInstance != nullptr)
+                singleInstance->startListening ([] (const std::string& line) {
+                    const auto commandLine = juce::String::fromUTF8 (line.data(), (int) line.size());
+                    juce::MessageManager::callAsync ([commandLine] {
+                        if (auto* app = juce::JUCEApplicationBase::getInstance())
+                            app->anotherInstanceStarted (commandLine);
+                    });
+                });
+        }
+
+        void shutdown() override
+        {
+            if (singleInstance != nullptr)
+                singleInstance->stopListening();
+
+            quitSignal.remove();
+            platform::setShowWindowCallback ({});
+
+            // The controller and follower hold references to the session: delete in reverse.
+            controller.reset();
+            follow.reset();
+            session.reset();
+
+            if (log == nullptr)
+                return;
+
+            crashmemory::markCleanExit();
+            juce::Logger::writeToLog ("TOLVEN: stop");
+            juce::Logger::setCurrentLogger (nullptr);
+            log.reset();
+            juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
+        }
+
+        void anotherInstanceStarted (const juce::String& commandLine) override
+        {
+            if (controller == nullptr)
+                return;
+
+            if (hasQuitForUpdate (commandLine))
+            {
+                juce::Logger::writeToLog ("TOLVEN: the installer asked TOLVEN to quit");
+                quit();
+            }
+            else if (platform::asksForAudioSettings (commandLine))
+            {
+                controller->openSettings();
+            }
+            else
+            {
+                controller->showWindow (true);
+            }
+        }
+
+        void systemRequestedQuit() override
+        {
+            if (controller != nullptr && platform::platformQuitAsksFirst())
+                controller->controllerCommand (ui::TolvenController::quitAskedCommand);
+            else
+                quit();
+        }
+
+    private:
+        ui::TolvenLookAndFeel lookAndFeel;
+        std::unique_ptr<TolvenLog> log;
+        std::unique_ptr<TolvenSession> session;
+        std::unique_ptr<TolvenFollow> follow;
+        std::unique_ptr<ui::TolvenController> controller;
+        SystemQuitSignal quitSignal;
+    };
+} // namespace
+
+juce::JUCEApplicationBase* createTolvenApp()
+{
+    return new TolvenTestApp();
+}
+
+void useSingleInstance (platform::SingleInstance* instance)
+{
+    singleInstance = instance;
+}
+
+} // namespace quorlin::tolven

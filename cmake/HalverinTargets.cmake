@@ -1,0 +1,31 @@
+# Helpers that keep every subsystem's CMakeLists short and alike.
+
+set(HALVERIN_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+
+# halverin_library(<name> SOURCES ... [DEPENDS ...] [NO_JUCE])
+function(halverin_library name)
+  cmake_parse_arguments(arg "NO_JUCE" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} STATIC ${arg_SOURCES})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_compile_options(${name} PRIVATE ${HALVERIN_WARNINGS})
+  if(NOT arg_NO_JUCE)
+    target_link_libraries(${name} PUBLIC juce_shared)
+  endif()
+  if(arg_DEPENDS)
+    target_link_libraries(${name} PUBLIC ${arg_DEPENDS})
+  endif()
+endfunction()
+
+# halverin_test(<name> LABEL <label> SOURCES ... [DEPENDS ...])
+# One GoogleTest program per subsystem folder; its cases are registered with ctest.
+function(halverin_test name)
+  cmake_parse_arguments(arg "" "LABEL" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${arg_SOURCES})
+  # Wildcard patterns such as "????-??-??" are common in the tests.
+  target_compile_options(${name} PRIVATE ${HALVERIN_WARNINGS} -Wno-trigraphs)
+  target_link_libraries(${name} PRIVATE halverin_test_support ${arg_DEPENDS} GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${arg_LABEL}" TIMEOUT 120
+    ENVIRONMENT "HALVERIN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;HALVERIN_BIN=${CMAKE_BINARY_DIR}/bin")
+endfunction()

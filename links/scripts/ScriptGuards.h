@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+
+namespace quorlin::platform
+{
+
+/** True when a token is "--settings=audio", or a token "--settings" is followed by "audio". */
+bool asksForAudioSettings (const juce::String& commandLine);
+
+} // namespace quorlin::platform
+
+namespace quorlin::tolven
+{
+
+/** Process-wide guards that keep a report-only run away from the DAWs' real connections:
+    while set, the Live link refuses Live's script ports and the script links open neither the
+    Bitwig ports nor the REAPER folder. Set once, never cleared. */
+extern std::atomic<bool> blockLivePorts;
+extern std::atomic<bool> blockScriptChannels;
+
+/** How many tries to reach Live were refused while blockLivePorts was set. */
+extern std::atomic<int> refusedLivePortTries;
+
+} // namespace quorlin::tolven

@@ -1,0 +1,183 @@
+#include "tests/support/ChildProgram.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace quorlin::tolven;
+using test::ChildProgram;
+
+namespace
+{
+struct ProgramTest : ::testing::Test
+{
+    test::TemporaryHome home;
+    juce::File program = ChildProgram::builtProgram ("HALVERIN");
+
+    std::pair<int, juce::String> run (const juce::StringArray& arguments, const juce::File& cwd = {})
+    {
+        return test::runToEnd (program, arguments, home.environment(), 30000, cwd);
+    }
+
+    /** Every file under the home, with size and time, to see that a command changed nothing. */
+    juce::StringArray snapshot() const
+    {
+        juce::StringArray entries;
+        for (auto& f : home.home().findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, true, "*", juce::File::FollowSymlinks::no))
+            entries.add (f.getFullPathName() + " " + juce::String (f.getSize()) + " " + juce::String (f.getLastModificationTime().toMilliseconds()));
+        entries.sort (false);
+        return entries;
+    }
+};
+
+struct ProgramWindowTest : ProgramTest
+{
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+    }
+
+    juce::File logFile() const { return home.dataFolder().getChildFile ("tolven.log"); }
+
+    juce::StringArray logMessages() const
+    {
+        juce::StringArray lines;
+        lines.addLines (logFile().loadFileAsString());
+        lines.removeEmptyStrings();
+        juce::StringArray messages;
+        for (auto& line : lines)
+            messages.add (line.fromFirstOccurrenceOf ("  ", false, false));
+        return messages;
+    }
+
+    bool waitForLog (const juce::String& message, int timeoutMs = 20000) const
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            if (logMessages().contains (message))
+                return true;
+            juce::Thread::sleep (25);
+        }
+        return false;
+    }
+};
+} // namespace
+
+TEST_F (ProgramTest, TestSwitchesAreRefused)
+{
+    for (auto* testSwitch : { "--print-file", "--take-run", "--daw-run", "--live-run" })
+    {
+        const auto [code, output] = run ({ testSwitch, "whatever" });
+        EXPECT_EQ (code, 2) << testSwitch;
+        EXPECT_EQ (output, "This build has no test modes.\n") << testSwitch;
+    }
+
+    EXPECT_FALSE (home.dataFolder().exists());
+}
+
+TEST_F (ProgramTest, RulesComeInTheirOrder)
+{
+    // The self-check beats the support report, which beats the test switches.
+    const auto [selfCheckCode, selfCheck] = run ({ "--take-run", "--support-report", "x.txt", "--self-check" });
+    EXPECT_TRUE (selfCheck.startsWith ("HALVERIN 1.1.0, self-check\n")) << selfCheck;
+    EXPECT_TRUE (selfCheckCode == 0 || selfCheckCode == 1);
+
+    const auto folder = home.home().getChildFile ("reports");
+    folder.createDirectory();
+    const auto [reportCode, report] = run ({ "--take-run", "--support-report", "x.txt" }, folder);
+    EXPECT_EQ (reportCode, 0);
+    EXPECT_EQ (report, "support report written: " + folder.getChildFile ("x.txt").getFullPathName() + "\n");
+}
+
+TEST_F (ProgramTest, SupportReportWithoutPathPrintsUsage)
+{
+    const auto [code, output] = run ({ "--support-report" });
+    EXPECT_EQ (code, 2);
+    EXPECT_EQ (output, "usage: \"HALVERIN\" --support-report <file>\n");
+}
+
+TEST_F (ProgramTest, SupportReportLastPairWinsAndChangesNothingElse)
+{
+    const auto data = home.dataFolder();
+    data.createDirectory();
+    data.getChildFile ("tolven-settings.json").replaceWithText ("not json at all");
+    data.getChildFile ("tolven-window.json").replaceWithText ("{\"windowClosed\": true}");
+    const auto before = snapshot();
+
+    const auto folder = home.home().getChildFile ("out");
+    const auto [code, output] = run ({ "--support-report", folder.getChildFile ("a.txt").getFullPathName(),
+                                       "--support-report", folder.getChildFile ("b.txt").getFullPathName() });
+    EXPECT_EQ (code, 0);
+    EXPECT_EQ (output, "support report written: " + folder.getChildFile ("b.txt").getFullPathName() + "\n");
+    EXPECT_FALSE (folder.getChildFile ("a.txt").exists());
+
+    const auto text = folder.getChildFile ("b.txt").loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("HALVERIN support report\r\n"));
+    EXPECT_TRUE (text.contains ("\r\n== Settings ==\r\n"));
+    EXPECT_TRUE (text.contains ("--- tolven-settings.json ---\r\n(not readable as JSON; not included)"));
+
+    // The report-only run reads, but writes, deletes and sets aside nothing.
+    folder.deleteRecursively();
+    EXPECT_EQ (snapshot(), before);
+}
+
+TEST_F (ProgramTest, SupportReportToAnUnwritablePlaceFails)
+{
+    const auto blocker = home.home().getChildFile ("blocker");
+    blocker.replaceWithText ("a file, not a folder");
+    const auto [code, output] = run ({ "--support-report", blocker.getChildFile ("r.txt").getFullPathName() });
+    EXPECT_EQ (code, 1);
+    EXPECT_EQ (output, "the support report couldn't be written\n");
+}
+
+TEST_F (ProgramTest, ColdQuitForUpdateCreatesNothing)
+{
+    const auto before = snapshot();
+    const auto [code, output] = run ({ "--quit-for-update" });
+    EXPECT_EQ (code, 0);
+    EXPECT_TRUE (output.isEmpty());
+    EXPECT_EQ (snapshot(), before);
+}
+
+TEST_F (ProgramWindowTest, StartsLogsAndStopsOnTheSystemsRequest)
+{
+    ChildProgram first (program, {}, home.environment());
+    ASSERT_TRUE (first.start());
+    ASSERT_TRUE (waitForLog ("HALVERIN started"));
+
+    const auto messages = logMessages();
+    ASSERT_FALSE (messages.isEmpty());
+    EXPECT_TRUE (messages[0].startsWith ("TOLVEN: start, HALVERIN 1.1.0, release build, ")) << messages[0];
+
+    first.askToQuit();
+    EXPECT_EQ (first.waitForExit (20000), 0);
+    EXPECT_EQ (logMessages().strings.getLast(), "TOLVEN: stop");
+}
+
+TEST_F (ProgramWindowTest, SecondStartWithQuitForUpdateMakesTheFirstQuit)
+{
+    ChildProgram first (program, {}, home.environment());
+    ASSERT_TRUE (first.start());
+    ASSERT_TRUE (waitForLog ("HALVERIN started"));
+
+    // A plain second start and one asking for the settings page hand over and end at once.
+    for (auto args : { juce::StringArray(), juce::StringArray ({ "--settings", "audio" }) })
+    {
+        const auto [code, output] = run (args);
+        EXPECT_EQ (code, 0);
+    }
+
+    EXPECT_TRUE (first.isRunning());
+
+    const auto [code, output] = run ({ "--quit-for-update" });
+    EXPECT_EQ (code, 0);
+    EXPECT_EQ (first.waitForExit (20000), 0);
+
+    const auto messages = logMessages();
+    EXPECT_TRUE (messages.contains ("TOLVEN: the installer asked TOLVEN to quit"));
+    EXPECT_EQ (messages.strings.getLast(), "TOLVEN: stop");
+    EXPECT_EQ (std::count (messages.begin(), messages.end(), juce::String ("HALVERIN started")), 1) << "a second instance started";
+}

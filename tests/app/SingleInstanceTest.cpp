@@ -1,0 +1,131 @@
+#include "app/platform/SingleInstance.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using quorlin::platform::SingleInstance;
+
+namespace
+{
+struct SingleInstanceTest : ::testing::Test
+{
+    quorlin::tolven::test::TemporaryHome home;
+    std::string folder = SingleInstance::privateFolder (home.home().getChildFile ("fallback").getFullPathName().toStdString());
+
+    std::mutex lock;
+    std::vector<std::string> received;
+
+    void listenOn (SingleInstance& instance)
+    {
+        instance.startListening ([this] (const std::string& line) {
+            const std::lock_guard<std::mutex> guard (lock);
+            received.push_back (line);
+        });
+    }
+
+    std::vector<std::string> receivedSoFar()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return received;
+    }
+};
+} // namespace
+
+TEST_F (SingleInstanceTest, PrivateFolderIsTheUsersOwnAndClosedToOthers)
+{
+    ASSERT_FALSE (folder.empty());
+    EXPECT_EQ (folder, home.home().getChildFile ("runtime/quorlin-halverin").getFullPathName().toStdString());
+
+    struct stat info {};
+    ASSERT_EQ (::stat (folder.c_str(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0700u);
+    EXPECT_EQ (info.st_uid, ::getuid());
+}
+
+TEST_F (SingleInstanceTest, FallsBackWhenTheRuntimeFolderIsOpenToOthers)
+{
+    const auto runtime = home.home().getChildFile ("runtime");
+    ::chmod (runtime.getFullPathName().toRawUTF8(), 0777);
+    const auto fallback = home.home().getChildFile ("fallback").getFullPathName().toStdString();
+    EXPECT_EQ (SingleInstance::privateFolder (fallback), fallback + "/.instance");
+}
+
+TEST_F (SingleInstanceTest, SecondClaimHandsItsCommandLineToTheFirst)
+{
+    auto claim = SingleInstance::Claim::unavailable;
+    auto first = SingleInstance::claim (folder, "", claim);
+    ASSERT_EQ (claim, SingleInstance::Claim::first);
+    ASSERT_NE (first, nullptr);
+    listenOn (*first);
+
+    auto second = SingleInstance::claim (folder, "--settings \"audio\"", claim);
+    EXPECT_EQ (claim, SingleInstance::Claim::handedOver);
+    EXPECT_EQ (second, nullptr);
+    EXPECT_EQ (receivedSoFar(), std::vector<std::string> { "--settings \"audio\"" });
+
+    // Once the first is gone, the next claim is first again: the stale socket is replaced.
+    first.reset();
+    auto third = SingleInstance::claim (folder, "", claim);
+    EXPECT_EQ (claim, SingleInstance::Claim::first);
+    EXPECT_NE (third, nullptr);
+}
+
+TEST_F (SingleInstanceTest, ForeignFolderIsRefused)
+{
+    const auto open = home.home().getChildFile ("open");
+    open.createDirectory();
+    ::chmod (open.getFullPathName().toRawUTF8(), 0755);
+
+    auto claim = SingleInstance::Claim::first;
+    EXPECT_EQ (SingleInstance::claim (open.getFullPathName().toStdString(), "", claim), nullptr);
+    EXPECT_EQ (claim, SingleInstance::Claim::unavailable);
+}
+
+TEST_F (SingleInstanceTest, ConnectionFromAnotherUserIsDropped)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+
+    auto claim = SingleInstance::Claim::unavailable;
+    auto first = SingleInstance::claim (folder, "", claim);
+    ASSERT_NE (first, nullptr);
+    listenOn (*first);
+
+    // Let the other user reach the socket at all, so that the peer check is what refuses it.
+    ::chmod (folder.c_str(), 0777);
+    ::chmod (first->socketPath().c_str(), 0777);
+
+    const pid_t child = ::fork();
+
+    if (child == 0)
+    {
+        if (::setgid (65534) != 0 || ::setuid (65534) != 0)
+            ::_exit (3);
+
+        ::_exit (quorlin::platform::sendToRunningInstance (first->socketPath(), "--quit-for-update", 1000) ? 1 : 0);
+    }
+
+    int status = 0;
+    ::waitpid (child, &status, 0);
+    ASSERT_TRUE (WIFEXITED (status));
+    EXPECT_EQ (WEXITSTATUS (status), 0) << "the other user's command line was taken";
+    EXPECT_TRUE (receivedSoFar().empty());
+
+    // The listener still serves its own user afterwards.
+    EXPECT_TRUE (quorlin::platform::sendToRunningInstance (first->socketPath(), "--settings", 1000));
+    EXPECT_EQ (receivedSoFar(), std::vector<std::string> { "--settings" });
+}
+
+TEST (SingleInstancePeer, OnlyTheOwnUserIsAccepted)
+{
+    EXPECT_TRUE (SingleInstance::acceptsPeer (::getuid()));
+    EXPECT_FALSE (SingleInstance::acceptsPeer (::getuid() + 1));
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <sys/types.h>
+
+namespace quorlin::tolven::test
+{
+
+/** One of the project's programs run as a child process, with an environment of the test's
+    choosing (a temporary home) and its standard output captured. */
+class ChildProgram
+{
+public:
+    /** The built program of this name in build/bin. */
+    static juce::File builtProgram (const juce::String& name);
+
+    ChildProgram (juce::File program, juce::StringArray arguments, juce::StringPairArray environment,
+                  juce::File workingDirectory = {});
+    ~ChildProgram();
+
+    bool start();
+    bool isRunning();
+
+    /** Waits for the end; -1 when the time ran out (the child is then killed). */
+    int waitForExit (int timeoutMs);
+
+    /** Sends SIGTERM, as the system does when it asks a program to quit. */
+    void askToQuit();
+
+    juce::String output();
+
+private:
+    juce::File program;
+    juce::StringArray arguments;
+    juce::StringPairArray environment;
+    juce::File workingDirectory;
+    pid_t pid = -1;
+    int outputFd = -1;
+    int exitCode = -1;
+    juce::MemoryBlock captured;
+
+    void drain();
+};
+
+/** Runs the program to its end and gives (exit code, output). */
+std::pair<int, juce::String> runToEnd (const juce::File& program, const juce::StringArray& arguments,
+                                       const juce::StringPairArray& environment, int timeoutMs = 30000,
+                                       const juce::File& workingDirectory = {});
+
+} // namespace quorlin::tolven::test

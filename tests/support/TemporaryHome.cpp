@@ -1,0 +1,86 @@
+#include "tests/support/TemporaryHome.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+    constexpr const char* variables[] = { "HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CACHE_HOME" };
+
+    void pointInto (const juce::File& folder)
+    {
+        folder.getChildFile ("config").createDirectory();
+        folder.getChildFile ("data").createDirectory();
+        folder.getChildFile ("cache").createDirectory();
+        const auto runtime = folder.getChildFile ("runtime");
+        runtime.createDirectory();
+        ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+
+        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        ::setenv ("XDG_CONFIG_HOME", folder.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
+        ::setenv ("XDG_DATA_HOME", folder.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
+        ::setenv ("XDG_CACHE_HOME", folder.getChildFile ("cache").getFullPathName().toRawUTF8(), 1);
+        ::setenv ("XDG_RUNTIME_DIR", runtime.getFullPathName().toRawUTF8(), 1);
+    }
+
+    juce::File makeFolder()
+    {
+        char pattern[] = "/tmp/halverin-test-XXXXXX";
+        const char* made = ::mkdtemp (pattern);
+        jassert (made != nullptr);
+        return juce::File (juce::String (made));
+    }
+} // namespace
+
+TemporaryHome::TemporaryHome() : folder (makeFolder())
+{
+    for (auto* name : variables)
+        if (const char* value = std::getenv (name))
+            saved.set (name, value);
+
+    pointInto (folder);
+}
+
+TemporaryHome::~TemporaryHome()
+{
+    for (auto* name : variables)
+    {
+        if (saved.containsKey (name))
+            ::setenv (name, saved[name].toRawUTF8(), 1);
+        else
+            ::unsetenv (name);
+    }
+
+    folder.deleteRecursively();
+}
+
+juce::File TemporaryHome::dataFolder() const
+{
+    // JUCE finds the application-data folder under HOME, whatever XDG_CONFIG_HOME says.
+    return folder.getChildFile (".config").getChildFile ("quorlin-halverin");
+}
+
+juce::StringPairArray TemporaryHome::environment() const
+{
+    juce::StringPairArray env;
+
+    for (auto* name : variables)
+        if (const char* value = std::getenv (name))
+            env.set (name, value);
+
+    return env;
+}
+
+juce::File processHome()
+{
+    static const juce::File home = [] {
+        auto folder = makeFolder();
+        pointInto (folder);
+        return folder;
+    }();
+    return home;
+}
+
+} // namespace quorlin::tolven::test

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace quorlin::tolven::test
+{
+
+/** A fresh folder that stands in for the user's home for one test: HOME, XDG_CONFIG_HOME and
+    XDG_RUNTIME_DIR point into it, so no test ever sees the real data folder. Removed with
+    everything in it when the object goes. */
+class TemporaryHome
+{
+public:
+    TemporaryHome();
+    ~TemporaryHome();
+
+    juce::File home() const { return folder; }
+
+    /** The program's data folder under this home (not created). */
+    juce::File dataFolder() const;
+
+    /** The environment a child program runs with to live in this home. */
+    juce::StringPairArray environment() const;
+
+private:
+    juce::File folder;
+    juce::StringPairArray saved;
+};
+
+/** The test process's own temporary home, set up before any test runs. */
+juce::File processHome();
+
+} // namespace quorlin::tolven::test

@@ -1,0 +1,22 @@
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <clocale>
+#include <csignal>
+
+// Every test program starts like the real ones (UTF-8 locale, no SIGPIPE), in a home of its
+// own, with JUCE's message thread on the test thread.
+int main (int argc, char** argv)
+{
+    std::setlocale (LC_ALL, "C.UTF-8");
+    std::signal (SIGPIPE, SIG_IGN);
+    ::testing::InitGoogleTest (&argc, argv);
+    quorlin::tolven::test::processHome();
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const int result = RUN_ALL_TESTS();
+    quorlin::tolven::test::processHome().deleteRecursively();
+    return result;
+}
