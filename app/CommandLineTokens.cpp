@@ -10,16 +10,16 @@ juce::StringArray commandLineTokens (const juce::String& commandLine)
     bool inToken = false;
     bool inQuotes = false;
 
-    for (auto p = commandLine.getCharPointer(); ! p.isEmpty(); ++p)
+    for (auto p = commandLine.getCharPointer(); !p.isEmpty(); ++p)
     {
         const auto c = *p;
 
         if (c == '"')
         {
-            inQuotes = ! inQuotes;
+            inQuotes = !inQuotes;
             inToken = true;
         }
-        else if (! inQuotes && (c == ' ' || c == '\t' || c == '\r' || c == '\n'))
+        else if (!inQuotes && (c == ' ' || c == '\t' || c == '\r' || c == '\n'))
         {
             if (inToken)
                 tokens.add (current);
@@ -47,7 +47,7 @@ juce::String joinCommandLine (int argc, const char* const* argv)
     for (int i = 1; i < argc; ++i)
     {
         const auto argument = juce::String::fromUTF8 (argv[i]);
-        arguments.add (argument.containsChar (' ') && ! argument.isQuotedString() ? argument.quoted ('"') : argument);
+        arguments.add (argument.containsChar (' ') && !argument.isQuotedString() ? argument.quoted ('"') : argument);
     }
 
     return arguments.joinIntoString (" ");

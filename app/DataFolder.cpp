@@ -16,7 +16,9 @@ juce::String executableFileName (const juce::String& programName)
 
 juce::File probeProgramFile()
 {
-    return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+    // /proc/self/exe: JUCE's currentExecutableFile can be relative to the folder the program
+    // started in, and so wrong once the working folder changes.
+    return juce::File::getSpecialLocation (juce::File::hostApplicationPath)
         .getSiblingFile (executableFileName ("Quorlin Plug-in Probe"));
 }
 

@@ -34,7 +34,7 @@ namespace
 
 juce::var readSettingsFile (const juce::File& file, juce::int64 sizeLimitBytes, bool setAsideWhenUnreadable)
 {
-    if (file == juce::File() || ! file.existsAsFile())
+    if (file == juce::File() || !file.existsAsFile())
         return {};
 
     const auto size = file.getSize();
@@ -72,9 +72,9 @@ bool setAsideUnreadable (const juce::File& file, bool whole)
     for (int n = 2; target.exists() && n < 1000; ++n)
         target = file.getSiblingFile (baseName + "-" + juce::String (n));
 
-    const bool done = ! target.exists() && (whole ? file.copyFileTo (target) : file.moveFileTo (target));
+    const bool done = !target.exists() && (whole ? file.copyFileTo (target) : file.moveFileTo (target));
 
-    if (! done)
+    if (!done)
     {
         juce::Logger::writeToLog ("TOLVEN: couldn't read " + file.getFullPathName() + ", and couldn't set it aside");
         return false;
@@ -85,8 +85,8 @@ bool setAsideUnreadable (const juce::File& file, bool whole)
         setAsideNames.addIfNotAlreadyThere (file.getFileName());
     }
 
-    juce::Logger::writeToLog ("TOLVEN: couldn't read " + file.getFullPathName() + (whole ? " whole" : "")
-                              + "; kept as " + target.getFileName());
+    juce::Logger::writeToLog ("TOLVEN: couldn't read " + file.getFullPathName() + (whole ? " whole" : "") +
+                              "; kept as " + target.getFileName());
     return true;
 }
 
@@ -101,10 +101,10 @@ bool writeTextFileSafely (const juce::File& file, const juce::String& text)
     {
         juce::FileOutputStream out (temporary.getFile(), 16384);
 
-        if (! out.openedOk() || ! out.setPosition (0) || out.truncate().failed())
+        if (!out.openedOk() || !out.setPosition (0) || out.truncate().failed())
             return false;
 
-        if (! out.write (bytes.toRawUTF8(), bytes.getNumBytesAsUTF8()))
+        if (!out.write (bytes.toRawUTF8(), bytes.getNumBytesAsUTF8()))
             return false;
 
         out.flush();
@@ -119,7 +119,7 @@ bool writeTextFileSafely (const juce::File& file, const juce::String& text)
     // The rename is only as safe as the data under it: put the bytes on disk first.
     syncToDisk (temporary.getFile());
 
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (!temporary.overwriteTargetFileWithTemporary())
     {
         juce::Logger::writeToLog ("TOLVEN: couldn't write " + file.getFullPathName());
         return false;
@@ -161,7 +161,7 @@ bool saveSettingsFile (const juce::File& file, const juce::String& text, const j
         }
 
         if (isNew)
-            failures.push_back ({ path, loss.what, loss.plural });
+            failures.push_back ({path, loss.what, loss.plural});
     }
 
     // A file that keeps failing is logged once per run until it saves again.
@@ -189,18 +189,20 @@ FileLoss settingsFileLoss (const juce::String& fileName)
     };
 
     static const Row rows[] = {
-        { "tolven-settings.json", "your settings", true, "Choose them again in Settings." },
-        { "order.json", "the order of your presets and which one is the default", false,
-          "Put your presets in order again and choose the default one." },
-        { "tolven-chain-sources.json", "which preset each track plays", false, "Choose a preset for each track again." },
-        { "tolven-input-chains.json", "your input effects", true, "Add your input effects again." },
-        { "tolven-own-sends.json", "the sends you added in HALVERIN", true, "Add your sends again." },
-        { "tolven-return-stand-ins.json", "the plug-ins you chose for your Return tracks", true, "Choose those plug-ins again." },
-        { "tolven-device-stand-ins.json", "the plug-ins you chose in place of your DAW's own effects", true,
-          "Choose those plug-ins again." },
-        { "tolven-own-effect-settings.json", "the settings you made on HALVERIN's own effects", true, "Set those effects again." },
-        { "tolven-native-params-seen.json", "what HALVERIN learned about your DAW's own effects", false,
-          "HALVERIN learns it again as you play." },
+        {"tolven-settings.json", "your settings", true, "Choose them again in Settings."},
+        {"order.json", "the order of your presets and which one is the default", false,
+         "Put your presets in order again and choose the default one."},
+        {"tolven-chain-sources.json", "which preset each track plays", false, "Choose a preset for each track again."},
+        {"tolven-input-chains.json", "your input effects", true, "Add your input effects again."},
+        {"tolven-own-sends.json", "the sends you added in HALVERIN", true, "Add your sends again."},
+        {"tolven-return-stand-ins.json", "the plug-ins you chose for your Return tracks", true,
+         "Choose those plug-ins again."},
+        {"tolven-device-stand-ins.json", "the plug-ins you chose in place of your DAW's own effects", true,
+         "Choose those plug-ins again."},
+        {"tolven-own-effect-settings.json", "the settings you made on HALVERIN's own effects", true,
+         "Set those effects again."},
+        {"tolven-native-params-seen.json", "what HALVERIN learned about your DAW's own effects", false,
+         "HALVERIN learns it again as you play."},
     };
 
     auto name = fileName;
@@ -211,12 +213,12 @@ FileLoss settingsFileLoss (const juce::String& fileName)
 
     for (const auto& row : rows)
         if (name == row.name)
-            return { row.what, row.plural, row.whatToDo };
+            return {row.what, row.plural, row.whatToDo};
 
     if (name.endsWith (".json"))
-        return { "one of your presets", false, "Make that preset again." };
+        return {"one of your presets", false, "Make that preset again."};
 
-    return { "one of HALVERIN's own files", false, "Set up again what is missing." };
+    return {"one of HALVERIN's own files", false, "Set up again what is missing."};
 }
 
 std::vector<SaveFailure> saveFailures()

@@ -37,8 +37,8 @@ bool writeTextFileSafely (const juce::File& file, const juce::String& text);
 
 /** writeTextFileSafely, and on failure an entry in the save-failure list for the notices.
     An empty phrase takes what is lost from settingsFileLoss. */
-bool saveSettingsFile (const juce::File& file, const juce::String& text,
-                       const juce::String& whatIsLost = {}, bool plural = false);
+bool saveSettingsFile (const juce::File& file, const juce::String& text, const juce::String& whatIsLost = {},
+                       bool plural = false);
 
 void clearSaveFailure (const juce::File& file);
 

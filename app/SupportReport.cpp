@@ -21,13 +21,13 @@ namespace
 
     juce::StringArray settingsLines (const juce::File& folder)
     {
-        if (! folder.isDirectory())
-            return { "(no data folder)" };
+        if (!folder.isDirectory())
+            return {"(no data folder)"};
 
         auto files = folder.findChildFiles (juce::File::findFiles, true, "*.json");
-        std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
-            return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
-        });
+        std::sort (files.begin(), files.end(),
+                   [] (const juce::File& a, const juce::File& b)
+                   { return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0; });
 
         juce::StringArray lines;
 
@@ -56,12 +56,11 @@ juce::String supportReportText (const SupportReportInput& input)
     text << "Written: " << now.formatted ("%d %b %Y %H:%M:%S") << "\n";
 
     addSection (text, "App and PC",
-                { input.programLine,
-                  "Windows: " + juce::SystemStats::getOperatingSystemName(),
-                  "PC: " + juce::SystemStats::getDeviceDescription() + ", " + juce::SystemStats::getCpuModel() + ", "
-                      + juce::String (juce::SystemStats::getNumCpus()) + " cores, "
-                      + juce::String (juce::SystemStats::getMemorySizeInMegabytes()) + " MB",
-                  "Data folder: " + input.dataFolder.getFullPathName() });
+                {input.programLine, "Windows: " + juce::SystemStats::getOperatingSystemName(),
+                 "PC: " + juce::SystemStats::getDeviceDescription() + ", " + juce::SystemStats::getCpuModel() + ", " +
+                     juce::String (juce::SystemStats::getNumCpus()) + " cores, " +
+                     juce::String (juce::SystemStats::getMemorySizeInMegabytes()) + " MB",
+                 "Data folder: " + input.dataFolder.getFullPathName()});
     addSection (text, "Interface", input.interfaceLines);
     addSection (text, "DAW link", input.dawLinkLines);
     addSection (text, "Armed tracks and their chains", input.armedChainLines);
@@ -75,7 +74,7 @@ bool writeSupportReport (const juce::File& output, const SupportReportInput& inp
 {
     const auto folder = output.getParentDirectory();
 
-    if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
+    if (!folder.isDirectory() && !folder.createDirectory().wasOk())
         return false;
 
     const auto text = supportReportText (input).replace ("\n", "\r\n");

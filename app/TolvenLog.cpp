@@ -20,8 +20,8 @@ TolvenLog::~TolvenLog()
 
 juce::String TolvenLog::formatLine (const juce::String& message, juce::Time when)
 {
-    return when.formatted ("%Y-%m-%d %H:%M:%S.") + juce::String (when.getMilliseconds()).paddedLeft ('0', 3)
-         + "  " + message.replace ("\n", " / ") + "\n";
+    return when.formatted ("%Y-%m-%d %H:%M:%S.") + juce::String (when.getMilliseconds()).paddedLeft ('0', 3) + "  " +
+           message.replace ("\n", " / ") + "\n";
 }
 
 void TolvenLog::logMessage (const juce::String& message)
@@ -41,7 +41,7 @@ void TolvenLog::logMessage (const juce::String& message)
     {
         auto opened = std::make_unique<juce::FileOutputStream> (current, 16384);
 
-        if (! opened->openedOk())
+        if (!opened->openedOk())
             return;
 
         stream = std::move (opened);
@@ -95,11 +95,11 @@ juce::StringArray readLogTail (const juce::File& dataFolder, int lineCount)
 {
     juce::StringArray lines;
 
-    for (auto* name : { TolvenLog::previousFileName, TolvenLog::currentFileName })
+    for (auto* name : {TolvenLog::previousFileName, TolvenLog::currentFileName})
     {
         const auto file = dataFolder.getChildFile (name);
 
-        if (! file.existsAsFile())
+        if (!file.existsAsFile())
             continue;
 
         juce::StringArray fileLines;

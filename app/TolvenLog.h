@@ -36,7 +36,7 @@ private:
     const juce::int64 sizeLimit;
     juce::CriticalSection lock;
     std::unique_ptr<juce::FileOutputStream> stream;
-    juce::StringPairArray lastTextByKey { true };
+    juce::StringPairArray lastTextByKey{true};
 
     JUCE_DECLARE_NON_COPYABLE (TolvenLog)
 };

@@ -21,11 +21,11 @@ public:
         int settleDelayMs = 300;
         bool restoreLastDaw = false;
         int proToolsHostCount = 40;
-        int controllerOverrides[3] { -1, -1, -1 };
+        int controllerOverrides[3]{-1, -1, -1};
         bool useControllerOverrides = false;
         juce::String proToolsHost = "localhost";
         int proToolsPort = 0;
-        int proToolsTimeoutsMs[4] { 250, 1000, 2000, 5000 };
+        int proToolsTimeoutsMs[4]{250, 1000, 2000, 5000};
         bool watchProjects = false;
         int projectWatchMs = 20000;
         int bitwigSaveRecentMs = 2000;

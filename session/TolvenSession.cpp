@@ -8,10 +8,10 @@ namespace quorlin::tolven
 
 TolvenSession::TolvenSession (Setup setup) : theSetup (std::move (setup))
 {
-    settingsValues = readSettingsFile (theSetup.dataFolder.getChildFile (settingsFileName), settingsFileLimit,
-                                       ! theSetup.reportOnly);
+    settingsValues =
+        readSettingsFile (theSetup.dataFolder.getChildFile (settingsFileName), settingsFileLimit, !theSetup.reportOnly);
 
-    if (! settingsValues.isObject())
+    if (!settingsValues.isObject())
         settingsValues = juce::var (new juce::DynamicObject());
 }
 
@@ -31,7 +31,8 @@ bool TolvenSession::followArmedTrack() const
 bool TolvenSession::supportReport (const juce::File& output, const juce::StringArray& armedChainLines)
 {
     SupportReportInput input;
-    input.programLine = theSetup.buildText.isNotEmpty() ? theSetup.buildText : juce::String ("HALVERIN (version not given)");
+    input.programLine =
+        theSetup.buildText.isNotEmpty() ? theSetup.buildText : juce::String ("HALVERIN (version not given)");
     input.dataFolder = theSetup.dataFolder;
     input.interfaceLines.add ("Interface: none chosen, not open now");
     input.armedChainLines = armedChainLines;

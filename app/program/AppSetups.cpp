@@ -2,6 +2,7 @@
 
 #include "app/DataFolder.h"
 #include "app/platform/PlatformServices.h"
+#include "links/scripts/ScriptGuards.h"
 
 namespace quorlin::tolven
 {
@@ -11,7 +12,8 @@ TolvenSession::Setup makeSetup()
     TolvenSession::Setup setup;
     setup.dataFolder = dataFolder();
     setup.probeProgram = probeProgramFile();
-    setup.askForMicrophone = [] (std::function<void (bool)> answer) { platform::askForMicrophone (std::move (answer)); };
+    setup.askForMicrophone = [] (std::function<void (bool)> answer)
+    { platform::askForMicrophone (std::move (answer)); };
     setup.mayChooseInterface = true;
     setup.alwaysFollowArmedTrack = true;
     setup.deletesToTrash = true;
@@ -30,6 +32,18 @@ TolvenFollow::Options defaultFollowOptions()
     options.restoreLastDaw = true;
     options.watchProjects = true;
     return options;
+}
+
+StartWindow startWindowFor (const juce::String& commandLine, bool platformStartsHidden, bool userClosedWindow)
+{
+    if (platform::asksForAudioSettings (commandLine))
+        return StartWindow::settingsPage;
+
+    // A substring, not a token: the driver may glue it to other text.
+    if (commandLine.contains ("--with-daw") || platformStartsHidden)
+        return StartWindow::withDaw;
+
+    return userClosedWindow ? StartWindow::inTray : StartWindow::shown;
 }
 
 ui::TolvenController::Setup controllerSetup (bool realProgram)

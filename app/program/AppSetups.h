@@ -16,6 +16,18 @@ TolvenSession::Setup makeSetup();
 /** The follower's options for this program. */
 TolvenFollow::Options defaultFollowOptions();
 
+/** How the window starts: the settings page, closed until the DAW is followed, shown, or
+    left in the tray because the user closed it at the end of the last run. */
+enum class StartWindow
+{
+    settingsPage,
+    withDaw,
+    shown,
+    inTray
+};
+
+StartWindow startWindowFor (const juce::String& commandLine, bool platformStartsHidden, bool userClosedWindow);
+
 /** The controller's setup; realProgram is false for a controller built only to report. */
 ui::TolvenController::Setup controllerSetup (bool realProgram);
 

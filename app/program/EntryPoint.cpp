@@ -39,9 +39,8 @@ namespace
             // Hand the request on when an instance runs; a cold start creates nothing.
             const auto folder = platform::SingleInstance::existingPrivateFolder (fallback);
 
-            if (! folder.empty()
-                && platform::sendToRunningInstance (folder + "/" + platform::SingleInstance::socketName,
-                                                    commandLine.toStdString(), 2000))
+            if (!folder.empty() && platform::sendToRunningInstance (folder + "/" + platform::SingleInstance::socketName,
+                                                                    commandLine.toStdString(), 2000))
                 return 0;
         }
         else
@@ -110,13 +109,13 @@ int supportReportCommand (int argc, char** argv)
 int runEntryPoint (int argc, char** argv)
 {
     // The console of the starting process is inherited here: nothing to attach.
-    if (hasArgument (argc, argv, { "--self-check" }))
+    if (hasArgument (argc, argv, {"--self-check"}))
         return runSelfCheck();
 
-    if (hasArgument (argc, argv, { "--support-report" }))
+    if (hasArgument (argc, argv, {"--support-report"}))
         return supportReportCommand (argc, argv);
 
-    if (hasArgument (argc, argv, { "--print-file", "--take-run", "--daw-run", "--live-run" }))
+    if (hasArgument (argc, argv, {"--print-file", "--take-run", "--daw-run", "--live-run"}))
     {
         std::cout << "This build has no test modes." << std::endl;
         return 2;

@@ -39,10 +39,11 @@ int runSelfCheck()
     out ("app:           " + juce::File::getSpecialLocation (juce::File::currentApplicationFile).getFullPathName());
     out ("settings in:   " + folder.getFullPathName() + (folder.isDirectory() ? "" : " (not there yet)"));
     out ("plug-in probe: " + probe.getFullPathName() + (probe.existsAsFile() ? " (found)" : " (MISSING)"));
-    out (juce::String ("log:           ") + (currentTolvenLog() != nullptr ? "INSTALLED, which it mustn't be" : "none installed here")
-         + "; the app writes " + folder.getChildFile (TolvenLog::currentFileName).getFullPathName());
+    out (juce::String ("log:           ") +
+         (currentTolvenLog() != nullptr ? "INSTALLED, which it mustn't be" : "none installed here") +
+         "; the app writes " + folder.getChildFile (TolvenLog::currentFileName).getFullPathName());
 
-    const int result = currentTolvenLog() != nullptr || ! probe.existsAsFile() ? 1 : 0;
+    const int result = currentTolvenLog() != nullptr || !probe.existsAsFile() ? 1 : 0;
     juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
     return result;
 }

@@ -10,7 +10,7 @@ namespace quorlin::tolven
 {
 namespace
 {
-    int signalPipe[2] { -1, -1 };
+    int signalPipe[2]{-1, -1};
 
     void onSignal (int)
     {
@@ -33,16 +33,22 @@ void SystemQuitSignal::install (std::function<void()> onQuitRequested)
     callback = std::move (onQuitRequested);
     installed = true;
 
-    juce::LinuxEventLoop::registerFdCallback (signalPipe[0], [this] (int fd) {
-        char bytes[16];
+    juce::LinuxEventLoop::registerFdCallback (signalPipe[0],
+                                              [this] (int fd)
+                                              {
+                                                  char bytes[16];
 
-        while (::read (fd, bytes, sizeof (bytes)) > 0) {}
+                                                  while (::read (fd, bytes, sizeof (bytes)) > 0)
+                                                  {
+                                                  }
 
-        if (callback)
-            callback();
-    });
+                                                  if (callback)
+                                                      callback();
+                                              });
 
-    struct sigaction action {};
+    struct sigaction action
+    {
+    };
     action.sa_handler = onSignal;
     sigemptyset (&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -52,7 +58,7 @@ void SystemQuitSignal::install (std::function<void()> onQuitRequested)
 
 void SystemQuitSignal::remove()
 {
-    if (! installed)
+    if (!installed)
         return;
 
     signal (SIGTERM, SIG_DFL);

@@ -55,9 +55,9 @@ namespace
 
             crashmemory::noteBuild (programVersion);
 
-            juce::Logger::writeToLog ("TOLVEN: start, " + makeSetup().buildText + ", "
-                                      + juce::SystemStats::getOperatingSystemName() + ", "
-                                      + juce::SystemStats::getDeviceDescription());
+            juce::Logger::writeToLog ("TOLVEN: start, " + makeSetup().buildText + ", " +
+                                      juce::SystemStats::getOperatingSystemName() + ", " +
+                                      juce::SystemStats::getDeviceDescription());
 
             allowMidiPorts (true);
             session = std::make_unique<TolvenSession> (makeSetup());
@@ -65,17 +65,27 @@ namespace
             follow = std::make_unique<TolvenFollow> (*session, defaultFollowOptions());
             controller = std::make_unique<ui::TolvenController> (*session, *follow, controllerSetup (true));
 
-            platform::setShowWindowCallback ([this] {
-                if (controller != nullptr)
-                    controller->showWindow (true);
-            });
+            platform::setShowWindowCallback (
+                [this]
+                {
+                    if (controller != nullptr)
+                        controller->showWindow (true);
+                });
 
-            if (platform::asksForAudioSettings (commandLine))
+            switch (startWindowFor (commandLine, platform::platformStartsHidden(), controller->windowClosedByUser()))
+            {
+            case StartWindow::settingsPage:
                 controller->openSettings();
-            else if (commandLine.contains ("--with-daw") || platform::platformStartsHidden())
+                break;
+            case StartWindow::withDaw:
                 controller->openWithDaw();
-            else if (! controller->windowClosedByUser())
+                break;
+            case StartWindow::shown:
                 controller->showWindow (true);
+                break;
+            case StartWindow::inTray:
+                break;
+            }
 
             controller->afterStart();
             follow->appStarted();
@@ -83,13 +93,17 @@ namespace
             quitSignal.install ([this] { systemRequestedQuit(); });
 
             if (singleInstance != nullptr)
-                singleInstance->startListening ([] (const std::string& line) {
-                    const auto commandLine = juce::String::fromUTF8 (line.data(), (int) line.size());
-                    juce::MessageManager::callAsync ([commandLine] {
-                        if (auto* app = juce::JUCEApplicationBase::getInstance())
-                            app->anotherInstanceStarted (commandLine);
+                singleInstance->startListening (
+                    [] (const std::string& line)
+                    {
+                        const auto commandLine = juce::String::fromUTF8 (line.data(), (int)line.size());
+                        juce::MessageManager::callAsync (
+                            [commandLine]
+                            {
+                                if (auto* app = juce::JUCEApplicationBase::getInstance())
+                                    app->anotherInstanceStarted (commandLine);
+                            });
                     });
-                });
         }
 
         void shutdown() override

@@ -15,6 +15,11 @@ int main (int argc, char** argv)
     ::testing::InitGoogleTest (&argc, argv);
     quorlin::tolven::test::processHome();
 
+    // Count as a standalone program, as the real one does: JUCE then sets up X for threads and
+    // takes X errors itself (without a window manager some atoms are missing, which Xlib's own
+    // handler treats as fatal). The factory is never called.
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
+
     const juce::ScopedJuceInitialiser_GUI juce;
     const int result = RUN_ALL_TESTS();
     quorlin::tolven::test::processHome().deleteRecursively();

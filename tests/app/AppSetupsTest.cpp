@@ -1,0 +1,127 @@
+#include "app/program/AppSetups.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+struct AppSetupsTest : ::testing::Test
+{
+    test::TemporaryHome home;
+
+    juce::File writeSettings (const juce::String& text) const
+    {
+        const auto folder = home.dataFolder();
+        folder.createDirectory();
+        const auto file = folder.getChildFile (TolvenSession::settingsFileName);
+        file.replaceWithText (text);
+        return file;
+    }
+};
+} // namespace
+
+TEST_F (AppSetupsTest, SessionSetupOfThisProgram)
+{
+    const auto setup = makeSetup();
+    EXPECT_EQ (setup.dataFolder, home.dataFolder());
+    EXPECT_EQ (setup.buildText, "HALVERIN 1.1.0, release build");
+    EXPECT_EQ (setup.version, "1.1.0");
+    EXPECT_TRUE (setup.mayChooseInterface);
+    EXPECT_TRUE (setup.alwaysFollowArmedTrack);
+    EXPECT_FALSE (setup.followArmedTrackByDefault);
+    EXPECT_TRUE (setup.deletesToTrash);
+    EXPECT_TRUE (setup.findsInstalledPlugins);
+    EXPECT_FALSE (setup.reportOnly);
+    EXPECT_EQ (setup.closeAfterIdleMs, 300000);
+    EXPECT_EQ (setup.releaseWhenIdleMs, 120000);
+    EXPECT_EQ (setup.keptTracks, 4);
+    EXPECT_EQ (setup.loadStepPauseMs, 30);
+    ASSERT_TRUE (setup.installedAudioUnits);
+    EXPECT_TRUE (setup.installedAudioUnits().empty());
+    EXPECT_TRUE (setup.askForMicrophone != nullptr);
+}
+
+TEST_F (AppSetupsTest, ProbeProgramStandsBesideTheExecutableFromAnyWorkingFolder)
+{
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    home.home().setAsCurrentWorkingDirectory();
+    const auto probe = makeSetup().probeProgram;
+    previous.setAsCurrentWorkingDirectory();
+
+    EXPECT_EQ (probe.getParentDirectory(), juce::File ("/proc/self/exe").getLinkedTarget().getParentDirectory());
+    EXPECT_EQ (probe.getFileName(), "Quorlin Plug-in Probe");
+}
+
+TEST_F (AppSetupsTest, FollowerOptionsOfThisProgram)
+{
+    const auto options = defaultFollowOptions();
+    EXPECT_TRUE (options.halverinWording);
+    EXPECT_EQ (options.maxArmedTracks, 4);
+    EXPECT_EQ (options.recheckTimerMs, 60);
+    EXPECT_EQ (options.settleDelayMs, 300);
+    EXPECT_TRUE (options.restoreLastDaw);
+    EXPECT_TRUE (options.watchProjects);
+    EXPECT_EQ (options.projectWatchMs, 20000);
+    EXPECT_EQ (options.flNoArmedTrackNoticeMs, 8000);
+    EXPECT_EQ (options.proToolsHost, "localhost");
+}
+
+TEST_F (AppSetupsTest, AlwaysFollowingOverridesTheSavedChoice)
+{
+    writeSettings ("{\"followArmedTrack\": false}");
+    TolvenSession session (makeSetup());
+    EXPECT_TRUE (session.followArmedTrack());
+
+    auto setup = makeSetup();
+    setup.alwaysFollowArmedTrack = false;
+    TolvenSession free (std::move (setup));
+    EXPECT_FALSE (free.followArmedTrack());
+}
+
+TEST_F (AppSetupsTest, ReportOnlySessionLeavesAnUnreadableFileWhereItIs)
+{
+    const auto file = writeSettings ("{ broken");
+
+    auto setup = makeSetup();
+    setup.reportOnly = true;
+    {
+        TolvenSession session (std::move (setup));
+    }
+
+    EXPECT_EQ (file.loadFileAsString(), "{ broken");
+    EXPECT_EQ (home.dataFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+
+    // The program's own session sets it aside.
+    {
+        TolvenSession session (makeSetup());
+    }
+    EXPECT_FALSE (file.exists());
+    EXPECT_EQ (home.dataFolder().getNumberOfChildFiles (juce::File::findFiles, "tolven-settings.json.unreadable-*"), 1);
+}
+
+TEST (StartWindow, DecisionFollowsTheCommandLineThenTheLastRun)
+{
+    struct Case
+    {
+        const char* commandLine;
+        bool startsHidden, closedByUser;
+        StartWindow expected;
+    };
+
+    const Case cases[] = {
+        {"", false, false, StartWindow::shown},
+        {"", false, true, StartWindow::inTray},
+        {"", true, false, StartWindow::withDaw},
+        {"--with-daw", false, false, StartWindow::withDaw},
+        {"--xyz--with-daw", false, false, StartWindow::withDaw},
+        {"--settings audio --with-daw", false, true, StartWindow::settingsPage},
+        {"--settings=audio", false, true, StartWindow::settingsPage},
+        {"--settings", false, false, StartWindow::shown},
+        {"--settings", false, true, StartWindow::inTray},
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (startWindowFor (c.commandLine, c.startsHidden, c.closedByUser), c.expected) << c.commandLine;
+}
