@@ -1,5 +1,7 @@
 #include "app/SettingsFileStore.h"
 
+#include "app/JsonParser.h"
+
 #include <fcntl.h>
 #include <mutex>
 #include <unistd.h>
@@ -48,7 +50,7 @@ juce::var readSettingsFile (const juce::File& file, juce::int64 sizeLimitBytes, 
     if (size <= sizeLimitBytes)
     {
         const auto text = file.loadFileAsString();
-        readable = juce::JSON::parse (text, parsed).wasOk() && parsed.getDynamicObject() != nullptr;
+        readable = parseJson (text, parsed).wasOk() && parsed.getDynamicObject() != nullptr;
     }
 
     if (readable)

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace quorlin::tolven
+{
+
+/** The project's one JSON reader. Reads RFC 8259 JSON into juce::var the way juce::JSON does
+    (objects as DynamicObject, whole numbers as int or int64, null as void), but joins UTF-16
+    surrogate pairs written as "\uD83D\uDE00", takes a lone surrogate as U+FFFD, refuses
+    nesting deeper than 256 levels and anything after the value. Numbers never depend on the
+    process locale. Any thread. */
+juce::Result parseJson (const juce::String& text, juce::var& result);
+
+/** parseJson, giving void for text that is not JSON. */
+juce::var parseJson (const juce::String& text);
+
+} // namespace quorlin::tolven

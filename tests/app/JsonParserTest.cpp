@@ -1,0 +1,96 @@
+#include "app/JsonParser.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+using namespace quorlin::tolven;
+
+TEST (JsonParser, ReadsWhatJuceReads)
+{
+    const auto value =
+        parseJson (R"({"a": 1, "b": [true, false, null], "c": {"d": "e"}, "big": 4294967296, "f": -2.5e3})");
+    ASSERT_TRUE (value.isObject());
+    EXPECT_TRUE (value["a"].isInt());
+    EXPECT_EQ ((int)value["a"], 1);
+    ASSERT_TRUE (value["b"].isArray());
+    EXPECT_EQ (value["b"].size(), 3);
+    EXPECT_TRUE (value["b"][2].isVoid());
+    EXPECT_EQ (value["c"]["d"].toString(), "e");
+    EXPECT_TRUE (value["big"].isInt64());
+    EXPECT_EQ ((juce::int64)value["big"], 4294967296LL);
+    EXPECT_DOUBLE_EQ ((double)value["f"], -2500.0);
+}
+
+TEST (JsonParser, JoinsSurrogatePairsAndReplacesLoneOnes)
+{
+    struct Case
+    {
+        const char* json;
+        const char* utf8;
+    };
+
+    const Case cases[] = {
+        {R"("\uD83D\uDE00")", "\xF0\x9F\x98\x80"},
+        {R"("a\u00e9b")", "a\xC3\xA9"
+                          "b"},
+        {"\"\xF0\x9F\x98\x80\"", "\xF0\x9F\x98\x80"},
+        {R"("\uD83D")", "\xEF\xBF\xBD"},
+        {R"("\uDE00x")", "\xEF\xBF\xBD"
+                         "x"},
+        {R"("\uD83Dx")", "\xEF\xBF\xBD"
+                         "x"},
+        {R"("\uD83D\u0041")", "\xEF\xBF\xBD"
+                              "A"},
+        {R"("\"\\\/\b\f\n\r\t")", "\"\\/\b\f\n\r\t"},
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::var value;
+        ASSERT_TRUE (parseJson (juce::String::fromUTF8 (c.json), value).wasOk()) << c.json;
+        EXPECT_EQ (value.toString(), juce::String::fromUTF8 (c.utf8)) << c.json;
+    }
+}
+
+TEST (JsonParser, RefusesWhatIsNotJson)
+{
+    const char* bad[] = {
+        "",        "   ",         "{",        "[1,]",    "{\"a\" 1}", "{\"a\":1,}", "{a:1}",          "'x'",
+        "01",      "1.",          ".5",       "-",       "1e",        "tru",        "\"unterminated", "\"tab\there\"",
+        "\"\\x\"", "\"\\u12G4\"", "{} extra", "[1] [2]", "NaN",       "Infinity",
+    };
+
+    for (auto* text : bad)
+    {
+        juce::var value (42);
+        EXPECT_TRUE (parseJson (text, value).failed()) << text;
+        EXPECT_TRUE (value.isVoid()) << text;
+    }
+}
+
+TEST (JsonParser, DeepNestingIsRefusedNotACrash)
+{
+    const auto deep = juce::String::repeatedString ("[", 100000) + juce::String::repeatedString ("]", 100000);
+    EXPECT_TRUE (parseJson (deep).isVoid());
+
+    const auto fine = juce::String::repeatedString ("[", 200) + juce::String::repeatedString ("]", 200);
+    EXPECT_TRUE (parseJson (fine).isArray());
+}
+
+TEST (JsonParser, NumbersIgnoreTheLocale)
+{
+    const char* previous = std::setlocale (LC_NUMERIC, nullptr);
+    const std::string saved = previous != nullptr ? previous : "C";
+
+    if (std::setlocale (LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+        std::setlocale (LC_NUMERIC, "C.UTF-8");
+
+    EXPECT_DOUBLE_EQ ((double)parseJson ("[0.25]")[0], 0.25);
+    std::setlocale (LC_NUMERIC, saved.c_str());
+}
+
+TEST (JsonParser, AByteOrderMarkIsSkipped)
+{
+    EXPECT_EQ ((int)parseJson (juce::String::fromUTF8 ("\xEF\xBB\xBF{\"a\": 3}"))["a"], 3);
+}
