@@ -68,7 +68,9 @@ void CrashGuard::load()
     if (dataFolder == juce::File())
         return;
 
-    if (auto* object = readObject (dataFolder.getChildFile (leftOutFileName)).getDynamicObject())
+    const auto savedList = readObject (dataFolder.getChildFile (leftOutFileName));
+
+    if (auto* object = savedList.getDynamicObject())
     {
         for (auto& member : object->getProperties())
         {
@@ -79,6 +81,10 @@ void CrashGuard::load()
     }
 
     allText = "HALVERIN started without your plug-ins this time, so this one is left out.";
+
+    // Whether "*" was out before this start decides whether it is reported again; a "*" blamed
+    // below for this very crash has its own notice.
+    const bool wasAll = allLeftOut();
 
     const auto run = crashmemory::readLastRun (dataFolder, !reportOnly);
 
@@ -164,9 +170,10 @@ void CrashGuard::load()
     const auto starts = crashmemory::readStarts (dataFolder);
     const auto count = starts.size();
     const bool earlyCloses = count >= 2 && !starts[count - 1].survived && !starts[count - 2].survived;
-    const bool wasAll = allLeftOut();
+    const bool blamedAll =
+        std::any_of (decided.begin(), decided.end(), [] (const LeftOut& e) { return e.key == everyPlugin; });
 
-    if (earlyCloses || wasAll)
+    if ((earlyCloses || wasAll) && !blamedAll)
     {
         LeftOut all{everyPlugin, {}, false, Step::create, run.code, earlyCloses ? starts.back().at : 0, 3, 1, 0.0};
         leftOut[everyPlugin] = leftOutNotice (all);

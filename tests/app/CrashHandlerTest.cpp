@@ -1,3 +1,4 @@
+#include "app/CrashGuard.h"
 #include "app/CrashMemory.h"
 #include "app/platform/CrashSignals.h"
 
@@ -239,4 +240,110 @@ TEST (CrashSignalsTest, OwnMemoryIsReadUpToTheFirstPageThatCantBeRead)
     int local = 0;
     const auto end = quorlin::platform::stackEndFor ((std::uint64_t)&local);
     EXPECT_GT (end, (std::uint64_t)&local);
+}
+
+namespace
+{
+/** The crash guard's decisions as the child prints them, one line each. */
+juce::StringArray guardLines (const juce::String& output, const juce::String& prefix)
+{
+    juce::StringArray lines, found;
+    lines.addLines (output);
+
+    for (auto& line : lines)
+        if (line.startsWith (prefix + " "))
+            found.add (line.fromFirstOccurrenceOf (" ", false, false));
+
+    return found;
+}
+} // namespace
+
+TEST_F (CrashChildTest, TheNextStartLeavesTheCrashedPlugInOutUntilTriedAgain)
+{
+    EXPECT_EQ (run ("module-fault", module.getFullPathName()).first, 128 + SIGSEGV);
+
+    const auto [code, output] = run ("guard");
+    EXPECT_EQ (code, 0);
+    EXPECT_EQ (guardLines (output, "history"),
+               juce::StringArray ({"vst3:mod\tModule Plug\t1\t1\tC0000005\t0\t0\tfound on the crashed thread"}));
+    EXPECT_EQ (
+        guardLines (output, "find"),
+        juce::StringArray (
+            {"vst3:mod\tModule Plug was running when HALVERIN closed unexpectedly, so HALVERIN leaves it out."}));
+    EXPECT_FALSE (crashFile().exists());
+
+    // Saved: a later start still leaves it out, without deciding it again.
+    const auto [code2, output2] = run ("guard");
+    EXPECT_TRUE (guardLines (output2, "history").isEmpty());
+    EXPECT_EQ (guardLines (output2, "saved"), juce::StringArray ({"vst3:mod"}));
+
+    const auto [code3, output3] = run ("try-again", "vst3:mod");
+    EXPECT_EQ (guardLines (output3, "tryagain"), juce::StringArray ({"1"}));
+    EXPECT_TRUE (guardLines (output3, "find").isEmpty());
+    EXPECT_FALSE (folder.getChildFile (CrashGuard::leftOutFileName).exists());
+
+    const auto [code4, output4] = run ("guard");
+    EXPECT_TRUE (guardLines (output4, "find").isEmpty());
+
+    // The same crash again: the count goes on from where it was.
+    EXPECT_EQ (run ("module-fault", module.getFullPathName()).first, 128 + SIGSEGV);
+    const auto [code5, output5] = run ("guard");
+    // Both crashed runs ended within a minute of their start, so every plug-in is out as well.
+    const auto history = guardLines (output5, "history");
+    ASSERT_EQ (history.size(), 2);
+    EXPECT_EQ (history[0], "vst3:mod\tModule Plug\t1\t2\tC0000005\t0\t0\tfound on the crashed thread");
+    EXPECT_TRUE (history[1].startsWith ("*\t\t3\t1\tC0000005\t")) << history[1];
+}
+
+TEST_F (CrashChildTest, ACrashWhileEveryPlugInLoadedLeavesThemAllOut)
+{
+    EXPECT_EQ (run ("star-step").first, 128 + SIGSEGV);
+
+    const auto [code, output] = run ("guard");
+    EXPECT_EQ (guardLines (output, "all"), juce::StringArray ({"1"}));
+    EXPECT_EQ (guardLines (output, "history"),
+               juce::StringArray ({"*\tevery plug-in\t0\t1\tC0000005\t1\t0\tloading it"}));
+    EXPECT_TRUE (
+        guardLines (output, "find")
+            .contains ("vst3:other\tHALVERIN started without your plug-ins this time, so this one is left out."));
+
+    // A plug-in that only just finished its step is the suspect of a crash with no step (and
+    // the run before lasted, so the early-close rule stays out of it).
+    folder.getChildFile (CrashGuard::leftOutFileName).deleteFile();
+    EXPECT_EQ (run ("start-clean").first, 0);
+    EXPECT_EQ (run ("recent").first, 128 + SIGSEGV);
+    const auto [code2, output2] = run ("guard");
+    const auto history = guardLines (output2, "history");
+    ASSERT_EQ (history.size(), 1);
+    EXPECT_TRUE (history[0].startsWith ("vst3:other\tOther Plug\t2\t1\tC0000005\t0\t0\t")) << history[0];
+}
+
+TEST_F (CrashChildTest, TwoStartsThatDieYoungLeaveEveryPlugInOut)
+{
+    EXPECT_EQ (run ("start").first, 0);
+    EXPECT_EQ (run ("null").first, 128 + SIGSEGV);
+
+    const auto [code, output] = run ("guard");
+    EXPECT_EQ (guardLines (output, "all"), juce::StringArray ({"1"}));
+    const auto history = guardLines (output, "history");
+    ASSERT_EQ (history.size(), 2);
+    EXPECT_TRUE (history[0].startsWith ("vst3:null\tNull Plug\t0\t1\tC0000005\t1\t1\t"));
+    EXPECT_TRUE (history[1].startsWith ("*\t\t3\t1\tC0000005\t0\t0\tevery third-party plug-in"));
+}
+
+TEST_F (CrashChildTest, AReportOnlyRunLeavesTheEvidence)
+{
+    EXPECT_EQ (run ("module-fault", module.getFullPathName()).first, 128 + SIGSEGV);
+    const auto crashText = crashFile().loadFileAsString();
+    const auto starts = folder.getChildFile (cm::startsFileName).loadFileAsString();
+
+    const auto [code, output] = run ("guard-report");
+    EXPECT_EQ (guardLines (output, "history").size(), 1);
+    EXPECT_EQ (crashFile().loadFileAsString(), crashText);
+    EXPECT_EQ (folder.getChildFile (cm::startsFileName).loadFileAsString(), starts);
+    EXPECT_FALSE (folder.getChildFile (CrashGuard::leftOutFileName).exists());
+    EXPECT_FALSE (folder.getChildFile (CrashGuard::countsFileName).exists());
+
+    const auto [code2, output2] = run ("guard");
+    EXPECT_EQ (guardLines (output2, "history").size(), 1);
 }
