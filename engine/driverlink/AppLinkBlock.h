@@ -122,7 +122,10 @@ namespace appLink
         std::atomic_ref<T> (value).store (newValue, order);
     }
 
-    inline void fullFence() noexcept { std::atomic_thread_fence (std::memory_order_seq_cst); }
+    inline void fullFence() noexcept
+    {
+        std::atomic_thread_fence (std::memory_order_seq_cst);
+    }
 
     /** Copies a text field of the block into out (of outSize bytes, NUL-terminated), reading
         no further than the field even when the other side left it unterminated. */

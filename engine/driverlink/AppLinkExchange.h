@@ -63,8 +63,7 @@ namespace appLinkExchange
     /** Writes the answer for block i into its slot and marks it, only while the slot still
         holds block i. True when the answer was marked. */
     // audio thread: no allocation, no locks
-    bool publishAnswer (AppLinkBlock& block, int64_t i, const float* left, const float* right,
-                        int numSamples) noexcept;
+    bool publishAnswer (AppLinkBlock& block, int64_t i, const float* left, const float* right, int numSamples) noexcept;
 } // namespace appLinkExchange
 
 } // namespace quorlin::tolven

@@ -24,7 +24,9 @@ namespace
     // and change from exclusive to shared in one step.
     bool lockBlock (int fd, short type, bool wait)
     {
-        struct flock request{};
+        struct flock request
+        {
+        };
         request.l_type = type;
         request.l_whence = SEEK_SET;
         request.l_start = 0;
@@ -42,10 +44,12 @@ namespace
     // A block or event of another user, or one that others may read or write, is never used.
     std::string foreignReason (int fd)
     {
-        struct stat info{};
+        struct stat info
+        {
+        };
         if (::fstat (fd, &info) != 0)
             return std::string ("its owner can't be read (error ") + std::to_string (errno) + ")";
-        if (! S_ISREG (info.st_mode))
+        if (!S_ISREG (info.st_mode))
             return "it is not a shared-memory object";
         if (info.st_uid != ::geteuid())
             return "it belongs to another user (uid " + std::to_string (info.st_uid) + ")";
@@ -56,13 +60,17 @@ namespace
 
     off_t sizeOf (int fd)
     {
-        struct stat info{};
+        struct stat info
+        {
+        };
         return ::fstat (fd, &info) == 0 ? info.st_size : -1;
     }
 
     bool sameObject (int fd, int other)
     {
-        struct stat a{}, b{};
+        struct stat a
+        {
+        }, b{};
         return ::fstat (fd, &a) == 0 && ::fstat (other, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
     }
 
@@ -83,18 +91,27 @@ namespace
     }
 } // namespace
 
-std::string currentUserSid() { return std::to_string (::geteuid()); }
+std::string currentUserSid()
+{
+    return std::to_string (::geteuid());
+}
 
 LinkNames appLinkNames (const std::string& userText)
 {
     return {blockPrefix + userText, eventPrefix + userText};
 }
 
-std::string appLinkBlockName() { return appLinkNames (currentUserSid()).block; }
+std::string appLinkBlockName()
+{
+    return appLinkNames (currentUserSid()).block;
+}
 
 DriverLink::DriverLink (LinkNames names) : linkNames (std::move (names)) {}
 
-DriverLink::~DriverLink() { close(); }
+DriverLink::~DriverLink()
+{
+    close();
+}
 
 bool DriverLink::open (std::string& error)
 {
@@ -140,7 +157,7 @@ DriverLink::Attempt DriverLink::openOnce (std::string& error)
 
     if (created)
         ::fchmod (blockFd, 0600); // the mask may have narrowed it; never wider than the user's own
-    else if (const auto reason = foreignReason (blockFd); ! reason.empty())
+    else if (const auto reason = foreignReason (blockFd); !reason.empty())
     {
         error = "can't open the shared memory: " + reason + ", so it is not used";
         return Attempt::failed;
@@ -149,10 +166,10 @@ DriverLink::Attempt DriverLink::openOnce (std::string& error)
     if (lockBlock (blockFd, F_WRLCK, false))
     {
         // Nobody else holds it: a new block, or one left behind by sides that have ended.
-        if (! nameStillOurs())
+        if (!nameStillOurs())
             return Attempt::retry;
-        stale = ! created;
-        if (! initialiseBlock (error))
+        stale = !created;
+        if (!initialiseBlock (error))
             return Attempt::failed;
         lockBlock (blockFd, F_RDLCK, false);
         initialised = true;
@@ -161,18 +178,18 @@ DriverLink::Attempt DriverLink::openOnce (std::string& error)
 
     // Another side holds it; it may still be initialising it, which takes a moment at most.
     bool locked = false;
-    for (int wait = 0; wait < 100 && ! locked; ++wait)
+    for (int wait = 0; wait < 100 && !locked; ++wait)
     {
         locked = lockBlock (blockFd, F_RDLCK, false);
-        if (! locked)
+        if (!locked)
             std::this_thread::sleep_for (std::chrono::milliseconds (10));
     }
-    if (! locked)
+    if (!locked)
     {
         error = failure ("can't map the shared memory", EBUSY);
         return Attempt::failed;
     }
-    if (! nameStillOurs())
+    if (!nameStillOurs())
         return Attempt::retry;
 
     return openExisting (error) ? Attempt::opened : Attempt::failed;
@@ -205,7 +222,7 @@ bool DriverLink::initialiseBlock (std::string& error)
     }
     view = static_cast<AppLinkBlock*> (mapped);
 
-    if (! openEvent (true, error))
+    if (!openEvent (true, error))
         return false;
 
     auto& header = view->header;
@@ -248,12 +265,13 @@ bool DriverLink::openExisting (std::string& error)
     for (int wait = 0; wait < 100 && appLink::load (header.magic) == 0; ++wait)
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
 
-    const bool ours = appLink::load (header.magic) == appLink::magic && appLink::load (header.version) == appLink::version &&
+    const bool ours = appLink::load (header.magic) == appLink::magic &&
+                      appLink::load (header.version) == appLink::version &&
                       appLink::load (header.size) == appLink::blockBytes && fileSize == appLink::blockBytes;
-    if (! ours)
+    if (!ours)
         error = layoutText (header, static_cast<uint32_t> (fileSize));
     ::munmap (headerView, appLink::headerViewBytes);
-    if (! ours)
+    if (!ours)
         return false;
 
     void* mapped = ::mmap (nullptr, appLink::blockBytes, PROT_READ | PROT_WRITE, MAP_SHARED, blockFd, 0);
@@ -264,7 +282,7 @@ bool DriverLink::openExisting (std::string& error)
     }
     view = static_cast<AppLinkBlock*> (mapped);
 
-    if (! openEvent (false, error))
+    if (!openEvent (false, error))
         return false;
     appLink::fullFence();
     return true;
@@ -277,7 +295,7 @@ bool DriverLink::openEvent (bool create, std::string& error)
     const char* what = "can't create the block event";
     eventFd = create ? ::shm_open (linkNames.event.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600) : -1;
     const bool made = eventFd >= 0;
-    if (! made && (! create || errno == EEXIST))
+    if (!made && (!create || errno == EEXIST))
         eventFd = ::shm_open (linkNames.event.c_str(), O_RDWR | O_CLOEXEC, 0);
     if (eventFd < 0)
     {
@@ -287,7 +305,7 @@ bool DriverLink::openEvent (bool create, std::string& error)
 
     if (made)
         ::fchmod (eventFd, 0600);
-    else if (const auto reason = foreignReason (eventFd); ! reason.empty())
+    else if (const auto reason = foreignReason (eventFd); !reason.empty())
     {
         error = std::string (what) + ": " + reason + ", so it is not used";
         return false;

@@ -26,9 +26,15 @@ DriverSoundLoop::DriverSoundLoop()
     std::memset (answerRight, 0, sizeof (answerRight));
 }
 
-DriverSoundLoop::~DriverSoundLoop() { stop(); }
+DriverSoundLoop::~DriverSoundLoop()
+{
+    stop();
+}
 
-std::string DriverSoundLoop::systemThreadName() { return std::string (threadName).substr (0, 15); }
+std::string DriverSoundLoop::systemThreadName()
+{
+    return std::string (threadName).substr (0, 15);
+}
 
 void DriverSoundLoop::prepare (DriverLink& linkToUse, DriverSoundClient& clientToCall) noexcept
 {
@@ -70,7 +76,7 @@ void DriverSoundLoop::startThread()
 
 void DriverSoundLoop::stop()
 {
-    if (! thread.joinable())
+    if (!thread.joinable())
         return;
     stopRequested.store (true, std::memory_order_release);
     if (link != nullptr)
@@ -86,14 +92,14 @@ void DriverSoundLoop::run()
     auto& header = block.header;
     int timeOutsInARow = 0;
 
-    while (! stopRequested.load (std::memory_order_acquire))
+    while (!stopRequested.load (std::memory_order_acquire))
     {
-        if (! link->event().wait (waitMs))
+        if (!link->event().wait (waitMs))
         {
             if (load (header.formatReady) != 0)
             {
                 ++timeOutsInARow;
-                if (timeOutsInARow >= staleTimeOuts || ! processAlive (load (header.driverPid)))
+                if (timeOutsInARow >= staleTimeOuts || !processAlive (load (header.driverPid)))
                     stale.store (true, std::memory_order_relaxed);
             }
             continue;
@@ -109,7 +115,7 @@ void DriverSoundLoop::run()
 
         if (load (header.generation) != generationTaken.load (std::memory_order_acquire))
         {
-            if (! formatAnnounced.exchange (true, std::memory_order_acq_rel))
+            if (!formatAnnounced.exchange (true, std::memory_order_acq_rel))
                 client->soundFormatChanged();
             continue;
         }
@@ -147,7 +153,7 @@ void DriverSoundLoop::processDueBlocks (AppLinkBlock& block)
 
     const float* channelPointers[maxInputs] = {};
 
-    for (int64_t i = first; i <= newest && ! stopRequested.load (std::memory_order_relaxed); ++i)
+    for (int64_t i = first; i <= newest && !stopRequested.load (std::memory_order_relaxed); ++i)
     {
         auto& slot = block.slots[slotOf (i)];
         if (load (slot.blockIndex) != i || i + delay < load (header.nextBlock))

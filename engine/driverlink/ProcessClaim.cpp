@@ -48,7 +48,10 @@ bool processAlive (int32_t processId) noexcept
     return state != 'Z' && state != 'X';
 }
 
-int32_t currentProcessId() noexcept { return static_cast<int32_t> (::getpid()); }
+int32_t currentProcessId() noexcept
+{
+    return static_cast<int32_t> (::getpid());
+}
 
 ProcessClaim claimProcessField (int32_t& field, int32_t self, bool (*alive) (int32_t)) noexcept
 {

@@ -96,7 +96,7 @@ bool SimulatedDriver::parseOptions (int argc, const char* const* argv, Options& 
             error = "unknown option " + name;
             return false;
         }
-        if (! fine)
+        if (!fine)
         {
             error = "bad value for " + name + ": " + value;
             return false;
@@ -126,7 +126,7 @@ int SimulatedDriver::run (std::FILE* out, std::FILE* err)
 {
     DriverLink link (appLinkNames (options.linkUser.empty() ? currentUserSid() : options.linkUser));
     std::string error;
-    if (! link.open (error))
+    if (!link.open (error))
     {
         std::fprintf (err, "tolven-simulated-driver: %s\n", error.c_str());
         return 1;
@@ -136,7 +136,7 @@ int SimulatedDriver::run (std::FILE* out, std::FILE* err)
     auto& header = block.header;
     const int32_t self = currentProcessId();
     const auto claim = claimProcessField (header.driverPid, self);
-    if (! claim.taken)
+    if (!claim.taken)
     {
         char holder[64];
         appLink::copyText (header.driverExe, sizeof (header.driverExe), holder, sizeof (holder));
@@ -194,7 +194,7 @@ int SimulatedDriver::run (std::FILE* out, std::FILE* err)
             generationSeen = appLink::load (header.generation);
             generationStart = m;
         }
-        if (! inStep)
+        if (!inStep)
             generationSeen = -1;
 
         if (inStep)
@@ -265,10 +265,10 @@ int SimulatedDriver::run (std::FILE* out, std::FILE* err)
     link.close();
 
     const auto& times = results.wakeToAnswerMicros;
-    std::fprintf (out, "blocks: %lld written at %.0f Hz, %d samples\n", (long long) results.blocksWritten,
+    std::fprintf (out, "blocks: %lld written at %.0f Hz, %d samples\n", (long long)results.blocksWritten,
                   options.sampleRate, options.blockSize);
-    std::fprintf (out, "answers: %lld hits, %lld misses, %lld wrong\n", (long long) results.hits,
-                  (long long) results.misses, (long long) results.wrong);
+    std::fprintf (out, "answers: %lld hits, %lld misses, %lld wrong\n", (long long)results.hits,
+                  (long long)results.misses, (long long)results.wrong);
     std::fprintf (out, "wake-to-answer: median %.1f us, 99th percentile %.1f us, most %.1f us (%zu answers)\n",
                   percentile (times, 0.5), percentile (times, 0.99), percentile (times, 1.0), times.size());
     if (countedBlocks == 0)

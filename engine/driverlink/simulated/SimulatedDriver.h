@@ -17,14 +17,14 @@ class SimulatedDriver
 public:
     struct Options
     {
-        std::string linkUser;      // the user text of the link's names; empty: the current user
+        std::string linkUser; // the user text of the link's names; empty: the current user
         double sampleRate = 48000.0;
         int blockSize = 64;
         int inputs = 2;
         int outputs = 2;
         double seconds = 10.0;
-        int waitForAppMs = 5000;   // how long to run before the app takes the format, at most
-        bool expectEcho = false;   // answers must be inputs 0 and 1 of their block
+        int waitForAppMs = 5000; // how long to run before the app takes the format, at most
+        bool expectEcho = false; // answers must be inputs 0 and 1 of their block
         std::string exeName = "tolven-simulated-driver";
     };
 

@@ -11,7 +11,7 @@ int main (int argc, char** argv)
 
     quorlin::tolven::SimulatedDriver::Options options;
     std::string error;
-    if (! quorlin::tolven::SimulatedDriver::parseOptions (argc, argv, options, error))
+    if (!quorlin::tolven::SimulatedDriver::parseOptions (argc, argv, options, error))
     {
         std::fprintf (stderr, "tolven-simulated-driver: %s\n%s", error.c_str(),
                       quorlin::tolven::SimulatedDriver::usage());
