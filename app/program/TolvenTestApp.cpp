@@ -48,6 +48,10 @@ namespace
                 return;
             }
 
+            // Taken first, so a request to quit during start-up is not the signal's default
+            // (an end without the stop line); it is served once the message loop runs.
+            quitSignal.install ([this] { systemRequestedQuit(); });
+
             juce::Desktop::getInstance().setDefaultLookAndFeel (&lookAndFeel);
 
             log = std::make_unique<TolvenLog> (dataFolder(), logSizeLimit);
@@ -89,8 +93,6 @@ namespace
 
             controller->afterStart();
             follow->appStarted();
-
-            quitSignal.install ([this] { systemRequestedQuit(); });
 
             if (singleInstance != nullptr)
                 singleInstance->startListening (

@@ -1,0 +1,439 @@
+#include "app/platform/WinFolderWatch.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <cerrno>
+#include <map>
+#include <set>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+namespace quorlin::tolven::platform
+{
+namespace
+{
+    // What the Windows build asks to hear of: names of files and folders (made, removed,
+    // renamed), sizes and write times. Attribute changes carry the write time here.
+    constexpr uint32_t changeMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO;
+    constexpr uint32_t selfMask = IN_DELETE_SELF | IN_MOVE_SELF;
+    constexpr uint32_t rootMask = changeMask | selfMask | IN_ONLYDIR | IN_EXCL_UNLINK;
+    // Symbolic links inside a tree are not followed, so a link back up can't loop.
+    constexpr uint32_t subfolderMask = rootMask | IN_DONT_FOLLOW;
+
+    // Changes that come close together are one round: a save is several records, and the
+    // callback hears each file of a round once.
+    constexpr int quietMsEndingRound = 30;
+    constexpr double longestRoundMs = 500.0;
+    constexpr size_t bufferBytes = 65536;
+
+    bool isNetworkFileSystemType (long type)
+    {
+        switch (static_cast<unsigned long> (type))
+        {
+        case 0x6969:     // NFS
+        case 0x517B:     // SMB
+        case 0xFF534D42: // CIFS
+        case 0xFE534D42: // SMB2
+        case 0x5346414F: // AFS
+        case 0x6B414653: // kAFS
+        case 0x73757245: // Coda
+        case 0x564C:     // NCP
+        case 0x00C36400: // Ceph
+        case 0x01021997: // 9P
+        case 0x47504653: // GPFS
+        case 0x0BD00BD0: // Lustre
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    using ChangeCallback = std::function<void (const juce::File&)>;
+
+    /** The inotify watch of a set of folders: one inotify watch per folder of each tree,
+        subfolders added as they appear, one thread that waits on the inotify descriptor and
+        a stop descriptor. Owned by the caller of makeWinFolderWatch; constructed and
+        destroyed on the message thread, its folder table belongs to its thread once that
+        runs. */
+    class WinFolderWatch final : public FolderWatch
+    {
+    public:
+        WinFolderWatch (int inotify, int stop, ChangeCallback callback)
+            : inotifyFd (inotify), stopFd (stop), alive (std::make_shared<std::atomic<bool>> (true)),
+              onChange (std::make_shared<const ChangeCallback> (std::move (callback)))
+        {
+        }
+
+        ~WinFolderWatch() override
+        {
+            // Calls already posted find the flag down and call nothing.
+            alive->exchange (false, std::memory_order_relaxed);
+            stopping.store (true, std::memory_order_relaxed);
+
+            if (thread.joinable())
+            {
+                const uint64_t one = 1;
+                [[maybe_unused]] const auto written = ::write (stopFd, &one, sizeof (one));
+                thread.join();
+            }
+
+            ::close (inotifyFd);
+            ::close (stopFd);
+        }
+
+        /** Adds one folder of the caller's list as the root of a tree; false when it can't be
+            watched. Before the thread starts only. */
+        bool addRoot (const juce::File& folder)
+        {
+            const int wd = ::inotify_add_watch (inotifyFd, folder.getFullPathName().toRawUTF8(), rootMask);
+
+            // The same folder twice in the list is one inotify watch; it counts once.
+            if (wd < 0 || folders.count (wd) != 0)
+                return false;
+
+            const auto root = roots.size();
+            roots.push_back (folder);
+            folders[wd] = {folder, root};
+            return true;
+        }
+
+        size_t rootCount() const { return roots.size(); }
+
+        void start()
+        {
+            thread = std::thread ([this] { run(); });
+        }
+
+    private:
+        struct Folder
+        {
+            juce::File folder;
+            size_t root = 0;
+        };
+
+        const int inotifyFd;
+        const int stopFd;
+        std::vector<juce::File> roots;
+        std::map<int, Folder> folders;
+        std::atomic<bool> stopping{false};
+        bool limitLogged = false;
+        std::thread thread;
+        const std::shared_ptr<std::atomic<bool>> alive;
+        const std::shared_ptr<const ChangeCallback> onChange;
+
+        struct Round
+        {
+            std::vector<juce::File> files;
+            std::set<juce::String> seen;
+
+            void add (const juce::File& file)
+            {
+                if (seen.insert (file.getFullPathName()).second)
+                    files.push_back (file);
+            }
+        };
+
+        void run()
+        {
+            ::pthread_setname_np (::pthread_self(), "TOLVEN folders");
+
+            // The subtrees are walked here rather than in the constructor, so a large tree
+            // never holds up the message thread.
+            for (const auto& [wd, folder] : std::map<int, Folder> (folders))
+                addSubfolders (folder.folder, folder.root, nullptr);
+
+            std::vector<char> buffer (bufferBytes);
+
+            while (!stopping.load (std::memory_order_relaxed))
+            {
+                if (waitForChanges (-1) != Wait::changes)
+                    return;
+
+                Round round;
+                const auto roundStart = juce::Time::getMillisecondCounterHiRes();
+
+                for (;;)
+                {
+                    readChanges (buffer, round);
+
+                    if (juce::Time::getMillisecondCounterHiRes() - roundStart > longestRoundMs)
+                        break;
+
+                    const auto wait = waitForChanges (quietMsEndingRound);
+
+                    if (wait == Wait::stop)
+                        return;
+
+                    if (wait == Wait::quiet)
+                        break;
+                }
+
+                post (std::move (round.files));
+            }
+        }
+
+        enum class Wait
+        {
+            changes,
+            quiet,
+            stop
+        };
+
+        Wait waitForChanges (int timeoutMs)
+        {
+            pollfd fds[2] = {{stopFd, POLLIN, 0}, {inotifyFd, POLLIN, 0}};
+
+            for (;;)
+            {
+                const int ready = ::poll (fds, 2, timeoutMs);
+
+                if (ready < 0 && errno == EINTR)
+                    continue;
+
+                if (ready < 0 || (fds[0].revents & POLLIN) != 0 || stopping.load (std::memory_order_relaxed))
+                    return Wait::stop;
+
+                if (ready == 0)
+                    return Wait::quiet;
+
+                if ((fds[1].revents & POLLIN) != 0)
+                    return Wait::changes;
+
+                // The descriptor broke: nothing more will come.
+                return Wait::stop;
+            }
+        }
+
+        void readChanges (std::vector<char>& buffer, Round& round)
+        {
+            const auto got = ::read (inotifyFd, buffer.data(), buffer.size());
+
+            if (got <= 0)
+                return;
+
+            for (ssize_t offset = 0; offset + (ssize_t)sizeof (inotify_event) <= got;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*> (buffer.data() + offset);
+                const auto recordSize = (ssize_t)(sizeof (inotify_event) + event->len);
+
+                if (offset + recordSize > got)
+                    break;
+
+                handle (*event, round);
+                offset += recordSize;
+            }
+        }
+
+        void handle (const inotify_event& event, Round& round)
+        {
+            if ((event.mask & IN_Q_OVERFLOW) != 0)
+            {
+                // Lost changes are not guessed at: the round goes without a report.
+                round = {};
+                return;
+            }
+
+            const auto found = folders.find (event.wd);
+
+            if (found == folders.end())
+                return;
+
+            if ((event.mask & IN_IGNORED) != 0)
+            {
+                folders.erase (found);
+                return;
+            }
+
+            const auto [folder, root] = found->second;
+
+            // A tree whose top folder went (deleted, moved, its drive unmounted) goes quiet;
+            // the other trees go on.
+            if ((event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) != 0)
+            {
+                if (folder == roots[root])
+                    forgetTree (root, folder);
+
+                return;
+            }
+
+            if (event.len == 0 || event.name[0] == 0)
+                return;
+
+            const auto changed = folder.getChildFile (juce::String (juce::CharPointer_UTF8 (event.name)));
+            round.add (changed);
+
+            if ((event.mask & IN_ISDIR) == 0)
+                return;
+
+            if ((event.mask & (IN_CREATE | IN_MOVED_TO)) != 0)
+            {
+                // What was put into the folder before its watch stood counts as changed too.
+                if (addFolder (changed, root, subfolderMask))
+                    addSubfolders (changed, root, &round);
+            }
+            else if ((event.mask & IN_MOVED_FROM) != 0)
+            {
+                forgetTree (root, changed);
+            }
+        }
+
+        bool addFolder (const juce::File& folder, size_t root, uint32_t mask)
+        {
+            const int wd = ::inotify_add_watch (inotifyFd, folder.getFullPathName().toRawUTF8(), mask);
+
+            if (wd < 0)
+            {
+                if (errno == ENOSPC && !limitLogged)
+                {
+                    limitLogged = true;
+                    juce::Logger::writeToLog ("TOLVEN: folder watch: the system's limit of watched folders is reached; "
+                                              "changes below " +
+                                              folder.getFullPathName() + " and in further new folders go unseen");
+                }
+
+                return false;
+            }
+
+            folders.try_emplace (wd, Folder{folder, root});
+            return true;
+        }
+
+        /** Watches every folder below the given one; with a round, also notes what it finds. */
+        void addSubfolders (const juce::File& top, size_t root, Round* round)
+        {
+            std::vector<juce::File> pending{top};
+
+            while (!pending.empty() && !stopping.load (std::memory_order_relaxed))
+            {
+                const auto folder = pending.back();
+                pending.pop_back();
+
+                for (const auto& entry :
+                     juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+                {
+                    const auto file = entry.getFile();
+
+                    if (round != nullptr)
+                        round->add (file);
+
+                    if (entry.isDirectory() && !file.isSymbolicLink() && addFolder (file, root, subfolderMask))
+                        pending.push_back (file);
+                }
+            }
+        }
+
+        void forgetTree (size_t root, const juce::File& top)
+        {
+            for (auto it = folders.begin(); it != folders.end();)
+            {
+                const auto& folder = it->second;
+
+                if (folder.root == root && (folder.folder == top || folder.folder.isAChildOf (top)))
+                {
+                    ::inotify_rm_watch (inotifyFd, it->first);
+                    it = folders.erase (it);
+                }
+                else
+                {
+                    ++it;
+                }
+            }
+        }
+
+        void post (std::vector<juce::File> files)
+        {
+            if (files.empty())
+                return;
+
+            juce::MessageManager::callAsync (
+                [alive = alive, onChange = onChange, files = std::move (files)]
+                {
+                    for (const auto& file : files)
+                    {
+                        // The callback may drop the watch; the rest of the round is then dropped too.
+                        if (!alive->load (std::memory_order_relaxed))
+                            return;
+
+                        (*onChange) (file);
+                    }
+                });
+        }
+
+        JUCE_DECLARE_NON_COPYABLE (WinFolderWatch)
+    };
+} // namespace
+
+bool isNetworkFolder (const juce::String& path)
+{
+    if (path.startsWith ("\\\\") || path.startsWith ("//"))
+        return true;
+
+    struct statfs info
+    {
+    };
+
+    return ::statfs (path.toRawUTF8(), &info) == 0 && isNetworkFileSystemType ((long)info.f_type);
+}
+
+std::unique_ptr<FolderWatch> makeWinFolderWatch (const juce::StringArray& paths, ChangeCallback onChange)
+{
+    if (!onChange)
+        return {};
+
+    const int inotifyFd = ::inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
+
+    if (inotifyFd < 0)
+        return {};
+
+    const int stopFd = ::eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK);
+
+    if (stopFd < 0)
+    {
+        ::close (inotifyFd);
+        return {};
+    }
+
+    auto watch = std::make_unique<WinFolderWatch> (inotifyFd, stopFd, std::move (onChange));
+
+    for (const auto& path : paths)
+    {
+        if (watch->rootCount() >= (size_t)maximumWatchedFolders)
+            break;
+
+        if (path.isEmpty() || isNetworkFolder (path) || !juce::File::isAbsolutePath (path))
+            continue;
+
+        const juce::File folder (path);
+
+        if (folder.isDirectory())
+            watch->addRoot (folder);
+    }
+
+    if (watch->rootCount() == 0)
+        return {};
+
+    try
+    {
+        watch->start();
+    }
+    catch (const std::system_error& error)
+    {
+        juce::Logger::writeToLog (juce::String ("TOLVEN: folder watch: its thread could not start (") + error.what() +
+                                  ")");
+        return {};
+    }
+
+    return watch;
+}
+
+} // namespace quorlin::tolven::platform

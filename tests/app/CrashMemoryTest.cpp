@@ -1,0 +1,260 @@
+#include "app/CrashMemory.h"
+
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace quorlin::tolven;
+namespace cm = quorlin::tolven::crashmemory;
+using cm::Step;
+
+namespace
+{
+/** A crash memory pointed at a fresh data folder, left with no step and no recent plug-in. */
+struct CrashMemoryTest : ::testing::Test
+{
+    test::TemporaryHome home;
+    juce::File folder = home.dataFolder();
+
+    void SetUp() override
+    {
+        cm::markCleanExit();
+        cm::noteBuild ("1.1.0");
+        cm::installCrashHandler (folder, false);
+    }
+
+    void TearDown() override
+    {
+        cm::markCleanExit();
+        cm::installCrashHandler ({}, false);
+    }
+
+    juce::File loadingFile() const { return folder.getChildFile (cm::loadingFileName); }
+
+    juce::var loadingRecord() const { return juce::JSON::parse (loadingFile().loadFileAsString()); }
+
+    juce::StringArray recentKeys() const
+    {
+        juce::StringArray keys;
+        for (auto& e : cm::recentPlugins())
+            keys.add (e.classKey);
+        return keys;
+    }
+};
+} // namespace
+
+TEST_F (CrashMemoryTest, EmptyKeyAndIdZeroNoteNothing)
+{
+    EXPECT_EQ (cm::beginStep ({}, "Nameless", Step::create), 0);
+    cm::setStep (0, Step::settings);
+    cm::endStep (0);
+
+    EXPECT_TRUE (cm::currentSteps().empty());
+    EXPECT_TRUE (cm::recentPlugins().empty());
+    EXPECT_FALSE (loadingFile().exists());
+    EXPECT_EQ (cm::preparedStepsText(), "");
+}
+
+TEST_F (CrashMemoryTest, LoadingRecordNamesTheOldestStepAndListsAll)
+{
+    const auto first = cm::beginStep ("vst3:AAA", {}, Step::create);
+    const auto second = cm::beginStep ("vst3:AAA", "Same Again", Step::settings);
+    const auto third = cm::beginStep ("clap:b\tc", "Line\nBreak", Step::editor);
+
+    EXPECT_NE (first, 0);
+    EXPECT_NE (first, second);
+    EXPECT_NE (second, third);
+
+    // One line of JSON, in the members' order.
+    const auto text = loadingFile().loadFileAsString();
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+    const auto parsed = loadingRecord();
+    auto* record = parsed.getDynamicObject();
+    ASSERT_NE (record, nullptr);
+    const auto& members = record->getProperties();
+    ASSERT_EQ (members.size(), 5);
+    const char* order[] = {"class", "name", "step", "steps", "build"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ (members.getName (i).toString(), order[i]);
+
+    EXPECT_EQ (members["class"].toString(), "vst3:AAA");
+    EXPECT_EQ (members["name"].toString(), "A plug-in");
+    EXPECT_EQ (members["step"].toString(), "create");
+    EXPECT_EQ (members["build"].toString(), cm::buildText());
+    EXPECT_TRUE (cm::sameBuild (members["build"].toString()));
+
+    auto* steps = members["steps"].getArray();
+    ASSERT_NE (steps, nullptr);
+    ASSERT_EQ (steps->size(), 3);
+    EXPECT_EQ ((*steps)[1]["name"].toString(), "Same Again");
+    EXPECT_EQ ((*steps)[1]["step"].toString(), "settings");
+    EXPECT_EQ ((*steps)[2]["class"].toString(), "clap:b\tc");
+    EXPECT_EQ ((*steps)[2]["step"].toString(), "editor");
+    EXPECT_NEAR ((double)(juce::int64) (*steps)[2]["since"], (double)juce::Time::currentTimeMillis(), 10000.0);
+
+    // The crash text's lines keep tabs as field separators only.
+    juce::StringArray lines;
+    lines.addLines (cm::preparedStepsText());
+    lines.removeEmptyStrings();
+    ASSERT_EQ (lines.size(), 3);
+    EXPECT_TRUE (lines[0].startsWith ("in vst3:AAA\tA plug-in\tcreate\t"));
+    EXPECT_TRUE (lines[2].startsWith ("in clap:b c\tLine Break\teditor\t"));
+
+    cm::endStep (second);
+    cm::endStep (first);
+    EXPECT_EQ (loadingRecord()["class"].toString(), "clap:b\tc");
+    cm::endStep (third);
+
+    EXPECT_FALSE (loadingFile().exists());
+    EXPECT_TRUE (cm::currentSteps().empty());
+    // The create and settings steps that ended put their plug-in on the recent list; the editor
+    // did not.
+    EXPECT_EQ (recentKeys(), juce::StringArray ({"vst3:AAA"}));
+    EXPECT_EQ (cm::preparedStepsText().upToFirstOccurrenceOf ("\t", false, false), "recent vst3:AAA");
+}
+
+TEST_F (CrashMemoryTest, WhichStepsPutThePlugInOnTheRecentList)
+{
+    struct Case
+    {
+        Step step;
+        bool recentAtBegin, recentAtEnd;
+    };
+
+    const Case cases[] = {
+        {Step::create, false, true},     {Step::settings, false, true}, {Step::prepare, false, true},
+        {Step::firstBlocks, true, true}, {Step::editor, false, false},  {Step::close, false, false},
+    };
+
+    for (auto& c : cases)
+    {
+        cm::markCleanExit();
+        const auto id = cm::beginStep ("key", "Name", c.step);
+        EXPECT_EQ (recentKeys().contains ("key"), c.recentAtBegin) << cm::stepWord (c.step);
+        cm::endStep (id);
+        EXPECT_EQ (recentKeys().contains ("key"), c.recentAtEnd) << cm::stepWord (c.step);
+    }
+}
+
+TEST_F (CrashMemoryTest, RecentListKeepsSixteenUniqueKeysOldestFirst)
+{
+    for (int i = 0; i < 17; ++i)
+        cm::endStep (cm::beginStep ("k" + juce::String (i), "P", Step::create));
+
+    auto keys = recentKeys();
+    ASSERT_EQ (keys.size(), 16);
+    EXPECT_EQ (keys[0], "k1");
+    EXPECT_EQ (keys[15], "k16");
+
+    // The same key again moves to the end instead of standing twice.
+    cm::endStep (cm::beginStep ("k5", "P again", Step::prepare));
+    keys = recentKeys();
+    ASSERT_EQ (keys.size(), 16);
+    EXPECT_EQ (keys.indexOf ("k5"), 15);
+    EXPECT_EQ (cm::recentPlugins().back().name, "P again");
+}
+
+TEST_F (CrashMemoryTest, SetStepMovesTheEntryAndRewritesTheRecord)
+{
+    const auto id = cm::beginStep ("key", "Name", Step::create);
+    cm::setStep (id, Step::settings);
+    EXPECT_EQ (loadingRecord()["step"].toString(), "settings");
+    EXPECT_EQ (cm::currentSteps().front().step, Step::settings);
+
+    // The same step again changes nothing, so nothing is written.
+    loadingFile().deleteFile();
+    cm::setStep (id, Step::settings);
+    EXPECT_FALSE (loadingFile().exists());
+
+    // An id that was never handed out changes nothing either.
+    cm::setStep (id + 1000, Step::prepare);
+    cm::endStep (id + 1000);
+    EXPECT_EQ (cm::currentSteps().size(), 1u);
+
+    cm::endStep (id);
+    EXPECT_TRUE (cm::currentSteps().empty());
+}
+
+TEST_F (CrashMemoryTest, EndStepOnExitEndsTheStepOnEveryPath)
+{
+    try
+    {
+        const auto guard = cm::endStepOnExit (cm::beginStep ("throws", "Thrower", Step::settings));
+        ASSERT_EQ (cm::currentSteps().size(), 1u);
+        throw std::runtime_error ("the plug-in threw");
+    }
+    catch (const std::runtime_error&)
+    {
+    }
+
+    EXPECT_TRUE (cm::currentSteps().empty());
+    EXPECT_FALSE (loadingFile().exists());
+
+    {
+        auto guard = cm::endStepOnExit (cm::beginStep ("moved", "Mover", Step::create));
+        auto moved = std::move (guard);
+        EXPECT_EQ (cm::currentSteps().size(), 1u);
+    }
+
+    EXPECT_TRUE (cm::currentSteps().empty());
+}
+
+TEST_F (CrashMemoryTest, StepsTextKeepsOnlyWholeLinesThatFit)
+{
+    const auto longName = juce::String::repeatedString ("n", 1500);
+    std::vector<juce::int32> ids;
+
+    for (int i = 0; i < 4; ++i)
+        ids.push_back (cm::beginStep ("key" + juce::String (i), longName, Step::create));
+
+    const auto text = cm::preparedStepsText();
+    EXPECT_LE (text.getNumBytesAsUTF8(), 4095u);
+    EXPECT_TRUE (text.endsWithChar ('\n'));
+
+    juce::StringArray lines;
+    lines.addLines (text);
+    lines.removeEmptyStrings();
+    EXPECT_EQ (lines.size(), 2);
+
+    for (auto& line : lines)
+        EXPECT_TRUE (line.endsWith ("\tcreate\t" + line.fromLastOccurrenceOf ("\t", false, false)));
+
+    for (auto id : ids)
+        cm::endStep (id);
+}
+
+TEST_F (CrashMemoryTest, WithoutDataFolderNoFileIsWritten)
+{
+    cm::installCrashHandler ({}, false);
+    const auto id = cm::beginStep ("key", "Name", Step::create);
+    EXPECT_NE (id, 0);
+    EXPECT_FALSE (loadingFile().exists());
+
+    // Pointed at the folder again, the step that runs is written at once.
+    cm::installCrashHandler (folder, false);
+    EXPECT_EQ (loadingRecord()["class"].toString(), "key");
+    cm::endStep (id);
+    EXPECT_FALSE (loadingFile().exists());
+}
+
+TEST_F (CrashMemoryTest, SameBuildNeedsVersionAndPlace)
+{
+    const auto current = cm::buildText();
+    ASSERT_TRUE (current.startsWith ("1.1.0\t"));
+    const auto path = current.fromFirstOccurrenceOf ("\t", false, false);
+    EXPECT_EQ (path, juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName());
+
+    EXPECT_TRUE (cm::sameBuild (current));
+    EXPECT_FALSE (cm::sameBuild ({}));
+    EXPECT_FALSE (cm::sameBuild ("1.1.0"));
+    EXPECT_FALSE (cm::sameBuild ("1.2.0\t" + path));
+    EXPECT_FALSE (cm::sameBuild ("1.1.0\t/elsewhere/HALVERIN"));
+    EXPECT_FALSE (cm::sameBuild (current + "x"));
+
+    // Tabs and line ends in the noted build become spaces, so the text keeps one separator.
+    cm::noteBuild ("1.1.0\tbeta\n2");
+    EXPECT_EQ (cm::buildText(), "1.1.0 beta 2\t" + path);
+    cm::noteBuild ("1.1.0");
+}

@@ -1,0 +1,293 @@
+#include "app/platform/WinFolderWatch.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace quorlin::tolven;
+using quorlin::tolven::platform::makeWinFolderWatch;
+
+namespace
+{
+/** Folders in a temporary home and the files a watch over them reported. */
+class FolderWatchTest : public ::testing::Test
+{
+protected:
+    test::TemporaryHome home;
+    juce::Array<juce::File> reported;
+
+    juce::File folder (const juce::String& relative)
+    {
+        auto made = home.home().getChildFile ("watched").getChildFile (relative);
+        made.createDirectory();
+        return made;
+    }
+
+    std::function<void (const juce::File&)> recorder()
+    {
+        return [this] (const juce::File& file) { reported.add (file); };
+    }
+
+    int timesReported (const juce::File& file) const
+    {
+        int count = 0;
+
+        for (const auto& each : reported)
+            count += each == file ? 1 : 0;
+
+        return count;
+    }
+
+    /** Waits for the file to be reported, then lets any late report arrive. */
+    bool waitFor (const juce::File& file)
+    {
+        const bool seen = test::runMessageLoopUntil ([&] { return timesReported (file) > 0; }, 5000);
+        test::runMessageLoopFor (200);
+        return seen;
+    }
+};
+
+void write (const juce::File& file, const juce::String& text)
+{
+    ASSERT_TRUE (file.replaceWithText (text));
+}
+
+} // namespace
+
+TEST_F (FolderWatchTest, NoWatchWithoutCallbackOrAnyLocalFolder)
+{
+    const auto local = folder ("local").getFullPathName();
+
+    struct Case
+    {
+        const char* what;
+        juce::StringArray folders;
+        bool withCallback;
+    };
+
+    const Case cases[] = {
+        {"no callback", {local}, false},
+        {"empty list", {}, true},
+        {"UNC path with backslashes", {"\\\\server\\projects"}, true},
+        {"UNC path with slashes", {"//server/projects"}, true},
+        {"missing folder", {home.home().getChildFile ("nowhere").getFullPathName()}, true},
+        {"a file, not a folder", {home.home().getChildFile ("watched/f.txt").getFullPathName()}, true},
+        {"relative path", {"watched/local"}, true},
+    };
+
+    write (home.home().getChildFile ("watched/f.txt"), "x");
+
+    for (const auto& each : cases)
+        EXPECT_EQ (makeWinFolderWatch (each.folders, each.withCallback ? recorder() : nullptr), nullptr) << each.what;
+
+    EXPECT_NE (makeWinFolderWatch ({"//server/projects", local}, recorder()), nullptr)
+        << "a network path beside a local folder leaves the local one watched";
+}
+
+TEST (FolderWatchNetwork, NetworkPathsAreRecognised)
+{
+    struct Case
+    {
+        const char* path;
+        bool network;
+    };
+
+    const Case cases[] = {
+        {"\\\\server\\share\\Projects", true},
+        {"//server/share/Projects", true},
+        {"/tmp", false},
+        {"/", false},
+        {"/proc", false},
+    };
+
+    for (const auto& each : cases)
+        EXPECT_EQ (quorlin::tolven::platform::isNetworkFolder (each.path), each.network) << each.path;
+}
+
+// The ways a DAW writes a project: in place, through a temporary file renamed over it, or by
+// touching its time only. Each is one change of the project file.
+enum class SaveKind
+{
+    inPlace,
+    renamedOver,
+    timeOnly
+};
+
+class FolderWatchSave : public FolderWatchTest, public ::testing::WithParamInterface<SaveKind>
+{
+};
+
+TEST_P (FolderWatchSave, FileSavedInSubfolderIsReportedOnceUnderTheWatchedFolder)
+{
+    const auto root = folder ("projects");
+    const auto deeper = folder ("projects/Song Project/Backup");
+    const auto song = deeper.getChildFile ("Song.als");
+    write (song, "old");
+
+    auto watch = makeWinFolderWatch ({root.getFullPathName()}, recorder());
+    ASSERT_NE (watch, nullptr);
+    // The subfolders are taken up on the watch's own thread.
+    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+
+    switch (GetParam())
+    {
+    case SaveKind::inPlace:
+    {
+        juce::FileOutputStream out (song);
+        out.setPosition (0);
+        out.truncate();
+        for (int part = 0; part < 5; ++part)
+        {
+            out.writeText ("part of the song ", false, false, nullptr);
+            out.flush();
+        }
+        break;
+    }
+    case SaveKind::renamedOver:
+    {
+        const auto temporary = deeper.getChildFile ("Song.als.tmp");
+        write (temporary, "new");
+        ASSERT_TRUE (temporary.moveFileTo (song));
+        break;
+    }
+    case SaveKind::timeOnly:
+        ASSERT_TRUE (song.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::hours (1)));
+        break;
+    }
+
+    ASSERT_TRUE (waitFor (song));
+    EXPECT_EQ (timesReported (song), 1);
+    EXPECT_EQ (song.getFullPathName(), root.getFullPathName() + "/Song Project/Backup/Song.als");
+}
+
+INSTANTIATE_TEST_SUITE_P (SaveKinds, FolderWatchSave,
+                          ::testing::Values (SaveKind::inPlace, SaveKind::renamedOver, SaveKind::timeOnly));
+
+TEST_F (FolderWatchTest, SubfolderMadeAfterTheStartIsWatched)
+{
+    const auto root = folder ("projects");
+    auto watch = makeWinFolderWatch ({root.getFullPathName()}, recorder());
+    ASSERT_NE (watch, nullptr);
+    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+
+    const auto late = root.getChildFile ("New Song/Samples");
+    ASSERT_TRUE (late.createDirectory());
+    const auto first = late.getChildFile ("take 1.wav");
+    write (first, "a");
+    ASSERT_TRUE (waitFor (first));
+    EXPECT_GE (timesReported (root.getChildFile ("New Song")), 1);
+
+    // Later changes come from the new folder's own watch.
+    reported.clear();
+    const auto second = late.getChildFile ("take 2.wav");
+    write (second, "b");
+    ASSERT_TRUE (waitFor (second));
+    EXPECT_EQ (timesReported (second), 1);
+    EXPECT_EQ (timesReported (first), 0);
+}
+
+TEST_F (FolderWatchTest, FoldersPastTheLimitAreLeftOut)
+{
+    juce::StringArray paths{home.home().getChildFile ("not there").getFullPathName()};
+    juce::Array<juce::File> folders;
+
+    for (int i = 0; i < 70; ++i)
+    {
+        folders.add (folder ("f" + juce::String (i)));
+        paths.add (folders.getLast().getFullPathName());
+    }
+
+    auto watch = makeWinFolderWatch (paths, recorder());
+    ASSERT_NE (watch, nullptr);
+
+    const auto last = platform::maximumWatchedFolders - 1;
+    const juce::File inside[] = {folders[0].getChildFile ("a.txt"), folders[last].getChildFile ("b.txt"),
+                                 folders[last + 1].getChildFile ("c.txt"), folders[69].getChildFile ("d.txt")};
+
+    for (const auto& file : inside)
+        write (file, "x");
+
+    ASSERT_TRUE (waitFor (inside[1]));
+    EXPECT_EQ (timesReported (inside[0]), 1) << "the missing folder does not count";
+    EXPECT_EQ (timesReported (inside[1]), 1) << "the last folder within the limit";
+    EXPECT_EQ (timesReported (inside[2]), 0) << "the first folder past the limit";
+    EXPECT_EQ (timesReported (inside[3]), 0);
+}
+
+TEST_F (FolderWatchTest, DeletedFolderStaysQuietWhileTheOthersGoOn)
+{
+    const auto gone = folder ("gone");
+    const auto kept = folder ("kept");
+    auto watch = makeWinFolderWatch ({gone.getFullPathName(), kept.getFullPathName()}, recorder());
+    ASSERT_NE (watch, nullptr);
+
+    ASSERT_TRUE (gone.deleteRecursively());
+    test::runMessageLoopFor (200);
+    EXPECT_TRUE (reported.isEmpty()) << "removing the watched folder itself is no file change";
+
+    // A new folder of the same name is another folder: the broken watch does not come back.
+    ASSERT_TRUE (gone.createDirectory());
+    write (gone.getChildFile ("again.txt"), "x");
+    const auto other = kept.getChildFile ("still.txt");
+    write (other, "x");
+
+    ASSERT_TRUE (waitFor (other));
+    EXPECT_EQ (timesReported (other), 1);
+
+    for (const auto& file : reported)
+        EXPECT_FALSE (file.isAChildOf (gone)) << file.getFullPathName();
+}
+
+class FolderWatchInFlight : public FolderWatchTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P (FolderWatchInFlight, ChangePostedBeforeTheWatchWentCallsNothing)
+{
+    const bool destroyFirst = GetParam();
+    const auto root = folder ("projects");
+    auto watch = makeWinFolderWatch ({root.getFullPathName()}, recorder());
+    ASSERT_NE (watch, nullptr);
+
+    const auto song = root.getChildFile ("Song.flp");
+    write (song, "x");
+    // No message loop runs meanwhile: the watch's report waits in the message queue.
+    std::this_thread::sleep_for (std::chrono::milliseconds (400));
+
+    if (destroyFirst)
+        watch.reset();
+
+    test::runMessageLoopFor (300);
+    // Without the destruction the same report arrives, so the one destroyed was in flight.
+    EXPECT_EQ (timesReported (song), destroyFirst ? 0 : 1);
+    if (destroyFirst)
+    {
+        EXPECT_TRUE (reported.isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (DestroyedOrKept, FolderWatchInFlight, ::testing::Bool());
+
+TEST_F (FolderWatchTest, CallbackThatDropsTheWatchEndsTheRound)
+{
+    const auto root = folder ("projects");
+    std::unique_ptr<platform::FolderWatch> watch;
+    int calls = 0;
+    watch = makeWinFolderWatch ({root.getFullPathName()},
+                                [&] (const juce::File&)
+                                {
+                                    ++calls;
+                                    watch.reset();
+                                });
+    ASSERT_NE (watch, nullptr);
+
+    for (auto* name : {"one.txt", "two.txt", "three.txt"})
+        write (root.getChildFile (name), "x");
+
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return calls > 0; }));
+    test::runMessageLoopFor (200);
+    EXPECT_EQ (calls, 1);
+}
