@@ -95,7 +95,7 @@ void ownCompressor (benchmark::State& state)
     runOwnEffect<quorlin::tolven::OwnCompressor> (state,
                                                   [] (auto& c)
                                                   {
-                                                      quorlin::tolven::CompressorSettings s;
+                                                      quorlin::tolven::CompressorBlock s;
                                                       s.threshold = -24.0f;
                                                       c.applySettings (s);
                                                   });

@@ -16,7 +16,7 @@ namespace
         return float (std::exp (-1.0 / (double (limitOr (ms, lo, 5000.0f, lo)) / 1000.0 * rate)));
     }
 
-    float detectorTimeOf (const CompressorSettings& s) noexcept
+    float detectorTimeOf (const CompressorBlock& s) noexcept
     {
         return finiteOr (s.detectorTime, 5.0f);
     }
@@ -249,7 +249,7 @@ void OwnCompressor::process (float* left, float* right, int numSamples) noexcept
         levelEnvelope = 0.0f;
 }
 
-float compressorCurve (float x, const CompressorSettings& s) noexcept
+float compressorCurve (float x, const CompressorBlock& s) noexcept
 {
     const float knee = std::max (s.knee, 0.0f);
     const float slope = s.ratio >= 30.0f ? 0.0f : 1.0f / std::max (s.ratio, 1.0f);
@@ -283,7 +283,7 @@ float compressorCurve (float x, const CompressorSettings& s) noexcept
     return x - std::max (floor, r);
 }
 
-double compressorOutputLevel (double x, const CompressorSettings& s) noexcept
+double compressorOutputLevel (double x, const CompressorBlock& s) noexcept
 {
     const double c = compressorCurve (float (x), s);
     const double g = std::pow (10.0, (double (limitOr (s.makeup, -36.0f, 36.0f, 0.0f)) - std::max (x - c, 0.0)) / 20.0);

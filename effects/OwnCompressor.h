@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/BiquadSection.h"
-#include "effects/CompressorSettings.h"
+#include "effects/CompressorBlock.h"
 #include "effects/SettingsInbox.h"
 
 #include <vector>
@@ -30,14 +30,14 @@ public:
     void process (float* left, float* right, int numSamples) noexcept;
 
     /** Message thread: hands over new settings. */
-    void applySettings (const CompressorSettings& block) noexcept { inbox.write (block); }
+    void applySettings (const CompressorBlock& block) noexcept { inbox.write (block); }
 
-    SettingsInbox<CompressorSettings> inbox;
+    SettingsInbox<CompressorBlock> inbox;
 
 private:
     void takeSettings() noexcept;
 
-    CompressorSettings settings;
+    CompressorBlock settings;
     double sampleRate = 48000.0;
     float attackCoef = 0.0f, releaseCoef = 0.0f, rmsCoef = 0.0f;
     float reduction = 0.0f;
@@ -59,9 +59,9 @@ private:
 };
 
 /** The static curve: the output level in dB for an input level in dB. Pure; any thread. */
-float compressorCurve (float inputDb, const CompressorSettings& settings) noexcept;
+float compressorCurve (float inputDb, const CompressorBlock& settings) noexcept;
 
 /** The steady output level in dB for a steady input level, with output gain, mix and the extra dry
     share: what the compressor and multiband pages draw. Pure; any thread. */
-double compressorOutputLevel (double inputDb, const CompressorSettings& settings) noexcept;
+double compressorOutputLevel (double inputDb, const CompressorBlock& settings) noexcept;
 } // namespace quorlin::tolven

@@ -15,9 +15,9 @@ namespace
 constexpr double rate = 48000.0;
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 
-CompressorSettings settingsWith (float threshold, float ratio, float knee)
+CompressorBlock settingsWith (float threshold, float ratio, float knee)
 {
-    CompressorSettings s;
+    CompressorBlock s;
     s.threshold = threshold;
     s.ratio = ratio;
     s.knee = knee;
@@ -69,7 +69,7 @@ TEST (CompressorCurve, StaticCurveTable)
     struct Case
     {
         const char* what;
-        CompressorSettings settings;
+        CompressorBlock settings;
         float input, expected;
     };
     const Case cases[] = {

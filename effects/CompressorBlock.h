@@ -9,7 +9,7 @@ namespace quorlin::tolven
     the saved settings; padding is explicit so that the image is always the same. The own compressor
     reads it; the multiband effect writes four of them, one per band. A plain value, any thread.
 */
-struct CompressorSettings
+struct CompressorBlock
 {
     float threshold = -18.0f; ///< dB
     float ratio = 4.0f;       ///< below 1 counts as 1; 30 or more is an infinite ratio
@@ -38,10 +38,10 @@ struct CompressorSettings
     float sidechainQ = 0.71f;
     std::int32_t sidechainType = 0; ///< an EqBand type, 0 .. 16
 
-    bool operator== (const CompressorSettings&) const = default;
+    bool operator== (const CompressorBlock&) const = default;
 };
 
-static_assert (sizeof (CompressorSettings) == 92);
-static_assert (offsetof (CompressorSettings, model) == 24 && offsetof (CompressorSettings, smoothLevel) == 56);
-static_assert (offsetof (CompressorSettings, movingRms) == 64 && offsetof (CompressorSettings, sidechainQ) == 84);
+static_assert (sizeof (CompressorBlock) == 92);
+static_assert (offsetof (CompressorBlock, model) == 24 && offsetof (CompressorBlock, smoothLevel) == 56);
+static_assert (offsetof (CompressorBlock, movingRms) == 64 && offsetof (CompressorBlock, sidechainQ) == 84);
 } // namespace quorlin::tolven
