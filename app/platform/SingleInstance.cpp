@@ -22,7 +22,9 @@ namespace
 
     bool isPrivateFolder (const std::string& path)
     {
-        struct stat info {};
+        struct stat info
+        {
+        };
 
         if (::lstat (path.c_str(), &info) != 0)
             return false;
@@ -53,7 +55,7 @@ namespace
     // Waits for the descriptor to become ready; false on time-out or error.
     bool waitFor (int fd, short events, int timeoutMs)
     {
-        pollfd p { fd, events, 0 };
+        pollfd p{fd, events, 0};
 
         for (;;)
         {
@@ -80,7 +82,7 @@ namespace
                 return false;
 
             data += n;
-            size -= (size_t) n;
+            size -= (size_t)n;
         }
 
         return true;
@@ -90,7 +92,7 @@ namespace
     {
         sockaddr_un address;
 
-        if (! fillAddress (socketPath, address))
+        if (!fillAddress (socketPath, address))
             return -1;
 
         const int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -122,7 +124,7 @@ std::string SingleInstance::privateFolder (const std::string& fallbackFolder)
         return {};
 
     // The fallback (the data folder) may not be there yet, nor its parents.
-    for (size_t slash = fallbackFolder.find ('/', 1); ; slash = fallbackFolder.find ('/', slash + 1))
+    for (size_t slash = fallbackFolder.find ('/', 1);; slash = fallbackFolder.find ('/', slash + 1))
     {
         ::mkdir (fallbackFolder.substr (0, slash).c_str(), 0755);
 
@@ -140,7 +142,7 @@ std::string SingleInstance::existingPrivateFolder (const std::string& fallbackFo
         if (const std::string folder = std::string (runtime) + "/quorlin-halverin"; isPrivateFolder (folder))
             return folder;
 
-    if (const std::string folder = fallbackFolder + "/.instance"; ! fallbackFolder.empty() && isPrivateFolder (folder))
+    if (const std::string folder = fallbackFolder + "/.instance"; !fallbackFolder.empty() && isPrivateFolder (folder))
         return folder;
 
     return {};
@@ -151,7 +153,7 @@ std::unique_ptr<SingleInstance> SingleInstance::claim (const std::string& folder
 {
     outcome = Claim::unavailable;
 
-    if (folder.empty() || ! isPrivateFolder (folder))
+    if (folder.empty() || !isPrivateFolder (folder))
         return {};
 
     const std::string lockPath = folder + "/" + lockName;
@@ -187,7 +189,7 @@ std::unique_ptr<SingleInstance> SingleInstance::claim (const std::string& folder
 
     sockaddr_un address;
 
-    if (! fillAddress (socketPath, address))
+    if (!fillAddress (socketPath, address))
     {
         ::close (lockFd);
         return {};
@@ -198,8 +200,8 @@ std::unique_ptr<SingleInstance> SingleInstance::claim (const std::string& folder
 
     const int listenFd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
 
-    if (listenFd < 0 || ::bind (listenFd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0
-        || ::listen (listenFd, 8) != 0)
+    if (listenFd < 0 || ::bind (listenFd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0 ||
+        ::listen (listenFd, 8) != 0)
     {
         if (listenFd >= 0)
             ::close (listenFd);
@@ -246,7 +248,7 @@ void SingleInstance::startListening (std::function<void (const std::string&)> h)
 
 void SingleInstance::stopListening()
 {
-    if (! listener.joinable())
+    if (!listener.joinable())
         return;
 
     const char stop = 1;
@@ -263,7 +265,7 @@ void SingleInstance::serve()
 
     for (;;)
     {
-        pollfd fds[2] = { { listenFd, POLLIN, 0 }, { wakePipe[0], POLLIN, 0 } };
+        pollfd fds[2] = {{listenFd, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
 
         if (::poll (fds, 2, -1) < 0)
         {
@@ -291,10 +293,10 @@ void SingleInstance::serve()
 
 void SingleInstance::handleConnection (int fd)
 {
-    ucred peer {};
+    ucred peer{};
     socklen_t size = sizeof (peer);
 
-    if (::getsockopt (fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || ! acceptsPeer (peer.uid))
+    if (::getsockopt (fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || !acceptsPeer (peer.uid))
         return;
 
     std::string received;
@@ -302,7 +304,7 @@ void SingleInstance::handleConnection (int fd)
 
     while (received.size() <= largestCommandLine + std::strlen (greeting))
     {
-        if (! waitFor (fd, POLLIN, peerTimeoutMs))
+        if (!waitFor (fd, POLLIN, peerTimeoutMs))
             return;
 
         const auto n = ::recv (fd, buffer, sizeof (buffer), 0);
@@ -316,7 +318,7 @@ void SingleInstance::handleConnection (int fd)
         if (n == 0)
             break;
 
-        received.append (buffer, (size_t) n);
+        received.append (buffer, (size_t)n);
     }
 
     const std::string expected (greeting);
@@ -346,9 +348,9 @@ bool sendToRunningInstance (const std::string& socketPath, const std::string& co
 
     if (taken)
     {
-        char answer[3] {};
-        taken = waitFor (fd, POLLIN, waitMs) && ::recv (fd, answer, sizeof (answer), MSG_WAITALL) == 3
-             && std::memcmp (answer, "ok\n", 3) == 0;
+        char answer[3]{};
+        taken = waitFor (fd, POLLIN, waitMs) && ::recv (fd, answer, sizeof (answer), MSG_WAITALL) == 3 &&
+                std::memcmp (answer, "ok\n", 3) == 0;
     }
 
     ::close (fd);

@@ -59,7 +59,7 @@ private:
 
     int lockFd = -1;
     int listenFd = -1;
-    int wakePipe[2] { -1, -1 };
+    int wakePipe[2]{-1, -1};
     std::string socketFile;
     std::function<void (const std::string&)> handler;
     std::thread listener;
