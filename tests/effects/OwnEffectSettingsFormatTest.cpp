@@ -329,6 +329,14 @@ TEST (OwnEffectSettingsFormat, ADamagedBlockComesBackFromItsValuesAlone)
                                          setBytes (e, bytes);
                                      }),
                           "one byte short");
+    checkDelayFromValues (withEntry (s, "delay",
+                                     [] (juce::var& e)
+                                     {
+                                         const auto bytes = e["bytes"].toString();
+                                         e.getDynamicObject()->setProperty ("bytes", bytes.substring (0, 76) + "\n" +
+                                                                                         bytes.substring (76));
+                                     }),
+                          "bytes with a line break");
     checkDelayFromValues (
         withEntry (s, "delay", [] (juce::var& e) { e.getDynamicObject()->setProperty ("bytes", "not base64!"); }),
         "bytes that are no Base64");
