@@ -180,9 +180,12 @@ bool blockFromJson (const SettingsBlockImage& block, LiveDeviceStandIn& settings
     if (entry.getProperty ("layout", {}).toString() != block.layoutTag)
         return false;
 
+    // Padded Base64 of the block has one length; anything else is not this block, however long.
+    const auto text = entry.getProperty ("bytes", {}).toString();
+    if (static_cast<std::size_t> (text.length()) != (block.size + 2) / 3 * 4)
+        return false;
     juce::MemoryOutputStream decoded;
-    if (!juce::Base64::convertFromBase64 (decoded, entry.getProperty ("bytes", {}).toString()) ||
-        decoded.getDataSize() != block.size)
+    if (!juce::Base64::convertFromBase64 (decoded, text) || decoded.getDataSize() != block.size)
         return false;
     auto image = std::vector<std::uint8_t> (static_cast<const std::uint8_t*> (decoded.getData()),
                                             static_cast<const std::uint8_t*> (decoded.getData()) + block.size);
