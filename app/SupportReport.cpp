@@ -34,7 +34,9 @@ namespace
         if (!folder.isDirectory())
             return "(no data folder)\n";
 
-        auto files = folder.findChildFiles (juce::File::findFiles, true, "*.json", juce::File::FollowSymlinks::no);
+        // Windows matches "*.json" whatever the letter case; so does the report here.
+        auto files = folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no);
+        files.removeIf ([] (const juce::File& file) { return !file.getFileName().endsWithIgnoreCase (".json"); });
         std::sort (files.begin(), files.end(),
                    [] (const juce::File& a, const juce::File& b)
                    { return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0; });

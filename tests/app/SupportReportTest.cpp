@@ -232,7 +232,8 @@ struct SupportReportFileTest : ::testing::Test
         folder.getChildFile ("tolven-loading.json")
             .replaceWithText (R"({"class":"vst3:K","name":"Keyed","step":"settings","steps":[]})");
         folder.getChildFile ("tolven-crash.txt").replaceWithText ("HALVERIN crash\ncode C0000005\n");
-        folder.getChildFile ("Tolven-Window.json").replaceWithText ("not json");
+        folder.getChildFile ("Tolven-Window.JSON").replaceWithText ("not json");
+        folder.getChildFile ("tolven-presets/notes.txt").replaceWithText ("{}");
         folder.getChildFile ("tolven.log")
             .replaceWithText ("2024-01-15 10:00:00.000  TOLVEN: start\n\n   \n"
                               "2024-01-15 10:00:01.000  TOLVEN: serial 0f8fad5b-d9cb-469f-a165-70867728950e\n");
@@ -298,7 +299,7 @@ TEST_F (SupportReportFileTest, TheReportHoldsItsSectionsAndChangesNothing)
                "    }\n  ]\n}\n"
                "--- tolven-settings.json ---\n"
                "{\n  \"interface\": \"Scarlett 2i2\",\n  \"licenceKey\": \"(removed)\",\n  \"buffer\": 64\n}\n"
-               "--- Tolven-Window.json ---\n(not readable as JSON; not included)\n");
+               "--- Tolven-Window.JSON ---\n(not readable as JSON; not included)\n");
 
     EXPECT_TRUE (text.endsWith ("\n== Log, the last 500 lines ==\n"
                                 "2024-01-15 10:00:00.000  HALVERIN: start\n"
