@@ -126,6 +126,46 @@ TEST_F (ProgramTest, SupportReportLastPairWinsAndChangesNothingElse)
     EXPECT_EQ (snapshot(), before);
 }
 
+TEST_F (ProgramTest, SupportReportHidesSecretsAndLeavesTheLastCrashInPlace)
+{
+    // What a crashed run leaves: its loading record and crash text, beside settings with a secret.
+    const auto data = home.dataFolder();
+    data.createDirectory();
+    data.getChildFile ("tolven-settings.json")
+        .replaceWithText (R"({"interface":"Scarlett 2i2","licenceKey":"AB12C-DE34F-GH56I-JK78L",)"
+                          R"("session":"0f8fad5b-d9cb-469f-a165-70867728950e"})");
+    data.getChildFile ("tolven-loading.json")
+        .replaceWithText (R"({"class":"vst3:K","name":"Keyed","step":"settings","apiToken":"s3cr3t"})");
+    data.getChildFile ("tolven-crash.txt").replaceWithText ("HALVERIN crash\ncode C0000005\naddress 1\n");
+    data.getChildFile ("tolven-starts.json").replaceWithText (R"({"starts":[{"at":1,"state":"running"}]})");
+    data.getChildFile ("tolven.log").replaceWithText ("2024-01-15 10:00:00.000  TOLVEN: key ABCDE-12345-FGHIJ-KLMNO\n");
+
+    juce::StringArray contents;
+    for (auto& f : data.findChildFiles (juce::File::findFiles, true, "*"))
+        contents.add (f.getFileName() + "=" + f.loadFileAsString());
+    const auto before = snapshot();
+
+    const auto report = home.home().getChildFile ("report.txt");
+    const auto [code, output] = run ({ "--support-report", report.getFullPathName() });
+    ASSERT_EQ (code, 0) << output;
+
+    const auto text = report.loadFileAsString();
+    EXPECT_TRUE (text.contains ("\"licenceKey\": \"(removed)\"")) << text;
+    EXPECT_TRUE (text.contains ("\"session\": \"(removed)\""));
+    EXPECT_TRUE (text.contains ("\"apiToken\": \"(removed)\""));
+    EXPECT_TRUE (text.contains ("HALVERIN: key (removed)\r\n"));
+    for (auto* secret : { "AB12C-DE34F", "0f8fad5b", "s3cr3t", "ABCDE-12345" })
+        EXPECT_FALSE (text.contains (secret)) << secret;
+
+    report.deleteFile();
+    EXPECT_EQ (snapshot(), before);
+
+    juce::StringArray after;
+    for (auto& f : data.findChildFiles (juce::File::findFiles, true, "*"))
+        after.add (f.getFileName() + "=" + f.loadFileAsString());
+    EXPECT_EQ (after, contents);
+}
+
 TEST_F (ProgramTest, SupportReportToAnUnwritablePlaceFails)
 {
     const auto blocker = home.home().getChildFile ("blocker");
