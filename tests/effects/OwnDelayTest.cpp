@@ -496,6 +496,21 @@ TEST (OwnDelay, TapsFadeInAndOutOverOneBlock)
     EXPECT_EQ (OwnDelayTestAccess::activeTaps (*delay), 0);
     playBlock();
     EXPECT_FLOAT_EQ (signal.right.front(), 1.0f);
+
+    // Taps that a reset left behind at full gain still rise from silence when they come back.
+    settings.taps = 3;
+    delay->applySettings (settings);
+    playBlock();
+    delay->reset();
+    settings.taps = 1;
+    delay->applySettings (settings);
+    for (int i = 0; i < 20; ++i)
+        playBlock();
+    settings.taps = 3;
+    delay->applySettings (settings);
+    playBlock();
+    EXPECT_NEAR (signal.left.front(), 1.0f + 0.5f / float (block), 1e-5);
+    EXPECT_NEAR (signal.left.back(), 1.5f, 1e-5);
 }
 
 TEST (OwnDelay, DuckingSilencesTheEchoesWhileTheInputPlaysAndReleasesAfter)
@@ -722,4 +737,76 @@ TEST (OwnDelay, SettingsAndInputsThatAreNotNumbersNeverReachTheOutput)
             ASSERT_TRUE (std::isfinite (signal.right[size_t (i)])) << i;
         }
     }
+}
+
+// Mode 1 reads between samples with a four-point cubic, the other forms on a straight line: a bright
+// tone at a fractional time keeps its shape far better.
+TEST (OwnDelay, ModeOneReadsBetweenSamplesWithACubic)
+{
+    const auto worstError = [] (int mode)
+    {
+        auto settings = wetOnly (10.01f, 10.01f, 0);
+        settings.delayMode = mode;
+        auto delay = preparedDelay (settings);
+        const double d = double (float (10.01 / 1000.0 * rate));
+        const double w = 2.0 * std::numbers::pi * 0.05;
+        Stereo signal (4800);
+        for (int i = 0; i < 4800; ++i)
+            signal.left[size_t (i)] = signal.right[size_t (i)] = float (std::sin (w * i));
+        play (*delay, signal);
+        double worst = 0.0;
+        for (int i = 1000; i < 4800; ++i)
+            worst = std::max (worst, std::abs (double (signal.left[size_t (i)]) - std::sin (w * (i - d))));
+        return worst;
+    };
+    const double cubic = worstError (1), linear = worstError (2);
+    EXPECT_LT (cubic, 2e-3);
+    EXPECT_GT (linear, 4.0 * cubic);
+}
+
+// The share of the ducking that reaches the feedback: a steady 0.2 into a loop of feedback 0.5 settles
+// at 0.2 / (1 - 0.5 x (1 - share)) while the ducking is full; a short release shows that level.
+TEST (OwnDelay, DuckingLowersTheFeedbackByItsShare)
+{
+    const std::pair<float, float> cases[] = {{0.0f, 0.4f}, {0.5f, 0.2f / 0.75f}, {1.0f, 0.2f}};
+    for (const auto& [share, settled] : cases)
+    {
+        auto settings = wetOnly (10, 10, 0.5f);
+        settings.duckAmount = 10.0f;
+        settings.duckRelease = 1.0f;
+        settings.duckFeedback = share;
+        auto delay = preparedDelay (settings);
+        Stereo signal (9600 + 470);
+        std::fill_n (signal.left.begin(), 9600, 0.2f);
+        std::fill_n (signal.right.begin(), 9600, 0.2f);
+        play (*delay, signal);
+        EXPECT_NEAR (signal.left.back(), settled, 1e-3) << share;
+    }
+}
+
+// A third line switched off is kept empty, so switching it on again plays nothing of what the ring
+// held a turn earlier.
+TEST (OwnDelay, ThirdLineComesBackEmpty)
+{
+    auto settings = wetOnly (10, 10, 0.5f);
+    settings.lines = true;
+    settings.outputLevel = 0.0f;
+    settings.wetLeft = settings.wetRight = 0.0f;
+    settings.line3Time = 50.0f;
+    auto delay = preparedDelay (settings);
+    Stereo noise (270000); // more than one turn of the ring
+    for (int i = 0; i < 270000; ++i)
+        noise.left[size_t (i)] = noise.right[size_t (i)] = float (std::sin (i * 0.3));
+    play (*delay, noise);
+    EXPECT_GT (std::abs (noise.left.back()), 0.01f);
+
+    settings.line3Time = 0.0f;
+    delay->applySettings (settings);
+    Stereo silence (9600);
+    play (*delay, silence);
+    settings.line3Time = 50.0f;
+    delay->applySettings (settings);
+    Stereo after (1200);
+    play (*delay, after);
+    EXPECT_TRUE (std::all_of (after.left.begin(), after.left.end(), [] (float x) { return x == 0.0f; }));
 }
