@@ -15,7 +15,8 @@ class TolvenController::MainWindow : public juce::DocumentWindow
 {
 public:
     explicit MainWindow (std::function<void()> onClose)
-        : juce::DocumentWindow ("HALVERIN", juce::Colours::black, juce::DocumentWindow::closeButton | juce::DocumentWindow::minimiseButton),
+        : juce::DocumentWindow ("HALVERIN", juce::Colours::black,
+                                juce::DocumentWindow::closeButton | juce::DocumentWindow::minimiseButton),
           closed (std::move (onClose))
     {
         setUsingNativeTitleBar (true);
@@ -37,9 +38,10 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
     : session (s), follow (f), theSetup (std::move (setup))
 {
     if (theSetup.realProgram)
-        storedSettings = readSettingsFile (theSetup.windowSettingsFile, windowSettingsLimit, ! session.setup().reportOnly);
+        storedSettings =
+            readSettingsFile (theSetup.windowSettingsFile, windowSettingsLimit, !session.setup().reportOnly);
 
-    if (! storedSettings.isObject())
+    if (!storedSettings.isObject())
         storedSettings = juce::var (new juce::DynamicObject());
 
     windowClosed = static_cast<bool> (storedSettings.getProperty ("windowClosed", false));
@@ -54,7 +56,7 @@ TolvenController::~TolvenController()
 
 void TolvenController::showWindow (bool evenIfClosed)
 {
-    if (! theSetup.realProgram || (windowClosed && ! evenIfClosed))
+    if (!theSetup.realProgram || (windowClosed && !evenIfClosed))
         return;
 
     windowClosed = false;
@@ -80,6 +82,10 @@ void TolvenController::openWithDaw()
 void TolvenController::afterStart()
 {
     started = true;
+
+    if (theSetup.startNotes)
+        for (auto& note : theSetup.startNotes())
+            juce::Logger::writeToLog (note);
 }
 
 void TolvenController::controllerCommand (int command)
@@ -105,7 +111,7 @@ void TolvenController::userClosedWindow()
 
 void TolvenController::saveWindowSettings()
 {
-    if (! theSetup.realProgram || session.setup().reportOnly)
+    if (!theSetup.realProgram || session.setup().reportOnly)
         return;
 
     if (auto* object = storedSettings.getDynamicObject())
