@@ -15,8 +15,7 @@ class TolvenController::MainWindow : public juce::DocumentWindow
 {
 public:
     explicit MainWindow (std::function<void()> onClose)
-        : juce::DocumentWindow ("HALVERIN", juce::Colours::black,
-                                juce::DocumentWindow::closeButton | juce::DocumentWindow::minimiseButton),
+        : juce::DocumentWindow ("HALVERIN", juce::Colours::black, juce::DocumentWindow::closeButton | juce::DocumentWindow::minimiseButton),
           closed (std::move (onClose))
     {
         setUsingNativeTitleBar (true);
@@ -38,10 +37,9 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
     : session (s), follow (f), theSetup (std::move (setup))
 {
     if (theSetup.realProgram)
-        storedSettings =
-            readSettingsFile (theSetup.windowSettingsFile, windowSettingsLimit, !session.setup().reportOnly);
+        storedSettings = readSettingsFile (theSetup.windowSettingsFile, windowSettingsLimit, ! session.setup().reportOnly);
 
-    if (!storedSettings.isObject())
+    if (! storedSettings.isObject())
         storedSettings = juce::var (new juce::DynamicObject());
 
     windowClosed = static_cast<bool> (storedSettings.getProperty ("windowClosed", false));
@@ -56,7 +54,7 @@ TolvenController::~TolvenController()
 
 void TolvenController::showWindow (bool evenIfClosed)
 {
-    if (!theSetup.realProgram || (windowClosed && !evenIfClosed))
+    if (! theSetup.realProgram || (windowClosed && ! evenIfClosed))
         return;
 
     windowClosed = false;
@@ -111,7 +109,7 @@ void TolvenController::userClosedWindow()
 
 void TolvenController::saveWindowSettings()
 {
-    if (!theSetup.realProgram || session.setup().reportOnly)
+    if (! theSetup.realProgram || session.setup().reportOnly)
         return;
 
     if (auto* object = storedSettings.getDynamicObject())

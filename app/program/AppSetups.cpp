@@ -13,8 +13,7 @@ TolvenSession::Setup makeSetup()
     TolvenSession::Setup setup;
     setup.dataFolder = dataFolder();
     setup.probeProgram = probeProgramFile();
-    setup.askForMicrophone = [] (std::function<void (bool)> answer)
-    { platform::askForMicrophone (std::move (answer)); };
+    setup.askForMicrophone = [] (std::function<void (bool)> answer) { platform::askForMicrophone (std::move (answer)); };
     setup.mayChooseInterface = true;
     setup.alwaysFollowArmedTrack = true;
     setup.deletesToTrash = true;
