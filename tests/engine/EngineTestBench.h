@@ -40,8 +40,8 @@ public:
 
     BlockRunner (MonitorEngine& target, SourceFormat format) : engine (target), fmt (format)
     {
-        inputs.assign ((size_t) std::max (1, fmt.inputs), std::vector<float> (8192));
-        outputs.assign ((size_t) std::max (1, fmt.outputs), std::vector<float> (8192));
+        inputs.assign ((size_t)std::max (1, fmt.inputs), std::vector<float> (8192));
+        outputs.assign ((size_t)std::max (1, fmt.outputs), std::vector<float> (8192));
         for (auto& channel : inputs)
             inputPointers.push_back (channel.data());
         for (auto& channel : outputs)
@@ -63,7 +63,7 @@ public:
         const auto blockPosition = at == -2 ? position : at;
         for (int c = 0; c < fmt.inputs; ++c)
             for (int k = 0; k < n; ++k)
-                inputs[(size_t) c][(size_t) k] = signal ? signal (c, blockPosition + k) : 0.0f;
+                inputs[(size_t)c][(size_t)k] = signal ? signal (c, blockPosition + k) : 0.0f;
         for (auto& channel : outputs)
             std::fill (channel.begin(), channel.end(), std::numeric_limits<float>::quiet_NaN());
 
@@ -76,9 +76,9 @@ public:
         block.position = blockPosition;
         engine.audioBlock (block);
 
-        for (int c = 0; c < (int) heard.size() && c < fmt.outputs; ++c)
-            heard[(size_t) c].insert (heard[(size_t) c].end(), outputs[(size_t) c].begin(),
-                                      outputs[(size_t) c].begin() + n);
+        for (int c = 0; c < (int)heard.size() && c < fmt.outputs; ++c)
+            heard[(size_t)c].insert (heard[(size_t)c].end(), outputs[(size_t)c].begin(),
+                                     outputs[(size_t)c].begin() + n);
         position = blockPosition + n;
     }
 
@@ -110,7 +110,7 @@ private:
 
 inline SourceFormat stereoFormat (double rate = 48000.0, int blockSize = 64)
 {
-    return { rate, blockSize, 2, 2, 0 };
+    return {rate, blockSize, 2, 2, 0};
 }
 
 } // namespace quorlin::tolven::test

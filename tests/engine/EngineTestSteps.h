@@ -22,17 +22,17 @@ public:
 
     RecordedCrashSteps()
     {
-        setEngineCrashSteps ({ [this] (const juce::String& key, const juce::String& name, int step)
-                               {
-                                   const std::lock_guard<std::mutex> locked (lock);
-                                   begun.push_back ({ key, name, step, ++lastId });
-                                   return lastId;
-                               },
-                               [this] (int id)
-                               {
-                                   const std::lock_guard<std::mutex> locked (lock);
-                                   ended.push_back (id);
-                               } });
+        setEngineCrashSteps ({[this] (const juce::String& key, const juce::String& name, int step)
+                              {
+                                  const std::lock_guard<std::mutex> locked (lock);
+                                  begun.push_back ({key, name, step, ++lastId});
+                                  return lastId;
+                              },
+                              [this] (int id)
+                              {
+                                  const std::lock_guard<std::mutex> locked (lock);
+                                  ended.push_back (id);
+                              }});
     }
 
     ~RecordedCrashSteps() { setEngineCrashSteps ({}); }

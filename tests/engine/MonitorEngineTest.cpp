@@ -16,7 +16,6 @@ namespace
 
 constexpr int fadeSamples = 240; // 5 ms at 48 kHz
 
-
 TEST (MonitorEngine, ABlockWithoutSamplesOnlyCountsTheCall)
 {
     MonitorEngine engine;
@@ -30,8 +29,8 @@ TEST (MonitorEngine, ABlockWithoutSamplesOnlyCountsTheCall)
 TEST (MonitorEngine, SkipsMissingOutputsAndSilencesTheOnesBeyondThePair)
 {
     MonitorEngine engine;
-    BlockRunner runner (engine, { 48000.0, 64, 2, 4, 0 });
-    engine.setLanes ({ audioLane ({}) });
+    BlockRunner runner (engine, {48000.0, 64, 2, 4, 0});
+    engine.setLanes ({audioLane ({})});
     runner.signal = [] (int, juce::int64) { return 0.5f; };
     runner.outputPointers[1] = nullptr;
     runner.runSamples (fadeSamples + 64);
@@ -52,18 +51,18 @@ TEST (MonitorEngine, CountsRepeatedAndMissingBlocksByPosition)
         bool silenced;
     };
     const Case cases[] = {
-        { "in order", 0, 0, 0, false },
-        { "repeats the previous block", -64, 1, 0, true },
-        { "one sample late", 1, 0, 1, false },
-        { "three blocks missing", 3 * 64, 0, 3, false },
-        { "a huge jump", juce::int64 { 1 } << 30, 0, 1048576, false },
+        {"in order", 0, 0, 0, false},
+        {"repeats the previous block", -64, 1, 0, true},
+        {"one sample late", 1, 0, 1, false},
+        {"three blocks missing", 3 * 64, 0, 3, false},
+        {"a huge jump", juce::int64{1} << 30, 0, 1048576, false},
     };
 
     for (const auto& c : cases)
     {
         MonitorEngine engine;
         BlockRunner runner (engine, stereoFormat());
-        engine.setLanes ({ audioLane ({}) });
+        engine.setLanes ({audioLane ({})});
         runner.signal = [] (int, juce::int64) { return 0.25f; };
         runner.runSamples (fadeSamples + 128);
 
@@ -98,8 +97,8 @@ TEST (MonitorEngine, ALongBlockRunsInSubBlocksAndTheGainsRampInTheFirst)
     MonitorEngine engine;
     BlockRunner runner (engine, stereoFormat (48000.0, 64));
     GainSlot unity (1.0f);
-    auto lane = audioLane ({ unity.slot });
-    runner.play ({ lane });
+    auto lane = audioLane ({unity.slot});
+    runner.play ({lane});
     runner.signal = [] (int, juce::int64) { return 0.5f; };
     runner.runSamples (512);
     const int blocksBefore = unity.processor->blocks.load();
@@ -118,14 +117,14 @@ TEST (MonitorEngine, ANewLaneFadesInOverFiveMilliseconds)
 {
     MonitorEngine engine;
     BlockRunner runner (engine, stereoFormat());
-    engine.setLanes ({ audioLane ({}) });
+    engine.setLanes ({audioLane ({})});
     runner.signal = [] (int, juce::int64) { return 0.8f; };
     runner.listen();
     runner.runSamples (320);
 
     const auto& heard = runner.heardLeft();
     for (int k = 0; k < fadeSamples; ++k)
-        ASSERT_NEAR (heard[(size_t) k], 0.8f * (float) (k + 1) / fadeSamples, 1e-4f) << k;
+        ASSERT_NEAR (heard[(size_t)k], 0.8f * (float)(k + 1) / fadeSamples, 1e-4f) << k;
     EXPECT_FLOAT_EQ (heard[300], 0.8f);
 }
 
@@ -142,22 +141,22 @@ TEST (MonitorEngine, EachLaneReadsItsOwnInputs)
     };
     // Input channel c carries 0.1 x (c + 1).
     const Case cases[] = {
-        { "stereo pair 1/2", 0, true, 0, false, 0.1f, 0.2f },
-        { "stereo pair 3/4", 2, true, 0, false, 0.3f, 0.4f },
-        { "mono input 2 on both sides", 1, false, 0, false, 0.2f, 0.2f },
-        { "outside the delivered inputs", 4, true, 0, false, 0.0f, 0.0f },
-        { "before the first delivered input", 1, false, 2, false, 0.0f, 0.0f },
-        { "offset by the source's first input", 3, true, 2, false, 0.2f, 0.3f },
-        { "second channel missing", 0, true, 0, true, 0.1f, 0.1f },
-        { "second channel past the end", 3, true, 0, false, 0.4f, 0.4f },
+        {"stereo pair 1/2", 0, true, 0, false, 0.1f, 0.2f},
+        {"stereo pair 3/4", 2, true, 0, false, 0.3f, 0.4f},
+        {"mono input 2 on both sides", 1, false, 0, false, 0.2f, 0.2f},
+        {"outside the delivered inputs", 4, true, 0, false, 0.0f, 0.0f},
+        {"before the first delivered input", 1, false, 2, false, 0.0f, 0.0f},
+        {"offset by the source's first input", 3, true, 2, false, 0.2f, 0.3f},
+        {"second channel missing", 0, true, 0, true, 0.1f, 0.1f},
+        {"second channel past the end", 3, true, 0, false, 0.4f, 0.4f},
     };
 
     for (const auto& c : cases)
     {
         MonitorEngine engine;
-        BlockRunner runner (engine, { 48000.0, 64, 4, 2, c.formatFirstInput });
-        engine.setLanes ({ audioLane ({}, c.firstInput, c.stereo) });
-        runner.signal = [] (int channel, juce::int64) { return 0.1f * (float) (channel + 1); };
+        BlockRunner runner (engine, {48000.0, 64, 4, 2, c.formatFirstInput});
+        engine.setLanes ({audioLane ({}, c.firstInput, c.stereo)});
+        runner.signal = [] (int channel, juce::int64) { return 0.1f * (float)(channel + 1); };
         if (c.rightMissing)
             runner.inputPointers[1] = nullptr;
         runner.runSamples (640);
@@ -173,7 +172,7 @@ TEST (MonitorEngine, ALaneWithoutSlotsPassesItsInputAtItsGainsWithChainGainOne)
     BlockRunner runner (engine, stereoFormat());
     auto lane = audioLane ({});
     lane->setGains (0.5f, 2.0f);
-    engine.setLanes ({ lane });
+    engine.setLanes ({lane});
     runner.signal = [] (int channel, juce::int64) { return channel == 0 ? 0.3f : -0.2f; };
     runner.runSamples (960);
     EXPECT_FLOAT_EQ (runner.outputs[0][63], 0.15f);
@@ -184,9 +183,9 @@ TEST (MonitorEngine, ALaneWithoutSlotsPassesItsInputAtItsGainsWithChainGainOne)
 TEST (MonitorEngine, OneOutputChannelGetsTheAverageOfThePair)
 {
     MonitorEngine engine;
-    BlockRunner runner (engine, { 48000.0, 64, 2, 1, 0 });
+    BlockRunner runner (engine, {48000.0, 64, 2, 1, 0});
     EXPECT_TRUE (engine.isMonoOutput());
-    engine.setLanes ({ audioLane ({}) });
+    engine.setLanes ({audioLane ({})});
     runner.signal = [] (int channel, juce::int64) { return channel == 0 ? 0.6f : 0.2f; };
     runner.runSamples (640);
     EXPECT_FLOAT_EQ (runner.outputs[0][20], 0.4f);
@@ -199,8 +198,8 @@ TEST (MonitorEngine, OnlyARateChangeOfHalfAHertzCounts)
         double from, to;
         bool changed;
     };
-    const Case cases[] = { { 48000.0, 48000.3, false }, { 48000.0, 48000.5, true }, { 48000.0, 44100.0, true },
-                           { 44100.0, 44100.0, false } };
+    const Case cases[] = {
+        {48000.0, 48000.3, false}, {48000.0, 48000.5, true}, {48000.0, 44100.0, true}, {44100.0, 44100.0, false}};
     for (const auto& c : cases)
     {
         MonitorEngine engine;
@@ -215,16 +214,16 @@ TEST (MonitorEngine, OnlyARateChangeOfHalfAHertzCounts)
 TEST (MonitorEngine, PrepareSetsItsFiguresFromTheFormat)
 {
     MonitorEngine engine;
-    engine.prepare ({ 96000.0, 0, 2, 2, 0 });
+    engine.prepare ({96000.0, 0, 2, 2, 0});
     EXPECT_EQ (engine.getBlockSize(), 1);
     EXPECT_EQ (engine.getHistoryWindow(), 400);
     EXPECT_EQ (engine.getTunerDecimation(), 4);
     EXPECT_TRUE (engine.isFresh());
 
-    engine.prepare ({ 8000.0, 32, 2, 2, 0 });
+    engine.prepare ({8000.0, 32, 2, 2, 0});
     EXPECT_EQ (engine.getHistoryWindow(), 33);
     EXPECT_EQ (engine.getTunerDecimation(), 1);
-    engine.prepare ({ 1000.0, 32, 2, 2, 0 });
+    engine.prepare ({1000.0, 32, 2, 2, 0});
     EXPECT_EQ (engine.getHistoryWindow(), 8);
 }
 
@@ -237,13 +236,13 @@ TEST (MonitorEngine, CountsBlocksThatTakeLongerThanTheirDuration)
         int overTime;
     };
     // A 64-sample block lasts 1.333 ms at 48 kHz.
-    for (const Case c : { Case { 1.0, 0 }, Case { 1.3, 0 }, Case { 2.0, 5 } })
+    for (const Case c : {Case{1.0, 0}, Case{1.3, 0}, Case{2.0, 5}})
     {
         MonitorEngine engine;
         engine.setClock (clock);
         BlockRunner runner (engine, stereoFormat());
         auto owned = std::make_unique<SlowProcessor> ([&clock, c] { clock.advanceMs (c.msPerBlock); });
-        runner.play ({ audioLane ({ std::make_shared<MonitorSlot> (std::move (owned), "slow") }) });
+        runner.play ({audioLane ({std::make_shared<MonitorSlot> (std::move (owned), "slow")})});
         runner.signal = [] (int, juce::int64) { return 0.1f; };
         runner.runSamples (5 * 64);
         EXPECT_EQ (engine.overTimeBlocks(), c.overTime) << c.msPerBlock << " ms a block";
@@ -255,9 +254,9 @@ TEST (MonitorEngine, MeasuresTheChainGainOverAboutASecond)
     MonitorEngine engine;
     BlockRunner runner (engine, stereoFormat());
     GainSlot half (0.5f);
-    auto lane = audioLane ({ half.slot });
-    runner.play ({ lane });
-    runner.signal = [] (int, juce::int64 position) { return 0.3f * std::sin ((float) position * 0.05f); };
+    auto lane = audioLane ({half.slot});
+    runner.play ({lane});
+    runner.signal = [] (int, juce::int64 position) { return 0.3f * std::sin ((float)position * 0.05f); };
 
     runner.runSamples (48000);
     EXPECT_NEAR (lane->chainGain(), 0.5f, 0.001f);
@@ -275,7 +274,7 @@ TEST (MonitorEngine, MeasuresTheChainGainOverAboutASecond)
     runner.runSamples (48000);
     EXPECT_NEAR (lane->chainGain(), 2.0f, 0.01f);
     half.processor->gain = 100.0f;
-    runner.signal = [] (int, juce::int64 position) { return 0.01f * std::sin ((float) position * 0.05f); };
+    runner.signal = [] (int, juce::int64 position) { return 0.01f * std::sin ((float)position * 0.05f); };
     runner.runSamples (48000 * 3);
     EXPECT_FLOAT_EQ (lane->chainGain(), 3.9810717f);
 }
@@ -285,7 +284,7 @@ TEST (MonitorEngine, KeepsPeaksAndClipsUntilTheyAreRead)
     MonitorEngine engine;
     BlockRunner runner (engine, stereoFormat());
     auto lane = audioLane ({});
-    engine.setLanes ({ lane });
+    engine.setLanes ({lane});
     runner.signal = [] (int, juce::int64 position) { return position % 100 == 0 ? -0.9995f : 0.1f; };
     runner.runSamples (64 * 10);
 
@@ -305,7 +304,7 @@ TEST (MonitorEngine, LoudInputIsGuardedAndCounted)
     BlockRunner runner (engine, stereoFormat());
     auto lane = audioLane ({});
     lane->setGains (4.0f, 4.0f);
-    engine.setLanes ({ lane });
+    engine.setLanes ({lane});
     runner.signal = [] (int, juce::int64 position) { return position % 2 == 0 ? 1.0f : -1.0f; };
     runner.runSamples (4800);
 
@@ -313,7 +312,7 @@ TEST (MonitorEngine, LoudInputIsGuardedAndCounted)
     EXPECT_LT (engine.takeGuardMinGain(), 0.25f);
     EXPECT_EQ (engine.takeGuardMinGain(), 1.0f);
     for (int k = 0; k < 64; ++k)
-        ASSERT_LE (std::abs (runner.outputs[0][(size_t) k]), 0.8912509f) << k;
+        ASSERT_LE (std::abs (runner.outputs[0][(size_t)k]), 0.8912509f) << k;
 }
 
 TEST (MonitorEngine, LevelAndMoreMeScaleTheMixAfterTheirRamps)
@@ -323,14 +322,14 @@ TEST (MonitorEngine, LevelAndMoreMeScaleTheMixAfterTheirRamps)
         float levelGiven, moreMeDbGiven;
         float level, moreMe; // what the engine keeps
     };
-    const Case cases[] = { { 1.0f, 0.0f, 1.0f, 1.0f },  { 0.5f, 0.0f, 0.5f, 1.0f },      { 0.5f, 6.0f, 0.5f, 1.9952623f },
-                           { 2.0f, 0.0f, 1.0f, 1.0f },  { 1.0f, 30.0f, 1.0f, 3.9810717f }, { 1.0f, -40.0f, 1.0f, 0.0630957f },
-                           { -1.0f, 0.0f, 0.0f, 1.0f } };
+    const Case cases[] = {{1.0f, 0.0f, 1.0f, 1.0f}, {0.5f, 0.0f, 0.5f, 1.0f},        {0.5f, 6.0f, 0.5f, 1.9952623f},
+                          {2.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 30.0f, 1.0f, 3.9810717f}, {1.0f, -40.0f, 1.0f, 0.0630957f},
+                          {-1.0f, 0.0f, 0.0f, 1.0f}};
     for (const auto& c : cases)
     {
         MonitorEngine engine;
         BlockRunner runner (engine, stereoFormat());
-        engine.setLanes ({ audioLane ({}) });
+        engine.setLanes ({audioLane ({})});
         runner.signal = [] (int, juce::int64) { return 0.1f; };
         runner.runSamples (640);
         engine.setLinearLevel (c.levelGiven);
@@ -343,7 +342,8 @@ TEST (MonitorEngine, LevelAndMoreMeScaleTheMixAfterTheirRamps)
         runner.run (64);
         const float half = 32.0f / 64.0f;
         const float midway = 0.1f * (1.0f + (c.moreMe - 1.0f) * half) * (1.0f + (c.level - 1.0f) * half);
-        EXPECT_NEAR (runner.outputs[0][31], std::min (midway, 0.8912509f), 1e-5f) << c.levelGiven << ", " << c.moreMeDbGiven;
+        EXPECT_NEAR (runner.outputs[0][31], std::min (midway, 0.8912509f), 1e-5f)
+            << c.levelGiven << ", " << c.moreMeDbGiven;
         runner.run (64);
         EXPECT_NEAR (runner.outputs[0][0], 0.1f * c.level * c.moreMe, 1e-6f) << c.levelGiven << ", " << c.moreMeDbGiven;
     }
@@ -354,7 +354,7 @@ TEST (MonitorEngine, SilencingFadesOutInFiveMillisecondsAndStopsTheSlots)
     MonitorEngine engine;
     BlockRunner runner (engine, stereoFormat());
     GainSlot unity (1.0f);
-    runner.play ({ audioLane ({ unity.slot }) });
+    runner.play ({audioLane ({unity.slot})});
     runner.signal = [] (int, juce::int64) { return 0.5f; };
     runner.runSamples (640);
     ASSERT_GT (unity.processor->blocks.load(), 0);
@@ -379,14 +379,14 @@ TEST (MonitorEngine, SilencingFadesOutInFiveMillisecondsAndStopsTheSlots)
 
 TEST (MonitorEngine, TheReverbShareAddsATailAndSleepsWithoutIt)
 {
-    for (const float share : { 0.0f, 0.5f })
+    for (const float share : {0.0f, 0.5f})
     {
         MonitorEngine engine;
         BlockRunner runner (engine, stereoFormat());
         engine.setShare (share);
         engine.setShare (std::numeric_limits<float>::quiet_NaN());
-        engine.setLanes ({ audioLane ({}) });
-        runner.signal = [] (int, juce::int64 position) { return 0.2f * std::sin ((float) position * 0.07f); };
+        engine.setLanes ({audioLane ({})});
+        runner.signal = [] (int, juce::int64 position) { return 0.2f * std::sin ((float)position * 0.07f); };
         runner.runSamples (4800);
         EXPECT_EQ (engine.isReverbIdle(), share == 0.0f) << share;
 
@@ -414,9 +414,9 @@ TEST (MonitorEngine, StartReportsTheSourcesRefusals)
         const char* what;
         bool failCheck, failStart;
     };
-    for (const Case c : { Case { "check", true, false }, Case { "start", false, true } })
+    for (const Case c : {Case{"check", true, false}, Case{"start", false, true}})
     {
-        auto owned = std::make_unique<SimulatedAudioSource> (SimulatedAudioSource::Options {});
+        auto owned = std::make_unique<SimulatedAudioSource> (SimulatedAudioSource::Options{});
         auto* source = owned.get();
         if (c.failCheck)
             source->failCheck ("The interface is gone.", 3);
@@ -471,7 +471,7 @@ TEST (MonitorEngine, TakesAnOfferedFormatAtItsNextTickAndNotAnEmptyOne)
     ASSERT_TRUE (source->deliverAndWait (2));
 
     // An offer without a rate is not taken; the engine asks again at the next tick.
-    source->offerFormat ({ 0.0, 64, 2, 2, 0 });
+    source->offerFormat ({0.0, 64, 2, 2, 0});
     for (int tick = 0; tick < 10; ++tick)
     {
         engine.timerCallback();
@@ -480,7 +480,7 @@ TEST (MonitorEngine, TakesAnOfferedFormatAtItsNextTickAndNotAnEmptyOne)
     EXPECT_EQ (engine.getSampleRate(), 48000.0);
     EXPECT_EQ (source->currentFormat().sampleRate, 48000.0);
 
-    source->offerFormat ({ 44100.0, 32, 2, 2, 0 });
+    source->offerFormat ({44100.0, 32, 2, 2, 0});
     const auto until = juce::Time::getMillisecondCounter() + 2000;
     while (engine.getSampleRate() != 44100.0 && juce::Time::getMillisecondCounter() < until)
     {

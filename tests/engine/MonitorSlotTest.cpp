@@ -26,7 +26,7 @@ std::shared_ptr<MonitorSlot> makeSlot (Processor*& processor, Args&&... args)
 struct Pair
 {
     std::vector<float> left, right;
-    Pair (int n, float l, float r) : left ((size_t) n, l), right ((size_t) n, r) {}
+    Pair (int n, float l, float r) : left ((size_t)n, l), right ((size_t)n, r) {}
 };
 
 void play (MonitorSlot& slot, Pair& pair, int n)
@@ -43,7 +43,7 @@ TEST (MonitorSlot, PreparesOnlyForUsableFormatsAndOnlyWhenTheyChange)
         int block;
         bool prepared;
     };
-    const Case cases[] = { { 44100.0, 64, true }, { 7999.0, 64, false }, { 48000.0, 7, false }, { 48000.0, 8, true } };
+    const Case cases[] = {{44100.0, 64, true}, {7999.0, 64, false}, {48000.0, 7, false}, {48000.0, 8, true}};
     for (const auto& c : cases)
     {
         GainProcessor* processor = nullptr;
@@ -98,7 +98,7 @@ TEST (MonitorSlot, WetAmountMixesDryAndWet)
         float out; // for input 1 through a gain of 0.25
         bool runs;
     };
-    const Case cases[] = { { 1.0f, 0.25f, true }, { 0.5f, 0.625f, true }, { 0.0f, 1.0f, false }, { 2.0f, 0.25f, true } };
+    const Case cases[] = {{1.0f, 0.25f, true}, {0.5f, 0.625f, true}, {0.0f, 1.0f, false}, {2.0f, 0.25f, true}};
     for (const auto& c : cases)
     {
         GainProcessor* processor = nullptr;
@@ -143,7 +143,7 @@ TEST (MonitorSlot, SwitchingOffRampsToDryOverFiveMilliseconds)
     }
     const float step = 1.0f / 240.0f;
     for (int k = 0; k < 240; ++k)
-        ASSERT_NEAR (heard[(size_t) k], (float) (k + 1) * step, 1e-4f) << k;
+        ASSERT_NEAR (heard[(size_t)k], (float)(k + 1) * step, 1e-4f) << k;
     for (size_t k = 240; k < heard.size(); ++k)
         ASSERT_FLOAT_EQ (heard[k], 1.0f) << k;
 }
@@ -169,7 +169,7 @@ TEST (MonitorSlot, AnInstrumentAtWetZeroTakesItsMidiAndPlaysSilence)
     slot->prepare (48000.0, 64);
 
     juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 5);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 5);
     Pair pair (64, 0.0f, 0.0f);
     slot->process (pair.left.data(), pair.right.data(), 64, midi, true);
 
@@ -293,7 +293,7 @@ public:
                 juce::MidiBuffer midi;
                 midi.ensureSize (256);
                 const AudioThreadAllocations::Scope counting;
-                while (! stopping.load())
+                while (!stopping.load())
                 {
                     std::fill (left.begin(), left.end(), input);
                     std::fill (right.begin(), right.end(), input);
@@ -314,11 +314,11 @@ public:
     }
 
     std::shared_ptr<MonitorSlot> slot;
-    std::atomic<float> lastOut { 0.0f };
-    std::atomic<int> blocks { 0 };
+    std::atomic<float> lastOut{0.0f};
+    std::atomic<int> blocks{0};
 
 private:
-    std::atomic<bool> stopping { false };
+    std::atomic<bool> stopping{false};
     std::thread runner;
 };
 
@@ -340,8 +340,8 @@ TEST (MonitorSlot, WithDeviceKeepsTheAudioThreadOutOfTheProcessor)
             const int before = processor->blocks.load();
             const int around = played.blocks.load();
             std::this_thread::sleep_for (std::chrono::milliseconds (15));
-            faded = played.lastOut.load() == 1.0f && processor->blocks.load() == before
-                    && played.blocks.load() > around;
+            faded =
+                played.lastOut.load() == 1.0f && processor->blocks.load() == before && played.blocks.load() > around;
             dynamic_cast<GainProcessor&> (device).gain = 0.5f;
         },
         true);
@@ -359,8 +359,8 @@ TEST (MonitorSlot, WithDeviceKeepsTheAudioThreadOutOfTheProcessor)
 
 TEST (MonitorSlot, WithDeviceGivesUpWhenTheAudioThreadDoesNotLeave)
 {
-    std::atomic<bool> stall { true };
-    std::atomic<bool> inside { false };
+    std::atomic<bool> stall{true};
+    std::atomic<bool> inside{false};
     SlowProcessor* processor = nullptr;
     auto slot = makeSlot (processor,
                           [&]
@@ -377,7 +377,7 @@ TEST (MonitorSlot, WithDeviceGivesUpWhenTheAudioThreadDoesNotLeave)
             Pair pair (64, 0.1f, 0.1f);
             play (*slot, pair, 64);
         });
-    while (! inside.load())
+    while (!inside.load())
         std::this_thread::yield();
 
     bool called = false;

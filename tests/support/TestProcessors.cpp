@@ -15,8 +15,8 @@ bool TestProcessorBase::isBusesLayoutSupported (const BusesLayout& layout) const
 {
     if (acceptsStereo)
         return true;
-    return layout.getMainInputChannelSet() == juce::AudioChannelSet::mono()
-           && layout.getMainOutputChannelSet() == juce::AudioChannelSet::mono();
+    return layout.getMainInputChannelSet() == juce::AudioChannelSet::mono() &&
+           layout.getMainOutputChannelSet() == juce::AudioChannelSet::mono();
 }
 
 juce::AudioProcessor::BusesProperties TestProcessorBase::stereo()
