@@ -42,7 +42,7 @@ bool ChildProgram::start()
     if (::pipe2 (pipeFds, O_CLOEXEC) != 0)
         return false;
 
-    std::vector<std::string> argStrings{program.getFullPathName().toStdString()};
+    std::vector<std::string> argStrings { program.getFullPathName().toStdString() };
     for (auto& a : arguments)
         argStrings.push_back (a.toStdString());
 
@@ -74,7 +74,7 @@ bool ChildProgram::start()
     if (pid == 0)
     {
         ::dup2 (pipeFds[1], 1);
-        if (!cwd.empty() && ::chdir (cwd.c_str()) != 0)
+        if (! cwd.empty() && ::chdir (cwd.c_str()) != 0)
             ::_exit (126);
         ::execve (argv[0], argv.data(), envp.data());
         ::_exit (127);
@@ -98,7 +98,7 @@ void ChildProgram::drain()
         const auto n = ::read (outputFd, buffer, sizeof (buffer));
 
         if (n > 0)
-            captured.append (buffer, (size_t)n);
+            captured.append (buffer, (size_t) n);
         else
             break;
     }
@@ -124,7 +124,7 @@ bool ChildProgram::isRunning()
 
 int ChildProgram::waitForExit (int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
     while (isRunning())
     {
@@ -137,7 +137,7 @@ int ChildProgram::waitForExit (int timeoutMs)
             return -1;
         }
 
-        pollfd p{outputFd, POLLIN, 0};
+        pollfd p { outputFd, POLLIN, 0 };
         ::poll (&p, 1, 20);
     }
 
@@ -163,11 +163,11 @@ std::pair<int, juce::String> runToEnd (const juce::File& program, const juce::St
 {
     ChildProgram child (program, arguments, environment, workingDirectory);
 
-    if (!child.start())
-        return {-1, {}};
+    if (! child.start())
+        return { -1, {} };
 
     const int code = child.waitForExit (timeoutMs);
-    return {code, child.output()};
+    return { code, child.output() };
 }
 
 } // namespace quorlin::tolven::test

@@ -7,7 +7,7 @@ bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
 
-    while (!condition())
+    while (! condition())
     {
         if (juce::Time::getMillisecondCounterHiRes() > end)
             return false;

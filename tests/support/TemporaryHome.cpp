@@ -7,8 +7,7 @@ namespace quorlin::tolven::test
 {
 namespace
 {
-    constexpr const char* variables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_DATA_HOME",
-                                         "XDG_CACHE_HOME"};
+    constexpr const char* variables[] = { "HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CACHE_HOME" };
 
     void pointInto (const juce::File& folder)
     {
@@ -76,8 +75,7 @@ juce::StringPairArray TemporaryHome::environment() const
 
 juce::File processHome()
 {
-    static const juce::File home = []
-    {
+    static const juce::File home = [] {
         auto folder = makeFolder();
         pointInto (folder);
         return folder;
