@@ -1,11 +1,13 @@
 #include "app/CrashMemory.h"
 
 #include "app/JsonWriter.h"
+#include "app/OneShotTimer.h"
+#include "app/platform/CrashSignals.h"
 
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <link.h>
+#include <ctime>
 #include <mutex>
 
 namespace quorlin::tolven::crashmemory
@@ -14,6 +16,8 @@ namespace
 {
     constexpr juce::int64 readLimitBytes = 65536;
     constexpr size_t recentLimit = 16;
+    constexpr size_t startsLimit = 4;
+    constexpr int minuteMs = 60000;
 
     //==============================================================================
     // Storage the crash handler reads. Plain static memory, filled before a crash; the handler
@@ -37,6 +41,18 @@ namespace
     char crashPath[crashPathCapacity] = {};
     ModuleRange modules[moduleSlots];
     std::atomic<int> moduleCount{0};
+
+    constexpr size_t crashTextCapacity = 8192;
+    constexpr std::uint64_t stackSearchBytes = 32768;
+    char crashText[crashTextCapacity] = {};
+    size_t crashTextLength = 0;
+    std::uint64_t stackWords[stackSearchBytes / 8] = {};
+    std::uint64_t ownImageStart = 0, ownImageEnd = 0;
+
+    std::atomic<bool> armed{false};    // the handlers write only while set
+    std::atomic<bool> written{false};  // set by the first handler that writes; never cleared
+    std::atomic<bool> finished{false}; // that handler's file is complete
+    bool installed = false;            // under the mutex
 
     //==============================================================================
     // The state of the run, under the one mutex.
@@ -219,48 +235,6 @@ namespace
     //==============================================================================
     // Modules.
 
-    struct LoadedModule
-    {
-        juce::String file;
-        std::uint64_t start = 0, end = 0;
-    };
-
-    std::vector<LoadedModule> loadedModules()
-    {
-        std::vector<LoadedModule> list;
-
-        dl_iterate_phdr (
-            [] (dl_phdr_info* info, size_t, void* context) -> int
-            {
-                auto& found = *static_cast<std::vector<LoadedModule>*> (context);
-
-                if (found.size() >= 1024)
-                    return 1;
-
-                std::uint64_t low = UINT64_MAX, high = 0;
-
-                for (int i = 0; i < info->dlpi_phnum; ++i)
-                {
-                    const auto& segment = info->dlpi_phdr[i];
-
-                    if (segment.p_type != PT_LOAD)
-                        continue;
-
-                    low = std::min<std::uint64_t> (low, segment.p_vaddr);
-                    high = std::max<std::uint64_t> (high, segment.p_vaddr + segment.p_memsz);
-                }
-
-                if (high > low)
-                    found.push_back ({juce::String::fromUTF8 (info->dlpi_name != nullptr ? info->dlpi_name : ""),
-                                      info->dlpi_addr + low, info->dlpi_addr + high});
-
-                return 0;
-            },
-            &list);
-
-        return list;
-    }
-
     bool belongsTo (const juce::String& moduleFile, const juce::String& path)
     {
         if (moduleFile.isEmpty())
@@ -294,6 +268,351 @@ namespace
         std::strcpy (slot.label, label);
         // Release: a handler that sees the new count sees the whole slot.
         moduleCount.store (count + 1, std::memory_order_release);
+    }
+
+    //==============================================================================
+    // Inside the handler: static memory only, no allocation, no lock, no library formatting.
+
+    void append (const char* text) noexcept
+    {
+        while (*text != 0 && crashTextLength < crashTextCapacity - 1)
+            crashText[crashTextLength++] = *text++;
+    }
+
+    void appendHex (std::uint64_t value) noexcept
+    {
+        static constexpr char digits[] = "0123456789ABCDEF";
+        char reversed[17];
+        int n = 0;
+
+        do
+        {
+            reversed[n++] = digits[value & 0xf];
+            value >>= 4;
+        } while (value != 0);
+
+        char text[17];
+
+        for (int i = 0; i < n; ++i)
+            text[i] = reversed[n - 1 - i];
+
+        text[n] = 0;
+        append (text);
+    }
+
+    const ModuleRange* moduleHolding (std::uint64_t address, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            if (modules[i].start != 0 && address >= modules[i].start && address < modules[i].end)
+                return &modules[i];
+
+        return nullptr;
+    }
+
+    const ModuleRange* moduleOnStack (std::uint64_t stackStart, int count) noexcept
+    {
+        if (stackStart == 0)
+            return nullptr;
+
+        auto stackEnd = platform::stackEndFor (stackStart);
+
+        // Unknown end: the copy below stops at the first page that can't be read.
+        if (stackEnd == 0)
+            stackEnd = stackStart + stackSearchBytes;
+
+        const auto begin = (stackStart + 7) & ~std::uint64_t (7);
+        const auto stop = std::min (stackStart + stackSearchBytes, stackEnd);
+
+        if (begin >= stop)
+            return nullptr;
+
+        const auto copied = platform::readOwnMemory (stackWords, begin, (size_t)(stop - begin));
+        const bool ownImageKnown = ownImageEnd > ownImageStart;
+
+        for (size_t i = 0; i < copied / 8; ++i)
+        {
+            const auto word = stackWords[i];
+
+            if (const auto* module = moduleHolding (word, count))
+                return module;
+
+            // The program's own code called whatever crashed: nothing deeper is to blame.
+            if (ownImageKnown && word >= ownImageStart && word < ownImageEnd)
+                return nullptr;
+        }
+
+        return nullptr;
+    }
+
+    void composeCrashText (const platform::CrashFacts& facts) noexcept
+    {
+        crashTextLength = 0;
+        append ("HALVERIN crash\ncode ");
+        append (facts.code);
+        append ("\naddress ");
+        appendHex (facts.address);
+        append ("\n");
+        append (buildLine);
+        append (stepsTexts[currentStepsText.load (std::memory_order_acquire)]);
+
+        const int count = moduleCount.load (std::memory_order_acquire);
+        const auto* blamed = moduleHolding (facts.address, count);
+
+        if (blamed == nullptr)
+            blamed = moduleOnStack (facts.stackStart, count);
+
+        if (blamed != nullptr)
+        {
+            append ("stack ");
+            append (blamed->label);
+            append ("\n");
+        }
+    }
+
+    void writeCrashText (const platform::CrashFacts& facts) noexcept
+    {
+        if (!armed.load (std::memory_order_acquire))
+            return;
+
+        if (written.exchange (true, std::memory_order_acq_rel))
+        {
+            // Another thread writes the text: let it finish before this crash ends the process.
+            const timespec pause{0, 10 * 1000 * 1000};
+
+            for (int i = 0; i < 200 && !finished.load (std::memory_order_acquire); ++i)
+                ::nanosleep (&pause, nullptr);
+
+            return;
+        }
+
+        composeCrashText (facts);
+        platform::writeCrashFile (crashPath, crashText, crashTextLength);
+        finished.store (true, std::memory_order_release);
+    }
+
+    //==============================================================================
+    // The starts.
+
+    juce::Array<juce::var> readStartList (const juce::File& folder)
+    {
+        const auto file = folder.getChildFile (startsFileName);
+
+        if (!file.existsAsFile() || file.getSize() >= readLimitBytes)
+            return {};
+
+        const auto record = juce::JSON::parse (file.loadFileAsString());
+
+        if (auto* list = record.getProperty ("starts", {}).getArray())
+            return *list;
+
+        return {};
+    }
+
+    void writeStartList (const juce::File& folder, const juce::Array<juce::var>& list)
+    {
+        if (!folder.isDirectory())
+            return;
+
+        auto record = object();
+        record.getDynamicObject()->setProperty ("starts", list);
+        replaceFile (folder.getChildFile (startsFileName), JsonWriter::compact (record));
+    }
+
+    void setStartState (State& s, const juce::String& word)
+    {
+        if (s.dataFolder == juce::File() || s.startTime == 0)
+            return;
+
+        auto list = readStartList (s.dataFolder);
+
+        if (list.isEmpty())
+            return;
+
+        auto* last = list.getReference (list.size() - 1).getDynamicObject();
+
+        if (last == nullptr || (juce::int64)last->getProperty ("at") != s.startTime)
+            return;
+
+        // A start that ended cleanly stays clean.
+        if (word == "minute" && last->getProperty ("state").toString() != "running")
+            return;
+
+        last->setProperty ("state", word);
+        writeStartList (s.dataFolder, list);
+    }
+
+    void startMinuteTimer (juce::int64 startTime)
+    {
+        auto start = [startTime] { OneShotTimer::callAfter (minuteMs, [startTime] { noteMinutePassed (startTime); }); };
+
+        if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+            start();
+        else
+            juce::MessageManager::callAsync (start);
+    }
+
+    void noteStart (State& s)
+    {
+        auto list = readStartList (s.dataFolder);
+        s.startTime = now();
+
+        auto entry = object();
+        entry.getDynamicObject()->setProperty ("at", s.startTime);
+        entry.getDynamicObject()->setProperty ("state", "running");
+        list.add (entry);
+
+        while ((size_t)list.size() > startsLimit)
+            list.remove (0);
+
+        writeStartList (s.dataFolder, list);
+        startMinuteTimer (s.startTime);
+    }
+
+    //==============================================================================
+    // Reading the last run.
+
+    juce::StringArray tabFields (const juce::String& text)
+    {
+        juce::StringArray fields;
+        int from = 0;
+
+        for (;;)
+        {
+            const int tab = text.indexOfChar (from, '\t');
+
+            if (tab < 0)
+            {
+                fields.add (text.substring (from));
+                return fields;
+            }
+
+            fields.add (text.substring (from, tab));
+            from = tab + 1;
+        }
+    }
+
+    void addStep (LastRun& run, const juce::String& classKey, const juce::String& name, const juce::String& word,
+                  juce::int64 since)
+    {
+        if (classKey.isEmpty())
+            return;
+
+        const LastRunStep step{classKey, name, word.isEmpty() ? Step::create : stepFromWord (word),
+                               since > 0 ? since : 0};
+
+        for (auto& existing : run.steps)
+        {
+            if (existing.classKey == classKey)
+            {
+                existing = step;
+                return;
+            }
+        }
+
+        run.steps.push_back (step);
+    }
+
+    void addStep (LastRun& run, const juce::var& entry)
+    {
+        addStep (run, entry.getProperty ("class", {}).toString(), entry.getProperty ("name", {}).toString(),
+                 entry.getProperty ("step", {}).toString(), (juce::int64)entry.getProperty ("since", 0));
+    }
+
+    void readLoadingRecord (const juce::File& file, LastRun& run)
+    {
+        run.loadingFound = true;
+
+        if (file.getSize() >= readLimitBytes)
+            return;
+
+        const auto record = juce::JSON::parse (file.loadFileAsString());
+        const auto build = record.getProperty ("build", {}).toString();
+
+        if (build.isNotEmpty() && !sameBuild (build))
+        {
+            run.otherBuild = true;
+            run.otherBuildText = build;
+            run.loadingFound = false;
+            return;
+        }
+
+        if (auto* steps = record.getProperty ("steps", {}).getArray(); steps != nullptr && !steps->isEmpty())
+        {
+            for (auto& entry : *steps)
+                addStep (run, entry);
+        }
+        else
+        {
+            addStep (run, record);
+        }
+    }
+
+    void readCrashText (const juce::File& file, LastRun& run)
+    {
+        juce::StringArray lines;
+
+        if (file.getSize() < readLimitBytes)
+            lines.addLines (file.loadFileAsString());
+
+        juce::String build, code;
+
+        for (auto& line : lines)
+        {
+            if (line.startsWith ("build "))
+                build = line.substring (6);
+            else if (line.startsWith ("code "))
+                code = line.fromFirstOccurrenceOf (" ", false, false).trim();
+        }
+
+        const auto modified = file.getLastModificationTime().toMilliseconds();
+
+        if (!sameBuild (build))
+        {
+            run.otherBuild = true;
+
+            if (build.isNotEmpty())
+                run.otherBuildText = build;
+
+            run.otherCode = code;
+            run.otherCrashTime = modified;
+            return;
+        }
+
+        run.crashFound = true;
+        run.crashTime = modified;
+
+        for (auto& line : lines)
+        {
+            if (line.startsWith ("code "))
+            {
+                run.code = line.fromFirstOccurrenceOf (" ", false, false).trim();
+            }
+            else if (line.startsWith ("in "))
+            {
+                const auto fields = tabFields (line.substring (3));
+
+                if (fields.size() >= 3)
+                    addStep (run, fields[0], fields[1], fields[2],
+                             fields.size() >= 4 ? fields[3].getLargeIntValue() : 0);
+            }
+            else if (line.startsWith ("recent "))
+            {
+                const auto fields = tabFields (line.substring (7));
+
+                if (fields.size() >= 3 && fields[0].isNotEmpty())
+                    run.recent.push_back ({fields[0], fields[1], fields[2].getLargeIntValue()});
+            }
+            else if (line.startsWith ("stack "))
+            {
+                const auto fields = tabFields (line.substring (6));
+
+                if (fields.size() >= 2)
+                {
+                    run.stackClass = fields[0];
+                    run.stackName = fields[1];
+                }
+            }
+        }
     }
 } // namespace
 
@@ -362,7 +681,10 @@ void installCrashHandler (const juce::File& dataFolder, bool installHandlers)
     s.dataFolder = dataFolder;
 
     if (dataFolder == juce::File())
+    {
+        armed.store (false, std::memory_order_release);
         return;
+    }
 
     dataFolder.createDirectory();
 
@@ -375,6 +697,23 @@ void installCrashHandler (const juce::File& dataFolder, bool installHandlers)
         crashPath[0] = 0;
 
     prepareBuildLine (s);
+
+    if (installHandlers)
+    {
+        if (!installed)
+        {
+            const auto image = platform::programImage();
+            ownImageStart = image.start;
+            ownImageEnd = image.end;
+            platform::installCrashSignals (writeCrashText);
+            installed = true;
+        }
+
+        if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+            noteStart (s);
+    }
+
+    armed.store (installed, std::memory_order_release);
     saveSteps (s);
 }
 
@@ -385,6 +724,18 @@ void markCleanExit()
     s.steps.clear();
     s.recent.clear();
     saveSteps (s);
+    armed.store (false, std::memory_order_release);
+    setStartState (s, "clean");
+    s.startTime = 0;
+}
+
+void noteMinutePassed (juce::int64 startTime)
+{
+    auto& s = state();
+    const std::lock_guard<std::mutex> guard (s.mutex);
+
+    if (startTime != 0 && s.startTime == startTime)
+        setStartState (s, "minute");
 }
 
 juce::int32 beginStep (const juce::String& classKey, const juce::String& name, Step step)
@@ -469,19 +820,56 @@ void noteModule (const juce::String& classKey, const juce::String& name, const j
     const auto labelText = key + flattened (name);
     copyCut (label, labelCapacity, labelText.toRawUTF8(), labelText.getNumBytesAsUTF8());
 
-    for (auto& module : loadedModules())
+    for (auto& module : platform::loadedModules())
         if (belongsTo (module.file, modulePath))
             addModuleRange (module.start, module.end, label);
 }
 
-LastRun readLastRun (const juce::File&, bool)
+LastRun readLastRun (const juce::File& dataFolder, bool removeFiles)
 {
-    return {};
+    LastRun run;
+
+    if (dataFolder == juce::File())
+        return run;
+
+    const auto loading = dataFolder.getChildFile (loadingFileName);
+
+    if (loading.existsAsFile())
+    {
+        readLoadingRecord (loading, run);
+
+        if (removeFiles)
+            loading.deleteFile();
+    }
+
+    const auto crash = dataFolder.getChildFile (crashFileName);
+
+    if (crash.existsAsFile())
+    {
+        readCrashText (crash, run);
+
+        if (removeFiles)
+            crash.deleteFile();
+    }
+
+    return run;
 }
 
-std::vector<StartEntry> readStarts (const juce::File&)
+std::vector<StartEntry> readStarts (const juce::File& dataFolder)
 {
-    return {};
+    std::vector<StartEntry> starts;
+
+    if (dataFolder == juce::File())
+        return starts;
+
+    for (auto& entry : readStartList (dataFolder))
+    {
+        const auto word = entry.getProperty ("state", "running").toString();
+        const bool clean = word == "clean";
+        starts.push_back ({(juce::int64)entry.getProperty ("at", 0), clean || word == "minute", clean});
+    }
+
+    return starts;
 }
 
 std::vector<StepEntry> currentSteps()

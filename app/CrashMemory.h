@@ -103,6 +103,9 @@ void installCrashHandler (const juce::File& dataFolder, bool installHandlers);
 /** The run ends in order: no step is left, the start is marked clean, the handlers stay silent. */
 void markCleanExit();
 
+/** The minute timer of a start: from now on the start counts as one that lasted. Message thread. */
+void noteMinutePassed (juce::int64 startTime);
+
 /** Notes that plug-in code of this key is about to run in the step; returns the entry's id.
     An empty class key notes nothing and returns 0. An empty name is noted as "A plug-in". */
 juce::int32 beginStep (const juce::String& classKey, const juce::String& name, Step step);

@@ -258,3 +258,173 @@ TEST_F (CrashMemoryTest, SameBuildNeedsVersionAndPlace)
     EXPECT_EQ (cm::buildText(), "1.1.0 beta 2\t" + path);
     cm::noteBuild ("1.1.0");
 }
+
+namespace
+{
+/** Seeds what a last run would leave, in this test program's own build. */
+struct LastRunTest : CrashMemoryTest
+{
+    juce::File crashFile() const { return folder.getChildFile (cm::crashFileName); }
+
+    void writeLoading (const juce::String& json) { ASSERT_TRUE (loadingFile().replaceWithText (json)); }
+
+    void writeCrash (const juce::StringArray& lines, juce::int64 modified = 0)
+    {
+        ASSERT_TRUE (crashFile().replaceWithText (lines.joinIntoString ("\n") + "\n"));
+
+        if (modified != 0)
+            crashFile().setLastModificationTime (juce::Time (modified));
+    }
+
+    juce::String thisBuild() const { return cm::buildText(); }
+    juce::String buildMember() const { return "\"build\":" + juce::JSON::toString (thisBuild()); }
+};
+} // namespace
+
+TEST_F (LastRunTest, ReadsTheLoadingRecordAndTheCrashTextThenRemovesThem)
+{
+    writeLoading (R"({"class":"K1","name":"One","step":"create","steps":[)"
+                  R"({"class":"K1","name":"One","step":"create","since":100},)"
+                  R"({"class":"K2","name":"Two","step":"editor","since":200},)"
+                  R"({"name":"no class, skipped","step":"close"}],)" +
+                  buildMember() + "}");
+
+    const juce::int64 crashTime = 1700000000000;
+    writeCrash ({"HALVERIN crash", "code C0000005", "address 7FF612340000", "build " + thisBuild(),
+                 "in K2\tTwo again\tsettings\t555", "in K3\t\tfirstBlocks", "in short\tfields",
+                 "recent R1\tRecent One\t777", "recent \tno key\t1", "recent R2\tRecent Two\t888", "stack S\tStacked"},
+                crashTime);
+
+    const auto run = cm::readLastRun (folder);
+    EXPECT_TRUE (run.loadingFound);
+    EXPECT_TRUE (run.crashFound);
+    EXPECT_FALSE (run.otherBuild);
+    EXPECT_EQ (run.code, "C0000005");
+    EXPECT_EQ (run.crashTime, crashTime);
+
+    // The crash text's step for K2 replaces the record's; K3 comes from the crash text only.
+    ASSERT_EQ (run.steps.size(), 3u);
+    EXPECT_EQ (run.steps[0].classKey, "K1");
+    EXPECT_EQ (run.steps[0].since, 100);
+    EXPECT_EQ (run.steps[1].classKey, "K2");
+    EXPECT_EQ (run.steps[1].name, "Two again");
+    EXPECT_EQ (run.steps[1].step, Step::settings);
+    EXPECT_EQ (run.steps[1].since, 555);
+    EXPECT_EQ (run.steps[2].classKey, "K3");
+    EXPECT_EQ (run.steps[2].step, Step::firstBlocks);
+    EXPECT_EQ (run.steps[2].since, 0);
+
+    ASSERT_EQ (run.recent.size(), 2u);
+    EXPECT_EQ (run.recent[0].classKey, "R1");
+    EXPECT_EQ (run.recent[0].time, 777);
+    EXPECT_EQ (run.recent[1].name, "Recent Two");
+    EXPECT_EQ (run.stackClass, "S");
+    EXPECT_EQ (run.stackName, "Stacked");
+
+    EXPECT_FALSE (loadingFile().exists());
+    EXPECT_FALSE (crashFile().exists());
+}
+
+TEST_F (LastRunTest, TheTopLevelStandsInForMissingSteps)
+{
+    struct Case
+    {
+        const char* record;
+        const char* classKey;
+        Step step;
+    };
+
+    // A record without "build" counts as this build's.
+    const Case cases[] = {
+        {R"({"class":"K","name":"N","step":"prepare"})", "K", Step::prepare},
+        {R"({"class":"K","name":"N","step":"close","steps":[]})", "K", Step::close},
+        {R"({"class":"K","name":"N"})", "K", Step::create},
+        {R"({"class":"K","name":"N","step":"nonsense"})", "K", Step::create},
+        {R"({"name":"N","step":"prepare"})", nullptr, Step::create},
+    };
+
+    for (auto& c : cases)
+    {
+        writeLoading (c.record);
+        const auto run = cm::readLastRun (folder);
+        EXPECT_TRUE (run.loadingFound) << c.record;
+        EXPECT_FALSE (run.otherBuild) << c.record;
+
+        if (c.classKey == nullptr)
+        {
+            EXPECT_TRUE (run.steps.empty()) << c.record;
+            continue;
+        }
+
+        ASSERT_EQ (run.steps.size(), 1u) << c.record;
+        EXPECT_EQ (run.steps[0].classKey, c.classKey);
+        EXPECT_EQ (run.steps[0].name, "N");
+        EXPECT_EQ (run.steps[0].step, c.step) << c.record;
+    }
+}
+
+TEST_F (LastRunTest, RecordsOfAnotherBuildAreReportedAndNotUsed)
+{
+    writeLoading (R"({"class":"K","name":"N","step":"create","build":"1.0.9\t/old/HALVERIN"})");
+    writeCrash ({"HALVERIN crash", "code C000001D", "address 1", "in K\tN\tcreate\t5", "stack S\tStacked"},
+                1600000000000);
+
+    const auto run = cm::readLastRun (folder);
+    EXPECT_FALSE (run.loadingFound);
+    EXPECT_FALSE (run.crashFound);
+    EXPECT_TRUE (run.otherBuild);
+    // The crash text names no build: it counts as another one, and the record's text stays.
+    EXPECT_EQ (run.otherBuildText, "1.0.9\t/old/HALVERIN");
+    EXPECT_EQ (run.otherCode, "C000001D");
+    EXPECT_EQ (run.otherCrashTime, 1600000000000);
+    EXPECT_TRUE (run.steps.empty());
+    EXPECT_TRUE (run.stackClass.isEmpty());
+    EXPECT_EQ (run.code, "");
+    EXPECT_FALSE (loadingFile().exists());
+    EXPECT_FALSE (crashFile().exists());
+}
+
+TEST_F (LastRunTest, UnreadableFilesReadAsEmptyAndAreStillRemoved)
+{
+    struct Case
+    {
+        juce::String loading, crash;
+    };
+
+    const auto huge = juce::String::repeatedString (" ", 65536);
+    const Case cases[] = {
+        {"{\"class\":\"K\"" + huge + "}", "HALVERIN crash\ncode abort\nbuild " + thisBuild() + "\n" + huge},
+        {"not json", ""},
+    };
+
+    for (auto& c : cases)
+    {
+        writeLoading (c.loading);
+        crashFile().replaceWithText (c.crash);
+        const auto run = cm::readLastRun (folder);
+        EXPECT_TRUE (run.loadingFound);
+        EXPECT_TRUE (run.steps.empty());
+        EXPECT_FALSE (run.crashFound);
+        EXPECT_TRUE (run.otherBuild); // a crash text whose build can't be read is no text of ours
+        EXPECT_FALSE (loadingFile().exists());
+        EXPECT_FALSE (crashFile().exists());
+    }
+}
+
+TEST_F (LastRunTest, AReadThatKeepsTheFilesLeavesThemAsTheyWere)
+{
+    writeLoading (R"({"class":"K","name":"N","step":"settings"})");
+    writeCrash ({"HALVERIN crash", "code abort", "address 0", "build " + thisBuild()});
+    const auto loadingBefore = loadingFile().loadFileAsString();
+    const auto crashBefore = crashFile().loadFileAsString();
+
+    const auto run = cm::readLastRun (folder, false);
+    EXPECT_TRUE (run.crashFound);
+    EXPECT_EQ (run.code, "abort");
+    ASSERT_EQ (run.steps.size(), 1u);
+    EXPECT_EQ (loadingFile().loadFileAsString(), loadingBefore);
+    EXPECT_EQ (crashFile().loadFileAsString(), crashBefore);
+
+    EXPECT_FALSE (cm::readLastRun ({}).loadingFound);
+    EXPECT_TRUE (cm::readStarts ({}).empty());
+}

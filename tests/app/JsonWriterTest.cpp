@@ -1,7 +1,6 @@
 #include "app/JsonWriter.h"
 
-#include "tests/support/ChildProgram.h"
-#include "tests/support/TemporaryHome.h"
+#include "tests/support/PythonJson.h"
 
 #include <gtest/gtest.h>
 
@@ -25,21 +24,6 @@ juce::String utf8 (const char* text)
     return juce::String (juce::CharPointer_UTF8 (text));
 }
 
-/** Python's json module as the independent reader: prints what it decoded, as escaped ASCII. */
-juce::String decodedByPython (const juce::String& json)
-{
-    test::TemporaryHome home;
-    const auto file = home.home().getChildFile ("value.json");
-    file.replaceWithText (json, false, false, nullptr);
-    const auto [code, output] =
-        test::runToEnd (juce::File ("/usr/bin/python3"),
-                        {"-c",
-                         "import json,sys; print(json.dumps(json.load(open(sys.argv[1], encoding='utf-8')), "
-                         "ensure_ascii=True, sort_keys=False, separators=(',', ':')))",
-                         file.getFullPathName()},
-                        {});
-    return code == 0 ? output.trimEnd() : "failed: " + juce::String (code);
-}
 } // namespace
 
 TEST (JsonWriterTest, CompactValues)
@@ -135,6 +119,6 @@ TEST (JsonWriterTest, AnIndependentReaderReadsWhatWasWritten)
 
     const auto expected = R"({"text":"\u201cq\u201d \ud83d\ude00 \u0001\\\"/","lone":"x\ud800","n":0.1,)"
                           R"("big":9007199254740993,"list":[null,false]})";
-    EXPECT_EQ (decodedByPython (JsonWriter::compact (value)), expected);
-    EXPECT_EQ (decodedByPython (JsonWriter::indented (value)), expected);
+    EXPECT_EQ (test::pythonJsonOfText (JsonWriter::compact (value)), expected);
+    EXPECT_EQ (test::pythonJsonOfText (JsonWriter::indented (value)), expected);
 }

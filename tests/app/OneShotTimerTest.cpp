@@ -9,7 +9,7 @@ TEST (OneShotTimer, ZeroAndNegativeDelaysFireOnce)
 {
     int calls = 0;
 
-    for (int delay : { 0, -20, 1 })
+    for (int delay : {0, -20, 1})
         OneShotTimer::callAfter (delay, [&calls] { ++calls; });
 
     EXPECT_TRUE (test::runMessageLoopUntil ([&] { return calls == 3; }, 2000));
@@ -21,13 +21,15 @@ TEST (OneShotTimer, FunctionMayStartAnotherTimer)
 {
     std::vector<int> order;
 
-    OneShotTimer::callAfter (1, [&order] {
-        order.push_back (1);
-        OneShotTimer::callAfter (1, [&order] { order.push_back (2); });
-    });
+    OneShotTimer::callAfter (1,
+                             [&order]
+                             {
+                                 order.push_back (1);
+                                 OneShotTimer::callAfter (1, [&order] { order.push_back (2); });
+                             });
 
     EXPECT_TRUE (test::runMessageLoopUntil ([&] { return order.size() == 2; }, 2000));
-    EXPECT_EQ (order, (std::vector<int> { 1, 2 }));
+    EXPECT_EQ (order, (std::vector<int>{1, 2}));
 }
 
 TEST (OneShotTimer, EmptyFunctionIsHarmless)

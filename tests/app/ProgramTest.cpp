@@ -24,8 +24,10 @@ struct ProgramTest : ::testing::Test
     juce::StringArray snapshot() const
     {
         juce::StringArray entries;
-        for (auto& f : home.home().findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, true, "*", juce::File::FollowSymlinks::no))
-            entries.add (f.getFullPathName() + " " + juce::String (f.getSize()) + " " + juce::String (f.getLastModificationTime().toMilliseconds()));
+        for (auto& f : home.home().findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles,
+                                                   true, "*", juce::File::FollowSymlinks::no))
+            entries.add (f.getFullPathName() + " " + juce::String (f.getSize()) + " " +
+                         juce::String (f.getLastModificationTime().toMilliseconds()));
         entries.sort (false);
         return entries;
     }
@@ -54,7 +56,7 @@ struct ProgramWindowTest : ProgramTest
 
     bool waitForLog (const juce::String& message, int timeoutMs = 20000) const
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
         while (juce::Time::getMillisecondCounter() < end)
         {
             if (logMessages().contains (message))
@@ -68,9 +70,9 @@ struct ProgramWindowTest : ProgramTest
 
 TEST_F (ProgramTest, TestSwitchesAreRefused)
 {
-    for (auto* testSwitch : { "--print-file", "--take-run", "--daw-run", "--live-run" })
+    for (auto* testSwitch : {"--print-file", "--take-run", "--daw-run", "--live-run"})
     {
-        const auto [code, output] = run ({ testSwitch, "whatever" });
+        const auto [code, output] = run ({testSwitch, "whatever"});
         EXPECT_EQ (code, 2) << testSwitch;
         EXPECT_EQ (output, "This build has no test modes.\n") << testSwitch;
     }
@@ -81,20 +83,20 @@ TEST_F (ProgramTest, TestSwitchesAreRefused)
 TEST_F (ProgramTest, RulesComeInTheirOrder)
 {
     // The self-check beats the support report, which beats the test switches.
-    const auto [selfCheckCode, selfCheck] = run ({ "--take-run", "--support-report", "x.txt", "--self-check" });
+    const auto [selfCheckCode, selfCheck] = run ({"--take-run", "--support-report", "x.txt", "--self-check"});
     EXPECT_TRUE (selfCheck.startsWith ("HALVERIN 1.1.0, self-check\n")) << selfCheck;
     EXPECT_TRUE (selfCheckCode == 0 || selfCheckCode == 1);
 
     const auto folder = home.home().getChildFile ("reports");
     folder.createDirectory();
-    const auto [reportCode, report] = run ({ "--take-run", "--support-report", "x.txt" }, folder);
+    const auto [reportCode, report] = run ({"--take-run", "--support-report", "x.txt"}, folder);
     EXPECT_EQ (reportCode, 0);
     EXPECT_EQ (report, "support report written: " + folder.getChildFile ("x.txt").getFullPathName() + "\n");
 }
 
 TEST_F (ProgramTest, SupportReportWithoutPathPrintsUsage)
 {
-    const auto [code, output] = run ({ "--support-report" });
+    const auto [code, output] = run ({"--support-report"});
     EXPECT_EQ (code, 2);
     EXPECT_EQ (output, "usage: \"HALVERIN\" --support-report <file>\n");
 }
@@ -108,8 +110,8 @@ TEST_F (ProgramTest, SupportReportLastPairWinsAndChangesNothingElse)
     const auto before = snapshot();
 
     const auto folder = home.home().getChildFile ("out");
-    const auto [code, output] = run ({ "--support-report", folder.getChildFile ("a.txt").getFullPathName(),
-                                       "--support-report", folder.getChildFile ("b.txt").getFullPathName() });
+    const auto [code, output] = run ({"--support-report", folder.getChildFile ("a.txt").getFullPathName(),
+                                      "--support-report", folder.getChildFile ("b.txt").getFullPathName()});
     EXPECT_EQ (code, 0);
     EXPECT_EQ (output, "support report written: " + folder.getChildFile ("b.txt").getFullPathName() + "\n");
     EXPECT_FALSE (folder.getChildFile ("a.txt").exists());
@@ -128,7 +130,7 @@ TEST_F (ProgramTest, SupportReportToAnUnwritablePlaceFails)
 {
     const auto blocker = home.home().getChildFile ("blocker");
     blocker.replaceWithText ("a file, not a folder");
-    const auto [code, output] = run ({ "--support-report", blocker.getChildFile ("r.txt").getFullPathName() });
+    const auto [code, output] = run ({"--support-report", blocker.getChildFile ("r.txt").getFullPathName()});
     EXPECT_EQ (code, 1);
     EXPECT_EQ (output, "the support report couldn't be written\n");
 }
@@ -136,7 +138,7 @@ TEST_F (ProgramTest, SupportReportToAnUnwritablePlaceFails)
 TEST_F (ProgramTest, ColdQuitForUpdateCreatesNothing)
 {
     const auto before = snapshot();
-    const auto [code, output] = run ({ "--quit-for-update" });
+    const auto [code, output] = run ({"--quit-for-update"});
     EXPECT_EQ (code, 0);
     EXPECT_TRUE (output.isEmpty());
     EXPECT_EQ (snapshot(), before);
@@ -164,7 +166,7 @@ TEST_F (ProgramWindowTest, SecondStartWithQuitForUpdateMakesTheFirstQuit)
     ASSERT_TRUE (waitForLog ("HALVERIN started"));
 
     // A plain second start and one asking for the settings page hand over and end at once.
-    for (auto args : { juce::StringArray(), juce::StringArray ({ "--settings", "audio" }) })
+    for (auto args : {juce::StringArray(), juce::StringArray ({"--settings", "audio"})})
     {
         const auto [code, output] = run (args);
         EXPECT_EQ (code, 0);
@@ -172,12 +174,13 @@ TEST_F (ProgramWindowTest, SecondStartWithQuitForUpdateMakesTheFirstQuit)
 
     EXPECT_TRUE (first.isRunning());
 
-    const auto [code, output] = run ({ "--quit-for-update" });
+    const auto [code, output] = run ({"--quit-for-update"});
     EXPECT_EQ (code, 0);
     EXPECT_EQ (first.waitForExit (20000), 0);
 
     const auto messages = logMessages();
     EXPECT_TRUE (messages.contains ("TOLVEN: the installer asked TOLVEN to quit"));
     EXPECT_EQ (messages.strings.getLast(), "TOLVEN: stop");
-    EXPECT_EQ (std::count (messages.begin(), messages.end(), juce::String ("HALVERIN started")), 1) << "a second instance started";
+    EXPECT_EQ (std::count (messages.begin(), messages.end(), juce::String ("HALVERIN started")), 1)
+        << "a second instance started";
 }

@@ -70,9 +70,9 @@ TEST_F (SettingsFileStoreTest, UnreadableFilesAreSetAsideAndLogged)
     };
 
     const Case cases[] = {
-        { "not JSON", "{ \"interface\": ", 4194304 },
-        { "an array, not an object", "[1, 2, 3]", 4194304 },
-        { "one byte over the limit", "{\"a\":1}", 6 },
+        {"not JSON", "{ \"interface\": ", 4194304},
+        {"an array, not an object", "[1, 2, 3]", 4194304},
+        {"one byte over the limit", "{\"a\":1}", 6},
     };
 
     for (const auto& c : cases)
@@ -87,10 +87,12 @@ TEST_F (SettingsFileStoreTest, UnreadableFilesAreSetAsideAndLogged)
 
         const auto copies = setAsideCopies ("tolven-settings.json");
         ASSERT_EQ (copies.size(), 1);
-        EXPECT_TRUE (copies[0].getFileName().matchesWildcard ("tolven-settings.json.unreadable-????????-??????", false));
+        EXPECT_TRUE (
+            copies[0].getFileName().matchesWildcard ("tolven-settings.json.unreadable-????????-??????", false));
         EXPECT_EQ (copies[0].loadFileAsString(), c.text);
         EXPECT_EQ (setAsideFiles(), juce::StringArray ("tolven-settings.json"));
-        EXPECT_TRUE (logText().contains ("TOLVEN: couldn't read " + file.getFullPathName() + "; kept as " + copies[0].getFileName()));
+        EXPECT_TRUE (logText().contains ("TOLVEN: couldn't read " + file.getFullPathName() + "; kept as " +
+                                         copies[0].getFileName()));
         copies[0].deleteFile();
     }
 }
@@ -117,7 +119,7 @@ TEST_F (SettingsFileStoreTest, TwoSetAsidesInOneSecondKeepBothCopies)
         kept.add (copy.loadFileAsString());
     kept.sort (false);
 
-    EXPECT_EQ (kept, juce::StringArray ({ "first bad text", "second bad text" }));
+    EXPECT_EQ (kept, juce::StringArray ({"first bad text", "second bad text"}));
 }
 
 TEST_F (SettingsFileStoreTest, WholeSetAsideCopiesAndKeepsTheFile)
@@ -136,7 +138,7 @@ TEST_F (SettingsFileStoreTest, ReadableObjectComesBack)
     file.replaceWithText ("{\"buffer\": 64, \"followArmedTrack\": false}");
     const auto value = readSettingsFile (file, 4194304, true);
     ASSERT_TRUE (value.isObject());
-    EXPECT_EQ ((int) value["buffer"], 64);
+    EXPECT_EQ ((int)value["buffer"], 64);
 }
 
 TEST_F (SettingsFileStoreTest, WritesCrLfLineEndsThroughAHiddenSibling)
@@ -148,7 +150,8 @@ TEST_F (SettingsFileStoreTest, WritesCrLfLineEndsThroughAHiddenSibling)
     file.loadFileAsData (bytes);
     EXPECT_EQ (bytes.toString(), "{\r\n  \"a\": 1\r\n}");
     // Nothing of the temporary is left beside the file.
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"),
+               1);
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
     EXPECT_FALSE (writeTextFileSafely (juce::File(), "x"));
 }
@@ -190,7 +193,8 @@ TEST_F (SettingsFileStoreTest, SaveFailureIsLoggedOncePerRunUntilItSaves)
     EXPECT_EQ (failures[0].path, file.getFullPathName());
     EXPECT_EQ (failures[0].what, "your preset Vocal");
     EXPECT_EQ (countOf (logText(), "TOLVEN: couldn't save"), 1);
-    EXPECT_TRUE (logText().contains ("TOLVEN: couldn't save " + file.getFullPathName() + " (the sends you added in HALVERIN)"));
+    EXPECT_TRUE (
+        logText().contains ("TOLVEN: couldn't save " + file.getFullPathName() + " (the sends you added in HALVERIN)"));
 
     blocked.deleteFile();
     blocked.createDirectory();
@@ -214,13 +218,13 @@ TEST (SettingsFileLoss, NamesWhatIsLost)
     };
 
     const Case cases[] = {
-        { "tolven-settings.json", "your settings", true },
-        { "tolven-own-sends.json.unreadable-20250301-140207", "the sends you added in HALVERIN", true },
-        { "order.json", "the order of your presets and which one is the default", false },
-        { "tolven-native-params-seen.json", "what HALVERIN learned about your DAW's own effects", false },
-        { "Vocal Chain.json", "one of your presets", false },
-        { "tolven.log", "one of HALVERIN's own files", false },
-        { "TOLVEN-SETTINGS.JSON", "one of HALVERIN's own files", false }, // names compare exactly
+        {"tolven-settings.json", "your settings", true},
+        {"tolven-own-sends.json.unreadable-20250301-140207", "the sends you added in HALVERIN", true},
+        {"order.json", "the order of your presets and which one is the default", false},
+        {"tolven-native-params-seen.json", "what HALVERIN learned about your DAW's own effects", false},
+        {"Vocal Chain.json", "one of your presets", false},
+        {"tolven.log", "one of HALVERIN's own files", false},
+        {"TOLVEN-SETTINGS.JSON", "one of HALVERIN's own files", false}, // names compare exactly
     };
 
     for (const auto& c : cases)

@@ -18,17 +18,20 @@ namespace
 struct SingleInstanceTest : ::testing::Test
 {
     quorlin::tolven::test::TemporaryHome home;
-    std::string folder = SingleInstance::privateFolder (home.home().getChildFile ("fallback").getFullPathName().toStdString());
+    std::string folder =
+        SingleInstance::privateFolder (home.home().getChildFile ("fallback").getFullPathName().toStdString());
 
     std::mutex lock;
     std::vector<std::string> received;
 
     void listenOn (SingleInstance& instance)
     {
-        instance.startListening ([this] (const std::string& line) {
-            const std::lock_guard<std::mutex> guard (lock);
-            received.push_back (line);
-        });
+        instance.startListening (
+            [this] (const std::string& line)
+            {
+                const std::lock_guard<std::mutex> guard (lock);
+                received.push_back (line);
+            });
     }
 
     std::vector<std::string> receivedSoFar()
@@ -44,7 +47,9 @@ TEST_F (SingleInstanceTest, PrivateFolderIsTheUsersOwnAndClosedToOthers)
     ASSERT_FALSE (folder.empty());
     EXPECT_EQ (folder, home.home().getChildFile ("runtime/quorlin-halverin").getFullPathName().toStdString());
 
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ (::stat (folder.c_str(), &info), 0);
     EXPECT_EQ (info.st_mode & 0777, 0700u);
     EXPECT_EQ (info.st_uid, ::getuid());
@@ -69,7 +74,7 @@ TEST_F (SingleInstanceTest, SecondClaimHandsItsCommandLineToTheFirst)
     auto second = SingleInstance::claim (folder, "--settings \"audio\"", claim);
     EXPECT_EQ (claim, SingleInstance::Claim::handedOver);
     EXPECT_EQ (second, nullptr);
-    EXPECT_EQ (receivedSoFar(), std::vector<std::string> { "--settings \"audio\"" });
+    EXPECT_EQ (receivedSoFar(), std::vector<std::string>{"--settings \"audio\""});
 
     // Once the first is gone, the next claim is first again: the stale socket is replaced.
     first.reset();
@@ -121,7 +126,7 @@ TEST_F (SingleInstanceTest, ConnectionFromAnotherUserIsDropped)
 
     // The listener still serves its own user afterwards.
     EXPECT_TRUE (quorlin::platform::sendToRunningInstance (first->socketPath(), "--settings", 1000));
-    EXPECT_EQ (receivedSoFar(), std::vector<std::string> { "--settings" });
+    EXPECT_EQ (receivedSoFar(), std::vector<std::string>{"--settings"});
 }
 
 TEST (SingleInstancePeer, OnlyTheOwnUserIsAccepted)

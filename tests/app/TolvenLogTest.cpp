@@ -41,7 +41,7 @@ TEST_F (TolvenLogTest, LineHasTimeTwoBlanksAndJoinedMessage)
 
 TEST_F (TolvenLogTest, SmallLimitsBecomeTheSmallest)
 {
-    for (juce::int64 limit : { (juce::int64) 0, (juce::int64) 100, (juce::int64) -5 })
+    for (juce::int64 limit : {(juce::int64)0, (juce::int64)100, (juce::int64)-5})
         EXPECT_EQ (TolvenLog (folder, limit).getSizeLimit(), TolvenLog::smallestLimit);
 
     EXPECT_EQ (TolvenLog (folder, 5000).getSizeLimit(), 5000);
@@ -91,10 +91,12 @@ TEST_F (TolvenLogTest, ManyThreadsLoseNoLineAcrossRolls)
     std::vector<std::thread> writers;
 
     for (int t = 0; t < threads; ++t)
-        writers.emplace_back ([&log, t] {
-            for (int i = 0; i < perThread; ++i)
-                log.logMessage ("TOLVEN: thread " + juce::String (t) + " line " + juce::String (i));
-        });
+        writers.emplace_back (
+            [&log, t]
+            {
+                for (int i = 0; i < perThread; ++i)
+                    log.logMessage ("TOLVEN: thread " + juce::String (t) + " line " + juce::String (i));
+            });
 
     for (auto& w : writers)
         w.join();
@@ -125,7 +127,7 @@ TEST_F (TolvenLogTest, LogOnChangeWritesOnlyNewTextsUnderAKey)
     for (auto& line : linesOf (TolvenLog::currentFileName))
         messages.add (messageOf (line));
 
-    EXPECT_EQ (messages, juce::StringArray ({ "Update: none", "Update: NONE", "Update: NONE" }));
+    EXPECT_EQ (messages, juce::StringArray ({"Update: none", "Update: NONE", "Update: NONE"}));
 }
 
 TEST_F (TolvenLogTest, DestructorStopsBeingTheCurrentLogger)
@@ -146,7 +148,7 @@ TEST_F (TolvenLogTest, TailTakesThePreviousFileFirstAndSkipsBlankLines)
     folder.getChildFile (TolvenLog::previousFileName).replaceWithText ("p1\n   \np2\n");
     folder.getChildFile (TolvenLog::currentFileName).replaceWithText ("c1\n\nc2\n");
 
-    EXPECT_EQ (readLogTail (folder, 3), juce::StringArray ({ "p2", "c1", "c2" }));
-    EXPECT_EQ (readLogTail (folder, 10), juce::StringArray ({ "p1", "p2", "c1", "c2" }));
+    EXPECT_EQ (readLogTail (folder, 3), juce::StringArray ({"p2", "c1", "c2"}));
+    EXPECT_EQ (readLogTail (folder, 10), juce::StringArray ({"p1", "p2", "c1", "c2"}));
     EXPECT_TRUE (readLogTail (folder.getChildFile ("missing"), 10).isEmpty());
 }

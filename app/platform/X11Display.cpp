@@ -1,0 +1,459 @@
+#include "app/platform/X11Display.h"
+
+#include <juce_events/juce_events.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/dpms.h>
+
+#include <dlfcn.h>
+
+namespace quorlin::platform
+{
+namespace
+{
+    template <typename Function>
+    bool load (void* library, const char* name, Function*& function)
+    {
+        function = library != nullptr ? reinterpret_cast<Function*> (::dlsym (library, name)) : nullptr;
+        return function != nullptr;
+    }
+
+    int ignoreErrors (Display*, XErrorEvent*)
+    {
+        return 0;
+    }
+
+    /** The display connection and the X functions, loaded the way JUCE loads them, so the
+        program starts where no X libraries are installed. */
+    class Connection
+    {
+    public:
+        static Connection& get()
+        {
+            static Connection connection;
+            return connection;
+        }
+
+        Display* display = nullptr;
+        ::Window root = 0;
+        int screen = 0;
+
+        decltype (::XQueryTree)* queryTree = nullptr;
+        decltype (::XFree)* free = nullptr;
+        decltype (::XGetWindowAttributes)* getWindowAttributes = nullptr;
+        decltype (::XInternAtom)* internAtom = nullptr;
+        decltype (::XGetSelectionOwner)* getSelectionOwner = nullptr;
+        decltype (::XGetWindowProperty)* getWindowProperty = nullptr;
+        decltype (::XSelectInput)* selectInput = nullptr;
+        decltype (::XPending)* pending = nullptr;
+        decltype (::XNextEvent)* nextEvent = nullptr;
+        decltype (::XEventsQueued)* eventsQueued = nullptr;
+        decltype (::XFlush)* flush = nullptr;
+        decltype (::XSync)* sync = nullptr;
+        decltype (::XQueryPointer)* queryPointer = nullptr;
+        decltype (::XGetEventData)* getEventData = nullptr;
+        decltype (::XFreeEventData)* freeEventData = nullptr;
+        decltype (::XQueryExtension)* queryExtension = nullptr;
+        decltype (::XSetErrorHandler)* setErrorHandler = nullptr;
+        decltype (::XRaiseWindow)* raiseWindow = nullptr;
+        decltype (::XConnectionNumber)* connectionNumber = nullptr;
+
+        decltype (::DPMSQueryExtension)* dpmsQueryExtension = nullptr;
+        decltype (::DPMSCapable)* dpmsCapable = nullptr;
+        decltype (::DPMSInfo)* dpmsInfo = nullptr;
+        bool hasDpms = false;
+
+        decltype (::XIQueryVersion)* xiQueryVersion = nullptr;
+        decltype (::XISelectEvents)* xiSelectEvents = nullptr;
+        int xiOpcode = -1;
+
+        std::function<void()> windowsChanged;
+        std::function<void (juce::Point<int>)> pressed;
+        bool fdRegistered = false;
+        bool dispatchPosted = false;
+
+        /** Errors of requests about windows that went meanwhile are expected; they are
+            dropped instead of ending the process, as Xlib's own handler would. */
+        struct ErrorTrap
+        {
+            explicit ErrorTrap (Connection& c) : connection (c), previous (c.setErrorHandler (ignoreErrors)) {}
+
+            ~ErrorTrap()
+            {
+                connection.sync (connection.display, False);
+                connection.setErrorHandler (previous);
+                connection.dispatchLater();
+            }
+
+            Connection& connection;
+            XErrorHandler previous;
+        };
+
+        ::Window topLevelOf (::Window window)
+        {
+            for (;;)
+            {
+                ::Window rootReturn = 0, parent = 0, *children = nullptr;
+                unsigned int count = 0;
+
+                if (queryTree (display, window, &rootReturn, &parent, &children, &count) == 0)
+                    return 0;
+
+                if (children != nullptr)
+                    free (children);
+
+                if (parent == 0 || parent == rootReturn)
+                    return window;
+
+                window = parent;
+            }
+        }
+
+        /** Events read into Xlib's queue by a reply leave the socket quiet, so they are
+            handled from the message queue instead of waiting for the next event. */
+        void dispatchLater()
+        {
+            if (!fdRegistered || dispatchPosted || eventsQueued (display, QueuedAlready) == 0)
+                return;
+
+            dispatchPosted = true;
+            juce::MessageManager::callAsync (
+                [this]
+                {
+                    dispatchPosted = false;
+                    dispatch();
+                });
+        }
+
+        void dispatch()
+        {
+            bool changed = false;
+            std::vector<juce::Point<int>> presses;
+
+            while (pending (display) > 0)
+            {
+                XEvent event;
+                nextEvent (display, &event);
+
+                if (event.type == GenericEvent && event.xcookie.extension == xiOpcode &&
+                    getEventData (display, &event.xcookie))
+                {
+                    if (event.xcookie.evtype == XI_RawButtonPress)
+                    {
+                        const auto* raw = static_cast<const XIRawEvent*> (event.xcookie.data);
+
+                        // Buttons 4 to 7 are the wheel; only left and right presses count.
+                        if (raw->detail == 1 || raw->detail == 3)
+                            presses.push_back (pointer());
+                    }
+
+                    freeEventData (display, &event.xcookie);
+                    continue;
+                }
+
+                switch (event.type)
+                {
+                case ConfigureNotify:
+                case MapNotify:
+                case UnmapNotify:
+                case CirculateNotify:
+                case ReparentNotify:
+                case DestroyNotify:
+                case PropertyNotify:
+                    changed = true;
+                    break;
+                default:
+                    break;
+                }
+            }
+
+            if (pressed)
+                for (const auto& point : presses)
+                    if (pressed)
+                        pressed (point);
+
+            if (changed && windowsChanged)
+                windowsChanged();
+        }
+
+        juce::Point<int> pointer()
+        {
+            ::Window rootReturn = 0, child = 0;
+            int rootX = 0, rootY = 0, x = 0, y = 0;
+            unsigned int mask = 0;
+
+            if (queryPointer (display, root, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask) == 0)
+                return {};
+
+            return {rootX, rootY};
+        }
+
+    private:
+        Connection()
+        {
+            void* x11 = ::dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+            decltype (::XOpenDisplay)* openDisplay = nullptr;
+            decltype (::XDefaultScreen)* defaultScreen = nullptr;
+            decltype (::XRootWindow)* rootWindow = nullptr;
+
+            const bool loaded =
+                load (x11, "XOpenDisplay", openDisplay) && load (x11, "XDefaultScreen", defaultScreen) &&
+                load (x11, "XRootWindow", rootWindow) && load (x11, "XQueryTree", queryTree) &&
+                load (x11, "XFree", free) && load (x11, "XGetWindowAttributes", getWindowAttributes) &&
+                load (x11, "XInternAtom", internAtom) && load (x11, "XGetSelectionOwner", getSelectionOwner) &&
+                load (x11, "XGetWindowProperty", getWindowProperty) && load (x11, "XSelectInput", selectInput) &&
+                load (x11, "XPending", pending) && load (x11, "XNextEvent", nextEvent) &&
+                load (x11, "XEventsQueued", eventsQueued) && load (x11, "XFlush", flush) && load (x11, "XSync", sync) &&
+                load (x11, "XQueryPointer", queryPointer) && load (x11, "XGetEventData", getEventData) &&
+                load (x11, "XFreeEventData", freeEventData) && load (x11, "XQueryExtension", queryExtension) &&
+                load (x11, "XSetErrorHandler", setErrorHandler) && load (x11, "XRaiseWindow", raiseWindow) &&
+                load (x11, "XConnectionNumber", connectionNumber);
+
+            if (!loaded || (display = openDisplay (nullptr)) == nullptr)
+                return;
+
+            screen = defaultScreen (display);
+            root = rootWindow (display, screen);
+
+            void* xext = ::dlopen ("libXext.so.6", RTLD_LAZY | RTLD_LOCAL);
+            int eventBase = 0, errorBase = 0;
+            // Asked only when the extension is there: Xlib prints a complaint otherwise.
+            hasDpms = load (xext, "DPMSQueryExtension", dpmsQueryExtension) &&
+                      load (xext, "DPMSCapable", dpmsCapable) && load (xext, "DPMSInfo", dpmsInfo) &&
+                      dpmsQueryExtension (display, &eventBase, &errorBase) && dpmsCapable (display);
+
+            void* xi = ::dlopen ("libXi.so.6", RTLD_LAZY | RTLD_LOCAL);
+            int opcode = 0, firstEvent = 0, firstError = 0, major = 2, minor = 2;
+
+            if (load (xi, "XIQueryVersion", xiQueryVersion) && load (xi, "XISelectEvents", xiSelectEvents) &&
+                queryExtension (display, "XInputExtension", &opcode, &firstEvent, &firstError) &&
+                xiQueryVersion (display, &major, &minor) == Success && (major > 2 || (major == 2 && minor >= 1)))
+                xiOpcode = opcode;
+        }
+    };
+
+    Connection* connection()
+    {
+        auto& c = Connection::get();
+        return c.display != nullptr ? &c : nullptr;
+    }
+} // namespace
+
+bool X11Display::available()
+{
+    return connection() != nullptr;
+}
+
+bool X11Display::isSameOrInside (unsigned long window, unsigned long ancestor)
+{
+    if (window == 0 || ancestor == 0)
+        return false;
+
+    if (window == ancestor)
+        return true;
+
+    auto* c = connection();
+
+    if (c == nullptr)
+        return false;
+
+    const Connection::ErrorTrap trap (*c);
+
+    for (auto current = (::Window)window;;)
+    {
+        ::Window rootReturn = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+
+        if (c->queryTree (c->display, current, &rootReturn, &parent, &children, &count) == 0)
+            return false;
+
+        if (children != nullptr)
+            c->free (children);
+
+        if (parent == ancestor)
+            return true;
+
+        if (parent == 0 || parent == rootReturn)
+            return false;
+
+        current = parent;
+    }
+}
+
+juce::Rectangle<int> X11Display::topLevelFrame (unsigned long window)
+{
+    auto* c = connection();
+
+    if (c == nullptr || window == 0)
+        return {};
+
+    const Connection::ErrorTrap trap (*c);
+    const auto top = c->topLevelOf ((::Window)window);
+    XWindowAttributes attributes{};
+
+    if (top == 0 || c->getWindowAttributes (c->display, top, &attributes) == 0)
+        return {};
+
+    return {attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
+            attributes.height + 2 * attributes.border_width};
+}
+
+std::vector<juce::Rectangle<int>> X11Display::opaqueWindowsAbove (unsigned long window)
+{
+    std::vector<juce::Rectangle<int>> above;
+    auto* c = connection();
+
+    if (c == nullptr || window == 0)
+        return above;
+
+    const Connection::ErrorTrap trap (*c);
+    const auto top = c->topLevelOf ((::Window)window);
+    ::Window rootReturn = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+
+    if (top == 0 || c->queryTree (c->display, c->root, &rootReturn, &parent, &children, &count) == 0)
+        return above;
+
+    // The root's children come bottom first.
+    bool passed = false;
+
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        if (!passed)
+        {
+            passed = children[i] == top;
+            continue;
+        }
+
+        XWindowAttributes attributes{};
+
+        if (c->getWindowAttributes (c->display, children[i], &attributes) == 0 || attributes.map_state != IsViewable ||
+            attributes.c_class != InputOutput || attributes.depth == 32)
+            continue;
+
+        above.push_back ({attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
+                          attributes.height + 2 * attributes.border_width});
+    }
+
+    if (children != nullptr)
+        c->free (children);
+
+    return above;
+}
+
+void X11Display::raise (unsigned long window)
+{
+    auto* c = connection();
+
+    if (c == nullptr || window == 0)
+        return;
+
+    const Connection::ErrorTrap trap (*c);
+
+    if (const auto top = c->topLevelOf ((::Window)window))
+        c->raiseWindow (c->display, top);
+}
+
+bool X11Display::windowManagerRunning()
+{
+    auto* c = connection();
+
+    if (c == nullptr)
+        return false;
+
+    const Connection::ErrorTrap trap (*c);
+    const auto check = c->internAtom (c->display, "_NET_SUPPORTING_WM_CHECK", True);
+
+    if (check == None)
+        return false;
+
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = c->getWindowProperty (c->display, c->root, check, 0, 1, False, XA_WINDOW, &type, &format, &items,
+                                             &after, &data) == Success &&
+                       type == XA_WINDOW && items == 1;
+
+    if (data != nullptr)
+        c->free (data);
+
+    return found;
+}
+
+bool X11Display::trayHostPresent()
+{
+    auto* c = connection();
+
+    if (c == nullptr)
+        return false;
+
+    const Connection::ErrorTrap trap (*c);
+    const auto name = "_NET_SYSTEM_TRAY_S" + std::to_string (c->screen);
+    const auto selection = c->internAtom (c->display, name.c_str(), False);
+    return selection != None && c->getSelectionOwner (c->display, selection) != None;
+}
+
+bool X11Display::displayOff()
+{
+    auto* c = connection();
+
+    if (c == nullptr || !c->hasDpms)
+        return false;
+
+    const Connection::ErrorTrap trap (*c);
+    CARD16 level = DPMSModeOn;
+    BOOL enabled = False;
+
+    if (c->dpmsInfo (c->display, &level, &enabled) == 0)
+        return false;
+
+    // Stand-by and suspend blank the screen as surely as off does.
+    return enabled && level != DPMSModeOn;
+}
+
+bool X11Display::watchScreen (std::function<void()> windowsChanged, std::function<void (juce::Point<int>)> pressed)
+{
+    auto* c = connection();
+
+    if (c == nullptr)
+        return false;
+
+    const bool watching = windowsChanged != nullptr || pressed != nullptr;
+    c->windowsChanged = std::move (windowsChanged);
+    c->pressed = std::move (pressed);
+
+    const Connection::ErrorTrap trap (*c);
+
+    if (watching && !c->fdRegistered)
+    {
+        c->fdRegistered = true;
+        juce::LinuxEventLoop::registerFdCallback (c->connectionNumber (c->display),
+                                                  [] (int)
+                                                  {
+                                                      if (auto* open = connection())
+                                                          open->dispatch();
+                                                  });
+    }
+
+    c->selectInput (c->display, c->root,
+                    c->windowsChanged != nullptr ? SubstructureNotifyMask | PropertyChangeMask : NoEventMask);
+
+    if (c->xiOpcode >= 0)
+    {
+        unsigned char bits[XIMaskLen (XI_LASTEVENT)] = {};
+
+        if (c->pressed != nullptr)
+            XISetMask (bits, XI_RawButtonPress);
+
+        XIEventMask mask{XIAllMasterDevices, (int)sizeof (bits), bits};
+        c->xiSelectEvents (c->display, c->root, &mask, 1);
+    }
+
+    c->flush (c->display);
+    return c->xiOpcode >= 0;
+}
+
+} // namespace quorlin::platform

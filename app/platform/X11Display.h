@@ -1,0 +1,49 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+#include <vector>
+
+namespace quorlin::platform
+{
+
+/** What the window host and the tray item ask of the X display beyond what JUCE offers:
+    window ancestry and stacking, the window manager and tray host, the screen's power state,
+    and presses anywhere on the screen. Uses a connection of its own, opened on first use
+    from the X libraries loaded at run time, so a machine without X only gets "unavailable"
+    answers. Rectangles and points are screen pixels. Message thread only. */
+struct X11Display
+{
+    /** Whether a display could be opened. */
+    static bool available();
+
+    /** Whether the window is the ancestor or lies inside it. */
+    static bool isSameOrInside (unsigned long window, unsigned long ancestor);
+
+    /** The rectangle of the window's top-level window on the screen (its frame, when a
+        window manager framed it); empty when unknown. */
+    static juce::Rectangle<int> topLevelFrame (unsigned long window);
+
+    /** The mapped, opaque top-level windows stacked above the window's top-level window,
+        nearest first. Windows of a depth with an alpha channel are left out: they may be
+        see-through. */
+    static std::vector<juce::Rectangle<int>> opaqueWindowsAbove (unsigned long window);
+
+    /** Puts the window's top-level window above its siblings. */
+    static void raise (unsigned long window);
+
+    static bool windowManagerRunning();
+    static bool trayHostPresent();
+
+    /** The screen is blanked by its power saving (DPMS); false where that can't be known. */
+    static bool displayOff();
+
+    /** Starts, changes or (with both empty) stops the watch of the screen: windowsChanged
+        after top-level windows were mapped, unmapped, moved or restacked; pressed with the
+        pointer's place after a left or right press anywhere, in any program. Answers
+        whether presses elsewhere can be seen (XInput 2). Both run on the message thread. */
+    static bool watchScreen (std::function<void()> windowsChanged, std::function<void (juce::Point<int>)> pressed);
+};
+
+} // namespace quorlin::platform

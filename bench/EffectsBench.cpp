@@ -1,0 +1,159 @@
+#include "effects/FilterBands.h"
+#include "effects/OwnCompressor.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+// The cost of one block of each own effect at 48 kHz, stereo, blocks of 32 and 256 samples, labelled
+// as a share of the block's own period (100% would use the whole audio thread). Each own effect runs beside its nearest
+// juce_dsp counterpart, so the ratio is measured in the same run. A new effect joins with one runOwnEffect and its
+// BENCHMARK lines.
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+// A steady test signal, loud enough to keep the dynamics working.
+struct StereoBlock
+{
+    explicit StereoBlock (int size) : left (size_t (size)), right (size_t (size)), source (size_t (size) * 64)
+    {
+        for (size_t i = 0; i < source.size(); ++i)
+            source[i] = float (0.7 * std::sin (0.05 * double (i)) + 0.2 * std::sin (0.31 * double (i)));
+    }
+
+    // Fresh input each block, so that no effect runs on its own output.
+    void refill (int block)
+    {
+        const size_t offset = size_t (block % 64) * left.size();
+        std::copy_n (source.begin() + std::ptrdiff_t (offset), left.size(), left.begin());
+        std::copy_n (source.begin() + std::ptrdiff_t (offset), left.size(), right.begin());
+    }
+
+    std::vector<float> left, right, source;
+};
+
+// Labels the result with the time of one block as a percentage of the block's period.
+void reportShare (benchmark::State& state, int blockSize, std::chrono::steady_clock::time_point start)
+{
+    const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    const double period = double (blockSize) / rate;
+    const double share = state.iterations() > 0 ? seconds / double (state.iterations()) / period : 0.0;
+    char label[96];
+    std::snprintf (label, sizeof (label), "%.4f%% of the %.3f ms block", share * 100.0, period * 1000.0);
+    state.SetLabel (label);
+}
+
+template <typename Kernel, typename SetUp>
+void runOwnEffect (benchmark::State& state, SetUp&& setUp)
+{
+    const int blockSize = int (state.range (0));
+    Kernel kernel;
+    setUp (kernel);
+    kernel.prepare (rate);
+    StereoBlock block (blockSize);
+    int n = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        block.refill (n++);
+        kernel.process (block.left.data(), block.right.data(), blockSize);
+        benchmark::DoNotOptimize (block.left.data());
+        benchmark::ClobberMemory();
+    }
+    reportShare (state, blockSize, start);
+}
+
+template <typename Processor>
+void runJuceCounterpart (benchmark::State& state, Processor& processor)
+{
+    const int blockSize = int (state.range (0));
+    processor.prepare ({rate, juce::uint32 (blockSize), 2});
+    StereoBlock block (blockSize);
+    float* channels[] = {block.left.data(), block.right.data()};
+    juce::dsp::AudioBlock<float> audio (channels, 2, size_t (blockSize));
+    int n = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        block.refill (n++);
+        processor.process (juce::dsp::ProcessContextReplacing<float> (audio));
+        benchmark::DoNotOptimize (block.left.data());
+        benchmark::ClobberMemory();
+    }
+    reportShare (state, blockSize, start);
+}
+
+// The compressor at its defaults (peak detector, 6 dB knee), working on every block.
+void ownCompressor (benchmark::State& state)
+{
+    runOwnEffect<quorlin::tolven::OwnCompressor> (state,
+                                                  [] (auto& c)
+                                                  {
+                                                      quorlin::tolven::CompressorBlock s;
+                                                      s.threshold = -24.0f;
+                                                      c.applySettings (s);
+                                                  });
+}
+
+void juceCompressor (benchmark::State& state)
+{
+    juce::dsp::Compressor<float> compressor;
+    compressor.setThreshold (-24.0f);
+    compressor.setRatio (4.0f);
+    compressor.setAttack (10.0f);
+    compressor.setRelease (120.0f);
+    runJuceCounterpart (state, compressor);
+}
+
+// One EQ band (a bell) as the own effects play it: a double-precision section per channel pair.
+struct OwnBellBand
+{
+    quorlin::tolven::BiquadSection section;
+
+    void prepare (double sampleRate)
+    {
+        quorlin::tolven::EqBand band;
+        band.on = true;
+        band.type = 3;
+        band.hz = 1000.0f;
+        band.gain = 6.0f;
+        band.q = 1.0f;
+        quorlin::tolven::BiquadSection sections[4];
+        quorlin::tolven::designBandSections (band, sampleRate, sections);
+        section.setCoefficients (sections[0]);
+    }
+
+    void process (float* left, float* right, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = float (section.process (left[i], 0));
+            right[i] = float (section.process (right[i], 1));
+        }
+    }
+};
+
+void ownBiquadSection (benchmark::State& state)
+{
+    runOwnEffect<OwnBellBand> (state, [] (auto&) {});
+}
+
+void juceIirFilter (benchmark::State& state)
+{
+    using Filter = juce::dsp::IIR::Filter<float>;
+    juce::dsp::ProcessorDuplicator<Filter, juce::dsp::IIR::Coefficients<float>> filter;
+    *filter.state = *juce::dsp::IIR::Coefficients<float>::makePeakFilter (rate, 1000.0f, 1.0f, 2.0f);
+    runJuceCounterpart (state, filter);
+}
+} // namespace
+
+BENCHMARK (ownCompressor)->Arg (32)->Arg (256);
+BENCHMARK (juceCompressor)->Arg (32)->Arg (256);
+BENCHMARK (ownBiquadSection)->Arg (32)->Arg (256);
+BENCHMARK (juceIirFilter)->Arg (32)->Arg (256);

@@ -1,0 +1,208 @@
+#include "model/StandInTable.h"
+
+#include "app/JsonWriter.h"
+#include "app/SettingsFileStore.h"
+
+namespace quorlin::tolven
+{
+namespace
+{
+    const juce::Identifier labelKey ("return");
+    const juce::Identifier pluginKey ("plugin");
+    const juce::Identifier classKey ("class");
+    const juce::Identifier moduleKey ("module");
+    const juce::Identifier stateKey ("state");
+
+    juce::DynamicObject* objectOf (const juce::var& value)
+    {
+        return value.getDynamicObject();
+    }
+
+    juce::DynamicObject* projectObject (const StandInTable& table, const juce::File& projectFile)
+    {
+        auto* root = objectOf (table.root());
+        return root != nullptr ? objectOf (root->getProperty (projectFile.getFullPathName())) : nullptr;
+    }
+
+    juce::MemoryBlock stateFromBase64 (const juce::String& text)
+    {
+        juce::MemoryOutputStream decoded;
+
+        if (text.isEmpty() || !juce::Base64::convertFromBase64 (decoded, text))
+            return {};
+
+        return decoded.getMemoryBlock();
+    }
+
+    juce::String stateToBase64 (const juce::MemoryBlock& state)
+    {
+        return state.isEmpty() ? juce::String() : juce::Base64::toBase64 (state.getData(), state.getSize());
+    }
+
+    // Projects left without entries don't count.
+    int entriesIn (const juce::var& root)
+    {
+        int entries = 0;
+
+        if (auto* projects = objectOf (root))
+            for (const auto& project : projects->getProperties())
+                if (auto* keys = objectOf (project.value))
+                    entries += keys->getProperties().size();
+
+        return entries;
+    }
+} // namespace
+
+StandInTable::StandInTable (juce::File file, juce::var root, bool reportOnlyTable)
+    : tableFile (std::move (file)), tableRoot (std::move (root)), reportOnly (reportOnlyTable)
+{
+    if (objectOf (tableRoot) == nullptr)
+        tableRoot = new juce::DynamicObject();
+}
+
+int StandInTable::count() const
+{
+    return entriesIn (tableRoot);
+}
+
+void StandInTable::reload()
+{
+    tableRoot = readJsonTable (tableFile, !reportOnly);
+}
+
+void StandInTable::save()
+{
+    if (tableFile == juce::File() || reportOnly)
+        return;
+
+    if (count() == 0)
+    {
+        clearSaveFailure (tableFile);
+        tableFile.deleteFile();
+        return;
+    }
+
+    tableFile.getParentDirectory().createDirectory();
+    saveSettingsFile (tableFile, JsonWriter::indented (tableRoot));
+}
+
+StandInTable loadStandInFile (const juce::File& dataFolder, const juce::String& fileName, bool reportOnly)
+{
+    const auto file = dataFolder == juce::File() ? juce::File() : dataFolder.getChildFile (fileName);
+    return StandInTable (file, readJsonTable (file, !reportOnly), reportOnly);
+}
+
+juce::var readJsonTable (const juce::File& file, bool setAsideAllowed)
+{
+    auto value = readSettingsFile (file, StandInTable::fileLimit, setAsideAllowed);
+    return objectOf (value) != nullptr ? value : juce::var (new juce::DynamicObject());
+}
+
+std::optional<StandIn> findStandIn (const StandInTable& table, const juce::File& projectFile,
+                                    const juce::String& entryKey)
+{
+    auto* project = projectObject (table, projectFile);
+
+    if (project == nullptr || entryKey.isEmpty())
+        return std::nullopt;
+
+    auto* entry = objectOf (project->getProperty (entryKey));
+
+    if (entry == nullptr || entry->getProperty (classKey).toString().isEmpty())
+        return std::nullopt;
+
+    StandIn standIn;
+    standIn.label = entry->getProperty (labelKey).toString();
+    standIn.plugin = withCurrentProductName (entry->getProperty (pluginKey).toString());
+    standIn.pluginClass = entry->getProperty (classKey).toString();
+    standIn.module = entry->getProperty (moduleKey).toString();
+    standIn.state = stateFromBase64 (entry->getProperty (stateKey).toString());
+    return standIn;
+}
+
+void putStandIn (StandInTable& table, const juce::File& projectFile, const juce::String& entryKey,
+                 const StandIn& standIn)
+{
+    if (projectFile == juce::File() || entryKey.isEmpty() || standIn.pluginClass.isEmpty())
+        return;
+
+    if (objectOf (table.root()) == nullptr)
+        table.root() = new juce::DynamicObject();
+
+    auto* root = objectOf (table.root());
+    const auto projectKey = projectFile.getFullPathName();
+    auto* project = objectOf (root->getProperty (projectKey));
+
+    if (project == nullptr)
+    {
+        project = new juce::DynamicObject();
+        root->setProperty (projectKey, juce::var (project));
+    }
+
+    auto* entry = new juce::DynamicObject();
+    entry->setProperty (labelKey, standIn.label);
+    entry->setProperty (pluginKey, standIn.plugin);
+    entry->setProperty (classKey, standIn.pluginClass);
+    entry->setProperty (moduleKey, standIn.module);
+    entry->setProperty (stateKey, stateToBase64 (standIn.state));
+    project->setProperty (entryKey, juce::var (entry));
+
+    table.save();
+}
+
+void keepStandInState (StandInTable& table, const juce::File& projectFile, const juce::String& entryKey,
+                       const juce::MemoryBlock& state)
+{
+    auto standIn = findStandIn (table, projectFile, entryKey);
+
+    if (!standIn.has_value() || standIn->state == state)
+        return;
+
+    standIn->state = state;
+    putStandIn (table, projectFile, entryKey, *standIn);
+}
+
+void removeStandIn (StandInTable& table, const juce::File& projectFile, const juce::String& entryKey)
+{
+    auto* project = projectObject (table, projectFile);
+
+    if (project == nullptr || !project->hasProperty (entryKey))
+        return;
+
+    project->removeProperty (entryKey);
+
+    if (project->getProperties().isEmpty())
+        objectOf (table.root())->removeProperty (projectFile.getFullPathName());
+
+    table.save();
+}
+
+juce::StringArray standInKeys (const StandInTable& table, const juce::File& projectFile)
+{
+    juce::StringArray keys;
+
+    if (auto* project = projectObject (table, projectFile))
+        for (const auto& entry : project->getProperties())
+            keys.add (entry.name.toString());
+
+    return keys;
+}
+
+int countReturnStandIns (const juce::File& dataFolder)
+{
+    if (dataFolder == juce::File())
+        return 0;
+
+    return entriesIn (readJsonTable (dataFolder.getChildFile (StandInTable::returnStandInsFileName), false));
+}
+
+juce::String withCurrentProductName (const juce::String& pluginName)
+{
+    for (const juce::String earlierWord : {"TOLVEN", "FENWIX"})
+        if (pluginName.startsWith (earlierWord + "'s "))
+            return "HALVERIN" + pluginName.substring (earlierWord.length());
+
+    return pluginName;
+}
+
+} // namespace quorlin::tolven

@@ -1,0 +1,89 @@
+#include "readers/ProjectFiles.h"
+
+namespace quorlin::tolven
+{
+
+ProjectKind projectKindOfFile (const juce::File& file)
+{
+    static const std::pair<const char*, ProjectKind> endings[] = {
+        {".als", ProjectKind::LiveSet},         {".song", ProjectKind::StudioOneSong}, {".cpr", ProjectKind::Cubase},
+        {".logicx", ProjectKind::LogicPackage}, {".rpp", ProjectKind::Reaper},         {".flp", ProjectKind::FlStudio},
+        {".bwproject", ProjectKind::Bitwig},
+    };
+
+    const auto name = file.getFileName().toLowerCase();
+
+    for (const auto& [ending, kind] : endings)
+        if (name.endsWith (ending))
+            return kind;
+
+    return logicPackageOf (file) != juce::File() ? ProjectKind::LogicPackage : ProjectKind::None;
+}
+
+ProjectKind projectKindOfDaw (const juce::String& dawId)
+{
+    if (dawId == "studio-one")
+        return ProjectKind::StudioOneSong;
+    if (dawId == "cubase")
+        return ProjectKind::Cubase;
+    if (dawId == "logic")
+        return ProjectKind::LogicPackage;
+    if (dawId == "fl-studio")
+        return ProjectKind::FlStudio;
+    if (dawId == "bitwig")
+        return ProjectKind::Bitwig;
+    return ProjectKind::None;
+}
+
+juce::String projectWord (ProjectKind kind)
+{
+    switch (kind)
+    {
+    case ProjectKind::LiveSet:
+        return "Live Set";
+    case ProjectKind::StudioOneSong:
+        return "song";
+    default:
+        return "project";
+    }
+}
+
+juce::File logicPackageOf (const juce::File& file)
+{
+    if (file == juce::File() || file.getFileName() != "ProjectData")
+        return {};
+
+    const auto alternatives = file.getParentDirectory().getParentDirectory();
+
+    if (alternatives.getFileName() != "Alternatives")
+        return {};
+
+    const auto package = alternatives.getParentDirectory();
+    return package.getFileName().toLowerCase().endsWith (".logicx") ? package : juce::File();
+}
+
+bool projectFileExists (const juce::File& file)
+{
+    if (file == juce::File())
+        return false;
+
+    return file.existsAsFile() || (file.isDirectory() && projectKindOfFile (file) == ProjectKind::LogicPackage);
+}
+
+juce::File logicActiveProjectFile (const juce::File& file)
+{
+    return file;
+}
+
+juce::Time projectModificationTime (const juce::File& file)
+{
+    return projectFileExists (file) ? logicActiveProjectFile (file).getLastModificationTime() : juce::Time();
+}
+
+juce::String projectFileName (const juce::File& file)
+{
+    const auto package = logicPackageOf (file);
+    return (package != juce::File() ? package : file).getFileName();
+}
+
+} // namespace quorlin::tolven

@@ -1,0 +1,31 @@
+// A small library that a crash test child loads, standing in for a plug-in module that crashes.
+
+#include <cstddef>
+#include <cstring>
+
+extern "C"
+{
+    volatile std::size_t crashModuleSink = 0;
+
+    // Faults inside this library.
+    __attribute__ ((visibility ("default"), noinline)) void crashModuleFault()
+    {
+        volatile int* volatile nowhere = nullptr;
+        *nowhere = 42;
+    }
+
+    // Faults inside the C library, called from here: only the stack names this library.
+    __attribute__ ((visibility ("default"), noinline)) std::size_t crashModuleInLibc (const char* text)
+    {
+        const auto length = std::strlen (text);
+        crashModuleSink = length;
+        return length + 1;
+    }
+
+    // Calls back into the program, which then faults.
+    __attribute__ ((visibility ("default"), noinline)) void crashModuleCallBack (void (*function)())
+    {
+        function();
+        crashModuleSink = 1;
+    }
+}

@@ -1,0 +1,250 @@
+#include "effects/EffectHelpers.h"
+#include "effects/CrossoverFilter.h"
+#include "effects/FeedbackStage.h"
+#include "effects/FilterBands.h"
+#include "effects/SectionDesign.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+
+void expectSameCoefficients (const BiquadSection& s, const BiquadSection& t, double tolerance = 1e-12)
+{
+    EXPECT_NEAR (s.b0, t.b0, tolerance);
+    EXPECT_NEAR (s.b1, t.b1, tolerance);
+    EXPECT_NEAR (s.b2, t.b2, tolerance);
+    EXPECT_NEAR (s.a1, t.a1, tolerance);
+    EXPECT_NEAR (s.a2, t.a2, tolerance);
+}
+} // namespace
+
+TEST (DelayHelpers, CutFiltersInUseAndTheirQ)
+{
+    struct Case
+    {
+        const char* what;
+        float lowCut, highCut;
+        int mode;
+        float q;
+        bool lowOn, highOn;
+        double expectedQ;
+    };
+    const Case cases[] = {
+        {"nothing in use", 10.0f, 0.0f, 0, 0.0f, false, false, 0.0},
+        {"both in use, the plain Q", 10.5f, 21599.0f, 0, 0.0f, true, true, double (0.70710677f)},
+        {"a high cut at 0.45 x rate is off", 100.0f, 21600.0f, 0, 0.0f, true, false, double (0.70710677f)},
+        {"mode 2 has its own Q", 100.0f, 5000.0f, 2, 0.0f, true, true, 0.5},
+        {"a given Q is kept within 0.1 .. 10", 100.0f, 5000.0f, 2, 20.0f, true, true, 10.0},
+        {"a Q that is not a number", 100.0f, 5000.0f, 0, notANumber, true, true, double (0.70710677f)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        DelayCutFilters f;
+        designDelayCutFilters (c.lowCut, c.highCut, c.mode, c.q, rate, f);
+        EXPECT_EQ (f.lowCutOn, c.lowOn);
+        EXPECT_EQ (f.highCutOn, c.highOn);
+        const EqBand plain;
+        if (c.lowOn)
+            expectSameCoefficients (f.lowCut,
+                                    designSection (0, c.lowCut, 0.0, double (float (c.expectedQ)), rate, plain));
+        if (c.highOn)
+            expectSameCoefficients (f.highCut,
+                                    designSection (6, c.highCut, 0.0, double (float (c.expectedQ)), rate, plain));
+    }
+}
+
+TEST (DelayHelpers, ModeFourPlaysOneBandPass)
+{
+    DelayCutFilters f;
+    designDelayCutFilters (200.0f, 0.0f, 4, 0.0f, rate, f);
+    EXPECT_TRUE (f.lowCutOn);
+    EXPECT_FALSE (f.highCutOn);
+
+    const double centre = std::sqrt (200.0 * 21600.0); // about 2078 Hz, Q about 0.097, raised to 0.1
+    EXPECT_NEAR (centre, 2078.46, 0.01);
+    expectSameCoefficients (f.lowCut, designSection (16, double (float (centre)), 0.0, 0.1, rate, EqBand{}));
+    EXPECT_NEAR (delayCutCurve (f, std::log (centre), rate), 1.0, 1e-3) << "the band-pass peaks at 0 dB";
+
+    designDelayCutFilters (0.0f, 0.0f, 4, 0.0f, rate, f);
+    EXPECT_FALSE (f.lowCutOn) << "neither cut in use: no band-pass";
+    EXPECT_EQ (delayCutCurve (f, std::log (50.0), rate), 1.0);
+}
+
+TEST (DelayHelpers, CutCurveIsTheProductOfTheSections)
+{
+    DelayCutFilters f;
+    designDelayCutFilters (1000.0f, 4000.0f, 0, 0.0f, rate, f);
+    const double at1k = delayCutCurve (f, std::log (1000.0), rate);
+    double re = 0.0, im = 0.0;
+    sectionResponse (f.highCut, 1000.0, rate, re, im);
+    EXPECT_NEAR (at1k, double (0.70710677f) * std::hypot (re, im), 1e-6) << "a cookbook cut is Q at its corner";
+}
+
+TEST (DelayHelpers, WetLawByMixMode)
+{
+    struct Case
+    {
+        int mode;
+        float mix, level, channel;
+        double expected;
+    };
+    const Case cases[] = {
+        {0, 0.5f, 2.0f, 9.0f, 1.0},           {0, 0.5f, 9.0f, 0.0f, 2.0}, // level kept within 0 .. 4
+        {0, 0.5f, notANumber, 0.0f, 0.5},     {0, 1.5f, 1.0f, 0.0f, 1.0}, // mix kept within 0 .. 1
+        {1, 1.0f, 3.0f, 0.0f, 1.0},           {1, 0.5f, 3.0f, 0.0f, std::sin (0.5 * M_PI / 2.0)},
+        {3, 0.5f, 2.0f, 0.25f, 0.25},         {5, 1.0f, 0.5f, 0.8f, 0.4},
+        {2, 0.3f, 4.0f, 4.0f, double (0.3f)},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (delayWetLevel (c.mode, c.mix, c.level, c.channel), c.expected, 1e-6) << "mode " << c.mode;
+}
+
+TEST (DelayHelpers, TapMarks)
+{
+    const std::vector<DelayTap> taps = {
+        {500.0f, 0.5f, 0.0f},   {250.0f, 1.0f, -1.0f},          {9000.0f, 0.7f, 0.5f},
+        {250.0f, 0.001f, 1.0f}, {notANumber, 1.0f, notANumber},
+    };
+    const auto marks = delayTapMarks (taps, rate, 1.0, 0.5, -40.0);
+
+    struct Expected
+    {
+        double timeMs;
+        bool right;
+        double levelDb;
+    };
+    const Expected expected[] = {
+        {250.0, false, 0.0},                    // panned fully left: no right mark (-1000 dB)
+        {250.0, false, 0.0},                    // a time that is not a number plays 250 ms
+        {250.0, true, 20.0 * std::log10 (0.5)}, // ... and its right side
+        {500.0, false, 20.0 * std::log10 (0.5)},
+        {500.0, true, 20.0 * std::log10 (0.25)},
+        {4000.0, false, 20.0 * std::log10 (0.35)}, // kept at 4 s, half panned right keeps its left at 0.5
+        {4000.0, true, 20.0 * std::log10 (0.35)},
+    }; // the quiet fourth tap (-60 dB) is under the floor
+    ASSERT_EQ (marks.size(), std::size (expected));
+    for (size_t i = 0; i < marks.size(); ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_NEAR (marks[i].timeMs, expected[i].timeMs, 1e-9);
+        EXPECT_EQ (marks[i].right, expected[i].right);
+        EXPECT_NEAR (marks[i].levelDb, expected[i].levelDb, 1e-6);
+    }
+
+    // A time that does not fall on a whole sample is shown where the float samples put it.
+    const auto odd = delayTapMarks ({{333.3333f, 1.0f, 0.0f}}, 44100.0, 1.0, 1.0, -100.0);
+    ASSERT_EQ (odd.size(), 2u);
+    EXPECT_EQ (odd[0].timeMs, double (float (333.3333f / 1000.0 * 44100.0)) / 44100.0 * 1000.0);
+}
+
+TEST (EffectHelpers, LimitingCurve)
+{
+    EXPECT_EQ (limitingCurve (0.0f, -12.0f, 30.0f, 0.0f, 0.0f), -12.0f) << "ratio 30 is flat above the threshold";
+    EXPECT_EQ (limitingCurve (12.0f, -12.0f, 40.0f, 0.0f, 0.5f), -12.0f);
+    EXPECT_EQ (limitingCurve (-20.0f, -12.0f, 4.0f, 6.0f, 0.5f), -20.0f);
+    EXPECT_NEAR (limitingCurve (-10.0f, -20.0f, 2.0f, 0.0f, 0.1f), -20.0f + std::atan (0.5f) / 0.1f, 1e-5f);
+    EXPECT_NEAR (limitingCurve (-15.0f, -18.0f, 4.0f, 6.0f, 0.1f), -17.25f, 1e-5f) << "the knee ignores the factor";
+    EXPECT_NEAR (limitingCurve (-10.0f, -18.0f, 4.0f, 6.0f, 0.0f), -16.0f, 1e-5f);
+}
+
+TEST (EffectHelpers, CutFilter)
+{
+    BiquadSection first, second;
+    EXPECT_EQ (designCutFilter (true, 0.0f, rate, false, first, second), 0);
+    EXPECT_EQ (designCutFilter (true, 22000.0f, rate, true, first, second), 0) << "asked to stay below 0.45 x rate";
+    EXPECT_EQ (designCutFilter (true, 22000.0f, rate, false, first, second), 1);
+    EXPECT_EQ (designCutFilter (true, 3000.0f, rate, true, first, second), 1);
+    expectSameCoefficients (first, designSection (6, 3000.0, 0.0, double (0.70710671f), rate, EqBand{}));
+
+    ASSERT_EQ (designCutFilter (false, 80.0f, rate, true, first, second), 2);
+    EXPECT_NEAR (sectionGainDb (first, 80.0, rate) + sectionGainDb (second, 80.0, rate), -3.0103, 1e-3)
+        << "a 24 dB Butterworth high-pass";
+}
+
+TEST (EffectHelpers, CrossoverBandsSumFlat)
+{
+    for (bool steep : {false, true})
+    {
+        SCOPED_TRACE (steep ? "48 dB" : "24 dB");
+        for (double f : {40.0, 250.0, 400.0, 1000.0, 9000.0})
+        {
+            const auto low = crossoverResponse (steep, 6, 400.0f, rate, f);
+            const auto high = crossoverResponse (steep, 0, 400.0f, rate, f);
+            EXPECT_NEAR (std::abs (low + high), 1.0, 1e-3) << f;
+        }
+        EXPECT_NEAR (20.0 * std::log10 (std::abs (crossoverResponse (steep, 6, 400.0f, rate, 400.0))), -6.0206, 1e-3);
+
+        // What the filter plays is what the page draws.
+        CrossoverFilter filter;
+        filter.design (steep, 6, 400.0f, rate);
+        std::complex<double> played{1.0, 0.0};
+        for (int i = 0; i < filter.sectionCount(); ++i)
+        {
+            double re = 0.0, im = 0.0;
+            sectionResponse (filter.section (i), 1000.0, rate, re, im);
+            played *= std::complex<double> (re, im);
+        }
+        EXPECT_NEAR (std::abs (played - crossoverResponse (steep, 6, 400.0f, rate, 1000.0)), 0.0, 1e-6);
+    }
+}
+
+TEST (EffectHelpers, CrossoverRedesignKeepsItsState)
+{
+    CrossoverFilter filter;
+    filter.design (true, 0, 500.0f, rate);
+    for (int i = 0; i < 50; ++i)
+        filter.process (i % 5 == 0 ? 1.0 : 0.0, 0);
+    const double s = filter.section (3).s1[0];
+    filter.design (false, 0, 800.0f, rate);
+    filter.design (true, 0, 900.0f, rate);
+    EXPECT_EQ (filter.section (3).s1[0], s);
+}
+
+TEST (EffectHelpers, ReverbModelConstants)
+{
+    const auto plain = reverbModelConstants (1), second = reverbModelConstants (2);
+    EXPECT_EQ (reverbModelConstants (0).decayOffset, plain.decayOffset);
+    EXPECT_EQ (plain.wetLevel, 0.53f);
+    EXPECT_EQ (second.wetLevel, 0.31f);
+    EXPECT_EQ (plain.coreHighCut, 1000000.0);
+    EXPECT_EQ (second.coreHighCut, 10000.0);
+    EXPECT_EQ (second.earlyLevel, 1.65);
+    EXPECT_EQ (plain.dampingFactor, 2.0);
+    EXPECT_NEAR (reverbModelDecay (plain, 2.0), 1.86, 1e-12);
+    EXPECT_EQ (reverbModelDecay (second, 2.0), 2.0);
+    EXPECT_EQ (reverbModelDecay (plain, 0.1), 0.1) << "never below 0.1 s";
+}
+
+TEST (EffectHelpers, FeedbackStage)
+{
+    FeedbackStage stage;
+    stage.softClip = 3.0f;
+    EXPECT_NEAR (stage.process (2.0), 2.0 / std::sqrt (13.0), 1e-12);
+
+    FeedbackStage dc;
+    dc.dcCoefficient = 0.995;
+    double y = 0.0;
+    for (int i = 0; i < 20000; ++i)
+        y = dc.process (0.5);
+    EXPECT_NEAR (y, 0.0, 1e-6) << "a constant is blocked";
+    dc.process (std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ (dc.lastIn, 0.0) << "a non-finite input is stored as 0";
+
+    FeedbackStage onePole;
+    double low = 0.0;
+    for (int i = 0; i < 5000; ++i)
+        low = onePole.processOnePole (1.0, 0.0, 0.01);
+    EXPECT_NEAR (low, 1.0, 1e-9) << "the high cut passes DC";
+    for (int i = 0; i < 5000; ++i)
+        low = onePole.processOnePole (1.0, 0.01, 0.0);
+    EXPECT_NEAR (low, 0.0, 1e-9) << "the low cut removes it";
+}

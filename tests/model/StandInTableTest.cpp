@@ -1,0 +1,326 @@
+#include "model/StandInTable.h"
+
+#include "app/SettingsFileStore.h"
+#include "tests/support/ChildProgram.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+juce::String utf8 (const char* text)
+{
+    return juce::String (juce::CharPointer_UTF8 (text));
+}
+
+StandIn standIn (const juce::String& plugin, const char* pluginClass, std::initializer_list<int> stateBytes = {})
+{
+    StandIn s;
+    s.label = "Vox / " + plugin;
+    s.plugin = plugin;
+    s.pluginClass = pluginClass;
+    s.module = pluginClass[0] == 'o' ? "" : "/usr/lib/vst3/Some.vst3";
+
+    for (const int b : stateBytes)
+        s.state.append (&b, 1);
+
+    return s;
+}
+
+void expectSame (const std::optional<StandIn>& found, const StandIn& stored)
+{
+    ASSERT_TRUE (found.has_value());
+    EXPECT_EQ (found->label, stored.label);
+    EXPECT_EQ (found->plugin, stored.plugin);
+    EXPECT_EQ (found->pluginClass, stored.pluginClass);
+    EXPECT_EQ (found->module, stored.module);
+    EXPECT_EQ (found->state, stored.state);
+}
+
+struct StandInTableTest : ::testing::Test
+{
+    test::TemporaryHome home;
+    juce::File data = home.dataFolder();
+    juce::File jam = juce::File ("/home/me/Music/Jam.als");
+    juce::File other = juce::File (utf8 ("/home/me/Music/\xf0\x9f\x8e\xb8 Riffs/Other.als"));
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (data.createDirectory());
+        clearSetAsideFiles();
+    }
+
+    juce::File fileOf (const char* name) const { return data.getChildFile (name); }
+
+    juce::Array<juce::File> setAsideCopies() const
+    {
+        return data.findChildFiles (juce::File::findFiles, false, "*.unreadable-*");
+    }
+};
+} // namespace
+
+TEST_F (StandInTableTest, EntriesRoundTripThroughTheFile)
+{
+    const auto reverb = standIn ("Valhalla Room", "0123456789abcdef0123456789abcdef", {0, 255, 128, 10, 13, 0});
+    const auto own = standIn ("HALVERIN's Reverb", "own:reverb", {'{', '}'});
+    const auto emoji = standIn (utf8 ("Gtr \xf0\x9f\x8e\xb8 \"Amp\" \\ Sim"), "fedcba98765432100123456789abcdef");
+
+    {
+        auto table = loadStandInFile (data, StandInTable::deviceStandInsFileName);
+        putStandIn (table, jam, "id:7||PluginDevice:Comp#0", reverb);
+        putStandIn (table, jam, "id:7||Reverb:Reverb#0", own);
+        putStandIn (table, other, "id:7||PluginDevice:Comp#0", emoji);
+        EXPECT_EQ (table.count(), 3);
+    }
+
+    ASSERT_TRUE (fileOf (StandInTable::deviceStandInsFileName).existsAsFile());
+    const auto table = loadStandInFile (data, StandInTable::deviceStandInsFileName);
+
+    EXPECT_EQ (table.count(), 3);
+    expectSame (findStandIn (table, jam, "id:7||PluginDevice:Comp#0"), reverb);
+    expectSame (findStandIn (table, jam, "id:7||Reverb:Reverb#0"), own);
+    // Two projects with the same track keep their own entries under their own paths.
+    expectSame (findStandIn (table, other, "id:7||PluginDevice:Comp#0"), emoji);
+    EXPECT_EQ (standInKeys (table, jam), juce::StringArray ("id:7||PluginDevice:Comp#0", "id:7||Reverb:Reverb#0"));
+
+    // Another JSON reader sees the same names.
+    auto environment = home.environment();
+    environment.set ("PYTHONIOENCODING", "utf-8");
+    const auto [code, output] =
+        test::runToEnd (juce::File ("/usr/bin/python3"),
+                        {"-c",
+                         "import json, sys; t = json.load(open(sys.argv[1], encoding='utf-8')); "
+                         "sys.stdout.write(t[sys.argv[2]]['id:7||PluginDevice:Comp#0']['plugin'])",
+                         fileOf (StandInTable::deviceStandInsFileName).getFullPathName(), other.getFullPathName()},
+                        environment);
+    EXPECT_EQ (code, 0) << output;
+    EXPECT_EQ (output, emoji.plugin);
+    EXPECT_TRUE (standInKeys (table, juce::File ("/nowhere.als")).isEmpty());
+    EXPECT_FALSE (findStandIn (table, juce::File ("/nowhere.als"), "id:7||PluginDevice:Comp#0").has_value());
+}
+
+TEST_F (StandInTableTest, TheFileIsPlainJsonWithBase64States)
+{
+    auto table = loadStandInFile (data, StandInTable::returnStandInsFileName);
+    putStandIn (table, jam, "name:A-Reverb", standIn ("Room", "0123456789abcdef0123456789abcdef", {'h', 'i', '!'}));
+
+    const auto text = fileOf (StandInTable::returnStandInsFileName).loadFileAsString();
+    EXPECT_TRUE (text.contains ("\r\n"));
+
+    const auto root = juce::JSON::parse (text);
+    const auto entry = root[juce::Identifier (jam.getFullPathName())]["name:A-Reverb"];
+    EXPECT_EQ (entry["state"].toString(), "aGkh"); // RFC 4648
+    EXPECT_EQ (entry["return"].toString(), "Vox / Room");
+
+    auto* object = entry.getDynamicObject();
+    ASSERT_NE (object, nullptr);
+    juce::StringArray keys;
+    for (const auto& p : object->getProperties())
+        keys.add (p.name.toString());
+    EXPECT_EQ (keys, juce::StringArray::fromTokens ("return plugin class module state", false));
+}
+
+TEST_F (StandInTableTest, AStandInWithoutAClassIsNeitherStoredNorFound)
+{
+    auto table = loadStandInFile (data, StandInTable::deviceStandInsFileName);
+    putStandIn (table, jam, "key", standIn ("No class", ""));
+    putStandIn (table, juce::File(), "key", standIn ("No project", "own:delay"));
+    putStandIn (table, jam, "", standIn ("No key", "own:delay"));
+    EXPECT_EQ (table.count(), 0);
+    EXPECT_FALSE (fileOf (StandInTable::deviceStandInsFileName).exists());
+
+    ASSERT_TRUE (
+        fileOf (StandInTable::deviceStandInsFileName)
+            .replaceWithText ("{\"" + jam.getFullPathName() +
+                              "\": {"
+                              "\"a\": {\"return\": \"x\", \"plugin\": \"P\", \"module\": \"\", \"state\": \"\"},"
+                              "\"b\": {\"plugin\": \"P\", \"class\": \"\"},"
+                              "\"c\": \"not an entry\","
+                              "\"d\": {\"plugin\": \"P\", \"class\": \"own:eq\", \"state\": \"%%%not base64\"}}}"));
+    table.reload();
+
+    EXPECT_FALSE (findStandIn (table, jam, "a").has_value());
+    EXPECT_FALSE (findStandIn (table, jam, "b").has_value());
+    EXPECT_FALSE (findStandIn (table, jam, "c").has_value());
+
+    const auto d = findStandIn (table, jam, "d");
+    ASSERT_TRUE (d.has_value());
+    EXPECT_TRUE (d->state.isEmpty()); // an invalid text reads as an empty state
+    EXPECT_EQ (d->label, "");
+}
+
+TEST_F (StandInTableTest, EarlierProductNamesReadBackAsHalverins)
+{
+    const std::pair<const char*, const char*> names[] = {
+        {"FENWIX's Delay", "HALVERIN's Delay"},     {"TOLVEN's Reverb: Hall", "HALVERIN's Reverb: Hall"},
+        {"HALVERIN's EQ", "HALVERIN's EQ"},         {"tolven's Reverb", "tolven's Reverb"},
+        {"FENWIX'sDelay", "FENWIX'sDelay"},         {" FENWIX's Delay", " FENWIX's Delay"},
+        {"My TOLVEN's Delay", "My TOLVEN's Delay"},
+    };
+
+    auto table = loadStandInFile (data, StandInTable::ownEffectSettingsFileName);
+
+    for (const auto& [stored, read] : names)
+    {
+        SCOPED_TRACE (stored);
+        EXPECT_EQ (withCurrentProductName (stored), read);
+        putStandIn (table, jam, stored, standIn (stored, "own:delay"));
+    }
+
+    const auto reloaded = loadStandInFile (data, StandInTable::ownEffectSettingsFileName);
+
+    for (const auto& [stored, read] : names)
+        EXPECT_EQ (findStandIn (reloaded, jam, stored)->plugin, read) << stored;
+}
+
+TEST_F (StandInTableTest, RemovingTheLastEntryDeletesTheFile)
+{
+    const auto file = fileOf (StandInTable::returnStandInsFileName);
+    auto table = loadStandInFile (data, StandInTable::returnStandInsFileName);
+
+    putStandIn (table, jam, "name:A", standIn ("Room", "own:reverb"));
+    putStandIn (table, other, "name:B", standIn ("Room", "own:reverb"));
+
+    removeStandIn (table, jam, "name:A");
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_TRUE (standInKeys (table, jam).isEmpty());
+    EXPECT_FALSE (file.loadFileAsString().contains (jam.getFullPathName())); // an emptied project goes too
+
+    removeStandIn (table, other, "name:missing");
+    EXPECT_TRUE (file.existsAsFile());
+
+    removeStandIn (table, other, "name:B");
+    EXPECT_FALSE (file.exists());
+    EXPECT_EQ (countReturnStandIns (data), 0);
+
+    putStandIn (table, jam, "name:A", standIn ("Room", "own:reverb"));
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_EQ (countReturnStandIns (data), 1);
+}
+
+TEST_F (StandInTableTest, KeepingAnUnchangedStateWritesNothing)
+{
+    const auto file = fileOf (StandInTable::deviceStandInsFileName);
+    auto table = loadStandInFile (data, StandInTable::deviceStandInsFileName);
+    putStandIn (table, jam, "k", standIn ("Comp", "0123456789abcdef0123456789abcdef", {1, 2, 3}));
+
+    const juce::Time longAgo (2001, 0, 1, 0, 0);
+    ASSERT_TRUE (file.setLastModificationTime (longAgo));
+
+    juce::MemoryBlock same;
+    for (const char b : {1, 2, 3})
+        same.append (&b, 1);
+
+    keepStandInState (table, jam, "k", same);
+    keepStandInState (table, jam, "missing", juce::MemoryBlock ("x", 1));
+    keepStandInState (table, other, "k", juce::MemoryBlock ("x", 1));
+    EXPECT_EQ (file.getLastModificationTime(), longAgo);
+    EXPECT_EQ (table.count(), 1);
+
+    keepStandInState (table, jam, "k", juce::MemoryBlock ("new", 3));
+    EXPECT_NE (file.getLastModificationTime(), longAgo);
+    EXPECT_EQ (findStandIn (loadStandInFile (data, StandInTable::deviceStandInsFileName), jam, "k")->state,
+               juce::MemoryBlock ("new", 3));
+}
+
+TEST_F (StandInTableTest, ADamagedFileIsSetAsideAndReadsAsEmpty)
+{
+    const auto file = fileOf (StandInTable::deviceStandInsFileName);
+
+    for (const char* damaged : {"{\"/a.als\": {\"k\": ", "[1, 2]", "\"text\""})
+    {
+        SCOPED_TRACE (damaged);
+        ASSERT_TRUE (file.replaceWithText (damaged));
+
+        const auto table = loadStandInFile (data, StandInTable::deviceStandInsFileName);
+
+        EXPECT_EQ (table.count(), 0);
+        EXPECT_FALSE (file.exists());
+        EXPECT_EQ (setAsideCopies().size(), 1);
+        EXPECT_TRUE (setAsideFiles().contains (StandInTable::deviceStandInsFileName));
+
+        for (const auto& copy : setAsideCopies())
+            copy.deleteFile();
+    }
+}
+
+TEST_F (StandInTableTest, AReportOnlyTableWritesDeletesAndSetsAsideNothing)
+{
+    const auto returns = fileOf (StandInTable::returnStandInsFileName);
+    const auto devices = fileOf (StandInTable::deviceStandInsFileName);
+    const auto settings = fileOf (StandInTable::ownEffectSettingsFileName);
+
+    {
+        auto table = loadStandInFile (data, StandInTable::returnStandInsFileName);
+        putStandIn (table, jam, "name:A", standIn ("Room", "own:reverb"));
+    }
+
+    const auto returnsText = returns.loadFileAsString();
+    ASSERT_TRUE (devices.replaceWithText ("{ damaged"));
+
+    auto returnTable = loadStandInFile (data, StandInTable::returnStandInsFileName, true);
+    auto deviceTable = loadStandInFile (data, StandInTable::deviceStandInsFileName, true);
+    auto settingsTable = loadStandInFile (data, StandInTable::ownEffectSettingsFileName, true);
+
+    EXPECT_EQ (returnTable.count(), 1); // read as usual
+    EXPECT_EQ (deviceTable.count(), 0);
+
+    putStandIn (returnTable, jam, "name:B", standIn ("Hall", "own:reverb"));
+    removeStandIn (returnTable, jam, "name:A");
+    removeStandIn (returnTable, jam, "name:B");
+    putStandIn (settingsTable, jam, "k", standIn ("Delay", "own:delay"));
+    EXPECT_TRUE (findStandIn (settingsTable, jam, "k").has_value()); // kept in memory
+    deviceTable.reload();
+
+    EXPECT_EQ (returns.loadFileAsString(), returnsText);
+    EXPECT_EQ (devices.loadFileAsString(), "{ damaged");
+    EXPECT_FALSE (settings.exists());
+    EXPECT_TRUE (setAsideCopies().isEmpty());
+    EXPECT_EQ (countReturnStandIns (data), 1);
+}
+
+TEST_F (StandInTableTest, CountingReturnStandInsReadsAfreshAndSetsNothingAside)
+{
+    EXPECT_EQ (countReturnStandIns (data), 0);
+    EXPECT_EQ (countReturnStandIns (juce::File()), 0);
+
+    ASSERT_TRUE (
+        fileOf (StandInTable::returnStandInsFileName)
+            .replaceWithText ("{\"/a.als\": {\"x\": {}, \"y\": {}}, \"/b.als\": {\"z\": {}}, \"/c.als\": {}}"));
+    EXPECT_EQ (countReturnStandIns (data), 3);
+
+    ASSERT_TRUE (fileOf (StandInTable::returnStandInsFileName).replaceWithText ("not json"));
+    EXPECT_EQ (countReturnStandIns (data), 0);
+    EXPECT_TRUE (setAsideCopies().isEmpty());
+}
+
+TEST_F (StandInTableTest, ATableWithoutADataFolderKeepsItsEntriesInMemory)
+{
+    auto table = loadStandInFile (juce::File(), StandInTable::deviceStandInsFileName);
+    EXPECT_EQ (table.file(), juce::File());
+
+    putStandIn (table, jam, "k", standIn ("Comp", "own:eq"));
+    EXPECT_TRUE (findStandIn (table, jam, "k").has_value());
+    EXPECT_TRUE (data.findChildFiles (juce::File::findFilesAndDirectories, true).isEmpty());
+}
+
+TEST_F (StandInTableTest, AFailedWriteIsReportedAndTheChangeStaysInMemory)
+{
+    // A data folder that is a file can hold no table.
+    const auto notAFolder = home.home().getChildFile ("plain-file");
+    ASSERT_TRUE (notAFolder.replaceWithText ("x"));
+
+    auto table = loadStandInFile (notAFolder, StandInTable::deviceStandInsFileName);
+    putStandIn (table, jam, "k", standIn ("Comp", "own:eq"));
+
+    EXPECT_TRUE (findStandIn (table, jam, "k").has_value());
+
+    const auto failures = saveFailures();
+    const auto path = notAFolder.getChildFile (StandInTable::deviceStandInsFileName).getFullPathName();
+    const auto failure =
+        std::find_if (failures.begin(), failures.end(), [&] (const SaveFailure& f) { return f.path == path; });
+    ASSERT_NE (failure, failures.end());
+    EXPECT_EQ (failure->what, "the plug-ins you chose in place of your DAW's own effects");
+}
