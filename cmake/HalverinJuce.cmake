@@ -52,3 +52,8 @@ set_target_properties(juce_shared PROPERTIES
   CXX_VISIBILITY_PRESET hidden)
 # JUCE's own sources are not ours to warn about.
 target_compile_options(juce_shared PRIVATE -w)
+# JUCE 7 copies empty memory blocks with memcpy of null pointers (MemoryBlock::operator=), which
+# every copy of a record holding an empty state does: harmless, and not ours to change.
+if(HALVERIN_SANITIZE)
+  target_compile_options(juce_shared PRIVATE -fno-sanitize=nonnull-attribute)
+endif()

@@ -20,6 +20,9 @@ namespace
 
     juce::DynamicObject* projectObject (const StandInTable& table, const juce::File& projectFile)
     {
+        if (projectFile == juce::File())
+            return nullptr;
+
         auto* root = objectOf (table.root());
         return root != nullptr ? objectOf (root->getProperty (projectFile.getFullPathName())) : nullptr;
     }
@@ -166,7 +169,7 @@ void removeStandIn (StandInTable& table, const juce::File& projectFile, const ju
 {
     auto* project = projectObject (table, projectFile);
 
-    if (project == nullptr || !project->hasProperty (entryKey))
+    if (project == nullptr || entryKey.isEmpty() || !project->hasProperty (entryKey))
         return;
 
     project->removeProperty (entryKey);

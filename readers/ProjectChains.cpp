@@ -15,7 +15,7 @@ namespace
         return track.name.trim().equalsIgnoreCase (wanted) || track.otherName.trim().equalsIgnoreCase (wanted);
     }
 
-    // One rule for both look-ups; placeOf gives a track's place, or -1 when it is no candidate.
+    // One rule for both look-ups: placeOf gives a track's place (its index, or a Return's send-target id).
     template <typename Chains, typename PlaceOf>
     auto* findIn (Chains& tracks, const juce::String& name, int place, juce::String* note, PlaceOf placeOf,
                   bool lookingForReturn)
