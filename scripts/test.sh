@@ -2,19 +2,29 @@
 # Builds HALVERIN with its tests and runs every test, under a virtual X display.
 #   scripts/test.sh            the normal build, in build/
 #   scripts/test.sh --sanitize AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize/
+#   scripts/test.sh --thread-sanitize
+#                              ThreadSanitizer over the audio engine's tests only, in build-tsan/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 folder=build
 options=()
+labels=()
 if [ "${1:-}" = "--sanitize" ]; then
   folder=build-sanitize
   options=(-DHALVERIN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+elif [ "${1:-}" = "--thread-sanitize" ]; then
+  # Only what the engine's tests need, so the pass stays short.
+  folder=build-tsan
+  options=(-DHALVERIN_THREAD_SANITIZE=ON -DHALVERIN_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  labels=(-L engine)
+  export HALVERIN_BUILD_TARGETS="engine_tests"
 fi
 
 scripts/build.sh "$folder" "${options[@]}"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
 cd "$folder"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)"
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" "${labels[@]}"
