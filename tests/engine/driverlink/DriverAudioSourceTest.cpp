@@ -71,6 +71,14 @@ namespace
             const std::lock_guard<std::mutex> guard (lock);
             lines.add (message);
         }
+        int count (const juce::String& line)
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            int found = 0;
+            for (const auto& kept : lines)
+                found += kept == line ? 1 : 0;
+            return found;
+        }
         bool contains (const juce::String& line)
         {
             const std::lock_guard<std::mutex> guard (lock);
@@ -241,6 +249,35 @@ TEST (DriverAudioSource, aForeignBlockFailsCheckWithTheLinkErrorAndALogLine)
 
     ::close (fd);
     ::shm_unlink (names.block.c_str());
+}
+
+TEST (DriverAudioSource, aBlockLeftByACrashIsMadeAfreshAndSaidSoOnce)
+{
+    LogLines log;
+    const auto names = test::uniqueLinkNames();
+    {
+        // What a crash leaves: a block of this layout that nobody holds any more.
+        const int fd = ::shm_open (names.block.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE (fd, 0);
+        ASSERT_EQ (::ftruncate (fd, appLink::blockBytes), 0);
+        auto* header = static_cast<AppLinkHeader*> (
+            ::mmap (nullptr, appLink::headerViewBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+        header->version = appLink::version;
+        header->size = appLink::blockBytes;
+        header->appPid = 999999;
+        header->magic = appLink::magic;
+        ::munmap (header, appLink::headerViewBytes);
+        ::close (fd);
+    }
+
+    DriverAudioSource source (names);
+    EXPECT_EQ (source.check (AudioSetup{}), "");
+    EXPECT_EQ (source.check (AudioSetup{}), "");
+    EXPECT_EQ (source.driverLink().block()->header.appPid, 0);
+    EXPECT_EQ (log.count ("TOLVEN: the driver link's shared memory was left by programs that have ended; it was made "
+                          "afresh"),
+               1)
+        << log.all();
 }
 
 struct OutputCase
