@@ -2,8 +2,8 @@
 
 #include "effects/CrossoverFilter.h"
 #include "effects/DspBasics.h"
-#include "effects/EqBand.h"
 #include "effects/FilterBands.h"
+#include "effects/OwnEffectBlocks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,7 +111,7 @@ std::vector<DelayTapMark> delayTapMarks (const std::vector<DelayTap>& taps, doub
     std::vector<DelayTapMark> marks;
     for (const auto& tap : taps)
     {
-        const float samples = float (millisecondsToSamples (double (finiteOr (tap.timeMs, 250.0f)), rate));
+        const float samples = float (millisecondsToSamples (double (finiteOr (tap.time, 250.0f)), rate));
         const double timeMs = double (samples) / rate * 1000.0;
         const double pan = limitOr (double (tap.pan), -1.0, 1.0, 0.0);
         const double level = limitOr (double (tap.level), 0.0, 1.0, 0.0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/BiquadSection.h"
+#include "effects/OwnEffectBlocks.h"
 
 #include <complex>
 #include <vector>
@@ -31,11 +32,6 @@ double delayCutCurve (const DelayCutFilters& filters, double x, double sampleRat
 /** The wet gain of one side of the delay by its mix mode. channelLevel is the side's own echo gain
     (modes 3 to 5). */
 double delayWetLevel (int mixMode, float mix, float outputLevel, float channelLevel) noexcept;
-
-struct DelayTap
-{
-    float timeMs = 0.0f, level = 0.0f, pan = 0.0f;
-};
 
 struct DelayTapMark
 {

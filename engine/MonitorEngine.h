@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace quorlin::tolven
@@ -108,6 +109,8 @@ public:
     int getFirstInput() const noexcept { return firstInput; }
     bool isMonoOutput() const noexcept { return monoOutput; }
     bool hasRateChanged() const noexcept { return rateChanged; }
+    /** Reads and clears the flag that a prepare brought a new rate (the timer's). */
+    bool takeRateChanged() noexcept { return std::exchange (rateChanged, false); }
     int getHistoryWindow() const noexcept { return historyWindow; }
     int getTunerDecimation() const noexcept { return tunerDecimation; }
     bool isFresh() const noexcept { return fresh; }
