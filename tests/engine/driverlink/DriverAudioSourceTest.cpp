@@ -1,4 +1,5 @@
 #include "engine/DriverAudioSource.h"
+#include "engine/MonitorEngine.h"
 #include "tests/engine/driverlink/DriverLinkTestNames.h"
 #include "tests/engine/driverlink/DriverTestDriver.h"
 #include "tests/support/ChildProgram.h"
@@ -376,6 +377,26 @@ TEST_F (DriverAudioSourceTest, figuresShowARefusalOnlyWhileItsProcessRunsOrItNam
     appLink::store (header().refusalPid, test::endedProcessId());
     figures = source.figures();
     EXPECT_EQ (figures.refusalCode, 0) << "ended, and it names no DAW of its own";
+}
+
+TEST (DriverAudioSource, theMonitorEngineHandsItItsNameAndAnswerDelayAndPlaysThroughIt)
+{
+    const auto names = test::uniqueLinkNames();
+    test::InProcessDriver driver (names);
+    driver.publish();
+
+    MonitorEngine engine (std::make_unique<DriverAudioSource> (names));
+    engine.setClientName ("1.1.0");
+    AudioSetup setup;
+    setup.queueBlocks = 9;
+    ASSERT_EQ (engine.start (setup), "");
+    EXPECT_EQ (driver.header().answerDelay, 4) << "the engine keeps 1..4";
+    EXPECT_EQ (std::string (driver.header().appVersion), "1.1.0");
+
+    driver.write (0);
+    EXPECT_TRUE (driver.answered (0));
+    engine.stop();
+    EXPECT_EQ (driver.header().appAttached, 0);
 }
 
 /** HALVERIN's side as the program runs it, the driver as a program of its own. */
