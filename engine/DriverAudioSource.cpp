@@ -32,9 +32,10 @@ bool DriverAudioSource::driverOutputNotOnInterface() noexcept
 juce::String DriverAudioSource::check (const AudioSetup&)
 {
     std::string error;
+    const bool wasOpen = link.isOpen();
     if (link.open (error))
     {
-        if (link.foundStale())
+        if (!wasOpen && link.foundStale())
         {
             juce::Logger::writeToLog ("TOLVEN: the driver link's shared memory was left by programs that have "
                                       "ended; it was made afresh");

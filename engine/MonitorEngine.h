@@ -44,7 +44,8 @@ public:
     bool setSource (std::unique_ptr<AudioSource> source);
     AudioSource* getSource() const noexcept { return source.get(); }
 
-    void setClientName (const juce::String& name) { clientName = name; }
+    /** Kept, and handed to the source when it is the driver source. */
+    void setClientName (const juce::String& name);
     const juce::String& getClientName() const noexcept { return clientName; }
 
     void setOutputOnly (bool outputOnly);

@@ -1,4 +1,5 @@
 #include "engine/DriverAudioSource.h"
+#include "engine/MonitorEngine.h"
 #include "tests/engine/driverlink/DriverLinkTestNames.h"
 #include "tests/engine/driverlink/DriverTestDriver.h"
 #include "tests/support/ChildProgram.h"
@@ -70,6 +71,14 @@ namespace
         {
             const std::lock_guard<std::mutex> guard (lock);
             lines.add (message);
+        }
+        int count (const juce::String& line)
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            int found = 0;
+            for (const auto& kept : lines)
+                found += kept == line ? 1 : 0;
+            return found;
         }
         bool contains (const juce::String& line)
         {
@@ -243,6 +252,35 @@ TEST (DriverAudioSource, aForeignBlockFailsCheckWithTheLinkErrorAndALogLine)
     ::shm_unlink (names.block.c_str());
 }
 
+TEST (DriverAudioSource, aBlockLeftByACrashIsMadeAfreshAndSaidSoOnce)
+{
+    LogLines log;
+    const auto names = test::uniqueLinkNames();
+    {
+        // What a crash leaves: a block of this layout that nobody holds any more.
+        const int fd = ::shm_open (names.block.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE (fd, 0);
+        ASSERT_EQ (::ftruncate (fd, appLink::blockBytes), 0);
+        auto* header = static_cast<AppLinkHeader*> (
+            ::mmap (nullptr, appLink::headerViewBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+        header->version = appLink::version;
+        header->size = appLink::blockBytes;
+        header->appPid = 999999;
+        header->magic = appLink::magic;
+        ::munmap (header, appLink::headerViewBytes);
+        ::close (fd);
+    }
+
+    DriverAudioSource source (names);
+    EXPECT_EQ (source.check (AudioSetup{}), "");
+    EXPECT_EQ (source.check (AudioSetup{}), "");
+    EXPECT_EQ (source.driverLink().block()->header.appPid, 0);
+    EXPECT_EQ (log.count ("TOLVEN: the driver link's shared memory was left by programs that have ended; it was made "
+                          "afresh"),
+               1)
+        << log.all();
+}
+
 struct OutputCase
 {
     int output;
@@ -339,6 +377,26 @@ TEST_F (DriverAudioSourceTest, figuresShowARefusalOnlyWhileItsProcessRunsOrItNam
     appLink::store (header().refusalPid, test::endedProcessId());
     figures = source.figures();
     EXPECT_EQ (figures.refusalCode, 0) << "ended, and it names no DAW of its own";
+}
+
+TEST (DriverAudioSource, theMonitorEngineHandsItItsNameAndAnswerDelayAndPlaysThroughIt)
+{
+    const auto names = test::uniqueLinkNames();
+    test::InProcessDriver driver (names);
+    driver.publish();
+
+    MonitorEngine engine (std::make_unique<DriverAudioSource> (names));
+    engine.setClientName ("1.1.0");
+    AudioSetup setup;
+    setup.queueBlocks = 9;
+    ASSERT_EQ (engine.start (setup), "");
+    EXPECT_EQ (driver.header().answerDelay, 4) << "the engine keeps 1..4";
+    EXPECT_EQ (std::string (driver.header().appVersion), "1.1.0");
+
+    driver.write (0);
+    EXPECT_TRUE (driver.answered (0));
+    engine.stop();
+    EXPECT_EQ (driver.header().appAttached, 0);
 }
 
 /** HALVERIN's side as the program runs it, the driver as a program of its own. */

@@ -201,6 +201,21 @@ TEST_F (DriverSoundLoopTest, aLateWakeWithAnswerDelayTwoSkipsBlocksOlderThanTheN
     EXPECT_EQ (appLinkExchange::answerFor (*driver.block(), 2), nullptr);
 }
 
+TEST_F (DriverSoundLoopTest, theDriverUsesAnswersOnlyWhileTheAppHasTakenTheGeneration)
+{
+    publish();
+    EXPECT_FALSE (appLinkExchange::appInStep (header())) << "not attached";
+    startApp();
+    EXPECT_TRUE (appLinkExchange::appInStep (header()));
+
+    publish (64, 2, 44100.0); // a new sample rate
+    EXPECT_FALSE (appLinkExchange::appInStep (header()));
+    write (0);
+    ASSERT_TRUE (eventually ([&] { return client.formatChanges.load() == 1; }));
+    takeFormat();
+    EXPECT_TRUE (appLinkExchange::appInStep (header()));
+}
+
 TEST_F (DriverSoundLoopTest, anAnswerForASlotTheDriverReusedIsNotMarked)
 {
     publish();
