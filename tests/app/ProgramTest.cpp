@@ -1,3 +1,4 @@
+#include "links/scripts/DawScriptSwitches.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -193,6 +194,9 @@ TEST_F (ProgramWindowTest, StartsLogsAndStopsOnTheSystemsRequest)
     const auto messages = logMessages();
     ASSERT_FALSE (messages.isEmpty());
     EXPECT_TRUE (messages[0].startsWith ("TOLVEN: start, HALVERIN 1.1.0, release build, ")) << messages[0];
+
+    // Run from the build folder (no uninstaller beside it), it leaves the DAWs' folders alone.
+    EXPECT_TRUE (messages.contains (buildFolderNote())) << messages.joinIntoString ("\n");
 
     first.askToQuit();
     EXPECT_EQ (first.waitForExit (20000), 0);
