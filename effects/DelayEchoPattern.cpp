@@ -96,33 +96,14 @@ double delayFilterGain (const DelayBlock& block, double sampleRate, double hz) n
         return std::abs (h);
     }
 
-    DelayCutFilters filters;
-    designDelayCutFilters (block.lowcut, block.highcut, block.delayMode, block.feedbackQ, fs, filters);
+    BiquadSection sections[2];
+    bool on[2] = {false, false};
+    designDelayFilters (block, fs, sections[0], sections[1], on[0], on[1]);
     double gain = 1.0;
-    if (filters.lowCutOn)
-        gain *= magnitudeAt (filters.lowCut, hz, fs);
-    if (filters.highCutOn)
-        gain *= magnitudeAt (filters.highCut, hz, fs);
+    for (int i = 0; i < 2; ++i)
+        if (on[i])
+            gain *= magnitudeAt (sections[i], hz, fs);
     return gain;
-}
-
-void addTapEchoes (const DelayBlock& block, double sampleRate, double firstLeft, double firstRight, double floorDb,
-                   std::vector<DelayEcho>& echoes)
-{
-    const double fs = effectRate (sampleRate);
-    const DelayTap* const taps[3] = {&block.tap2, &block.tap3, &block.tap4};
-    const int extra = std::clamp (block.taps, 1, 4) - 1;
-    for (int j = 0; j < extra; ++j)
-    {
-        const double timeMs = echoTimeMs (taps[j]->time, 250.0f, fs);
-        const double g = limitOr (double (taps[j]->level), 0.0, 1.0, 0.0);
-        const double p = limitOr (double (taps[j]->pan), -1.0, 1.0, 0.0);
-        const double levels[2] = {std::min (1.0 - p, 1.0) * g * firstLeft, std::min (1.0 + p, 1.0) * g * firstRight};
-        for (int side = 0; side < 2; ++side)
-            if (const double db = gainToDecibels (levels[side]); db > floorDb)
-                echoes.push_back ({timeMs, side, db});
-    }
-    sortByTime (echoes);
 }
 
 std::vector<DelayEcho> delayEchoes (const DelayBlock& block, double sampleRate, double hz, double floorDb,
@@ -142,8 +123,8 @@ std::vector<DelayEcho> delayEchoes (const DelayBlock& block, double sampleRate, 
     const double pass = feedback * g;
     // In the character form the first echo has already passed the loop's filters.
     const double filtered = mode != 0 ? g : 1.0;
-    const double wetLeft = delayWetLevel (mode, block.mix, block.outputLevel, block.wetLeft) * filtered;
-    const double wetRight = delayWetLevel (mode, block.mix, block.outputLevel, block.wetRight) * filtered;
+    const double wetLeft = delayWetLevel (block, 0) * filtered;
+    const double wetRight = delayWetLevel (block, 1) * filtered;
     const double periodLeft = echoTimeMs (block.left, delayDefaultTimeMs, fs);
     const double periodRight = echoTimeMs (block.right, delayDefaultTimeMs, fs);
 

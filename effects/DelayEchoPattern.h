@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/DelayEcho.h"
 #include "effects/OwnEffectBlocks.h"
 
 #include <vector>
@@ -12,14 +13,6 @@ namespace quorlin::tolven
     list, so not the audio thread).
 */
 
-/** One echo: its time, its side (0 left, 1 right) and its level in dB (-1000 for no level). */
-struct DelayEcho
-{
-    double timeMs = 0.0;
-    int side = 0;
-    double levelDb = -1000.0;
-};
-
 /** The echoes ordered by time. Each series (a side, or a line of the lines form; ping-pong is one
     series) stops at its first echo at floorDb or below, or after maxEchoes echoes. hz is the frequency
     at which the feedback filters count; the page asks with 1000 Hz. */
@@ -30,8 +23,4 @@ std::vector<DelayEcho> delayEchoes (const DelayBlock& block, double sampleRate, 
     character modes' sections; 1 when none is on. */
 double delayFilterGain (const DelayBlock& block, double sampleRate, double hz) noexcept;
 
-/** Adds one echo per extra tap and side (levels relative to the first echo's of that side) when above
-    floorDb, then orders the whole list by time, keeping the order of equal times. */
-void addTapEchoes (const DelayBlock& block, double sampleRate, double firstLeft, double firstRight, double floorDb,
-                   std::vector<DelayEcho>& echoes);
 } // namespace quorlin::tolven

@@ -107,16 +107,16 @@ float delayFeedbackLimit (const DelayBlock& block, double sampleRate) noexcept
     if (block.lines || block.delayMode == 0 || block.delayMode == 4 || q <= 0.70710677f)
         return loopGain;
 
-    DelayCutFilters filters;
-    designDelayCutFilters (block.lowcut, block.highcut, block.delayMode, block.feedbackQ, fs, filters);
+    BiquadSection sections[2];
+    bool on[2] = {false, false};
+    designDelayFilters (block, fs, sections[0], sections[1], on[0], on[1]);
     const auto magnitude = [&] (double x) noexcept
     {
         const double hz = std::exp (x);
         double m = 1.0;
-        if (filters.lowCutOn)
-            m *= magnitudeAt (filters.lowCut, hz, fs);
-        if (filters.highCutOn)
-            m *= magnitudeAt (filters.highCut, hz, fs);
+        for (int i = 0; i < 2; ++i)
+            if (on[i])
+                m *= magnitudeAt (sections[i], hz, fs);
         return m;
     };
 
@@ -196,14 +196,12 @@ void OwnDelay::clearFilterStates() noexcept
         lowCutState[c] = highCutState[c] = 0.0f;
         dcLastIn[c] = dcLastOut[c] = 0.0;
     }
-    characterFilters.lowCut.clearState();
-    characterFilters.highCut.clearState();
+    for (auto& section : characterSections)
+        section.clearState();
+    for (auto& section : lineSections)
+        section.clearState();
     for (int i = 0; i < 3; ++i)
-    {
         lineLowCutState[i] = lineHighCutState[i] = 0.0f;
-        lineFilters[i].lowCut.clearState();
-        lineFilters[i].highCut.clearState();
-    }
 }
 
 void OwnDelay::takeSettings() noexcept
@@ -219,7 +217,7 @@ void OwnDelay::takeSettings() noexcept
     highCutOn = s.highcut > 0.0f && s.highcut < 0.45 * fs;
     highCutCoef = highCutCoefficient (s.highcut, fs);
     if (s.delayMode != 0)
-        designDelayCutFilters (s.lowcut, s.highcut, s.delayMode, s.feedbackQ, fs, characterFilters);
+        designDelayFilters (s, fs, characterSections[0], characterSections[1], characterOn[0], characterOn[1]);
 
     feedbackLimit = delayFeedbackLimit (s, fs);
 
@@ -230,7 +228,13 @@ void OwnDelay::takeSettings() noexcept
         lineLowCutCoef[i] = lowCutCoefficient (voices[i].lowcut, fs);
         lineHighCutCoef[i] = highCutCoefficient (voices[i].highcut, fs);
         if (s.lines && s.delayMode == 3)
-            designDelayCutFilters (voices[i].lowcut, voices[i].highcut, 3, s.feedbackQ, fs, lineFilters[i]);
+        {
+            DelayBlock line = s; // the line's own cuts, with the block's Q
+            line.lowcut = voices[i].lowcut;
+            line.highcut = voices[i].highcut;
+            designDelayFilters (line, fs, lineSections[2 * i], lineSections[2 * i + 1], lineSectionOn[2 * i],
+                                lineSectionOn[2 * i + 1]);
+        }
     }
     line3Target = delayTimeInSamples (line3On ? s.line3Time : 1.0f, 1.0f, fs);
 
@@ -244,7 +248,7 @@ void OwnDelay::takeSettings() noexcept
         feedbackNow = limitOr (s.feedback, 0.0f, feedbackLimit, 0.0f);
         mixNow = limitOr (s.mix, 0.0f, 1.0f, 0.0f);
         mixStep = feedbackStep = 0.0f;
-        equalPower.set (equalPowerPosition (mixNow));
+        setEqualPowerPair (equalPower, equalPowerPosition (mixNow));
         applied = true;
     }
 }
@@ -306,7 +310,7 @@ void OwnDelay::process (float* left, float* right, int numSamples) noexcept
     if (settings.lines)
     {
         processLines (left, right, numSamples);
-        equalPower.set (equalPowerPosition (mixTarget));
+        setEqualPowerPair (equalPower, equalPowerPosition (mixTarget));
     }
     else if (settings.delayMode != 0)
     {
@@ -379,7 +383,7 @@ void OwnDelay::addTaps (float& echoLeft, float& echoRight) noexcept
 void OwnDelay::processPlain (float* left, float* right, int numSamples, float mixTarget) noexcept
 {
     const auto& s = settings;
-    equalPower.set (equalPowerPosition (mixTarget)); // kept in step for a switch to mode 1
+    setEqualPowerPair (equalPower, equalPowerPosition (mixTarget)); // kept in step for a switch to mode 1
 
     const float output = limitOr (s.outputLevel, 0.0f, 4.0f, 1.0f);
     const float cross = isFiniteFloat (s.crossFeed) ? std::min (s.crossFeed, 1.0f) : -1.0f;
@@ -473,7 +477,7 @@ void OwnDelay::processCharacter (float* left, float* right, int numSamples, floa
 
     const float position = equalPowerPosition (mixTarget);
     if (mode == 1)
-        equalPower.rampTo (position, numSamples);
+        rampEqualPowerPair (equalPower, position, numSamples);
 
     const double dcCoef = (isFiniteFloat (s.feedbackDcCut) && s.feedbackDcCut > 0.0f)
                               ? std::exp (-twoPi * std::min (0.45 * sampleRate, double (s.feedbackDcCut)) / sampleRate)
@@ -484,7 +488,6 @@ void OwnDelay::processCharacter (float* left, float* right, int numSamples, floa
     const double rate2 = double (limitOr (s.mod2Rate, 0.0f, 20.0f, 0.0f)) / sampleRate;
     const bool modulated = depth1 > 0.0 || depth2 > 0.0;
     const float clip = clipAmount (s.feedbackClip);
-    auto& filters = characterFilters;
     float* const lineL = lines[0].data();
     float* const lineR = lines[1].data();
 
@@ -494,10 +497,9 @@ void OwnDelay::processCharacter (float* left, float* right, int numSamples, floa
         if (clip > 0.0f)
             v = softClip (v, clip);
         double x = double (v);
-        if (filters.lowCutOn)
-            x = filters.lowCut.process (x, c);
-        if (filters.highCutOn)
-            x = filters.highCut.process (x, c);
+        for (int k = 0; k < 2; ++k)
+            if (characterOn[k])
+                x = characterSections[k].process (x, c);
         const bool broken = !std::isfinite (x);
         if (dcCoef > 0.0)
         {
@@ -541,8 +543,8 @@ void OwnDelay::processCharacter (float* left, float* right, int numSamples, floa
         const bool brokenR = loopStage (vR, 1);
         if (brokenL || brokenR)
         {
-            filters.lowCut.clearState();
-            filters.highCut.clearState();
+            characterSections[0].clearState();
+            characterSections[1].clearState();
         }
         lineL[writeIndex] = finiteOrZero (vL);
         lineR[writeIndex] = finiteOrZero (vR);
@@ -574,7 +576,7 @@ void OwnDelay::processCharacter (float* left, float* right, int numSamples, floa
         right[i] = finiteOrZero (outR);
     }
 
-    equalPower.set (position);
+    setEqualPowerPair (equalPower, position);
 }
 
 void OwnDelay::processLines (float* left, float* right, int numSamples) noexcept
@@ -623,10 +625,9 @@ void OwnDelay::processLines (float* left, float* right, int numSamples) noexcept
             if (sideFull)
             {
                 double x = double (v);
-                if (lineFilters[i].lowCutOn)
-                    x = lineFilters[i].lowCut.process (x, 0);
-                if (lineFilters[i].highCutOn)
-                    x = lineFilters[i].highCut.process (x, 0);
+                for (int k = 2 * i; k < 2 * i + 2; ++k)
+                    if (lineSectionOn[k])
+                        x = lineSections[k].process (x, 0);
                 v = float (x);
             }
             else
@@ -645,8 +646,8 @@ void OwnDelay::processLines (float* left, float* right, int numSamples) noexcept
             if (!isFiniteFloat (v))
             {
                 lineLowCutState[i] = lineHighCutState[i] = 0.0f;
-                lineFilters[i].lowCut.clearState();
-                lineFilters[i].highCut.clearState();
+                lineSections[2 * i].clearState();
+                lineSections[2 * i + 1].clearState();
                 v = 0.0f;
             }
             lines[i][size_t (writeIndex)] = v;

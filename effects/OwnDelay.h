@@ -87,11 +87,13 @@ private:
     float lineLowCutState[3]{}, lineHighCutState[3]{};
     float line3Now = 0.0f, line3Target = 0.0f;
     bool line3On = false;
-    DelayCutFilters lineFilters[3];
+    BiquadSection lineSections[6]; // two per line
+    bool lineSectionOn[6]{};
 
     // The character form: the two loop sections (their flags and states for both channels) and the
     // DC cut's memories.
-    DelayCutFilters characterFilters;
+    BiquadSection characterSections[2];
+    bool characterOn[2]{};
     double dcLastIn[2]{}, dcLastOut[2]{};
 
     float mixNow = 0.0f, mixStep = 0.0f, feedbackNow = 0.0f, feedbackStep = 0.0f;
