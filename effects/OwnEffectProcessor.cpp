@@ -1,6 +1,7 @@
 #include "effects/OwnEffectProcessor.h"
 
 #include "effects/OwnCompressor.h"
+#include "effects/OwnDelay.h"
 #include "effects/OwnEffectSettingsFormat.h"
 #include "effects/OwnEffectWords.h"
 
@@ -31,15 +32,22 @@ std::unique_ptr<OwnEffectProcessor::Effect> makeEffectHolder (int kind)
 {
     if (kind < firstOwnEffectKind || kind > lastOwnEffectKind)
         return nullptr;
-    if (ownEffectKindOf (kind) == OwnEffectKind::compressor)
+    switch (ownEffectKindOf (kind))
+    {
+    case OwnEffectKind::compressor:
         return std::make_unique<OwnEffectProcessor::Holder<OwnCompressor, CompressorBlock>> (
             &LiveDeviceStandIn::compressor);
+    case OwnEffectKind::delay:
+        return std::make_unique<OwnEffectProcessor::Holder<OwnDelay, DelayBlock>> (&LiveDeviceStandIn::delay);
+    default:
+        break;
+    }
     return std::make_unique<PassThroughEffect>();
 }
 
 bool OwnEffectProcessor::kindHasSound (OwnEffectKind k) noexcept
 {
-    return k == OwnEffectKind::compressor;
+    return k == OwnEffectKind::compressor || k == OwnEffectKind::delay;
 }
 
 OwnEffectProcessor::OwnEffectProcessor (const LiveDeviceStandIn& s)

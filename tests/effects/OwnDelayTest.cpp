@@ -1,6 +1,7 @@
 #include "effects/OwnDelay.h"
 #include "effects/DelayEchoPattern.h"
 #include "effects/FilterBands.h"
+#include "effects/OwnEffectProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -809,4 +810,36 @@ TEST (OwnDelay, ThirdLineComesBackEmpty)
     Stereo after (1200);
     play (*delay, after);
     EXPECT_TRUE (std::all_of (after.left.begin(), after.left.end(), [] (float x) { return x == 0.0f; }));
+}
+
+// In a chain the delay plays behind the own-effect processor, which hands it the settings' delay block.
+TEST (OwnDelay, PlaysInsideTheOwnEffectProcessor)
+{
+    LiveDeviceStandIn settings;
+    settings.kind = OwnEffectKind::delay;
+    settings.delay = wetOnly (10, 5, 0.5f);
+    OwnEffectProcessor processor (settings);
+    EXPECT_TRUE (OwnEffectProcessor::kindHasSound (OwnEffectKind::delay));
+    processor.prepareToPlay (rate, 512);
+
+    juce::AudioBuffer<float> buffer (2, 1024);
+    buffer.clear();
+    buffer.setSample (0, 0, 1.0f);
+    buffer.setSample (1, 0, 1.0f);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    EXPECT_NEAR (buffer.getSample (0, 480), 1.0f, 1e-6);
+    EXPECT_NEAR (buffer.getSample (0, 960), 0.5f, 1e-6);
+    EXPECT_NEAR (buffer.getSample (1, 240), 1.0f, 1e-6);
+
+    // New settings reach it through the processor.
+    settings.delay.left = 20.0f;
+    settings.delay.feedback = 0.0f;
+    EXPECT_TRUE (processor.applySettings (settings));
+    processor.reset();
+    buffer.clear();
+    buffer.setSample (0, 0, 1.0f);
+    processor.processBlock (buffer, midi);
+    EXPECT_NEAR (buffer.getSample (0, 960), 1.0f, 1e-6);
+    EXPECT_EQ (buffer.getSample (0, 480), 0.0f);
 }
