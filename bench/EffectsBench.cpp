@@ -1,5 +1,6 @@
 #include "effects/FilterBands.h"
 #include "effects/OwnCompressor.h"
+#include "effects/OwnDelay.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
@@ -151,8 +152,73 @@ void juceIirFilter (benchmark::State& state)
     *filter.state = *juce::dsp::IIR::Coefficients<float>::makePeakFilter (rate, 1000.0f, 1.0f, 2.0f);
     runJuceCounterpart (state, filter);
 }
+// The delay at its defaults (375 ms, feedback 0.35, mix 0.3) with both feedback cuts on: the plain form.
+void ownDelay (benchmark::State& state)
+{
+    runOwnEffect<quorlin::tolven::OwnDelay> (state,
+                                             [] (auto& d)
+                                             {
+                                                 quorlin::tolven::DelayBlock s;
+                                                 s.lowcut = 120.0f;
+                                                 s.highcut = 6000.0f;
+                                                 d.applySettings (s);
+                                             });
+}
+
+// The same delay in a character mode: resonant biquads in the loop instead of the one-pole cuts.
+void ownDelayCharacter (benchmark::State& state)
+{
+    runOwnEffect<quorlin::tolven::OwnDelay> (state,
+                                             [] (auto& d)
+                                             {
+                                                 quorlin::tolven::DelayBlock s;
+                                                 s.delayMode = 2;
+                                                 s.lowcut = 120.0f;
+                                                 s.highcut = 6000.0f;
+                                                 s.feedbackQ = 2.0f;
+                                                 d.applySettings (s);
+                                             });
+}
+
+// juce::dsp::DelayLine with linear interpolation, wired as a feedback delay with a mix, per sample.
+struct JuceFeedbackDelay
+{
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> line{int (4.1 * rate)};
+    float delaySamples = float (0.375 * rate), feedback = 0.35f, mix = 0.3f;
+
+    void prepare (const juce::dsp::ProcessSpec& spec)
+    {
+        line.prepare (spec);
+        line.setDelay (delaySamples);
+    }
+
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+    {
+        auto& block = context.getOutputBlock();
+        for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+        {
+            float* samples = block.getChannelPointer (channel);
+            for (size_t i = 0; i < block.getNumSamples(); ++i)
+            {
+                const float x = samples[i];
+                const float y = line.popSample (int (channel));
+                line.pushSample (int (channel), x + feedback * y);
+                samples[i] = x + (y - x) * mix;
+            }
+        }
+    }
+};
+
+void juceDelayLine (benchmark::State& state)
+{
+    JuceFeedbackDelay delay;
+    runJuceCounterpart (state, delay);
+}
 } // namespace
 
+BENCHMARK (ownDelay)->Arg (32)->Arg (256);
+BENCHMARK (ownDelayCharacter)->Arg (32)->Arg (256);
+BENCHMARK (juceDelayLine)->Arg (32)->Arg (256);
 BENCHMARK (ownCompressor)->Arg (32)->Arg (256);
 BENCHMARK (juceCompressor)->Arg (32)->Arg (256);
 BENCHMARK (ownBiquadSection)->Arg (32)->Arg (256);

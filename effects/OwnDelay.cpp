@@ -1,5 +1,6 @@
 #include "effects/OwnDelay.h"
 
+#include "effects/EffectHelpers.h"
 #include "effects/FilterBands.h"
 
 #include <algorithm>

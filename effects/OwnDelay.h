@@ -2,7 +2,6 @@
 
 #include "effects/BiquadSection.h"
 #include "effects/DspBasics.h"
-#include "effects/EffectHelpers.h"
 #include "effects/OwnEffectBlocks.h"
 #include "effects/SettingsInbox.h"
 
