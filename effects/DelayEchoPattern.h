@@ -22,5 +22,4 @@ std::vector<DelayEcho> delayEchoes (const DelayBlock& block, double sampleRate, 
 /** The magnitude of the delay's feedback filters at hz: the plain form's one-pole cuts, or the
     character modes' sections; 1 when none is on. */
 double delayFilterGain (const DelayBlock& block, double sampleRate, double hz) noexcept;
-
 } // namespace quorlin::tolven
