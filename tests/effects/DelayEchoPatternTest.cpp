@@ -162,11 +162,13 @@ TEST (DelayFilterGain, ShapesOfEachForm)
 // steady 1 kHz burst is the first times feedback times the filter gain.
 TEST (DelayFilterGain, MatchesWhatTheLoopDoesToATone)
 {
-    for (const int mode : {0, 2, 5})
+    const std::pair<int, bool> cases[] = {{0, false}, {2, false}, {4, false}, {5, false}, {0, true}, {3, true}};
+    for (const auto& [mode, lines] : cases)
     {
-        SCOPED_TRACE (mode);
+        SCOPED_TRACE (std::to_string (mode) + (lines ? " lines" : ""));
         DelayBlock s = echoSettings (200, 200, 0.5f);
         s.delayMode = mode;
+        s.lines = lines;
         s.lowcut = 300.0f;
         s.highcut = 2500.0f;
         s.feedbackQ = 1.5f;
@@ -192,6 +194,10 @@ TEST (DelayFilterGain, MatchesWhatTheLoopDoesToATone)
         const double first = amplitude (9600), second = amplitude (19200);
         const double ratio = second / first;
         const double feedback = limitOr (s.feedback, 0.0f, delayFeedbackLimit (s, rate), 0.0f);
-        EXPECT_NEAR (ratio, feedback * delayFilterGain (s, rate, 1000.0), 0.005);
+        // A line's filters are the plain one-pole cuts, or in mode 3 the sections.
+        DelayBlock filters = s;
+        if (lines)
+            filters.delayMode = mode == 3 ? 3 : 0;
+        EXPECT_NEAR (ratio, feedback * delayFilterGain (filters, rate, 1000.0), 0.005);
     }
 }

@@ -843,3 +843,57 @@ TEST (OwnDelay, PlaysInsideTheOwnEffectProcessor)
     EXPECT_NEAR (buffer.getSample (0, 960), 1.0f, 1e-6);
     EXPECT_EQ (buffer.getSample (0, 480), 0.0f);
 }
+
+// A new mix ramps over one block and lands: the plain form on a straight line between dry and wet, mode
+// 1 along its equal-power gains, modes 3 to 5 with their output gain after the mix.
+TEST (OwnDelay, MixRampsOverOneBlockInEachForm)
+{
+    struct Case
+    {
+        const char* name;
+        int mode;
+        float mix, outputLevel;
+        double dryAfter; // the gain of the dry input once the new mix is reached
+    };
+    const double equalPowerHalf = std::cos (0.5 * std::numbers::pi / 2.0);
+    const Case cases[] = {
+        {"plain", 0, 0.5f, 1.0f, 0.5},
+        {"plain with output gain", 0, 1.0f, 2.0f, 0.0},
+        {"mode 1", 1, 0.5f, 1.0f, equalPowerHalf},
+        {"mode 2", 2, 0.25f, 1.0f, 0.75},
+        {"mode 3", 3, 1.0f, 2.0f, 0.0},
+    };
+    constexpr int block = 64;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto settings = wetOnly (100, 100, 0);
+        settings.delayMode = c.mode;
+        settings.mix = 0.0f;
+        settings.outputLevel = c.outputLevel;
+        auto delay = preparedDelay (settings);
+        Stereo ones (block);
+        const auto playOnes = [&]
+        {
+            std::fill (ones.left.begin(), ones.left.end(), 1.0f);
+            std::fill (ones.right.begin(), ones.right.end(), 1.0f);
+            delay->process (ones.left.data(), ones.right.data(), block);
+        };
+        playOnes();
+        // At mix 0 the dry input passes as it is, the output gain aside in the plain form.
+        EXPECT_FLOAT_EQ (ones.left.back(), c.mode == 0 ? c.outputLevel : 1.0f);
+
+        // The echoes are still silent (100 ms), so the output is the dry share alone.
+        settings.mix = c.mix;
+        delay->applySettings (settings);
+        playOnes();
+        const double output = c.mode == 0 || c.mode == 3 ? c.outputLevel : 1.0;
+        for (int i = 0; i < block; ++i)
+        {
+            const double share = double (i + 1) / block;
+            ASSERT_NEAR (ones.left[size_t (i)], output * (1.0 + (c.dryAfter - 1.0) * share), 1e-5) << i;
+        }
+        playOnes();
+        EXPECT_NEAR (ones.left.front(), output * c.dryAfter, 1e-6);
+    }
+}
