@@ -897,3 +897,21 @@ TEST (OwnDelay, MixRampsOverOneBlockInEachForm)
         EXPECT_NEAR (ones.left.front(), output * c.dryAfter, 1e-6);
     }
 }
+
+// The character form's DC cut at the end of the loop: a step into the line comes back as R^(k + 1)
+// with R = exp (-2 pi f / rate), so nothing steady builds up in the loop.
+TEST (OwnDelay, CharacterLoopCutsDc)
+{
+    auto settings = wetOnly (10, 10, 0);
+    settings.delayMode = 2;
+    settings.feedbackDcCut = 50.0f;
+    auto delay = preparedDelay (settings);
+    Stereo step (4800);
+    std::fill (step.left.begin(), step.left.end(), 1.0f);
+    std::fill (step.right.begin(), step.right.end(), 1.0f);
+    play (*delay, step);
+    const double r = std::exp (-2.0 * std::numbers::pi * 50.0 / rate);
+    EXPECT_EQ (step.left[479], 0.0f);
+    for (int k = 0; k < 4800 - 480; k += 37)
+        ASSERT_NEAR (step.left[size_t (480 + k)], std::pow (r, k + 1), 1e-4) << k;
+}
