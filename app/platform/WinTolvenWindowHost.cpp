@@ -190,9 +190,10 @@ namespace
                             std::max (1, WindowHostGeometry::toScreen (height, hostScale)));
         }
 
+        // The pointer where it is now, also over other programs' windows.
         void cursorPosition (double& x, double& y) const override
         {
-            const auto cursor = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
+            const auto cursor = juce::Desktop::getMousePosition();
             x = cursor.x / hostScale;
             y = cursor.y / hostScale;
         }
@@ -425,8 +426,7 @@ namespace
             case mouseLeaveTimer:
             {
                 const bool wasInside = mouse.isMouseInside();
-                const auto cursor = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
-                mouse.checkPointerLeft (cursor.roundToInt(), callbacks, handlerWindow());
+                mouse.checkPointerLeft (juce::Desktop::getMousePosition(), callbacks, handlerWindow());
 
                 if (wasInside != mouse.isMouseInside() && isLive (this))
                     hostsChanged();

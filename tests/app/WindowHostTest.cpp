@@ -390,7 +390,9 @@ TEST (WindowHost, PressInAnotherWindowIsAClickOutside)
     press (peerOf (*main), {50, 50});
     EXPECT_TRUE (test::runMessageLoopUntil ([&] { return heardOutside (popUpHeard); }, 2000));
     test::runMessageLoopFor (60);
-    EXPECT_EQ (popUpHeard.calls.indexOf ("outside"), popUpHeard.calls.size() - 1) << "once";
+    auto others = popUpHeard.calls;
+    others.removeString ("outside");
+    EXPECT_EQ (popUpHeard.calls.size() - others.size(), 1) << "once";
     EXPECT_FALSE (heardOutside (mainHeard));
 
     popUp->hide();
