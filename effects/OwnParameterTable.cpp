@@ -104,16 +104,11 @@ namespace
     const std::vector<double> attackSteps{0.1, 0.5, 1, 2, 5, 10, 20, 30, 50, 100};
     const std::vector<double> releaseSteps{10, 20, 30, 50, 75, 100, 150, 200, 300, 500, 1000, 2000};
 
-#define TOLVEN_AT(path)                                                                                                \
-    [](auto& s) -> auto&                                                                                               \
-    {                                                                                                                  \
-        return s.path;                                                                                                 \
-    }
-#define TOLVEN_AT_INDEX(index, path)                                                                                   \
-    [index](auto& s) -> auto&                                                                                          \
-    {                                                                                                                  \
-        return s.path;                                                                                                 \
-    }
+// The field a number or toggle row reaches, for const and non-const settings alike.
+// clang-format off
+#define TOLVEN_AT(path) [] (auto& s) -> auto& { return s.path; }
+#define TOLVEN_AT_INDEX(index, path) [index] (auto& s) -> auto& { return s.path; }
+    // clang-format on
 
     std::vector<Spec> reverbSpecs()
     {
