@@ -1,9 +1,5 @@
 #include "model/PresetNameMatch.h"
 
-#include <clocale>
-#include <cwctype>
-#include <locale.h>
-
 namespace quorlin::tolven
 {
 namespace
@@ -29,30 +25,6 @@ namespace
     {
         return c == ' ' || (c >= 9 && c <= 13) || c == 0x85 || c == 0xa0 || c == 0x1680 ||
                (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000;
-    }
-
-    // Letters beyond the ranges the program lists are told by the wide-character tables of
-    // one fixed UTF-8 locale, never the process's.
-    bool isLetterInFixedTables (juce::juce_wchar c)
-    {
-        static const locale_t tables = []
-        {
-            locale_t made = newlocale (LC_CTYPE_MASK, "C.UTF-8", (locale_t)0);
-            return made != (locale_t)0 ? made : newlocale (LC_CTYPE_MASK, "C.utf8", (locale_t)0);
-        }();
-
-        return tables != (locale_t)0 && iswalpha_l ((wint_t)c, tables) != 0;
-    }
-
-    bool isLetter (juce::juce_wchar c)
-    {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
-            return true;
-
-        if ((c >= 192 && c <= 214) || (c >= 216 && c <= 246) || (c >= 248 && c <= 591) || (c >= 880 && c <= 1279))
-            return true;
-
-        return c > 127 && isLetterInFixedTables (c);
     }
 
     juce::StringArray partsOf (const juce::String& text, bool (*isSeparator) (juce::juce_wchar))
@@ -181,78 +153,6 @@ namespace
     }
 } // namespace
 
-juce::juce_wchar lowerLetter (juce::juce_wchar c)
-{
-    if (c >= 65 && c <= 90)
-        return c + 32;
-    if (c >= 192 && c <= 222 && c != 215)
-        return c + 32;
-    if (c >= 913 && c <= 937 && c != 930)
-        return c + 32;
-    if ((c >= 256 && c <= 311) || (c >= 330 && c <= 375))
-        return c % 2 == 0 ? c + 1 : c;
-    if ((c >= 313 && c <= 328) || (c >= 377 && c <= 382))
-        return c % 2 == 1 ? c + 1 : c;
-    if (c >= 1024 && c <= 1039)
-        return c + 80;
-    if (c >= 1040 && c <= 1071)
-        return c + 32;
-    return c;
-}
-
-juce::String lowerText (const juce::String& text)
-{
-    juce::String lower;
-    lower.preallocateBytes (text.getNumBytesAsUTF8());
-
-    for (const auto c : text)
-        lower += juce::String::charToString (lowerLetter (c));
-
-    return lower;
-}
-
-bool isVowel (juce::juce_wchar c)
-{
-    switch (c)
-    {
-    case 97:
-    case 101:
-    case 105:
-    case 111:
-    case 117:
-    case 224:
-    case 225:
-    case 226:
-    case 228:
-    case 232:
-    case 233:
-    case 234:
-    case 236:
-    case 237:
-    case 242:
-    case 243:
-    case 244:
-    case 246:
-    case 249:
-    case 250:
-    case 252:
-        return true;
-    default:
-        return false;
-    }
-}
-
-int letterClass (juce::juce_wchar c)
-{
-    if (c >= '0' && c <= '9')
-        return 3;
-
-    if (isLetter (c))
-        return lowerLetter (c) == c ? 2 : 1;
-
-    return 0;
-}
-
 juce::StringArray parseNameWords (const juce::String& text)
 {
     juce::StringArray phrases, folded;
@@ -282,48 +182,6 @@ juce::StringArray wordsOf (const juce::String& phrase)
     return partsOf (lowerText (phrase), isNameSeparator);
 }
 
-juce::StringArray trackNameTokens (const juce::String& trackName)
-{
-    const auto points = codePointsOf (trackName);
-    juce::StringArray tokens;
-    juce::String current;
-    int previous = 0;
-
-    auto endToken = [&]
-    {
-        if (current.isNotEmpty())
-            tokens.add (current);
-
-        current.clear();
-    };
-
-    for (size_t i = 0; i < points.size(); ++i)
-    {
-        const int c = letterClass (points[i]);
-        const int next = i + 1 < points.size() ? letterClass (points[i + 1]) : 0;
-
-        if (c == 0)
-        {
-            endToken();
-            previous = 0;
-            continue;
-        }
-
-        const bool digitMeetsLetter = previous != 0 && ((previous == 3) != (c == 3));
-        const bool lowerThenUpper = c == 1 && previous == 2;
-        const bool upperRunEnds = c == 1 && previous == 1 && next == 2;
-
-        if (digitMeetsLetter || lowerThenUpper || upperRunEnds)
-            endToken();
-
-        current += juce::String::charToString (lowerLetter (points[i]));
-        previous = c;
-    }
-
-    endToken();
-    return tokens;
-}
-
 bool foldedNameHas (const juce::String& foldedName, const juce::String& word)
 {
     if (word.isEmpty())
@@ -333,51 +191,6 @@ bool foldedNameHas (const juce::String& foldedName, const juce::String& word)
         return false;
 
     return std::string_view (foldedName.toRawUTF8()).find (word.toRawUTF8()) != std::string_view::npos;
-}
-
-int abbreviationScore (const juce::String& token, const juce::String& word, bool lastOfLongName)
-{
-    const auto t = codePointsOf (token);
-    const auto w = codePointsOf (word);
-
-    if (t.empty() || w.empty() || t[0] != w[0] || w.size() < t.size())
-        return 0;
-
-    for (size_t i = 0, j = 0;;)
-    {
-        if (i == w.size())
-        {
-            if (j != t.size())
-                return 0;
-
-            break;
-        }
-
-        if (j == t.size())
-            break;
-
-        if (w[i] == t[j])
-        {
-            ++i;
-            ++j;
-        }
-        else if (i != 0 && isVowel (w[i]))
-        {
-            ++i;
-        }
-        else
-        {
-            return 0;
-        }
-    }
-
-    if (t.size() >= 3)
-        return (int)t.size();
-
-    if (t.size() == 2)
-        return isVowel (t[1]) && !lastOfLongName ? 0 : 2;
-
-    return lastOfLongName ? 1 : 0;
 }
 
 PresetNameMatch matchPresetByWords (const juce::String& trackName, const std::vector<Preset>& presets)

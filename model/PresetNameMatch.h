@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Preset.h"
+#include "model/TrackNameTokens.h"
 
 #include <juce_core/juce_core.h>
 
@@ -22,20 +23,11 @@ struct PresetNameMatch
     bool abbreviated = false;
 };
 
-/** Picking a preset by a track's name: the user's phrases, folding, words and tokens of names,
-    the abbreviation score and the three matchers. Every case rule here is the program's own,
-    never the process locale's, so that a track plays the same preset on every system. Free
-    functions without state; message thread (any thread may call them). */
-
-/** The lower case of one character for all matching. */
-juce::juce_wchar lowerLetter (juce::juce_wchar c);
-juce::String lowerText (const juce::String& text);
-
-/** a, e, i, o, u and their lower-case accented forms à á â ä è é ê ì í ò ó ô ö ù ú ü. */
-bool isVowel (juce::juce_wchar c);
-
-/** 3 for a digit; 1 for an upper-case letter, 2 for any other letter; 0 for the rest. */
-int letterClass (juce::juce_wchar c);
+/** Picking a preset by a track's name: the user's phrases, folding and words of names, and the
+    three matchers, on the letters, tokens and abbreviation score of TrackNameTokens. Every case
+    rule here is the program's own, never the process locale's, so that a track plays the same
+    preset on every system. Free functions without state; message thread (any thread may call
+    them). */
 
 /** The user's text as phrases: cut at ",", ";" and line feeds, blanks made single, repeats
     (letter case ignored) dropped, letters kept as typed. */
@@ -47,17 +39,8 @@ juce::String foldTrackName (const juce::String& trackName);
 /** The phrase's words in lower case. */
 juce::StringArray wordsOf (const juce::String& phrase);
 
-/** The name cut at separators, between digits and letters and where the case changes
-    ("LeadVox2": lead, vox, 2; "VOXLead": vox, lead), in lower case. */
-juce::StringArray trackNameTokens (const juce::String& trackName);
-
 /** Whether the word occurs in the folded name, as a whole word or a part of one. */
 bool foldedNameHas (const juce::String& foldedName, const juce::String& word);
-
-/** How well the token abbreviates the word (both lower case): 0 for no abbreviation; its
-    length from three characters on; two- and one-character tokens count only where they
-    can't be a chance hit. */
-int abbreviationScore (const juce::String& token, const juce::String& word, bool lastOfLongName);
 
 /** The preset whose phrase has the most words (then the most letters) all in the name. */
 PresetNameMatch matchPresetByWords (const juce::String& trackName, const std::vector<Preset>& presets);

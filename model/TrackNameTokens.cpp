@@ -1,9 +1,29 @@
 #include "model/TrackNameTokens.h"
 
 #include <cwctype>
+#include <locale.h>
 
 namespace quorlin::tolven
 {
+namespace
+{
+    // Letters beyond the ranges listed below are told by the wide-character tables of one
+    // fixed UTF-8 locale, never the process's: under LANG=C no letter outside ASCII would
+    // count, and a track would play another preset than under a German locale.
+    bool isLetterInFixedTables (juce::juce_wchar c)
+    {
+        static const locale_t tables = []
+        {
+            locale_t made = newlocale (LC_CTYPE_MASK, "C.UTF-8", (locale_t)0);
+            return made != (locale_t)0 ? made : newlocale (LC_CTYPE_MASK, "C.utf8", (locale_t)0);
+        }();
+
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+            return true;
+
+        return c > 127 && tables != (locale_t)0 && iswalpha_l ((wint_t)c, tables) != 0;
+    }
+} // namespace
 
 juce::juce_wchar lowerLetter (juce::juce_wchar c)
 {
@@ -72,7 +92,7 @@ int letterClass (juce::juce_wchar c)
     if (c >= '0' && c <= '9')
         return 3;
 
-    const bool letter = std::iswalpha ((wint_t)c) != 0 || (c >= 192 && c <= 214) || (c >= 216 && c <= 246) ||
+    const bool letter = isLetterInFixedTables (c) || (c >= 192 && c <= 214) || (c >= 216 && c <= 246) ||
                         (c >= 248 && c <= 591) || (c >= 880 && c <= 1279);
 
     if (!letter)

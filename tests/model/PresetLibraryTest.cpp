@@ -459,3 +459,30 @@ TEST_F (PresetLibraryTest, SummariesForTheSelfCheck)
     EXPECT_TRUE (summaries[1].isDefault);
     EXPECT_TRUE (presetSummaries (juce::File()).empty());
 }
+
+TEST_F (PresetLibraryTest, AFailedWriteKeepsTheChangeAndNamesThePreset)
+{
+    // A plain file where the preset folder should be: nothing can be written under it.
+    ASSERT_TRUE (folder.replaceWithText ("in the way"));
+
+    PresetLibrary library (data, false, true);
+    EXPECT_TRUE (library.presets().empty());
+    const auto stem = library.add ("Lead Vox", {clap ("Comp")}, {});
+    ASSERT_NE (library.find (stem), nullptr);
+    EXPECT_EQ (library.find (stem)->name, "Lead Vox");
+
+    const auto failures = saveFailures();
+    const auto failed =
+        std::find_if (failures.begin(), failures.end(),
+                      [&] (const SaveFailure& f) { return f.path == presetFile (stem).getFullPathName(); });
+    ASSERT_NE (failed, failures.end());
+    EXPECT_EQ (failed->what, "your preset Lead Vox");
+    EXPECT_FALSE (failed->plural);
+
+    // Removing it forgets the failure.
+    EXPECT_TRUE (library.remove (stem));
+    const auto after = saveFailures();
+    EXPECT_TRUE (std::none_of (after.begin(), after.end(),
+                               [&] (const SaveFailure& f) { return f.path == presetFile (stem).getFullPathName(); }));
+    EXPECT_EQ (folder.loadFileAsString(), "in the way");
+}
