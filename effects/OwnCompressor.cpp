@@ -247,6 +247,9 @@ void OwnCompressor::process (float* left, float* right, int numSamples) noexcept
         section.flushTinyState();
     if (std::abs (levelEnvelope) < 1e-20f)
         levelEnvelope = 0.0f;
+    for (float& out : lowCutOut)
+        if (std::abs (out) < 1e-20f)
+            out = 0.0f;
 }
 
 float compressorCurve (float x, const CompressorBlock& s) noexcept

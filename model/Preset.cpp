@@ -285,6 +285,12 @@ bool presetFromJson (const juce::var& json, Preset& preset)
 juce::String newPresetStem (const juce::String& name, const juce::File& presetFolder,
                             const std::vector<Preset>& presets)
 {
+    return newPresetStem (name, presetFolder, presets, juce::Random::getSystemRandom());
+}
+
+juce::String newPresetStem (const juce::String& name, const juce::File& presetFolder,
+                            const std::vector<Preset>& presets, juce::Random& random)
+{
     juce::String base;
 
     for (const auto c : lowerText (name))
@@ -313,7 +319,7 @@ juce::String newPresetStem (const juce::String& name, const juce::File& presetFo
 
     for (;;)
     {
-        const auto suffix = juce::String::toHexString (juce::Random::getSystemRandom().nextInt (0x1000000));
+        const auto suffix = juce::String::toHexString (random.nextInt (0x1000000));
         const auto stem = base + "-" + suffix.paddedLeft ('0', 6);
 
         if (!taken (stem))

@@ -68,6 +68,10 @@ bool presetPluginFromJson (const juce::var& json, PresetPlugin& plugin);
 juce::String newPresetStem (const juce::String& name, const juce::File& presetFolder,
                             const std::vector<Preset>& presets);
 
+/** The same with the given source of the suffixes. */
+juce::String newPresetStem (const juce::String& name, const juce::File& presetFolder,
+                            const std::vector<Preset>& presets, juce::Random& random);
+
 /** The preset as a chain the chain model can load. */
 TrackChain chainOfPreset (const Preset& preset);
 ChainDevice chainDeviceOfPresetPlugin (const PresetPlugin& plugin);

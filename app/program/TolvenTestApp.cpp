@@ -7,6 +7,7 @@
 #include "app/platform/SingleInstance.h"
 #include "app/program/AppSetups.h"
 #include "app/program/SystemQuitSignal.h"
+#include "engine/EngineCrashSteps.h"
 #include "links/controller/MidiPortSwitch.h"
 #include "links/scripts/ScriptGuards.h"
 #include "ui/TolvenLookAndFeel.h"
@@ -64,6 +65,11 @@ namespace
                                       juce::SystemStats::getDeviceDescription());
 
             allowMidiPorts (true);
+
+            // The monitor slots note their plug-ins' preparing, first blocks and closing.
+            setEngineCrashSteps ({ [] (const juce::String& key, const juce::String& name, int step)
+                                   { return crashmemory::beginStep (key, name, static_cast<crashmemory::Step> (step)); },
+                                   [] (int id) { crashmemory::endStep (id); } });
             session = std::make_unique<TolvenSession> (makeSetup());
             crashmemory::installCrashHandler (dataFolder(), true);
             follow = std::make_unique<TolvenFollow> (*session, defaultFollowOptions());

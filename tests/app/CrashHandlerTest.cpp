@@ -33,7 +33,12 @@ struct CrashChildTest : ::testing::Test
         if (notePath.isNotEmpty())
             arguments.add (notePath);
 
-        return test::runToEnd (child, arguments, home.environment(), 30000);
+        // In a sanitizer build the child carries the sanitizer's runtime: leave the fatal signals
+        // to the handler under test, as a build without it does.
+        auto environment = home.environment();
+        environment.set ("ASAN_OPTIONS", "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:"
+                                         "handle_abort=0:detect_leaks=0");
+        return test::runToEnd (child, arguments, environment, 30000);
     }
 
     juce::File crashFile() const { return folder.getChildFile (cm::crashFileName); }

@@ -4,6 +4,7 @@
 #include "engine/MonitorEngine.h"
 #include "engine/TolvenMidiInputs.h"
 #include "tests/engine/EngineTestBench.h"
+#include "tests/support/AudioThreadAllocations.h"
 #include "tests/support/FakeMonitorClock.h"
 #include "tests/support/InProcessMidiPorts.h"
 #include "tests/support/SimulatedAudioSource.h"
@@ -191,8 +192,17 @@ TEST (MidiInputTap, PlacesMessagesByTheirAgeAndDropsStaleOnes)
 TEST (MidiInputTap, WorksOncePerBlockAndLeavesTheRestForLater)
 {
     MidiInputTap tap ("Keys", {});
-    for (int k = 0; k < 1100; ++k) // more than the ring holds: the newest are dropped
-        tap.push (stamped (juce::MidiMessage::noteOn (1, k % 128, (juce::uint8)90), 50.0));
+    std::vector<juce::MidiMessage> messages;
+    for (int k = 0; k < 1100; ++k)
+        messages.push_back (stamped (juce::MidiMessage::noteOn (1, k % 128, (juce::uint8)90), 50.0));
+
+    AudioThreadAllocations::reset();
+    {
+        const AudioThreadAllocations::Scope countingAsTheMidiThread;
+        for (const auto& message : messages) // more than the ring holds: the newest are dropped
+            tap.push (message);
+    }
+    EXPECT_EQ (AudioThreadAllocations::allocations(), 0);
 
     tap.prepareBlock (1, 50.0, 48000.0, 0); // no samples: nothing is taken
     EXPECT_EQ (tap.blockCount(), 0);
@@ -340,9 +350,16 @@ protected:
         auto processor = std::make_unique<InstrumentProcessor>();
         instrument = processor.get();
         slot = std::make_shared<MonitorSlot> (std::move (processor), "Synth");
+        AudioThreadAllocations::reset();
     }
 
-    void TearDown() override { engine->stop(); }
+    void TearDown() override
+    {
+        engine->stop();
+        // The audio thread took every event without taking memory.
+        EXPECT_EQ (AudioThreadAllocations::allocations(), 0);
+        EXPECT_EQ (AudioThreadAllocations::frees(), 0);
+    }
 
     std::shared_ptr<MonitorLane> laneOn (const juce::String& channelText)
     {

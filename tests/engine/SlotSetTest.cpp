@@ -46,6 +46,9 @@ protected:
 
     void deliver (int blocks) { ASSERT_TRUE (source->deliverAndWait (blocks)); }
 
+    // Lets a free-running source play that many more blocks.
+    void playOn (int blocks) { ASSERT_TRUE (source->waitForBlocks (source->blocksDelivered() + blocks)); }
+
     SimulatedAudioSource* source = nullptr;
     std::unique_ptr<MonitorEngine> engine;
 };
@@ -401,10 +404,10 @@ TEST_F (PlayingEngine, TheAudioThreadNeverAllocatesWhileTheChainsChange)
                                                    std::make_shared<MidiLaneSource>(), true, "Keys");
         auto send = std::make_shared<MonitorSend> (ret, 0.5f, round % 2 == 0);
         engine->setChains ({lane, midi}, {ret}, {LaneSend{lane, send}});
-        std::this_thread::sleep_for (std::chrono::milliseconds (3));
+        playOn (8);
 
         b.slot->setOff (true);
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        playOn (4);
         b.slot->setOff (false);
         a.slot->setWet (0.5f);
         send->setAmount (1.0f);
@@ -416,17 +419,16 @@ TEST_F (PlayingEngine, TheAudioThreadNeverAllocatesWhileTheChainsChange)
         if (round % 4 == 0)
         {
             engine->setSilenced (true);
-            std::this_thread::sleep_for (std::chrono::milliseconds (8));
+            playOn (8);
             engine->setSilenced (false);
         }
         engine->timerCallback();
         kept.push_back (std::move (a));
     }
     engine->setLanes ({});
-    std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    playOn (8);
     engine->timerCallback();
 
-    EXPECT_GT (source->blocksDelivered(), 1000);
     EXPECT_EQ (AudioThreadAllocations::allocations(), 0);
     EXPECT_EQ (AudioThreadAllocations::frees(), 0);
 }
