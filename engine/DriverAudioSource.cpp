@@ -89,7 +89,13 @@ juce::String DriverAudioSource::start (const AudioSetup& setupToUse, AudioSource
     }
 
     store (header.appAttached, 1);
-    loop.startThread();
+    if (!loop.startThread())
+    {
+        stop();
+        problemCode = linkProblem;
+        return "HALVERIN can't start its sound thread, so Monitor is off. Close some programs, then turn Monitor on "
+               "again.";
+    }
     if (loop.priority() == DriverSoundLoop::Priority::refused)
         juce::Logger::writeToLog ("TOLVEN: the driver's sound thread runs at normal priority; the system refused "
                                   "real-time priority (error " +

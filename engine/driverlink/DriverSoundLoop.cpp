@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <limits>
+#include <system_error>
 
 #include <pthread.h>
 #include <sched.h>
@@ -59,19 +60,27 @@ void DriverSoundLoop::takeFormat (int32_t generation, int blockSize, int inputs)
     formatAnnounced.store (false, std::memory_order_release);
 }
 
-void DriverSoundLoop::startThread()
+bool DriverSoundLoop::startThread()
 {
     stop();
     if (link == nullptr || client == nullptr || link->block() == nullptr)
-        return;
+        return false;
 
     stopRequested.store (false, std::memory_order_relaxed);
-    thread = std::thread ([this] { run(); });
+    try
+    {
+        thread = std::thread ([this] { run(); });
+    }
+    catch (const std::system_error&)
+    {
+        return false;
+    }
 
     sched_param parameters{};
     parameters.sched_priority = realTimePriority;
     priorityErrorCode = ::pthread_setschedparam (thread.native_handle(), SCHED_FIFO, &parameters);
     priorityState = priorityErrorCode == 0 ? Priority::granted : Priority::refused;
+    return true;
 }
 
 void DriverSoundLoop::stop()

@@ -61,8 +61,9 @@ public:
         block's `appGeneration`. Blocks flow again from here. */
     void takeFormat (int32_t generation, int blockSize, int inputs) noexcept;
 
-    /** Starts the thread, at real-time priority when the system grants it. */
-    void startThread();
+    /** Starts the thread, at real-time priority when the system grants it; false when the
+        system can't make a thread. */
+    bool startThread();
 
     /** Stops and joins the thread; no client call begins after it returns. */
     void stop();

@@ -241,9 +241,11 @@ int SimulatedDriver::run (std::FILE* out, std::FILE* err)
         appLinkExchange::writeBlock (block, m, inputs, options.inputs, options.blockSize, link.event());
         ++results.blocksWritten;
 
-        // Watch for the answer until the next block is due.
+        // Watch for the answer until the next block is due: closely while answers usually come,
+        // then more loosely, and not at all while no app answers, so that this real-time thread
+        // leaves the processor to others.
         auto& slot = block.slots[appLink::slotOf (m)];
-        for (;;)
+        while (inStep)
         {
             const int64_t now = nowNanos();
             if (appLink::load (slot.answerIndex) == m)
@@ -253,7 +255,8 @@ int SimulatedDriver::run (std::FILE* out, std::FILE* err)
             }
             if (now >= deadline - 20000)
                 break;
-            sleepUntil (std::min (now + 10000, deadline - 20000));
+            const int64_t step = now - woken < 300000 ? 10000 : 50000;
+            sleepUntil (std::min (now + step, deadline - 20000));
         }
 
         ++m;

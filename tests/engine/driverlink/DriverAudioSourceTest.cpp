@@ -451,6 +451,29 @@ TEST_F (DriverAudioSourceWithSimulatedDriver, tenSecondsAt48kHzAnd64SamplesAnswe
     EXPECT_EQ (source.figures().missedAnswers, misses);
 }
 
+TEST_F (DriverAudioSourceWithSimulatedDriver, aDriverStartedAfterHalverinFindsItsBlockAndIsServedOnceTaken)
+{
+    ASSERT_EQ (source.start (AudioSetup{}, engine), "");
+    EXPECT_TRUE (source.driverLink().initialisedBlock());
+
+    auto driver = startDriver (1.0);
+    ASSERT_TRUE (eventually ([&] { return engine.formatChanges.load() == 1; }, 5000ms));
+    EXPECT_EQ (engine.blocks.load(), 0);
+    engine.prepare (source.format());
+    source.takeFormat();
+
+    ASSERT_EQ (driver->waitForExit (30000), 0);
+    const auto output = driver->output();
+    EXPECT_EQ (figure (output, "answers: ") + figure (output, "hits, "), 750) << output;
+    EXPECT_EQ (figure (output, "misses, "), 0) << "no wrong answers:\n" << output;
+    // This run is about the order of starting; one stall of a loaded machine costs a second's run
+    // several blocks, so only most of them must be hits here.
+    EXPECT_GE (figure (output, "answers: "), 675) << output;
+    // The driver detached at its end: no format, nothing to announce, the source waits for the next.
+    EXPECT_EQ (engine.formatChanges.load(), 1);
+    EXPECT_EQ (source.health(), 1);
+}
+
 TEST_F (DriverAudioSourceWithSimulatedDriver, aHeaderMutatedWhileBothSidesRunCrashesNeither)
 {
     auto driver = startDriver (3.0);
