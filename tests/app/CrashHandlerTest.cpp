@@ -79,6 +79,12 @@ TEST_F (CrashChildTest, ACrashLeavesItsTextAndTheChildDiesOfItsSignal)
     for (auto& c : crashCases)
     {
         SCOPED_TRACE (c.mode);
+#ifdef __SANITIZE_ADDRESS__
+        // The sanitizer's runtime reshapes the stack the search walks; the search itself is
+        // checked in the build without it.
+        if (juce::String (c.mode) == "module-stack")
+            continue;
+#endif
         crashFile().deleteFile();
         const auto [exit, output] = run (c.mode, c.usesModule ? module.getFullPathName() : juce::String());
 
