@@ -70,8 +70,9 @@ namespace
 
     State& state()
     {
-        static State s;
-        return s;
+        // Never destroyed: a thread that notes a step while the process exits finds it intact.
+        static State* const s = new State();
+        return *s;
     }
 
     juce::int64 now()

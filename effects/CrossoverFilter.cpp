@@ -1,6 +1,6 @@
 #include "effects/CrossoverFilter.h"
 
-#include "effects/EqBand.h"
+#include "effects/OwnEffectBlocks.h"
 #include "effects/SectionDesign.h"
 
 namespace quorlin::tolven

@@ -149,23 +149,23 @@ inline std::pair<float, float> equalPowerGains (float x) noexcept
 struct EqualPowerPair
 {
     float dryGain = 1.0f, dryStep = 0.0f, wetGain = 0.0f, wetStep = 0.0f;
-
-    /** Jumps to the gains of a position; no ramp. */
-    void set (float position) noexcept
-    {
-        std::tie (dryGain, wetGain) = equalPowerGains (position);
-        dryStep = wetStep = 0.0f;
-    }
-
-    /** Sets per-sample steps that reach the gains of a position after count samples. */
-    void rampTo (float position, int count) noexcept
-    {
-        const auto [dry, wet] = equalPowerGains (position);
-        const float n = float (std::max (count, 1));
-        dryStep = (dry - dryGain) / n;
-        wetStep = (wet - wetGain) / n;
-    }
 };
+
+/** Jumps to the gains of a position; no ramp. */
+inline void setEqualPowerPair (EqualPowerPair& pair, float position) noexcept
+{
+    std::tie (pair.dryGain, pair.wetGain) = equalPowerGains (position);
+    pair.dryStep = pair.wetStep = 0.0f;
+}
+
+/** Sets per-sample steps that reach the gains of a position after count samples; the gains stay. */
+inline void rampEqualPowerPair (EqualPowerPair& pair, float position, int count) noexcept
+{
+    const auto [dry, wet] = equalPowerGains (position);
+    const float n = float (std::max (count, 1));
+    pair.dryStep = (dry - pair.dryGain) / n;
+    pair.wetStep = (wet - pair.wetGain) / n;
+}
 
 /** tan x for prewarping, by its Taylor series near 0 where that is both faster and exact enough. */
 inline double prewarpTangent (double x) noexcept

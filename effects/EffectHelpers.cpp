@@ -2,8 +2,8 @@
 
 #include "effects/CrossoverFilter.h"
 #include "effects/DspBasics.h"
-#include "effects/EqBand.h"
 #include "effects/FilterBands.h"
+#include "effects/OwnEffectBlocks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,95 +39,101 @@ namespace
     }
 } // namespace
 
-void designDelayCutFilters (float lowCutHz, float highCutHz, int filterMode, float filterQ, double sampleRate,
-                            DelayCutFilters& filters) noexcept
+void designDelayFilters (const DelayBlock& delay, double sampleRate, BiquadSection& first, BiquadSection& second,
+                         bool& firstOn, bool& secondOn) noexcept
 {
     const double rate = effectRate (sampleRate);
-    const bool lowInUse = lowCutHz > 10.0f;
-    const bool highInUse = highCutHz > 0.0f && highCutHz < 0.45 * rate;
+    const bool lowInUse = delay.lowcut > 10.0f;
+    const bool highInUse = delay.highcut > 0.0f && delay.highcut < 0.45 * rate;
 
-    if (filterMode == 4)
+    if (delay.delayMode == 4)
     {
-        filters.lowCutOn = lowInUse || highInUse;
-        filters.highCutOn = false;
-        if (filters.lowCutOn)
+        firstOn = lowInUse || highInUse;
+        secondOn = false;
+        if (firstOn)
         {
-            const double lo = lowInUse ? double (lowCutHz) : 20.0;
-            const double hi = highInUse ? double (highCutHz) : 0.45 * rate;
+            const double lo = lowInUse ? double (delay.lowcut) : 20.0;
+            const double hi = highInUse ? double (delay.highcut) : 0.45 * rate;
             const double h = std::max (hi, 1.05 * lo);
             const double centre = std::sqrt (lo * h);
-            designFirstSection (filters.lowCut, 16, centre, centre / (h - lo), rate);
+            designFirstSection (first, 16, centre, centre / (h - lo), rate);
         }
         return;
     }
 
-    const double q = (isFiniteFloat (filterQ) && filterQ > 0.0f) ? std::clamp (double (filterQ), 0.1, 10.0)
-                                                                 : (filterMode == 2 ? 0.5 : double (0.70710677f));
-    filters.lowCutOn = lowInUse;
-    filters.highCutOn = highInUse;
+    const float q = delay.feedbackQ;
+    const double sectionQ = (isFiniteFloat (q) && q > 0.0f) ? std::clamp (double (q), 0.1, 10.0)
+                                                            : (delay.delayMode == 2 ? 0.5 : double (0.70710677f));
+    firstOn = lowInUse;
+    secondOn = highInUse;
     if (lowInUse)
-        designFirstSection (filters.lowCut, 0, lowCutHz, q, rate);
+        designFirstSection (first, 0, delay.lowcut, sectionQ, rate);
     if (highInUse)
-        designFirstSection (filters.highCut, 6, highCutHz, q, rate);
+        designFirstSection (second, 6, delay.highcut, sectionQ, rate);
 }
 
-double delayCutCurve (const DelayCutFilters& filters, double x, double sampleRate) noexcept
+double delayFilterCurve (const DelayBlock& delay, double x, double sampleRate) noexcept
 {
     const double rate = effectRate (sampleRate);
+    BiquadSection first, second;
+    bool firstOn = false, secondOn = false;
+    designDelayFilters (delay, rate, first, second, firstOn, secondOn);
+
     const double hz = std::exp (x);
     double magnitude = 1.0;
-    if (filters.lowCutOn)
-        magnitude *= magnitudeAt (filters.lowCut, hz, rate);
-    if (filters.highCutOn)
-        magnitude *= magnitudeAt (filters.highCut, hz, rate);
+    if (firstOn)
+        magnitude *= magnitudeAt (first, hz, rate);
+    if (secondOn)
+        magnitude *= magnitudeAt (second, hz, rate);
     return magnitude;
 }
 
-double delayWetLevel (int mixMode, float mix, float outputLevel, float channelLevel) noexcept
+double delayWetLevel (const DelayBlock& delay, int side) noexcept
 {
-    const double m = limitOr (double (mix), 0.0, 1.0, 0.0);
-    switch (mixMode)
+    const double m = limitOr (double (delay.mix), 0.0, 1.0, 0.0);
+    switch (delay.delayMode)
     {
     case 0:
-        return isFiniteFloat (outputLevel) ? m * std::clamp (double (outputLevel), 0.0, 4.0) : m;
+        return m * limitOr (double (delay.outputLevel), 0.0, 4.0, 1.0);
     case 1:
     {
         const double s = std::sin (m * std::numbers::pi / 2.0);
-        return s * s >= 1.0 ? 1.0 : std::sin (s * s * std::numbers::pi / 2.0);
+        return s * s >= 1.0 ? 1.0 : std::sin (std::numbers::pi / 2.0 * s * s);
     }
     case 3:
     case 4:
     case 5:
-        return double (channelLevel) * m * double (outputLevel);
+        return double (side == 1 ? delay.wetRight : delay.wetLeft) * m * double (delay.outputLevel);
     default:
         return m;
     }
 }
 
-std::vector<DelayTapMark> delayTapMarks (const std::vector<DelayTap>& taps, double sampleRate, double leftGain,
-                                         double rightGain, double floorDb)
+void addTapEchoes (const DelayBlock& delay, double sampleRate, double firstLevelLeft, double firstLevelRight,
+                   double floorDb, std::vector<DelayEcho>& echoes)
 {
     const double rate = effectRate (sampleRate);
-    std::vector<DelayTapMark> marks;
-    for (const auto& tap : taps)
+    const DelayTap* const taps[] = {&delay.tap2, &delay.tap3, &delay.tap4};
+    for (int n = 2; n <= std::min (int (delay.taps), 4); ++n)
     {
-        const float samples = float (millisecondsToSamples (double (finiteOr (tap.timeMs, 250.0f)), rate));
-        const double timeMs = double (samples) / rate * 1000.0;
-        const double pan = limitOr (double (tap.pan), -1.0, 1.0, 0.0);
-        const double level = limitOr (double (tap.level), 0.0, 1.0, 0.0);
-        const double sides[2] = {std::min (1.0 - pan, 1.0) * level * leftGain,
-                                 std::min (1.0 + pan, 1.0) * level * rightGain};
+        const DelayTap& tap = *taps[n - 2];
+        const float samples = float (millisecondsToSamples (double (finiteOr (tap.time, 250.0f)), rate));
+        const double timeMs = double (samples) * 1000.0 / rate;
+        const double g = limitOr (double (tap.level), 0.0, 1.0, 0.0);
+        const double p = limitOr (double (tap.pan), -1.0, 1.0, 0.0);
+        const double levels[2] = {std::min (1.0 - p, 1.0) * g * firstLevelLeft,
+                                  std::min (1.0 + p, 1.0) * g * firstLevelRight};
         for (int side = 0; side < 2; ++side)
         {
-            const double db = gainToDecibels (sides[side]);
+            const double db = gainToDecibels (levels[side]);
             if (db > floorDb)
-                marks.push_back ({timeMs, side == 1, db});
+                echoes.push_back ({timeMs, side, db});
         }
     }
-    std::stable_sort (marks.begin(), marks.end(),
-                      [] (const DelayTapMark& a, const DelayTapMark& b)
-                      { return a.timeMs != b.timeMs ? a.timeMs < b.timeMs : (!a.right && b.right); });
-    return marks;
+    // By time, then left before right; equal marks keep their order.
+    std::stable_sort (echoes.begin(), echoes.end(),
+                      [] (const DelayEcho& a, const DelayEcho& b)
+                      { return a.timeMs != b.timeMs ? a.timeMs < b.timeMs : a.side < b.side; });
 }
 
 float limitingCurve (float x, float threshold, float ratio, float knee, float limitFactor) noexcept
@@ -154,10 +160,11 @@ int designCutFilter (bool lowPass, float hz, double sampleRate, bool belowLimitO
     return designBandPair (bandOf (lowPass ? 6 : 1, hz, double (0.70710671f)), rate, first, second);
 }
 
-std::complex<double> crossoverResponse (bool steep, int type, float hz, double sampleRate, double frequency) noexcept
+std::complex<double> crossoverResponse (const EqBlock& eq, double sampleRate, double frequency, int type,
+                                        float hz) noexcept
 {
     CrossoverFilter filter;
-    filter.design (steep, type, hz, sampleRate);
+    filter.design (eq.steepCrossover, type, hz, sampleRate);
     const double rate = effectRate (sampleRate);
 
     // The filter plays its Butterworth half twice; the first half is its first count / 2 sections.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "effects/BiquadSection.h"
+#include "effects/DelayEcho.h"
+#include "effects/OwnEffectBlocks.h"
 
 #include <complex>
 #include <vector>
@@ -13,41 +15,25 @@ namespace quorlin::tolven
     only coefficients, so filter states carry on. Any thread; the designers also on the audio thread.
 */
 
-/** The delay's cut filters: a high-pass at the low cut and a low-pass at the high cut, or in filter
-    mode 4 one band-pass in the first section that stands for both. */
-struct DelayCutFilters
-{
-    bool lowCutOn = false, highCutOn = false;
-    BiquadSection lowCut, highCut;
-};
+/** The delay's character filters: the first section is the high-pass at `lowcut`, the second the
+    low-pass at `highcut`, each with its on flag; in `delayMode` 4 one band-pass in the first section
+    stands for both. Only coefficients are written. */
+void designDelayFilters (const DelayBlock& delay, double sampleRate, BiquadSection& first, BiquadSection& second,
+                         bool& firstOn, bool& secondOn) noexcept;
 
-void designDelayCutFilters (float lowCutHz, float highCutHz, int filterMode, float filterQ, double sampleRate,
-                            DelayCutFilters& filters) noexcept;
-
-/** The cut filters' magnitude at the frequency e^x (the delay graph's axis): the product of the
+/** The character filters' magnitude at the frequency e^x (the delay graph's axis): the product of the
     sections in use, 1 when none is. */
-double delayCutCurve (const DelayCutFilters& filters, double x, double sampleRate) noexcept;
+double delayFilterCurve (const DelayBlock& delay, double x, double sampleRate) noexcept;
 
-/** The wet gain of one side of the delay by its mix mode. channelLevel is the side's own echo gain
-    (modes 3 to 5). */
-double delayWetLevel (int mixMode, float mix, float outputLevel, float channelLevel) noexcept;
+/** The wet gain of one side (0 left, 1 right) of the delay by its mode. */
+double delayWetLevel (const DelayBlock& delay, int side) noexcept;
 
-struct DelayTap
-{
-    float timeMs = 0.0f, level = 0.0f, pan = 0.0f;
-};
-
-struct DelayTapMark
-{
-    double timeMs = 0.0;
-    bool right = false;
-    double levelDb = 0.0;
-};
-
-/** The delay graph's tap marks: one per side and tap above floorDb, at the time the delay plays
-    (milliseconds through single-precision samples), sorted by time, left before right. */
-std::vector<DelayTapMark> delayTapMarks (const std::vector<DelayTap>& taps, double sampleRate, double leftGain,
-                                         double rightGain, double floorDb);
+/** Adds one echo per extra tap (2 .. `taps`) and side, at the time the delay plays (milliseconds
+    through single-precision samples) and with the first echo's level of that side, each only when
+    above floorDb; then orders the whole list by time, left before right, keeping the order of equal
+    echoes. */
+void addTapEchoes (const DelayBlock& delay, double sampleRate, double firstLevelLeft, double firstLevelRight,
+                   double floorDb, std::vector<DelayEcho>& echoes);
 
 /** A compressor curve with a limiting factor: with no knee, levels above the threshold bend towards
     an asymptote (atan) rather than a straight ratio when the factor is above 0. */
@@ -59,9 +45,10 @@ float limitingCurve (float inputDb, float threshold, float ratio, float knee, fl
 int designCutFilter (bool lowPass, float hz, double sampleRate, bool belowLimitOnly, BiquadSection& first,
                      BiquadSection& second) noexcept;
 
-/** The response that a three-band crossover filter (see CrossoverFilter) plays at a frequency: its
-    Butterworth half, squared. type 6 is the low-pass, 0 the high-pass. */
-std::complex<double> crossoverResponse (bool steep, int type, float hz, double sampleRate, double frequency) noexcept;
+/** The response at a frequency of a three-band crossover filter of the EQ block (see CrossoverFilter):
+    its Butterworth half, squared, as the EQ plays it. type 6 is the low-pass, 0 the high-pass. */
+std::complex<double> crossoverResponse (const EqBlock& eq, double sampleRate, double frequency, int type,
+                                        float hz) noexcept;
 
 /** The reverb's constants of one model: model 2, or any other. */
 struct ReverbModelConstants

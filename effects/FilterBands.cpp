@@ -32,6 +32,13 @@ namespace
     }
 } // namespace
 
+bool sameFilterDescription (const EqBand& a, const EqBand& b) noexcept
+{
+    return a.on == b.on && a.type == b.type && a.hz == b.hz && a.gain == b.gain && a.q == b.q && a.qScale == b.qScale &&
+           a.extraSections == b.extraSections && a.matchedFirstOrder == b.matchedFirstOrder && a.shelfQ == b.shelfQ &&
+           a.extraQ == b.extraQ && a.matched == b.matched;
+}
+
 int bandSectionCount (int type) noexcept
 {
     switch (type)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/BiquadSection.h"
-#include "effects/EqBand.h"
+#include "effects/OwnEffectBlocks.h"
 
 namespace quorlin::tolven
 {
@@ -14,6 +14,16 @@ namespace quorlin::tolven
     11 "Low cut 36 dB", 12 "Low cut 48 dB", 13 "High cut 18 dB", 14 "High cut 36 dB",
     15 "High cut 48 dB", 16 "Band-pass".
 */
+
+/** Whether a band type uses its gain: the two shelves and the bell. */
+constexpr bool bandTypeUsesGain (int type) noexcept
+{
+    return type == 2 || type == 3 || type == 5;
+}
+
+/** Two descriptions are the same filter when every field is equal; floats compare as numbers, so
+    a NaN field never equals. A kernel skips a redesign for the same filter. */
+bool sameFilterDescription (const EqBand& a, const EqBand& b) noexcept;
 
 /** Sections a type needs: 2 for 1, 7, 10 and 13; 3 for 11 and 14; 4 for 12 and 15; else 1. */
 int bandSectionCount (int type) noexcept;

@@ -1,8 +1,8 @@
 #include "effects/OwnCompressor.h"
 
 #include "effects/DspBasics.h"
-#include "effects/EqBand.h"
 #include "effects/FilterBands.h"
+#include "effects/OwnEffectBlocks.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/BiquadSection.h"
-#include "effects/CompressorBlock.h"
+#include "effects/OwnEffectBlocks.h"
 #include "effects/SettingsInbox.h"
 
 #include <vector>

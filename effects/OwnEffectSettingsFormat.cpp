@@ -1,6 +1,7 @@
 #include "effects/OwnEffectSettingsFormat.h"
 
-#include "effects/JsonWriter.h"
+#include "app/JsonParser.h"
+#include "app/JsonWriter.h"
 #include "effects/OwnEffectWords.h"
 #include "effects/OwnParameterTable.h"
 
@@ -52,12 +53,12 @@ namespace
 
 juce::String settingsToValuesJson (const LiveDeviceStandIn& settings)
 {
-    return toJsonOnOneLine (valuesObject (settings));
+    return JsonWriter::compact (valuesObject (settings));
 }
 
 bool settingsFromValuesJson (LiveDeviceStandIn& settings, const juce::String& text)
 {
-    const auto json = juce::JSON::parse (text);
+    const auto json = parseJson (text);
     const auto values = json.getProperty ("values", {});
     if (values.getDynamicObject() == nullptr)
         return false;
@@ -114,12 +115,12 @@ juce::String settingsToJson (const LiveDeviceStandIn& settings)
     whole->setProperty ("fields", fieldsVar);
 
     object.getDynamicObject()->setProperty ("whole", wholeVar);
-    return toJsonOnOneLine (object);
+    return JsonWriter::compact (object);
 }
 
 std::optional<LiveDeviceStandIn> settingsFromJson (const juce::String& text)
 {
-    const auto json = juce::JSON::parse (text);
+    const auto json = parseJson (text);
     auto made = newStandInOfWord (json.getProperty ("kind", {}).toString());
     if (!made)
         return std::nullopt;

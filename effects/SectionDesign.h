@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/BiquadSection.h"
-#include "effects/EqBand.h"
+#include "effects/OwnEffectBlocks.h"
 
 namespace quorlin::tolven
 {

@@ -1,5 +1,6 @@
 #include "engine/MonitorEngine.h"
 
+#include "engine/DriverAudioSource.h"
 #include "engine/EngineCrashSteps.h"
 #include "engine/GainStages.h"
 
@@ -99,6 +100,13 @@ MonitorEngine::~MonitorEngine()
     current = nullptr;
 }
 
+void MonitorEngine::setClientName (const juce::String& name)
+{
+    clientName = name;
+    if (auto* driverSource = dynamic_cast<DriverAudioSource*> (source.get()))
+        driverSource->setClientName (name);
+}
+
 //==============================================================================
 juce::String MonitorEngine::start (const AudioSetup& wanted)
 {
@@ -119,6 +127,8 @@ juce::String MonitorEngine::start (const AudioSetup& wanted)
     setUp = wanted;
     setUp.buffer = std::clamp (setUp.buffer, 16, 256);
     setUp.queueBlocks = std::clamp (setUp.queueBlocks, 1, 4);
+    if (auto* driverSource = dynamic_cast<DriverAudioSource*> (source.get()))
+        driverSource->setAnswerDelay (setUp.queueBlocks);
 
     updateDryInputs (true);
 
@@ -211,6 +221,9 @@ bool MonitorEngine::setSource (std::unique_ptr<AudioSource> newSource)
     if (playing)
         return false;
     source = std::move (newSource);
+    if (auto* driverSource = dynamic_cast<DriverAudioSource*> (source.get());
+        driverSource != nullptr && clientName.isNotEmpty())
+        driverSource->setClientName (clientName);
     return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace quorlin::tolven
@@ -43,7 +44,8 @@ public:
     bool setSource (std::unique_ptr<AudioSource> source);
     AudioSource* getSource() const noexcept { return source.get(); }
 
-    void setClientName (const juce::String& name) { clientName = name; }
+    /** Kept, and handed to the source when it is the driver source. */
+    void setClientName (const juce::String& name);
     const juce::String& getClientName() const noexcept { return clientName; }
 
     void setOutputOnly (bool outputOnly);
@@ -108,6 +110,8 @@ public:
     int getFirstInput() const noexcept { return firstInput; }
     bool isMonoOutput() const noexcept { return monoOutput; }
     bool hasRateChanged() const noexcept { return rateChanged; }
+    /** Reads and clears the flag that a prepare brought a new rate (the timer's). */
+    bool takeRateChanged() noexcept { return std::exchange (rateChanged, false); }
     int getHistoryWindow() const noexcept { return historyWindow; }
     int getTunerDecimation() const noexcept { return tunerDecimation; }
     bool isFresh() const noexcept { return fresh; }

@@ -48,6 +48,9 @@ MonitorSlot::MonitorSlot (std::unique_ptr<juce::AudioProcessor> device, juce::St
 
 MonitorSlot::~MonitorSlot()
 {
+    // A play step still open would blame this device for a later crash it had no part in.
+    endEngineCrashStep (playStep);
+
     int step = 0;
     if (key.isNotEmpty() && juce::MessageManager::existsAndIsCurrentThread())
         step = beginEngineCrashStep (key, name, EngineCrashSteps::close);

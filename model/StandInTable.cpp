@@ -2,6 +2,7 @@
 
 #include "app/JsonWriter.h"
 #include "app/SettingsFileStore.h"
+#include "model/StateBase64.h"
 
 namespace quorlin::tolven
 {
@@ -25,21 +26,6 @@ namespace
 
         auto* root = objectOf (table.root());
         return root != nullptr ? objectOf (root->getProperty (projectFile.getFullPathName())) : nullptr;
-    }
-
-    juce::MemoryBlock stateFromBase64 (const juce::String& text)
-    {
-        juce::MemoryOutputStream decoded;
-
-        if (text.isEmpty() || !juce::Base64::convertFromBase64 (decoded, text))
-            return {};
-
-        return decoded.getMemoryBlock();
-    }
-
-    juce::String stateToBase64 (const juce::MemoryBlock& state)
-    {
-        return state.isEmpty() ? juce::String() : juce::Base64::toBase64 (state.getData(), state.getSize());
     }
 
     // Projects left without entries don't count.

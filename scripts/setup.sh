@@ -9,8 +9,12 @@ packages=(
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth jq python3
+  xvfb xauth jq python3 python3-fonttools libxtst-dev
+  locales
 )
+
+# The embedded font comes from npm's registry; npm may come from Node.js's own installer.
+command -v npm > /dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for package in "${packages[@]}"; do
@@ -18,7 +22,7 @@ for package in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+  exec "$(dirname "$0")/fetch-font.sh"
 fi
 
 echo "Installing: ${missing[*]}"
@@ -34,3 +38,4 @@ fi
 
 "${as_root[@]}" apt-get update
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+"$(dirname "$0")/fetch-font.sh"

@@ -82,6 +82,10 @@ void TolvenController::openWithDaw()
 void TolvenController::afterStart()
 {
     started = true;
+
+    if (theSetup.startNotes)
+        for (auto& note : theSetup.startNotes())
+            juce::Logger::writeToLog (note);
 }
 
 void TolvenController::controllerCommand (int command)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/PlatformStates.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -19,13 +21,37 @@ namespace quorlin::tolven::ui
 class TolvenController
 {
 public:
-    /** What the controller reaches the platform through; kept for the controller's life. */
+    /** What the controller reaches the platform through; kept for the controller's life.
+        An empty callback means the controller does without it. The callbacks keep no state
+        and run on whatever thread the controller calls them from. */
     struct Setup
     {
+        std::function<juce::StringArray()> listRunningProcesses;
+        // The programs whose visible top-level windows all hang.
+        std::function<juce::StringArray()> listHungPrograms;
+        // The controller's timer period; it uses at least 500 ms.
+        int timerMs = 1500;
+        std::function<void (std::function<void()>)> runInBackground;
+        // Log lines of the work done on the DAWs' script folders at start.
+        std::function<juce::StringArray()> startNotes;
+        std::function<MicrophoneAccess()> microphoneAccess;
+        std::function<void (std::function<void (bool)>)> askForMicrophone;
+        std::function<void()> openMicrophoneSettings;
         juce::File windowSettingsFile;
         // Only the real program keeps window settings and opens a native window.
         bool realProgram = true;
+        // The new-window setting: forced to newWindow, or newWindowDefault when not stored.
+        bool newWindow = false;
+        bool forceNewWindow = false;
+        bool newWindowDefault = false;
+        // Changed window notices reach the log this long after they change (0 or less: at once).
+        int noticeLogDelayMs = 1000;
+        // How long an action can be taken back.
+        int undoOfferMs = 8000;
         std::function<void()> quit;
+        std::function<LoginItemState()> readLoginItem;
+        std::function<LoginItemState (bool)> writeLoginItem;
+        std::function<bool()> installerRunning;
     };
 
     static constexpr int quitAskedCommand = 5;

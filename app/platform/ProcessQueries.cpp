@@ -235,7 +235,9 @@ bool anyProcessRunning (const juce::StringArray& names)
 
 bool installerRunning()
 {
-    for (auto& process : orEmpty (processSnapshot()))
+    const auto processes = processSnapshot();
+
+    for (auto& process : orEmpty (processes))
         if (isInstallerName (process.name))
             return true;
 

@@ -72,6 +72,9 @@ namespace
         /** Makes the native window; false when there is none. */
         bool create (int width, int height)
         {
+            if (!X11Display::available())
+                return false;
+
             window.setName ("HALVERIN");
             window.setOpaque (true);
             window.setSize (std::max (1, WindowHostGeometry::toScreen (width, hostScale)),
@@ -251,6 +254,28 @@ namespace
             return X11Display::isSameOrInside (nativeWindow, handle());
         }
 
+        /** A point of the native window (this host's or one inside it) on the screen. */
+        juce::Point<int> screenPointOf (unsigned long nativeWindow, juce::Point<int> local) const
+        {
+            auto origin = window.getScreenPosition();
+
+            if (nativeWindow != handle())
+                origin += X11Display::offsetWithin (nativeWindow, handle());
+
+            return origin + local;
+        }
+
+        /** Puts the content into the window, filling it. */
+        bool attach (juce::Component& content)
+        {
+            if (nativeHandle() == nullptr)
+                return false;
+
+            window.addAndMakeVisible (content);
+            content.setBounds (window.getLocalBounds());
+            return true;
+        }
+
         bool handleMouse (const HostMouseHandler::Event& event)
         {
             const bool wasInside = mouse.isMouseInside();
@@ -316,8 +341,21 @@ namespace
 
             void resized() override
             {
+                for (auto* content : getChildren())
+                    content->setBounds (getLocalBounds());
+
                 if (getPeer() != nullptr)
                     host.onScreenCheck (false);
+            }
+
+            bool keyPressed (const juce::KeyPress& key) override
+            {
+                // With the focus in this window the hooks heard the key already; keys come
+                // here themselves only while nothing has the focus.
+                if (hasKeyboardFocus (true))
+                    return false;
+
+                return host.handleKey (key);
             }
 
         private:
@@ -549,6 +587,18 @@ namespace
         }
 
         //==============================================================================
+        /** Where the event happened on the screen. JUCE reckons places in a native child
+            window from a parent position it seldom brings up to date, so places in a host are
+            taken from the host's own window. */
+        static juce::Point<int> screenPointOf (const juce::MouseEvent& e, const WinTolvenWindowHost* host)
+        {
+            if (host == nullptr || e.eventComponent == nullptr)
+                return e.getScreenPosition();
+
+            auto* top = e.eventComponent->getTopLevelComponent();
+            return host->screenPointOf (windowOf (top), e.getEventRelativeTo (top).getPosition());
+        }
+
         void routeMouse (const juce::MouseEvent& e, HostMouseHandler::Input input, int wheelDelta = 0)
         {
             if (NativeMenu::isShowing())
@@ -563,7 +613,7 @@ namespace
             // follow: an event's place is reckoned from where the window was.
             const auto screen = input == HostMouseHandler::Input::move && host->isMovingWindow()
                                     ? juce::Desktop::getMousePosition()
-                                    : e.getScreenPosition();
+                                    : screenPointOf (e, host);
             host->handleMouse ({input, screen, e.mods.isCtrlDown(), wheelDelta});
         }
 
@@ -575,7 +625,8 @@ namespace
             using Input = HostMouseHandler::Input;
 
             if (e.mods.isLeftButtonDown() || e.mods.isRightButtonDown())
-                pressedAnywhere (juce::Desktop::getInstance().getDisplays().logicalToPhysical (e.getScreenPosition()));
+                pressedAnywhere (juce::Desktop::getInstance().getDisplays().logicalToPhysical (
+                    screenPointOf (e, hostOf (e.eventComponent))));
 
             routeMouse (e, e.mods.isLeftButtonDown()    ? Input::leftDown
                            : e.mods.isRightButtonDown() ? Input::rightDown
@@ -625,6 +676,15 @@ namespace
         HostHooks::update();
     }
 } // namespace
+
+bool attachWindowContent (TolvenWindowHost& host, juce::Component& content)
+{
+    for (auto* live : liveHosts)
+        if (live == &host)
+            return live->attach (content);
+
+    return false;
+}
 
 std::unique_ptr<TolvenWindowHost> makeWinTolvenWindowHost (int width, int height, bool keepOnTop,
                                                            TolvenWindowHost::Callbacks callbacks,

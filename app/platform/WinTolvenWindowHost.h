@@ -2,6 +2,8 @@
 
 #include "app/platform/TolvenWindowHost.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <functional>
 #include <memory>
 
@@ -18,5 +20,12 @@ namespace quorlin::platform
 std::unique_ptr<TolvenWindowHost> makeWinTolvenWindowHost (int width, int height, bool keepOnTop,
                                                            TolvenWindowHost::Callbacks callbacks,
                                                            std::function<void()> systemSettingsChanged = {});
+
+/** Puts the owner's content into a host made by makeWinTolvenWindowHost, as a child
+    component that fills the window. On X11 this takes the place of adding the content to the
+    desktop inside nativeHandle(): JUCE's native child windows lose track of their place when
+    their parent moves, and with it their mouse input. False for a host not made here.
+    Message thread. */
+bool attachWindowContent (TolvenWindowHost& host, juce::Component& content);
 
 } // namespace quorlin::platform

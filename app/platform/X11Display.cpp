@@ -8,6 +8,7 @@
 #include <X11/extensions/dpms.h>
 
 #include <dlfcn.h>
+#include <utility>
 
 namespace quorlin::platform
 {
@@ -22,6 +23,19 @@ namespace
 
     int ignoreErrors (Display*, XErrorEvent*)
     {
+        return 0;
+    }
+
+    // What a JUCE application installs for itself: an X protocol error (JUCE's own windows
+    // raise some on a display without a window manager) is no reason to end the program.
+    int logAndGoOn (Display*, XErrorEvent* error)
+    {
+        static bool logged = false;
+
+        if (!std::exchange (logged, true))
+            juce::Logger::writeToLog ("TOLVEN: an X request failed (error " + juce::String ((int)error->error_code) +
+                                      ", request " + juce::String ((int)error->request_code) +
+                                      "); such errors are left without effect");
         return 0;
     }
 
@@ -59,6 +73,7 @@ namespace
         decltype (::XSetErrorHandler)* setErrorHandler = nullptr;
         decltype (::XRaiseWindow)* raiseWindow = nullptr;
         decltype (::XConnectionNumber)* connectionNumber = nullptr;
+        decltype (::XTranslateCoordinates)* translateCoordinates = nullptr;
 
         decltype (::DPMSQueryExtension)* dpmsQueryExtension = nullptr;
         decltype (::DPMSCapable)* dpmsCapable = nullptr;
@@ -209,10 +224,19 @@ namespace
                 load (x11, "XQueryPointer", queryPointer) && load (x11, "XGetEventData", getEventData) &&
                 load (x11, "XFreeEventData", freeEventData) && load (x11, "XQueryExtension", queryExtension) &&
                 load (x11, "XSetErrorHandler", setErrorHandler) && load (x11, "XRaiseWindow", raiseWindow) &&
-                load (x11, "XConnectionNumber", connectionNumber);
+                load (x11, "XConnectionNumber", connectionNumber) &&
+                load (x11, "XTranslateCoordinates", translateCoordinates);
 
             if (!loaded || (display = openDisplay (nullptr)) == nullptr)
                 return;
+
+            // Xlib's own handler ends the process; a program that is not a JUCE application
+            // (the console commands, the tests) gets the one an application would have.
+            const auto current = setErrorHandler (nullptr);
+            const auto xlibDefault = setErrorHandler (current);
+
+            if (current == xlibDefault)
+                setErrorHandler (logAndGoOn);
 
             screen = defaultScreen (display);
             root = rootWindow (display, screen);
@@ -280,6 +304,23 @@ bool X11Display::isSameOrInside (unsigned long window, unsigned long ancestor)
 
         current = parent;
     }
+}
+
+juce::Point<int> X11Display::offsetWithin (unsigned long window, unsigned long ancestor)
+{
+    auto* c = connection();
+
+    if (c == nullptr || window == 0 || ancestor == 0 || window == ancestor)
+        return {};
+
+    const Connection::ErrorTrap trap (*c);
+    int x = 0, y = 0;
+    ::Window child = 0;
+
+    if (c->translateCoordinates (c->display, (::Window)window, (::Window)ancestor, 0, 0, &x, &y, &child) == 0)
+        return {};
+
+    return {x, y};
 }
 
 juce::Rectangle<int> X11Display::topLevelFrame (unsigned long window)

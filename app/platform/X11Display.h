@@ -15,11 +15,15 @@ namespace quorlin::platform
     answers. Rectangles and points are screen pixels. Message thread only. */
 struct X11Display
 {
-    /** Whether a display could be opened. */
+    /** Whether a display could be opened. Opening it also makes X protocol errors non-fatal
+        where no JUCE application did so already; call it before the first window is made. */
     static bool available();
 
     /** Whether the window is the ancestor or lies inside it. */
     static bool isSameOrInside (unsigned long window, unsigned long ancestor);
+
+    /** Where the window's top-left lies within the ancestor. */
+    static juce::Point<int> offsetWithin (unsigned long window, unsigned long ancestor);
 
     /** The rectangle of the window's top-level window on the screen (its frame, when a
         window manager framed it); empty when unknown. */

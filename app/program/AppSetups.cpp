@@ -2,6 +2,8 @@
 
 #include "app/DataFolder.h"
 #include "app/platform/PlatformServices.h"
+#include "app/platform/ProcessQueries.h"
+#include "links/scripts/DawScriptSwitches.h"
 #include "links/scripts/ScriptGuards.h"
 
 namespace quorlin::tolven
@@ -46,13 +48,69 @@ StartWindow startWindowFor (const juce::String& commandLine, bool platformStarts
     return userClosedWindow ? StartWindow::inTray : StartWindow::shown;
 }
 
-ui::TolvenController::Setup controllerSetup (bool realProgram)
+LoginItemState loginItemStateOfCode (int platformCode)
+{
+    return platformCode >= 1 && platformCode <= 4 ? static_cast<LoginItemState> (platformCode) : LoginItemState::off;
+}
+
+MicrophoneAccess microphoneAccessOfCode (int platformCode)
+{
+    switch (platformCode)
+    {
+    case platform::microphoneAllowed:
+        return MicrophoneAccess::allowed;
+    case platform::microphoneRefused:
+        return MicrophoneAccess::refused;
+    default:
+        return MicrophoneAccess::undecided;
+    }
+}
+
+ui::TolvenController::Setup controllerSetupFor (bool realProgram, const juce::String& commandLine,
+                                                const juce::File& executable)
 {
     ui::TolvenController::Setup setup;
+
+    // A copy run from its build folder has no uninstaller beside it and leaves the DAWs'
+    // folders alone unless told otherwise.
+    const bool scriptsWanted = wantsDawScripts (commandLine, hasUninstaller (executable));
+
+    if (realProgram)
+    {
+        setup.listRunningProcesses = [] { return platform::runningProcessNames(); };
+        setup.listHungPrograms = [] { return platform::hungProgramNames(); };
+        setup.runInBackground = [] (std::function<void()> job)
+        {
+            if (job)
+                juce::Thread::launch (std::move (job));
+        };
+
+        // The moves and renewals of the DAWs' scripts come with the script links; until
+        // then a run that wants its scripts has nothing to note.
+        setup.startNotes = [scriptsWanted]
+        { return scriptsWanted ? juce::StringArray() : juce::StringArray (buildFolderNote()); };
+    }
+
+    setup.microphoneAccess = [] { return microphoneAccessOfCode (platform::microphoneAccess()); };
+    setup.askForMicrophone = [] (std::function<void (bool)> answer)
+    { platform::askForMicrophone (std::move (answer)); };
+    setup.openMicrophoneSettings = [] { platform::openMicrophoneSettings(); };
     setup.windowSettingsFile = dataFolder().getChildFile ("tolven-window.json");
     setup.realProgram = realProgram;
+    setup.newWindow = true;
+    setup.forceNewWindow = true;
+    setup.newWindowDefault = true;
     setup.quit = [] { juce::JUCEApplicationBase::quit(); };
+    setup.readLoginItem = [] { return loginItemStateOfCode (platform::readOpenWithDaw()); };
+    setup.writeLoginItem = [] (bool on) { return loginItemStateOfCode (platform::writeOpenWithDaw (on)); };
+    setup.installerRunning = [] { return platform::installerRunning(); };
     return setup;
+}
+
+ui::TolvenController::Setup controllerSetup (bool realProgram)
+{
+    return controllerSetupFor (realProgram, juce::JUCEApplicationBase::getCommandLineParameters(),
+                               juce::File::getSpecialLocation (juce::File::hostApplicationPath));
 }
 
 } // namespace quorlin::tolven

@@ -28,7 +28,16 @@ enum class StartWindow
 
 StartWindow startWindowFor (const juce::String& commandLine, bool platformStartsHidden, bool userClosedWindow);
 
-/** The controller's setup; realProgram is false for a controller built only to report. */
+/** The controller's setup; realProgram is false for a controller built only to report. The
+    DAW-script rules read the running program's command line and executable. */
 ui::TolvenController::Setup controllerSetup (bool realProgram);
+
+/** controllerSetup for a given command line and executable. */
+ui::TolvenController::Setup controllerSetupFor (bool realProgram, const juce::String& commandLine,
+                                                const juce::File& executable);
+
+/** The platform's codes in the controller's words. */
+LoginItemState loginItemStateOfCode (int platformCode);
+MicrophoneAccess microphoneAccessOfCode (int platformCode);
 
 } // namespace quorlin::tolven

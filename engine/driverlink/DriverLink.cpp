@@ -58,6 +58,19 @@ namespace
         return {};
     }
 
+    // An object of another user can't even be opened; the system keeps shared memory under
+    // /dev/shm, where its owner can still be read, so the refusal can say whose it is.
+    std::string deniedReason (const std::string& name, int code)
+    {
+        struct stat info
+        {
+        };
+        if ((code != EACCES && code != EPERM) || ::stat (("/dev/shm" + name).c_str(), &info) != 0 ||
+            info.st_uid == ::geteuid())
+            return {};
+        return "it belongs to another user (uid " + std::to_string (info.st_uid) + ")";
+    }
+
     off_t sizeOf (int fd)
     {
         struct stat info
@@ -151,7 +164,11 @@ DriverLink::Attempt DriverLink::openOnce (std::string& error)
     }
     if (blockFd < 0)
     {
-        error = failure ("can't create the shared memory", errno);
+        const int code = errno;
+        if (const auto reason = deniedReason (linkNames.block, code); !reason.empty())
+            error = "can't open the shared memory: " + reason + ", so it is not used";
+        else
+            error = failure ("can't create the shared memory", code);
         return Attempt::failed;
     }
 
@@ -299,7 +316,11 @@ bool DriverLink::openEvent (bool create, std::string& error)
         eventFd = ::shm_open (linkNames.event.c_str(), O_RDWR | O_CLOEXEC, 0);
     if (eventFd < 0)
     {
-        error = failure (what, errno);
+        const int code = errno;
+        if (const auto reason = deniedReason (linkNames.event, code); !reason.empty())
+            error = std::string (what) + ": " + reason + ", so it is not used";
+        else
+            error = failure (what, code);
         return false;
     }
 

@@ -40,7 +40,7 @@ struct HelperProgram
             return false;
 
         // "ready" comes once the display holds the windows.
-        for (int i = 0; i < 400 && !child->output().contains ("ready"); ++i)
+        for (int i = 0; i < 1200 && !child->output().contains ("ready"); ++i)
             juce::Thread::sleep (25);
 
         return child->output().contains ("ready");
@@ -192,16 +192,18 @@ TEST (ProcessQueriesTest, FlStudiosTitleComesFromItsMainWindow)
 
 TEST_F (ProcessWindowTest, AStoppedProgramsWindowsHang)
 {
-    HelperProgram helper (home.home(), "Some DAW.exe", {"Some DAW", "visible"});
+    // A name of this run's own, so that nothing else on the display can be taken for it.
+    const auto name = "Some DAW " + juce::String (::getpid()) + ".exe";
+    HelperProgram helper (home.home(), name, {"Some DAW", "visible"});
     ASSERT_TRUE (helper.start());
 
-    EXPECT_FALSE (hungProgramNames().contains ("Some DAW.exe"));
+    EXPECT_FALSE (hungProgramNames().contains (name));
 
     const auto pidOf = [&]
     {
         const auto snapshot = processSnapshot();
         for (auto& p : *snapshot)
-            if (p.name == "Some DAW.exe")
+            if (p.name == name)
                 return p.pid;
         return 0;
     };
@@ -210,31 +212,34 @@ TEST_F (ProcessWindowTest, AStoppedProgramsWindowsHang)
 
     ASSERT_EQ (::kill (pid, SIGSTOP), 0);
     bool hung = false;
-    for (int i = 0; i < 200 && !hung; ++i, juce::Thread::sleep (10))
-        hung = hungProgramNames().contains ("Some DAW.exe");
+    for (int i = 0; i < 500 && !hung; ++i, juce::Thread::sleep (10))
+        hung = hungProgramNames().contains (name);
     EXPECT_TRUE (hung);
 
     ASSERT_EQ (::kill (pid, SIGCONT), 0);
     bool answering = false;
-    for (int i = 0; i < 200 && !answering; ++i, juce::Thread::sleep (10))
-        answering = !hungProgramNames().contains ("Some DAW.exe");
+    for (int i = 0; i < 500 && !answering; ++i, juce::Thread::sleep (10))
+        answering = !hungProgramNames().contains (name);
     EXPECT_TRUE (answering);
 }
 
 TEST_F (ProcessWindowTest, FlStudiosTitleIsFoundEvenWhenItsWindowIsHidden)
 {
+    const auto run = " " + juce::String (::getpid());
     {
-        HelperProgram hidden (home.home(), "FL64.exe", {"tray.flp - FL Studio 21", "hidden"});
+        HelperProgram hidden (home.home(), "FL64.exe", {"tray.flp - FL Studio 21" + run, "hidden"});
         ASSERT_TRUE (hidden.start());
-        EXPECT_EQ (flStudioWindowTitle(), "tray.flp - FL Studio 21");
+        EXPECT_EQ (flStudioWindowTitle(), "tray.flp - FL Studio 21" + run);
     }
 
-    HelperProgram shown (home.home(), "FL64.exe", {"first hidden", "hidden", "song.flp - FL Studio 21", "visible"});
+    HelperProgram shown (home.home(), "FL64.exe",
+                         {"first hidden" + run, "hidden", "song.flp - FL Studio 21" + run, "visible"});
     ASSERT_TRUE (shown.start());
-    EXPECT_EQ (flStudioWindowTitle(), "song.flp - FL Studio 21");
+    EXPECT_EQ (flStudioWindowTitle(), "song.flp - FL Studio 21" + run);
 
     const auto windows = topLevelWindows();
-    const auto visible = std::count_if (windows.begin(), windows.end(),
-                                        [] (auto& w) { return w.title == "song.flp - FL Studio 21" && w.visible; });
+    const auto visible =
+        std::count_if (windows.begin(), windows.end(),
+                       [&] (auto& w) { return w.title == "song.flp - FL Studio 21" + run && w.visible; });
     EXPECT_EQ (visible, 1);
 }

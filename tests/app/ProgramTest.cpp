@@ -1,3 +1,4 @@
+#include "links/scripts/DawScriptSwitches.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -126,6 +127,46 @@ TEST_F (ProgramTest, SupportReportLastPairWinsAndChangesNothingElse)
     EXPECT_EQ (snapshot(), before);
 }
 
+TEST_F (ProgramTest, SupportReportHidesSecretsAndLeavesTheLastCrashInPlace)
+{
+    // What a crashed run leaves: its loading record and crash text, beside settings with a secret.
+    const auto data = home.dataFolder();
+    data.createDirectory();
+    data.getChildFile ("tolven-settings.json")
+        .replaceWithText (R"({"interface":"Scarlett 2i2","licenceKey":"AB12C-DE34F-GH56I-JK78L",)"
+                          R"("session":"0f8fad5b-d9cb-469f-a165-70867728950e"})");
+    data.getChildFile ("tolven-loading.json")
+        .replaceWithText (R"({"class":"vst3:K","name":"Keyed","step":"settings","apiToken":"s3cr3t"})");
+    data.getChildFile ("tolven-crash.txt").replaceWithText ("HALVERIN crash\ncode C0000005\naddress 1\n");
+    data.getChildFile ("tolven-starts.json").replaceWithText (R"({"starts":[{"at":1,"state":"running"}]})");
+    data.getChildFile ("tolven.log").replaceWithText ("2024-01-15 10:00:00.000  TOLVEN: key ABCDE-12345-FGHIJ-KLMNO\n");
+
+    juce::StringArray contents;
+    for (auto& f : data.findChildFiles (juce::File::findFiles, true, "*"))
+        contents.add (f.getFileName() + "=" + f.loadFileAsString());
+    const auto before = snapshot();
+
+    const auto report = home.home().getChildFile ("report.txt");
+    const auto [code, output] = run ({ "--support-report", report.getFullPathName() });
+    ASSERT_EQ (code, 0) << output;
+
+    const auto text = report.loadFileAsString();
+    EXPECT_TRUE (text.contains ("\"licenceKey\": \"(removed)\"")) << text;
+    EXPECT_TRUE (text.contains ("\"session\": \"(removed)\""));
+    EXPECT_TRUE (text.contains ("\"apiToken\": \"(removed)\""));
+    EXPECT_TRUE (text.contains ("HALVERIN: key (removed)\r\n"));
+    for (auto* secret : { "AB12C-DE34F", "0f8fad5b", "s3cr3t", "ABCDE-12345" })
+        EXPECT_FALSE (text.contains (secret)) << secret;
+
+    report.deleteFile();
+    EXPECT_EQ (snapshot(), before);
+
+    juce::StringArray after;
+    for (auto& f : data.findChildFiles (juce::File::findFiles, true, "*"))
+        after.add (f.getFileName() + "=" + f.loadFileAsString());
+    EXPECT_EQ (after, contents);
+}
+
 TEST_F (ProgramTest, SupportReportToAnUnwritablePlaceFails)
 {
     const auto blocker = home.home().getChildFile ("blocker");
@@ -153,6 +194,9 @@ TEST_F (ProgramWindowTest, StartsLogsAndStopsOnTheSystemsRequest)
     const auto messages = logMessages();
     ASSERT_FALSE (messages.isEmpty());
     EXPECT_TRUE (messages[0].startsWith ("TOLVEN: start, HALVERIN 1.1.0, release build, ")) << messages[0];
+
+    // Run from the build folder (no uninstaller beside it), it leaves the DAWs' folders alone.
+    EXPECT_TRUE (messages.contains (buildFolderNote())) << messages.joinIntoString ("\n");
 
     first.askToQuit();
     EXPECT_EQ (first.waitForExit (20000), 0);

@@ -100,12 +100,12 @@ TEST (DspBasics, EqualPowerGains)
     EXPECT_NEAR (dryHalf * dryHalf + wetHalf * wetHalf, 1.0f, 1e-6f);
 
     EqualPowerPair pair;
-    pair.set (0.0f);
-    pair.rampTo (1.0f, 4);
+    setEqualPowerPair (pair, 0.0f);
+    rampEqualPowerPair (pair, 1.0f, 4);
     EXPECT_FLOAT_EQ (pair.wetStep, 0.25f);
     EXPECT_FLOAT_EQ (pair.dryStep, (dry1 - 1.0f) / 4.0f);
     EXPECT_EQ (pair.wetGain, 0.0f) << "a ramp sets steps, not gains";
-    pair.rampTo (1.0f, 0);
+    rampEqualPowerPair (pair, 1.0f, 0);
     EXPECT_FLOAT_EQ (pair.wetStep, 1.0f) << "a count below 1 counts as 1";
 }
 

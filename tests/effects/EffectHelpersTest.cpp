@@ -26,124 +26,158 @@ void expectSameCoefficients (const BiquadSection& s, const BiquadSection& t, dou
 }
 } // namespace
 
-TEST (DelayHelpers, CutFiltersInUseAndTheirQ)
+namespace
+{
+DelayBlock delayWith (float lowCut, float highCut, int mode, float q = 0.0f)
+{
+    DelayBlock d;
+    d.lowcut = lowCut;
+    d.highcut = highCut;
+    d.delayMode = mode;
+    d.feedbackQ = q;
+    return d;
+}
+} // namespace
+
+TEST (DelayHelpers, CharacterFiltersInUseAndTheirQ)
 {
     struct Case
     {
         const char* what;
-        float lowCut, highCut;
-        int mode;
-        float q;
+        DelayBlock delay;
         bool lowOn, highOn;
         double expectedQ;
     };
     const Case cases[] = {
-        {"nothing in use", 10.0f, 0.0f, 0, 0.0f, false, false, 0.0},
-        {"both in use, the plain Q", 10.5f, 21599.0f, 0, 0.0f, true, true, double (0.70710677f)},
-        {"a high cut at 0.45 x rate is off", 100.0f, 21600.0f, 0, 0.0f, true, false, double (0.70710677f)},
-        {"mode 2 has its own Q", 100.0f, 5000.0f, 2, 0.0f, true, true, 0.5},
-        {"a given Q is kept within 0.1 .. 10", 100.0f, 5000.0f, 2, 20.0f, true, true, 10.0},
-        {"a Q that is not a number", 100.0f, 5000.0f, 0, notANumber, true, true, double (0.70710677f)},
+        {"nothing in use", delayWith (10.0f, 0.0f, 1), false, false, 0.0},
+        {"both in use, the plain Q", delayWith (10.5f, 21599.0f, 1), true, true, double (0.70710677f)},
+        {"a high cut at 0.45 x rate is off", delayWith (100.0f, 21600.0f, 3), true, false, double (0.70710677f)},
+        {"mode 2 has its own Q", delayWith (100.0f, 5000.0f, 2), true, true, 0.5},
+        {"a given Q is kept within 0.1 .. 10", delayWith (100.0f, 5000.0f, 2, 20.0f), true, true, 10.0},
+        {"a Q that is not a number", delayWith (100.0f, 5000.0f, 5, notANumber), true, true, double (0.70710677f)},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        DelayCutFilters f;
-        designDelayCutFilters (c.lowCut, c.highCut, c.mode, c.q, rate, f);
-        EXPECT_EQ (f.lowCutOn, c.lowOn);
-        EXPECT_EQ (f.highCutOn, c.highOn);
+        BiquadSection first, second;
+        bool firstOn = true, secondOn = true;
+        designDelayFilters (c.delay, rate, first, second, firstOn, secondOn);
+        EXPECT_EQ (firstOn, c.lowOn);
+        EXPECT_EQ (secondOn, c.highOn);
         const EqBand plain;
+        const double q = double (float (c.expectedQ));
         if (c.lowOn)
-            expectSameCoefficients (f.lowCut,
-                                    designSection (0, c.lowCut, 0.0, double (float (c.expectedQ)), rate, plain));
+            expectSameCoefficients (first, designSection (0, c.delay.lowcut, 0.0, q, rate, plain));
         if (c.highOn)
-            expectSameCoefficients (f.highCut,
-                                    designSection (6, c.highCut, 0.0, double (float (c.expectedQ)), rate, plain));
+            expectSameCoefficients (second, designSection (6, c.delay.highcut, 0.0, q, rate, plain));
     }
 }
 
 TEST (DelayHelpers, ModeFourPlaysOneBandPass)
 {
-    DelayCutFilters f;
-    designDelayCutFilters (200.0f, 0.0f, 4, 0.0f, rate, f);
-    EXPECT_TRUE (f.lowCutOn);
-    EXPECT_FALSE (f.highCutOn);
+    BiquadSection first, second;
+    bool firstOn = false, secondOn = true;
+    designDelayFilters (delayWith (200.0f, 0.0f, 4), rate, first, second, firstOn, secondOn);
+    EXPECT_TRUE (firstOn);
+    EXPECT_FALSE (secondOn);
 
     const double centre = std::sqrt (200.0 * 21600.0); // about 2078 Hz, Q about 0.097, raised to 0.1
     EXPECT_NEAR (centre, 2078.46, 0.01);
-    expectSameCoefficients (f.lowCut, designSection (16, double (float (centre)), 0.0, 0.1, rate, EqBand{}));
-    EXPECT_NEAR (delayCutCurve (f, std::log (centre), rate), 1.0, 1e-3) << "the band-pass peaks at 0 dB";
+    expectSameCoefficients (first, designSection (16, double (float (centre)), 0.0, 0.1, rate, EqBand{}));
+    EXPECT_NEAR (delayFilterCurve (delayWith (200.0f, 0.0f, 4), std::log (centre), rate), 1.0, 1e-3)
+        << "the band-pass peaks at 0 dB";
 
-    designDelayCutFilters (0.0f, 0.0f, 4, 0.0f, rate, f);
-    EXPECT_FALSE (f.lowCutOn) << "neither cut in use: no band-pass";
-    EXPECT_EQ (delayCutCurve (f, std::log (50.0), rate), 1.0);
+    designDelayFilters (delayWith (0.0f, 0.0f, 4), rate, first, second, firstOn, secondOn);
+    EXPECT_FALSE (firstOn) << "neither cut in use: no band-pass";
+    EXPECT_EQ (delayFilterCurve (delayWith (0.0f, 0.0f, 4), std::log (50.0), rate), 1.0);
 }
 
-TEST (DelayHelpers, CutCurveIsTheProductOfTheSections)
+TEST (DelayHelpers, FilterCurveIsTheProductOfTheSections)
 {
-    DelayCutFilters f;
-    designDelayCutFilters (1000.0f, 4000.0f, 0, 0.0f, rate, f);
-    const double at1k = delayCutCurve (f, std::log (1000.0), rate);
+    const auto delay = delayWith (1000.0f, 4000.0f, 1);
+    BiquadSection first, second;
+    bool firstOn = false, secondOn = false;
+    designDelayFilters (delay, rate, first, second, firstOn, secondOn);
     double re = 0.0, im = 0.0;
-    sectionResponse (f.highCut, 1000.0, rate, re, im);
-    EXPECT_NEAR (at1k, double (0.70710677f) * std::hypot (re, im), 1e-6) << "a cookbook cut is Q at its corner";
+    sectionResponse (second, 1000.0, rate, re, im);
+    EXPECT_NEAR (delayFilterCurve (delay, std::log (1000.0), rate), double (0.70710677f) * std::hypot (re, im), 1e-6)
+        << "a cookbook cut is Q at its corner";
 }
 
-TEST (DelayHelpers, WetLawByMixMode)
+TEST (DelayHelpers, WetLevelByMode)
 {
     struct Case
     {
         int mode;
-        float mix, level, channel;
-        double expected;
+        float mix, level, wetLeft, wetRight;
+        double left, right;
     };
     const Case cases[] = {
-        {0, 0.5f, 2.0f, 9.0f, 1.0},           {0, 0.5f, 9.0f, 0.0f, 2.0}, // level kept within 0 .. 4
-        {0, 0.5f, notANumber, 0.0f, 0.5},     {0, 1.5f, 1.0f, 0.0f, 1.0}, // mix kept within 0 .. 1
-        {1, 1.0f, 3.0f, 0.0f, 1.0},           {1, 0.5f, 3.0f, 0.0f, std::sin (0.5 * M_PI / 2.0)},
-        {3, 0.5f, 2.0f, 0.25f, 0.25},         {5, 1.0f, 0.5f, 0.8f, 0.4},
-        {2, 0.3f, 4.0f, 4.0f, double (0.3f)},
+        {0, 0.5f, 2.0f, 9.0f, 9.0f, 1.0, 1.0},
+        {0, 0.5f, 9.0f, 1.0f, 1.0f, 2.0, 2.0}, // level kept within 0 .. 4
+        {0, 0.5f, notANumber, 1.0f, 1.0f, 0.5, 0.5},
+        {0, 1.5f, 1.0f, 1.0f, 1.0f, 1.0, 1.0}, // mix kept within 0 .. 1
+        {1, 1.0f, 3.0f, 1.0f, 1.0f, 1.0, 1.0},
+        {1, 0.5f, 3.0f, 1.0f, 1.0f, std::sin (M_PI / 2.0 * 0.5), std::sin (M_PI / 2.0 * 0.5)},
+        {3, 0.5f, 2.0f, 0.25f, 0.75f, 0.25, 0.75},
+        {5, 1.0f, 0.5f, 0.8f, 0.2f, 0.4, 0.1},
+        {2, 0.3f, 4.0f, 4.0f, 4.0f, double (0.3f), double (0.3f)},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR (delayWetLevel (c.mode, c.mix, c.level, c.channel), c.expected, 1e-6) << "mode " << c.mode;
+    {
+        DelayBlock d;
+        d.delayMode = c.mode;
+        d.mix = c.mix;
+        d.outputLevel = c.level;
+        d.wetLeft = c.wetLeft;
+        d.wetRight = c.wetRight;
+        EXPECT_NEAR (delayWetLevel (d, 0), c.left, 1e-6) << "mode " << c.mode;
+        EXPECT_NEAR (delayWetLevel (d, 1), c.right, 1e-6) << "mode " << c.mode;
+    }
 }
 
-TEST (DelayHelpers, TapMarks)
+TEST (DelayHelpers, TapEchoes)
 {
-    const std::vector<DelayTap> taps = {
-        {500.0f, 0.5f, 0.0f},   {250.0f, 1.0f, -1.0f},          {9000.0f, 0.7f, 0.5f},
-        {250.0f, 0.001f, 1.0f}, {notANumber, 1.0f, notANumber},
-    };
-    const auto marks = delayTapMarks (taps, rate, 1.0, 0.5, -40.0);
+    DelayBlock d;
+    d.taps = 4;
+    d.tap2 = {500.0f, 0.5f, -1.0f};          // panned fully left: no right echo (-1000 dB)
+    d.tap3 = {notANumber, 1.0f, notANumber}; // plays 250 ms, centred
+    d.tap4 = {9000.0f, 0.001f, 0.5f};        // kept at 4 s; -60 dB under the floor on the left
+
+    std::vector<DelayEcho> echoes = {{375.0, 0, -6.0}, {375.0, 1, -6.0}}; // the first echoes
+    addTapEchoes (d, rate, 1.0, 0.5, -40.0, echoes);
 
     struct Expected
     {
         double timeMs;
-        bool right;
+        int side;
         double levelDb;
     };
     const Expected expected[] = {
-        {250.0, false, 0.0},                    // panned fully left: no right mark (-1000 dB)
-        {250.0, false, 0.0},                    // a time that is not a number plays 250 ms
-        {250.0, true, 20.0 * std::log10 (0.5)}, // ... and its right side
-        {500.0, false, 20.0 * std::log10 (0.5)},
-        {500.0, true, 20.0 * std::log10 (0.25)},
-        {4000.0, false, 20.0 * std::log10 (0.35)}, // kept at 4 s, half panned right keeps its left at 0.5
-        {4000.0, true, 20.0 * std::log10 (0.35)},
-    }; // the quiet fourth tap (-60 dB) is under the floor
-    ASSERT_EQ (marks.size(), std::size (expected));
-    for (size_t i = 0; i < marks.size(); ++i)
+        {250.0, 0, 0.0},  {250.0, 1, 20.0 * std::log10 (0.5)}, {375.0, 0, -6.0},
+        {375.0, 1, -6.0}, {500.0, 0, 20.0 * std::log10 (0.5)},
+    };
+    ASSERT_EQ (echoes.size(), std::size (expected));
+    for (size_t i = 0; i < echoes.size(); ++i)
     {
         SCOPED_TRACE (i);
-        EXPECT_NEAR (marks[i].timeMs, expected[i].timeMs, 1e-9);
-        EXPECT_EQ (marks[i].right, expected[i].right);
-        EXPECT_NEAR (marks[i].levelDb, expected[i].levelDb, 1e-6);
+        EXPECT_NEAR (echoes[i].timeMs, expected[i].timeMs, 1e-9);
+        EXPECT_EQ (echoes[i].side, expected[i].side);
+        EXPECT_NEAR (echoes[i].levelDb, expected[i].levelDb, 1e-6);
     }
 
+    d.taps = 1;
+    std::vector<DelayEcho> none;
+    addTapEchoes (d, rate, 1.0, 1.0, -100.0, none);
+    EXPECT_TRUE (none.empty()) << "one tap is the first echo only";
+
     // A time that does not fall on a whole sample is shown where the float samples put it.
-    const auto odd = delayTapMarks ({{333.3333f, 1.0f, 0.0f}}, 44100.0, 1.0, 1.0, -100.0);
+    d.taps = 2;
+    d.tap2 = {333.3333f, 1.0f, 0.0f};
+    std::vector<DelayEcho> odd;
+    addTapEchoes (d, 44100.0, 1.0, 1.0, -100.0, odd);
     ASSERT_EQ (odd.size(), 2u);
-    EXPECT_EQ (odd[0].timeMs, double (float (333.3333f / 1000.0 * 44100.0)) / 44100.0 * 1000.0);
+    EXPECT_EQ (odd[0].timeMs, double (float (333.3333f / 1000.0 * 44100.0)) * 1000.0 / 44100.0);
 }
 
 TEST (EffectHelpers, LimitingCurve)
@@ -175,13 +209,15 @@ TEST (EffectHelpers, CrossoverBandsSumFlat)
     for (bool steep : {false, true})
     {
         SCOPED_TRACE (steep ? "48 dB" : "24 dB");
+        EqBlock eq;
+        eq.steepCrossover = steep;
         for (double f : {40.0, 250.0, 400.0, 1000.0, 9000.0})
         {
-            const auto low = crossoverResponse (steep, 6, 400.0f, rate, f);
-            const auto high = crossoverResponse (steep, 0, 400.0f, rate, f);
+            const auto low = crossoverResponse (eq, rate, f, 6, 400.0f);
+            const auto high = crossoverResponse (eq, rate, f, 0, 400.0f);
             EXPECT_NEAR (std::abs (low + high), 1.0, 1e-3) << f;
         }
-        EXPECT_NEAR (20.0 * std::log10 (std::abs (crossoverResponse (steep, 6, 400.0f, rate, 400.0))), -6.0206, 1e-3);
+        EXPECT_NEAR (20.0 * std::log10 (std::abs (crossoverResponse (eq, rate, 400.0, 6, 400.0f))), -6.0206, 1e-3);
 
         // What the filter plays is what the page draws.
         CrossoverFilter filter;
@@ -193,7 +229,7 @@ TEST (EffectHelpers, CrossoverBandsSumFlat)
             sectionResponse (filter.section (i), 1000.0, rate, re, im);
             played *= std::complex<double> (re, im);
         }
-        EXPECT_NEAR (std::abs (played - crossoverResponse (steep, 6, 400.0f, rate, 1000.0)), 0.0, 1e-6);
+        EXPECT_NEAR (std::abs (played - crossoverResponse (eq, rate, 1000.0, 6, 400.0f)), 0.0, 1e-6);
     }
 }
 

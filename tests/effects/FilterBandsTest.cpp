@@ -198,3 +198,20 @@ TEST (FilterBands, SectionFiltersBothChannelsApart)
         EXPECT_EQ (section.process (0.0, 1), 0.0) << "the right channel has its own state";
     }
 }
+
+TEST (FilterBands, SameFilterDescriptionFieldByField)
+{
+    const EqBand band = bandOf (3, 900.0f);
+    EXPECT_TRUE (sameFilterDescription (band, band));
+
+    auto changed = band;
+    changed.matched = true;
+    EXPECT_FALSE (sameFilterDescription (band, changed));
+    changed = band;
+    changed.extraQ = 0.5f;
+    EXPECT_FALSE (sameFilterDescription (band, changed));
+
+    auto broken = band;
+    broken.gain = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE (sameFilterDescription (broken, broken)) << "a NaN field never equals, so it is designed again";
+}

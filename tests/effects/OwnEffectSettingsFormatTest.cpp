@@ -1,5 +1,5 @@
 #include "effects/OwnEffectSettingsFormat.h"
-#include "effects/JsonWriter.h"
+#include "app/JsonWriter.h"
 #include "effects/OwnEffectWords.h"
 #include "effects/OwnParameterTable.h"
 #include "tests/support/ChildProgram.h"
@@ -110,7 +110,7 @@ juce::String withEntry (const LiveDeviceStandIn& s, const char* block, const std
     auto form = parsed (settingsToJson (s));
     auto entry = form["whole"]["fields"][block];
     change (entry);
-    return toJsonOnOneLine (form);
+    return JsonWriter::compact (form);
 }
 
 std::vector<std::uint8_t> bytesOf (const juce::var& entry)
@@ -342,12 +342,12 @@ TEST (OwnEffectSettingsFormat, ADamagedBlockComesBackFromItsValuesAlone)
         "bytes that are no Base64");
     auto form = parsed (settingsToJson (s));
     form["whole"]["fields"].getDynamicObject()->removeProperty ("delay");
-    checkDelayFromValues (toJsonOnOneLine (form), "entry missing");
+    checkDelayFromValues (JsonWriter::compact (form), "entry missing");
 
     // Without "fields" no block is taken; the values still are.
     form = parsed (settingsToJson (s));
     form["whole"].getDynamicObject()->removeProperty ("fields");
-    const auto noFields = settingsFromJson (toJsonOnOneLine (form));
+    const auto noFields = settingsFromJson (JsonWriter::compact (form));
     ASSERT_TRUE (noFields.has_value());
     EXPECT_EQ (noFields->delay.left, 123.5f);
     EXPECT_EQ (noFields->reverb.width, 1.0f);
@@ -399,7 +399,7 @@ TEST (OwnEffectSettingsFormat, WholeMembersAreReadWithTheirLimits)
     {
         auto form = parsed (settingsToJson (s));
         change (*form["whole"].getDynamicObject());
-        return settingsFromJson (toJsonOnOneLine (form));
+        return settingsFromJson (JsonWriter::compact (form));
     };
 
     for (const auto& [stored, read] : {std::pair{juce::var (0), 1},
@@ -562,13 +562,13 @@ TEST (OwnEffectSettingsFormat, TheWriterWritesValidJsonOnOneLine)
     object->setProperty ("list", juce::Array<juce::var>{1, "two", juce::Array<juce::var>()});
     object->setProperty ("empty", new juce::DynamicObject());
 
-    EXPECT_EQ (toJsonOnOneLine (value),
+    EXPECT_EQ (JsonWriter::compact (value),
                utf8 ("{\"text\":\"q\\\"b\\\\s/\\n\\r\\t\\u0001\\u001f \xe2\x88\x92\xf0\x9f\x8e\xb5\",\"int\":42,"
                      "\"big\":1099511627776,\"double\":0.1,\"whole\":2.0,\"tiny\":1e-07,"
                      "\"float\":0.30000001192092896,\"notFinite\":null,\"yes\":true,\"nothing\":null,"
                      "\"list\":[1,\"two\",[]],\"empty\":{}}"));
 
-    const auto back = parsed (toJsonOnOneLine (value));
+    const auto back = parsed (JsonWriter::compact (value));
     EXPECT_EQ (back["text"].toString(), value["text"].toString());
     EXPECT_EQ (static_cast<double> (back["float"]), static_cast<double> (0.3f));
 }

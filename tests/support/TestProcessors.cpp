@@ -11,6 +11,14 @@ TestProcessorBase::~TestProcessorBase()
         onDestroy();
 }
 
+bool TestProcessorBase::isBusesLayoutSupported (const BusesLayout& layout) const
+{
+    if (acceptsStereo)
+        return true;
+    return layout.getMainInputChannelSet() == juce::AudioChannelSet::mono() &&
+           layout.getMainOutputChannelSet() == juce::AudioChannelSet::mono();
+}
+
 juce::AudioProcessor::BusesProperties TestProcessorBase::stereo()
 {
     return BusesProperties()

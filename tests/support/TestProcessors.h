@@ -46,7 +46,10 @@ public:
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock&) override {}
     void setStateInformation (const void*, int) override {}
-    bool isBusesLayoutSupported (const BusesLayout&) const override { return true; }
+    /** False: only the layout it was made with (a mono device stays mono). */
+    bool acceptsStereo = true;
+
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override;
 };
 
 /** Multiplies every channel by its gain. The gain is a plain float, changed only through

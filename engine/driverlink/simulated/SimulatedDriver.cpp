@@ -132,6 +132,9 @@ int SimulatedDriver::run (std::FILE* out, std::FILE* err)
         return 1;
     }
 
+    if (link.foundStale())
+        std::fprintf (out, "the block was left by programs that have ended; it was made afresh\n");
+
     auto& block = *link.block();
     auto& header = block.header;
     const int32_t self = currentProcessId();

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace quorlin::tolven
@@ -270,6 +271,42 @@ TEST (SharedMemoryBlock, aBlockOfAnotherUserIsNeverUsed)
     std::string error;
     EXPECT_FALSE (link.open (error));
     EXPECT_NE (error.find ("belongs to another user (uid 12345)"), std::string::npos) << error;
+}
+
+TEST (SharedMemoryBlock, aBlockThatAnotherUserKeepsClosedToUsIsRefusedAsTheirs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can run a side as another user";
+
+    const auto names = test::uniqueLinkNames();
+    DriverLink rootSide (names);
+    std::string error;
+    ASSERT_TRUE (rootSide.open (error)) << error;
+
+    // The other side runs as another user, for whom the block can't even be opened.
+    int answer[2];
+    ASSERT_EQ (::pipe (answer), 0);
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::close (answer[0]);
+        std::string text = "could not become another user";
+        if (::setgid (12345) == 0 && ::setuid (12345) == 0)
+        {
+            DriverLink other (names);
+            text = other.open (text) ? "opened" : text + (other.accessDenied() ? " [denied]" : "");
+        }
+        [[maybe_unused]] const auto written = ::write (answer[1], text.data(), text.size());
+        ::_exit (0);
+    }
+    ::close (answer[1]);
+    char buffer[512] = {};
+    [[maybe_unused]] const auto length = ::read (answer[0], buffer, sizeof (buffer) - 1);
+    ::close (answer[0]);
+    int status = 0;
+    ::waitpid (child, &status, 0);
+
+    EXPECT_STREQ (buffer, "can't open the shared memory: it belongs to another user (uid 0), so it is not used");
 }
 
 TEST (SharedMemoryBlock, anEventOfAnotherUserIsNeverUsed)

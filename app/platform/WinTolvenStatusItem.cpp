@@ -1,0 +1,126 @@
+#include "app/platform/WinTolvenStatusItem.h"
+
+#include "app/platform/NativeMenu.h"
+#include "app/platform/StatusIcon.h"
+#include "app/platform/X11Display.h"
+
+namespace quorlin::platform
+{
+namespace
+{
+    bool noTrayLogged = false;
+
+    bool findTrayHost()
+    {
+        // Opened before the first JUCE window, so X errors of JUCE's windows are not fatal.
+        if (X11Display::available() && X11Display::trayHostPresent())
+            return true;
+
+        if (!std::exchange (noTrayLogged, true))
+            juce::Logger::writeToLog ("TOLVEN: tray: this display has no system tray, so the tray item is not shown");
+
+        return false;
+    }
+} // namespace
+
+WinTolvenStatusItemDisplay::WinTolvenStatusItemDisplay() : trayHost (findTrayHost()) {}
+
+WinTolvenStatusItem::WinTolvenStatusItem (std::function<void (int)> callback, std::function<bool()> lightTaskbarReader)
+    : commandCallback (std::move (callback)), readLightTaskbar (std::move (lightTaskbarReader))
+{
+    // The icon's window stays off the screen until a tray host takes it in.
+    if (getPeer() != nullptr)
+        setTopLeftPosition (-32000, -32000);
+
+    update (0, "HALVERIN", {});
+    startTimer (2000);
+}
+
+WinTolvenStatusItem::~WinTolvenStatusItem()
+{
+    stopTimer();
+}
+
+void WinTolvenStatusItem::update (int newState, const std::string& tooltip, const std::vector<TolvenMenuItem>& rows)
+{
+    if (&rows != &items)
+        items = rows;
+
+    tooltipText = juce::String (juce::CharPointer_UTF8 (tooltip.c_str()));
+    setIconTooltip (tooltipText);
+
+    if (drawn && newState == state)
+        return;
+
+    state = newState;
+    redrawStatusIcon();
+}
+
+void WinTolvenStatusItem::setIndicator (uint32_t onDark, uint32_t onLight)
+{
+    if (coloured && onDark == colourOnDark && onLight == colourOnLight)
+        return;
+
+    colourOnDark = onDark;
+    colourOnLight = onLight;
+    coloured = true;
+
+    if (drawn)
+        redrawStatusIcon();
+}
+
+bool WinTolvenStatusItem::showNotification (const std::string&, const std::string&, const std::string&,
+                                            const std::string&, int, int)
+{
+    return false;
+}
+
+bool WinTolvenStatusItem::readTheme() const
+{
+    return readLightTaskbar ? readLightTaskbar() : false;
+}
+
+int WinTolvenStatusItem::smallIconMetric() const
+{
+    // A tray host gives the icon's window the size it shows icons at.
+    if (trayHost && isOnDesktop() && getHeight() > 1)
+        return getHeight();
+
+    const auto* primary = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    return juce::roundToInt (16.0 * (primary != nullptr ? primary->scale : 1.0));
+}
+
+void WinTolvenStatusItem::redrawStatusIcon()
+{
+    lightTaskbar = readTheme();
+    iconSize = StatusIcon::sizeFor (smallIconMetric());
+    drawn = true;
+
+    const auto colour = StatusIcon::colourFor (state, lightTaskbar, coloured, colourOnDark, colourOnLight);
+    image = StatusIcon::draw (state, iconSize, colour, -1.0);
+
+    if (trayHost)
+    {
+        setSize (iconSize, iconSize);
+        setIconImage (image, image);
+    }
+}
+
+void WinTolvenStatusItem::timerCallback()
+{
+    if (readTheme() != lightTaskbar || StatusIcon::sizeFor (smallIconMetric()) != iconSize)
+        redrawStatusIcon();
+}
+
+void WinTolvenStatusItem::mouseDown (const juce::MouseEvent&)
+{
+    NativeMenu::show (items, juce::Desktop::getMousePosition(), this, commandCallback);
+}
+
+std::unique_ptr<TolvenStatusItem> makeWinTolvenStatusItem (std::function<void (int)> commandCallback,
+                                                           std::function<bool()> lightTaskbar)
+{
+    return std::make_unique<WinTolvenStatusItem> (std::move (commandCallback), std::move (lightTaskbar));
+}
+
+} // namespace quorlin::platform

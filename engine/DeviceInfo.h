@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace quorlin::tolven
+{
+
+/** One entry of the session's list of audio interfaces: what the window shows and the session
+    chooses from. A value, copied freely; made on the message thread. */
+struct DeviceInfo
+{
+    juce::String name;
+    juce::StringArray inputNames;
+    juce::StringArray outputNames;
+    double sampleRate = 0.0;
+    int smallestBuffer = 0;
+    int largestBuffer = 0;
+    bool active = false;
+    juce::String heldBy;
+    int kind = 0; // 1 built-in, 3 Bluetooth, 4 AirPlay, 5 display, other values otherwise
+    int port = 0; // 2: the headphone jack of a built-in device
+    int inputLatency = -1;
+    int outputLatency = -1;
+    bool hasDriver = false;
+};
+
+/** An empty entry: no name, no channels, rate 0, latencies -1. */
+DeviceInfo clearDeviceInfo();
+
+/** An interface of the driver's list: the name, inputs "Input 1" and "Input 2", outputs
+    "Output 1" and "Output 2", a kind outside the listed ones, and a driver. */
+DeviceInfo driverDeviceInfo (const juce::String& name);
+
+/** The names in order, without the product's own drivers and the wrappers that can't serve
+    as an interface of their own. */
+juce::StringArray withoutOwnDevices (const juce::StringArray& names);
+
+} // namespace quorlin::tolven

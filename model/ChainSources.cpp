@@ -1,0 +1,181 @@
+#include "model/ChainSources.h"
+
+#include "app/JsonWriter.h"
+#include "app/SettingsFileStore.h"
+#include "model/PresetNameMatch.h"
+
+namespace quorlin::tolven
+{
+namespace
+{
+    const Preset* presetWithStem (const std::vector<Preset>& presets, const juce::String& stem)
+    {
+        if (stem.isEmpty())
+            return nullptr;
+
+        for (const auto& preset : presets)
+            if (preset.stem == stem)
+                return &preset;
+
+        return nullptr;
+    }
+
+    ChainOrigin originOf (int kind, const Preset& preset)
+    {
+        return {kind, preset.stem, preset.name};
+    }
+} // namespace
+
+ChainSources::ChainSources (const juce::File& dataFolder, bool readOnlyStore)
+    : file (dataFolder == juce::File() ? juce::File() : dataFolder.getChildFile (fileName)), readOnly (readOnlyStore)
+{
+    root = readSettingsFile (file, fileLimit, !readOnly);
+
+    if (root.getDynamicObject() == nullptr)
+        root = new juce::DynamicObject();
+}
+
+ChainSource ChainSources::sourceOf (const juce::String& key) const
+{
+    if (key.isEmpty())
+        return {};
+
+    const auto entry = root.getProperty (juce::Identifier (key), juce::var());
+
+    if (entry.getDynamicObject() == nullptr)
+        return {};
+
+    const auto source = entry.getProperty ("source", juce::var()).toString();
+    const auto stem = entry.getProperty ("preset", juce::var()).toString();
+
+    if (source == "track")
+        return {ChainSource::trackPlugins, {}};
+
+    if (source == "smart")
+        return {ChainSource::smart, {}};
+
+    if (source == "preset" && stem.isNotEmpty())
+        return {ChainSource::presetChoice, stem};
+
+    return {};
+}
+
+void ChainSources::setSource (const juce::String& key, const ChainSource& source)
+{
+    if (key.isEmpty())
+        return;
+
+    const auto current = sourceOf (key);
+
+    if (current.kind == source.kind && (source.kind != ChainSource::presetChoice || current.preset == source.preset))
+        return;
+
+    auto* object = root.getDynamicObject();
+
+    if (source.kind == ChainSource::automatic)
+    {
+        object->removeProperty (juce::Identifier (key));
+    }
+    else
+    {
+        auto* entry = new juce::DynamicObject();
+        entry->setProperty ("source", source.kind == ChainSource::presetChoice ? "preset"
+                                      : source.kind == ChainSource::smart      ? "smart"
+                                                                               : "track");
+
+        if (source.kind == ChainSource::presetChoice)
+            entry->setProperty ("preset", source.preset);
+
+        object->setProperty (juce::Identifier (key), juce::var (entry));
+    }
+
+    write();
+}
+
+void ChainSources::dropMissingPresets (const juce::StringArray& existingStems)
+{
+    auto* object = root.getDynamicObject();
+    juce::Array<juce::Identifier> gone;
+
+    for (const auto& member : object->getProperties())
+    {
+        const auto stem = member.value.getProperty ("preset", juce::var()).toString();
+
+        if (member.value.getDynamicObject() != nullptr && stem.isNotEmpty() && !existingStems.contains (stem))
+            gone.add (member.name);
+    }
+
+    for (const auto& key : gone)
+        object->removeProperty (key);
+
+    if (!gone.isEmpty())
+        write();
+}
+
+int ChainSources::count() const
+{
+    return root.getDynamicObject()->getProperties().size();
+}
+
+void ChainSources::write() const
+{
+    if (file == juce::File() || readOnly)
+        return;
+
+    file.getParentDirectory().createDirectory();
+    saveSettingsFile (file, JsonWriter::indented (root));
+}
+
+juce::String chainSourceKey (const juce::String& prefix, const juce::String& name, const juce::String& id)
+{
+    const auto key = id.isNotEmpty() ? "id:" + id : "name:" + foldTrackName (name);
+    return prefix.isNotEmpty() ? prefix + "|" + key : key;
+}
+
+ChainOrigin resolveChainSource (const ChainSource& source, const ChainOriginFacts& facts,
+                                const std::vector<Preset>& presets, const juce::String& defaultStem)
+{
+    if (source.kind == ChainSource::presetChoice)
+        if (const auto* chosen = presetWithStem (presets, source.preset))
+            return originOf (ChainOrigin::chosen, *chosen);
+
+    if (facts.followOwn && facts.inProject && source.kind != ChainSource::smart &&
+        (source.kind == ChainSource::trackPlugins || !facts.deviceCount.has_value() || *facts.deviceCount > 0))
+        return {ChainOrigin::ownPlugins, {}, {}};
+
+    PresetNameMatch match;
+
+    if (!facts.shortNames)
+        match = matchPresetByWords (facts.name, presets);
+    else if (facts.shortNameLength >= 1 && facts.shortNameLength <= 4)
+        match = matchPresetUniquely (facts.name, presets);
+    else
+        match = matchPresetByAbbreviation (facts.name, presets);
+
+    if (match.index >= 0 && match.index < (int)presets.size())
+        return originOf (ChainOrigin::byName, presets[(size_t)match.index]);
+
+    if (const auto* fallback = presetWithStem (presets, defaultStem))
+        return originOf (ChainOrigin::byDefault, *fallback);
+
+    return {};
+}
+
+juce::String chainSourceText (const ChainOrigin& origin)
+{
+    switch (origin.kind)
+    {
+    case ChainOrigin::ownPlugins:
+        return "The track's own plug-ins";
+    case ChainOrigin::byName:
+        return origin.presetName + ", from the track's name";
+    case ChainOrigin::chosen:
+        return origin.presetName + ", chosen for this track";
+    case ChainOrigin::byDefault:
+        return origin.presetName + ", your default preset";
+    default:
+        return "Dry, no preset for this track";
+    }
+}
+
+} // namespace quorlin::tolven

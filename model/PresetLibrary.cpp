@@ -1,0 +1,415 @@
+#include "model/PresetLibrary.h"
+
+#include "app/JsonWriter.h"
+#include "app/SettingsFileStore.h"
+#include "model/PresetNameMatch.h"
+#include "model/platform/Trash.h"
+
+#include <algorithm>
+
+namespace quorlin::tolven
+{
+namespace
+{
+    juce::File presetFolderOf (const juce::File& dataFolder)
+    {
+        return dataFolder == juce::File() ? juce::File() : dataFolder.getChildFile (PresetLibrary::folderName);
+    }
+
+    bool sameNameIgnoringCase (const juce::String& a, const juce::String& b)
+    {
+        return lowerText (a) == lowerText (b);
+    }
+
+    std::optional<Preset> readPresetFile (const juce::File& file, bool setAsideAllowed)
+    {
+        if (file.getSize() == 0)
+            return std::nullopt;
+
+        const auto json = readSettingsFile (file, PresetLibrary::presetFileLimit, setAsideAllowed);
+
+        if (json.getDynamicObject() == nullptr)
+            return std::nullopt;
+
+        if (isNewerPresetFile (json))
+        {
+            juce::Logger::writeToLog ("TOLVEN: left " + file.getFullPathName() +
+                                      " as it is: " + presetJsonProblem (json));
+            return std::nullopt;
+        }
+
+        Preset preset;
+
+        if (!presetFromJson (json, preset))
+        {
+            juce::Logger::writeToLog ("TOLVEN: " + file.getFullPathName() +
+                                      " holds no preset: " + presetJsonProblem (json));
+
+            if (setAsideAllowed)
+                setAsideUnreadable (file, false);
+
+            return std::nullopt;
+        }
+
+        preset.stem = file.getFileNameWithoutExtension();
+        return preset;
+    }
+} // namespace
+
+void loadPresetFolder (const juce::File& presetFolder, std::vector<Preset>& presets, juce::String& defaultStem,
+                       bool setAsideAllowed)
+{
+    presets.clear();
+    defaultStem.clear();
+
+    if (presetFolder == juce::File() || !presetFolder.isDirectory())
+        return;
+
+    std::vector<Preset> found;
+
+    for (const auto& file : presetFolder.findChildFiles (juce::File::findFiles, false, "*.json"))
+        if (file.getFileName() != PresetLibrary::orderFileName)
+            if (auto preset = readPresetFile (file, setAsideAllowed))
+                found.push_back (std::move (*preset));
+
+    std::stable_sort (found.begin(), found.end(),
+                      [] (const Preset& a, const Preset& b)
+                      {
+                          const auto nameA = lowerText (a.name), nameB = lowerText (b.name);
+
+                          if (nameA != nameB)
+                              return nameA < nameB;
+
+                          return a.stem < b.stem;
+                      });
+
+    const auto order = readSettingsFile (presetFolder.getChildFile (PresetLibrary::orderFileName),
+                                         PresetLibrary::orderFileLimit, setAsideAllowed);
+
+    if (auto* stems = order.getProperty ("order", juce::var()).getArray())
+    {
+        for (const auto& element : *stems)
+        {
+            const auto stem = element.toString();
+            const auto it = std::find_if (found.begin(), found.end(), [&] (const Preset& p) { return p.stem == stem; });
+
+            if (it != found.end())
+            {
+                presets.push_back (std::move (*it));
+                found.erase (it);
+            }
+        }
+    }
+
+    for (auto& preset : found)
+        presets.push_back (std::move (preset));
+
+    const auto wantedDefault = order.getProperty ("default", juce::var()).toString();
+
+    if (wantedDefault.isNotEmpty() &&
+        std::any_of (presets.begin(), presets.end(), [&] (const Preset& p) { return p.stem == wantedDefault; }))
+        defaultStem = wantedDefault;
+}
+
+std::vector<PresetSummary> presetSummaries (const juce::File& dataFolder)
+{
+    std::vector<Preset> presets;
+    juce::String defaultStem;
+    loadPresetFolder (presetFolderOf (dataFolder), presets, defaultStem, false);
+
+    std::vector<PresetSummary> summaries;
+
+    for (const auto& preset : presets)
+    {
+        PresetSummary summary;
+        summary.stem = preset.stem;
+        summary.name = preset.name;
+        summary.nameWords = preset.nameWords.joinIntoString (", ");
+        summary.plugins = (int)preset.plugins.size();
+        summary.audioUnits = (int)std::count_if (preset.plugins.begin(), preset.plugins.end(),
+                                                 [] (const PresetPlugin& p) { return p.kind == kindAudioUnit; });
+        summary.isDefault = preset.stem == defaultStem;
+        summaries.push_back (summary);
+    }
+
+    return summaries;
+}
+
+PresetLibrary::PresetLibrary (juce::File dataFolder, bool readOnlyLibrary, bool moveRemovedToTrash)
+    : data (std::move (dataFolder)), readOnly (readOnlyLibrary), toTrash (moveRemovedToTrash)
+{
+    reload();
+}
+
+juce::File PresetLibrary::presetFolder() const
+{
+    return presetFolderOf (data);
+}
+
+void PresetLibrary::reload()
+{
+    loadPresetFolder (presetFolder(), presetList, defaultPreset, !readOnly);
+}
+
+const Preset* PresetLibrary::find (const juce::String& stem) const
+{
+    const auto index = indexOf (stem);
+    return index >= 0 ? &presetList[(size_t)index] : nullptr;
+}
+
+Preset* PresetLibrary::findPreset (const juce::String& stem)
+{
+    const auto index = indexOf (stem);
+    return index >= 0 ? &presetList[(size_t)index] : nullptr;
+}
+
+int PresetLibrary::indexOf (const juce::String& stem) const
+{
+    if (stem.isEmpty())
+        return -1;
+
+    for (size_t i = 0; i < presetList.size(); ++i)
+        if (presetList[i].stem == stem)
+            return (int)i;
+
+    return -1;
+}
+
+juce::String PresetLibrary::uniqueName (const juce::String& wantedName, const juce::String& stemToLeaveOut) const
+{
+    auto name = wantedName.trim();
+
+    if (name.isEmpty())
+        name = "Preset";
+
+    auto isTaken = [&] (const juce::String& candidate)
+    {
+        return std::any_of (presetList.begin(), presetList.end(),
+                            [&] (const Preset& p) {
+                                return (stemToLeaveOut.isEmpty() || p.stem != stemToLeaveOut) &&
+                                       sameNameIgnoringCase (p.name, candidate);
+                            });
+    };
+
+    if (!isTaken (name))
+        return name;
+
+    for (int n = 2;; ++n)
+        if (const auto numbered = name + " " + juce::String (n); !isTaken (numbered))
+            return numbered;
+}
+
+juce::String PresetLibrary::add (const juce::String& name, std::vector<PresetPlugin> plugins,
+                                 juce::StringArray nameWords)
+{
+    Preset preset;
+    preset.name = uniqueName (name, {});
+    preset.stem = newPresetStem (preset.name, presetFolder(), presetList);
+    preset.nameWords = std::move (nameWords);
+    preset.plugins = std::move (plugins);
+    presetList.push_back (std::move (preset));
+
+    writePreset (presetList.back());
+    writeOrder();
+    changed();
+    return presetList.back().stem;
+}
+
+bool PresetLibrary::rename (const juce::String& stem, const juce::String& newName)
+{
+    auto* preset = findPreset (stem);
+
+    if (preset == nullptr || newName.trim().isEmpty())
+        return false;
+
+    const auto name = uniqueName (newName, stem);
+
+    if (name == preset->name)
+        return false;
+
+    preset->name = name;
+    writePreset (*preset);
+    changed();
+    return true;
+}
+
+juce::String PresetLibrary::duplicate (const juce::String& stem)
+{
+    const auto index = indexOf (stem);
+
+    if (index < 0)
+        return {};
+
+    Preset copy;
+    copy.name = uniqueName (presetList[(size_t)index].name + " copy", {});
+    copy.stem = newPresetStem (copy.name, presetFolder(), presetList);
+    copy.plugins = presetList[(size_t)index].plugins;
+
+    const auto inserted = presetList.insert (presetList.begin() + index + 1, std::move (copy));
+    writePreset (*inserted);
+    writeOrder();
+    changed();
+    return inserted->stem;
+}
+
+bool PresetLibrary::remove (const juce::String& stem)
+{
+    const auto index = indexOf (stem);
+
+    if (index < 0)
+        return false;
+
+    presetList.erase (presetList.begin() + index);
+
+    if (defaultPreset == stem)
+        defaultPreset.clear();
+
+    deletePresetFile (stem);
+    writeOrder();
+    changed();
+    return true;
+}
+
+bool PresetLibrary::move (int fromIndex, int toIndex)
+{
+    const int count = (int)presetList.size();
+
+    if (fromIndex < 0 || fromIndex >= count)
+        return false;
+
+    toIndex = juce::jlimit (0, count - 1, toIndex);
+
+    if (toIndex == fromIndex)
+        return false;
+
+    auto preset = std::move (presetList[(size_t)fromIndex]);
+    presetList.erase (presetList.begin() + fromIndex);
+    presetList.insert (presetList.begin() + toIndex, std::move (preset));
+
+    writeOrder();
+    changed();
+    return true;
+}
+
+bool PresetLibrary::setNameWords (const juce::String& stem, const juce::StringArray& phrases)
+{
+    auto* preset = findPreset (stem);
+
+    if (preset == nullptr || preset->nameWords == phrases)
+        return false;
+
+    preset->nameWords = phrases;
+    writePreset (*preset);
+    changed();
+    return true;
+}
+
+void PresetLibrary::setDefault (const juce::String& stem)
+{
+    const auto wanted = find (stem) != nullptr ? stem : juce::String();
+
+    if (wanted == defaultPreset)
+        return;
+
+    defaultPreset = wanted;
+    writeOrder();
+    changed();
+}
+
+bool PresetLibrary::setPlugins (const juce::String& stem, std::vector<PresetPlugin> plugins)
+{
+    auto* preset = findPreset (stem);
+
+    if (preset == nullptr)
+        return false;
+
+    preset->plugins = std::move (plugins);
+    writePreset (*preset);
+
+    if (onPresetPluginsChanged)
+        onPresetPluginsChanged (stem);
+
+    return true;
+}
+
+bool PresetLibrary::setPluginState (const juce::String& stem, int pluginIndex, const juce::MemoryBlock& state,
+                                    const juce::MemoryBlock& controllerState)
+{
+    auto* preset = findPreset (stem);
+
+    if (preset == nullptr || pluginIndex < 0 || pluginIndex >= (int)preset->plugins.size())
+        return false;
+
+    auto& plugin = preset->plugins[(size_t)pluginIndex];
+
+    if (plugin.state == state && plugin.controllerState == controllerState)
+        return false;
+
+    plugin.state = state;
+    plugin.controllerState = controllerState;
+    writePreset (*preset);
+
+    if (onPresetPluginsChanged)
+        onPresetPluginsChanged (stem);
+
+    return true;
+}
+
+void PresetLibrary::writePreset (const Preset& preset) const
+{
+    const auto folder = presetFolder();
+
+    if (folder == juce::File() || readOnly)
+        return;
+
+    folder.createDirectory();
+    saveSettingsFile (folder.getChildFile (preset.stem + ".json"), JsonWriter::indented (presetToJson (preset)),
+                      "your preset " + preset.name, false);
+}
+
+void PresetLibrary::writeOrder() const
+{
+    const auto folder = presetFolder();
+
+    if (folder == juce::File() || readOnly)
+        return;
+
+    juce::Array<juce::var> stems;
+
+    for (const auto& preset : presetList)
+        stems.add (preset.stem);
+
+    auto* order = new juce::DynamicObject();
+    order->setProperty ("order", stems);
+    order->setProperty ("default", defaultPreset);
+
+    folder.createDirectory();
+    saveSettingsFile (folder.getChildFile (orderFileName), JsonWriter::indented (juce::var (order)));
+}
+
+void PresetLibrary::deletePresetFile (const juce::String& stem) const
+{
+    const auto folder = presetFolder();
+
+    if (folder == juce::File() || readOnly)
+        return;
+
+    const auto file = folder.getChildFile (stem + ".json");
+    clearSaveFailure (file);
+
+    if (!file.existsAsFile())
+        return;
+
+    if (toTrash && quorlin::platform::moveFileToTrash (file))
+        return;
+
+    file.deleteFile();
+}
+
+void PresetLibrary::changed() const
+{
+    if (onChanged)
+        onChanged();
+}
+
+} // namespace quorlin::tolven

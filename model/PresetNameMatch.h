@@ -1,0 +1,71 @@
+#pragma once
+
+#include "model/Preset.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace quorlin::tolven
+{
+
+/** The result of a matcher: the matched preset's position in the list it was given (-1 for
+    none), the winning phrase's word count and matched characters (a whole word counts its
+    length, an abbreviation its score), the phrase in lower case, and whether an abbreviation
+    matched one of its words. */
+struct PresetNameMatch
+{
+    int index = -1;
+    int words = 0;
+    int letters = 0;
+    juce::String phrase;
+    bool abbreviated = false;
+};
+
+/** Picking a preset by a track's name: the user's phrases, folding, words and tokens of names,
+    the abbreviation score and the three matchers. Every case rule here is the program's own,
+    never the process locale's, so that a track plays the same preset on every system. Free
+    functions without state; message thread (any thread may call them). */
+
+/** The lower case of one character for all matching. */
+juce::juce_wchar lowerLetter (juce::juce_wchar c);
+juce::String lowerText (const juce::String& text);
+
+/** a, e, i, o, u and their lower-case accented forms à á â ä è é ê ì í ò ó ô ö ù ú ü. */
+bool isVowel (juce::juce_wchar c);
+
+/** 3 for a digit; 1 for an upper-case letter, 2 for any other letter; 0 for the rest. */
+int letterClass (juce::juce_wchar c);
+
+/** The user's text as phrases: cut at ",", ";" and line feeds, blanks made single, repeats
+    (letter case ignored) dropped, letters kept as typed. */
+juce::StringArray parseNameWords (const juce::String& text);
+
+/** The name in lower case with single blanks between its words. */
+juce::String foldTrackName (const juce::String& trackName);
+
+/** The phrase's words in lower case. */
+juce::StringArray wordsOf (const juce::String& phrase);
+
+/** The name cut at separators, between digits and letters and where the case changes
+    ("LeadVox2": lead, vox, 2; "VOXLead": vox, lead), in lower case. */
+juce::StringArray trackNameTokens (const juce::String& trackName);
+
+/** Whether the word occurs in the folded name, as a whole word or a part of one. */
+bool foldedNameHas (const juce::String& foldedName, const juce::String& word);
+
+/** How well the token abbreviates the word (both lower case): 0 for no abbreviation; its
+    length from three characters on; two- and one-character tokens count only where they
+    can't be a chance hit. */
+int abbreviationScore (const juce::String& token, const juce::String& word, bool lastOfLongName);
+
+/** The preset whose phrase has the most words (then the most letters) all in the name. */
+PresetNameMatch matchPresetByWords (const juce::String& trackName, const std::vector<Preset>& presets);
+
+/** As matchPresetByWords, where a word may also be matched by an abbreviating token. */
+PresetNameMatch matchPresetByAbbreviation (const juce::String& trackName, const std::vector<Preset>& presets);
+
+/** matchPresetByAbbreviation, but no match when another preset matches as well. */
+PresetNameMatch matchPresetUniquely (const juce::String& trackName, const std::vector<Preset>& presets);
+
+} // namespace quorlin::tolven

@@ -1,0 +1,158 @@
+#include "app/program/AppSetups.h"
+#include "app/DataFolder.h"
+#include "app/platform/PlatformServices.h"
+#include "app/platform/RegistryQueries.h"
+#include "links/scripts/DawScriptSwitches.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/TemporaryHome.h"
+#include "tests/support/TemporaryRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace quorlin::tolven;
+namespace reg = quorlin::platform::registry;
+
+namespace
+{
+struct ControllerSetupTest : ::testing::Test
+{
+    test::TemporaryHome home;
+    test::TemporaryRegistry registry;
+
+    /** A program folder with the executable, and the uninstaller when asked. */
+    juce::File executable (bool installed) const
+    {
+        const auto folder = home.home().getChildFile (installed ? "installed" : "build");
+        folder.createDirectory();
+        const auto program = folder.getChildFile ("HALVERIN");
+        program.create();
+        if (installed)
+            folder.getChildFile ("unins000.exe").create();
+        return program;
+    }
+};
+} // namespace
+
+TEST_F (ControllerSetupTest, StartNotesFollowWhetherDawScriptsAreWanted)
+{
+    const struct
+    {
+        const char* commandLine;
+        bool installed;
+        bool wanted;
+    } cases[] = {
+        {"", false, false},
+        {"", true, true},
+        {"--install-daw-scripts", false, true},
+        {"\"--install-daw-scripts\"", false, true},
+        {"'--install-daw-scripts'", false, true},
+        {"--no-daw-scripts", true, false},
+        {"--install-daw-scripts --no-daw-scripts", true, false},
+        {"'--no-daw-scripts' --install-daw-scripts", false, false},
+        {"--install-daw-scripts-now", false, false},
+        {"--with-daw", true, true},
+    };
+
+    for (auto& c : cases)
+    {
+        EXPECT_EQ (wantsDawScripts (c.commandLine, hasUninstaller (executable (c.installed))), c.wanted)
+            << c.commandLine;
+
+        const auto setup = controllerSetupFor (true, c.commandLine, executable (c.installed));
+        ASSERT_TRUE (setup.startNotes) << c.commandLine;
+        const auto notes = setup.startNotes();
+        EXPECT_EQ (notes, c.wanted ? juce::StringArray() : juce::StringArray (buildFolderNote())) << c.commandLine;
+    }
+
+    EXPECT_EQ (buildFolderNote(), "HALVERIN: run from its build folder, so it leaves the DAWs' script folders alone "
+                                  "(start it with --install-daw-scripts to have it put its scripts in place)");
+}
+
+TEST_F (ControllerSetupTest, OnlyTheRealProgramGetsProcessListsBackgroundJobsAndStartNotes)
+{
+    const auto report = controllerSetupFor (false, "", executable (false));
+    EXPECT_FALSE (report.realProgram);
+    EXPECT_FALSE (report.listRunningProcesses);
+    EXPECT_FALSE (report.listHungPrograms);
+    EXPECT_FALSE (report.runInBackground);
+    EXPECT_FALSE (report.startNotes);
+
+    // What both get.
+    for (auto* setup : {&report})
+    {
+        EXPECT_TRUE (setup->microphoneAccess && setup->askForMicrophone && setup->openMicrophoneSettings);
+        EXPECT_TRUE (setup->readLoginItem && setup->writeLoginItem && setup->installerRunning && setup->quit);
+    }
+
+    const auto real = controllerSetupFor (true, "", executable (false));
+    EXPECT_TRUE (real.realProgram);
+    EXPECT_EQ (real.timerMs, 1500);
+    EXPECT_EQ (real.noticeLogDelayMs, 1000);
+    EXPECT_EQ (real.undoOfferMs, 8000);
+    EXPECT_TRUE (real.newWindow && real.forceNewWindow && real.newWindowDefault);
+    EXPECT_EQ (real.windowSettingsFile, dataFolder().getChildFile ("tolven-window.json"));
+
+    const auto ownName = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileName();
+    EXPECT_TRUE (real.listRunningProcesses().contains (ownName));
+    EXPECT_FALSE (real.listHungPrograms().contains (ownName));
+    EXPECT_FALSE (real.installerRunning());
+    EXPECT_EQ (real.microphoneAccess(), MicrophoneAccess::allowed);
+}
+
+TEST_F (ControllerSetupTest, BackgroundJobsRunOnAThreadOfTheirOwn)
+{
+    const auto setup = controllerSetupFor (true, "", executable (false));
+    std::atomic<bool> ran{false}, elsewhere{false};
+    const auto caller = std::this_thread::get_id();
+
+    setup.runInBackground (
+        [&]
+        {
+            elsewhere.store (std::this_thread::get_id() != caller);
+            ran.store (true);
+        });
+
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return ran.load(); }));
+    EXPECT_TRUE (elsewhere.load());
+}
+
+TEST_F (ControllerSetupTest, TheLoginItemIsTheDriversOpenWithDawValue)
+{
+    const auto setup = controllerSetupFor (true, "", executable (false));
+    EXPECT_EQ (setup.readLoginItem(), LoginItemState::on); // missing reads on
+
+    EXPECT_EQ (setup.writeLoginItem (false), LoginItemState::off);
+    std::uint32_t stored = 9;
+    ASSERT_EQ (reg::readDword (reg::Hive::currentUser, quorlin::platform::driverKeyPath, "OpenWithDaw", stored),
+               reg::Status::ok);
+    EXPECT_EQ (stored, 0u);
+    EXPECT_EQ (setup.readLoginItem(), LoginItemState::off);
+    EXPECT_EQ (setup.writeLoginItem (true), LoginItemState::on);
+}
+
+TEST (AppSetupsCodes, PlatformCodesBecomeTheControllersStates)
+{
+    const struct
+    {
+        int code;
+        LoginItemState login;
+        MicrophoneAccess microphone;
+    } cases[] = {
+        {-1, LoginItemState::off, MicrophoneAccess::undecided},
+        {0, LoginItemState::off, MicrophoneAccess::undecided},
+        {1, LoginItemState::on, MicrophoneAccess::allowed},
+        {2, LoginItemState::needsApproval, MicrophoneAccess::refused},
+        {3, LoginItemState::notFound, MicrophoneAccess::undecided},
+        {4, LoginItemState::failed, MicrophoneAccess::undecided},
+        {5, LoginItemState::off, MicrophoneAccess::undecided},
+    };
+
+    for (auto& c : cases)
+    {
+        EXPECT_EQ (loginItemStateOfCode (c.code), c.login) << c.code;
+        EXPECT_EQ (microphoneAccessOfCode (c.code), c.microphone) << c.code;
+    }
+}

@@ -1,0 +1,201 @@
+#include "tests/app/OnScreenDisplay.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace quorlin::tolven::test
+{
+
+struct OnScreenDisplay::State
+{
+    Display* display = nullptr;
+    ::Window root = 0;
+    int screenNumber = 0;
+    ::Window tray = 0;
+    Atom trayOpcode = None;
+    int iconSize = 24;
+    std::vector<::Window> icons;
+    std::vector<::Window> windows;
+
+    unsigned long pixelOf (juce::Colour colour) const
+    {
+        // A TrueColor visual of depth 24, as Xvfb's default screen has.
+        return ((unsigned long)colour.getRed() << 16) | ((unsigned long)colour.getGreen() << 8) | colour.getBlue();
+    }
+
+    ::Window makeWindow (juce::Rectangle<int> area, juce::Colour colour)
+    {
+        XSetWindowAttributes attributes{};
+        attributes.background_pixel = pixelOf (colour);
+        attributes.override_redirect = True;
+        const auto window = XCreateWindow (display, root, area.getX(), area.getY(), (unsigned)area.getWidth(),
+                                           (unsigned)area.getHeight(), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                           CWBackPixel | CWOverrideRedirect, &attributes);
+        windows.push_back (window);
+        return window;
+    }
+};
+
+OnScreenDisplay::OnScreenDisplay() : state (std::make_unique<State>())
+{
+    state->display = XOpenDisplay (nullptr);
+
+    if (state->display == nullptr)
+        return;
+
+    state->screenNumber = DefaultScreen (state->display);
+    state->root = RootWindow (state->display, state->screenNumber);
+}
+
+OnScreenDisplay::~OnScreenDisplay()
+{
+    if (state->display == nullptr)
+        return;
+
+    // Docked icons belong to the program: they go back to the root, not down with the tray.
+    for (auto icon : state->icons)
+        XReparentWindow (state->display, icon, state->root, -32000, -32000);
+
+    for (auto window : state->windows)
+        XDestroyWindow (state->display, window);
+
+    XCloseDisplay (state->display);
+}
+
+bool OnScreenDisplay::isOpen() const
+{
+    return state->display != nullptr;
+}
+
+juce::Rectangle<int> OnScreenDisplay::screen() const
+{
+    if (state->display == nullptr)
+        return {};
+
+    return {0, 0, DisplayWidth (state->display, state->screenNumber),
+            DisplayHeight (state->display, state->screenNumber)};
+}
+
+void OnScreenDisplay::makeDesktop (juce::Colour colour)
+{
+    const auto window = state->makeWindow (screen(), colour);
+    XMapWindow (state->display, window);
+    XLowerWindow (state->display, window);
+    XSync (state->display, False);
+}
+
+void OnScreenDisplay::makeTrayHost (juce::Rectangle<int> area, juce::Colour colour, int iconSize)
+{
+    state->iconSize = iconSize;
+    state->tray = state->makeWindow (area, colour);
+    XMapRaised (state->display, state->tray);
+
+    const auto selectionName = "_NET_SYSTEM_TRAY_S" + std::to_string (state->screenNumber);
+    const auto selection = XInternAtom (state->display, selectionName.c_str(), False);
+    state->trayOpcode = XInternAtom (state->display, "_NET_SYSTEM_TRAY_OPCODE", False);
+    XSetSelectionOwner (state->display, selection, state->tray, CurrentTime);
+    XSelectInput (state->display, state->tray, SubstructureNotifyMask);
+    XSync (state->display, False);
+}
+
+int OnScreenDisplay::dockedIcons() const
+{
+    return (int)state->icons.size();
+}
+
+void OnScreenDisplay::serve()
+{
+    while (state->display != nullptr && XPending (state->display) > 0)
+    {
+        XEvent event;
+        XNextEvent (state->display, &event);
+
+        // SYSTEM_TRAY_REQUEST_DOCK, the one request an icon makes.
+        if (event.type != ClientMessage || event.xclient.message_type != state->trayOpcode ||
+            event.xclient.data.l[1] != 0)
+            continue;
+
+        const auto icon = (::Window)event.xclient.data.l[2];
+
+        if (std::find (state->icons.begin(), state->icons.end(), icon) == state->icons.end())
+            state->icons.push_back (icon);
+
+        const auto slot = (int)(std::find (state->icons.begin(), state->icons.end(), icon) - state->icons.begin());
+        const auto gap = 4;
+        XReparentWindow (state->display, icon, state->tray, gap + slot * (state->iconSize + gap), gap);
+        XResizeWindow (state->display, icon, (unsigned)state->iconSize, (unsigned)state->iconSize);
+        XMapRaised (state->display, icon);
+        XSync (state->display, False);
+    }
+}
+
+unsigned long OnScreenDisplay::makeOtherWindow (juce::Rectangle<int> area, juce::Colour colour)
+{
+    const auto window = state->makeWindow (area, colour);
+    XMapRaised (state->display, window);
+    XSync (state->display, False);
+    return window;
+}
+
+void OnScreenDisplay::raise (unsigned long window)
+{
+    XRaiseWindow (state->display, (::Window)window);
+    XSync (state->display, False);
+}
+
+void OnScreenDisplay::lower (unsigned long window)
+{
+    XLowerWindow (state->display, (::Window)window);
+    XSync (state->display, False);
+}
+
+void OnScreenDisplay::movePointer (juce::Point<int> to)
+{
+    XTestFakeMotionEvent (state->display, state->screenNumber, to.x, to.y, CurrentTime);
+    XSync (state->display, False);
+}
+
+void OnScreenDisplay::press (int button)
+{
+    XTestFakeButtonEvent (state->display, (unsigned)button, True, CurrentTime);
+    XSync (state->display, False);
+}
+
+void OnScreenDisplay::release (int button)
+{
+    XTestFakeButtonEvent (state->display, (unsigned)button, False, CurrentTime);
+    XSync (state->display, False);
+}
+
+juce::Image OnScreenDisplay::grab()
+{
+    const auto area = screen();
+    auto* shot = XGetImage (state->display, state->root, 0, 0, (unsigned)area.getWidth(), (unsigned)area.getHeight(),
+                            AllPlanes, ZPixmap);
+
+    if (shot == nullptr)
+        return {};
+
+    juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+        {
+            const auto value = XGetPixel (shot, x, y);
+            pixels.setPixelColour (x, y,
+                                   juce::Colour ((juce::uint8) ((value & shot->red_mask) >> 16),
+                                                 (juce::uint8) ((value & shot->green_mask) >> 8),
+                                                 (juce::uint8) (value & shot->blue_mask)));
+        }
+
+    XDestroyImage (shot);
+    return image;
+}
+
+} // namespace quorlin::tolven::test

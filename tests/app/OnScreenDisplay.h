@@ -1,0 +1,51 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <memory>
+
+namespace quorlin::tolven::test
+{
+
+/** A second client of the X display the program under test draws on: it plays the desktop
+    behind the windows, a system-tray host and another program's window, moves the real
+    pointer (XTest) and grabs the screen. For a display of the test's own, where nothing
+    else runs. Message thread of the test program. */
+class OnScreenDisplay
+{
+public:
+    OnScreenDisplay();
+    ~OnScreenDisplay();
+
+    bool isOpen() const;
+    juce::Rectangle<int> screen() const;
+
+    /** A window under all others, filling the screen. */
+    void makeDesktop (juce::Colour colour);
+
+    /** A tray host in the area: takes the display's system-tray selection and docks each
+        icon that asks, side by side, at the host's icon size. */
+    void makeTrayHost (juce::Rectangle<int> area, juce::Colour colour, int iconSize);
+    int dockedIcons() const;
+
+    /** Serves the tray host's requests; call it while the program runs. */
+    void serve();
+
+    /** Another program's window. */
+    unsigned long makeOtherWindow (juce::Rectangle<int> area, juce::Colour colour);
+    void raise (unsigned long window);
+    void lower (unsigned long window);
+
+    void movePointer (juce::Point<int> to);
+    void press (int button);
+    void release (int button);
+
+    /** The whole screen as it is drawn now. */
+    juce::Image grab();
+
+private:
+    struct State;
+    std::unique_ptr<State> state;
+};
+
+} // namespace quorlin::tolven::test
