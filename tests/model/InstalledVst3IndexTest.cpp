@@ -260,6 +260,13 @@ TEST_F (InstalledVst3IndexTest, TheWalkFindsModulesThreeLevelsDownOnce)
     EXPECT_EQ (found.size(), 7);
     EXPECT_EQ (found[6], "a/b/c/d/Level4.vst3");
 
+    // Paths that differ only in case are one module.
+    folder ("cases/x/Echo.vst3");
+    folder ("cases/x/ECHO.vst3");
+    juce::FileSearchPath cases;
+    cases.add (home.home().getChildFile ("cases"));
+    EXPECT_EQ (findVst3ModulesIn (cases).size(), 1);
+
     // The default folders of this platform include ~/.vst3, here in the test's home.
     folder (".vst3/Mine.vst3");
     bool mine = false;

@@ -74,9 +74,14 @@ TEST (PluginIdentity, FourCharacterCodes)
     };
 
     const Case cases[] = {
-        {"0x0000ABcd", 0xabcdu}, {"aufx", 0x61756678u},        {"0x12", 0x30783132u}, // four printable characters,
-                                                                                      // packed like any others
-        {"auf", std::nullopt},   {"0x1234567g", std::nullopt}, {"0x123456789", std::nullopt}, {"", std::nullopt},
+        {"0x0000ABcd", 0xabcdu},
+        {"aufx", 0x61756678u},
+        {"0x12", 0x30783132u}, // four printable characters,
+                               // packed like any others
+        {"auf", std::nullopt},
+        {"0x1234567g", std::nullopt},
+        {"0x123456789", std::nullopt},
+        {"", std::nullopt},
     };
 
     for (const auto& c : cases)
@@ -161,6 +166,17 @@ TEST (PluginIdentity, TheInstalledListKeepsItsGroupsInOrder)
     }
 
     EXPECT_EQ (list[0].id, classIdToHex (index.modules()[0].classes[0].classId));
+}
+
+TEST (PluginIdentity, TheMakersOwnPlugInsAreNeverListed)
+{
+    const auto index = indexOf (
+        {vst3Class ("Echo", " quorlin audio"), vst3Class ("Quorlin Tuner", "Other"), vst3Class ("Verb", "Acme")});
+    const auto list = listInstalledPlugins (
+        index, {{"aufx", "Q1", "Qrln", "Q", "Quorlin", "1"}}, {{"com.quorlin.x", "QUORLIN X", "", {}}}, {},
+        {bundle ("Old", "", "/v2/Quorlin Old.so")}, {bundle ("Quorlin Probe", "", "/v3/Probe.vst3")});
+    ASSERT_EQ (list.size(), 1u);
+    EXPECT_EQ (list[0].name, "Verb");
 }
 
 TEST (PluginIdentity, AFilesMakerIsGuessedOnlyFromExaminedPlugInsOfItsName)
