@@ -60,7 +60,17 @@ bool namesMatch (const juce::String& key, const InstalledPlugin& plugin)
     if (makerKey.isEmpty())
         return false;
 
-    return key == makerKey + nameKey || nameKey == makerKey + key;
+    if (key == makerKey + nameKey || nameKey == makerKey + key)
+        return true;
+
+    // A DAW shows "Acme Echo" for the class Echo of "Acme Inc.": the maker without its
+    // company words counts too.
+    const auto shortMakerKey = matchKey (normaliseMakerName (plugin.maker).joinIntoString ({}));
+
+    if (shortMakerKey.isEmpty() || shortMakerKey == makerKey)
+        return false;
+
+    return key == shortMakerKey + nameKey || nameKey == shortMakerKey + key;
 }
 
 juce::StringArray normaliseMakerName (const juce::String& maker)

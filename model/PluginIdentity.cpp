@@ -130,6 +130,10 @@ listInstalledPlugins (const InstalledVst3Index& index, const std::vector<AudioUn
     const auto addExamined =
         [&] (int format, const juce::String& name, const juce::String& maker, const juce::String& id, bool instrument)
     {
+        // The maker's own plug-ins are never listed, so nothing can be matched to them.
+        if (isMakersPlugIn (name) || isMakersPlugIn (maker))
+            return;
+
         InstalledPlugin p;
         p.format = format;
         p.name = name;
@@ -155,6 +159,9 @@ listInstalledPlugins (const InstalledVst3Index& index, const std::vector<AudioUn
 
     const auto addFile = [&] (int format, const BundleInfo& bundle, const juce::String& id, bool notExamined)
     {
+        if (isMakersPlugIn (bundle.name) || isMakersPlugIn (bundle.path.getFileName()))
+            return;
+
         InstalledPlugin p;
         p.format = format;
         p.name = bundle.name;

@@ -19,15 +19,12 @@ public:
     void releaseResources() override {}
 
     // audio thread: no allocation, no locks
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
-    {
-        buffer.applyGain (gain->get());
-    }
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { buffer.applyGain (gain->get()); }
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override
     {
         return layouts.getMainInputChannelSet() == layouts.getMainOutputChannelSet() &&
-               ! layouts.getMainOutputChannelSet().isDisabled();
+               !layouts.getMainOutputChannelSet().isDisabled();
     }
 
     double getTailLengthSeconds() const override { return 0.0; }
@@ -49,7 +46,7 @@ public:
     void setStateInformation (const void* data, int size) override
     {
         if (size >= 4)
-            *gain = juce::MemoryInputStream (data, (size_t) size, false).readFloat();
+            *gain = juce::MemoryInputStream (data, (size_t)size, false).readFloat();
     }
 
 private:
