@@ -3,6 +3,7 @@
 #include "effects/OwnCompressor.h"
 #include "effects/OwnEffectSettingsFormat.h"
 #include "effects/OwnEffectWords.h"
+#include "effects/OwnEq.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,12 +35,14 @@ std::unique_ptr<OwnEffectProcessor::Effect> makeEffectHolder (int kind)
     if (ownEffectKindOf (kind) == OwnEffectKind::compressor)
         return std::make_unique<OwnEffectProcessor::Holder<OwnCompressor, CompressorBlock>> (
             &LiveDeviceStandIn::compressor);
+    if (ownEffectKindOf (kind) == OwnEffectKind::eq)
+        return std::make_unique<OwnEffectProcessor::Holder<OwnEq, EqBlock>> (&LiveDeviceStandIn::eq);
     return std::make_unique<PassThroughEffect>();
 }
 
 bool OwnEffectProcessor::kindHasSound (OwnEffectKind k) noexcept
 {
-    return k == OwnEffectKind::compressor;
+    return k == OwnEffectKind::compressor || k == OwnEffectKind::eq;
 }
 
 OwnEffectProcessor::OwnEffectProcessor (const LiveDeviceStandIn& s)
