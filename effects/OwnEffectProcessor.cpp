@@ -4,6 +4,7 @@
 #include "effects/OwnEffectSettingsFormat.h"
 #include "effects/OwnEffectWords.h"
 #include "effects/OwnEq.h"
+#include "effects/OwnSaturator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,12 +38,15 @@ std::unique_ptr<OwnEffectProcessor::Effect> makeEffectHolder (int kind)
             &LiveDeviceStandIn::compressor);
     if (ownEffectKindOf (kind) == OwnEffectKind::eq)
         return std::make_unique<OwnEffectProcessor::Holder<OwnEq, EqBlock>> (&LiveDeviceStandIn::eq);
+    if (ownEffectKindOf (kind) == OwnEffectKind::saturator)
+        return std::make_unique<OwnEffectProcessor::Holder<OwnSaturator, SaturatorBlock>> (
+            &LiveDeviceStandIn::saturator);
     return std::make_unique<PassThroughEffect>();
 }
 
 bool OwnEffectProcessor::kindHasSound (OwnEffectKind k) noexcept
 {
-    return k == OwnEffectKind::compressor || k == OwnEffectKind::eq;
+    return k == OwnEffectKind::compressor || k == OwnEffectKind::eq || k == OwnEffectKind::saturator;
 }
 
 OwnEffectProcessor::OwnEffectProcessor (const LiveDeviceStandIn& s)

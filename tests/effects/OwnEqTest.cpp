@@ -1,4 +1,5 @@
 #include "effects/OwnEq.h"
+#include "tests/effects/SineProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -24,30 +25,13 @@ EqBand bandOf (int type, float hz, float gain, float q)
     return b;
 }
 
-// Plays a sine at a whole number of Hz through a fresh EQ and measures the level of the answer at
-// that frequency over one settled second (whole cycles, so the projection is exact).
+// The EQ's measured answer at a frequency, fresh from prepare.
 double measuredDb (const EqBlock& block, double hz)
 {
     OwnEq eq;
     eq.applySettings (block);
     eq.prepare (rate);
-    const int settle = 24000, length = 48000;
-    std::vector<float> left (size_t (settle + length)), right;
-    for (size_t i = 0; i < left.size(); ++i)
-        left[i] = float (0.25 * std::sin (2.0 * std::numbers::pi * hz * double (i) / rate));
-    right = left;
-    for (int start = 0; start < int (left.size()); start += 256)
-        eq.process (left.data() + start, right.data() + start, std::min (256, int (left.size()) - start));
-
-    double s = 0.0, c = 0.0;
-    for (int i = settle; i < settle + length; ++i)
-    {
-        const double w = 2.0 * std::numbers::pi * hz * double (i) / rate;
-        s += double (left[size_t (i)]) * std::sin (w);
-        c += double (left[size_t (i)]) * std::cos (w);
-    }
-    const double amplitude = 2.0 * std::hypot (s, c) / double (length);
-    return 20.0 * std::log10 (amplitude / 0.25);
+    return probes::measuredGainDb (eq, hz, rate);
 }
 
 std::vector<float> play (OwnEq& eq, std::vector<float> signal, int blockSize = 64)
