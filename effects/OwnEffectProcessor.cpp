@@ -4,6 +4,7 @@
 #include "effects/OwnEffectSettingsFormat.h"
 #include "effects/OwnEffectWords.h"
 #include "effects/OwnEq.h"
+#include "effects/OwnReverb.h"
 #include "effects/OwnSaturator.h"
 
 #include <algorithm>
@@ -33,6 +34,8 @@ std::unique_ptr<OwnEffectProcessor::Effect> makeEffectHolder (int kind)
 {
     if (kind < firstOwnEffectKind || kind > lastOwnEffectKind)
         return nullptr;
+    if (ownEffectKindOf (kind) == OwnEffectKind::reverb)
+        return std::make_unique<OwnEffectProcessor::Holder<OwnReverb, ReverbBlock>> (&LiveDeviceStandIn::reverb);
     if (ownEffectKindOf (kind) == OwnEffectKind::compressor)
         return std::make_unique<OwnEffectProcessor::Holder<OwnCompressor, CompressorBlock>> (
             &LiveDeviceStandIn::compressor);
@@ -46,7 +49,8 @@ std::unique_ptr<OwnEffectProcessor::Effect> makeEffectHolder (int kind)
 
 bool OwnEffectProcessor::kindHasSound (OwnEffectKind k) noexcept
 {
-    return k == OwnEffectKind::compressor || k == OwnEffectKind::eq || k == OwnEffectKind::saturator;
+    return k == OwnEffectKind::reverb || k == OwnEffectKind::compressor || k == OwnEffectKind::eq ||
+           k == OwnEffectKind::saturator;
 }
 
 OwnEffectProcessor::OwnEffectProcessor (const LiveDeviceStandIn& s)

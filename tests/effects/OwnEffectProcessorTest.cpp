@@ -353,7 +353,10 @@ TEST (OwnEffectProcessor, NamesSayWhatPlays)
 
     LiveDeviceStandIn reverb;
     reverb.kind = OwnEffectKind::reverb;
-    EXPECT_EQ (OwnEffectProcessor (reverb).getName(), "HALVERIN's Reverb (not built yet: plays dry)");
+    EXPECT_EQ (OwnEffectProcessor (reverb).getName(), "HALVERIN's Reverb");
+    LiveDeviceStandIn gate;
+    gate.kind = OwnEffectKind::gate;
+    EXPECT_EQ (OwnEffectProcessor (gate).getName(), "HALVERIN's Gate (not built yet: plays dry)");
 
     LiveDeviceStandIn nothing;
     OwnEffectProcessor empty (nothing);
