@@ -279,6 +279,9 @@ void OwnEq::process (float* left, float* right, int n) noexcept
     for (auto& band : bandSections)
         for (auto& section : band)
             section.flushTinyState();
+    for (auto* filter :
+         {&lowSplitLowpass, &lowSplitHighpass, &midLowpass, &highHighpass, &lowAlignLowpass, &lowAlignHighpass})
+        filter->flushTinyState();
 }
 
 double eqResponseDb (const EqBlock& block, double hz, double sampleRate) noexcept

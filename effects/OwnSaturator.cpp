@@ -322,9 +322,20 @@ void OwnSaturator::process (float* left, float* right, int n) noexcept
     driveGain = {driveTarget, 0.0f};
     outputGain = {outputTarget, 0.0f};
 
+    // Decaying states never linger in subnormal numbers.
+    auto flush = [] (float& v)
+    {
+        if (std::abs (v) < 1e-20f)
+            v = 0.0f;
+    };
     for (int c = 0; c < 2; ++c)
-        if (std::abs (toneState[c]) < 1e-20f)
-            toneState[c] = 0.0f;
+    {
+        for (auto* state :
+             {&toneState[c], &dcLastIn[c], &dcLastOut[c], &shaperLowCutState[c], &allPassLastIn[c], &allPassLastOut[c]})
+            flush (*state);
+        for (auto& stage : splitState)
+            flush (stage[c]);
+    }
     for (auto* section : {&preHighPass[0], &preHighPass[1], &preLowPass, &shaperLowCut, &postHighCut})
         section->flushTinyState();
 }

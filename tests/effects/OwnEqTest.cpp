@@ -236,3 +236,37 @@ TEST (OwnEq, NonFiniteInputLeavesNoLastingHarm)
     for (const float v : out)
         ASSERT_TRUE (std::isfinite (v));
 }
+
+TEST (OwnEq, SwitchedOffCutsStopAtOnceWhileBellsFadeOut)
+{
+    struct Case
+    {
+        EqBand band;
+        bool stopsAtOnce;
+    };
+    const Case cases[] = {{bandOf (0, 2000.0f, 0.0f, 0.71f), true}, {bandOf (3, 2000.0f, 9.0f, 0.71f), false}};
+    for (const auto& c : cases)
+    {
+        EqBlock block;
+        block.bands[5] = c.band;
+        OwnEq eq;
+        eq.applySettings (block);
+        eq.prepare (rate);
+        std::vector<float> tone (24000);
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = float (0.5 * std::sin (2.0 * std::numbers::pi * 2000.0 * double (i) / rate));
+        play (eq, tone);
+
+        block.bands[5].on = false;
+        eq.applySettings (block);
+        const auto out = play (eq, tone);
+        int unchanged = 0;
+        for (size_t i = 0; i < 256; ++i)
+            unchanged += out[i] == tone[i] ? 1 : 0;
+        if (c.stopsAtOnce)
+            EXPECT_EQ (unchanged, 256) << "a cut stops on the first sample";
+        else
+            EXPECT_LT (unchanged, 16) << "a bell fades out";
+        EXPECT_EQ (out.back(), tone.back()) << "and in the end the band is gone";
+    }
+}
