@@ -482,6 +482,13 @@ void expectProcessorPlaysKernel (const LiveDeviceStandIn& s, const Block& block)
         }
     }
     EXPECT_TRUE (changed) << p.getName() << " changes the sound";
+
+    // A reset at the prepared rate takes no new memory either (the reverb prepares itself again).
+    countingAllocations = true;
+    allocationsSeen = 0;
+    p.reset();
+    countingAllocations = false;
+    EXPECT_EQ (allocationsSeen, 0) << p.getName();
 }
 } // namespace
 
