@@ -1,6 +1,9 @@
 #include "effects/FilterBands.h"
 #include "effects/OwnCompressor.h"
 #include "effects/OwnDelay.h"
+#include "effects/OwnEq.h"
+#include "effects/OwnReverb.h"
+#include "effects/OwnSaturator.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
@@ -152,6 +155,92 @@ void juceIirFilter (benchmark::State& state)
     *filter.state = *juce::dsp::IIR::Coefficients<float>::makePeakFilter (rate, 1000.0f, 1.0f, 2.0f);
     runJuceCounterpart (state, filter);
 }
+
+// The EQ with five sections playing: a 24 dB low cut, two bells and a high shelf.
+void ownEq (benchmark::State& state)
+{
+    runOwnEffect<quorlin::tolven::OwnEq> (state,
+                                          [] (auto& eq)
+                                          {
+                                              quorlin::tolven::EqBlock s;
+                                              const int types[] = {1, 3, 3, 5};
+                                              const float hz[] = {80.0f, 400.0f, 2500.0f, 8000.0f};
+                                              for (int i = 0; i < 4; ++i)
+                                              {
+                                                  s.bands[i].on = true;
+                                                  s.bands[i].type = types[i];
+                                                  s.bands[i].hz = hz[i];
+                                                  s.bands[i].gain = 4.0f;
+                                              }
+                                              eq.applySettings (s);
+                                          });
+}
+
+// The same five sections as juce_dsp IIR filters in series.
+struct JuceFiveSections
+{
+    using Filter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
+    Filter filters[5];
+
+    void prepare (const juce::dsp::ProcessSpec& spec)
+    {
+        using C = juce::dsp::IIR::Coefficients<float>;
+        *filters[0].state = *C::makeHighPass (rate, 80.0f, 0.5411961f);
+        *filters[1].state = *C::makeHighPass (rate, 80.0f, 1.306563f);
+        *filters[2].state = *C::makePeakFilter (rate, 400.0f, 0.71f, 1.585f);
+        *filters[3].state = *C::makePeakFilter (rate, 2500.0f, 0.71f, 1.585f);
+        *filters[4].state = *C::makeHighShelf (rate, 8000.0f, 0.71f, 1.585f);
+        for (auto& f : filters)
+            f.prepare (spec);
+    }
+
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+    {
+        for (auto& f : filters)
+            f.process (context);
+    }
+};
+
+void juceIirFilters (benchmark::State& state)
+{
+    JuceFiveSections filters;
+    runJuceCounterpart (state, filters);
+}
+
+// The saturator at its defaults: soft curve at 6 dB, tone filter and DC blocker on.
+void ownSaturator (benchmark::State& state)
+{
+    runOwnEffect<quorlin::tolven::OwnSaturator> (state, [] (auto&) {});
+}
+
+void juceWaveShaper (benchmark::State& state)
+{
+    juce::dsp::WaveShaper<float> shaper{[] (float x) { return std::tanh (1.9952623f * x); }};
+    runJuceCounterpart (state, shaper);
+}
+
+// The reverb at its defaults but fully wet, so that both the mix and a core work on every block.
+void ownReverb (benchmark::State& state)
+{
+    runOwnEffect<quorlin::tolven::OwnReverb> (state,
+                                              [] (auto& reverb)
+                                              {
+                                                  quorlin::tolven::ReverbBlock s;
+                                                  s.mix = 1.0f;
+                                                  reverb.applySettings (s);
+                                              });
+}
+
+void juceReverb (benchmark::State& state)
+{
+    juce::dsp::Reverb reverb;
+    juce::dsp::Reverb::Parameters p;
+    p.wetLevel = 1.0f;
+    p.dryLevel = 0.0f;
+    reverb.setParameters (p);
+    runJuceCounterpart (state, reverb);
+}
+
 // The delay at its defaults (375 ms, feedback 0.35, mix 0.3) with both feedback cuts on: the plain form.
 void ownDelay (benchmark::State& state)
 {
@@ -223,3 +312,9 @@ BENCHMARK (ownCompressor)->Arg (32)->Arg (256);
 BENCHMARK (juceCompressor)->Arg (32)->Arg (256);
 BENCHMARK (ownBiquadSection)->Arg (32)->Arg (256);
 BENCHMARK (juceIirFilter)->Arg (32)->Arg (256);
+BENCHMARK (ownEq)->Arg (32)->Arg (256);
+BENCHMARK (juceIirFilters)->Arg (32)->Arg (256);
+BENCHMARK (ownSaturator)->Arg (32)->Arg (256);
+BENCHMARK (juceWaveShaper)->Arg (32)->Arg (256);
+BENCHMARK (ownReverb)->Arg (32)->Arg (256);
+BENCHMARK (juceReverb)->Arg (32)->Arg (256);

@@ -31,6 +31,12 @@ public:
             s.clearState();
     }
 
+    void flushTinyState() noexcept
+    {
+        for (auto& s : sections)
+            s.flushTinyState();
+    }
+
     int sectionCount() const noexcept { return count; }
     const BiquadSection& section (int index) const noexcept { return sections[index]; }
 

@@ -4,6 +4,9 @@
 #include "effects/OwnDelay.h"
 #include "effects/OwnEffectSettingsFormat.h"
 #include "effects/OwnEffectWords.h"
+#include "effects/OwnEq.h"
+#include "effects/OwnReverb.h"
+#include "effects/OwnSaturator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,11 +37,18 @@ std::unique_ptr<OwnEffectProcessor::Effect> makeEffectHolder (int kind)
         return nullptr;
     switch (ownEffectKindOf (kind))
     {
+    case OwnEffectKind::reverb:
+        return std::make_unique<OwnEffectProcessor::Holder<OwnReverb, ReverbBlock>> (&LiveDeviceStandIn::reverb);
+    case OwnEffectKind::delay:
+        return std::make_unique<OwnEffectProcessor::Holder<OwnDelay, DelayBlock>> (&LiveDeviceStandIn::delay);
     case OwnEffectKind::compressor:
         return std::make_unique<OwnEffectProcessor::Holder<OwnCompressor, CompressorBlock>> (
             &LiveDeviceStandIn::compressor);
-    case OwnEffectKind::delay:
-        return std::make_unique<OwnEffectProcessor::Holder<OwnDelay, DelayBlock>> (&LiveDeviceStandIn::delay);
+    case OwnEffectKind::eq:
+        return std::make_unique<OwnEffectProcessor::Holder<OwnEq, EqBlock>> (&LiveDeviceStandIn::eq);
+    case OwnEffectKind::saturator:
+        return std::make_unique<OwnEffectProcessor::Holder<OwnSaturator, SaturatorBlock>> (
+            &LiveDeviceStandIn::saturator);
     default:
         break;
     }
@@ -47,7 +57,8 @@ std::unique_ptr<OwnEffectProcessor::Effect> makeEffectHolder (int kind)
 
 bool OwnEffectProcessor::kindHasSound (OwnEffectKind k) noexcept
 {
-    return k == OwnEffectKind::compressor || k == OwnEffectKind::delay;
+    return k == OwnEffectKind::reverb || k == OwnEffectKind::delay || k == OwnEffectKind::compressor ||
+           k == OwnEffectKind::eq || k == OwnEffectKind::saturator;
 }
 
 OwnEffectProcessor::OwnEffectProcessor (const LiveDeviceStandIn& s)

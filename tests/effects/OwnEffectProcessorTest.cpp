@@ -1,5 +1,8 @@
 #include "effects/OwnEffectProcessor.h"
 #include "effects/OwnCompressor.h"
+#include "effects/OwnEq.h"
+#include "effects/OwnReverb.h"
+#include "effects/OwnSaturator.h"
 
 #include <gtest/gtest.h>
 
@@ -353,7 +356,10 @@ TEST (OwnEffectProcessor, NamesSayWhatPlays)
 
     LiveDeviceStandIn reverb;
     reverb.kind = OwnEffectKind::reverb;
-    EXPECT_EQ (OwnEffectProcessor (reverb).getName(), "HALVERIN's Reverb (not built yet: plays dry)");
+    EXPECT_EQ (OwnEffectProcessor (reverb).getName(), "HALVERIN's Reverb");
+    LiveDeviceStandIn gate;
+    gate.kind = OwnEffectKind::gate;
+    EXPECT_EQ (OwnEffectProcessor (gate).getName(), "HALVERIN's Gate (not built yet: plays dry)");
 
     LiveDeviceStandIn nothing;
     OwnEffectProcessor empty (nothing);
@@ -438,4 +444,70 @@ TEST (OwnEffectProcessor, BusLayoutsAndPluginFacts)
     EXPECT_EQ (p.getProgramName (0), "");
     EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
     EXPECT_EQ (p.getBypassParameter(), nullptr);
+}
+
+namespace
+{
+// Plays the settings through a processor and through the bare kernel side by side; both must agree
+// sample for sample, and the processor's blocks allocate nothing.
+template <typename Kernel, typename Block>
+void expectProcessorPlaysKernel (const LiveDeviceStandIn& s, const Block& block)
+{
+    OwnEffectProcessor p (s);
+    p.prepareToPlay (48000.0, 256);
+    EXPECT_EQ (p.getName().contains ("not built"), false) << p.getName();
+
+    Kernel reference;
+    reference.applySettings (block);
+    reference.prepare (48000.0);
+
+    bool changed = false;
+    for (int i = 0; i < 8; ++i)
+    {
+        auto b = signal (2, 256, i * 256);
+        const auto in = b;
+        std::vector<float> left (in.getReadPointer (0), in.getReadPointer (0) + 256);
+        std::vector<float> right (in.getReadPointer (1), in.getReadPointer (1) + 256);
+        countingAllocations = true;
+        allocationsSeen = 0;
+        play (p, b);
+        countingAllocations = false;
+        EXPECT_EQ (allocationsSeen, 0) << p.getName();
+        reference.process (left.data(), right.data(), 256);
+        for (int k = 0; k < 256; ++k)
+        {
+            ASSERT_EQ (b.getSample (0, k), left[size_t (k)]) << p.getName() << " " << i << " " << k;
+            ASSERT_EQ (b.getSample (1, k), right[size_t (k)]) << p.getName() << " " << i << " " << k;
+            changed = changed || b.getSample (0, k) != in.getSample (0, k);
+        }
+    }
+    EXPECT_TRUE (changed) << p.getName() << " changes the sound";
+
+    // A reset at the prepared rate takes no new memory either (the reverb prepares itself again).
+    countingAllocations = true;
+    allocationsSeen = 0;
+    p.reset();
+    countingAllocations = false;
+    EXPECT_EQ (allocationsSeen, 0) << p.getName();
+}
+} // namespace
+
+TEST (OwnEffectProcessor, PlaysTheEqSaturatorAndReverbKernelsOnTheirBlocks)
+{
+    LiveDeviceStandIn eq;
+    eq.kind = OwnEffectKind::eq;
+    eq.eq.bands[0].on = true;
+    eq.eq.bands[0].gain = 6.0f;
+    expectProcessorPlaysKernel<OwnEq> (eq, eq.eq);
+
+    LiveDeviceStandIn saturator;
+    saturator.kind = OwnEffectKind::saturator;
+    saturator.saturator.drive = 18.0f;
+    expectProcessorPlaysKernel<OwnSaturator> (saturator, saturator.saturator);
+
+    LiveDeviceStandIn reverb;
+    reverb.kind = OwnEffectKind::reverb;
+    reverb.reverb.predelay = 0.0f;
+    reverb.reverb.mix = 0.6f;
+    expectProcessorPlaysKernel<OwnReverb> (reverb, reverb.reverb);
 }
