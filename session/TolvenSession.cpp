@@ -34,7 +34,6 @@ bool TolvenSession::supportReport (const juce::File& output, const juce::StringA
     input.programLine =
         theSetup.buildText.isNotEmpty() ? theSetup.buildText : juce::String ("HALVERIN (version not given)");
     input.dataFolder = theSetup.dataFolder;
-    input.interfaceLines.add ("Interface: none chosen, not open now");
     input.armedChainLines = armedChainLines;
     return writeSupportReport (output, input);
 }
