@@ -1,5 +1,6 @@
 #include "engine/MonitorEngine.h"
 
+#include "engine/DeviceAudioSource.h"
 #include "engine/DriverAudioSource.h"
 #include "engine/DriverInterfaces.h"
 #include "engine/EngineCrashSteps.h"
@@ -101,6 +102,13 @@ namespace
 MonitorEngine::MonitorEngine (std::unique_ptr<AudioSource> audioSource) : source (std::move (audioSource))
 {
     guard.setCeiling (OutputGuard::highestCeiling);
+}
+
+MonitorEngine::MonitorEngine (std::unique_ptr<juce::AudioIODeviceType> deviceType)
+    : MonitorEngine (std::unique_ptr<AudioSource> (std::make_unique<DeviceAudioSource> (
+          std::move (deviceType), [this] (const juce::String& name) { return rateOf ? rateOf (name) : 0.0; },
+          [this] (const juce::String& name, bool inputSide) { return latencyOf ? latencyOf (name, inputSide) : -1; })))
+{
 }
 
 MonitorEngine::~MonitorEngine()

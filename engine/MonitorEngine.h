@@ -11,6 +11,7 @@
 #include "engine/OutputGuard.h"
 #include "engine/SlotSet.h"
 
+#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_events/juce_events.h>
 
 #include <atomic>
@@ -34,6 +35,8 @@ class MonitorEngine : public AudioSourceClient, private juce::Timer
 public:
     /** The source may be null until setSource gives one. */
     explicit MonitorEngine (std::unique_ptr<AudioSource> source = {});
+    /** Plays through interfaces of this device type, lending it rateOf and latencyOf. */
+    explicit MonitorEngine (std::unique_ptr<juce::AudioIODeviceType> deviceType);
     ~MonitorEngine() override;
 
     //==============================================================================
