@@ -2,6 +2,7 @@
 #include "engine/MonitorEngine.h"
 #include "engine/SimulatedDeviceType.h"
 #include "tests/engine/EngineTestBench.h"
+#include "tests/support/JackDummyServer.h"
 
 #include <gtest/gtest.h>
 
@@ -395,6 +396,127 @@ TEST (DeviceAudioSourceEngine, LendsTheEnginesRateAndLatencyAnswers)
     setup.inputDevice = "Mic box";
     EXPECT_TRUE (engine.start (setup).startsWith ("Mic box runs at 96000 Hz and Studio at 48000 Hz"));
     EXPECT_EQ (engine.getProblemCode(), 3);
+}
+
+} // namespace
+
+namespace
+{
+
+//==============================================================================
+// The engine over JUCE's JACK device type, on a real JACK server with its dummy backend. The
+// test client "feeder" stands as the interface: its outputs are the inputs JUCE opens, and
+// JUCE's outputs come back to its inputs.
+
+float feed (int channel, juce::int64 position)
+{
+    const auto k = (double)position;
+    return (channel == 0 ? 0.4f : 0.2f) * (float)(0.6 * std::sin (k * 0.013) + 0.4 * std::sin (k * 0.0071));
+}
+
+/** The delay at which `heard` is `gain` times the channel's feed, over a stretch of `length`
+    samples from `from`, or -1. */
+int delayOf (const std::vector<float>& heard, int channel, float gain, size_t from, size_t length)
+{
+    for (int delay = 0; delay <= 4096; ++delay)
+    {
+        bool matches = from + length <= heard.size() && (juce::int64)from >= delay;
+        for (size_t k = from; matches && k < from + length; ++k)
+            matches = std::abs (heard[k] - gain * feed (channel, (juce::int64)k - delay)) < 1e-4f;
+        if (matches)
+            return delay;
+    }
+    return -1;
+}
+
+class JackEngine : public ::testing::Test
+{
+protected:
+    std::unique_ptr<JackDummyServer> server;
+    std::unique_ptr<JackTestClient> feeder;
+
+    void SetUp() override
+    {
+        server = std::make_unique<JackDummyServer>();
+        if (server->problem().isNotEmpty())
+            GTEST_SKIP() << "no JACK server for this test: " << server->problem();
+        feeder = std::make_unique<JackTestClient> ("feeder", server->name(), 2, feed);
+        ASSERT_TRUE (feeder->isOpen());
+    }
+
+    void TearDown() override
+    {
+        feeder.reset();
+        server.reset();
+    }
+
+    static std::unique_ptr<juce::AudioIODeviceType> jackType()
+    {
+        return std::unique_ptr<juce::AudioIODeviceType> (juce::AudioIODeviceType::createAudioIODeviceType_JACK());
+    }
+
+    static AudioSetup feederSetup()
+    {
+        AudioSetup setup;
+        setup.interface = "feeder";
+        setup.stereoInput = true;
+        return setup;
+    }
+};
+
+TEST_F (JackEngine, PlaysTheFeedBackThroughTheEngine)
+{
+    MonitorEngine engine (jackType());
+    GainSlot half (0.5f);
+    engine.setLanes ({audioLane ({half.slot}, 0, true)});
+    ASSERT_EQ (engine.start (feederSetup()), "");
+    EXPECT_EQ (engine.getSampleRate(), 48000.0);
+    EXPECT_EQ (engine.getSource()->figures().blockSize, 256);
+
+    const auto before = feeder->recordedSamples();
+    ASSERT_TRUE (feeder->waitForSamples (before + 48000));
+    // The server may miss a cycle on a busy machine, which shifts the delay: one clean stretch
+    // in several proves the path.
+    const auto left = feeder->recorded (0), right = feeder->recorded (1);
+    bool heard = false;
+    for (int stretch = 0; stretch < 8 && !heard; ++stretch)
+    {
+        const auto from = (size_t)before + 12000 + (size_t)stretch * 4096;
+        const int delay = delayOf (left, 0, 0.5f, from, 2048);
+        heard = delay >= 0 && delayOf (right, 1, 0.5f, from, 2048) == delay;
+    }
+    EXPECT_TRUE (heard) << "the feed does not come back at half its level";
+    engine.stop();
+}
+
+TEST_F (JackEngine, AKilledServerStopsTheMonitorWithoutAHang)
+{
+    MonitorEngine engine (jackType());
+    engine.setLanes ({audioLane ({}, 0, true)});
+    juce::String reason;
+    engine.onStopped = [&reason] (const juce::String& text) { reason = text; };
+    ASSERT_EQ (engine.start (feederSetup()), "");
+    ASSERT_TRUE (feeder->waitForSamples (feeder->recordedSamples() + 4800));
+
+    server->kill();
+    const auto until = juce::Time::getMillisecondCounter() + 10000;
+    while (engine.isPlaying() && juce::Time::getMillisecondCounter() < until)
+    {
+        engine.timerCallback();
+        juce::Thread::sleep (20);
+    }
+    EXPECT_FALSE (engine.isPlaying());
+    EXPECT_EQ (engine.getProblemCode(), 4);
+    EXPECT_EQ (reason, "feeder stopped, so Monitor is off.");
+}
+
+TEST_F (JackEngine, RefusesAnInterfaceTheServerDoesNotHave)
+{
+    MonitorEngine engine (jackType());
+    auto setup = feederSetup();
+    setup.interface = "nobody";
+    EXPECT_EQ (engine.start (setup), "nobody isn't connected.");
+    EXPECT_EQ (engine.getProblemCode(), 2);
 }
 
 } // namespace
