@@ -134,18 +134,14 @@ juce::String DeviceAudioSource::check (const AudioSetup& setup)
     if (const auto error = current->getLastError(); error.isNotEmpty())
         return "HALVERIN couldn't open " + deviceNames() + " (" + error + ")" + checkAndTryAgain;
 
+    // A device that lists its rates but tells the one it runs at only once opened (ALSA's, in
+    // this JUCE) is held to the same rules when start opens it.
     checkedRate = current->getCurrentSampleRate();
-    if (checkedRate <= 0.0)
+    if (checkedRate <= 0.0 && current->getAvailableSampleRates().isEmpty())
         return "HALVERIN couldn't read the sample rate of " + setUp.interface + checkAndTryAgain;
-
-    const auto rates = current->getAvailableSampleRates();
-    if (!std::any_of (rates.begin(), rates.end(), [this] (double rate) { return sameRate (rate, checkedRate); }))
-    {
-        problemCode = 3;
-        return setUp.interface + " runs at " + juce::String (wholeHertz (checkedRate)) +
-               " Hz, and HALVERIN can't open it at that sample rate, so nothing plays here. Set it to a rate it "
-               "lists in Audio MIDI Setup.";
-    }
+    if (checkedRate > 0.0)
+        if (auto refusal = rateRefusal (checkedRate); refusal.isNotEmpty())
+            return refusal;
 
     const int inputCount = current->getInputChannelNames().size();
     const int outputCount = current->getOutputChannelNames().size();
@@ -183,6 +179,17 @@ juce::String DeviceAudioSource::check (const AudioSetup& setup)
     return {};
 }
 
+juce::String DeviceAudioSource::rateRefusal (double rate)
+{
+    const auto rates = current->getAvailableSampleRates();
+    if (std::any_of (rates.begin(), rates.end(), [rate] (double listed) { return sameRate (listed, rate); }))
+        return {};
+    problemCode = 3;
+    return setUp.interface + " runs at " + juce::String (wholeHertz (rate)) +
+           " Hz, and HALVERIN can't open it at that sample rate, so nothing plays here. Set it to a rate it lists "
+           "in Audio MIDI Setup.";
+}
+
 juce::String DeviceAudioSource::start (const AudioSetup& setup, AudioSourceClient& newClient)
 {
     if (current == nullptr)
@@ -198,6 +205,14 @@ juce::String DeviceAudioSource::start (const AudioSetup& setup, AudioSourceClien
         return "HALVERIN couldn't open " + deviceNames() + " (" + error + ")" + checkAndTryAgain;
 
     const double rateNow = current->getCurrentSampleRate();
+    if (checkedRate <= 0.0)
+    {
+        if (rateNow <= 0.0)
+            return "HALVERIN couldn't read the sample rate of " + setUp.interface + checkAndTryAgain;
+        if (auto refusal = rateRefusal (rateNow); refusal.isNotEmpty())
+            return refusal;
+        checkedRate = rateNow;
+    }
     const double interfaceRateNow = rateOf ? rateOf (setUp.interface) : 0.0;
 
     if (separate())

@@ -62,7 +62,7 @@ private:
     AudioSetup setUp;
     int problemCode = 0;
     juce::BigInteger inputChannels, outputChannels;
-    double checkedRate = 0.0;
+    double checkedRate = 0.0; // 0: the device tells its rate only once opened
     double interfaceRateAtCheck = 0.0, inputRateAtCheck = 0.0;
     int dropoutsAtStart = 0;
     std::atomic<AudioSourceClient*> client{nullptr};
@@ -71,6 +71,7 @@ private:
     bool separate() const;
     juce::String deviceNames() const;
     void dropDevice();
+    juce::String rateRefusal (double rate);
 
     JUCE_DECLARE_NON_COPYABLE (DeviceAudioSource)
 };

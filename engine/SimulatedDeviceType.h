@@ -27,7 +27,8 @@ public:
         int outputs = 2;
         double sampleRate = 48000.0;
         juce::Array<double> sampleRates{44100.0, 48000.0};
-        double rateWhenOpened = 0.0; // a device that comes up at another rate; 0: its own
+        double rateWhenOpened = 0.0;   // a device that comes up at another rate; 0: its own
+        bool rateOnlyWhenOpen = false; // reports no rate until opened, as JUCE 7's ALSA devices do
         int inputLatency = 0;
         int outputLatency = 0;
         bool reportsDropouts = true;
@@ -107,7 +108,7 @@ public:
     bool isPlaying() override { return running.load (std::memory_order_acquire); }
     juce::String getLastError() override { return lastError; }
     int getCurrentBufferSizeSamples() override { return bufferSize; }
-    double getCurrentSampleRate() override { return currentRate; }
+    double getCurrentSampleRate() override { return outputSide.rateOnlyWhenOpen && !opened ? 0.0 : currentRate; }
     int getCurrentBitDepth() override { return 32; }
     juce::BigInteger getActiveOutputChannels() const override { return activeOutputs; }
     juce::BigInteger getActiveInputChannels() const override { return activeInputs; }

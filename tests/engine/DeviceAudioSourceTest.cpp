@@ -48,7 +48,20 @@ std::vector<Interface> studioInterfaces()
                    }),
         interface ("Unmakeable", [] (auto& i) { i.creatable = false; }),
         interface ("Faulty", [] (auto& i) { i.errorAfterMade = "the driver is busy"; }),
-        interface ("Zero rate", [] (auto& i) { i.sampleRate = 0.0; }),
+        interface ("Zero rate",
+                   [] (auto& i)
+                   {
+                       i.sampleRate = 0.0;
+                       i.sampleRates = {};
+                   }),
+        interface ("Rate when open", [] (auto& i) { i.rateOnlyWhenOpen = true; }),
+        interface ("Odd rate when open",
+                   [] (auto& i)
+                   {
+                       i.rateOnlyWhenOpen = true;
+                       i.sampleRate = 44100.0;
+                       i.sampleRates = {48000.0};
+                   }),
         interface ("Switching", [] (auto& i) { i.rateWhenOpened = 44100.0; }),
         interface ("Won't open", [] (auto& i) { i.openError = "device busy"; }),
         interface ("Won't start", [] (auto& i) { i.startFails = true; }),
@@ -255,6 +268,14 @@ TEST_F (DeviceSource, RefusesADeviceWhoseRateChangesWhenItOpens)
          "DAW to 96,000 Hz, then arm the track again.",
          3},
         {"a rate the system doesn't know stays unchecked", setup ("Studio"), {}, {{"Studio", 44100.0}}, "", 0},
+        {"a device that tells its rate once open, at a rate it lists", setup ("Rate when open"), {}, {}, "", 0},
+        {"a device that tells its rate once open, at a rate it doesn't list",
+         setup ("Odd rate when open"),
+         {},
+         {},
+         "Odd rate when open runs at 44100 Hz, and HALVERIN can't open it at that sample rate, so nothing plays "
+         "here. Set it to a rate it lists in Audio MIDI Setup.",
+         3},
         {"the device won't open",
          setup ("Won't open"),
          {},
