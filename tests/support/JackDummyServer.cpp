@@ -218,3 +218,12 @@ bool JackTestClient::waitForSamples (juce::int64 count, int timeoutMs) const
 }
 
 } // namespace quorlin::tolven::test
+
+// JUCE 7's JACK device fills its sets of active ports after it has activated its client, while
+// JACK's thread already reads them; the race is inside JUCE, so ThreadSanitizer is told to pass
+// over that one function and nothing else.
+extern "C" const char* __tsan_default_suppressions();
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:juce::JackAudioIODevice::updateActivePorts\n";
+}
