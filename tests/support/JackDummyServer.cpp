@@ -6,8 +6,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <spawn.h>
 #include <string>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,8 +32,9 @@ namespace
 
 JackDummyServer::JackDummyServer (double sampleRate, int period)
 {
-    static int made = 0;
-    serverName = "halverin-test-" + juce::String ((int)getpid()) + "-" + juce::String (++made);
+    // One name per user: JACK frees a crashed server's registry entry only for a server that
+    // starts again under the same name, and the turns below keep two from meeting.
+    serverName = "halverin-test-" + juce::String ((int)getuid());
     jack_set_error_function (ignoreJackErrors);
     jack_set_info_function (ignoreJackErrors);
 
@@ -53,16 +56,29 @@ JackDummyServer::JackDummyServer (double sampleRate, int period)
         argv.push_back (arg.data());
     argv.push_back (nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawnp (&pid, "jackd", &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy (&actions);
-    if (spawned != 0)
+    // JACK runs one dummy server at a time here ("Too many servers already active"), so test
+    // programs that run side by side take turns.
+    if (!takeTurn())
+        return;
+
+    pid = fork();
+    if (pid == 0)
+    {
+        // Only async-signal-safe calls until exec. A test program that dies takes its server along.
+        prctl (PR_SET_PDEATHSIG, SIGKILL);
+        const int quiet = open ("/dev/null", O_WRONLY);
+        if (quiet >= 0)
+        {
+            dup2 (quiet, 1);
+            dup2 (quiet, 2);
+        }
+        execvpe ("jackd", argv.data(), envp.data());
+        _exit (127);
+    }
+    if (pid < 0)
     {
         pid = -1;
-        whyNot = "jackd could not be started (is jackd2 installed?)";
+        whyNot = "jackd could not be started";
         return;
     }
 
@@ -80,7 +96,9 @@ JackDummyServer::JackDummyServer (double sampleRate, int period)
         if (waitpid (pid, &status, WNOHANG) == pid)
         {
             pid = -1;
-            whyNot = "jackd exited at once (status " + juce::String (status) + ")";
+            whyNot = WIFEXITED (status) && WEXITSTATUS (status) == 127
+                         ? juce::String ("jackd could not be started (is jackd2 installed?)")
+                         : "jackd exited at once (status " + juce::String (status) + ")";
             return;
         }
         if (juce::Time::getMillisecondCounter() > until)
@@ -96,10 +114,39 @@ JackDummyServer::JackDummyServer (double sampleRate, int period)
 JackDummyServer::~JackDummyServer()
 {
     reap (SIGTERM);
+    if (turnLock >= 0)
+        close (turnLock); // ends the turn
     if (hadDefault)
         setenv ("JACK_DEFAULT_SERVER", previousDefault.toRawUTF8(), 1);
     else
         unsetenv ("JACK_DEFAULT_SERVER");
+}
+
+bool JackDummyServer::takeTurn()
+{
+    // In the temporary folder, but refused unless it is this user's own plain file.
+    const auto path = "/tmp/halverin-jack-turn-" + std::to_string (getuid()) + ".lock";
+    turnLock = open (path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    struct stat info
+    {
+    };
+    if (turnLock < 0 || fstat (turnLock, &info) != 0 || info.st_uid != getuid() || !S_ISREG (info.st_mode))
+    {
+        whyNot = juce::String ("the lock that lets test programs take turns with JACK can't be used: ") + path;
+        return false;
+    }
+
+    const auto until = juce::Time::getMillisecondCounter() + 60000;
+    while (flock (turnLock, LOCK_EX | LOCK_NB) != 0)
+    {
+        if (juce::Time::getMillisecondCounter() > until)
+        {
+            whyNot = "another test program held the JACK server for a minute";
+            return false;
+        }
+        juce::Thread::sleep (20);
+    }
+    return true;
 }
 
 bool JackDummyServer::clientCanConnect() const

@@ -12,9 +12,10 @@
 namespace quorlin::tolven::test
 {
 
-/** A JACK server on its dummy backend (no sound card) under a private name, started by a test
-    and stopped when it goes. While it lives, JACK clients of this process (JUCE's JACK device
-    type among them) reach it through JACK_DEFAULT_SERVER. One at a time; the test's thread. */
+/** A JACK server on its dummy backend (no sound card) under a name of this user's, started by a
+    test and stopped when it goes; test programs that run at once take turns. While it lives, JACK clients of this
+   process (JUCE's JACK device type among them) reach it through JACK_DEFAULT_SERVER. One at a time; the test's thread.
+ */
 class JackDummyServer
 {
 public:
@@ -32,7 +33,9 @@ private:
     juce::String serverName, whyNot, previousDefault;
     bool hadDefault = false;
     pid_t pid = -1;
+    int turnLock = -1;
 
+    bool takeTurn();
     bool clientCanConnect() const;
     void reap (int signal);
 
