@@ -267,10 +267,14 @@ bool JackTestClient::waitForSamples (juce::int64 count, int timeoutMs) const
 } // namespace quorlin::tolven::test
 
 // JUCE 7's JACK device fills its sets of active ports after it has activated its client, while
-// JACK's thread already reads them; the race is inside JUCE, so ThreadSanitizer is told to pass
-// over that one function and nothing else.
+// JACK's thread already reads them, and its shutdown handler clears the client pointer on JACK's
+// thread while the message thread still reads it: races inside JUCE. And JACK hands port buffers from one
+// client to the next through its own futexes in shared memory, which ThreadSanitizer can't see,
+// so the test client's reads and writes of them look like races too. Only these are passed over.
 extern "C" const char* __tsan_default_suppressions();
 extern "C" const char* __tsan_default_suppressions()
 {
-    return "race:juce::JackAudioIODevice::updateActivePorts\n";
+    return "race:juce::JackAudioIODevice::updateActivePorts\n"
+           "race:juce::JackAudioIODevice::shutdownCallback\n"
+           "race:quorlin::tolven::test::JackTestClient::process\n";
 }
