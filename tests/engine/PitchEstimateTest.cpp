@@ -110,6 +110,32 @@ TEST (PitchEstimate, TheShortestAndQuietestInputsThatPass)
     EXPECT_TRUE (estimatePitch (scratch, quiet.data(), 2048, 24000.0).found);
 }
 
+TEST (PitchEstimate, TakesTheFirstRepeatThatReachesNineTenthsOfTheBest)
+{
+    // f plus a louder 2f: at half the period f's part is inverted and 2f's is not, so the first
+    // key maximum stands at (a² - 1) / (a² + 1) of the one a full period later.
+    struct Case
+    {
+        float octaveAbove; // a
+        double found;      // Hz
+    };
+    const Case cases[] = {{3.0f, 110.0}, {5.0f, 220.0}}; // 0.8 falls short of 0.9, 0.92 reaches it
+    PitchScratch scratch;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.octaveAbove);
+        std::vector<float> samples (2048);
+        for (size_t i = 0; i < samples.size(); ++i)
+        {
+            const double phase = 2.0 * juce::MathConstants<double>::pi * 110.0 * (double)i / 24000.0;
+            samples[i] = 0.05f * (float)(std::sin (phase) + c.octaveAbove * std::sin (2.0 * phase));
+        }
+        const auto estimate = estimatePitch (scratch, samples.data(), 2048, 24000.0);
+        ASSERT_TRUE (estimate.found);
+        EXPECT_NEAR (centsBetween (estimate.hz, c.found), 0.0, 1.0);
+    }
+}
+
 TEST (PitchEstimate, ReadsOnlyTheSamplesItIsGiven)
 {
     // What lies after the n samples must change nothing: a loud other tone and NaNs follow.
