@@ -1,11 +1,14 @@
 #include "engine/MonitorEngine.h"
 
+#include "engine/DeviceAudioSource.h"
 #include "engine/DriverAudioSource.h"
+#include "engine/DriverInterfaces.h"
 #include "engine/EngineCrashSteps.h"
 #include "engine/GainStages.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <thread>
 
@@ -72,6 +75,17 @@ namespace
         list.erase (std::remove (list.begin(), list.end(), nullptr), list.end());
     }
 
+    int limitedToInt (juce::int64 value) noexcept
+    {
+        return (int)std::clamp<juce::int64> (value, 0, std::numeric_limits<int>::max());
+    }
+
+    // "-6.0 dB" style, never below -100 dB.
+    juce::String decibelsOf (float peak)
+    {
+        return juce::String (std::max (-100.0, 20.0 * std::log10 ((double)peak)), 1);
+    }
+
     bool waitWhileSet (const std::atomic<bool>& flag)
     {
         const auto began = juce::Time::getMillisecondCounter();
@@ -88,6 +102,13 @@ namespace
 MonitorEngine::MonitorEngine (std::unique_ptr<AudioSource> audioSource) : source (std::move (audioSource))
 {
     guard.setCeiling (OutputGuard::highestCeiling);
+}
+
+MonitorEngine::MonitorEngine (std::unique_ptr<juce::AudioIODeviceType> deviceType)
+    : MonitorEngine (std::unique_ptr<AudioSource> (std::make_unique<DeviceAudioSource> (
+          std::move (deviceType), [this] (const juce::String& name) { return rateOf ? rateOf (name) : 0.0; },
+          [this] (const juce::String& name, bool inputSide) { return latencyOf ? latencyOf (name, inputSide) : -1; })))
+{
 }
 
 MonitorEngine::~MonitorEngine()
@@ -131,6 +152,8 @@ juce::String MonitorEngine::start (const AudioSetup& wanted)
         driverSource->setAnswerDelay (setUp.queueBlocks);
 
     updateDryInputs (true);
+    lastLogTime = clock->highResolutionMs();
+    notRunningTicks = reasonTicks = loggedHealth = loggedRefusal = 0;
 
     rateChanged = false;
     overTimeBlockCount.store (0, std::memory_order_relaxed);
@@ -161,12 +184,32 @@ juce::String MonitorEngine::start (const AudioSetup& wanted)
 
     playing = true;
     problemCode = 0;
+
+    const auto figures = source->figures();
+    figuresCache = {source->health(), figures.refusalCode, figures.blockSize, figures.inputLatency,
+                    figures.outputLatency};
     startTimer (100);
+
+    const bool wasRaised = dropoutWatch.raised;
+    const auto now = clock->highResolutionMs();
+    dropoutWatch.restart ((juce::int64)now);
+    lastSecondTick = now;
+    if (wasRaised && onStatus)
+        onStatus();
     return {};
 }
 
 void MonitorEngine::stop()
 {
+    if (dropoutWatch.raised)
+    {
+        dropoutWatch.update (nowMs(), 0, false);
+        if (onStatus)
+            onStatus();
+    }
+    if (playing)
+        if (const auto peak = takeLogOutputPeak(); peak > 0.0f)
+            juce::Logger::writeToLog ("TOLVEN: plays, output peak " + decibelsOf (peak) + " dB (until it stopped)");
     stopTimer();
     if (source != nullptr)
         source->stop();
@@ -308,6 +351,7 @@ void MonitorEngine::setChains (std::vector<std::shared_ptr<MonitorLane>> lanes,
 {
     removeNulls (lanes);
     removeNulls (returns);
+    dropoutWatch.quietFor2Seconds (nowMs());
     publish (std::move (lanes), std::move (returns), std::move (sends));
 }
 
@@ -538,17 +582,198 @@ void MonitorEngine::endPlaySteps (bool force)
 //==============================================================================
 void MonitorEngine::timerCallback()
 {
+    const auto now = clock->highResolutionMs();
     collectRetired();
     endPlaySteps (!playing);
-    if (!playing)
+    if (!playing || source == nullptr)
         return;
 
     takeOfferedFormat();
+
+    if (now - lastSecondTick >= 1000.0)
+    {
+        lastSecondTick = now;
+        const bool wasRaised = dropoutWatch.raised;
+        dropoutWatch.update ((juce::int64)now, dropoutTotalOf (source->figures()), !newestLanes.empty());
+        if (dropoutWatch.raised != wasRaised && onStatus)
+            onStatus();
+    }
+
+    if (takeRateChanged())
+    {
+        if (onRateChanged)
+            onRateChanged();
+        if (!playing)
+            return;
+    }
 
     if (fresh && totalSamples() - freshSince >= std::max<juce::int64> (1, (juce::int64)std::ceil (sampleRate * 0.01)))
         fresh = false;
 
     updateDryInputs (false);
+
+    if (now - lastLogTime >= 5000.0)
+    {
+        lastLogTime = now;
+        const auto peak = takeLogOutputPeak();
+        const auto snapshot = status();
+        juce::Logger::writeToLog ("TOLVEN: plays, output peak " +
+                                  (peak > 0.0f ? decibelsOf (peak) + " dB" : juce::String ("silent")) +
+                                  "; round trip " + juce::String (snapshot.roundTripMs, 1) + " ms, dropouts " +
+                                  juce::String (snapshot.dropoutTotal) + " since Monitor went on");
+    }
+
+    const int health = source->health();
+    logDriverState (health);
+
+    const auto figures = source->figures();
+    const FiguresCache seen{health, figures.refusalCode, figures.blockSize, figures.inputLatency,
+                            figures.outputLatency};
+    if (seen.health != figuresCache.health || seen.refusalCode != figuresCache.refusalCode ||
+        seen.blockSize != figuresCache.blockSize || seen.inputLatency != figuresCache.inputLatency ||
+        seen.outputLatency != figuresCache.outputLatency)
+    {
+        figuresCache = seen;
+        if (onFigures)
+            onFigures();
+    }
+
+    juce::String reason;
+    if (errorPending.exchange (false, std::memory_order_acq_rel))
+    {
+        const auto text = pendingErrorText();
+        reason = setUp.interface + " stopped, so Monitor is off" + (text.isNotEmpty() ? " (" + text + ")." : ".");
+    }
+    else if (health == 2)
+    {
+        if (++notRunningTicks >= 10)
+            reason = setUp.interface + " stopped, so Monitor is off.";
+    }
+    else
+    {
+        notRunningTicks = 0;
+        if (health == 0 && stopReason)
+            if (++reasonTicks >= 10)
+            {
+                reasonTicks = 0;
+                reason = stopReason();
+            }
+    }
+
+    if (reason.isNotEmpty())
+    {
+        stop();
+        problemCode = 4;
+        if (onStopped)
+            onStopped (reason);
+    }
+}
+
+void MonitorEngine::logDriverState (int health)
+{
+    if (health == 2)
+        return;
+
+    if (health != loggedHealth)
+    {
+        loggedHealth = health;
+        if (health == 1)
+            juce::Logger::writeToLog ("TOLVEN: interface " + setUp.interface +
+                                      " closed: the DAW closed HALVERIN's driver or hasn't opened it yet, so "
+                                      "nothing plays");
+        else if (health == 0)
+            juce::Logger::writeToLog ("TOLVEN: interface " + setUp.interface +
+                                      " open again through HALVERIN's driver, buffer " + juce::String (blockSize) +
+                                      ", " + juce::String (std::llround (sampleRate)) + " Hz");
+    }
+
+    const int refusal = health == 1 && source != nullptr ? source->figures().refusalCode : 0;
+    if (refusal != loggedRefusal)
+    {
+        loggedRefusal = refusal;
+        if (refusal != 0)
+            juce::Logger::writeToLog ("TOLVEN: HALVERIN's driver refused to open " + setUp.interface + ": " +
+                                      driverInterfaceList::driverRefusalText (refusal) + " (refusal " +
+                                      juce::String (refusal) + ")");
+    }
+}
+
+int MonitorEngine::dropoutTotalOf (const SourceFigures& figures) const noexcept
+{
+    // Summed wide: a driver's huge miss count must not wrap the total negative.
+    const juce::int64 sourceCount = figures.dropouts == -1 ? overTimeBlocks() : figures.dropouts;
+    return limitedToInt (staleBlocks() + sourceCount +
+                         std::max<juce::int64> (limitedToInt (figures.missedAnswers), gapBlocks()));
+}
+
+MonitorStatus MonitorEngine::status()
+{
+    MonitorStatus result;
+    result.playing = playing;
+    result.interface = setUp.interface;
+    result.separateInput = setUp.inputDevice.isNotEmpty() && setUp.inputDevice != setUp.interface && !setUp.outputOnly;
+    if (result.separateInput)
+        result.inputDevice = setUp.inputDevice;
+    result.sampleRate = sampleRate;
+    result.buffer = setUp.buffer;
+
+    SourceFigures figures;
+    if (playing && source != nullptr)
+    {
+        figures = source->figures();
+        result.blockSize = figures.blockSize;
+        result.inputLatency = figures.inputLatency;
+        result.outputLatency = figures.outputLatency;
+        result.queuedSamples =
+            figures.blockSize > 0 && figures.answerDelay > 0 ? figures.blockSize * figures.answerDelay : 0;
+        result.sourceDropouts = figures.dropouts;
+        result.missedAnswers = limitedToInt (figures.missedAnswers);
+        result.refusalCode = figures.refusalCode;
+        result.refusingDaw = figures.refusingDaw;
+        result.holderDaw = figures.holderDaw;
+        result.refusingDriverAlive = figures.refusingDriverAlive;
+        result.notDelivering = source->health() == 1;
+        result.anyBlock = blockCalls() != blockCallsAtStart;
+    }
+
+    result.overTimeBlocks = overTimeBlocks();
+    result.gapBlocks = gapBlocks();
+    result.staleBlocks = staleBlocks();
+    result.dropoutTotal = dropoutTotalOf (figures);
+    const auto perMs = sampleRate > 0.0 ? 1000.0 / sampleRate : 0.0;
+    result.roundTripMs = (result.inputLatency + result.outputLatency + result.queuedSamples) * perMs;
+
+    const auto rowOf = [perMs] (const MonitorSlot& slot)
+    {
+        MonitorSlotRow row;
+        row.name = slot.getName();
+        row.latencySamples = latencySamplesOf (slot);
+        row.latencyMs = row.latencySamples * perMs;
+        row.off = slot.isOff();
+        row.mainInputs = slot.mainInputs();
+        row.mainOutputs = slot.mainOutputs();
+        return row;
+    };
+    for (const auto& lane : newestLanes)
+        for (const auto& slot : lane->slots())
+        {
+            result.laneSlots.push_back (rowOf (*slot));
+            if (!result.laneSlots.back().off)
+                result.chainLatency += result.laneSlots.back().latencySamples;
+        }
+    for (const auto& ret : newestReturns)
+        for (const auto& slot : ret->slots())
+            result.returnSlots.push_back (rowOf (*slot));
+
+    result.chainLatencyMs = result.chainLatency * perMs;
+    result.totalLatencyMs = result.chainLatencyMs + result.roundTripMs;
+    result.inputPeak = takeInputPeak();
+    result.outputPeak = takeOutputPeak();
+    result.moreMeDb = getLevelDb();
+    result.reverbShare = getShare();
+    result.reverbIdle = isReverbIdle();
+    result.guardMinGain = takeGuardMinGain();
+    return result;
 }
 
 void MonitorEngine::takeOfferedFormat()

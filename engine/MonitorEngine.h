@@ -2,16 +2,20 @@
 
 #include "effects/ReverbCore.h"
 #include "engine/AudioSource.h"
+#include "engine/DropoutWatch.h"
 #include "engine/MonitorClock.h"
 #include "engine/MonitorLane.h"
 #include "engine/MonitorReturn.h"
 #include "engine/MonitorSend.h"
+#include "engine/MonitorStatus.h"
 #include "engine/OutputGuard.h"
 #include "engine/SlotSet.h"
 
+#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -31,7 +35,30 @@ class MonitorEngine : public AudioSourceClient, private juce::Timer
 public:
     /** The source may be null until setSource gives one. */
     explicit MonitorEngine (std::unique_ptr<AudioSource> source = {});
+    /** Plays through interfaces of this device type, lending it rateOf and latencyOf. */
+    explicit MonitorEngine (std::unique_ptr<juce::AudioIODeviceType> deviceType);
     ~MonitorEngine() override;
+
+    //==============================================================================
+    // Callbacks the session sets (message thread); an empty one is skipped
+
+    /** The dropout warning went up or down. */
+    std::function<void()> onStatus;
+    /** The health, refusal code, block size or a latency read from the source changed. */
+    std::function<void()> onFigures;
+    /** The engine stopped itself, for this reason. */
+    std::function<void (const juce::String& reason)> onStopped;
+    /** Lent to a device source: the rate a device runs at now (0 unknown). */
+    std::function<double (const juce::String& interface)> rateOf;
+    /** Lent to a device source: a side's latency in samples (-1 unknown). */
+    std::function<int (const juce::String& interface, bool inputSide)> latencyOf;
+    /** Asked once a second while the source is healthy; a text stops the monitor with it. */
+    std::function<juce::String()> stopReason;
+    /** A prepare brought a new sample rate. */
+    std::function<void()> onRateChanged;
+
+    /** The dropout warning; the session reads raised and countAtRaise and may clear raised. */
+    DropoutWatch dropoutWatch;
 
     //==============================================================================
     // Start and stop (message thread)
@@ -84,9 +111,22 @@ public:
     /** Frees a slot set the audio thread has handed back, and confirms a taken publish. */
     void collectRetired();
 
-    /** The 100 ms tick while playing: hands back retired sets, ends finished play steps and
-        takes a new format that the source offers. */
+    /** The 100 ms tick while playing: hands back retired sets, ends finished play steps, takes a
+        new format that the source offers, watches the source and stops the monitor when it
+        fails, keeps the dropout warning and the dry-fill request, and writes the log lines. */
     void timerCallback() override;
+
+    /** A snapshot for the session; resets the peaks and the guard's lowest gain it reads. */
+    MonitorStatus status();
+
+    /** Hands the source the input pair it plays by itself when an answer misses, when changed. */
+    void updateDryInputs (bool force);
+
+    /** The driver's state lines, written when they change. */
+    void logDriverState (int health);
+
+    /** Prepares for a format the source offers, when one with a rate and a block is waiting. */
+    void takeOfferedFormat();
 
     /** Lets a test drive the engine's clocks; the clock must outlive the engine. */
     void setClock (const MonitorClock& newClock) noexcept { clock = &newClock; }
@@ -216,6 +256,16 @@ private:
     DryInputs lastDry;
 
     //==============================================================================
+    // The timer's
+    struct FiguresCache
+    {
+        int health = 2, refusalCode = 0, blockSize = 0, inputLatency = 0, outputLatency = 0;
+    };
+    FiguresCache figuresCache;
+    double lastSecondTick = 0.0, lastLogTime = 0.0;
+    int notRunningTicks = 0, reasonTicks = 0, loggedHealth = 0, loggedRefusal = 0;
+
+    //==============================================================================
     // Counters
     std::atomic<int> blockCallCount{0};
     int blockCallsAtStart = 0;
@@ -240,8 +290,8 @@ private:
     void endPlaySteps (bool force);
     void resetChainsAfterSilence();
     void resetChainsForStop (bool wasPlaying);
-    void takeOfferedFormat();
-    void updateDryInputs (bool force);
+    int dropoutTotalOf (const SourceFigures& figures) const noexcept;
+    juce::int64 nowMs() const noexcept { return (juce::int64)clock->highResolutionMs(); }
 
     // audio thread: no allocation, no locks
     void processSubBlock (const SourceBlock& block, int offset, int n) noexcept;

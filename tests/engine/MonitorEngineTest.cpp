@@ -480,6 +480,8 @@ TEST (MonitorEngine, TakesAnOfferedFormatAtItsNextTickAndNotAnEmptyOne)
     EXPECT_EQ (engine.getSampleRate(), 48000.0);
     EXPECT_EQ (source->currentFormat().sampleRate, 48000.0);
 
+    int rateCalls = 0; // the timer takes the flag that the new rate raises
+    engine.onRateChanged = [&rateCalls] { ++rateCalls; };
     source->offerFormat ({44100.0, 32, 2, 2, 0});
     const auto until = juce::Time::getMillisecondCounter() + 2000;
     while (engine.getSampleRate() != 44100.0 && juce::Time::getMillisecondCounter() < until)
@@ -489,7 +491,7 @@ TEST (MonitorEngine, TakesAnOfferedFormatAtItsNextTickAndNotAnEmptyOne)
     }
     EXPECT_EQ (engine.getSampleRate(), 44100.0);
     EXPECT_EQ (engine.getBlockSize(), 32);
-    EXPECT_TRUE (engine.hasRateChanged());
+    EXPECT_EQ (rateCalls, 1);
     EXPECT_TRUE (source->deliverAndWait (3));
     EXPECT_EQ (source->currentFormat().blockSize, 32);
     engine.stop();

@@ -107,11 +107,30 @@ void SimulatedAudioSource::stop()
 
 int SimulatedAudioSource::health()
 {
+    if (const auto scripted = scriptedHealth.load (std::memory_order_relaxed); scripted >= 0)
+        return scripted;
     return runner != nullptr && runner->isThreadRunning() ? 0 : 2;
+}
+
+void SimulatedAudioSource::scriptFigures (std::optional<SourceFigures> figures)
+{
+    const juce::ScopedLock locked (figuresLock);
+    scriptedFigures = figures;
+}
+
+void SimulatedAudioSource::raiseError (const juce::String& text)
+{
+    if (client != nullptr)
+        client->error (text);
 }
 
 SourceFigures SimulatedAudioSource::figures()
 {
+    {
+        const juce::ScopedLock locked (figuresLock);
+        if (scriptedFigures)
+            return *scriptedFigures;
+    }
     SourceFigures figures;
     figures.blockSize = currentFormat().blockSize;
     return figures;

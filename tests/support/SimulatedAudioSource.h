@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace quorlin::tolven::test
@@ -74,6 +75,13 @@ public:
         new format once the client takes it. */
     void offerFormat (const SourceFormat& format);
 
+    /** Makes health and figures answer these (a health below 0 or no figures: the source's own). */
+    void scriptHealth (int health) noexcept { scriptedHealth.store (health, std::memory_order_relaxed); }
+    void scriptFigures (std::optional<SourceFigures> figures);
+
+    /** Reports a device error to the client from the test's thread, as a device's thread would. */
+    void raiseError (const juce::String& text);
+
     int setDryInputsCalls() const noexcept { return dryCalls.load(); }
     DryInputs lastDryInputs() const;
     int startCalls() const noexcept { return starts; }
@@ -124,6 +132,10 @@ private:
     std::atomic<juce::int64> nextJump{-1};
     juce::int64 position = 0;
     juce::WaitableEvent wake, progress;
+
+    std::atomic<int> scriptedHealth{-1};
+    std::optional<SourceFigures> scriptedFigures;
+    mutable juce::CriticalSection figuresLock;
 
     std::atomic<int> dryCalls{0};
     DryInputs dry;

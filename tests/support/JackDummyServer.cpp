@@ -1,0 +1,280 @@
+#include "tests/support/JackDummyServer.h"
+
+#include <jack/jack.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace quorlin::tolven::test
+{
+
+namespace
+{
+    jack_client_t* openClient (const juce::String& name, const juce::String& server)
+    {
+        jack_status_t status{};
+        return jack_client_open (name.toRawUTF8(), (jack_options_t)(JackNoStartServer | JackServerName), &status,
+                                 server.toRawUTF8());
+    }
+
+    void ignoreJackErrors (const char*) {}
+} // namespace
+
+JackDummyServer::JackDummyServer (double sampleRate, int period)
+{
+    // One name per user: JACK frees a crashed server's registry entry only for a server that
+    // starts again under the same name, and the turns below keep two from meeting.
+    serverName = "halverin-test-" + juce::String ((int)getuid());
+    jack_set_error_function (ignoreJackErrors);
+    jack_set_info_function (ignoreJackErrors);
+
+    // Quiet output, and no device reservation over D-Bus (there is no session bus here).
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        environment.emplace_back (*entry);
+    environment.emplace_back ("JACK_NO_AUDIO_RESERVATION=1");
+    std::vector<char*> envp;
+    for (auto& entry : environment)
+        envp.push_back (entry.data());
+    envp.push_back (nullptr);
+
+    const std::string rate = juce::String ((int)sampleRate).toStdString(), frames = juce::String (period).toStdString(),
+                      nameText = serverName.toStdString();
+    std::vector<std::string> args{"jackd", "--no-realtime", "-n", nameText, "-d", "dummy", "-r", rate, "-p", frames};
+    std::vector<char*> argv;
+    for (auto& arg : args)
+        argv.push_back (arg.data());
+    argv.push_back (nullptr);
+
+    // JACK runs one dummy server at a time here ("Too many servers already active"), so test
+    // programs that run side by side take turns.
+    if (!takeTurn())
+        return;
+
+    pid = fork();
+    if (pid == 0)
+    {
+        // Only async-signal-safe calls until exec. A test program that dies takes its server along.
+        prctl (PR_SET_PDEATHSIG, SIGKILL);
+        const int quiet = open ("/dev/null", O_WRONLY);
+        if (quiet >= 0)
+        {
+            dup2 (quiet, 1);
+            dup2 (quiet, 2);
+        }
+        execvpe ("jackd", argv.data(), envp.data());
+        _exit (127);
+    }
+    if (pid < 0)
+    {
+        pid = -1;
+        whyNot = "jackd could not be started";
+        return;
+    }
+
+    if (const char* previous = std::getenv ("JACK_DEFAULT_SERVER"))
+    {
+        hadDefault = true;
+        previousDefault = previous;
+    }
+    setenv ("JACK_DEFAULT_SERVER", nameText.c_str(), 1);
+
+    const auto until = juce::Time::getMillisecondCounter() + 10000;
+    while (!clientCanConnect())
+    {
+        int status = 0;
+        if (waitpid (pid, &status, WNOHANG) == pid)
+        {
+            pid = -1;
+            whyNot = WIFEXITED (status) && WEXITSTATUS (status) == 127
+                         ? juce::String ("jackd could not be started (is jackd2 installed?)")
+                         : "jackd exited at once (status " + juce::String (status) + ")";
+            return;
+        }
+        if (juce::Time::getMillisecondCounter() > until)
+        {
+            whyNot = "jackd did not accept clients within 10 seconds";
+            reap (SIGKILL);
+            return;
+        }
+        juce::Thread::sleep (50);
+    }
+}
+
+JackDummyServer::~JackDummyServer()
+{
+    reap (SIGTERM);
+    if (turnLock >= 0)
+        close (turnLock); // ends the turn
+    if (hadDefault)
+        setenv ("JACK_DEFAULT_SERVER", previousDefault.toRawUTF8(), 1);
+    else
+        unsetenv ("JACK_DEFAULT_SERVER");
+}
+
+bool JackDummyServer::takeTurn()
+{
+    // In the temporary folder, but refused unless it is this user's own plain file.
+    const auto path = "/tmp/halverin-jack-turn-" + std::to_string (getuid()) + ".lock";
+    turnLock = open (path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    struct stat info
+    {
+    };
+    if (turnLock < 0 || fstat (turnLock, &info) != 0 || info.st_uid != getuid() || !S_ISREG (info.st_mode))
+    {
+        whyNot = juce::String ("the lock that lets test programs take turns with JACK can't be used: ") + path;
+        return false;
+    }
+
+    const auto until = juce::Time::getMillisecondCounter() + 60000;
+    while (flock (turnLock, LOCK_EX | LOCK_NB) != 0)
+    {
+        if (juce::Time::getMillisecondCounter() > until)
+        {
+            whyNot = "another test program held the JACK server for a minute";
+            return false;
+        }
+        juce::Thread::sleep (20);
+    }
+    return true;
+}
+
+bool JackDummyServer::clientCanConnect() const
+{
+    if (auto* probe = openClient ("halverin-probe", serverName))
+    {
+        jack_client_close (probe);
+        return true;
+    }
+    return false;
+}
+
+void JackDummyServer::kill()
+{
+    reap (SIGKILL);
+}
+
+void JackDummyServer::reap (int signal)
+{
+    if (pid <= 0)
+        return;
+    ::kill (pid, signal);
+    const auto until = juce::Time::getMillisecondCounter() + 5000;
+    int status = 0;
+    while (waitpid (pid, &status, WNOHANG) != pid)
+    {
+        if (juce::Time::getMillisecondCounter() > until)
+        {
+            ::kill (pid, SIGKILL);
+            waitpid (pid, &status, 0);
+            break;
+        }
+        juce::Thread::sleep (10);
+    }
+    pid = -1;
+}
+
+//==============================================================================
+struct JackTestClient::Ports
+{
+    std::vector<jack_port_t*> outputs, inputs;
+};
+
+JackTestClient::JackTestClient (const juce::String& clientName, const juce::String& server, int channels,
+                                Signal newSignal)
+    : ports (std::make_unique<Ports>()), signal (std::move (newSignal)), channelCount (channels)
+{
+    auto* opened = openClient (clientName, server);
+    if (opened == nullptr)
+        return;
+
+    recording.assign ((size_t)channels, std::vector<float> ((size_t)jack_get_sample_rate (opened) * 10));
+    for (int c = 0; c < channels; ++c)
+    {
+        const auto number = juce::String (c + 1);
+        ports->outputs.push_back (
+            jack_port_register (opened, ("out_" + number).toRawUTF8(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0));
+        ports->inputs.push_back (
+            jack_port_register (opened, ("in_" + number).toRawUTF8(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0));
+    }
+    jack_set_process_callback (opened, process, this);
+    jack_on_shutdown (opened, onShutdown, this);
+    client = opened;
+    jack_activate (opened);
+}
+
+JackTestClient::~JackTestClient()
+{
+    if (client != nullptr)
+        jack_client_close ((jack_client_t*)client);
+}
+
+int JackTestClient::process (unsigned int frames, void* self)
+{
+    auto& me = *static_cast<JackTestClient*> (self);
+    const auto done = me.recordedCount.load (std::memory_order_relaxed);
+    const auto room = me.recording.empty() ? 0 : (juce::int64)me.recording.front().size() - done;
+    const auto keep = (size_t)std::clamp<juce::int64> (room, 0, frames);
+
+    for (int c = 0; c < me.channelCount; ++c)
+    {
+        auto* out = (float*)jack_port_get_buffer (me.ports->outputs[(size_t)c], frames);
+        for (unsigned int k = 0; k < frames; ++k)
+            out[k] = me.signal ? me.signal (c, me.position + k) : 0.0f;
+        const auto* in = (const float*)jack_port_get_buffer (me.ports->inputs[(size_t)c], frames);
+        std::copy (in, in + keep, me.recording[(size_t)c].begin() + done);
+    }
+    me.position += frames;
+    me.recordedCount.store (done + (juce::int64)keep, std::memory_order_release);
+    return 0;
+}
+
+void JackTestClient::onShutdown (void* self)
+{
+    static_cast<JackTestClient*> (self)->shutDown.store (true, std::memory_order_release);
+}
+
+std::vector<float> JackTestClient::recorded (int channel) const
+{
+    if (channel < 0 || channel >= (int)recording.size())
+        return {};
+    const auto count = (std::ptrdiff_t)recordedCount.load (std::memory_order_acquire);
+    return {recording[(size_t)channel].begin(), recording[(size_t)channel].begin() + count};
+}
+
+bool JackTestClient::waitForSamples (juce::int64 count, int timeoutMs) const
+{
+    const auto until = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
+    while (recordedCount.load (std::memory_order_acquire) < count)
+    {
+        if (juce::Time::getMillisecondCounter() > until)
+            return false;
+        juce::Thread::sleep (2);
+    }
+    return true;
+}
+
+} // namespace quorlin::tolven::test
+
+// JUCE 7's JACK device fills its sets of active ports after it has activated its client, while
+// JACK's thread already reads them, and its shutdown handler clears the client pointer on JACK's
+// thread while the message thread still reads it: races inside JUCE. And JACK hands port buffers from one
+// client to the next through its own futexes in shared memory, which ThreadSanitizer can't see,
+// so the test client's reads and writes of them look like races too. Only these are passed over.
+extern "C" const char* __tsan_default_suppressions();
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:juce::JackAudioIODevice::updateActivePorts\n"
+           "race:juce::JackAudioIODevice::shutdownCallback\n"
+           "race:quorlin::tolven::test::JackTestClient::process\n";
+}
