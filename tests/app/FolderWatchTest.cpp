@@ -41,6 +41,24 @@ protected:
         return count;
     }
 
+    /** Returns once the watch has taken up the folder (its subfolders are taken up on the watch's
+        own thread, which a loaded machine may run late): a probe written there again and again
+        is reported, the round it opened is over, and what was reported so far is forgotten. */
+    void waitUntilWatching (const juce::File& deepFolder)
+    {
+        const auto probe = deepFolder.getChildFile ("probe.txt");
+
+        for (int attempt = 0; attempt < 50 && timesReported (probe) == 0; ++attempt)
+        {
+            ASSERT_TRUE (probe.replaceWithText ("probe " + juce::String (attempt)));
+            test::runMessageLoopUntil ([&] { return timesReported (probe) > 0; }, 200);
+        }
+
+        ASSERT_GT (timesReported (probe), 0) << "the watch never took up " << deepFolder.getFullPathName();
+        test::runMessageLoopFor (700);
+        reported.clear();
+    }
+
     /** Waits for the file to be reported, then lets any late report arrive. */
     bool waitFor (const juce::File& file)
     {
@@ -129,8 +147,7 @@ TEST_P (FolderWatchSave, FileSavedInSubfolderIsReportedOnceUnderTheWatchedFolder
 
     auto watch = makeWinFolderWatch ({root.getFullPathName()}, recorder());
     ASSERT_NE (watch, nullptr);
-    // The subfolders are taken up on the watch's own thread.
-    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    waitUntilWatching (deeper);
 
     switch (GetParam())
     {
