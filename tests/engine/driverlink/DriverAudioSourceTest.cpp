@@ -2,6 +2,7 @@
 #include "engine/MonitorEngine.h"
 #include "tests/engine/driverlink/DriverLinkTestNames.h"
 #include "tests/engine/driverlink/DriverTestDriver.h"
+#include "tests/engine/driverlink/SimulatedDriverProgram.h"
 #include "tests/support/ChildProgram.h"
 
 #include <gtest/gtest.h>
@@ -405,13 +406,7 @@ class DriverAudioSourceWithSimulatedDriver : public testing::Test
 protected:
     std::unique_ptr<test::ChildProgram> startDriver (double seconds)
     {
-        auto child = std::make_unique<test::ChildProgram> (
-            test::ChildProgram::builtProgram ("tolven-simulated-driver"),
-            juce::StringArray{"--link", juce::String (user), "--seconds", juce::String (seconds), "--rate", "48000",
-                              "--block", "64", "--wait-for-app", "3000", "--expect-echo"},
-            juce::StringPairArray{});
-        EXPECT_TRUE (child->start());
-        return child;
+        return test::startSimulatedDriverProgram (user, seconds);
     }
 
     /** Starts once the driver has attached, as when the DAW was first. */
@@ -426,7 +421,7 @@ protected:
 
     static int64_t figure (const juce::String& output, const juce::String& after)
     {
-        return output.fromFirstOccurrenceOf (after, false, false).getLargeIntValue();
+        return test::figureAfter (output, after);
     }
 
     const std::string user = test::uniqueLinkUser();

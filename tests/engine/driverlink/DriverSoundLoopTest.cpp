@@ -3,6 +3,7 @@
 #include "engine/driverlink/ProcessClaim.h"
 #include "engine/driverlink/simulated/SimulatedDriver.h"
 #include "tests/engine/driverlink/DriverLinkTestNames.h"
+#include "tests/engine/driverlink/SimulatedDriverProgram.h"
 #include "tests/support/ChildProgram.h"
 
 #include <gtest/gtest.h>
@@ -372,13 +373,7 @@ protected:
 
     std::unique_ptr<test::ChildProgram> startDriver (double seconds)
     {
-        auto child = std::make_unique<test::ChildProgram> (
-            test::ChildProgram::builtProgram ("tolven-simulated-driver"),
-            juce::StringArray{"--link", juce::String (user), "--seconds", juce::String (seconds), "--rate", "48000",
-                              "--block", "64", "--wait-for-app", "3000", "--expect-echo"},
-            juce::StringPairArray{});
-        EXPECT_TRUE (child->start());
-        return child;
+        return test::startSimulatedDriverProgram (user, seconds);
     }
 
     /** Attaches as HALVERIN does once the driver has published its format. */
@@ -396,7 +391,7 @@ protected:
 
     static int64_t figure (const juce::String& output, const juce::String& after)
     {
-        return output.fromFirstOccurrenceOf (after, false, false).getLargeIntValue();
+        return test::figureAfter (output, after);
     }
 
     const std::string user = test::uniqueLinkUser();
