@@ -43,13 +43,13 @@ std::vector<float> play (OwnEq& eq, std::vector<float> signal, int blockSize = 6
 }
 } // namespace
 
-struct ResponseCase
+struct EqResponseCase
 {
     const char* name;
     EqBand band;
 };
 
-class EqMeasuredResponse : public ::testing::TestWithParam<ResponseCase>
+class EqMeasuredResponse : public ::testing::TestWithParam<EqResponseCase>
 {
 };
 
@@ -67,16 +67,16 @@ TEST_P (EqMeasuredResponse, SineProbesMatchTheGraphWithin5Hundredths)
 }
 
 INSTANTIATE_TEST_SUITE_P (BandTypes, EqMeasuredResponse,
-                          ::testing::Values (ResponseCase{"low cut 12", bandOf (0, 400.0f, 0.0f, 0.71f)},
-                                             ResponseCase{"low cut 24", bandOf (1, 400.0f, 0.0f, 0.71f)},
-                                             ResponseCase{"low shelf", bandOf (2, 300.0f, 6.0f, 0.71f)},
-                                             ResponseCase{"bell", bandOf (3, 1000.0f, -9.0f, 2.0f)},
-                                             ResponseCase{"notch", bandOf (4, 3000.0f, 0.0f, 4.0f)},
-                                             ResponseCase{"high shelf", bandOf (5, 5000.0f, -6.0f, 0.71f)},
-                                             ResponseCase{"high cut 24", bandOf (7, 2000.0f, 0.0f, 0.71f)},
-                                             ResponseCase{"low cut 48", bandOf (12, 150.0f, 0.0f, 0.71f)},
-                                             ResponseCase{"high cut 18", bandOf (13, 6000.0f, 0.0f, 0.71f)},
-                                             ResponseCase{"band-pass", bandOf (16, 1000.0f, 0.0f, 1.0f)}),
+                          ::testing::Values (EqResponseCase{"low cut 12", bandOf (0, 400.0f, 0.0f, 0.71f)},
+                                             EqResponseCase{"low cut 24", bandOf (1, 400.0f, 0.0f, 0.71f)},
+                                             EqResponseCase{"low shelf", bandOf (2, 300.0f, 6.0f, 0.71f)},
+                                             EqResponseCase{"bell", bandOf (3, 1000.0f, -9.0f, 2.0f)},
+                                             EqResponseCase{"notch", bandOf (4, 3000.0f, 0.0f, 4.0f)},
+                                             EqResponseCase{"high shelf", bandOf (5, 5000.0f, -6.0f, 0.71f)},
+                                             EqResponseCase{"high cut 24", bandOf (7, 2000.0f, 0.0f, 0.71f)},
+                                             EqResponseCase{"low cut 48", bandOf (12, 150.0f, 0.0f, 0.71f)},
+                                             EqResponseCase{"high cut 18", bandOf (13, 6000.0f, 0.0f, 0.71f)},
+                                             EqResponseCase{"band-pass", bandOf (16, 1000.0f, 0.0f, 1.0f)}),
                           [] (const auto& info)
                           {
                               std::string n = info.param.name;

@@ -134,14 +134,14 @@ TEST (OwnSaturator, DcBlockerTakesASteadyInputAwayUnlessKeptOrSineShaped)
     EXPECT_NEAR (settledOutput (sine, 0.5f), std::sin (std::numbers::pi / 4.0), 1e-5);
 }
 
-struct ResponseCase
+struct SaturatorResponseCase
 {
     const char* name;
     SaturatorBlock block;
     double sampleRate;
 };
 
-class SaturatorMeasuredResponse : public ::testing::TestWithParam<ResponseCase>
+class SaturatorMeasuredResponse : public ::testing::TestWithParam<SaturatorResponseCase>
 {
 };
 
@@ -176,12 +176,12 @@ SaturatorBlock linearWith (void (*change) (SaturatorBlock&))
 
 INSTANTIATE_TEST_SUITE_P (
     Filters, SaturatorMeasuredResponse,
-    ::testing::Values (ResponseCase{"default tone", linearWith ([] (SaturatorBlock&) {}), rate},
-                       ResponseCase{"tone 2000", linearWith ([] (SaturatorBlock& b) { b.tone = 2000.0f; }), rate},
-                       ResponseCase{"pre low cut", linearWith ([] (SaturatorBlock& b) { b.preLowCut = 900.0f; }), rate},
-                       ResponseCase{"pre high cut", linearWith ([] (SaturatorBlock& b) { b.preHighCut = 3000.0f; }),
+    ::testing::Values (SaturatorResponseCase{"default tone", linearWith ([] (SaturatorBlock&) {}), rate},
+                       SaturatorResponseCase{"tone 2000", linearWith ([] (SaturatorBlock& b) { b.tone = 2000.0f; }), rate},
+                       SaturatorResponseCase{"pre low cut", linearWith ([] (SaturatorBlock& b) { b.preLowCut = 900.0f; }), rate},
+                       SaturatorResponseCase{"pre high cut", linearWith ([] (SaturatorBlock& b) { b.preHighCut = 3000.0f; }),
                                     rate},
-                       ResponseCase{"pre high cut above the limit",
+                       SaturatorResponseCase{"pre high cut above the limit",
                                     linearWith (
                                         [] (SaturatorBlock& b)
                                         {
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P (
                                             b.tone = 0.0f;
                                         }),
                                     44100.0},
-                       ResponseCase{"one-pole shaper low cut with clean share",
+                       SaturatorResponseCase{"one-pole shaper low cut with clean share",
                                     linearWith (
                                         [] (SaturatorBlock& b)
                                         {
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P (
                                             b.cleanAdd = 0.5f;
                                         }),
                                     rate},
-                       ResponseCase{"biquad shaper low cut, post high cut, all-pass",
+                       SaturatorResponseCase{"biquad shaper low cut, post high cut, all-pass",
                                     linearWith (
                                         [] (SaturatorBlock& b)
                                         {
