@@ -1,6 +1,7 @@
 #include "model/ChainRecords.h"
 
 #include "model/ChainHelpers.h"
+#include "model/PluginIdentity.h"
 
 namespace quorlin::tolven
 {
@@ -138,6 +139,13 @@ TrackRef returnTrackRef (const juce::File& projectFile, const TrackSend& send)
     ref.index = send.targetId;
     ref.isReturn = true;
     return ref;
+}
+
+bool ChainDevice::isCopyablePlugin() const
+{
+    const bool loadableKind = kind == kindVst3 || kind == kindClap || (kind == kindAudioUnit && canHostAudioUnits());
+    const bool copiedRole = role == roleNone || role == roleInstrument;
+    return loadableKind && copiedRole && ! isMakersPlugIn (name);
 }
 
 } // namespace quorlin::tolven

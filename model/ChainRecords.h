@@ -103,6 +103,11 @@ struct ChainDevice
     int sourceIndex = -1;
     juce::String rowKey;
     bool addedByUser = false;
+
+    /** A plug-in the program can load that may be copied: VST3 or CLAP (Audio Units only where
+        they can be hosted), not a MIDI effect before the instrument nor inside the instrument's
+        rack, and not one of the maker's own plug-ins. */
+    bool isCopyablePlugin() const;
 };
 
 /** One send of a track as the project or link tells it. */

@@ -222,3 +222,34 @@ TEST (ChainHelpers, ScriptDawKinds)
     for (const auto* other : {"Reaper", "BITWIG", "live", "fl-studio", ""})
         EXPECT_EQ (scriptDawKind (other), std::nullopt) << other;
 }
+
+TEST (ChainRecords, WhichDevicesMayBeCopied)
+{
+    struct Case
+    {
+        const char* what;
+        int kind, role;
+        const char* name;
+        bool copyable;
+    };
+
+    const Case cases[] = {
+        { "a VST3 after the instrument", kindVst3, roleNone, "Pro-Q 3", true },
+        { "a CLAP instrument", kindClap, roleInstrument, "Surge", true },
+        { "a MIDI effect before the instrument", kindVst3, roleBeforeInstrument, "Arp", false },
+        { "a device inside the instrument's rack", kindVst3, roleInsideInstrumentRack, "Pro-Q 3", false },
+        { "an Audio Unit, which this platform can't host", kindAudioUnit, roleNone, "AUDelay", false },
+        { "a DAW's own device", kindDawDevice, roleNone, "EQ Eight", false },
+        { "the maker's own plug-in", kindVst3, roleNone, "  quorlin Monitor", false },
+        { "a name that only holds the maker's", kindVst3, roleNone, "Not Quorlin", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        ChainDevice device;
+        device.kind = c.kind;
+        device.role = c.role;
+        device.name = c.name;
+        EXPECT_EQ (device.isCopyablePlugin(), c.copyable) << c.what;
+    }
+}
