@@ -1,5 +1,6 @@
 #include "app/CrashGuard.h"
 
+#include "app/JsonParser.h"
 #include "app/JsonWriter.h"
 #include "app/LoadStepWords.h"
 #include "app/LocalTimeText.h"
@@ -24,7 +25,7 @@ namespace
         if (!file.existsAsFile() || file.getSize() >= readLimitBytes)
             return {};
 
-        auto parsed = juce::JSON::parse (file.loadFileAsString());
+        auto parsed = parseJson (file.loadFileAsString());
         return parsed.isObject() ? parsed : juce::var();
     }
 

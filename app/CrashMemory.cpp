@@ -1,5 +1,6 @@
 #include "app/CrashMemory.h"
 
+#include "app/JsonParser.h"
 #include "app/JsonWriter.h"
 #include "app/OneShotTimer.h"
 #include "app/platform/CrashSignals.h"
@@ -401,7 +402,7 @@ namespace
         if (!file.existsAsFile() || file.getSize() >= readLimitBytes)
             return {};
 
-        const auto record = juce::JSON::parse (file.loadFileAsString());
+        const auto record = parseJson (file.loadFileAsString());
 
         if (auto* list = record.getProperty ("starts", {}).getArray())
             return *list;
@@ -526,7 +527,7 @@ namespace
         if (file.getSize() >= readLimitBytes)
             return;
 
-        const auto record = juce::JSON::parse (file.loadFileAsString());
+        const auto record = parseJson (file.loadFileAsString());
         const auto build = record.getProperty ("build", {}).toString();
 
         if (build.isNotEmpty() && !sameBuild (build))

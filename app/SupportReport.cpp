@@ -1,5 +1,6 @@
 #include "app/SupportReport.h"
 
+#include "app/JsonParser.h"
 #include "app/JsonWriter.h"
 #include "app/LocalTimeText.h"
 #include "app/SettingsFileStore.h"
@@ -197,7 +198,7 @@ juce::String reportFileText (const juce::File& file, const juce::String& armedCh
 
     juce::var parsed;
 
-    if (juce::JSON::parse (file.loadFileAsString(), parsed).failed())
+    if (parseJson (file.loadFileAsString(), parsed).failed())
         return "(not readable as JSON; not included)";
 
     if (file.getFileName() == "installed-vst3.json")

@@ -1,5 +1,6 @@
 #include "ui/TolvenController.h"
 
+#include "app/JsonWriter.h"
 #include "app/SettingsFileStore.h"
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
@@ -117,7 +118,7 @@ void TolvenController::saveWindowSettings()
     if (auto* object = storedSettings.getDynamicObject())
         object->setProperty ("windowClosed", windowClosed);
 
-    saveSettingsFile (theSetup.windowSettingsFile, juce::JSON::toString (storedSettings));
+    saveSettingsFile (theSetup.windowSettingsFile, JsonWriter::indented (storedSettings));
 }
 
 } // namespace quorlin::tolven::ui
