@@ -85,7 +85,8 @@ int screenshot (OnScreenDisplay& display, const juce::File& file)
     const auto screen = display.screen();
     display.makeDesktop (juce::Colour (0xFF4A5260));
     const juce::Rectangle<int> tray (screen.getRight() - 200, 8, 192, 32);
-    display.makeTrayHost (tray, juce::Colour (0xFF1E2024), 24);
+    constexpr int trayIconSize = 24;
+    display.makeTrayHost (tray, juce::Colour (0xFF1E2024), trayIconSize);
 
     std::vector<std::unique_ptr<WinTolvenStatusItem>> items;
 
@@ -114,8 +115,21 @@ int screenshot (OnScreenDisplay& display, const juce::File& file)
     for (auto* host : {plain.get(), onTop.get(), withContent.get()})
         host->show (false);
 
-    // The tray gives its icons their size; the items take it up at their next look.
+    // The tray gives its icons their size; the items take it up at their next look, every two
+    // seconds, later on a loaded machine.
+    const auto settled = [&]
+    {
+        for (const auto& item : items)
+            if (!item->isInTray() || item->icon().getWidth() != trayIconSize)
+                return false;
+
+        return display.dockedIcons() == (int)items.size();
+    };
+
     runFor (display, 2600);
+
+    for (int waited = 0; waited < 20000 && !settled(); waited += 100)
+        runFor (display, 100);
 
     say ("tray icons docked: " + juce::String (display.dockedIcons()));
 

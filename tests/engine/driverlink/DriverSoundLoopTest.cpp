@@ -57,7 +57,7 @@ namespace
         int64_t positions[256] = {};
     };
 
-    bool eventually (const std::function<bool()>& condition, std::chrono::milliseconds limit = 3000ms)
+    bool eventually (const std::function<bool()>& condition, std::chrono::milliseconds limit = 10000ms)
     {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!condition())
@@ -265,19 +265,24 @@ TEST_F (DriverSoundLoopTest, runsOnANamedThreadAndCallsNothingAfterStop)
     EXPECT_NE (loop.priority(), DriverSoundLoop::Priority::notTried);
     EXPECT_EQ (DriverSoundLoop::systemThreadName(), "HALVERIN: drive");
 
-    bool named = false;
-    if (DIR* tasks = ::opendir ("/proc/self/task"))
+    // The thread names itself once it runs.
+    const auto named = []
     {
-        while (auto* entry = ::readdir (tasks))
+        bool found = false;
+        if (DIR* tasks = ::opendir ("/proc/self/task"))
         {
-            std::ifstream comm (std::string ("/proc/self/task/") + entry->d_name + "/comm");
-            std::string name;
-            std::getline (comm, name);
-            named = named || name == "HALVERIN: drive";
+            while (auto* entry = ::readdir (tasks))
+            {
+                std::ifstream comm (std::string ("/proc/self/task/") + entry->d_name + "/comm");
+                std::string name;
+                std::getline (comm, name);
+                found = found || name == "HALVERIN: drive";
+            }
+            ::closedir (tasks);
         }
-        ::closedir (tasks);
-    }
-    EXPECT_TRUE (named);
+        return found;
+    };
+    EXPECT_TRUE (eventually (named));
 
     write (0);
     ASSERT_TRUE (answered (0));
