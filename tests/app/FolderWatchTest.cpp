@@ -188,7 +188,7 @@ TEST_F (FolderWatchTest, SubfolderMadeAfterTheStartIsWatched)
     const auto root = folder ("projects");
     auto watch = makeWinFolderWatch ({root.getFullPathName()}, recorder());
     ASSERT_NE (watch, nullptr);
-    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    waitUntilWatching (root);
 
     const auto late = root.getChildFile ("New Song/Samples");
     ASSERT_TRUE (late.createDirectory());
@@ -268,6 +268,7 @@ TEST_P (FolderWatchInFlight, ChangePostedBeforeTheWatchWentCallsNothing)
     const auto root = folder ("projects");
     auto watch = makeWinFolderWatch ({root.getFullPathName()}, recorder());
     ASSERT_NE (watch, nullptr);
+    waitUntilWatching (root);
 
     const auto song = root.getChildFile ("Song.flp");
     write (song, "x");
@@ -277,8 +278,12 @@ TEST_P (FolderWatchInFlight, ChangePostedBeforeTheWatchWentCallsNothing)
     if (destroyFirst)
         watch.reset();
 
-    test::runMessageLoopFor (300);
     // Without the destruction the same report arrives, so the one destroyed was in flight.
+    if (destroyFirst)
+        test::runMessageLoopFor (300);
+    else
+        EXPECT_TRUE (waitFor (song));
+
     EXPECT_EQ (timesReported (song), destroyFirst ? 0 : 1);
     if (destroyFirst)
     {

@@ -339,7 +339,9 @@ TEST (MonitorSlot, WithDeviceKeepsTheAudioThreadOutOfTheProcessor)
             // Faded to dry first, then held: blocks go on around the processor, never into it.
             const int before = processor->blocks.load();
             const int around = played.blocks.load();
-            std::this_thread::sleep_for (std::chrono::milliseconds (15));
+            const auto until = juce::Time::getMillisecondCounter() + 5000;
+            while (played.blocks.load() < around + 3 && juce::Time::getMillisecondCounter() < until)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
             faded =
                 played.lastOut.load() == 1.0f && processor->blocks.load() == before && played.blocks.load() > around;
             dynamic_cast<GainProcessor&> (device).gain = 0.5f;
