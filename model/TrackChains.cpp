@@ -327,7 +327,7 @@ int TrackChains::scoreOf (const TrackChainEntry& entry) const
 
     if (entry.state == TrackChainEntry::loaded && (entry.rereadWanted || entry.pendingChain.has_value()))
     {
-        const bool wanted = entry.ref.isReturn ? isReturnWanted (entry) : isKeptTrack (entry);
+        const bool wanted = isKeptTrack (entry) || (entry.ref.isReturn && isReturnWanted (entry));
         return wanted ? 6 : 2;
     }
 

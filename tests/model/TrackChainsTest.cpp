@@ -353,6 +353,26 @@ TEST_F (TrackChainsTest, AReturnOfAKeptTrackIsReloadedBeforeANewTrackAndAnUnrela
     EXPECT_TRUE (jobIsFor (returnTrack ("B-Delay", 1)));
 }
 
+TEST_F (TrackChainsTest, AReturnThatIsItselfKeptIsReloadedBeforeANewTrack)
+{
+    make();
+    chains->ensureEntry (track ("Busy", 0), true);
+    chains->ensureEntry (track ("Sender", 1), false);
+    chains->entryFor (track ("Sender", 1))->sends = {sendTo ("A-Reverb", 0, -6.0)};
+    chains->syncReturnEntries();
+    chains->setKeptTracks ({returnTrack ("A-Reverb", 0)});
+
+    auto* reverb = chains->entryFor (returnTrack ("A-Reverb", 0));
+    ASSERT_NE (reverb, nullptr);
+    reverb->state = TrackChainEntry::loaded;
+    reverb->rereadWanted = true;
+    chains->entryFor (track ("Sender", 1))->state = TrackChainEntry::loaded;
+    chains->ensureEntry (track ("New", 3), false);
+
+    ASSERT_TRUE (endJobAndWaitForNext());
+    EXPECT_TRUE (jobIsFor (returnTrack ("A-Reverb", 0)));
+}
+
 TEST_F (TrackChainsTest, APresetOfAnUnarmedTrackWaitsUntilTheTrackIsArmed)
 {
     int asked = 0;
