@@ -73,7 +73,20 @@ struct ChainRow
     std::optional<bool> dawLastSwitch;
 
     juce::String standInKey;
+
+    // A copy opened from a stored record: a stand-in for the device, or a plug-in the user added.
+    bool userPlugin = false;
+    juce::String standInName; // empty when nothing stands in
+    DeviceLoadWords savedLoadWords;
+    bool savedLeftOut = false;
+    juce::String savedPluginKey;
+    juce::String ownEffectKindName, ownEffectLabel;
+    std::shared_ptr<MonitorSlot> savedSlot; // the row's own copy while a stand-in plays
+    bool savedSwitchedOff = false;
     juce::String addedKey;
+    bool keptSettingsApplied = false;
+    bool settingsKeptHere = false;
+    bool unmeasured = false;
 };
 
 } // namespace quorlin::tolven

@@ -25,6 +25,11 @@ int TrackChainEntry::deviceOfRow (int row) const
     return row;
 }
 
+bool TrackChainEntry::isTrackOwnChain (int originKind) const
+{
+    return !ref.isReturn && !ref.id.startsWith (presetEditPrefix) && originKind == ChainOrigin::ownPlugins;
+}
+
 std::vector<std::shared_ptr<MonitorSlot>> TrackChainEntry::loadedCopies() const
 {
     std::vector<std::shared_ptr<MonitorSlot>> copies;

@@ -27,6 +27,10 @@ struct TrackChainEntry
         plug-ins the user added. */
     int deviceOfRow (int row) const;
 
+    /** A track's own plug-ins (no Return, no preset being edited): the only chains that take
+        stand-ins, added plug-ins and own-effect settings kept in the program. */
+    bool isTrackOwnChain (int originKind) const;
+
     /** The loaded copies of the rows in row order, then the Return stand-in's copy. */
     std::vector<std::shared_ptr<MonitorSlot>> loadedCopies() const;
 

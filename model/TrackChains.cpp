@@ -23,6 +23,11 @@ namespace
         return file.existsAsFile() ? file.getLastModificationTime() : juce::Time();
     }
 
+    juce::String possessive (const juce::String& name)
+    {
+        return name + (name.endsWith ("s") ? "'" : "'s");
+    }
+
     juce::MemoryBlock stateOf (MonitorSlot& slot)
     {
         juce::MemoryBlock state;
@@ -273,8 +278,75 @@ bool TrackChains::isReturnWanted (const TrackChainEntry& returnEntry) const
 
 void TrackChains::tellChanged()
 {
+    watchCopies();
+
     if (onChanged)
         onChanged();
+}
+
+void TrackChains::watchCopies()
+{
+    std::vector<std::shared_ptr<MonitorSlot>> watched;
+
+    for (const auto& entry : entries)
+    {
+        // A preset's copies never had the DAW's values to lose.
+        if (entry->state != TrackChainEntry::loaded ||
+            (entry->origin.kind != ChainOrigin::ownPlugins && entry->origin.kind != ChainOrigin::dry))
+            continue;
+
+        for (const auto& row : entry->rows)
+        {
+            if (row.slot == nullptr || row.slot == row.ownEffect || row.standInName.isNotEmpty() ||
+                row.addedKey.isNotEmpty() || row.settingsKeptHere || row.leftOut)
+                continue;
+
+            watched.push_back (row.slot);
+        }
+    }
+
+    for (auto it = copyWatches.begin(); it != copyWatches.end();)
+    {
+        const bool stays =
+            std::any_of (watched.begin(), watched.end(), [&it] (const auto& copy) { return copy.get() == it->first; });
+        it = stays ? std::next (it) : copyWatches.erase (it);
+    }
+
+    for (const auto& copy : watched)
+    {
+        if (copyWatches.count (copy.get()) != 0)
+            continue;
+
+        copyWatches[copy.get()] = std::make_unique<CopyEditWatch> (
+            copy,
+            [this, token = alive, name = copy->getProcessor().getName()]
+            {
+                if (!*token)
+                    return;
+
+                juce::Logger::writeToLog ("HALVERIN: " + name + " was changed in HALVERIN, so it no longer has " +
+                                          possessive (dawName) + " values.");
+                watchCopies();
+
+                if (onChanged)
+                    onChanged();
+            });
+    }
+}
+
+CopyEditWatch* TrackChains::copyEditWatchOf (const MonitorSlot* copy) const
+{
+    if (copy == nullptr)
+        return nullptr;
+
+    const auto it = copyWatches.find (copy);
+    return it != copyWatches.end() ? it->second.get() : nullptr;
+}
+
+bool TrackChains::wasCopyEdited (const std::shared_ptr<MonitorSlot>& copy) const
+{
+    const auto* watch = copyEditWatchOf (copy.get());
+    return watch != nullptr && watch->isEdited();
 }
 
 void TrackChains::startTickIfNeeded()
@@ -301,6 +373,9 @@ void TrackChains::keepRowStandInStates (TrackChainEntry& entry)
     for (const auto& row : entry.rows)
     {
         if (row.slot == nullptr)
+            continue;
+
+        if (row.addedKey.isEmpty() && row.standInName.isEmpty())
             continue;
 
         const auto key = row.addedKey.isNotEmpty() ? row.addedKey : row.standInKey;
@@ -586,6 +661,7 @@ void TrackChains::putReadChain (const TrackRef& ref, TrackChain chain, std::vect
     entry->fileTime = fileTimeOf (ref.projectFile);
     entry->useStamp = ++useCounter;
     entries.push_back (std::move (entry));
+    watchCopies();
 }
 
 juce::String TrackChains::progressText() const

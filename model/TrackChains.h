@@ -2,6 +2,7 @@
 
 #include "app/CrashGuard.h"
 #include "model/ChainSources.h"
+#include "model/CopyEditWatch.h"
 #include "model/KeptRowStates.h"
 #include "model/StandInTable.h"
 #include "model/TrackChainEntry.h"
@@ -107,8 +108,17 @@ public:
     /** Some armed or kept track sends to this Return above -100 dB. */
     bool isReturnWanted (const TrackChainEntry& returnEntry) const;
 
-    /** Calls onChanged. */
+    /** Watches the copies again, then calls onChanged. */
     void tellChanged();
+
+    /** Makes one edit watch for every loaded copy of a track's own plug-ins, and no other. */
+    void watchCopies();
+
+    /** The copy's edit watch; null for a copy that is not watched. */
+    CopyEditWatch* copyEditWatchOf (const MonitorSlot* copy) const;
+
+    /** The copy is watched and the user changed it in the program. */
+    bool wasCopyEdited (const std::shared_ptr<MonitorSlot>& copy) const;
 
     // The job queue ----------------------------------------------------------------------
 
@@ -172,6 +182,8 @@ public:
 
 private:
     Setup setup;
+
+    std::map<const MonitorSlot*, std::unique_ptr<CopyEditWatch>> copyWatches;
 
     std::vector<KeptRowStates> closedCopyStates;
     std::vector<KeptRowStates> pendingLoadStates;
