@@ -43,6 +43,9 @@ public:
         JUCE_DECLARE_NON_COPYABLE (OwnChange)
     };
 
+    /** The watched copy while it lives; null once it is gone. */
+    std::shared_ptr<MonitorSlot> watchedCopy() const noexcept { return copy.lock(); }
+
     bool isEdited() const noexcept { return edited.load (std::memory_order_acquire); }
 
     /** Marks the copy as edited without telling anyone: its state was kept from an edit. */

@@ -305,10 +305,12 @@ void TrackChains::watchCopies()
         }
     }
 
+    // A watch whose copy is gone may share its address with a new copy: it never stays for it.
     for (auto it = copyWatches.begin(); it != copyWatches.end();)
     {
-        const bool stays =
-            std::any_of (watched.begin(), watched.end(), [&it] (const auto& copy) { return copy.get() == it->first; });
+        const auto live = it->second->watchedCopy();
+        const bool stays = live != nullptr && std::any_of (watched.begin(), watched.end(),
+                                                           [&live] (const auto& copy) { return copy == live; });
         it = stays ? std::next (it) : copyWatches.erase (it);
     }
 
@@ -340,7 +342,7 @@ CopyEditWatch* TrackChains::copyEditWatchOf (const MonitorSlot* copy) const
         return nullptr;
 
     const auto it = copyWatches.find (copy);
-    return it != copyWatches.end() ? it->second.get() : nullptr;
+    return it != copyWatches.end() && it->second->watchedCopy().get() == copy ? it->second.get() : nullptr;
 }
 
 bool TrackChains::wasCopyEdited (const std::shared_ptr<MonitorSlot>& copy) const

@@ -174,3 +174,24 @@ TEST (CopyEditWatch, TrackChainsWatchOnlyTheCopiesOfATracksOwnPlugIns)
     EXPECT_EQ (chains.copyEditWatchOf (plain.slot.get()), nullptr);
     EXPECT_FALSE (chains.wasCopyEdited (plain.slot));
 }
+
+TEST (CopyEditWatch, AClosedCopysWatchIsNeverTakenForAnotherCopy)
+{
+    TrackChains chains (TrackChains::Setup{});
+    TrackRef vocals;
+    vocals.name = "Vocals";
+    vocals.id = "7";
+
+    auto copy = std::make_unique<WatchedCopy>();
+    std::vector<ChainRow> rows (1);
+    rows[0].slot = copy->slot;
+    chains.putReadChain (vocals, TrackChain(), std::move (rows), true);
+    const auto* address = copy->slot.get();
+    ASSERT_NE (chains.copyEditWatchOf (address), nullptr);
+
+    chains.closeEntry (0);
+    copy.reset();
+    EXPECT_EQ (chains.copyEditWatchOf (address), nullptr) << "its copy is gone";
+    chains.tellChanged();
+    EXPECT_EQ (chains.copyEditWatchOf (address), nullptr);
+}
