@@ -289,6 +289,77 @@ TEST_F (TrackChainsTest, ClosingAnEntryEndsItsJobAndHandsItsCopiesOverFirst)
     EXPECT_TRUE (chains->getEntries().empty());
 }
 
+namespace
+{
+// A plug-in whose state is a text the test sets.
+class StateProcessor final : public test::GainProcessor
+{
+public:
+    juce::String state;
+    void getStateInformation (juce::MemoryBlock& block) override
+    {
+        block.replaceAll (state.toRawUTF8(), state.getNumBytesAsUTF8());
+    }
+};
+
+std::shared_ptr<MonitorSlot> copyWithState (const juce::String& state)
+{
+    auto processor = std::make_unique<StateProcessor>();
+    processor->state = state;
+    return std::make_shared<MonitorSlot> (std::move (processor), "Kept");
+}
+
+juce::String storedState (const juce::File& dataFolder, const char* fileName, const juce::File& project,
+                          const juce::String& key)
+{
+    const auto table = loadStandInFile (dataFolder, fileName);
+    const auto standIn = findStandIn (table, project, key);
+    return standIn.has_value() ? standIn->state.toString() : juce::String ("(none)");
+}
+} // namespace
+
+TEST_F (TrackChainsTest, TheStatesOfStandInsAndAddedPlugInsAreKeptWhenTheirEntriesGo)
+{
+    setup.dataFolder = home.dataFolder();
+    ASSERT_TRUE (setup.dataFolder.createDirectory());
+
+    {
+        auto devices = loadStandInFile (setup.dataFolder, StandInTable::deviceStandInsFileName);
+        auto returns = loadStandInFile (setup.dataFolder, StandInTable::returnStandInsFileName);
+        const StandIn record{"Vocals / EQ Eight", "Better EQ", "0123456789ABCDEF0123456789ABCDEF", "/p.vst3", {}};
+        for (const auto* key : {"stand-in-key", "id:7|+added#1", "not-a-stand-in"})
+            putStandIn (devices, project, key, record);
+        putStandIn (returns, project, "name:A-Reverb", record);
+    }
+
+    make();
+    std::vector<ChainRow> rows (3);
+    rows[0].slot = copyWithState ("stood in");
+    rows[0].standInName = "Better EQ";
+    rows[0].standInKey = "stand-in-key";
+    rows[1].slot = copyWithState ("added");
+    rows[1].addedKey = "id:7|+added#1";
+    rows[2].slot = copyWithState ("own copy");
+    rows[2].standInKey = "not-a-stand-in"; // no stand-in plays on it
+    chains->putReadChain (track ("Vocals", 0, "7"), TrackChain(), rows, true);
+
+    chains->closeEntry (0);
+    const auto* file = StandInTable::deviceStandInsFileName;
+    EXPECT_EQ (storedState (setup.dataFolder, file, project, "stand-in-key"), "stood in");
+    EXPECT_EQ (storedState (setup.dataFolder, file, project, "id:7|+added#1"), "added");
+    EXPECT_EQ (storedState (setup.dataFolder, file, project, "not-a-stand-in"), "");
+
+    // A Return keeps its stand-in's state when the object goes.
+    chains->putReadChain (returnTrack ("A-Reverb", 0), TrackChain(), {}, false);
+    auto* reverb = chains->entryFor (returnTrack ("A-Reverb", 0));
+    reverb->returnStandIn = ChainRow();
+    reverb->returnStandIn->slot = copyWithState ("return");
+    reverb->returnStandInKey = "name:A-Reverb";
+    chains.reset();
+    EXPECT_EQ (storedState (setup.dataFolder, StandInTable::returnStandInsFileName, project, "name:A-Reverb"),
+               "return");
+}
+
 // The job queue --------------------------------------------------------------------------
 
 TEST_F (TrackChainsTest, AnArmedTrackIsReadFirstAndSelectedOnesByTheLaterAsking)
