@@ -1,0 +1,92 @@
+#pragma once
+
+#include "model/ChainRecords.h"
+
+#include <memory>
+#include <optional>
+
+namespace quorlin::tolven
+{
+
+class MonitorSlot;
+
+/** How a row's load went, as the window shows it: "Loaded", "Loaded with differences", ... */
+struct DeviceLoadWords
+{
+    int state = 0;
+    juce::String status;
+    juce::String detail; // holds the "Press Retry to try it again." texts
+    bool off = false;
+};
+
+/** One device of a followed track's chain: the loaded copy the engine plays (or the own effect
+    in its place), its switch and latency states, and the words the window shows for it. A plain
+    value owned by its TrackChainEntry; copies share the loaded copy. Message thread only; the
+    audio thread sees the copy's bypass flag alone. */
+struct ChainRow
+{
+    /** The switch set in the program when there is one; else off in the project or the DAW,
+        or too much latency. */
+    bool isBypassed() const noexcept;
+
+    /** Puts isBypassed on the loaded copy, when there is one; the audio thread reads it at its
+        next block. */
+    void applyBypass() const noexcept;
+
+    juce::String text;
+    int kind = kindDawDevice;
+    juce::String dawDeviceWords;
+    int role = roleNone;
+    int rackDepth = 0;
+    DeviceLoadWords loadWords;
+    juce::String startNote, switchNote, notes;
+
+    std::shared_ptr<MonitorSlot> slot;
+
+    juce::String deviceName;
+    juce::String rowKey;
+    juce::String pluginKey;
+
+    bool switchedOff = false;
+    std::optional<bool> switchedHere;
+    bool latencyBypass = false;
+    double latencyMs = 0.0;
+    bool keepOn = false;
+
+    bool openedWindow = false;
+    bool leftOut = false;
+    bool leftOutEarlier = false;
+    bool settingsNotTaken = false;
+
+    // Kept after a load only until its settings were read back once.
+    std::shared_ptr<const juce::MemoryBlock> freshState;
+    std::shared_ptr<const ChainDevice> givenDevice;
+
+    bool reverbOrDelay = false;
+    bool reverbOrDelayKnown = false;
+
+    std::shared_ptr<MonitorSlot> ownEffect;
+
+    // The switches as the DAW reports them.
+    std::optional<bool> dawDeviceOn;
+    bool dawOffSwitch1 = false, dawOffSwitch2 = false, dawOffSwitch3 = false;
+    std::optional<bool> dawLastSwitch;
+
+    juce::String standInKey;
+
+    // A copy opened from a stored record: a stand-in for the device, or a plug-in the user added.
+    bool userPlugin = false;
+    juce::String standInName; // empty when nothing stands in
+    DeviceLoadWords savedLoadWords;
+    bool savedLeftOut = false;
+    juce::String savedPluginKey;
+    juce::String ownEffectKindName, ownEffectLabel;
+    std::shared_ptr<MonitorSlot> savedSlot; // the row's own copy while a stand-in plays
+    bool savedSwitchedOff = false;
+    juce::String addedKey;
+    bool keptSettingsApplied = false;
+    bool settingsKeptHere = false;
+    bool unmeasured = false;
+};
+
+} // namespace quorlin::tolven

@@ -1,0 +1,67 @@
+#include "model/TrackChainEntry.h"
+
+namespace quorlin::tolven
+{
+namespace
+{
+    const juce::String presetEditPrefix ("preset-edit:");
+    const juce::String makePresetPrefix ("make-preset:");
+} // namespace
+
+int TrackChainEntry::deviceOfRow (int row) const
+{
+    const auto devices = (int)chain.devices.size();
+
+    if (!loadedFromPendingChain)
+        return row;
+
+    // An edited chain keeps where each device came from in the track's own chain.
+    if (row >= 0 && row < devices)
+        return chain.devices[(size_t)row].sourceIndex;
+
+    if (row >= devices && ownChainKnown)
+        return row + (int)ownChain.devices.size() - devices;
+
+    return row;
+}
+
+bool TrackChainEntry::isTrackOwnChain (int originKind) const
+{
+    return !ref.isReturn && !ref.id.startsWith (presetEditPrefix) && originKind == ChainOrigin::ownPlugins;
+}
+
+std::vector<std::shared_ptr<MonitorSlot>> TrackChainEntry::loadedCopies() const
+{
+    std::vector<std::shared_ptr<MonitorSlot>> copies;
+
+    for (const auto& row : rows)
+        if (row.slot != nullptr)
+            copies.push_back (row.slot);
+
+    if (returnStandIn.has_value() && returnStandIn->slot != nullptr)
+        copies.push_back (returnStandIn->slot);
+
+    return copies;
+}
+
+bool isPresetEditRef (const TrackChainEntry& entry)
+{
+    return entry.ref.id.startsWith (presetEditPrefix);
+}
+
+bool isMakePresetRef (const TrackChainEntry& entry)
+{
+    return entry.ref.id.startsWith (makePresetPrefix);
+}
+
+TrackRef baseRefOfMakePreset (const TrackChainEntry& entry)
+{
+    auto ref = entry.ref;
+
+    if (ref.id.startsWith (makePresetPrefix))
+        ref.id = ref.id.substring (makePresetPrefix.length());
+
+    return ref;
+}
+
+} // namespace quorlin::tolven

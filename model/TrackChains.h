@@ -1,0 +1,224 @@
+#pragma once
+
+#include "app/CrashGuard.h"
+#include "model/ChainSources.h"
+#include "model/CopyEditWatch.h"
+#include "model/KeptRowStates.h"
+#include "model/StandInTable.h"
+#include "model/TrackChainEntry.h"
+#include "model/WorkerThread.h"
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quorlin::tolven
+{
+
+class InstalledVst3Index;
+
+/** For every DAW track the program follows, a playable copy of its chain: one entry per track,
+    at most a few besides the armed and playing ones, read and loaded one job at a time in order
+    of priority, read again when the saved project changes. Owned by the monitoring session,
+    which tells it the armed, selected and kept tracks. Message thread only; chains are read on
+    a worker whose answer comes back as a posted message. */
+class TrackChains : private juce::Timer
+{
+public:
+    struct Setup
+    {
+        juce::File dataFolder; // empty: no files are read or written
+        juce::File probeProgram;
+        InstalledVst3Index* installedIndex = nullptr; // not owned; may be null
+        std::function<void()> indexChanged;
+        std::function<double()> sampleRate;
+        std::function<void (const std::vector<std::shared_ptr<MonitorSlot>>&)> copiesReady;
+        std::function<bool (const MonitorSlot*)> slotIsPlaying;
+        bool holdPresetsOfUnarmedTracks = true;
+        bool holdPluginsOfUnarmedTracks = true;
+        int maxKeptEntries = 4;
+        int pauseBeforeLoadMs = 30;
+        std::function<juce::StringArray()> crashGuardTexts; // empty: no texts are listed
+        std::function<ChainHandOver (const TrackRef&)> chainReader;
+        std::function<ChainOrigin (const TrackRef&, std::optional<int>)> chainOrigin;
+        std::function<std::optional<TrackChain> (const juce::String&)> presetChain;
+        std::function<juce::String (const TrackRef&, const TrackChain&)> foreignChainCheck;
+    };
+
+    /** The one job at a time: reading an entry's chain, then loading its devices. */
+    struct Job
+    {
+        int id = 0;
+        TrackRef ref;
+        bool reload = false;
+        bool reading = true;
+        TrackChain chain;
+        std::vector<int> reuseMap;
+        std::vector<ChainRow> rows;
+        size_t nextDevice = 0;
+        int uncheckedModules = 0;
+        juce::Time fileTime;
+        juce::String readerNote;
+        bool readerFlag = false;
+        ChainOrigin origin{ChainOrigin::ownPlugins, {}, {}};
+        std::optional<int> deviceCount;
+        juce::String dryReason;
+        std::optional<std::vector<TrackSend>> sends;
+        bool fromPending = false;
+        std::optional<TrackChain> ownChainAside;
+    };
+
+    static constexpr int tickPeriodMs = 500;
+    static constexpr int workerRetryMs = 50;
+
+    explicit TrackChains (Setup setup);
+    ~TrackChains() override;
+
+    // Entries ----------------------------------------------------------------------------
+
+    /** The first entry of the same track, or null. */
+    TrackChainEntry* entryFor (const TrackRef& ref);
+    const TrackChainEntry* findEntry (const TrackRef& ref) const;
+
+    const std::vector<std::unique_ptr<TrackChainEntry>>& getEntries() const noexcept { return entries; }
+
+    bool isKeptTrack (const TrackChainEntry& entry) const;
+
+    /** Asks for a track's chain: force for an armed track (it then loads first), without force
+        for the selected one, which is only taken while fewer tracks are armed or kept than the
+        limit. */
+    void ensureEntry (const TrackRef& ref, bool force);
+
+    /** Closes the least recently asked entries that are neither kept nor armed while there are
+        more track entries than the limit. */
+    void dropSpareEntries();
+
+    /** Closes the entry: its job ends, its copies are handed to onCopiesGone first. */
+    void closeEntry (size_t index);
+
+    /** Replaces the tracks whose chains play or are armed. */
+    void setKeptTracks (std::vector<TrackRef> tracks);
+
+    /** Keeps one entry for every Return track that a followed track sends to audibly. */
+    void syncReturnEntries();
+
+    /** Some armed or kept track sends to this Return above -100 dB. */
+    bool isReturnWanted (const TrackChainEntry& returnEntry) const;
+
+    /** Watches the copies again, then calls onChanged. */
+    void tellChanged();
+
+    /** Makes one edit watch for every loaded copy of a track's own plug-ins, and no other. */
+    void watchCopies();
+
+    /** The copy's edit watch; null for a copy that is not watched. */
+    CopyEditWatch* copyEditWatchOf (const MonitorSlot* copy) const;
+
+    /** The copy is watched and the user changed it in the program. */
+    bool wasCopyEdited (const std::shared_ptr<MonitorSlot>& copy) const;
+
+    // The job queue ----------------------------------------------------------------------
+
+    /** Starts the next job when none runs. */
+    void pump();
+
+    /** Ends the current job; inside a load step only once the step is done. */
+    void endJob();
+
+    const Job* currentJob() const noexcept { return job.get(); }
+
+    /** Asks for a loaded entry to be read again; false when there is no loaded entry. */
+    bool markForReread (const TrackRef& ref);
+
+    /** Reads again the loaded entries that play dry because of what their read said. */
+    void rereadSavedProjects();
+
+    /** The DAW opened another project: reads again every entry known only by its place. */
+    void rereadAfterProjectChange();
+
+    /** Takes a left-out plug-in ("*" for all) back in and reads its chains again. */
+    void retryPlugin (const juce::String& pluginKey);
+
+    /** Hands in a chain whose rows are already loaded, in place of the track's entry. */
+    void putReadChain (const TrackRef& ref, TrackChain chain, std::vector<ChainRow> rows, bool keepAsOwnChain);
+
+    /** The words of the job under way, empty without one. */
+    juce::String progressText() const;
+
+    /** The rows of the job loading that track so far, then a placeholder for each device not
+        yet reached; empty when no job loads it. */
+    std::vector<ChainRow> currentJobRows (const TrackRef& ref, int& count) const;
+
+    /** The tick: notices saved project files that changed and stayed unchanged for a tick. */
+    void timerCallback() override;
+
+    using juce::Timer::isTimerRunning;
+
+    /** Where the entry's chain comes from: the set-up's decision, or the track's own plug-ins. */
+    ChainOrigin chainOriginOf (const TrackChainEntry& entry, std::optional<int> deviceCount) const;
+
+    /** The chain a preset origin names; false and an empty chain (dry) otherwise. */
+    bool chainFromSource (TrackChain& chain, const ChainOrigin& origin) const;
+
+    // Set by the owner ---------------------------------------------------------------------
+
+    std::function<void (const TrackRef&)> onChainReady;
+    std::function<void (const std::vector<std::shared_ptr<MonitorSlot>>&)> onCopiesGone;
+    std::function<void()> onChanged;
+
+    juce::String dawName{"Live"};
+    bool readSends = false;
+
+    void setChainReader (std::function<ChainHandOver (const TrackRef&)> reader)
+    {
+        setup.chainReader = std::move (reader);
+    }
+
+    const StandInTable& returnStandInTable() const noexcept { return returnStandIns; }
+    CrashGuard& crashGuard() noexcept { return guard; }
+
+private:
+    Setup setup;
+
+    std::map<const MonitorSlot*, std::unique_ptr<CopyEditWatch>> copyWatches;
+
+    std::vector<KeptRowStates> closedCopyStates;
+    std::vector<KeptRowStates> pendingLoadStates;
+
+    StandInTable returnStandIns;
+    StandInTable deviceStandIns;
+    StandInTable ownEffectSettings;
+
+    std::vector<std::unique_ptr<TrackChainEntry>> entries;
+    std::vector<TrackRef> keptTracks;
+
+    CrashGuard guard;
+
+    std::map<juce::String, juce::Time> lastSeenFileTimes;
+
+    std::unique_ptr<Job> job;
+    bool inLoadStep = false;
+    bool endRequested = false;
+
+    std::unique_ptr<WorkerThread> worker;
+
+    int nextJobId = 1;
+    int useCounter = 0;
+
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+
+    void startJob (TrackChainEntry& entry, bool reload);
+    void runWorker (int jobId, const TrackRef& ref, std::optional<TrackChain> chain, bool fromSource);
+    void postPump();
+    int scoreOf (const TrackChainEntry& entry) const;
+    void keepEntryStandInStates (TrackChainEntry& entry);
+    void keepRowStandInStates (TrackChainEntry& entry);
+    void startTickIfNeeded();
+
+    JUCE_DECLARE_NON_COPYABLE (TrackChains)
+};
+
+} // namespace quorlin::tolven
