@@ -5,6 +5,7 @@
 #include "app/SettingsFileStore.h"
 #include "app/SupportReport.h"
 #include "app/platform/RegistryQueries.h"
+#include "session/CrashDecisionLines.h"
 
 #include <cmath>
 
@@ -60,6 +61,13 @@ TolvenSession::TolvenSession (Setup setup)
     presetLibrary =
         std::make_unique<PresetLibrary> (theSetup.dataFolder, theSetup.readOnly, theSetup.trashDeletedPresets);
     sources = std::make_unique<ChainSources> (theSetup.dataFolder, theSetup.readOnly);
+
+    // A read-only session still decides, so the report shows it, but keeps the evidence.
+    guard = std::make_unique<CrashGuard> (theSetup.dataFolder, nullptr, theSetup.readOnly);
+
+    for (const auto& line : crashDecisionLines (guard->history(), guard->unblamedCrashCode()))
+        juce::Logger::writeToLog (line);
+
     connectPresetLibrary();
 }
 

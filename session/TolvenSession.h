@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CrashGuard.h"
 #include "engine/AudioSource.h"
 #include "engine/DeviceInfo.h"
 #include "engine/MidiInputBackend.h"
@@ -111,6 +112,8 @@ public:
     PresetLibrary& presets() noexcept { return *presetLibrary; }
     ChainSources& chainSources() noexcept { return *sources; }
     const InstalledVst3Index& installedIndex() const noexcept { return installed; }
+    /** What keeps the plug-ins that brought the program down out of this run. */
+    CrashGuard& crashGuard() noexcept { return *guard; }
 
     /** The MIDI inputs, made on first use with the Setup's back end. */
     TolvenMidiInputs& midi();
@@ -161,6 +164,8 @@ private:
     std::vector<DeviceInfo> interfaces;
     std::unique_ptr<PresetLibrary> presetLibrary;
     std::unique_ptr<ChainSources> sources;
+    // Made with the chain model's other parts; the plug-in loaders ask it first.
+    std::unique_ptr<CrashGuard> guard;
     InstalledVst3Index installed;
     std::function<void (const TrackRef&, const juce::String&, int)> followCallback;
     std::unique_ptr<Worker> jobWorker, listWorker;
