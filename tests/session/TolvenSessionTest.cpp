@@ -1,9 +1,11 @@
 #include "session/TolvenSession.h"
 #include "app/JsonParser.h"
+#include "app/platform/RegistryQueries.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/SimulatedAudioSource.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/support/TemporaryRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -428,4 +430,35 @@ TEST_F (TolvenSessionTest, MidiInputsAreMadeOnceOnFirstUse)
     TolvenSession session (setup());
     auto& first = session.midi();
     EXPECT_EQ (&first, &session.midi());
+}
+
+TEST_F (TolvenSessionTest, DriverIsToldTheSavedInterfaceUnlessTheInterfacesComeFromTheSetup)
+{
+    namespace reg = quorlin::platform::registry;
+    test::TemporaryRegistry registry;
+    writeSettings (R"({"interface": "Babyface", "buffer": 128, "dawBuffer": 2000})");
+
+    const auto target = []
+    {
+        std::string text;
+        return reg::readString (reg::Hive::currentUser, quorlin::platform::driverKeyPath, "Target", text) ==
+                       reg::Status::ok
+                   ? juce::String (text)
+                   : juce::String ("(none)");
+    };
+
+    {
+        TolvenSession listed (setup());
+        EXPECT_EQ (target(), "(none)");
+    }
+
+    auto s = setup();
+    s.listInterfaces = nullptr;
+    TolvenSession session (std::move (s));
+    EXPECT_EQ (target(), "Babyface");
+
+    std::uint32_t dawBuffer = 0;
+    ASSERT_EQ (reg::readDword (reg::Hive::currentUser, quorlin::platform::driverKeyPath, "DawBuffer", dawBuffer),
+               reg::Status::ok);
+    EXPECT_EQ (dawBuffer, 2048u);
 }
