@@ -5,6 +5,7 @@
 #include "app/SettingsFileStore.h"
 #include "app/SupportReport.h"
 #include "app/platform/RegistryQueries.h"
+#include "engine/DriverInterfaces.h"
 #include "session/CrashDecisionLines.h"
 
 #include <cmath>
@@ -124,9 +125,11 @@ void TolvenSession::connectPresetLibrary()
 
 double TolvenSession::rateOfInterface (const juce::String& name) const
 {
+    if (!theSetup.listInterfaces)
+        return driverInterfaceList::driverStatusFor (name);
+
     // Only a separate input device needs its rate told; the interface itself reports its own.
-    if (!theSetup.listInterfaces || values.audio.inputDevice.isEmpty() ||
-        values.audio.inputDevice == values.audio.interface)
+    if (values.audio.inputDevice.isEmpty() || values.audio.inputDevice == values.audio.interface)
         return 0.0;
 
     for (const auto& device : interfaces)

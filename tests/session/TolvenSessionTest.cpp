@@ -425,11 +425,25 @@ TEST_F (TolvenSessionTest, InstalledModuleIndexIsReadFromTheDataFolder)
     EXPECT_EQ (session.installedIndex().modules()[0].path, "/plugins/Grit.vst3");
 }
 
-TEST_F (TolvenSessionTest, MidiInputsAreMadeOnceOnFirstUse)
+TEST_F (TolvenSessionTest, MidiInputsAreMadeOnceOnFirstUseAndTheirChangesAnnounced)
 {
     TolvenSession session (setup());
     auto& first = session.midi();
     EXPECT_EQ (&first, &session.midi());
+
+    Announcements heard;
+    heard.watch (session);
+    ASSERT_TRUE (first.onChange);
+    first.onChange();
+    EXPECT_EQ (heard.take(), "follow,session");
+}
+
+TEST_F (TolvenSessionTest, EngineAsksTheSessionForRatesAndLatenciesOfInterfacesItDoesNotList)
+{
+    TolvenSession session (setup());
+    EXPECT_EQ (session.engine().rateOf ("Babyface"), 0.0);
+    EXPECT_EQ (session.engine().latencyOf ("Babyface", true), -1);
+    EXPECT_EQ (session.engine().latencyOf ("Babyface", false), -1);
 }
 
 TEST_F (TolvenSessionTest, DriverIsToldTheSavedInterfaceUnlessTheInterfacesComeFromTheSetup)
