@@ -370,12 +370,20 @@ void TolvenSession::postJob (WorkerSlot slot, Worker::Job job)
 
 void TolvenSession::postWhileAlive (std::function<void()> call) const
 {
-    juce::MessageManager::callAsync (
-        [alive = aliveToken, call = std::move (call)]
-        {
-            if (alive->load (std::memory_order_acquire) && call)
-                call();
-        });
+    resultPoster() (std::move (call));
+}
+
+std::function<void (std::function<void()>)> TolvenSession::resultPoster() const
+{
+    return [alive = aliveToken] (std::function<void()> call)
+    {
+        juce::MessageManager::callAsync (
+            [alive, call = std::move (call)]
+            {
+                if (alive->load (std::memory_order_acquire) && call)
+                    call();
+            });
+    };
 }
 
 bool TolvenSession::isJobRunning (WorkerSlot slot) const

@@ -136,13 +136,16 @@ public:
 
     //==============================================================================
     /** Starts the job at once on a new worker in the slot; only then is the slot's previous
-        job asked to stop and waited for. The job works on what it captured and hands its
-        result back through whileAlive. */
+        job asked to stop and waited for. The job works on what it captured, never on the
+        session, and hands its result back through a resultPoster it captured. */
     void postJob (WorkerSlot slot, Worker::Job job);
 
-    /** Posts the call to the message thread; it runs only while this session still lives.
-        Any thread. */
+    /** Posts the call to the message thread; it runs there only while this session lives. */
     void postWhileAlive (std::function<void()> call) const;
+
+    /** The same for a job to capture when it is posted; the poster may be used on any thread
+        and outlive the session. */
+    std::function<void (std::function<void()>)> resultPoster() const;
 
     /** True while a worker of the slot has not finished its job. */
     bool isJobRunning (WorkerSlot slot) const;

@@ -337,11 +337,11 @@ TEST_F (TolvenSessionTest, JobsRunOnTheirOwnWorkerAndHandTheirResultBack)
     std::atomic<bool> onMessageThread{true};
 
     session.postJob (TolvenSession::WorkerSlot::job,
-                     [&] (TolvenSession::Worker&)
+                     [&, post = session.resultPoster()] (TolvenSession::Worker&)
                      {
                          onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
                          const auto name = juce::Thread::getCurrentThread()->getThreadName();
-                         session.postWhileAlive ([&result, name] { result = name; });
+                         post ([&result, name] { result = name; });
                      });
 
     ASSERT_TRUE (test::runMessageLoopUntil ([&] { return result.isNotEmpty(); }));
@@ -392,7 +392,7 @@ TEST_F (TolvenSessionTest, EndingTheSessionStopsTheEngineThenWaitsForTheJobAndDr
         ASSERT_TRUE (source->deliverAndWait (4));
 
         session.postJob (TolvenSession::WorkerSlot::job,
-                         [&] (TolvenSession::Worker& worker)
+                         [&, post = session.resultPoster()] (TolvenSession::Worker& worker)
                          {
                              while (!worker.threadShouldExit())
                                  juce::Thread::sleep (1);
@@ -400,7 +400,7 @@ TEST_F (TolvenSessionTest, EndingTheSessionStopsTheEngineThenWaitsForTheJobAndDr
                              // Long after the ask, so only a wait without a limit sees it end.
                              juce::Thread::sleep (300);
                              stopsSeenByJob = source->stopCalls();
-                             session.postWhileAlive ([&] { resultApplied = true; });
+                             post ([&] { resultApplied = true; });
                              jobEnded = true;
                          });
     }
