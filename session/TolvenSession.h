@@ -119,19 +119,30 @@ public:
     TolvenMidiInputs& midi();
 
     //==============================================================================
-    /** Announces a change: the watch's taps, then onFollowChange, then onSessionChange. */
+    /** Announces a change: onFollowChange, then onSessionChange. Observers must expect
+        several calls for one user action. */
     void changed();
 
+    /** Tells the follower which loaded slot plays a device that its DAW reports on a track. */
     void setFollowCallback (std::function<void (const TrackRef&, const juce::String&, int)> callback);
+    /** Keeps and saves the id as given, and announces; the same id does nothing. */
     void setDawLink (const juce::String& dawId);
 
+    // The small setters apply at once, save what lasts and call onSessionChange alone. A value
+    // equal to the present one once limited does nothing, except that more me and the reverb
+    // share are always applied (and saved when asked) and announced only when they changed.
+    // The follower's mute and the tuner view are never saved.
     void setMuted (bool muted);
     void setMutedByFollow (bool muted);
+    /** Snapped to -1, -3, -6, -9, -12 or -18 dB: the output guard's ceiling. */
     void setLimiterDb (int db);
+    /** Limited to -24..12 dB. */
     void setMoreMeDb (int db, bool save);
+    /** Limited to 0..100: the built-in reverb's share. */
     void setReverbPercent (int percent, bool save);
     void setTuner (bool on);
     void setTunerOpen (bool open);
+    /** Limited to 430..450 Hz. */
     void setTunerReferenceHz (int hz);
 
     //==============================================================================
