@@ -1,4 +1,5 @@
 #include "session/TolvenSession.h"
+#include "app/CrashMemory.h"
 #include "app/JsonParser.h"
 #include "app/platform/RegistryQueries.h"
 #include "tests/support/CapturedLog.h"
@@ -76,6 +77,7 @@ TEST_F (TolvenSessionTest, MissingFileStartsOnDefaultsAndWritesNothingUntilAChan
 
     session.setTuner (true);
     ASSERT_TRUE (settingsFile.existsAsFile());
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, ".*").size(), 0) << "no temporary file is left";
     EXPECT_TRUE ((bool)savedSettings()["tuner"]);
     EXPECT_TRUE ((bool)savedSettings()["followArmedTrack"]);
 }
@@ -475,4 +477,17 @@ TEST_F (TolvenSessionTest, DriverIsToldTheSavedInterfaceUnlessTheInterfacesComeF
     ASSERT_EQ (reg::readDword (reg::Hive::currentUser, quorlin::platform::driverKeyPath, "DawBuffer", dawBuffer),
                reg::Status::ok);
     EXPECT_EQ (dawBuffer, 2048u);
+}
+
+TEST_F (TolvenSessionTest, StartLogsALastRunThatCrashedWhereNoPlugInCanBeBlamed)
+{
+    folder.createDirectory();
+    folder.getChildFile (crashmemory::crashFileName)
+        .replaceWithText ("build " + crashmemory::buildText() + "\ncode C0000409\n");
+
+    test::CapturedLog log;
+    TolvenSession session (setup());
+    EXPECT_EQ (log.starting ("TOLVEN: the last run"),
+               juce::StringArray ("TOLVEN: the last run closed unexpectedly (code C0000409) in no plug-in step, and "
+                                  "no plug-in was on the crashed thread: nothing is left out"));
 }
