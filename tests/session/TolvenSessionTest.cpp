@@ -413,18 +413,51 @@ TEST_F (TolvenSessionTest, EndingTheSessionStopsTheEngineThenWaitsForTheJobAndDr
     EXPECT_FALSE (resultApplied);
 }
 
-TEST_F (TolvenSessionTest, InstalledModuleIndexIsReadFromTheDataFolder)
+TEST_F (TolvenSessionTest, InstalledModuleIndexIsReadFromTheDataFolderElseFromTheProbesCopy)
 {
-    InstalledVst3Index index;
-    InstalledVst3Module module;
-    module.path = "/plugins/Grit.vst3";
-    module.examined = true;
-    index.put (module);
-    ASSERT_TRUE (index.save (folder.getChildFile (TolvenSession::installedIndexFileName)));
+    const auto saveIndex = [] (const juce::File& file, const juce::String& path)
+    {
+        InstalledVst3Index index;
+        InstalledVst3Module module;
+        module.path = path;
+        module.examined = true;
+        index.put (module);
+        return index.save (file);
+    };
+    const auto firstPath = [] (const TolvenSession& session)
+    {
+        const auto& modules = session.installedIndex().modules();
+        return modules.empty() ? juce::String ("(none)") : modules[0].path;
+    };
 
-    TolvenSession session (setup());
-    ASSERT_EQ (session.installedIndex().modules().size(), 1u);
-    EXPECT_EQ (session.installedIndex().modules()[0].path, "/plugins/Grit.vst3");
+    // The probe's copy lives under the system's temporary folder.
+    const auto temporary = home.home().getChildFile ("tmp");
+    const juce::String previous (std::getenv ("TMPDIR") != nullptr ? std::getenv ("TMPDIR") : "");
+    setenv ("TMPDIR", temporary.getFullPathName().toRawUTF8(), 1);
+
+    {
+        TolvenSession none (setup());
+        EXPECT_EQ (firstPath (none), "(none)");
+    }
+
+    ASSERT_TRUE (
+        saveIndex (temporary.getChildFile ("quorlin-tolven-probe").getChildFile (TolvenSession::installedIndexFileName),
+                   "/plugins/FromProbe.vst3"));
+    {
+        TolvenSession probes (setup());
+        EXPECT_EQ (firstPath (probes), "/plugins/FromProbe.vst3");
+    }
+
+    ASSERT_TRUE (saveIndex (folder.getChildFile (TolvenSession::installedIndexFileName), "/plugins/Grit.vst3"));
+    {
+        TolvenSession own (setup());
+        EXPECT_EQ (firstPath (own), "/plugins/Grit.vst3");
+    }
+
+    if (previous.isEmpty())
+        unsetenv ("TMPDIR");
+    else
+        setenv ("TMPDIR", previous.toRawUTF8(), 1);
 }
 
 TEST_F (TolvenSessionTest, MidiInputsAreMadeOnceOnFirstUseAndTheirChangesAnnounced)
