@@ -1,6 +1,5 @@
 #include "session/TolvenSession.h"
 
-#include "app/JsonParser.h"
 #include "app/JsonWriter.h"
 #include "app/SettingsFileStore.h"
 #include "app/SupportReport.h"
@@ -36,8 +35,8 @@ TolvenSession::TolvenSession (Setup setup)
         loadInstalledIndex();
         loadSettings();
 
-        // The driver runs under the chosen interface at the chosen buffers; a test's own list
-        // of interfaces has no driver to tell.
+        // The driver runs under the chosen interface at the chosen buffers; interfaces listed
+        // by the setup are not the driver's, so there is no driver to tell.
         if (!theSetup.listInterfaces)
             platform::driverSettings (values.audio.interface, values.audio.buffer, values.audio.dawBuffer);
     }
