@@ -11,15 +11,7 @@ TolvenFollow::~TolvenFollow() = default;
 
 juce::String TolvenFollow::dawAtStart() const
 {
-    if (theOptions.restoreLastDaw)
-    {
-        const auto saved = session.settings().getProperty ("daw", {}).toString();
-
-        if (saved.isNotEmpty())
-            return saved;
-    }
-
-    return "live";
+    return theOptions.restoreLastDaw ? session.dawLink() : juce::String ("live");
 }
 
 void TolvenFollow::appStarted()

@@ -39,7 +39,7 @@ public:
 
     const Options& options() const noexcept { return theOptions; }
 
-    /** The DAW followed at start: the saved one when restoreLastDaw is set, else "live". */
+    /** The DAW followed at start: the session's saved DAW link when restoreLastDaw is set, else "live". */
     juce::String dawAtStart() const;
 
     /** Logs "HALVERIN started" and starts the link when following is on. */

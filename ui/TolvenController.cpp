@@ -39,8 +39,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
     : session (s), follow (f), theSetup (std::move (setup))
 {
     if (theSetup.realProgram)
-        storedSettings =
-            readSettingsFile (theSetup.windowSettingsFile, windowSettingsLimit, !session.setup().reportOnly);
+        storedSettings = readSettingsFile (theSetup.windowSettingsFile, windowSettingsLimit, !session.setup().readOnly);
 
     if (!storedSettings.isObject())
         storedSettings = juce::var (new juce::DynamicObject());
@@ -112,7 +111,7 @@ void TolvenController::userClosedWindow()
 
 void TolvenController::saveWindowSettings()
 {
-    if (!theSetup.realProgram || session.setup().reportOnly)
+    if (!theSetup.realProgram || session.setup().readOnly)
         return;
 
     if (auto* object = storedSettings.getDynamicObject())

@@ -14,15 +14,20 @@ TolvenSession::Setup makeSetup()
     TolvenSession::Setup setup;
     setup.dataFolder = dataFolder();
     setup.probeProgram = probeProgramFile();
-    setup.askForMicrophone = [] (std::function<void (bool)> answer)
+    setup.microphoneQuestion = [] (std::function<void (bool)> answer)
     { platform::askForMicrophone (std::move (answer)); };
-    setup.mayChooseInterface = true;
-    setup.alwaysFollowArmedTrack = true;
-    setup.deletesToTrash = true;
+    setup.chooseAutomatically = true;
+    setup.followAlways = true;
+    setup.idleCloseMs = 300000;
+    setup.idleReleaseMs = 120000;
+    setup.keptTrackLimit = 4;
+    setup.loadStepPauseMs = 30;
+    setup.scanPluginFolders = true;
+    setup.trashDeletedPresets = true;
     setup.buildText = juce::String ("HALVERIN ") + programVersion + ", release build";
-    setup.version = programVersion;
-    setup.installedAudioUnits = [] { return std::vector<InstalledAudioUnit>(); };
-    setup.findsInstalledPlugins = true;
+    setup.versionText = programVersion;
+    // This platform has no Audio Units.
+    setup.listAudioUnits = [] { return std::vector<InstalledAudioUnit>(); };
     return setup;
 }
 

@@ -88,11 +88,10 @@ int supportReportCommand (int argc, char** argv)
     }
 
     auto setup = makeSetup();
-    setup.reportOnly = true;
-    setup.askForMicrophone = nullptr;
+    setup.readOnly = true;
+    setup.microphoneQuestion = nullptr;
 
     auto session = std::make_unique<TolvenSession> (std::move (setup));
-    session->refreshInterfaces();
 
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
     const bool written = session->supportReport (file, {});

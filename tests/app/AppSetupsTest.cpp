@@ -27,20 +27,20 @@ TEST_F (AppSetupsTest, SessionSetupOfThisProgram)
     const auto setup = makeSetup();
     EXPECT_EQ (setup.dataFolder, home.dataFolder());
     EXPECT_EQ (setup.buildText, "HALVERIN 1.1.0, release build");
-    EXPECT_EQ (setup.version, "1.1.0");
-    EXPECT_TRUE (setup.mayChooseInterface);
-    EXPECT_TRUE (setup.alwaysFollowArmedTrack);
-    EXPECT_FALSE (setup.followArmedTrackByDefault);
-    EXPECT_TRUE (setup.deletesToTrash);
-    EXPECT_TRUE (setup.findsInstalledPlugins);
-    EXPECT_FALSE (setup.reportOnly);
-    EXPECT_EQ (setup.closeAfterIdleMs, 300000);
-    EXPECT_EQ (setup.releaseWhenIdleMs, 120000);
-    EXPECT_EQ (setup.keptTracks, 4);
+    EXPECT_EQ (setup.versionText, "1.1.0");
+    EXPECT_TRUE (setup.chooseAutomatically);
+    EXPECT_TRUE (setup.followAlways);
+    EXPECT_FALSE (setup.followDefault);
+    EXPECT_TRUE (setup.trashDeletedPresets);
+    EXPECT_TRUE (setup.scanPluginFolders);
+    EXPECT_FALSE (setup.readOnly);
+    EXPECT_EQ (setup.idleCloseMs, 300000);
+    EXPECT_EQ (setup.idleReleaseMs, 120000);
+    EXPECT_EQ (setup.keptTrackLimit, 4);
     EXPECT_EQ (setup.loadStepPauseMs, 30);
-    ASSERT_TRUE (setup.installedAudioUnits);
-    EXPECT_TRUE (setup.installedAudioUnits().empty());
-    EXPECT_TRUE (setup.askForMicrophone != nullptr);
+    ASSERT_TRUE (setup.listAudioUnits);
+    EXPECT_TRUE (setup.listAudioUnits().empty());
+    EXPECT_TRUE (setup.microphoneQuestion != nullptr);
 }
 
 TEST_F (AppSetupsTest, ProbeProgramStandsBesideTheExecutableFromAnyWorkingFolder)
@@ -75,7 +75,7 @@ TEST_F (AppSetupsTest, AlwaysFollowingOverridesTheSavedChoice)
     EXPECT_TRUE (session.followArmedTrack());
 
     auto setup = makeSetup();
-    setup.alwaysFollowArmedTrack = false;
+    setup.followAlways = false;
     TolvenSession free (std::move (setup));
     EXPECT_FALSE (free.followArmedTrack());
 }
@@ -85,7 +85,7 @@ TEST_F (AppSetupsTest, ReportOnlySessionLeavesAnUnreadableFileWhereItIs)
     const auto file = writeSettings ("{ broken");
 
     auto setup = makeSetup();
-    setup.reportOnly = true;
+    setup.readOnly = true;
     {
         TolvenSession session (std::move (setup));
     }

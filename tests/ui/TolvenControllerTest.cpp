@@ -18,7 +18,7 @@ struct TolvenControllerTest : ::testing::Test
     {
         TolvenSession::Setup setup;
         setup.dataFolder = home.dataFolder();
-        setup.reportOnly = reportOnly;
+        setup.readOnly = reportOnly;
         return setup;
     }
 
