@@ -281,3 +281,61 @@ TEST_F (ProbeScanTest, AMissingProbeProgramScansNothing)
     EXPECT_TRUE (index.modules().empty());
     EXPECT_EQ (scanFoldersLeft(), 0);
 }
+
+TEST_F (ProbeScanTest, AResultIsTakenAsTheProbeWroteItEvenAfterItsTimeOut)
+{
+    // Stand-in probes: shell scripts given the same four arguments ($2 the module, $3 the file).
+    const auto result = [] (const char* path, const char* error)
+    {
+        return juce::String ("printf '{\"path\":\"%s\",\"modified\":1,\"examined\":false,\"error\":\"") + error +
+               "\",\"classes\":[{\"cid\":\"000000010000000200000003ffffffff\",\"name\":\"C\"}]}' \"" + path +
+               "\" > \"$3\"";
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::String script;
+        const char* error;
+        size_t classes;
+    };
+
+    const Case cases[] = {
+        {"written", result ("$2", "its own words"), "its own words", 1},
+        {"another path", result ("/elsewhere/Other.vst3", "moved"), "moved", 1},
+        {"written, then hangs", result ("$2", "late") + "\nexec sleep 60", "late", 1},
+        {"cut short", "printf '{\"path\":' > \"$3\"", "crashed or gave no answer while its classes were listed", 0},
+        {"nothing written", "exit 3", "crashed or gave no answer while its classes were listed", 0},
+        {"hangs", "exec sleep 60", "did not answer in 1 s", 0},
+    };
+
+    const auto module = modules.add (probeTestModule ("ProbeTestNoAudioClass"), "Module");
+    job.probeProgram = modules.folder().getSiblingFile (modules.folder().getFileName() + "-probe");
+    job.timeoutMs = 1000;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (job.probeProgram.replaceWithText ("#!/bin/sh\n" + c.script + "\n", false, false, "\n"));
+        ASSERT_TRUE (job.probeProgram.setExecutePermission (true));
+        index = InstalledVst3Index();
+
+        EXPECT_EQ (runProbeScan (index, job), 1);
+        ASSERT_EQ (index.modules().size(), 1u);
+        const auto& entry = index.modules()[0];
+        EXPECT_EQ (entry.path, module.getFullPathName());
+        EXPECT_EQ (entry.modified, module.getLastModificationTime().toMilliseconds());
+        EXPECT_FALSE (entry.examined);
+        EXPECT_EQ (entry.error, c.error);
+        ASSERT_EQ (entry.classes.size(), c.classes);
+
+        if (c.classes > 0)
+        {
+            EXPECT_EQ (entry.classes[0].classId, (Vst3ClassId{{1, 2, 3, 0xffffffff}}));
+            EXPECT_EQ (entry.classes[0].module, module.getFullPathName());
+        }
+    }
+
+    job.probeProgram.deleteFile();
+    EXPECT_EQ (scanFoldersLeft(), 0);
+}

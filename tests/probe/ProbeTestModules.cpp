@@ -2,6 +2,8 @@
 
 #include "tests/support/ChildProgram.h"
 
+#include <unistd.h>
+
 namespace quorlin::tolven::test
 {
 
@@ -27,7 +29,9 @@ juce::File vst3Fixture (const juce::String& name)
 }
 
 ModuleFolder::ModuleFolder()
-    : root (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("probe-modules", ""))
+    // The process id keeps test programs that run side by side out of each other's folders.
+    : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                .getNonexistentChildFile ("probe-modules-" + juce::String (getpid()), ""))
 {
     root.createDirectory();
 }
