@@ -36,8 +36,9 @@ TolvenSession::TolvenSession (Setup setup)
         loadSettings();
 
         // The driver runs under the chosen interface at the chosen buffers; interfaces listed
-        // by the setup are not the driver's, so there is no driver to tell.
-        if (!theSetup.listInterfaces)
+        // by the setup are not the driver's, so there is no driver to tell. A read-only
+        // session (the support report) changes nothing, the registry included.
+        if (!theSetup.listInterfaces && !theSetup.readOnly)
             platform::driverSettings (values.audio.interface, values.audio.buffer, values.audio.dawBuffer);
     }
     else

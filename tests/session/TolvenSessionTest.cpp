@@ -501,6 +501,14 @@ TEST_F (TolvenSessionTest, DriverIsToldTheSavedInterfaceUnlessTheInterfacesComeF
         EXPECT_EQ (target(), "(none)");
     }
 
+    {
+        auto readOnly = setup();
+        readOnly.listInterfaces = nullptr;
+        readOnly.readOnly = true;
+        TolvenSession report (std::move (readOnly));
+        EXPECT_EQ (target(), "(none)") << "a read-only session changes nothing";
+    }
+
     auto s = setup();
     s.listInterfaces = nullptr;
     TolvenSession session (std::move (s));
