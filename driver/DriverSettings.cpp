@@ -23,14 +23,10 @@ bool readTargetValue (const std::string& name, std::string& text)
     if (registry::readString (registry::Hive::currentUser, driverKey::path, name, read) != registry::Status::ok)
         return false;
 
-    // The value is read into a 512-byte buffer; cut between whole UTF-8 characters.
+    // The value must fit a 512-byte buffer with its zero; a longer one is not read at all, as
+    // a cut name would name another driver.
     if (read.size() > targetLimit)
-    {
-        size_t end = targetLimit;
-        while (end > 0 && (static_cast<unsigned char> (read[end]) & 0xC0) == 0x80)
-            --end;
-        read.resize (end);
-    }
+        return false;
     text = std::move (read);
     return true;
 }

@@ -37,7 +37,7 @@ namespace driverKey
     another type, leaves its field as it was, so the caller sets the defaults first. */
 void readDriverSettings (DriverSettings& settings);
 
-/** Reads one REG_SZ value of the key (at most 511 characters); on success replaces text. */
+/** Reads one REG_SZ value of the key (at most 511 bytes, else it fails); on success replaces text. */
 bool readTargetValue (const std::string& name, std::string& text);
 
 /** The monitor block into 16..256 (else 64), then the DAW buffer rule below. */

@@ -140,7 +140,7 @@ com::ULONG TolvenDrasp::Release()
 // The call guard -----------------------------------------------------------------------------
 
 template <typename Call>
-ASIOError TolvenDrasp::callReal (Call&& call, ASIOError absent)
+std::optional<ASIOError> TolvenDrasp::callReal (Call&& call)
 {
     // Sequentially consistent on both sides: the count going up and `callsBlocked` being read
     // must not pass `waitCallsOut`'s store and read in the other order.
@@ -149,7 +149,7 @@ ASIOError TolvenDrasp::callReal (Call&& call, ASIOError absent)
     if (callsBlocked.load() || driver == nullptr)
     {
         callsInDriver.fetch_sub (1);
-        return absent;
+        return std::nullopt;
     }
     const ASIOError result = call (*driver);
     callsInDriver.fetch_sub (1);
@@ -468,15 +468,13 @@ ASIOError TolvenDrasp::getChannels (int32_t* inputs, int32_t* outputs)
         }
     }
 
-    const auto result = callReal ([&] (IASIO& driver) { return driver.getChannels (inputs, outputs); });
-    if (result == ASE_NotPresent && watch.realDriverForCalls.load() == nullptr)
-    {
-        if (inputs != nullptr)
-            *inputs = 0;
-        if (outputs != nullptr)
-            *outputs = 0;
-    }
-    return result;
+    if (const auto result = callReal ([&] (IASIO& driver) { return driver.getChannels (inputs, outputs); }))
+        return *result;
+    if (inputs != nullptr)
+        *inputs = 0;
+    if (outputs != nullptr)
+        *outputs = 0;
+    return ASE_NotPresent;
 }
 
 ASIOError TolvenDrasp::getLatencies (int32_t* input, int32_t* output)
@@ -495,8 +493,8 @@ ASIOError TolvenDrasp::getLatencies (int32_t* input, int32_t* output)
 
     int32_t realIn = 0;
     int32_t realOut = 0;
-    const auto result = callReal ([&] (IASIO& driver) { return driver.getLatencies (&realIn, &realOut); }, -1);
-    if (result == -1)
+    const auto result = callReal ([&] (IASIO& driver) { return driver.getLatencies (&realIn, &realOut); });
+    if (!result)
     {
         if (input != nullptr)
             *input = 0;
@@ -504,8 +502,8 @@ ASIOError TolvenDrasp::getLatencies (int32_t* input, int32_t* output)
             *output = 0;
         return ASE_NotPresent;
     }
-    if (result != ASE_OK)
-        return result;
+    if (*result != ASE_OK)
+        return *result;
 
     const int32_t n = settings.monitorBlock;
     const int32_t reportedIn = settings.dawBuffer - n + realIn;
@@ -567,7 +565,7 @@ tolven_asio::DawView TolvenDrasp::currentDawView()
 
 ASIOError TolvenDrasp::canSampleRate (ASIOSampleRate rate)
 {
-    return callReal ([&] (IASIO& driver) { return driver.canSampleRate (rate); });
+    return callReal ([&] (IASIO& driver) { return driver.canSampleRate (rate); }).value_or (ASE_NotPresent);
 }
 
 ASIOError TolvenDrasp::getSampleRate (ASIOSampleRate* rate)
@@ -578,12 +576,12 @@ ASIOError TolvenDrasp::getSampleRate (ASIOSampleRate* rate)
             *rate = sampleRate;
         return ASE_OK;
     }
-    return callReal ([&] (IASIO& driver) { return driver.getSampleRate (rate); });
+    return callReal ([&] (IASIO& driver) { return driver.getSampleRate (rate); }).value_or (ASE_NotPresent);
 }
 
 ASIOError TolvenDrasp::setSampleRate (ASIOSampleRate rate)
 {
-    return callReal ([&] (IASIO& driver) { return driver.setSampleRate (rate); });
+    return callReal ([&] (IASIO& driver) { return driver.setSampleRate (rate); }).value_or (ASE_NotPresent);
 }
 
 ASIOError TolvenDrasp::getClockSources (ASIOClockSource* clocks, int32_t* count)
@@ -599,14 +597,14 @@ ASIOError TolvenDrasp::getClockSources (ASIOClockSource* clocks, int32_t* count)
         *count = 1;
         return ASE_OK;
     }
-    return callReal ([&] (IASIO& driver) { return driver.getClockSources (clocks, count); });
+    return callReal ([&] (IASIO& driver) { return driver.getClockSources (clocks, count); }).value_or (ASE_NotPresent);
 }
 
 ASIOError TolvenDrasp::setClockSource (int32_t reference)
 {
     if (isGone())
         return reference == 0 ? ASE_OK : ASE_InvalidParameter;
-    return callReal ([&] (IASIO& driver) { return driver.setClockSource (reference); });
+    return callReal ([&] (IASIO& driver) { return driver.setClockSource (reference); }).value_or (ASE_NotPresent);
 }
 
 ASIOError TolvenDrasp::getSamplePosition (ASIOSamples* position, ASIOTimeStamp* timeStamp)
@@ -641,7 +639,7 @@ ASIOError TolvenDrasp::getChannelInfo (ASIOChannelInfo* info)
             return ASE_OK;
         }
     }
-    return callReal ([&] (IASIO& driver) { return driver.getChannelInfo (info); });
+    return callReal ([&] (IASIO& driver) { return driver.getChannelInfo (info); }).value_or (ASE_NotPresent);
 }
 
 // The buffers, the relay and the clock come with the block relay; until then a DAW that asks

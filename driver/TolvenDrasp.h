@@ -6,6 +6,7 @@
 #include "driver/InterfaceWatch.h"
 
 #include <atomic>
+#include <optional>
 #include <string>
 
 namespace quorlin::tolven
@@ -82,9 +83,9 @@ private:
     bool realDriverIsOurs (asio::IASIO* driver) const noexcept { return driver == realDriver; }
 
     /** Runs a call into the real driver outside the audio path, counted so that the release
-        and loss paths can wait for it; `absent` when there is no driver or calls are blocked. */
+        and loss paths can wait for it; nothing when there is no driver or calls are blocked. */
     template <typename Call>
-    asio::ASIOError callReal (Call&& call, asio::ASIOError absent = asio::ASE_NotPresent);
+    std::optional<asio::ASIOError> callReal (Call&& call);
 
     /** Blocks new calls into the real driver and waits for those inside; false after limitMs. */
     bool waitCallsOut (int limitMs);

@@ -110,8 +110,9 @@ TEST_F (DriverModuleTest, EarlierEntriesGoOnlyWhenTheyAreOurs)
 
 TEST_F (DriverModuleTest, RegistrationFailsWhereTheMachineHiveCantBeWritten)
 {
-    // As without administrator rights: the machine's folder can't be written.
-    ASSERT_EQ (::chmod (registry.localMachine().getFullPathName().toRawUTF8(), 0555), 0);
+    // The machine's hive can't be written: one that others could change is refused, which
+    // holds whatever user runs the test (root ignores a folder's missing write bit).
+    ASSERT_EQ (::chmod (registry.localMachine().getFullPathName().toRawUTF8(), 0777), 0);
     EXPECT_EQ (registerModule (TOLVEN_ASIO_MODULE), E_FAIL);
     EXPECT_EQ (unregisterModule (TOLVEN_ASIO_MODULE), S_OK); // failed deletions aren't reported
 }

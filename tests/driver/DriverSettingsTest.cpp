@@ -120,18 +120,17 @@ TEST_F (DriverSettingsTest, ValuesOfAnotherTypeLeaveTheFieldAsItWas)
     EXPECT_DOUBLE_EQ (settings.monitorGain, 0.25);
 }
 
-TEST_F (DriverSettingsTest, LongTargetsAreCutBetweenCharacters)
+TEST_F (DriverSettingsTest, TargetsLongerThanTheirBufferAreNotRead)
 {
-    // 510 ASCII bytes and a two-byte letter: 512 bytes don't fit the 511 kept.
-    std::string target (510, 'a');
-    target += "\xC3\xA9";
-    setTarget (target);
-
     DriverSettings settings;
+    setTarget (std::string (511, 'a'));
     EXPECT_TRUE (readTargetValue ("Target", settings.target));
-    EXPECT_EQ (settings.target, std::string (510, 'a'));
+    EXPECT_EQ (settings.target, std::string (511, 'a'));
+
+    setTarget (std::string (512, 'b'));
+    EXPECT_FALSE (readTargetValue ("Target", settings.target));
     EXPECT_FALSE (readTargetValue ("Missing", settings.target));
-    EXPECT_EQ (settings.target, std::string (510, 'a'));
+    EXPECT_EQ (settings.target, std::string (511, 'a'));
 }
 
 TEST_F (DriverSettingsTest, TargetHashIsFnv1aWithTheLowBitSet)

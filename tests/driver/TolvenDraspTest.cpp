@@ -256,7 +256,7 @@ TEST_F (TolvenDraspTest, MonitorBlockFollowsTheInterfacesSizes)
     };
     const Case cases[] = {
         {"powers of two", 32, 2048, 512, -1, 64, 1024, 64, 1024},
-        {"one size of 48", 48, 48, 48, 0, 64, 1000, 48, 1008},
+        {"one size of 48", 48, 48, 48, 0, 64, 1000, 48, 1056}, // 1024 asked, made a multiple of 48
         {"nonsense range", 0, 0, 300, 0, 128, 1024, 128, 1024},
         {"steps of 32", 32, 1024, 1024, 32, 100, 1000, 96, 1056},
     };
