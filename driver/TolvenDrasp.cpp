@@ -4,6 +4,7 @@
 #include "driver/DriverModule.h"
 #include "driver/InProcessServer.h"
 #include "driver/LastGoodView.h"
+#include "driver/ProgramStart.h"
 #include "driver/platform/Registry.h"
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include <time.h>
+#include <unistd.h>
 
 namespace quorlin::tolven
 {
@@ -666,13 +668,23 @@ ASIOError TolvenDrasp::stop()
 
 ASIOError TolvenDrasp::controlPanel()
 {
+    namespace registry = quorlin::platform::registry;
     std::string appPath;
-    const bool installed = quorlin::platform::registry::readString (quorlin::platform::registry::Hive::localMachine,
-                                                                    driverKey::productMachineKey, "AppPath",
-                                                                    appPath) == quorlin::platform::registry::Status::ok;
-    if (!installed || appPath.empty())
-        driverLog ("controlPanel: HALVERIN isn't installed on this PC. Install HALVERIN, then open its Settings here "
-                   "again.");
+    const bool installed = registry::readString (registry::Hive::localMachine, driverKey::productMachineKey, "AppPath",
+                                                 appPath) == registry::Status::ok &&
+                           !appPath.empty() && ::access (appPath.c_str(), F_OK) == 0;
+    if (installed)
+    {
+        const int error = programStart::startDetached (appPath, {"--settings", "audio"});
+        if (error == 0)
+            return ASE_OK;
+        driverLog ("controlPanel: TOLVEN at %s didn't start (ShellExecute %d)", appPath.c_str(), error);
+    }
+
+    // The driver has no window of its own here to put a message box on; the sentence goes to
+    // the log, where the support report finds it.
+    driverLog ("controlPanel: HALVERIN isn't installed on this PC. Install HALVERIN, then open its Settings here "
+               "again.");
     return ASE_OK;
 }
 

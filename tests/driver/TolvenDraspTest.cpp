@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <functional>
+#include <thread>
 
 using namespace quorlin::tolven;
 using namespace quorlin::tolven::asio;
@@ -372,4 +373,44 @@ TEST_F (TolvenDraspTest, LastViewServesOnlyTheInterfaceThatWentAway)
     EXPECT_EQ (driver->init (nullptr), ASIOFalse);
     EXPECT_FALSE (driver->isGone());
     EXPECT_EQ (goneTally().count.load(), 0);
+}
+
+TEST_F (TolvenDraspTest, ControlPanelOpensHalverinsAudioSettings)
+{
+    auto setAppPath = [] (const std::string& path)
+    {
+        registry::allowMachineWrites (true);
+        registry::writeValue (registry::Hive::localMachine, driverKey::productMachineKey,
+                              Value::makeString ("AppPath", path));
+        registry::allowMachineWrites (false);
+    };
+
+    // Not installed: the driver says so and the DAW's call still succeeds.
+    EXPECT_EQ (driver->controlPanel(), ASE_OK);
+    EXPECT_NE (driverLogText().find ("controlPanel: HALVERIN isn't installed on this PC. Install HALVERIN, then open "
+                                     "its Settings here again."),
+               std::string::npos);
+
+    // A program that can't run: its failure is logged with the path.
+    const auto folder = registry.root().getChildFile ("program");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto app = folder.getChildFile ("HALVERIN");
+    ASSERT_TRUE (app.replaceWithText ("#!/bin/sh\necho \"$@\" > \"$0.ran\"\n", false, false, "\n"));
+    setAppPath (app.getFullPathName().toStdString());
+    logStart = wholeDriverLog().size();
+    EXPECT_EQ (driver->controlPanel(), ASE_OK);
+    EXPECT_NE (driverLogText().find ("controlPanel: TOLVEN at " + app.getFullPathName().toStdString() +
+                                     " didn't start (ShellExecute 13)"),
+               std::string::npos)
+        << driverLogText();
+
+    // Installed: started with the settings page's arguments, and no message.
+    ASSERT_TRUE (app.setExecutePermission (true));
+    logStart = wholeDriverLog().size();
+    EXPECT_EQ (driver->controlPanel(), ASE_OK);
+    const auto ran = folder.getChildFile ("HALVERIN.ran");
+    for (int i = 0; i < 500 && ran.loadFileAsString() != "--settings audio\n"; ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    EXPECT_EQ (ran.loadFileAsString(), "--settings audio\n");
+    EXPECT_EQ (driverLogText().find ("controlPanel"), std::string::npos) << driverLogText();
 }
