@@ -72,13 +72,12 @@ TolvenDrasp::TolvenDrasp()
         if (dawCallbacks != nullptr && dawCallbacks->asioMessage != nullptr)
             dawCallbacks->asioMessage (kAsioResetRequest, 0, nullptr, nullptr);
     };
-    watch.hooks.runAsync = [] (std::function<void()> job) { job(); };
     watch.hooks.realOutputReady = [this]
     {
         if (realDriver != nullptr)
             realDriver->outputReady();
     };
-    watch.hooks.onGone = [] {};
+    // runAsync and onGone stay empty until the restart runner and the loss path are here.
 }
 
 TolvenDrasp::~TolvenDrasp()

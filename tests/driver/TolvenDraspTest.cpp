@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <functional>
+#include <future>
 #include <thread>
 
 using namespace quorlin::tolven;
@@ -413,4 +414,35 @@ TEST_F (TolvenDraspTest, ControlPanelOpensHalverinsAudioSettings)
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
     EXPECT_EQ (ran.loadFileAsString(), "--settings audio\n");
     EXPECT_EQ (driverLogText().find ("controlPanel"), std::string::npos) << driverLogText();
+}
+
+TEST_F (TolvenDraspTest, ABusyDriverLoadIsRefusedAfterTwoSeconds)
+{
+    // Another thread holds the load lock, as a probe of a returning interface does while its
+    // driver shows a box.
+    std::promise<void> held;
+    std::promise<void> done;
+    std::thread holder (
+        [&]
+        {
+            const std::lock_guard<std::timed_mutex> lock (driverLoadLock());
+            held.set_value();
+            done.get_future().wait();
+        });
+    held.get_future().wait();
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ (driver->init (nullptr), ASIOFalse);
+    EXPECT_GE (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (1900));
+    done.set_value();
+    holder.join();
+
+    EXPECT_EQ (errorMessage(), "could not load target driver");
+    EXPECT_EQ (driver->lastSharedRefusal(), 4);
+    EXPECT_NE (driverLogText().find ("init: HALVERIN's check for the interface still has its driver after 2 s (a box "
+                                     "from it, or a slow or hung driver): refused"),
+               std::string::npos);
+
+    // Free again: the next open goes through.
+    EXPECT_EQ (driver->init (nullptr), ASIOTrue);
 }
