@@ -80,7 +80,6 @@ private:
     bool chooseMonitorBlock();
     void shareRefusal (int32_t code);
     void openWithDaw();
-    bool realDriverIsOurs (asio::IASIO* driver) const noexcept { return driver == realDriver; }
 
     /** Runs a call into the real driver outside the audio path, counted so that the release
         and loss paths can wait for it; nothing when there is no driver or calls are blocked. */

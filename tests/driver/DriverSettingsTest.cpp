@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -18,6 +19,24 @@ namespace
 {
 struct DriverSettingsTest : test::DriverFixture
 {
+    /** Whether the line is "YYYY-MM-DD hh:mm:ss.mmm [pid N] message"; gives the message. */
+    static bool isLogLine (const std::string& line, std::string& message)
+    {
+        const std::string shape = "####-##-## ##:##:##.### [pid ";
+        if (line.size() < shape.size())
+            return false;
+        for (size_t i = 0; i < shape.size(); ++i)
+            if (shape[i] == '#' ? !std::isdigit (static_cast<unsigned char> (line[i])) : line[i] != shape[i])
+                return false;
+        size_t at = shape.size();
+        const size_t digits = at;
+        while (at < line.size() && std::isdigit (static_cast<unsigned char> (line[at])))
+            ++at;
+        if (at == digits || line.compare (at, 2, "] ") != 0)
+            return false;
+        message = line.substr (at + 2);
+        return true;
+    }
 };
 } // namespace
 
@@ -227,21 +246,20 @@ TEST_F (DriverSettingsTest, LogLinesCarryTimeAndProcessAndStayWhole)
     driverLog ("%s", std::string (3000, 'y').c_str());
 
     const auto text = driverLogText();
-    const std::regex linePattern (R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3} \[pid \d+\] (.*))");
     std::istringstream lines (text);
     std::string line;
     int threadLines = 0;
     size_t longest = 0;
     while (std::getline (lines, line))
     {
-        std::smatch match;
-        ASSERT_TRUE (std::regex_match (line, match, linePattern)) << line;
-        if (match[1].str().rfind ("thread ", 0) == 0)
+        std::string message;
+        ASSERT_TRUE (isLogLine (line, message)) << line;
+        if (message.rfind ("thread ", 0) == 0)
         {
             ++threadLines;
-            EXPECT_EQ (match[1].str().size() - match[1].str().find (": ") - 2, 300u) << line;
+            EXPECT_EQ (message.size() - message.find (": ") - 2, 300u) << line;
         }
-        longest = std::max (longest, match[1].str().size());
+        longest = std::max (longest, message.size());
     }
     EXPECT_EQ (threadLines, 200);
     EXPECT_EQ (longest, 2047u); // a message is cut to its 2048-byte buffer

@@ -3,7 +3,6 @@
 #include "driver/AsioShapes.h"
 #include "driver/ComShapes.h"
 #include "driver/platform/Registry.h"
-#include "tests/support/TemporaryHome.h"
 #include "tests/support/TemporaryRegistry.h"
 
 #include <gtest/gtest.h>
