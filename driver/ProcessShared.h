@@ -1,0 +1,46 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+namespace quorlin::tolven
+{
+
+/** What every driver object of one DAW process shares about interfaces that went away.
+    One instance per process (`processShared()`); fields are atomics, read and written by
+    the driver objects' init and their watches on any thread. */
+struct ProcessShared
+{
+    std::atomic<double> lastAskAt{0.0};
+    std::atomic<double> lastOpenAt{0.0};
+    std::atomic<uint64_t> askedViewHash{0};
+    std::atomic<bool> interfaceGone{false}; // an interface went away in this process
+    std::atomic<uint64_t> goneNameHash{0};  // `targetHash` of the one that went
+    std::atomic<double> lastRate{0.0};
+};
+
+/** How many driver objects of the process have their interface gone, and whether the last
+    init in the process failed. */
+struct GoneTally
+{
+    std::atomic<int32_t> count{0};
+    std::atomic<bool> initFailed{false};
+};
+
+ProcessShared& processShared();
+GoneTally& goneTally();
+
+/** Held while a real driver is created and initialised, process-wide: init waits for it at
+    most 2000 ms, a probe of a returning interface only tries it. */
+std::timed_mutex& driverLoadLock();
+
+/** Set on the driver's own threads (settings watch, back watch, restart jobs). */
+bool onDriversOwnThread() noexcept;
+void markDriversOwnThread (bool own) noexcept;
+
+/** Driver objects alive in the process, and server locks taken through the class factory. */
+std::atomic<int32_t>& liveDriverCount();
+std::atomic<int32_t>& serverLockCount();
+
+} // namespace quorlin::tolven

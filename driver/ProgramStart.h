@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quorlin::tolven
+{
+
+/** Starts a program detached from the DAW's process, as ShellExecute "open" does: no shell,
+    its own session, and no child left for the DAW to reap. Any thread; returns at once. */
+namespace programStart
+{
+    /** 0 when the program runs, else the system's error number of the failed start. */
+    int startDetached (const std::string& program, const std::vector<std::string>& arguments);
+} // namespace programStart
+
+} // namespace quorlin::tolven

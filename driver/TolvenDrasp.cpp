@@ -1,0 +1,700 @@
+#include "driver/TolvenDrasp.h"
+
+#include "driver/DriverLog.h"
+#include "driver/DriverModule.h"
+#include "driver/InProcessServer.h"
+#include "driver/LastGoodView.h"
+#include "driver/ProgramStart.h"
+#include "driver/platform/Registry.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include <time.h>
+#include <unistd.h>
+
+namespace quorlin::tolven
+{
+
+using namespace asio;
+
+namespace
+{
+    constexpr int callOutLimitMs = 2000;
+    constexpr auto loadLockWait = std::chrono::milliseconds (2000);
+
+    // Refusal codes shared with the app.
+    constexpr int32_t refusalNotSetUp = 1;
+    constexpr int32_t refusalChoseItself = 2;
+    constexpr int32_t refusalNotRegistered = 3;
+    constexpr int32_t refusalDidNotLoad = 4;
+    constexpr int32_t refusalNoBlock = 6;
+    constexpr int32_t refusalGoneWaiting = 7;
+
+    double millisecondsSinceStart()
+    {
+        timespec now{};
+        ::clock_gettime (CLOCK_MONOTONIC, &now);
+        return static_cast<double> (now.tv_sec) * 1000.0 + static_cast<double> (now.tv_nsec) / 1.0e6;
+    }
+
+    void copyCut (char* out, size_t outSize, const std::string& text)
+    {
+        const size_t length = text.size() < outSize - 1 ? text.size() : outSize - 1;
+        std::memcpy (out, text.data(), length);
+        out[length] = 0;
+    }
+
+    bool isOwnName (const std::string& target)
+    {
+        using quorlin::platform::registry::sameNameIgnoringCase;
+        return sameNameIgnoringCase (target, "HALVERIN") || sameNameIgnoringCase (target, "TOLVEN") ||
+               sameNameIgnoringCase (target, "FENWIX");
+    }
+
+    bool asksForDriver (const com::IID& interfaceId)
+    {
+        return interfaceId == com::IID_IUnknown || interfaceId == driverModule::classId;
+    }
+} // namespace
+
+TolvenDrasp::TolvenDrasp()
+{
+    liveDriverCount().fetch_add (1, std::memory_order_acq_rel);
+
+    watch.hooks.now = [] { return millisecondsSinceStart(); };
+    watch.hooks.log = [] (const std::string& text) { driverLog ("%s", text.c_str()); };
+    watch.hooks.dawView = [this] { return currentDawView(); };
+    watch.hooks.askDawReset = [this]
+    {
+        if (dawCallbacks != nullptr && dawCallbacks->asioMessage != nullptr)
+            dawCallbacks->asioMessage (kAsioResetRequest, 0, nullptr, nullptr);
+    };
+    watch.hooks.realOutputReady = [this]
+    {
+        if (realDriver != nullptr)
+            realDriver->outputReady();
+    };
+    // runAsync and onGone stay empty until the restart runner and the loss path are here.
+}
+
+TolvenDrasp::~TolvenDrasp()
+{
+    releasing.store (true, std::memory_order_release);
+    {
+        const std::lock_guard<std::recursive_mutex> calls (watch.callLock);
+        watch.realDriverForCalls.store (nullptr, std::memory_order_release);
+        if (!waitCallsOut (callOutLimitMs))
+        {
+            // A call that never came back: the driver may still run it, so it is left alone.
+            driverLog ("%s: a call of the DAW's is still inside the interface's driver after %.0f s", "release", 2.0);
+            realDriver = nullptr;
+        }
+    }
+
+    if (countedGone.exchange (false, std::memory_order_acq_rel))
+        if (tally->count.fetch_sub (1, std::memory_order_acq_rel) == 1 &&
+            !tally->initFailed.load (std::memory_order_acquire))
+            shareRefusal (0);
+
+    if (realDriver != nullptr)
+    {
+        realDriver->Release();
+        realDriver = nullptr;
+    }
+    liveDriverCount().fetch_sub (1, std::memory_order_acq_rel);
+}
+
+// IUnknown ----------------------------------------------------------------------------------
+
+com::HRESULT TolvenDrasp::QueryInterface (const com::IID& interfaceId, void** out)
+{
+    if (out == nullptr)
+        return com::E_POINTER;
+    if (asksForDriver (interfaceId))
+    {
+        *out = static_cast<IASIO*> (this);
+        AddRef();
+        return com::S_OK;
+    }
+    driverLog ("QueryInterface: not supported %s", com::guidText (interfaceId).c_str());
+    *out = nullptr;
+    return com::E_NOINTERFACE;
+}
+
+com::ULONG TolvenDrasp::AddRef()
+{
+    return static_cast<com::ULONG> (refCount.fetch_add (1, std::memory_order_relaxed) + 1);
+}
+
+com::ULONG TolvenDrasp::Release()
+{
+    // acq_rel: the thread that deletes must see every other holder's last writes.
+    const int32_t count = refCount.fetch_sub (1, std::memory_order_acq_rel) - 1;
+    if (count == 0)
+        delete this;
+    return static_cast<com::ULONG> (count);
+}
+
+// The call guard -----------------------------------------------------------------------------
+
+template <typename Call>
+std::optional<ASIOError> TolvenDrasp::callReal (Call&& call)
+{
+    // Sequentially consistent on both sides: the count going up and `callsBlocked` being read
+    // must not pass `waitCallsOut`'s store and read in the other order.
+    callsInDriver.fetch_add (1);
+    auto* driver = watch.realDriverForCalls.load();
+    if (callsBlocked.load() || driver == nullptr)
+    {
+        callsInDriver.fetch_sub (1);
+        return std::nullopt;
+    }
+    const ASIOError result = call (*driver);
+    callsInDriver.fetch_sub (1);
+    return result;
+}
+
+bool TolvenDrasp::waitCallsOut (int limitMs)
+{
+    callsBlocked.store (true);
+    const auto start = std::chrono::steady_clock::now();
+    while (callsInDriver.load() != 0)
+    {
+        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds (limitMs))
+            return false;
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    return true;
+}
+
+// Texts ------------------------------------------------------------------------------------
+
+std::string TolvenDrasp::inUseText (const std::string& name)
+{
+    return "HALVERIN is in use by another app (" + name +
+           "). Close HALVERIN's device there, or choose your interface's own driver here.";
+}
+
+std::string TolvenDrasp::startFailedText (int32_t size, const std::string& name)
+{
+    return name + " didn't start at " + std::to_string (size) +
+           " samples. Check that no other app uses it, then choose HALVERIN again";
+}
+
+std::string TolvenDrasp::freeOutputsText (int32_t outputs, const std::string& name)
+{
+    if (outputs > 1)
+        return {};
+    return name + " has " + std::to_string (outputs > 0 ? outputs : 0) +
+           " free outputs (needs 2): in use by another app, or unplugged";
+}
+
+// init ---------------------------------------------------------------------------------------
+
+ASIOBool TolvenDrasp::init (void* sysHandle)
+{
+    const bool ownThread = onDriversOwnThread();
+    if (ownThread)
+        driverLog ("init: on HALVERIN's own thread (inside its restart request)");
+
+    if (ownThread && isGone())
+    {
+        driverLog ("init: again on this object inside HALVERIN's request while the interface is gone: it stays gone");
+        return ASIOTrue;
+    }
+
+    const std::lock_guard<std::recursive_mutex> calls (watch.callLock);
+
+    readDriverSettings (settings);
+    driverLog ("init: driver %s target='%s' small=%ld big=%ld mode=%s tap=%d tapgain=%.3f selftest=%d", driverVersion,
+               settings.target.c_str(), static_cast<long> (settings.monitorBlock),
+               static_cast<long> (settings.dawBuffer), settings.threaded ? "threaded" : "inline", settings.tap ? 1 : 0,
+               settings.tapGain, settings.selfTest ? 1 : 0);
+
+    watch.shared->lastOpenAt.store (watch.now(), std::memory_order_relaxed);
+
+    if (realDriver != nullptr)
+    {
+        chooseMonitorBlock();
+        return ASIOTrue;
+    }
+
+    // There are no app packages here, so the package check of the Windows build has nothing to find.
+    if (settings.target.empty())
+    {
+        const auto result =
+            refuseInit (refusalNotSetUp, "HALVERIN isn't set up yet: choose your interface in HALVERIN");
+        openWithDaw();
+        return result;
+    }
+
+    if (isOwnName (settings.target))
+        return refuseInit (refusalChoseItself, "HALVERIN can't use itself as the interface");
+
+    const auto classIdText = com::inProcessServer::asioEntryClassId (settings.target);
+    if (classIdText.empty())
+        return refuseInit (refusalNotRegistered, "target ASIO driver not found in registry");
+
+    std::unique_lock<std::timed_mutex> loading (driverLoadLock(), std::defer_lock);
+    if (!loading.try_lock_for (loadLockWait))
+    {
+        driverLog ("init: HALVERIN's check for the interface still has its driver after %.0f s (a box from it, or a "
+                   "slow or hung driver): refused",
+                   2.0);
+        return refuseInit (refusalDidNotLoad, "could not load target driver");
+    }
+
+    com::CLSID classId{};
+    if (!com::guidFromText (classIdText, classId))
+        return refuseInit (refusalNotRegistered, "bad CLSID");
+
+    // The class id is also the interface id of the driver's IASIO.
+    std::string loadError;
+    void* made = nullptr;
+    if (com::inProcessServer::createInstance (classId, classId, &made, loadError) != com::S_OK || made == nullptr)
+    {
+        driverLog ("init: %s", loadError.c_str());
+        realDriver = nullptr;
+        if (readLastGood ("its driver didn't load"))
+            return ASIOTrue;
+        return refuseInit (refusalDidNotLoad, "could not load target driver");
+    }
+    realDriver = static_cast<IASIO*> (made);
+
+    if (realDriver->init (sysHandle) == ASIOFalse)
+    {
+        char message[128] = {};
+        realDriver->getErrorMessage (message);
+        message[sizeof (message) - 1] = 0;
+        realDriver->Release();
+        realDriver = nullptr;
+        if (readLastGood (message))
+            return ASIOTrue;
+        return refuseInit (refusalDidNotLoad, message);
+    }
+
+    int32_t inputs = 0;
+    int32_t outputs = 0;
+    const ASIOError channels = realDriver->getChannels (&inputs, &outputs);
+    if (channels != ASE_OK)
+        outputs = 0;
+    if (const auto text = freeOutputsText (outputs, settings.target); !text.empty())
+    {
+        driverLog ("init: the interface reports %ld inputs, %ld outputs (getChannels %ld)", static_cast<long> (inputs),
+                   static_cast<long> (outputs), static_cast<long> (channels));
+        realDriver->Release();
+        realDriver = nullptr;
+        return refuseInit (refusalDidNotLoad, text);
+    }
+
+    const bool blockFound = chooseMonitorBlock();
+    watch.realDriverForCalls.store (realDriver, std::memory_order_release);
+
+    if (!blockFound)
+    {
+        const auto text = bufferPlan::bufferAdviceText (realBufferSizes, settings.target, bufferPlan::largestBlock);
+        watch.realDriverForCalls.store (nullptr, std::memory_order_release);
+        realDriver->Release();
+        realDriver = nullptr;
+        return refuseInit (refusalNoBlock, text);
+    }
+
+    {
+        std::unique_lock<std::mutex> state (watch.stateLock);
+        watch.shared->interfaceGone.store (false, std::memory_order_release);
+        watch.shared->lastRate.store (0.0, std::memory_order_relaxed);
+        watch.askedAt = 0.0;
+        watch.askCount = 0;
+        watch.stoppedLooking = false;
+        if (watch.gone)
+        {
+            watch.gone = false;
+            ++watch.backCount;
+            const double seconds = (watch.now() - watch.wentAt) / 1000.0;
+            state.unlock();
+            char line[160];
+            std::snprintf (line, sizeof (line),
+                           "the interface is back: the DAW opened HALVERIN with it, %.1f s after it went", seconds);
+            watch.log (line);
+        }
+    }
+
+    callsBlocked.store (false);
+    if (countedGone.exchange (false, std::memory_order_acq_rel))
+        tally->count.fetch_sub (1, std::memory_order_acq_rel);
+    tally->initFailed.store (false, std::memory_order_release);
+    driverLog ("init: real driver loaded and initialised");
+    shareRefusal (0);
+    openWithDaw();
+    return ASIOTrue;
+}
+
+bool TolvenDrasp::chooseMonitorBlock()
+{
+    int32_t sizes[4] = {};
+    const ASIOError result = realDriver->getBufferSize (&sizes[0], &sizes[1], &sizes[2], &sizes[3]);
+    realBufferSizes = result == ASE_OK ? BufferSizeRange{sizes[0], sizes[1], sizes[2], sizes[3]} : BufferSizeRange{};
+
+    const int32_t block = bufferPlan::chooseMonitorBlock (realBufferSizes, settings.askedBlock);
+    driverLog ("init: %s allows %ld to %ld samples (preferred %ld, granularity %ld; getBufferSize %ld); HALVERIN asks "
+               "%ld, opens it at %ld",
+               settings.target.c_str(), static_cast<long> (realBufferSizes.minSize),
+               static_cast<long> (realBufferSizes.maxSize), static_cast<long> (realBufferSizes.preferredSize),
+               static_cast<long> (realBufferSizes.granularity), static_cast<long> (result),
+               static_cast<long> (settings.askedBlock), static_cast<long> (block));
+    if (block == 0)
+        return false;
+
+    settings.monitorBlock = block;
+    settings.dawBuffer = settings.askedDawBuffer;
+    normaliseDawBuffer (settings);
+    return true;
+}
+
+ASIOBool TolvenDrasp::refuseInit (int32_t code, const std::string& text)
+{
+    {
+        std::unique_lock<std::mutex> state (watch.stateLock);
+        if (watch.gone)
+        {
+            watch.gone = false;
+            watch.stoppedLooking = false;
+            watch.askedAt = 0.0;
+            watch.askCount = 0;
+            state.unlock();
+            watch.log ("init again while the interface is gone was refused: this object isn't gone any more");
+        }
+    }
+
+    if (countedGone.exchange (false, std::memory_order_acq_rel))
+        tally->count.fetch_sub (1, std::memory_order_acq_rel);
+    tally->initFailed.store (true, std::memory_order_release);
+
+    copyCut (errorText, sizeof (errorText), text);
+    driverLog ("error: %s", errorText);
+    shareRefusal (code);
+    return ASIOFalse;
+}
+
+bool TolvenDrasp::readLastGood (const std::string& reason)
+{
+    const auto& shared = *watch.shared;
+    if (!shared.interfaceGone.load (std::memory_order_acquire) || settings.target.empty() ||
+        shared.goneNameHash.load (std::memory_order_relaxed) != targetHash (settings))
+        return false;
+
+    LastGoodView stored;
+    if (!readLastGoodValues (settings.target, stored))
+        return false;
+
+    cachedSampleType = stored.sampleType;
+    sampleRate = stored.rate;
+
+    {
+        const std::lock_guard<std::mutex> state (watch.stateLock);
+        tolven_asio::DawView view;
+        view.inputs = stored.inputs;
+        view.outputs = stored.outputs;
+        view.inputLatency = stored.realInLatency + settings.dawBuffer - settings.monitorBlock;
+        view.outputLatency =
+            stored.realOutLatency + settings.monitorBlock + (settings.threaded ? settings.dawBuffer : 0);
+        view.sampleRate = stored.rate;
+        watch.dawSawView = view;
+        watch.viewKept = true;
+        watch.lastView = view;
+        watch.enterGone (view, watch.now(), targetHash (settings));
+    }
+
+    driverLog (
+        "init: %s isn't there (%s): opened with its last view (%.0f Hz, %ld in %ld out), silence until it is back",
+        settings.target.c_str(), reason.c_str(), stored.rate, static_cast<long> (stored.inputs),
+        static_cast<long> (stored.outputs));
+
+    shareRefusal (watch.isGoneUnrecoverable() ? refusalDidNotLoad : refusalGoneWaiting);
+    if (!countedGone.exchange (true, std::memory_order_acq_rel))
+        tally->count.fetch_add (1, std::memory_order_acq_rel);
+
+    openWithDaw();
+    return true;
+}
+
+bool TolvenDrasp::isGone()
+{
+    const std::lock_guard<std::mutex> state (watch.stateLock);
+    return watch.gone;
+}
+
+void TolvenDrasp::shareRefusal (int32_t code)
+{
+    // Kept here until the app link carries it into the block's header.
+    sharedRefusal.store (code, std::memory_order_release);
+}
+
+void TolvenDrasp::openWithDaw()
+{
+    // Starting HALVERIN with the DAW comes with the driver's threads; the switch is read here
+    // so that a refusal already follows the user's choice in the log.
+    if (!openWithDawAllowed())
+        driverLog ("init: HALVERIN isn't started with the DAW (OpenWithDaw is 0)");
+}
+
+// Small IASIO methods -------------------------------------------------------------------------
+
+void TolvenDrasp::getDriverName (char* name)
+{
+    if (name != nullptr)
+        copyCut (name, 32, driverModule::driverName);
+}
+
+void TolvenDrasp::getErrorMessage (char* text)
+{
+    if (text != nullptr)
+        copyCut (text, 124, errorText);
+}
+
+ASIOError TolvenDrasp::getChannels (int32_t* inputs, int32_t* outputs)
+{
+    {
+        const std::lock_guard<std::mutex> state (watch.stateLock);
+        if (watch.gone)
+        {
+            if (inputs != nullptr)
+                *inputs = watch.keptView.inputs;
+            if (outputs != nullptr)
+                *outputs = watch.keptView.outputs;
+            return ASE_OK;
+        }
+    }
+
+    if (const auto result = callReal ([&] (IASIO& driver) { return driver.getChannels (inputs, outputs); }))
+        return *result;
+    if (inputs != nullptr)
+        *inputs = 0;
+    if (outputs != nullptr)
+        *outputs = 0;
+    return ASE_NotPresent;
+}
+
+ASIOError TolvenDrasp::getLatencies (int32_t* input, int32_t* output)
+{
+    {
+        const std::lock_guard<std::mutex> state (watch.stateLock);
+        if (watch.gone)
+        {
+            if (input != nullptr)
+                *input = watch.keptView.inputLatency;
+            if (output != nullptr)
+                *output = watch.keptView.outputLatency;
+            return ASE_OK;
+        }
+    }
+
+    int32_t realIn = 0;
+    int32_t realOut = 0;
+    const auto result = callReal ([&] (IASIO& driver) { return driver.getLatencies (&realIn, &realOut); });
+    if (!result)
+    {
+        if (input != nullptr)
+            *input = 0;
+        if (output != nullptr)
+            *output = 0;
+        return ASE_NotPresent;
+    }
+    if (*result != ASE_OK)
+        return *result;
+
+    const int32_t n = settings.monitorBlock;
+    const int32_t reportedIn = settings.dawBuffer - n + realIn;
+    const int32_t reportedOut = n + (settings.threaded ? settings.dawBuffer : 0) + realOut;
+    if (input != nullptr)
+        *input = reportedIn;
+    if (output != nullptr)
+        *output = reportedOut;
+    driverLog ("getLatencies: real in=%ld out=%ld -> reported in=%ld out=%ld", static_cast<long> (realIn),
+               static_cast<long> (realOut), static_cast<long> (reportedIn), static_cast<long> (reportedOut));
+
+    const auto view = currentDawView();
+    const std::lock_guard<std::mutex> state (watch.stateLock);
+    watch.keepDawView (view);
+    return ASE_OK;
+}
+
+ASIOError TolvenDrasp::getBufferSize (int32_t* minSize, int32_t* maxSize, int32_t* preferredSize, int32_t* granularity)
+{
+    const auto range = bufferPlan::bufferSizeRange (settings.monitorBlock, settings.offeredDawBuffer);
+    if (minSize != nullptr)
+        *minSize = range.minSize;
+    if (maxSize != nullptr)
+        *maxSize = range.maxSize;
+    if (preferredSize != nullptr)
+        *preferredSize = range.preferredSize;
+    if (granularity != nullptr)
+        *granularity = range.granularity;
+    return ASE_OK;
+}
+
+tolven_asio::DawView TolvenDrasp::currentDawView()
+{
+    tolven_asio::DawView view;
+    callReal (
+        [&] (IASIO& driver)
+        {
+            int32_t inputs = 0;
+            int32_t outputs = 0;
+            if (driver.getChannels (&inputs, &outputs) == ASE_OK)
+            {
+                view.inputs = inputs;
+                view.outputs = outputs;
+            }
+            int32_t realIn = 0;
+            int32_t realOut = 0;
+            if (driver.getLatencies (&realIn, &realOut) == ASE_OK)
+            {
+                view.inputLatency = realIn + settings.dawBuffer - settings.monitorBlock;
+                view.outputLatency = realOut + settings.monitorBlock + (settings.threaded ? settings.dawBuffer : 0);
+            }
+            ASIOSampleRate rate = 0.0;
+            if (driver.getSampleRate (&rate) == ASE_OK)
+                view.sampleRate = rate;
+            return ASE_OK;
+        });
+    return view;
+}
+
+ASIOError TolvenDrasp::canSampleRate (ASIOSampleRate rate)
+{
+    return callReal ([&] (IASIO& driver) { return driver.canSampleRate (rate); }).value_or (ASE_NotPresent);
+}
+
+ASIOError TolvenDrasp::getSampleRate (ASIOSampleRate* rate)
+{
+    if (isGone())
+    {
+        if (rate != nullptr)
+            *rate = sampleRate;
+        return ASE_OK;
+    }
+    return callReal ([&] (IASIO& driver) { return driver.getSampleRate (rate); }).value_or (ASE_NotPresent);
+}
+
+ASIOError TolvenDrasp::setSampleRate (ASIOSampleRate rate)
+{
+    return callReal ([&] (IASIO& driver) { return driver.setSampleRate (rate); }).value_or (ASE_NotPresent);
+}
+
+ASIOError TolvenDrasp::getClockSources (ASIOClockSource* clocks, int32_t* count)
+{
+    if (isGone() && clocks != nullptr && count != nullptr)
+    {
+        clocks[0] = ASIOClockSource{};
+        clocks[0].index = 0;
+        clocks[0].associatedChannel = -1;
+        clocks[0].associatedGroup = -1;
+        clocks[0].isCurrentSource = ASIOTrue;
+        copyCut (clocks[0].name, sizeof (clocks[0].name), "Internal");
+        *count = 1;
+        return ASE_OK;
+    }
+    return callReal ([&] (IASIO& driver) { return driver.getClockSources (clocks, count); }).value_or (ASE_NotPresent);
+}
+
+ASIOError TolvenDrasp::setClockSource (int32_t reference)
+{
+    if (isGone())
+        return reference == 0 ? ASE_OK : ASE_InvalidParameter;
+    return callReal ([&] (IASIO& driver) { return driver.setClockSource (reference); }).value_or (ASE_NotPresent);
+}
+
+ASIOError TolvenDrasp::getSamplePosition (ASIOSamples* position, ASIOTimeStamp* timeStamp)
+{
+    if (!running)
+        return ASE_SPNotAdvancing;
+    if (position != nullptr)
+        *position = ASIOSamples{static_cast<uint32_t> (static_cast<uint64_t> (samplePosition) >> 32),
+                                static_cast<uint32_t> (samplePosition)};
+    if (timeStamp != nullptr)
+        *timeStamp = ASIOTimeStamp{static_cast<uint32_t> (static_cast<uint64_t> (systemTime) >> 32),
+                                   static_cast<uint32_t> (systemTime)};
+    return ASE_OK;
+}
+
+ASIOError TolvenDrasp::getChannelInfo (ASIOChannelInfo* info)
+{
+    if (info != nullptr)
+    {
+        std::unique_lock<std::mutex> state (watch.stateLock);
+        if (watch.gone)
+        {
+            const int32_t channels = info->isInput != ASIOFalse ? watch.keptView.inputs : watch.keptView.outputs;
+            state.unlock();
+            if (info->channel < 0 || info->channel >= channels)
+                return ASE_InvalidParameter;
+            info->type = cachedSampleType;
+            info->channelGroup = 0;
+            info->isActive = buffersMade ? ASIOTrue : ASIOFalse;
+            std::snprintf (info->name, sizeof (info->name), "%s %ld", info->isInput != ASIOFalse ? "Input" : "Output",
+                           static_cast<long> (info->channel) + 1);
+            return ASE_OK;
+        }
+    }
+    return callReal ([&] (IASIO& driver) { return driver.getChannelInfo (info); }).value_or (ASE_NotPresent);
+}
+
+// The buffers, the relay and the clock come with the block relay; until then a DAW that asks
+// for buffers is told there is nothing to run.
+ASIOError TolvenDrasp::createBuffers (ASIOBufferInfo*, int32_t, int32_t, ASIOCallbacks*)
+{
+    return ASE_NotPresent;
+}
+
+ASIOError TolvenDrasp::disposeBuffers()
+{
+    return ASE_NotPresent;
+}
+
+ASIOError TolvenDrasp::start()
+{
+    return ASE_NotPresent;
+}
+
+ASIOError TolvenDrasp::stop()
+{
+    return ASE_NotPresent;
+}
+
+ASIOError TolvenDrasp::controlPanel()
+{
+    namespace registry = quorlin::platform::registry;
+    std::string appPath;
+    const bool installed = registry::readString (registry::Hive::localMachine, driverKey::productMachineKey, "AppPath",
+                                                 appPath) == registry::Status::ok &&
+                           !appPath.empty() && ::access (appPath.c_str(), F_OK) == 0;
+    if (installed)
+    {
+        const int error = programStart::startDetached (appPath, {"--settings", "audio"});
+        if (error == 0)
+            return ASE_OK;
+        driverLog ("controlPanel: TOLVEN at %s didn't start (ShellExecute %d)", appPath.c_str(), error);
+    }
+
+    // The driver has no window of its own here to put a message box on; the sentence goes to
+    // the log, where the support report finds it.
+    driverLog ("controlPanel: HALVERIN isn't installed on this PC. Install HALVERIN, then open its Settings here "
+               "again.");
+    return ASE_OK;
+}
+
+ASIOError TolvenDrasp::future (int32_t, void*)
+{
+    return ASE_NotPresent;
+}
+
+ASIOError TolvenDrasp::outputReady()
+{
+    return ASE_NotPresent;
+}
+
+} // namespace quorlin::tolven

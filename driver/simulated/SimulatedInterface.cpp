@@ -1,0 +1,304 @@
+#include "driver/simulated/SimulatedInterface.h"
+
+#include "driver/platform/Registry.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace quorlin::tolven
+{
+
+using namespace asio;
+namespace registry = quorlin::platform::registry;
+
+namespace
+{
+    void readNumber (const char* name, int32_t& field)
+    {
+        uint32_t number = 0;
+        if (registry::readDword (registry::Hive::currentUser, SimulatedInterface::settingsKey, name, number) ==
+            registry::Status::ok)
+            field = static_cast<int32_t> (number);
+    }
+
+    bool asksForDriver (const com::IID& interfaceId)
+    {
+        return interfaceId == com::IID_IUnknown || interfaceId == SimulatedInterface::classId;
+    }
+
+    class Factory final : public com::IClassFactory
+    {
+    public:
+        com::HRESULT QueryInterface (const com::IID& interfaceId, void** out) override
+        {
+            if (out == nullptr)
+                return com::E_POINTER;
+            *out = interfaceId == com::IID_IUnknown || interfaceId == com::IID_IClassFactory
+                       ? static_cast<com::IClassFactory*> (this)
+                       : nullptr;
+            return *out != nullptr ? com::S_OK : com::E_NOINTERFACE;
+        }
+        com::ULONG AddRef() override { return 2; }
+        com::ULONG Release() override { return 1; }
+
+        com::HRESULT CreateInstance (com::IUnknown* outer, const com::IID& interfaceId, void** out) override
+        {
+            if (out == nullptr)
+                return com::E_POINTER;
+            *out = nullptr;
+            if (outer != nullptr)
+                return com::CLASS_E_NOAGGREGATION;
+            auto* driver = new (std::nothrow) SimulatedInterface();
+            if (driver == nullptr)
+                return com::E_OUTOFMEMORY;
+            const auto result = driver->QueryInterface (interfaceId, out);
+            driver->Release();
+            return result;
+        }
+
+        com::HRESULT LockServer (int32_t) override { return com::S_OK; }
+    };
+} // namespace
+
+com::IClassFactory& SimulatedInterface::factory()
+{
+    static Factory instance;
+    return instance;
+}
+
+std::atomic<int32_t>& SimulatedInterface::liveCount()
+{
+    static std::atomic<int32_t> count{0};
+    return count;
+}
+
+SimulatedInterface::SimulatedInterface()
+{
+    liveCount().fetch_add (1, std::memory_order_acq_rel);
+}
+
+SimulatedInterface::~SimulatedInterface()
+{
+    liveCount().fetch_sub (1, std::memory_order_acq_rel);
+}
+
+com::HRESULT SimulatedInterface::QueryInterface (const com::IID& interfaceId, void** out)
+{
+    if (out == nullptr)
+        return com::E_POINTER;
+    if (!asksForDriver (interfaceId))
+    {
+        *out = nullptr;
+        return com::E_NOINTERFACE;
+    }
+    *out = static_cast<IASIO*> (this);
+    AddRef();
+    return com::S_OK;
+}
+
+com::ULONG SimulatedInterface::AddRef()
+{
+    return static_cast<com::ULONG> (refCount.fetch_add (1, std::memory_order_relaxed) + 1);
+}
+
+com::ULONG SimulatedInterface::Release()
+{
+    const int32_t count = refCount.fetch_sub (1, std::memory_order_acq_rel) - 1;
+    if (count == 0)
+        delete this;
+    return static_cast<com::ULONG> (count);
+}
+
+ASIOBool SimulatedInterface::init (void*)
+{
+    readNumber ("Inputs", inputs);
+    readNumber ("Outputs", outputs);
+    readNumber ("MinSize", minSize);
+    readNumber ("MaxSize", maxSize);
+    readNumber ("PreferredSize", preferredSize);
+    readNumber ("Granularity", granularity);
+    readNumber ("InputLatency", inputLatency);
+    readNumber ("OutputLatency", outputLatency);
+    readNumber ("SampleType", sampleType);
+    int32_t rate = static_cast<int32_t> (sampleRate);
+    readNumber ("SampleRate", rate);
+    sampleRate = rate;
+
+    std::string error;
+    if (registry::readString (registry::Hive::currentUser, settingsKey, "InitError", error) == registry::Status::ok)
+    {
+        errorText = error;
+        initialised = false;
+        return ASIOFalse;
+    }
+    initialised = true;
+    return ASIOTrue;
+}
+
+void SimulatedInterface::getDriverName (char* name)
+{
+    if (name != nullptr)
+        std::snprintf (name, 32, "%s", listName);
+}
+
+void SimulatedInterface::getErrorMessage (char* text)
+{
+    if (text != nullptr)
+        std::snprintf (text, 124, "%s", errorText.c_str());
+}
+
+ASIOError SimulatedInterface::start()
+{
+    if (buffers.empty())
+        return ASE_InvalidMode;
+    running = true;
+    return ASE_OK;
+}
+
+ASIOError SimulatedInterface::stop()
+{
+    running = false;
+    return ASE_OK;
+}
+
+ASIOError SimulatedInterface::getChannels (int32_t* in, int32_t* out)
+{
+    if (!initialised)
+        return ASE_NotPresent;
+    if (in != nullptr)
+        *in = inputs;
+    if (out != nullptr)
+        *out = outputs;
+    return ASE_OK;
+}
+
+ASIOError SimulatedInterface::getLatencies (int32_t* input, int32_t* output)
+{
+    if (!initialised)
+        return ASE_NotPresent;
+    if (input != nullptr)
+        *input = inputLatency;
+    if (output != nullptr)
+        *output = outputLatency;
+    return ASE_OK;
+}
+
+ASIOError SimulatedInterface::getBufferSize (int32_t* minimum, int32_t* maximum, int32_t* preferred, int32_t* step)
+{
+    if (!initialised)
+        return ASE_NotPresent;
+    if (minimum != nullptr)
+        *minimum = minSize;
+    if (maximum != nullptr)
+        *maximum = maxSize;
+    if (preferred != nullptr)
+        *preferred = preferredSize;
+    if (step != nullptr)
+        *step = granularity;
+    return ASE_OK;
+}
+
+ASIOError SimulatedInterface::canSampleRate (ASIOSampleRate rate)
+{
+    return rate == 44100.0 || rate == 48000.0 || rate == 88200.0 || rate == 96000.0 ? ASE_OK : ASE_NoClock;
+}
+
+ASIOError SimulatedInterface::getSampleRate (ASIOSampleRate* rate)
+{
+    if (rate == nullptr)
+        return ASE_InvalidParameter;
+    *rate = sampleRate;
+    return ASE_OK;
+}
+
+ASIOError SimulatedInterface::setSampleRate (ASIOSampleRate rate)
+{
+    if (canSampleRate (rate) != ASE_OK)
+        return ASE_NoClock;
+    sampleRate = rate;
+    return ASE_OK;
+}
+
+ASIOError SimulatedInterface::getClockSources (ASIOClockSource* clocks, int32_t* count)
+{
+    if (clocks == nullptr || count == nullptr)
+        return ASE_InvalidParameter;
+    clocks[0] = ASIOClockSource{};
+    clocks[0].associatedChannel = -1;
+    clocks[0].associatedGroup = -1;
+    clocks[0].isCurrentSource = ASIOTrue;
+    std::snprintf (clocks[0].name, sizeof (clocks[0].name), "Simulated clock");
+    *count = 1;
+    return ASE_OK;
+}
+
+ASIOError SimulatedInterface::setClockSource (int32_t reference)
+{
+    return reference == 0 ? ASE_OK : ASE_InvalidParameter;
+}
+
+ASIOError SimulatedInterface::getSamplePosition (ASIOSamples*, ASIOTimeStamp*)
+{
+    return ASE_SPNotAdvancing;
+}
+
+ASIOError SimulatedInterface::getChannelInfo (ASIOChannelInfo* info)
+{
+    if (info == nullptr)
+        return ASE_InvalidParameter;
+    const int32_t channels = info->isInput != ASIOFalse ? inputs : outputs;
+    if (info->channel < 0 || info->channel >= channels)
+        return ASE_InvalidParameter;
+    info->type = sampleType;
+    info->channelGroup = 0;
+    info->isActive = buffers.empty() ? ASIOFalse : ASIOTrue;
+    std::snprintf (info->name, sizeof (info->name), "Simulated %s %d", info->isInput != ASIOFalse ? "in" : "out",
+                   static_cast<int> (info->channel) + 1);
+    return ASE_OK;
+}
+
+bool SimulatedInterface::sizeAllowed (int32_t size) const noexcept
+{
+    if (size < minSize || size > maxSize)
+        return false;
+    if (granularity < 0)
+        return (size & (size - 1)) == 0;
+    if (granularity > 0)
+        return (size - minSize) % granularity == 0;
+    return size == preferredSize;
+}
+
+ASIOError SimulatedInterface::createBuffers (ASIOBufferInfo* infos, int32_t count, int32_t size,
+                                             ASIOCallbacks* hostCallbacks)
+{
+    if (!initialised)
+        return ASE_NotPresent;
+    if (infos == nullptr || count <= 0 || hostCallbacks == nullptr || !sizeAllowed (size))
+        return ASE_InvalidMode;
+
+    buffers.assign (static_cast<size_t> (count) * 2, std::vector<int32_t> (static_cast<size_t> (size), 0));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int32_t channels = infos[i].isInput != ASIOFalse ? inputs : outputs;
+        if (infos[i].channelNum < 0 || infos[i].channelNum >= channels)
+        {
+            buffers.clear();
+            return ASE_InvalidParameter;
+        }
+        infos[i].buffers[0] = buffers[static_cast<size_t> (i) * 2].data();
+        infos[i].buffers[1] = buffers[static_cast<size_t> (i) * 2 + 1].data();
+    }
+    callbacks = hostCallbacks;
+    return ASE_OK;
+}
+
+ASIOError SimulatedInterface::disposeBuffers()
+{
+    running = false;
+    buffers.clear();
+    callbacks = nullptr;
+    return ASE_OK;
+}
+
+} // namespace quorlin::tolven

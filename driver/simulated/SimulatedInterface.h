@@ -1,0 +1,87 @@
+#pragma once
+
+#include "driver/AsioShapes.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace quorlin::tolven
+{
+
+/** An ASIO driver for an interface that isn't there: it plays the user's real driver in tests
+    and on machines without audio hardware. It reads what it should be at every init from the
+    user's key "Software\Quorlin\Simulated Interface" (below), so a test can shape it between
+    two opens. Built as an in-process server of its own, "TolvenSimulatedInterface.so", listed
+    as the ASIO driver "Simulated Interface". Made by its class factory, deleted by its last
+    Release; called on the host's threads. */
+class SimulatedInterface final : public asio::IASIO
+{
+public:
+    /** {3E2C07FC-A543-4433-A12B-26868420B21A}, also its IASIO interface id. */
+    static constexpr com::CLSID classId{0x3E2C07FC, 0xA543, 0x4433, {0xA1, 0x2B, 0x26, 0x86, 0x84, 0x20, 0xB2, 0x1A}};
+    static constexpr const char* listName = "Simulated Interface";
+
+    /** The key and its values (REG_DWORD unless told): "Inputs" 2, "Outputs" 2, "MinSize" 32,
+        "MaxSize" 2048, "PreferredSize" 256, "Granularity" -1 (as 0xFFFFFFFF), "InputLatency"
+        32, "OutputLatency" 48, "SampleRate" 48000, "SampleType" 18, and the REG_SZ
+        "InitError": when present, init fails with that text. */
+    static constexpr const char* settingsKey = "Software\\Quorlin\\Simulated Interface";
+
+    static com::IClassFactory& factory();
+    static std::atomic<int32_t>& liveCount();
+
+    SimulatedInterface();
+
+    com::HRESULT QueryInterface (const com::IID& interfaceId, void** out) override;
+    com::ULONG AddRef() override;
+    com::ULONG Release() override;
+
+    asio::ASIOBool init (void* sysHandle) override;
+    void getDriverName (char* name) override;
+    int32_t getDriverVersion() override { return 1; }
+    void getErrorMessage (char* text) override;
+    asio::ASIOError start() override;
+    asio::ASIOError stop() override;
+    asio::ASIOError getChannels (int32_t* inputs, int32_t* outputs) override;
+    asio::ASIOError getLatencies (int32_t* input, int32_t* output) override;
+    asio::ASIOError getBufferSize (int32_t* minSize, int32_t* maxSize, int32_t* preferredSize,
+                                   int32_t* granularity) override;
+    asio::ASIOError canSampleRate (asio::ASIOSampleRate rate) override;
+    asio::ASIOError getSampleRate (asio::ASIOSampleRate* rate) override;
+    asio::ASIOError setSampleRate (asio::ASIOSampleRate rate) override;
+    asio::ASIOError getClockSources (asio::ASIOClockSource* clocks, int32_t* count) override;
+    asio::ASIOError setClockSource (int32_t reference) override;
+    asio::ASIOError getSamplePosition (asio::ASIOSamples* position, asio::ASIOTimeStamp* timeStamp) override;
+    asio::ASIOError getChannelInfo (asio::ASIOChannelInfo* info) override;
+    asio::ASIOError createBuffers (asio::ASIOBufferInfo* infos, int32_t count, int32_t size,
+                                   asio::ASIOCallbacks* callbacks) override;
+    asio::ASIOError disposeBuffers() override;
+    asio::ASIOError controlPanel() override { return asio::ASE_OK; }
+    asio::ASIOError future (int32_t, void*) override { return asio::ASE_NotPresent; }
+    asio::ASIOError outputReady() override { return asio::ASE_NotPresent; }
+
+private:
+    ~SimulatedInterface();
+
+    bool sizeAllowed (int32_t size) const noexcept;
+
+    std::atomic<int32_t> refCount{1};
+    bool initialised = false;
+    std::string errorText;
+    int32_t inputs = 2;
+    int32_t outputs = 2;
+    int32_t minSize = 32;
+    int32_t maxSize = 2048;
+    int32_t preferredSize = 256;
+    int32_t granularity = -1;
+    int32_t inputLatency = 32;
+    int32_t outputLatency = 48;
+    double sampleRate = 48000.0;
+    int32_t sampleType = asio::ASIOSTInt32LSB;
+    std::vector<std::vector<int32_t>> buffers;
+    asio::ASIOCallbacks* callbacks = nullptr;
+    bool running = false;
+};
+
+} // namespace quorlin::tolven

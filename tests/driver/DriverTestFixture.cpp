@@ -1,0 +1,107 @@
+#include "tests/driver/DriverTestFixture.h"
+
+#include "driver/DriverLog.h"
+#include "driver/DriverSettings.h"
+#include "driver/ProcessShared.h"
+#include "driver/simulated/SimulatedInterface.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+namespace quorlin::tolven::test
+{
+
+namespace registry = quorlin::platform::registry;
+
+void DriverFixture::SetUp()
+{
+    // The machine hive is made at installation, never by the registry's users.
+    ASSERT_EQ (::mkdir (registry.localMachine().getFullPathName().toRawUTF8(), 0755), 0);
+    logStart = wholeDriverLog().size();
+}
+
+void DriverFixture::TearDown()
+{
+    registry::allowMachineWrites (false);
+    auto& shared = processShared();
+    shared.interfaceGone.store (false);
+    shared.goneNameHash.store (0);
+    goneTally().count.store (0);
+    goneTally().initFailed.store (false);
+}
+
+void* DriverFixture::loadModule (const char* path)
+{
+    void* module = ::dlopen (path, RTLD_NOW | RTLD_LOCAL);
+    EXPECT_NE (module, nullptr) << ::dlerror();
+    return module;
+}
+
+void* DriverFixture::entry (void* module, const char* name)
+{
+    return module != nullptr ? ::dlsym (module, name) : nullptr;
+}
+
+namespace
+{
+    com::HRESULT callRegistration (const char* path, const char* name)
+    {
+        auto function = reinterpret_cast<com::DllRegisterServerFunction> (
+            DriverFixture::entry (DriverFixture::loadModule (path), name));
+        EXPECT_NE (function, nullptr);
+        return function != nullptr ? function() : com::E_FAIL;
+    }
+} // namespace
+
+com::HRESULT DriverFixture::registerModule (const char* path)
+{
+    return callRegistration (path, "DllRegisterServer");
+}
+
+com::HRESULT DriverFixture::unregisterModule (const char* path)
+{
+    return callRegistration (path, "DllUnregisterServer");
+}
+
+void DriverFixture::setDriverValue (const registry::Value& value)
+{
+    ASSERT_EQ (registry::writeValue (registry::Hive::currentUser, driverKey::path, value), registry::Status::ok);
+}
+
+void DriverFixture::setInterfaceValue (const registry::Value& value)
+{
+    ASSERT_EQ (registry::writeValue (registry::Hive::currentUser, SimulatedInterface::settingsKey, value),
+               registry::Status::ok);
+}
+
+void DriverFixture::setTarget (const std::string& target)
+{
+    setDriverValue (registry::Value::makeString ("Target", target));
+}
+
+std::string DriverFixture::machineString (const std::string& key, const std::string& name)
+{
+    std::string text;
+    if (registry::readString (registry::Hive::localMachine, key, name, text) != registry::Status::ok)
+        return "<missing>";
+    return text;
+}
+
+std::string DriverFixture::wholeDriverLog()
+{
+    std::ifstream file (driverLogPath());
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::string DriverFixture::driverLogText() const
+{
+    const auto text = wholeDriverLog();
+    return text.size() > logStart ? text.substr (logStart) : std::string();
+}
+
+} // namespace quorlin::tolven::test

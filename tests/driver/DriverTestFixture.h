@@ -1,0 +1,46 @@
+#pragma once
+
+#include "driver/AsioShapes.h"
+#include "driver/ComShapes.h"
+#include "driver/platform/Registry.h"
+#include "tests/support/TemporaryRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quorlin::tolven::test
+{
+
+/** A temporary registry with a machine hive that registration may write, and the two driver
+    modules as a host finds them. The home stays the test program's own, because the driver
+    log's path is fixed once per module and process, as in a DAW. */
+struct DriverFixture : ::testing::Test
+{
+    TemporaryRegistry registry;
+    size_t logStart = 0;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    /** dlopen of a built module; fails the test when it doesn't load. */
+    static void* loadModule (const char* path);
+    static void* entry (void* module, const char* name);
+
+    /** Registers a module as the system's registration tool does: its DllRegisterServer. */
+    static com::HRESULT registerModule (const char* path);
+    static com::HRESULT unregisterModule (const char* path);
+
+    /** The driver's and the simulated interface's user keys. */
+    static void setDriverValue (const quorlin::platform::registry::Value& value);
+    static void setInterfaceValue (const quorlin::platform::registry::Value& value);
+    static void setTarget (const std::string& target);
+
+    static std::string machineString (const std::string& key, const std::string& name);
+
+    /** The driver log's lines written since the test began. */
+    std::string driverLogText() const;
+    static std::string wholeDriverLog();
+};
+
+} // namespace quorlin::tolven::test
