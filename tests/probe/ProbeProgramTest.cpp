@@ -34,6 +34,11 @@ ProbeRun runProbeProgram (const juce::StringArray& arguments)
         return run;
 
     run.output = process.readAllProcessOutput();
+
+    // A debug build of JUCE prints its version first; that line is not the probe's.
+    if (run.output.startsWith ("JUCE v"))
+        run.output = run.output.fromFirstOccurrenceOf ("\n", false, false);
+
     process.waitForProcessToFinish (60000);
     run.exitCode = (int)process.getExitCode();
     return run;
@@ -135,9 +140,14 @@ TEST_F (ProbeProgramTest, ModulesThatCantBeExaminedStillGiveAResultAndExitCodeZe
 TEST_F (ProbeProgramTest, ACrashingModuleTakesOnlyTheProbeDown)
 {
     // JUCE's child process tells no signal from exit code 0; this one does.
+    // In a sanitizer build the probe carries the sanitizer's runtime: leave the signal to the
+    // system, as a build without it does.
+    juce::StringPairArray environment;
+    environment.set ("ASAN_OPTIONS", "handle_segv=0:handle_sigbus=0:handle_abort=0:detect_leaks=0");
     const auto [exitCode, output] = runToEnd (
         probeProgram(),
-        {"--vst3-classes", probeTestModule ("ProbeTestCrashing").getFullPathName(), result.getFullPathName()}, {});
+        {"--vst3-classes", probeTestModule ("ProbeTestCrashing").getFullPathName(), result.getFullPathName()},
+        environment);
 
     EXPECT_EQ (exitCode, 128 + SIGSEGV);
     EXPECT_FALSE (result.exists());
