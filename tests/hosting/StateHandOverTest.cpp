@@ -193,7 +193,7 @@ TEST (DeviceState, GivenInTheFormOfTheDevicesFormat)
     EXPECT_TRUE (untouched.given.isEmpty());
 }
 
-TEST (DeviceState, ACapStateIsCarriedIntoAVst3InstanceThroughItsFloatBlock)
+TEST (DeviceState, AClapStateIsCarriedIntoAVst3InstanceThroughItsFloatBlock)
 {
     test::StateInstance vst3 ("VST3");
     const auto freshProcessor = floatBlockState ({0.0f, 0.0f}, "vst3-rest");
