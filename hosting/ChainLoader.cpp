@@ -1,0 +1,284 @@
+#include "hosting/ChainLoader.h"
+
+#include "hosting/StateHandOver.h"
+#include "model/ClassIdConversion.h"
+#include "model/PluginIdentity.h"
+#include "model/vst3/Vst3ModuleLoader.h"
+
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+
+#include <cstring>
+#include <optional>
+
+namespace quorlin::tolven
+{
+
+namespace
+{
+    // The state origin of a Pro Tools session's settings saved for the plug-in's AAX version.
+    constexpr int stateSavedForAax = 2;
+
+    constexpr size_t shapeMinimumBytes = 4;
+    constexpr size_t shapeMaximumBytes = 16777216;
+
+    // What a load tells its caller of its steps, and when it began.
+    class LoadSteps
+    {
+    public:
+        explicit LoadSteps (const LoadOptions& o) : options (o) {}
+
+        void begin (const char* name) const
+        {
+            if (options.onStep)
+                options.onStep (name);
+        }
+
+        void start() { started = juce::Time::getMillisecondCounterHiRes(); }
+        double secondsSinceStart() const { return (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0; }
+
+    private:
+        const LoadOptions& options;
+        double started = 0.0;
+    };
+
+    // JUCE keeps the component of a hosted VST3 to itself; its extensions visitor hands it out.
+    Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& instance)
+    {
+        struct Visitor final : juce::ExtensionsVisitor
+        {
+            void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+            Steinberg::Vst::IComponent* component = nullptr;
+        };
+
+        Visitor visitor;
+        instance.getExtensions (visitor);
+        return visitor.component;
+    }
+
+    bool answersAsController (Steinberg::Vst::IComponent& component)
+    {
+        void* controller = nullptr;
+
+        if (component.queryInterface (Steinberg::Vst::IEditController_iid, &controller) != Steinberg::kResultOk ||
+            controller == nullptr)
+            return false;
+
+        static_cast<Steinberg::FUnknown*> (controller)->release();
+        return true;
+    }
+
+    // The CLAP host and the other-format rule are this loader's neighbours. Until they are in
+    // the program, a CLAP device is told so, and a missing VST3 has no other format to play.
+    LoadedPlugin loadClapDevice (const ChainDevice& device, const InstalledVst3Index&, const LoadOptions&)
+    {
+        LoadedPlugin result;
+        result.pluginName = device.name;
+        result.outcome = outcomeNotVst3;
+        result.detail = "A CLAP plug-in. This build of HALVERIN loads VST3 plug-ins only.";
+        return result;
+    }
+
+    std::optional<ChainDevice> otherFormatOfMissingVst3 (const ChainDevice&)
+    {
+        return std::nullopt;
+    }
+
+    LoadedPlugin refused (LoadedPlugin result, juce::int32 outcome, const juce::String& detail)
+    {
+        result.outcome = outcome;
+        result.detail = detail;
+        return result;
+    }
+
+    juce::String noteOr (const ChainDevice& device, const juce::String& otherwise)
+    {
+        return device.note.isNotEmpty() ? device.note : otherwise;
+    }
+
+    // Given once, as a DAW does: the whole state block set once; the caller's read-back check
+    // judges later what the plug-in made of it.
+    void giveOnceAsDaw (juce::AudioPluginInstance& instance, Steinberg::Vst::IComponent& component,
+                        const ChainDevice& device, bool freshStateRead, const LoadSteps& steps, LoadedPlugin& result)
+    {
+        if (device.processorState.isEmpty() || result.aaxShapeDiffers)
+        {
+            result.outcome = outcomeVerified;
+            result.detail =
+                result.aaxShapeDiffers
+                    ? "Created with its own default settings: the settings Pro Tools saved for its AAX version don't "
+                      "have the shape of its VST3's own, so they weren't given."
+                    : "Created with its own default settings.";
+            return;
+        }
+
+        if (!freshStateRead)
+        {
+            steps.begin ("reading the fresh plug-in's state");
+            readComponentState (component, result.freshProcessorState);
+        }
+
+        steps.begin ("applying processor and controller state");
+        result.processorSetStateCalled = true;
+        const auto block = vst3StateBlock (device.processorState, device.controllerState);
+        instance.setStateInformation (block.getData(), (int)block.getSize());
+        result.givenAsDaw = true;
+        result.outcome = outcomeVerified;
+        result.detail = "Given its settings once, as a DAW does. Read back once after the load.";
+    }
+} // namespace
+
+bool stateShapesAgree (const juce::MemoryBlock& saved, const juce::MemoryBlock& fresh)
+{
+    const auto inRange = [] (size_t size) { return size >= shapeMinimumBytes && size <= shapeMaximumBytes; };
+
+    if (!inRange (saved.getSize()) || !inRange (fresh.getSize()))
+        return false;
+
+    const auto* a = static_cast<const std::uint8_t*> (saved.getData());
+    const auto* b = static_cast<const std::uint8_t*> (fresh.getData());
+
+    if (saved.getSize() >= 8 && fresh.getSize() >= 8 && std::memcmp (a, b, 8) == 0)
+        return true;
+
+    if (std::memcmp (a, b, 4) != 0)
+        return false;
+
+    int printable = 0;
+
+    for (size_t i = 0; i < 4; ++i)
+        printable += a[i] >= 33 && a[i] <= 126 ? 1 : 0;
+
+    return printable >= 3;
+}
+
+void lookUpDeviceAhead (const ChainDevice& device, const InstalledVst3Index& installed)
+{
+    // Only the look-ups of other formats load code; with no CLAP host in the program there are
+    // none to make yet.
+    if (device.kind == kindVst3 && device.classId.has_value() && installed.findClass (*device.classId) == nullptr)
+        (void)otherFormatOfMissingVst3 (device);
+}
+
+LoadedPlugin loadChainStage1 (const ChainDevice& device, const InstalledVst3Index& installed,
+                              const LoadOptions& options)
+{
+    LoadedPlugin result;
+    result.pluginName = device.name;
+
+    switch (device.kind)
+    {
+    case kindClap:
+        return loadClapDevice (device, installed, options);
+    case kindVst3:
+        break;
+    case kindAudioUnit:
+        return refused (std::move (result), outcomeNotVst3, "An Audio Unit. Stage 1 loads VST3 state only.");
+    case kindVst2:
+        return refused (std::move (result), outcomeNotVst3, "A VST2 plug-in. Quorlin hosts VST3 only.");
+    case kindDawDevice:
+        return refused (std::move (result), outcomeNotVst3, "One of Live's own devices. It only runs inside Live.");
+    case kindMaxForLive:
+        return refused (std::move (result), outcomeNotVst3, "A Max for Live device. It only runs inside Live.");
+    case kindRack:
+        return refused (std::move (result), outcomeNotVst3, "A rack. Its plug-ins are listed after it.");
+    case kindUnknownPlugIn:
+        return refused (std::move (result), outcomeNotReadable, device.note);
+    default:
+        return refused (std::move (result), outcomeNotVst3, {});
+    }
+
+    if (isMakersPlugIn (device.name))
+        return refused (std::move (result), outcomeSkipped,
+                        "Quorlin's own plug-in. It is never loaded as part of a copied chain.");
+
+    if (!device.classId.has_value())
+    {
+        if (device.lookUpByName)
+            return refused (std::move (result), outcomeNotInstalled,
+                            noteOr (device, "No installed VST3 has the name " + device.name + "."));
+
+        return refused (std::move (result), outcomeNotReadable,
+                        noteOr (device, "The Set gives no class ID for this plug-in."));
+    }
+
+    const auto* installedClass = installed.findClass (*device.classId);
+
+    // A missing VST3 may be played as its CLAP; the other-format load takes its place here once
+    // the program has a CLAP host.
+    if (installedClass == nullptr)
+    {
+        return refused (std::move (result), outcomeNotInstalled,
+                        "No installed VST3 has the class ID " + classIdToHex (*device.classId).toUpperCase() + ".");
+    }
+
+    result.pluginName = installedClass->name;
+    result.vendor = installedClass->vendor;
+    result.version = installedClass->version;
+    result.modulePath = installedClass->module;
+
+    if (device.note.isNotEmpty() || !device.hasStates)
+        return refused (std::move (result), outcomeNotReadable,
+                        noteOr (device, "The plug-in's state was not read from the Set."));
+
+    result.loadedProcessorBytes = (juce::int64)device.processorState.getSize();
+    result.loadedControllerBytes = (juce::int64)device.controllerState.getSize();
+
+    if (device.processorState.isEmpty() && !device.stateEmpty)
+        return refused (std::move (result), outcomeNoState, "The Set holds no processor state for this plug-in.");
+
+    LoadSteps steps (options);
+    steps.start();
+
+    steps.begin ("preparing the plug-in's module");
+
+    if (juce::String error; !setModuleHostContext (juce::File (installedClass->module), error))
+        return refused (std::move (result), outcomeNotCreated,
+                        "The installed plug-in could not be opened: " + error + ".");
+
+    steps.begin ("creating the plug-in");
+    juce::PluginDescription description;
+    describeInstalledClass (*installedClass, description);
+
+    juce::String error;
+    juce::VST3PluginFormat format;
+    result.instance =
+        format.createInstanceFromDescription (description, options.sampleRate, (int)options.blockSize, error);
+
+    if (result.instance == nullptr)
+        return refused (std::move (result), outcomeNotCreated,
+                        "The installed plug-in gave no instance" + (error.isEmpty() ? "." : " (" + error + ")."));
+
+    auto* component = componentOf (*result.instance);
+
+    if (component == nullptr)
+        return refused (std::move (result), outcomeNotCreated, "The instance does not give its VST3 processor.");
+
+    result.oneObjectForBothRoles = answersAsController (*component);
+
+    bool freshStateRead = false;
+
+    if (device.settingsForm == stateSavedForAax && !device.processorState.isEmpty())
+    {
+        steps.begin ("reading the fresh plug-in's state");
+        readComponentState (*component, result.freshProcessorState);
+        freshStateRead = true;
+
+        if (!stateShapesAgree (device.processorState, result.freshProcessorState))
+        {
+            result.aaxShapeDiffers = true;
+            result.freshProcessorState.reset();
+        }
+    }
+
+    // The full check belongs beside this; until it is in the program every load gives the state
+    // once, as a DAW does, and leaves the judging to the caller's read-back check.
+    giveOnceAsDaw (*result.instance, *component, device, freshStateRead, steps, result);
+
+    result.windows.clear();
+    result.seconds = steps.secondsSinceStart();
+    steps.begin ("done");
+    return result;
+}
+
+} // namespace quorlin::tolven

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "model/ChainRecords.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace quorlin::tolven
+{
+
+struct LoadedPlugin;
+
+/** How one chain device is loaded: the rate and block size of the instance, and how its saved
+    state is given. A plain value the caller fills; the loader reads it on the caller's thread. */
+struct LoadOptions
+{
+    double sampleRate = 48000.0;
+    juce::int32 blockSize = 64;
+    bool warmUp = true;
+    bool listParameters = true;
+    juce::int32 settleMs = 300;
+    bool settleWithMessageLoop = false;
+    bool giveOnceAsDaw = false;
+    std::function<void (const juce::String&)> onStep;
+    std::function<void (LoadedPlugin&)> onLoaded;
+    juce::File dumpFolder;
+};
+
+/** What a load ends in. */
+enum LoadOutcome : juce::int32
+{
+    outcomeVerified = 0,
+    outcomeReadBackDiffers = 1,
+    outcomeStateRefused = 2,
+    outcomeNotInstalled = 3,
+    outcomeNotVst3 = 4,
+    outcomeNotReadable = 5,
+    outcomeNoState = 6,
+    outcomeSkipped = 7,
+    outcomeNotCreated = 8,
+    outcomeCrashed = 9,   // told by the chain's loader of rows, never by loadChainStage1
+    outcomeNoAnswer = 10, // likewise
+};
+
+/** One parameter of a loaded plug-in as it stood after the load. */
+struct LoadedParameter
+{
+    juce::String id;
+    juce::String name;
+    float value = 0.0f;
+};
+
+/** One loaded chain device and the account of its load: the instance (when one was made), an
+    outcome with one English sentence for the user, and the facts of the state check. Made and
+    filled on the message thread by the loader and moved out to the caller, who owns the
+    instance from then on. */
+struct LoadedPlugin
+{
+    juce::int32 outcome = outcomeNotCreated;
+    juce::String detail;
+    juce::String pluginName;
+    juce::String vendor;
+    juce::String version;
+    juce::String modulePath;
+    bool oneObjectForBothRoles = false;
+    bool processorSetStateCalled = false;
+    juce::int32 processorSetStateResult = 0;
+    juce::int32 processorGetStateResult = 0;
+    juce::int64 loadedProcessorBytes = 0;
+    juce::int64 readBackProcessorBytes = 0;
+    bool processorBytesEqual = false;
+    bool equalOnlyAfterWaiting = false;
+    juce::int64 firstDifferenceAt = -1;
+    juce::int64 differingBytes = 0;
+    bool readBackRepeats = false;
+    bool readBackIsFreshState = false;
+    bool readBackReloadsUnchanged = false;
+    bool reloadChecked = false;
+    juce::int32 parametersMovedByReload = 0;
+    bool givenAsDaw = false;
+    bool readBackNearerFresh = false;
+    bool heldAsDefaults = false;
+    double readBackSeconds = 0.0;
+    bool aaxShapeDiffers = false;
+    juce::int64 loadedControllerBytes = 0;
+    juce::int64 readBackControllerBytes = 0;
+    juce::int64 freshControllerBytes = 0;
+    bool controllerBytesEqual = false;
+    bool controllerReadBackIsFreshState = false;
+    juce::int32 parameterCount = 0;
+    juce::int32 parametersChangedFromFresh = 0;
+    juce::int32 liveParametersCompared = 0;
+    juce::int32 liveParametersMatching = 0;
+    juce::StringArray liveParameterMismatches;
+    std::vector<LoadedParameter> parameters;
+    bool processChecked = false;
+    bool processedWithoutError = false;
+    juce::int32 latencySamples = 0;
+    juce::String playedAsOtherFormat;
+    juce::String otherFormatInstalled;
+    juce::String audioUnitTrouble;
+    juce::StringArray windows;
+    double seconds = 0.0;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::MemoryBlock freshProcessorState;
+    std::shared_ptr<const ChainDevice> playedDevice;
+};
+
+} // namespace quorlin::tolven
