@@ -1,9 +1,14 @@
 #include "effects/FilterBands.h"
+#include "effects/OwnBitcrusher.h"
 #include "effects/OwnCompressor.h"
+#include "effects/OwnDeEsser.h"
 #include "effects/OwnDelay.h"
 #include "effects/OwnEq.h"
+#include "effects/OwnMultiband.h"
 #include "effects/OwnReverb.h"
 #include "effects/OwnSaturator.h"
+#include "effects/OwnTransientShaper.h"
+#include "effects/OwnTremolo.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
@@ -303,6 +308,209 @@ void juceDelayLine (benchmark::State& state)
     JuceFeedbackDelay delay;
     runJuceCounterpart (state, delay);
 }
+// The de-esser at a low threshold, so that its band reduces on every block.
+void ownDeEsser (benchmark::State& state)
+{
+    runOwnEffect<quorlin::tolven::OwnDeEsser> (state,
+                                               [] (auto& d)
+                                               {
+                                                   quorlin::tolven::DeEsserBlock s;
+                                                   s.hz = 3000.0f;
+                                                   s.threshold = -40.0f;
+                                                   d.applySettings (s);
+                                               });
+}
+
+// A band-pass that drives a compressor on the whole signal: the de-esser's work in juce_dsp parts.
+struct JuceBandCompressor
+{
+    juce::dsp::IIR::Filter<float> band[2];
+    juce::dsp::BallisticsFilter<float> follower;
+    std::vector<float> detected;
+
+    void prepare (const juce::dsp::ProcessSpec& spec)
+    {
+        for (auto& b : band)
+        {
+            b.coefficients = juce::dsp::IIR::Coefficients<float>::makeBandPass (spec.sampleRate, 3000.0, 1.4);
+            b.prepare (spec);
+        }
+        follower.prepare (spec);
+        follower.setAttackTime (0.5f);
+        follower.setReleaseTime (60.0f);
+        detected.resize (spec.maximumBlockSize);
+    }
+
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+    {
+        auto& block = context.getOutputBlock();
+        for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+        {
+            float* samples = block.getChannelPointer (channel);
+            for (size_t i = 0; i < block.getNumSamples(); ++i)
+            {
+                const float b = band[channel].processSample (samples[i]);
+                const float e = follower.processSample (int (channel), b);
+                const float g = e > 0.01f ? std::max (0.01f / e, 0.4f) : 1.0f;
+                samples[i] += (g - 1.0f) * b;
+            }
+        }
+    }
+};
+
+void juceBandCompressor (benchmark::State& state)
+{
+    JuceBandCompressor deEsser;
+    runJuceCounterpart (state, deEsser);
+}
+
+// The tremolo at its defaults, stereo phase 180: two evaluations of the sine law per sample.
+void ownTremolo (benchmark::State& state)
+{
+    runOwnEffect<quorlin::tolven::OwnTremolo> (state,
+                                               [] (auto& t)
+                                               {
+                                                   quorlin::tolven::TremoloBlock s;
+                                                   s.phase = 180.0f;
+                                                   t.applySettings (s);
+                                               });
+}
+
+// juce::dsp::Oscillator driving a gain per sample and channel.
+struct JuceTremolo
+{
+    juce::dsp::Oscillator<float> wave{[] (float x) { return std::sin (x); }};
+
+    void prepare (const juce::dsp::ProcessSpec& spec)
+    {
+        wave.prepare (spec);
+        wave.setFrequency (4.0f);
+    }
+
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+    {
+        auto& block = context.getOutputBlock();
+        float* left = block.getChannelPointer (0);
+        float* right = block.getChannelPointer (1);
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
+        {
+            const float w = wave.processSample (0.0f);
+            left[i] *= 0.75f + 0.25f * w;
+            right[i] *= 0.75f - 0.25f * w;
+        }
+    }
+};
+
+void juceTremolo (benchmark::State& state)
+{
+    JuceTremolo tremolo;
+    runJuceCounterpart (state, tremolo);
+}
+
+// The bitcrusher at its defaults (8 bits, hold 4).
+void ownBitcrusher (benchmark::State& state)
+{
+    runOwnEffect<quorlin::tolven::OwnBitcrusher> (state, [] (auto&) {});
+}
+
+void juceQuantiser (benchmark::State& state)
+{
+    juce::dsp::WaveShaper<float> shaper{[] (float x) { return std::round (x * 128.0f) / 128.0f; }};
+    runJuceCounterpart (state, shaper);
+}
+
+// The transient shaper with both amounts on: two logarithms and one power per sample.
+void ownTransientShaper (benchmark::State& state)
+{
+    runOwnEffect<quorlin::tolven::OwnTransientShaper> (state,
+                                                       [] (auto& t)
+                                                       {
+                                                           quorlin::tolven::TransientBlock s;
+                                                           s.attack = 0.6f;
+                                                           s.sustain = -0.4f;
+                                                           t.applySettings (s);
+                                                       });
+}
+
+void juceBallistics (benchmark::State& state)
+{
+    juce::dsp::BallisticsFilter<float> follower;
+    follower.setAttackTime (20.0f);
+    follower.setReleaseTime (300.0f);
+    runJuceCounterpart (state, follower);
+}
+
+// The multiband at its defaults: three Linkwitz-Riley bands, three compressors working.
+void ownMultiband (benchmark::State& state)
+{
+    runOwnEffect<quorlin::tolven::OwnMultiband> (state,
+                                                 [] (auto& m) { m.applySettings (quorlin::tolven::MultibandBlock{}); });
+}
+
+// Three bands by juce::dsp::LinkwitzRileyFilter, each through a juce::dsp::Compressor, summed.
+struct JuceMultiband
+{
+    juce::dsp::LinkwitzRileyFilter<float> lowCut, highCut, lowAllPass;
+    juce::dsp::Compressor<float> compressors[3];
+    juce::AudioBuffer<float> bands[3];
+
+    void prepare (const juce::dsp::ProcessSpec& spec)
+    {
+        for (auto* f : {&lowCut, &highCut, &lowAllPass})
+            f->prepare (spec);
+        lowCut.setCutoffFrequency (200.0f);
+        highCut.setCutoffFrequency (2500.0f);
+        lowAllPass.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
+        lowAllPass.setCutoffFrequency (2500.0f);
+        for (auto& c : compressors)
+        {
+            c.prepare (spec);
+            c.setThreshold (-20.0f);
+            c.setRatio (2.0f);
+            c.setAttack (10.0f);
+            c.setRelease (120.0f);
+        }
+        for (auto& b : bands)
+            b.setSize (int (spec.numChannels), int (spec.maximumBlockSize));
+    }
+
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+    {
+        auto& block = context.getOutputBlock();
+        const int n = int (block.getNumSamples());
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            float* samples = block.getChannelPointer (size_t (channel));
+            for (int i = 0; i < n; ++i)
+            {
+                float low = 0.0f, high = 0.0f, mid = 0.0f, top = 0.0f;
+                lowCut.processSample (channel, samples[i], low, high);
+                highCut.processSample (channel, high, mid, top);
+                bands[0].setSample (channel, i, lowAllPass.processSample (channel, low));
+                bands[1].setSample (channel, i, mid);
+                bands[2].setSample (channel, i, top);
+            }
+        }
+        for (int b = 0; b < 3; ++b)
+        {
+            juce::dsp::AudioBlock<float> band (bands[b].getArrayOfWritePointers(), 2, size_t (n));
+            compressors[b].process (juce::dsp::ProcessContextReplacing<float> (band));
+        }
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            float* samples = block.getChannelPointer (size_t (channel));
+            for (int i = 0; i < n; ++i)
+                samples[i] =
+                    bands[0].getSample (channel, i) + bands[1].getSample (channel, i) + bands[2].getSample (channel, i);
+        }
+    }
+};
+
+void juceMultiband (benchmark::State& state)
+{
+    JuceMultiband multiband;
+    runJuceCounterpart (state, multiband);
+}
 } // namespace
 
 BENCHMARK (ownDelay)->Arg (32)->Arg (256);
@@ -318,3 +526,13 @@ BENCHMARK (ownSaturator)->Arg (32)->Arg (256);
 BENCHMARK (juceWaveShaper)->Arg (32)->Arg (256);
 BENCHMARK (ownReverb)->Arg (32)->Arg (256);
 BENCHMARK (juceReverb)->Arg (32)->Arg (256);
+BENCHMARK (ownDeEsser)->Arg (32)->Arg (256);
+BENCHMARK (juceBandCompressor)->Arg (32)->Arg (256);
+BENCHMARK (ownTremolo)->Arg (32)->Arg (256);
+BENCHMARK (juceTremolo)->Arg (32)->Arg (256);
+BENCHMARK (ownBitcrusher)->Arg (32)->Arg (256);
+BENCHMARK (juceQuantiser)->Arg (32)->Arg (256);
+BENCHMARK (ownTransientShaper)->Arg (32)->Arg (256);
+BENCHMARK (juceBallistics)->Arg (32)->Arg (256);
+BENCHMARK (ownMultiband)->Arg (32)->Arg (256);
+BENCHMARK (juceMultiband)->Arg (32)->Arg (256);

@@ -1,12 +1,17 @@
 #include "effects/OwnEffectProcessor.h"
 
+#include "effects/OwnBitcrusher.h"
 #include "effects/OwnCompressor.h"
+#include "effects/OwnDeEsser.h"
 #include "effects/OwnDelay.h"
 #include "effects/OwnEffectSettingsFormat.h"
 #include "effects/OwnEffectWords.h"
 #include "effects/OwnEq.h"
+#include "effects/OwnMultiband.h"
 #include "effects/OwnReverb.h"
 #include "effects/OwnSaturator.h"
+#include "effects/OwnTransientShaper.h"
+#include "effects/OwnTremolo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +54,19 @@ std::unique_ptr<OwnEffectProcessor::Effect> makeEffectHolder (int kind)
     case OwnEffectKind::saturator:
         return std::make_unique<OwnEffectProcessor::Holder<OwnSaturator, SaturatorBlock>> (
             &LiveDeviceStandIn::saturator);
+    case OwnEffectKind::deEsser:
+        return std::make_unique<OwnEffectProcessor::Holder<OwnDeEsser, DeEsserBlock>> (&LiveDeviceStandIn::deEsser);
+    case OwnEffectKind::tremolo:
+        return std::make_unique<OwnEffectProcessor::Holder<OwnTremolo, TremoloBlock>> (&LiveDeviceStandIn::tremolo);
+    case OwnEffectKind::bitcrusher:
+        return std::make_unique<OwnEffectProcessor::Holder<OwnBitcrusher, BitcrusherBlock>> (
+            &LiveDeviceStandIn::bitcrusher);
+    case OwnEffectKind::transient:
+        return std::make_unique<OwnEffectProcessor::Holder<OwnTransientShaper, TransientBlock>> (
+            &LiveDeviceStandIn::transient);
+    case OwnEffectKind::multiband:
+        return std::make_unique<OwnEffectProcessor::Holder<OwnMultiband, MultibandBlock>> (
+            &LiveDeviceStandIn::multiband);
     default:
         break;
     }
@@ -58,7 +76,9 @@ std::unique_ptr<OwnEffectProcessor::Effect> makeEffectHolder (int kind)
 bool OwnEffectProcessor::kindHasSound (OwnEffectKind k) noexcept
 {
     return k == OwnEffectKind::reverb || k == OwnEffectKind::delay || k == OwnEffectKind::compressor ||
-           k == OwnEffectKind::eq || k == OwnEffectKind::saturator;
+           k == OwnEffectKind::eq || k == OwnEffectKind::saturator || k == OwnEffectKind::deEsser ||
+           k == OwnEffectKind::tremolo || k == OwnEffectKind::bitcrusher || k == OwnEffectKind::transient ||
+           k == OwnEffectKind::multiband;
 }
 
 OwnEffectProcessor::OwnEffectProcessor (const LiveDeviceStandIn& s)

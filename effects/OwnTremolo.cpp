@@ -1,0 +1,145 @@
+#include "effects/OwnTremolo.h"
+
+#include "effects/DspBasics.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace quorlin::tolven
+{
+namespace
+{
+    float depthOf (const TremoloBlock& s) noexcept
+    {
+        return s.depth != s.depth ? 0.5f : std::clamp (s.depth, 0.0f, 1.0f);
+    }
+
+    double fraction (double x) noexcept
+    {
+        return x - std::floor (x);
+    }
+} // namespace
+
+double tremoloRateHz (const TremoloBlock& s) noexcept
+{
+    if (isFiniteFloat (s.sync) && s.sync > 0.0f)
+    {
+        const double tempo = (isFiniteFloat (s.tempo) && s.tempo >= 20.0f && s.tempo <= 999.0f) ? s.tempo : 120.0;
+        return std::min (tempo / 60.0 / std::clamp (double (s.sync), 0.03125, 64.0), 40.0);
+    }
+    return limitOr (double (s.rate), 0.01, 40.0, 4.0);
+}
+
+float tremoloGraphShape (const TremoloBlock& s, double phase) noexcept
+{
+    const double x = fraction (phase);
+    double b;
+    switch (s.shape)
+    {
+    case 0:
+        b = 0.5 * std::cos (2.0 * std::numbers::pi * x) + 0.5;
+        break;
+    case 1:
+        b = 1.0 - 2.0 * std::min (1.0 - x, x);
+        break;
+    case 2:
+        b = x < 0.5 ? 1.0 : 0.0;
+        break;
+    default:
+        b = 1.0;
+        break;
+    }
+    const double f = depthOf (s);
+
+    if (s.gainLaw == 1 || s.gainLaw == 2)
+    {
+        // Equal power: h -1 .. 1 maps to sin of 0 .. pi/2, so h 0 gives 1 and h 1 gives the square root of 2.
+        const double h = s.gainLaw == 1 ? 2.0 * b - 1.0 : 1.0 - 4.0 * std::min (1.0 - x, x);
+        return float (std::sin ((h + 1.0) * std::numbers::pi / 4.0) * std::numbers::sqrt2 * f + (1.0 - f));
+    }
+    if (s.lowerHalfOnly)
+        return float (1.0 - std::max (1.0 - 2.0 * b, 0.0) * f);
+    if (s.bipolarHalf)
+        return float (((2.0 * b - 1.0) * f + 1.0) * 0.5);
+    if (s.bipolar)
+        return float ((2.0 * b - 1.0) * f + 1.0);
+    if (s.constantPower)
+    {
+        // Divided by the wave's RMS, so the loudness stays level at any depth.
+        const double m = 1.0 - f;
+        const double meanSquare = s.shape == 0 ? 0.375 : (s.shape == 1 ? 1.0 / 3.0 : 0.5);
+        return float ((f * b + m) / std::sqrt (m * m + m * f + meanSquare * f * f));
+    }
+    return float (1.0 - (1.0 - b) * f);
+}
+
+void OwnTremolo::prepare (double rate) noexcept
+{
+    sampleRate = effectRate (rate);
+    phase = 0.0;
+    leftGain = rightGain = 1.0f;
+    smoothing = float (onePoleFromTime (1.0, sampleRate));
+    prepared = true;
+    started = false;
+    inbox.forgetTaken();
+}
+
+void OwnTremolo::reset() noexcept
+{
+    phase = 0.0;
+    leftGain = rightGain = 1.0f;
+    started = false;
+    inbox.forgetTaken();
+}
+
+void OwnTremolo::process (float* left, float* right, int numSamples) noexcept
+{
+    if (!prepared || numSamples < 1)
+        return;
+
+    if (inbox.take (settings))
+    {
+        phaseStep = tremoloRateHz (settings) / sampleRate;
+        rightOffset = limitOr (double (settings.phase), 0.0, 360.0, 0.0) / 360.0;
+        if (!started)
+        {
+            phase = isFiniteFloat (settings.startPhase) ? fraction (settings.startPhase) : 0.0;
+            depthNow = depthOf (settings);
+            depthStep = 0.0f;
+            TremoloBlock shape = settings;
+            shape.depth = depthNow;
+            leftGain = tremoloGraphShape (shape, phase);
+            rightGain = tremoloGraphShape (shape, phase + rightOffset);
+            started = true;
+        }
+    }
+
+    const float target = depthOf (settings);
+    depthStep = (target - depthNow) / float (std::max (numSamples, 1));
+    TremoloBlock shape = settings;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        depthNow += depthStep;
+        shape.depth = depthNow;
+        const float gL = tremoloGraphShape (shape, phase);
+        const float gR = tremoloGraphShape (shape, phase + rightOffset);
+        phase += phaseStep;
+        if (phase >= 1.0)
+            phase -= 1.0;
+
+        leftGain += (gL - leftGain) * smoothing;
+        if (leftGain < 1e-20f)
+            leftGain = 0.0f;
+        rightGain += (gR - rightGain) * smoothing;
+        if (rightGain < 1e-20f)
+            rightGain = 0.0f;
+
+        left[i] = leftGain * finiteOr (left[i], 0.0f);
+        right[i] = rightGain * finiteOr (right[i], 0.0f);
+    }
+
+    depthNow = target;
+    depthStep = 0.0f;
+}
+} // namespace quorlin::tolven
