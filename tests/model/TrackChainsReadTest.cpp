@@ -501,6 +501,50 @@ TEST_F (TrackChainsReadTest, WithoutTheProbeProgramAChainLoadsAtOnceWithWhatTheI
     EXPECT_EQ (chains->currentJob()->uncheckedModules, 0);
 }
 
+TEST_F (TrackChainsReadTest, APlugInMissingFromTheIndexIsLookedForWithTheProbeOnceBeforeLoading)
+{
+    // Two modules the index does not know; the one of the plug-in's name is probed first, and
+    // once its class is found no other is.
+    const auto vst3Folder = home.home().getChildFile (".vst3");
+    ASSERT_TRUE (vst3Folder.getChildFile ("Squash.vst3").create());
+    ASSERT_TRUE (vst3Folder.getChildFile ("Other.vst3").create());
+
+    const auto probed = home.home().getChildFile ("probed.txt");
+    const auto probe = home.home().getChildFile ("stand-in-probe.sh");
+    const auto classHex = classIdToHex (classIdOf (1));
+    ASSERT_TRUE (
+        probe.replaceWithText ("#!/bin/sh\n"
+                               "echo \"$1 $2\" >> '" +
+                                   probed.getFullPathName() +
+                                   "'\n"
+                                   "printf '{\"path\": \"%s\", \"examined\": true, \"classes\": [{\"cid\": \"" +
+                                   classHex +
+                                   "\", \"name\": \"Squash\", \"vendor\": \"Test\", \"version\": \"1.0\", "
+                                   "\"subCategories\": \"Fx\"}]}' \"$2\" > \"$3\"\n",
+                               false, false, "\n"));
+    ASSERT_TRUE (probe.setExecutePermission (true));
+
+    auto missing = plugIn ("Squash");
+    missing.classId = classIdOf (1);
+    readThrough (chainOf ({missing}));
+
+    InstalledVst3Index index;
+    int indexChanges = 0;
+    setup.installedIndex = &index;
+    setup.indexChanged = [&indexChanges] { ++indexChanges; };
+    setup.probeProgram = probe;
+    make();
+    chains->ensureEntry (track ("Vocals", 0), true);
+    ASSERT_TRUE (waitForLoading());
+
+    EXPECT_EQ (juce::StringArray::fromLines (probed.loadFileAsString().trim()),
+               juce::StringArray ("--vst3-classes " + vst3Folder.getChildFile ("Squash.vst3").getFullPathName()));
+    EXPECT_EQ (indexChanges, 1);
+    ASSERT_NE (index.findClass (classIdOf (1)), nullptr);
+    EXPECT_EQ (index.findClass (classIdOf (1))->name, "Squash");
+    EXPECT_EQ (chains->currentJob()->uncheckedModules, 1) << "Other.vst3 was never looked into";
+}
+
 // The owner goes --------------------------------------------------------------------------
 
 TEST_F (TrackChainsReadTest, TheOwnerWaitsForAReadUnderWayAndNothingItPostsRuns)
