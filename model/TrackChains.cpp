@@ -986,6 +986,9 @@ bool TrackChains::holdUnarmedPlugins (TrackChainEntry& entry)
 
     if (job->reload)
     {
+        // The copies go until the track is armed: what the user set on stand-ins stays.
+        keepEntryStandInStates (entry);
+
         if (onCopiesGone)
             onCopiesGone (entry.loadedCopies());
 

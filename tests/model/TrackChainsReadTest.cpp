@@ -3,9 +3,12 @@
 #include "model/InstalledVst3Index.h"
 #include "model/TrackChains.h"
 
+#include "engine/MonitorSlot.h"
+
 #include "tests/support/CapturedLog.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/support/TestProcessors.h"
 
 #include <gtest/gtest.h>
 
@@ -369,6 +372,124 @@ TEST_F (TrackChainsReadTest, AStandInPlugInIsHeldLikeTheTracksOwnAndAnOwnEffectI
     EXPECT_EQ (log.starting ("TOLVEN: holds").size(), 1);
 }
 
+namespace
+{
+// A plug-in whose state is a text the test sets.
+class StateProcessor final : public test::GainProcessor
+{
+public:
+    juce::String state;
+    void getStateInformation (juce::MemoryBlock& block) override
+    {
+        block.replaceAll (state.toRawUTF8(), state.getNumBytesAsUTF8());
+    }
+};
+} // namespace
+
+TEST_F (TrackChainsReadTest, AnUnarmedTrackReadAgainGivesUpItsCopiesUntilItIsArmed)
+{
+    setup.dataFolder = home.dataFolder();
+    ASSERT_TRUE (setup.dataFolder.createDirectory());
+    {
+        auto table = loadStandInFile (setup.dataFolder, StandInTable::deviceStandInsFileName);
+        putStandIn (table, project, "stand-in-key",
+                    {"Vocals / Eq8", "Better EQ", "0123456789ABCDEF0123456789ABCDEF", "/p.vst3", {}});
+    }
+    readThrough (chainOf ({plugIn ("Squash")}));
+    make();
+    std::vector<std::shared_ptr<MonitorSlot>> gone;
+    chains->onCopiesGone = [&gone] (const auto& copies) { gone.insert (gone.end(), copies.begin(), copies.end()); };
+
+    auto processor = std::make_unique<StateProcessor>();
+    processor->state = "set by the user";
+    std::vector<ChainRow> rows (2);
+    rows[0].slot = std::make_shared<MonitorSlot> (std::make_unique<test::GainProcessor>(), "Squash");
+    rows[1].slot = std::make_shared<MonitorSlot> (std::move (processor), "Better EQ");
+    rows[1].standInName = "Better EQ";
+    rows[1].standInKey = "stand-in-key";
+    const auto copies = std::vector<std::shared_ptr<MonitorSlot>>{rows[0].slot, rows[1].slot};
+    chains->putReadChain (track ("Vocals", 0), chainOf ({plugIn ("Squash")}), rows, false);
+
+    test::CapturedLog log;
+    ASSERT_TRUE (chains->markForReread (track ("Vocals", 0)));
+    ASSERT_TRUE (waitUntilReady());
+
+    const auto& entry = entryOf (track ("Vocals", 0));
+    EXPECT_EQ (gone, copies);
+    EXPECT_TRUE (entry.rows.empty());
+    EXPECT_EQ (entry.copiesGeneration, 1);
+    EXPECT_TRUE (entry.heldUntilArmed);
+    EXPECT_EQ (entry.state, TrackChainEntry::toRead);
+    EXPECT_FALSE (entry.reloading);
+    EXPECT_EQ (log.starting ("TOLVEN: holds"),
+               juce::StringArray ("TOLVEN: holds 1 plug-in for track Vocals (not armed: loaded when it is armed; The "
+                                  "track's own plug-ins, brought up to date, in Song.als)"));
+
+    const auto table = loadStandInFile (setup.dataFolder, StandInTable::deviceStandInsFileName);
+    const auto kept = findStandIn (table, project, "stand-in-key");
+    ASSERT_TRUE (kept.has_value());
+    EXPECT_EQ (kept->state.toString(), "set by the user");
+}
+
+TEST_F (TrackChainsReadTest, TheJobIsDescribedByWhatItLoadsAndWhy)
+{
+    readThrough (chainOf ({}));
+    setup.chainOrigin = [] (const TrackRef&, std::optional<int>) {
+        return ChainOrigin{ChainOrigin::ownPlugins, {}, {}};
+    };
+    setup.holdPluginsOfUnarmedTracks = false;
+
+    struct Case
+    {
+        const char* what;
+        TrackRef ref;
+        bool kept;
+        bool armed;
+        const char* words;
+    };
+
+    TrackRef returnRef = track ("A-Reverb", 0);
+    returnRef.isReturn = true;
+    auto noFile = presetEditRef ("clean-vocals", "Clean vocals");
+
+    const Case cases[] = {
+        {"an armed track", track ("Vocals", 0), false, true,
+         "for track Vocals (armed; The track's own plug-ins, in Song.als)"},
+        {"a kept track", track ("Vocals", 0), true, false,
+         "for track Vocals (playing; The track's own plug-ins, in Song.als)"},
+        {"a selected track", track ("Vocals", 0), false, false,
+         "for track Vocals (not armed, loaded ahead because it is selected or was used; The track's own plug-ins, in "
+         "Song.als)"},
+        {"a Return", returnRef, false, true, "for Return track A-Reverb (armed; its own plug-ins, in Song.als)"},
+        {"a preset's page", noFile, false, true, "for preset Clean vocals' page (the window shows it)"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        make();
+        EXPECT_EQ (chains->jobDescription(), "for no chain (made by hand)");
+
+        if (c.kept)
+            chains->setKeptTracks ({c.ref});
+
+        if (c.ref.isReturn)
+        {
+            chains->putReadChain (c.ref, TrackChain(), {}, false);
+            chains->entryFor (c.ref)->loadFirst = c.armed;
+            chains->markForReread (c.ref);
+            ASSERT_NE (chains->currentJob(), nullptr);
+            EXPECT_EQ (chains->jobDescription(),
+                       "for Return track A-Reverb (armed; its own plug-ins, brought up to date, in Song.als)");
+            continue;
+        }
+
+        chains->ensureEntry (c.ref, c.armed);
+        ASSERT_NE (chains->currentJob(), nullptr);
+        EXPECT_EQ (chains->jobDescription(), juce::String (c.words));
+    }
+}
+
 TEST_F (TrackChainsReadTest, AChainWithNothingToLoadIsNotHeld)
 {
     readThrough (chainOf ({stockDevice ("Eq8")}));
@@ -543,6 +664,25 @@ TEST_F (TrackChainsReadTest, APlugInMissingFromTheIndexIsLookedForWithTheProbeOn
     ASSERT_NE (index.findClass (classIdOf (1)), nullptr);
     EXPECT_EQ (index.findClass (classIdOf (1))->name, "Squash");
     EXPECT_EQ (chains->currentJob()->uncheckedModules, 1) << "Other.vst3 was never looked into";
+}
+
+TEST_F (TrackChainsReadTest, APlugInSavedByNameIsGivenTheClassOfTheInstalledOneBeforeLoading)
+{
+    InstalledVst3Module module;
+    module.path = "/vst3/Squash.vst3";
+    module.examined = true;
+    module.classes = {{classIdOf (7), "Squash", "Test", "1.0", "Fx", "/vst3/Squash.vst3"}};
+    InstalledVst3Index index;
+    index.put (module);
+    setup.installedIndex = &index;
+
+    auto saved = plugIn ("Squash");
+    saved.lookUpByName = true;
+    readThrough (chainOf ({saved}));
+    make();
+    chains->ensureEntry (track ("Vocals", 0), true);
+    ASSERT_TRUE (waitForLoading());
+    EXPECT_EQ (chains->currentJob()->chain.devices.at (0).classId, std::optional<Vst3ClassId> (classIdOf (7)));
 }
 
 // The owner goes --------------------------------------------------------------------------
