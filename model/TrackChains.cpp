@@ -741,7 +741,8 @@ void TrackChains::runWorker (int jobId, const TrackRef& ref, std::optional<Track
         readSends && !ref.isReturn && !ref.id.startsWith (presetEditPrefix) && !ref.id.startsWith (makePresetPrefix);
     work.fromSource = fromSource;
 
-    // The old worker has returned (the queue waits for it), so replacing it waits no time.
+    // The queue starts no job while a worker runs, so replacing the old one waits at most for
+    // its thread to return from posting its answer.
     worker = makeWorker (
         [work = std::move (work)] (Worker& thread) mutable
         {
