@@ -2,7 +2,13 @@
 
 #include "app/OneShotTimer.h"
 #include "engine/MonitorSlot.h"
+#include "hosting/ProbeScan.h"
+#include "model/ChainHelpers.h"
+#include "model/ChainKeys.h"
+#include "model/ChainReaders.h"
 #include "model/DeviceLabel.h"
+#include "model/InstalledVst3Index.h"
+#include "readers/ProToolsPlugins.h"
 
 #include <algorithm>
 
@@ -33,6 +39,186 @@ namespace
         juce::MemoryBlock state;
         slot.getProcessor().getStateInformation (state);
         return state;
+    }
+
+    const juce::String makePresetPrefix ("make-preset:");
+    const juce::String presetEditPrefix ("preset-edit:");
+    const juce::String ownEffectClassPrefix ("own:");
+
+    // Each module the probe examines may hang; this is how long one gets.
+    constexpr int probeTimeoutMs = 20000;
+
+    const juce::String selectedStateWords ("not armed, loaded ahead because it is selected or was used");
+    const juce::String heldStateWords ("not armed: loaded when it is armed");
+
+    bool isOwnEffectClass (const juce::String& pluginClass)
+    {
+        return pluginClass.startsWith (ownEffectClassPrefix);
+    }
+
+    // The devices the program can play from the read chain, as the origin is decided with them.
+    int playableDevices (const TrackChain& chain)
+    {
+        return (int)std::count_if (chain.devices.begin(), chain.devices.end(),
+                                   [] (const ChainDevice& device) { return device.isCopyablePlugin(); });
+    }
+
+    bool indexHasClass (const std::vector<InstalledVst3Module>& modules, const Vst3ClassId& classId)
+    {
+        for (const auto& module : modules)
+            for (const auto& installedClass : module.classes)
+                if (installedClass.classId == classId)
+                    return true;
+
+        return false;
+    }
+
+    // The keys under which the user's added plug-ins of the chain are kept, in their order.
+    juce::StringArray addedKeysFor (const StandInTable& table, const juce::File& projectFile, const TrackChain& chain)
+    {
+        const auto prefix = trackChainKey (chain) + "|+added#";
+        std::vector<std::pair<int, juce::String>> numbered;
+
+        for (const auto& key : standInKeys (table, projectFile))
+            if (key.startsWith (prefix))
+                numbered.emplace_back (key.fromLastOccurrenceOf ("#", false, false).getIntValue(), key);
+
+        std::stable_sort (numbered.begin(), numbered.end(),
+                          [] (const auto& a, const auto& b) { return a.first < b.first; });
+
+        juce::StringArray keys;
+
+        for (const auto& pair : numbered)
+            keys.add (pair.second);
+
+        return keys;
+    }
+
+    // Everything the worker reads with: copies only, so it never touches the track chains.
+    struct ReadWork
+    {
+        TrackChains* owner = nullptr;
+        std::shared_ptr<bool> alive;
+        int jobId = 0;
+        TrackRef ref;
+        juce::File probeProgram;
+        std::function<ChainHandOver (const TrackRef&)> reader;
+        std::optional<TrackChain> givenChain;
+        std::vector<InstalledVst3Module> indexEntries;
+        bool readSends = false;
+        bool fromSource = false;
+    };
+
+    std::optional<std::vector<TrackSend>> resolvedSends (const ChainHandOver& handOver)
+    {
+        if (handOver.message.isEmpty() && handOver.chain.sendsResolved)
+            return sendsOfChain (handOver.chain);
+
+        return std::nullopt;
+    }
+
+    // The probe looks for what the installed index does not know yet: the classes of the
+    // chain's plug-ins, and the plug-ins a Pro Tools session names without a class.
+    void scanForMissingPlugins (ReadWork& work, TrackChains::ReadAnswer& answer, WorkerThread& thread)
+    {
+        auto& chain = answer.chain;
+        const bool byName = std::any_of (chain.devices.begin(), chain.devices.end(),
+                                         [] (const ChainDevice& device) { return device.lookUpByName; });
+
+        if (byName)
+            resolveProToolsPlugins (chain, work.indexEntries);
+
+        InstalledVst3Index index;
+        index.merge (work.indexEntries);
+
+        ProbeScanJob scan;
+        scan.probeProgram = work.probeProgram;
+        scan.timeoutMs = probeTimeoutMs;
+        scan.maxAtOnce = 1;
+
+        for (const auto& device : chain.devices)
+        {
+            if (device.isCopyablePlugin() && device.classId.has_value() &&
+                !indexHasClass (work.indexEntries, *device.classId))
+            {
+                scan.wantedClassIds.push_back (*device.classId);
+                scan.wantedNames.add (device.name);
+            }
+        }
+
+        juce::StringArray toFind;
+
+        if (byName)
+        {
+            toFind = proToolsPluginsToFind (chain);
+            scan.wantedNames.addArray (toFind);
+
+            if (!toFind.isEmpty())
+                scan.keepGoing = [&index, chain]
+                {
+                    auto copy = chain;
+                    return resolveProToolsPlugins (copy, index.modules()) == 0;
+                };
+        }
+
+        scan.shouldStop = [&thread] { return thread.threadShouldExit(); };
+
+        if (scan.wantedClassIds.empty() && toFind.isEmpty())
+            return;
+
+        if (work.probeProgram.existsAsFile())
+            answer.scanned = runProbeScan (index, scan);
+
+        answer.uncheckedModules = modulesNotInIndex (index, findInstalledVst3Modules()).size();
+        work.indexEntries = index.modules();
+
+        if (!toFind.isEmpty())
+            resolveProToolsPlugins (chain, work.indexEntries);
+    }
+
+    std::shared_ptr<TrackChains::ReadAnswer> workerRead (ReadWork& work, WorkerThread& thread)
+    {
+        auto answer = std::make_shared<TrackChains::ReadAnswer>();
+
+        // A preset being made reads the chain of the track it is made from.
+        auto readerRef = work.ref;
+
+        if (readerRef.id.startsWith (makePresetPrefix))
+            readerRef.id = readerRef.id.substring (makePresetPrefix.length());
+
+        if (!work.givenChain.has_value())
+        {
+            auto handOver = work.reader (readerRef);
+            answer->message = handOver.message;
+            answer->projectTrackName = handOver.projectTrackName;
+            answer->fileTime = handOver.fileTime;
+            answer->returnSendsPreFader = handOver.returnSendsPreFader;
+            answer->noDeviceList = handOver.noDeviceList;
+
+            if (work.readSends)
+                answer->sends = resolvedSends (handOver);
+
+            answer->chain = std::move (handOver.chain);
+        }
+        else
+        {
+            answer->chainGiven = true;
+            answer->chain = std::move (*work.givenChain);
+
+            if (work.readSends && work.fromSource)
+                answer->sends = resolvedSends (work.reader (readerRef));
+        }
+
+        for (const auto& device : answer->chain.devices)
+            if (device.note.isNotEmpty())
+                juce::Logger::writeToLog ("TOLVEN: " + work.ref.name + ": the project's reader left out " +
+                                          device.name + ": " + device.note);
+
+        if (answer->message.isEmpty())
+            scanForMissingPlugins (work, *answer, thread);
+
+        answer->indexEntries = std::move (work.indexEntries);
+        return answer;
     }
 } // namespace
 
@@ -535,10 +721,332 @@ void TrackChains::startJob (TrackChainEntry& entry, bool reload)
     runWorker (job->id, job->ref, std::move (chain), true);
 }
 
-void TrackChains::runWorker (int, const TrackRef&, std::optional<TrackChain>, bool)
+void TrackChains::runWorker (int jobId, const TrackRef& ref, std::optional<TrackChain> chain, bool fromSource)
 {
-    // The chain is read on the worker, and its answer taken back, by the reading that plugs
-    // in here; until then the job waits in its reading state and the entry keeps its place.
+    ReadWork work;
+    work.owner = this;
+    work.alive = alive;
+    work.jobId = jobId;
+    work.ref = ref;
+    work.probeProgram = setup.probeProgram;
+    work.reader = setup.chainReader ? setup.chainReader
+                                    : std::function<ChainHandOver (const TrackRef&)> (
+                                          [] (const TrackRef& r) { return readLiveChainFromSet (r); });
+    work.givenChain = std::move (chain);
+
+    if (setup.installedIndex != nullptr)
+        work.indexEntries = setup.installedIndex->modules();
+
+    work.readSends =
+        readSends && !ref.isReturn && !ref.id.startsWith (presetEditPrefix) && !ref.id.startsWith (makePresetPrefix);
+    work.fromSource = fromSource;
+
+    // The queue starts no job while a worker runs, so replacing the old one waits at most for
+    // its thread to return from posting its answer.
+    worker = makeWorker (
+        [work = std::move (work)] (Worker& thread) mutable
+        {
+            auto answer = workerRead (work, thread);
+            juce::MessageManager::callAsync (
+                [owner = work.owner, token = work.alive, jobId = work.jobId, answer = std::move (answer)]
+                {
+                    if (*token)
+                        owner->takeReadAnswer (jobId, answer);
+                });
+        });
+}
+
+std::unique_ptr<TrackChains::Worker> TrackChains::makeWorker (Worker::Job work)
+{
+    return std::make_unique<Worker> ("TOLVEN chain reader", std::move (work));
+}
+
+void TrackChains::takeReadAnswer (int jobId, std::shared_ptr<ReadAnswer> answer)
+{
+    if (job == nullptr || job->id != jobId || answer == nullptr)
+        return;
+
+    auto* entry = entryFor (job->ref);
+
+    if (entry == nullptr)
+    {
+        endJob();
+        return;
+    }
+
+    if (answer->sends.has_value())
+        job->sends = std::move (answer->sends);
+
+    if (!answer->chainGiven && answer->message.isEmpty() && answer->projectTrackName.isNotEmpty() &&
+        setup.foreignChainCheck)
+    {
+        const auto reason = setup.foreignChainCheck (entry->ref, answer->chain);
+
+        if (reason.isNotEmpty())
+        {
+            juce::Logger::writeToLog ("TOLVEN: " + entry->ref.name + " isn't " + answer->projectTrackName +
+                                      " (no device in common), so it plays without plug-ins");
+            answer->message = reason;
+            answer->noDeviceList = true;
+            answer->chain = TrackChain();
+            answer->projectTrackName.clear();
+        }
+    }
+
+    if (answer->scanned > 0 && setup.installedIndex != nullptr)
+    {
+        setup.installedIndex->merge (answer->indexEntries);
+
+        if (setup.indexChanged)
+            setup.indexChanged();
+    }
+
+    if (!answer->chainGiven && !entry->ref.isReturn && setup.chainOrigin)
+    {
+        int playable = 0;
+
+        if (answer->message.isEmpty())
+        {
+            playable = playableDevices (answer->chain);
+
+            if (isMidiTrackKind (answer->chain) && answer->chain.instrumentIndex() >= 0)
+                playable = std::max (playable, 1);
+        }
+
+        const auto origin = chainOriginOf (*entry, playable);
+
+        if (answer->message.isEmpty())
+        {
+            job->deviceCount = playable;
+            job->origin = origin;
+
+            // Played from a preset for want of plug-ins, the track's own chain is kept for when
+            // it gets some.
+            if (playable == 0 && origin.kind != ChainOrigin::ownPlugins &&
+                chainOriginOf (*entry, 1).kind == ChainOrigin::ownPlugins)
+                job->ownChainAside = answer->chain;
+
+            job->dryReason.clear();
+        }
+        else
+        {
+            job->dryReason = answer->noDeviceList ? answer->message : juce::String();
+        }
+
+        if (isPresetOrigin (origin) && setup.holdPresetsOfUnarmedTracks && !job->reload && !entry->loadFirst &&
+            !isPresetEditRef (*entry) && !isMakePresetRef (*entry) && !isKeptTrack (*entry))
+        {
+            entry->heldUntilArmed = true;
+            entry->state = TrackChainEntry::toRead;
+            entry->loadedCount = 0;
+            entry->toLoadCount = 0;
+            endJob();
+            return;
+        }
+
+        TrackChain presetChain;
+
+        if (isPresetOrigin (origin) && chainFromSource (presetChain, origin))
+        {
+            job->origin = origin;
+            job->fileTime = answer->fileTime;
+            job->chain = presetChain;
+            job->reading = false;
+            tellChanged();
+            runWorker (job->id, job->ref, std::move (presetChain), false);
+            return;
+        }
+
+        if (answer->message.isNotEmpty() && answer->noDeviceList)
+        {
+            TrackChain dryChain;
+            dryChain.name = entry->ref.name;
+            job->origin = ChainOrigin{ChainOrigin::dry, {}, {}};
+            job->chain = dryChain;
+            job->fileTime = answer->fileTime;
+            job->reading = false;
+            tellChanged();
+            runWorker (job->id, job->ref, std::move (dryChain), false);
+            return;
+        }
+    }
+
+    if (answer->message.isNotEmpty())
+    {
+        entry->reloading = false;
+
+        // A reload that fails keeps what plays.
+        if (!job->reload)
+        {
+            entry->state = TrackChainEntry::cannotCopy;
+            entry->loadFirst = false;
+        }
+
+        entry->message = answer->message;
+        entry->fileTime = answer->fileTime;
+        const auto ref = entry->ref;
+        endJob();
+
+        if (onChainReady)
+            onChainReady (ref);
+
+        return;
+    }
+
+    job->reading = false;
+    job->chain = std::move (answer->chain);
+
+    if (!answer->chainGiven)
+        job->fileTime = answer->fileTime;
+    else if (job->fileTime == juce::Time())
+        job->fileTime = fileTimeOf (job->ref.projectFile);
+
+    if (job->fromPending)
+    {
+        job->readerNote = entry->projectTrackName;
+        job->readerFlag = entry->returnSendsPreFader;
+    }
+    else
+    {
+        job->readerNote = answer->projectTrackName;
+        job->readerFlag = answer->returnSendsPreFader;
+    }
+
+    job->uncheckedModules = answer->uncheckedModules;
+
+    // Old rows that can play on are matched to the new devices when loading begins.
+    job->reuseMap.assign (job->chain.devices.size(), -1);
+
+    entry->loadedCount = 0;
+    entry->toLoadCount = 0;
+
+    for (size_t i = 0; i < job->chain.devices.size(); ++i)
+        if (job->reuseMap[i] < 0 && job->chain.devices[i].isCopyablePlugin())
+            ++entry->toLoadCount;
+
+    if (holdUnarmedPlugins (*entry))
+    {
+        const auto ref = entry->ref;
+        endJob();
+
+        if (onChainReady)
+            onChainReady (ref);
+
+        return;
+    }
+
+    tellChanged();
+    loadNext();
+}
+
+bool TrackChains::countsAsHeldStandIn (const TrackChainEntry& entry, const juce::String& key) const
+{
+    for (const auto& row : entry.rows)
+        if (row.slot != nullptr && (row.rowKey == key || row.standInKey == key))
+            return false;
+
+    const auto standIn = findStandIn (deviceStandIns, entry.ref.projectFile, key);
+    return standIn.has_value() && !isOwnEffectClass (standIn->pluginClass);
+}
+
+bool TrackChains::holdUnarmedPlugins (TrackChainEntry& entry)
+{
+    if (!setup.holdPluginsOfUnarmedTracks || job == nullptr || entry.loadFirst || isKeptTrack (entry) ||
+        isPresetEditRef (entry) || isMakePresetRef (entry))
+        return false;
+
+    int count = 0;
+    const auto& chain = job->chain;
+
+    for (size_t i = 0; i < chain.devices.size(); ++i)
+    {
+        const bool reused = i < job->reuseMap.size() && job->reuseMap[i] >= 0;
+
+        if (!reused && chain.devices[i].isCopyablePlugin())
+            ++count;
+        else if (!entry.ref.isReturn && job->origin.kind == ChainOrigin::ownPlugins &&
+                 countsAsHeldStandIn (entry, chainRowKey (chain, (int)i)))
+            ++count;
+    }
+
+    if (entry.isTrackOwnChain (job->origin.kind))
+        for (const auto& key : addedKeysFor (deviceStandIns, entry.ref.projectFile, chain))
+            if (countsAsHeldStandIn (entry, key))
+                ++count;
+
+    if (entry.ref.isReturn && (!entry.returnStandIn.has_value() || entry.returnStandIn->slot == nullptr))
+    {
+        const auto standIn = findStandIn (returnStandIns, entry.ref.projectFile, trackChainKey (chain));
+
+        if (standIn.has_value() && !isOwnEffectClass (standIn->pluginClass))
+            ++count;
+    }
+
+    if (count == 0)
+        return false;
+
+    if (job->reload)
+    {
+        // The copies go until the track is armed: what the user set on stand-ins stays.
+        keepEntryStandInStates (entry);
+
+        if (onCopiesGone)
+            onCopiesGone (entry.loadedCopies());
+
+        entry.rows.clear();
+        entry.returnStandIn.reset();
+        ++entry.copiesGeneration;
+    }
+
+    entry.heldUntilArmed = true;
+    entry.heldPlugins = count;
+    entry.state = TrackChainEntry::toRead;
+    entry.rereadWanted = true;
+    entry.reloading = false;
+    entry.loadedCount = 0;
+    entry.toLoadCount = 0;
+
+    juce::Logger::writeToLog ("TOLVEN: holds " + juce::String (count) + " plug-in" + (count == 1 ? "" : "s") + " " +
+                              jobDescription().replace (selectedStateWords, heldStateWords));
+    return true;
+}
+
+void TrackChains::loadNext()
+{
+    // Loading the devices one by one plugs in here; until then the read chain waits in the job.
+    if (job != nullptr)
+        job->loadingStarted = true;
+}
+
+juce::String TrackChains::jobDescription() const
+{
+    if (job == nullptr)
+        return "for no chain (made by hand)";
+
+    const auto* entry = findEntry (job->ref);
+    const auto& ref = entry != nullptr ? entry->ref : job->ref;
+
+    if (ref.id.startsWith (presetEditPrefix))
+        return "for preset " + possessive (ref.name) + " page (the window shows it)";
+
+    if (ref.id.startsWith (makePresetPrefix))
+        return "to make a preset from " + possessive (ref.name) + " plug-ins";
+
+    juce::String state = selectedStateWords;
+
+    if (entry != nullptr && entry->loadFirst)
+        state = "armed";
+    else if (entry != nullptr && isKeptTrack (*entry))
+        state = "playing";
+
+    const auto origin = ref.isReturn ? juce::String ("its own plug-ins") : chainSourceText (job->origin);
+    auto text = juce::String (ref.isReturn ? "for Return track " : "for track ") + ref.name + " (" + state + "; " +
+                origin + (job->reload ? ", brought up to date" : "");
+
+    if (ref.projectFile != juce::File())
+        text += ", in " + ref.projectFile.getFileName();
+
+    return text + ")";
 }
 
 void TrackChains::endJob()

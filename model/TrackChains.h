@@ -7,6 +7,7 @@
 #include "model/StandInTable.h"
 #include "model/TrackChainEntry.h"
 #include "model/WorkerThread.h"
+#include "model/vst3/InstalledVst3Module.h"
 
 #include <juce_events/juce_events.h>
 
@@ -69,7 +70,29 @@ public:
         std::optional<std::vector<TrackSend>> sends;
         bool fromPending = false;
         std::optional<TrackChain> ownChainAside;
+        bool loadingStarted = false; // the read chain went on to loading its devices
     };
+
+    /** What the worker found for a job: the chain, or why it can't be copied, and what the
+        scan of plug-in modules added to the installed index. Made on the worker, then handed
+        to the message thread. */
+    struct ReadAnswer
+    {
+        juce::String message;
+        TrackChain chain;
+        juce::String projectTrackName;
+        juce::Time fileTime;
+        bool returnSendsPreFader = false;
+        std::vector<InstalledVst3Module> indexEntries;
+        int scanned = 0;
+        int uncheckedModules = 0;
+        bool chainGiven = false;
+        bool noDeviceList = false;
+        std::optional<std::vector<TrackSend>> sends;
+    };
+
+    /** The thread "TOLVEN chain reader": runs one read once, then ends. */
+    using Worker = WorkerThread;
 
     static constexpr int tickPeriodMs = 500;
     static constexpr int workerRetryMs = 50;
@@ -163,6 +186,9 @@ public:
     /** The chain a preset origin names; false and an empty chain (dry) otherwise. */
     bool chainFromSource (TrackChain& chain, const ChainOrigin& origin) const;
 
+    /** The words for the current job in log lines. */
+    juce::String jobDescription() const;
+
     // Set by the owner ---------------------------------------------------------------------
 
     std::function<void (const TrackRef&)> onChainReady;
@@ -212,6 +238,11 @@ private:
 
     void startJob (TrackChainEntry& entry, bool reload);
     void runWorker (int jobId, const TrackRef& ref, std::optional<TrackChain> chain, bool fromSource);
+    static std::unique_ptr<Worker> makeWorker (Worker::Job work);
+    void takeReadAnswer (int jobId, std::shared_ptr<ReadAnswer> answer);
+    bool holdUnarmedPlugins (TrackChainEntry& entry);
+    bool countsAsHeldStandIn (const TrackChainEntry& entry, const juce::String& key) const;
+    void loadNext();
     void postPump();
     int scoreOf (const TrackChainEntry& entry) const;
     void keepEntryStandInStates (TrackChainEntry& entry);

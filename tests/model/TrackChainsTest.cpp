@@ -26,6 +26,16 @@ protected:
         ASSERT_TRUE (project.create());
         ASSERT_TRUE (project.replaceWithText ("<Ableton/>"));
         ASSERT_TRUE (project.setLastModificationTime (juce::Time (2026, 0, 1, 12, 0)));
+
+        // The queue's tests need jobs that stay put: every read answers at once with an empty
+        // chain, which then waits in the job where loading begins.
+        setup.chainReader = [] (const TrackRef& ref)
+        {
+            ChainHandOver handOver;
+            handOver.chain.name = ref.name;
+            handOver.chain.index = ref.index;
+            return handOver;
+        };
     }
 
     void make()
@@ -522,6 +532,14 @@ TEST_F (TrackChainsTest, APresetOfAKeptTrackIsNotHeldAndADryOriginGivesAnEmptyCh
 
 TEST_F (TrackChainsTest, AReloadTakesThePendingChainUnlessTheSourceMustBeReadAgain)
 {
+    // The read from the source goes on until the object goes, so the job is seen reading.
+    setup.chainReader = [] (const TrackRef&)
+    {
+        while (!juce::Thread::currentThreadShouldExit())
+            juce::Thread::sleep (1);
+
+        return ChainHandOver();
+    };
     make();
     TrackChain edited;
     edited.name = "Vocals";
