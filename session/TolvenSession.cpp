@@ -229,6 +229,16 @@ void TolvenSession::setDawLink (const juce::String& dawId)
     changed();
 }
 
+void TolvenSession::setFollowArmedTrack (bool on)
+{
+    if (on == values.followArmedTrack)
+        return;
+
+    values.followArmedTrack = on;
+    saveSettings();
+    changed();
+}
+
 TolvenMidiInputs& TolvenSession::midi()
 {
     if (midiInputs == nullptr)

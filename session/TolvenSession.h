@@ -127,6 +127,8 @@ public:
     void setFollowCallback (std::function<void (const TrackRef&, const juce::String&, int)> callback);
     /** Keeps and saves the id as given, and announces; the same id does nothing. */
     void setDawLink (const juce::String& dawId);
+    /** Keeps and saves the follow switch, and announces; the same value does nothing. */
+    void setFollowArmedTrack (bool on);
 
     // The small setters apply at once, save what lasts and call onSessionChange alone. A value
     // equal to the present one once limited does nothing, except that more me and the reverb
