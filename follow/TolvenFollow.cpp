@@ -106,6 +106,18 @@ void TolvenFollow::useDaw (const juce::String& dawId)
     update();
 }
 
+void TolvenFollow::applyControllerSettings()
+{
+    // The control-surface and script links take their settings here once they are built.
+    update();
+}
+
+void TolvenFollow::setPlayInstrumentTracks (bool on)
+{
+    session.setPlayInstrumentTracks (on);
+    update();
+}
+
 //==============================================================================
 void TolvenFollow::dawSaysGoodbye (DawGoodbye kind)
 {

@@ -79,6 +79,11 @@ public:
     /** Switches to another DAW: "live", "none" or an id of the DAW table; others are ignored. */
     void useDaw (const juce::String& dawId);
 
+    /** Hands the session's controller settings to the link, then plans anew. */
+    void applyControllerSettings();
+    /** Whether instrument tracks play their chains, saved in the session. */
+    void setPlayInstrumentTracks (bool on);
+
     /** The DAW says it is closing, may be closing, or is not closing after all. */
     void dawSaysGoodbye (DawGoodbye kind);
     /** A closing goodbye came less than 30 s ago. */

@@ -239,6 +239,15 @@ void TolvenSession::setFollowArmedTrack (bool on)
     changed();
 }
 
+void TolvenSession::setPlayInstrumentTracks (bool on)
+{
+    if (on == values.playInstrumentTracks)
+        return;
+
+    values.playInstrumentTracks = on;
+    saveSettings();
+}
+
 TolvenMidiInputs& TolvenSession::midi()
 {
     if (midiInputs == nullptr)

@@ -129,6 +129,9 @@ public:
     void setDawLink (const juce::String& dawId);
     /** Keeps and saves the follow switch, and announces; the same value does nothing. */
     void setFollowArmedTrack (bool on);
+    /** Keeps and saves whether instrument tracks play their chains; the follower plans anew. */
+    void setPlayInstrumentTracks (bool on);
+    bool playInstrumentTracks() const noexcept { return values.playInstrumentTracks; }
 
     // The small setters apply at once, save what lasts and call onSessionChange alone. A value
     // equal to the present one once limited does nothing, except that more me and the reverb

@@ -154,6 +154,19 @@ TEST_F (TolvenFollowTest, FollowingFollowsTheSettingAndIsSaved)
     EXPECT_EQ (link->appStates, 1);
 }
 
+TEST_F (TolvenFollowTest, PlayingInstrumentTracksIsSaved)
+{
+    auto session = makeSession();
+    TolvenFollow follow (*session, options());
+
+    follow.setPlayInstrumentTracks (true);
+    EXPECT_TRUE (session->playInstrumentTracks());
+    EXPECT_TRUE ((bool)savedSettings()["playInstrumentTracks"]);
+
+    follow.setPlayInstrumentTracks (false);
+    EXPECT_FALSE ((bool)savedSettings()["playInstrumentTracks"]);
+}
+
 TEST_F (TolvenFollowTest, UnknownOrSameDawChangesNothing)
 {
     auto session = makeSession();
