@@ -1,6 +1,6 @@
 #include "session/SessionSettings.h"
 
-#include "follow/ControllerDaws.h"
+#include "follow/DawTable.h"
 
 #include <cmath>
 #include <limits>
@@ -91,7 +91,7 @@ ChainMode SessionSettings::chainModeFromName (const juce::String& name)
 
 juce::String SessionSettings::knownDawLink (const juce::String& id)
 {
-    return id == "none" || findControllerDaw (id).has_value() ? id : juce::String ("live");
+    return id == "none" || findControllerDaw (id) != nullptr ? id : juce::String ("live");
 }
 
 int SessionSettings::dawBufferOf (int samples)

@@ -229,6 +229,25 @@ void TolvenSession::setDawLink (const juce::String& dawId)
     changed();
 }
 
+void TolvenSession::setFollowArmedTrack (bool on)
+{
+    if (on == values.followArmedTrack)
+        return;
+
+    values.followArmedTrack = on;
+    saveSettings();
+    changed();
+}
+
+void TolvenSession::setPlayInstrumentTracks (bool on)
+{
+    if (on == values.playInstrumentTracks)
+        return;
+
+    values.playInstrumentTracks = on;
+    saveSettings();
+}
+
 TolvenMidiInputs& TolvenSession::midi()
 {
     if (midiInputs == nullptr)

@@ -127,6 +127,11 @@ public:
     void setFollowCallback (std::function<void (const TrackRef&, const juce::String&, int)> callback);
     /** Keeps and saves the id as given, and announces; the same id does nothing. */
     void setDawLink (const juce::String& dawId);
+    /** Keeps and saves the follow switch, and announces; the same value does nothing. */
+    void setFollowArmedTrack (bool on);
+    /** Keeps and saves whether instrument tracks play their chains; the follower plans anew. */
+    void setPlayInstrumentTracks (bool on);
+    bool playInstrumentTracks() const noexcept { return values.playInstrumentTracks; }
 
     // The small setters apply at once, save what lasts and call onSessionChange alone. A value
     // equal to the present one once limited does nothing, except that more me and the reverb

@@ -34,10 +34,10 @@ TolvenSession::Setup makeSetup()
 TolvenFollow::Options defaultFollowOptions()
 {
     TolvenFollow::Options options;
-    options.halverinWording = true;
-    options.maxArmedTracks = 4;
-    options.restoreLastDaw = true;
-    options.watchProjects = true;
+    options.liveNative = true;
+    options.maxTracks = 4;
+    options.useStoredDaw = true;
+    options.flFinderOn = true;
     return options;
 }
 

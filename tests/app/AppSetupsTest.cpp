@@ -57,15 +57,17 @@ TEST_F (AppSetupsTest, ProbeProgramStandsBesideTheExecutableFromAnyWorkingFolder
 TEST_F (AppSetupsTest, FollowerOptionsOfThisProgram)
 {
     const auto options = defaultFollowOptions();
-    EXPECT_TRUE (options.halverinWording);
-    EXPECT_EQ (options.maxArmedTracks, 4);
-    EXPECT_EQ (options.recheckTimerMs, 60);
-    EXPECT_EQ (options.settleDelayMs, 300);
-    EXPECT_TRUE (options.restoreLastDaw);
-    EXPECT_TRUE (options.watchProjects);
-    EXPECT_EQ (options.projectWatchMs, 20000);
-    EXPECT_EQ (options.flNoArmedTrackNoticeMs, 8000);
-    EXPECT_EQ (options.proToolsHost, "localhost");
+    EXPECT_TRUE (options.liveNative);
+    EXPECT_EQ (options.maxTracks, 4);
+    EXPECT_EQ (options.emptyPlanWaitMs, 60);
+    EXPECT_EQ (options.selectedWaitMs, 300);
+    EXPECT_TRUE (options.useStoredDaw);
+    EXPECT_TRUE (options.flFinderOn);
+    EXPECT_EQ (options.projectLookMs, 20000);
+    EXPECT_EQ (options.unarmedNoticeMs, 8000);
+    EXPECT_EQ (options.ptslHost, "localhost");
+    EXPECT_EQ (options.livePort, 0);
+    EXPECT_EQ (options.givenLink, nullptr);
 }
 
 TEST_F (AppSetupsTest, AlwaysFollowingOverridesTheSavedChoice)

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace quorlin::tolven
+{
+
+/** One DAW that the program follows through the emulated control surface or an installed
+    script: its id (the key of settings, links and project kinds), its names for the window's
+    words and the executable names by which a running copy is known. A plain value, copied
+    freely; the control-surface link keeps its own copy. Any thread. */
+struct ControllerDaw
+{
+    juce::String id;
+    juce::String name;
+    juce::String shortName;
+    juce::String actionName; // empty: the short name is used
+    bool nameRowsByDefault = false;
+    juce::StringArray processNames; // beginnings of the executable's file name, case ignored
+    bool needsCellGaps = false;
+    bool hui = false;
+
+    /** Whether a process of this executable file name is a running copy of the DAW. */
+    bool isProcessName (const juce::String& executableFileName) const;
+};
+
+/** The fixed table of DAWs, built on first use and never changed; its order is the order of
+    every list made from it. Live ("live") and no DAW ("none") are not rows. Any thread. */
+const std::vector<ControllerDaw>& dawTable();
+
+/** The row of that id (exact, case-sensitive), or null. */
+const ControllerDaw* findControllerDaw (const juce::String& dawId);
+
+/** One entry of the DAW choice list: the id and the name that the list shows. */
+struct DawChoice
+{
+    juce::String id;
+    juce::String name;
+};
+
+/** "live" first, every row in table order ("logic" only when asked for), then "none". */
+std::vector<DawChoice> dawChoices (bool withLogic);
+
+/** The DAW's name inside sentences: "Live" for "live", else the row's short name, else empty. */
+juce::String dawShortName (const juce::String& dawId);
+
+/** The name after "Restart " and "Choose HALVERIN in ": the action name, else the short name. */
+juce::String dawActionName (const ControllerDaw& daw);
+
+} // namespace quorlin::tolven

@@ -1,0 +1,115 @@
+#include "follow/ManualDawLink.h"
+
+#include <juce_events/juce_events.h>
+
+namespace quorlin::tolven
+{
+
+ManualDawLink::~ManualDawLink()
+{
+    // A report still queued on the message thread finds the flag cleared and does nothing.
+    alive->store (false, std::memory_order_release);
+    alive.reset();
+}
+
+void ManualDawLink::start()
+{
+    if (running)
+        return;
+
+    running = true;
+    tell();
+}
+
+void ManualDawLink::stop()
+{
+    if (!running)
+        return;
+
+    ++generation;
+    running = false;
+    armed = false;
+}
+
+void ManualDawLink::chooseInput (int newInput, bool pair)
+{
+    newInput = juce::jmax (0, newInput);
+
+    if (newInput == input && pair == inputPair)
+        return;
+
+    input = newInput;
+    inputPair = pair;
+    tell();
+}
+
+void ManualDawLink::setArmed (bool on)
+{
+    const bool value = on && running;
+
+    if (value == armed)
+        return;
+
+    armed = value;
+    tell();
+}
+
+void ManualDawLink::tell()
+{
+    if (!running)
+        return;
+
+    const int posted = ++generation;
+    juce::MessageManager::callAsync (
+        [this, token = alive, posted]
+        {
+            if (token->load (std::memory_order_acquire))
+                deliver (posted);
+        });
+}
+
+void ManualDawLink::deliver (int postedGeneration)
+{
+    if (!running || generation != postedGeneration)
+        return;
+
+    if (!stateTold && state)
+    {
+        stateTold = true;
+        state (LiveLinkState::connected);
+    }
+
+    // The state callback may have stopped the link.
+    if (running && armReport)
+        armReport (makeReport());
+}
+
+LiveArmReport ManualDawLink::makeReport() const
+{
+    const auto first = juce::String (input + 1);
+    const auto second = juce::String (input + 2);
+
+    LiveTrack track;
+    track.index = 0;
+    track.name = inputPair ? "Inputs " + first + " + " + second : "Input " + first;
+    track.armed = armed;
+    track.inputType = "Ext. In";
+    track.inputCategory = "external";
+    track.inputChannel = inputPair ? first + "/" + second : first;
+    track.stereo = inputPair;
+    track.id = "input-" + track.inputChannel;
+    track.selected = true;
+    track.volume = 0.85;
+
+    LiveArmReport report;
+    report.valid = true;
+    report.serial = generation;
+    report.audioTrackCount = 1;
+    report.armedCount = armed ? 1 : 0;
+    report.selectedIndex = 0;
+    report.timeMs = juce::Time::currentTimeMillis();
+    report.tracks.push_back (std::move (track));
+    return report;
+}
+
+} // namespace quorlin::tolven

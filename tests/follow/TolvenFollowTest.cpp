@@ -1,0 +1,353 @@
+#include "follow/TolvenFollow.h"
+#include "app/JsonParser.h"
+#include "follow/ManualDawLink.h"
+#include "session/TolvenSession.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+// A link the test drives: it counts what the follower asks and reports when told to.
+struct RecordingLink : DawLink
+{
+    juce::String id = "reaper";
+    bool running = false;
+    int starts = 0, stops = 0, resets = 0, appStates = 0;
+
+    juce::String dawId() const override { return id; }
+    juce::String dawName() const override { return "REAPER"; }
+    LinkAbilities abilities() const override { return {}; }
+    void start() override
+    {
+        if (!running)
+            ++starts;
+        running = true;
+    }
+    void stop() override
+    {
+        if (running)
+            ++stops;
+        running = false;
+    }
+    bool isRunning() const override { return running; }
+    void tellAppState (std::vector<LinkTrack>, std::vector<LinkTrack>, juce::StringArray) override { ++appStates; }
+    void reset() override { ++resets; }
+
+    bool anyCallbackSet() const
+    {
+        return armReport || state || mixChanges || info || paramChanges || paramAnswer || chunkAnswer ||
+               scriptRestarted || goodbye;
+    }
+};
+
+struct TolvenFollowTest : ::testing::Test
+{
+    test::TemporaryHome home;
+    juce::File folder = home.dataFolder();
+    juce::File settingsFile = folder.getChildFile (TolvenSession::settingsFileName);
+    juce::uint32 clock = 1000;
+
+    void writeSettings (const juce::String& text) const
+    {
+        folder.createDirectory();
+        settingsFile.replaceWithText (text);
+    }
+
+    juce::var savedSettings() const { return parseJson (settingsFile.loadFileAsString()); }
+
+    std::unique_ptr<TolvenSession> makeSession() const
+    {
+        TolvenSession::Setup setup;
+        setup.dataFolder = folder;
+        setup.listInterfaces = [] { return std::vector<DeviceInfo>(); };
+        return std::make_unique<TolvenSession> (std::move (setup));
+    }
+
+    TolvenFollow::Options options (std::shared_ptr<DawLink> link = {})
+    {
+        TolvenFollow::Options o;
+        o.givenLink = std::move (link);
+        o.clockMs = [this] { return clock; };
+        return o;
+    }
+};
+} // namespace
+
+TEST_F (TolvenFollowTest, FirstLinkIsTheStoredDawOnlyWhenAskedAndStartsOnlyWithTheApp)
+{
+    writeSettings (R"({"dawLink": "none", "followArmedTrack": true})");
+    auto session = makeSession();
+
+    {
+        TolvenFollow follow (*session, options());
+        EXPECT_EQ (follow.activeLink().dawId(), "live");
+        EXPECT_EQ (follow.manualDawLink(), nullptr);
+    }
+
+    auto o = options();
+    o.useStoredDaw = true;
+    TolvenFollow follow (*session, o);
+    ASSERT_NE (follow.manualDawLink(), nullptr);
+    EXPECT_FALSE (follow.activeLink().isRunning());
+    EXPECT_EQ (follow.linkState(), LiveLinkState::off);
+
+    follow.appStarted();
+    EXPECT_TRUE (follow.activeLink().isRunning());
+    EXPECT_EQ (follow.linkState(), LiveLinkState::waiting);
+
+    // The link for no DAW reports what the user chose: connected, one unarmed input.
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return follow.lastArmReport().valid; }));
+    EXPECT_EQ (follow.linkState(), LiveLinkState::connected);
+    EXPECT_EQ (follow.lastArmReport().armedCount, 0);
+
+    follow.manualDawLink()->setArmed (true);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return follow.lastArmReport().armedCount == 1; }));
+}
+
+TEST_F (TolvenFollowTest, NoDawLinkTakesTheSessionsInput)
+{
+    writeSettings (R"({"dawLink": "none", "input": 2, "stereoInput": true})");
+    auto session = makeSession();
+    auto o = options();
+    o.useStoredDaw = true;
+    TolvenFollow follow (*session, o);
+
+    ASSERT_NE (follow.manualDawLink(), nullptr);
+    EXPECT_EQ (follow.manualDawLink()->chosenInput(), 2);
+    EXPECT_TRUE (follow.manualDawLink()->isInputPair());
+    EXPECT_EQ (follow.manualDawLink()->makeReport().tracks[0].name, "Inputs 3 + 4");
+}
+
+TEST_F (TolvenFollowTest, FollowingFollowsTheSettingAndIsSaved)
+{
+    auto session = makeSession();
+    auto link = std::make_shared<RecordingLink>();
+    TolvenFollow follow (*session, options (link));
+    follow.appStarted();
+    EXPECT_EQ (link->starts, 0) << "following is off by default";
+
+    follow.setFollowing (true);
+    EXPECT_EQ (link->starts, 1);
+    EXPECT_EQ (follow.linkState(), LiveLinkState::waiting);
+    EXPECT_TRUE (session->followArmedTrack());
+    EXPECT_TRUE ((bool)savedSettings()["followArmedTrack"]);
+
+    follow.setFollowing (true);
+    EXPECT_EQ (link->starts, 1);
+
+    link->state (LiveLinkState::connected);
+    EXPECT_EQ (follow.linkState(), LiveLinkState::connected);
+
+    follow.setFollowing (false);
+    EXPECT_EQ (link->stops, 1);
+    EXPECT_EQ (link->appStates, 1) << "the link hears that nothing is monitored";
+    EXPECT_EQ (follow.linkState(), LiveLinkState::off);
+    EXPECT_FALSE ((bool)savedSettings()["followArmedTrack"]);
+
+    // Off twice: the second call changes nothing.
+    follow.setFollowing (false);
+    EXPECT_EQ (link->stops, 1);
+    EXPECT_EQ (link->appStates, 1);
+}
+
+TEST_F (TolvenFollowTest, PlayingInstrumentTracksIsSaved)
+{
+    auto session = makeSession();
+    TolvenFollow follow (*session, options());
+
+    follow.setPlayInstrumentTracks (true);
+    EXPECT_TRUE (session->playInstrumentTracks());
+    EXPECT_TRUE ((bool)savedSettings()["playInstrumentTracks"]);
+
+    follow.setPlayInstrumentTracks (false);
+    EXPECT_FALSE ((bool)savedSettings()["playInstrumentTracks"]);
+}
+
+TEST_F (TolvenFollowTest, UnknownOrSameDawChangesNothing)
+{
+    auto session = makeSession();
+    auto link = std::make_shared<RecordingLink>();
+    TolvenFollow follow (*session, options (link));
+    follow.setFollowing (true);
+
+    for (const auto* id : {"reaper", "Logic", "", "ableton"})
+    {
+        follow.useDaw (id);
+        EXPECT_EQ (&follow.activeLink(), link.get()) << id;
+    }
+
+    EXPECT_EQ (link->stops, 0);
+    EXPECT_TRUE (link->anyCallbackSet());
+    EXPECT_EQ (session->dawLink(), "live");
+}
+
+TEST_F (TolvenFollowTest, SwitchingDawStopsAndLetsGoOfTheOldLink)
+{
+    auto session = makeSession();
+    auto link = std::make_shared<RecordingLink>();
+    TolvenFollow follow (*session, options (link));
+    follow.setFollowing (true);
+    link->state (LiveLinkState::connected);
+
+    follow.useDaw ("none");
+    EXPECT_EQ (link->stops, 1);
+    EXPECT_FALSE (link->anyCallbackSet()) << "what the old link posts later reaches nobody";
+    ASSERT_NE (follow.manualDawLink(), nullptr);
+    EXPECT_TRUE (follow.activeLink().isRunning());
+    EXPECT_EQ (follow.linkState(), LiveLinkState::waiting);
+    EXPECT_EQ (session->dawLink(), "none");
+    EXPECT_EQ (savedSettings()["dawLink"].toString(), "none");
+    EXPECT_FALSE (follow.recentlyConnected() && follow.linkState() == LiveLinkState::connected);
+
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return follow.linkState() == LiveLinkState::connected; }));
+
+    follow.useDaw ("cubase");
+    EXPECT_EQ (follow.manualDawLink(), nullptr);
+    EXPECT_EQ (follow.activeLink().dawId(), "cubase");
+    EXPECT_EQ (follow.dawWords().dawName, "Cubase");
+    EXPECT_EQ (follow.linkState(), LiveLinkState::waiting);
+    EXPECT_FALSE (follow.lastArmReport().valid);
+    EXPECT_EQ (session->dawLink(), "cubase");
+
+    // With following off the new link is made but not started.
+    follow.setFollowing (false);
+    follow.useDaw ("live");
+    EXPECT_FALSE (follow.activeLink().isRunning());
+    EXPECT_EQ (follow.linkState(), LiveLinkState::off);
+}
+
+TEST_F (TolvenFollowTest, GoodbyeHoldsForThirtySecondsUnlessCancelled)
+{
+    auto session = makeSession();
+    auto link = std::make_shared<RecordingLink>();
+    TolvenFollow follow (*session, options (link));
+
+    link->goodbye (DawGoodbye::closing);
+    EXPECT_TRUE (follow.dawClosingSoon());
+    EXPECT_FALSE (follow.dawMayBeClosingSoon());
+    clock += 29999;
+    EXPECT_TRUE (follow.dawClosingSoon());
+    clock += 1;
+    EXPECT_FALSE (follow.dawClosingSoon());
+
+    follow.dawSaysGoodbye (DawGoodbye::mayBeClosing);
+    EXPECT_TRUE (follow.dawMayBeClosingSoon());
+    EXPECT_FALSE (follow.dawClosingSoon());
+    follow.dawSaysGoodbye (DawGoodbye::cancelled);
+    EXPECT_FALSE (follow.dawMayBeClosingSoon());
+
+    follow.dawSaysGoodbye (DawGoodbye::closing);
+    follow.dawProgramEnded();
+    EXPECT_FALSE (follow.dawClosingSoon());
+}
+
+TEST_F (TolvenFollowTest, RecentlyConnectedLastsJustUnderTenSeconds)
+{
+    auto session = makeSession();
+    auto link = std::make_shared<RecordingLink>();
+    TolvenFollow follow (*session, options (link));
+    EXPECT_FALSE (follow.recentlyConnected());
+
+    link->state (LiveLinkState::connected);
+    clock += 50000;
+    EXPECT_TRUE (follow.recentlyConnected()) << "connected now";
+
+    link->state (LiveLinkState::silent);
+    clock += 9999;
+    EXPECT_TRUE (follow.recentlyConnected());
+    clock += 1;
+    EXPECT_FALSE (follow.recentlyConnected());
+
+    link->state (LiveLinkState::followsOtherCopy);
+    EXPECT_TRUE (follow.recentlyConnected());
+}
+
+TEST_F (TolvenFollowTest, EndedDawProgramMakesAConnectedLinkSilentAndStartOver)
+{
+    auto session = makeSession();
+    auto link = std::make_shared<RecordingLink>();
+    TolvenFollow follow (*session, options (link));
+
+    follow.dawProgramEnded();
+    EXPECT_EQ (link->resets, 0) << "nothing was connected";
+
+    link->state (LiveLinkState::connected);
+    follow.dawProgramEnded();
+    EXPECT_EQ (follow.linkState(), LiveLinkState::silent);
+    EXPECT_EQ (link->resets, 1);
+}
+
+TEST_F (TolvenFollowTest, WordsForTheDaw)
+{
+    auto session = makeSession();
+    TolvenFollow follow (*session, options());
+
+    auto words = follow.dawWords();
+    EXPECT_TRUE (words.isLive);
+    EXPECT_EQ (words.dawName, "Live");
+    EXPECT_EQ (words.projectWord, "Set");
+
+    follow.useDaw ("none");
+    words = follow.dawWords();
+    EXPECT_FALSE (words.isLive);
+    EXPECT_EQ (words.dawName, "your DAW");
+    EXPECT_EQ (words.projectWord, "project");
+    EXPECT_FALSE (words.namesByStrip);
+    EXPECT_FALSE (words.programMutes);
+}
+
+TEST_F (TolvenFollowTest, JoinWithAnd)
+{
+    struct Case
+    {
+        juce::StringArray names;
+        const char* joined;
+    };
+
+    const Case cases[] = {
+        {{}, ""},
+        {{"Logic Pro"}, "Logic Pro"},
+        {{"Logic Pro", "Cubase"}, "Logic Pro and Cubase"},
+        {{"Logic Pro", "Cubase", "Pro Tools"}, "Logic Pro, Cubase and Pro Tools"},
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (TolvenFollow::joinWithAnd (c.names), c.joined);
+}
+
+TEST_F (TolvenFollowTest, NothingReachesTheFollowerOnceItIsGone)
+{
+    auto session = makeSession();
+    auto link = std::make_shared<RecordingLink>();
+    writeSettings (R"({"dawLink": "none", "followArmedTrack": true})");
+
+    {
+        auto manualSession = makeSession();
+        auto o = options();
+        o.useStoredDaw = true;
+        auto follow = std::make_unique<TolvenFollow> (*manualSession, o);
+        follow->appStarted();
+        follow->manualDawLink()->setArmed (true);
+        follow->dawSaysGoodbye (DawGoodbye::closing);
+        manualSession->changed(); // an update is pending
+        follow.reset();
+
+        // The queued report, the pending update and the session's changes find no follower.
+        manualSession->changed();
+        EXPECT_FALSE (static_cast<bool> (manualSession->onFollowChange));
+        test::runMessageLoopFor (50);
+    }
+
+    {
+        auto follow = std::make_unique<TolvenFollow> (*session, options (link));
+        follow->setFollowing (true);
+        follow.reset();
+        EXPECT_FALSE (link->anyCallbackSet());
+        EXPECT_FALSE (link->running) << "the link stops with the follower";
+        EXPECT_FALSE (static_cast<bool> (session->onFollowChange));
+    }
+}
