@@ -5,6 +5,7 @@
 #include "effects/OwnEffectSettingsFormat.h"
 #include "effects/OwnEffectWords.h"
 #include "effects/OwnEq.h"
+#include "effects/OwnModulation.h"
 #include "effects/OwnReverb.h"
 #include "effects/OwnSaturator.h"
 
@@ -49,6 +50,9 @@ std::unique_ptr<OwnEffectProcessor::Effect> makeEffectHolder (int kind)
     case OwnEffectKind::saturator:
         return std::make_unique<OwnEffectProcessor::Holder<OwnSaturator, SaturatorBlock>> (
             &LiveDeviceStandIn::saturator);
+    case OwnEffectKind::modulation:
+        return std::make_unique<OwnEffectProcessor::Holder<OwnModulation, ModulationBlock>> (
+            &LiveDeviceStandIn::modulation);
     default:
         break;
     }
@@ -58,7 +62,7 @@ std::unique_ptr<OwnEffectProcessor::Effect> makeEffectHolder (int kind)
 bool OwnEffectProcessor::kindHasSound (OwnEffectKind k) noexcept
 {
     return k == OwnEffectKind::reverb || k == OwnEffectKind::delay || k == OwnEffectKind::compressor ||
-           k == OwnEffectKind::eq || k == OwnEffectKind::saturator;
+           k == OwnEffectKind::eq || k == OwnEffectKind::saturator || k == OwnEffectKind::modulation;
 }
 
 OwnEffectProcessor::OwnEffectProcessor (const LiveDeviceStandIn& s)
