@@ -52,7 +52,6 @@ namespace
         return isFiniteFloat (x) ? x : 0.0f;
     }
 
-    // The cookbook's second-order low-pass or high-pass at min (hz, 0.45 x rate).
     BiquadSection cookbookSection (bool highPass, double hz, double q, double rate) noexcept
     {
         const double w = twoPi * std::min (hz, 0.45 * rate) / rate;
@@ -97,6 +96,11 @@ namespace
     }
 } // namespace
 
+BiquadSection modulationSection (bool highPass, double hz, double q, double sampleRate) noexcept
+{
+    return cookbookSection (highPass, hz, q, effectRate (sampleRate));
+}
+
 double modulationTriangle (double phase) noexcept
 {
     const double t = phase - std::floor (phase);
@@ -123,8 +127,9 @@ void OwnModulation::prepare (double rate)
         line.assign (size_t (length), 0.0f);
     mask = length - 1;
 
-    fixedLowPass[0].setCoefficients (cookbookSection (false, std::min (0.45 * sampleRate, 7105.0), 1.1, sampleRate));
-    fixedLowPass[1].setCoefficients (cookbookSection (false, std::min (0.45 * sampleRate, 4483.0), 0.626, sampleRate));
+    fixedLowPass[0].setCoefficients (modulationSection (false, std::min (0.45 * sampleRate, 7105.0), 1.1, sampleRate));
+    fixedLowPass[1].setCoefficients (
+        modulationSection (false, std::min (0.45 * sampleRate, 4483.0), 0.626, sampleRate));
     smoothingCoef = float (1.0 - std::exp (-1.0 / (0.02 * sampleRate)));
 
     inbox.take (settings);
@@ -170,11 +175,12 @@ void OwnModulation::clearStates() noexcept
         h->clear();
 }
 
-void OwnModulation::takeSettings() noexcept
+ModulationControls modulationControls (const ModulationBlock& block, double sampleRate) noexcept
 {
-    const auto& b = settings;
+    const auto& b = block;
     const auto w = [&b] (int word) { return floatWord (b, word); };
-    const double fs = sampleRate;
+    const double fs = effectRate (sampleRate);
+    ModulationControls d;
 
     d.mode = std::clamp (int (intWord (b, 0)), 0, 2);
     d.model = int (intWord (b, 5));
@@ -247,33 +253,54 @@ void OwnModulation::takeSettings() noexcept
     d.voiceLowPassOn = isNumberAbove0 (w (29));
     d.voiceLowPassCoef = d.voiceLowPassOn ? float (1.0 - onePolePole (double (w (29)), fs)) : 0.0f;
 
+    const auto qOr = [] (float q) { return isFiniteFloat (q) && q >= 0.1f && q <= 20.0f ? double (q) : butterworthQ; };
+    const auto corner = [] (float hz) { return isNumberAbove0 (hz) ? hz : 0.0f; };
+    d.tapLowPassHz = corner (w (29));
+    d.tapLowPassQ = qOr (w (32));
+    d.wetLowPassHz = corner (w (39));
+    d.wetLowPassQ = qOr (w (40));
+    d.dryLowPassHz = corner (w (34));
+    d.crossoverHz = corner (w (30));
+    d.chainHighPassHz = corner (w (37));
+    d.outLowPassHz = corner (w (38));
+    d.inputHighPassHz = corner (w (27));
+    d.loopHighPassHz = corner (w (28));
+    d.wetHighPassHz = corner (w (33));
+    d.outputHighPassHz = corner (w (35));
+    return d;
+}
+
+void OwnModulation::takeSettings() noexcept
+{
+    const double fs = sampleRate;
+    d = modulationControls (settings, fs);
+
     const auto setSection = [fs] (Section& s, bool highPass, float hz, double q)
     {
         s.on = isNumberAbove0 (hz);
         if (s.on)
-            s.section.setCoefficients (cookbookSection (highPass, double (hz), q, fs));
+            s.section.setCoefficients (modulationSection (highPass, double (hz), q, fs));
     };
-    const auto qOr = [] (float q) { return isFiniteFloat (q) && q >= 0.1f && q <= 20.0f ? double (q) : butterworthQ; };
-    setSection (tapLowPass, false, w (29), qOr (w (32)));
-    setSection (wetLowPass, false, w (39), qOr (w (40)));
-    setSection (dryLowPass, false, w (34), butterworthQ);
+    setSection (tapLowPass, false, d.tapLowPassHz, d.tapLowPassQ);
+    setSection (wetLowPass, false, d.wetLowPassHz, d.wetLowPassQ);
+    setSection (dryLowPass, false, d.dryLowPassHz, butterworthQ);
     for (int i = 0; i < 2; ++i)
     {
-        setSection (crossLow[i], false, w (30), butterworthQ);
-        setSection (crossHigh[i], true, w (30), butterworthQ);
+        setSection (crossLow[i], false, d.crossoverHz, butterworthQ);
+        setSection (crossHigh[i], true, d.crossoverHz, butterworthQ);
     }
-    setSection (chainHighPass, true, w (37), butterworthQ);
-    setSection (outLowPass, false, w (38), butterworthQ);
+    setSection (chainHighPass, true, d.chainHighPassHz, butterworthQ);
+    setSection (outLowPass, false, d.outLowPassHz, butterworthQ);
 
     const auto setHighPass = [fs] (OnePoleHighPass& h, float hz)
     {
         h.on = isNumberAbove0 (hz);
         h.c = h.on ? float (onePolePole (double (hz), fs)) : 0.0f;
     };
-    setHighPass (inputHighPass, w (27));
-    setHighPass (loopHighPass, w (28));
-    setHighPass (wetHighPass, w (33));
-    setHighPass (outputHighPass, w (35));
+    setHighPass (inputHighPass, d.inputHighPassHz);
+    setHighPass (loopHighPass, d.loopHighPassHz);
+    setHighPass (wetHighPass, d.wetHighPassHz);
+    setHighPass (outputHighPass, d.outputHighPassHz);
 
     if (snapNext)
     {

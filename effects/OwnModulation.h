@@ -11,6 +11,52 @@
 
 namespace quorlin::tolven
 {
+/** The modulation settings as the effect plays them: every word limited to its range, defaults for
+    words that are not numbers, rates per sample at the given rate. Pure; any thread. */
+struct ModulationControls
+{
+    int mode = 0, model = 0;
+    float rate = 0.8f, amount = 0.5f, feedback = 0.0f, mix = 0.5f;
+    float dryGain = 1.0f, wetGain = 1.0f;
+    bool separateGains = false, voiced = false, triangle = false;
+
+    // models 1 to 4
+    float baseMs = 20.0f, rangeMs = 20.0f, centreHz = 400.0f, spanOctaves = 3.3333333333333335f;
+    int sections = 2;
+    float sweepLowHz = 440.0f, sweepHighHz = 1600.0f;
+
+    // models 5 to 11
+    double lfoRate[3]{};
+    float rightOffset = 0.0f;
+    float voiceBaseMs = 0.0f, depthMs = 0.0f, crossGain = 1.0f, blend = 0.0f, amDepth = 0.0f;
+    bool negate = false;
+    float secondBaseMs = 0.0f, secondDepthMs = 0.0f, secondOffset = 0.0f, secondStart = 0.0f;
+    bool secondTapOwn = false;
+    int wetPoleMode = 0;
+    float wetPoleCoef = 0.0f;
+    float coefLow = 0.1f, coefHigh = 0.8f;
+    int stages = 4;
+    float sweepFromHz = 87.24f, sweepToHz = 2326.61f, voiceCentreHz = 1260.0f, voiceSpan = 0.0f;
+    float warp = 0.0f, position = 0.0f;
+    bool solvedLoop = false;
+    float voiceLowPassCoef = 0.0f;
+    bool voiceLowPassOn = false;
+
+    // Filter corners in Hz (0: off) and Qs of the voicings' sections and one-poles.
+    float tapLowPassHz = 0.0f, wetLowPassHz = 0.0f, dryLowPassHz = 0.0f, crossoverHz = 0.0f;
+    float chainHighPassHz = 0.0f, outLowPassHz = 0.0f;
+    double tapLowPassQ = 0.7071067811865476, wetLowPassQ = 0.7071067811865476;
+    float inputHighPassHz = 0.0f, loopHighPassHz = 0.0f, wetHighPassHz = 0.0f, outputHighPassHz = 0.0f;
+    int voices = 3;
+    float voiceOffset[8]{}, voiceLeft[8]{}, voiceRight[8]{};
+    float secondLfoDepthMs = 0.0f, secondLfoPhase = 0.0f, lfoStart = 0.0f;
+};
+
+ModulationControls modulationControls (const ModulationBlock& block, double sampleRate) noexcept;
+
+/** The cookbook's second-order low-pass or high-pass at min (hz, 0.45 x rate), state cleared. Any thread. */
+BiquadSection modulationSection (bool highPass, double hz, double q, double sampleRate) noexcept;
+
 /** The own modulation effect: a chorus, flanger or phaser, and by the block's model word one of the
     voicings that follow particular DAW devices (ensemble and triangle choruses, notch and four-stage
     phasers, delay and all-pass voicings, a multi-voice ensemble). Owned by the effects' processor.
@@ -66,40 +112,6 @@ private:
         bool on = false;
     };
 
-    // The settings as the paths play them, limited once when a block is taken.
-    struct Derived
-    {
-        int mode = 0, model = 0;
-        float rate = 0.8f, amount = 0.5f, feedback = 0.0f, mix = 0.5f;
-        float dryGain = 1.0f, wetGain = 1.0f;
-        bool separateGains = false, voiced = false, triangle = false;
-
-        // models 1 to 4
-        float baseMs = 20.0f, rangeMs = 20.0f, centreHz = 400.0f, spanOctaves = 3.3333333333333335f;
-        int sections = 2;
-        float sweepLowHz = 440.0f, sweepHighHz = 1600.0f;
-
-        // models 5 to 11
-        double lfoRate[3]{};
-        float rightOffset = 0.0f;
-        float voiceBaseMs = 0.0f, depthMs = 0.0f, crossGain = 1.0f, blend = 0.0f, amDepth = 0.0f;
-        bool negate = false;
-        float secondBaseMs = 0.0f, secondDepthMs = 0.0f, secondOffset = 0.0f, secondStart = 0.0f;
-        bool secondTapOwn = false;
-        int wetPoleMode = 0;
-        float wetPoleCoef = 0.0f;
-        float coefLow = 0.1f, coefHigh = 0.8f;
-        int stages = 4;
-        float sweepFromHz = 87.24f, sweepToHz = 2326.61f, voiceCentreHz = 1260.0f, voiceSpan = 0.0f;
-        float warp = 0.0f, position = 0.0f;
-        bool solvedLoop = false;
-        float voiceLowPassCoef = 0.0f;
-        bool voiceLowPassOn = false;
-        int voices = 3;
-        float voiceOffset[8]{}, voiceLeft[8]{}, voiceRight[8]{};
-        float secondLfoDepthMs = 0.0f, secondLfoPhase = 0.0f, lfoStart = 0.0f;
-    };
-
     // audio thread: no allocation, no locks
     void takeSettings() noexcept;
     void clearStates() noexcept;
@@ -120,7 +132,7 @@ private:
     void flushTinyStates() noexcept;
 
     ModulationBlock settings;
-    Derived d;
+    ModulationControls d;
     double sampleRate = 48000.0;
 
     std::vector<float> lines[3];
