@@ -101,6 +101,29 @@ BiquadSection modulationSection (bool highPass, double hz, double q, double samp
     return cookbookSection (highPass, hz, q, effectRate (sampleRate));
 }
 
+double modulationVoicingHz (const ModulationControls& c, double v) noexcept
+{
+    if (c.model == 9)
+        return double (c.sweepFromHz) * std::pow (double (c.sweepToHz) / double (c.sweepFromHz), (v + 1.0) / 2.0);
+
+    const double centre = c.voiceCentreHz, span = c.voiceSpan;
+    double f;
+    if (c.warp > 0.0f)
+    {
+        const double e = c.warp, hi = std::min (centre * std::exp2 (span), 22000.0);
+        const double lo = std::min (hi, centre * std::exp2 (-span));
+        double r = (std::clamp (v, -1.0, 1.0) + 1.0) / 2.0;
+        if (c.position > 0.0f)
+            r = std::pow (r, double (c.position));
+        f = std::pow ((std::pow (hi, e) - std::pow (lo, e)) * r + std::pow (lo, e), 1.0 / e);
+    }
+    else
+    {
+        f = centre * std::exp2 (span * v);
+    }
+    return std::clamp (f, 5.0, 22000.0);
+}
+
 double modulationTriangle (double phase) noexcept
 {
     const double t = phase - std::floor (phase);
@@ -753,11 +776,6 @@ void OwnModulation::processPhaserVoicing (float* left, float* right, int n) noex
     const bool blended = model == 10 && d.blend > 0.0f;
     const bool solved = model == 9 || (model == 10 && d.solvedLoop);
     const bool split = model == 10 && crossLow[0].on;
-    const double ratio = double (d.sweepToHz) / double (d.sweepFromHz);
-    const double centre = d.voiceCentreHz, span = d.voiceSpan;
-    const double warp = d.warp, hi = std::min (centre * std::exp2 (span), 22000.0);
-    const double lo = std::min (hi, centre * std::exp2 (-span));
-    const double hiWarped = warp > 0.0 ? std::pow (hi, warp) : 0.0, loWarped = warp > 0.0 ? std::pow (lo, warp) : 0.0;
     float* channels[2] = {left, right};
     for (int i = 0; i < n; ++i)
     {
@@ -787,24 +805,7 @@ void OwnModulation::processPhaserVoicing (float* left, float* right, int n) noex
             }
             else
             {
-                double f;
-                if (model == 9)
-                {
-                    f = double (d.sweepFromHz) * std::pow (ratio, (v + 1.0) / 2.0);
-                }
-                else if (warp > 0.0)
-                {
-                    double r = (std::clamp (v, -1.0, 1.0) + 1.0) / 2.0;
-                    if (d.position > 0.0f)
-                        r = std::pow (r, double (d.position));
-                    f = std::pow ((hiWarped - loWarped) * r + loWarped, 1.0 / warp);
-                }
-                else
-                {
-                    f = centre * std::exp2 (span * v);
-                }
-                if (model == 10)
-                    f = std::clamp (f, 5.0, 22000.0);
+                const double f = modulationVoicingHz (d, v);
                 const double t = prewarpTangent (pi * std::min (f, 0.45 * sampleRate) / sampleRate);
                 k = float ((t - 1.0) / (t + 1.0));
             }
