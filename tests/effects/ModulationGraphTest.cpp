@@ -172,6 +172,42 @@ std::vector<FrozenCase> frozenCases()
     setGraphWord (flanger, 16, 0.0f);
     setGraphWord (flanger, 22, 0.0f);
     cases.push_back ({"flanger voicing", flanger});
+    for (int poleMode : {1, -1})
+    {
+        ModulationBlock pole = frozen (5, 0, 0.0f, 0.9f);
+        setGraphWord (pole, 6, 1.7f);
+        setGraphWord (pole, 16, 0.0f);
+        setGraphWord (pole, 20, 700.0f);
+        setGraphInt (pole, 21, poleMode);
+        setGraphWord (pole, 35, 40.0f);
+        cases.push_back ({poleMode > 0 ? "wet one-pole high-pass" : "wet one-pole low-pass", pole});
+    }
+
+    ModulationBlock darker = frozen (6, 0, 0.0f, 0.8f);
+    setGraphWord (darker, 6, 4.0f);
+    setGraphWord (darker, 16, 0.0f);
+    cases.push_back ({"fixed low-passes", darker});
+
+    ModulationBlock warped = frozen (10, 2, -0.7f, 0.9f);
+    setGraphWord (warped, 7, 1500.0f);
+    setGraphWord (warped, 15, 0.0f);
+    setGraphWord (warped, 45, 0.5f);
+    setGraphWord (warped, 35, 60.0f);
+    warped.field144 = true; // solved loop
+    cases.push_back ({"warped solved phaser", warped});
+
+    ModulationBlock fourStage = frozen (4, 2, 0.4f, 0.6f);
+    setGraphWord (fourStage, 11, 1200.0f);
+    setGraphWord (fourStage, 12, 1200.0f);
+    cases.push_back ({"four-stage phaser", fourStage});
+
+    ModulationBlock ensemble = frozen (1, 0, 0.0f, 0.5f);
+    ensemble.delayTime = 7.0f;
+    cases.push_back ({"ensemble chorus", ensemble});
+
+    ModulationBlock triangle = frozen (3, 0, 0.0f, 0.4f);
+    triangle.delayTime = 2.5f;
+    cases.push_back ({"triangle chorus", triangle});
     return cases;
 }
 

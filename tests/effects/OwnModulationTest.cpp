@@ -436,6 +436,55 @@ TEST (OwnModulationVoicings, SingleEnsembleVoicePlaysAtHalfLevelInBoth)
     EXPECT_NEAR (out.right[480], 0.5f, 1e-6f);
 }
 
+TEST (OwnModulationVoicings, ThreeEnsembleVoicesSitAtTheirOwnPhasesAndPans)
+{
+    ModulationBlock s;
+    s.variant = 11;
+    s.mix = 1.0f;
+    s.rate = 0.01f;
+    setFloat (s, 6, 20.0f);
+    setFloat (s, 16, 10.0f);
+    setFloat (s, 42, 0.0f);
+    setInt (s, 49, 3);
+    const auto out = modulationImpulse (s, 2000);
+    const auto around = [] (const std::vector<float>& x, double ms)
+    {
+        const int centre = int (std::lround (ms * 48.0));
+        float sum = 0.0f;
+        for (int i = centre - 3; i <= centre + 3; ++i)
+            sum += x[size_t (i)];
+        return sum;
+    };
+    const double first = 20.0 + 10.0 * std::sin (2.0 * std::numbers::pi * 0.2); // left only
+    const double third = 20.0 + 10.0 * std::sin (2.0 * std::numbers::pi * 0.6); // right only
+    EXPECT_NEAR (around (out.left, first), 1.0f, 1e-3f);
+    EXPECT_NEAR (around (out.right, first), 0.0f, 1e-3f);
+    EXPECT_NEAR (around (out.left, 20.0), 0.5f, 1e-3f);
+    EXPECT_NEAR (around (out.right, 20.0), 0.5f, 1e-3f);
+    EXPECT_NEAR (around (out.left, third), 0.0f, 1e-3f);
+    EXPECT_NEAR (around (out.right, third), 1.0f, 1e-3f);
+}
+
+TEST (OwnModulationProcessor, NewSettingsReachTheKernel)
+{
+    LiveDeviceStandIn settings;
+    settings.kind = OwnEffectKind::modulation;
+    settings.modulation = stillWet (1, 0.0f); // flanger: 1 ms
+    OwnEffectProcessor processor (settings);
+    processor.prepareToPlay (rate, 1024);
+    settings.modulation = stillWet (0, 0.0f); // chorus: 15 ms
+    ASSERT_TRUE (processor.applySettings (settings));
+    EXPECT_EQ (processor.getName(), "HALVERIN's Chorus");
+
+    juce::AudioBuffer<float> buffer (2, 1024);
+    buffer.clear();
+    buffer.setSample (0, 0, 1.0f);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    EXPECT_EQ (buffer.getSample (0, 48), 0.0f);
+    EXPECT_NEAR (buffer.getSample (0, 720), 1.0f, 1e-6f);
+}
+
 // Every path, at edge settings, with broken input: never a non-finite sample out, never an
 // allocation on the audio thread.
 TEST (OwnModulationEdges, EveryPathStaysFiniteAndAllocatesNothing)
