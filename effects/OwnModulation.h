@@ -55,11 +55,12 @@ struct ModulationControls
 ModulationControls modulationControls (const ModulationBlock& block, double sampleRate) noexcept;
 
 /** The frequency that phaser voicings 9 and 10 sweep to at an LFO value v: model 9 exponentially
-    between its two ends, model 10 around its centre by its span (or between warped ends), limited to
+    between its two ends; model 10 around its centre by its span (or between warped ends), limited to
     5 .. 22000 Hz. Any thread. */
 double modulationVoicingHz (const ModulationControls& controls, double v) noexcept;
 
-/** The cookbook's second-order low-pass or high-pass at min (hz, 0.45 x rate), state cleared. Any thread. */
+/** The cookbook's second-order low-pass or high-pass at min (hz, 0.45 x rate), its state cleared.
+    Any thread. */
 BiquadSection modulationSection (bool highPass, double hz, double q, double sampleRate) noexcept;
 
 /** The own modulation effect: a chorus, flanger or phaser, and by the block's model word one of the
