@@ -4,6 +4,7 @@
 #include "effects/OwnDeEsser.h"
 #include "effects/OwnDelay.h"
 #include "effects/OwnEq.h"
+#include "effects/OwnModulation.h"
 #include "effects/OwnMultiband.h"
 #include "effects/OwnReverb.h"
 #include "effects/OwnSaturator.h"
@@ -274,6 +275,56 @@ void ownDelayCharacter (benchmark::State& state)
                                              });
 }
 
+// The modulation at its defaults: the plain chorus (0.8 Hz, amount 0.5, mix 0.5).
+void ownModulation (benchmark::State& state)
+{
+    runOwnEffect<quorlin::tolven::OwnModulation> (state, [] (auto& m) { m.applySettings ({}); });
+}
+
+// The heaviest voicing: the ensemble of eight voices, each read cubically with two LFOs.
+void ownModulationEnsemble (benchmark::State& state)
+{
+    runOwnEffect<quorlin::tolven::OwnModulation> (state,
+                                                  [] (auto& m)
+                                                  {
+                                                      quorlin::tolven::ModulationBlock s;
+                                                      s.variant = 11;
+                                                      s.voices = 8;
+                                                      s.delayTime = 12.0f;
+                                                      s.lfo1Depth = 3.0f;
+                                                      s.lfo2Rate = 0.3f;
+                                                      s.lfo2Depth = 1.0f;
+                                                      m.applySettings (s);
+                                                  });
+}
+
+// A 32-stage all-pass phaser voicing with its loop solved without delay.
+void ownModulationPhaserVoicing (benchmark::State& state)
+{
+    runOwnEffect<quorlin::tolven::OwnModulation> (state,
+                                                  [] (auto& m)
+                                                  {
+                                                      quorlin::tolven::ModulationBlock s;
+                                                      s.mode = 2;
+                                                      s.variant = 10;
+                                                      s.feedback = 0.6f;
+                                                      s.stages = 32;
+                                                      s.field124 = true; // voiced
+                                                      s.field144 = true; // loop solved
+                                                      m.applySettings (s);
+                                                  });
+}
+
+void juceChorus (benchmark::State& state)
+{
+    juce::dsp::Chorus<float> chorus;
+    chorus.setRate (0.8f);
+    chorus.setDepth (0.5f);
+    chorus.setCentreDelay (15.0f);
+    chorus.setMix (0.5f);
+    runJuceCounterpart (state, chorus);
+}
+
 // juce::dsp::DelayLine with linear interpolation, wired as a feedback delay with a mix, per sample.
 struct JuceFeedbackDelay
 {
@@ -513,6 +564,10 @@ void juceMultiband (benchmark::State& state)
 }
 } // namespace
 
+BENCHMARK (ownModulation)->Arg (32)->Arg (256);
+BENCHMARK (ownModulationEnsemble)->Arg (32)->Arg (256);
+BENCHMARK (ownModulationPhaserVoicing)->Arg (32)->Arg (256);
+BENCHMARK (juceChorus)->Arg (32)->Arg (256);
 BENCHMARK (ownDelay)->Arg (32)->Arg (256);
 BENCHMARK (ownDelayCharacter)->Arg (32)->Arg (256);
 BENCHMARK (juceDelayLine)->Arg (32)->Arg (256);

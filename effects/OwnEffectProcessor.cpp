@@ -7,6 +7,7 @@
 #include "effects/OwnEffectSettingsFormat.h"
 #include "effects/OwnEffectWords.h"
 #include "effects/OwnEq.h"
+#include "effects/OwnModulation.h"
 #include "effects/OwnMultiband.h"
 #include "effects/OwnReverb.h"
 #include "effects/OwnSaturator.h"
@@ -54,6 +55,9 @@ std::unique_ptr<OwnEffectProcessor::Effect> makeEffectHolder (int kind)
     case OwnEffectKind::saturator:
         return std::make_unique<OwnEffectProcessor::Holder<OwnSaturator, SaturatorBlock>> (
             &LiveDeviceStandIn::saturator);
+    case OwnEffectKind::modulation:
+        return std::make_unique<OwnEffectProcessor::Holder<OwnModulation, ModulationBlock>> (
+            &LiveDeviceStandIn::modulation);
     case OwnEffectKind::deEsser:
         return std::make_unique<OwnEffectProcessor::Holder<OwnDeEsser, DeEsserBlock>> (&LiveDeviceStandIn::deEsser);
     case OwnEffectKind::tremolo:
@@ -76,9 +80,9 @@ std::unique_ptr<OwnEffectProcessor::Effect> makeEffectHolder (int kind)
 bool OwnEffectProcessor::kindHasSound (OwnEffectKind k) noexcept
 {
     return k == OwnEffectKind::reverb || k == OwnEffectKind::delay || k == OwnEffectKind::compressor ||
-           k == OwnEffectKind::eq || k == OwnEffectKind::saturator || k == OwnEffectKind::deEsser ||
-           k == OwnEffectKind::tremolo || k == OwnEffectKind::bitcrusher || k == OwnEffectKind::transient ||
-           k == OwnEffectKind::multiband;
+           k == OwnEffectKind::eq || k == OwnEffectKind::saturator || k == OwnEffectKind::modulation ||
+           k == OwnEffectKind::deEsser || k == OwnEffectKind::tremolo || k == OwnEffectKind::bitcrusher ||
+           k == OwnEffectKind::transient || k == OwnEffectKind::multiband;
 }
 
 OwnEffectProcessor::OwnEffectProcessor (const LiveDeviceStandIn& s)
