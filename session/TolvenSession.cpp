@@ -70,12 +70,16 @@ TolvenSession::TolvenSession (Setup setup)
         juce::Logger::writeToLog (line);
 
     connectPresetLibrary();
+    refreshInterfaces();
 }
 
 TolvenSession::~TolvenSession()
 {
     monitorEngine.onStatus = nullptr;
     monitorEngine.onFigures = nullptr;
+    monitorEngine.onStopped = nullptr;
+    monitorEngine.stopReason = nullptr;
+    reconnectTimer.reset();
 
     presetLibrary->onPresetPluginsChanged = nullptr;
     presetLibrary->onChanged = nullptr;
@@ -106,6 +110,11 @@ void TolvenSession::connectEngine()
     monitorEngine.latencyOf = [this] (const juce::String& name, bool inputSide)
     { return latencyOfInterface (name, inputSide); };
     monitorEngine.onRateChanged = [this] { changed(); };
+    // The stop report comes from inside the engine's tick; answering it later lets the tick
+    // finish before the session starts anything again.
+    monitorEngine.onStopped = [this] (const juce::String& reason)
+    { postWhileAlive ([this, reason] { engineStopped (reason); }); };
+    monitorEngine.stopReason = [this] { return outputStopReason(); };
 }
 
 void TolvenSession::connectPresetLibrary()
