@@ -1,5 +1,8 @@
 #include "app/JsonParser.h"
+#include "driver/platform/Registry.h"
+#include "engine/DriverInterfaces.h"
 #include "tests/session/SessionRig.h"
+#include "tests/support/TemporaryRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -223,4 +226,24 @@ TEST_F (InterfaceChoiceTest, SetBothToChangesTheRatesOnlyThroughTheSetupsSetter)
             EXPECT_FALSE (session.setBothSampleRates());
         }
     }
+}
+
+TEST_F (InterfaceChoiceTest, WithoutAListOfItsOwnTheSessionChoosesAmongTheInstalledDriversAndTellsTheDriver)
+{
+    namespace reg = quorlin::platform::registry;
+    test::TemporaryRegistry registry;
+    reg::allowMachineWrites (true);
+    ASSERT_EQ (reg::createKey (reg::Hive::localMachine, std::string (driverInterfaceList::asioKey) + "\\Fireface"),
+               reg::Status::ok);
+    reg::allowMachineWrites (false);
+
+    auto s = rig.sourceSetup();
+    s.listInterfaces = nullptr;
+    TolvenSession session (std::move (s));
+
+    ASSERT_EQ (session.interfaceList().size(), 1u);
+    EXPECT_EQ (session.interfaceList()[0].name, "Fireface");
+    EXPECT_EQ (session.audioSetup().interface, "Fireface");
+    EXPECT_EQ (driverInterfaceList::readDriverTarget(), "Fireface");
+    EXPECT_EQ (session.suggestedBuffer(), 128) << "the driver's interfaces take 16..256";
 }
