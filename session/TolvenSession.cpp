@@ -110,10 +110,9 @@ void TolvenSession::connectEngine()
     monitorEngine.latencyOf = [this] (const juce::String& name, bool inputSide)
     { return latencyOfInterface (name, inputSide); };
     monitorEngine.onRateChanged = [this] { changed(); };
-    // The stop report comes from inside the engine's tick; answering it later lets the tick
-    // finish before the session starts anything again.
-    monitorEngine.onStopped = [this] (const juce::String& reason)
-    { postWhileAlive ([this, reason] { engineStopped (reason); }); };
+    // Taken at once, so no plan in between sees the session open on a stopped engine; the
+    // report only closes and starts the watch, which first looks a tick later.
+    monitorEngine.onStopped = [this] (const juce::String& reason) { engineStopped (reason); };
     monitorEngine.stopReason = [this] { return outputStopReason(); };
 }
 
