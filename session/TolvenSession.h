@@ -14,6 +14,7 @@
 #include "model/PresetLibrary.h"
 #include "model/RetrySchedule.h"
 #include "model/WorkerThread.h"
+#include "session/PowerWatch.h"
 #include "session/SessionSettings.h"
 #include "session/TimedCallback.h"
 
@@ -66,6 +67,8 @@ public:
         juce::String versionText;
         std::function<std::unique_ptr<MidiInputBackend>()> makeMidiBackend;
         std::function<bool (const juce::String& interface, double rate)> setInterfaceRate;
+        /** Makes what reports sleep (first callback) and waking (second). */
+        std::function<std::unique_ptr<PowerWatch> (std::function<void()>, std::function<void()>)> makePowerWatch;
     };
 
     /** A job for one of the session's workers; it runs on its own "TOLVEN worker" thread. */
@@ -290,6 +293,7 @@ private:
     bool rateFixFailed = false;
     RetrySchedule retry;
     std::unique_ptr<TimedCallback> reconnectTimer;
+    std::unique_ptr<PowerWatch> powerWatch;
     juce::String backName;
     juce::int64 backUntil = 0, backAt = 0, wokeAt = 0;
     juce::String lastLostName;

@@ -290,11 +290,20 @@ TEST_F (MonitorOnOffTest, BuiltInOutputThatLosesItsHeadphonesStopsTheMonitor)
 
 TEST_F (MonitorOnOffTest, SleepClosesKeepingTheLanesAndWakingLooksAgain)
 {
-    auto session = make ({device ("Babyface")});
+    std::function<void()> willSleep, didWake;
+    auto s = rig.sourceSetup();
+    s.makePowerWatch = [&] (std::function<void()> sleep, std::function<void()> wake)
+    {
+        willSleep = std::move (sleep);
+        didWake = std::move (wake);
+        return std::make_unique<PowerWatch>();
+    };
+    auto session = make ({device ("Babyface")}, std::move (s));
+    ASSERT_TRUE (willSleep != nullptr && didWake != nullptr);
     session->setArmedLanes ({audioLane ("Vocal")});
     ASSERT_TRUE (session->engine().isPlaying());
 
-    session->systemWillSleep();
+    willSleep();
     EXPECT_FALSE (session->engine().isPlaying());
     EXPECT_TRUE (session->reconnectWatch().active);
     EXPECT_EQ (session->reconnectWatch().name, "Babyface");
@@ -302,7 +311,7 @@ TEST_F (MonitorOnOffTest, SleepClosesKeepingTheLanesAndWakingLooksAgain)
                    "TOLVEN: the computer goes to sleep: Babyface closed, the armed tracks kept (1.0.1 g1 U7)"),
                1);
 
-    session->systemDidWake();
+    didWake();
     EXPECT_EQ (rig.linesContaining ("TOLVEN: the computer woke: waiting for Babyface (1.0.1 g1 U7)"), 1);
     rig.advance (1000);
     session->reconnectTick();
@@ -311,4 +320,39 @@ TEST_F (MonitorOnOffTest, SleepClosesKeepingTheLanesAndWakingLooksAgain)
     EXPECT_TRUE (session->engine().isPlaying()) << "the interface was there, so the first try opens it";
     EXPECT_EQ (session->interfaceBack(), "Babyface");
     EXPECT_FALSE (session->reconnectWatch().active);
+}
+
+TEST_F (MonitorOnOffTest, InterfaceMissingFiveSecondsAfterWakingIsReportedStopped)
+{
+    std::function<void()> willSleep, didWake;
+    auto s = rig.sourceSetup();
+    s.makePowerWatch = [&] (std::function<void()> sleep, std::function<void()> wake)
+    {
+        willSleep = std::move (sleep);
+        didWake = std::move (wake);
+        return std::make_unique<PowerWatch>();
+    };
+    auto session = make ({device ("Babyface")}, std::move (s));
+    session->setArmedLanes ({audioLane ("Vocal")});
+    willSleep();
+    rig.list->clear();
+    didWake();
+
+    rig.advance (4999);
+    session->reconnectTick();
+    EXPECT_EQ (session->lastError(), "");
+
+    rig.advance (1);
+    session->reconnectTick();
+    EXPECT_EQ (session->lastError(), "Babyface stopped, so Monitor is off.");
+    EXPECT_EQ (session->problemKind(), 3);
+    EXPECT_TRUE (session->reconnectWatch().active) << "it goes on waiting";
+
+    *rig.list = {device ("Babyface")};
+    rig.advance (10);
+    session->reconnectTick();
+    rig.advance (1000);
+    session->reconnectTick();
+    EXPECT_TRUE (session->engine().isPlaying());
+    EXPECT_EQ (session->problemKind(), 0);
 }
