@@ -33,7 +33,8 @@ struct TrackRef;
 
 /** Holds the monitoring state of the program: the interface choice and its settings, the
     monitor engine and its watch, the preset library, the chain sources, the installed-module
-    index, the MIDI inputs, the settings file and the session's worker threads. The application
+    index, the MIDI inputs, the settings file and the session's worker threads; it decides when
+    the monitor opens for the armed tracks and closes again. The application
     object builds exactly one at start-up and deletes it after the controller and the follower
     that hold references to it. Message thread only: other threads post to it. */
 class TolvenSession

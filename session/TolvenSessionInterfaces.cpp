@@ -463,12 +463,10 @@ void TolvenSession::armReconnectTimer (int milliseconds)
     if (milliseconds > 0 && (wait == -1 || wait > milliseconds))
         wait = milliseconds;
 
+    // With no try planned the interface is still missing; the watch goes on looking once a
+    // second, as nothing else would notice it coming back.
     if (wait == -1)
-    {
-        if (reconnectTimer != nullptr)
-            reconnectTimer->stop();
-        return;
-    }
+        wait = 1000;
 
     if (reconnectTimer == nullptr)
         reconnectTimer = std::make_unique<TimedCallback> ([this] { reconnectTick(); });

@@ -48,6 +48,7 @@ TEST_F (ReconnectWatchTest, InterfaceThatGoesAndComesBackOpensAgainASecondAfterI
     rig.advance (1000);
     session.reconnectTick();
     EXPECT_EQ (session.reconnectWatch().nextTime, -1) << "not there: no try planned";
+    EXPECT_TRUE (session.isReconnectTimerRunning()) << "but it goes on looking";
 
     rig.deviceType->setInterface (babyface);
     *rig.list = {device ("Babyface")};
@@ -172,4 +173,24 @@ TEST_F (ReconnectWatchTest, DroppedTracksRightAfterALossNameTheLostInterface)
     rig.advance (10001);
     session.setArmedLanes ({});
     EXPECT_EQ (session.recentStopText(), "") << "too far apart";
+}
+
+TEST_F (ReconnectWatchTest, WatchRunsOnItsOwnTimerUntilTheInterfaceIsBack)
+{
+    *rig.list = {device ("Babyface")};
+    auto s = rig.sourceSetup();
+    s.clockMs = nullptr; // the system's clock, so the watch's own timer decides
+    TolvenSession session (std::move (s));
+    session.setArmedLanes ({audioLane ("Vocal")});
+    ASSERT_TRUE (session.engine().isPlaying());
+    rig.list->clear();
+    loseWhilePlaying (session, *rig.source);
+
+    test::runMessageLoopFor (1200);
+    EXPECT_FALSE (session.engine().isPlaying());
+
+    *rig.list = {device ("Babyface")};
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return session.engine().isPlaying(); }, 10000));
+    EXPECT_FALSE (session.reconnectWatch().active);
+    EXPECT_EQ (session.interfaceBack(), "Babyface");
 }
