@@ -1,5 +1,6 @@
 #include "engine/DeviceChoice.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorlin::tolven

@@ -7,6 +7,9 @@
 #include "app/platform/RegistryQueries.h"
 #include "engine/DriverInterfaces.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace quorlin::tolven
 {
 

@@ -6,6 +6,9 @@
 
 #include "app/OneShotTimer.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace quorlin::tolven
 {
 
