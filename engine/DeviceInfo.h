@@ -13,6 +13,7 @@ struct DeviceInfo
     juce::StringArray inputNames;
     juce::StringArray outputNames;
     double sampleRate = 0.0;
+    juce::Array<double> sampleRates; // the other rates it can run at, where the list knows them
     int smallestBuffer = 0;
     int largestBuffer = 0;
     bool active = false;

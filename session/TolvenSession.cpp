@@ -28,6 +28,11 @@ TolvenSession::TolvenSession (Setup setup)
         monitorEngine.setSource (theSetup.makeSource());
 
     monitorEngine.setClientName (theSetup.versionText);
+
+    // The platform makes no watch of its own here, so only the Setup's reports sleep and wake.
+    if (theSetup.makePowerWatch)
+        powerWatch = theSetup.makePowerWatch ([this] { systemWillSleep(); }, [this] { systemDidWake(); });
+
     connectEngine();
 
     if (theSetup.dataFolder != juce::File())
@@ -70,12 +75,17 @@ TolvenSession::TolvenSession (Setup setup)
         juce::Logger::writeToLog (line);
 
     connectPresetLibrary();
+    refreshInterfaces();
 }
 
 TolvenSession::~TolvenSession()
 {
     monitorEngine.onStatus = nullptr;
     monitorEngine.onFigures = nullptr;
+    powerWatch.reset();
+    monitorEngine.onStopped = nullptr;
+    monitorEngine.stopReason = nullptr;
+    reconnectTimer.reset();
 
     presetLibrary->onPresetPluginsChanged = nullptr;
     presetLibrary->onChanged = nullptr;
@@ -105,7 +115,18 @@ void TolvenSession::connectEngine()
     monitorEngine.rateOf = [this] (const juce::String& name) { return rateOfInterface (name); };
     monitorEngine.latencyOf = [this] (const juce::String& name, bool inputSide)
     { return latencyOfInterface (name, inputSide); };
-    monitorEngine.onRateChanged = [this] { changed(); };
+    monitorEngine.onRateChanged = [this]
+    {
+        // Slots prepared for the old rate are handed over again, so they play at the new one.
+        if (openForTracks && !opening)
+            applyChainsToEngine (loadedChains());
+
+        changed();
+    };
+    // Taken at once, so no plan in between sees the session open on a stopped engine; the
+    // report only closes and starts the watch, which first looks a tick later.
+    monitorEngine.onStopped = [this] (const juce::String& reason) { engineStopped (reason); };
+    monitorEngine.stopReason = [this] { return outputStopReason(); };
 }
 
 void TolvenSession::connectPresetLibrary()

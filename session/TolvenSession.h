@@ -2,6 +2,7 @@
 
 #include "app/CrashGuard.h"
 #include "engine/AudioSource.h"
+#include "engine/DeviceChoice.h"
 #include "engine/DeviceInfo.h"
 #include "engine/MidiInputBackend.h"
 #include "engine/MonitorEngine.h"
@@ -11,8 +12,11 @@
 #include "model/InstalledAudioUnit.h"
 #include "model/InstalledVst3Index.h"
 #include "model/PresetLibrary.h"
+#include "model/RetrySchedule.h"
 #include "model/WorkerThread.h"
+#include "session/PowerWatch.h"
 #include "session/SessionSettings.h"
+#include "session/TimedCallback.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -29,7 +33,8 @@ struct TrackRef;
 
 /** Holds the monitoring state of the program: the interface choice and its settings, the
     monitor engine and its watch, the preset library, the chain sources, the installed-module
-    index, the MIDI inputs, the settings file and the session's worker threads. The application
+    index, the MIDI inputs, the settings file and the session's worker threads; it decides when
+    the monitor opens for the armed tracks and closes again. The application
     object builds exactly one at start-up and deletes it after the controller and the follower
     that hold references to it. Message thread only: other threads post to it. */
 class TolvenSession
@@ -63,6 +68,8 @@ public:
         juce::String versionText;
         std::function<std::unique_ptr<MidiInputBackend>()> makeMidiBackend;
         std::function<bool (const juce::String& interface, double rate)> setInterfaceRate;
+        /** Makes what reports sleep (first callback) and waking (second). */
+        std::function<std::unique_ptr<PowerWatch> (std::function<void()>, std::function<void()>)> makePowerWatch;
     };
 
     /** A job for one of the session's workers; it runs on its own "TOLVEN worker" thread. */
@@ -172,6 +179,108 @@ public:
     /** The interfaces that the session chooses from (kept by the interface choice). */
     const std::vector<DeviceInfo>& interfaceList() const noexcept { return interfaces; }
 
+    //==============================================================================
+    // The interface choice (the settings page, its timers and the DAW following)
+
+    /** Takes a new list: follows headphones, chooses by itself where it may, looks the chosen
+        names up again and announces. */
+    void setInterfaces (std::vector<DeviceInfo> list);
+    /** Reads the list again (the Setup's, else the driver's) and takes it. */
+    void refreshInterfaces();
+    /** Reads the list and takes it only when an entry differs in what the window shows. */
+    bool interfacesChanged();
+    /** Copies `active` and `heldBy` from a fresh read; true (and announced) when any changed. */
+    bool refreshInterfaceStates();
+    void setInterfaceAutomatic (bool automatic);
+    void setOutputAutomatic (bool automatic);
+    /** The user's choice of an input device and an interface (its outputs). */
+    void chooseInterface (const juce::String& inputName, const juce::String& outputName);
+    bool usesSeparateDevices() const;
+    void setSeparateDevices (bool separate);
+    /** Stores the set-up ("buffer" kept to 64..256), saves it and restarts a running engine. */
+    void applyInterfaceChoice (AudioSetup setup);
+    /** "Set both to": sets the separate devices to one rate; true when every change took. */
+    bool setBothSampleRates();
+
+    // The reconnect watch: waits for a lost interface to come back, then opens again.
+    void showInterfaceBack (const juce::String& name);
+    void startReconnectWatch();
+    void armReconnectTimer (int milliseconds);
+    void reconnectTick();
+    /** The engine's report that the interface stopped, with its sentence. */
+    void engineStopped (const juce::String& text);
+
+    const ChosenDevices& chosenDevices() const noexcept { return chosen; }
+    int lastPickKind() const noexcept { return pickKind; }
+    /** How many lists in a row had no interface with a driver (0..2). */
+    int noDriverLists() const noexcept { return noDriverCount; }
+    const RetrySchedule& reconnectWatch() const noexcept { return retry; }
+    bool isReconnectTimerRunning() const noexcept { return reconnectTimer != nullptr && reconnectTimer->isRunning(); }
+    /** The interface that came back, while it counts as just back; else empty. */
+    juce::String interfaceBack() const;
+    const juce::String& headphonesNotice() const noexcept { return headphonesText; }
+    void dismissNotice();
+
+    //==============================================================================
+    // Monitor on and off
+
+    /** One armed track as the lane planning sees it: its name and its loaded chain, built for
+        the engine (empty while the chain loads). */
+    struct ArmedLane
+    {
+        juce::String trackName;
+        std::shared_ptr<MonitorLane> chain;
+    };
+
+    /** The armed tracks with their loaded chains; until the session follows the armed tracks
+        itself, the caller hands them over here and the lanes are planned at once. */
+    void setArmedLanes (std::vector<ArmedLane> lanes);
+    /** Plans what the engine plays: opens for loaded chains, hands them over, or closes when
+        idle. */
+    void updateLaneChains();
+    /** True when at least one lane has a loaded chain and every loaded chain is fed by MIDI. */
+    bool allLanesFedByMidi() const;
+    /** The armed tracks' names, one a line. */
+    juce::String armedTrackNames() const;
+
+    /** The chain model's part of the idle release until the session owns it: closes the
+        copies kept for tracks that are no longer armed and says how many. */
+    std::function<int()> closeUnarmedCopies;
+    /** True while the chain model is busy loading; the idle release waits for it. */
+    std::function<bool()> chainsLoading;
+
+    void openForArmedTracks();
+    void closeAfterIdle();
+    void releaseWhenIdle (bool busy);
+    /** The DAW following chose another DAW. */
+    void stopMonitor();
+    void systemWillSleep();
+    void systemDidWake();
+
+    /** Why the chosen output is not played through; empty when it may play. */
+    juce::String outputAdvice();
+    /** The engine's once-a-second question while it plays; a sentence stops it. */
+    juce::String outputStopReason();
+    int problemKind() const;
+    /** The rate and devices for "Set both to", or rate 0 when it is not offered. */
+    RateFix engineProblem() const;
+    /** "Play anyway". */
+    void clearMonitorProblem();
+    void recheckHeldBack();
+    juce::String recentStopText() const;
+    /** The larger buffer to offer after dropouts; 0 none, -1 when the devices were not found. */
+    int suggestedBuffer() const;
+    void raiseBufferAfterDropouts();
+
+    bool isOpenForTracks() const noexcept { return openForTracks; }
+    bool isOpening() const noexcept { return opening; }
+    bool isReopenBlocked() const noexcept { return reopenBlocked; }
+    bool isHeldBack() const noexcept { return heldBack; }
+    int heldBackKind() const noexcept { return heldBackAs; }
+    bool isMicrophoneRefused() const noexcept { return micRefused; }
+    const juce::String& lastError() const noexcept { return lastErrorText; }
+    const juce::StringArray& acceptedOutputs() const noexcept { return playAnywayOutputs; }
+
 private:
     Setup theSetup;
     std::unique_ptr<TolvenMidiInputs> midiInputs; // goes after the engine
@@ -181,6 +290,39 @@ private:
     bool mutedByFollow = false;
     bool tunerOpen = false;
     std::vector<DeviceInfo> interfaces;
+
+    // The interface choice
+    int noDriverCount = 0;
+    ChosenDevices chosen;
+    int pickKind = 2;
+    juce::String headphonesDevice, headphonesReplaced, headphonesText;
+    bool rateFixFailed = false;
+    RetrySchedule retry;
+    std::unique_ptr<TimedCallback> reconnectTimer;
+    std::unique_ptr<PowerWatch> powerWatch;
+    juce::String backName;
+    juce::int64 backUntil = 0, backAt = 0, wokeAt = 0;
+    juce::String lastLostName;
+    juce::int64 lastLostAt = 0;
+    bool asleepOrLost = false, stoppedSaid = false, checkLater = false;
+
+    // Monitor on and off
+    struct Lane
+    {
+        juce::String trackName;
+        std::shared_ptr<MonitorLane> chain;
+        std::shared_ptr<MonitorLane> monitorLane; // what the engine was handed for it
+    };
+    std::vector<Lane> lanes;
+    juce::int64 lanesDroppedAt = 0;
+    bool openForTracks = false, opening = false, reopenBlocked = false, stoppedWithArmedTracks = false;
+    bool micRefused = false, heldBack = false;
+    int heldBackAs = 0;
+    juce::StringArray playAnywayOutputs;
+    juce::String lastErrorText;
+    int generation = 0;
+    bool releasePending = false;
+    int releaseGeneration = 0;
     std::unique_ptr<PresetLibrary> presetLibrary;
     std::unique_ptr<ChainSources> sources;
     // Made with the chain model's other parts; the plug-in loaders ask it first.
@@ -201,6 +343,26 @@ private:
     void applyTuner();
     double rateOfInterface (const juce::String& name) const;
     int latencyOfInterface (const juce::String& name, bool inputSide) const;
+
+    juce::int64 nowMs() const;
+    std::vector<DeviceInfo> readInterfaces() const;
+    juce::String currentInputName() const;
+    bool isListed (const juce::String& name) const;
+    void chooseOnlyInterface();
+    void updateChosenDevices();
+    void followHeadphones (const std::vector<DeviceInfo>& previous);
+    void switchOutputTo (const juce::String& device);
+    void writeDriverSettings();
+    void setDawTrackOutput();
+    void restartEngineForChoice();
+    void endReconnectWatch();
+    void dropMonitorLanes();
+    std::vector<std::shared_ptr<MonitorLane>> loadedChains() const;
+    void applyChainsToEngine (const std::vector<std::shared_ptr<MonitorLane>>& chains);
+    void openNow();
+    void answerMicrophone (bool granted, juce::int64 askedAt);
+    void scheduleRelease();
+    void releaseNow();
 
     JUCE_DECLARE_NON_COPYABLE (TolvenSession)
 };

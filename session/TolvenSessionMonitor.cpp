@@ -1,0 +1,527 @@
+// The session's monitor on and off: opening for the armed tracks, holding back on outputs the
+// microphone could hear, closing and releasing when idle, sleep and wake, the problem kinds and
+// the larger buffer after dropouts.
+
+#include "session/TolvenSession.h"
+
+#include "app/OneShotTimer.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace quorlin::tolven
+{
+
+//==============================================================================
+void TolvenSession::setArmedLanes (std::vector<ArmedLane> armed)
+{
+    juce::StringArray before, after;
+
+    for (const auto& lane : lanes)
+        before.add (lane.trackName);
+
+    for (const auto& lane : armed)
+        after.add (lane.trackName);
+
+    releaseWhenIdle (!armed.empty());
+
+    std::vector<Lane> next;
+
+    for (auto& lane : armed)
+    {
+        // A track that stays armed keeps what the engine plays for it.
+        std::shared_ptr<MonitorLane> kept;
+
+        for (const auto& old : lanes)
+            if (old.trackName == lane.trackName && old.chain == lane.chain)
+                kept = old.monitorLane;
+
+        next.push_back ({lane.trackName, std::move (lane.chain), std::move (kept)});
+    }
+
+    if (!lanes.empty() && next.empty())
+        lanesDroppedAt = nowMs();
+
+    lanes = std::move (next);
+
+    if (before != after)
+    {
+        // Other tracks: what waited for the interface on behalf of the old ones is over.
+        reopenBlocked = false;
+        stoppedWithArmedTracks = false;
+        checkLater = asleepOrLost = stoppedSaid = false;
+        endReconnectWatch();
+    }
+
+    updateLaneChains();
+    changed();
+}
+
+std::vector<std::shared_ptr<MonitorLane>> TolvenSession::loadedChains() const
+{
+    std::vector<std::shared_ptr<MonitorLane>> chains;
+
+    for (const auto& lane : lanes)
+        if (lane.chain != nullptr)
+            chains.push_back (lane.chain);
+
+    return chains;
+}
+
+bool TolvenSession::allLanesFedByMidi() const
+{
+    const auto chains = loadedChains();
+    return !chains.empty() && std::all_of (chains.begin(), chains.end(),
+                                           [] (const std::shared_ptr<MonitorLane>& c) { return c->isMidiLane(); });
+}
+
+juce::String TolvenSession::armedTrackNames() const
+{
+    juce::StringArray names;
+
+    for (const auto& lane : lanes)
+        names.add (lane.trackName);
+
+    return names.joinIntoString ("\n");
+}
+
+void TolvenSession::dropMonitorLanes()
+{
+    for (auto& lane : lanes)
+        lane.monitorLane = nullptr;
+}
+
+void TolvenSession::applyChainsToEngine (const std::vector<std::shared_ptr<MonitorLane>>& chains)
+{
+    for (auto& lane : lanes)
+        lane.monitorLane = lane.chain;
+
+    // The DAW's returns and the own sends join the set here once the session plans them.
+    if (monitorEngine.lanes() != chains || !monitorEngine.returns().empty() || !monitorEngine.sends().empty())
+        monitorEngine.setChains (chains, {}, {});
+}
+
+void TolvenSession::updateLaneChains()
+{
+    if (stoppedWithArmedTracks)
+        return;
+
+    const auto chains = loadedChains();
+
+    if (openForTracks && monitorEngine.isPlaying())
+    {
+        if (!chains.empty())
+            applyChainsToEngine (chains);
+        else if (!monitorEngine.lanes().empty())
+        {
+            dropMonitorLanes();
+            monitorEngine.setChains ({}, {}, {});
+            ++generation;
+            closeAfterIdle();
+        }
+        return;
+    }
+
+    if (!chains.empty())
+        openForArmedTracks();
+}
+
+//==============================================================================
+juce::String TolvenSession::outputAdvice()
+{
+    if (!chosen.found)
+    {
+        heldBackAs = 0;
+        return {};
+    }
+
+    if (playAnywayOutputs.contains (chosen.output.name))
+        return {};
+
+    if (openForTracks && loadedChains().empty())
+        return {};
+
+    heldBackAs = outputHowlRisk (chosen.output);
+
+    // Nothing reaches a microphone when every lane plays an instrument.
+    if (heldBackAs == 1 && allLanesFedByMidi())
+    {
+        heldBackAs = 0;
+        return {};
+    }
+
+    return outputAdviceText (chosen.output);
+}
+
+juce::String TolvenSession::outputStopReason()
+{
+    if (!chosen.found || chosen.output.kind != 1 || playAnywayOutputs.contains (chosen.output.name))
+        return {};
+
+    if (allLanesFedByMidi() || (openForTracks && loadedChains().empty()))
+        return {};
+
+    const auto& name = chosen.output.name;
+    int port = 0;
+
+    if (theSetup.outputKindOf)
+        port = theSetup.outputKindOf (name);
+    else if (theSetup.listInterfaces)
+    {
+        bool known = false;
+
+        for (const auto& entry : theSetup.listInterfaces())
+            if (entry.name == name && !entry.outputNames.isEmpty())
+            {
+                port = entry.port;
+                known = true;
+            }
+
+        if (!known)
+            return {};
+    }
+    else
+        return {};
+
+    if (port != chosen.output.port)
+    {
+        chosen.output.port = port;
+        chosen.combined.port = port;
+
+        for (auto& entry : interfaces)
+            if (entry.name == name && !entry.outputNames.isEmpty())
+                entry.port = port;
+    }
+
+    if (outputHowlRisk (chosen.output) != 1)
+        return {};
+
+    heldBack = true;
+    heldBackAs = 1;
+    return outputAdviceText (chosen.output);
+}
+
+void TolvenSession::openForArmedTracks()
+{
+    if (opening || reopenBlocked)
+        return;
+
+    if (const auto advice = outputAdvice(); advice.isNotEmpty())
+    {
+        micRefused = false;
+        heldBack = true;
+        reopenBlocked = true;
+        openForTracks = false;
+        lastErrorText = advice;
+        changed();
+        return;
+    }
+
+    heldBack = false;
+    micRefused = false;
+    lastErrorText = {};
+
+    if (!theSetup.microphoneQuestion || allLanesFedByMidi())
+    {
+        openNow();
+        return;
+    }
+
+    opening = true;
+    const auto askedAt = nowMs();
+    theSetup.microphoneQuestion (
+        [this, alive = aliveToken, askedAt] (bool granted)
+        {
+            if (alive->load (std::memory_order_acquire))
+                answerMicrophone (granted, askedAt);
+        });
+}
+
+void TolvenSession::answerMicrophone (bool granted, juce::int64 askedAt)
+{
+    if (const auto took = nowMs() - askedAt; took >= 1000)
+        juce::Logger::writeToLog ("TOLVEN: macOS's microphone question was answered after " +
+                                  juce::String ((double)took / 1000.0, 1) + " s (" +
+                                  (granted ? "allowed" : "not allowed") + "); nothing played until then");
+
+    if (granted)
+    {
+        openNow();
+        return;
+    }
+
+    opening = false;
+    reopenBlocked = true;
+    micRefused = true;
+    lastErrorText = juce::String (juce::CharPointer_UTF8 (
+        "HALVERIN isn't allowed to use the microphone, so nothing plays. Allow it in System Settings "
+        "\xe2\x80\xba Privacy & Security \xe2\x80\xba Microphone, then arm the track again."));
+    changed();
+}
+
+void TolvenSession::openNow()
+{
+    opening = false;
+    const auto chains = loadedChains();
+
+    if (chains.empty() || stoppedWithArmedTracks)
+        return;
+
+    if (monitorEngine.isPlaying())
+        monitorEngine.stop();
+
+    monitorEngine.setChains (chains, {}, {});
+
+    auto copy = values.audio;
+    copy.allInputs = true;
+    copy.outputOnly = allLanesFedByMidi();
+    micRefused = false;
+    lastErrorText = monitorEngine.start (copy);
+
+    if (lastErrorText.isNotEmpty())
+    {
+        reopenBlocked = true;
+        openForTracks = false;
+    }
+    else
+    {
+        openForTracks = true;
+        // The chain model measures the copies and bypasses rows too heavy to play once it is
+        // kept by the session.
+        ++generation;
+        applyChainsToEngine (chains);
+    }
+
+    changed();
+}
+
+//==============================================================================
+void TolvenSession::closeAfterIdle()
+{
+    OneShotTimer::callAfter (theSetup.idleCloseMs,
+                             [this, alive = aliveToken, scheduled = generation]
+                             {
+                                 if (!alive->load (std::memory_order_acquire) || scheduled != generation)
+                                     return;
+
+                                 if (!openForTracks || !monitorEngine.isPlaying() || !monitorEngine.lanes().empty())
+                                     return;
+
+                                 monitorEngine.stop();
+                                 openForTracks = false;
+                                 changed();
+                             });
+}
+
+void TolvenSession::releaseWhenIdle (bool busy)
+{
+    if (busy)
+    {
+        if (releasePending)
+        {
+            releasePending = false;
+            ++releaseGeneration;
+        }
+        return;
+    }
+
+    if (!releasePending && theSetup.idleReleaseMs >= 0)
+        scheduleRelease();
+}
+
+void TolvenSession::scheduleRelease()
+{
+    releasePending = true;
+    OneShotTimer::callAfter (theSetup.idleReleaseMs,
+                             [this, alive = aliveToken, scheduled = releaseGeneration]
+                             {
+                                 if (alive->load (std::memory_order_acquire) && scheduled == releaseGeneration)
+                                     releaseNow();
+                             });
+}
+
+void TolvenSession::releaseNow()
+{
+    releasePending = false;
+
+    if (!lanes.empty())
+        return;
+
+    const bool idle = !monitorEngine.isPlaying() || (openForTracks && monitorEngine.lanes().empty());
+    const bool loading = chainsLoading && chainsLoading();
+
+    if (!idle || loading)
+    {
+        scheduleRelease();
+        return;
+    }
+
+    // The input effects and the own sends close their copies here too once the session
+    // holds them.
+    const int closed = closeUnarmedCopies ? closeUnarmedCopies() : 0;
+
+    if (closed > 0)
+        changed();
+}
+
+//==============================================================================
+void TolvenSession::stopMonitor()
+{
+    endReconnectWatch();
+    ++generation;
+    asleepOrLost = false;
+    stoppedSaid = false;
+    monitorEngine.stop();
+    openForTracks = false;
+    stoppedWithArmedTracks = !lanes.empty();
+    dropMonitorLanes();
+    changed();
+}
+
+void TolvenSession::systemWillSleep()
+{
+    if (!openForTracks || !monitorEngine.isPlaying() || lanes.empty() || heldBack)
+        return;
+
+    const auto& audio = values.audio;
+    juce::Logger::writeToLog ("TOLVEN: the computer goes to sleep: " + audio.interface +
+                              " closed, the armed tracks kept (1.0.1 g1 U7)");
+    ++generation;
+    monitorEngine.stop();
+    openForTracks = false;
+    reopenBlocked = true;
+    dropMonitorLanes();
+
+    retry.start (audio.interface, armedTrackNames(), audio.inputDevice);
+    backUntil = 0;
+    backAt = 0;
+    asleepOrLost = true;
+    changed();
+}
+
+void TolvenSession::systemDidWake()
+{
+    if (!retry.active)
+        return;
+
+    juce::Logger::writeToLog ("TOLVEN: the computer woke: waiting for " + retry.name + " (1.0.1 g1 U7)");
+    wokeAt = nowMs();
+    startReconnectWatch();
+
+    juce::Timer::callAfterDelay (5100,
+                                 [this, alive = aliveToken]
+                                 {
+                                     if (alive->load (std::memory_order_acquire) && retry.active && asleepOrLost)
+                                         reconnectTick();
+                                 });
+}
+
+//==============================================================================
+int TolvenSession::problemKind() const
+{
+    if (lastErrorText.isEmpty())
+        return 0;
+
+    if (stoppedSaid)
+        return 3;
+
+    if (micRefused)
+        return 1;
+
+    if (heldBack)
+        return heldBackAs == 2 ? 6 : 5;
+
+    switch (monitorEngine.getProblemCode())
+    {
+    case 1:
+        return 2;
+    case 2:
+    case 4:
+        return 3;
+    case 3:
+        return 4;
+    default:
+        return 7;
+    }
+}
+
+RateFix TolvenSession::engineProblem() const
+{
+    if (rateFixFailed || lastErrorText.isEmpty() || stoppedSaid || heldBack || micRefused ||
+        monitorEngine.getProblemCode() != 3 || !chosen.found || !chosen.separate)
+        return {};
+
+    return sampleRateFix (chosen.input, chosen.output, 0.0);
+}
+
+void TolvenSession::clearMonitorProblem()
+{
+    if (chosen.found)
+        playAnywayOutputs.addIfNotAlreadyThere (chosen.output.name);
+
+    if (!heldBack)
+        return;
+
+    heldBack = false;
+    heldBackAs = 0;
+    reopenBlocked = false;
+    lastErrorText = {};
+    updateLaneChains();
+    changed();
+}
+
+void TolvenSession::recheckHeldBack()
+{
+    if (!heldBack || monitorEngine.isPlaying() || outputAdvice().isNotEmpty())
+        return;
+
+    heldBack = false;
+    reopenBlocked = false;
+    lastErrorText = {};
+    updateLaneChains();
+}
+
+juce::String TolvenSession::recentStopText() const
+{
+    if (lanes.empty() && lastLostAt > 0 && lanesDroppedAt > 0 && std::abs (lastLostAt - lanesDroppedAt) <= 10000)
+        return lastLostName;
+
+    return {};
+}
+
+int TolvenSession::suggestedBuffer() const
+{
+    if (!chosen.found)
+        return -1;
+
+    const int block = monitorEngine.isPlaying() && monitorEngine.getBlockSize() > 0 ? monitorEngine.getBlockSize()
+                                                                                    : values.audio.buffer;
+
+    for (auto size : bufferSizeChoices (chosen.output, true))
+        if (size > block && size <= 256)
+            return size;
+
+    return 0;
+}
+
+void TolvenSession::raiseBufferAfterDropouts()
+{
+    const int next = suggestedBuffer();
+    const int running = monitorEngine.isPlaying() ? monitorEngine.getBlockSize() : values.audio.buffer;
+
+    if (next <= 0 || next <= running)
+        return;
+
+    juce::Logger::writeToLog ("TOLVEN: the sound dropped out " +
+                              juce::String (monitorEngine.dropoutWatch.countAtRaise) +
+                              " times in 10 s; the buffer goes from " + juce::String (values.audio.buffer) + " to " +
+                              juce::String (next) + " samples, as pressed (1.0.1 a3)");
+    monitorEngine.dropoutWatch.raised = false;
+
+    auto copy = values.audio;
+    copy.buffer = next;
+    applyInterfaceChoice (copy);
+    changed();
+}
+
+} // namespace quorlin::tolven

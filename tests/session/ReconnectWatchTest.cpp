@@ -1,0 +1,196 @@
+#include "tests/session/SessionRig.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+using test::audioLane;
+using test::device;
+
+namespace
+{
+struct ReconnectWatchTest : ::testing::Test
+{
+    test::SessionRig rig;
+
+    // Loses the interface while it plays, through the source's own error report.
+    static void loseWhilePlaying (TolvenSession& session, test::SimulatedAudioSource& source)
+    {
+        source.raiseError ("unplugged");
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return session.reconnectWatch().active; }));
+    }
+};
+} // namespace
+
+TEST_F (ReconnectWatchTest, InterfaceThatGoesAndComesBackOpensAgainASecondAfterItIsSeen)
+{
+    SimulatedDeviceType::Interface babyface;
+    babyface.name = "Babyface";
+    *rig.list = {device ("Babyface")};
+    TolvenSession session (rig.deviceSetup ({babyface}));
+    session.setArmedLanes ({audioLane ("Vocal")});
+    ASSERT_TRUE (session.engine().isPlaying()) << session.lastError();
+    ASSERT_NE (rig.deviceType->lastDevice(), nullptr);
+    ASSERT_TRUE (rig.deviceType->lastDevice()->waitForBlocks (4));
+
+    rig.deviceType->lastDevice()->fail ("unplugged");
+    rig.deviceType->removeInterface ("Babyface");
+    rig.list->clear();
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return session.reconnectWatch().active; }));
+    EXPECT_FALSE (session.engine().isPlaying());
+    EXPECT_FALSE (session.isOpenForTracks());
+    EXPECT_EQ (session.lastError(), "Babyface stopped, so Monitor is off (unplugged).");
+    EXPECT_EQ (session.problemKind(), 3);
+    EXPECT_EQ (session.reconnectWatch().kept, "Vocal");
+    EXPECT_TRUE (session.isReconnectTimerRunning());
+    EXPECT_EQ (session.audioSetup().interface, "Babyface") << "the choice waits for it";
+    EXPECT_TRUE (session.chosenDevices().found) << "the last look-up stands while the watch waits";
+
+    rig.advance (1000);
+    session.reconnectTick();
+    EXPECT_EQ (session.reconnectWatch().nextTime, -1) << "not there: no try planned";
+    EXPECT_TRUE (session.isReconnectTimerRunning()) << "but it goes on looking";
+
+    rig.deviceType->setInterface (babyface);
+    *rig.list = {device ("Babyface")};
+    rig.advance (1000);
+    session.reconnectTick();
+    EXPECT_FALSE (session.engine().isPlaying());
+    rig.advance (999);
+    session.reconnectTick();
+    EXPECT_FALSE (session.engine().isPlaying()) << "the first try comes 1000 ms after it is seen";
+
+    rig.advance (1);
+    session.reconnectTick();
+    EXPECT_TRUE (session.engine().isPlaying()) << session.lastError();
+    EXPECT_TRUE (session.isOpenForTracks());
+    EXPECT_FALSE (session.reconnectWatch().active);
+    EXPECT_FALSE (session.isReconnectTimerRunning());
+    EXPECT_EQ (session.interfaceBack(), "Babyface");
+    EXPECT_EQ (session.problemKind(), 0);
+
+    rig.advance (6000);
+    EXPECT_EQ (session.interfaceBack(), "") << "back only for a few seconds";
+}
+
+TEST_F (ReconnectWatchTest, InterfaceThatCanNotOpenIsTriedThreeTimesMoreThenTheWatchEnds)
+{
+    *rig.list = {device ("Babyface")};
+    TolvenSession session (rig.sourceSetup());
+    session.setArmedLanes ({audioLane ("Vocal")});
+    ASSERT_TRUE (session.engine().isPlaying());
+    loseWhilePlaying (session, *rig.source);
+    rig.source->failStart ("Babyface is busy.", 2);
+
+    rig.advance (10);
+    session.reconnectTick();
+    const auto firstTry = session.reconnectWatch().nextTime;
+    ASSERT_GT (firstTry, 0);
+
+    const int gaps[]{2000, 4000, 8000};
+    auto now = (juce::int64)rig.clock->load();
+    rig.advance ((unsigned)(firstTry - now));
+    session.reconnectTick();
+    EXPECT_EQ (session.reconnectWatch().count, 1);
+    EXPECT_EQ (session.lastError(), "Babyface is busy.");
+    EXPECT_TRUE (session.isReopenBlocked());
+
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE (i);
+        ASSERT_TRUE (session.reconnectWatch().active);
+        EXPECT_EQ (session.reconnectWatch().nextTime, (juce::int64)rig.clock->load() + gaps[i]);
+        rig.advance ((unsigned)gaps[i] - 1);
+        session.reconnectTick();
+        EXPECT_EQ (session.reconnectWatch().count, i + 1) << "not due yet";
+        rig.advance (1);
+        session.reconnectTick();
+    }
+
+    EXPECT_FALSE (session.reconnectWatch().active);
+    EXPECT_FALSE (session.isReconnectTimerRunning());
+    EXPECT_FALSE (session.engine().isPlaying());
+}
+
+TEST_F (ReconnectWatchTest, ChoosingAnotherInterfaceEndsTheWatchAtTheNextTick)
+{
+    *rig.list = {device ("Babyface"), device ("Scarlett")};
+    TolvenSession session (rig.sourceSetup());
+    session.chooseInterface ("Babyface", "Babyface");
+    session.setArmedLanes ({audioLane ("Vocal")});
+    ASSERT_TRUE (session.engine().isPlaying());
+    loseWhilePlaying (session, *rig.source);
+    rig.source->failStart ("Scarlett is busy.", 2);
+
+    session.chooseInterface ("Scarlett", "Scarlett");
+    EXPECT_TRUE (session.reconnectWatch().active);
+    session.reconnectTick();
+    EXPECT_FALSE (session.reconnectWatch().active);
+    EXPECT_FALSE (session.isReconnectTimerRunning());
+}
+
+TEST_F (ReconnectWatchTest, InterfaceThatFailsRightAfterComingBackGoesOnWithTheTriesItHasLeft)
+{
+    *rig.list = {device ("Babyface")};
+    TolvenSession session (rig.sourceSetup());
+    session.setArmedLanes ({audioLane ("Vocal")});
+    loseWhilePlaying (session, *rig.source);
+
+    rig.advance (10);
+    session.reconnectTick();
+    rig.advance (1000);
+    session.reconnectTick();
+    ASSERT_TRUE (session.engine().isPlaying());
+    ASSERT_EQ (session.interfaceBack(), "Babyface");
+
+    rig.advance (3000);
+    loseWhilePlaying (session, *rig.source);
+    EXPECT_EQ (session.reconnectWatch().count, 1) << "the same watch goes on";
+    EXPECT_EQ (session.reconnectWatch().nextTime, (juce::int64)rig.clock->load() + 2000);
+
+    // Long after it came back, a loss starts afresh.
+    rig.advance (2000);
+    session.reconnectTick();
+    ASSERT_TRUE (session.engine().isPlaying());
+    rig.advance (20000);
+    loseWhilePlaying (session, *rig.source);
+    EXPECT_EQ (session.reconnectWatch().count, 0);
+}
+
+TEST_F (ReconnectWatchTest, DroppedTracksRightAfterALossNameTheLostInterface)
+{
+    *rig.list = {device ("Babyface")};
+    TolvenSession session (rig.sourceSetup());
+    session.setArmedLanes ({audioLane ("Vocal")});
+    loseWhilePlaying (session, *rig.source);
+    EXPECT_EQ (session.recentStopText(), "") << "tracks are still armed";
+
+    rig.advance (10000);
+    session.setArmedLanes ({});
+    EXPECT_EQ (session.recentStopText(), "Babyface");
+    EXPECT_FALSE (session.reconnectWatch().active) << "a change of the armed tracks ends the watch";
+
+    session.setArmedLanes ({audioLane ("Vocal")});
+    rig.advance (10001);
+    session.setArmedLanes ({});
+    EXPECT_EQ (session.recentStopText(), "") << "too far apart";
+}
+
+TEST_F (ReconnectWatchTest, WatchRunsOnItsOwnTimerUntilTheInterfaceIsBack)
+{
+    *rig.list = {device ("Babyface")};
+    auto s = rig.sourceSetup();
+    s.clockMs = nullptr; // the system's clock, so the watch's own timer decides
+    TolvenSession session (std::move (s));
+    session.setArmedLanes ({audioLane ("Vocal")});
+    ASSERT_TRUE (session.engine().isPlaying());
+    rig.list->clear();
+    loseWhilePlaying (session, *rig.source);
+
+    test::runMessageLoopFor (1200);
+    EXPECT_FALSE (session.engine().isPlaying());
+
+    *rig.list = {device ("Babyface")};
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return session.engine().isPlaying(); }, 10000));
+    EXPECT_FALSE (session.reconnectWatch().active);
+    EXPECT_EQ (session.interfaceBack(), "Babyface");
+}
