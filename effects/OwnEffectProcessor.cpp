@@ -5,8 +5,12 @@
 #include "effects/OwnEffectSettingsFormat.h"
 #include "effects/OwnEffectWords.h"
 #include "effects/OwnEq.h"
+#include "effects/OwnFilter.h"
+#include "effects/OwnGate.h"
+#include "effects/OwnLimiter.h"
 #include "effects/OwnReverb.h"
 #include "effects/OwnSaturator.h"
+#include "effects/OwnUtility.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +53,14 @@ std::unique_ptr<OwnEffectProcessor::Effect> makeEffectHolder (int kind)
     case OwnEffectKind::saturator:
         return std::make_unique<OwnEffectProcessor::Holder<OwnSaturator, SaturatorBlock>> (
             &LiveDeviceStandIn::saturator);
+    case OwnEffectKind::utility:
+        return std::make_unique<OwnEffectProcessor::Holder<OwnUtility, UtilityBlock>> (&LiveDeviceStandIn::utility);
+    case OwnEffectKind::limiter:
+        return std::make_unique<OwnEffectProcessor::Holder<OwnLimiter, LimiterBlock>> (&LiveDeviceStandIn::limiter);
+    case OwnEffectKind::gate:
+        return std::make_unique<OwnEffectProcessor::Holder<OwnGate, GateBlock>> (&LiveDeviceStandIn::gate);
+    case OwnEffectKind::filter:
+        return std::make_unique<OwnEffectProcessor::Holder<OwnFilter, FilterBlock>> (&LiveDeviceStandIn::filter);
     default:
         break;
     }
@@ -58,7 +70,8 @@ std::unique_ptr<OwnEffectProcessor::Effect> makeEffectHolder (int kind)
 bool OwnEffectProcessor::kindHasSound (OwnEffectKind k) noexcept
 {
     return k == OwnEffectKind::reverb || k == OwnEffectKind::delay || k == OwnEffectKind::compressor ||
-           k == OwnEffectKind::eq || k == OwnEffectKind::saturator;
+           k == OwnEffectKind::eq || k == OwnEffectKind::saturator || k == OwnEffectKind::utility ||
+           k == OwnEffectKind::limiter || k == OwnEffectKind::gate || k == OwnEffectKind::filter;
 }
 
 OwnEffectProcessor::OwnEffectProcessor (const LiveDeviceStandIn& s)

@@ -3,77 +3,21 @@
 #include "effects/OwnEq.h"
 #include "effects/OwnReverb.h"
 #include "effects/OwnSaturator.h"
+#include "tests/support/AudioThreadAllocations.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <new>
+#include <optional>
 
-// Counts the allocations of the test thread while a test asks for it. Every plain form of new and
-// delete is replaced, so that all of them meet in malloc and free.
+// Counts the allocations of the test thread while a test asks for it, with the shared counter that
+// every audio test uses.
 namespace
 {
-thread_local bool countingAllocations = false;
-thread_local int allocationsSeen = 0;
-
-void* allocate (std::size_t size)
-{
-    if (countingAllocations)
-        ++allocationsSeen;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
+using quorlin::tolven::test::AudioThreadAllocations;
+std::optional<AudioThreadAllocations::Scope> countingScope;
 } // namespace
-
-void* operator new (std::size_t size)
-{
-    return allocate (size);
-}
-void* operator new[] (std::size_t size)
-{
-    return allocate (size);
-}
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return allocate (size);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return nullptr;
-    }
-}
-void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new (size, tag);
-}
-void operator delete (void* p, const std::nothrow_t&) noexcept
-{
-    std::free (p);
-}
-void operator delete[] (void* p, const std::nothrow_t&) noexcept
-{
-    std::free (p);
-}
-void operator delete (void* p) noexcept
-{
-    std::free (p);
-}
-void operator delete[] (void* p) noexcept
-{
-    std::free (p);
-}
-void operator delete (void* p, std::size_t) noexcept
-{
-    std::free (p);
-}
-void operator delete[] (void* p, std::size_t) noexcept
-{
-    std::free (p);
-}
 
 using namespace quorlin::tolven;
 
@@ -237,12 +181,12 @@ TEST (OwnEffectProcessor, BlocksAllocateNothingInAnyState)
     auto stereo = signal (2, 256), mono = signal (1, 256), wide = signal (3, 256);
     juce::MidiBuffer midi;
 
-    countingAllocations = true;
-    allocationsSeen = 0;
+    countingScope.emplace();
+    AudioThreadAllocations::reset();
     int* volatile probe = new int (3); // the counter itself must see allocations
     delete probe;
-    ASSERT_EQ (allocationsSeen, 1);
-    allocationsSeen = 0;
+    ASSERT_EQ (AudioThreadAllocations::allocations(), 1);
+    AudioThreadAllocations::reset();
     for (int i = 0; i < 600; ++i)
     {
         if (i == 100)
@@ -253,8 +197,8 @@ TEST (OwnEffectProcessor, BlocksAllocateNothingInAnyState)
             p.active = false;
         p.processBlock (i % 3 == 0 ? mono : (i % 3 == 1 ? stereo : wide), midi);
     }
-    countingAllocations = false;
-    EXPECT_EQ (allocationsSeen, 0);
+    countingScope.reset();
+    EXPECT_EQ (AudioThreadAllocations::allocations(), 0);
     EXPECT_TRUE (p.isResting()) << "the run went through every state";
 }
 
@@ -359,7 +303,10 @@ TEST (OwnEffectProcessor, NamesSayWhatPlays)
     EXPECT_EQ (OwnEffectProcessor (reverb).getName(), "HALVERIN's Reverb");
     LiveDeviceStandIn gate;
     gate.kind = OwnEffectKind::gate;
-    EXPECT_EQ (OwnEffectProcessor (gate).getName(), "HALVERIN's Gate (not built yet: plays dry)");
+    EXPECT_EQ (OwnEffectProcessor (gate).getName(), "HALVERIN's Gate");
+    LiveDeviceStandIn multiband;
+    multiband.kind = OwnEffectKind::multiband;
+    EXPECT_EQ (OwnEffectProcessor (multiband).getName(), "HALVERIN's Multiband Dynamics (not built yet: plays dry)");
 
     LiveDeviceStandIn nothing;
     OwnEffectProcessor empty (nothing);
@@ -468,11 +415,11 @@ void expectProcessorPlaysKernel (const LiveDeviceStandIn& s, const Block& block)
         const auto in = b;
         std::vector<float> left (in.getReadPointer (0), in.getReadPointer (0) + 256);
         std::vector<float> right (in.getReadPointer (1), in.getReadPointer (1) + 256);
-        countingAllocations = true;
-        allocationsSeen = 0;
+        countingScope.emplace();
+        AudioThreadAllocations::reset();
         play (p, b);
-        countingAllocations = false;
-        EXPECT_EQ (allocationsSeen, 0) << p.getName();
+        countingScope.reset();
+        EXPECT_EQ (AudioThreadAllocations::allocations(), 0) << p.getName();
         reference.process (left.data(), right.data(), 256);
         for (int k = 0; k < 256; ++k)
         {
@@ -484,11 +431,11 @@ void expectProcessorPlaysKernel (const LiveDeviceStandIn& s, const Block& block)
     EXPECT_TRUE (changed) << p.getName() << " changes the sound";
 
     // A reset at the prepared rate takes no new memory either (the reverb prepares itself again).
-    countingAllocations = true;
-    allocationsSeen = 0;
+    countingScope.emplace();
+    AudioThreadAllocations::reset();
     p.reset();
-    countingAllocations = false;
-    EXPECT_EQ (allocationsSeen, 0) << p.getName();
+    countingScope.reset();
+    EXPECT_EQ (AudioThreadAllocations::allocations(), 0) << p.getName();
 }
 } // namespace
 
