@@ -143,6 +143,8 @@ void OwnGate::process (float* left, float* right, int numSamples) noexcept
         if (plainRms)
         {
             meanSquare += ((L * L + R * R) * 0.5f - meanSquare) * detectorCoef;
+            if (!isFiniteFloat (meanSquare)) // a huge input overflows the square: start again
+                meanSquare = 0.0f;
             level = std::sqrt (std::max (meanSquare, 0.0f));
         }
         else

@@ -220,6 +220,17 @@ TEST (OwnGateKernel, DefaultDetectorSideChainAndSafety)
     EXPECT_EQ (rig.gate.detectedLevel(), 0.0f);
 }
 
+TEST (OwnGateKernel, AnOverflowingDetectorStartsAgainInsteadOfSticking)
+{
+    for (const GateBlock& s : {peakGate(), GateBlock{}})
+    {
+        GateRig rig (s);
+        rig.play (3e38f, 64);
+        rig.play (0.5f, 48000);
+        EXPECT_NEAR (rig.gate.detectedLevel(), 0.5f * (s.field48 > 0.0f ? s.field48 : 1.37f), 1e-3f);
+    }
+}
+
 TEST (OwnGateGraph, CurveThresholdAndClose)
 {
     GateBlock s;

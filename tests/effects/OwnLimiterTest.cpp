@@ -40,21 +40,27 @@ struct LimiterRig
     OwnLimiter limiter;
 };
 
-// Samples until the gain factor has come back to 1 after one sample that pulled it to 0.5.
-int releaseSamples (const LimiterBlock& block)
+// Samples until the gain factor of a prepared limiter has come back to 1 after one sample that pulled
+// it to 0.5.
+int releaseSamplesOf (OwnLimiter& limiter, float ceilingDb)
 {
-    LimiterRig rig (block);
-    float l = 2.0f * dbToGain (limitOr (block.ceiling, -60.0f, 0.0f, 0.0f)), r = l;
-    rig.limiter.process (&l, &r, 1);
-    EXPECT_NEAR (rig.limiter.reductionFactor(), 0.5f, 1e-4f);
+    float l = 2.0f * dbToGain (limitOr (ceilingDb, -60.0f, 0.0f, 0.0f)), r = l;
+    limiter.process (&l, &r, 1);
+    EXPECT_NEAR (limiter.reductionFactor(), 0.5f, 1e-4f);
     for (int n = 1; n < 48000 * 60; ++n)
     {
         l = r = 0.0f;
-        rig.limiter.process (&l, &r, 1);
-        if (rig.limiter.reductionFactor() == 1.0f)
+        limiter.process (&l, &r, 1);
+        if (limiter.reductionFactor() == 1.0f)
             return n;
     }
     return -1;
+}
+
+int releaseSamples (const LimiterBlock& block)
+{
+    LimiterRig rig (block);
+    return releaseSamplesOf (rig.limiter, block.ceiling);
 }
 } // namespace
 
@@ -104,6 +110,18 @@ TEST (OwnLimiterKernel, ReleaseTimesTable)
         s.release = c.release;
         EXPECT_NEAR (releaseSamples (s), c.expected, c.expected * 0.01 + 2.0) << c.what;
     }
+}
+
+TEST (OwnLimiterKernel, PreparedAgainAtAnotherRateKeepsItsTimes)
+{
+    LimiterBlock s;
+    s.release = 10.0f;
+    LimiterRig rig (s);
+    const int at48 = releaseSamplesOf (rig.limiter, s.ceiling);
+    rig.limiter.prepare (96000.0);
+    EXPECT_NEAR (releaseSamplesOf (rig.limiter, s.ceiling), 2 * at48, 2);
+    rig.limiter.prepare (0.0);
+    EXPECT_EQ (releaseSamplesOf (rig.limiter, s.ceiling), at48) << "a rate of 0 plays as 48 kHz";
 }
 
 TEST (OwnLimiterKernel, ReleaseHoldAutoAndRate)
