@@ -10,7 +10,7 @@ namespace quorlin::tolven
 {
 namespace
 {
-    constexpr int controlPiece = 8;
+    constexpr int controlStride = 8;
 
     struct Damping
     {
@@ -95,7 +95,7 @@ namespace
 void OwnFilter::prepare (double rate) noexcept
 {
     sampleRate = effectRate (rate);
-    smoothing = 1.0 - std::exp (-double (controlPiece) / (0.02 * sampleRate));
+    smoothing = 1.0 - std::exp (-double (controlStride) / (0.02 * sampleRate));
     inbox.take (settings);
     reset();
     inbox.forgetTaken();
@@ -185,9 +185,9 @@ void OwnFilter::process (float* left, float* right, int numSamples) noexcept
     driveStep = (driveTarget - driveNow) / n;
 
     float* const channel[2] = {left, right};
-    for (int start = 0; start < numSamples; start += controlPiece)
+    for (int start = 0; start < numSamples; start += controlStride)
     {
-        const int len = std::min (controlPiece, numSamples - start);
+        const int len = std::min (controlStride, numSamples - start);
 
         cutoffOctaves += (base - cutoffOctaves) * smoothing;
         smoothedResonance += (resonanceTarget - smoothedResonance) * smoothing;
