@@ -4,12 +4,16 @@
 #include "effects/OwnDeEsser.h"
 #include "effects/OwnDelay.h"
 #include "effects/OwnEq.h"
+#include "effects/OwnFilter.h"
+#include "effects/OwnGate.h"
+#include "effects/OwnLimiter.h"
 #include "effects/OwnModulation.h"
 #include "effects/OwnMultiband.h"
 #include "effects/OwnReverb.h"
 #include "effects/OwnSaturator.h"
 #include "effects/OwnTransientShaper.h"
 #include "effects/OwnTremolo.h"
+#include "effects/OwnUtility.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
@@ -562,6 +566,65 @@ void juceMultiband (benchmark::State& state)
     JuceMultiband multiband;
     runJuceCounterpart (state, multiband);
 }
+
+// The utility with every stage at work: width, bass mono, DC filter and balance.
+void ownUtility (benchmark::State& state)
+{
+    runOwnEffect<quorlin::tolven::OwnUtility> (state,
+                                               [] (auto& utility)
+                                               {
+                                                   quorlin::tolven::UtilityBlock s;
+                                                   s.width = 1.5f;
+                                                   s.bassmono = true;
+                                                   s.dc = true;
+                                                   s.balance = 0.2f;
+                                                   utility.applySettings (s);
+                                               });
+}
+
+// The limiter pushed 12 dB into its ceiling, with the low cut, soft clip and automatic release.
+void ownLimiter (benchmark::State& state)
+{
+    runOwnEffect<quorlin::tolven::OwnLimiter> (state,
+                                               [] (auto& limiter)
+                                               {
+                                                   quorlin::tolven::LimiterBlock s;
+                                                   s.gain = 12.0f;
+                                                   s.auto_ = true;
+                                                   s.softClip = 1.0f;
+                                                   s.lowCut = 30.0f;
+                                                   limiter.applySettings (s);
+                                               });
+}
+
+// The gate with the side-chain band-pass and a peak blend, so the whole detector runs.
+void ownGate (benchmark::State& state)
+{
+    runOwnEffect<quorlin::tolven::OwnGate> (state,
+                                            [] (auto& gate)
+                                            {
+                                                quorlin::tolven::GateBlock s;
+                                                s.sidechainHz = 1000.0f;
+                                                s.rmsShare = 0.5f;
+                                                gate.applySettings (s);
+                                            });
+}
+
+// The filter at 24 dB with resonance, drive, the LFO and the envelope all moving the cutoff.
+void ownFilter (benchmark::State& state)
+{
+    runOwnEffect<quorlin::tolven::OwnFilter> (state,
+                                              [] (auto& filter)
+                                              {
+                                                  quorlin::tolven::FilterBlock s;
+                                                  s.slope = true;
+                                                  s.resonance = 0.5f;
+                                                  s.drive = 6.0f;
+                                                  s.lfo = 0.5f;
+                                                  s.env = 0.5f;
+                                                  filter.applySettings (s);
+                                              });
+}
 } // namespace
 
 BENCHMARK (ownModulation)->Arg (32)->Arg (256);
@@ -591,3 +654,7 @@ BENCHMARK (ownTransientShaper)->Arg (32)->Arg (256);
 BENCHMARK (juceBallistics)->Arg (32)->Arg (256);
 BENCHMARK (ownMultiband)->Arg (32)->Arg (256);
 BENCHMARK (juceMultiband)->Arg (32)->Arg (256);
+BENCHMARK (ownUtility)->Arg (32)->Arg (256);
+BENCHMARK (ownLimiter)->Arg (32)->Arg (256);
+BENCHMARK (ownGate)->Arg (32)->Arg (256);
+BENCHMARK (ownFilter)->Arg (32)->Arg (256);

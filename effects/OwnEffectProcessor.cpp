@@ -7,36 +7,22 @@
 #include "effects/OwnEffectSettingsFormat.h"
 #include "effects/OwnEffectWords.h"
 #include "effects/OwnEq.h"
+#include "effects/OwnFilter.h"
+#include "effects/OwnGate.h"
+#include "effects/OwnLimiter.h"
 #include "effects/OwnModulation.h"
 #include "effects/OwnMultiband.h"
 #include "effects/OwnReverb.h"
 #include "effects/OwnSaturator.h"
 #include "effects/OwnTransientShaper.h"
 #include "effects/OwnTremolo.h"
+#include "effects/OwnUtility.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace quorlin::tolven
 {
-namespace
-{
-    // Stands in for a kind whose sound is not built yet: its input passes unchanged.
-    struct PassThroughEffect final : OwnEffectProcessor::Effect
-    {
-        void prepare (double) override {}
-        void reset() override {}
-        void process (float*, float*, int) override {}
-        void applySettings (const LiveDeviceStandIn&) override {}
-    };
-
-    bool anyPartWithoutSound (const std::vector<OwnEffectKind>& parts)
-    {
-        return std::any_of (parts.begin(), parts.end(),
-                            [] (OwnEffectKind k) { return !OwnEffectProcessor::kindHasSound (k); });
-    }
-} // namespace
-
 std::unique_ptr<OwnEffectProcessor::Effect> makeEffectHolder (int kind)
 {
     if (kind < firstOwnEffectKind || kind > lastOwnEffectKind)
@@ -71,18 +57,24 @@ std::unique_ptr<OwnEffectProcessor::Effect> makeEffectHolder (int kind)
     case OwnEffectKind::multiband:
         return std::make_unique<OwnEffectProcessor::Holder<OwnMultiband, MultibandBlock>> (
             &LiveDeviceStandIn::multiband);
+    case OwnEffectKind::utility:
+        return std::make_unique<OwnEffectProcessor::Holder<OwnUtility, UtilityBlock>> (&LiveDeviceStandIn::utility);
+    case OwnEffectKind::limiter:
+        return std::make_unique<OwnEffectProcessor::Holder<OwnLimiter, LimiterBlock>> (&LiveDeviceStandIn::limiter);
+    case OwnEffectKind::gate:
+        return std::make_unique<OwnEffectProcessor::Holder<OwnGate, GateBlock>> (&LiveDeviceStandIn::gate);
+    case OwnEffectKind::filter:
+        return std::make_unique<OwnEffectProcessor::Holder<OwnFilter, FilterBlock>> (&LiveDeviceStandIn::filter);
     default:
         break;
     }
-    return std::make_unique<PassThroughEffect>();
+    return nullptr;
 }
 
 bool OwnEffectProcessor::kindHasSound (OwnEffectKind k) noexcept
 {
-    return k == OwnEffectKind::reverb || k == OwnEffectKind::delay || k == OwnEffectKind::compressor ||
-           k == OwnEffectKind::eq || k == OwnEffectKind::saturator || k == OwnEffectKind::modulation ||
-           k == OwnEffectKind::deEsser || k == OwnEffectKind::tremolo || k == OwnEffectKind::bitcrusher ||
-           k == OwnEffectKind::transient || k == OwnEffectKind::multiband;
+    const auto number = numberOf (k);
+    return number >= firstOwnEffectKind && number <= lastOwnEffectKind;
 }
 
 OwnEffectProcessor::OwnEffectProcessor (const LiveDeviceStandIn& s)
@@ -113,10 +105,7 @@ OwnEffectProcessor::~OwnEffectProcessor() = default;
 
 juce::String OwnEffectProcessor::nameOf (const LiveDeviceStandIn& s) const
 {
-    auto shown = standInKindName (s);
-    if (!effects.empty() && anyPartWithoutSound (parts))
-        shown << " (not built yet: plays dry)";
-    return shown;
+    return standInKindName (s);
 }
 
 bool OwnEffectProcessor::applySettings (const LiveDeviceStandIn& s)

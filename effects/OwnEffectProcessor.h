@@ -57,7 +57,7 @@ public:
     /** Message thread: the settings applied last (the processor's state). */
     const LiveDeviceStandIn& currentSettings() const noexcept { return settings; }
 
-    /** Whether a kind's sound is built; a part without it passes its input unchanged. */
+    /** Whether a kind is one of the own effects that play (2 .. 16). */
     static bool kindHasSound (OwnEffectKind kind) noexcept;
 
     /** Audio thread (or while no block runs): switched off, emptied, and no longer running the effect. */
@@ -112,7 +112,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE (OwnEffectProcessor)
 };
 
-/** The effect object for a kind 2 .. 16, tied to its block of the settings; null for other kinds.
-    Kinds whose sound is not built yet get an effect that passes its input unchanged. */
+/** The effect object for a kind 2 .. 16, tied to its block of the settings; null for other kinds. */
 std::unique_ptr<OwnEffectProcessor::Effect> makeEffectHolder (int kind);
 } // namespace quorlin::tolven

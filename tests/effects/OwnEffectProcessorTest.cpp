@@ -1,8 +1,12 @@
 #include "effects/OwnEffectProcessor.h"
 #include "effects/OwnCompressor.h"
 #include "effects/OwnEq.h"
+#include "effects/OwnFilter.h"
+#include "effects/OwnGate.h"
+#include "effects/OwnLimiter.h"
 #include "effects/OwnReverb.h"
 #include "effects/OwnSaturator.h"
+#include "effects/OwnUtility.h"
 #include "tests/support/AudioThreadAllocations.h"
 
 #include <gtest/gtest.h>
@@ -299,7 +303,10 @@ TEST (OwnEffectProcessor, NamesSayWhatPlays)
     EXPECT_EQ (OwnEffectProcessor (reverb).getName(), "HALVERIN's Reverb");
     LiveDeviceStandIn gate;
     gate.kind = OwnEffectKind::gate;
-    EXPECT_EQ (OwnEffectProcessor (gate).getName(), "HALVERIN's Gate (not built yet: plays dry)");
+    EXPECT_EQ (OwnEffectProcessor (gate).getName(), "HALVERIN's Gate");
+    LiveDeviceStandIn multiband;
+    multiband.kind = OwnEffectKind::multiband;
+    EXPECT_EQ (OwnEffectProcessor (multiband).getName(), "HALVERIN's Multiband Dynamics");
 
     LiveDeviceStandIn nothing;
     OwnEffectProcessor empty (nothing);
@@ -452,4 +459,29 @@ TEST (OwnEffectProcessor, PlaysTheEqSaturatorAndReverbKernelsOnTheirBlocks)
     reverb.reverb.predelay = 0.0f;
     reverb.reverb.mix = 0.6f;
     expectProcessorPlaysKernel<OwnReverb> (reverb, reverb.reverb);
+}
+
+TEST (OwnEffectProcessor, PlaysTheUtilityLimiterGateAndFilterKernelsOnTheirBlocks)
+{
+    LiveDeviceStandIn utility;
+    utility.kind = OwnEffectKind::utility;
+    utility.utility.gain = 6.0f;
+    utility.utility.width = 2.0f;
+    expectProcessorPlaysKernel<OwnUtility> (utility, utility.utility);
+
+    LiveDeviceStandIn limiter;
+    limiter.kind = OwnEffectKind::limiter;
+    limiter.limiter.gain = 24.0f;
+    expectProcessorPlaysKernel<OwnLimiter> (limiter, limiter.limiter);
+
+    LiveDeviceStandIn gate;
+    gate.kind = OwnEffectKind::gate;
+    gate.gate.threshold = 0.0f;
+    expectProcessorPlaysKernel<OwnGate> (gate, gate.gate);
+
+    LiveDeviceStandIn filter;
+    filter.kind = OwnEffectKind::filter;
+    filter.filter.hz = 500.0f;
+    filter.filter.resonance = 0.6f;
+    expectProcessorPlaysKernel<OwnFilter> (filter, filter.filter);
 }
