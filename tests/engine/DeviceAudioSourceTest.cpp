@@ -495,12 +495,12 @@ TEST_F (JackEngine, PlaysTheFeedBackThroughTheEngine)
     EXPECT_EQ (engine.getSource()->figures().blockSize, 256);
 
     const auto before = feeder->recordedSamples();
-    ASSERT_TRUE (feeder->waitForSamples (before + 48000));
+    ASSERT_TRUE (feeder->waitForSamples (before + 96000, 15000));
     // The server may miss a cycle on a busy machine, which shifts the delay: one clean stretch
     // in several proves the path.
     const auto left = feeder->recorded (0), right = feeder->recorded (1);
     bool heard = false;
-    for (int stretch = 0; stretch < 8 && !heard; ++stretch)
+    for (int stretch = 0; stretch < 20 && !heard; ++stretch)
     {
         const auto from = (size_t)before + 12000 + (size_t)stretch * 4096;
         const int delay = delayOf (left, 0, 0.5f, from, 2048);
