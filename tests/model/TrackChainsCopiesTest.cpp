@@ -234,6 +234,15 @@ TEST_F (TrackChainsCopiesTest, OwnEffectRecordsPlayTheirSettingsOrTheirWordsFres
     EXPECT_EQ (fromState.kind, kindDawDevice);
     EXPECT_FALSE (fromState.reverbOrDelay);
 
+    // The state kept when the row goes reopens at the same settings.
+    juce::MemoryBlock keptState;
+    fromState.slot->getProcessor().getStateInformation (keptState);
+    const auto reopened = chains->openCopy (ownRecord ("compressor", keptState.toString()));
+    ASSERT_NE (reopened.ownEffect, nullptr);
+    EXPECT_FLOAT_EQ (
+        dynamic_cast<OwnEffectProcessor&> (reopened.ownEffect->getProcessor()).currentSettings().compressor.ratio,
+        8.0f);
+
     const auto fresh = chains->openCopy (ownRecord ("reverb", ""));
     ASSERT_NE (fresh.slot, nullptr);
     EXPECT_TRUE (fresh.settingsKeptHere);
