@@ -1,5 +1,8 @@
 #include "model/ChainKeys.h"
 
+#include "hosting/ClapPluginKey.h"
+#include "model/PluginIdentity.h"
+
 #include <cmath>
 
 namespace quorlin::tolven
@@ -105,6 +108,23 @@ juce::String chainRowKey (const TrackChain& chain, int deviceIndex)
     // Nothing is escaped: the key is only ever compared whole.
     return trackChainKey (chain) + "|" + device.rackPath.joinIntoString ("/") + "|" + device.kindTag + ":" +
            device.name + "#" + juce::String (earlier);
+}
+
+juce::String pluginKeyOf (const ChainDevice& device)
+{
+    if (device.kind == kindAudioUnit)
+    {
+        const auto key = audioUnitKey (device);
+        return key.isNotEmpty() ? "AU:" + key : juce::String();
+    }
+
+    if (device.kind == kindClap)
+        return clapPluginKey (device.clapId.isNotEmpty() ? device.clapId : device.name);
+
+    if (device.classId.has_value())
+        return classIdToHex (*device.classId).toLowerCase();
+
+    return {};
 }
 
 juce::String dawDeviceWords (const ChainDevice& device)

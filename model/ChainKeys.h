@@ -26,6 +26,11 @@ juce::String trackChainKey (const TrackChain& chain);
     it share all three. Empty when i is outside the chain. */
 juce::String chainRowKey (const TrackChain& chain, int deviceIndex);
 
+/** The text that names the device's plug-in for the crash memory and guard: "AU:" + its
+    Audio Unit key, the CLAP key of its id (or name), or its VST3 class id in lower-case hex;
+    empty when it has none. */
+juce::String pluginKeyOf (const ChainDevice& device);
+
 /** The DAW's own words for one of its devices ("REAPER plug-in", ...); empty for Live's
     devices and for every device that is not one of a DAW's own. */
 juce::String dawDeviceWords (const ChainDevice& device);

@@ -145,7 +145,12 @@ bool ChainDevice::isCopyablePlugin() const
 {
     const bool loadableKind = kind == kindVst3 || kind == kindClap || (kind == kindAudioUnit && canHostAudioUnits());
     const bool copiedRole = role == roleNone || role == roleInstrument;
-    return loadableKind && copiedRole && ! isMakersPlugIn (name);
+    return loadableKind && copiedRole && !isMakersPlugIn (name);
+}
+
+bool ChainDevice::sameSavedStates (const ChainDevice& other) const
+{
+    return processorState == other.processorState && controllerState == other.controllerState;
 }
 
 } // namespace quorlin::tolven

@@ -108,6 +108,12 @@ struct ChainDevice
         they can be hosted), not a MIDI effect before the instrument nor inside the instrument's
         rack, and not one of the maker's own plug-ins. */
     bool isCopyablePlugin() const;
+
+    /** What the load sequence asks of each device: the same plug-ins as isCopyablePlugin. */
+    bool isOpenablePlugIn() const { return isCopyablePlugin(); }
+
+    /** Both saved states, processor and controller, are byte for byte the other's. */
+    bool sameSavedStates (const ChainDevice& other) const;
 };
 
 /** One send of a track as the project or link tells it. */

@@ -1,9 +1,37 @@
 #include "model/ChainRow.h"
 
+#include "effects/OwnEffectProcessor.h"
+#include "effects/OwnEffectWords.h"
 #include "engine/MonitorSlot.h"
+#include "model/DeviceLabel.h"
+#include "model/RowWords.h"
+
+#include <cmath>
 
 namespace quorlin::tolven
 {
+namespace
+{
+    const juce::String switchedOffSentence ("It is switched off in");
+
+    juce::String joinedNote (const juce::String& note, const juce::String& text)
+    {
+        return (note + " " + text).trim();
+    }
+
+    bool isReverbOrDelay (const LiveDeviceStandIn& settings)
+    {
+        const auto kind = effectiveKind (settings);
+        return kind == OwnEffectKind::reverb || kind == OwnEffectKind::delay;
+    }
+
+    // What a DAW says when it gives no settings of a plug-in.
+    juce::String missingSettingsReason (const ChainDevice& device, const juce::String& dawName)
+    {
+        return device.settingsMissingReason.isNotEmpty() ? device.settingsMissingReason
+                                                         : dawName + " doesn't hand over plug-in settings";
+    }
+} // namespace
 
 bool ChainRow::isBypassed() const noexcept
 {
@@ -17,6 +45,173 @@ void ChainRow::applyBypass() const noexcept
 {
     if (slot != nullptr)
         slot->setOff (isBypassed());
+}
+
+void ChainRow::startNote (const TrackChain& chain, int deviceIndex, const juce::String& dawName)
+{
+    if (deviceIndex < 0 || deviceIndex >= (int)chain.devices.size())
+        return;
+
+    const auto& device = chain.devices[(size_t)deviceIndex];
+    const auto daw = dawName.isNotEmpty() ? dawName : juce::String ("your DAW");
+
+    rackDepth = device.rackDepth;
+    switchedOff = loadWords.off;
+    startNoteText = {};
+
+    if (slot == nullptr)
+        return;
+
+    if (device.isOn.has_value() && !*device.isOn)
+    {
+        switchedOff = true;
+        startNoteText = device.kindTag == "TolvenOwnEffect"
+                            ? juce::String ("It was off when the preset was saved, so it starts bypassed.")
+                            : "It is switched off in " + daw + ", so it starts bypassed.";
+    }
+
+    if (device.bypassedInDaw.value_or (false))
+    {
+        switchedOff = true;
+        startNoteText = "It is bypassed in " + daw + ", so it starts bypassed.";
+    }
+
+    if (device.wetShare.has_value())
+    {
+        const auto share = *device.wetShare;
+        slot->setWet (juce::jlimit (0.0f, 1.0f, (float)share));
+        // Halves go to the even number, as the default rounding mode does.
+        const auto percent = (juce::int64)std::nearbyint (share * 100.0);
+        startNoteText =
+            joinedNote (startNoteText, "It plays " + juce::String (percent) + " % wet in " + daw + ", and here too.");
+    }
+
+    if (device.settingsMissing && ownEffect == nullptr)
+        startNoteText = joinedNote (startNoteText, missingSettingsReason (device, daw) +
+                                                       ", so it plays at its own defaults. Set it by hand.");
+
+    if (isInMultiChainRack (chain, deviceIndex))
+    {
+        switchedOff = true;
+        startNoteText =
+            "It sits in a rack with more than one chain. Live plays those chains side by side, and HALVERIN "
+            "plays every plug-in one after the other, so it starts bypassed.";
+    }
+}
+
+void ChainRow::switchNote (bool on, const juce::String& dawName)
+{
+    auto sentences = juce::StringArray::fromLines (startNoteText.replace (". ", ".\n"));
+
+    for (int i = sentences.size(); --i >= 0;)
+        if (sentences[i].trim().startsWith (switchedOffSentence))
+            sentences.remove (i);
+
+    if (!on)
+        sentences.insert (0, switchedOffSentence + " " + dawName + ".");
+
+    juce::StringArray kept;
+
+    for (const auto& sentence : sentences)
+        if (sentence.trim().isNotEmpty())
+            kept.add (sentence);
+
+    startNoteText = kept.joinIntoString (" ").trim();
+}
+
+void ChainRow::addNote (const juce::String& text)
+{
+    startNoteText = joinedNote (startNoteText, text);
+}
+
+void ChainRow::playOwnEffect (const TrackChain& chain, int deviceIndex, const juce::String& dawName,
+                              const std::optional<LiveDeviceStandIn>& settings, bool told)
+{
+    if (!settings.has_value() || deviceIndex < 0 || deviceIndex >= (int)chain.devices.size())
+        return;
+
+    const auto& device = chain.devices[(size_t)deviceIndex];
+    const auto daw = dawName.isNotEmpty() ? dawName : juce::String ("Live");
+
+    auto processor = std::make_unique<OwnEffectProcessor> (*settings);
+    const auto kindName = standInKindName (processor->currentSettings());
+    const auto& label = settings->name;
+
+    ownEffectKindName = kindName;
+    ownEffectLabel = label;
+    text = deviceLabel (device, label);
+
+    slot = std::make_shared<MonitorSlot> (std::move (processor), "HALVERIN's " + kindName);
+    ownEffect = slot;
+
+    loadWords.state = 0;
+    loadWords.status = "Loaded";
+    settingsKeptHere = device.ownSettings.isNotEmpty();
+
+    const auto place = dawName.isEmpty() || dawName == "Live" ? juce::String ("Set")
+                       : dawName.startsWith ("Studio")        ? juce::String ("song")
+                                                              : juce::String ("project");
+    const auto opening = "HALVERIN plays its own " + kindName;
+
+    if (settingsKeptHere)
+        loadWords.detail = opening + " with the settings kept in HALVERIN.";
+    else if (told)
+        loadWords.detail = opening + " with " + label + "'s settings as " + daw + " told them.";
+    else if (dawName.startsWith ("Pro Tools"))
+        loadWords.detail = opening + " with " + label + "'s settings as Pro Tools last saved the session.";
+    else
+        loadWords.detail = opening + " with " + label + "'s settings from the saved " + place + ".";
+
+    const bool atDefaults = !settingsKeptHere && device.settingsMissing;
+
+    if (atDefaults)
+    {
+        const auto owner = label + (label.endsWith ("s") ? "'" : "'s");
+        loadWords.detail = opening + " in place of " + label + ", at " + owner + " defaults, because " +
+                           missingSettingsReason (device, daw) + ".";
+    }
+
+    unmeasured = settings->unmeasured;
+    loadWords.off = false;
+    reverbOrDelay = isReverbOrDelay (*settings);
+    reverbOrDelayKnown = true;
+
+    startNote (chain, deviceIndex, dawName);
+
+    if (atDefaults && effectiveKind (*settings) == OwnEffectKind::deEsser && settings->deEsser.range < 0.05)
+        addNote ("At those defaults its Range is 0 dB, so it turns nothing down.");
+}
+
+void ChainRow::putStandIn (const ChainRow& standIn, const juce::String& name, const juce::String& key)
+{
+    if (standInName.isEmpty())
+    {
+        savedLoadWords = loadWords;
+        savedLeftOut = leftOut;
+        savedPluginKey = pluginKey;
+        savedSlot = slot == ownEffect ? nullptr : slot;
+        savedSwitchedOff = switchedOff;
+    }
+
+    // Copy the shared pointer first: the stand-in may be this very row.
+    auto standInSlot = standIn.slot;
+    auto standInWords = standIn.loadWords;
+    const auto standInLeftOut = standIn.leftOut;
+    auto standInPluginKey = standIn.pluginKey;
+
+    slot = std::move (standInSlot);
+    standInName = name;
+    standInKey = key;
+    loadWords = std::move (standInWords);
+    leftOut = standInLeftOut;
+    pluginKey = std::move (standInPluginKey);
+
+    latencyBypass = false;
+    keepOn = false;
+    switchedOff = false;
+
+    if (slot != nullptr)
+        slot->setOff (switchedHere.value_or (false));
 }
 
 } // namespace quorlin::tolven

@@ -9,6 +9,7 @@ namespace quorlin::tolven
 {
 
 class MonitorSlot;
+struct LiveDeviceStandIn;
 
 /** How a row's load went, as the window shows it: "Loaded", "Loaded with differences", ... */
 struct DeviceLoadWords
@@ -33,13 +34,33 @@ struct ChainRow
         next block. */
     void applyBypass() const noexcept;
 
+    /** Sets the row's rack depth, switch and start note from device i as the project holds it;
+        an empty DAW name reads "your DAW". */
+    void startNote (const TrackChain& chain, int deviceIndex, const juce::String& dawName);
+
+    /** Rewrites only the start note's sentence that says the DAW switched the device off. */
+    void switchNote (bool on, const juce::String& dawName);
+
+    /** Appends a sentence to the start note. */
+    void addNote (const juce::String& text);
+
+    /** Makes the own effect that plays in place of device i, with its words; nothing without
+        settings. told: the settings are values the DAW reported, not the saved project's. */
+    void playOwnEffect (const TrackChain& chain, int deviceIndex, const juce::String& dawName,
+                        const std::optional<LiveDeviceStandIn>& settings, bool told);
+
+    /** Lets the copy of standIn play in this row's place, keeping the row's own values aside
+        (once) until the stand-in is taken away again. */
+    void putStandIn (const ChainRow& standIn, const juce::String& name, const juce::String& key);
+
     juce::String text;
     int kind = kindDawDevice;
     juce::String dawDeviceWords;
     int role = roleNone;
     int rackDepth = 0;
     DeviceLoadWords loadWords;
-    juce::String startNote, switchNote, notes;
+    juce::String startNoteText; // the sentences under the row that say how it starts and why
+    juce::String notes;
 
     std::shared_ptr<MonitorSlot> slot;
 

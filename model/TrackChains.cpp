@@ -73,27 +73,6 @@ namespace
         return false;
     }
 
-    // The keys under which the user's added plug-ins of the chain are kept, in their order.
-    juce::StringArray addedKeysFor (const StandInTable& table, const juce::File& projectFile, const TrackChain& chain)
-    {
-        const auto prefix = trackChainKey (chain) + "|+added#";
-        std::vector<std::pair<int, juce::String>> numbered;
-
-        for (const auto& key : standInKeys (table, projectFile))
-            if (key.startsWith (prefix))
-                numbered.emplace_back (key.fromLastOccurrenceOf ("#", false, false).getIntValue(), key);
-
-        std::stable_sort (numbered.begin(), numbered.end(),
-                          [] (const auto& a, const auto& b) { return a.first < b.first; });
-
-        juce::StringArray keys;
-
-        for (const auto& pair : numbered)
-            keys.add (pair.second);
-
-        return keys;
-    }
-
     // Everything the worker reads with: copies only, so it never touches the track chains.
     struct ReadWork
     {
@@ -970,7 +949,7 @@ bool TrackChains::holdUnarmedPlugins (TrackChainEntry& entry)
     }
 
     if (entry.isTrackOwnChain (job->origin.kind))
-        for (const auto& key : addedKeysFor (deviceStandIns, entry.ref.projectFile, chain))
+        for (const auto& [number, key] : addedPluginKeys (deviceStandIns, entry, chain))
             if (countsAsHeldStandIn (entry, key))
                 ++count;
 

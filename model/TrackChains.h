@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CrashGuard.h"
+#include "hosting/LoadedPlugin.h"
 #include "model/ChainSources.h"
 #include "model/CopyEditWatch.h"
 #include "model/KeptRowStates.h"
@@ -47,6 +48,13 @@ public:
         std::function<ChainOrigin (const TrackRef&, std::optional<int>)> chainOrigin;
         std::function<std::optional<TrackChain> (const juce::String&)> presetChain;
         std::function<juce::String (const TrackRef&, const TrackChain&)> foreignChainCheck;
+        std::function<LoadOptions()> loadOptions; // empty: copies open at 48000 Hz, 64 samples
+    };
+
+    /** A stand-in dropped because its device left the saved project, until the user saw it. */
+    struct ChainMessage
+    {
+        juce::String trackName, deviceName, pluginName;
     };
 
     /** The one job at a time: reading an entry's chain, then loading its devices. */
@@ -143,6 +151,42 @@ public:
     /** The copy is watched and the user changed it in the program. */
     bool wasCopyEdited (const std::shared_ptr<MonitorSlot>& copy) const;
 
+    // Copies opened from stored records -------------------------------------------------
+
+    /** A row playing the plug-in or own effect of a stored record: a stand-in, an added plug-in
+        or a plug-in kept for a send. A plug-in that did not open, or that the crash guard leaves
+        out, gives a row without a copy that says why. */
+    ChainRow openCopy (const StandIn& standIn);
+
+    /** For a Return entry: its stand-in key, and its stand-in row when one is stored. */
+    void openReturnStandIn (TrackChainEntry& entry);
+
+    /** Puts the stored stand-ins of a track's own chain on its new rows; a previous row with the
+        same key hands its playing copy over rather than opening it again. */
+    void openDeviceStandIns (std::vector<ChainRow>& rows, const TrackChain& chain, TrackChainEntry& entry,
+                             int originKind, const std::vector<ChainRow>& previousRows);
+
+    /** Appends the plug-ins the user added to a track's own chain, in their order. */
+    void openAddedPlugins (std::vector<ChainRow>& rows, const TrackChain& chain, TrackChainEntry& entry, int originKind,
+                           const std::vector<ChainRow>& previousRows);
+
+    /** Drops the stand-ins and kept own-effect settings of devices no longer in the chain; each
+        dropped stand-in leaves a chain message and a log line. */
+    void dropStaleStandIns (const TrackChain& chain, TrackChainEntry& entry, int originKind);
+
+    /** Puts the own-effect settings kept for device i on the row's own effect; false when none
+        are kept or the own effect does not take them. */
+    bool applyKeptOwnEffectSettings (ChainRow& row, const TrackChain& chain, int deviceIndex, const TrackRef& ref);
+
+    /** The dropped stand-ins not yet shown, oldest first. */
+    const std::vector<ChainMessage>& chainMessages() const noexcept { return messages; }
+
+    /** Removes the oldest chain message once the session showed it. */
+    void dismissChainMessage();
+
+    /** How many plug-ins were tried through the crash guard so far. */
+    juce::int32 loadCount() const noexcept { return loadCounter; }
+
     // The job queue ----------------------------------------------------------------------
 
     /** Starts the next job when none runs. */
@@ -204,6 +248,8 @@ public:
     }
 
     const StandInTable& returnStandInTable() const noexcept { return returnStandIns; }
+    const StandInTable& deviceStandInTable() const noexcept { return deviceStandIns; }
+    const StandInTable& ownEffectSettingsTable() const noexcept { return ownEffectSettings; }
     CrashGuard& crashGuard() noexcept { return guard; }
 
 private:
@@ -231,6 +277,9 @@ private:
 
     std::unique_ptr<WorkerThread> worker;
 
+    std::vector<ChainMessage> messages;
+    juce::int32 loadCounter = 0;
+
     int nextJobId = 1;
     int useCounter = 0;
 
@@ -251,5 +300,9 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (TrackChains)
 };
+
+/** The numbers and keys of the plug-ins the user added to the chain, by number. */
+std::vector<std::pair<juce::int32, juce::String>>
+addedPluginKeys (const StandInTable& table, const TrackChainEntry& entry, const TrackChain& chain);
 
 } // namespace quorlin::tolven

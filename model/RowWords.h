@@ -1,0 +1,19 @@
+#pragma once
+
+#include "model/ChainRow.h"
+
+namespace quorlin::tolven
+{
+
+// The face's words that the chain model puts on rows itself: the load words of a plug-in the
+// user keeps, and whether a device sits in a rack whose chains play side by side. Free
+// functions without state; message thread (any thread may call them).
+
+/** Opened: state 0, "Added", "Added by hand, with its default settings."; else state 6,
+    "Not loaded" and the name followed by " is installed, but it didn't open in HALVERIN.". */
+DeviceLoadWords handAddedDeviceWords (bool opened, const juce::String& name);
+
+/** Device i sits, at any depth, inside a rack with more than one chain. */
+bool isInMultiChainRack (const TrackChain& chain, int deviceIndex);
+
+} // namespace quorlin::tolven

@@ -1,0 +1,41 @@
+#include "model/StandInOfDevice.h"
+
+#include "effects/OwnEffectSettingsFormat.h"
+#include "stockdevices/LiveDeviceTranslation.h"
+
+namespace quorlin::tolven
+{
+
+std::optional<LiveDeviceStandIn> standInOfDevice (const ChainDevice& device, double tempo)
+{
+    if (device.ownSettings.isNotEmpty())
+    {
+        if (device.kind == kindDawDevice)
+            return settingsFromJson (device.ownSettings);
+
+        return std::nullopt;
+    }
+
+    if (isFileDawDeviceKind (device.kindTag))
+        return standInForFileDevice (device, tempo);
+
+    if (device.kind != kindDawDevice || device.stockParamsXml == nullptr || device.role != roleNone)
+        return std::nullopt;
+
+    juce::StringArray read, missing, unreadable;
+    auto standIn = standInFromLiveSetDevice (*device.stockParamsXml, tempo, read, missing, unreadable);
+
+    if (!standIn.fromTable || effectiveKind (standIn) == OwnEffectKind::none)
+        return std::nullopt;
+
+    if (unreadable.isEmpty() && (missing.isEmpty() || !needsEverySetting (device.stockParamsXml->getTagName())))
+        return standIn;
+
+    // Half a device sounds wrong; the DAW's report of its values fills it in later.
+    juce::Logger::writeToLog ("TOLVEN: Live's " + standIn.name + " in the Set lacks or has unreadable settings (" +
+                              (missing.joinIntoString (", ") + " " + unreadable.joinIntoString (", ")).trim() +
+                              "); it waits for Live to tell them.");
+    return std::nullopt;
+}
+
+} // namespace quorlin::tolven

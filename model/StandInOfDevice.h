@@ -1,0 +1,16 @@
+#pragma once
+
+#include "effects/LiveDeviceStandIn.h"
+#include "model/ChainRecords.h"
+
+#include <optional>
+
+namespace quorlin::tolven
+{
+
+/** The own-effect settings that play in place of a DAW stock device: its kept settings, a
+    file-read DAW's mapping, or Live's translated device; nothing rather than a partial
+    translation. Message thread. */
+std::optional<LiveDeviceStandIn> standInOfDevice (const ChainDevice& device, double tempo);
+
+} // namespace quorlin::tolven

@@ -1,0 +1,439 @@
+#include "effects/OwnEffectSettingsFormat.h"
+#include "effects/OwnEffectWords.h"
+#include "engine/MonitorSlot.h"
+#include "model/ChainKeys.h"
+#include "model/ChainRow.h"
+#include "model/RowWords.h"
+#include "model/StandInOfDevice.h"
+#include "stockdevices/LiveDeviceTranslation.h"
+#include "tests/support/TestProcessors.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+ChainDevice plugInNamed (const juce::String& name)
+{
+    ChainDevice device;
+    device.kind = kindVst3;
+    device.kindTag = "PluginDevice";
+    device.name = name;
+    return device;
+}
+
+// A row that holds a loaded copy, as the loader leaves it.
+ChainRow rowWithCopy()
+{
+    ChainRow row;
+    row.slot = std::make_shared<MonitorSlot> (std::make_unique<test::GainProcessor>(), "Copy");
+    return row;
+}
+
+TrackChain chainOf (std::vector<ChainDevice> devices)
+{
+    TrackChain chain;
+    chain.name = "Vocals";
+    chain.devices = std::move (devices);
+    return chain;
+}
+
+LiveDeviceStandIn settingsOfWord (const juce::String& word, const juce::String& name)
+{
+    auto settings = standInForWord (word);
+    EXPECT_TRUE (settings.has_value()) << word;
+    settings->name = name;
+    return *settings;
+}
+
+// Logs what is written while it lives.
+struct RowNotesLogCatcher : juce::Logger
+{
+    RowNotesLogCatcher() { juce::Logger::setCurrentLogger (this); }
+    ~RowNotesLogCatcher() override { juce::Logger::setCurrentLogger (nullptr); }
+    void logMessage (const juce::String& message) override { lines.add (message); }
+    juce::StringArray lines;
+};
+} // namespace
+
+TEST (RowWords, HandAddedWordsSayWhetherThePlugInOpened)
+{
+    const auto opened = handAddedDeviceWords (true, "Better EQ");
+    EXPECT_EQ (opened.state, 0);
+    EXPECT_EQ (opened.status, "Added");
+    EXPECT_EQ (opened.detail, "Added by hand, with its default settings.");
+
+    const auto failed = handAddedDeviceWords (false, "Better EQ");
+    EXPECT_EQ (failed.state, 6);
+    EXPECT_EQ (failed.status, "Not loaded");
+    EXPECT_EQ (failed.detail, "Better EQ is installed, but it didn't open in HALVERIN.");
+    EXPECT_FALSE (failed.off);
+}
+
+TEST (RowWords, ARackWithMoreThanOneChainIsFoundAtAnyDepth)
+{
+    auto rack = [] (int depth, int chains)
+    {
+        ChainDevice device;
+        device.kind = kindRack;
+        device.rackDepth = depth;
+        device.chainCount = chains;
+        return device;
+    };
+    auto inside = [] (int depth)
+    {
+        auto device = plugInNamed ("Inner");
+        device.rackDepth = depth;
+        return device;
+    };
+
+    // 0: a two-chain rack holding 1: a one-chain rack, which holds 2; 3 sits in a one-chain rack.
+    const auto chain = chainOf ({rack (0, 2), rack (1, 1), inside (2), rack (0, 1), inside (1), plugInNamed ("Top")});
+
+    EXPECT_TRUE (isInMultiChainRack (chain, 2));
+    EXPECT_TRUE (isInMultiChainRack (chain, 1));
+    EXPECT_FALSE (isInMultiChainRack (chain, 4));
+    EXPECT_FALSE (isInMultiChainRack (chain, 5));
+    EXPECT_FALSE (isInMultiChainRack (chain, 0));
+    EXPECT_FALSE (isInMultiChainRack (chain, 6));
+}
+
+TEST (RowNotes, TheStartNoteFollowsTheDevicesSwitchesAndWetShare)
+{
+    struct Case
+    {
+        std::optional<bool> on, bypassed;
+        std::optional<double> wet;
+        juce::String kindTag, dawName;
+        bool off;
+        juce::String note;
+        float slotWet;
+    };
+
+    const Case cases[] = {
+        {false, {}, {}, "PluginDevice", "Live", true, "It is switched off in Live, so it starts bypassed.", 1.0f},
+        {false,
+         {},
+         {},
+         "TolvenOwnEffect",
+         "Live",
+         true,
+         "It was off when the preset was saved, so it starts bypassed.",
+         1.0f},
+        {false, true, 0.5, "PluginDevice", "", true,
+         "It is bypassed in your DAW, so it starts bypassed. It plays 50 % wet in your DAW, and here too.", 0.5f},
+        {{}, {}, 0.125, "PluginDevice", "REAPER", false, "It plays 12 % wet in REAPER, and here too.", 0.125f},
+        {{}, {}, 1.7, "PluginDevice", "REAPER", false, "It plays 170 % wet in REAPER, and here too.", 1.0f},
+        {true, false, {}, "PluginDevice", "Live", false, "", 1.0f},
+    };
+
+    for (const auto& c : cases)
+    {
+        auto device = plugInNamed ("Better EQ");
+        device.isOn = c.on;
+        device.bypassedInDaw = c.bypassed;
+        device.wetShare = c.wet;
+        device.kindTag = c.kindTag;
+        device.rackDepth = 0;
+        const auto chain = chainOf ({device});
+
+        auto row = rowWithCopy();
+        row.startNote (chain, 0, c.dawName);
+
+        EXPECT_EQ (row.startNoteText, c.note) << c.note;
+        EXPECT_EQ (row.switchedOff, c.off) << c.note;
+        EXPECT_FLOAT_EQ (row.slot->getWet(), c.slotWet) << c.note;
+    }
+}
+
+TEST (RowNotes, MissingSettingsAndMultiChainRacksHaveTheirOwnSentences)
+{
+    auto device = plugInNamed ("Better EQ");
+    device.settingsMissing = true;
+
+    auto row = rowWithCopy();
+    row.startNote (chainOf ({device}), 0, "FL Studio");
+    EXPECT_EQ (row.startNoteText,
+               "FL Studio doesn't hand over plug-in settings, so it plays at its own defaults. Set it by hand.");
+
+    device.settingsMissingReason = "The song keeps no state for it";
+    row.startNote (chainOf ({device}), 0, "FL Studio");
+    EXPECT_EQ (row.startNoteText, "The song keeps no state for it, so it plays at its own defaults. Set it by hand.");
+
+    // The rack's sentence stands alone, whatever else the DAW said.
+    ChainDevice rack;
+    rack.kind = kindRack;
+    rack.chainCount = 2;
+    auto inRack = plugInNamed ("Better EQ");
+    inRack.rackDepth = 1;
+    inRack.wetShare = 0.4;
+    row = rowWithCopy();
+    row.startNote (chainOf ({rack, inRack}), 1, "Live");
+    EXPECT_TRUE (row.switchedOff);
+    EXPECT_EQ (row.startNoteText, "It sits in a rack with more than one chain. Live plays those chains side by side, "
+                                  "and HALVERIN plays every plug-in one after the other, so it starts bypassed.");
+    EXPECT_EQ (row.rackDepth, 1);
+
+    // Without a copy only the depth and the load words' switch are taken.
+    ChainRow empty;
+    empty.loadWords.off = true;
+    empty.startNoteText = "old";
+    empty.startNote (chainOf ({rack, inRack}), 1, "Live");
+    EXPECT_TRUE (empty.startNoteText.isEmpty());
+    EXPECT_TRUE (empty.switchedOff);
+}
+
+TEST (RowNotes, TheSwitchSentenceIsRewrittenAndTheOthersKept)
+{
+    ChainRow row;
+    row.startNoteText = "It plays 50 % wet in Live, and here too.";
+
+    row.switchNote (false, "Live");
+    row.switchNote (false, "Live");
+    EXPECT_EQ (row.startNoteText, "It is switched off in Live. It plays 50 % wet in Live, and here too.");
+
+    row.switchNote (true, "Live");
+    EXPECT_EQ (row.startNoteText, "It plays 50 % wet in Live, and here too.");
+
+    row.addNote ("One more.");
+    EXPECT_EQ (row.startNoteText, "It plays 50 % wet in Live, and here too. One more.");
+
+    ChainRow blank;
+    blank.addNote ("  ");
+    blank.switchNote (true, "Live");
+    EXPECT_TRUE (blank.startNoteText.isEmpty());
+}
+
+TEST (RowNotes, TheOwnEffectsDetailNamesWhereItsSettingsCameFrom)
+{
+    struct Case
+    {
+        juce::String dawName;
+        bool told;
+        juce::String detail;
+    };
+
+    const juce::String opening ("HALVERIN plays its own Compressor with Glue's settings ");
+    const Case cases[] = {
+        {"", false, opening + "from the saved Set."},
+        {"Live", false, opening + "from the saved Set."},
+        {"Studio One", false, opening + "from the saved song."},
+        {"Logic Pro", false, opening + "from the saved project."},
+        {"Pro Tools Studio", false, opening + "as Pro Tools last saved the session."},
+        {"Bitwig Studio", true, opening + "as Bitwig Studio told them."},
+        {"", true, opening + "as Live told them."},
+    };
+
+    for (const auto& c : cases)
+    {
+        auto device = plugInNamed ("Glue");
+        device.kind = kindDawDevice;
+        device.userName = "Bus glue";
+        const auto chain = chainOf ({device});
+
+        ChainRow row;
+        row.playOwnEffect (chain, 0, c.dawName, settingsOfWord ("compressor", "Glue"), c.told);
+
+        EXPECT_EQ (row.loadWords.detail, c.detail) << c.dawName;
+        EXPECT_EQ (row.loadWords.status, "Loaded");
+        EXPECT_EQ (row.loadWords.state, 0);
+        ASSERT_NE (row.slot, nullptr);
+        EXPECT_EQ (row.slot, row.ownEffect);
+        EXPECT_EQ (row.slot->getName(), "HALVERIN's Compressor");
+        EXPECT_EQ (row.ownEffectKindName, "Compressor");
+        EXPECT_EQ (row.ownEffectLabel, "Glue");
+        EXPECT_EQ (row.text, "Bus glue (Glue)");
+        EXPECT_FALSE (row.settingsKeptHere);
+        EXPECT_TRUE (row.reverbOrDelayKnown);
+        EXPECT_FALSE (row.reverbOrDelay);
+    }
+}
+
+TEST (RowNotes, AnOwnEffectAtDefaultsSaysWhyAndKeptSettingsSaySo)
+{
+    auto device = plugInNamed ("Clarity");
+    device.kind = kindDawDevice;
+    device.settingsMissing = true;
+
+    auto deEsser = settingsOfWord ("deesser", "Clarity");
+    deEsser.deEsser.range = 0.0f;
+
+    ChainRow row;
+    row.playOwnEffect (chainOf ({device}), 0, "FL Studio", deEsser, false);
+    EXPECT_EQ (row.loadWords.detail, "HALVERIN plays its own De-esser in place of Clarity, at Clarity's defaults, "
+                                     "because FL Studio doesn't hand over plug-in settings.");
+    EXPECT_EQ (row.startNoteText, "At those defaults its Range is 0 dB, so it turns nothing down.");
+
+    ChainRow esses;
+    esses.playOwnEffect (chainOf ({device}), 0, "FL Studio", settingsOfWord ("reverb", "Big Halls"), false);
+    EXPECT_TRUE (esses.loadWords.detail.contains ("at Big Halls' defaults, because"));
+    EXPECT_TRUE (esses.reverbOrDelay);
+    EXPECT_TRUE (esses.startNoteText.isEmpty());
+
+    device.ownSettings = "{}";
+    ChainRow kept;
+    kept.playOwnEffect (chainOf ({device}), 0, "FL Studio", deEsser, false);
+    EXPECT_TRUE (kept.settingsKeptHere);
+    EXPECT_EQ (kept.loadWords.detail, "HALVERIN plays its own De-esser with the settings kept in HALVERIN.");
+    EXPECT_TRUE (kept.startNoteText.isEmpty());
+
+    ChainRow unchanged;
+    unchanged.text = "As it was";
+    unchanged.playOwnEffect (chainOf ({device}), 0, "Live", std::nullopt, false);
+    EXPECT_EQ (unchanged.text, "As it was");
+    EXPECT_EQ (unchanged.slot, nullptr);
+}
+
+TEST (RowNotes, AStandInKeepsTheRowsOwnValuesAsideOnce)
+{
+    auto row = rowWithCopy();
+    const auto ownCopy = row.slot;
+    row.loadWords = {1, "Loaded with differences", "detail", false};
+    row.pluginKey = "own-key";
+    row.switchedOff = true;
+    row.latencyBypass = true;
+    row.keepOn = true;
+
+    auto standIn = rowWithCopy();
+    standIn.loadWords = {0, "Added", "Added by hand, with its default settings.", false};
+    standIn.pluginKey = "stand-in-key";
+
+    row.putStandIn (standIn, "Better EQ", "name:Vocals||PluginDevice:EQ#0");
+    EXPECT_EQ (row.slot, standIn.slot);
+    EXPECT_EQ (row.savedSlot, ownCopy);
+    EXPECT_EQ (row.savedLoadWords.status, "Loaded with differences");
+    EXPECT_EQ (row.savedPluginKey, "own-key");
+    EXPECT_TRUE (row.savedSwitchedOff);
+    EXPECT_EQ (row.loadWords.status, "Added");
+    EXPECT_EQ (row.pluginKey, "stand-in-key");
+    EXPECT_EQ (row.standInName, "Better EQ");
+    EXPECT_EQ (row.standInKey, "name:Vocals||PluginDevice:EQ#0");
+    EXPECT_FALSE (row.switchedOff || row.latencyBypass || row.keepOn);
+    EXPECT_FALSE (row.slot->isOff());
+
+    // A second stand-in replaces the first but not the row's own values.
+    auto other = rowWithCopy();
+    other.pluginKey = "other-key";
+    row.switchedHere = true;
+    row.putStandIn (other, "Other EQ", "key2");
+    EXPECT_EQ (row.savedSlot, ownCopy);
+    EXPECT_EQ (row.savedPluginKey, "own-key");
+    EXPECT_TRUE (row.slot->isOff());
+
+    // An own effect is not kept aside as the row's own copy.
+    ChainRow ownEffectRow = rowWithCopy();
+    ownEffectRow.ownEffect = ownEffectRow.slot;
+    ownEffectRow.putStandIn (standIn, "Better EQ", "key");
+    EXPECT_EQ (ownEffectRow.savedSlot, nullptr);
+}
+
+TEST (StandInOfDevice, KeptSettingsPlayOnlyForADawsOwnDevice)
+{
+    ChainDevice device;
+    device.kind = kindDawDevice;
+    device.kindTag = "ReaPlug";
+    device.ownSettings = settingsToJson (settingsOfWord ("reverb", "ReaVerbate"));
+
+    const auto standIn = standInOfDevice (device, 120.0);
+    ASSERT_TRUE (standIn.has_value());
+    EXPECT_EQ (standIn->kind, OwnEffectKind::reverb);
+
+    device.kind = kindVst3;
+    EXPECT_FALSE (standInOfDevice (device, 120.0).has_value());
+
+    device.kind = kindDawDevice;
+    device.ownSettings = "not settings";
+    EXPECT_FALSE (standInOfDevice (device, 120.0).has_value());
+
+    // No stock-device tables yet: a file-read DAW's device maps to nothing.
+    ChainDevice logic;
+    logic.kind = kindDawDevice;
+    logic.kindTag = "LogicPlugin";
+    EXPECT_FALSE (standInOfDevice (logic, 120.0).has_value());
+}
+
+TEST (StandInOfDevice, ALiveClassThatNeedsEverySettingWaitsWhenOneIsMissing)
+{
+    struct Restore
+    {
+        ~Restore() { setLiveDeviceTranslator ({}); }
+    } restore;
+
+    juce::StringArray missingNow;
+    setLiveDeviceTranslator (
+        [&] (const juce::XmlElement&, double)
+        {
+            LiveDeviceTranslation translation;
+            translation.settings = settingsOfWord ("delay", "Echo");
+            translation.settings.fromTable = true;
+            translation.missing = missingNow;
+            return translation;
+        });
+
+    ChainDevice echo;
+    echo.kind = kindDawDevice;
+    echo.kindTag = "LiveDevice";
+    echo.name = "Echo";
+    echo.stockParamsXml = std::make_shared<juce::XmlElement> ("Echo");
+
+    EXPECT_TRUE (standInOfDevice (echo, 120.0).has_value());
+
+    missingNow = {"Feedback"};
+    {
+        RowNotesLogCatcher log;
+        EXPECT_FALSE (standInOfDevice (echo, 120.0).has_value());
+        ASSERT_EQ (log.lines.size(), 1);
+        EXPECT_EQ (log.lines[0],
+                   "TOLVEN: Live's Echo in the Set lacks or has unreadable settings (Feedback); it waits for Live to "
+                   "tell them.");
+    }
+
+    // A class that plays without every setting still plays.
+    echo.stockParamsXml = std::make_shared<juce::XmlElement> ("Compressor2");
+    EXPECT_TRUE (standInOfDevice (echo, 120.0).has_value());
+
+    // Only a device after the instrument, and only one the tables know.
+    echo.role = roleBeforeInstrument;
+    EXPECT_FALSE (standInOfDevice (echo, 120.0).has_value());
+
+    setLiveDeviceTranslator ({});
+    echo.role = roleNone;
+    EXPECT_FALSE (standInOfDevice (echo, 120.0).has_value());
+}
+
+TEST (DeviceHelpers, PlugInKeysAndSavedStates)
+{
+    auto vst3 = plugInNamed ("Better EQ");
+    vst3.classId = classIdFromHex ("0123456789ABCDEF0123456789ABCDEF");
+    EXPECT_EQ (pluginKeyOf (vst3), "0123456789abcdef0123456789abcdef");
+
+    auto clap = plugInNamed ("Clap EQ");
+    clap.kind = kindClap;
+    EXPECT_EQ (pluginKeyOf (clap), "CLAP:Clap EQ");
+    clap.clapId = "com.maker.eq";
+    EXPECT_EQ (pluginKeyOf (clap), "CLAP:com.maker.eq");
+
+    auto au = plugInNamed ("AU EQ");
+    au.kind = kindAudioUnit;
+    au.classId = vst3.classId;
+    EXPECT_EQ (pluginKeyOf (au), "");
+    au.auType = "aufx";
+    au.auSubType = "bteq";
+    au.auManufacturer = "Mkr1";
+    EXPECT_EQ (pluginKeyOf (au), "AU:aufx/bteq/Mkr1");
+
+    EXPECT_EQ (pluginKeyOf (plugInNamed ("No id")), "");
+
+    auto copy = vst3;
+    copy.processorState = juce::MemoryBlock ("abc", 3);
+    EXPECT_FALSE (copy.sameSavedStates (vst3));
+    vst3.processorState = copy.processorState;
+    EXPECT_TRUE (copy.sameSavedStates (vst3));
+    copy.controllerState = juce::MemoryBlock ("x", 1);
+    EXPECT_FALSE (copy.sameSavedStates (vst3));
+
+    EXPECT_TRUE (vst3.isOpenablePlugIn());
+    vst3.role = roleBeforeInstrument;
+    EXPECT_FALSE (vst3.isOpenablePlugIn());
+}
