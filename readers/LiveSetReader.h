@@ -14,7 +14,8 @@ namespace quorlin::tolven
 /** Reads a Live Set (".als", gzip-compressed XML or plain XML) into its tracks: names, ids,
     groups, the Return tracks as send targets, the main track, the tempo and which Returns take
     their sends before the fader. It streams the document and keeps only the open element names
-    and the track being read. One reader serves one read on the caller's thread. */
+    and the track being read; the devices of a track's chain are not taken over yet. One reader
+    serves one read on the caller's thread. */
 class LiveSetChainReader
 {
 public:
