@@ -1,5 +1,7 @@
 #include "readers/ProjectFiles.h"
 
+#include "readers/LogicActiveFileCache.h"
+
 namespace quorlin::tolven
 {
 
@@ -33,6 +35,29 @@ ProjectKind projectKindOfDaw (const juce::String& dawId)
     if (dawId == "bitwig")
         return ProjectKind::Bitwig;
     return ProjectKind::None;
+}
+
+juce::String projectFilePattern (ProjectKind kind)
+{
+    switch (kind)
+    {
+    case ProjectKind::LiveSet:
+        return "*.als";
+    case ProjectKind::StudioOneSong:
+        return "*.song";
+    case ProjectKind::Cubase:
+        return "*.cpr";
+    case ProjectKind::LogicPackage:
+        return "*.logicx";
+    case ProjectKind::Reaper:
+        return "*.rpp";
+    case ProjectKind::FlStudio:
+        return "*.flp";
+    case ProjectKind::Bitwig:
+        return "*.bwproject";
+    default:
+        return {};
+    }
 }
 
 juce::String projectWord (ProjectKind kind)
@@ -72,7 +97,12 @@ bool projectFileExists (const juce::File& file)
 
 juce::File logicActiveProjectFile (const juce::File& file)
 {
-    return file;
+    if (!file.isDirectory() || projectKindOfFile (file) != ProjectKind::LogicPackage)
+        return file;
+
+    // The Logic Pro reader will find the active alternative; until then none is found.
+    static LogicActiveFileCache cache ([] (const juce::File&) { return juce::File(); });
+    return cache.activeFileOf (file);
 }
 
 juce::Time projectModificationTime (const juce::File& file)
@@ -84,6 +114,18 @@ juce::String projectFileName (const juce::File& file)
 {
     const auto package = logicPackageOf (file);
     return (package != juce::File() ? package : file).getFileName();
+}
+
+int projectReadRefusal (const juce::File& file)
+{
+    juce::ignoreUnused (file);
+    return 0;
+}
+
+juce::String projectReadRefusalText (int errorNumber, const juce::String& projectName, const juce::String& word)
+{
+    juce::ignoreUnused (errorNumber, projectName, word);
+    return {};
 }
 
 } // namespace quorlin::tolven

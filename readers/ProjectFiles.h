@@ -30,6 +30,9 @@ ProjectKind projectKindOfFile (const juce::File& file);
     None for every other id, Live's and REAPER's among them (their links name the project). */
 ProjectKind projectKindOfDaw (const juce::String& dawId);
 
+/** The wildcard of the kind's files ("*.als" ...); empty for None. */
+juce::String projectFilePattern (ProjectKind kind);
+
 /** "Live Set", "song", or "project" for every other kind. */
 juce::String projectWord (ProjectKind kind);
 
@@ -40,9 +43,10 @@ juce::File logicPackageOf (const juce::File& file);
 /** The project is there: an existing file, or a Logic Pro package folder. */
 bool projectFileExists (const juce::File& file);
 
-/** For a Logic Pro package the project data of its active alternative, else the file itself.
-    Finding the active alternative needs the Logic Pro reader; until it is built the package
-    folder itself stands for it. */
+/** For a Logic Pro package folder the project data of its active alternative (the package
+    itself when none is found), else the file itself. Answers are cached per process.
+    Finding the active alternative needs the Logic Pro reader; until it is built no package is
+    looked through and the package folder stands for its project data. */
 juce::File logicActiveProjectFile (const juce::File& file);
 
 /** When the project was last saved; time 0 when it is not there. */
@@ -51,5 +55,12 @@ juce::Time projectModificationTime (const juce::File& file);
 /** The name that messages show: the package's name for a file inside a Logic Pro package,
     else the file's own name without its folder. */
 juce::String projectFileName (const juce::File& file);
+
+/** The system's error number when it refuses HALVERIN access to the project, else 0. Windows
+    refuses no program access to a user's folders, so the answer is always 0 there. */
+int projectReadRefusal (const juce::File& file);
+
+/** The words that tell the user how to grant access after such a refusal; empty on Windows. */
+juce::String projectReadRefusalText (int errorNumber, const juce::String& projectName, const juce::String& word);
 
 } // namespace quorlin::tolven

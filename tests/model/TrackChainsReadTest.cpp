@@ -272,6 +272,10 @@ TEST_F (TrackChainsReadTest, ReadFailuresLeaveTheEntryWithTheReadersSentence)
         {
             ASSERT_TRUE (project.deleteFile());
         }
+        else
+        {
+            ASSERT_TRUE (project.replaceWithText ("<Ableton><LiveSet>")); // cut off
+        }
 
         // No reader set: the Live Set is read.
         make();

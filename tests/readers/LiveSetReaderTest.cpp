@@ -6,6 +6,64 @@
 
 using namespace quorlin::tolven;
 
+namespace
+{
+juce::File testData (const char* name)
+{
+    const char* root = std::getenv ("HALVERIN_TEST_DATA");
+    return juce::File (root != nullptr ? root : "").getChildFile ("readers").getChildFile (name);
+}
+
+// The real Sets live in the shared folder beside the checkout, never copied into it.
+juce::File realSet (const char* name)
+{
+    const char* root = std::getenv ("HALVERIN_TEST_DATA");
+    return juce::File (root != nullptr ? root : "")
+        .getParentDirectory()
+        .getParentDirectory()
+        .getSiblingFile ("shared")
+        .getChildFile ("realdata/live")
+        .getChildFile (name);
+}
+
+juce::MemoryBlock gzipped (const std::string& text)
+{
+    juce::MemoryOutputStream packed;
+    {
+        juce::GZIPCompressorOutputStream zip (packed, 6, juce::GZIPCompressorOutputStream::windowBitsGZIP);
+        zip.write (text.data(), text.size());
+    }
+    return packed.getMemoryBlock();
+}
+
+ReadResult readText (const std::string& text, const ReadOptions& options = {}, bool compress = true,
+                     juce::int64 maxBytes = LiveSetChainReader::maxSetBytes)
+{
+    auto bytes = compress ? gzipped (text) : juce::MemoryBlock (text.data(), text.size());
+    return LiveSetChainReader::readBytes (std::make_unique<juce::MemoryInputStream> (bytes, true), options, maxBytes);
+}
+
+ReadResult readFixture (const ReadOptions& options)
+{
+    return readLiveSet (testData ("mixed-tracks.als"), options);
+}
+
+std::vector<int> fullyRead (const ReadResult& result)
+{
+    std::vector<int> indexes;
+    for (const auto& track : result.project.tracks)
+        if (track.readInFull)
+            indexes.push_back (track.index);
+    return indexes;
+}
+
+std::string set (const std::string& liveSet)
+{
+    return "<?xml version=\"1.0\"?>\n<Ableton Creator=\"Ableton Live 12\" MinorVersion=\"12.0_1\"><LiveSet>" + liveSet +
+           "</LiveSet></Ableton>";
+}
+} // namespace
+
 TEST (LiveSetReader, ASetThatIsNotThereIsNamedByItsPath)
 {
     test::TemporaryHome home;
@@ -22,14 +80,281 @@ TEST (LiveSetReader, ASetThatIsNotThereIsNamedByItsPath)
     }
 }
 
-TEST (LiveSetReader, ASetThatIsThereIsNotReadYet)
+TEST (LiveSetReader, TracksReturnsMainTrackTempoAndSendsPre)
 {
-    test::TemporaryHome home;
-    const auto set = home.home().getChildFile ("Jam.als");
-    ASSERT_TRUE (set.replaceWithText ("not gzip"));
+    const auto result = readFixture ({});
+    ASSERT_TRUE (result.ok) << result.error;
 
-    const auto result = readLiveSet (set, {});
-    EXPECT_FALSE (result.ok);
-    EXPECT_FALSE (result.error.isEmpty());
-    EXPECT_TRUE (result.project.tracks.empty());
+    const auto& project = result.project;
+    EXPECT_EQ (project.program, "Ableton Live 11.3");
+    EXPECT_EQ (project.format, "11.0_433");
+    EXPECT_DOUBLE_EQ (project.tempo, 98.5);
+    EXPECT_TRUE (project.tempoKnown);
+    EXPECT_EQ (project.returnPreFader, (std::vector<bool>{true, false}));
+    EXPECT_TRUE (project.notes.isEmpty());
+
+    const struct
+    {
+        const char* kind;
+        const char* id;
+        const char* name;
+        const char* otherName;
+        const char* parent;
+        int sendTarget;
+        bool isMain;
+    } expected[] = {
+        {"GroupTrack", "3", "Band", "Band", "-1", -1, false},    {"AudioTrack", "8", "1-Guitar", "", "3", -1, false},
+        {"MidiTrack", "9", "2-Keys", " Drums ", "3", -1, false}, {"ReturnTrack", "10", "A-Reverb", "", "-1", 0, false},
+        {"ReturnTrack", "11", "B-Delay", "", "-1", 1, false},    {"MasterTrack", "", "Master", "", "", -1, true},
+    };
+
+    ASSERT_EQ (project.tracks.size(), std::size (expected));
+
+    for (size_t i = 0; i < std::size (expected); ++i)
+    {
+        const auto& track = project.tracks[i];
+        const auto& want = expected[i];
+        EXPECT_EQ (track.index, (int)i);
+        EXPECT_EQ (track.kind, want.kind);
+        EXPECT_EQ (track.dawId, want.id);
+        EXPECT_EQ (track.name, want.name) << "a device's name is not the track's";
+        EXPECT_EQ (track.otherName, want.otherName);
+        EXPECT_EQ (track.parentId, want.parent) << "a device's group id is not the track's";
+        EXPECT_EQ (track.sendTargetId, want.sendTarget);
+        EXPECT_EQ (track.isMain, want.isMain);
+    }
+}
+
+TEST (LiveSetReader, TheAskedTrackIsReadInFull)
+{
+    const struct
+    {
+        ReadOptions options;
+        std::vector<int> full;
+    } cases[] = {
+        {{ReadOptions::listTracks, "1-Guitar", 1, false, -1}, {}},
+        {{ReadOptions::readEveryTrack, "", -1, false, -1}, {0, 1, 2, 3, 4, 5}},
+        {{ReadOptions::readAskedTrack, "", 1, false, -1}, {1}},
+        {{ReadOptions::readAskedTrack, "  drums ", -1, false, -1}, {2}},
+        {{ReadOptions::readAskedTrack, "2-KEYS", 5, false, -1}, {2, 5}},
+        {{ReadOptions::readAskedTrack, "", -1, true, 1}, {4}},
+        {{ReadOptions::readAskedTrack, "a-reverb", -1, true, -1}, {3}},
+        {{ReadOptions::readAskedTrack, "1-Guitar", -1, true, -1}, {}},
+        {{ReadOptions::readAskedTrack, "Nobody", -1, false, -1}, {}},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto result = readFixture (c.options);
+        ASSERT_TRUE (result.ok) << result.error;
+        EXPECT_EQ (fullyRead (result), c.full) << c.options.mode << " " << c.options.trackName;
+    }
+}
+
+TEST (LiveSetReader, DocumentEdgeCases)
+{
+    const auto track =
+        std::string ("<Tracks><AudioTrack Id=\"1\"><Name><EffectiveName Value=\"A\"/></Name></AudioTrack>"
+                     "</Tracks>");
+
+    const struct
+    {
+        std::string document;
+        const char* error; // empty: the read succeeds
+        size_t tracks;
+    } cases[] = {
+        {set (track), "", 1},
+        {set (""), "", 0},
+        {"<Ableton/>", "", 0},
+        {"<?xml version=\"1.0\"?>\n<NotLive><LiveSet/></NotLive>",
+         "This is not a Live Set: the file's first element is <NotLive>, not <Ableton>.", 0},
+        {"just some text", "This is not a Live Set: the file holds no XML.", 0},
+        {"<?xml version=\"1.0\"?><!-- only a comment -->", "This is not a Live Set: the file holds no XML.", 0},
+        {set (track).substr (0, 150), "The Live Set ends early: the file is cut off or damaged.", 0},
+        {"<Ableton><LiveSet><Tracks>", "The Live Set ends early: the file is cut off or damaged.", 0},
+        {"<Ableton><LiveSet><Tracks><AudioTrack Id=\"1", "The Live Set ends early: the file is cut off or damaged.", 0},
+        {"<Ableton><LiveSet></Tracks></LiveSet></Ableton>",
+         "The Live Set's XML is damaged: </Tracks> closes an element that is not open.", 0},
+        {"<Ableton/></Ableton>", "The Live Set's XML is damaged: </Ableton> closes an element that is not open.", 0},
+        {"<Ableton><LiveSet Bad=value/></Ableton>",
+         "The Live Set's XML could not be read: an attribute value is not quoted.", 0},
+        {"<!DOCTYPE Ableton [<!ENTITY big \"big\">]><Ableton Creator=\"&big;\"/>",
+         "The Live Set's XML could not be read: the file holds a document type declaration, which HALVERIN doesn't "
+         "read.",
+         0},
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto compress : {true, false})
+        {
+            const auto result = readText (c.document, {}, compress);
+            EXPECT_EQ (result.error, c.error) << c.document;
+            EXPECT_EQ (result.ok, juce::String (c.error).isEmpty()) << c.document;
+            EXPECT_EQ (result.project.tracks.size(), c.tracks) << c.document;
+
+            if (result.ok && c.tracks == 0)
+            {
+                EXPECT_EQ (result.project.notes, juce::StringArray ("The Set holds no tracks this reader recognises."));
+            }
+        }
+    }
+}
+
+TEST (LiveSetReader, TempoAndSendsPre)
+{
+    const auto main = [] (const char* tempo)
+    {
+        return set (std::string ("<MainTrack><DeviceChain><Mixer><Tempo><Manual Value=\"") + tempo +
+                    "\"/></Tempo></Mixer></DeviceChain></MainTrack><SendsPre><SendPreBool Value=\"true\"/>"
+                    "<SendPreBool Value=\"True\"/><SendPreBool/></SendsPre>");
+    };
+
+    const struct
+    {
+        const char* value;
+        double tempo;
+    } cases[] = {{"0", 120.0}, {"-5", 120.0}, {"nan", 120.0}, {"133.25", 133.25}, {"", 120.0}};
+
+    for (const auto& c : cases)
+    {
+        const auto result = readText (main (c.value));
+        ASSERT_TRUE (result.ok) << result.error;
+        EXPECT_DOUBLE_EQ (result.project.tempo, c.tempo) << c.value;
+        EXPECT_TRUE (result.project.tempoKnown);
+        EXPECT_EQ (result.project.returnPreFader, (std::vector<bool>{true, false, false}));
+        ASSERT_EQ (result.project.tracks.size(), 1u);
+        EXPECT_TRUE (result.project.tracks[0].isMain);
+        EXPECT_EQ (result.project.tracks[0].kind, "MainTrack");
+    }
+
+    // A tempo in some other track is not the Set's.
+    const auto audio = readText (set ("<Tracks><AudioTrack><DeviceChain><Mixer><Tempo><Manual Value=\"90\"/></Tempo>"
+                                      "</Mixer></DeviceChain></AudioTrack></Tracks>"));
+    ASSERT_TRUE (audio.ok);
+    EXPECT_FALSE (audio.project.tempoKnown);
+    EXPECT_DOUBLE_EQ (audio.project.tempo, 120.0);
+}
+
+TEST (LiveSetReader, EmptyShortAndNestedTooDeep)
+{
+    EXPECT_EQ (readText ("", {}, false).error, "The file is empty.");
+    EXPECT_EQ (readText ("<", {}, false).error, "The file is empty.");
+
+    std::string deep = "<Ableton>";
+    for (int i = 0; i < 399; ++i)
+        deep += "<a>";
+    EXPECT_EQ (readText (deep).error, "The Live Set ends early: the file is cut off or damaged.");
+    EXPECT_EQ (readText (deep + "<a>").error, "The Live Set's XML is nested deeper than a Live Set should be.");
+}
+
+TEST (LiveSetReader, ASetLargerThanTheLimitIsRefused)
+{
+    const auto document = set ("<Tracks><AudioTrack/></Tracks>") + std::string (4096, ' ');
+
+    for (const auto compress : {true, false})
+    {
+        const auto fits = readText (document, {}, compress, (juce::int64)document.size());
+        EXPECT_TRUE (fits.ok) << fits.error;
+
+        const auto refused = readText (document, {}, compress, (juce::int64)document.size() - 1);
+        EXPECT_FALSE (refused.ok);
+        EXPECT_EQ (refused.error, "The Live Set is larger than HALVERIN reads: it unpacks to more than " +
+                                      juce::File::descriptionOfSizeInBytes ((juce::int64)document.size() - 1) + ".");
+        EXPECT_TRUE (refused.project.tracks.empty());
+    }
+
+    // A damaged gzip stream ends early.
+    auto packed = gzipped (set ("<Tracks><AudioTrack/></Tracks>"));
+    packed.setSize (packed.getSize() / 2);
+    const auto cut = LiveSetChainReader::readBytes (std::make_unique<juce::MemoryInputStream> (packed, true), {});
+    EXPECT_FALSE (cut.ok);
+    EXPECT_EQ (cut.error, "The Live Set ends early: the file is cut off or damaged.");
+}
+
+TEST (LiveSetReader, RealSets)
+{
+    if (!realSet ("example-120.als").existsAsFile())
+        GTEST_SKIP() << "the real Live Sets are not beside this checkout";
+
+    const struct
+    {
+        const char* file;
+        const char* program;
+        std::vector<std::string> tracks; // kind:name
+        double tempo;
+    } cases[] = {
+        {"example-120.als", "Ableton Live 10.1.7", {"AudioTrack:1-divineboys-v1", "MasterTrack:Master"}, 119.999992},
+        {"example-140.als", "Ableton Live 10.1.7", {"AudioTrack:1-divineboys-v1", "MasterTrack:Master"}, 140.0},
+        {"automation.als", "Ableton Live 10.1.7", {"AudioTrack:1-Audio", "MasterTrack:Master"}, 120.0},
+        {"L12-automation.als", "Ableton Live 12.0b16", {"AudioTrack:1-Audio", "MainTrack:Main"}, 120.0},
+        {"markers-malformed-no-master-ae.als",
+         "Ableton Live 10.1.9",
+         {"AudioTrack:1-Audio", "MasterTrack:Master"},
+         120.0},
+        {"live9-patch-markers-noauto.als",
+         "Ableton Live 9.7.1",
+         {"MidiTrack:1-offline panda rack",
+          "AudioTrack:2-Audio",
+          "AudioTrack:3-Audio",
+          "AudioTrack:fx im[act",
+          "AudioTrack:fx stems",
+          "AudioTrack:6-Audio",
+          "AudioTrack:audio samp",
+          "AudioTrack:junio chords",
+          "MidiTrack:9-GET_tom_03",
+          "MidiTrack:piano",
+          "MidiTrack:11-offline gentle flute",
+          "AudioTrack:12-Audio",
+          "AudioTrack:fx atmos",
+          "GroupTrack:Bass",
+          "MidiTrack:15-cool808",
+          "MidiTrack:16-cool808",
+          "MidiTrack:17-offline wave sub",
+          "MidiTrack:rvb piano",
+          "AudioTrack:and clap",
+          "AudioTrack:funk samp",
+          "AudioTrack:funk samp2",
+          "MidiTrack:BOW_TO_MAURICE_FullKit_92_Fm",
+          "AudioTrack:leads",
+          "AudioTrack:strings",
+          "AudioTrack:25-Audio",
+          "ReturnTrack:A-Reverb",
+          "ReturnTrack:B-Delay",
+          "MasterTrack:Master"},
+         135.0},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto result = readLiveSet (realSet (c.file), {});
+        ASSERT_TRUE (result.ok) << c.file << ": " << result.error;
+        EXPECT_EQ (result.project.program, c.program) << c.file;
+        EXPECT_NEAR (result.project.tempo, c.tempo, 1e-6) << c.file;
+        EXPECT_TRUE (result.project.tempoKnown) << c.file;
+
+        std::vector<std::string> tracks;
+        for (const auto& track : result.project.tracks)
+            tracks.push_back ((track.kind + ":" + track.name).toStdString());
+
+        EXPECT_EQ (tracks, c.tracks) << c.file;
+        ASSERT_FALSE (result.project.tracks.empty());
+        EXPECT_TRUE (result.project.tracks.back().isMain) << c.file;
+        EXPECT_EQ (result.project.tracks.back().index, (int)c.tracks.size() - 1);
+    }
+
+    // The Live 9 Set: its two Returns are send targets 0 and 1, both taking their sends after the fader.
+    auto options = ReadOptions{};
+    options.isReturn = true;
+    options.returnIndex = 1;
+    const auto live9 = readLiveSet (realSet ("live9-patch-markers-noauto.als"), options);
+    ASSERT_TRUE (live9.ok);
+    EXPECT_EQ (live9.project.returnPreFader, (std::vector<bool>{false, false}));
+    EXPECT_EQ (live9.project.tracks[25].sendTargetId, 0);
+    EXPECT_EQ (live9.project.tracks[26].sendTargetId, 1);
+    EXPECT_EQ (fullyRead (live9), (std::vector<int>{26}));
+    EXPECT_EQ (live9.project.tracks[13].dawId, juce::String (live9.project.tracks[14].parentId));
+
+    EXPECT_EQ (readLiveSet (realSet ("empty.als"), {}).error, "The file is empty.");
+    EXPECT_EQ (readLiveSet (realSet ("junk.als"), {}).error, "This is not a Live Set: the file holds no XML.");
 }

@@ -1,0 +1,538 @@
+#include "readers/XmlTagReader.h"
+
+#include <cstring>
+
+namespace quorlin::tolven
+{
+namespace
+{
+    bool isWhiteSpace (int c) noexcept
+    {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    }
+
+    bool endsName (int c) noexcept
+    {
+        return (c >= 0 && c <= 32) || c == '"' || c == '\'' || c == '/' || c == '<' || c == '=' || c == '>';
+    }
+
+    int hexValue (int c) noexcept
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    void appendUtf8 (std::string& out, std::uint32_t code)
+    {
+        // Surrogate halves are no characters of their own; like code points past Unicode's end,
+        // they are left out rather than written as bytes that aren't UTF-8.
+        if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return;
+
+        if (code < 0x80)
+        {
+            out += (char)code;
+        }
+        else if (code < 0x800)
+        {
+            out += (char)(0xC0 | (code >> 6));
+            out += (char)(0x80 | (code & 0x3F));
+        }
+        else if (code < 0x10000)
+        {
+            out += (char)(0xE0 | (code >> 12));
+            out += (char)(0x80 | ((code >> 6) & 0x3F));
+            out += (char)(0x80 | (code & 0x3F));
+        }
+        else
+        {
+            out += (char)(0xF0 | (code >> 18));
+            out += (char)(0x80 | ((code >> 12) & 0x3F));
+            out += (char)(0x80 | ((code >> 6) & 0x3F));
+            out += (char)(0x80 | (code & 0x3F));
+        }
+    }
+
+    // A whole number in the base; numbers past 32 bits stay past Unicode's end.
+    bool readNumber (const std::string& digits, int base, std::uint32_t& value)
+    {
+        if (digits.empty())
+            return false;
+
+        std::uint64_t number = 0;
+
+        for (const auto c : digits)
+        {
+            const auto digit = base == 16 ? hexValue ((unsigned char)c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+
+            if (digit < 0)
+                return false;
+
+            number = std::min<std::uint64_t> (number * (std::uint64_t)base + (std::uint64_t)digit, 0xFFFFFFFFu);
+        }
+
+        value = (std::uint32_t)number;
+        return true;
+    }
+
+    bool decodeReference (const std::string& refName, std::string& out)
+    {
+        if (refName.size() < 2)
+            return false;
+
+        static const std::pair<const char*, char> named[] = {
+            {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''},
+        };
+
+        for (const auto& [word, replacement] : named)
+        {
+            if (refName == word)
+            {
+                out += replacement;
+                return true;
+            }
+        }
+
+        if (refName[0] != '#')
+            return false;
+
+        const auto hex = refName[1] == 'x' || refName[1] == 'X';
+        std::uint32_t code = 0;
+
+        if (!readNumber (refName.substr (hex ? 2 : 1), hex ? 16 : 10, code))
+            return false;
+
+        appendUtf8 (out, code);
+        return true;
+    }
+} // namespace
+
+void HexSink::text (const char* run, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto c = (unsigned char)run[i];
+
+        if (isWhiteSpace (c))
+            continue;
+
+        const auto nibble = hexValue (c);
+
+        if (nibble < 0)
+        {
+            badText = true;
+        }
+        else if (pendingNibble < 0)
+        {
+            pendingNibble = nibble;
+        }
+        else
+        {
+            bytes.push_back ((std::uint8_t) ((pendingNibble << 4) | nibble));
+            pendingNibble = -1;
+        }
+    }
+}
+
+std::string decodeXmlEntities (const std::string& text)
+{
+    std::string out;
+    out.reserve (text.size());
+
+    for (size_t i = 0; i < text.size();)
+    {
+        if (text[i] != '&')
+        {
+            out += text[i++];
+            continue;
+        }
+
+        const auto semicolon = text.find (';', i + 1);
+
+        if (semicolon != std::string::npos && semicolon - i <= 12 &&
+            decodeReference (text.substr (i + 1, semicolon - i - 1), out))
+        {
+            i = semicolon + 1;
+            continue;
+        }
+
+        out += '&';
+        ++i;
+    }
+
+    return out;
+}
+
+XmlTagReader::XmlTagReader (juce::InputStream& stream) : source (stream), buffer (bufferBytes) {}
+
+juce::String XmlTagReader::attribute (const char* attributeName) const
+{
+    for (const auto& [key, value] : attributes)
+        if (key == attributeName)
+            return juce::String::fromUTF8 (value.data(), (int)value.size());
+
+    return {};
+}
+
+int XmlTagReader::readXmlTag()
+{
+    if (closePending)
+    {
+        closePending = false;
+        return elementClosed;
+    }
+
+    for (;;)
+    {
+        // Text between tags is handed on in whole runs, never looked at byte by byte.
+        for (;;)
+        {
+            if (!refill())
+                return inputEnded;
+
+            const auto* start = buffer.data() + position;
+            const auto available = (size_t)(filled - position);
+            const auto* open = static_cast<const char*> (std::memchr (start, '<', available));
+            const auto run = open != nullptr ? (size_t)(open - start) : available;
+
+            if (sink != nullptr && run > 0)
+                sink->text (start, run);
+
+            position += (juce::int64)run;
+
+            if (open != nullptr)
+            {
+                ++position;
+                break;
+            }
+        }
+
+        const auto first = peekByte();
+
+        if (first < 0)
+        {
+            fail ("the file ends inside a tag");
+            return fault;
+        }
+
+        if (first == '?')
+        {
+            ++position;
+            if (!skipProcessingInstruction())
+                return fault;
+            continue;
+        }
+
+        if (first == '!')
+        {
+            ++position;
+
+            if (peekByte() == '-')
+            {
+                ++position;
+
+                if (peekByte() == '-')
+                {
+                    ++position;
+                    if (!skipComment())
+                        return fault;
+                    continue;
+                }
+
+                if (!skipDeclaration())
+                    return fault;
+                continue;
+            }
+
+            static const char cdataMark[] = "[CDATA[";
+            size_t matched = 0;
+
+            while (matched < 7 && peekByte() == cdataMark[matched])
+            {
+                ++position;
+                ++matched;
+            }
+
+            if (!(matched == 7 ? readCdata() : skipDeclaration()))
+                return fault;
+            continue;
+        }
+
+        if (first == '/')
+        {
+            ++position;
+
+            if (!readXmlName (name, "an element name is too long", "a tag has no name"))
+                return fault;
+
+            skipWhiteSpace();
+
+            if (takeByte() != '>')
+            {
+                fail ("a closing tag is not closed");
+                return fault;
+            }
+
+            return elementClosed;
+        }
+
+        return readXmlAttributes();
+    }
+}
+
+bool XmlTagReader::readXmlName (std::string& into, const char* tooLong, const char* empty)
+{
+    into.clear();
+
+    for (;;)
+    {
+        const auto c = peekByte();
+
+        if (c < 0 || endsName (c))
+            break;
+
+        if (into.size() >= maxNameBytes)
+            return fail (tooLong);
+
+        into += (char)c;
+        ++position;
+    }
+
+    return into.empty() ? fail (empty) : true;
+}
+
+int XmlTagReader::readXmlAttributes()
+{
+    if (!readXmlName (name, "an element name is too long", "a tag has no name"))
+        return fault;
+
+    attributes.clear();
+
+    for (;;)
+    {
+        skipWhiteSpace();
+        const auto c = peekByte();
+
+        if (c < 0)
+        {
+            fail ("the file ends inside a tag");
+            return fault;
+        }
+
+        if (c == '>')
+        {
+            ++position;
+            return elementOpened;
+        }
+
+        if (c == '/')
+        {
+            ++position;
+
+            if (takeByte() != '>')
+            {
+                fail ("a tag is not closed");
+                return fault;
+            }
+
+            closePending = true;
+            return elementOpened;
+        }
+
+        std::string key;
+
+        if (!readXmlName (key, "an attribute name is too long", "a tag holds something that is not an attribute"))
+            return fault;
+
+        skipWhiteSpace();
+
+        if (takeByte() != '=')
+        {
+            fail ("an attribute has no value");
+            return fault;
+        }
+
+        skipWhiteSpace();
+        const auto quote = takeByte();
+
+        if (quote != '"' && quote != '\'')
+        {
+            fail ("an attribute value is not quoted");
+            return fault;
+        }
+
+        std::string value;
+
+        if (!readAttributeValue ((char)quote, value))
+            return fault;
+
+        if (value.find ('&') != std::string::npos)
+            value = decodeXmlEntities (value);
+
+        attributes.emplace_back (std::move (key), std::move (value));
+    }
+}
+
+bool XmlTagReader::readAttributeValue (char quote, std::string& value)
+{
+    for (;;)
+    {
+        if (!refill())
+            return fail ("the file ends inside an attribute value");
+
+        const auto* start = buffer.data() + position;
+        const auto available = (size_t)(filled - position);
+        const auto* end = static_cast<const char*> (std::memchr (start, quote, available));
+        const auto run = end != nullptr ? (size_t)(end - start) : available;
+
+        if (value.size() + run > maxValueBytes)
+            return fail ("an attribute value is too long");
+
+        value.append (start, run);
+        position += (juce::int64)run;
+
+        if (end != nullptr)
+        {
+            ++position;
+            return true;
+        }
+    }
+}
+
+bool XmlTagReader::skipProcessingInstruction()
+{
+    // The "?" that opened it counts as the first byte of the "?>" looked for.
+    auto previous = (int)'?';
+
+    for (;;)
+    {
+        const auto c = takeByte();
+
+        if (c < 0)
+            return fail ("the file ends inside a processing instruction");
+
+        if (previous == '?' && c == '>')
+            return true;
+
+        previous = c;
+    }
+}
+
+bool XmlTagReader::skipComment()
+{
+    int dashes = 0;
+
+    for (;;)
+    {
+        const auto c = takeByte();
+
+        if (c < 0)
+            return fail ("the file ends inside a comment");
+
+        if (c == '>' && dashes >= 2)
+            return true;
+
+        dashes = c == '-' ? dashes + 1 : 0;
+    }
+}
+
+bool XmlTagReader::readCdata()
+{
+    constexpr size_t gatherBytes = 4096;
+    std::string gathered;
+    gathered.reserve (gatherBytes);
+
+    for (;;)
+    {
+        const auto c = takeByte();
+
+        if (c < 0)
+            return fail ("the file ends inside a CDATA section");
+
+        gathered += (char)c;
+        const auto size = gathered.size();
+
+        if (size >= 3 && gathered.compare (size - 3, 3, "]]>") == 0)
+        {
+            if (sink != nullptr && size > 3)
+                sink->text (gathered.data(), size - 3);
+            return true;
+        }
+
+        // The last two bytes stay behind, so that an end mark split across pieces is still seen.
+        if (size >= gatherBytes)
+        {
+            if (sink != nullptr)
+                sink->text (gathered.data(), size - 2);
+            gathered.erase (0, size - 2);
+        }
+    }
+}
+
+bool XmlTagReader::skipDeclaration()
+{
+    static const char doctype[] = "DOCTYPE";
+    size_t matched = 0;
+    auto stillDoctype = refuseDocumentType;
+
+    for (;;)
+    {
+        const auto c = takeByte();
+
+        if (c < 0)
+            return fail ("the file ends inside a declaration");
+
+        if (c == '>')
+            return true;
+
+        if (stillDoctype)
+        {
+            stillDoctype = c == doctype[matched];
+            if (stillDoctype && ++matched == 7)
+                return fail ("the file holds a document type declaration, which HALVERIN doesn't read");
+        }
+    }
+}
+
+bool XmlTagReader::refill()
+{
+    if (position < filled)
+        return true;
+
+    position = 0;
+    filled = atEnd ? 0 : juce::jmax (0, source.read (buffer.data(), (int)buffer.size()));
+
+    if (filled == 0)
+        atEnd = true;
+
+    return filled > 0;
+}
+
+int XmlTagReader::peekByte()
+{
+    return refill() ? (unsigned char)buffer[(size_t)position] : -1;
+}
+
+int XmlTagReader::takeByte()
+{
+    return refill() ? (unsigned char)buffer[(size_t)position++] : -1;
+}
+
+void XmlTagReader::skipWhiteSpace()
+{
+    while (isWhiteSpace (peekByte()))
+        ++position;
+}
+
+bool XmlTagReader::fail (const char* text)
+{
+    error = text;
+    return false;
+}
+
+} // namespace quorlin::tolven

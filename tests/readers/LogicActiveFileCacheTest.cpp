@@ -1,0 +1,145 @@
+#include "readers/LogicActiveFileCache.h"
+#include "readers/ProjectFiles.h"
+#include "readers/ProjectWords.h"
+
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+struct LogicPackage
+{
+    test::TemporaryHome home;
+    juce::File package = home.home().getChildFile ("Music/My Song.logicx");
+    juce::File first = package.getChildFile ("Alternatives/000/ProjectData");
+    juce::File second = package.getChildFile ("Alternatives/001/ProjectData");
+
+    LogicPackage()
+    {
+        EXPECT_TRUE (first.create());
+        EXPECT_TRUE (package.getChildFile ("Resources/ProjectInformation.plist").create());
+    }
+};
+
+// A walk that answers what the test sets and counts how often it was asked.
+struct CountingWalk
+{
+    juce::File answer;
+    int walks = 0;
+
+    LogicActiveFileCache::Walk walk()
+    {
+        return [this] (const juce::File&)
+        {
+            ++walks;
+            return answer;
+        };
+    }
+};
+} // namespace
+
+TEST (LogicActiveFileCache, AFoundAnswerLastsUntilThePackageChanges)
+{
+    LogicPackage logic;
+    CountingWalk walk{logic.first};
+    std::uint32_t tick = 5000;
+    LogicActiveFileCache cache (walk.walk(), [&] { return tick; });
+
+    EXPECT_EQ (cache.activeFileOf (logic.package), logic.first);
+    EXPECT_EQ (cache.activeFileOf (logic.package), logic.first);
+    EXPECT_EQ (walk.walks, 1);
+
+    // A new alternative changes the Alternatives folder's time: the package is walked again.
+    walk.answer = logic.second;
+    ASSERT_TRUE (logic.second.create());
+    ASSERT_TRUE (logic.package.getChildFile ("Alternatives")
+                     .setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (10)));
+    EXPECT_EQ (cache.activeFileOf (logic.package), logic.second);
+    EXPECT_EQ (walk.walks, 2);
+
+    // The answer's file went away: walk again.
+    ASSERT_TRUE (logic.second.deleteFile());
+    walk.answer = logic.first;
+    EXPECT_EQ (cache.activeFileOf (logic.package), logic.first);
+    EXPECT_EQ (walk.walks, 3);
+}
+
+TEST (LogicActiveFileCache, APackageWithoutAnAnswerIsWalkedAtMostOnceASecond)
+{
+    LogicPackage logic;
+    CountingWalk walk;
+    std::uint32_t tick = 0xFFFFFF00u; // close to wrapping round
+    LogicActiveFileCache cache (walk.walk(), [&] { return tick; });
+
+    EXPECT_EQ (cache.activeFileOf (logic.package), logic.package);
+    tick += 999;
+    EXPECT_EQ (cache.activeFileOf (logic.package), logic.package);
+    EXPECT_EQ (walk.walks, 1);
+
+    tick += 1;
+    walk.answer = logic.first;
+    EXPECT_EQ (cache.activeFileOf (logic.package), logic.first);
+    EXPECT_EQ (walk.walks, 2);
+}
+
+TEST (ProjectFiles, PatternsActiveFilesAndRefusals)
+{
+    const std::pair<ProjectKind, const char*> patterns[] = {
+        {ProjectKind::None, ""},
+        {ProjectKind::LiveSet, "*.als"},
+        {ProjectKind::StudioOneSong, "*.song"},
+        {ProjectKind::Cubase, "*.cpr"},
+        {ProjectKind::LogicPackage, "*.logicx"},
+        {ProjectKind::Reaper, "*.rpp"},
+        {ProjectKind::FlStudio, "*.flp"},
+        {ProjectKind::Bitwig, "*.bwproject"},
+    };
+
+    for (const auto& [kind, pattern] : patterns)
+        EXPECT_EQ (projectFilePattern (kind), pattern);
+
+    LogicPackage logic;
+    const auto set = logic.home.home().getChildFile ("Jam.als");
+    EXPECT_EQ (logicActiveProjectFile (set), set);
+    EXPECT_EQ (logicActiveProjectFile (logic.first), logic.first);
+    EXPECT_EQ (logicActiveProjectFile (logic.package), logic.package);
+
+    EXPECT_EQ (projectReadRefusal (set), 0);
+    EXPECT_EQ (projectReadRefusalText (1, "Jam.als", "Live Set"), "");
+}
+
+TEST (ProjectWords, SendWordsAndAudioTracks)
+{
+    const struct
+    {
+        const char* daw;
+        const char* plural;
+        const char* singular;
+    } cases[] = {
+        {"REAPER", "Sends", "track"},
+        {"Bitwig Studio", "FX tracks", "FX track"},
+        {"FL Studio", "Mixer sends", "mixer track"},
+        {"Logic Pro", "Aux sends", "Aux"},
+        {"Cubase", "FX channels", "FX channel"},
+        {"Studio Pro", "FX channels", "FX channel"},
+        {"Pro Tools", "Aux sends", "Aux track"},
+        {"Live", "Return tracks", "Return"},
+        {"reaper", "Return tracks", "Return"},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto words = dawSendWords (c.daw);
+        EXPECT_EQ (words.plural, c.plural) << c.daw;
+        EXPECT_EQ (words.singular, c.singular) << c.daw;
+    }
+
+    TrackChain track;
+    track.kind = "AudioTrack";
+    EXPECT_TRUE (isAudioTrackKind (track));
+    track.kind = "audiotrack";
+    EXPECT_FALSE (isAudioTrackKind (track));
+}
