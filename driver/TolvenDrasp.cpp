@@ -390,7 +390,7 @@ bool TolvenDrasp::readLastGood (const std::string& reason)
         return false;
 
     cachedSampleType = stored.sampleType;
-    sampleRate = stored.rate;
+    sampleRate.store (stored.rate, std::memory_order_relaxed);
 
     {
         const std::lock_guard<std::mutex> state (watch.stateLock);
@@ -573,7 +573,7 @@ ASIOError TolvenDrasp::getSampleRate (ASIOSampleRate* rate)
     if (isGone())
     {
         if (rate != nullptr)
-            *rate = sampleRate;
+            *rate = sampleRate.load (std::memory_order_relaxed);
         return ASE_OK;
     }
     return callReal ([&] (IASIO& driver) { return driver.getSampleRate (rate); }).value_or (ASE_NotPresent);

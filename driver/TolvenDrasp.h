@@ -189,7 +189,7 @@ private:
     std::atomic<asio::ASIOCallbacks*> dawCallbacks{nullptr};
     bool buffersMade = false;
     std::atomic<bool> running{false};
-    double sampleRate = 48000.0;
+    std::atomic<double> sampleRate{48000.0}; // the relay reads it on the callback thread
     InterfaceWatch watch;
     std::atomic<int32_t> callsInDriver{0};
     std::atomic<bool> callsBlocked{false};

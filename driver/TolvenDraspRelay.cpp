@@ -253,7 +253,7 @@ ASIOError TolvenDrasp::createBuffers (ASIOBufferInfo* infos, int32_t count, int3
     if (callReal ([&] (IASIO& driver) { return driver.getSampleRate (&rate); }).value_or (ASE_NotPresent) == ASE_OK)
     {
         const std::lock_guard<std::mutex> state (watch.stateLock);
-        sampleRate = rate;
+        sampleRate.store (rate, std::memory_order_relaxed);
     }
 
     if (settings.hostLink && appLinkAttached)
@@ -269,14 +269,15 @@ ASIOError TolvenDrasp::createBuffers (ASIOBufferInfo* infos, int32_t count, int3
     callReal ([&] (IASIO& driver) { return driver.getChannels (&inputs, &outputs); });
     callReal ([&] (IASIO& driver) { return driver.getLatencies (&realIn, &realOut); });
     const int32_t firstType = realSampleTypes.empty() ? ASIOSTInt32LSB : realSampleTypes.front();
-    writeLastGood (settings, {inputs, outputs, realIn, realOut, sampleRate, firstType});
+    writeLastGood (settings,
+                   {inputs, outputs, realIn, realOut, sampleRate.load (std::memory_order_relaxed), firstType});
     cachedSampleType = firstType;
 
     driverLog ("createBuffers: host channels=%ld big=%ld; real channels=%zu small=%ld type=%d outputReady=%d "
                "hostTimeInfo=%d sr=%.0f",
                static_cast<long> (count), static_cast<long> (size), realChannels.size(), static_cast<long> (n),
                realSampleTypes.empty() ? -1 : static_cast<int> (realSampleTypes.front()), realOutputReady ? 1 : 0,
-               dawTimeInfo ? 1 : 0, sampleRate);
+               dawTimeInfo ? 1 : 0, sampleRate.load (std::memory_order_relaxed));
     return ASE_OK;
 }
 
@@ -322,7 +323,7 @@ ASIOError TolvenDrasp::createBuffersWhileGone (ASIOBufferInfo* infos, int32_t co
     {
         const std::lock_guard<std::mutex> state (watch.stateLock);
         if (watch.keptView.sampleRate > 0.0)
-            sampleRate = watch.keptView.sampleRate;
+            sampleRate.store (watch.keptView.sampleRate, std::memory_order_relaxed);
     }
 
     buffersMade = true;
@@ -430,7 +431,7 @@ void TolvenDrasp::publishFormat()
     callReal ([&] (IASIO& driver) { return driver.getLatencies (&realIn, &realOut); });
 
     LinkFormat format;
-    format.sampleRate = sampleRate;
+    format.sampleRate = sampleRate.load (std::memory_order_relaxed);
     format.blockSize = settings.monitorBlock;
     format.appInputs = static_cast<int32_t> (appInputList.size());
     format.realInputs = realInputCount;
@@ -443,7 +444,7 @@ void TolvenDrasp::publishFormat()
     appLink::copyText (header.driverExe, sizeof (header.driverExe), owner, sizeof (owner));
     driverLog ("app link: format generation %ld: %.0f Hz, block %ld, %d of %ld inputs, %ld outputs, latency in %ld "
                "out %ld; owner %s",
-               static_cast<long> (appLink::load (header.generation)), sampleRate,
+               static_cast<long> (appLink::load (header.generation)), format.sampleRate,
                static_cast<long> (settings.monitorBlock), static_cast<int> (appInputList.size()),
                static_cast<long> (realInputCount), static_cast<long> (realOutputCount), static_cast<long> (realIn),
                static_cast<long> (realOut), owner);
@@ -506,7 +507,7 @@ ASIOError TolvenDrasp::start()
         if (callReal ([&] (IASIO& driver) { return driver.getSampleRate (&rate); }).value_or (ASE_NotPresent) == ASE_OK)
         {
             const std::lock_guard<std::mutex> state (watch.stateLock);
-            sampleRate = rate;
+            sampleRate.store (rate, std::memory_order_relaxed);
         }
     }
     return result;
@@ -606,7 +607,8 @@ void TolvenDrasp::startOwnClock()
     if (clockThread.joinable() || !buffersMade || dawCallbacks.load (std::memory_order_acquire) == nullptr)
         return;
     clockStop.store (false, std::memory_order_relaxed);
-    const double rate = sampleRate > 0.0 ? sampleRate : 48000.0;
+    const double rate =
+        sampleRate.load (std::memory_order_relaxed) > 0.0 ? sampleRate.load (std::memory_order_relaxed) : 48000.0;
     clockPeriodUs = static_cast<double> (settings.dawBuffer) * 1.0e6 / rate;
     driverLog ("HALVERIN's clock runs the DAW: %ld samples every %.2f ms, silence",
                static_cast<long> (settings.dawBuffer), clockPeriodUs / 1000.0);
@@ -745,7 +747,8 @@ void TolvenDrasp::smallBlockSwitch (int32_t index) noexcept
     {
         const double gap = t - lastSmallTime;
         maxSmallGapUs = std::max (maxSmallGapUs, gap);
-        const double rate = sampleRate > 0.0 ? sampleRate : 48000.0;
+        const double rate =
+            sampleRate.load (std::memory_order_relaxed) > 0.0 ? sampleRate.load (std::memory_order_relaxed) : 48000.0;
         if (gap > 2.0 * (n * 1.0e6 / rate) + 1000.0)
             lateSmall.fetch_add (1, std::memory_order_relaxed);
     }
@@ -843,7 +846,7 @@ void TolvenDrasp::handToDaw (int32_t half, int64_t count) noexcept
                                     static_cast<uint32_t> (time)};
         info.timeInfo.samplePosition = {static_cast<uint32_t> (static_cast<uint64_t> (position) >> 32),
                                         static_cast<uint32_t> (position)};
-        info.timeInfo.sampleRate = sampleRate;
+        info.timeInfo.sampleRate = sampleRate.load (std::memory_order_relaxed);
         info.timeInfo.flags = kSystemTimeValid | kSamplePositionValid | kSampleRateValid;
         callbacks->bufferSwitchTimeInfo (&info, half, ASIOFalse);
     }
@@ -1006,7 +1009,7 @@ void TolvenDrasp::exchangeWithApp (int32_t index) noexcept
         generationSeen = generation;
         generationStartBlock = b;
         missRun = 0;
-        const double rate = sampleRate;
+        const double rate = sampleRate.load (std::memory_order_relaxed);
         graceBlocks.store (rate > 0.0 && n > 0 ? std::max (2, static_cast<int32_t> (rate * 0.75 / n + 0.999)) : 2,
                            std::memory_order_relaxed);
     }
@@ -1099,7 +1102,7 @@ void TolvenDrasp::selfTestStep (int32_t index) noexcept
     const int32_t n = settings.monitorBlock;
     const int64_t pos =
         static_cast<int64_t> (settings.dawBuffer) * dawBufferCount + static_cast<int64_t> (n) * blockInBuffer;
-    const double rate = sampleRate;
+    const double rate = sampleRate.load (std::memory_order_relaxed);
     const auto entryIn = static_cast<size_t> (selfTestInput);
 
     if (!selfTestMeasuring)

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace quorlin::tolven;
@@ -37,7 +38,8 @@ struct FakeDaw
     ASIOSampleType type = ASIOSTInt32LSB;
     int32_t size = 0;
     bool timeInfo = false;
-    bool hold = false; // a DAW that is still busy: its bufferSwitch waits until released
+    bool hold = false;   // a DAW that is still busy: its bufferSwitch waits until released
+    bool silent = false; // plays nothing, so that only the monitor signal reaches the outputs
 
     void onSwitch (int32_t half)
     {
@@ -48,7 +50,7 @@ struct FakeDaw
         for (int32_t i = 0; i < size; ++i)
             input[static_cast<size_t> (i)] = sampleFormat::readSampleAsFloat (type, infos[0].buffers[half], i);
         inputsSeen.push_back (std::move (input));
-        const float value = 0.1f * static_cast<float> (halves.size());
+        const float value = silent ? 0.0f : 0.1f * static_cast<float> (halves.size());
         for (int output = 1; output < 3; ++output)
         {
             auto* bytes = static_cast<uint8_t*> (infos[output].buffers[half]);
@@ -415,4 +417,151 @@ TEST_F (BlockRelayTest, WhileTheInterfaceIsGoneTheOwnClockRunsTheDawWithSilence)
     EXPECT_NE (log.find ("start: the interface is gone, the DAW runs on HALVERIN's clock with silence"),
                std::string::npos);
     EXPECT_NE (log.find ("stop: the interface is gone, HALVERIN's clock stopped"), std::string::npos);
+}
+
+namespace
+{
+/** The relay with the app link on: HALVERIN's side is played by the app side of the link's own
+    exchange, over a second mapping of the same block. */
+struct AppRelayTest : BlockRelayTest
+{
+    DriverLink app{names};
+    AppLinkBlock* block = nullptr;
+
+    void SetUp() override
+    {
+        BlockRelayTest::SetUp();
+        setDriverValue (Value::makeDword ("HostLink", 1));
+        setDriverValue (Value::makeDword ("Inline", 1));
+        daw.silent = true;
+    }
+
+    void TearDown() override
+    {
+        BlockRelayTest::TearDown();
+        app.close();
+    }
+
+    /** Opens the driver, takes its format and attaches as the app does. */
+    void attachApp (int32_t left, int32_t right)
+    {
+        openAndStart (256);
+        std::string error;
+        ASSERT_TRUE (app.open (error)) << error;
+        block = app.block();
+        auto& header = block->header;
+        const auto format = appLinkExchange::readFormat (header);
+        ASSERT_GE (format.generation, 1);
+        EXPECT_EQ (format.blockSize, 64);
+        EXPECT_EQ (format.sampleRate, 48000.0);
+        EXPECT_EQ (format.appInputs, 2);
+        EXPECT_EQ (format.realOutputs, 2);
+        EXPECT_EQ (format.inputLatency, 32);
+        EXPECT_EQ (format.outputLatency, 48);
+        EXPECT_EQ (appLink::load (header.running), 1);
+        appLink::store (header.outputLeft, left);
+        appLink::store (header.outputRight, right);
+        appLink::store (header.dryLeft, 0);
+        appLink::store (header.dryRight, 1);
+        appLink::store (header.dryGain, 0.0f);
+        appLink::store (header.answerDelay, 1);
+        appLink::store (header.appGeneration, format.generation);
+        appLink::store (header.appAttached, 1);
+    }
+
+    bool answer (int64_t blockIndex, float left, float right)
+    {
+        std::vector<float> l (64, left);
+        std::vector<float> r (64, right);
+        return appLinkExchange::publishAnswer (*block, blockIndex, l.data(), r.data(), 64);
+    }
+
+    int64_t nextBlock() { return appLink::load (block->header.nextBlock); }
+};
+} // namespace
+
+TEST_F (AppRelayTest, AnswersAreMixedInAndTheDrySignalPlaysOnAMiss)
+{
+    attachApp (0, 1);
+
+    // Block 0: nothing is due yet; its inputs go to the app.
+    auto [out0, out1] = playBlock (0, 0.5f, -0.5f);
+    EXPECT_EQ (out0.back(), 0.0f);
+    EXPECT_EQ (nextBlock(), 1);
+    EXPECT_EQ (block->slots[0].blockIndex, 0);
+    EXPECT_EQ (block->slots[0].samples[0][10], 0.5f);
+    EXPECT_NEAR (block->slots[0].samples[1][10], -0.5f, 1.0e-6);
+
+    // Block 1 plays the answer for block 0, faded in from silence.
+    ASSERT_TRUE (answer (0, 0.25f, -0.125f));
+    std::tie (out0, out1) = playBlock (1, 0.5f, -0.5f);
+    EXPECT_NEAR (out0.front(), 0.25f / 32.0f, 1.0e-6);
+    EXPECT_NEAR (out0.back(), 0.25f, 1.0e-6);
+    EXPECT_NEAR (out1.back(), -0.125f, 1.0e-6);
+
+    // Block 2: no answer for block 1, so the dry pair plays, faded in from the held answer.
+    std::tie (out0, out1) = playBlock (0, 0.5f, -0.5f);
+    EXPECT_NEAR (out0.front(), (31.0f / 32.0f) * 0.25f + 0.5f / 32.0f, 1.0e-6);
+    EXPECT_NEAR (out0.back(), 0.5f, 1.0e-6);
+    EXPECT_NEAR (out1.back(), -0.5f, 1.0e-6);
+
+    auto counters = driver->relayCounters();
+    EXPECT_EQ (counters.answersPlayed, 1);
+    EXPECT_EQ (counters.answersMissed, 1);
+    EXPECT_EQ (counters.graceBlocks, 563);
+    EXPECT_EQ (appLink::load (block->header.missedAnswers), 1);
+
+    // The app's dry gain on a miss: limited to +12 dB, 0 counting as unity.
+    struct Case
+    {
+        float dryGain;
+        float expected;
+    };
+    const Case cases[] = {{10.0f, 0.39810717f}, {0.5f, 0.05f}, {0.0f, 0.1f}};
+    for (const auto& c : cases)
+    {
+        appLink::store (block->header.dryGain, c.dryGain);
+        int32_t index = static_cast<int32_t> (nextBlock() % 2);
+        EXPECT_NEAR (playBlock (index, 0.1f, 0.1f).first.back(), c.expected, 1.0e-6) << c.dryGain;
+    }
+
+    // One output for both sides: (L + R) / 2 there, nothing on the other.
+    appLink::store (block->header.outputLeft, 1);
+    appLink::store (block->header.outputRight, -1);
+    ASSERT_TRUE (answer (nextBlock() - 1, 0.2f, 0.1f));
+    std::tie (out0, out1) = playBlock (static_cast<int32_t> (nextBlock() % 2), 0.0f, 0.0f);
+    EXPECT_EQ (out0.back(), 0.0f);
+    EXPECT_NEAR (out1.back(), 0.15f, 1.0e-6);
+}
+
+TEST_F (AppRelayTest, AnAppThatStopsAnsweringFadesOutAndComesBack)
+{
+    attachApp (0, 1);
+    for (int i = 0; i < 600; ++i)
+        playBlock (i % 2, 0.3f, 0.3f);
+    auto counters = driver->relayCounters();
+    EXPECT_TRUE (counters.appMissing);
+    EXPECT_EQ (counters.answersMissed, 599);
+    EXPECT_EQ (playBlock (0, 0.3f, 0.3f).first.back(), 0.0f) << "silent once missing";
+
+    ASSERT_TRUE (answer (nextBlock() - 1, -0.25f, -0.25f));
+    EXPECT_NEAR (playBlock (1, 0.3f, 0.3f).first.back(), -0.25f, 1.0e-6);
+    EXPECT_FALSE (driver->relayCounters().appMissing);
+
+    // A detached app fades the monitor out.
+    appLink::store (block->header.appAttached, 0);
+    const auto out = playBlock (0, 0.3f, 0.3f).first;
+    EXPECT_NEAR (out.front(), -0.25f * (31.0f / 32.0f), 1.0e-6);
+    EXPECT_EQ (out.back(), 0.0f);
+}
+
+TEST_F (AppRelayTest, WithoutDryOnMissAMissIsSilent)
+{
+    setDriverValue (Value::makeDword ("DryOnMiss", 0));
+    attachApp (0, 1);
+    playBlock (0, 0.5f, 0.5f);
+    ASSERT_TRUE (answer (0, 0.25f, 0.25f));
+    playBlock (1, 0.5f, 0.5f);
+    EXPECT_EQ (playBlock (0, 0.5f, 0.5f).first.back(), 0.0f);
+    EXPECT_EQ (driver->relayCounters().answersMissed, 1);
 }
