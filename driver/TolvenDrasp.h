@@ -104,6 +104,9 @@ public:
         int32_t graceBlocks = 0;
     };
     RelayCounters relayCounters() const noexcept;
+    /** The self-test's measured round trips (samples from impulse to arrival, -1: none); read
+        only while stopped. */
+    const std::vector<int32_t>& selfTestRoundTripList() const noexcept { return selfTestRoundTrips; }
     bool isRunning() const noexcept { return running.load (std::memory_order_acquire); }
     bool ownClockRuns() const noexcept { return clockThread.joinable(); }
     /** The own clock's period in microseconds, set when it starts. */

@@ -565,3 +565,30 @@ TEST_F (AppRelayTest, WithoutDryOnMissAMissIsSilent)
     EXPECT_EQ (playBlock (0, 0.5f, 0.5f).first.back(), 0.0f);
     EXPECT_EQ (driver->relayCounters().answersMissed, 1);
 }
+
+TEST_F (BlockRelayTest, SelfTestSendsAnImpulseAfterOneSecondAndMeasuresItsReturn)
+{
+    setDriverValue (Value::makeDword ("Inline", 1));
+    setDriverValue (Value::makeDword ("SelfTest", 1));
+    daw.silent = true;
+    openAndStart (256);
+
+    // 48000 Hz, blocks of 64: block 750 starts at 1 s, on a half-second boundary.
+    const int impulseBlock = 750;
+    const int captureBlocks = (20000 + 63) / 64;
+    for (int block = 0; block <= impulseBlock + captureBlocks; ++block)
+    {
+        const int32_t index = block % 2;
+        auto* input = static_cast<int32_t*> (realBuffer (true, 0, index));
+        std::memset (input, 0, 64 * sizeof (int32_t));
+        if (block == impulseBlock + 1)
+            input[10] = static_cast<int32_t> (0.8 * 2147483647.0); // the impulse back, 74 samples later
+        driver->smallBlockSwitch (index);
+        const float first = sampleFormat::readSampleAsFloat (ASIOSTInt32LSB, realBuffer (false, 0, index), 0);
+        const float second = sampleFormat::readSampleAsFloat (ASIOSTInt32LSB, realBuffer (false, 1, index), 0);
+        EXPECT_NEAR (first, block == impulseBlock ? 0.5f : 0.0f, 1.0e-6) << block;
+        EXPECT_EQ (first, second) << block;
+    }
+    EXPECT_EQ (driver->stop(), ASE_OK);
+    EXPECT_EQ (driver->selfTestRoundTripList(), (std::vector<int32_t>{74}));
+}
