@@ -369,6 +369,7 @@ TEST_F (BlockRelayTest, ThroughTheHostThreadABusyDawSkipsAHalfAndPlaysSilence)
     EXPECT_NEAR (playBlock (0, 0.5f, 0.0f).first.front(), 0.1f, 1.0e-6);
     EXPECT_EQ (driver->relayCounters().hostLate, 2);
     EXPECT_EQ (daw.halves, (std::vector<int32_t>{0, 1}));
+    EXPECT_TRUE (daw.positions.empty()) << "a DAW without time info gets plain bufferSwitch calls";
     // The late DAW read its half 0 after buffer 2's inputs had gone into it.
     EXPECT_NEAR (daw.inputsSeen[0][70], 0.3f, 1.0e-6);
     EXPECT_NEAR (daw.inputsSeen[1][70], 0.4f, 1.0e-6);
@@ -591,4 +592,22 @@ TEST_F (BlockRelayTest, SelfTestSendsAnImpulseAfterOneSecondAndMeasuresItsReturn
     }
     EXPECT_EQ (driver->stop(), ASE_OK);
     EXPECT_EQ (driver->selfTestRoundTripList(), (std::vector<int32_t>{74}));
+}
+
+TEST_F (AppRelayTest, TheDawsPlaybackAndTheMonitorAreSummedOnASharedOutput)
+{
+    daw.silent = false;
+    attachApp (0, 1);
+    // Input 0 and outputs 0 and 1 serve both; input 1 is there for the app alone.
+    EXPECT_EQ (driver->relayChannels().size(), 4u);
+    for (int blockIndex = 0; blockIndex < 5; ++blockIndex)
+    {
+        if (blockIndex > 0)
+        {
+            ASSERT_TRUE (answer (blockIndex - 1, 0.25f, 0.25f));
+        }
+        const auto out = playBlock (blockIndex % 2, 0.0f, 0.0f).first;
+        EXPECT_NEAR (out.back(), blockIndex == 0 ? 0.0f : (blockIndex < 4 ? 0.25f : 0.1f + 0.25f), 1.0e-6)
+            << blockIndex;
+    }
 }
