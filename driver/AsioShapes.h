@@ -44,6 +44,12 @@ constexpr int32_t kAsioResyncRequest = 5;
 constexpr int32_t kAsioLatenciesChanged = 6;
 constexpr int32_t kAsioSupportsTimeInfo = 7;
 constexpr int32_t kAsioSupportsTimeCode = 8;
+constexpr int32_t kAsioOverload = 15;
+
+// AsioTimeInfo flags
+constexpr uint32_t kSystemTimeValid = 1;
+constexpr uint32_t kSamplePositionValid = 2;
+constexpr uint32_t kSampleRateValid = 4;
 
 /** A 64-bit count split into halves, as ASIO passes sample positions and time stamps. */
 struct ASIOSamples
@@ -80,8 +86,31 @@ struct ASIOBufferInfo
     void* buffers[2];
 };
 
-/** Passed through bufferSwitchTimeInfo; only the relay reads and writes it. */
-struct ASIOTime;
+struct AsioTimeInfo
+{
+    double speed;
+    ASIOTimeStamp systemTime;
+    ASIOSamples samplePosition;
+    ASIOSampleRate sampleRate;
+    uint32_t flags;
+    char reserved[12];
+};
+
+struct ASIOTimeCode
+{
+    double speed;
+    ASIOSamples timeCodeSamples;
+    uint32_t flags;
+    char future[64];
+};
+
+/** Passed through bufferSwitchTimeInfo. */
+struct ASIOTime
+{
+    int32_t reserved[4];
+    AsioTimeInfo timeInfo;
+    ASIOTimeCode timeCode;
+};
 
 struct ASIOCallbacks
 {

@@ -60,7 +60,7 @@ namespace
     }
 } // namespace
 
-TolvenDrasp::TolvenDrasp()
+TolvenDrasp::TolvenDrasp() : link (std::make_unique<DriverLink>())
 {
     liveDriverCount().fetch_add (1, std::memory_order_acq_rel);
 
@@ -69,8 +69,9 @@ TolvenDrasp::TolvenDrasp()
     watch.hooks.dawView = [this] { return currentDawView(); };
     watch.hooks.askDawReset = [this]
     {
-        if (dawCallbacks != nullptr && dawCallbacks->asioMessage != nullptr)
-            dawCallbacks->asioMessage (kAsioResetRequest, 0, nullptr, nullptr);
+        auto* callbacks = dawCallbacks.load (std::memory_order_acquire);
+        if (callbacks != nullptr && callbacks->asioMessage != nullptr)
+            callbacks->asioMessage (kAsioResetRequest, 0, nullptr, nullptr);
     };
     watch.hooks.realOutputReady = [this]
     {
@@ -83,6 +84,17 @@ TolvenDrasp::TolvenDrasp()
 TolvenDrasp::~TolvenDrasp()
 {
     releasing.store (true, std::memory_order_release);
+    if (running.load (std::memory_order_acquire) || buffersMade)
+    {
+        // A DAW that releases without stop and disposeBuffers: end the relay and the threads first.
+        stop();
+        disposeBuffers();
+    }
+    stopOwnClock();
+    stopHostThread();
+    TolvenDrasp* self = this;
+    currentRelayDriver.compare_exchange_strong (self, nullptr, std::memory_order_acq_rel);
+    appLinkDetach();
     {
         const std::lock_guard<std::recursive_mutex> calls (watch.callLock);
         watch.realDriverForCalls.store (nullptr, std::memory_order_release);
@@ -139,23 +151,6 @@ com::ULONG TolvenDrasp::Release()
 }
 
 // The call guard -----------------------------------------------------------------------------
-
-template <typename Call>
-std::optional<ASIOError> TolvenDrasp::callReal (Call&& call)
-{
-    // Sequentially consistent on both sides: the count going up and `callsBlocked` being read
-    // must not pass `waitCallsOut`'s store and read in the other order.
-    callsInDriver.fetch_add (1);
-    auto* driver = watch.realDriverForCalls.load();
-    if (callsBlocked.load() || driver == nullptr)
-    {
-        callsInDriver.fetch_sub (1);
-        return std::nullopt;
-    }
-    const ASIOError result = call (*driver);
-    callsInDriver.fetch_sub (1);
-    return result;
-}
 
 bool TolvenDrasp::waitCallsOut (int limitMs)
 {
@@ -215,6 +210,10 @@ ASIOBool TolvenDrasp::init (void* sysHandle)
                settings.tapGain, settings.selfTest ? 1 : 0);
 
     watch.shared->lastOpenAt.store (watch.now(), std::memory_order_relaxed);
+    {
+        TolvenDrasp* self = this;
+        currentRelayDriver.compare_exchange_strong (self, nullptr, std::memory_order_acq_rel);
+    }
 
     if (realDriver != nullptr)
     {
@@ -391,7 +390,7 @@ bool TolvenDrasp::readLastGood (const std::string& reason)
         return false;
 
     cachedSampleType = stored.sampleType;
-    sampleRate = stored.rate;
+    sampleRate.store (stored.rate, std::memory_order_relaxed);
 
     {
         const std::lock_guard<std::mutex> state (watch.stateLock);
@@ -574,7 +573,7 @@ ASIOError TolvenDrasp::getSampleRate (ASIOSampleRate* rate)
     if (isGone())
     {
         if (rate != nullptr)
-            *rate = sampleRate;
+            *rate = sampleRate.load (std::memory_order_relaxed);
         return ASE_OK;
     }
     return callReal ([&] (IASIO& driver) { return driver.getSampleRate (rate); }).value_or (ASE_NotPresent);
@@ -610,14 +609,14 @@ ASIOError TolvenDrasp::setClockSource (int32_t reference)
 
 ASIOError TolvenDrasp::getSamplePosition (ASIOSamples* position, ASIOTimeStamp* timeStamp)
 {
-    if (!running)
+    if (!running.load (std::memory_order_acquire))
         return ASE_SPNotAdvancing;
+    const auto samples = static_cast<uint64_t> (samplePosition.load (std::memory_order_relaxed));
+    const auto time = static_cast<uint64_t> (systemTime.load (std::memory_order_relaxed));
     if (position != nullptr)
-        *position = ASIOSamples{static_cast<uint32_t> (static_cast<uint64_t> (samplePosition) >> 32),
-                                static_cast<uint32_t> (samplePosition)};
+        *position = ASIOSamples{static_cast<uint32_t> (samples >> 32), static_cast<uint32_t> (samples)};
     if (timeStamp != nullptr)
-        *timeStamp = ASIOTimeStamp{static_cast<uint32_t> (static_cast<uint64_t> (systemTime) >> 32),
-                                   static_cast<uint32_t> (systemTime)};
+        *timeStamp = ASIOTimeStamp{static_cast<uint32_t> (time >> 32), static_cast<uint32_t> (time)};
     return ASE_OK;
 }
 
@@ -641,28 +640,6 @@ ASIOError TolvenDrasp::getChannelInfo (ASIOChannelInfo* info)
         }
     }
     return callReal ([&] (IASIO& driver) { return driver.getChannelInfo (info); }).value_or (ASE_NotPresent);
-}
-
-// The buffers, the relay and the clock come with the block relay; until then a DAW that asks
-// for buffers is told there is nothing to run.
-ASIOError TolvenDrasp::createBuffers (ASIOBufferInfo*, int32_t, int32_t, ASIOCallbacks*)
-{
-    return ASE_NotPresent;
-}
-
-ASIOError TolvenDrasp::disposeBuffers()
-{
-    return ASE_NotPresent;
-}
-
-ASIOError TolvenDrasp::start()
-{
-    return ASE_NotPresent;
-}
-
-ASIOError TolvenDrasp::stop()
-{
-    return ASE_NotPresent;
 }
 
 ASIOError TolvenDrasp::controlPanel()

@@ -4,10 +4,14 @@
 #include "driver/BufferPlan.h"
 #include "driver/DriverSettings.h"
 #include "driver/InterfaceWatch.h"
+#include "engine/driverlink/DriverLink.h"
 
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace quorlin::tolven
 {
@@ -70,6 +74,44 @@ public:
     static std::string startFailedText (int32_t size, const std::string& name);
     static std::string freeOutputsText (int32_t outputs, const std::string& name);
 
+    /** One small block of the real driver (index: its half): moves the inputs into the DAW's
+        half, plays the DAW's finished half, exchanges with HALVERIN and hands a full half to
+        the DAW. Called by the real driver's callbacks through `currentRelayDriver`. */
+    // audio thread: no allocation, no locks
+    void smallBlockSwitch (int32_t index) noexcept;
+
+    /** The real driver's buffer entries as createBuffers built them (tests play the interface
+        through them), with their sample types. */
+    const std::vector<asio::ASIOBufferInfo>& relayChannels() const noexcept { return realChannels; }
+    asio::ASIOSampleType relaySampleType (size_t entry) const noexcept { return realSampleTypes[entry]; }
+
+    /** The names of the app link's block and event; tests give their own before createBuffers. */
+    void useLinkNames (const LinkNames& names);
+    AppLinkBlock* appLinkBlock() const noexcept { return appLinkAttached ? link->block() : nullptr; }
+
+    /** The relay's counters, as the statistics read them. */
+    struct RelayCounters
+    {
+        int64_t smallCallbacks = 0;
+        int64_t hostCalls = 0;
+        int64_t hostLate = 0;
+        int64_t hostSkipped = 0;
+        int64_t lastHostDone = -1;
+        bool hostBusy = false;
+        int64_t answersPlayed = 0;
+        int64_t answersMissed = 0;
+        bool appMissing = false;
+        int32_t graceBlocks = 0;
+    };
+    RelayCounters relayCounters() const noexcept;
+    /** The self-test's measured round trips (samples from impulse to arrival, -1: none); read
+        only while stopped. */
+    const std::vector<int32_t>& selfTestRoundTripList() const noexcept { return selfTestRoundTrips; }
+    bool isRunning() const noexcept { return running.load (std::memory_order_acquire); }
+    bool ownClockRuns() const noexcept { return clockThread.joinable(); }
+    /** The own clock's period in microseconds, set when it starts. */
+    double ownClockPeriodUs() const noexcept { return clockPeriodUs; }
+
     /** The driver version init logs. */
     static constexpr const char* driverVersion = "0.5.12";
 
@@ -89,15 +131,68 @@ private:
     /** Blocks new calls into the real driver and waits for those inside; false after limitMs. */
     bool waitCallsOut (int limitMs);
 
+    /** One buffer entry the DAW passed to createBuffers and the double buffer it got. */
+    struct ChannelBinding
+    {
+        bool isInput = false;
+        int32_t realIndex = -1;
+        int32_t bytesPerSample = 4;
+        std::vector<uint8_t> storage;
+        void* halves[2] = {nullptr, nullptr};
+    };
+
+    int32_t realEntryFor (bool isInput, int32_t channel);
+    asio::ASIOError createBuffersWhileGone (asio::ASIOBufferInfo* infos, int32_t count, int32_t size,
+                                            asio::ASIOCallbacks* callbacks);
+    asio::ASIOError disposeWithoutInterface();
+    void askDawAbilities (asio::ASIOCallbacks* callbacks);
+    void clearLists();
+    void resetRelay();
+    void appLinkAttach();
+    void appLinkDetach();
+    void publishFormat();
+
+    void startHostThread();
+    void stopHostThread();
+    void hostLoop();
+    void startOwnClock();
+    void stopOwnClock();
+    void clockLoop (double periodUs);
+
+    // audio thread: no allocation, no locks
+    void handToDaw (int32_t half, int64_t count) noexcept;
+    // audio thread: no allocation, no locks
+    void exchangeWithApp (int32_t index) noexcept;
+    // audio thread: no allocation, no locks
+    void selfTestStep (int32_t index) noexcept;
+    // audio thread: no allocation, no locks
+    void playAnswer (const AppLinkSlot& slot, int32_t index) noexcept;
+    // audio thread: no allocation, no locks
+    void playDry (float gain, int32_t index) noexcept;
+    // audio thread: no allocation, no locks
+    void fadeOutMonitor (int32_t index) noexcept;
+    float dryMissGain() const noexcept;
+    // audio thread: no allocation, no locks
+    void mixMonitorSample (int32_t index, int32_t i, float left, float right) noexcept;
+    // audio thread: no allocation, no locks
+    float drySample (int32_t index, int32_t listIndex, int32_t i) const noexcept;
+
+    static void relayBufferSwitch (int32_t index, asio::ASIOBool directProcess);
+    static asio::ASIOTime* relayBufferSwitchTimeInfo (asio::ASIOTime* params, int32_t index,
+                                                      asio::ASIOBool directProcess);
+    static void relaySampleRateDidChange (asio::ASIOSampleRate rate);
+    static int32_t relayAsioMessage (int32_t selector, int32_t value, void* message, double* option);
+    static std::atomic<TolvenDrasp*> currentRelayDriver;
+
     BufferSizeRange realBufferSizes;
     std::atomic<int32_t> refCount{1};
     asio::IASIO* realDriver = nullptr;
     DriverSettings settings;
     char errorText[256] = {};
-    asio::ASIOCallbacks* dawCallbacks = nullptr;
+    std::atomic<asio::ASIOCallbacks*> dawCallbacks{nullptr};
     bool buffersMade = false;
-    bool running = false;
-    double sampleRate = 48000.0;
+    std::atomic<bool> running{false};
+    std::atomic<double> sampleRate{48000.0}; // the relay reads it on the callback thread
     InterfaceWatch watch;
     std::atomic<int32_t> callsInDriver{0};
     std::atomic<bool> callsBlocked{false};
@@ -105,9 +200,107 @@ private:
     GoneTally* tally = &goneTally();
     std::atomic<bool> countedGone{false};
     std::atomic<bool> releasing{false};
-    int64_t samplePosition = 0;
-    int64_t systemTime = 0;
     std::atomic<int32_t> sharedRefusal{0};
+
+    // Buffers and the relay: built by createBuffers and start on the DAW's thread, then used
+    // by the real driver's callback thread alone, but for the atomics.
+    bool dawTimeInfo = false;
+    std::atomic<bool> dawTakesReset{false};
+    bool realOutputReady = false;
+    asio::ASIOCallbacks relayCallbacks{};
+
+    std::vector<asio::ASIOBufferInfo> realChannels;
+    std::vector<asio::ASIOSampleType> realSampleTypes;
+    std::vector<char> boundReal;
+    std::vector<ChannelBinding> channelBindings;
+    int32_t selfTestInput = -1;
+    int32_t selfTestOutputA = -1;
+    int32_t selfTestOutputB = -1;
+    int32_t blockInBuffer = 0;
+    int64_t dawBufferCount = 0;
+    bool outputValid = false;
+    std::atomic<int64_t> lastHostDone{-1};
+    std::atomic<int64_t> samplePosition{0};
+    std::atomic<int64_t> systemTime{0};
+
+    uint32_t hostEventWord = 0;
+    BlockEvent hostEvent{&hostEventWord};
+    std::atomic<bool> hostStop{false};
+    std::atomic<bool> hostBusy{false};
+    std::atomic<int32_t> pendingHalf{-1};
+    std::atomic<int64_t> pendingCount{0};
+    std::thread hostThread;
+
+    std::atomic<int64_t> smallCallbacks{0};
+    std::atomic<int64_t> lateSmall{0};
+    std::atomic<int64_t> hostCalls{0};
+    std::atomic<int64_t> hostLate{0};
+    std::atomic<int64_t> hostSkipped{0};
+    std::atomic<int64_t> resetMessages{0};
+    std::atomic<int64_t> overloadMessages{0};
+    std::atomic<int64_t> latencyMessages{0};
+    std::atomic<int64_t> resyncMessages{0};
+    double lastSmallTime = 0.0;
+    double maxSmallGapUs = 0.0;
+    double maxHostUs = 0.0;
+    double hostUsSum = 0.0;
+
+    bool selfTestMeasuring = false;
+    int64_t selfTestImpulseAt = 0;
+    int64_t selfTestCaptureBase = 0;
+    std::vector<float> selfTestCapture;
+    std::vector<int32_t> selfTestRoundTrips;
+    std::vector<int32_t> selfTestEchoes;
+
+    std::unique_ptr<DriverLink> link;
+    bool appLinkAttached = false;
+    int32_t realInputCount = 0;
+    int32_t realOutputCount = 0;
+    std::vector<int32_t> appInputList;
+    std::vector<int32_t> appOutputList;
+    std::vector<float> appInputScratch; // one block per app input, sized at createBuffers
+    std::vector<const float*> appInputPointers;
+
+    std::atomic<int64_t> answersPlayed{0};
+    std::atomic<int64_t> answersMissed{0};
+    bool lastWasAnswer = false;
+    bool lastWasDry = false;
+    float lastAnswerL = 0.0f;
+    float lastAnswerR = 0.0f;
+    float lastDryGain = 0.0f;
+    int64_t lastTakenBlock = -1;
+    int32_t missRun = 0;
+    std::atomic<int32_t> graceBlocks{2};
+    std::atomic<bool> appMissing{false};
+    std::atomic<bool> noticeStopped{false};
+    std::atomic<bool> noticeBack{false};
+    int64_t generationStartBlock = -1;
+    int32_t generationSeen = -1;
+    int32_t monitorOutLeft = -1; // the output pair of this block, as indices into appOutputList
+    int32_t monitorOutRight = -1;
+    int32_t monitorDryLeft = -1; // the dry pair, as indices into appInputList
+    int32_t monitorDryRight = -1;
+
+    std::thread clockThread;
+    std::atomic<bool> clockStop{false};
+    double clockPeriodUs = 0.0;
 };
+
+template <typename Call>
+std::optional<asio::ASIOError> TolvenDrasp::callReal (Call&& call)
+{
+    // Sequentially consistent on both sides: the count going up and `callsBlocked` being read
+    // must not pass `waitCallsOut`'s store and read in the other order.
+    callsInDriver.fetch_add (1);
+    auto* driver = watch.realDriverForCalls.load();
+    if (callsBlocked.load() || driver == nullptr)
+    {
+        callsInDriver.fetch_sub (1);
+        return std::nullopt;
+    }
+    const asio::ASIOError result = call (*driver);
+    callsInDriver.fetch_sub (1);
+    return result;
+}
 
 } // namespace quorlin::tolven

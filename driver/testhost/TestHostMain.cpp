@@ -42,6 +42,40 @@ int runRegistration (const char* entry, const char* modulePath)
     return result == com::S_OK ? 0 : 1;
 }
 
+// A DAW's callbacks that take every buffer and play nothing.
+void hostBufferSwitch (int32_t, ASIOBool) {}
+ASIOTime* hostBufferSwitchTimeInfo (ASIOTime* time, int32_t, ASIOBool)
+{
+    return time;
+}
+void hostRateChanged (ASIOSampleRate) {}
+int32_t hostMessage (int32_t selector, int32_t value, void*, double*)
+{
+    return selector == kAsioSelectorSupported && value == kAsioResetRequest ? 1 : 0;
+}
+ASIOCallbacks hostCallbacks{&hostBufferSwitch, &hostRateChanged, &hostMessage, &hostBufferSwitchTimeInfo};
+
+/** Buffers for the first input and the first two outputs at the driver's preferred size, then
+    start, stop and dispose, as a DAW does when it opens a project. */
+void makeBuffersAndRun (IASIO& driver, int32_t size, int32_t inputs, int32_t outputs)
+{
+    ASIOBufferInfo infos[3]{};
+    int32_t count = 0;
+    if (inputs > 0)
+        infos[count++] = ASIOBufferInfo{ASIOTrue, 0, {nullptr, nullptr}};
+    for (int32_t channel = 0; channel < 2 && channel < outputs; ++channel)
+        infos[count++] = ASIOBufferInfo{ASIOFalse, channel, {nullptr, nullptr}};
+
+    const auto made = driver.createBuffers (infos, count, size, &hostCallbacks);
+    std::printf ("createBuffers: %d channels at %d samples (%d)\n", static_cast<int> (count), static_cast<int> (size),
+                 made);
+    if (made != ASE_OK)
+        return;
+    std::printf ("start: %d\n", driver.start());
+    std::printf ("stop: %d\n", driver.stop());
+    std::printf ("disposeBuffers: %d\n", driver.disposeBuffers());
+}
+
 int openDriver (const std::string& name)
 {
     const auto classIdText = com::inProcessServer::asioEntryClassId (name);
@@ -104,6 +138,9 @@ int openDriver (const std::string& name)
             std::printf ("%s %d: %s type %d (%d)\n", direction == 1 ? "input" : "output", channel, info.name, info.type,
                          result);
         }
+
+    if (opened)
+        makeBuffersAndRun (*driver, sizes[2], inputs, outputs);
 
     std::printf ("release: %u\n", static_cast<unsigned> (driver->Release()));
 

@@ -27,6 +27,7 @@ TEST_F (TestHostTest, OpensTolvenAsioOverTheSimulatedInterface)
     setDriverValue (Value::makeDword ("SmallBuffer", 48));
     setDriverValue (Value::makeDword ("DawBuffer", 1000));
     setDriverValue (Value::makeDword ("Inline", 1));
+    setDriverValue (Value::makeDword ("HostLink", 0));
 
     const auto [code, output] = host ({"HALVERIN"});
     EXPECT_EQ (code, 0) << output;
@@ -42,6 +43,10 @@ TEST_F (TestHostTest, OpensTolvenAsioOverTheSimulatedInterface)
                        "input 1: Simulated in 2 type 18 (0)\n"
                        "output 0: Simulated out 1 type 18 (0)\n"
                        "output 1: Simulated out 2 type 18 (0)\n"
+                       "createBuffers: 3 channels at 1024 samples (0)\n"
+                       "start: 0\n"
+                       "stop: 0\n"
+                       "disposeBuffers: 0\n"
                        "release: 0\n"
                        "DllCanUnloadNow: 0x00000000\n");
 }
