@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/PlatformStates.h"
+#include "updates/UpdateConfig.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -52,6 +53,12 @@ public:
         std::function<LoginItemState()> readLoginItem;
         std::function<LoginItemState (bool)> writeLoginItem;
         std::function<bool()> installerRunning;
+        // The updater: built only when enabled, from this configuration, for this version,
+        // with its state files in the data folder.
+        bool updatesEnabled = false;
+        updates::UpdateConfig updateConfig;
+        juce::String currentVersion;
+        juce::File dataFolder;
     };
 
     static constexpr int quitAskedCommand = 5;

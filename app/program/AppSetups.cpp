@@ -53,6 +53,16 @@ StartWindow startWindowFor (const juce::String& commandLine, bool platformStarts
     return userClosedWindow ? StartWindow::inTray : StartWindow::shown;
 }
 
+bool isTestBuild()
+{
+    return HALVERIN_TEST_BUILD != 0;
+}
+
+juce::String exeName (const juce::String& programName)
+{
+    return programName + ".exe";
+}
+
 LoginItemState loginItemStateOfCode (int platformCode)
 {
     return platformCode >= 1 && platformCode <= 4 ? static_cast<LoginItemState> (platformCode) : LoginItemState::off;
@@ -109,6 +119,10 @@ ui::TolvenController::Setup controllerSetupFor (bool realProgram, const juce::St
     setup.readLoginItem = [] { return loginItemStateOfCode (platform::readOpenWithDaw()); };
     setup.writeLoginItem = [] (bool on) { return loginItemStateOfCode (platform::writeOpenWithDaw (on)); };
     setup.installerRunning = [] { return platform::installerRunning(); };
+    setup.updateConfig = updates::makeUpdateConfig ("quorlin.halverin", exeName ("HALVERIN"), isTestBuild());
+    setup.updatesEnabled = true;
+    setup.currentVersion = programVersion;
+    setup.dataFolder = dataFolder();
     return setup;
 }
 

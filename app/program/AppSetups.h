@@ -36,6 +36,13 @@ ui::TolvenController::Setup controllerSetup (bool realProgram);
 ui::TolvenController::Setup controllerSetupFor (bool realProgram, const juce::String& commandLine,
                                                 const juce::File& executable);
 
+/** Whether this copy was built as a test build (the build's HALVERIN_TEST_BUILD option):
+    such a copy never updates itself. */
+bool isTestBuild();
+
+/** The executable's file name of a program name: "HALVERIN" gives "HALVERIN.exe". */
+juce::String exeName (const juce::String& programName);
+
 /** The platform's codes in the controller's words. */
 LoginItemState loginItemStateOfCode (int platformCode);
 MicrophoneAccess microphoneAccessOfCode (int platformCode);

@@ -1,7 +1,7 @@
-#include "app/program/AppSetups.h"
 #include "app/DataFolder.h"
 #include "app/platform/PlatformServices.h"
 #include "app/platform/RegistryQueries.h"
+#include "app/program/AppSetups.h"
 #include "links/scripts/DawScriptSwitches.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
@@ -155,4 +155,30 @@ TEST (AppSetupsCodes, PlatformCodesBecomeTheControllersStates)
         EXPECT_EQ (loginItemStateOfCode (c.code), c.login) << c.code;
         EXPECT_EQ (microphoneAccessOfCode (c.code), c.microphone) << c.code;
     }
+}
+
+TEST_F (ControllerSetupTest, UpdatesAreEnabledForThisVersionAndDataFolder)
+{
+    for (const bool realProgram : {true, false})
+    {
+        SCOPED_TRACE (realProgram);
+        const auto setup = controllerSetupFor (realProgram, "", executable (true));
+        EXPECT_TRUE (setup.updatesEnabled);
+        EXPECT_EQ (setup.currentVersion, "1.1.0");
+        EXPECT_EQ (setup.dataFolder, dataFolder());
+
+        const auto& config = setup.updateConfig;
+        EXPECT_EQ (config.productId, "halverin");
+        EXPECT_EQ (config.productName, "HALVERIN");
+        EXPECT_EQ (config.applicationId, "quorlin.halverin");
+        EXPECT_EQ (config.executableId, "HALVERIN.exe");
+        EXPECT_EQ (config.componentNames, juce::StringArray ("runtime"));
+        EXPECT_TRUE (config.protocolNames.isEmpty());
+        EXPECT_FALSE (config.testBuild);
+        EXPECT_EQ (config.installerArguments, "/REOPENAPP=1");
+        EXPECT_TRUE (config.manifestEndpoint.startsWith ("https://"));
+        EXPECT_TRUE (config.downloadPage.startsWith ("https://"));
+        EXPECT_TRUE (config.signerName.isNotEmpty());
+    }
+    EXPECT_FALSE (isTestBuild());
 }
