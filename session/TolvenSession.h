@@ -264,6 +264,10 @@ public:
     std::vector<std::pair<int, juce::String>> silentSendsOf (const TrackRef& track) const;
     /** The tracks whose lanes the running engine plays, in lane order. */
     std::vector<TrackRef> playingTrackRefs() const;
+    /** The same without instrument tracks whose chain does not begin with their instrument. */
+    std::vector<TrackRef> playingChainRefs() const;
+    /** The track the DAW shows; taken while no lane exists, or when it is the one already known. */
+    void setSelectedTrack (const TrackRef& track, bool devicesListed, const std::vector<ReportedDevice>& devices);
     const std::vector<ReturnRow>& returnRows() const noexcept { return returns; }
     const std::vector<ArmedInput>& armedInputs() const noexcept { return armedInputMemory; }
     const juce::StringArray& dawTrackNames() const noexcept { return trackNames; }
@@ -419,6 +423,7 @@ private:
     void closeUnusedMidiInputs();
     void keepWantedTracks();
     bool isPlayingLane (const Lane& lane) const;
+    void updateWatch();
     void applyChainsToEngine (const std::vector<std::shared_ptr<MonitorLane>>& chains);
     void openNow();
     void answerMicrophone (bool granted, juce::int64 askedAt);

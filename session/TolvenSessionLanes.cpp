@@ -298,6 +298,31 @@ void TolvenSession::keepWantedTracks()
     keepTracks (std::move (kept));
 }
 
+void TolvenSession::setSelectedTrack (const TrackRef& track, bool devicesListed,
+                                      const std::vector<ReportedDevice>& devices)
+{
+    bool listChanged = false;
+
+    if (devicesListed)
+    {
+        ArmedTrack reportedTrack;
+        reportedTrack.track = track;
+        reportedTrack.devices = devices;
+        listChanged = noteReportedDevices (reportedTrack);
+    }
+
+    const bool wasSelected = selectedKnown && isSameTrack (selected, track);
+
+    if (wasSelected || lanes.empty())
+    {
+        selected = track;
+        selectedKnown = true;
+    }
+
+    if (listChanged || (!wasSelected && lanes.empty()))
+        changed();
+}
+
 //==============================================================================
 void TolvenSession::updateLanes()
 {
@@ -460,6 +485,28 @@ int TolvenSession::trackInputCount() const
 {
     auto* kept = values.trackInputs.getDynamicObject();
     return kept != nullptr ? kept->getProperties().size() : 0;
+}
+
+std::vector<TrackRef> TolvenSession::playingChainRefs() const
+{
+    std::vector<TrackRef> refs;
+
+    for (const auto& row : laneRows())
+        if (row.playing != nullptr && (!row.takesMidi || row.instrumentReady))
+            refs.push_back (row.track);
+
+    return refs;
+}
+
+void TolvenSession::updateWatch()
+{
+    std::vector<std::pair<juce::String, std::shared_ptr<MonitorLane>>> taps;
+
+    for (const auto& row : laneRows())
+        if (row.playing != nullptr && !row.takesMidi)
+            taps.emplace_back (row.track.name, row.playing);
+
+    signalWatch.setTaps (taps);
 }
 
 //==============================================================================

@@ -405,3 +405,34 @@ TEST (ArmedTracksSwapTest, ArmingThroughLogicsInterfaceSwapWaitsForTheLostInterf
             waits ? 1 : 0);
     }
 }
+
+TEST_F (ArmedTracksTest, TheSelectedTrackChangesOnlyWhileNoLaneExists)
+{
+    TrackRef piano;
+    piano.name = "Piano";
+    piano.id = "id:Piano";
+    session->setSelectedTrack (piano, false, {});
+    EXPECT_EQ (session->selectedTrack().name, "Piano");
+    EXPECT_TRUE (session->isSelectedTrackKnown());
+
+    session->setArmedTracks (loaded ({"Vocal"}));
+    const int before = announced;
+    session->setSelectedTrack (piano, false, {});
+    EXPECT_EQ (session->selectedTrack().name, "Vocal") << "the armed track stays selected";
+    EXPECT_EQ (announced, before);
+
+    session->setSelectedTrack (piano, true, {reported ("Comp")});
+    EXPECT_EQ (announced, before + 1) << "a changed device list is announced";
+    EXPECT_EQ (rig.linesContaining ("HALVERIN: Piano: the DAW lists Comp"), 1);
+}
+
+TEST_F (ArmedTracksTest, TheWatchListensToThePlayingAudioLanes)
+{
+    rig.chains.load ("Keys");
+    session->setArmedTracks ({loaded ({"Vocal"})[0], armedTrack ("Keys", true)});
+    ASSERT_EQ (session->engine().lanes().size(), 2u);
+    const auto refs = session->playingChainRefs();
+    ASSERT_EQ (refs.size(), 1u) << "the instrument track's chain does not begin with its instrument";
+    EXPECT_EQ (refs[0].name, "Vocal");
+    EXPECT_EQ (session->playingTrackRefs().size(), 2u);
+}
