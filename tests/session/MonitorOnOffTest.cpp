@@ -27,11 +27,11 @@ struct MonitorOnOffTest : ::testing::Test
 TEST_F (MonitorOnOffTest, ArmedTracksWithLoadedChainsOpenTheInterfaceForAllInputs)
 {
     auto session = make ({device ("Babyface")});
-    auto vocal = audioLane ("Vocal");
     rig.arm (*session, {test::loadingLane ("Vocal")});
     EXPECT_FALSE (session->engine().isPlaying()) << "nothing opens while the chain loads";
 
-    rig.arm (*session, {vocal});
+    rig.chains.load ("Vocal"); // the chain model re-plans once a chain has loaded
+    session->updateLaneChains();
     ASSERT_TRUE (session->engine().isPlaying());
     EXPECT_TRUE (session->isOpenForTracks());
     EXPECT_TRUE (session->engine().getSetup().allInputs);
