@@ -282,6 +282,8 @@ public:
     std::function<std::optional<LoadedChain> (const TrackRef&)> loadedChainOf;
     /** The chain model's part: keep these tracks' chains (and close the others in time). */
     std::function<void (std::vector<TrackRef>)> keepTracks;
+    /** The chain model's part: have an entry for the track (its chain loads) with these sends. */
+    std::function<void (const TrackRef&, const std::vector<ChainSend>&)> trackSendsOf;
 
     /** Plans what the engine plays: opens for loaded chains, hands them over, or closes when
         idle. */

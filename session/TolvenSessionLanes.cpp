@@ -156,6 +156,10 @@ void TolvenSession::setArmedTracks (std::vector<ArmedTrack> tracks, bool heldThr
 
     keepWantedTracks();
 
+    if (trackSendsOf)
+        for (const auto& lane : lanes)
+            trackSendsOf (lane.track, lane.sends);
+
     if (!lanes.empty())
     {
         selected = lanes.back().track;
@@ -392,6 +396,9 @@ void TolvenSession::setTrackSends (const juce::String& id, int index, std::vecto
                         send.targetName = old.targetName;
 
         lane.sends = std::move (given);
+
+        if (trackSendsOf)
+            trackSendsOf (lane.track, lane.sends);
     }
 
     if (matched)

@@ -16,6 +16,7 @@ struct ArmedTracksTest : ::testing::Test
     std::unique_ptr<TolvenSession> session;
     int announced = 0;
     std::vector<std::vector<TrackRef>> keptTracks;
+    std::vector<std::pair<juce::String, size_t>> sendsGiven; // track, number of sends
 
     void SetUp() override
     {
@@ -24,6 +25,8 @@ struct ArmedTracksTest : ::testing::Test
         rig.chains.attach (*session);
         session->onSessionChange = [this] { ++announced; };
         session->keepTracks = [this] (std::vector<TrackRef> tracks) { keptTracks.push_back (std::move (tracks)); };
+        session->trackSendsOf = [this] (const TrackRef& track, const std::vector<ChainSend>& sends)
+        { sendsGiven.emplace_back (track.name, sends.size()); };
     }
 
     /** Armed tracks with loaded chains. */
@@ -287,6 +290,8 @@ TEST_F (ArmedTracksTest, SendsKeepTheirNamesAndSilentOnesAreListed)
     auto tracks = loaded ({"Vocal"});
     tracks[0].sends = {{1, "Reverb", -6.0}, {2, "Delay", -100.0}, {3, {}, -120.0}};
     session->setArmedTracks (tracks);
+    ASSERT_FALSE (sendsGiven.empty());
+    EXPECT_EQ (sendsGiven.back(), std::make_pair (juce::String ("Vocal"), size_t (3))) << "the chain model gets them";
     session->setReturnTracks ({{3, "Chorus"}});
 
     auto silent = session->silentSendsOf (tracks[0].track);
@@ -295,6 +300,7 @@ TEST_F (ArmedTracksTest, SendsKeepTheirNamesAndSilentOnesAreListed)
     EXPECT_EQ (silent[1], std::make_pair (3, juce::String ("Chorus"))) << "named from its return row";
 
     session->setTrackSends ("id:Vocal", -1, {{1, {}, -200.0}});
+    EXPECT_EQ (sendsGiven.back().second, 1u);
     silent = session->silentSendsOf (tracks[0].track);
     ASSERT_EQ (silent.size(), 1u);
     EXPECT_EQ (silent[0].second, "Reverb") << "a send without a name keeps its old one";
