@@ -224,8 +224,9 @@ void TolvenSession::applyTuner()
 //==============================================================================
 void TolvenSession::changed()
 {
-    // The lanes' taps and the interface log lines join here once lanes and the interface
-    // choice are kept by the session.
+    // The interface log lines join here once the session writes them.
+    updateWatch();
+
     if (onFollowChange)
         onFollowChange();
 

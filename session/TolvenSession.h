@@ -14,6 +14,7 @@
 #include "model/PresetLibrary.h"
 #include "model/RetrySchedule.h"
 #include "model/WorkerThread.h"
+#include "session/ArmedTrack.h"
 #include "session/PowerWatch.h"
 #include "session/SessionSettings.h"
 #include "session/TimedCallback.h"
@@ -23,13 +24,14 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace quorlin::tolven
 {
 
 class OwnEffectProcessor;
-struct TrackRef;
 
 /** Holds the monitoring state of the program: the interface choice and its settings, the
     monitor engine and its watch, the preset library, the chain sources, the installed-module
@@ -224,17 +226,65 @@ public:
     //==============================================================================
     // Monitor on and off
 
-    /** One armed track as the lane planning sees it: its name and its loaded chain, built for
-        the engine (empty while the chain loads). */
-    struct ArmedLane
-    {
-        juce::String trackName;
-        std::shared_ptr<MonitorLane> chain;
-    };
+    /** The armed tracks: at most four become lanes, in report order; a track that stays armed
+        keeps what the engine plays for it. `heldThroughSwap`: a track of the report is held
+        armed while Logic Pro swaps its audio interface. */
+    void setArmedTracks (std::vector<ArmedTrack> tracks, bool heldThroughSwap = false);
+    /** While the follower waits out a report with no armed track: keeps only the lanes the
+        running engine plays, or none when it does not run. */
+    void updateLanes();
+    /** Drops every lane and what the session heard of the DAW's tracks (another DAW). */
+    void forgetLanes();
+    /** Every lane of the track (an id matches an id, else the index) takes the gains. */
+    void setTrackGains (const juce::String& id, int index, float gainLeft, float gainRight);
+    /** Every lane of the track takes the sends; a send without a name keeps the name of the
+        lane's send to the same target. */
+    void setTrackSends (const juce::String& id, int index, std::vector<ChainSend> sends);
+    /** The DAW's return tracks; an equal list does nothing. */
+    void setReturnTracks (std::vector<ReturnRow> rows);
+    void setReturnGains (int index, float gainLeft, float gainRight);
+    void setDawTrackNames (juce::StringArray names);
+    /** The session's own input, for tracks that have none. */
+    void setInput (int channel, bool stereo);
 
-    /** The armed tracks with their loaded chains; until the session follows the armed tracks
-        itself, the caller hands them over here and the lanes are planned at once. */
-    void setArmedLanes (std::vector<ArmedLane> lanes);
+    struct TrackInput
+    {
+        int channel = 0;
+        bool stereo = false;
+        bool kept = false;
+    };
+    /** The input kept for a track name, else the session's own input (not kept). */
+    TrackInput trackInputFor (const juce::String& name) const;
+    /** Keeps (or with `keep` false forgets) the input of a track name, and saves. */
+    void setTrackInput (const juce::String& name, TrackInput input);
+    int trackInputCount() const;
+
+    std::vector<LaneRow> laneRows() const;
+    /** The sends of the track's lanes at -100 dB or lower, with their target names. */
+    std::vector<std::pair<int, juce::String>> silentSendsOf (const TrackRef& track) const;
+    /** The tracks whose lanes the running engine plays, in lane order. */
+    std::vector<TrackRef> playingTrackRefs() const;
+    /** The same without instrument tracks whose chain does not begin with their instrument. */
+    std::vector<TrackRef> playingChainRefs() const;
+    /** The track the DAW shows; taken while no lane exists, or when it is the one already known. */
+    void setSelectedTrack (const TrackRef& track, bool devicesListed, const std::vector<ReportedDevice>& devices);
+    const std::vector<ReturnRow>& returnRows() const noexcept { return returns; }
+    const std::vector<ArmedInput>& armedInputs() const noexcept { return armedInputMemory; }
+    const juce::StringArray& dawTrackNames() const noexcept { return trackNames; }
+    /** The selected track, and whether one is known. */
+    const TrackRef& selectedTrack() const noexcept { return selected; }
+    bool isSelectedTrackKnown() const noexcept { return selectedKnown; }
+    /** How many tracks' device lists are kept (at most 12). */
+    size_t reportedDeviceListCount() const noexcept { return reportedLists.size(); }
+
+    /** The chain model's part of the lane planning until the session owns it: the loaded
+        chain of a track, or nothing while it loads or failed. */
+    std::function<std::optional<LoadedChain> (const TrackRef&)> loadedChainOf;
+    /** The chain model's part: keep these tracks' chains (and close the others in time). */
+    std::function<void (std::vector<TrackRef>)> keepTracks;
+    /** The chain model's part: have an entry for the track (its chain loads) with these sends. */
+    std::function<void (const TrackRef&, const std::vector<ChainSend>&)> trackSendsOf;
+
     /** Plans what the engine plays: opens for loaded chains, hands them over, or closes when
         idle. */
     void updateLaneChains();
@@ -307,14 +357,24 @@ private:
     bool asleepOrLost = false, stoppedSaid = false, checkLater = false;
 
     // Monitor on and off
-    struct Lane
+    struct Lane : ArmedTrack
     {
-        juce::String trackName;
-        std::shared_ptr<MonitorLane> chain;
-        std::shared_ptr<MonitorLane> monitorLane; // what the engine was handed for it
+        std::shared_ptr<MonitorLane> monitorLane; // what the engine plays for it; empty: nothing
+        uint32_t chainGeneration = 0;
+        bool chainLoadedAtArm = false;
+        bool startCounted = false;
+        std::vector<std::shared_ptr<MonitorSlot>> inputEffectSlots;
+        std::shared_ptr<MidiLaneSource> midiSource;
     };
     std::vector<Lane> lanes;
     juce::int64 lanesDroppedAt = 0;
+    std::vector<std::pair<TrackRef, std::vector<ReportedDevice>>> reportedLists; // oldest first
+    std::vector<std::pair<TrackRef, juce::int64>> deviceListTimes;               // oldest first
+    std::vector<ArmedInput> armedInputMemory;
+    std::vector<ReturnRow> returns;
+    juce::StringArray trackNames;
+    TrackRef selected;
+    bool selectedKnown = false;
     bool openForTracks = false, opening = false, reopenBlocked = false, stoppedWithArmedTracks = false;
     bool micRefused = false, heldBack = false;
     int heldBackAs = 0;
@@ -358,6 +418,14 @@ private:
     void endReconnectWatch();
     void dropMonitorLanes();
     std::vector<std::shared_ptr<MonitorLane>> loadedChains() const;
+    std::vector<std::shared_ptr<MonitorLane>> planLanes();
+    bool isUnchangedReport (const std::vector<ArmedTrack>& tracks) const;
+    bool noteReportedDevices (const ArmedTrack& track);
+    void noteArmedInputs (const std::vector<ArmedTrack>& tracks);
+    void closeUnusedMidiInputs();
+    void keepWantedTracks();
+    bool isPlayingLane (const Lane& lane) const;
+    void updateWatch();
     void applyChainsToEngine (const std::vector<std::shared_ptr<MonitorLane>>& chains);
     void openNow();
     void answerMicrophone (bool granted, juce::int64 askedAt);

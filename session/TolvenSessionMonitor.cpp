@@ -5,6 +5,7 @@
 #include "session/TolvenSession.h"
 
 #include "app/OneShotTimer.h"
+#include "engine/MidiInputNames.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,66 +14,31 @@ namespace quorlin::tolven
 {
 
 //==============================================================================
-void TolvenSession::setArmedLanes (std::vector<ArmedLane> armed)
-{
-    juce::StringArray before, after;
-
-    for (const auto& lane : lanes)
-        before.add (lane.trackName);
-
-    for (const auto& lane : armed)
-        after.add (lane.trackName);
-
-    releaseWhenIdle (!armed.empty());
-
-    std::vector<Lane> next;
-
-    for (auto& lane : armed)
-    {
-        // A track that stays armed keeps what the engine plays for it.
-        std::shared_ptr<MonitorLane> kept;
-
-        for (const auto& old : lanes)
-            if (old.trackName == lane.trackName && old.chain == lane.chain)
-                kept = old.monitorLane;
-
-        next.push_back ({lane.trackName, std::move (lane.chain), std::move (kept)});
-    }
-
-    if (!lanes.empty() && next.empty())
-        lanesDroppedAt = nowMs();
-
-    lanes = std::move (next);
-
-    if (before != after)
-    {
-        // Other tracks: what waited for the interface on behalf of the old ones is over.
-        reopenBlocked = false;
-        stoppedWithArmedTracks = false;
-        checkLater = asleepOrLost = stoppedSaid = false;
-        endReconnectWatch();
-    }
-
-    updateLaneChains();
-    changed();
-}
-
 std::vector<std::shared_ptr<MonitorLane>> TolvenSession::loadedChains() const
 {
     std::vector<std::shared_ptr<MonitorLane>> chains;
 
     for (const auto& lane : lanes)
-        if (lane.chain != nullptr)
-            chains.push_back (lane.chain);
+        if (lane.monitorLane != nullptr)
+            chains.push_back (lane.monitorLane);
 
     return chains;
 }
 
 bool TolvenSession::allLanesFedByMidi() const
 {
-    const auto chains = loadedChains();
-    return !chains.empty() && std::all_of (chains.begin(), chains.end(),
-                                           [] (const std::shared_ptr<MonitorLane>& c) { return c->isMidiLane(); });
+    bool any = false;
+
+    for (const auto& lane : lanes)
+        if (lane.monitorLane != nullptr)
+        {
+            if (lane.midiSource == nullptr)
+                return false;
+
+            any = true;
+        }
+
+    return any;
 }
 
 juce::String TolvenSession::armedTrackNames() const
@@ -80,7 +46,7 @@ juce::String TolvenSession::armedTrackNames() const
     juce::StringArray names;
 
     for (const auto& lane : lanes)
-        names.add (lane.trackName);
+        names.add (lane.track.name);
 
     return names.joinIntoString ("\n");
 }
@@ -91,11 +57,62 @@ void TolvenSession::dropMonitorLanes()
         lane.monitorLane = nullptr;
 }
 
+std::vector<std::shared_ptr<MonitorLane>> TolvenSession::planLanes()
+{
+    std::vector<std::shared_ptr<MonitorLane>> handOver;
+
+    for (auto& lane : lanes)
+    {
+        const auto chain = loadedChainOf ? loadedChainOf (lane.track) : std::nullopt;
+
+        if (!chain.has_value())
+        {
+            lane.monitorLane = nullptr;
+            continue;
+        }
+
+        // A lane is rebuilt only when what feeds it changed, so a playing lane plays on.
+        if (lane.takesMidi)
+        {
+            if (lane.midiSource == nullptr || lane.midiSource->name != lane.midiInputName ||
+                lane.midiSource->channel != midiChannelInText (lane.midiChannelText))
+                lane.midiSource = midi().open (lane.midiInputName, lane.midiChannelText);
+
+            const auto& current = lane.monitorLane;
+
+            if (current == nullptr || !current->isMidiLane() || lane.chainGeneration != chain->generation ||
+                current->midiSource() != lane.midiSource)
+            {
+                lane.monitorLane = std::make_shared<MonitorLane> (chain->copies, lane.midiSource,
+                                                                  chain->instrumentFirst, lane.track.name);
+                lane.chainGeneration = chain->generation;
+                lane.inputEffectSlots.clear();
+            }
+        }
+        else
+        {
+            lane.midiSource = nullptr;
+            const auto& current = lane.monitorLane;
+
+            if (current == nullptr || current->isMidiLane() || lane.chainGeneration != chain->generation ||
+                current->firstInput() != lane.inputChannel || current->isStereo() != lane.stereo)
+            {
+                lane.monitorLane =
+                    std::make_shared<MonitorLane> (chain->copies, lane.inputChannel, lane.stereo, lane.track.name);
+                lane.chainGeneration = chain->generation;
+                lane.inputEffectSlots.clear();
+            }
+        }
+
+        lane.monitorLane->setGains (lane.gainLeft, lane.gainRight);
+        handOver.push_back (lane.monitorLane);
+    }
+
+    return handOver;
+}
+
 void TolvenSession::applyChainsToEngine (const std::vector<std::shared_ptr<MonitorLane>>& chains)
 {
-    for (auto& lane : lanes)
-        lane.monitorLane = lane.chain;
-
     // The DAW's returns and the own sends join the set here once the session plans them.
     if (monitorEngine.lanes() != chains || !monitorEngine.returns().empty() || !monitorEngine.sends().empty())
         monitorEngine.setChains (chains, {}, {});
@@ -106,7 +123,7 @@ void TolvenSession::updateLaneChains()
     if (stoppedWithArmedTracks)
         return;
 
-    const auto chains = loadedChains();
+    const auto chains = planLanes();
 
     if (openForTracks && monitorEngine.isPlaying())
     {
@@ -114,7 +131,6 @@ void TolvenSession::updateLaneChains()
             applyChainsToEngine (chains);
         else if (!monitorEngine.lanes().empty())
         {
-            dropMonitorLanes();
             monitorEngine.setChains ({}, {}, {});
             ++generation;
             closeAfterIdle();
@@ -262,7 +278,7 @@ void TolvenSession::answerMicrophone (bool granted, juce::int64 askedAt)
 void TolvenSession::openNow()
 {
     opening = false;
-    const auto chains = loadedChains();
+    const auto chains = planLanes();
 
     if (chains.empty() || stoppedWithArmedTracks)
         return;

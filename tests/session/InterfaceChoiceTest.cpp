@@ -204,7 +204,7 @@ TEST_F (InterfaceChoiceTest, SetBothToChangesTheRatesOnlyThroughTheSetupsSetter)
         TolvenSession session (std::move (s));
         session.chooseInterface ("Mic", "Phones");
         rig.source->failStart ("Mic and Phones run at different rates.", 3);
-        session.setArmedLanes ({test::audioLane ("Vocal")});
+        rig.arm (session, {test::audioLane ("Vocal")});
         ASSERT_EQ (session.problemKind(), 4);
         ASSERT_EQ (session.engineProblem().rate, 44100.0);
 

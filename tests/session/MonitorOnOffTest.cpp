@@ -27,17 +27,17 @@ struct MonitorOnOffTest : ::testing::Test
 TEST_F (MonitorOnOffTest, ArmedTracksWithLoadedChainsOpenTheInterfaceForAllInputs)
 {
     auto session = make ({device ("Babyface")});
-    auto vocal = audioLane ("Vocal");
-    session->setArmedLanes ({{"Vocal", nullptr}});
+    rig.arm (*session, {test::loadingLane ("Vocal")});
     EXPECT_FALSE (session->engine().isPlaying()) << "nothing opens while the chain loads";
 
-    session->setArmedLanes ({vocal});
+    rig.chains.load ("Vocal"); // the chain model re-plans once a chain has loaded
+    session->updateLaneChains();
     ASSERT_TRUE (session->engine().isPlaying());
     EXPECT_TRUE (session->isOpenForTracks());
     EXPECT_TRUE (session->engine().getSetup().allInputs);
     EXPECT_FALSE (session->engine().getSetup().outputOnly);
     ASSERT_EQ (session->engine().lanes().size(), 1u);
-    EXPECT_EQ (session->engine().lanes()[0], vocal.chain);
+    EXPECT_EQ (session->engine().lanes()[0]->name(), "Vocal");
     EXPECT_EQ (session->problemKind(), 0);
 }
 
@@ -53,7 +53,7 @@ TEST_F (MonitorOnOffTest, SpeakerOutputsHoldBackUntilPlayAnywayButInstrumentsPla
     {
         SCOPED_TRACE (c.kind);
         auto session = make ({device ("Out", c.kind)});
-        session->setArmedLanes ({audioLane ("Vocal")});
+        rig.arm (*session, {audioLane ("Vocal")});
         EXPECT_FALSE (session->engine().isPlaying());
         EXPECT_TRUE (session->isHeldBack());
         EXPECT_TRUE (session->isReopenBlocked());
@@ -68,13 +68,13 @@ TEST_F (MonitorOnOffTest, SpeakerOutputsHoldBackUntilPlayAnywayButInstrumentsPla
     }
 
     auto speakers = make ({device ("Speakers", 1)});
-    speakers->setArmedLanes ({midiLane ("Keys")});
+    rig.arm (*speakers, {midiLane ("Keys")});
     EXPECT_TRUE (speakers->engine().isPlaying()) << "no microphone plays";
     EXPECT_TRUE (speakers->engine().getSetup().outputOnly);
     EXPECT_FALSE (speakers->isHeldBack());
 
     auto bluetooth = make ({device ("AirPods", 3)});
-    bluetooth->setArmedLanes ({midiLane ("Keys")});
+    rig.arm (*bluetooth, {midiLane ("Keys")});
     EXPECT_TRUE (bluetooth->isHeldBack()) << "an instrument played late is still late";
 }
 
@@ -82,7 +82,7 @@ TEST_F (MonitorOnOffTest, HeldBackOutputIsRecheckedWhenTheChoiceChanges)
 {
     auto session = make ({device ("Speakers", 1), device ("Babyface")});
     session->chooseInterface ("Speakers", "Speakers");
-    session->setArmedLanes ({audioLane ("Vocal")});
+    rig.arm (*session, {audioLane ("Vocal")});
     ASSERT_TRUE (session->isHeldBack());
 
     session->chooseInterface ("Babyface", "Babyface");
@@ -100,7 +100,7 @@ TEST_F (MonitorOnOffTest, FailedStartKeepsItsSentenceSortedByTheEnginesProblem)
         SCOPED_TRACE (code);
         auto session = make ({device ("Babyface")});
         rig.source->failStart ("Babyface can't open.", code);
-        session->setArmedLanes ({audioLane ("Vocal")});
+        rig.arm (*session, {audioLane ("Vocal")});
 
         EXPECT_FALSE (session->engine().isPlaying());
         EXPECT_FALSE (session->isOpenForTracks());
@@ -112,7 +112,7 @@ TEST_F (MonitorOnOffTest, FailedStartKeepsItsSentenceSortedByTheEnginesProblem)
         session->updateLaneChains();
         EXPECT_FALSE (session->engine().isPlaying()) << "reopening waits for a change";
 
-        session->setArmedLanes ({audioLane ("Guitar")});
+        rig.arm (*session, {audioLane ("Guitar")});
         EXPECT_TRUE (session->engine().isPlaying()) << "other armed tracks are a change";
     }
 }
@@ -127,7 +127,7 @@ TEST_F (MonitorOnOffTest, MicrophoneQuestionIsAnsweredBeforeAnythingPlays)
         s.microphoneQuestion = [&answer] (std::function<void (bool)> reply) { answer = std::move (reply); };
         auto session = make ({device ("Babyface")}, std::move (s));
 
-        session->setArmedLanes ({audioLane ("Vocal")});
+        rig.arm (*session, {audioLane ("Vocal")});
         ASSERT_TRUE (answer != nullptr);
         EXPECT_TRUE (session->isOpening());
         EXPECT_FALSE (session->engine().isPlaying());
@@ -147,7 +147,7 @@ TEST_F (MonitorOnOffTest, MicrophoneQuestionIsAnsweredBeforeAnythingPlays)
     auto s = rig.sourceSetup();
     s.microphoneQuestion = [&answer] (std::function<void (bool)> reply) { answer = std::move (reply); };
     auto session = make ({device ("Babyface")}, std::move (s));
-    session->setArmedLanes ({midiLane ("Keys")});
+    rig.arm (*session, {midiLane ("Keys")});
     EXPECT_TRUE (answer == nullptr) << "instruments need no microphone";
     EXPECT_TRUE (session->engine().isPlaying());
 
@@ -159,7 +159,7 @@ TEST_F (MonitorOnOffTest, MicrophoneQuestionIsAnsweredBeforeAnythingPlays)
                   t.microphoneQuestion = [&answer] (std::function<void (bool)> reply) { answer = std::move (reply); };
                   return t;
               }());
-    gone->setArmedLanes ({audioLane ("Vocal")});
+    rig.arm (*gone, {audioLane ("Vocal")});
     gone.reset();
     answer (true); // a late answer for a session that ended does nothing
 }
@@ -171,17 +171,17 @@ TEST_F (MonitorOnOffTest, IdleEngineClosesAfterTheDelayUnlessALaneComesBack)
     auto session = make ({device ("Babyface")}, std::move (s));
     auto vocal = audioLane ("Vocal");
 
-    session->setArmedLanes ({vocal});
-    session->setArmedLanes ({});
+    rig.arm (*session, {vocal});
+    rig.arm (*session, {});
     EXPECT_TRUE (session->engine().isPlaying()) << "it keeps running without lanes for a while";
     EXPECT_TRUE (session->engine().lanes().empty());
 
-    session->setArmedLanes ({vocal});
+    rig.arm (*session, {vocal});
     test::runMessageLoopFor (400);
     EXPECT_TRUE (session->engine().isPlaying()) << "the lane came back before the close";
     EXPECT_TRUE (session->isOpenForTracks());
 
-    session->setArmedLanes ({});
+    rig.arm (*session, {});
     EXPECT_TRUE (test::runMessageLoopUntil ([&] { return !session->engine().isPlaying(); }));
     EXPECT_FALSE (session->isOpenForTracks());
 }
@@ -199,8 +199,8 @@ TEST_F (MonitorOnOffTest, IdleReleaseClosesUnarmedCopiesOnlyWhileNothingIsArmed)
         session->closeUnarmedCopies = [&closes] { return ++closes; };
         session->chainsLoading = [&loading] { return loading; };
 
-        session->setArmedLanes ({audioLane ("Vocal")});
-        session->setArmedLanes ({});
+        rig.arm (*session, {audioLane ("Vocal")});
+        rig.arm (*session, {});
         test::runMessageLoopFor (200);
         EXPECT_EQ (closes, 0) << "the chain model is still loading";
 
@@ -215,7 +215,7 @@ TEST_F (MonitorOnOffTest, IdleReleaseClosesUnarmedCopiesOnlyWhileNothingIsArmed)
         EXPECT_TRUE (test::runMessageLoopUntil ([&] { return closes == 1; }));
 
         session->releaseWhenIdle (false);
-        session->setArmedLanes ({{"Vocal", nullptr}}); // armed again: the pending release is cancelled
+        rig.arm (*session, {test::loadingLane ("Vocal")}); // armed again: the pending release is cancelled
         test::runMessageLoopFor (200);
         EXPECT_EQ (closes, 1);
     }
@@ -225,24 +225,24 @@ TEST_F (MonitorOnOffTest, StoppedByTheFollowerStaysClosedUntilTheArmedTracksChan
 {
     auto session = make ({device ("Babyface")});
     auto vocal = audioLane ("Vocal");
-    session->setArmedLanes ({vocal});
+    rig.arm (*session, {vocal});
     ASSERT_TRUE (session->engine().isPlaying());
 
     session->stopMonitor();
     EXPECT_FALSE (session->engine().isPlaying());
     EXPECT_FALSE (session->isOpenForTracks());
 
-    session->setArmedLanes ({vocal});
+    rig.arm (*session, {vocal});
     EXPECT_FALSE (session->engine().isPlaying()) << "the same tracks stay closed";
 
-    session->setArmedLanes ({vocal, audioLane ("Guitar")});
+    rig.arm (*session, {vocal, audioLane ("Guitar")});
     EXPECT_TRUE (session->engine().isPlaying());
 }
 
 TEST_F (MonitorOnOffTest, LargerBufferIsOfferedAfterDropoutsAndAppliedWhenPressed)
 {
     auto session = make ({device ("Babyface")});
-    session->setArmedLanes ({audioLane ("Vocal")});
+    rig.arm (*session, {audioLane ("Vocal")});
     ASSERT_TRUE (session->engine().isPlaying());
     ASSERT_EQ (session->engine().getBlockSize(), 64);
     EXPECT_EQ (session->suggestedBuffer(), 128);
@@ -274,7 +274,7 @@ TEST_F (MonitorOnOffTest, BuiltInOutputThatLosesItsHeadphonesStopsTheMonitor)
     auto s = rig.sourceSetup();
     s.outputKindOf = [&port] (const juce::String&) { return port; };
     auto session = make ({device ("MacBook", 1, 2)}, std::move (s));
-    session->setArmedLanes ({audioLane ("Vocal")});
+    rig.arm (*session, {audioLane ("Vocal")});
     ASSERT_TRUE (session->engine().isPlaying());
     EXPECT_EQ (session->outputStopReason(), "");
 
@@ -300,7 +300,7 @@ TEST_F (MonitorOnOffTest, SleepClosesKeepingTheLanesAndWakingLooksAgain)
     };
     auto session = make ({device ("Babyface")}, std::move (s));
     ASSERT_TRUE (willSleep != nullptr && didWake != nullptr);
-    session->setArmedLanes ({audioLane ("Vocal")});
+    rig.arm (*session, {audioLane ("Vocal")});
     ASSERT_TRUE (session->engine().isPlaying());
 
     willSleep();
@@ -333,7 +333,7 @@ TEST_F (MonitorOnOffTest, InterfaceMissingFiveSecondsAfterWakingIsReportedStoppe
         return std::make_unique<PowerWatch>();
     };
     auto session = make ({device ("Babyface")}, std::move (s));
-    session->setArmedLanes ({audioLane ("Vocal")});
+    rig.arm (*session, {audioLane ("Vocal")});
     willSleep();
     rig.list->clear();
     didWake();

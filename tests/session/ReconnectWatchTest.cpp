@@ -27,7 +27,7 @@ TEST_F (ReconnectWatchTest, InterfaceThatGoesAndComesBackOpensAgainASecondAfterI
     babyface.name = "Babyface";
     *rig.list = {device ("Babyface")};
     TolvenSession session (rig.deviceSetup ({babyface}));
-    session.setArmedLanes ({audioLane ("Vocal")});
+    rig.arm (session, {audioLane ("Vocal")});
     ASSERT_TRUE (session.engine().isPlaying()) << session.lastError();
     ASSERT_NE (rig.deviceType->lastDevice(), nullptr);
     ASSERT_TRUE (rig.deviceType->lastDevice()->waitForBlocks (4));
@@ -76,7 +76,7 @@ TEST_F (ReconnectWatchTest, InterfaceThatCanNotOpenIsTriedThreeTimesMoreThenTheW
 {
     *rig.list = {device ("Babyface")};
     TolvenSession session (rig.sourceSetup());
-    session.setArmedLanes ({audioLane ("Vocal")});
+    rig.arm (session, {audioLane ("Vocal")});
     ASSERT_TRUE (session.engine().isPlaying());
     loseWhilePlaying (session, *rig.source);
     rig.source->failStart ("Babyface is busy.", 2);
@@ -116,7 +116,7 @@ TEST_F (ReconnectWatchTest, ChoosingAnotherInterfaceEndsTheWatchAtTheNextTick)
     *rig.list = {device ("Babyface"), device ("Scarlett")};
     TolvenSession session (rig.sourceSetup());
     session.chooseInterface ("Babyface", "Babyface");
-    session.setArmedLanes ({audioLane ("Vocal")});
+    rig.arm (session, {audioLane ("Vocal")});
     ASSERT_TRUE (session.engine().isPlaying());
     loseWhilePlaying (session, *rig.source);
     rig.source->failStart ("Scarlett is busy.", 2);
@@ -132,7 +132,7 @@ TEST_F (ReconnectWatchTest, InterfaceThatFailsRightAfterComingBackGoesOnWithTheT
 {
     *rig.list = {device ("Babyface")};
     TolvenSession session (rig.sourceSetup());
-    session.setArmedLanes ({audioLane ("Vocal")});
+    rig.arm (session, {audioLane ("Vocal")});
     loseWhilePlaying (session, *rig.source);
 
     rig.advance (10);
@@ -160,18 +160,18 @@ TEST_F (ReconnectWatchTest, DroppedTracksRightAfterALossNameTheLostInterface)
 {
     *rig.list = {device ("Babyface")};
     TolvenSession session (rig.sourceSetup());
-    session.setArmedLanes ({audioLane ("Vocal")});
+    rig.arm (session, {audioLane ("Vocal")});
     loseWhilePlaying (session, *rig.source);
     EXPECT_EQ (session.recentStopText(), "") << "tracks are still armed";
 
     rig.advance (10000);
-    session.setArmedLanes ({});
+    rig.arm (session, {});
     EXPECT_EQ (session.recentStopText(), "Babyface");
     EXPECT_FALSE (session.reconnectWatch().active) << "a change of the armed tracks ends the watch";
 
-    session.setArmedLanes ({audioLane ("Vocal")});
+    rig.arm (session, {audioLane ("Vocal")});
     rig.advance (10001);
-    session.setArmedLanes ({});
+    rig.arm (session, {});
     EXPECT_EQ (session.recentStopText(), "") << "too far apart";
 }
 
@@ -181,7 +181,7 @@ TEST_F (ReconnectWatchTest, WatchRunsOnItsOwnTimerUntilTheInterfaceIsBack)
     auto s = rig.sourceSetup();
     s.clockMs = nullptr; // the system's clock, so the watch's own timer decides
     TolvenSession session (std::move (s));
-    session.setArmedLanes ({audioLane ("Vocal")});
+    rig.arm (session, {audioLane ("Vocal")});
     ASSERT_TRUE (session.engine().isPlaying());
     rig.list->clear();
     loseWhilePlaying (session, *rig.source);

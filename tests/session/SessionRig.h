@@ -3,16 +3,98 @@
 #include "app/TolvenLog.h"
 #include "engine/SimulatedDeviceType.h"
 #include "session/TolvenSession.h"
+#include "tests/support/InProcessMidiPorts.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/SimulatedAudioSource.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace quorlin::tolven::test
 {
+
+/** An armed track as a test arms it: an audio or instrument track whose chain has loaded (no
+    devices: it plays its input dry) or still loads. */
+struct RigLane
+{
+    juce::String name;
+    bool loaded = true;
+    bool midi = false;
+};
+
+inline RigLane audioLane (const juce::String& name)
+{
+    return {name, true, false};
+}
+inline RigLane midiLane (const juce::String& name)
+{
+    return {name, true, true};
+}
+inline RigLane loadingLane (const juce::String& name)
+{
+    return {name, false, false};
+}
+
+/** The armed track of a test lane: named and identified by its name, on input 0 (mono). */
+inline ArmedTrack armedTrack (const juce::String& name, bool midi = false)
+{
+    ArmedTrack t;
+    t.track.name = name;
+    t.track.id = "id:" + name;
+    t.takesMidi = midi;
+    t.midiInputName = midi ? "All Ins" : "";
+    return t;
+}
+
+/** The chain model's part for the session under test: the chains the test marks loaded. */
+struct RigChains
+{
+    std::shared_ptr<std::map<juce::String, LoadedChain>> loaded =
+        std::make_shared<std::map<juce::String, LoadedChain>>();
+
+    void attach (TolvenSession& session)
+    {
+        session.loadedChainOf = [table = loaded] (const TrackRef& ref) -> std::optional<LoadedChain>
+        {
+            const auto found = table->find (ref.name);
+            if (found == table->end())
+                return std::nullopt;
+            return found->second;
+        };
+    }
+
+    /** Marks the track's chain loaded (again: a reload gives it a new generation). */
+    void load (const juce::String& name, std::vector<std::shared_ptr<MonitorSlot>> copies = {})
+    {
+        auto& chain = (*loaded)[name];
+        chain.copies = std::move (copies);
+        ++chain.generation;
+    }
+
+    void unload (const juce::String& name) { loaded->erase (name); }
+
+    /** Arms the test lanes on the session, marking their chains loaded or loading first. */
+    void arm (TolvenSession& session, const std::vector<RigLane>& lanes)
+    {
+        attach (session);
+        std::vector<ArmedTrack> tracks;
+
+        for (const auto& lane : lanes)
+        {
+            if (lane.loaded && loaded->count (lane.name) == 0)
+                load (lane.name);
+            else if (!lane.loaded)
+                unload (lane.name);
+
+            tracks.push_back (armedTrack (lane.name, lane.midi));
+        }
+
+        session.setArmedTracks (std::move (tracks));
+    }
+};
 
 /** A session over an interface list the test changes at will, a clock the test moves, and
     either a simulated source or a simulated device type; the program's log goes into the
@@ -26,6 +108,8 @@ struct SessionRig
     SimulatedAudioSource* source = nullptr;
     SimulatedDeviceType* deviceType = nullptr;
     std::unique_ptr<TolvenLog> log;
+    InProcessMidiPorts midiPorts;
+    RigChains chains;
     juce::Logger* previousLogger = juce::Logger::getCurrentLogger();
 
     SessionRig()
@@ -69,8 +153,11 @@ struct SessionRig
         s.listInterfaces = [entries = list] { return *entries; };
         s.clockMs = [now = clock] { return now->load(); };
         s.chooseAutomatically = true;
+        s.makeMidiBackend = [this] { return midiPorts.makeBackend(); };
         return s;
     }
+
+    void arm (TolvenSession& session, const std::vector<RigLane>& lanes) { chains.arm (session, lanes); }
 
     void advance (unsigned int ms) { clock->fetch_add (ms); }
 
@@ -120,19 +207,6 @@ inline DeviceInfo inputOnly (const juce::String& name)
     auto d = device (name);
     d.outputNames.clear();
     return d;
-}
-
-/** An armed audio track whose chain has loaded (no devices: it plays its input dry). */
-inline TolvenSession::ArmedLane audioLane (const juce::String& name)
-{
-    return {name, std::make_shared<MonitorLane> (std::vector<std::shared_ptr<MonitorSlot>>(), 0, false, name)};
-}
-
-/** An armed instrument track fed by MIDI. */
-inline TolvenSession::ArmedLane midiLane (const juce::String& name)
-{
-    return {name, std::make_shared<MonitorLane> (std::vector<std::shared_ptr<MonitorSlot>>(),
-                                                 std::make_shared<MidiLaneSource>(), false, name)};
 }
 
 } // namespace quorlin::tolven::test

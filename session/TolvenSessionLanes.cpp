@@ -1,0 +1,606 @@
+// The session's armed tracks and their lanes: the DAW following's reports become at most four
+// lanes with their inputs, gains and sends; the per-track memories (listed devices, armed
+// inputs, kept track inputs) and the answers the window texts read of the lanes.
+
+#include "session/TolvenSession.h"
+
+#include "app/TolvenLog.h"
+#include "engine/MidiInputNames.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorlin::tolven
+{
+
+namespace
+{
+    constexpr size_t laneLimit = 4;
+    constexpr size_t reportedListLimit = 12;
+    constexpr size_t deviceListTimeLimit = 16;
+    constexpr size_t armedInputLimit = 16;
+
+    bool near (double a, double b)
+    {
+        return std::abs (a - b) <= 1e-6;
+    }
+
+    /** An id matches an id where both have one, else the index does. */
+    bool isTrackOf (const TrackRef& track, const juce::String& id, int index)
+    {
+        if (track.id.isNotEmpty() && id.isNotEmpty())
+            return track.id == id;
+
+        return track.index == index;
+    }
+
+    juce::String trackInputKey (const juce::String& name)
+    {
+        return name.trim().toLowerCase();
+    }
+
+    juce::String deviceListText (const std::vector<ReportedDevice>& devices)
+    {
+        if (devices.empty())
+            return "no devices";
+
+        juce::StringArray names;
+
+        for (const auto& d : devices)
+            names.add (d.isOn != 0 ? d.name : d.name + " (off)");
+
+        return names.joinIntoString (", ");
+    }
+
+    bool sameReturnRow (const ReturnRow& a, const ReturnRow& b)
+    {
+        const bool preSame = a.preKnown && b.preKnown ? a.pre == b.pre : a.preKnown == b.preKnown;
+        return a.index == b.index && a.name == b.name && a.muted == b.muted && a.sendsOn == b.sendsOn && preSame &&
+               near (a.gainLeft, b.gainLeft) && near (a.gainRight, b.gainRight);
+    }
+} // namespace
+
+//==============================================================================
+void TolvenSession::setArmedTracks (std::vector<ArmedTrack> tracks, bool heldThroughSwap)
+{
+    if (tracks.size() > laneLimit)
+        tracks.resize (laneLimit);
+
+    releaseWhenIdle (!tracks.empty());
+    noteArmedInputs (tracks);
+    closeUnusedMidiInputs();
+
+    if (isUnchangedReport (tracks))
+        return;
+
+    const bool sameTracks = tracks.size() == lanes.size() && std::equal (tracks.begin(), tracks.end(), lanes.begin(),
+                                                                         [] (const ArmedTrack& t, const Lane& l)
+                                                                         { return isSameTrack (t.track, l.track); });
+    const bool hadLanes = !lanes.empty();
+
+    std::vector<Lane> next;
+    next.reserve (tracks.size());
+
+    for (auto& track : tracks)
+    {
+        Lane lane;
+        static_cast<ArmedTrack&> (lane) = track;
+
+        const Lane* current = nullptr;
+        for (const auto& old : lanes)
+            if (isSameTrack (old.track, track.track))
+                current = &old; // the last match wins
+
+        if (current != nullptr)
+        {
+            lane.monitorLane = current->monitorLane;
+            lane.chainGeneration = current->chainGeneration;
+            lane.chainLoadedAtArm = current->chainLoadedAtArm;
+            lane.startCounted = current->startCounted;
+            lane.inputEffectSlots = current->inputEffectSlots;
+            lane.midiSource = current->midiSource;
+            lane.armTime = current->armTime;
+        }
+        else
+        {
+            lane.chainLoadedAtArm = loadedChainOf && loadedChainOf (track.track).has_value();
+        }
+
+        if (track.devicesListed)
+            noteReportedDevices (track);
+
+        if (track.listWithdrawn)
+            reportedLists.erase (std::remove_if (reportedLists.begin(), reportedLists.end(),
+                                                 [&] (const auto& kept)
+                                                 { return isSameTrack (kept.first, track.track); }),
+                                 reportedLists.end());
+
+        next.push_back (std::move (lane));
+    }
+
+    lanes = std::move (next);
+
+    if (!lanes.empty())
+        lanesDroppedAt = 0;
+    else if (hadLanes)
+        lanesDroppedAt = nowMs();
+
+    if (!sameTracks)
+    {
+        // Other tracks: what waited for the interface on behalf of the old ones is over.
+        reopenBlocked = false;
+        stoppedWithArmedTracks = false;
+        checkLater = asleepOrLost = stoppedSaid = false;
+        endReconnectWatch();
+
+        // Logic Pro drops its interface for a moment while it swaps it; a track armed through
+        // that waits for the interface to come back instead of opening another.
+        const auto now = nowMs();
+        if (heldThroughSwap && !hadLanes && !lanes.empty() && lastLostAt > 0 && now - lastLostAt <= 5000 &&
+            lastLostName == values.audio.interface && !monitorEngine.isPlaying() && !opening)
+        {
+            reopenBlocked = true;
+            retry.start (lastLostName, armedTrackNames(), currentInputName());
+            backUntil = 0;
+            startReconnectWatch();
+
+            juce::StringArray names;
+            for (const auto& lane : lanes)
+                names.add (lane.track.name);
+
+            juce::Logger::writeToLog ("TOLVEN: " + names.joinIntoString (", ") +
+                                      " kept through Logic Pro's interface swap: waits for " + lastLostName +
+                                      " (1.1 2a L1)");
+        }
+    }
+
+    keepWantedTracks();
+
+    if (trackSendsOf)
+        for (const auto& lane : lanes)
+            trackSendsOf (lane.track, lane.sends);
+
+    if (!lanes.empty())
+    {
+        selected = lanes.back().track;
+        selectedKnown = true;
+    }
+
+    updateLaneChains();
+    closeUnusedMidiInputs();
+    changed();
+}
+
+bool TolvenSession::isUnchangedReport (const std::vector<ArmedTrack>& tracks) const
+{
+    if (tracks.size() != lanes.size())
+        return false;
+
+    for (size_t i = 0; i < tracks.size(); ++i)
+    {
+        const auto& t = tracks[i];
+        const auto& l = lanes[i];
+
+        if (!isSameTrack (t.track, l.track) || t.track.name != l.track.name || t.track.index != l.track.index ||
+            t.inputChannel != l.inputChannel || t.stereo != l.stereo || !near (t.gainLeft, l.gainLeft) ||
+            !near (t.gainRight, l.gainRight) || t.takesMidi != l.takesMidi || t.midiInputName != l.midiInputName ||
+            t.midiChannelText != l.midiChannelText || t.devicesListed != l.devicesListed ||
+            t.devices.size() != l.devices.size() || t.sends.size() != l.sends.size())
+            return false;
+
+        for (size_t s = 0; s < t.sends.size(); ++s)
+            if (t.sends[s].targetId != l.sends[s].targetId || t.sends[s].targetName != l.sends[s].targetName ||
+                !near (t.sends[s].levelDb, l.sends[s].levelDb))
+                return false;
+
+        for (size_t d = 0; d < t.devices.size(); ++d)
+            if (t.devices[d].name != l.devices[d].name || t.devices[d].isOn != l.devices[d].isOn)
+                return false;
+    }
+
+    return true;
+}
+
+void TolvenSession::noteArmedInputs (const std::vector<ArmedTrack>& tracks)
+{
+    const auto matches = [] (const ArmedInput& entry, const TrackRef& track)
+    { return track.id.isNotEmpty() ? entry.trackId == track.id : entry.trackName == track.name; };
+
+    const ArmedTrack* first = nullptr;
+
+    for (const auto& t : tracks)
+    {
+        if (t.takesMidi)
+            continue;
+
+        if (first == nullptr)
+            first = &t;
+
+        armedInputMemory.erase (std::remove_if (armedInputMemory.begin(), armedInputMemory.end(),
+                                                [&] (const ArmedInput& e) { return matches (e, t.track); }),
+                                armedInputMemory.end());
+        armedInputMemory.push_back (
+            {t.track.id, t.track.name, currentInputName(), std::max (0, t.inputChannel), t.stereo});
+    }
+
+    // The first armed track counts as the newest.
+    if (first != nullptr)
+    {
+        const auto it = std::find_if (armedInputMemory.begin(), armedInputMemory.end(),
+                                      [&] (const ArmedInput& e) { return matches (e, first->track); });
+        if (it != armedInputMemory.end())
+            std::rotate (it, it + 1, armedInputMemory.end());
+    }
+
+    if (armedInputMemory.size() > armedInputLimit)
+        armedInputMemory.erase (armedInputMemory.begin(),
+                                armedInputMemory.begin() +
+                                    (std::ptrdiff_t) (armedInputMemory.size() - armedInputLimit));
+}
+
+bool TolvenSession::noteReportedDevices (const ArmedTrack& track)
+{
+    const auto kept = std::find_if (reportedLists.begin(), reportedLists.end(),
+                                    [&] (const auto& entry) { return isSameTrack (entry.first, track.track); });
+
+    if (kept != reportedLists.end())
+    {
+        if (kept->second == track.devices)
+            return false;
+
+        kept->second = track.devices;
+    }
+    else
+    {
+        if (reportedLists.size() >= reportedListLimit)
+            reportedLists.erase (reportedLists.begin());
+
+        reportedLists.emplace_back (track.track, track.devices);
+    }
+
+    const auto now = nowMs();
+    const auto time = std::find_if (deviceListTimes.begin(), deviceListTimes.end(),
+                                    [&] (const auto& entry) { return isSameTrack (entry.first, track.track); });
+
+    if (time != deviceListTimes.end())
+        deviceListTimes.erase (time);
+    else if (deviceListTimes.size() >= deviceListTimeLimit)
+        deviceListTimes.erase (deviceListTimes.begin());
+
+    deviceListTimes.emplace_back (track.track, now);
+    juce::Logger::writeToLog ("HALVERIN: " + track.track.name + ": the DAW lists " + deviceListText (track.devices));
+    return true;
+}
+
+void TolvenSession::closeUnusedMidiInputs()
+{
+    if (midiInputs == nullptr)
+        return;
+
+    midiInputs->closeUnused();
+
+    // A lane's old source may still be held by the engine's set for a moment.
+    for (const int delay : {300, 1500})
+        juce::Timer::callAfterDelay (delay,
+                                     [this, alive = aliveToken]
+                                     {
+                                         if (alive->load (std::memory_order_acquire) && midiInputs != nullptr)
+                                             midiInputs->closeUnused();
+                                     });
+}
+
+void TolvenSession::keepWantedTracks()
+{
+    if (!keepTracks)
+        return;
+
+    std::vector<TrackRef> kept;
+
+    for (const auto& lane : lanes)
+        kept.push_back (lane.track);
+
+    keepTracks (std::move (kept));
+}
+
+void TolvenSession::setSelectedTrack (const TrackRef& track, bool devicesListed,
+                                      const std::vector<ReportedDevice>& devices)
+{
+    bool listChanged = false;
+
+    if (devicesListed)
+    {
+        ArmedTrack reportedTrack;
+        reportedTrack.track = track;
+        reportedTrack.devices = devices;
+        listChanged = noteReportedDevices (reportedTrack);
+    }
+
+    const bool wasSelected = selectedKnown && isSameTrack (selected, track);
+
+    if (wasSelected || lanes.empty())
+    {
+        selected = track;
+        selectedKnown = true;
+    }
+
+    if (listChanged || (!wasSelected && lanes.empty()))
+        changed();
+}
+
+//==============================================================================
+void TolvenSession::updateLanes()
+{
+    const auto before = lanes.size();
+    const bool running = openForTracks && monitorEngine.isPlaying();
+
+    lanes.erase (std::remove_if (lanes.begin(), lanes.end(),
+                                 [&] (const Lane& lane) { return !running || !isPlayingLane (lane); }),
+                 lanes.end());
+
+    if (lanes.size() == before)
+        return;
+
+    if (lanes.empty())
+        lanesDroppedAt = nowMs();
+
+    keepWantedTracks();
+    changed();
+}
+
+void TolvenSession::forgetLanes()
+{
+    if (!lanes.empty())
+        lanesDroppedAt = nowMs();
+
+    lanes.clear();
+    keepWantedTracks();
+    reportedLists.clear();
+    returns.clear();
+    selected = {};
+    selectedKnown = false;
+    updateLaneChains();
+    changed();
+}
+
+void TolvenSession::setTrackGains (const juce::String& id, int index, float gainLeft, float gainRight)
+{
+    for (auto& lane : lanes)
+    {
+        if (!isTrackOf (lane.track, id, index))
+            continue;
+
+        lane.gainLeft = gainLeft;
+        lane.gainRight = gainRight;
+
+        if (lane.monitorLane != nullptr)
+            lane.monitorLane->setGains (gainLeft, gainRight);
+    }
+}
+
+void TolvenSession::setTrackSends (const juce::String& id, int index, std::vector<ChainSend> sends)
+{
+    bool matched = false;
+
+    for (auto& lane : lanes)
+    {
+        if (!isTrackOf (lane.track, id, index))
+            continue;
+
+        matched = true;
+        auto given = sends;
+
+        for (auto& send : given)
+            if (send.targetName.isEmpty())
+                for (const auto& old : lane.sends)
+                    if (old.targetId == send.targetId)
+                        send.targetName = old.targetName;
+
+        lane.sends = std::move (given);
+
+        if (trackSendsOf)
+            trackSendsOf (lane.track, lane.sends);
+    }
+
+    if (matched)
+        updateLaneChains();
+}
+
+void TolvenSession::setReturnTracks (std::vector<ReturnRow> rows)
+{
+    if (rows.size() == returns.size() && std::equal (rows.begin(), rows.end(), returns.begin(), sameReturnRow))
+        return;
+
+    returns = std::move (rows);
+    updateLaneChains();
+    changed();
+}
+
+void TolvenSession::setReturnGains (int index, float gainLeft, float gainRight)
+{
+    for (auto& row : returns)
+        if (row.index == index)
+        {
+            row.gainLeft = gainLeft;
+            row.gainRight = gainRight;
+        }
+}
+
+void TolvenSession::setDawTrackNames (juce::StringArray names)
+{
+    if (names == trackNames)
+        return;
+
+    trackNames = std::move (names);
+}
+
+//==============================================================================
+void TolvenSession::setInput (int channel, bool stereo)
+{
+    channel = std::max (0, channel);
+
+    if (channel == values.audio.input && stereo == values.audio.stereoInput)
+        return;
+
+    values.audio.input = channel;
+    values.audio.stereoInput = stereo;
+    saveSettings();
+    changed();
+}
+
+TolvenSession::TrackInput TolvenSession::trackInputFor (const juce::String& name) const
+{
+    if (auto* kept = values.trackInputs.getDynamicObject())
+    {
+        const auto entry = kept->getProperty (trackInputKey (name));
+
+        if (entry.isObject())
+            return {std::max (0, (int)entry.getProperty ("input", 0)), (bool)entry.getProperty ("stereo", false), true};
+    }
+
+    return {values.audio.input, values.audio.stereoInput, false};
+}
+
+void TolvenSession::setTrackInput (const juce::String& name, TrackInput input)
+{
+    const auto key = trackInputKey (name);
+
+    if (key.isEmpty())
+        return;
+
+    auto* rebuilt = new juce::DynamicObject();
+    juce::var next (rebuilt);
+
+    if (auto* kept = values.trackInputs.getDynamicObject())
+        for (const auto& property : kept->getProperties())
+            if (property.name.toString() != key)
+                rebuilt->setProperty (property.name, property.value);
+
+    if (input.kept)
+    {
+        auto* entry = new juce::DynamicObject();
+        entry->setProperty ("input", std::max (0, input.channel));
+        entry->setProperty ("stereo", input.stereo);
+        rebuilt->setProperty (key, juce::var (entry));
+    }
+
+    values.trackInputs = next;
+    saveSettings();
+    changed();
+}
+
+int TolvenSession::trackInputCount() const
+{
+    auto* kept = values.trackInputs.getDynamicObject();
+    return kept != nullptr ? kept->getProperties().size() : 0;
+}
+
+std::vector<TrackRef> TolvenSession::playingChainRefs() const
+{
+    std::vector<TrackRef> refs;
+
+    for (const auto& row : laneRows())
+        if (row.playing != nullptr && (!row.takesMidi || row.instrumentReady))
+            refs.push_back (row.track);
+
+    return refs;
+}
+
+void TolvenSession::updateWatch()
+{
+    std::vector<std::pair<juce::String, std::shared_ptr<MonitorLane>>> taps;
+
+    for (const auto& row : laneRows())
+        if (row.playing != nullptr && !row.takesMidi)
+            taps.emplace_back (row.track.name, row.playing);
+
+    signalWatch.setTaps (taps);
+}
+
+//==============================================================================
+bool TolvenSession::isPlayingLane (const Lane& lane) const
+{
+    if (lane.monitorLane == nullptr)
+        return false;
+
+    const auto& held = monitorEngine.lanes();
+    return std::find (held.begin(), held.end(), lane.monitorLane) != held.end();
+}
+
+std::vector<LaneRow> TolvenSession::laneRows() const
+{
+    const bool running = openForTracks && monitorEngine.isPlaying();
+    std::vector<LaneRow> rows;
+
+    for (const auto& lane : lanes)
+    {
+        LaneRow row;
+        row.track = lane.track;
+        row.inputChannel = lane.inputChannel;
+        row.stereo = lane.stereo;
+        row.playing = running && isPlayingLane (lane) ? lane.monitorLane : nullptr;
+        row.takesMidi = lane.takesMidi;
+        row.midiInputName = lane.midiInputName;
+        row.midiChannelText = lane.midiChannelText;
+        row.hasMidiSource = lane.midiSource != nullptr;
+
+        if (lane.midiSource != nullptr)
+        {
+            for (const auto& tap : lane.midiSource->taps)
+                if (tap != nullptr)
+                    row.midiInputNames.add (tap->name);
+
+            row.midiInputsOpen = !row.midiInputNames.isEmpty();
+        }
+
+        row.instrumentReady = lane.takesMidi && lane.monitorLane != nullptr && lane.monitorLane->isMidiLane() &&
+                              lane.monitorLane->isInstrumentFirst();
+        rows.push_back (std::move (row));
+    }
+
+    return rows;
+}
+
+std::vector<std::pair<int, juce::String>> TolvenSession::silentSendsOf (const TrackRef& track) const
+{
+    std::vector<std::pair<int, juce::String>> silent;
+
+    for (const auto& lane : lanes)
+    {
+        if (!isSameTrack (lane.track, track))
+            continue;
+
+        for (const auto& send : lane.sends)
+        {
+            if (send.levelDb > -100.0)
+                continue;
+
+            auto name = send.targetName;
+
+            if (name.isEmpty())
+                for (const auto& row : returns)
+                    if (row.index == send.targetId)
+                        name = row.name;
+
+            if (name.isNotEmpty())
+                silent.emplace_back (send.targetId, name);
+        }
+    }
+
+    return silent;
+}
+
+std::vector<TrackRef> TolvenSession::playingTrackRefs() const
+{
+    std::vector<TrackRef> refs;
+
+    if (!openForTracks || !monitorEngine.isPlaying())
+        return refs;
+
+    for (const auto& lane : lanes)
+        if (isPlayingLane (lane))
+            refs.push_back (lane.track);
+
+    return refs;
+}
+
+} // namespace quorlin::tolven

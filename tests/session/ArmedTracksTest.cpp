@@ -1,0 +1,444 @@
+#include "tests/session/SessionRig.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+using test::armedTrack;
+using test::device;
+
+namespace
+{
+/** A session playing through a simulated source, with the chain model's part played by the rig
+    and a count of announcements. */
+struct ArmedTracksTest : ::testing::Test
+{
+    test::SessionRig rig;
+    std::unique_ptr<TolvenSession> session;
+    int announced = 0;
+    std::vector<std::vector<TrackRef>> keptTracks;
+    std::vector<std::pair<juce::String, size_t>> sendsGiven; // track, number of sends
+
+    void SetUp() override
+    {
+        *rig.list = {device ("Babyface")};
+        session = std::make_unique<TolvenSession> (rig.sourceSetup());
+        rig.chains.attach (*session);
+        session->onSessionChange = [this] { ++announced; };
+        session->keepTracks = [this] (std::vector<TrackRef> tracks) { keptTracks.push_back (std::move (tracks)); };
+        session->trackSendsOf = [this] (const TrackRef& track, const std::vector<ChainSend>& sends)
+        { sendsGiven.emplace_back (track.name, sends.size()); };
+    }
+
+    /** Armed tracks with loaded chains. */
+    std::vector<ArmedTrack> loaded (std::initializer_list<const char*> names)
+    {
+        std::vector<ArmedTrack> tracks;
+        for (const auto* name : names)
+        {
+            if (rig.chains.loaded->count (name) == 0)
+                rig.chains.load (name);
+            tracks.push_back (armedTrack (name));
+        }
+        return tracks;
+    }
+
+    juce::StringArray playingNames() const
+    {
+        juce::StringArray names;
+        for (const auto& lane : session->engine().lanes())
+            names.add (lane->name());
+        return names;
+    }
+
+    std::shared_ptr<MonitorLane> playing (const juce::String& name) const
+    {
+        for (const auto& row : session->laneRows())
+            if (row.track.name == name)
+                return row.playing;
+        return nullptr;
+    }
+};
+
+ReportedDevice reported (const juce::String& name, bool on = true)
+{
+    return {name, "Plugin", uint8_t (on ? 1 : 0), 0, {}};
+}
+} // namespace
+
+TEST_F (ArmedTracksTest, AtMostFourLanesInReportOrderEachOnItsInput)
+{
+    auto tracks = loaded ({"Vocal", "Guitar", "Bass", "Keys", "Drums"});
+    for (size_t i = 0; i < tracks.size(); ++i)
+    {
+        tracks[i].inputChannel = (int)i * 2;
+        tracks[i].stereo = i % 2 == 1;
+    }
+
+    session->setArmedTracks (tracks);
+    ASSERT_TRUE (session->engine().isPlaying());
+    EXPECT_EQ (playingNames(), juce::StringArray ({"Vocal", "Guitar", "Bass", "Keys"})) << "the fifth is left out";
+
+    const auto rows = session->laneRows();
+    ASSERT_EQ (rows.size(), 4u);
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        SCOPED_TRACE (rows[i].track.name);
+        ASSERT_NE (rows[i].playing, nullptr);
+        EXPECT_EQ (rows[i].playing->firstInput(), (int)i * 2);
+        EXPECT_EQ (rows[i].playing->isStereo(), i % 2 == 1);
+        EXPECT_FALSE (rows[i].playing->isMidiLane());
+    }
+
+    ASSERT_FALSE (keptTracks.empty());
+    EXPECT_EQ (keptTracks.back().size(), 4u) << "the chain model keeps the lanes' tracks";
+    EXPECT_EQ (session->selectedTrack().name, "Keys") << "the last lane's track is selected";
+}
+
+TEST_F (ArmedTracksTest, TheSameReportTwiceChangesNothing)
+{
+    auto tracks = loaded ({"Vocal", "Guitar"});
+    tracks[0].devicesListed = true;
+    tracks[0].devices = {reported ("Comp")};
+    session->setArmedTracks (tracks);
+    const auto lanesBefore = session->engine().lanes();
+    const int announcedBefore = announced;
+    const int listLines = rig.linesContaining ("Vocal: the DAW lists");
+    const auto keptBefore = keptTracks.size();
+
+    session->setArmedTracks (tracks);
+    EXPECT_EQ (announced, announcedBefore);
+    EXPECT_EQ (session->engine().lanes(), lanesBefore);
+    EXPECT_EQ (keptTracks.size(), keptBefore);
+    EXPECT_EQ (rig.linesContaining ("Vocal: the DAW lists"), listLines);
+    EXPECT_EQ (listLines, 1);
+}
+
+TEST_F (ArmedTracksTest, GainsReachThePlayingLaneWithoutRebuildingIt)
+{
+    auto tracks = loaded ({"Vocal", "Guitar"});
+    session->setArmedTracks (tracks);
+    const auto vocal = playing ("Vocal");
+    ASSERT_NE (vocal, nullptr);
+    EXPECT_FLOAT_EQ (vocal->gainLeft(), 1.0f);
+
+    tracks[0].gainLeft = 0.5f;
+    tracks[0].gainRight = 0.25f;
+    session->setArmedTracks (tracks);
+    EXPECT_EQ (playing ("Vocal"), vocal);
+    EXPECT_FLOAT_EQ (vocal->gainLeft(), 0.5f);
+    EXPECT_FLOAT_EQ (vocal->gainRight(), 0.25f);
+
+    session->setTrackGains ("id:Vocal", 99, 2.0f, 1.5f);
+    EXPECT_FLOAT_EQ (vocal->gainLeft(), 2.0f);
+    EXPECT_FLOAT_EQ (playing ("Guitar")->gainLeft(), 1.0f) << "only the named track";
+
+    // Without ids the index names the track.
+    auto plain = armedTrack ("Bass");
+    plain.track.id = {};
+    plain.track.index = 7;
+    rig.chains.load ("Bass");
+    session->setArmedTracks ({plain});
+    session->setTrackGains ({}, 7, 0.75f, 0.75f);
+    EXPECT_FLOAT_EQ (playing ("Bass")->gainRight(), 0.75f);
+}
+
+TEST_F (ArmedTracksTest, ANewInputOrAReloadedChainRebuildsTheLane)
+{
+    auto tracks = loaded ({"Vocal"});
+    session->setArmedTracks (tracks);
+    const auto first = playing ("Vocal");
+    ASSERT_NE (first, nullptr);
+
+    tracks[0].inputChannel = 3;
+    tracks[0].stereo = true;
+    session->setArmedTracks (tracks);
+    const auto second = playing ("Vocal");
+    ASSERT_NE (second, nullptr);
+    EXPECT_NE (second, first);
+    EXPECT_EQ (second->firstInput(), 3);
+    EXPECT_TRUE (second->isStereo());
+
+    rig.chains.load ("Vocal"); // reloaded: a new generation
+    session->updateLaneChains();
+    EXPECT_NE (playing ("Vocal"), second);
+    EXPECT_EQ (playing ("Vocal")->firstInput(), 3);
+}
+
+TEST_F (ArmedTracksTest, ReorderedTracksKeepTheirLanesAndReplacedOnesGetNewOnes)
+{
+    session->setArmedTracks (loaded ({"Vocal", "Guitar"}));
+    const auto vocal = playing ("Vocal");
+    const auto guitar = playing ("Guitar");
+
+    session->setArmedTracks (loaded ({"Guitar", "Vocal"}));
+    EXPECT_EQ (playingNames(), juce::StringArray ({"Guitar", "Vocal"}));
+    EXPECT_EQ (playing ("Vocal"), vocal);
+    EXPECT_EQ (playing ("Guitar"), guitar);
+
+    session->setArmedTracks (loaded ({"Guitar", "Bass"}));
+    EXPECT_EQ (playingNames(), juce::StringArray ({"Guitar", "Bass"}));
+    EXPECT_EQ (playing ("Guitar"), guitar);
+
+    // A track that leaves and comes back gets a new lane.
+    session->setArmedTracks (loaded ({"Guitar", "Vocal"}));
+    ASSERT_NE (playing ("Vocal"), nullptr);
+    EXPECT_NE (playing ("Vocal"), vocal);
+}
+
+TEST_F (ArmedTracksTest, TracksThatDisarmOrStillLoadPlayNothing)
+{
+    session->setArmedTracks (loaded ({"Vocal", "Guitar"}));
+    rig.chains.unload ("Guitar");
+    session->setArmedTracks (loaded ({"Vocal"}));
+    EXPECT_EQ (playingNames(), juce::StringArray ({"Vocal"}));
+
+    auto loading = armedTrack ("Bass");
+    auto tracks = loaded ({"Vocal"});
+    tracks.push_back (loading);
+    session->setArmedTracks (tracks);
+    EXPECT_EQ (playingNames(), juce::StringArray ({"Vocal"})) << "a chain that loads plays nothing yet";
+    EXPECT_EQ (session->laneRows().size(), 2u);
+
+    rig.chains.load ("Bass");
+    session->updateLaneChains();
+    EXPECT_EQ (playingNames(), juce::StringArray ({"Vocal", "Bass"}));
+
+    session->setArmedTracks ({});
+    EXPECT_TRUE (session->engine().lanes().empty());
+    EXPECT_TRUE (session->laneRows().empty());
+    EXPECT_TRUE (session->playingTrackRefs().empty());
+}
+
+TEST_F (ArmedTracksTest, InstrumentTracksPlayFromTheirMidiInput)
+{
+    rig.midiPorts.addPort ("Keystation", "ks-1");
+    auto keys = armedTrack ("Keys", true);
+    keys.midiChannelText = "2";
+    rig.chains.load ("Keys");
+    session->setArmedTracks ({keys});
+
+    auto rows = session->laneRows();
+    ASSERT_EQ (rows.size(), 1u);
+    ASSERT_NE (rows[0].playing, nullptr);
+    EXPECT_TRUE (rows[0].playing->isMidiLane());
+    EXPECT_TRUE (rows[0].hasMidiSource);
+    EXPECT_TRUE (rows[0].midiInputsOpen);
+    EXPECT_EQ (rows[0].midiInputNames, juce::StringArray ({"Keystation"}));
+    EXPECT_TRUE (session->allLanesFedByMidi());
+    EXPECT_TRUE (session->engine().getSetup().outputOnly) << "only MIDI lanes: no inputs opened";
+    const auto midiLane = rows[0].playing;
+
+    // The same track turned into an audio track plays its input instead.
+    auto audio = armedTrack ("Keys");
+    session->setArmedTracks ({audio});
+    rows = session->laneRows();
+    ASSERT_NE (rows[0].playing, nullptr);
+    EXPECT_NE (rows[0].playing, midiLane);
+    EXPECT_FALSE (rows[0].playing->isMidiLane());
+    EXPECT_FALSE (rows[0].hasMidiSource);
+    EXPECT_FALSE (session->allLanesFedByMidi());
+}
+
+TEST_F (ArmedTracksTest, ChangedDeviceListsAreLoggedOnceAndTwelveAreKept)
+{
+    auto tracks = loaded ({"Vocal"});
+    tracks[0].devicesListed = true;
+    tracks[0].devices = {reported ("Comp")};
+    session->setArmedTracks (tracks);
+    tracks[0].devices = {reported ("Comp", false)};
+    session->setArmedTracks (tracks);
+    session->setArmedTracks (tracks);
+    EXPECT_EQ (rig.linesContaining ("HALVERIN: Vocal: the DAW lists"), 2) << "once per changed list";
+
+    for (int i = 0; i < 13; ++i)
+    {
+        auto t = armedTrack ("Track " + juce::String (i));
+        t.devicesListed = true;
+        t.devices = {reported ("EQ")};
+        session->setArmedTracks ({t});
+    }
+    EXPECT_EQ (session->reportedDeviceListCount(), 12u) << "the oldest lists went";
+
+    auto withdrawn = armedTrack ("Track 12");
+    withdrawn.listWithdrawn = true;
+    session->setArmedTracks ({withdrawn, armedTrack ("Vocal")});
+    EXPECT_EQ (session->reportedDeviceListCount(), 11u) << "a withdrawn list is dropped";
+}
+
+TEST_F (ArmedTracksTest, ArmedInputsAreRememberedNewestLastAndNeverBelowZero)
+{
+    auto tracks = loaded ({"Vocal", "Guitar"});
+    tracks[0].inputChannel = -1;
+    tracks[1].inputChannel = 2;
+    session->setArmedTracks (tracks);
+    ASSERT_NE (playing ("Vocal"), nullptr);
+    EXPECT_EQ (playing ("Vocal")->firstInput(), -1) << "the lane plays the channel as given";
+
+    const auto& memory = session->armedInputs();
+    ASSERT_EQ (memory.size(), 2u);
+    EXPECT_EQ (memory.back().trackName, "Vocal") << "the first armed track counts as the newest";
+    EXPECT_EQ (memory.back().channel, 0);
+    EXPECT_EQ (memory.front().channel, 2);
+
+    for (int i = 0; i < 20; ++i)
+        session->setArmedTracks ({armedTrack ("Track " + juce::String (i))});
+    EXPECT_EQ (session->armedInputs().size(), 16u);
+}
+
+TEST_F (ArmedTracksTest, SendsKeepTheirNamesAndSilentOnesAreListed)
+{
+    auto tracks = loaded ({"Vocal"});
+    tracks[0].sends = {{1, "Reverb", -6.0}, {2, "Delay", -100.0}, {3, {}, -120.0}};
+    session->setArmedTracks (tracks);
+    ASSERT_FALSE (sendsGiven.empty());
+    EXPECT_EQ (sendsGiven.back(), std::make_pair (juce::String ("Vocal"), size_t (3))) << "the chain model gets them";
+    session->setReturnTracks ({{3, "Chorus"}});
+
+    auto silent = session->silentSendsOf (tracks[0].track);
+    ASSERT_EQ (silent.size(), 2u);
+    EXPECT_EQ (silent[0], std::make_pair (2, juce::String ("Delay"))) << "exactly -100 dB is silent";
+    EXPECT_EQ (silent[1], std::make_pair (3, juce::String ("Chorus"))) << "named from its return row";
+
+    session->setTrackSends ("id:Vocal", -1, {{1, {}, -200.0}});
+    EXPECT_EQ (sendsGiven.back().second, 1u);
+    silent = session->silentSendsOf (tracks[0].track);
+    ASSERT_EQ (silent.size(), 1u);
+    EXPECT_EQ (silent[0].second, "Reverb") << "a send without a name keeps its old one";
+}
+
+TEST_F (ArmedTracksTest, AnEqualReturnListDoesNothing)
+{
+    session->setArmedTracks (loaded ({"Vocal"}));
+    ReturnRow row{1, "Reverb", 0.5f, 0.5f};
+    session->setReturnTracks ({row});
+    const int after = announced;
+
+    row.gainLeft += 1e-7f;
+    session->setReturnTracks ({row});
+    EXPECT_EQ (announced, after);
+
+    row.muted = true;
+    session->setReturnTracks ({row});
+    EXPECT_EQ (announced, after + 1);
+
+    session->setReturnGains (1, 0.1f, 0.2f);
+    EXPECT_FLOAT_EQ (session->returnRows()[0].gainRight, 0.2f);
+}
+
+TEST_F (ArmedTracksTest, UpdateLanesKeepsThePlayingLanesAndForgetDropsAll)
+{
+    auto tracks = loaded ({"Vocal"});
+    tracks.push_back (armedTrack ("Bass")); // still loading
+    session->setArmedTracks (tracks);
+    ASSERT_EQ (session->laneRows().size(), 2u);
+
+    session->updateLanes();
+    ASSERT_EQ (session->laneRows().size(), 1u);
+    EXPECT_EQ (session->laneRows()[0].track.name, "Vocal");
+
+    session->setReturnTracks ({{1, "Reverb"}});
+    session->forgetLanes();
+    EXPECT_TRUE (session->laneRows().empty());
+    EXPECT_TRUE (session->returnRows().empty());
+    EXPECT_FALSE (session->isSelectedTrackKnown());
+    EXPECT_TRUE (session->engine().lanes().empty());
+    ASSERT_FALSE (keptTracks.empty());
+    EXPECT_TRUE (keptTracks.back().empty());
+}
+
+TEST_F (ArmedTracksTest, KeptTrackInputsAreStoredByTrimmedLowerCaseName)
+{
+    session->setInput (-4, true);
+    EXPECT_EQ (session->audioSetup().input, 0);
+
+    session->setTrackInput ("  Lead Vocal ", {5, true, true});
+    session->setTrackInput ("Bass", {-2, false, true});
+    EXPECT_EQ (session->trackInputCount(), 2);
+
+    const auto lead = session->trackInputFor ("lead vocal");
+    EXPECT_TRUE (lead.kept);
+    EXPECT_EQ (lead.channel, 5);
+    EXPECT_TRUE (lead.stereo);
+    EXPECT_EQ (session->trackInputFor ("BASS").channel, 0);
+
+    const auto reread =
+        SessionSettings::fromJson (juce::JSON::parse (rig.folder.getChildFile (SessionSettings::fileName)), {});
+    EXPECT_TRUE (reread.trackInputs.getProperty ("lead vocal", {}).isObject()) << "saved at once";
+
+    session->setTrackInput ("Lead Vocal", {0, false, false});
+    EXPECT_EQ (session->trackInputCount(), 1);
+    const auto gone = session->trackInputFor ("Lead Vocal");
+    EXPECT_FALSE (gone.kept);
+    EXPECT_TRUE (gone.stereo) << "the session's own input";
+
+    session->setTrackInput ("   ", {1, false, true});
+    EXPECT_EQ (session->trackInputCount(), 1);
+}
+
+TEST (ArmedTracksSwapTest, ArmingThroughLogicsInterfaceSwapWaitsForTheLostInterface)
+{
+    for (const unsigned int since : {4000u, 5001u})
+    {
+        SCOPED_TRACE (since);
+        test::SessionRig rig;
+        SimulatedDeviceType::Interface babyface;
+        babyface.name = "Babyface";
+        *rig.list = {device ("Babyface")};
+        TolvenSession session (rig.deviceSetup ({babyface}));
+        rig.arm (session, {test::audioLane ("Vocal")});
+        ASSERT_TRUE (session.engine().isPlaying()) << session.lastError();
+        ASSERT_TRUE (rig.deviceType->lastDevice()->waitForBlocks (4));
+
+        rig.deviceType->lastDevice()->fail ("unplugged");
+        rig.deviceType->removeInterface ("Babyface");
+        rig.list->clear();
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return session.reconnectWatch().active; }));
+
+        session.setArmedTracks ({});
+        EXPECT_FALSE (session.reconnectWatch().active) << "no track waits any more";
+        rig.advance (since);
+
+        session.setArmedTracks ({armedTrack ("Vocal")}, true);
+        const bool waits = since <= 5000;
+        if (waits)
+        {
+            EXPECT_TRUE (session.isReopenBlocked());
+            EXPECT_TRUE (session.reconnectWatch().active);
+            EXPECT_EQ (session.reconnectWatch().kept, "Vocal");
+        }
+        EXPECT_EQ (
+            rig.linesContaining ("Vocal kept through Logic Pro's interface swap: waits for Babyface (1.1 2a L1)"),
+            waits ? 1 : 0);
+    }
+}
+
+TEST_F (ArmedTracksTest, TheSelectedTrackChangesOnlyWhileNoLaneExists)
+{
+    TrackRef piano;
+    piano.name = "Piano";
+    piano.id = "id:Piano";
+    session->setSelectedTrack (piano, false, {});
+    EXPECT_EQ (session->selectedTrack().name, "Piano");
+    EXPECT_TRUE (session->isSelectedTrackKnown());
+
+    session->setArmedTracks (loaded ({"Vocal"}));
+    const int before = announced;
+    session->setSelectedTrack (piano, false, {});
+    EXPECT_EQ (session->selectedTrack().name, "Vocal") << "the armed track stays selected";
+    EXPECT_EQ (announced, before);
+
+    session->setSelectedTrack (piano, true, {reported ("Comp")});
+    EXPECT_EQ (announced, before + 1) << "a changed device list is announced";
+    EXPECT_EQ (rig.linesContaining ("HALVERIN: Piano: the DAW lists Comp"), 1);
+}
+
+TEST_F (ArmedTracksTest, TheWatchListensToThePlayingAudioLanes)
+{
+    rig.chains.load ("Keys");
+    session->setArmedTracks ({loaded ({"Vocal"})[0], armedTrack ("Keys", true)});
+    ASSERT_EQ (session->engine().lanes().size(), 2u);
+    const auto refs = session->playingChainRefs();
+    ASSERT_EQ (refs.size(), 1u) << "the instrument track's chain does not begin with its instrument";
+    EXPECT_EQ (refs[0].name, "Vocal");
+    EXPECT_EQ (session->playingTrackRefs().size(), 2u);
+}
