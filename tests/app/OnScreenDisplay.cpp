@@ -115,6 +115,23 @@ void OnScreenDisplay::serve()
         XEvent event;
         XNextEvent (state->display, &event);
 
+        // A docked icon that resizes itself is put back to the tray's size, as tray hosts do: the
+        // program's own size request may reach the server after the dock.
+        if (event.type == ConfigureNotify)
+        {
+            const auto& configured = event.xconfigure;
+            const bool docked =
+                std::find (state->icons.begin(), state->icons.end(), configured.window) != state->icons.end();
+
+            if (docked && (configured.width != state->iconSize || configured.height != state->iconSize))
+            {
+                XResizeWindow (state->display, configured.window, (unsigned)state->iconSize, (unsigned)state->iconSize);
+                XSync (state->display, False);
+            }
+
+            continue;
+        }
+
         // SYSTEM_TRAY_REQUEST_DOCK, the one request an icon makes.
         if (event.type != ClientMessage || event.xclient.message_type != state->trayOpcode ||
             event.xclient.data.l[1] != 0)
