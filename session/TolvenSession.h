@@ -285,9 +285,16 @@ public:
     /** The chain model's part: have an entry for the track (its chain loads) with these sends. */
     std::function<void (const TrackRef&, const std::vector<ChainSend>&)> trackSendsOf;
 
+    /** The chain model's part: the loaded return track that a lane's send feeds, or nothing
+        while it is missing or loads. */
+    std::function<std::optional<ReturnChain> (const TrackRef& lane, const ChainSend& send)> returnChainOf;
+
     /** Plans what the engine plays: opens for loaded chains, hands them over, or closes when
         idle. */
     void updateLaneChains();
+    /** Rebuilds the sends and returns of the lanes the engine plays now and hands them over when
+        they differ (after a change of an own send). */
+    void pushChainsToEngine();
     /** True when at least one lane has a loaded chain and every loaded chain is fed by MIDI. */
     bool allLanesFedByMidi() const;
     /** The armed tracks' names, one a line. */
@@ -367,6 +374,24 @@ private:
         std::shared_ptr<MidiLaneSource> midiSource;
     };
     std::vector<Lane> lanes;
+
+    // What the last plan handed the engine besides the lanes; kept so an unchanged return or
+    // send keeps its state in the engine.
+    struct EngineReturn
+    {
+        TrackRef track;
+        std::shared_ptr<MonitorReturn> monitorReturn;
+        std::vector<std::shared_ptr<MonitorSlot>> slots;
+    };
+    struct EngineSend
+    {
+        std::shared_ptr<MonitorLane> lane;
+        std::shared_ptr<MonitorReturn> target;
+        std::shared_ptr<MonitorSend> send;
+    };
+    std::vector<EngineReturn> engineReturns;
+    std::vector<EngineSend> engineSends;
+
     juce::int64 lanesDroppedAt = 0;
     std::vector<std::pair<TrackRef, std::vector<ReportedDevice>>> reportedLists; // oldest first
     std::vector<std::pair<TrackRef, juce::int64>> deviceListTimes;               // oldest first
@@ -427,6 +452,14 @@ private:
     bool isPlayingLane (const Lane& lane) const;
     void updateWatch();
     void applyChainsToEngine (const std::vector<std::shared_ptr<MonitorLane>>& chains);
+    void buildSendsAndReturns (const std::vector<std::shared_ptr<MonitorLane>>& chains,
+                               std::vector<std::shared_ptr<MonitorReturn>>& returnsOut,
+                               std::vector<LaneSend>& sendsOut);
+    void addOwnSends (const std::vector<std::shared_ptr<MonitorLane>>& chains,
+                      std::vector<std::shared_ptr<MonitorReturn>>& returnsOut, std::vector<LaneSend>& sendsOut);
+    bool engineHolds (const std::vector<std::shared_ptr<MonitorLane>>& chains,
+                      const std::vector<std::shared_ptr<MonitorReturn>>& returnsIn,
+                      const std::vector<LaneSend>& sendsIn) const;
     void openNow();
     void answerMicrophone (bool granted, juce::int64 askedAt);
     void scheduleRelease();
