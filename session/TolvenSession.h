@@ -329,6 +329,16 @@ public:
     int suggestedBuffer() const;
     void raiseBufferAfterDropouts();
 
+    /** How the armed lanes first came to sound, for the window's notices. */
+    struct FirstSound
+    {
+        int lanesStarted = 0;
+        juce::String trackName; // the last lane that started
+        juce::int64 msFromArm = 0;
+        bool chainLoadedAtArm = false;
+    };
+    const FirstSound& firstSound() const noexcept { return firstSoundFigures; }
+
     bool isOpenForTracks() const noexcept { return openForTracks; }
     bool isOpening() const noexcept { return opening; }
     bool isReopenBlocked() const noexcept { return reopenBlocked; }
@@ -389,6 +399,7 @@ private:
         std::shared_ptr<MonitorReturn> target;
         std::shared_ptr<MonitorSend> send;
     };
+    FirstSound firstSoundFigures;
     std::vector<EngineReturn> engineReturns;
     std::vector<EngineSend> engineSends;
 
@@ -455,6 +466,7 @@ private:
     void buildSendsAndReturns (const std::vector<std::shared_ptr<MonitorLane>>& chains,
                                std::vector<std::shared_ptr<MonitorReturn>>& returnsOut,
                                std::vector<LaneSend>& sendsOut);
+    void countStarts (const std::vector<std::shared_ptr<MonitorLane>>& chains);
     void addOwnSends (const std::vector<std::shared_ptr<MonitorLane>>& chains,
                       std::vector<std::shared_ptr<MonitorReturn>>& returnsOut, std::vector<LaneSend>& sendsOut);
     bool engineHolds (const std::vector<std::shared_ptr<MonitorLane>>& chains,

@@ -126,6 +126,26 @@ void TolvenSession::applyChainsToEngine (const std::vector<std::shared_ptr<Monit
 
     ++generation;
     monitorEngine.setChains (chains, std::move (returnsOut), std::move (sendsOut));
+    countStarts (chains);
+}
+
+void TolvenSession::countStarts (const std::vector<std::shared_ptr<MonitorLane>>& chains)
+{
+    for (auto& lane : lanes)
+    {
+        if (lane.startCounted || lane.monitorLane == nullptr ||
+            std::find (chains.begin(), chains.end(), lane.monitorLane) == chains.end())
+            continue;
+
+        lane.startCounted = true;
+        ++firstSoundFigures.lanesStarted;
+        firstSoundFigures.trackName = lane.track.name;
+        firstSoundFigures.msFromArm =
+            lane.armTime > 0 ? juce::roundToInt (1000.0 * juce::Time::highResolutionTicksToSeconds (
+                                                              monitorEngine.publishedAtTicks() - lane.armTime))
+                             : 0;
+        firstSoundFigures.chainLoadedAtArm = lane.chainLoadedAtArm;
+    }
 }
 
 void TolvenSession::pushChainsToEngine()
@@ -440,6 +460,8 @@ void TolvenSession::openNow()
         // kept by the session.
         ++generation;
         applyChainsToEngine (chains);
+        // The lanes went over before the start, so the hand-over above may have found them held.
+        countStarts (chains);
     }
 
     changed();

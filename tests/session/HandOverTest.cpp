@@ -178,9 +178,14 @@ TEST_F (HandOverTest, NothingIsHandedOverWhileNotMonitoringAndUnloadedReturnsAre
     EXPECT_EQ (engine().publishCount(), before) << "a loading chain hands nothing over";
     EXPECT_TRUE (engine().returns().empty());
 
+    EXPECT_EQ (session->firstSound().lanesStarted, 0);
+
     rig.chains.load ("Vocal");
     session->updateLaneChains();
     ASSERT_TRUE (engine().isPlaying());
+    EXPECT_EQ (session->firstSound().lanesStarted, 1);
+    EXPECT_EQ (session->firstSound().trackName, "Vocal");
+    EXPECT_FALSE (session->firstSound().chainLoadedAtArm);
     EXPECT_EQ (engine().lanes().size(), 1u);
     EXPECT_TRUE (engine().returns().empty()) << "the return's chain has not loaded";
     EXPECT_TRUE (engine().sends().empty());
@@ -189,6 +194,7 @@ TEST_F (HandOverTest, NothingIsHandedOverWhileNotMonitoringAndUnloadedReturnsAre
     session->updateLaneChains();
     EXPECT_EQ (engine().returns().size(), 1u);
     EXPECT_EQ (engine().sends().size(), 1u);
+    EXPECT_EQ (session->firstSound().lanesStarted, 1) << "a lane starts once";
 
     rig.chains.unload ("Vocal");
     session->updateLaneChains();
