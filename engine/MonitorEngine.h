@@ -180,6 +180,8 @@ public:
     juce::String pendingErrorText() const;
 
     int publishCount() const noexcept { return publishes; }
+    /** High-resolution ticks of the newest publish. */
+    juce::int64 publishedAtTicks() const noexcept { return publishTicks; }
     const std::vector<std::shared_ptr<MonitorLane>>& lanes() const noexcept { return newestLanes; }
     const std::vector<std::shared_ptr<MonitorReturn>>& returns() const noexcept { return newestReturns; }
     const std::vector<LaneSend>& sends() const noexcept { return newestSends; }

@@ -285,9 +285,16 @@ public:
     /** The chain model's part: have an entry for the track (its chain loads) with these sends. */
     std::function<void (const TrackRef&, const std::vector<ChainSend>&)> trackSendsOf;
 
+    /** The chain model's part: the loaded return track that a lane's send feeds, or nothing
+        while it is missing or loads. */
+    std::function<std::optional<ReturnChain> (const TrackRef& lane, const ChainSend& send)> returnChainOf;
+
     /** Plans what the engine plays: opens for loaded chains, hands them over, or closes when
         idle. */
     void updateLaneChains();
+    /** Rebuilds the sends and returns of the lanes the engine plays now and hands them over when
+        they differ (after a change of an own send). */
+    void pushChainsToEngine();
     /** True when at least one lane has a loaded chain and every loaded chain is fed by MIDI. */
     bool allLanesFedByMidi() const;
     /** The armed tracks' names, one a line. */
@@ -321,6 +328,16 @@ public:
     /** The larger buffer to offer after dropouts; 0 none, -1 when the devices were not found. */
     int suggestedBuffer() const;
     void raiseBufferAfterDropouts();
+
+    /** How the armed lanes first came to sound, for the window's notices. */
+    struct FirstSound
+    {
+        int lanesStarted = 0;
+        juce::String trackName; // the last lane that started
+        juce::int64 msFromArm = 0;
+        bool chainLoadedAtArm = false;
+    };
+    const FirstSound& firstSound() const noexcept { return firstSoundFigures; }
 
     bool isOpenForTracks() const noexcept { return openForTracks; }
     bool isOpening() const noexcept { return opening; }
@@ -367,6 +384,25 @@ private:
         std::shared_ptr<MidiLaneSource> midiSource;
     };
     std::vector<Lane> lanes;
+
+    // What the last plan handed the engine besides the lanes; kept so an unchanged return or
+    // send keeps its state in the engine.
+    struct EngineReturn
+    {
+        TrackRef track;
+        std::shared_ptr<MonitorReturn> monitorReturn;
+        std::vector<std::shared_ptr<MonitorSlot>> slots;
+    };
+    struct EngineSend
+    {
+        std::shared_ptr<MonitorLane> lane;
+        std::shared_ptr<MonitorReturn> target;
+        std::shared_ptr<MonitorSend> send;
+    };
+    FirstSound firstSoundFigures;
+    std::vector<EngineReturn> engineReturns;
+    std::vector<EngineSend> engineSends;
+
     juce::int64 lanesDroppedAt = 0;
     std::vector<std::pair<TrackRef, std::vector<ReportedDevice>>> reportedLists; // oldest first
     std::vector<std::pair<TrackRef, juce::int64>> deviceListTimes;               // oldest first
@@ -427,6 +463,15 @@ private:
     bool isPlayingLane (const Lane& lane) const;
     void updateWatch();
     void applyChainsToEngine (const std::vector<std::shared_ptr<MonitorLane>>& chains);
+    void buildSendsAndReturns (const std::vector<std::shared_ptr<MonitorLane>>& chains,
+                               std::vector<std::shared_ptr<MonitorReturn>>& returnsOut,
+                               std::vector<LaneSend>& sendsOut);
+    void countStarts (const std::vector<std::shared_ptr<MonitorLane>>& chains);
+    void addOwnSends (const std::vector<std::shared_ptr<MonitorLane>>& chains,
+                      std::vector<std::shared_ptr<MonitorReturn>>& returnsOut, std::vector<LaneSend>& sendsOut);
+    bool engineHolds (const std::vector<std::shared_ptr<MonitorLane>>& chains,
+                      const std::vector<std::shared_ptr<MonitorReturn>>& returnsIn,
+                      const std::vector<LaneSend>& sendsIn) const;
     void openNow();
     void answerMicrophone (bool granted, juce::int64 askedAt);
     void scheduleRelease();

@@ -8,6 +8,7 @@
 #include "engine/MidiInputNames.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace quorlin::tolven
@@ -55,6 +56,9 @@ void TolvenSession::dropMonitorLanes()
 {
     for (auto& lane : lanes)
         lane.monitorLane = nullptr;
+
+    engineReturns.clear();
+    engineSends.clear();
 }
 
 std::vector<std::shared_ptr<MonitorLane>> TolvenSession::planLanes()
@@ -113,9 +117,157 @@ std::vector<std::shared_ptr<MonitorLane>> TolvenSession::planLanes()
 
 void TolvenSession::applyChainsToEngine (const std::vector<std::shared_ptr<MonitorLane>>& chains)
 {
-    // The DAW's returns and the own sends join the set here once the session plans them.
-    if (monitorEngine.lanes() != chains || !monitorEngine.returns().empty() || !monitorEngine.sends().empty())
-        monitorEngine.setChains (chains, {}, {});
+    std::vector<std::shared_ptr<MonitorReturn>> returnsOut;
+    std::vector<LaneSend> sendsOut;
+    buildSendsAndReturns (chains, returnsOut, sendsOut);
+
+    if (engineHolds (chains, returnsOut, sendsOut))
+        return;
+
+    ++generation;
+    monitorEngine.setChains (chains, std::move (returnsOut), std::move (sendsOut));
+    countStarts (chains);
+}
+
+void TolvenSession::countStarts (const std::vector<std::shared_ptr<MonitorLane>>& chains)
+{
+    for (auto& lane : lanes)
+    {
+        if (lane.startCounted || lane.monitorLane == nullptr ||
+            std::find (chains.begin(), chains.end(), lane.monitorLane) == chains.end())
+            continue;
+
+        lane.startCounted = true;
+        ++firstSoundFigures.lanesStarted;
+        firstSoundFigures.trackName = lane.track.name;
+        firstSoundFigures.msFromArm =
+            lane.armTime > 0 ? juce::roundToInt (1000.0 * juce::Time::highResolutionTicksToSeconds (
+                                                              monitorEngine.publishedAtTicks() - lane.armTime))
+                             : 0;
+        firstSoundFigures.chainLoadedAtArm = lane.chainLoadedAtArm;
+    }
+}
+
+void TolvenSession::pushChainsToEngine()
+{
+    std::vector<std::shared_ptr<MonitorLane>> chains;
+
+    for (const auto& lane : lanes)
+        if (isPlayingLane (lane))
+            chains.push_back (lane.monitorLane);
+
+    if (!monitorEngine.isPlaying() || chains.empty())
+        return;
+
+    std::vector<std::shared_ptr<MonitorReturn>> returnsOut;
+    std::vector<LaneSend> sendsOut;
+    buildSendsAndReturns (chains, returnsOut, sendsOut);
+
+    if (!engineHolds (chains, returnsOut, sendsOut))
+        monitorEngine.setChains (chains, std::move (returnsOut), std::move (sendsOut));
+}
+
+bool TolvenSession::engineHolds (const std::vector<std::shared_ptr<MonitorLane>>& chains,
+                                 const std::vector<std::shared_ptr<MonitorReturn>>& returnsIn,
+                                 const std::vector<LaneSend>& sendsIn) const
+{
+    const auto& held = monitorEngine.sends();
+
+    return monitorEngine.lanes() == chains && monitorEngine.returns() == returnsIn &&
+           std::equal (held.begin(), held.end(), sendsIn.begin(), sendsIn.end(),
+                       [] (const LaneSend& a, const LaneSend& b) { return a.lane == b.lane && a.send == b.send; });
+}
+
+void TolvenSession::buildSendsAndReturns (const std::vector<std::shared_ptr<MonitorLane>>& chains,
+                                          std::vector<std::shared_ptr<MonitorReturn>>& returnsOut,
+                                          std::vector<LaneSend>& sendsOut)
+{
+    std::vector<EngineReturn> nextReturns;
+    std::vector<EngineSend> nextSends;
+
+    for (const auto& lane : lanes)
+    {
+        if (lane.monitorLane == nullptr || std::find (chains.begin(), chains.end(), lane.monitorLane) == chains.end())
+            continue;
+
+        for (const auto& send : lane.sends)
+        {
+            if (!(send.levelDb > -100.0))
+                continue;
+
+            const auto chain = returnChainOf ? returnChainOf (lane.track, send) : std::nullopt;
+
+            if (!chain.has_value() || chain->slots.empty())
+                continue;
+
+            const ReturnRow* row = nullptr;
+            for (const auto& r : returns)
+                if (r.index == send.targetId)
+                    row = &r;
+
+            // Two lanes sending to one return track share one return.
+            std::shared_ptr<MonitorReturn> target;
+            for (const auto& made : nextReturns)
+                if (isSameTrack (made.track, chain->track))
+                    target = made.monitorReturn;
+
+            if (target == nullptr)
+            {
+                for (const auto& kept : engineReturns)
+                    if (isSameTrack (kept.track, chain->track) && kept.slots == chain->slots)
+                        target = kept.monitorReturn;
+
+                if (target == nullptr)
+                    target = std::make_shared<MonitorReturn> (chain->slots, chain->track.name);
+
+                if (row != nullptr)
+                    target->setGains (row->gainLeft, row->gainRight);
+                else
+                    target->setGains (1.0f, 1.0f);
+
+                nextReturns.push_back ({chain->track, target, chain->slots});
+            }
+
+            const bool pre = send.preFader.has_value()         ? *send.preFader
+                             : row != nullptr && row->preKnown ? row->pre
+                                                               : chain->preByDefault;
+            const auto amount = (float)std::min (1.0, std::pow (10.0, send.levelDb / 20.0));
+
+            std::shared_ptr<MonitorSend> monitorSend;
+            for (const auto& kept : engineSends)
+            {
+                const bool taken = std::any_of (nextSends.begin(), nextSends.end(),
+                                                [&] (const EngineSend& s) { return s.send == kept.send; });
+
+                if (kept.lane == lane.monitorLane && kept.target == target && !taken)
+                {
+                    monitorSend = kept.send;
+                    break;
+                }
+            }
+
+            if (monitorSend == nullptr)
+                monitorSend = std::make_shared<MonitorSend> (target, amount, pre);
+
+            monitorSend->setAmount (amount);
+            monitorSend->setPre (pre);
+            sendsOut.push_back ({lane.monitorLane, monitorSend});
+            nextSends.push_back ({lane.monitorLane, target, monitorSend});
+        }
+    }
+
+    for (const auto& made : nextReturns)
+        returnsOut.push_back (made.monitorReturn);
+
+    engineReturns = std::move (nextReturns);
+    engineSends = std::move (nextSends);
+    addOwnSends (chains, returnsOut, sendsOut);
+}
+
+void TolvenSession::addOwnSends (const std::vector<std::shared_ptr<MonitorLane>>&,
+                                 std::vector<std::shared_ptr<MonitorReturn>>&, std::vector<LaneSend>&)
+{
+    // The session has no own sends yet; their returns and sends join after the DAW's here.
 }
 
 void TolvenSession::updateLaneChains()
@@ -131,6 +283,8 @@ void TolvenSession::updateLaneChains()
             applyChainsToEngine (chains);
         else if (!monitorEngine.lanes().empty())
         {
+            engineReturns.clear();
+            engineSends.clear();
             monitorEngine.setChains ({}, {}, {});
             ++generation;
             closeAfterIdle();
@@ -306,6 +460,8 @@ void TolvenSession::openNow()
         // kept by the session.
         ++generation;
         applyChainsToEngine (chains);
+        // The lanes went over before the start, so the hand-over above may have found them held.
+        countStarts (chains);
     }
 
     changed();

@@ -1,0 +1,205 @@
+#include "tests/session/SessionRig.h"
+#include "tests/support/TestProcessors.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace quorlin::tolven;
+using test::device;
+
+namespace
+{
+std::shared_ptr<MonitorSlot> gainSlot (const juce::String& name)
+{
+    return std::make_shared<MonitorSlot> (std::make_unique<test::GainProcessor>(), name);
+}
+
+ChainSend sendTo (int target, const juce::String& name, double levelDb)
+{
+    ChainSend s;
+    s.targetId = target;
+    s.targetName = name;
+    s.levelDb = levelDb;
+    return s;
+}
+
+/** A running session whose return tracks the test loads: "Reverb" (1) and "Delay" (2). */
+struct HandOverTest : ::testing::Test
+{
+    test::SessionRig rig;
+    std::unique_ptr<TolvenSession> session;
+    std::shared_ptr<std::map<int, ReturnChain>> returnChains = std::make_shared<std::map<int, ReturnChain>>();
+
+    HandOverTest()
+    {
+        *rig.list = {device ("Babyface")};
+        session = std::make_unique<TolvenSession> (rig.sourceSetup());
+        rig.chains.attach (*session);
+        session->returnChainOf = [table = returnChains] (const TrackRef&, const ChainSend& send)
+        {
+            const auto found = table->find (send.targetId);
+            return found != table->end() ? std::optional<ReturnChain> (found->second) : std::nullopt;
+        };
+    }
+
+    void loadReturn (int index, const juce::String& name, bool pre = false)
+    {
+        ReturnChain chain;
+        chain.track.name = name;
+        chain.track.id = "return:" + name;
+        chain.track.index = index;
+        chain.slots = {gainSlot (name + " slot")};
+        chain.preByDefault = pre;
+        (*returnChains)[index] = chain;
+    }
+
+    /** Arms tracks with loaded chains, each with the given sends. */
+    void arm (const std::vector<std::pair<juce::String, std::vector<ChainSend>>>& tracks)
+    {
+        std::vector<ArmedTrack> armed;
+
+        for (const auto& [name, sends] : tracks)
+        {
+            if (rig.chains.loaded->count (name) == 0)
+                rig.chains.load (name);
+
+            auto t = test::armedTrack (name);
+            t.sends = sends;
+            armed.push_back (t);
+        }
+
+        session->setArmedTracks (std::move (armed));
+    }
+
+    MonitorEngine& engine() { return session->engine(); }
+};
+} // namespace
+
+TEST_F (HandOverTest, LanesSendingToOneReturnShareItAndSilentSendsMakeNothing)
+{
+    loadReturn (1, "Reverb");
+    loadReturn (2, "Delay");
+    session->setReturnTracks ({{1, "Reverb", 0.5f, 0.25f}});
+    arm ({{"Vocal", {sendTo (1, "Reverb", -6.0), sendTo (2, "Delay", -100.0)}},
+          {"Guitar", {sendTo (1, "Reverb", 0.0)}}});
+
+    ASSERT_TRUE (engine().isPlaying());
+    ASSERT_EQ (engine().lanes().size(), 2u);
+    EXPECT_EQ (engine().lanes()[0]->name(), "Vocal");
+    EXPECT_EQ (engine().lanes()[1]->name(), "Guitar");
+
+    ASSERT_EQ (engine().returns().size(), 1u) << "a send at -100 dB makes no return";
+    const auto& reverb = engine().returns()[0];
+    EXPECT_EQ (reverb->name(), "Reverb");
+    EXPECT_EQ (reverb->slots(), returnChains->at (1).slots);
+    EXPECT_FLOAT_EQ (reverb->gainLeft(), 0.5f);
+    EXPECT_FLOAT_EQ (reverb->gainRight(), 0.25f);
+
+    ASSERT_EQ (engine().sends().size(), 2u);
+    EXPECT_EQ (engine().sends()[0].lane, engine().lanes()[0]);
+    EXPECT_EQ (engine().sends()[1].lane, engine().lanes()[1]);
+    EXPECT_NE (engine().sends()[0].send, engine().sends()[1].send);
+    EXPECT_EQ (engine().sends()[0].send->target(), reverb);
+    EXPECT_EQ (engine().sends()[1].send->target(), reverb);
+    EXPECT_NEAR (engine().sends()[0].send->amount(), std::pow (10.0, -6.0 / 20.0), 1e-5);
+    EXPECT_FLOAT_EQ (engine().sends()[1].send->amount(), 1.0f);
+}
+
+TEST_F (HandOverTest, PreFaderComesFromTheSendThenTheRowThenTheReturnsDefault)
+{
+    loadReturn (1, "Reverb", true);
+    loadReturn (2, "Delay", true);
+    loadReturn (3, "Room", true);
+
+    ReturnRow known{2, "Delay"};
+    known.preKnown = true;
+    known.pre = false;
+    session->setReturnTracks ({known});
+
+    auto own = sendTo (1, "Reverb", -3.0);
+    own.preFader = false;
+    arm ({{"Vocal", {own, sendTo (2, "Delay", -3.0), sendTo (3, "Room", -3.0)}}});
+
+    ASSERT_EQ (engine().sends().size(), 3u);
+    EXPECT_FALSE (engine().sends()[0].send->isPre()) << "the send's own flag";
+    EXPECT_FALSE (engine().sends()[1].send->isPre()) << "the DAW's row";
+    EXPECT_TRUE (engine().sends()[2].send->isPre()) << "the return's default";
+    ASSERT_EQ (engine().returns().size(), 3u);
+    EXPECT_FLOAT_EQ (engine().returns()[2]->gainLeft(), 1.0f) << "no row: unity";
+}
+
+TEST_F (HandOverTest, TheSetIsHandedOverOncePerChangeAndUnchangedPartsKeepTheirObjects)
+{
+    loadReturn (1, "Reverb");
+    session->setReturnTracks ({{1, "Reverb", 1.0f, 1.0f}});
+    arm ({{"Vocal", {sendTo (1, "Reverb", -6.0)}}});
+    ASSERT_EQ (engine().sends().size(), 1u);
+
+    const auto lane = engine().lanes()[0];
+    const auto reverb = engine().returns()[0];
+    const auto send = engine().sends()[0].send;
+    const auto published = engine().publishCount();
+
+    session->updateLaneChains();
+    EXPECT_EQ (engine().publishCount(), published) << "the same set is not handed over again";
+
+    session->setTrackSends ("id:Vocal", -1, {sendTo (1, "Reverb", -12.0)});
+    EXPECT_EQ (engine().publishCount(), published) << "a new level is no new set";
+    EXPECT_EQ (engine().sends()[0].send, send);
+    EXPECT_NEAR (send->amount(), std::pow (10.0, -12.0 / 20.0), 1e-5);
+
+    session->setReturnTracks ({{1, "Reverb", 0.5f, 0.5f}});
+    EXPECT_EQ (engine().publishCount(), published);
+    EXPECT_EQ (engine().returns()[0], reverb);
+    EXPECT_FLOAT_EQ (reverb->gainLeft(), 0.5f);
+
+    loadReturn (1, "Reverb"); // reloaded: other slots
+    session->setTrackSends ("id:Vocal", -1, {sendTo (1, "Reverb", -12.0)});
+    EXPECT_EQ (engine().publishCount(), published + 1) << "one new set for new return slots";
+    EXPECT_EQ (engine().lanes()[0], lane) << "the lane plays on";
+    EXPECT_NE (engine().returns()[0], reverb);
+    EXPECT_NE (engine().sends()[0].send, send);
+
+    session->setTrackSends ("id:Vocal", -1, {});
+    EXPECT_EQ (engine().publishCount(), published + 2);
+    EXPECT_TRUE (engine().returns().empty());
+    EXPECT_TRUE (engine().sends().empty());
+}
+
+TEST_F (HandOverTest, NothingIsHandedOverWhileNotMonitoringAndUnloadedReturnsAreLeftOut)
+{
+    const auto before = engine().publishCount();
+    rig.chains.unload ("Vocal");
+    auto t = test::armedTrack ("Vocal");
+    t.sends = {sendTo (1, "Reverb", 0.0)};
+    session->setArmedTracks ({t});
+    EXPECT_FALSE (engine().isPlaying());
+    EXPECT_EQ (engine().publishCount(), before) << "a loading chain hands nothing over";
+    EXPECT_TRUE (engine().returns().empty());
+
+    EXPECT_EQ (session->firstSound().lanesStarted, 0);
+
+    rig.chains.load ("Vocal");
+    session->updateLaneChains();
+    ASSERT_TRUE (engine().isPlaying());
+    EXPECT_EQ (session->firstSound().lanesStarted, 1);
+    EXPECT_EQ (session->firstSound().trackName, "Vocal");
+    EXPECT_FALSE (session->firstSound().chainLoadedAtArm);
+    EXPECT_EQ (engine().lanes().size(), 1u);
+    EXPECT_TRUE (engine().returns().empty()) << "the return's chain has not loaded";
+    EXPECT_TRUE (engine().sends().empty());
+
+    loadReturn (1, "Reverb");
+    session->updateLaneChains();
+    EXPECT_EQ (engine().returns().size(), 1u);
+    EXPECT_EQ (engine().sends().size(), 1u);
+    EXPECT_EQ (session->firstSound().lanesStarted, 1) << "a lane starts once";
+
+    rig.chains.unload ("Vocal");
+    session->updateLaneChains();
+    EXPECT_TRUE (engine().isPlaying()) << "it closes only after the idle time";
+    EXPECT_TRUE (engine().lanes().empty());
+    EXPECT_TRUE (engine().returns().empty());
+    EXPECT_TRUE (engine().sends().empty());
+}
