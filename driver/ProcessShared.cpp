@@ -48,4 +48,10 @@ std::atomic<int32_t>& serverLockCount()
     return count;
 }
 
+std::atomic<int32_t>& attachedDrivers()
+{
+    static std::atomic<int32_t> count{0};
+    return count;
+}
+
 } // namespace quorlin::tolven

@@ -43,4 +43,7 @@ void markDriversOwnThread (bool own) noexcept;
 std::atomic<int32_t>& liveDriverCount();
 std::atomic<int32_t>& serverLockCount();
 
+/** Driver objects of the process that hold the app link: at most one. */
+std::atomic<int32_t>& attachedDrivers();
+
 } // namespace quorlin::tolven

@@ -1,5 +1,6 @@
 #include "driver/TolvenDrasp.h"
 
+#include "driver/AppLinkRefusals.h"
 #include "driver/DriverLog.h"
 #include "driver/DriverModule.h"
 #include "driver/InProcessServer.h"
@@ -60,7 +61,7 @@ namespace
     }
 } // namespace
 
-TolvenDrasp::TolvenDrasp() : link (std::make_unique<DriverLink>())
+TolvenDrasp::TolvenDrasp() : link (std::make_unique<DriverLink> (appLinkRefusals::driverLinkNames()))
 {
     liveDriverCount().fetch_add (1, std::memory_order_acq_rel);
 
@@ -428,8 +429,8 @@ bool TolvenDrasp::isGone()
 
 void TolvenDrasp::shareRefusal (int32_t code)
 {
-    // Kept here until the app link carries it into the block's header.
     sharedRefusal.store (code, std::memory_order_release);
+    appLinkRefusals::shareRefusal (code, link->names());
 }
 
 void TolvenDrasp::openWithDaw()

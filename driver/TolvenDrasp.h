@@ -148,7 +148,7 @@ private:
     void askDawAbilities (asio::ASIOCallbacks* callbacks);
     void clearLists();
     void resetRelay();
-    void appLinkAttach();
+    bool appLinkAttach();
     void appLinkDetach();
     void publishFormat();
 

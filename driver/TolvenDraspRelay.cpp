@@ -3,6 +3,7 @@
 
 #include "driver/DriverLog.h"
 #include "driver/LastGoodView.h"
+#include "driver/ProcessShared.h"
 #include "driver/SampleFormat.h"
 #include "driver/TolvenDrasp.h"
 #include "engine/driverlink/AppLinkExchange.h"
@@ -179,7 +180,13 @@ ASIOError TolvenDrasp::createBuffers (ASIOBufferInfo* infos, int32_t count, int3
 
     if (settings.hostLink)
     {
-        appLinkAttach();
+        if (!appLinkAttach())
+        {
+            clearLists();
+            dawCallbacks.store (nullptr, std::memory_order_release);
+            shareRefusal (refusalDidNotLoad);
+            return ASE_NotPresent;
+        }
         if (appLinkAttached)
         {
             realInputCount = realOutputCount = 0;
@@ -385,41 +392,61 @@ void TolvenDrasp::useLinkNames (const LinkNames& names)
     link = std::make_unique<DriverLink> (names);
 }
 
-void TolvenDrasp::appLinkAttach()
+bool TolvenDrasp::appLinkAttach()
 {
     if (appLinkAttached)
-        return;
+        return true;
     std::string error;
     if (!link->open (error))
     {
-        driverLog ("app link: %s: the DAW plays without HALVERIN", error.c_str());
-        return;
+        driverLog ("app link: not available: %s. The DAW plays; TOLVEN's monitor path is off.", error.c_str());
+        return true;
+    }
+
+    if (attachedDrivers().load (std::memory_order_acquire) > 0)
+    {
+        copyCutError (errorText, sizeof (errorText),
+                      "HALVERIN is already open in this app. Close the other HALVERIN device here, then choose "
+                      "HALVERIN again.");
+        driverLog ("error: %s", errorText);
+        link->close();
+        return false;
     }
 
     auto& header = link->block()->header;
     const auto claim = claimProcessField (header.driverPid, currentProcessId());
     if (!claim.taken)
     {
-        driverLog ("app link: held by the DAW with process %ld: this one plays without HALVERIN",
-                   static_cast<long> (claim.holder));
+        char holder[sizeof (header.driverExe)] = {};
+        appLink::copyText (header.driverExe, sizeof (header.driverExe), holder, sizeof (holder));
+        const std::string name = holder[0] != 0 ? std::string (holder) : "pid " + std::to_string (claim.holder);
+        copyCutError (errorText, sizeof (errorText), inUseText (name).c_str());
+        driverLog ("error: %s", errorText);
         link->close();
-        return;
+        return false;
     }
-    appLink::writeText (header.driverVersion, sizeof (header.driverVersion), driverVersion);
+
+    attachedDrivers().fetch_add (1, std::memory_order_acq_rel);
     appLink::writeText (header.driverExe, sizeof (header.driverExe), programName().c_str());
+    appLink::writeText (header.driverVersion, sizeof (header.driverVersion), driverVersion);
 
     lastTakenBlock = -1;
     generationStartBlock = -1;
     generationSeen = -1;
     appLinkAttached = true;
+    return true;
 }
 
 void TolvenDrasp::appLinkDetach()
 {
     if (!appLinkAttached)
         return;
+    if (link->block() != nullptr)
+    {
+        appLinkExchange::detachDriver (link->block()->header, currentProcessId());
+        attachedDrivers().fetch_sub (1, std::memory_order_acq_rel);
+    }
     appLinkAttached = false;
-    appLinkExchange::detachDriver (link->block()->header, currentProcessId());
     link->close();
 }
 

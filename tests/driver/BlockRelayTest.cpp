@@ -5,6 +5,7 @@
 #include "driver/TolvenDrasp.h"
 #include "driver/simulated/SimulatedInterface.h"
 #include "engine/driverlink/AppLinkExchange.h"
+#include "engine/driverlink/DriverStatusReader.h"
 #include "tests/driver/DriverTestFixture.h"
 #include "tests/engine/driverlink/DriverLinkTestNames.h"
 
@@ -387,6 +388,8 @@ TEST_F (BlockRelayTest, WhileTheInterfaceIsGoneTheOwnClockRunsTheDawWithSilence)
 
     ASSERT_EQ (driver->init (nullptr), ASIOTrue);
     ASSERT_TRUE (driver->isGone());
+    // The app is told that the interface is gone and that the DAW will be asked back.
+    EXPECT_EQ (driverStatusReader::readDriverRefusal (names.block).code, 7);
     EXPECT_EQ (makeBuffers (1000), ASE_InvalidMode);
     ASSERT_EQ (makeBuffers (1024), ASE_OK);
     EXPECT_TRUE (driver->relayChannels().empty());

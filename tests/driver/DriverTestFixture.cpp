@@ -4,7 +4,9 @@
 #include "driver/DriverSettings.h"
 #include "driver/ProcessShared.h"
 #include "driver/simulated/SimulatedInterface.h"
+#include "tests/engine/driverlink/DriverLinkTestNames.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -21,6 +23,10 @@ void DriverFixture::SetUp()
     // The machine hive is made at installation, never by the registry's users.
     ASSERT_EQ (::mkdir (registry.localMachine().getFullPathName().toRawUTF8(), 0755), 0);
     logStart = wholeDriverLog().size();
+    // Driver objects made from here on, in this process and in the hosts it starts, share
+    // refusals and attach in a block of this test's own.
+    linkUser = uniqueLinkUser();
+    ::setenv ("TOLVEN_LINK_USER", linkUser.c_str(), 1);
 }
 
 void DriverFixture::TearDown()

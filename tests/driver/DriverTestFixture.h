@@ -19,6 +19,7 @@ struct DriverFixture : ::testing::Test
 {
     TemporaryRegistry registry;
     size_t logStart = 0;
+    std::string linkUser; // the link names' user text of this test's driver objects
 
     void SetUp() override;
     void TearDown() override;

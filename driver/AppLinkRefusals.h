@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/driverlink/DriverLink.h"
+
+#include <cstdint>
+#include <string>
+
+namespace quorlin::tolven
+{
+
+/** What a driver object tells HALVERIN about the DAW it serves or refuses: the DAW codes of
+    processes, and refusals shared in the block's header through one process-wide refusal
+    link. Called by the driver objects on the DAW's threads; sharing is serialised. */
+namespace appLinkRefusals
+{
+    /** The link names driver objects use: the user's, or those of the user text in
+        "TOLVEN_LINK_USER" so that test programs and their children never meet the user's. */
+    LinkNames driverLinkNames();
+
+    /** The DAW code of an executable's path (0: generic) and of a running process (0 when it
+        can't be named). */
+    int32_t dawCodeOfExe (const std::string& path);
+    int32_t dawCodeOfProcess (int32_t processId);
+
+    /** Whether the named block exists; it is opened for reading and closed, never made. */
+    bool appLinkBlockExists (const LinkNames& names);
+
+    /** Publishes refusal `code` (1..7) of this process in the block of `names`, or clears a
+        stale one (0). Failures are only logged. */
+    void shareRefusal (int32_t code, const LinkNames& names);
+} // namespace appLinkRefusals
+
+} // namespace quorlin::tolven
