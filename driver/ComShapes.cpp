@@ -1,4 +1,5 @@
 #include "driver/ComShapes.h"
+#include "driver/platform/HexDigit.h"
 
 #include <cstdio>
 #include <cstring>
@@ -23,16 +24,6 @@ std::string guidText (const GUID& guid)
 
 namespace
 {
-    int hexDigit (char c) noexcept
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
 
     // Reads `digits` hexadecimal digits at text[at]; false when any is not one.
     bool readHex (const std::string& text, size_t at, int digits, uint32_t& value) noexcept
@@ -40,7 +31,7 @@ namespace
         value = 0;
         for (int i = 0; i < digits; ++i)
         {
-            const int digit = hexDigit (text[at + static_cast<size_t> (i)]);
+            const int digit = quorlin::platform::hexDigitValue (text[at + static_cast<size_t> (i)]);
             if (digit < 0)
                 return false;
             value = value << 4 | static_cast<uint32_t> (digit);

@@ -1,4 +1,5 @@
 #include "model/ClassIdConversion.h"
+#include "driver/platform/HexDigit.h"
 
 namespace quorlin::tolven
 {
@@ -18,16 +19,6 @@ namespace
         b[3] = std::uint8_t (word);
     }
 
-    int hexDigitValue (juce::juce_wchar c)
-    {
-        if (c >= '0' && c <= '9')
-            return int (c - '0');
-        if (c >= 'a' && c <= 'f')
-            return int (c - 'a') + 10;
-        if (c >= 'A' && c <= 'F')
-            return int (c - 'A') + 10;
-        return -1;
-    }
 } // namespace
 
 juce::String classIdToHex (const Vst3ClassId& id)
@@ -55,7 +46,7 @@ std::optional<Vst3ClassId> classIdFromHex (const juce::String& text)
 
     for (int i = 0; i < 32; ++i)
     {
-        const int value = hexDigitValue (p.getAndAdvance());
+        const int value = quorlin::platform::hexDigitValue ((int)p.getAndAdvance());
 
         if (value < 0)
             return std::nullopt;

@@ -1,4 +1,5 @@
 #include "readers/XmlTagReader.h"
+#include "driver/platform/HexDigit.h"
 
 #include <cstring>
 
@@ -14,17 +15,6 @@ namespace
     bool endsName (int c) noexcept
     {
         return (c >= 0 && c <= 32) || c == '"' || c == '\'' || c == '/' || c == '<' || c == '=' || c == '>';
-    }
-
-    int hexValue (int c) noexcept
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
     }
 
     void appendUtf8 (std::string& out, std::uint32_t code)
@@ -68,7 +58,8 @@ namespace
 
         for (const auto c : digits)
         {
-            const auto digit = base == 16 ? hexValue ((unsigned char)c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+            const auto digit = base == 16 ? quorlin::platform::hexDigitValue ((unsigned char)c)
+                                          : (c >= '0' && c <= '9' ? c - '0' : -1);
 
             if (digit < 0)
                 return false;
@@ -121,7 +112,7 @@ void HexSink::text (const char* run, size_t count)
         if (isWhiteSpace (c))
             continue;
 
-        const auto nibble = hexValue (c);
+        const auto nibble = quorlin::platform::hexDigitValue (c);
 
         if (nibble < 0)
         {

@@ -1,4 +1,5 @@
 #include "app/platform/CrashSignals.h"
+#include "driver/platform/HexDigit.h"
 
 #include <atomic>
 #include <cerrno>
@@ -72,30 +73,19 @@ namespace
     /** Parses "start-end ..." of one maps line. */
     bool rangeOfLine (const char* line, size_t length, std::uint64_t& start, std::uint64_t& end) noexcept
     {
-        auto hexValue = [] (char c) -> int
-        {
-            if (c >= '0' && c <= '9')
-                return c - '0';
-            if (c >= 'a' && c <= 'f')
-                return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F')
-                return c - 'A' + 10;
-            return -1;
-        };
-
         size_t i = 0;
         start = end = 0;
 
-        for (; i < length && hexValue (line[i]) >= 0; ++i)
-            start = (start << 4) | (std::uint64_t)hexValue (line[i]);
+        for (; i < length && hexDigitValue (line[i]) >= 0; ++i)
+            start = (start << 4) | (std::uint64_t)hexDigitValue (line[i]);
 
         if (i == 0 || i >= length || line[i] != '-')
             return false;
 
         const size_t endBegins = ++i;
 
-        for (; i < length && hexValue (line[i]) >= 0; ++i)
-            end = (end << 4) | (std::uint64_t)hexValue (line[i]);
+        for (; i < length && hexDigitValue (line[i]) >= 0; ++i)
+            end = (end << 4) | (std::uint64_t)hexDigitValue (line[i]);
 
         return i > endBegins;
     }

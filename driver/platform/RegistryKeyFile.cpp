@@ -1,4 +1,5 @@
 #include "driver/platform/RegistryKeyFile.h"
+#include "driver/platform/HexDigit.h"
 
 #include <charconv>
 #include <cstdio>
@@ -318,17 +319,12 @@ namespace
 
             for (int i = 0; i < 4; ++i)
             {
-                const char c = text[at++];
-                code <<= 4;
+                const int digit = hexDigitValue (text[at++]);
 
-                if (c >= '0' && c <= '9')
-                    code |= unsigned (c - '0');
-                else if (c >= 'a' && c <= 'f')
-                    code |= unsigned (c - 'a' + 10);
-                else if (c >= 'A' && c <= 'F')
-                    code |= unsigned (c - 'A' + 10);
-                else
+                if (digit < 0)
                     return fail ("a bad \\u escape");
+
+                code = (code << 4) | unsigned (digit);
             }
 
             return true;
@@ -491,17 +487,6 @@ namespace
         return error == std::errc() && end == digits.data() + digits.size() && out <= limit;
     }
 
-    int hexDigit (char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
     bool valueOf (const Json& entry, Value& value, std::string& error)
     {
         const auto* name = entry.member ("name");
@@ -554,7 +539,7 @@ namespace
 
             for (size_t i = 0; i < data->text.size(); i += 2)
             {
-                const int high = hexDigit (data->text[i]), low = hexDigit (data->text[i + 1]);
+                const int high = hexDigitValue (data->text[i]), low = hexDigitValue (data->text[i + 1]);
 
                 if (high < 0 || low < 0)
                     return bad();
