@@ -1,3 +1,4 @@
+#include "bench/BenchComparisons.h"
 #include "effects/FilterBands.h"
 #include "effects/OwnBitcrusher.h"
 #include "effects/OwnCompressor.h"
@@ -329,6 +330,16 @@ void juceChorus (benchmark::State& state)
     runJuceCounterpart (state, chorus);
 }
 
+void jucePhaser (benchmark::State& state)
+{
+    juce::dsp::Phaser<float> phaser;
+    phaser.setRate (0.8f);
+    phaser.setDepth (0.5f);
+    phaser.setFeedback (0.6f);
+    phaser.setMix (0.5f);
+    runJuceCounterpart (state, phaser);
+}
+
 // juce::dsp::DelayLine with linear interpolation, wired as a feedback delay with a mix, per sample.
 struct JuceFeedbackDelay
 {
@@ -625,12 +636,75 @@ void ownFilter (benchmark::State& state)
                                                   filter.applySettings (s);
                                               });
 }
+
+// The fifteen own effects in series at their defaults, as one track's chain of them plays.
+struct OwnChainOfFifteen
+{
+    quorlin::tolven::OwnReverb reverb;
+    quorlin::tolven::OwnDelay delay;
+    quorlin::tolven::OwnCompressor compressor;
+    quorlin::tolven::OwnEq eq;
+    quorlin::tolven::OwnSaturator saturator;
+    quorlin::tolven::OwnModulation modulation;
+    quorlin::tolven::OwnUtility utility;
+    quorlin::tolven::OwnLimiter limiter;
+    quorlin::tolven::OwnGate gate;
+    quorlin::tolven::OwnFilter filter;
+    quorlin::tolven::OwnDeEsser deEsser;
+    quorlin::tolven::OwnTremolo tremolo;
+    quorlin::tolven::OwnBitcrusher bitcrusher;
+    quorlin::tolven::OwnTransientShaper transientShaper;
+    quorlin::tolven::OwnMultiband multiband;
+
+    template <typename Visit>
+    void forEach (Visit&& visit)
+    {
+        visit (reverb, quorlin::tolven::ReverbBlock{});
+        visit (delay, quorlin::tolven::DelayBlock{});
+        visit (compressor, quorlin::tolven::CompressorBlock{});
+        visit (eq, quorlin::tolven::EqBlock{});
+        visit (saturator, quorlin::tolven::SaturatorBlock{});
+        visit (modulation, quorlin::tolven::ModulationBlock{});
+        visit (utility, quorlin::tolven::UtilityBlock{});
+        visit (limiter, quorlin::tolven::LimiterBlock{});
+        visit (gate, quorlin::tolven::GateBlock{});
+        visit (filter, quorlin::tolven::FilterBlock{});
+        visit (deEsser, quorlin::tolven::DeEsserBlock{});
+        visit (tremolo, quorlin::tolven::TremoloBlock{});
+        visit (bitcrusher, quorlin::tolven::BitcrusherBlock{});
+        visit (transientShaper, quorlin::tolven::TransientBlock{});
+        visit (multiband, quorlin::tolven::MultibandBlock{});
+    }
+
+    void prepare (double sampleRate)
+    {
+        forEach (
+            [sampleRate] (auto& kernel, const auto& defaults)
+            {
+                kernel.applySettings (defaults);
+                kernel.prepare (sampleRate);
+            });
+    }
+
+    void process (float* left, float* right, int n) noexcept
+    {
+        forEach ([left, right, n] (auto& kernel, const auto&) { kernel.process (left, right, n); });
+    }
+};
+
+// The whole chain costs at most 2% of a 32-sample block at 48 kHz.
+void ownChainOfFifteen (benchmark::State& state)
+{
+    runOwnEffect<OwnChainOfFifteen> (state, [] (auto&) {});
+}
+
 } // namespace
 
 BENCHMARK (ownModulation)->Arg (32)->Arg (256);
 BENCHMARK (ownModulationEnsemble)->Arg (32)->Arg (256);
 BENCHMARK (ownModulationPhaserVoicing)->Arg (32)->Arg (256);
 BENCHMARK (juceChorus)->Arg (32)->Arg (256);
+BENCHMARK (jucePhaser)->Arg (32)->Arg (256);
 BENCHMARK (ownDelay)->Arg (32)->Arg (256);
 BENCHMARK (ownDelayCharacter)->Arg (32)->Arg (256);
 BENCHMARK (juceDelayLine)->Arg (32)->Arg (256);
@@ -658,3 +732,35 @@ BENCHMARK (ownUtility)->Arg (32)->Arg (256);
 BENCHMARK (ownLimiter)->Arg (32)->Arg (256);
 BENCHMARK (ownGate)->Arg (32)->Arg (256);
 BENCHMARK (ownFilter)->Arg (32)->Arg (256);
+BENCHMARK (ownChainOfFifteen)->Arg (32)->Arg (256);
+
+namespace
+{
+// Each own effect beside its counterpart, printed with their ratio after the run. Where the own
+// effect stays dearer, the text says which part of its job costs it.
+[[maybe_unused]] const int comparisonsAdded = []
+{
+    using quorlin::tolven::bench::addComparison;
+    addComparison ({"ownModulation", "juceChorus", "glides its amount and feedback each sample"});
+    addComparison ({"ownModulationEnsemble", "juceChorus",
+                    "reads eight voices cubically, each on two LFOs, where the chorus reads one tap a side"});
+    addComparison ({"ownModulationPhaserVoicing", "jucePhaser",
+                    "runs 32 all-pass stages a side, its loop solved, where the phaser runs 6"});
+    addComparison ({"ownDelay", "juceDelayLine", "glides both times and filters the feedback, ping-pong"});
+    addComparison ({"ownDelayCharacter", "juceDelayLine", "resonant biquads in the feedback loop"});
+    addComparison ({"ownCompressor", "juceCompressor", "a soft knee, and glides its mix and make-up"});
+    addComparison ({"ownBiquadSection", "juceIirFilter", "sections in double precision"});
+    addComparison ({"ownEq", "juceIirFilters", "double-precision sections whose coefficients glide every 16 samples"});
+    addComparison ({"ownSaturator", "juceWaveShaper", "a tone filter and a DC blocker around the curve"});
+    addComparison ({"ownReverb", "juceReverb",
+                    "32 diffusion lines and an 8-line feedback network mixed by Hadamard matrices, where the "
+                    "counterpart runs 8 combs and 4 all-passes a side"});
+    addComparison ({"ownDeEsser", "juceBandCompressor", "a split band and a smoothed gain"});
+    addComparison ({"ownTremolo", "juceTremolo", "glides each side's gain and ramps the depth"});
+    addComparison ({"ownBitcrusher", "juceQuantiser", nullptr});
+    addComparison ({"ownTransientShaper", "juceBallistics",
+                    "two envelope followers and a logarithm a sample, where the counterpart is one follower"});
+    addComparison ({"ownMultiband", "juceMultiband", "a soft knee and gliding gains on each band's compressor"});
+    return 0;
+}();
+} // namespace

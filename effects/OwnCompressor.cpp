@@ -216,7 +216,9 @@ void OwnCompressor::process (float* left, float* right, int numSamples) noexcept
         if (gainDb != lastGainDb)
         {
             lastGainDb = gainDb;
-            lastGain = std::pow (10.0f, gainDb / 20.0f);
+            // 10^(dB/20) as e^(dB x ln 10 / 20): the same gain to a few parts in ten million, at a
+            // fraction of powf's cost.
+            lastGain = std::exp (gainDb * 0.115129255f);
         }
         const float G = lastGain;
         mixNow += mixStep;

@@ -336,24 +336,6 @@ void OwnModulation::takeSettings() noexcept
     }
 }
 
-float OwnModulation::readDelay (int line, double delaySamples, bool cubic) const noexcept
-{
-    const float* x = lines[line].data();
-    double D = cubic ? std::max (delaySamples, 2.0) : delaySamples;
-    D = std::clamp (D, 0.0, double (mask - 3)); // also catches a delay that is not a number
-    if (!(D == D))
-        D = 0.0;
-    const int i = int (D);
-    const float t = float (D - double (i));
-    const float x0 = x[(writeIndex - i) & mask], x1 = x[(writeIndex - i - 1) & mask];
-    if (!cubic)
-        return x0 + (x1 - x0) * t;
-    const float xp = x[(writeIndex - i + 1) & mask], x2 = x[(writeIndex - i - 2) & mask];
-    const float t2 = t * t, t3 = t2 * t;
-    return 0.5f * (2.0f * t2 - t3 - t) * xp + (1.5f * t3 - 2.5f * t2 + 1.0f) * x0 +
-           (2.0f * t2 - 1.5f * t3 + 0.5f * t) * x1 + 0.5f * (t3 - t2) * x2;
-}
-
 void OwnModulation::process (float* left, float* right, int n) noexcept
 {
     if (!prepared || n < 1)
@@ -776,99 +758,123 @@ void OwnModulation::processPhaserVoicing (float* left, float* right, int n) noex
     const bool blended = model == 10 && d.blend > 0.0f;
     const bool solved = model == 9 || (model == 10 && d.solvedLoop);
     const bool split = model == 10 && crossLow[0].on;
+    const bool loopFiltered = solved && model == 9 && loopHighPass.on;
     float* channels[2] = {left, right};
     for (int i = 0; i < n; ++i)
     {
         smoothControls();
         const float fb = smoothedFeedback;
+        float dry[2], u[2], lowBand[2] = {0.0f, 0.0f}, k[2];
         for (int c = 0; c < 2; ++c)
         {
-            const float dry = finiteOrZero (channels[c][i]);
-            float u = dry, lowBand = 0.0f;
+            dry[c] = finiteOrZero (channels[c][i]);
+            u[c] = dry[c];
             if (split)
             {
-                lowBand = float (crossLow[1].section.process (crossLow[0].section.process (double (dry), c), c));
-                u = float (crossHigh[1].section.process (crossHigh[0].section.process (double (dry), c), c));
+                lowBand[c] = float (crossLow[1].section.process (crossLow[0].section.process (double (dry[c]), c), c));
+                u[c] = float (crossHigh[1].section.process (crossHigh[0].section.process (double (dry[c]), c), c));
             }
             if (model == 9 && inputHighPass.on)
-                u = inputHighPass.process (u, c);
+                u[c] = inputHighPass.process (u[c], c);
 
             const float offset = c == 1 ? d.rightOffset : 0.0f;
             double v = voicingLfo (0, offset);
             if (blended)
                 v = (1.0 - d.blend) * v + d.blend * voicingLfo (1, offset);
 
-            float k;
             if (model == 8)
             {
-                k = float (-((double (d.coefHigh) - double (d.coefLow)) * 0.5 * (v + 1.0) + double (d.coefLow)));
+                k[c] = float (-((double (d.coefHigh) - double (d.coefLow)) * 0.5 * (v + 1.0) + double (d.coefLow)));
             }
             else
             {
                 const double f = modulationVoicingHz (d, v);
                 const double t = prewarpTangent (pi * std::min (f, 0.45 * sampleRate) / sampleRate);
-                k = float ((t - 1.0) / (t + 1.0));
+                k[c] = float ((t - 1.0) / (t + 1.0));
             }
+        }
 
-            float chain;
-            if (solved)
+        // The all-pass chain is one long dependency per channel: running both channels' stages
+        // side by side lets the processor overlap them. Each channel's own arithmetic is unchanged.
+        float chain[2];
+        if (solved)
+        {
+            float* s0 = allPassState[0];
+            float* s1 = allPassState[1];
+            float gain[2] = {1.0f, 1.0f}, zeroInput[2] = {0.0f, 0.0f};
+            for (int j = 0; j < count; ++j)
             {
-                float* s = allPassState[c];
-                float gain = 1.0f, zeroInput = 0.0f;
-                for (int j = 0; j < count; ++j)
-                {
-                    gain *= k;
-                    zeroInput = zeroInput * k + s[j];
-                }
-                const bool loopFiltered = model == 9 && loopHighPass.on;
+                gain[0] *= k[0];
+                gain[1] *= k[1];
+                zeroInput[0] = zeroInput[0] * k[0] + s0[j];
+                zeroInput[1] = zeroInput[1] * k[1] + s1[j];
+            }
+            float x[2];
+            for (int c = 0; c < 2; ++c)
+            {
                 if (loopFiltered)
                 {
-                    gain *= loopHighPass.c;
-                    zeroInput = (zeroInput + loopHighPass.lastOut[c] - loopHighPass.lastIn[c]) * loopHighPass.c;
+                    gain[c] *= loopHighPass.c;
+                    zeroInput[c] = (zeroInput[c] + loopHighPass.lastOut[c] - loopHighPass.lastIn[c]) * loopHighPass.c;
                 }
-                float x = (zeroInput * fb + u) / (1.0f - gain * fb);
-                for (int j = 0; j < count; ++j)
-                {
-                    const float y = k * x + s[j];
-                    s[j] = x - k * y;
-                    x = y;
-                }
-                chain = x;
-                if (loopFiltered && isFiniteFloat (chain))
-                    loopHighPass.process (chain, c);
+                x[c] = (zeroInput[c] * fb + u[c]) / (1.0f - gain[c] * fb);
             }
-            else
+            for (int j = 0; j < count; ++j)
             {
-                float x = fb * allPassLast[c] + u;
-                for (int j = 0; j < count; ++j)
-                {
-                    const float y = k * x + allPassIn[c][j] - k * allPassOut[c][j];
-                    allPassIn[c][j] = x;
-                    allPassOut[c][j] = y;
-                    x = y;
-                }
-                chain = x;
+                const float y0 = k[0] * x[0] + s0[j];
+                const float y1 = k[1] * x[1] + s1[j];
+                s0[j] = x[0] - k[0] * y0;
+                s1[j] = x[1] - k[1] * y1;
+                x[0] = y0;
+                x[1] = y1;
             }
-            if (!isFiniteFloat (chain))
+            for (int c = 0; c < 2; ++c)
             {
-                chain = 0.0f;
+                chain[c] = x[c];
+                if (loopFiltered && isFiniteFloat (chain[c]))
+                    loopHighPass.process (chain[c], c);
+            }
+        }
+        else
+        {
+            float x[2] = {fb * allPassLast[0] + u[0], fb * allPassLast[1] + u[1]};
+            for (int j = 0; j < count; ++j)
+            {
+                const float y0 = k[0] * x[0] + allPassIn[0][j] - k[0] * allPassOut[0][j];
+                const float y1 = k[1] * x[1] + allPassIn[1][j] - k[1] * allPassOut[1][j];
+                allPassIn[0][j] = x[0];
+                allPassIn[1][j] = x[1];
+                allPassOut[0][j] = y0;
+                allPassOut[1][j] = y1;
+                x[0] = y0;
+                x[1] = y1;
+            }
+            chain[0] = x[0];
+            chain[1] = x[1];
+        }
+
+        for (int c = 0; c < 2; ++c)
+        {
+            if (!isFiniteFloat (chain[c]))
+            {
+                chain[c] = 0.0f;
                 std::fill (std::begin (allPassState[c]), std::end (allPassState[c]), 0.0f);
                 std::fill (std::begin (allPassIn[c]), std::end (allPassIn[c]), 0.0f);
                 std::fill (std::begin (allPassOut[c]), std::end (allPassOut[c]), 0.0f);
                 loopHighPass.lastIn[c] = loopHighPass.lastOut[c] = 0.0f;
             }
-            allPassLast[c] = chain;
+            allPassLast[c] = chain[c];
             if (model == 10 && chainHighPass.on)
-                chain = float (chainHighPass.section.process (double (chain), c));
+                chain[c] = float (chainHighPass.section.process (double (chain[c]), c));
 
-            float result = u * d.dryGain + lowBand + chain * d.wetGain;
+            float result = u[c] * d.dryGain + lowBand[c] + chain[c] * d.wetGain;
             if (model == 10 && outputHighPass.on)
                 result = outputHighPass.process (result, c);
             if (model == 10 && outLowPass.on)
                 result = float (outLowPass.section.process (double (result), c));
 
             const float mixAfter = mixNow + mixStep; // the mix of this sample, after its ramp step
-            channels[c][i] = mixAfter == 0.0f ? dry : finiteOrZero (dry + (result - dry) * mixAfter);
+            channels[c][i] = mixAfter == 0.0f ? dry[c] : finiteOrZero (dry[c] + (result - dry[c]) * mixAfter);
         }
         advanceVoicingLfos (blended, false);
         mixNow += mixStep;
@@ -879,21 +885,43 @@ void OwnModulation::processMultiVoice (float* left, float* right, int n) noexcep
 {
     auto& line = lines[2];
     const double toSamples = sampleRate / 1000.0;
+    const int voices = std::clamp (d.voices, 0, 8);
+
+    // Both LFOs turn by a fixed angle each sample, so each voice's sine pair is turned on by that
+    // angle instead of computed again: two sines per voice and block in place of two per sample,
+    // equal to far below a thousandth of a sample of delay.
+    double sin0[8], cos0[8], sin1[8], cos1[8];
+    for (int v = 0; v < voices; ++v)
+    {
+        const double offset = double (d.voiceOffset[v]);
+        const double a0 = twoPi * (offset + voicePhase[0]);
+        const double a1 = twoPi * (offset + voicePhase[1] + double (d.secondLfoPhase));
+        sin0[v] = std::sin (a0);
+        cos0[v] = std::cos (a0);
+        sin1[v] = std::sin (a1);
+        cos1[v] = std::cos (a1);
+    }
+    const double turnSin0 = std::sin (twoPi * d.lfoRate[0]), turnCos0 = std::cos (twoPi * d.lfoRate[0]);
+    const double turnSin1 = std::sin (twoPi * d.lfoRate[1]), turnCos1 = std::cos (twoPi * d.lfoRate[1]);
+
     for (int i = 0; i < n; ++i)
     {
         const float dry[2] = {finiteOrZero (left[i]), finiteOrZero (right[i])};
         smoothControls();
         line[size_t (writeIndex)] = (dry[0] + dry[1]) * 0.5f;
         float sum[2] = {0.0f, 0.0f};
-        for (int v = 0; v < d.voices; ++v)
+        for (int v = 0; v < voices; ++v)
         {
-            const double offset = double (d.voiceOffset[v]);
-            const double ms =
-                std::sin (twoPi * (offset + voicePhase[0])) * double (d.depthMs) + double (d.voiceBaseMs) +
-                std::sin (twoPi * (offset + voicePhase[1] + double (d.secondLfoPhase))) * double (d.secondLfoDepthMs);
+            const double ms = sin0[v] * double (d.depthMs) + double (d.voiceBaseMs) + sin1[v] * double (d.secondLfoDepthMs);
             const float tap = readDelay (2, std::max (ms * toSamples, 2.0), true);
             sum[0] += tap * d.voiceLeft[v];
             sum[1] += tap * d.voiceRight[v];
+
+            const double s0 = sin0[v], s1 = sin1[v];
+            sin0[v] = s0 * turnCos0 + cos0[v] * turnSin0;
+            cos0[v] = cos0[v] * turnCos0 - s0 * turnSin0;
+            sin1[v] = s1 * turnCos1 + cos1[v] * turnSin1;
+            cos1[v] = cos1[v] * turnCos1 - s1 * turnSin1;
         }
         if (d.voiceLowPassOn)
             for (int c = 0; c < 2; ++c)

@@ -5,6 +5,7 @@
 #include "effects/OwnEffectBlocks.h"
 #include "effects/SettingsInbox.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -171,4 +172,24 @@ private:
 
 /** The triangle of a phase in cycles: 0 at 0, 1 at a quarter, -1 at three quarters. Any thread. */
 double modulationTriangle (double phase) noexcept;
+
+// Inline: the voicings read their lines several times per sample.
+inline float OwnModulation::readDelay (int line, double delaySamples, bool cubic) const noexcept
+{
+    const float* x = lines[line].data();
+    double D = cubic ? std::max (delaySamples, 2.0) : delaySamples;
+    D = std::clamp (D, 0.0, double (mask - 3)); // also catches a delay that is not a number
+    if (!(D == D))
+        D = 0.0;
+    const int i = int (D);
+    const float t = float (D - double (i));
+    const float x0 = x[(writeIndex - i) & mask], x1 = x[(writeIndex - i - 1) & mask];
+    if (!cubic)
+        return x0 + (x1 - x0) * t;
+    const float xp = x[(writeIndex - i + 1) & mask], x2 = x[(writeIndex - i - 2) & mask];
+    const float t2 = t * t, t3 = t2 * t;
+    return 0.5f * (2.0f * t2 - t3 - t) * xp + (1.5f * t3 - 2.5f * t2 + 1.0f) * x0 +
+           (2.0f * t2 - 1.5f * t3 + 0.5f * t) * x1 + 0.5f * (t3 - t2) * x2;
+}
+
 } // namespace quorlin::tolven

@@ -30,47 +30,56 @@ double tremoloRateHz (const TremoloBlock& s) noexcept
     return limitOr (double (s.rate), 0.01, 40.0, 4.0);
 }
 
+namespace
+{
+    // The wave of the shape at x in 0 .. 1, from 0 to 1.
+    double waveOf (int shape, double x) noexcept
+    {
+        switch (shape)
+        {
+        case 0:
+            return 0.5 * std::cos (2.0 * std::numbers::pi * x) + 0.5;
+        case 1:
+            return 1.0 - 2.0 * std::min (1.0 - x, x);
+        case 2:
+            return x < 0.5 ? 1.0 : 0.0;
+        default:
+            return 1.0;
+        }
+    }
+
+    // The gain that the wave's value b at x gives by the settings' gain law and depth.
+    inline float gainOf (const TremoloBlock& s, double b, double x) noexcept
+    {
+        const double f = depthOf (s);
+
+        if (s.gainLaw == 1 || s.gainLaw == 2)
+        {
+            // Equal power: h -1 .. 1 maps to sin of 0 .. pi/2, so h 0 gives 1 and h 1 gives the square root of 2.
+            const double h = s.gainLaw == 1 ? 2.0 * b - 1.0 : 1.0 - 4.0 * std::min (1.0 - x, x);
+            return float (std::sin ((h + 1.0) * std::numbers::pi / 4.0) * std::numbers::sqrt2 * f + (1.0 - f));
+        }
+        if (s.lowerHalfOnly)
+            return float (1.0 - std::max (1.0 - 2.0 * b, 0.0) * f);
+        if (s.bipolarHalf)
+            return float (((2.0 * b - 1.0) * f + 1.0) * 0.5);
+        if (s.bipolar)
+            return float ((2.0 * b - 1.0) * f + 1.0);
+        if (s.constantPower)
+        {
+            // Divided by the wave's RMS, so the loudness stays level at any depth.
+            const double m = 1.0 - f;
+            const double meanSquare = s.shape == 0 ? 0.375 : (s.shape == 1 ? 1.0 / 3.0 : 0.5);
+            return float ((f * b + m) / std::sqrt (m * m + m * f + meanSquare * f * f));
+        }
+        return float (1.0 - (1.0 - b) * f);
+    }
+} // namespace
+
 float tremoloGraphShape (const TremoloBlock& s, double phase) noexcept
 {
     const double x = fraction (phase);
-    double b;
-    switch (s.shape)
-    {
-    case 0:
-        b = 0.5 * std::cos (2.0 * std::numbers::pi * x) + 0.5;
-        break;
-    case 1:
-        b = 1.0 - 2.0 * std::min (1.0 - x, x);
-        break;
-    case 2:
-        b = x < 0.5 ? 1.0 : 0.0;
-        break;
-    default:
-        b = 1.0;
-        break;
-    }
-    const double f = depthOf (s);
-
-    if (s.gainLaw == 1 || s.gainLaw == 2)
-    {
-        // Equal power: h -1 .. 1 maps to sin of 0 .. pi/2, so h 0 gives 1 and h 1 gives the square root of 2.
-        const double h = s.gainLaw == 1 ? 2.0 * b - 1.0 : 1.0 - 4.0 * std::min (1.0 - x, x);
-        return float (std::sin ((h + 1.0) * std::numbers::pi / 4.0) * std::numbers::sqrt2 * f + (1.0 - f));
-    }
-    if (s.lowerHalfOnly)
-        return float (1.0 - std::max (1.0 - 2.0 * b, 0.0) * f);
-    if (s.bipolarHalf)
-        return float (((2.0 * b - 1.0) * f + 1.0) * 0.5);
-    if (s.bipolar)
-        return float ((2.0 * b - 1.0) * f + 1.0);
-    if (s.constantPower)
-    {
-        // Divided by the wave's RMS, so the loudness stays level at any depth.
-        const double m = 1.0 - f;
-        const double meanSquare = s.shape == 0 ? 0.375 : (s.shape == 1 ? 1.0 / 3.0 : 0.5);
-        return float ((f * b + m) / std::sqrt (m * m + m * f + meanSquare * f * f));
-    }
-    return float (1.0 - (1.0 - b) * f);
+    return gainOf (s, waveOf (s.shape, x), x);
 }
 
 void OwnTremolo::prepare (double rate) noexcept
@@ -104,6 +113,8 @@ void OwnTremolo::process (float* left, float* right, int numSamples) noexcept
         if (!started)
         {
             phase = isFiniteFloat (settings.startPhase) ? fraction (settings.startPhase) : 0.0;
+            if (phase >= 1.0) // a tiny negative start rounds up to 1
+                phase = 0.0;
             depthNow = depthOf (settings);
             depthStep = 0.0f;
             TremoloBlock shape = settings;
@@ -118,15 +129,38 @@ void OwnTremolo::process (float* left, float* right, int numSamples) noexcept
     depthStep = (target - depthNow) / float (std::max (numSamples, 1));
     TremoloBlock shape = settings;
 
+    // The sine wave's cosine is turned on by a fixed angle each sample rather than computed.
+    const bool sine = settings.shape == 0;
+    const double turn = 2.0 * std::numbers::pi * phaseStep;
+    const double turnCos = std::cos (turn), turnSin = std::sin (turn);
+    double cosLeft = 1.0, sinLeft = 0.0, cosRight = 1.0, sinRight = 0.0;
+    if (sine)
+    {
+        cosLeft = std::cos (2.0 * std::numbers::pi * phase);
+        sinLeft = std::sin (2.0 * std::numbers::pi * phase);
+        cosRight = std::cos (2.0 * std::numbers::pi * (phase + rightOffset));
+        sinRight = std::sin (2.0 * std::numbers::pi * (phase + rightOffset));
+    }
+
     for (int i = 0; i < numSamples; ++i)
     {
         depthNow += depthStep;
         shape.depth = depthNow;
-        const float gL = tremoloGraphShape (shape, phase);
-        const float gR = tremoloGraphShape (shape, phase + rightOffset);
+        // The phase stays in 0 .. 1 and the offset adds at most 1, so one subtraction is the fraction.
+        const double xL = phase, xR = phase + rightOffset >= 1.0 ? phase + rightOffset - 1.0 : phase + rightOffset;
+        const float gL = gainOf (shape, sine ? 0.5 * cosLeft + 0.5 : waveOf (shape.shape, xL), xL);
+        const float gR = gainOf (shape, sine ? 0.5 * cosRight + 0.5 : waveOf (shape.shape, xR), xR);
         phase += phaseStep;
         if (phase >= 1.0)
             phase -= 1.0;
+        if (sine)
+        {
+            const double l = cosLeft, r = cosRight;
+            cosLeft = l * turnCos - sinLeft * turnSin;
+            sinLeft = sinLeft * turnCos + l * turnSin;
+            cosRight = r * turnCos - sinRight * turnSin;
+            sinRight = sinRight * turnCos + r * turnSin;
+        }
 
         leftGain += (gL - leftGain) * smoothing;
         if (leftGain < 1e-20f)

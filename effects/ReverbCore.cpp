@@ -53,33 +53,27 @@ namespace
         return samples > 1.0e8 ? 100000000 : (int)samples;
     }
 
-    // Sylvester-order Hadamard transform of eight values, scaled to keep energy.
-    inline void mixEight (float* v) noexcept
+    // The Sylvester-order Hadamard transform of each column of a piece (eight values, scaled to
+    // keep energy), done a row at a time so that each butterfly runs over the whole piece at once.
+    void mixAreas (float (&areas)[8][16], int m) noexcept
     {
         for (int width = 1; width < 8; width *= 2)
             for (int start = 0; start < 8; start += 2 * width)
-                for (int k = start; k < start + width; ++k)
+                for (int j = start; j < start + width; ++j)
                 {
-                    const float a = v[k], b = v[k + width];
-                    v[k] = a + b;
-                    v[k + width] = a - b;
+                    float* top = areas[j];
+                    float* bottom = areas[j + width];
+                    for (int k = 0; k < m; ++k)
+                    {
+                        const float a = top[k], b = bottom[k];
+                        top[k] = a + b;
+                        bottom[k] = a - b;
+                    }
                 }
 
-        for (int k = 0; k < 8; ++k)
-            v[k] *= hadamardScale;
-    }
-
-    void mixAreas (float (&areas)[8][16], int m) noexcept
-    {
-        for (int k = 0; k < m; ++k)
-        {
-            float v[8];
-            for (int j = 0; j < 8; ++j)
-                v[j] = areas[j][k];
-            mixEight (v);
-            for (int j = 0; j < 8; ++j)
-                areas[j][k] = v[j];
-        }
+        for (int j = 0; j < 8; ++j)
+            for (int k = 0; k < m; ++k)
+                areas[j][k] *= hadamardScale;
     }
 } // namespace
 
@@ -326,8 +320,10 @@ void ReverbCore::kernel (const float* inLeft, const float* inRight, float* outLe
             auto& line = diffuser[index];
             const float sign = inverted[index] ? -1.0f : 1.0f;
             const float* source = stage == 0 ? inputArea[j & 1] : lineArea[j];
+            float delayed[maxPiece];
+            line.stepPiece (source, delayed, m);
             for (int k = 0; k < m; ++k)
-                lineArea[j][k] = sign * line.step (source[k]);
+                lineArea[j][k] = sign * delayed[k];
         }
         mixAreas (lineArea, m);
 

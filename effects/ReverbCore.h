@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -87,6 +88,22 @@ private:
             buffer[(std::size_t)write] = in;
             write = (write + 1) & mask;
             return out;
+        }
+
+        /** m samples in and m out, as m calls of step give them; in may be out's own array. */
+        void stepPiece (const float* in, float* out, int m) noexcept
+        {
+            const int read = (write - delay) & mask;
+            if (delay >= m && read + m <= mask + 1 && write + m <= mask + 1)
+            {
+                // Neither span wraps and the piece reads nothing it writes: two plain copies.
+                std::copy_n (buffer.data() + read, m, out);
+                std::copy_n (in, m, buffer.data() + write);
+                write = (write + m) & mask;
+                return;
+            }
+            for (int k = 0; k < m; ++k)
+                out[k] = step (in[k]);
         }
     };
 

@@ -40,6 +40,16 @@ namespace
         return int64_t (now.tv_sec) * 1000000000 + now.tv_nsec;
     }
 
+    // How long the clock spins for an answer before it sleeps between looks.
+    constexpr int64_t spinNanos = 300000;
+
+    void cpuRelax() noexcept
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+
     void sleepUntil (int64_t nanos) noexcept
     {
         const timespec when{time_t (nanos / 1000000000), long (nanos % 1000000000)};
@@ -174,6 +184,8 @@ int SimulatedDriver::run (std::FILE* out, std::FILE* err)
     const auto blocksToRun = int64_t (std::llround (options.seconds * options.sampleRate / options.blockSize));
     const int64_t waitBlocks = int64_t (options.waitForAppMs) * 1000000 / std::max<int64_t> (1, periodNanos);
     results.wakeToAnswerMicros.reserve (size_t (blocksToRun));
+    results.writeMicros.reserve (size_t (blocksToRun));
+    results.setToAnswerMicros.reserve (size_t (blocksToRun));
 
     std::vector<float> channelData (size_t (appLink::maxInputs) * appLink::maxBlockSize);
     const float* inputs[appLink::maxInputs] = {};
@@ -239,11 +251,13 @@ int SimulatedDriver::run (std::FILE* out, std::FILE* err)
 
         const int64_t woken = nowNanos();
         appLinkExchange::writeBlock (block, m, inputs, options.inputs, options.blockSize, link.event());
+        const int64_t written = nowNanos(); // the block is in its slot and the app's event is set
         ++results.blocksWritten;
 
-        // Watch for the answer until the next block is due: closely while answers usually come,
-        // then more loosely, and not at all while no app answers, so that this real-time thread
-        // leaves the processor to others.
+        // Watch for the answer until the next block is due: spinning for the first moments, where
+        // answers come (a sleep would add the timer's own slack to every figure), then in sleeps,
+        // and not at all while no app answers, so that this real-time thread leaves the processor
+        // to others.
         auto& slot = block.slots[appLink::slotOf (m)];
         while (inStep)
         {
@@ -251,10 +265,17 @@ int SimulatedDriver::run (std::FILE* out, std::FILE* err)
             if (appLink::load (slot.answerIndex) == m)
             {
                 results.wakeToAnswerMicros.push_back (double (now - woken) / 1000.0);
+                results.writeMicros.push_back (double (written - woken) / 1000.0);
+                results.setToAnswerMicros.push_back (double (now - written) / 1000.0);
                 break;
             }
             if (now >= deadline - 20000)
                 break;
+            if (now - woken < spinNanos)
+            {
+                cpuRelax();
+                continue;
+            }
             const int64_t step = now - woken < 300000 ? 10000 : 50000;
             sleepUntil (std::min (now + step, deadline - 20000));
         }
@@ -277,6 +298,10 @@ int SimulatedDriver::run (std::FILE* out, std::FILE* err)
                   (long long)results.misses, (long long)results.wrong);
     std::fprintf (out, "wake-to-answer: median %.1f us, 99th percentile %.1f us, most %.1f us (%zu answers)\n",
                   percentile (times, 0.5), percentile (times, 0.99), percentile (times, 1.0), times.size());
+    std::fprintf (out, "  of which the block's write and the event's set: median %.1f us, 99th percentile %.1f us\n",
+                  percentile (results.writeMicros, 0.5), percentile (results.writeMicros, 0.99));
+    std::fprintf (out, "  and from the set to the answer seen: median %.1f us, 99th percentile %.1f us\n",
+                  percentile (results.setToAnswerMicros, 0.5), percentile (results.setToAnswerMicros, 0.99));
     if (countedBlocks == 0)
         std::fprintf (out, "no app answered: it never took the format\n");
     return 0;

@@ -36,6 +36,8 @@ public:
         int64_t wrong = 0;
         bool realTime = false;
         std::vector<double> wakeToAnswerMicros; // one entry per answer seen in its own period
+        std::vector<double> writeMicros;        // of it: writing the block and setting the app's event
+        std::vector<double> setToAnswerMicros;  // of it: from the set to the answer seen
     };
 
     /** Parses the command line; false with an error text for a bad one. */
