@@ -142,8 +142,8 @@ ReadResult LiveSetChainReader::readDocument()
                                    ">, not <Ableton>.");
 
                 rootSeen = true;
-                project.program = xml.attribute ("Creator");
-                project.format = xml.attribute ("MinorVersion");
+                project.savedBy = xml.attribute ("Creator");
+                project.formatVersion = xml.attribute ("MinorVersion");
             }
             else
             {
@@ -181,7 +181,7 @@ void LiveSetChainReader::elementOpened()
         }
         else if (depth == 4 && elementPath (1) == "LiveSet/SendsPre/SendPreBool")
         {
-            project.returnPreFader.push_back (xml.attribute ("Value") == "true");
+            project.returnSendsPre.push_back (xml.attribute ("Value") == "true");
         }
 
         return;
