@@ -1,5 +1,6 @@
 #include "readers/LiveSetReader.h"
 
+#include "tests/readers/ReaderTestFiles.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -10,20 +11,12 @@ namespace
 {
 juce::File testData (const char* name)
 {
-    const char* root = std::getenv ("HALVERIN_TEST_DATA");
-    return juce::File (root != nullptr ? root : "").getChildFile ("readers").getChildFile (name);
+    return test::readerTestData (name);
 }
 
-// The real Sets live in the shared folder beside the checkout, never copied into it.
 juce::File realSet (const char* name)
 {
-    const char* root = std::getenv ("HALVERIN_TEST_DATA");
-    return juce::File (root != nullptr ? root : "")
-        .getParentDirectory()
-        .getParentDirectory()
-        .getSiblingFile ("shared")
-        .getChildFile ("realdata/live")
-        .getChildFile (name);
+    return test::realDawFile ("live").getChildFile (name);
 }
 
 juce::MemoryBlock gzipped (const std::string& text)
