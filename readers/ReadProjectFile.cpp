@@ -25,22 +25,22 @@ ReadResult readProjectFile (const juce::File& file, const ReadOptions& options)
 {
     switch (projectKindOfFile (file))
     {
-        case ProjectKind::LiveSet:
-            return readLiveSet (file, options);
-        case ProjectKind::Reaper:
-            return ReaperProjectReader::readFile (file, options);
-        case ProjectKind::StudioOneSong:
-            return notReadYet ("Studio One songs");
-        case ProjectKind::Cubase:
-            return notReadYet ("Cubase projects");
-        case ProjectKind::LogicPackage:
-            return notReadYet ("Logic Pro projects");
-        case ProjectKind::FlStudio:
-            return notReadYet ("FL Studio projects");
-        case ProjectKind::Bitwig:
-            return notReadYet ("Bitwig Studio projects");
-        case ProjectKind::None:
-            break;
+    case ProjectKind::LiveSet:
+        return readLiveSet (file, options);
+    case ProjectKind::Reaper:
+        return ReaperProjectReader::readFile (file, options);
+    case ProjectKind::StudioOneSong:
+        return notReadYet ("Studio One songs");
+    case ProjectKind::Cubase:
+        return notReadYet ("Cubase projects");
+    case ProjectKind::LogicPackage:
+        return notReadYet ("Logic Pro projects");
+    case ProjectKind::FlStudio:
+        return notReadYet ("FL Studio projects");
+    case ProjectKind::Bitwig:
+        return notReadYet ("Bitwig Studio projects");
+    case ProjectKind::None:
+        break;
     }
 
     return refused ("not a project file HALVERIN can read");

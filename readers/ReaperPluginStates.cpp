@@ -149,7 +149,7 @@ juce::String fourCharacterCode (juce::uint32 code)
     juce::String text;
 
     for (int shift = 24; shift >= 0; shift -= 8)
-        text += juce::String::charToString ((juce::juce_wchar)((code >> shift) & 0xFF));
+        text += juce::String::charToString ((juce::juce_wchar) ((code >> shift) & 0xFF));
 
     return text;
 }

@@ -467,7 +467,8 @@ namespace
                 if (line[0] == '<')
                 {
                     const auto name = blockNameOf (line);
-                    const auto ok = name == "CONTAINER" || isPluginBlock (name) ? readPlugin (chain, line) : skipBlock();
+                    const auto ok =
+                        name == "CONTAINER" || isPluginBlock (name) ? readPlugin (chain, line) : skipBlock();
 
                     if (!ok)
                         return false;
@@ -772,7 +773,7 @@ namespace
             if (device.name.isEmpty())
                 device.name = first;
 
-            const auto what = device.isInstrument ? "A " + prefix.dropLastCharacters (1) + " instrument"
+            const auto what = device.isInstrument   ? "A " + prefix.dropLastCharacters (1) + " instrument"
                               : prefix.isNotEmpty() ? "A " + prefix + " plug-in"
                                                     : juce::String ("A kind of plug-in HALVERIN doesn't know");
             appendNote (device, what + ". HALVERIN plays VST3 plug-ins and Audio Units.");

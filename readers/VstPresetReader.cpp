@@ -45,7 +45,7 @@ VstPresetWalk walkVstPresetChunks (const void* data, size_t size, const VstPrese
         std::memcmp (bytes + listOffset, "List", 4) != 0)
         return VstPresetWalk::noChunkList;
 
-    const auto count = (juce::int64)(std::int32_t)littleEndian (bytes + listOffset + 4, 4);
+    const auto count = (juce::int64) (std::int32_t)littleEndian (bytes + listOffset + 4, 4);
     const auto room = (total - (std::uint64_t)listOffset - 8) / entryBytes;
 
     if (count < 0 || (std::uint64_t)count > room || (rules.maxEntries >= 0 && count > rules.maxEntries))
@@ -62,7 +62,8 @@ VstPresetWalk walkVstPresetChunks (const void* data, size_t size, const VstPrese
         const auto offset = (juce::int64)littleEndian (entry + 4, 8);
         const auto length = (juce::int64)littleEndian (entry + 12, 8);
 
-        if (offset < 0 || length < 0 || (std::uint64_t)offset > total || (std::uint64_t)length > total - (std::uint64_t)offset)
+        if (offset < 0 || length < 0 || (std::uint64_t)offset > total ||
+            (std::uint64_t)length > total - (std::uint64_t)offset)
             return VstPresetWalk::chunkOutside;
 
         if (visit)
@@ -101,34 +102,33 @@ bool readVstPreset (const void* data, size_t size, VstPresetData& preset, juce::
         preset.classIdValid = true;
     }
 
-    const auto walk = walkVstPresetChunks (data, size, {},
-                                           [&] (std::string_view id, const void* chunk, size_t length)
-                                           {
-                                               const auto isComponent = id == "Comp";
-                                               (isComponent ? preset.hasComponentState : preset.hasControllerState) =
-                                                   length > 0;
+    const auto walk = walkVstPresetChunks (
+        data, size, {},
+        [&] (std::string_view id, const void* chunk, size_t length)
+        {
+            const auto isComponent = id == "Comp";
+            (isComponent ? preset.hasComponentState : preset.hasControllerState) = length > 0;
 
-                                               if (takeChunks)
-                                                   (isComponent ? preset.componentState : preset.controllerState)
-                                                       .replaceAll (chunk, length);
-                                           });
+            if (takeChunks)
+                (isComponent ? preset.componentState : preset.controllerState).replaceAll (chunk, length);
+        });
 
     switch (walk)
     {
-        case VstPresetWalk::read:
-            return true;
-        case VstPresetWalk::notPreset:
-            error = "not a .vstpreset";
-            break;
-        case VstPresetWalk::noChunkList:
-            error = "the .vstpreset has no chunk list";
-            break;
-        case VstPresetWalk::listCutOff:
-            error = "the .vstpreset's chunk list is cut off";
-            break;
-        case VstPresetWalk::chunkOutside:
-            error = "a chunk of the .vstpreset lies outside the file";
-            break;
+    case VstPresetWalk::read:
+        return true;
+    case VstPresetWalk::notPreset:
+        error = "not a .vstpreset";
+        break;
+    case VstPresetWalk::noChunkList:
+        error = "the .vstpreset has no chunk list";
+        break;
+    case VstPresetWalk::listCutOff:
+        error = "the .vstpreset's chunk list is cut off";
+        break;
+    case VstPresetWalk::chunkOutside:
+        error = "a chunk of the .vstpreset lies outside the file";
+        break;
     }
 
     return false;

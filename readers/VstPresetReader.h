@@ -31,7 +31,7 @@ bool readVstPreset (const void* data, size_t size, VstPresetData& preset, juce::
 /** How a preset's chunk list is walked; readers of presets inside projects are stricter. */
 struct VstPresetChunkRules
 {
-    juce::int64 maxEntries = -1; // -1: as many as fit
+    juce::int64 maxEntries = -1;  // -1: as many as fit
     bool checkEveryChunk = false; // false: only "Comp" and "Cont" entries are checked and visited
 };
 
@@ -46,7 +46,8 @@ enum class VstPresetWalk
 
 /** Walks the chunk list of a preset, checking each entry against the bytes before it is used,
     and hands each entry that passed to `visit` in list order; the first bad entry ends the walk. */
-VstPresetWalk walkVstPresetChunks (const void* data, size_t size, const VstPresetChunkRules& rules,
-                                   const std::function<void (std::string_view id, const void* bytes, size_t size)>& visit);
+VstPresetWalk
+walkVstPresetChunks (const void* data, size_t size, const VstPresetChunkRules& rules,
+                     const std::function<void (std::string_view id, const void* bytes, size_t size)>& visit);
 
 } // namespace quorlin::tolven

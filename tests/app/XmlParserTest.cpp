@@ -21,8 +21,7 @@ TEST (XmlParser, ReadsPlainDocumentsAndRefusesWhatCouldExpand)
         {"a property list with its document type line", propertyList, true, ""},
         {"an internal subset", "<!DOCTYPE a [<!ENTITY x \"y\">]><a>&x;</a>", false,
          "The XML is refused: it declares entities."},
-        {"billion laughs",
-         "<!DOCTYPE l [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]><l>&b;</l>", false,
+        {"billion laughs", "<!DOCTYPE l [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]><l>&b;</l>", false,
          "The XML is refused: it declares entities."},
         {"an entity without a declaration", "<a>&ext;</a>", false, "The XML is refused: it refers to an entity."},
         {"an entity in an attribute", "<a v=\"&ext;\"/>", false, "The XML is refused: it refers to an entity."},
@@ -34,8 +33,7 @@ TEST (XmlParser, ReadsPlainDocumentsAndRefusesWhatCouldExpand)
         {"deep but within the limit",
          juce::String::repeatedString ("<a>", 200) + juce::String::repeatedString ("</a>", 200), true, ""},
         {"many siblings are no depth", "<r>" + juce::String::repeatedString ("<a/><b></b>", 1000) + "</r>", true, ""},
-        {"markup in comments and CDATA is not counted",
-         "<r><!-- <a><a> &x; --><![CDATA[<a>&y;]]></r>", true, ""},
+        {"markup in comments and CDATA is not counted", "<r><!-- <a><a> &x; --><![CDATA[<a>&y;]]></r>", true, ""},
     };
 
     for (const auto& c : cases)

@@ -21,8 +21,10 @@ TEST (ReaderFrame, GainToDecibels)
         double gain;
         double decibels;
     } cases[] = {
-        {1.0, 0.0},          {0.0, -200.0},          {-1.0, -200.0}, {std::nan (""), -200.0},
-        {1e-12, -200.0},     {0.5, -6.020599913279624}, {10.0, 20.0},   {1e-10, -200.0},
+        {1.0, 0.0},          {0.0, -200.0},
+        {-1.0, -200.0},      {std::nan (""), -200.0},
+        {1e-12, -200.0},     {0.5, -6.020599913279624},
+        {10.0, 20.0},        {1e-10, -200.0},
         {-INFINITY, -200.0}, {1e-9, -180.0},
     };
 
@@ -96,7 +98,8 @@ TEST (ProjectDispatch, EachKindReachesItsReader)
     ASSERT_TRUE (package.createDirectory());
 
     const auto liveSet = folder.getChildFile ("Song.ALS");
-    ASSERT_TRUE (liveSet.replaceWithText ("<?xml version=\"1.0\"?><Ableton Creator=\"Ableton Live 12\"><LiveSet/></Ableton>"));
+    ASSERT_TRUE (
+        liveSet.replaceWithText ("<?xml version=\"1.0\"?><Ableton Creator=\"Ableton Live 12\"><LiveSet/></Ableton>"));
     const auto reaper = folder.getChildFile ("Mix.rpp");
     ASSERT_TRUE (reaper.replaceWithText ("<REAPER_PROJECT 0.1 \"7.0/linux\"\n  <TRACK {1}\n    NAME Vox\n  >\n>\n"));
     const auto projectData = package.getChildFile ("ProjectData");

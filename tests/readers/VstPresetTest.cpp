@@ -109,23 +109,40 @@ TEST (VstPreset, FaultsAreNamedAndNothingOutsideIsRead)
         {"no data", {}, "not a .vstpreset"},
         {"47 bytes", juce::MemoryBlock (47, true), "not a .vstpreset"},
         {"no VST3 mark", notVst3, "not a .vstpreset"},
-        {"a class digit that is no hex digit", preset ({}, "0123456789abcdef0123456789abcdeg"), "the .vstpreset names no class"},
+        {"a class digit that is no hex digit", preset ({}, "0123456789abcdef0123456789abcdeg"),
+         "the .vstpreset names no class"},
         {"list offset 48 in 48 bytes", headerOnly, "the .vstpreset has no chunk list"},
-        {"list offset below the header", preset ({}, "0123456789abcdef0123456789ABCDEF", 40), "the .vstpreset has no chunk list"},
-        {"list offset near the 64-bit limit", preset ({}, "0123456789abcdef0123456789ABCDEF", far), "the .vstpreset has no chunk list"},
-        {"list offset negative", preset ({}, "0123456789abcdef0123456789ABCDEF", -1 - far), "the .vstpreset has no chunk list"},
-        {"no List mark there", preset ({{"Comp", {}, {}, "abcd"}}, "0123456789abcdef0123456789ABCDEF", 48), "the .vstpreset has no chunk list"},
-        {"a negative count", preset ({}, "0123456789abcdef0123456789ABCDEF", {}, -5), "the .vstpreset's chunk list is cut off"},
-        {"more entries than fit", preset ({{"Comp", {}, {}, "x"}}, "0123456789abcdef0123456789ABCDEF", {}, 2), "the .vstpreset's chunk list is cut off"},
+        {"list offset below the header", preset ({}, "0123456789abcdef0123456789ABCDEF", 40),
+         "the .vstpreset has no chunk list"},
+        {"list offset near the 64-bit limit", preset ({}, "0123456789abcdef0123456789ABCDEF", far),
+         "the .vstpreset has no chunk list"},
+        {"list offset negative", preset ({}, "0123456789abcdef0123456789ABCDEF", -1 - far),
+         "the .vstpreset has no chunk list"},
+        {"no List mark there", preset ({{"Comp", {}, {}, "abcd"}}, "0123456789abcdef0123456789ABCDEF", 48),
+         "the .vstpreset has no chunk list"},
+        {"a negative count", preset ({}, "0123456789abcdef0123456789ABCDEF", {}, -5),
+         "the .vstpreset's chunk list is cut off"},
+        {"more entries than fit", preset ({{"Comp", {}, {}, "x"}}, "0123456789abcdef0123456789ABCDEF", {}, 2),
+         "the .vstpreset's chunk list is cut off"},
         {"a far Cont", preset ({{"Cont", far, 4, ""}}), "a chunk of the .vstpreset lies outside the file"},
-        {"a Comp running past the end", preset ({{"Comp", {}, 1000, "abc"}}), "a chunk of the .vstpreset lies outside the file"},
-        {"a Comp whose size is near the limit", preset ({{"Comp", 48, far, ""}}), "a chunk of the .vstpreset lies outside the file"},
+        {"a Comp running past the end", preset ({{"Comp", {}, 1000, "abc"}}),
+         "a chunk of the .vstpreset lies outside the file"},
+        {"a Comp whose size is near the limit", preset ({{"Comp", 48, far, ""}}),
+         "a chunk of the .vstpreset lies outside the file"},
         {"a negative Comp size", preset ({{"Comp", 48, -1, ""}}), "a chunk of the .vstpreset lies outside the file"},
         {"a negative Comp offset", preset ({{"Comp", -far, 1, ""}}), "a chunk of the .vstpreset lies outside the file"},
-        {"a bad Cont stops before a good Comp", preset ({{"Cont", far, 1, ""}, {"Comp", {}, {}, "fine"}}), "a chunk of the .vstpreset lies outside the file"},
+        {"a bad Cont stops before a good Comp", preset ({{"Cont", far, 1, ""}, {"Comp", {}, {}, "fine"}}),
+         "a chunk of the .vstpreset lies outside the file"},
         {"a far Info is not looked at", preset ({{"Info", far, far, ""}, {"Comp", {}, {}, "fine"}}), ""},
         {"an empty list", emptyList, ""},
-        {"a version is never looked at", [] { auto p = preset ({}); static_cast<char*> (p.getData())[4] = 'z'; return p; }(), ""},
+        {"a version is never looked at",
+         []
+         {
+             auto p = preset ({});
+             static_cast<char*> (p.getData())[4] = 'z';
+             return p;
+         }(),
+         ""},
     };
 
     for (const auto& c : cases)
@@ -133,7 +150,8 @@ TEST (VstPreset, FaultsAreNamedAndNothingOutsideIsRead)
         SCOPED_TRACE (c.why);
         VstPresetData data;
         juce::String error = "left over";
-        const auto ok = readVstPreset (c.file.getSize() > 0 ? c.file.getData() : nullptr, c.file.getSize(), data, error, true);
+        const auto ok =
+            readVstPreset (c.file.getSize() > 0 ? c.file.getData() : nullptr, c.file.getSize(), data, error, true);
         EXPECT_EQ (ok, juce::String (c.error).isEmpty());
         EXPECT_EQ (error, c.error);
     }
