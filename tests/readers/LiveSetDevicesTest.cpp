@@ -1,7 +1,9 @@
+#include "model/ChainReaders.h"
 #include "readers/LiveSetReader.h"
 
 #include "tests/readers/ReaderTestFiles.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 #include <juce_cryptography/juce_cryptography.h>
@@ -439,4 +441,30 @@ TEST (LiveSetDevices, TheLive9PianoRackIsTheInstrumentWithAllInsideIt)
     EXPECT_EQ (piano->devices[i].role, roleNone);
     EXPECT_EQ (piano->devices.back().kindTag, "Reverb");
     EXPECT_EQ (piano->devices[0].stockParamsXml, nullptr) << "a rack keeps no tree of values";
+}
+
+TEST (LiveSetDevices, TheChainModelsReaderHandsTheAskedTracksDevicesOn)
+{
+    test::TemporaryHome home;
+    const auto file = home.home().getChildFile ("Jam.als");
+    const auto text = "<?xml version=\"1.0\"?><Ableton Creator=\"Ableton Live 12\"><LiveSet><Tracks>" +
+                      track ("AudioTrack", "Vox",
+                             vst3 (uidOf ("1", "2", "3", "4"), "<ProcessorState>CAFE</ProcessorState>") + reverb()) +
+                      "</Tracks></LiveSet></Ableton>";
+    ASSERT_TRUE (file.replaceWithText (text));
+
+    TrackRef ref;
+    ref.projectFile = file;
+    ref.name = "Vox";
+    ref.index = 0;
+    const auto handOver = readLiveChainFromSet (ref);
+    ASSERT_TRUE (handOver.message.isEmpty()) << handOver.message;
+
+    const auto& devices = handOver.chain.devices;
+    ASSERT_EQ (devices.size(), 2u);
+    EXPECT_EQ (devices[0].kind, kindVst3);
+    EXPECT_TRUE (devices[0].hasStates);
+    EXPECT_EQ (hexOf (devices[0].processorState), "CAFE");
+    ASSERT_NE (devices[1].stockParamsXml, nullptr);
+    EXPECT_EQ (devices[1].stockParamsXml->getTagName(), "Reverb");
 }
