@@ -279,7 +279,11 @@ namespace
             return false;
         }
 
-        bool readProjectBlock()
+        // Reads the lines of the block just opened up to its closing ">": each block line goes to
+        // onBlock, which reads or skips that block and answers false when the text ended inside
+        // it; each key line goes to onKey. False when the text ends first.
+        template <typename OnBlock, typename OnKey>
+        bool readBlock (OnBlock&& onBlock, OnKey&& onKey)
         {
             std::string_view line;
 
@@ -290,128 +294,128 @@ namespace
 
                 if (line[0] == '<')
                 {
-                    const auto name = blockNameOf (line);
-
-                    if (name == "TRACK")
-                    {
-                        TrackBeingRead track;
-                        track.chain.index = (int)project.tracks.size();
-                        track.chain.kind = "AudioTrack";
-                        track.chain.dawId = textOf (tokenAt (splitReaperLine (line), 1));
-                        track.chain.parentId = folders.empty() ? juce::String ("-1") : folders.back();
-
-                        if (!readTrack (track))
-                            return false;
-
-                        finishTrack (track, false);
-                        project.tracks.push_back (std::move (track.chain));
-                    }
-                    else if (name == "MASTERFXLIST")
-                    {
-                        Chain chain{master};
-
-                        if (!readChain (chain))
-                            return false;
-                    }
-                    else if (!skipBlock())
-                    {
+                    if (!onBlock (line, blockNameOf (line)))
                         return false;
-                    }
                 }
-                else if (hasKey (line, "TEMPO") && !project.tempoKnown)
+                else
                 {
-                    const auto tempo = numberOf (tokenAt (splitReaperLine (line), 1));
-
-                    if (tempo >= 5.0 && tempo <= 999.0)
-                    {
-                        project.tempo = tempo;
-                        project.tempoKnown = true;
-                    }
+                    onKey (line);
                 }
             }
 
             return false;
         }
 
+        bool readProjectBlock()
+        {
+            const auto onBlock = [this] (std::string_view line, std::string_view name)
+            {
+                if (name == "TRACK")
+                {
+                    TrackBeingRead track;
+                    track.chain.index = (int)project.tracks.size();
+                    track.chain.kind = "AudioTrack";
+                    track.chain.dawId = textOf (tokenAt (splitReaperLine (line), 1));
+                    track.chain.parentId = folders.empty() ? juce::String ("-1") : folders.back();
+
+                    if (!readTrack (track))
+                        return false;
+
+                    finishTrack (track, false);
+                    project.tracks.push_back (std::move (track.chain));
+                    return true;
+                }
+
+                if (name == "MASTERFXLIST")
+                {
+                    Chain chain{master};
+                    return readChain (chain);
+                }
+
+                return skipBlock();
+            };
+
+            const auto onKey = [this] (std::string_view line)
+            {
+                if (!hasKey (line, "TEMPO") || project.tempoKnown)
+                    return;
+
+                const auto tempo = numberOf (tokenAt (splitReaperLine (line), 1));
+
+                if (tempo >= 5.0 && tempo <= 999.0)
+                {
+                    project.tempo = tempo;
+                    project.tempoKnown = true;
+                }
+            };
+
+            return readBlock (onBlock, onKey);
+        }
+
         bool readTrack (TrackBeingRead& track)
         {
-            auto& chain = track.chain;
-            std::string_view line;
-
-            while (nextLine (line))
+            const auto onBlock = [this, &track] (std::string_view, std::string_view name)
             {
-                if (line[0] == '>')
-                    return true;
+                if (name != "FXCHAIN" && name != "FXCHAIN_REC")
+                    return skipBlock();
 
-                if (line[0] == '<')
-                {
-                    const auto name = blockNameOf (line);
-                    const auto isChain = name == "FXCHAIN" || name == "FXCHAIN_REC";
+                Chain effects{track};
+                effects.isInput = name == "FXCHAIN_REC";
+                return readChain (effects);
+            };
 
-                    if (isChain)
-                    {
-                        Chain effects{track};
-                        effects.isInput = name == "FXCHAIN_REC";
+            return readBlock (onBlock, [this, &track] (std::string_view line) { readTrackKey (track, line); });
+        }
 
-                        if (!readChain (effects))
-                            return false;
-                    }
-                    else if (!skipBlock())
-                    {
-                        return false;
-                    }
+        void readTrackKey (TrackBeingRead& track, std::string_view line)
+        {
+            auto& chain = track.chain;
 
-                    continue;
-                }
-
-                if (hasKey (line, "NAME"))
-                {
-                    chain.name = chain.otherName = textOf (tokenAt (splitReaperLine (line), 1));
-                }
-                else if (hasKey (line, "TRACKID"))
-                {
-                    chain.dawId = textOf (tokenAt (splitReaperLine (line), 1));
-                }
-                else if (hasKey (line, "VOLPAN"))
-                {
-                    const auto tokens = splitReaperLine (line);
-
-                    if (!tokenAt (tokens, 1).empty())
-                        chain.volumeDb = gainToDecibels (numberOf (tokens[1]));
-
-                    if (!tokenAt (tokens, 2).empty())
-                        chain.pan = juce::jlimit (-1.0, 1.0, numberOf (tokens[2]));
-                }
-                else if (hasKey (line, "MUTESOLO"))
-                {
-                    chain.muted = tokenAt (splitReaperLine (line), 1) == "1";
-                }
-                else if (hasKey (line, "AUXRECV"))
-                {
-                    readReceive (chain, splitReaperLine (line));
-                }
-                else if (hasKey (line, "FX"))
-                {
-                    if (tokenAt (splitReaperLine (line), 1) == "0")
-                        track.effectsOff = true;
-                }
-                else if (hasKey (line, "REC"))
-                {
-                    readRecord (chain, splitReaperLine (line));
-                }
-                else if (hasKey (line, "ISBUS"))
-                {
-                    const auto tokens = splitReaperLine (line);
-                    juce::int64 depth = 0;
-
-                    if (tokenAt (tokens, 1) == "1")
-                        track.opensFolder = true;
-                    else if (tokenAt (tokens, 1) == "2" && integerOf (tokenAt (tokens, 2), depth) && depth < 0)
-                        track.closesFolders = -depth;
-                }
+            if (hasKey (line, "NAME"))
+            {
+                chain.name = chain.otherName = textOf (tokenAt (splitReaperLine (line), 1));
             }
+            else if (hasKey (line, "TRACKID"))
+            {
+                chain.dawId = textOf (tokenAt (splitReaperLine (line), 1));
+            }
+            else if (hasKey (line, "VOLPAN"))
+            {
+                const auto tokens = splitReaperLine (line);
 
-            return false;
+                if (!tokenAt (tokens, 1).empty())
+                    chain.volumeDb = gainToDecibels (numberOf (tokens[1]));
+
+                if (!tokenAt (tokens, 2).empty())
+                    chain.pan = juce::jlimit (-1.0, 1.0, numberOf (tokens[2]));
+            }
+            else if (hasKey (line, "MUTESOLO"))
+            {
+                chain.muted = tokenAt (splitReaperLine (line), 1) == "1";
+            }
+            else if (hasKey (line, "AUXRECV"))
+            {
+                readReceive (chain, splitReaperLine (line));
+            }
+            else if (hasKey (line, "FX"))
+            {
+                if (tokenAt (splitReaperLine (line), 1) == "0")
+                    track.effectsOff = true;
+            }
+            else if (hasKey (line, "REC"))
+            {
+                readRecord (chain, splitReaperLine (line));
+            }
+            else if (hasKey (line, "ISBUS"))
+            {
+                const auto tokens = splitReaperLine (line);
+                juce::int64 depth = 0;
+
+                if (tokenAt (tokens, 1) == "1")
+                    track.opensFolder = true;
+                else if (tokenAt (tokens, 1) == "2" && integerOf (tokenAt (tokens, 2), depth) && depth < 0)
+                    track.closesFolders = -depth;
+            }
         }
 
         void readReceive (const TrackChain& chain, const std::vector<std::string_view>& tokens)
@@ -457,23 +461,12 @@ namespace
 
         bool readChain (Chain& chain)
         {
-            std::string_view line;
+            const auto onBlock = [this, &chain] (std::string_view line, std::string_view name)
+            { return name == "CONTAINER" || isPluginBlock (name) ? readPlugin (chain, line) : skipBlock(); };
 
-            while (nextLine (line))
+            const auto onKey = [&chain] (std::string_view line)
             {
-                if (line[0] == '>')
-                    return true;
-
-                if (line[0] == '<')
-                {
-                    const auto name = blockNameOf (line);
-                    const auto ok =
-                        name == "CONTAINER" || isPluginBlock (name) ? readPlugin (chain, line) : skipBlock();
-
-                    if (!ok)
-                        return false;
-                }
-                else if (hasKey (line, "BYPASS"))
+                if (hasKey (line, "BYPASS"))
                 {
                     const auto tokens = splitReaperLine (line);
                     chain.bypassNext = tokenAt (tokens, 1) == "1";
@@ -483,20 +476,20 @@ namespace
                 {
                     const auto share = tokenAt (splitReaperLine (line), 1);
 
-                    if (chain.lastDevice >= 0 && !share.empty())
-                    {
-                        const auto wet = numberOf (share);
-                        auto& device = chain.track.chain.devices[(size_t)chain.lastDevice];
+                    if (chain.lastDevice < 0 || share.empty())
+                        return;
 
-                        if (wet >= 0.0 && wet < 1.0)
-                            device.wetShare = wet;
-                        else
-                            device.wetShare.reset();
-                    }
+                    const auto wet = numberOf (share);
+                    auto& device = chain.track.chain.devices[(size_t)chain.lastDevice];
+
+                    if (wet >= 0.0 && wet < 1.0)
+                        device.wetShare = wet;
+                    else
+                        device.wetShare.reset();
                 }
-            }
+            };
 
-            return false;
+            return readBlock (onBlock, onKey);
         }
 
         bool readsInFull (const TrackChain& track) const
