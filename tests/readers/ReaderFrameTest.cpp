@@ -1,0 +1,144 @@
+#include "readers/ProjectFileLoad.h"
+#include "readers/ProjectWords.h"
+#include "readers/ReadProjectFile.h"
+#include "readers/ReaperProjectReader.h"
+
+#include "tests/readers/ReaderTestFiles.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace quorlin::tolven;
+
+TEST (ReaderFrame, GainToDecibels)
+{
+    const struct
+    {
+        double gain;
+        double decibels;
+    } cases[] = {
+        {1.0, 0.0},          {0.0, -200.0},
+        {-1.0, -200.0},      {std::nan (""), -200.0},
+        {1e-12, -200.0},     {0.5, -6.020599913279624},
+        {10.0, 20.0},        {1e-10, -200.0},
+        {-INFINITY, -200.0}, {1e-9, -180.0},
+    };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (gainToDecibels (c.gain), c.decibels, 1e-9) << c.gain;
+}
+
+namespace
+{
+// A file of that size with no byte written: the limit check must not need to read it.
+bool makeSparseFile (const juce::File& file, juce::int64 size)
+{
+    const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+    if (fd < 0)
+        return false;
+    const auto ok = ::ftruncate (fd, (off_t)size) == 0;
+    ::close (fd);
+    return ok;
+}
+} // namespace
+
+TEST (ReaderFrame, TheFrontEndChecksInItsOrder)
+{
+    test::TemporaryHome home;
+    const auto folder = home.home().getChildFile ("Projects");
+    ASSERT_TRUE (folder.createDirectory());
+
+    const auto overLimit = folder.getChildFile ("Huge.rpp");
+    const auto atLimit = folder.getChildFile ("Limit.rpp");
+    ASSERT_TRUE (makeSparseFile (overLimit, ReaperProjectReader::maxFileBytes + 1));
+    ASSERT_TRUE (makeSparseFile (atLimit, 3));
+    const auto unreadable = folder.getChildFile ("Locked.rpp");
+    ASSERT_TRUE (unreadable.replaceWithText ("<REAPER_PROJECT 0.1\n>\n"));
+    ASSERT_EQ (::chmod (unreadable.getFullPathName().toRawUTF8(), 0), 0);
+    const bool canStillRead = juce::FileInputStream (unreadable).openedOk(); // as root, nothing is locked
+
+    const struct
+    {
+        juce::File file;
+        const char* error;
+    } cases[] = {
+        {folder.getChildFile ("Gone.rpp"), "the file isn't there"},
+        {folder.getChildFile ("Folder.rpp"), "the file isn't there"},
+        {overLimit, "the file is larger than HALVERIN reads"},
+        {atLimit, "it is not a project REAPER saved"},
+        {unreadable, canStillRead ? "" : "the file can't be opened"},
+    };
+    ASSERT_TRUE (folder.getChildFile ("Folder.rpp").createDirectory());
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFileName());
+        const auto result = ReaperProjectReader::readFile (c.file, {});
+        EXPECT_EQ (result.ok, juce::String (c.error).isEmpty());
+        EXPECT_EQ (result.error, c.error);
+    }
+
+    // The one over the limit was refused by its size: the loader read none of it.
+    juce::MemoryBlock bytes;
+    juce::String error;
+    EXPECT_FALSE (loadProjectFile (overLimit, {nullptr, 10, "too large", "can't open"}, bytes, error));
+    EXPECT_EQ (error, "too large");
+    EXPECT_EQ (bytes.getSize(), 0u);
+}
+
+TEST (ProjectDispatch, EachKindReachesItsReader)
+{
+    test::TemporaryHome home;
+    const auto folder = home.home().getChildFile ("Projects");
+    const auto package = folder.getChildFile ("Song.logicx/Alternatives/000");
+    ASSERT_TRUE (package.createDirectory());
+
+    const auto liveSet = folder.getChildFile ("Song.ALS");
+    ASSERT_TRUE (
+        liveSet.replaceWithText ("<?xml version=\"1.0\"?><Ableton Creator=\"Ableton Live 12\"><LiveSet/></Ableton>"));
+    const auto reaper = folder.getChildFile ("Mix.rpp");
+    ASSERT_TRUE (reaper.replaceWithText ("<REAPER_PROJECT 0.1 \"7.0/linux\"\n  <TRACK {1}\n    NAME Vox\n  >\n>\n"));
+    const auto projectData = package.getChildFile ("ProjectData");
+    ASSERT_TRUE (projectData.replaceWithText ("not really"));
+
+    const struct
+    {
+        juce::File file;
+        bool ok;
+        const char* savedByOrError;
+    } cases[] = {
+        {liveSet, true, "Ableton Live 12"},
+        {reaper, true, "REAPER 7.0/linux"},
+        {folder.getChildFile ("notes.txt"), false, "not a project file HALVERIN can read"},
+        {projectData, false, "This build of HALVERIN doesn't read Logic Pro projects yet."},
+        {folder.getChildFile ("Song.song"), false, "This build of HALVERIN doesn't read Studio One songs yet."},
+        {folder.getChildFile ("Song.cpr"), false, "This build of HALVERIN doesn't read Cubase projects yet."},
+        {folder.getChildFile ("Song.flp"), false, "This build of HALVERIN doesn't read FL Studio projects yet."},
+        {folder.getChildFile (".bwproject"), false, "This build of HALVERIN doesn't read Bitwig Studio projects yet."},
+        {folder.getChildFile ("Gone.als"), false, nullptr},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFullPathName());
+        const auto result = readProjectFile (c.file, {});
+        EXPECT_EQ (result.ok, c.ok) << result.error;
+
+        if (c.savedByOrError == nullptr)
+            EXPECT_EQ (result.error, "There is no file at " + c.file.getFullPathName() + ".");
+        else
+            EXPECT_EQ (c.ok ? result.project.savedBy : result.error, c.savedByOrError);
+    }
+
+    EXPECT_FALSE (folder.getChildFile ("notes.txt").exists()) << "a file of no known kind is not touched";
+
+    ReadOptions options;
+    options.mode = ReadOptions::listTracks;
+    const auto listed = readProjectFile (reaper, options);
+    ASSERT_EQ (listed.project.tracks.size(), 1u);
+    EXPECT_EQ (listed.project.tracks[0].name, "Vox");
+}

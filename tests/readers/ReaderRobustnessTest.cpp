@@ -1,0 +1,198 @@
+// Damaged input never crashes a reader, never reads outside its bytes and never answers both
+// ways: every prefix of a good file and many seeded byte flips give ok or one error. Each
+// reader joins by adding its traits to the list of types below.
+
+#include "readers/LiveSetReader.h"
+#include "readers/ReaperProjectReader.h"
+#include "readers/VstPresetReader.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+// What a reader answered, reduced to what the suite checks.
+struct Answer
+{
+    bool ok = false;
+    juce::String error;
+    bool holdsNothing = true; // a failed read must drop what it read before
+};
+
+Answer answerOf (const ReadResult& result)
+{
+    return {result.ok, result.error, result.project.tracks.empty() && result.project.notes.isEmpty()};
+}
+
+juce::MemoryBlock textBlock (const std::string& text)
+{
+    return juce::MemoryBlock (text.data(), text.size());
+}
+
+std::string hexOf (int bytes, int seed)
+{
+    juce::Random random (seed);
+    std::string hex;
+    for (int i = 0; i < bytes; ++i)
+        hex += juce::String::toHexString (random.nextInt (256)).paddedLeft ('0', 2).toStdString();
+    return hex;
+}
+
+struct LiveSetDevicesReader
+{
+    static std::vector<juce::MemoryBlock> samples()
+    {
+        const std::string set =
+            "<?xml version=\"1.0\"?><Ableton Creator=\"Ableton Live 12\" MinorVersion=\"12.0_1\"><LiveSet><Tracks>"
+            "<MidiTrack Id=\"1\"><Name><EffectiveName Value=\"Keys &amp; "
+            "more\"/></Name><DeviceChain><DeviceChain><Devices>"
+            "<PluginDevice Id=\"2\"><On><Manual Value=\"true\"/></On><PluginDesc><Vst3PluginInfo><Name Value=\"Gain\"/>"
+            "<Uid><Fields.0 Value=\"1\"/><Fields.1 Value=\"-2\"/><Fields.2 Value=\"3\"/><Fields.3 Value=\"4\"/></Uid>"
+            "<Preset><Vst3Preset><ProcessorState>" +
+            hexOf (200, 1) + "</ProcessorState><ControllerState>" + hexOf (40, 2) +
+            "</ControllerState></Vst3Preset></Preset></Vst3PluginInfo></PluginDesc><ParameterList>"
+            "<PluginFloatParameter><ParameterName Value=\"G\"/><ParameterId Value=\"1\"/><ParameterValue>"
+            "<Manual Value=\"0.5\"/></ParameterValue></PluginFloatParameter></ParameterList></PluginDevice>"
+            "<InstrumentGroupDevice Id=\"3\"><Branches><InstrumentBranch><Name><EffectiveName Value=\"A\"/></Name>"
+            "<DeviceChain><MidiToAudioDeviceChain><Devices><StereoGain Id=\"4\"><LegacyMode Value=\"true\"/>"
+            "<Gain><Manual Value=\"1\"/></Gain></StereoGain><AuPluginDevice Id=\"5\"><PluginDesc><AuPluginInfo>"
+            "<ComponentType Value=\"1635083896\"/><Preset><AuPreset><Buffer>" +
+            hexOf (64, 3) +
+            "</Buffer></AuPreset></Preset></AuPluginInfo></PluginDesc></AuPluginDevice></Devices>"
+            "</MidiToAudioDeviceChain></DeviceChain></InstrumentBranch></Branches></InstrumentGroupDevice>"
+            "<MxDeviceAudioEffect Id=\"6\"><PatchSlot><Value><MxPatchRef><FileRef><Name Value=\"Echo.amxd\"/>"
+            "</FileRef></MxPatchRef></Value></PatchSlot></MxDeviceAudioEffect>"
+            "</Devices></DeviceChain></DeviceChain></MidiTrack></Tracks></LiveSet></Ableton>";
+        return {textBlock (set)};
+    }
+
+    static Answer read (const juce::MemoryBlock& bytes)
+    {
+        return answerOf (LiveSetChainReader::readBytes (std::make_unique<juce::MemoryInputStream> (bytes, false),
+                                                        {ReadOptions::readEveryTrack}));
+    }
+};
+
+struct ReaperReader
+{
+    static std::vector<juce::MemoryBlock> samples()
+    {
+        const auto state = juce::Base64::toBase64 (hexOf (90, 4).data(), 90).toStdString();
+        const std::string project =
+            "\xEF\xBB\xBF<REAPER_PROJECT 0.1 \"7.0\" 1\n  TEMPO 120 4 4\n  <TRACK {1}\n    NAME \"A B\"\n"
+            "    VOLPAN 0.5 0.1\n    ISBUS 1 1\n    REC 1 1026 1\n    <FXCHAIN\n      BYPASS 0 0\n"
+            "      <VST \"VST3: Gain (Maker)\" gain.vst3 0 \"\" 1{0123456789ABCDEF0123456789ABCDEF} \"\"\n        " +
+            state + "\n        " + state +
+            "\n      >\n      WET 0.5\n      <CONTAINER Container \"Box\"\n        <JS a/b \"\"\n        >\n      >\n"
+            "      <AU \"AUi: Q (F)\" \"F: Q\" \"\" 1635083896 1179726448 1180787270\n        " +
+            state + "\n      >\n      <CLAP \"CLAP: C (T)\" org.c\n        <STATE\n          " + state +
+            "\n        >\n      >\n    >\n  >\n  <TRACK {2}\n    NAME Bus\n    ISBUS 2 -1\n"
+            "    AUXRECV 0 0 1 0 0\n  >\n  <MASTERFXLIST\n    <JS limit \"\"\n    >\n  >\n>\n";
+        return {textBlock (project)};
+    }
+
+    static Answer read (const juce::MemoryBlock& bytes)
+    {
+        return answerOf (ReaperProjectReader::read (bytes.getData(), bytes.getSize(), {ReadOptions::readEveryTrack}));
+    }
+};
+
+struct VstPresetFileReader
+{
+    static std::vector<juce::MemoryBlock> samples()
+    {
+        juce::MemoryOutputStream out;
+        out.write ("VST3", 4);
+        out.writeInt (1);
+        out.write ("0123456789ABCDEF0123456789ABCDEF", 32);
+        out.writeInt64 (48 + 30);
+        out.write ("component-state-bytes-ctl-info", 30);
+        out.write ("List", 4);
+        out.writeInt (3);
+        const std::tuple<const char*, int, int> entries[] = {{"Comp", 48, 21}, {"Cont", 69, 4}, {"Info", 73, 5}};
+        for (const auto& [id, offset, size] : entries)
+        {
+            out.write (id, 4);
+            out.writeInt64 (offset);
+            out.writeInt64 (size);
+        }
+        return {out.getMemoryBlock()};
+    }
+
+    static Answer read (const juce::MemoryBlock& bytes)
+    {
+        VstPresetData data;
+        Answer answer;
+        answer.ok = readVstPreset (bytes.getData(), bytes.getSize(), data, answer.error, true);
+        return answer;
+    }
+};
+
+template <typename Reader>
+class ReaderRobustness : public ::testing::Test
+{
+protected:
+    static void expectOneAnswer (const juce::MemoryBlock& bytes, const char* what, size_t where)
+    {
+        const auto answer = Reader::read (bytes);
+        EXPECT_NE (answer.ok, answer.error.isNotEmpty()) << what << " " << where << ": " << answer.error;
+        if (!answer.ok)
+        {
+            EXPECT_TRUE (answer.holdsNothing) << what << " " << where;
+        }
+    }
+};
+
+using Readers = ::testing::Types<LiveSetDevicesReader, ReaperReader, VstPresetFileReader>;
+TYPED_TEST_SUITE (ReaderRobustness, Readers);
+} // namespace
+
+TYPED_TEST (ReaderRobustness, TheSamplesRead)
+{
+    for (const auto& sample : TypeParam::samples())
+    {
+        const auto answer = TypeParam::read (sample);
+        EXPECT_TRUE (answer.ok) << answer.error;
+    }
+}
+
+TYPED_TEST (ReaderRobustness, EveryPrefixGivesOkOrOneError)
+{
+    for (const auto& sample : TypeParam::samples())
+    {
+        for (size_t length = 0; length < sample.getSize(); ++length)
+        {
+            // A copy of just that many bytes, so a read past them is a read past the allocation.
+            juce::HeapBlock<char> exact (juce::jmax ((size_t)1, length));
+            std::memcpy (exact.get(), sample.getData(), length);
+            this->expectOneAnswer (juce::MemoryBlock (exact.get(), length), "prefix", length);
+        }
+    }
+}
+
+TYPED_TEST (ReaderRobustness, SeededByteFlipsGiveOkOrOneError)
+{
+    juce::Random random (20261227);
+
+    for (const auto& sample : TypeParam::samples())
+    {
+        for (int round = 0; round < 3000; ++round)
+        {
+            auto damaged = sample;
+            auto* bytes = static_cast<std::uint8_t*> (damaged.getData());
+            const auto flips = 1 + random.nextInt (4);
+
+            for (int i = 0; i < flips; ++i)
+            {
+                const auto at = (size_t)random.nextInt ((int)damaged.getSize());
+                // Half the flips write a byte the formats give meaning to.
+                static const std::uint8_t marks[] = {'<', '>', '"', '/', '\n', '&', ';', 0xFF, 0x00, '-', '{', '}'};
+                bytes[at] = random.nextBool() ? (std::uint8_t)random.nextInt (256)
+                                              : marks[random.nextInt ((int)std::size (marks))];
+            }
+
+            this->expectOneAnswer (damaged, "round", (size_t)round);
+        }
+    }
+}
