@@ -6,6 +6,7 @@
 #include "model/RowWords.h"
 #include "model/StandInOfDevice.h"
 #include "stockdevices/LiveDeviceTranslation.h"
+#include "tests/support/LiveSetElements.h"
 #include "tests/support/TestProcessors.h"
 
 #include <gtest/gtest.h>
@@ -355,31 +356,21 @@ TEST (StandInOfDevice, KeptSettingsPlayOnlyForADawsOwnDevice)
 
 TEST (StandInOfDevice, ALiveClassThatNeedsEverySettingWaitsWhenOneIsMissing)
 {
-    struct Restore
-    {
-        ~Restore() { setLiveDeviceTranslator ({}); }
-    } restore;
-
-    juce::StringArray missingNow;
-    setLiveDeviceTranslator (
-        [&] (const juce::XmlElement&, double)
-        {
-            LiveDeviceTranslation translation;
-            translation.settings = settingsOfWord ("delay", "Echo");
-            translation.settings.fromTable = true;
-            translation.missing = missingNow;
-            return translation;
-        });
-
     ChainDevice echo;
     echo.kind = kindDawDevice;
     echo.kindTag = "LiveDevice";
     echo.name = "Echo";
-    echo.stockParamsXml = std::make_shared<juce::XmlElement> ("Echo");
+    auto complete = test::completeLiveDeviceElement ("Echo", {{"Feedback", "0.4"}});
+    echo.stockParamsXml = std::make_shared<juce::XmlElement> (*complete);
 
-    EXPECT_TRUE (standInOfDevice (echo, 120.0).has_value());
+    const auto playing = standInOfDevice (echo, 120.0);
+    ASSERT_TRUE (playing.has_value());
+    EXPECT_EQ (playing->kind, OwnEffectKind::delay);
+    EXPECT_FLOAT_EQ (playing->delay.feedback, 0.4f);
+    EXPECT_TRUE (playing->settingsRead);
 
-    missingNow = {"Feedback"};
+    complete->removeChildElement (complete->getChildByName ("Feedback"), true);
+    echo.stockParamsXml = std::make_shared<juce::XmlElement> (*complete);
     {
         RowNotesLogCatcher log;
         EXPECT_FALSE (standInOfDevice (echo, 120.0).has_value());
@@ -389,16 +380,24 @@ TEST (StandInOfDevice, ALiveClassThatNeedsEverySettingWaitsWhenOneIsMissing)
                    "tell them.");
     }
 
-    // A class that plays without every setting still plays.
-    echo.stockParamsXml = std::make_shared<juce::XmlElement> ("Compressor2");
+    // A value that can't be read makes every class wait; a missing one only some.
+    echo.stockParamsXml = test::liveDeviceElement ("Compressor2", {{"Threshold", "0.5"}});
     EXPECT_TRUE (standInOfDevice (echo, 120.0).has_value());
+    echo.stockParamsXml = test::liveDeviceElement ("Compressor2", {{"Threshold", "half"}});
+    {
+        RowNotesLogCatcher log;
+        EXPECT_FALSE (standInOfDevice (echo, 120.0).has_value());
+    }
 
-    // Only a device after the instrument, and only one the tables know.
-    echo.role = roleBeforeInstrument;
+    // A class never seen in a Set plays its defaults without waiting; one no table has, nothing.
+    echo.stockParamsXml = test::liveDeviceElement ("AlignDelay", {});
+    EXPECT_FALSE (standInOfDevice (echo, 120.0).has_value());
+    echo.stockParamsXml = test::liveDeviceElement ("CrossDelay", {});
     EXPECT_FALSE (standInOfDevice (echo, 120.0).has_value());
 
-    setLiveDeviceTranslator ({});
-    echo.role = roleNone;
+    // Only a device after the instrument.
+    echo.stockParamsXml = test::liveDeviceElement ("Compressor2", {});
+    echo.role = roleBeforeInstrument;
     EXPECT_FALSE (standInOfDevice (echo, 120.0).has_value());
 }
 
