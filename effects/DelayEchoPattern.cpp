@@ -35,7 +35,7 @@ namespace
         double level = first;
         for (int k = 1; k <= maxEchoes; ++k)
         {
-            const double db = gainToDecibels (level);
+            const double db = gainToDecibelsOrSilence (level);
             if (!(db > floorDb))
                 return;
             echoes.push_back ({double (k) * periodMs + double (k - 1) * extraMs, side, db});
@@ -145,7 +145,7 @@ std::vector<DelayEcho> delayEchoes (const DelayBlock& block, double sampleRate, 
         {
             const int side = i % 2;
             time += side == 0 ? periodLeft : periodRight;
-            const double db = gainToDecibels (scale * (side == 0 ? wetLeft : wetRight));
+            const double db = gainToDecibelsOrSilence (scale * (side == 0 ? wetLeft : wetRight));
             if (!(db > floorDb))
                 break;
             echoes.push_back ({time, side, db});

@@ -67,8 +67,8 @@ inline double decibelsToGainOrSilence (double db) noexcept
     return db <= -60.0 ? 0.0 : std::pow (10.0, std::min (db, 24.0) / 20.0);
 }
 
-/** -1000 for a gain that is not above 0. */
-inline double gainToDecibels (double gain) noexcept
+/** -1000 (silence to every meter and curve) for a gain that is not above 0. */
+inline double gainToDecibelsOrSilence (double gain) noexcept
 {
     return gain > 0.0 ? 20.0 * std::log10 (gain) : -1000.0;
 }

@@ -125,7 +125,7 @@ void addTapEchoes (const DelayBlock& delay, double sampleRate, double firstLevel
                                   std::min (1.0 + p, 1.0) * g * firstLevelRight};
         for (int side = 0; side < 2; ++side)
         {
-            const double db = gainToDecibels (levels[side]);
+            const double db = gainToDecibelsOrSilence (levels[side]);
             if (db > floorDb)
                 echoes.push_back ({timeMs, side, db});
         }

@@ -78,7 +78,7 @@ ChainHandOver readLiveChainFromSet (const TrackRef& ref, const ProjectReader& re
     handOver.chain.tempo = result.project.tempo;
     handOver.chain.tempoKnown = result.project.tempoKnown;
 
-    const auto& preFader = result.project.returnPreFader;
+    const auto& preFader = result.project.returnSendsPre;
     handOver.returnSendsPreFader =
         found->sendTargetId >= 0 && found->sendTargetId < (int)preFader.size() && preFader[(size_t)found->sendTargetId];
 

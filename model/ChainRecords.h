@@ -172,11 +172,11 @@ struct TrackChain
     sends belong to the project readers (readers/ProjectChains.cpp). */
 struct ProjectChains
 {
-    juce::String program;
-    juce::String format;
+    juce::String savedBy;
+    juce::String formatVersion;
     std::vector<TrackChain> tracks;
     juce::StringArray notes;
-    std::vector<bool> returnPreFader;
+    std::vector<bool> returnSendsPre;
     double tempo = 120.0;
     bool tempoKnown = false;
 

@@ -1,6 +1,8 @@
 #include "readers/LiveSetReader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace quorlin::tolven
 {
@@ -50,6 +52,69 @@ namespace
     bool sameName (const juce::String& a, const juce::String& b)
     {
         return a.trim().equalsIgnoreCase (b.trim());
+    }
+
+    // A whole decimal number with an optional sign that fits 64 bits; nothing else.
+    bool wholeNumber (const juce::String& text, juce::int64& value)
+    {
+        const auto utf8 = text.toStdString();
+        const bool signed_ = !utf8.empty() && (utf8[0] == '-' || utf8[0] == '+');
+        const bool negative = signed_ && utf8[0] == '-';
+        size_t i = signed_ ? 1 : 0;
+
+        if (i == utf8.size())
+            return false;
+
+        std::uint64_t magnitude = 0;
+        const std::uint64_t limit = negative ? (std::uint64_t)1 << 63 : ((std::uint64_t)1 << 63) - 1;
+
+        for (; i < utf8.size(); ++i)
+        {
+            const auto c = utf8[i];
+
+            if (c < '0' || c > '9')
+                return false;
+
+            const auto digit = (std::uint64_t) (c - '0');
+
+            if (magnitude > (limit - digit) / 10)
+                return false;
+
+            magnitude = magnitude * 10 + digit;
+        }
+
+        value = negative ? (juce::int64) (0 - magnitude) : (juce::int64)magnitude;
+        return true;
+    }
+
+    void appendNote (ChainDevice& device, const juce::String& text)
+    {
+        device.note = device.note.isEmpty() ? text : device.note + " " + text;
+    }
+
+    juce::String textOf (const std::string& utf8)
+    {
+        return juce::String::fromUTF8 (utf8.data(), (int)utf8.size());
+    }
+
+    int kindOfDeviceElement (const std::string& name)
+    {
+        if (name == "PluginDevice")
+            return kindUnknownPlugIn;
+        if (name == "AuPluginDevice")
+            return kindAudioUnit;
+        if (name.starts_with ("MxDevice"))
+            return kindMaxForLive;
+        if (name.size() > 10 && name.ends_with ("GroupDevice"))
+            return kindRack;
+        return kindDawDevice;
+    }
+
+    // The last part of a patch path, with either kind of slash.
+    juce::String lastPathPart (const juce::String& path)
+    {
+        const auto forward = path.replaceCharacter ('\\', '/');
+        return forward.fromLastOccurrenceOf ("/", false, false);
     }
 } // namespace
 
@@ -142,8 +207,8 @@ ReadResult LiveSetChainReader::readDocument()
                                    ">, not <Ableton>.");
 
                 rootSeen = true;
-                project.program = xml.attribute ("Creator");
-                project.format = xml.attribute ("MinorVersion");
+                project.savedBy = xml.attribute ("Creator");
+                project.formatVersion = xml.attribute ("MinorVersion");
             }
             else
             {
@@ -181,7 +246,7 @@ void LiveSetChainReader::elementOpened()
         }
         else if (depth == 4 && elementPath (1) == "LiveSet/SendsPre/SendPreBool")
         {
-            project.returnPreFader.push_back (xml.attribute ("Value") == "true");
+            project.returnSendsPre.push_back (xml.attribute ("Value") == "true");
         }
 
         return;
@@ -189,12 +254,15 @@ void LiveSetChainReader::elementOpened()
 
     auto& track = project.tracks.back();
 
-    if (!deviceLists.empty() && depth > deviceLists.back())
+    if (!deviceFrames.empty())
     {
-        if (depth == deviceLists.back() + 1)
-            beginDevice();
+        elementInDevice();
+        return;
+    }
 
-        // What a device holds is the devices' reader's business.
+    if (!deviceLists.empty() && depth == deviceLists.back() + 1)
+    {
+        readDevice();
         return;
     }
 
@@ -240,22 +308,51 @@ void LiveSetChainReader::elementClosed()
     {
         auto& track = project.tracks.back();
 
-        if (!askedDecided)
-        {
-            track.readInFull = isAskedTrack();
-            askedDecided = true;
-        }
+        decideAskedTrack();
 
         if (track.kind == "MidiTrack" || track.kind == "InstrumentTrack")
             markInstrumentRoles (track, isLiveMidiEffect);
 
         inTrack = false;
         deviceLists.clear();
+        deviceFrames.clear();
+        xml.sink = nullptr;
         return;
     }
 
     if (!deviceLists.empty() && depth == deviceLists.back())
+    {
         deviceLists.pop_back();
+        return;
+    }
+
+    if (deviceFrames.empty())
+        return;
+
+    auto& frame = deviceFrames.back();
+
+    if (depth == frame.level)
+    {
+        finishDevice (frame, project.tracks.back().devices[frame.device]);
+        xml.sink = nullptr;
+        deviceFrames.pop_back();
+        return;
+    }
+
+    if (xml.sink != nullptr && (xml.sink == frame.processorSink.get() || xml.sink == frame.controllerSink.get()))
+    {
+        xml.sink = nullptr;
+        return;
+    }
+
+    if (frame.inParameter && depth == frame.level + 2 && openElements[frame.level] == "ParameterList")
+    {
+        frame.inParameter = false;
+
+        if (frame.idKnown && frame.valueKnown && frame.parameterId != -1)
+            project.tracks.back().devices[frame.device].pluginParams.push_back (
+                {frame.parameterId, frame.parameterName, frame.parameterValue});
+    }
 }
 
 void LiveSetChainReader::beginTrack (bool isMain)
@@ -274,15 +371,390 @@ void LiveSetChainReader::beginTrack (bool isMain)
     askedDecided = false;
     trackLevel = openElements.size();
     deviceLists.clear();
+    deviceFrames.clear();
 }
 
-void LiveSetChainReader::beginDevice()
+void LiveSetChainReader::decideAskedTrack()
 {
-    // The track's names come before its device chain, so the decision can be made here.
     if (!askedDecided)
     {
         project.tracks.back().readInFull = isAskedTrack();
         askedDecided = true;
+    }
+}
+
+void LiveSetChainReader::readDevice()
+{
+    auto& track = project.tracks.back();
+
+    ChainDevice device;
+    device.kindTag = textOf (xml.name);
+    device.kind = kindOfDeviceElement (xml.name);
+    device.name =
+        device.kind == kindMaxForLive ? juce::String ("Max for Live device") : liveDeviceDisplayName (device.kindTag);
+    device.rackDepth = (int)deviceFrames.size();
+
+    for (const auto& rack : deviceFrames)
+    {
+        const auto& rackDevice = track.devices[rack.device];
+        const auto rackName = rackDevice.userName.isNotEmpty() ? rackDevice.userName : rackDevice.name;
+        const auto chainName = rack.chainName.isNotEmpty() ? rack.chainName : "Chain " + juce::String (rack.chainCount);
+        device.rackPath.add (rackName + " / " + chainName);
+    }
+
+    if (!deviceFrames.empty())
+        device.chainInRack = deviceFrames.back().chainCount - 1;
+
+    // The track's names come before its device chain, so the decision can be made here.
+    decideAskedTrack();
+    device.hasStates = track.readInFull;
+
+    DeviceFrame frame;
+    frame.level = openElements.size();
+    frame.device = track.devices.size();
+    track.devices.push_back (std::move (device));
+    deviceFrames.push_back (std::move (frame));
+}
+
+void LiveSetChainReader::elementInDevice()
+{
+    auto& frame = deviceFrames.back();
+    auto& device = project.tracks.back().devices[frame.device];
+    const auto open = openElements.size();
+
+    // A device list of a rack's chain, opened inside this device: its children are devices.
+    if (!deviceLists.empty() && deviceLists.back() > frame.level && open == deviceLists.back() + 1)
+    {
+        readDevice();
+        return;
+    }
+
+    const auto depth = open - frame.level;
+
+    if (depth > 8)
+        return;
+
+    const auto& first = openElements[frame.level];
+
+    if (first == "Branches")
+    {
+        if (depth == 1)
+        {
+            if (device.kind == kindDawDevice)
+                device.kind = kindRack;
+        }
+        else if (depth == 2)
+        {
+            device.chainCount = ++frame.chainCount;
+            frame.chainName.clear();
+        }
+        else if (depth == 4 && openElements[frame.level + 2] == "Name" && xml.name == "EffectiveName")
+        {
+            frame.chainName = xml.attribute ("Value");
+        }
+        else if (depth >= 4 && xml.name == "Devices" && openElements[open - 2].ends_with ("DeviceChain"))
+        {
+            deviceLists.push_back (open);
+        }
+
+        return;
+    }
+
+    keepDeviceValue (frame, device, depth);
+
+    const auto path = elementPath (frame.level);
+
+    if (path == "On/Manual" && !xml.attributes.empty())
+    {
+        for (const auto& [attributeName, value] : xml.attributes)
+        {
+            if (attributeName == "Value")
+            {
+                device.isOn = value == "true";
+                break;
+            }
+        }
+    }
+    else if (path == "UserName")
+    {
+        device.userName = xml.attribute ("Value");
+    }
+    else if (first == "PluginDesc")
+    {
+        readPluginInfo (frame, device, path, depth);
+    }
+    else if (first == "ParameterList")
+    {
+        readParameterValues (frame, path, depth);
+    }
+    else if (device.kind == kindMaxForLive && depth == 5 && first == "PatchSlot" &&
+             openElements[frame.level + 1] == "Value" && openElements[frame.level + 3] == "FileRef" &&
+             (xml.name == "RelativePath" || xml.name == "Name" || xml.name == "Path"))
+    {
+        const auto file = lastPathPart (xml.attribute ("Value"));
+
+        if (file.endsWithIgnoreCase (".amxd"))
+            device.name = file.dropLastCharacters (5);
+    }
+}
+
+void LiveSetChainReader::keepDeviceValue (DeviceFrame& frame, const ChainDevice& device, size_t depth)
+{
+    if (device.kind != kindDawDevice || !device.hasStates)
+        return;
+
+    const auto isManual = depth >= 2 && depth <= 4 && xml.name == "Manual";
+    const auto isOwnValue = depth == 1 && std::any_of (xml.attributes.begin(), xml.attributes.end(),
+                                                       [] (const auto& a) { return a.first == "Value"; });
+
+    if (!isManual && !isOwnValue)
+        return;
+
+    if (frame.values == nullptr)
+        frame.values = std::make_unique<juce::XmlElement> (device.kindTag);
+
+    auto* parent = frame.values.get();
+    const auto pathEnd = isManual ? openElements.size() - 1 : openElements.size();
+
+    for (auto i = frame.level; i < pathEnd; ++i)
+    {
+        const auto name = textOf (openElements[i]);
+        auto* child = parent->getChildByName (name);
+
+        if (child == nullptr)
+            child = parent->createNewChildElement (name);
+
+        parent = child;
+    }
+
+    if (isManual)
+        parent = parent->createNewChildElement ("Manual");
+
+    parent->setAttribute ("Value", xml.attribute ("Value"));
+}
+
+void LiveSetChainReader::readPluginInfo (DeviceFrame& frame, ChainDevice& device, const std::string& path, size_t depth)
+{
+    const auto& name = xml.name;
+
+    if (depth == 2)
+    {
+        frame.sawPluginDesc = true;
+
+        if (name == "Vst3PluginInfo")
+            device.kind = kindVst3;
+        else if (name == "VstPluginInfo")
+            device.kind = kindVst2;
+        else if (name == "AuPluginInfo")
+            device.kind = kindAudioUnit;
+        else
+        {
+            device.kind = kindUnknownPlugIn;
+            appendNote (device, "The plug-in description <" + textOf (name) + "> is not one this reader knows.");
+        }
+
+        return;
+    }
+
+    const auto startSink = [&] (std::unique_ptr<HexSink>& sink)
+    {
+        if (!device.hasStates)
+            return;
+
+        sink = std::make_unique<HexSink>();
+        xml.sink = sink.get();
+    };
+
+    if (device.kind == kindVst3)
+    {
+        if (path == "PluginDesc/Vst3PluginInfo/Name")
+        {
+            device.name = xml.attribute ("Value");
+        }
+        else if (depth == 4 && openElements[frame.level + 2] == "Uid" && name.size() == 8 &&
+                 name.starts_with ("Fields.") && name[7] >= '0' && name[7] <= '3')
+        {
+            const auto word = name[7] - '0';
+            juce::int64 value = 0;
+
+            if (wholeNumber (xml.attribute ("Value"), value))
+            {
+                frame.uid[word] = value;
+                frame.uidSeen[word] = true;
+            }
+            else
+            {
+                frame.uidBad = true;
+            }
+        }
+        else if (path == "PluginDesc/Vst3PluginInfo/Preset/Vst3Preset/ProcessorState")
+        {
+            frame.sawProcessorState = true;
+            startSink (frame.processorSink);
+        }
+        else if (path == "PluginDesc/Vst3PluginInfo/Preset/Vst3Preset/ControllerState")
+        {
+            frame.sawControllerState = true;
+            startSink (frame.controllerSink);
+        }
+    }
+    else if (device.kind == kindAudioUnit)
+    {
+        if (path == "PluginDesc/AuPluginInfo/Preset/AuPreset/Buffer")
+        {
+            frame.sawProcessorState = true;
+            startSink (frame.processorSink);
+        }
+        else if (depth == 3)
+        {
+            if (name == "Name")
+                device.name = xml.attribute ("Value");
+            else if (name == "Manufacturer")
+                device.maker = xml.attribute ("Value");
+            else if (name == "ComponentType")
+                device.auType = auCodeText (xml.attribute ("Value"));
+            else if (name == "ComponentSubType")
+                device.auSubType = auCodeText (xml.attribute ("Value"));
+            else if (name == "ComponentManufacturer")
+                device.auManufacturer = auCodeText (xml.attribute ("Value"));
+        }
+    }
+    else if (device.kind == kindVst2 && depth == 3)
+    {
+        if (name == "PlugName")
+            device.name = xml.attribute ("Value");
+        else if (name == "UniqueId")
+            device.vst2UniqueId = xml.attribute ("Value");
+        else if (name == "FileName")
+            device.vst2File = xml.attribute ("Value");
+    }
+}
+
+void LiveSetChainReader::readParameterValues (DeviceFrame& frame, const std::string& path, size_t depth)
+{
+    if (depth == 2)
+    {
+        frame.inParameter = true;
+        frame.parameterId = -1;
+        frame.parameterName.clear();
+        frame.parameterValue = 0.0;
+        frame.idKnown = false;
+        frame.valueKnown = false;
+        return;
+    }
+
+    if (!frame.inParameter)
+        return;
+
+    if (depth == 3 && xml.name == "ParameterId")
+    {
+        juce::int64 id = 0;
+
+        if (wholeNumber (xml.attribute ("Value"), id))
+        {
+            frame.parameterId = id;
+            frame.idKnown = true;
+        }
+    }
+    else if (depth == 3 && xml.name == "ParameterName")
+    {
+        frame.parameterName = xml.attribute ("Value");
+    }
+    else if (depth == 4 && xml.name == "Manual" && path.ends_with ("/ParameterValue/Manual"))
+    {
+        const auto value = xml.attribute ("Value");
+
+        if (value == "true" || value == "false")
+        {
+            frame.parameterValue = value == "true" ? 1.0 : 0.0;
+            frame.valueKnown = true;
+            return;
+        }
+
+        const auto utf8 = value.toStdString();
+        char* end = nullptr;
+        const auto number = std::strtod (utf8.c_str(), &end);
+
+        if (!utf8.empty() && end == utf8.c_str() + utf8.size() && std::isfinite (number))
+        {
+            frame.parameterValue = number;
+            frame.valueKnown = true;
+        }
+    }
+}
+
+void LiveSetChainReader::finishDevice (DeviceFrame& frame, ChainDevice& device)
+{
+    if (frame.values != nullptr)
+        device.stockParamsXml = std::move (frame.values);
+
+    if (device.kindTag == "PluginDevice" && !frame.sawPluginDesc)
+        appendNote (device, "The plug-in device holds no plug-in description.");
+
+    const auto takeState = [] (HexSink& sink, juce::MemoryBlock& into)
+    { into.replaceAll (sink.bytes.data(), sink.bytes.size()); };
+
+    if (device.kind == kindAudioUnit)
+    {
+        device.pluginParams.clear();
+
+        if (!device.hasStates)
+            return;
+
+        if (!frame.sawProcessorState)
+            appendNote (device, "The Set holds no saved state for this Audio Unit (no Buffer).");
+        else if (frame.processorSink != nullptr && frame.processorSink->isClean())
+            takeState (*frame.processorSink, device.processorState);
+        else
+            appendNote (device, "The Audio Unit's saved state is not hex data.");
+
+        return;
+    }
+
+    if (device.kind != kindVst3)
+    {
+        device.pluginParams.clear();
+        return;
+    }
+
+    if (!frame.uidBad && frame.uidSeen[0] && frame.uidSeen[1] && frame.uidSeen[2] && frame.uidSeen[3])
+    {
+        const auto fits = std::all_of (std::begin (frame.uid), std::end (frame.uid),
+                                       [] (juce::int64 word) { return word >= -2147483648LL && word <= 4294967295LL; });
+
+        if (fits)
+        {
+            Vst3ClassId id;
+            for (int i = 0; i < 4; ++i)
+                id.words[i] = (std::uint32_t) ((std::uint64_t)frame.uid[i] & 0xFFFFFFFFu);
+            device.classId = id;
+        }
+        else
+        {
+            appendNote (device, "The plug-in's class ID is not four 32-bit numbers.");
+        }
+    }
+    else
+    {
+        appendNote (device, "The plug-in's class ID is missing or incomplete.");
+    }
+
+    if (!device.hasStates)
+        return;
+
+    if (!frame.sawProcessorState)
+        appendNote (device, "The Set holds no saved state for this plug-in (no ProcessorState).");
+    else if (frame.processorSink != nullptr && frame.processorSink->isClean())
+        takeState (*frame.processorSink, device.processorState);
+    else
+        appendNote (device, "The plug-in's saved state is not hex data.");
+
+    if (frame.controllerSink != nullptr)
+    {
+        if (frame.controllerSink->isClean())
+            takeState (*frame.controllerSink, device.controllerState);
+        else
+            appendNote (device, "The plug-in's saved controller state is not hex data.");
     }
 }
 
@@ -345,6 +817,51 @@ ReadResult readLiveSet (const juce::File& file, const ReadOptions& options)
     }
 
     return LiveSetChainReader::readBytes (std::move (stream), options);
+}
+
+juce::String liveDeviceDisplayName (const juce::String& liveClass)
+{
+    static const std::pair<const char*, const char*> names[] = {
+        {"OriginalSimpler", "Simpler"},
+        {"MultiSampler", "Sampler"},
+        {"UltraAnalog", "Analog"},
+        {"LoungeLizard", "Electric"},
+        {"StringStudio", "Tension"},
+        {"InstrumentVector", "Wavetable"},
+        {"InstrumentMeld", "Meld"},
+        {"InstrumentImpulse", "Impulse"},
+        {"InstrumentGroupDevice", "Instrument Rack"},
+        {"DrumGroupDevice", "Drum Rack"},
+    };
+
+    for (const auto& [className, shown] : names)
+        if (liveClass == className)
+            return shown;
+
+    return liveClass;
+}
+
+juce::String auCodeText (const juce::String& value)
+{
+    juce::int64 number = 0;
+
+    if (!wholeNumber (value, number))
+        return {};
+
+    const auto code = (std::uint32_t) ((std::uint64_t)number & 0xFFFFFFFFu);
+    juce::String text;
+
+    for (int shift = 24; shift >= 0; shift -= 8)
+    {
+        const auto c = (int)((code >> shift) & 0xFF);
+
+        if (c < 32 || c > 126)
+            return "0x" + juce::String::toHexString ((juce::int64)code).paddedLeft ('0', 8);
+
+        text += juce::String::charToString ((juce::juce_wchar)c);
+    }
+
+    return text;
 }
 
 bool isLiveMidiEffect (const ChainDevice& device)

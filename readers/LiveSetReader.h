@@ -12,10 +12,25 @@ namespace quorlin::tolven
 {
 
 /** Reads a Live Set (".als", gzip-compressed XML or plain XML) into its tracks: names, ids,
-    groups, the Return tracks as send targets, the main track, the tempo and which Returns take
-    their sends before the fader. It streams the document and keeps only the open element names
-    and the track being read; the devices of a track's chain are not taken over yet. One reader
-    serves one read on the caller's thread. */
+    groups, the Return tracks as send targets, the main track, the tempo, which Returns take
+    their sends before the fader, and each track's devices with racks flattened behind the rack.
+    It streams the document and keeps only the open element names, the track being read and one
+    frame per open device; plug-in states are decoded from their hex text as it streams past,
+    for the tracks read in full only. One reader serves one read on the caller's thread.
+
+    The values of Live's own devices. A Live device (kind 3) of a track read in full keeps its
+    values in ChainDevice::stockParamsXml, a tree built by one rule that the Live device
+    translation relies on:
+    - the root element is named after the device's class, its kind tag ("Reverb", "StereoGain");
+    - each element named "Manual" two to four levels below the device element adds the path of
+      elements from the device down to the Manual's parent (one child per level, the first child
+      of that name reused) and under it a new <Manual Value="..."/> with the Manual's value text,
+      so <Decay><Manual Value="1.2"/></Decay> becomes <Decay><Manual Value="1.2"/></Decay>;
+    - each direct child of the device element that carries a "Value" attribute of its own
+      ("LegacyMode", "MidSideBalanceOn") becomes a child of that name with that "Value" (the first
+      child of that name reused), so <LegacyMode Value="true"/> is kept as it is.
+    Elements deeper down that carry a "Value" without a "Manual" are not copied. A device with
+    no such element has no tree. */
 class LiveSetChainReader
 {
 public:
@@ -35,10 +50,40 @@ public:
     ReadResult readDocument();
 
 private:
+    // One device element now open; racks keep theirs open while their chains' devices are read.
+    struct DeviceFrame
+    {
+        size_t level = 0;
+        size_t device = 0;
+        bool sawPluginDesc = false;
+        bool sawProcessorState = false;
+        bool sawControllerState = false;
+        juce::int64 uid[4] = {};
+        bool uidSeen[4] = {};
+        bool uidBad = false;
+        std::unique_ptr<HexSink> processorSink;
+        std::unique_ptr<HexSink> controllerSink;
+        int chainCount = 0;
+        juce::String chainName;
+        bool inParameter = false;
+        juce::int64 parameterId = -1;
+        juce::String parameterName;
+        double parameterValue = 0.0;
+        bool idKnown = false;
+        bool valueKnown = false;
+        std::unique_ptr<juce::XmlElement> values;
+    };
+
     void elementOpened();
     void elementClosed();
     void beginTrack (bool isMain);
-    void beginDevice();
+    void readDevice();
+    void elementInDevice();
+    void readPluginInfo (DeviceFrame& frame, ChainDevice& device, const std::string& path, size_t depth);
+    void readParameterValues (DeviceFrame& frame, const std::string& path, size_t depth);
+    void keepDeviceValue (DeviceFrame& frame, const ChainDevice& device, size_t depth);
+    void finishDevice (DeviceFrame& frame, ChainDevice& device);
+    void decideAskedTrack();
     bool isAskedTrack() const;
     std::string elementPath (size_t from) const;
     ReadResult failed (const juce::String& error) const;
@@ -54,10 +99,19 @@ private:
     bool askedDecided = false;
     size_t trackLevel = 0;
     std::vector<size_t> deviceLists;
+    std::vector<DeviceFrame> deviceFrames;
 };
 
 /** Reads the Live Set at the file: the file checks, then LiveSetChainReader::readBytes. */
 ReadResult readLiveSet (const juce::File& file, const ReadOptions& options);
+
+/** The name Live shows for one of its device classes ("OriginalSimpler" is "Simpler"); a class
+    it doesn't rename keeps its class name. */
+juce::String liveDeviceDisplayName (const juce::String& liveClass);
+
+/** An Audio Unit code from the decimal number Live stores: four printable characters, else "0x"
+    and eight lower-case hex digits of its low 32 bits; empty when the text is no whole number. */
+juce::String auCodeText (const juce::String& value);
 
 /** True for Live's MIDI effects: a kind tag that starts with "Midi", or "MxDeviceMidiEffect". */
 bool isLiveMidiEffect (const ChainDevice& device);

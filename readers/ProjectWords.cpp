@@ -1,5 +1,8 @@
 #include "readers/ProjectWords.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace quorlin::tolven
 {
 
@@ -25,6 +28,15 @@ SendWords dawSendWords (const juce::String& dawName)
             return {entry.plural, entry.singular};
 
     return {"Return tracks", "Return"};
+}
+
+double gainToDecibels (double gain)
+{
+    // Written so that NaN fails the test and lands on the floor.
+    if (!(gain > 0.0))
+        return -200.0;
+
+    return std::max (-200.0, 20.0 * std::log10 (gain));
 }
 
 bool isAudioTrackKind (const TrackChain& track)

@@ -16,6 +16,10 @@ struct SendWords
     "Return tracks" and "Return". No state; any thread. */
 SendWords dawSendWords (const juce::String& dawName);
 
+/** Decibels of a linear gain as the projects store it: 20·log10 (gain), never below -200, and
+    -200 for a gain that is not above 0 (NaN among them). */
+double gainToDecibels (double gain);
+
 /** The track's kind text is exactly "AudioTrack". */
 bool isAudioTrackKind (const TrackChain& track);
 

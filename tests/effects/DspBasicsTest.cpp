@@ -42,9 +42,9 @@ TEST (DspBasics, GuardsOfRatesValuesAndLevels)
     EXPECT_NEAR (decibelsToGainOrSilence (-59.9), std::pow (10.0, -59.9 / 20.0), 1e-15);
     EXPECT_NEAR (decibelsToGainOrSilence (40.0), std::pow (10.0, 24.0 / 20.0), 1e-12);
     EXPECT_NEAR (decibelsToGain (-6.0206), 0.5, 1e-5);
-    EXPECT_EQ (gainToDecibels (0.0), -1000.0);
-    EXPECT_EQ (gainToDecibels (-1.0), -1000.0);
-    EXPECT_NEAR (gainToDecibels (10.0), 20.0, 1e-12);
+    EXPECT_EQ (gainToDecibelsOrSilence (0.0), -1000.0);
+    EXPECT_EQ (gainToDecibelsOrSilence (-1.0), -1000.0);
+    EXPECT_NEAR (gainToDecibelsOrSilence (10.0), 20.0, 1e-12);
 }
 
 TEST (DspBasics, OnePoleCoefficients)

@@ -26,7 +26,7 @@ ReadResult project (std::vector<TrackChain> tracks)
     r.project.tracks = std::move (tracks);
     r.project.tempo = 97.5;
     r.project.tempoKnown = true;
-    r.project.returnPreFader = {false, true};
+    r.project.returnSendsPre = {false, true};
     return r;
 }
 

@@ -1,5 +1,6 @@
 #include "readers/LiveSetReader.h"
 
+#include "tests/readers/ReaderTestFiles.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -10,20 +11,12 @@ namespace
 {
 juce::File testData (const char* name)
 {
-    const char* root = std::getenv ("HALVERIN_TEST_DATA");
-    return juce::File (root != nullptr ? root : "").getChildFile ("readers").getChildFile (name);
+    return test::readerTestData (name);
 }
 
-// The real Sets live in the shared folder beside the checkout, never copied into it.
 juce::File realSet (const char* name)
 {
-    const char* root = std::getenv ("HALVERIN_TEST_DATA");
-    return juce::File (root != nullptr ? root : "")
-        .getParentDirectory()
-        .getParentDirectory()
-        .getSiblingFile ("shared")
-        .getChildFile ("realdata/live")
-        .getChildFile (name);
+    return test::realDawFile ("live").getChildFile (name);
 }
 
 juce::MemoryBlock gzipped (const std::string& text)
@@ -86,11 +79,11 @@ TEST (LiveSetReader, TracksReturnsMainTrackTempoAndSendsPre)
     ASSERT_TRUE (result.ok) << result.error;
 
     const auto& project = result.project;
-    EXPECT_EQ (project.program, "Ableton Live 11.3");
-    EXPECT_EQ (project.format, "11.0_433");
+    EXPECT_EQ (project.savedBy, "Ableton Live 11.3");
+    EXPECT_EQ (project.formatVersion, "11.0_433");
     EXPECT_DOUBLE_EQ (project.tempo, 98.5);
     EXPECT_TRUE (project.tempoKnown);
-    EXPECT_EQ (project.returnPreFader, (std::vector<bool>{true, false}));
+    EXPECT_EQ (project.returnSendsPre, (std::vector<bool>{true, false}));
     EXPECT_TRUE (project.notes.isEmpty());
 
     const struct
@@ -222,7 +215,7 @@ TEST (LiveSetReader, TempoAndSendsPre)
         ASSERT_TRUE (result.ok) << result.error;
         EXPECT_DOUBLE_EQ (result.project.tempo, c.tempo) << c.value;
         EXPECT_TRUE (result.project.tempoKnown);
-        EXPECT_EQ (result.project.returnPreFader, (std::vector<bool>{true, false, false}));
+        EXPECT_EQ (result.project.returnSendsPre, (std::vector<bool>{true, false, false}));
         ASSERT_EQ (result.project.tracks.size(), 1u);
         EXPECT_TRUE (result.project.tracks[0].isMain);
         EXPECT_EQ (result.project.tracks[0].kind, "MainTrack");
@@ -329,7 +322,7 @@ TEST (LiveSetReader, RealSets)
     {
         const auto result = readLiveSet (realSet (c.file), {});
         ASSERT_TRUE (result.ok) << c.file << ": " << result.error;
-        EXPECT_EQ (result.project.program, c.program) << c.file;
+        EXPECT_EQ (result.project.savedBy, c.program) << c.file;
         EXPECT_NEAR (result.project.tempo, c.tempo, 1e-6) << c.file;
         EXPECT_TRUE (result.project.tempoKnown) << c.file;
 
@@ -349,7 +342,7 @@ TEST (LiveSetReader, RealSets)
     options.returnIndex = 1;
     const auto live9 = readLiveSet (realSet ("live9-patch-markers-noauto.als"), options);
     ASSERT_TRUE (live9.ok);
-    EXPECT_EQ (live9.project.returnPreFader, (std::vector<bool>{false, false}));
+    EXPECT_EQ (live9.project.returnSendsPre, (std::vector<bool>{false, false}));
     EXPECT_EQ (live9.project.tracks[25].sendTargetId, 0);
     EXPECT_EQ (live9.project.tracks[26].sendTargetId, 1);
     EXPECT_EQ (fullyRead (live9), (std::vector<int>{26}));

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace quorlin::tolven
+{
+
+/** The project's one parse of XML that comes from outside (saved states, property lists). It
+    reads from memory only and refuses what could make a parse expand, fetch or recurse without
+    end: a document type with an internal subset, an entity declaration, any entity reference
+    other than the five predefined ones and character references, and nesting deeper than 256
+    levels. A plain document type line (a property list's) is allowed and never fetched. Null
+    with the reason in `error` when the text is refused or is not XML. Any thread. */
+std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text, juce::String* error = nullptr);
+
+} // namespace quorlin::tolven

@@ -1,0 +1,49 @@
+#include "readers/ReadProjectFile.h"
+
+#include "readers/LiveSetReader.h"
+#include "readers/ProjectFiles.h"
+#include "readers/ReaperProjectReader.h"
+
+namespace quorlin::tolven
+{
+namespace
+{
+    ReadResult refused (const juce::String& error)
+    {
+        ReadResult result;
+        result.error = error;
+        return result;
+    }
+
+    ReadResult notReadYet (const char* projects)
+    {
+        return refused ("This build of HALVERIN doesn't read " + juce::String (projects) + " yet.");
+    }
+} // namespace
+
+ReadResult readProjectFile (const juce::File& file, const ReadOptions& options)
+{
+    switch (projectKindOfFile (file))
+    {
+        case ProjectKind::LiveSet:
+            return readLiveSet (file, options);
+        case ProjectKind::Reaper:
+            return ReaperProjectReader::readFile (file, options);
+        case ProjectKind::StudioOneSong:
+            return notReadYet ("Studio One songs");
+        case ProjectKind::Cubase:
+            return notReadYet ("Cubase projects");
+        case ProjectKind::LogicPackage:
+            return notReadYet ("Logic Pro projects");
+        case ProjectKind::FlStudio:
+            return notReadYet ("FL Studio projects");
+        case ProjectKind::Bitwig:
+            return notReadYet ("Bitwig Studio projects");
+        case ProjectKind::None:
+            break;
+    }
+
+    return refused ("not a project file HALVERIN can read");
+}
+
+} // namespace quorlin::tolven

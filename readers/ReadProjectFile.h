@@ -1,0 +1,14 @@
+#pragma once
+
+#include "model/ChainRecords.h"
+#include "readers/ReadOptions.h"
+
+namespace quorlin::tolven
+{
+
+/** Reads any project file HALVERIN knows with the reader of its kind, passing the file and the
+    options on unchanged and answering the reader's result as it comes. A file of no known kind
+    is refused without being touched. Keeps no state; any thread. */
+ReadResult readProjectFile (const juce::File& file, const ReadOptions& options);
+
+} // namespace quorlin::tolven

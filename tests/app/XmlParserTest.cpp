@@ -1,0 +1,57 @@
+#include "app/XmlParser.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+
+TEST (XmlParser, ReadsPlainDocumentsAndRefusesWhatCouldExpand)
+{
+    const juce::String propertyList =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\"><dict><key>name</key><string>A &amp; B &#x41;&#66;</string></dict></plist>";
+
+    const struct
+    {
+        const char* why;
+        juce::String text;
+        bool parsed;
+        const char* error;
+    } cases[] = {
+        {"a property list with its document type line", propertyList, true, ""},
+        {"an internal subset", "<!DOCTYPE a [<!ENTITY x \"y\">]><a>&x;</a>", false,
+         "The XML is refused: it declares entities."},
+        {"billion laughs",
+         "<!DOCTYPE l [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]><l>&b;</l>", false,
+         "The XML is refused: it declares entities."},
+        {"an entity without a declaration", "<a>&ext;</a>", false, "The XML is refused: it refers to an entity."},
+        {"an entity in an attribute", "<a v=\"&ext;\"/>", false, "The XML is refused: it refers to an entity."},
+        {"a quoted > and a predefined reference in an attribute", "<a v=\"1 &gt; 0 >\"><b/></a>", true, ""},
+        {"not XML", "just text", false, nullptr},
+        {"empty", "", false, nullptr},
+        {"deep", juce::String::repeatedString ("<a>", 300) + juce::String::repeatedString ("</a>", 300), false,
+         "The XML is refused: it is nested deeper than 256 levels."},
+        {"deep but within the limit",
+         juce::String::repeatedString ("<a>", 200) + juce::String::repeatedString ("</a>", 200), true, ""},
+        {"many siblings are no depth", "<r>" + juce::String::repeatedString ("<a/><b></b>", 1000) + "</r>", true, ""},
+        {"markup in comments and CDATA is not counted",
+         "<r><!-- <a><a> &x; --><![CDATA[<a>&y;]]></r>", true, ""},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        juce::String error;
+        const auto element = parseXml (c.text, &error);
+        EXPECT_EQ (element != nullptr, c.parsed);
+
+        if (c.error != nullptr)
+            EXPECT_EQ (error, c.error);
+        else
+            EXPECT_TRUE (error.startsWith ("The text is not XML")) << error;
+    }
+
+    const auto list = parseXml (propertyList);
+    ASSERT_NE (list, nullptr);
+    EXPECT_EQ (list->getChildByName ("dict")->getChildByName ("string")->getAllSubText(), "A & B AB");
+}
