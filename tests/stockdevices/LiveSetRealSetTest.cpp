@@ -1,3 +1,5 @@
+#include "effects/OwnEffectSettingsFormat.h"
+#include "readers/LiveSetReader.h"
 #include "stockdevices/live/LiveDeviceClasses.h"
 #include "stockdevices/live/LiveSetTranslation.h"
 #include "tests/support/LiveSetElements.h"
@@ -177,4 +179,50 @@ TEST (LiveSet, TheRealSetPlaysItsDevicesAsOwnEffects)
 
     // The element builder keeps exactly the Manuals that an independent reader finds.
     EXPECT_EQ (pythonListing (file, words).trim(), listing.trim());
+}
+
+namespace
+{
+juce::String translationLine (const juce::XmlElement& element)
+{
+    LiveSetReadNotes notes;
+    const auto standIn = standInFromLiveSetDevice (element, 120.0, &notes);
+    return element.getTagName() + " " + settingsToValuesJson (standIn) +
+           " ignored: " + standIn.ignored.joinIntoString ("; ") + " missing: " + notes.missing.joinIntoString (", ") +
+           " unreadable: " + notes.unreadable.joinIntoString (", ");
+}
+} // namespace
+
+TEST (LiveSet, TheSetReadersDevicesTranslateAsTheElementsTheRuleBuilds)
+{
+    const auto file = realSet ("live9-patch-markers-noauto.als");
+    ASSERT_TRUE (file.existsAsFile()) << "the shared real Sets are missing";
+
+    ReadOptions options;
+    options.mode = ReadOptions::readEveryTrack;
+    const auto result = readLiveSet (file, options);
+    ASSERT_TRUE (result.ok) << result.error;
+
+    juce::StringArray fromReader;
+    for (const auto& track : result.project.tracks)
+        for (const auto& device : track.devices)
+            if (device.stockParamsXml != nullptr &&
+                findLiveDeviceClass (device.stockParamsXml->getTagName()) != nullptr)
+                fromReader.add (translationLine (*device.stockParamsXml));
+
+    juce::StringArray tableWords;
+    for (const auto& row : liveDeviceClasses())
+        tableWords.add (row.className);
+    std::vector<SetDevice> devices;
+    const auto root = readGzippedXml (file);
+    ASSERT_NE (root, nullptr);
+    collect (*root, {}, tableWords, devices);
+    juce::StringArray fromBuilder;
+    for (const auto& device : devices)
+        fromBuilder.add (translationLine (*test::liveDeviceElementFromSet (*device.element)));
+
+    fromReader.sort (false);
+    fromBuilder.sort (false);
+    EXPECT_EQ (fromReader.size(), 36);
+    EXPECT_EQ (fromReader.joinIntoString ("\n"), fromBuilder.joinIntoString ("\n"));
 }
