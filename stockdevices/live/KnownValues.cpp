@@ -148,6 +148,8 @@ bool isUsableNumber (double value)
 
 float toneToLowpassHz (double tone)
 {
+    if (!std::isfinite (tone))
+        return 20000.0f;
     const double t = std::clamp (tone, -1.0, 1.0);
     return t >= 0.0 ? 20000.0f : float (20000.0 * std::pow (2.0, 4.3 * t));
 }

@@ -2,6 +2,7 @@
 
 #include "effects/OwnParameterTable.h"
 #include "effects/SaturatorSetUp.h"
+#include "stockdevices/live/KnownValues.h"
 #include "stockdevices/live/LiveDeviceClasses.h"
 
 #include <algorithm>
@@ -17,11 +18,6 @@ namespace
     constexpr double minDecaySeconds = 0.1, maxDecaySeconds = 60.0;
     constexpr double maxPredelayMs = 1000.0;
     constexpr double minAttackMs = 0.01, maxAttackMs = 1000.0, minReleaseMs = 1.0, maxReleaseMs = 3000.0;
-
-    double limited (double value, double lo, double hi)
-    {
-        return value < lo ? lo : (value > hi ? hi : value);
-    }
 
     double roundedAway (double value)
     {
@@ -74,16 +70,16 @@ namespace
     {
         auto& r = s.reverb;
         r.mode = 1;
-        r.decay = float (limited (d.value ("DecayTime", 2500) / 1000.0, minDecaySeconds, maxDecaySeconds));
-        r.predelay = float (limited (d.value ("PreDelay", 2.5), 0.0, maxPredelayMs));
-        r.room = float (limited (
+        r.decay = float (limitedTo (d.value ("DecayTime", 2500) / 1000.0, minDecaySeconds, maxDecaySeconds));
+        r.predelay = float (limitedTo (d.value ("PreDelay", 2.5), 0.0, maxPredelayMs));
+        r.room = float (limitedTo (
             0.5 + 0.5 * std::log10 (std::max (d.value ("RoomSize", 100), 0.22) / 100.0) / std::log10 (5.0), -1.5, 1.0));
         const bool shelfOn = d.flag ("ShelfHighOn", true);
         const double shelfHz = d.value ("ShelfHiFreq", 4500);
         r.damping = float (shelfOn ? shelfHz : 20000.0);
         const double filterType = d.value ("HighFilterType", 0);
         const double shelfGain = d.value ("ShelfHiGain", 0.7);
-        r.dampingShelfGain = roundedAway (filterType) == 0.0 ? float (limited (shelfGain, 0.05, 1.0)) : 0.0f;
+        r.dampingShelfGain = roundedAway (filterType) == 0.0 ? float (limitedTo (shelfGain, 0.05, 1.0)) : 0.0f;
         const bool lowCutOn = d.flag ("BandHighOn", true);
         const double width = d.value ("BandWidth", 5.85);
         const double centre = d.value ("BandFreq", 830);
@@ -104,20 +100,20 @@ namespace
         const bool synced = d.flag ("PreDelay_Sync", false);
         const double predelay =
             synced ? d.value ("PreDelay_Sixteenth", 1) * d.sixteenthMs() : d.value ("PreDelay_Time", 0.01) * 1000.0;
-        r.predelay = float (limited (predelay, 0.0, maxPredelayMs));
-        r.decay = float (limited (0.2 * std::pow (60.0, limited (d.value ("Algorithm_Decay", 0.45), 0.0, 1.0)),
-                                  minDecaySeconds, maxDecaySeconds));
-        r.room = float (limited (d.value ("Algorithm_Size", 0.5), 0.0, 1.0));
-        r.damping = float (20000.0 / std::pow (2.0, 4.3 * limited (d.value ("Algorithm_Damping", 0), 0.0, 1.0)));
+        r.predelay = float (limitedTo (predelay, 0.0, maxPredelayMs));
+        r.decay = float (limitedTo (0.2 * std::pow (60.0, limitedTo (d.value ("Algorithm_Decay", 0.45), 0.0, 1.0)),
+                                    minDecaySeconds, maxDecaySeconds));
+        r.room = float (limitedTo (d.value ("Algorithm_Size", 0.5), 0.0, 1.0));
+        r.damping = float (20000.0 / std::pow (2.0, 4.3 * limitedTo (d.value ("Algorithm_Damping", 0), 0.0, 1.0)));
         const bool eqOn = d.flag ("Eq_On", true);
         const double lowType = d.value ("Eq_LowBandType", 0);
         const double lowHz = d.value ("Eq_LowBandFrequency", 80);
         if (eqOn && roundedAway (lowType) == 0.0)
-            r.lowcut = float (limited (lowHz, 20.0, 2000.0));
+            r.lowcut = float (limitedTo (lowHz, 20.0, 2000.0));
         const double highType = d.value ("Eq_HighBandType", 1);
         const double highHz = d.value ("Eq_HighBandFrequency", 5000);
         if (eqOn && roundedAway (highType) == 0.0)
-            r.inputHighCut = float (limited (highHz, 20.0, 1000000.0));
+            r.inputHighCut = float (limitedTo (highHz, 20.0, 1000000.0));
         r.mix = float (d.value ("DryWet", 0.5));
         addNotes (s, {"the convolution part (its impulse response)", "algorithm type", "shimmer, tides, freeze",
                       "its EQ's shelves and peaks", "modulation", "stereo width", "vintage"});
@@ -150,7 +146,7 @@ namespace
                                juce::String (int (sixteenths[d.choice ("DelayLine_SyncedSixteenth" + side, 8, 2)])) +
                                    " / 16");
         }
-        b.feedback = float (limited (d.value ("Feedback", 0.21), 0.0, maxFeedback));
+        b.feedback = float (limitedTo (d.value ("Feedback", 0.21), 0.0, maxFeedback));
         if (d.flag ("Filter_On", false))
         {
             const double f = d.value ("Filter_Frequency", 1000);
@@ -167,12 +163,12 @@ namespace
         if (!d.flag ("Delay_Sync" + side, true))
             return d.value ("Delay_Time" + side, 0.25) * 1000.0;
         const int mode = d.choice ("Delay_SyncMode" + side, 4, 0);
-        const double e = mode == 3
-                             ? d.value ("Delay_SyncedSixteenth" + side, 3)
-                             : std::pow (2.0, limited (d.value ("Delay_SyncedDivision" + side, -3), -6.0, 0.0)) * 16.0 *
-                                   (mode == 1   ? 2.0 / 3.0
-                                    : mode == 2 ? 1.5
-                                                : 1.0);
+        const double e =
+            mode == 3 ? d.value ("Delay_SyncedSixteenth" + side, 3)
+                      : std::pow (2.0, limitedTo (d.value ("Delay_SyncedDivision" + side, -3), -6.0, 0.0)) * 16.0 *
+                            (mode == 1   ? 2.0 / 3.0
+                             : mode == 2 ? 1.5
+                                         : 1.0);
         return (d.value ("Delay_Offset" + side, 0) + 1.0) * d.sixteenthMs() * e;
     }
 
@@ -196,13 +192,13 @@ namespace
             else
             {
                 const int division =
-                    int (roundHalfEven (limited (d.value ("Delay_SyncedDivision" + side, -3), -6.0, 0.0)));
+                    int (roundHalfEven (limitedTo (d.value ("Delay_SyncedDivision" + side, -3), -6.0, 0.0)));
                 text = "1/" + juce::String (1 << -division) + (mode == 1 ? " Triplet" : mode == 2 ? " Dotted" : "");
             }
             s.noteDawText (ids[i], text);
         }
         b.pingpong = d.choice ("ChannelMode", 3, 0) == 1;
-        b.feedback = float (limited (d.value ("Feedback", 0.5), 0.0, maxFeedback));
+        b.feedback = float (limitedTo (d.value ("Feedback", 0.5), 0.0, maxFeedback));
         if (d.flag ("Filter_On", true))
         {
             b.lowcut = float (d.value ("Filter_HighPassFrequency", 50));
@@ -231,16 +227,16 @@ namespace
                           float& level, float& pan)
     {
         const juce::String n (line);
-        time = float (limited (filterDelayLineMs (d, line), 1.0, 4000.0));
-        feedback = float (limited (d.value ("Feedback" + n, 0.2), 0.0, maxFeedback));
+        time = float (limitedTo (filterDelayLineMs (d, line), 1.0, 4000.0));
+        feedback = float (limitedTo (d.value ("Feedback" + n, 0.2), 0.0, maxFeedback));
         const double volume = std::max (d.value ("Volume" + n, 1), 0.0);
         level = filterDelayLineOn (d, line) ? float (volume) : 0.0f;
-        pan = float (limited (d.value ("Pan" + n, 0), -1.0, 1.0));
+        pan = float (limitedTo (d.value ("Pan" + n, 0), -1.0, 1.0));
         lowCut = highCut = 0.0f;
         if (d.flag ("FilterOn" + n, true))
         {
             const double f = d.value ("MidFreq" + n, 1000);
-            const double e = std::pow (2.0, 0.5 * limited (d.value ("BandWidth" + n, 4), 0.0, 12.0));
+            const double e = std::pow (2.0, 0.5 * limitedTo (d.value ("BandWidth" + n, 4), 0.0, 12.0));
             lowCut = float (f / e);
             highCut = float (f * e);
         }
@@ -270,9 +266,9 @@ namespace
         auto& b = s.delay;
         b.delayMode = 5;
         b.left = b.right = float (std::max (d.value ("MsDelay", 100), 1.0));
-        b.feedback = float (limited (d.value ("Feedback", 0), 0.0, maxFeedback));
+        b.feedback = float (limitedTo (d.value ("Feedback", 0), 0.0, maxFeedback));
         b.mix = float (d.value ("NewDryWet", 1));
-        const double m = std::isfinite (b.mix) ? limited (b.mix, 0.0, 1.0) : 1.0;
+        const double m = std::isfinite (b.mix) ? limitedTo (b.mix, 0.0, 1.0) : 1.0;
         if (m < 0.999)
         {
             // Equal-power mix: the dry share set by the outer gain, the wet share by the levels.
@@ -293,9 +289,9 @@ namespace
         auto& c = s.compressor;
         c.threshold = float (liveSetDb (d.value ("Threshold", 1)));
         const double ratio = d.value ("Ratio", 4);
-        c.ratio = float (ratio > 1000000.0 ? 30.0 : limited (ratio, 1.0, 30.0));
-        c.attack = float (limited (d.value ("Attack", 2), minAttackMs, maxAttackMs));
-        c.release = float (limited (d.value ("Release", 50), minReleaseMs, maxReleaseMs));
+        c.ratio = float (ratio > 1000000.0 ? 30.0 : limitedTo (ratio, 1.0, 30.0));
+        c.attack = float (limitedTo (d.value ("Attack", 2), minAttackMs, maxAttackMs));
+        c.release = float (limitedTo (d.value ("Release", 50), minReleaseMs, maxReleaseMs));
         c.knee = float (d.value ("Knee", 6));
         c.makeup = float (d.value ("Gain", 0));
         c.model = d.choice ("Model", 3, 0) == 1;
@@ -383,9 +379,9 @@ namespace
         auto& g = s.gate;
         const double threshold = d.value ("Threshold", 0.25);
         g.threshold = threshold <= 1e-10 ? -1000.0f : float (20.0 * std::log10 (threshold));
-        g.attack = float (limited (d.value ("Attack", 3.5), 0.5, 150.0));
+        g.attack = float (limitedTo (d.value ("Attack", 3.5), 0.5, 150.0));
         g.hold = float (d.value ("Hold", 10));
-        g.release = float (limited (d.value ("Release", 15), 0.5, 3000.0));
+        g.release = float (limitedTo (d.value ("Release", 15), 0.5, 3000.0));
         g.return_ = float (d.value ("Return", 3));
         const double floor = d.value ("Gain", -40);
         g.floor = floor <= -75.0 ? -1000.0f : float (floor);
@@ -405,9 +401,9 @@ namespace
             auto& band = s.eq.bands[i];
             band.on = d.flag (base + "IsOn", false);
             band.type = typeOfMode[d.choice (base + "Mode", 8, 3)];
-            band.hz = float (limited (d.value (base + "Freq", 1000), 20.0, 20000.0));
-            band.gain = float (limited (d.value (base + "Gain", 0) * scale, -15.0, 15.0));
-            band.q = float (limited (d.value (base + "Q", 0.71), 0.1, 18.0));
+            band.hz = float (limitedTo (d.value (base + "Freq", 1000), 20.0, 20000.0));
+            band.gain = float (limitedTo (d.value (base + "Gain", 0) * scale, -15.0, 15.0));
+            band.q = float (limitedTo (d.value (base + "Q", 0.71), 0.1, 18.0));
         }
         s.eq.eqMix = 1.0f;
         addNotes (s, {"stereo modes L/R and M/S (the B bands)", "output gain", "adaptive Q", "oversampling"});
@@ -472,7 +468,7 @@ namespace
         constexpr int curveOfType[] = {0, 1, 3};
         auto& b = s.saturator;
         b.curve = curveOfType[d.choice ("Type", 3, 0)];
-        const double gain = limited (d.value ("Gain", 0), 0.0, 1.0);
+        const double gain = limitedTo (d.value ("Gain", 0), 0.0, 1.0);
         const double output = d.value ("Output", 0);
         b.drive = float (gain * 36.0);
         b.output = float (output);
@@ -497,9 +493,9 @@ namespace
     {
         auto& b = s.saturator;
         b.curve = 0;
-        b.drive = float (limited (d.value ("Drive", 50), 0.0, 100.0) * 0.36);
-        b.tone = liveToneToHz (limited (d.value ("Tone", 50), 0.0, 100.0) / 50.0 - 1.0);
-        b.mix = float (limited (d.value ("DryWet", 100), 0.0, 100.0) / 100.0);
+        b.drive = float (limitedTo (d.value ("Drive", 50), 0.0, 100.0) * 0.36);
+        b.tone = liveToneToHz (limitedTo (d.value ("Tone", 50), 0.0, 100.0) / 50.0 - 1.0);
+        b.mix = float (limitedTo (d.value ("DryWet", 100), 0.0, 100.0) / 100.0);
         const double centre = d.value ("MidFreq", 1250);
         const double width = d.value ("BandWidth", 6.5);
         setOverdriveBand (b, centre, width, d.value ("PreserveDynamics", 0.5));
@@ -509,8 +505,8 @@ namespace
     {
         const double g1 = d.flag ("Band1On", true) ? d.value ("Gain1", 0) : 0.0;
         const double g2 = d.flag ("Band2On", true) ? d.value ("Gain2", 0) : 0.0;
-        const double drive = limited (d.value ("Drive", 1), 0.0, 1.0);
-        setGlobalDrive (s.saturator, drive * limited (std::max (g1, g2), 0.0, 1.0));
+        const double drive = limitedTo (d.value ("Drive", 1), 0.0, 1.0);
+        setGlobalDrive (s.saturator, drive * limitedTo (std::max (g1, g2), 0.0, 1.0));
         addNotes (s, {"its tracing and pinch filters", "crackle", "soft or hard pinch, mono"});
     }
 
@@ -528,8 +524,8 @@ namespace
         if (m.mode == 2)
         {
             m.variant = 2;
-            m.centerFreq = float (limited (d.value ("CenterFrequency", 400), 20.0, 18000.0));
-            m.notches = int (limited (roundedAway (d.value ("Notches", 2)), 1.0, 6.0));
+            m.centerFreq = float (limitedTo (d.value ("CenterFrequency", 400), 20.0, 18000.0));
+            m.notches = int (limitedTo (roundedAway (d.value ("Notches", 2)), 1.0, 6.0));
         }
         addNotes (s, {"the synced rate", "waveform, spin and envelope", "spread", "the safe bass", "warmth"});
     }
@@ -540,8 +536,8 @@ namespace
         auto& m = s.modulation;
         m.mode = 0;
         m.rate = float (d.value ("Rate", 0.9));
-        m.amount = float (limited (d.value ("Amount", 0.5), 0.0, 1.0));
-        const double feedback = limited (d.value ("Feedback", 0), 0.0, maxFeedback);
+        m.amount = float (limitedTo (d.value ("Amount", 0.5), 0.0, 1.0));
+        const double feedback = limitedTo (d.value ("Feedback", 0), 0.0, maxFeedback);
         m.feedback = float (d.flag ("InvertFeedback", false) ? -feedback : feedback);
         m.mix = float (d.value ("DryWet", 0.5));
         if (d.choice ("Mode", 3, 0) == 0)
@@ -561,15 +557,15 @@ namespace
         {
             m.mode = 0;
             m.rate = float (d.value ("ModFreq", 0.5));
-            m.amount = float (limited (d.value ("ModAmount", 2) / 6.5, 0.0, 1.0));
+            m.amount = float (limitedTo (d.value ("ModAmount", 2) / 6.5, 0.0, 1.0));
         }
         else
         {
             m.mode = className == "Flanger" ? 1 : 2;
             m.rate = float (d.value ("Lfo/Frequency", 0.5));
-            m.amount = float (limited (d.value ("LfoAmount", 0.5), 0.0, 1.0));
+            m.amount = float (limitedTo (d.value ("LfoAmount", 0.5), 0.0, 1.0));
         }
-        m.feedback = float (limited (d.value ("Feedback", 0), 0.0, maxFeedback) * sign);
+        m.feedback = float (limitedTo (d.value ("Feedback", 0), 0.0, maxFeedback) * sign);
         m.mix = float (d.value ("DryWet", 0.5));
         addNotes (s, {"the envelope follower", "a synced rate", "the second delay, high-pass, poles and Q"});
     }
@@ -588,9 +584,9 @@ namespace
         if (!d.has ("LegacyGain") && d.has ("Panorama"))
         {
             u.gain = float (d.value ("Gain", 0));
-            u.balance = float (limited (d.value ("Panorama", 0), -1.0, 1.0));
+            u.balance = float (limitedTo (d.value ("Panorama", 0), -1.0, 1.0));
             u.channels = d.choice ("Source", 4, 1);
-            u.width = float (limited (d.value ("StereoSeparation", 1), 0.0, 4.0));
+            u.width = float (limitedTo (d.value ("StereoSeparation", 1), 0.0, 4.0));
             u.dc = d.flag ("BlockDc", false);
         }
         else
@@ -602,10 +598,10 @@ namespace
                 const double level = d.value ("Gain", 1);
                 u.gain = level <= 1e-10 ? -1000.0f : float (20.0 * std::log10 (level));
             }
-            u.balance = float (limited (d.value ("Balance", 0), -1.0, 1.0));
+            u.balance = float (limitedTo (d.value ("Balance", 0), -1.0, 1.0));
             u.channels = d.choice ("ChannelMode", 4, 1);
-            u.width = float (limited (d.value ("StereoWidth", 1), 0.0, 4.0));
-            u.midSide = float (limited (d.value ("MidSideBalance", 1), 0.0, 2.0));
+            u.width = float (limitedTo (d.value ("StereoWidth", 1), 0.0, 4.0));
+            u.midSide = float (limitedTo (d.value ("MidSideBalance", 1), 0.0, 2.0));
             u.midSideMode = ownValueIsTrue (d, "MidSideBalanceOn");
             u.mono = d.flag ("Mono", false);
             u.bassmono = d.flag ("BassMono", false);
@@ -645,10 +641,10 @@ namespace
     {
         auto& t = s.tremolo;
         t = TremoloBlock();
-        t.rate = float (limited (lfoRate (d, "Modulation_", 6), double (0.01f), 40.0));
-        t.depth = float (limited (d.value ("Modulation_Amount", 0.5), 0.0, 1.0));
+        t.rate = float (limitedTo (lfoRate (d, "Modulation_", 6), double (0.01f), 40.0));
+        t.depth = float (limitedTo (d.value ("Modulation_Amount", 0.5), 0.0, 1.0));
         t.shape = 0;
-        t.phase = float (limited (d.value ("Modulation_Phase", 180), 0.0, 360.0));
+        t.phase = float (limitedTo (d.value ("Modulation_Phase", 180), 0.0, 360.0));
         const bool tremoloMode = d.choice ("Mode", 2, 0) == 1;
         t.mode = tremoloMode ? 0 : 1;
         if (tremoloMode)
@@ -686,19 +682,19 @@ namespace
         f.slope = d.choice ("Filter_Slope", 2, 1) == 1;
         f.svf = d.choice ("Filter_Circuit", 4, 0) == 0;
         f.hz = float (d.value ("Filter_Frequency", 10000));
-        f.resonance = float (limited (d.value ("Filter_Resonance", 0), 0.0, 1.0));
-        f.drive = float (limited (d.value ("Filter_Drive", 0), 0.0, 1.0) * 24.0);
+        f.resonance = float (limitedTo (d.value ("Filter_Resonance", 0), 0.0, 1.0));
+        f.drive = float (limitedTo (d.value ("Filter_Drive", 0), 0.0, 1.0) * 24.0);
         f.output = float (liveSetDb (d.value ("Output", 1)));
         f.softClip = d.flag ("SoftClipOn", false);
-        f.mix = float (limited (d.value ("DryWet", 1), 0.0, 1.0));
-        f.lfo = float (limited (d.value ("Lfo_Amount", 0), 0.0, 1.0));
+        f.mix = float (limitedTo (d.value ("DryWet", 1), 0.0, 1.0));
+        f.lfo = float (limitedTo (d.value ("Lfo_Amount", 0), 0.0, 1.0));
         f.lfoRange = 8.0f;
         f.lfoshape = shapeOf[d.choice ("Lfo_Waveform", 8, 0)];
-        f.lforate = float (limited (lfoRate (d, "Lfo_", 4), double (0.005f), 60.0));
+        f.lforate = float (limitedTo (lfoRate (d, "Lfo_", 4), double (0.005f), 60.0));
         const int stereoMode = d.choice ("Lfo_StereoMode", 2, 0);
         const double phase = d.value ("Lfo_Phase", 0);
         f.lfophase = stereoMode == 0 ? float (phase) : 0.0f;
-        f.env = float (limited (d.value ("Envelope_Amount", 0), -1.0, 1.0));
+        f.env = float (limitedTo (d.value ("Envelope_Amount", 0), -1.0, 1.0));
         f.envattack = float (d.value ("Envelope_Attack", 0.001) * 1000.0);
         f.envrelease = float (d.value ("Envelope_Release", 0.25) * 1000.0);
         addNotes (s, {"the filter's circuit (SVF, DFM, MS2, PRD) and morph",
@@ -715,19 +711,19 @@ namespace
         f.type = typeOf[d.choice ("FilterType", 5, 0)];
         f.slope = d.flag ("Slope", true);
         f.hz = float (440.0 * std::pow (2.0, (d.value ("Cutoff", 120) - 69.0) / 12.0));
-        f.resonance = float (limited (d.value ("Resonance", 0), 0.0, 1.0));
-        f.drive = float (limited (d.value ("Drive", 0), 0.0, 24.0));
+        f.resonance = float (limitedTo (d.value ("Resonance", 0), 0.0, 1.0));
+        f.drive = float (limitedTo (d.value ("Drive", 0), 0.0, 24.0));
         f.mix = 1.0f;
-        f.lfo = float (limited (d.value ("LfoAmount", 0) / 30.0, 0.0, 1.0));
+        f.lfo = float (limitedTo (d.value ("LfoAmount", 0) / 30.0, 0.0, 1.0));
         f.lfoshape = shapeOf[d.choice ("Lfo/Type", 6, 0)];
         const double rate = d.flag ("Lfo/RateType", false)
                                 ? d.syncedRate (syncDivisionLengths()[size_t (d.choice ("Lfo/BeatRate", 22, 4))].length)
                                 : d.value ("Lfo/Frequency", 1);
-        f.lforate = float (limited (rate, double (0.005f), 60.0));
+        f.lforate = float (limitedTo (rate, double (0.005f), 60.0));
         const int stereoMode = d.choice ("Lfo/StereoMode", 2, 0);
         const double phase = d.value ("Lfo/Phase", 0);
         f.lfophase = stereoMode == 0 ? float (phase) : 0.0f;
-        f.env = float (limited (d.value ("ModHub", 0) / 127.0, -1.0, 1.0));
+        f.env = float (limitedTo (d.value ("ModHub", 0) / 127.0, -1.0, 1.0));
         f.envattack = float (d.value ("Attack", 6));
         f.envrelease = float (d.value ("Release", 200));
         addNotes (s, {"the filter's circuit and morph", "the Morph type (played as a low-pass)",
@@ -799,7 +795,7 @@ namespace
 
 float liveToneToHz (double tone)
 {
-    return tone >= 0.0 ? 20000.0f : float (20000.0 * std::pow (2.0, 4.3 * tone));
+    return toneToLowpassHz (tone);
 }
 
 LiveDeviceStandIn standInFromLiveSetDevice (const juce::XmlElement& device, double tempo, LiveSetReadNotes* notes)

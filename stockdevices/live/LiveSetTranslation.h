@@ -20,7 +20,7 @@ LiveDeviceStandIn standInFromLiveSetDevice (const juce::XmlElement& device, doub
 bool liveSetSettingsSuffice (const LiveDeviceStandIn& standIn, const juce::String& className,
                              const LiveSetReadNotes& notes);
 
-/** A tone control of -1..1 as a low-pass frequency. */
+/** A tone control of -1..1 (limited to it) as a low-pass frequency. */
 float liveToneToHz (double tone);
 
 } // namespace quorlin::tolven

@@ -16,11 +16,6 @@ namespace
             (threadNotes->*list).addIfNotAlreadyThere (text);
     }
 
-    double limited (double value, double lo, double hi)
-    {
-        return value < lo ? lo : (value > hi ? hi : value);
-    }
-
     double finiteOr (double value, double fallback)
     {
         return std::isfinite (value) ? value : fallback;
@@ -96,6 +91,11 @@ bool liveSetFlag (const juce::XmlElement& device, const juce::String& path, bool
     return liveSetValue (device, path, fallback ? 1.0 : 0.0) > 0.5;
 }
 
+double limitedTo (double value, double lo, double hi)
+{
+    return value < lo ? lo : (value > hi ? hi : value);
+}
+
 double liveSetDb (double level)
 {
     return 20.0 * std::log10 (std::max (level, 0.000001));
@@ -113,7 +113,7 @@ void putLiveEqBand (CompressorBlock& compressor, bool on, int mode, double hz, d
 
     constexpr int typeOfMode[] = {2, 3, 5, 6, 16, 0};
     const int type = typeOfMode[mode];
-    const double gain = std::isfinite (gainDb) ? limited (gainDb, -15.0, 15.0) : 0.0;
+    const double gain = std::isfinite (gainDb) ? limitedTo (gainDb, -15.0, 15.0) : 0.0;
     const bool gainBand = type == 2 || type == 3 || type == 5;
     if (gainBand && std::abs (gain) < 0.01)
         return; // a flat shelf or bell changes nothing
@@ -121,8 +121,8 @@ void putLiveEqBand (CompressorBlock& compressor, bool on, int mode, double hz, d
         return; // the detector's own high-pass already cuts that low
 
     compressor.sidechainType = type;
-    compressor.sidechainHz = float (limited (hz, 20.0, 20000.0));
-    compressor.sidechainQ = float (std::isfinite (q) ? limited (q, 0.1, 18.0) : 0.71);
+    compressor.sidechainHz = float (limitedTo (hz, 20.0, 20000.0));
+    compressor.sidechainQ = float (std::isfinite (q) ? limitedTo (q, 0.1, 18.0) : 0.71);
     compressor.sidechainGain = gainBand     ? float (gain)
                                : type == 16 ? float (20.0 * std::log10 (double (compressor.sidechainQ)))
                                             : 0.0f;
@@ -144,12 +144,12 @@ void putChannelEqBands (EqBlock& eq, const ChannelEqValues& values)
         b.gain = float (gain);
         b.q = float (q);
     };
-    const double high = limited (values.highShelfDb, -15.0, 15.0);
-    const double t = limited (-high / 15.0, 0.0, 1.0);
+    const double high = limitedTo (values.highShelfDb, -15.0, 15.0);
+    const double t = limitedTo (-high / 15.0, 0.0, 1.0);
 
     band (1, values.highpassOn, 8, 80.0, 0.0, 0.71);
-    band (2, true, 2, 180.0, limited (values.lowShelfDb, -15.0, 15.0), 0.65);
-    band (3, true, 3, limited (values.midHz, 120.0, 7500.0), limited (values.midDb, -12.0, 12.0), 0.71);
+    band (2, true, 2, 180.0, limitedTo (values.lowShelfDb, -15.0, 15.0), 0.65);
+    band (3, true, 3, limitedTo (values.midHz, 120.0, 7500.0), limitedTo (values.midDb, -12.0, 12.0), 0.71);
     band (4, true, 5, 3000.0, high, 0.71);
     band (5, high < -0.05, 6, 20000.0 * std::pow (0.4, t), 0.0, 0.71);
     eq.eqMix = 1.0f; // the scale of the bands' gains
@@ -161,7 +161,7 @@ void putMultibandSettings (MultibandBlock& multiband, juce::StringArray& notes, 
 
     const double lowGiven = finiteOr (values.lowMidCrossover, 120.0);
     const double highGiven = finiteOr (values.midHighCrossover, 2500.0);
-    const double low = limited (lowGiven, 30.0, 8000.0);
+    const double low = limitedTo (lowGiven, 30.0, 8000.0);
     const double high = highGiven < 2.0 * low ? 2.0 * low : std::min (highGiven, 16000.0);
     multiband.lowfreq = float (low);
     multiband.highfreq = float (high);
@@ -169,8 +169,8 @@ void putMultibandSettings (MultibandBlock& multiband, juce::StringArray& notes, 
         std::abs (double (multiband.highfreq) - highGiven) > 0.5)
         notes.add ("crossovers beyond 30 Hz to 16 kHz or under an octave apart (moved)");
 
-    const double amount = limited (finiteOr (values.amount, 1.0), 0.0, 1.0);
-    const double timeScale = limited (finiteOr (values.timeScaling, 1.0), 0.1, 10.0);
+    const double amount = limitedTo (finiteOr (values.amount, 1.0), 0.0, 1.0);
+    const double timeScale = limitedTo (finiteOr (values.timeScaling, 1.0), 0.1, 10.0);
     const MultibandValues::Band* given[] = {&values.low, &values.mid, &values.high};
     MultibandBand* bands[] = {&multiband.low, &multiband.mid, &multiband.high};
 
@@ -187,14 +187,14 @@ void putMultibandSettings (MultibandBlock& multiband, juce::StringArray& notes, 
             continue;
         }
         const double input = finiteOr (v.inputGain, 0.0);
-        const double ratioAmount = limited (finiteOr (v.aboveRatio, 0.0), -1.0, 1.0);
+        const double ratioAmount = limitedTo (finiteOr (v.aboveRatio, 0.0), -1.0, 1.0);
         const double u = 1.0 + std::min (ratioAmount, 0.0) * amount;
-        const double ratio = u <= 1.0 / 30.0 ? 30.0 : limited (1.0 / u, 1.0, 30.0);
+        const double ratio = u <= 1.0 / 30.0 ? 30.0 : limitedTo (1.0 / u, 1.0, 30.0);
         b.ratio = float (ratio);
-        b.threshold = float (limited (finiteOr (v.aboveThreshold, -20.0) - input, -60.0, 0.0));
-        b.gain = float (limited (finiteOr (v.outputGain, 0.0) + input, -24.0, 24.0));
-        b.attack = float (limited (finiteOr (v.attack, 5.0) * timeScale, 0.01, 1000.0));
-        b.release = float (limited (finiteOr (v.release, 100.0) * timeScale, 1.0, 250.0));
+        b.threshold = float (limitedTo (finiteOr (v.aboveThreshold, -20.0) - input, -60.0, 0.0));
+        b.gain = float (limitedTo (finiteOr (v.outputGain, 0.0) + input, -24.0, 24.0));
+        b.attack = float (limitedTo (finiteOr (v.attack, 5.0) * timeScale, 0.01, 1000.0));
+        b.release = float (limitedTo (finiteOr (v.release, 100.0) * timeScale, 1.0, 250.0));
         if (v.aboveRatio > 0.001)
             expansion = true;
         if (std::abs (v.belowRatio) > 0.001)
@@ -207,12 +207,12 @@ void putMultibandSettings (MultibandBlock& multiband, juce::StringArray& notes, 
     }
 
     const auto& common = *given[loudest < 0 ? 1 : loudest];
-    multiband.attack = float (limited (finiteOr (common.attack, 5.0) * timeScale, 0.01, 1000.0));
-    multiband.release = float (limited (finiteOr (common.release, 100.0) * timeScale, 1.0, 250.0));
+    multiband.attack = float (limitedTo (finiteOr (common.attack, 5.0) * timeScale, 0.01, 1000.0));
+    multiband.release = float (limitedTo (finiteOr (common.release, 100.0) * timeScale, 1.0, 250.0));
 
     multiband.smoothLevel = true; // voiced: the level detector eases like the device's
     multiband.hardKnee = !values.softKnee;
-    multiband.output = float (limited (finiteOr (values.output, 0.0), -24.0, 24.0));
+    multiband.output = float (limitedTo (finiteOr (values.output, 0.0), -24.0, 24.0));
 
     if (expansion)
         notes.add ("expansion above the threshold (played as 1 : 1)");

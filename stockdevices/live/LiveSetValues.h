@@ -46,6 +46,9 @@ int liveSetChoice (const juce::XmlElement& device, const juce::String& path, int
 /** A switch: the value above 0.5. */
 bool liveSetFlag (const juce::XmlElement& device, const juce::String& path, bool fallback);
 
+/** The value limited to lo..hi (a NaN stays as it is). */
+double limitedTo (double value, double lo, double hi);
+
 /** The dB of a linear level: 20 x log10(max(x, 0.000001)). */
 double liveSetDb (double level);
 

@@ -13,19 +13,19 @@ using namespace quorlin::tolven;
 
 namespace
 {
-    juce::var textList (const juce::StringArray& texts)
-    {
-        juce::Array<juce::var> list;
-        for (const auto& text : texts)
-            list.add (text);
-        return list;
-    }
+juce::var textList (const juce::StringArray& texts)
+{
+    juce::Array<juce::var> list;
+    for (const auto& text : texts)
+        list.add (text);
+    return list;
+}
 
-    int fail (const juce::String& message, int code)
-    {
-        std::fprintf (stderr, "%s\n", message.toRawUTF8());
-        return code;
-    }
+int fail (const juce::String& message, int code)
+{
+    std::fprintf (stderr, "%s\n", message.toRawUTF8());
+    return code;
+}
 } // namespace
 
 int main (int argc, char** argv)

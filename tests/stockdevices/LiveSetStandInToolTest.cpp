@@ -4,24 +4,23 @@
 
 namespace
 {
-    juce::String run (const juce::StringArray& args, int* exitCode = nullptr)
-    {
-        juce::ChildProcess child;
-        if (!child.start (args))
-            return "failed to start";
-        auto output = child.readAllProcessOutput();
-        child.waitForProcessToFinish (60000);
-        if (exitCode != nullptr)
-            *exitCode = int (child.getExitCode());
-        return output;
-    }
+juce::String run (const juce::StringArray& args, int* exitCode = nullptr)
+{
+    juce::ChildProcess child;
+    if (!child.start (args))
+        return "failed to start";
+    auto output = child.readAllProcessOutput();
+    child.waitForProcessToFinish (60000);
+    if (exitCode != nullptr)
+        *exitCode = int (child.getExitCode());
+    return output;
+}
 
-    juce::File tool()
-    {
-        // Built beside the test program.
-        return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-            .getSiblingFile ("tolven-liveset-standin");
-    }
+juce::File tool()
+{
+    // Built beside the test program.
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("tolven-liveset-standin");
+}
 } // namespace
 
 TEST (LiveSetStandInTool, PrintsTheSettingsAndNotesAsJson)
