@@ -5,7 +5,9 @@
 #include "model/ChainRow.h"
 #include "model/RowWords.h"
 #include "model/StandInOfDevice.h"
+#include "readers/LiveSetReader.h"
 #include "stockdevices/LiveDeviceTranslation.h"
+#include "tests/readers/ReaderTestFiles.h"
 #include "tests/support/LiveSetElements.h"
 #include "tests/support/TestProcessors.h"
 
@@ -399,6 +401,47 @@ TEST (StandInOfDevice, ALiveClassThatNeedsEverySettingWaitsWhenOneIsMissing)
     echo.stockParamsXml = test::liveDeviceElement ("Compressor2", {});
     echo.role = roleBeforeInstrument;
     EXPECT_FALSE (standInOfDevice (echo, 120.0).has_value());
+}
+
+TEST (StandInOfDevice, TheRealSetsLiveDevicesPlayAsOwnEffects)
+{
+    const auto file = test::realDawFile ("live/live9-patch-markers-noauto.als");
+    ASSERT_TRUE (file.existsAsFile()) << "the shared real Sets are missing";
+    ReadOptions options;
+    options.mode = ReadOptions::readEveryTrack;
+    const auto result = readLiveSet (file, options);
+    ASSERT_TRUE (result.ok) << result.error;
+
+    int playing = 0, tableClasses = 0;
+    for (const auto& track : result.project.tracks)
+        for (const auto& device : track.devices)
+        {
+            if (device.stockParamsXml == nullptr)
+                continue;
+            const auto className = device.stockParamsXml->getTagName();
+            const bool inTable = findLiveDeviceClass (className) != nullptr;
+            tableClasses += inTable ? 1 : 0;
+            if (device.role != roleNone)
+                continue;
+            const auto standIn = standInOfDevice (device, 120.0);
+            EXPECT_EQ (standIn.has_value(), inTable) << className << " on " << track.name;
+            if (!standIn)
+                continue;
+            ++playing;
+            EXPECT_TRUE (standIn->settingsRead);
+            if (track.name == "3-Audio")
+            {
+                EXPECT_EQ (standIn->kind, OwnEffectKind::reverb);
+                EXPECT_NEAR (standIn->reverb.decay, 1.2f, 1e-4f);
+            }
+            if (track.name == "Master")
+            {
+                EXPECT_EQ (standIn->kind, OwnEffectKind::forwarding);
+                EXPECT_EQ (effectiveKind (*standIn), OwnEffectKind::filter);
+            }
+        }
+    EXPECT_EQ (tableClasses, 36);
+    EXPECT_GT (playing, 0);
 }
 
 TEST (DeviceHelpers, PlugInKeysAndSavedStates)

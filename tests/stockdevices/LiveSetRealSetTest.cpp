@@ -2,6 +2,7 @@
 #include "readers/LiveSetReader.h"
 #include "stockdevices/live/LiveDeviceClasses.h"
 #include "stockdevices/live/LiveSetTranslation.h"
+#include "tests/readers/ReaderTestFiles.h"
 #include "tests/support/LiveSetElements.h"
 
 #include <gtest/gtest.h>
@@ -12,14 +13,9 @@ using namespace quorlin::tolven;
 
 namespace
 {
-// The real Sets live in the shared folder beside the checkouts, never copied into them.
 juce::File realSet (const char* name)
 {
-    auto folder = juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {}));
-    for (; folder != folder.getParentDirectory(); folder = folder.getParentDirectory())
-        if (const auto file = folder.getChildFile ("shared/realdata/live").getChildFile (name); file.existsAsFile())
-            return file;
-    return {};
+    return test::realDawFile ("live").getChildFile (name);
 }
 
 std::unique_ptr<juce::XmlElement> readGzippedXml (const juce::File& file)
