@@ -13,11 +13,13 @@ namespace quorlin::tolven
 {
 namespace
 {
-    // The own effects' limits that a damaged Set must not pass: what the own parameters allow.
+    // What a damaged Set must not pass: the limits that the translation of Live's reports puts on the
+    // same settings.
     constexpr double maxFeedback = 0.99;
     constexpr double minDecaySeconds = 0.1, maxDecaySeconds = 60.0;
     constexpr double maxPredelayMs = 1000.0;
-    constexpr double minAttackMs = 0.01, maxAttackMs = 1000.0, minReleaseMs = 1.0, maxReleaseMs = 3000.0;
+    constexpr double minAttackMs = 0.01, maxAttackMs = 5000.0, minReleaseMs = 0.05, maxReleaseMs = 5000.0;
+    constexpr double minEqHz = 10.0, maxEqHz = 22000.0, minEqQ = 0.1, maxEqQ = 30.0, maxEqGainDb = 30.0;
 
     double roundedAway (double value)
     {
@@ -401,9 +403,9 @@ namespace
             auto& band = s.eq.bands[i];
             band.on = d.flag (base + "IsOn", false);
             band.type = typeOfMode[d.choice (base + "Mode", 8, 3)];
-            band.hz = float (limitedTo (d.value (base + "Freq", 1000), 20.0, 20000.0));
-            band.gain = float (limitedTo (d.value (base + "Gain", 0) * scale, -15.0, 15.0));
-            band.q = float (limitedTo (d.value (base + "Q", 0.71), 0.1, 18.0));
+            band.hz = float (limitedTo (d.value (base + "Freq", 1000), minEqHz, maxEqHz));
+            band.gain = float (limitedTo (d.value (base + "Gain", 0) * scale, -maxEqGainDb, maxEqGainDb));
+            band.q = float (limitedTo (d.value (base + "Q", 0.71), minEqQ, maxEqQ));
         }
         s.eq.eqMix = 1.0f;
         addNotes (s, {"stereo modes L/R and M/S (the B bands)", "output gain", "adaptive Q", "oversampling"});

@@ -364,10 +364,10 @@ TEST (LiveSet, OutOfRangeValuesLimited)
                                        {"Bands.0/ParameterA/Q", "0"},
                                        {"Bands.1/ParameterA/Freq", "-5"},
                                        {"Bands.1/ParameterA/Q", "400"}});
-    EXPECT_FLOAT_EQ (eq.eq.bands[0].hz, 20000.0f);
+    EXPECT_FLOAT_EQ (eq.eq.bands[0].hz, 22000.0f);
     EXPECT_FLOAT_EQ (eq.eq.bands[0].q, 0.1f);
-    EXPECT_FLOAT_EQ (eq.eq.bands[1].hz, 20.0f);
-    EXPECT_FLOAT_EQ (eq.eq.bands[1].q, 18.0f);
+    EXPECT_FLOAT_EQ (eq.eq.bands[1].hz, 10.0f);
+    EXPECT_FLOAT_EQ (eq.eq.bands[1].q, 30.0f);
     const auto reverb = translate ("Reverb", {{"DecayTime", "900000"}, {"PreDelay", "-4"}});
     EXPECT_FLOAT_EQ (reverb.reverb.decay, 60.0f);
     EXPECT_FLOAT_EQ (reverb.reverb.predelay, 0.0f);
@@ -375,7 +375,7 @@ TEST (LiveSet, OutOfRangeValuesLimited)
     EXPECT_FLOAT_EQ (quick.reverb.decay, 0.1f);
     const auto compressor = translate ("Compressor2", {{"Attack", "0"}, {"Release", "1e6"}});
     EXPECT_FLOAT_EQ (compressor.compressor.attack, 0.01f);
-    EXPECT_FLOAT_EQ (compressor.compressor.release, 3000.0f);
+    EXPECT_FLOAT_EQ (compressor.compressor.release, 5000.0f);
 
     // Non-finite texts take the fallback and are listed.
     LiveSetReadNotes notes;
