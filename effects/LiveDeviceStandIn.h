@@ -31,6 +31,7 @@ struct LiveDeviceStandIn
     OwnEffectKind forwardedKind = OwnEffectKind::none; // read only while kind is forwarding
     juce::String name;                                 // saved as "device"
     bool fromTable = false;                            // made from an own-effect word or a DAW table row
+    bool settingsRead = false;                         // the settings were read from the DAW's device
     juce::StringArray ignored;                         // DAW features the own effect does not follow
 
     ReverbBlock reverb;

@@ -22,19 +22,20 @@ std::optional<LiveDeviceStandIn> standInOfDevice (const ChainDevice& device, dou
     if (device.kind != kindDawDevice || device.stockParamsXml == nullptr || device.role != roleNone)
         return std::nullopt;
 
-    juce::StringArray read, missing, unreadable;
-    auto standIn = standInFromLiveSetDevice (*device.stockParamsXml, tempo, read, missing, unreadable);
-
-    if (!standIn.fromTable || effectiveKind (standIn) == OwnEffectKind::none)
-        return std::nullopt;
-
-    if (unreadable.isEmpty() && (missing.isEmpty() || !needsEverySetting (device.stockParamsXml->getTagName())))
+    LiveSetReadNotes notes;
+    auto standIn = standInFromLiveSetDevice (*device.stockParamsXml, tempo, &notes);
+    const auto className = device.stockParamsXml->getTagName();
+    if (liveSetSettingsSuffice (standIn, className, notes))
         return standIn;
 
+    if (!standIn.settingsRead || effectiveKind (standIn) == OwnEffectKind::none)
+        return std::nullopt;
+
     // Half a device sounds wrong; the DAW's report of its values fills it in later.
-    juce::Logger::writeToLog ("TOLVEN: Live's " + standIn.name + " in the Set lacks or has unreadable settings (" +
-                              (missing.joinIntoString (", ") + " " + unreadable.joinIntoString (", ")).trim() +
-                              "); it waits for Live to tell them.");
+    juce::Logger::writeToLog (
+        "TOLVEN: Live's " + standIn.name + " in the Set lacks or has unreadable settings (" +
+        (notes.missing.joinIntoString (", ") + " " + notes.unreadable.joinIntoString (", ")).trim() +
+        "); it waits for Live to tell them.");
     return std::nullopt;
 }
 

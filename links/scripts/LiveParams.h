@@ -16,6 +16,7 @@ struct LiveParamRow
     double minimum = 0.0; // the DAW's range; 0 and 1 when it gives none
     double maximum = 1.0;
     juce::String text;
+    juce::String originalName; // Live's own name, kept when the user renames; empty when not told
     uint32_t vst3Id = 0;
     bool hasVst3Id = false;
 };

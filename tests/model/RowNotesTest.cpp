@@ -5,7 +5,10 @@
 #include "model/ChainRow.h"
 #include "model/RowWords.h"
 #include "model/StandInOfDevice.h"
+#include "readers/LiveSetReader.h"
 #include "stockdevices/LiveDeviceTranslation.h"
+#include "tests/readers/ReaderTestFiles.h"
+#include "tests/support/LiveSetElements.h"
 #include "tests/support/TestProcessors.h"
 
 #include <gtest/gtest.h>
@@ -355,31 +358,21 @@ TEST (StandInOfDevice, KeptSettingsPlayOnlyForADawsOwnDevice)
 
 TEST (StandInOfDevice, ALiveClassThatNeedsEverySettingWaitsWhenOneIsMissing)
 {
-    struct Restore
-    {
-        ~Restore() { setLiveDeviceTranslator ({}); }
-    } restore;
-
-    juce::StringArray missingNow;
-    setLiveDeviceTranslator (
-        [&] (const juce::XmlElement&, double)
-        {
-            LiveDeviceTranslation translation;
-            translation.settings = settingsOfWord ("delay", "Echo");
-            translation.settings.fromTable = true;
-            translation.missing = missingNow;
-            return translation;
-        });
-
     ChainDevice echo;
     echo.kind = kindDawDevice;
     echo.kindTag = "LiveDevice";
     echo.name = "Echo";
-    echo.stockParamsXml = std::make_shared<juce::XmlElement> ("Echo");
+    auto complete = test::completeLiveDeviceElement ("Echo", {{"Feedback", "0.4"}});
+    echo.stockParamsXml = std::make_shared<juce::XmlElement> (*complete);
 
-    EXPECT_TRUE (standInOfDevice (echo, 120.0).has_value());
+    const auto playing = standInOfDevice (echo, 120.0);
+    ASSERT_TRUE (playing.has_value());
+    EXPECT_EQ (playing->kind, OwnEffectKind::delay);
+    EXPECT_FLOAT_EQ (playing->delay.feedback, 0.4f);
+    EXPECT_TRUE (playing->settingsRead);
 
-    missingNow = {"Feedback"};
+    complete->removeChildElement (complete->getChildByName ("Feedback"), true);
+    echo.stockParamsXml = std::make_shared<juce::XmlElement> (*complete);
     {
         RowNotesLogCatcher log;
         EXPECT_FALSE (standInOfDevice (echo, 120.0).has_value());
@@ -389,17 +382,66 @@ TEST (StandInOfDevice, ALiveClassThatNeedsEverySettingWaitsWhenOneIsMissing)
                    "tell them.");
     }
 
-    // A class that plays without every setting still plays.
-    echo.stockParamsXml = std::make_shared<juce::XmlElement> ("Compressor2");
+    // A value that can't be read makes every class wait; a missing one only some.
+    echo.stockParamsXml = test::liveDeviceElement ("Compressor2", {{"Threshold", "0.5"}});
     EXPECT_TRUE (standInOfDevice (echo, 120.0).has_value());
+    echo.stockParamsXml = test::liveDeviceElement ("Compressor2", {{"Threshold", "half"}});
+    {
+        RowNotesLogCatcher log;
+        EXPECT_FALSE (standInOfDevice (echo, 120.0).has_value());
+    }
 
-    // Only a device after the instrument, and only one the tables know.
+    // A class never seen in a Set plays its defaults without waiting; one no table has, nothing.
+    echo.stockParamsXml = test::liveDeviceElement ("AlignDelay", {});
+    EXPECT_FALSE (standInOfDevice (echo, 120.0).has_value());
+    echo.stockParamsXml = test::liveDeviceElement ("CrossDelay", {});
+    EXPECT_FALSE (standInOfDevice (echo, 120.0).has_value());
+
+    // Only a device after the instrument.
+    echo.stockParamsXml = test::liveDeviceElement ("Compressor2", {});
     echo.role = roleBeforeInstrument;
     EXPECT_FALSE (standInOfDevice (echo, 120.0).has_value());
+}
 
-    setLiveDeviceTranslator ({});
-    echo.role = roleNone;
-    EXPECT_FALSE (standInOfDevice (echo, 120.0).has_value());
+TEST (StandInOfDevice, TheRealSetsLiveDevicesPlayAsOwnEffects)
+{
+    const auto file = test::realDawFile ("live/live9-patch-markers-noauto.als");
+    ASSERT_TRUE (file.existsAsFile()) << "the shared real Sets are missing";
+    ReadOptions options;
+    options.mode = ReadOptions::readEveryTrack;
+    const auto result = readLiveSet (file, options);
+    ASSERT_TRUE (result.ok) << result.error;
+
+    int playing = 0, tableClasses = 0;
+    for (const auto& track : result.project.tracks)
+        for (const auto& device : track.devices)
+        {
+            if (device.stockParamsXml == nullptr)
+                continue;
+            const auto className = device.stockParamsXml->getTagName();
+            const bool inTable = findLiveDeviceClass (className) != nullptr;
+            tableClasses += inTable ? 1 : 0;
+            if (device.role != roleNone)
+                continue;
+            const auto standIn = standInOfDevice (device, 120.0);
+            EXPECT_EQ (standIn.has_value(), inTable) << className << " on " << track.name;
+            if (!standIn)
+                continue;
+            ++playing;
+            EXPECT_TRUE (standIn->settingsRead);
+            if (track.name == "3-Audio")
+            {
+                EXPECT_EQ (standIn->kind, OwnEffectKind::reverb);
+                EXPECT_NEAR (standIn->reverb.decay, 1.2f, 1e-4f);
+            }
+            if (track.name == "Master")
+            {
+                EXPECT_EQ (standIn->kind, OwnEffectKind::forwarding);
+                EXPECT_EQ (effectiveKind (*standIn), OwnEffectKind::filter);
+            }
+        }
+    EXPECT_EQ (tableClasses, 36);
+    EXPECT_GT (playing, 0);
 }
 
 TEST (DeviceHelpers, PlugInKeysAndSavedStates)
