@@ -22,6 +22,18 @@ namespace quorlin::tolven
 
 class InstalledVst3Index;
 
+/** What a Return track plays for the session's send returns, and the words the face shows. */
+struct ReturnPlan
+{
+    juce::int32 mode = 0; // 0 nothing plays, 1 the Return's own rows, 2 its stand-in
+    juce::StringArray playing, playingShown, notLoaded, dawOnly, leftOut, latencyBypassed;
+    double maxLatency = 0.0;
+    bool multiChainRack = false;
+    bool switchedOff = false;
+    bool nothingToPlay = false;
+    juce::StringArray notPlaying;
+};
+
 /** For every DAW track the program follows, a playable copy of its chain: one entry per track,
     at most a few besides the armed and playing ones, read and loaded one job at a time in order
     of priority, read again when the saved project changes. Owned by the monitoring session,
@@ -132,6 +144,84 @@ public:
 
     /** Replaces the tracks whose chains play or are armed. */
     void setKeptTracks (std::vector<TrackRef> tracks);
+
+    /** Takes a track's sends as the session or the DAW tells them; Returns are planned again. */
+    void setTrackSends (const TrackRef& ref, std::vector<TrackSend> sends);
+
+    /** Takes the levels of theirs into mine, matched by target; true when any level changed. */
+    static bool updateSendLevels (std::vector<TrackSend>& mine, const std::vector<TrackSend>& theirs);
+
+    /** Closes the first entry of the same track, then plans the Returns again. */
+    void closeTrack (const TrackRef& ref);
+
+    /** Closes every entry whose id is in the list. */
+    void closeTracksById (const juce::StringArray& ids);
+
+    /** Closes the entries of other projects; preset edits and kept tracks without a project stay. */
+    void keepOnlyProject (const juce::File& projectFile);
+
+    /** Closes the unkept track entries that have no project file; true when any was closed. */
+    bool closeUnkeptWithoutProject();
+
+    /** Closes every entry but the preset edits. */
+    void closeAllButPresetEdits();
+
+    /** Closes the plug-in copies of tracks no longer armed, keeping their rows' states for their
+        next load; returns how many entries it closed. */
+    int closeUnarmedCopies();
+
+    /** Asks the chain origin again for every entry; those whose source changed are read again. */
+    void recheckChains();
+
+    /** A preset was written: the entries that play it read it again; the editing one takes it in place. */
+    void presetSaved (const juce::String& stem, TrackChainEntry* edited);
+
+    /** The chain's name as the saved project holds it, for a loaded entry read from a project. */
+    juce::String savedNameOfEntry (const TrackChainEntry& entry) const;
+
+    /** The saved name of a track the DAW shows by this name, when all loaded entries agree. */
+    juce::String savedTrackName (const juce::String& shownName, const juce::Array<juce::File>& projectFiles) const;
+
+    // Latency, switches and kept settings --------------------------------------------------
+
+    /** Measures the latency of every entry's rows. */
+    void measureLatencies();
+
+    /** Measures the latency of the entry's copies and bypasses those too slow to monitor. */
+    void measureRowLatency (TrackChainEntry& entry);
+
+    /** The user's keep-on choice for a row bypassed for its latency. */
+    void setRowKeepOn (TrackChainEntry& entry, int rowIndex, bool keepOn);
+
+    /** Keeps the states of the entry's rows before its copies close, for its next load. */
+    void keepClosedCopyStates (TrackChainEntry& entry);
+
+    /** The kept states of closed copies, oldest first. */
+    const std::vector<KeptRowStates>& closedCopyStateRecords() const noexcept { return closedCopyStates; }
+
+    /** Row i's choices made in the program, when it has any worth keeping. */
+    std::optional<KeptRowState> keptRowStateOf (const TrackChainEntry& entry, int rowIndex) const;
+
+    /** Puts kept choices back on row i. */
+    void applyKeptRowState (TrackChainEntry& entry, int rowIndex, const KeptRowState& kept);
+
+    /** Keeps the states of the rows that the new chain does not reuse. */
+    void keepRowStates (TrackChainEntry& entry, const std::vector<int>& reuse);
+
+    /** Puts the states kept by keepRowStates on the new rows. */
+    void applyKeptRowStates (TrackChainEntry& entry, const std::vector<std::shared_ptr<MonitorSlot>>& copies,
+                             bool final);
+
+    /** Puts the states kept when the entry's copies closed on its new rows. */
+    void applyClosedCopyStates (TrackChainEntry& entry);
+
+    // Returns ------------------------------------------------------------------------------
+
+    /** What a Return plays for the session's send returns. */
+    ReturnPlan returnPlan (const TrackChainEntry& entry) const;
+
+    /** The copies to play for a Return, by its plan. */
+    std::vector<std::shared_ptr<MonitorSlot>> copiesOfReturn (const TrackChainEntry& entry) const;
 
     /** Keeps one entry for every Return track that a followed track sends to audibly. */
     void syncReturnEntries();
