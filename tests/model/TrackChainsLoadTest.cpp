@@ -402,3 +402,61 @@ TEST_F (TrackChainsLoadTest, TheReadBackWordsUseTheDawsNames)
                                      "off. Open it and set it by hand, or leave it off.");
     EXPECT_TRUE (row.settingsNotTaken);
 }
+
+TEST_F (TrackChainsLoadTest, ATrackOfARealSetLoadsAndAFileThatIsNoSetCannotBeCopied)
+{
+    // The real Sets live in the shared folder beside the checkout, never copied into it.
+    const char* root = std::getenv ("HALVERIN_TEST_DATA");
+    const auto realData = juce::File (root != nullptr ? root : "")
+                              .getParentDirectory()
+                              .getParentDirectory()
+                              .getSiblingFile ("shared")
+                              .getChildFile ("realdata/live");
+
+    if (!realData.getChildFile ("example-120.als").existsAsFile())
+        GTEST_SKIP() << "the real Live Sets are not beside this checkout";
+
+    struct Case
+    {
+        const char* file;
+        const char* track;
+        int state;
+        juce::String message;
+    };
+
+    const std::vector<Case> cases{
+        {"example-120.als", "1-divineboys-v1", TrackChainEntry::loaded, {}},
+        {"junk.als", "1-Audio", TrackChainEntry::cannotCopy,
+         "HALVERIN couldn't read junk.als, so you don't hear 1-Audio. The file may be damaged. Save the Set in Live again."},
+        {"empty.als", "1-Audio", TrackChainEntry::cannotCopy,
+         "HALVERIN couldn't read empty.als, so you don't hear 1-Audio. The file may be damaged. Save the Set in Live "
+         "again."},
+    };
+
+    // The Live Set reader reads the saved Set itself.
+    setup.chainReader = nullptr;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file);
+        const auto copy = home.home().getChildFile (c.file);
+        ASSERT_TRUE (realData.getChildFile (c.file).copyFileTo (copy));
+        make();
+        TrackRef ref;
+        ref.projectFile = copy;
+        ref.name = c.track;
+        ref.index = 0;
+        chains->ensureEntry (ref, true);
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [&]
+            {
+                const auto* entry = chains->findEntry (ref);
+                return entry != nullptr && entry->state >= TrackChainEntry::loaded && chains->currentJob() == nullptr;
+            },
+            30000));
+        const auto* entry = chains->findEntry (ref);
+        EXPECT_EQ (entry->state, c.state);
+
+        EXPECT_EQ (entry->message, c.message);
+    }
+}
