@@ -7,6 +7,7 @@
 #include "hosting/StateHandOver.h"
 #include "model/InstalledVst3Index.h"
 #include "model/vst3/Vst3ModuleLoader.h"
+#include "tests/support/ChildProgram.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/SimulatedAudioSource.h"
 #include "tests/support/TemporaryHome.h"
@@ -459,4 +460,36 @@ TEST_F (TrackChainsLoadTest, ATrackOfARealSetLoadsAndAFileThatIsNoSetCannotBeCop
 
         EXPECT_EQ (entry->message, c.message);
     }
+}
+
+TEST_F (TrackChainsLoadTest, APlugInThatCrashedWhileLoadingIsLeftOutAtTheNextStart)
+{
+    const auto bundle = juce::File (HALVERIN_PROBE_MODULES).getChildFile ("ProbeTestCrashing.vst3");
+    Vst3ClassId classId;
+    classId.words[0] = 0x0badc0de;
+    const auto classHex = classIdToHex (classId);
+
+    juce::StringPairArray environment;
+    environment.set ("HOME", home.home().getFullPathName());
+    const auto run = [&]
+    {
+        return test::runToEnd (test::ChildProgram::builtProgram ("halverin_chain_load_child"),
+                               {home.dataFolder().getFullPathName(), bundle.getFullPathName(), classHex}, environment);
+    };
+
+    const auto [code, output] = run();
+    ASSERT_TRUE (output.contains ("loading")) << output;
+    EXPECT_FALSE (output.contains ("loaded")) << output;
+    EXPECT_NE (code, 0);
+
+    // The next start over the same data folder leaves it out, says why, and loads nothing.
+    const auto [nextCode, next] = run();
+    EXPECT_EQ (nextCode, 0) << next;
+    const auto lines = juce::StringArray::fromLines (next);
+    const auto reason = lines[lines.indexOf ("loaded 0") + 3].fromFirstOccurrenceOf ("reason ", false, false);
+    EXPECT_TRUE (reason.contains ("Crasher")) << next;
+    EXPECT_TRUE (lines.contains ("left out 1 earlier")) << next;
+    EXPECT_TRUE (lines.contains ("tried 0")) << next;
+    EXPECT_TRUE (lines.contains ("detail " + reason + " Press Retry to try it again.")) << next;
+    EXPECT_FALSE (next.contains ("TOLVEN: loads")) << next;
 }
