@@ -4,6 +4,7 @@
 #include "hosting/LoadedPlugin.h"
 #include "model/ChainSources.h"
 #include "model/CopyEditWatch.h"
+#include "model/InstalledVst3Index.h"
 #include "model/KeptRowStates.h"
 #include "model/StandInTable.h"
 #include "model/TrackChainEntry.h"
@@ -20,7 +21,17 @@
 namespace quorlin::tolven
 {
 
-class InstalledVst3Index;
+/** What a Return track plays for the session's send returns, and the words the face shows. */
+struct ReturnPlan
+{
+    juce::int32 mode = 0; // 0 nothing plays, 1 the Return's own rows, 2 its stand-in
+    juce::StringArray playing, playingShown, notLoaded, dawOnly, leftOut, latencyBypassed;
+    double maxLatency = 0.0;
+    bool multiChainRack = false;
+    bool switchedOff = false;
+    bool nothingToPlay = false;
+    juce::StringArray notPlaying;
+};
 
 /** For every DAW track the program follows, a playable copy of its chain: one entry per track,
     at most a few besides the armed and playing ones, read and loaded one job at a time in order
@@ -49,6 +60,12 @@ public:
         std::function<std::optional<TrackChain> (const juce::String&)> presetChain;
         std::function<juce::String (const TrackRef&, const TrackChain&)> foreignChainCheck;
         std::function<LoadOptions()> loadOptions; // empty: copies open at 48000 Hz, 64 samples
+        // Hooks the session leaves empty: a loader of one device in place of the plug-in host's,
+        // a giver of a device's newer saved state to its copy, and the millisecond clock that
+        // times each load.
+        std::function<LoadedPlugin (const ChainDevice&, const LoadOptions&)> replacementLoader;
+        std::function<bool (juce::AudioPluginInstance&, const ChainDevice&)> replacementStateGiver;
+        std::function<double()> loadClock;
     };
 
     /** A stand-in dropped because its device left the saved project, until the user saw it. */
@@ -133,6 +150,84 @@ public:
     /** Replaces the tracks whose chains play or are armed. */
     void setKeptTracks (std::vector<TrackRef> tracks);
 
+    /** Takes a track's sends as the session or the DAW tells them; Returns are planned again. */
+    void setTrackSends (const TrackRef& ref, std::vector<TrackSend> sends);
+
+    /** Takes the levels of theirs into mine, matched by target; true when any level changed. */
+    static bool updateSendLevels (std::vector<TrackSend>& mine, const std::vector<TrackSend>& theirs);
+
+    /** Closes the first entry of the same track, then plans the Returns again. */
+    void closeTrack (const TrackRef& ref);
+
+    /** Closes every entry whose id is in the list. */
+    void closeTracksById (const juce::StringArray& ids);
+
+    /** Closes the entries of other projects; preset edits and kept tracks without a project stay. */
+    void keepOnlyProject (const juce::File& projectFile);
+
+    /** Closes the unkept track entries that have no project file; true when any was closed. */
+    bool closeUnkeptWithoutProject();
+
+    /** Closes every entry but the preset edits. */
+    void closeAllButPresetEdits();
+
+    /** Closes the plug-in copies of tracks no longer armed, keeping their rows' states for their
+        next load; returns how many entries it closed. */
+    int closeUnarmedCopies();
+
+    /** Asks the chain origin again for every entry; those whose source changed are read again. */
+    void recheckChains();
+
+    /** A preset was written: the entries that play it read it again; the editing one takes it in place. */
+    void presetSaved (const juce::String& stem, TrackChainEntry* edited);
+
+    /** The chain's name as the saved project holds it, for a loaded entry read from a project. */
+    juce::String savedNameOfEntry (const TrackChainEntry& entry) const;
+
+    /** The saved name of a track the DAW shows by this name, when all loaded entries agree. */
+    juce::String savedTrackName (const juce::String& shownName, const juce::Array<juce::File>& projectFiles) const;
+
+    // Latency, switches and kept settings --------------------------------------------------
+
+    /** Measures the latency of every entry's rows. */
+    void measureLatencies();
+
+    /** Measures the latency of the entry's copies and bypasses those too slow to monitor. */
+    void measureRowLatency (TrackChainEntry& entry);
+
+    /** The user's keep-on choice for a row bypassed for its latency. */
+    void setRowKeepOn (TrackChainEntry& entry, int rowIndex, bool keepOn);
+
+    /** Keeps the states of the entry's rows before its copies close, for its next load. */
+    void keepClosedCopyStates (TrackChainEntry& entry);
+
+    /** The kept states of closed copies, oldest first. */
+    const std::vector<KeptRowStates>& closedCopyStateRecords() const noexcept { return closedCopyStates; }
+
+    /** Row i's choices made in the program, when it has any worth keeping. */
+    std::optional<KeptRowState> keptRowStateOf (const TrackChainEntry& entry, int rowIndex) const;
+
+    /** Puts kept choices back on row i. */
+    void applyKeptRowState (TrackChainEntry& entry, int rowIndex, const KeptRowState& kept);
+
+    /** Keeps the states of the rows that the new chain does not reuse. */
+    void keepRowStates (TrackChainEntry& entry, const std::vector<int>& reuse);
+
+    /** Puts the states kept by keepRowStates on the new rows. */
+    void applyKeptRowStates (TrackChainEntry& entry, const std::vector<std::shared_ptr<MonitorSlot>>& copies,
+                             bool final);
+
+    /** Puts the states kept when the entry's copies closed on its new rows. */
+    void applyClosedCopyStates (TrackChainEntry& entry);
+
+    // Returns ------------------------------------------------------------------------------
+
+    /** What a Return plays for the session's send returns. */
+    ReturnPlan returnPlan (const TrackChainEntry& entry) const;
+
+    /** The copies to play for a Return, by its plan. */
+    std::vector<std::shared_ptr<MonitorSlot>> copiesOfReturn (const TrackChainEntry& entry) const;
+
     /** Keeps one entry for every Return track that a followed track sends to audibly. */
     void syncReturnEntries();
 
@@ -150,6 +245,21 @@ public:
 
     /** The copy is watched and the user changed it in the program. */
     bool wasCopyEdited (const std::shared_ptr<MonitorSlot>& copy) const;
+
+    // Loading one device ----------------------------------------------------------------
+
+    /** Device i of the chain as a row: loaded under the crash guard when it is a plug-in from
+        another maker, timed, and left out when it crashed, hung or took too long. */
+    ChainRow loadRow (const TrackChain& chain, int deviceIndex);
+
+    /** The turn after a load: reads the copy's settings back once and words the row by them. */
+    void readBackRow (ChainRow& row, const TrackChain& chain, int deviceIndex);
+
+    /** Logs once what a row's own effect plays in place of. */
+    void logOwnEffectRow (const ChainRow& row, const TrackChain& chain, int deviceIndex);
+
+    /** The 20 seconds a plug-in may take to load. */
+    static constexpr double loadLimitSeconds = 20.0;
 
     // Copies opened from stored records -------------------------------------------------
 
@@ -277,6 +387,14 @@ private:
 
     std::unique_ptr<WorkerThread> worker;
 
+    struct LoggedText
+    {
+        juce::String text;
+        juce::uint32 time = 0;
+    };
+
+    std::map<juce::String, LoggedText> ownEffectLog;
+
     std::vector<ChainMessage> messages;
     juce::int32 loadCounter = 0;
 
@@ -292,6 +410,12 @@ private:
     bool holdUnarmedPlugins (TrackChainEntry& entry);
     bool countsAsHeldStandIn (const TrackChainEntry& entry, const juce::String& key) const;
     void loadNext();
+    void matchOldRows (const TrackChainEntry& entry);
+    void loadNextStep (int jobId, size_t deviceIndex);
+    void readBackStep (int jobId, size_t deviceIndex, std::shared_ptr<ChainRow> row);
+    void appendLoadedRow (ChainRow row, size_t deviceIndex);
+    void finishJob();
+    ChainRow reuseRow (TrackChainEntry& entry, size_t deviceIndex, int oldRow);
     void postPump();
     int scoreOf (const TrackChainEntry& entry) const;
     void keepEntryStandInStates (TrackChainEntry& entry);
