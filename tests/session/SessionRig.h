@@ -112,6 +112,8 @@ struct RigChains
             rows.push_back (std::move (row));
         }
 
+        // Closed first, so no Return entry is made again for it while it is put in.
+        unload (ref);
         chains.putReadChain (ref, std::move (chain), std::move (rows), true);
 
         if (auto* entry = chains.entryFor (ref))
