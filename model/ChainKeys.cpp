@@ -1,5 +1,7 @@
 #include "model/ChainKeys.h"
 
+#include "effects/OwnEffectSettingsFormat.h"
+#include "effects/OwnEffectWords.h"
 #include "hosting/ClapPluginKey.h"
 #include "model/PluginIdentity.h"
 
@@ -178,6 +180,21 @@ juce::String stockValueChangeWords (const juce::String& dawName, const ChainDevi
     return dawName + ": took " + juce::String (changed) + (changed == 1 ? " value on " : " values on ") + name +
            " from the saved " + word + " (" + parts.joinIntoString (", ") +
            (changed >= 5 ? ", " + juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa6")) : juce::String()) + ")";
+}
+
+std::optional<StandIn> ownStandInRecord (const juce::String& word)
+{
+    const auto settings = standInForWord (word);
+
+    if (!settings.has_value())
+        return std::nullopt;
+
+    StandIn standIn;
+    standIn.plugin = ownEffectDisplayName (*settings);
+    standIn.pluginClass = "own:" + word;
+    const auto values = settingsToValuesJson (*settings);
+    standIn.state.replaceAll (values.toRawUTF8(), values.getNumBytesAsUTF8());
+    return standIn;
 }
 
 } // namespace quorlin::tolven

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "model/ChainRecords.h"
+#include "model/StandInTable.h"
+
+#include <optional>
 
 namespace quorlin::tolven
 {
@@ -38,5 +41,9 @@ juce::String dawDeviceWords (const ChainDevice& device);
 /** The log words when a DAW stock device's values were read again from a saved song,
     project or session; empty for DAWs that save no such values. */
 juce::String stockValueChangeWords (const juce::String& dawName, const ChainDevice& before, const ChainDevice& now);
+
+/** The stored record of an own effect by its word, with its fresh settings; nothing for a word
+    no own effect answers to. */
+std::optional<StandIn> ownStandInRecord (const juce::String& word);
 
 } // namespace quorlin::tolven

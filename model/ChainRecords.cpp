@@ -2,6 +2,9 @@
 
 #include "model/ChainHelpers.h"
 #include "model/PluginIdentity.h"
+#include "model/StandInOfDevice.h"
+
+#include <algorithm>
 
 namespace quorlin::tolven
 {
@@ -151,6 +154,13 @@ bool ChainDevice::isCopyablePlugin() const
 bool ChainDevice::sameSavedStates (const ChainDevice& other) const
 {
     return processorState == other.processorState && controllerState == other.controllerState;
+}
+
+int TrackChain::playableDeviceCount() const
+{
+    return (int)std::count_if (devices.begin(), devices.end(),
+                               [this] (const ChainDevice& device)
+                               { return device.isCopyablePlugin() || standInOfDevice (device, tempo).has_value(); });
 }
 
 } // namespace quorlin::tolven

@@ -4,7 +4,9 @@
 #include "effects/OwnEffectWords.h"
 #include "engine/MonitorSlot.h"
 #include "model/DeviceLabel.h"
+#include "model/ChainKeys.h"
 #include "model/RowWords.h"
+#include "model/StandInOfDevice.h"
 
 #include <cmath>
 
@@ -212,6 +214,44 @@ void ChainRow::putStandIn (const ChainRow& standIn, const juce::String& name, co
 
     if (slot != nullptr)
         slot->setOff (switchedHere.value_or (false));
+}
+
+ChainRow makeChainRow (const TrackChain& chain, int deviceIndex, LoadedPlugin loaded, const juce::String& dawName)
+{
+    ChainRow row;
+
+    if (deviceIndex < 0 || deviceIndex >= (int)chain.devices.size())
+        return row;
+
+    const auto& device = chain.devices[(size_t)deviceIndex];
+    row.text = deviceLabel (device);
+    row.deviceName = device.name;
+    row.kind = device.kind;
+    row.dawDeviceWords = dawDeviceWords (device);
+    row.role = device.role;
+    row.loadWords = deviceLoadWords (device, loaded);
+    row.pluginKey = pluginKeyOf (device);
+    row.rowKey = plugInKindName (device.kind) + "|" + row.pluginKey + "|" + device.name;
+    row.settingsNotTaken = loaded.outcome == outcomeStateRefused;
+
+    const bool playable = loaded.outcome == outcomeVerified || loaded.outcome == outcomeReadBackDiffers ||
+                          loaded.outcome == outcomeStateRefused;
+
+    if (loaded.instance != nullptr && playable)
+    {
+        const auto name = loaded.pluginName.isNotEmpty() ? loaded.pluginName : row.text;
+        row.slot = std::make_shared<MonitorSlot> (std::move (loaded.instance), name);
+        row.slot->key = row.pluginKey;
+    }
+
+    row.startNote (chain, deviceIndex, dawName);
+
+    if (row.slot == nullptr)
+        row.playOwnEffect (chain, deviceIndex, dawName, standInOfDevice (device, chain.tempo), false);
+    else
+        row.slot->setOff (row.switchedHere.has_value() ? *row.switchedHere : row.isBypassed());
+
+    return row;
 }
 
 } // namespace quorlin::tolven

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hosting/LoadedPlugin.h"
 #include "model/ChainRecords.h"
 
 #include <memory>
@@ -109,5 +110,9 @@ struct ChainRow
     bool settingsKeptHere = false;
     bool unmeasured = false;
 };
+
+/** The row of device i once the plug-in loader tried to load it: its words, its copy when the
+    load gave one, else the own effect that plays in its place. The loaded result is taken over. */
+ChainRow makeChainRow (const TrackChain& chain, int deviceIndex, LoadedPlugin loaded, const juce::String& dawName);
 
 } // namespace quorlin::tolven

@@ -1,5 +1,8 @@
 #include "model/RowWords.h"
 
+#include "model/PluginIdentity.h"
+#include "ui/words/DeviceLoadWords.h"
+
 namespace quorlin::tolven
 {
 
@@ -21,6 +24,42 @@ DeviceLoadWords handAddedDeviceWords (bool opened, const juce::String& name)
     }
 
     return words;
+}
+
+DeviceLoadWords deviceLoadWords (const ChainDevice& device, const LoadedPlugin& loaded)
+{
+    ui::LoadWordsDevice facts;
+    facts.kind = device.kind;
+    facts.kindTag = device.kindTag;
+    facts.name = device.name;
+    facts.note = device.note;
+    facts.chainCount = device.chainCount;
+    facts.classIdMissing = (device.kind == kindVst3 && !device.classId.has_value()) ||
+                           (device.kind == kindClap && device.clapId.isEmpty());
+    facts.makersPlugIn = isMakersPlugIn (device.name);
+
+    ui::LoadWordsResult result;
+    result.outcome = loaded.outcome;
+    result.pluginName = loaded.pluginName;
+    result.detail = loaded.detail;
+    result.processorBytesEqual = loaded.processorBytesEqual;
+    result.readBackIsFreshState = loaded.readBackIsFreshState;
+    result.liveParametersCompared = loaded.liveParametersCompared;
+    result.liveParametersMatching = loaded.liveParametersMatching;
+    result.readBackSmaller = loaded.readBackProcessorBytes < loaded.loadedProcessorBytes;
+    result.reloadChecked = loaded.reloadChecked;
+    result.parametersMovedByReload = loaded.parametersMovedByReload;
+    result.otherFormatInstalled = loaded.otherFormatInstalled;
+    result.playedAsOtherFormat = loaded.playedAsOtherFormat;
+    result.trouble = loaded.audioUnitTrouble;
+
+    const auto words = ui::deviceLoadWords (facts, result, canHostAudioUnits());
+    DeviceLoadWords rowWords;
+    rowWords.state = words.state;
+    rowWords.status = words.word;
+    rowWords.detail = words.sentence;
+    rowWords.off = words.startsOff;
+    return rowWords;
 }
 
 bool isInMultiChainRack (const TrackChain& chain, int deviceIndex)

@@ -2,6 +2,8 @@
 
 #include "model/ChainRow.h"
 
+#include "hosting/LoadedPlugin.h"
+
 namespace quorlin::tolven
 {
 
@@ -12,6 +14,9 @@ namespace quorlin::tolven
 /** Opened: state 0, "Added", "Added by hand, with its default settings."; else state 6,
     "Not loaded" and the name followed by " is installed, but it didn't open in HALVERIN.". */
 DeviceLoadWords handAddedDeviceWords (bool opened, const juce::String& name);
+
+/** The words of a device after the plug-in loader tried to load it. */
+DeviceLoadWords deviceLoadWords (const ChainDevice& device, const LoadedPlugin& loaded);
 
 /** Device i sits, at any depth, inside a rack with more than one chain. */
 bool isInMultiChainRack (const TrackChain& chain, int deviceIndex);

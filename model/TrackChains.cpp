@@ -56,13 +56,6 @@ namespace
         return pluginClass.startsWith (ownEffectClassPrefix);
     }
 
-    // The devices the program can play from the read chain, as the origin is decided with them.
-    int playableDevices (const TrackChain& chain)
-    {
-        return (int)std::count_if (chain.devices.begin(), chain.devices.end(),
-                                   [] (const ChainDevice& device) { return device.isCopyablePlugin(); });
-    }
-
     bool indexHasClass (const std::vector<InstalledVst3Module>& modules, const Vst3ClassId& classId)
     {
         for (const auto& module : modules)
@@ -786,7 +779,7 @@ void TrackChains::takeReadAnswer (int jobId, std::shared_ptr<ReadAnswer> answer)
 
         if (answer->message.isEmpty())
         {
-            playable = playableDevices (answer->chain);
+            playable = answer->chain.playableDeviceCount();
 
             if (isMidiTrackKind (answer->chain) && answer->chain.instrumentIndex() >= 0)
                 playable = std::max (playable, 1);
@@ -893,8 +886,7 @@ void TrackChains::takeReadAnswer (int jobId, std::shared_ptr<ReadAnswer> answer)
 
     job->uncheckedModules = answer->uncheckedModules;
 
-    // Old rows that can play on are matched to the new devices when loading begins.
-    job->reuseMap.assign (job->chain.devices.size(), -1);
+    matchOldRows (*entry);
 
     entry->loadedCount = 0;
     entry->toLoadCount = 0;
@@ -988,13 +980,6 @@ bool TrackChains::holdUnarmedPlugins (TrackChainEntry& entry)
     juce::Logger::writeToLog ("TOLVEN: holds " + juce::String (count) + " plug-in" + (count == 1 ? "" : "s") + " " +
                               jobDescription().replace (selectedStateWords, heldStateWords));
     return true;
-}
-
-void TrackChains::loadNext()
-{
-    // Loading the devices one by one plugs in here; until then the read chain waits in the job.
-    if (job != nullptr)
-        job->loadingStarted = true;
 }
 
 juce::String TrackChains::jobDescription() const

@@ -4,6 +4,7 @@
 #include "hosting/LoadedPlugin.h"
 #include "model/ChainSources.h"
 #include "model/CopyEditWatch.h"
+#include "model/InstalledVst3Index.h"
 #include "model/KeptRowStates.h"
 #include "model/StandInTable.h"
 #include "model/TrackChainEntry.h"
@@ -19,8 +20,6 @@
 
 namespace quorlin::tolven
 {
-
-class InstalledVst3Index;
 
 /** What a Return track plays for the session's send returns, and the words the face shows. */
 struct ReturnPlan
@@ -61,6 +60,12 @@ public:
         std::function<std::optional<TrackChain> (const juce::String&)> presetChain;
         std::function<juce::String (const TrackRef&, const TrackChain&)> foreignChainCheck;
         std::function<LoadOptions()> loadOptions; // empty: copies open at 48000 Hz, 64 samples
+        // Hooks the session leaves empty: a loader of one device in place of the plug-in host's,
+        // a giver of a device's newer saved state to its copy, and the millisecond clock that
+        // times each load.
+        std::function<LoadedPlugin (const ChainDevice&, const LoadOptions&)> replacementLoader;
+        std::function<bool (juce::AudioPluginInstance&, const ChainDevice&)> replacementStateGiver;
+        std::function<double()> loadClock;
     };
 
     /** A stand-in dropped because its device left the saved project, until the user saw it. */
@@ -241,6 +246,21 @@ public:
     /** The copy is watched and the user changed it in the program. */
     bool wasCopyEdited (const std::shared_ptr<MonitorSlot>& copy) const;
 
+    // Loading one device ----------------------------------------------------------------
+
+    /** Device i of the chain as a row: loaded under the crash guard when it is a plug-in from
+        another maker, timed, and left out when it crashed, hung or took too long. */
+    ChainRow loadRow (const TrackChain& chain, int deviceIndex);
+
+    /** The turn after a load: reads the copy's settings back once and words the row by them. */
+    void readBackRow (ChainRow& row, const TrackChain& chain, int deviceIndex);
+
+    /** Logs once what a row's own effect plays in place of. */
+    void logOwnEffectRow (const ChainRow& row, const TrackChain& chain, int deviceIndex);
+
+    /** The 20 seconds a plug-in may take to load. */
+    static constexpr double loadLimitSeconds = 20.0;
+
     // Copies opened from stored records -------------------------------------------------
 
     /** A row playing the plug-in or own effect of a stored record: a stand-in, an added plug-in
@@ -367,6 +387,14 @@ private:
 
     std::unique_ptr<WorkerThread> worker;
 
+    struct LoggedText
+    {
+        juce::String text;
+        juce::uint32 time = 0;
+    };
+
+    std::map<juce::String, LoggedText> ownEffectLog;
+
     std::vector<ChainMessage> messages;
     juce::int32 loadCounter = 0;
 
@@ -382,6 +410,12 @@ private:
     bool holdUnarmedPlugins (TrackChainEntry& entry);
     bool countsAsHeldStandIn (const TrackChainEntry& entry, const juce::String& key) const;
     void loadNext();
+    void matchOldRows (const TrackChainEntry& entry);
+    void loadNextStep (int jobId, size_t deviceIndex);
+    void readBackStep (int jobId, size_t deviceIndex, std::shared_ptr<ChainRow> row);
+    void appendLoadedRow (ChainRow row, size_t deviceIndex);
+    void finishJob();
+    ChainRow reuseRow (TrackChainEntry& entry, size_t deviceIndex, int oldRow);
     void postPump();
     int scoreOf (const TrackChainEntry& entry) const;
     void keepEntryStandInStates (TrackChainEntry& entry);

@@ -59,6 +59,9 @@ protected:
         ASSERT_TRUE (project.create());
         ASSERT_TRUE (project.replaceWithText ("<Ableton/>"));
         ASSERT_TRUE (project.setLastModificationTime (juce::Time (2026, 0, 1, 12, 0)));
+
+        // The read's tests look at the job as its loading begins: a first plug-in waits there.
+        setup.pauseBeforeLoadMs = 600000;
     }
 
     void make()
@@ -110,10 +113,20 @@ protected:
         return entry != nullptr ? *entry : none;
     }
 
+    // The read went on to loading: a job waits before its first plug-in, or a chain without
+    // one is loaded.
     bool waitForLoading()
     {
         return test::runMessageLoopUntil (
-            [this] { return chains->currentJob() != nullptr && chains->currentJob()->loadingStarted; });
+            [this]
+            {
+                if (chains->currentJob() != nullptr)
+                    return chains->currentJob()->loadingStarted;
+
+                const auto& entries = chains->getEntries();
+                return std::any_of (entries.begin(), entries.end(),
+                                    [] (const auto& e) { return e->state == TrackChainEntry::loaded; });
+            });
     }
 
     bool waitUntilReady()
@@ -501,7 +514,7 @@ TEST_F (TrackChainsReadTest, AChainWithNothingToLoadIsNotHeld)
     chains->ensureEntry (track ("Vocals", 0), false);
     ASSERT_TRUE (waitForLoading());
     EXPECT_FALSE (entryOf (track ("Vocals", 0)).heldUntilArmed);
-    EXPECT_TRUE (ready.empty());
+    EXPECT_EQ (entryOf (track ("Vocals", 0)).state, TrackChainEntry::loaded);
 }
 
 // Made dry, or a preset in place -----------------------------------------------------------
@@ -519,14 +532,14 @@ TEST_F (TrackChainsReadTest, ATrackWhoseDeviceListIsUnknownPlaysDryWithTheReason
     chains->ensureEntry (track ("Vocals", 0), true);
     ASSERT_TRUE (waitForLoading());
 
-    const auto& job = *chains->currentJob();
-    EXPECT_EQ (job.origin.kind, ChainOrigin::dry);
-    EXPECT_TRUE (job.chain.devices.empty());
-    EXPECT_EQ (job.chain.name, "Vocals");
-    EXPECT_EQ (job.dryReason, "Vocals has no devices HALVERIN knows of.");
+    const auto& entry = entryOf (track ("Vocals", 0));
+    EXPECT_EQ (entry.origin.kind, ChainOrigin::dry);
+    EXPECT_TRUE (entry.chain.devices.empty());
+    EXPECT_EQ (entry.chain.name, "Vocals");
+    EXPECT_EQ (entry.dryReason, "Vocals has no devices HALVERIN knows of.");
     EXPECT_EQ (counts.back(), std::optional<int> (0)) << "a chain that can't be read has nothing to play";
-    EXPECT_NE (entryOf (track ("Vocals", 0)).state, TrackChainEntry::cannotCopy);
-    EXPECT_TRUE (ready.empty());
+    EXPECT_EQ (entry.state, TrackChainEntry::loaded);
+    EXPECT_TRUE (entry.message.isEmpty());
 }
 
 TEST_F (TrackChainsReadTest, AChainOfAnotherTrackIsReplacedByADryOne)
@@ -549,11 +562,11 @@ TEST_F (TrackChainsReadTest, AChainOfAnotherTrackIsReplacedByADryOne)
     EXPECT_EQ (checked.devices.size(), 1u);
     EXPECT_EQ (log.starting ("TOLVEN: Vocals isn't"),
                juce::StringArray ("TOLVEN: Vocals isn't Lead (no device in common), so it plays without plug-ins"));
-    const auto& job = *chains->currentJob();
-    EXPECT_EQ (job.origin.kind, ChainOrigin::dry);
-    EXPECT_TRUE (job.chain.devices.empty());
-    EXPECT_EQ (job.dryReason, "Vocals isn't Lead (no device in common).");
-    EXPECT_TRUE (job.readerNote.isEmpty());
+    const auto& entry = entryOf (track ("Vocals", 0));
+    EXPECT_EQ (entry.origin.kind, ChainOrigin::dry);
+    EXPECT_TRUE (entry.chain.devices.empty());
+    EXPECT_EQ (entry.dryReason, "Vocals isn't Lead (no device in common).");
+    EXPECT_TRUE (entry.projectTrackName.isEmpty());
 }
 
 TEST_F (TrackChainsReadTest, ATrackWithNothingToPlayLoadsItsPresetAndKeepsItsOwnChainAside)

@@ -27,13 +27,20 @@ protected:
         ASSERT_TRUE (project.replaceWithText ("<Ableton/>"));
         ASSERT_TRUE (project.setLastModificationTime (juce::Time (2026, 0, 1, 12, 0)));
 
-        // The queue's tests need jobs that stay put: every read answers at once with an empty
-        // chain, which then waits in the job where loading begins.
+        // The queue's tests need jobs that stay put: every read answers at once with a chain
+        // of one plug-in, whose load then waits in the job far longer than any test runs.
+        // Unarmed tracks load theirs too rather than holding them.
+        setup.pauseBeforeLoadMs = 600000;
+        setup.holdPluginsOfUnarmedTracks = false;
         setup.chainReader = [] (const TrackRef& ref)
         {
             ChainHandOver handOver;
             handOver.chain.name = ref.name;
             handOver.chain.index = ref.index;
+            ChainDevice plugIn;
+            plugIn.kind = kindVst3;
+            plugIn.name = "Waiting";
+            handOver.chain.devices.push_back (plugIn);
             return handOver;
         };
     }
@@ -521,13 +528,13 @@ TEST_F (TrackChainsTest, APresetOfAKeptTrackIsNotHeldAndADryOriginGivesAnEmptyCh
     chains->setKeptTracks ({track ("Kept", 0)});
     chains->ensureEntry (track ("Kept", 0), false);
 
-    ASSERT_TRUE (endJobAndWaitForNext());
-    ASSERT_TRUE (jobIsFor (track ("Kept", 0)));
-    EXPECT_FALSE (chains->findEntry (track ("Kept", 0))->heldUntilArmed);
-    // Without a preset-chain function the preset's chain is the dry one.
-    EXPECT_FALSE (chains->currentJob()->reading);
-    EXPECT_TRUE (chains->currentJob()->chain.devices.empty());
-    EXPECT_EQ (chains->currentJob()->chain.name, "Kept");
+    chains->endJob();
+    const auto* kept = chains->findEntry (track ("Kept", 0));
+    ASSERT_TRUE (test::runMessageLoopUntil ([kept] { return kept->state == TrackChainEntry::loaded; }));
+    EXPECT_FALSE (kept->heldUntilArmed);
+    // Without a preset-chain function the preset's chain is the dry one, loaded at once.
+    EXPECT_TRUE (kept->chain.devices.empty());
+    EXPECT_EQ (kept->chain.name, "Kept");
 }
 
 TEST_F (TrackChainsTest, AReloadTakesThePendingChainUnlessTheSourceMustBeReadAgain)

@@ -1,0 +1,778 @@
+// TrackChains: the second half of a job. The read chain's devices become rows one per
+// message-loop turn; a device whose old row plays on keeps its copy and only gets the newer
+// settings, any other is loaded under the crash guard and read back once on the next turn.
+
+#include "model/TrackChains.h"
+
+#include "app/CrashMemory.h"
+#include "app/OneShotTimer.h"
+#include "effects/OwnEffectProcessor.h"
+#include "engine/MonitorSlot.h"
+#include "hosting/ChainLoader.h"
+#include "hosting/ReadBackCheck.h"
+#include "hosting/StateHandOver.h"
+#include "model/ChainKeys.h"
+#include "model/DeviceLabel.h"
+#include "model/RowWords.h"
+#include "model/StandInOfDevice.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <utility>
+
+namespace quorlin::tolven
+{
+namespace
+{
+    const juce::String retryWords (" Press Retry to try it again.");
+    const juce::String windowNote ("It opened a window of its own while it was loading, and it plays here. Close that "
+                                   "window if it is still open.");
+    const juce::String ownDefaultsWords (", so it plays at its own defaults. Set it by hand.");
+    constexpr juce::uint32 ownEffectRelogMs = 30000;
+    constexpr size_t largestGatedState = 16777216;
+
+    juce::String possessive (const juce::String& name)
+    {
+        return name + (name.endsWith ("s") ? "'" : "'s");
+    }
+
+    juce::String shownNameOf (const ChainDevice& device)
+    {
+        return device.name.isNotEmpty() ? device.name : juce::String ("This plug-in");
+    }
+
+    juce::String newDeviceKey (const ChainDevice& device)
+    {
+        return plugInKindName (device.kind) + "|" + pluginKeyOf (device) + "|" + device.name;
+    }
+
+    bool hasAaxState (const ChainDevice& device)
+    {
+        return device.settingsForm != 0 && !device.processorState.isEmpty();
+    }
+
+    bool playsOwnEffect (const ChainRow& row)
+    {
+        return row.ownEffect != nullptr && row.slot == row.ownEffect;
+    }
+
+    bool isPrintable (char c)
+    {
+        return c >= 0x21 && c <= 0x7e;
+    }
+
+    // A Pro Tools state in the second form goes to a copy only when it looks like what the
+    // copy itself saves: alike in length range and in its first bytes.
+    bool aaxStateLooksAlike (const juce::MemoryBlock& given, const juce::MemoryBlock& current)
+    {
+        const auto fits = [] (const juce::MemoryBlock& b) { return b.getSize() >= 4 && b.getSize() <= largestGatedState; };
+
+        if (!fits (given) || !fits (current) || std::memcmp (given.getData(), current.getData(), 4) != 0)
+            return false;
+
+        if (given.getSize() >= 8 && current.getSize() >= 8 && std::memcmp (given.getData(), current.getData(), 8) == 0)
+            return true;
+
+        const auto* bytes = static_cast<const char*> (given.getData());
+        return std::count_if (bytes, bytes + 4, isPrintable) >= 3;
+    }
+
+    juce::String placeWordOf (const juce::String& daw)
+    {
+        return daw == "Live" ? "Set" : daw.startsWith ("Studio") ? "song" : "project";
+    }
+} // namespace
+
+// Matching old rows ----------------------------------------------------------------------
+
+void TrackChains::matchOldRows (const TrackChainEntry& entry)
+{
+    auto& reuse = job->reuseMap;
+    const auto& chain = job->chain;
+    reuse.assign (chain.devices.size(), -1);
+
+    if (!job->reload)
+        return;
+
+    std::set<int> taken;
+    const auto usable = [&entry, &taken] (int r)
+    {
+        const auto& row = entry.rows[(size_t)r];
+        return taken.count (r) == 0 && (row.slot != nullptr || row.ownEffect != nullptr);
+    };
+
+    const bool byKey = !job->fromPending && (!entry.loadedFromPendingChain || job->fileTime != entry.fileTime);
+
+    for (size_t i = 0; i < chain.devices.size(); ++i)
+    {
+        const auto& device = chain.devices[i];
+        const auto key = newDeviceKey (device);
+
+        if (byKey)
+        {
+            for (int r = 0; r < (int)entry.rows.size(); ++r)
+            {
+                const auto& row = entry.rows[(size_t)r];
+
+                if (!usable (r) || row.rowKey != key)
+                    continue;
+
+                if (playsOwnEffect (row))
+                {
+                    auto* processor = dynamic_cast<OwnEffectProcessor*> (&row.ownEffect->getProcessor());
+                    const auto settings = standInOfDevice (device, chain.tempo);
+
+                    if (processor == nullptr || !settings.has_value())
+                        continue;
+
+                    const bool fits = row.settingsKeptHere
+                                          ? effectiveKind (processor->currentSettings()) == effectiveKind (*settings)
+                                          : processor->applySettings (*settings);
+
+                    if (!fits)
+                        continue;
+
+                    if (!row.settingsKeptHere && r < (int)entry.chain.devices.size())
+                    {
+                        const auto words = stockValueChangeWords (dawName, entry.chain.devices[(size_t)r], device);
+
+                        if (words.isNotEmpty())
+                            juce::Logger::writeToLog ("TOLVEN: " + words);
+                    }
+                }
+
+                reuse[i] = r;
+                taken.insert (r);
+                break;
+            }
+
+            continue;
+        }
+
+        // By position: the device's place in the old chain, or where the user's edit took it from.
+        int wanted = (int)i;
+        bool addedMatch = false;
+
+        if (job->fromPending)
+        {
+            wanted = device.sourceIndex;
+
+            if (device.addedByUser && device.sourceIndex < 0)
+            {
+                const auto pluginKey = pluginKeyOf (device);
+                int n = 0;
+
+                for (size_t j = 0; j < i; ++j)
+                    if (chain.devices[j].addedByUser && chain.devices[j].sourceIndex < 0 &&
+                        chain.devices[j].kind == device.kind && pluginKeyOf (chain.devices[j]) == pluginKey)
+                        ++n;
+
+                wanted = -1;
+
+                for (size_t j = 0; j < entry.chain.devices.size(); ++j)
+                {
+                    const auto& old = entry.chain.devices[j];
+
+                    if (old.addedByUser && old.kind == device.kind && pluginKeyOf (old) == pluginKey && n-- == 0)
+                    {
+                        wanted = (int)j;
+                        break;
+                    }
+                }
+
+                addedMatch = true;
+            }
+        }
+
+        if (wanted < 0)
+            continue;
+
+        for (int r = 0; r < (int)entry.rows.size(); ++r)
+        {
+            const auto place = addedMatch ? r : entry.deviceOfRow (r);
+
+            if (usable (r) && place == wanted && entry.rows[(size_t)r].rowKey == key)
+            {
+                reuse[i] = r;
+                taken.insert (r);
+                break;
+            }
+        }
+    }
+}
+
+// The steps ------------------------------------------------------------------------------
+
+void TrackChains::loadNext()
+{
+    if (job == nullptr || inLoadStep)
+        return;
+
+    job->loadingStarted = true;
+
+    if (entryFor (job->ref) == nullptr)
+    {
+        endJob();
+        return;
+    }
+
+    const auto index = job->nextDevice;
+
+    if (index >= job->chain.devices.size())
+    {
+        finishJob();
+        return;
+    }
+
+    const bool reused = index < job->reuseMap.size() && job->reuseMap[index] >= 0;
+    const bool pause = !reused && job->chain.devices[index].isOpenablePlugIn();
+
+    OneShotTimer::callAfter (pause ? setup.pauseBeforeLoadMs : 0,
+                             [this, token = alive, jobId = job->id, index]
+                             {
+                                 if (*token)
+                                     loadNextStep (jobId, index);
+                             });
+}
+
+void TrackChains::loadNextStep (int jobId, size_t deviceIndex)
+{
+    if (inLoadStep || job == nullptr || job->id != jobId || job->nextDevice != deviceIndex)
+        return;
+
+    auto* entry = entryFor (job->ref);
+
+    if (entry == nullptr)
+    {
+        endJob();
+        return;
+    }
+
+    const auto reuse = deviceIndex < job->reuseMap.size() ? job->reuseMap[deviceIndex] : -1;
+
+    if (reuse >= 0 && reuse < (int)entry->rows.size())
+    {
+        job->rows.push_back (reuseRow (*entry, deviceIndex, reuse));
+        ++job->nextDevice;
+        tellChanged();
+        loadNext();
+        return;
+    }
+
+    inLoadStep = true;
+    auto row = loadRow (job->chain, (int)deviceIndex);
+    inLoadStep = false;
+
+    if (playsOwnEffect (row))
+        logOwnEffectRow (row, job->chain, (int)deviceIndex);
+
+    if (endRequested)
+    {
+        endRequested = false;
+        endJob();
+        return;
+    }
+
+    if (row.freshState != nullptr && row.slot != nullptr)
+    {
+        juce::MessageManager::callAsync (
+            [this, token = alive, jobId, deviceIndex, shared = std::make_shared<ChainRow> (std::move (row))]
+            {
+                if (*token)
+                    readBackStep (jobId, deviceIndex, shared);
+            });
+        return;
+    }
+
+    appendLoadedRow (std::move (row), deviceIndex);
+}
+
+ChainRow TrackChains::reuseRow (TrackChainEntry& entry, size_t deviceIndex, int oldRow)
+{
+    auto row = entry.rows[(size_t)oldRow];
+    const auto& device = job->chain.devices[deviceIndex];
+    const auto* old = oldRow < (int)entry.chain.devices.size() ? &entry.chain.devices[(size_t)oldRow] : nullptr;
+    const bool standInPlays = row.standInName.isNotEmpty();
+    const auto copy = standInPlays ? row.savedSlot : row.slot;
+    auto* instance = copy != nullptr ? dynamic_cast<juce::AudioPluginInstance*> (&copy->getProcessor()) : nullptr;
+    const bool aax = hasAaxState (device);
+    const auto aaxKey = CrashGuard::aaxStatePrefix + row.pluginKey;
+
+    bool gateAllows = true;
+
+    if (aax && guard.savedKeys().count (aaxKey) != 0)
+    {
+        gateAllows = false;
+    }
+    else if (device.settingsForm == 2 && instance != nullptr)
+    {
+        juce::MemoryBlock processor, controller;
+        readPluginStates (*instance, device.kind, processor, controller);
+        gateAllows = aaxStateLooksAlike (device.processorState, processor);
+    }
+
+    const bool statesDiffer = old == nullptr || !old->sameSavedStates (device);
+    const bool addedWithoutState =
+        device.addedByUser && device.processorState.isEmpty() && device.controllerState.isEmpty();
+
+    if (statesDiffer && copy != nullptr && !gateAllows)
+        juce::Logger::writeToLog ("TOLVEN: " + device.name +
+                                  " keeps its settings: the newer ones Pro Tools saved for its AAX version don't go to "
+                                  "it (the gate in docs/tolven/PROTOOLS_PLUGIN_RULES.md)");
+
+    if (statesDiffer && instance != nullptr && gateAllows && !addedWithoutState)
+    {
+        const bool playing = setup.slotIsPlaying && setup.slotIsPlaying (copy.get());
+        const auto step = crashmemory::endStepOnExit (
+            crashmemory::beginStep (copy->key, copy->getName(), crashmemory::Step::settings));
+        const auto aaxStep = crashmemory::endStepOnExit (
+            aax ? crashmemory::beginStep (aaxKey, copy->getName(), crashmemory::Step::settings) : 0);
+        bool took = false;
+
+        {
+            const CopyEditWatch::OwnChange ownChange (copyEditWatchOf (copy.get()));
+            copy->withDevice (
+                [this, &device, &took] (juce::AudioProcessor& processor)
+                {
+                    auto& plugin = static_cast<juce::AudioPluginInstance&> (processor);
+                    took = setup.replacementStateGiver ? setup.replacementStateGiver (plugin, device)
+                                                       : giveDeviceState (plugin, device);
+                },
+                playing);
+        }
+
+        if (!took)
+        {
+            row.settingsNotTaken = true;
+            row.addNote ("It didn't take the settings from the last save, so it plays as it was before. Save again in " +
+                         (dawName.isNotEmpty() ? dawName : juce::String ("your DAW")) + ".");
+        }
+    }
+
+    row.text = deviceLabel (device);
+    row.startNote (job->chain, (int)deviceIndex, dawName);
+
+    if (standInPlays)
+    {
+        row.savedSwitchedOff = row.switchedOff;
+        row.switchedOff = false;
+        row.startNoteText.clear();
+    }
+
+    if (row.openedWindow)
+        row.addNote (windowNote);
+
+    row.applyBypass();
+    return row;
+}
+
+void TrackChains::readBackStep (int jobId, size_t deviceIndex, std::shared_ptr<ChainRow> row)
+{
+    if (job == nullptr || job->id != jobId || job->nextDevice != deviceIndex || row == nullptr)
+        return;
+
+    inLoadStep = true;
+    readBackRow (*row, job->chain, (int)deviceIndex);
+    inLoadStep = false;
+
+    if (endRequested)
+    {
+        endRequested = false;
+        endJob();
+        return;
+    }
+
+    appendLoadedRow (std::move (*row), deviceIndex);
+}
+
+void TrackChains::appendLoadedRow (ChainRow row, size_t deviceIndex)
+{
+    if (entryFor (job->ref) == nullptr)
+    {
+        endJob();
+        return;
+    }
+
+    auto* entry = entryFor (job->ref);
+    job->rows.push_back (std::move (row));
+
+    if (deviceIndex < job->chain.devices.size() && job->chain.devices[deviceIndex].isOpenablePlugIn())
+        ++entry->loadedCount;
+
+    ++job->nextDevice;
+    tellChanged();
+    loadNext();
+}
+
+void TrackChains::finishJob()
+{
+    auto* entry = entryFor (job->ref);
+
+    if (entry == nullptr)
+    {
+        endJob();
+        return;
+    }
+
+    const auto before = entry->loadedCopies();
+
+    if (job->fromPending)
+    {
+        keepRowStandInStates (*entry);
+        keepRowStates (*entry, job->reuseMap);
+    }
+
+    auto rows = std::move (job->rows);
+    job->rows.clear();
+    const auto& chain = job->chain;
+    const auto originKind = job->origin.kind;
+
+    openDeviceStandIns (rows, chain, *entry, originKind, entry->rows);
+
+    if (!job->fromPending)
+        dropStaleStandIns (chain, *entry, originKind);
+
+    openAddedPlugins (rows, chain, *entry, originKind, entry->rows);
+
+    if (entry->isTrackOwnChain (originKind))
+        for (int i = 0; i < (int)rows.size() && i < (int)chain.devices.size(); ++i)
+            if (playsOwnEffect (rows[(size_t)i]) && !rows[(size_t)i].settingsKeptHere)
+                applyKeptOwnEffectSettings (rows[(size_t)i], chain, i, entry->ref);
+
+    std::vector<std::shared_ptr<MonitorSlot>> after;
+
+    for (const auto& row : rows)
+        if (row.slot != nullptr)
+            after.push_back (row.slot);
+
+    if (entry->returnStandIn.has_value() && entry->returnStandIn->slot != nullptr)
+        after.push_back (entry->returnStandIn->slot);
+
+    std::vector<std::shared_ptr<MonitorSlot>> left;
+
+    for (const auto& copy : before)
+        if (std::find (after.begin(), after.end(), copy) == after.end())
+            left.push_back (copy);
+
+    if (!left.empty() && onCopiesGone)
+        onCopiesGone (left);
+
+    entry->rows = std::move (rows);
+    entry->chain = job->chain;
+
+    const bool carriedSends = job->sends.has_value();
+
+    if (carriedSends)
+    {
+        entry->sends = *job->sends;
+        updateSendLevels (entry->sends, entry->pendingSends);
+    }
+
+    entry->fileTime = job->fileTime;
+    entry->loadedFromPendingChain = job->fromPending;
+
+    if (!job->fromPending)
+    {
+        const bool own = job->origin.kind == ChainOrigin::ownPlugins;
+        entry->ownChainKeptAside = !own && job->ownChainAside.has_value();
+        entry->ownChainKnown = (own || entry->ownChainKeptAside) && !entry->ref.isReturn;
+        entry->ownChain = own ? entry->chain : job->ownChainAside.value_or (TrackChain());
+    }
+
+    entry->projectTrackName = job->readerNote;
+    entry->returnSendsPreFader = job->readerFlag;
+    entry->origin = job->origin;
+    entry->deviceCount = job->deviceCount;
+    entry->dryReason = job->dryReason;
+    entry->message.clear();
+    entry->state = TrackChainEntry::loaded;
+    entry->reloading = false;
+    entry->loadFirst = false;
+
+    watchCopies();
+    applyClosedCopyStates (*entry);
+    applyKeptRowStates (*entry, before, !job->fromPending);
+
+    if (entry->ref.isReturn)
+        openReturnStandIn (*entry);
+
+    if (entry->loadedCopies() != before)
+        ++entry->copiesGeneration;
+
+    measureRowLatency (*entry);
+
+    if (setup.copiesReady)
+        setup.copiesReady (entry->loadedCopies());
+
+    const auto ref = entry->ref;
+    endJob();
+    dropSpareEntries();
+
+    if (carriedSends)
+        syncReturnEntries();
+
+    if (onChainReady)
+        onChainReady (ref);
+}
+
+// Loading one device ---------------------------------------------------------------------
+
+ChainRow TrackChains::loadRow (const TrackChain& chain, int deviceIndex)
+{
+    if (deviceIndex < 0 || deviceIndex >= (int)chain.devices.size())
+        return {};
+
+    const auto& device = chain.devices[(size_t)deviceIndex];
+    const auto key = pluginKeyOf (device);
+    const bool guarded = device.isOpenablePlugIn();
+    const auto shown = shownNameOf (device);
+
+    if (device.role == roleBeforeInstrument || device.role == roleInsideInstrumentRack)
+    {
+        LoadedPlugin notLoaded;
+        notLoaded.outcome = outcomeNotVst3;
+        notLoaded.pluginName = device.name;
+        return makeChainRow (chain, deviceIndex, std::move (notLoaded), dawName);
+    }
+
+    if (guarded)
+    {
+        if (const auto reason = guard.find (key))
+        {
+            LoadedPlugin leftOut;
+            leftOut.outcome = outcomeNotCreated;
+            leftOut.pluginName = device.name;
+            auto row = makeChainRow (chain, deviceIndex, std::move (leftOut), dawName);
+            row.leftOut = true;
+            row.leftOutEarlier = guard.savedKeys().count (key) != 0;
+            row.loadWords.detail = *reason + retryWords;
+            return row;
+        }
+    }
+
+    const InstalledVst3Index empty;
+    const auto& index = setup.installedIndex != nullptr ? *setup.installedIndex : empty;
+
+    if (guarded && !setup.replacementLoader)
+        lookUpDeviceAhead (device, index);
+
+    CrashGuard::GuardStep step;
+
+    if (guarded)
+    {
+        step = guard.enter (key, device.name, true);
+        ++loadCounter;
+        juce::Logger::writeToLog ("TOLVEN: loads " + device.name + " " + jobDescription());
+    }
+
+    const auto clock = setup.loadClock ? setup.loadClock : [] { return juce::Time::getMillisecondCounterHiRes(); };
+    const auto t0 = clock();
+
+    auto options = setup.loadOptions ? setup.loadOptions() : LoadOptions{};
+
+    if (guarded)
+        options.onStep = [this, &step, earlier = options.onStep] (const juce::String& word)
+        {
+            guard.noteStepByName (step, word);
+
+            if (earlier)
+                earlier (word);
+        };
+
+    const auto aaxKey = CrashGuard::aaxStatePrefix + key;
+    const bool aaxLeftOut = guarded && hasAaxState (device) && guard.savedKeys().count (aaxKey) != 0;
+    auto given = device;
+
+    if (aaxLeftOut)
+    {
+        given.settingsForm = 0;
+        given.stateEmpty = true;
+        given.processorState.reset();
+    }
+
+    LoadedPlugin result;
+
+    {
+        const auto aaxStep = crashmemory::endStepOnExit (
+            guarded && hasAaxState (device) && !aaxLeftOut
+                ? crashmemory::beginStep (aaxKey, device.name, crashmemory::Step::settings)
+                : 0);
+        result = setup.replacementLoader ? setup.replacementLoader (given, options)
+                                         : loadChainStage1 (given, index, options);
+    }
+
+    const auto t1 = clock();
+
+    if (!guarded)
+        return makeChainRow (chain, deviceIndex, std::move (result), dawName);
+
+    if (result.instance != nullptr)
+        crashmemory::noteModule (key, device.name, result.modulePath);
+
+    const auto end = guard.leave (step);
+    const auto seconds = (t1 - t0) / 1000.0;
+
+    juce::String reason;
+
+    if (result.outcome == outcomeCrashed)
+        reason = shown + " crashed while it was loading, so HALVERIN leaves it out.";
+    else if (result.outcome == outcomeNoAnswer)
+        reason = shown + " didn't finish loading, so HALVERIN leaves it out.";
+    else if (seconds > loadLimitSeconds)
+        reason = shown + " took " + juce::String (juce::roundToInt (seconds)) +
+                 " seconds to load, so HALVERIN leaves it out.";
+
+    if (reason.isNotEmpty())
+    {
+        guard.leaveOut (key, reason);
+        result.instance.reset();
+        result.outcome = outcomeNotCreated;
+    }
+
+    std::shared_ptr<const juce::MemoryBlock> fresh;
+    std::shared_ptr<const ChainDevice> played;
+
+    if (!result.freshProcessorState.isEmpty() && result.instance != nullptr)
+    {
+        fresh = std::make_shared<const juce::MemoryBlock> (result.freshProcessorState);
+        played = result.playedDevice != nullptr ? result.playedDevice : std::make_shared<const ChainDevice> (given);
+    }
+
+    const bool aaxShapeDiffers = result.aaxShapeDiffers;
+    auto row = makeChainRow (chain, deviceIndex, std::move (result), dawName);
+
+    if (row.slot != nullptr)
+    {
+        row.freshState = fresh;
+        row.givenDevice = played;
+
+        if (aaxLeftOut)
+            row.addNote (shown + " closed HALVERIN once while taking its settings from Pro Tools" + ownDefaultsWords);
+        else if (aaxShapeDiffers)
+            row.addNote (possessive (shown) + " settings from Pro Tools don't look like its VST3's" + ownDefaultsWords);
+    }
+
+    if (device.classId.has_value() && setup.installedIndex != nullptr)
+    {
+        if (const auto* installed = setup.installedIndex->findClass (*device.classId);
+            installed != nullptr && installed->subCategories.isNotEmpty())
+        {
+            row.reverbOrDelay =
+                installed->subCategories.contains ("Reverb") || installed->subCategories.contains ("Delay");
+            row.reverbOrDelayKnown = true;
+        }
+    }
+
+    if (reason.isNotEmpty())
+    {
+        row.leftOut = true;
+        row.loadWords.detail = reason + retryWords;
+    }
+    else if (row.loadWords.state == 3 && device.kind == kindVst3 && job != nullptr && job->uncheckedModules > 0)
+    {
+        row.loadWords.detail = shown + " wasn't found among the plug-ins HALVERIN has checked so far. If it is "
+                                       "installed as a VST3 plug-in, press Find installed Plug-Ins once.";
+    }
+
+    if (!end.appeared.isEmpty())
+    {
+        row.openedWindow = true;
+        row.notes = (row.notes + " " + windowNote).trim();
+    }
+
+    return row;
+}
+
+void TrackChains::readBackRow (ChainRow& row, const TrackChain& chain, int deviceIndex)
+{
+    const auto fresh = std::exchange (row.freshState, nullptr);
+    const auto given = std::exchange (row.givenDevice, nullptr);
+
+    if (fresh == nullptr || row.slot == nullptr || deviceIndex < 0 || deviceIndex >= (int)chain.devices.size())
+        return;
+
+    const auto& device = chain.devices[(size_t)deviceIndex];
+    const bool aax = hasAaxState (device);
+    const auto shown = shownNameOf (device);
+    bool backToDefaults = false;
+    LoadedPlugin result;
+
+    {
+        const auto step = crashmemory::endStepOnExit (
+            crashmemory::beginStep (row.pluginKey, row.text, crashmemory::Step::settings));
+        const auto aaxStep = crashmemory::endStepOnExit (
+            aax ? crashmemory::beginStep (CrashGuard::aaxStatePrefix + row.pluginKey, row.text, crashmemory::Step::settings)
+                : 0);
+
+        compareReadBack (row.slot->getProcessor(), given != nullptr ? *given : device, *fresh, result);
+
+        if (aax && result.outcome != outcomeVerified)
+        {
+            const bool playing = setup.slotIsPlaying && setup.slotIsPlaying (row.slot.get());
+            const auto block = vst3StateBlock (*fresh, {});
+            row.slot->withDevice ([&block] (juce::AudioProcessor& processor)
+                                  { processor.setStateInformation (block.getData(), (int)block.getSize()); },
+                                  playing);
+            backToDefaults = true;
+        }
+    }
+
+    juce::Logger::writeToLog ("TOLVEN: read back " + device.name + "'s settings once after its load, in " +
+                              juce::String (result.readBackSeconds * 1000.0, 1) + " ms: " + result.detail +
+                              (backToDefaults ? " Settings from Pro Tools' AAX version not taken: back to its own defaults."
+                                              : ""));
+
+    if (result.outcome == outcomeVerified)
+        return;
+
+    if (backToDefaults)
+    {
+        row.loadWords = DeviceLoadWords{0, "Loaded", {}, false};
+        row.settingsNotTaken = true;
+        row.startNote (chain, deviceIndex, dawName);
+        row.addNote (shown + " didn't take its settings from Pro Tools" + ownDefaultsWords);
+        row.applyBypass();
+        return;
+    }
+
+    const auto daw = dawName.isNotEmpty() ? dawName : juce::String ("Live");
+    row.loadWords = deviceLoadWords (device, result);
+    row.loadWords.detail = row.loadWords.detail.replace ("from the Set", "from the " + placeWordOf (daw))
+                               .replace ("the one in Live", "the one in " + daw);
+    row.settingsNotTaken = result.outcome == outcomeStateRefused;
+    row.startNote (chain, deviceIndex, dawName);
+
+    if (row.openedWindow)
+        row.addNote (windowNote);
+
+    row.applyBypass();
+}
+
+void TrackChains::logOwnEffectRow (const ChainRow& row, const TrackChain& chain, int deviceIndex)
+{
+    if (job == nullptr)
+        return;
+
+    const auto now = juce::Time::getMillisecondCounter();
+    const auto& ref = job->ref;
+
+    if (ref.isReturn)
+    {
+        const auto key = "return\n" + ref.projectFile.getFullPathName() + "\n" + ref.name + "\n" + juce::String (deviceIndex);
+        const auto text = row.ownEffectKindName + "\n" + row.loadWords.detail;
+        auto& logged = ownEffectLog[key];
+
+        if (logged.text != text)
+        {
+            logged = {text, now};
+            const auto stock = deviceIndex >= 0 && deviceIndex < (int)chain.devices.size()
+                                   ? chain.devices[(size_t)deviceIndex].name
+                                   : row.deviceName;
+            juce::Logger::writeToLog ("TOLVEN: plays HALVERIN's own " + row.ownEffectKindName + " in place of " + stock +
+                                      " " + jobDescription() + ": " + row.loadWords.detail);
+        }
+    }
+}
+
+} // namespace quorlin::tolven
