@@ -215,6 +215,9 @@ void TolvenSession::connectEngine()
     { return latencyOfInterface (name, inputSide); };
     monitorEngine.onRateChanged = [this]
     {
+        // The copies' loads are measured again against the new block time.
+        trackChainModel->measureLatencies();
+
         // Slots prepared for the old rate are handed over again, so they play at the new one.
         if (openForTracks && !opening)
             applyChainsToEngine (loadedChains());
