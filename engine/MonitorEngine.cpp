@@ -105,9 +105,14 @@ MonitorEngine::MonitorEngine (std::unique_ptr<AudioSource> audioSource) : source
 }
 
 MonitorEngine::MonitorEngine (std::unique_ptr<juce::AudioIODeviceType> deviceType)
-    : MonitorEngine (std::unique_ptr<AudioSource> (std::make_unique<DeviceAudioSource> (
-          std::move (deviceType), [this] (const juce::String& name) { return rateOf ? rateOf (name) : 0.0; },
-          [this] (const juce::String& name, bool inputSide) { return latencyOf ? latencyOf (name, inputSide) : -1; })))
+    : MonitorEngine (
+          deviceType == nullptr
+              // Without an interface of its own the monitor plays through the driver's link.
+              ? std::unique_ptr<AudioSource> (std::make_unique<DriverAudioSource>())
+              : std::unique_ptr<AudioSource> (std::make_unique<DeviceAudioSource> (
+                    std::move (deviceType), [this] (const juce::String& name) { return rateOf ? rateOf (name) : 0.0; },
+                    [this] (const juce::String& name, bool inputSide)
+                    { return latencyOf ? latencyOf (name, inputSide) : -1; })))
 {
 }
 

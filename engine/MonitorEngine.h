@@ -35,7 +35,8 @@ class MonitorEngine : public AudioSourceClient, private juce::Timer
 public:
     /** The source may be null until setSource gives one. */
     explicit MonitorEngine (std::unique_ptr<AudioSource> source = {});
-    /** Plays through interfaces of this device type, lending it rateOf and latencyOf. */
+    /** Plays through interfaces of this device type, lending it rateOf and latencyOf; without one,
+        through the driver link (DriverAudioSource). */
     explicit MonitorEngine (std::unique_ptr<juce::AudioIODeviceType> deviceType);
     ~MonitorEngine() override;
 

@@ -203,6 +203,18 @@ namespace
         return S_ISDIR (info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 0077) == 0;
     }
 
+    bool isOwnRegularFile (const juce::File& file)
+    {
+        struct stat info
+        {
+        };
+
+        if (lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
+            return false;
+
+        return S_ISREG (info.st_mode) && info.st_uid == geteuid();
+    }
+
     juce::File privateFolderIn (const juce::File& parent)
     {
         if (!parent.isDirectory())
@@ -230,6 +242,37 @@ juce::File privateProbeFolder()
 
     juce::File (cache).createDirectory();
     return privateFolderIn (juce::File (cache));
+}
+
+juce::File privateProbeIndexFile (const juce::String& fileName)
+{
+    juce::Array<juce::File> parents;
+    const auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
+
+    if (juce::File::isAbsolutePath (runtime) && isPrivateFolder (juce::File (runtime)))
+        parents.add (juce::File (runtime));
+
+    auto cache = juce::SystemStats::getEnvironmentVariable ("XDG_CACHE_HOME", {});
+
+    if (!juce::File::isAbsolutePath (cache))
+        cache =
+            juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".cache").getFullPathName();
+
+    parents.add (juce::File (cache));
+
+    // The first private folder the probe would write to is the one it wrote to.
+    for (const auto& parent : parents)
+    {
+        const auto folder = parent.getChildFile ("quorlin-tolven-probe");
+
+        if (!isPrivateFolder (folder))
+            continue;
+
+        const auto file = folder.getChildFile (fileName);
+        return isOwnRegularFile (file) ? file : juce::File();
+    }
+
+    return {};
 }
 
 } // namespace quorlin::tolven

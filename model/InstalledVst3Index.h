@@ -65,4 +65,9 @@ juce::Array<juce::File> modulesNotInIndex (const InstalledVst3Index& index, cons
     a file of module paths. Empty when no such private folder can be had. */
 juce::File privateProbeFolder();
 
+/** The probe's file of that name in the private folder above, when the folder already exists
+    as this user's private folder and the file is a regular file of this user (no link). Looking
+    creates nothing; empty otherwise. */
+juce::File privateProbeIndexFile (const juce::String& fileName);
+
 } // namespace quorlin::tolven

@@ -73,25 +73,6 @@ struct LaneRow
     bool instrumentReady = false;
 };
 
-/** A track's chain as far as it has loaded, as the chain model gives it to the lane planning:
-    the loaded copies in playing order and the entry's generation, which rises on every reload. */
-struct LoadedChain
-{
-    std::vector<std::shared_ptr<MonitorSlot>> copies;
-    uint32_t generation = 0;
-    bool instrumentFirst = false; // the first copy is the loaded instrument
-};
-
-/** A send's return track as the chain model gives it to the hand-over: the track, the slots it
-    plays (its loaded copies or its stand-in's one slot) and whether its sends tap before the
-    fader when neither the send nor the DAW's row says. Plain value. */
-struct ReturnChain
-{
-    TrackRef track;
-    std::vector<std::shared_ptr<MonitorSlot>> slots;
-    bool preByDefault = false;
-};
-
 /** One audio track's input as the session last saw it armed; newest last. */
 struct ArmedInput
 {

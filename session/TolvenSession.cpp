@@ -15,7 +15,7 @@ namespace quorlin::tolven
 namespace
 {
     // A level of -100 dB or lower is silence rather than a tiny gain.
-    float gainOfDb (int db)
+    float levelGain (int db)
     {
         return db <= -100 ? 0.0f : static_cast<float> (std::pow (10.0, db / 20.0));
     }
@@ -68,12 +68,14 @@ TolvenSession::TolvenSession (Setup setup)
         std::make_unique<PresetLibrary> (theSetup.dataFolder, theSetup.readOnly, theSetup.trashDeletedPresets);
     sources = std::make_unique<ChainSources> (theSetup.dataFolder, theSetup.readOnly);
 
-    // A read-only session still decides, so the report shows it, but keeps the evidence.
-    guard = std::make_unique<CrashGuard> (theSetup.dataFolder, nullptr, theSetup.readOnly);
+    makeTrackChains();
 
-    for (const auto& line : crashDecisionLines (guard->history(), guard->unblamedCrashCode()))
+    // The chain model's guard decided at its start what the last run's crash leaves out.
+    for (const auto& line : crashDecisionLines (trackChainModel->crashGuard().history(), trackChainModel->crashGuard().unblamedCrashCode()))
         juce::Logger::writeToLog (line);
 
+    loadOwnSends();
+    connectTrackChains();
     connectPresetLibrary();
     refreshInterfaces();
 }
@@ -102,7 +104,103 @@ TolvenSession::~TolvenSession()
     jobWorker.reset();
     listWorker.reset();
 
+    for (auto& lane : lanes)
+    {
+        lane.monitorLane = nullptr;
+        lane.midiSource = nullptr;
+        lane.inputEffectSlots.clear();
+    }
+    lanes.clear();
+    engineReturns.clear();
+    engineSends.clear();
+    ownSendList.clear();
+
     monitorEngine.setChains ({}, {}, {});
+
+    // Its reader thread stops and its copies close after the engine let go of them.
+    trackChainModel->onChainReady = nullptr;
+    trackChainModel->onChanged = nullptr;
+    trackChainModel->onCopiesGone = nullptr;
+    trackChainModel.reset();
+}
+
+//==============================================================================
+void TolvenSession::makeTrackChains()
+{
+    TrackChains::Setup chainSetup;
+    chainSetup.dataFolder = theSetup.readOnly ? juce::File() : theSetup.dataFolder;
+    chainSetup.probeProgram = theSetup.probeProgram;
+    chainSetup.installedIndex = &installed;
+    chainSetup.indexChanged = [this] { saveInstalledIndex(); };
+    chainSetup.sampleRate = [this] { return sampleRate(); };
+    chainSetup.copiesReady = [this] (const std::vector<std::shared_ptr<MonitorSlot>>& slots)
+    {
+        if (monitorEngine.isPlaying() && monitorEngine.getSampleRate() >= 8000.0)
+            monitorEngine.prepareOutsideDevices (slots, monitorEngine.getSampleRate(), values.audio.buffer);
+    };
+    chainSetup.slotIsPlaying = [this] (const MonitorSlot* slot)
+    { return slot != nullptr && monitorEngine.isPlaying() && monitorEngine.holdsDevice (*slot); };
+    // The switches say which behaviour is off, so both are on by default.
+    chainSetup.holdPresetsOfUnarmedTracks = !theSetup.trackChainSwitches[0];
+    chainSetup.holdPluginsOfUnarmedTracks = !theSetup.trackChainSwitches[1];
+    chainSetup.maxKeptEntries = theSetup.keptTrackLimit;
+    chainSetup.pauseBeforeLoadMs = theSetup.loadStepPauseMs;
+    chainSetup.chainOrigin = [this] (const TrackRef& ref, std::optional<int> deviceCount)
+    { return chainSourceOf (ref, deviceCount); };
+    chainSetup.presetChain = [this] (const juce::String& stem) -> std::optional<TrackChain>
+    {
+        if (const auto* preset = presetLibrary->find (stem))
+            return chainOfPreset (*preset);
+
+        return std::nullopt;
+    };
+    chainSetup.loadOptions = [this] { return loadOptions(); };
+    trackChainModel = std::make_unique<TrackChains> (std::move (chainSetup));
+}
+
+void TolvenSession::connectTrackChains()
+{
+    trackChainModel->onCopiesGone = [this] (const std::vector<std::shared_ptr<MonitorSlot>>& slots)
+    {
+        if (onSlotsRetired)
+            onSlotsRetired (slots);
+    };
+    trackChainModel->onChanged = [this] { changed(); };
+    trackChainModel->onChainReady = [this] (const TrackRef&)
+    {
+        updateLaneChains();
+        changed();
+    };
+}
+
+LoadOptions TolvenSession::loadOptions() const
+{
+    LoadOptions options;
+    const auto rate = sampleRate();
+
+    if (rate > 0.0)
+        options.sampleRate = rate;
+
+    int block = monitorEngine.isPlaying() ? monitorEngine.getBlockSize() : values.audio.buffer;
+
+    if (block < 8)
+        block = values.audio.buffer >= 8 ? values.audio.buffer : 64;
+
+    options.blockSize = block;
+    // Loading waits for no silence run nor parameter list: the copy is to play soon.
+    options.warmUp = false;
+    options.listParameters = false;
+    options.settleMs = 100;
+    options.giveOnceAsDaw = true;
+    return options;
+}
+
+void TolvenSession::saveInstalledIndex()
+{
+    if (!writes())
+        return;
+
+    installed.save (theSetup.dataFolder.getChildFile (installedIndexFileName));
 }
 
 //==============================================================================
@@ -117,6 +215,9 @@ void TolvenSession::connectEngine()
     { return latencyOfInterface (name, inputSide); };
     monitorEngine.onRateChanged = [this]
     {
+        // The copies' loads are measured again against the new block time.
+        trackChainModel->measureLatencies();
+
         // Slots prepared for the old rate are handed over again, so they play at the new one.
         if (openForTracks && !opening)
             applyChainsToEngine (loadedChains());
@@ -171,11 +272,11 @@ int TolvenSession::latencyOfInterface (const juce::String& name, bool inputSide)
 
 void TolvenSession::loadInstalledIndex()
 {
-    // The probe leaves its own copy behind when the program has not saved one yet.
+    // The probe leaves its own copy behind when the program has not saved one yet; only the
+    // copy in this user's private folder counts, and looking for it makes nothing.
     if (!installed.load (theSetup.dataFolder.getChildFile (installedIndexFileName)))
-        installed.load (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getChildFile ("quorlin-tolven-probe")
-                            .getChildFile (installedIndexFileName));
+        if (const auto probeCopy = privateProbeIndexFile (installedIndexFileName); probeCopy != juce::File())
+            installed.load (probeCopy);
 }
 
 //==============================================================================
@@ -204,9 +305,9 @@ void TolvenSession::saveSettings()
 
 void TolvenSession::applySettingsToEngine()
 {
-    monitorEngine.setLinearLevel (gainOfDb (values.levelDb));
+    monitorEngine.setLinearLevel (levelGain (values.levelDb));
     monitorEngine.setLevelDb (static_cast<float> (values.moreMeDb));
-    monitorEngine.outputGuard().setCeiling (gainOfDb (SessionSettings::snapLimiterDb (values.limiterDb)));
+    monitorEngine.outputGuard().setCeiling (levelGain (SessionSettings::snapLimiterDb (values.limiterDb)));
     monitorEngine.setShare (static_cast<float> (values.reverbPercent) / 100.0f);
     applyTuner();
 }
@@ -224,8 +325,8 @@ void TolvenSession::applyTuner()
 //==============================================================================
 void TolvenSession::changed()
 {
-    // The interface log lines join here once the session writes them.
     updateWatch();
+    logInterfaceState();
 
     if (onFollowChange)
         onFollowChange();
@@ -324,7 +425,7 @@ void TolvenSession::setLimiterDb (int db)
         return;
 
     values.limiterDb = snapped;
-    monitorEngine.outputGuard().setCeiling (gainOfDb (snapped));
+    monitorEngine.outputGuard().setCeiling (levelGain (snapped));
     saveSettings();
 
     if (onSessionChange)
@@ -431,16 +532,6 @@ bool TolvenSession::isJobRunning (WorkerSlot slot) const
 {
     const auto& held = slot == WorkerSlot::job ? jobWorker : listWorker;
     return held != nullptr && held->isThreadRunning();
-}
-
-bool TolvenSession::supportReport (const juce::File& output, const juce::StringArray& armedChainLines)
-{
-    SupportReportInput input;
-    input.programLine =
-        theSetup.buildText.isNotEmpty() ? theSetup.buildText : juce::String ("HALVERIN (version not given)");
-    input.dataFolder = theSetup.dataFolder;
-    input.armedChainLines = armedChainLines;
-    return writeSupportReport (output, input);
 }
 
 } // namespace quorlin::tolven

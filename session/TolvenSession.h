@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CrashGuard.h"
+#include "app/SupportReport.h"
 #include "engine/AudioSource.h"
 #include "engine/DeviceChoice.h"
 #include "engine/DeviceInfo.h"
@@ -8,11 +9,14 @@
 #include "engine/MonitorEngine.h"
 #include "engine/MonitorWatch.h"
 #include "engine/TolvenMidiInputs.h"
+#include "follow/DawLink.h"
 #include "model/ChainSources.h"
 #include "model/InstalledAudioUnit.h"
 #include "model/InstalledVst3Index.h"
+#include "model/OwnSendsFile.h"
 #include "model/PresetLibrary.h"
 #include "model/RetrySchedule.h"
+#include "model/TrackChains.h"
 #include "model/WorkerThread.h"
 #include "session/ArmedTrack.h"
 #include "session/PowerWatch.h"
@@ -121,8 +125,12 @@ public:
     PresetLibrary& presets() noexcept { return *presetLibrary; }
     ChainSources& chainSources() noexcept { return *sources; }
     const InstalledVst3Index& installedIndex() const noexcept { return installed; }
-    /** What keeps the plug-ins that brought the program down out of this run. */
-    CrashGuard& crashGuard() noexcept { return *guard; }
+    /** The chain model: the tracks' chains and their loaded copies. */
+    TrackChains& trackChains() noexcept { return *trackChainModel; }
+    const TrackChains& trackChains() const noexcept { return *trackChainModel; }
+    /** What keeps the plug-ins that brought the program down out of this run: the chain
+        model's guard, the one guard of the program. */
+    CrashGuard& crashGuard() noexcept { return trackChainModel->crashGuard(); }
 
     /** The MIDI inputs, made on first use with the Setup's back end. */
     TolvenMidiInputs& midi();
@@ -175,8 +183,31 @@ public:
     /** True while a worker of the slot has not finished its job. */
     bool isJobRunning (WorkerSlot slot) const;
 
-    /** Writes the support report with the given armed-chain lines; true when written. */
-    bool supportReport (const juce::File& output, const juce::StringArray& armedChainLines);
+    /** Writes the support report with the session's sections, the given lines joining the DAW
+        link's; true when written. */
+    bool statusLines (const juce::File& output, const juce::StringArray& extraDawLinkLines = {});
+    /** The sections that statusLines writes, for the report and its tests. */
+    SupportReportInput statusFacts (const juce::StringArray& extraDawLinkLines = {}) const;
+    /** Logs each state line whose text changed: the interface, the problems, each lane and the
+        armed tracks; a lane that went and comes back logs again. */
+    void logInterfaceState();
+    /** Where the track's chain comes from, in words. */
+    juce::String chainSourceText (const TrackRef& track) const;
+    /** What a lane plays: its input effects, then the rows of its chain, in words. */
+    juce::String laneDevicesText (const TrackRef& track, const std::vector<std::shared_ptr<MonitorSlot>>& inputEffects) const;
+    /** The engine's status snapshot. */
+    MonitorStatus monitorStats() { return monitorEngine.status(); }
+    /** The running engine's rate, else the chosen interface's, else the last prepared one. */
+    double sampleRate() const;
+
+    /** Where a track's chain comes from now: kind and preset texts (ChainOrigin's kinds). */
+    ChainOrigin chainSourceOf (const TrackRef& track, std::optional<int> deviceCount = std::nullopt) const;
+    /** The track's key in the chain-source store. */
+    juce::String chainSourceKeyOf (const TrackRef& track) const;
+    /** The entry's loaded instrument is its first loaded copy. */
+    static bool chainStartsWithInstrument (const TrackChainEntry& entry);
+    /** The tracks the DAW following asks to forget: their chains close and the lanes re-plan. */
+    void forgetTracks (const juce::StringArray& trackIds);
 
     /** The interfaces that the session chooses from (kept by the interface choice). */
     const std::vector<DeviceInfo>& interfaceList() const noexcept { return interfaces; }
@@ -277,18 +308,6 @@ public:
     /** How many tracks' device lists are kept (at most 12). */
     size_t reportedDeviceListCount() const noexcept { return reportedLists.size(); }
 
-    /** The chain model's part of the lane planning until the session owns it: the loaded
-        chain of a track, or nothing while it loads or failed. */
-    std::function<std::optional<LoadedChain> (const TrackRef&)> loadedChainOf;
-    /** The chain model's part: keep these tracks' chains (and close the others in time). */
-    std::function<void (std::vector<TrackRef>)> keepTracks;
-    /** The chain model's part: have an entry for the track (its chain loads) with these sends. */
-    std::function<void (const TrackRef&, const std::vector<ChainSend>&)> trackSendsOf;
-
-    /** The chain model's part: the loaded return track that a lane's send feeds, or nothing
-        while it is missing or loads. */
-    std::function<std::optional<ReturnChain> (const TrackRef& lane, const ChainSend& send)> returnChainOf;
-
     /** Plans what the engine plays: opens for loaded chains, hands them over, or closes when
         idle. */
     void updateLaneChains();
@@ -299,12 +318,6 @@ public:
     bool allLanesFedByMidi() const;
     /** The armed tracks' names, one a line. */
     juce::String armedTrackNames() const;
-
-    /** The chain model's part of the idle release until the session owns it: closes the
-        copies kept for tracks that are no longer armed and says how many. */
-    std::function<int()> closeUnarmedCopies;
-    /** True while the chain model is busy loading; the idle release waits for it. */
-    std::function<bool()> chainsLoading;
 
     void openForArmedTracks();
     void closeAfterIdle();
@@ -347,6 +360,61 @@ public:
     bool isMicrophoneRefused() const noexcept { return micRefused; }
     const juce::String& lastError() const noexcept { return lastErrorText; }
     const juce::StringArray& acceptedOutputs() const noexcept { return playAnywayOutputs; }
+
+    //==============================================================================
+    // Own sends: up to four effects every playing lane feeds, mixed back like returns.
+
+    struct OwnSendRow
+    {
+        juce::String name;
+        int level = 30;
+        bool on = true;
+        bool failed = false;
+    };
+    static constexpr size_t ownSendLimit = 4;
+
+    std::vector<OwnSendRow> ownSends() const;
+    /** Adds a send playing the installed VST3 class; the message says why not. */
+    bool addOwnSend (const InstalledVst3Class& pluginClass, juce::String& message);
+    /** Adds a send playing one of the own effects, fully wet. */
+    bool addOwnEffectSend (const juce::String& word, juce::String& message);
+    bool replaceOwnSendPlugin (int index, const InstalledVst3Class& pluginClass, juce::String& message);
+    bool setOwnSendEffect (int index, const juce::String& word, juce::String& message);
+    void removeOwnSend (int index);
+    void setOwnSendOn (int index, bool on);
+    /** Limited to 0..100; heard at once, saved and announced only when final. */
+    void setOwnSendLevel (int index, int level, bool final);
+    /** The send's loaded effect (loading it when needed) and its name; empty when it didn't load. */
+    std::shared_ptr<MonitorSlot> ownSendEditor (int index, juce::String& name);
+    OwnEffectProcessor* ownSendProcessor (int index);
+    bool setOwnSendParameter (int index, const juce::String& parameterId, double value, bool keep);
+    void syncOwnSendSettings (int index);
+    void syncAllOwnSendSettings();
+    /** Once per settings file: the former built-in reverb becomes an own reverb send. */
+    bool moveBuiltInReverbToSend();
+    /** With nothing armed: closes the sends' plug-ins the engine does not play; how many closed. */
+    int closeOwnSendsWhenIdle();
+
+    //==============================================================================
+    // Projects and controller settings per DAW
+
+    void setProject (const juce::File& projectFile);
+    /** The followed track's output routing as the DAW names it. */
+    void setDawTrackOutput (const juce::String& kindText, const juce::String& channelText);
+    void setProjectContext (const LinkAbilities& abilities, std::function<ChainHandOver (const TrackRef&)> chainReader,
+                            const juce::String& dawName);
+    const LinkAbilities& linkAbilities() const noexcept { return abilities; }
+    const juce::String& dawName() const noexcept { return dawNameText; }
+    bool readsChainsItself() const noexcept;
+
+    void setControllerUnits (int units);
+    int controllerUnits() const noexcept { return values.controllerUnits; }
+    std::optional<bool> controllerNameRowsFor (const juce::String& dawId) const;
+    void setControllerNameRows (const juce::String& dawId, bool on);
+    bool controllerMutesTracksFor (const juce::String& dawId) const;
+    void setControllerMutesTracks (const juce::String& dawId, bool on);
+    bool strictProjectPickFor (const juce::String& dawId) const;
+    juce::StringArray keptDawTrackIds() const;
 
 private:
     Setup theSetup;
@@ -421,8 +489,7 @@ private:
     int releaseGeneration = 0;
     std::unique_ptr<PresetLibrary> presetLibrary;
     std::unique_ptr<ChainSources> sources;
-    // Made with the chain model's other parts; the plug-in loaders ask it first.
-    std::unique_ptr<CrashGuard> guard;
+    std::unique_ptr<TrackChains> trackChainModel;
     InstalledVst3Index installed;
     std::function<void (const TrackRef&, const juce::String&, int)> followCallback;
     std::unique_ptr<Worker> jobWorker, listWorker;
@@ -450,6 +517,34 @@ private:
     void switchOutputTo (const juce::String& device);
     void writeDriverSettings();
     void setDawTrackOutput();
+    void makeTrackChains();
+    void connectTrackChains();
+    LoadOptions loadOptions() const;
+    void saveInstalledIndex();
+    std::vector<std::shared_ptr<MonitorSlot>> returnSlotsOf (const TrackChainEntry& entry) const;
+
+    struct OwnSend
+    {
+        OwnSendRecord stored; // label "Own send"; what the file keeps
+        std::shared_ptr<MonitorSlot> slot;
+        bool tried = false;
+        std::shared_ptr<MonitorReturn> monitorReturn;
+        std::vector<EngineSend> engineSends;
+    };
+    std::vector<OwnSend> ownSendList;
+    void loadOwnSends();
+    void ensureOwnSendLoaded (OwnSend& send);
+    void saveOwnSends();
+    void ownSendsChanged();
+    OwnSend* ownSendAt (int index);
+    bool addLoadedOwnSend (OwnSend send);
+
+    LinkAbilities abilities;
+    juce::String dawNameText{"Live"};
+    bool dawNameKnown = false; // set by the first project context
+    std::function<ChainHandOver (const TrackRef&)> linkChainReader;
+    juce::String trackOutputKind, trackOutputChannel;
+    juce::StringArray laneLogKeys;
     void restartEngineForChoice();
     void endReconnectWatch();
     void dropMonitorLanes();

@@ -224,11 +224,6 @@ void TolvenSession::writeDriverSettings()
     platform::driverSettings (values.audio.interface, values.audio.buffer, values.audio.dawBuffer);
 }
 
-void TolvenSession::setDawTrackOutput()
-{
-    // The output pair follows the followed track's routing once the session keeps it per DAW.
-}
-
 void TolvenSession::chooseInterface (const juce::String& inputName, const juce::String& outputName)
 {
     values.interfaceAutomatic = false;

@@ -6,6 +6,7 @@
 
 #include "app/TolvenLog.h"
 #include "engine/MidiInputNames.h"
+#include "ui/words/DeviceListText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,17 +40,24 @@ namespace
         return name.trim().toLowerCase();
     }
 
-    juce::String deviceListText (const std::vector<ReportedDevice>& devices)
+    std::vector<TrackSend> trackSendsOf (const std::vector<ChainSend>& sends)
     {
-        if (devices.empty())
-            return "no devices";
+        std::vector<TrackSend> kept;
 
-        juce::StringArray names;
+        for (const auto& send : sends)
+            kept.push_back ({send.targetId, send.targetName, send.levelDb, send.preFader, send.mark});
+
+        return kept;
+    }
+
+    std::vector<ui::ListedDevice> listedDevicesOf (const std::vector<ReportedDevice>& devices)
+    {
+        std::vector<ui::ListedDevice> listed;
 
         for (const auto& d : devices)
-            names.add (d.isOn != 0 ? d.name : d.name + " (off)");
+            listed.push_back ({d.name, d.className, d.isOn != 0, d.rackDepth});
 
-        return names.joinIntoString (", ");
+        return listed;
     }
 
     bool sameReturnRow (const ReturnRow& a, const ReturnRow& b)
@@ -103,7 +111,8 @@ void TolvenSession::setArmedTracks (std::vector<ArmedTrack> tracks, bool heldThr
         }
         else
         {
-            lane.chainLoadedAtArm = loadedChainOf && loadedChainOf (track.track).has_value();
+            const auto* entry = trackChainModel->entryFor (track.track);
+            lane.chainLoadedAtArm = entry != nullptr && entry->state == TrackChainEntry::loaded;
         }
 
         if (track.devicesListed)
@@ -156,9 +165,11 @@ void TolvenSession::setArmedTracks (std::vector<ArmedTrack> tracks, bool heldThr
 
     keepWantedTracks();
 
-    if (trackSendsOf)
-        for (const auto& lane : lanes)
-            trackSendsOf (lane.track, lane.sends);
+    for (const auto& lane : lanes)
+    {
+        trackChainModel->ensureEntry (lane.track, true);
+        trackChainModel->setTrackSends (lane.track, trackSendsOf (lane.sends));
+    }
 
     if (!lanes.empty())
     {
@@ -268,7 +279,8 @@ bool TolvenSession::noteReportedDevices (const ArmedTrack& track)
         deviceListTimes.erase (deviceListTimes.begin());
 
     deviceListTimes.emplace_back (track.track, now);
-    juce::Logger::writeToLog ("HALVERIN: " + track.track.name + ": the DAW lists " + deviceListText (track.devices));
+    juce::Logger::writeToLog ("HALVERIN: " + track.track.name + ": the DAW lists " +
+                              ui::deviceListText (listedDevicesOf (track.devices)));
     return true;
 }
 
@@ -291,15 +303,22 @@ void TolvenSession::closeUnusedMidiInputs()
 
 void TolvenSession::keepWantedTracks()
 {
-    if (!keepTracks)
-        return;
-
+    // Preset edits and presets being made join here once the session edits presets.
     std::vector<TrackRef> kept;
 
     for (const auto& lane : lanes)
         kept.push_back (lane.track);
 
-    keepTracks (std::move (kept));
+    trackChainModel->setKeptTracks (std::move (kept));
+}
+
+void TolvenSession::forgetTracks (const juce::StringArray& trackIds)
+{
+    if (trackIds.isEmpty())
+        return;
+
+    trackChainModel->closeTracksById (trackIds);
+    updateLaneChains();
 }
 
 void TolvenSession::setSelectedTrack (const TrackRef& track, bool devicesListed,
@@ -322,6 +341,8 @@ void TolvenSession::setSelectedTrack (const TrackRef& track, bool devicesListed,
         selected = track;
         selectedKnown = true;
     }
+
+    trackChainModel->ensureEntry (track, false);
 
     if (listChanged || (!wasSelected && lanes.empty()))
         changed();
@@ -356,6 +377,8 @@ void TolvenSession::forgetLanes()
     keepWantedTracks();
     reportedLists.clear();
     returns.clear();
+    engineReturns.clear();
+    engineSends.clear();
     selected = {};
     selectedKnown = false;
     updateLaneChains();
@@ -396,9 +419,7 @@ void TolvenSession::setTrackSends (const juce::String& id, int index, std::vecto
                         send.targetName = old.targetName;
 
         lane.sends = std::move (given);
-
-        if (trackSendsOf)
-            trackSendsOf (lane.track, lane.sends);
+        trackChainModel->setTrackSends (lane.track, trackSendsOf (lane.sends));
     }
 
     if (matched)
@@ -431,6 +452,7 @@ void TolvenSession::setDawTrackNames (juce::StringArray names)
         return;
 
     trackNames = std::move (names);
+    trackChainModel->recheckChains();
 }
 
 //==============================================================================
@@ -601,6 +623,48 @@ std::vector<TrackRef> TolvenSession::playingTrackRefs() const
             refs.push_back (lane.track);
 
     return refs;
+}
+
+//==============================================================================
+juce::String TolvenSession::chainSourceKeyOf (const TrackRef& track) const
+{
+    const auto prefix = track.projectFile != juce::File() ? track.projectFile.getFullPathName() : juce::String();
+    return chainSourceKey (prefix, track.name, track.id);
+}
+
+ChainOrigin TolvenSession::chainSourceOf (const TrackRef& track, std::optional<int> deviceCount) const
+{
+    static const juce::String presetEditPrefix ("preset-edit:");
+
+    // A preset being made copies the track's own plug-ins.
+    if (track.id.startsWith ("make-preset:"))
+        return {ChainOrigin::ownPlugins, {}, {}};
+
+    if (track.id.startsWith (presetEditPrefix))
+    {
+        if (const auto* preset = presetLibrary->find (track.id.substring (presetEditPrefix.length())))
+            return {ChainOrigin::chosen, preset->stem, preset->name};
+
+        return {ChainOrigin::dry, {}, {}};
+    }
+
+    ChainOriginFacts facts;
+    facts.name = track.name;
+    facts.followOwn = values.followTrackPlugins;
+    facts.inProject = abilities.readsChains && track.projectFile != juce::File();
+    facts.deviceCount = deviceCount;
+    facts.shortNames = abilities.namesOnly;
+    facts.shortNameLength = abilities.nameLength;
+
+    auto origin = resolveChainSource (sources->sourceOf (chainSourceKeyOf (track)), facts, presetLibrary->presets(),
+                                      presetLibrary->defaultStem());
+
+    // A track the DAW lists by name but no saved project holds plays no guessed preset.
+    if (track.projectFile == juce::File() && trackNames.contains (track.name) &&
+        (origin.kind == ChainOrigin::byName || origin.kind == ChainOrigin::byDefault))
+        return {ChainOrigin::dry, {}, {}};
+
+    return origin;
 }
 
 } // namespace quorlin::tolven

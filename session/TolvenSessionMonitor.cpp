@@ -6,6 +6,7 @@
 
 #include "app/OneShotTimer.h"
 #include "engine/MidiInputNames.h"
+#include "ui/words/TrackGains.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,15 +62,49 @@ void TolvenSession::dropMonitorLanes()
     engineSends.clear();
 }
 
+bool TolvenSession::chainStartsWithInstrument (const TrackChainEntry& entry)
+{
+    const int instrument = entry.chain.instrumentIndex();
+
+    if (instrument < 0)
+        return false;
+
+    // The row that plays the instrument device, which may not be row i when rows were added.
+    for (size_t row = 0; row < entry.rows.size(); ++row)
+    {
+        if (entry.deviceOfRow ((int)row) != instrument)
+            continue;
+
+        const auto& slot = entry.rows[row].slot;
+        const auto copies = entry.loadedCopies();
+        return slot != nullptr && !copies.empty() && copies.front() == slot;
+    }
+
+    return false;
+}
+
 std::vector<std::shared_ptr<MonitorLane>> TolvenSession::planLanes()
 {
     std::vector<std::shared_ptr<MonitorLane>> handOver;
 
     for (auto& lane : lanes)
     {
-        const auto chain = loadedChainOf ? loadedChainOf (lane.track) : std::nullopt;
+        const auto* entry = trackChainModel->entryFor (lane.track);
 
-        if (!chain.has_value())
+        if (entry == nullptr || entry->state != TrackChainEntry::loaded)
+        {
+            lane.monitorLane = nullptr;
+            continue;
+        }
+
+        const auto generation = static_cast<uint32_t> (entry->copiesGeneration);
+        const bool held = monitorEngine.isPlaying() && isPlayingLane (lane);
+
+        // The parameter follower is not built yet, so no row waits for the DAW's values; a
+        // lane the engine plays would be kept through that wait all the same.
+        constexpr bool waitsForDawValues = false;
+
+        if (!held && waitsForDawValues)
         {
             lane.monitorLane = nullptr;
             continue;
@@ -84,12 +119,12 @@ std::vector<std::shared_ptr<MonitorLane>> TolvenSession::planLanes()
 
             const auto& current = lane.monitorLane;
 
-            if (current == nullptr || !current->isMidiLane() || lane.chainGeneration != chain->generation ||
+            if (current == nullptr || !current->isMidiLane() || lane.chainGeneration != generation ||
                 current->midiSource() != lane.midiSource)
             {
-                lane.monitorLane = std::make_shared<MonitorLane> (chain->copies, lane.midiSource,
-                                                                  chain->instrumentFirst, lane.track.name);
-                lane.chainGeneration = chain->generation;
+                lane.monitorLane = std::make_shared<MonitorLane> (entry->loadedCopies(), lane.midiSource,
+                                                                  chainStartsWithInstrument (*entry), lane.track.name);
+                lane.chainGeneration = generation;
                 lane.inputEffectSlots.clear();
             }
         }
@@ -98,12 +133,12 @@ std::vector<std::shared_ptr<MonitorLane>> TolvenSession::planLanes()
             lane.midiSource = nullptr;
             const auto& current = lane.monitorLane;
 
-            if (current == nullptr || current->isMidiLane() || lane.chainGeneration != chain->generation ||
+            if (current == nullptr || current->isMidiLane() || lane.chainGeneration != generation ||
                 current->firstInput() != lane.inputChannel || current->isStereo() != lane.stereo)
             {
-                lane.monitorLane =
-                    std::make_shared<MonitorLane> (chain->copies, lane.inputChannel, lane.stereo, lane.track.name);
-                lane.chainGeneration = chain->generation;
+                lane.monitorLane = std::make_shared<MonitorLane> (entry->loadedCopies(), lane.inputChannel,
+                                                                  lane.stereo, lane.track.name);
+                lane.chainGeneration = generation;
                 lane.inputEffectSlots.clear();
             }
         }
@@ -195,9 +230,18 @@ void TolvenSession::buildSendsAndReturns (const std::vector<std::shared_ptr<Moni
             if (!(send.levelDb > -100.0))
                 continue;
 
-            const auto chain = returnChainOf ? returnChainOf (lane.track, send) : std::nullopt;
+            TrackSend toReturn;
+            toReturn.targetId = send.targetId;
+            toReturn.targetName = send.targetName;
+            const auto returnRef = returnTrackRef (lane.track.projectFile, toReturn);
+            const auto* returnEntry = trackChainModel->entryFor (returnRef);
 
-            if (!chain.has_value() || chain->slots.empty())
+            if (returnEntry == nullptr || returnEntry->state != TrackChainEntry::loaded)
+                continue;
+
+            const auto slots = returnSlotsOf (*returnEntry);
+
+            if (slots.empty())
                 continue;
 
             const ReturnRow* row = nullptr;
@@ -208,30 +252,30 @@ void TolvenSession::buildSendsAndReturns (const std::vector<std::shared_ptr<Moni
             // Two lanes sending to one return track share one return.
             std::shared_ptr<MonitorReturn> target;
             for (const auto& made : nextReturns)
-                if (isSameTrack (made.track, chain->track))
+                if (isSameTrack (made.track, returnRef))
                     target = made.monitorReturn;
 
             if (target == nullptr)
             {
                 for (const auto& kept : engineReturns)
-                    if (isSameTrack (kept.track, chain->track) && kept.slots == chain->slots)
+                    if (isSameTrack (kept.track, returnRef) && kept.slots == slots)
                         target = kept.monitorReturn;
 
                 if (target == nullptr)
-                    target = std::make_shared<MonitorReturn> (chain->slots, chain->track.name);
+                    target = std::make_shared<MonitorReturn> (slots, returnRef.name);
 
                 if (row != nullptr)
                     target->setGains (row->gainLeft, row->gainRight);
                 else
                     target->setGains (1.0f, 1.0f);
 
-                nextReturns.push_back ({chain->track, target, chain->slots});
+                nextReturns.push_back ({returnRef, target, slots});
             }
 
             const bool pre = send.preFader.has_value()         ? *send.preFader
                              : row != nullptr && row->preKnown ? row->pre
-                                                               : chain->preByDefault;
-            const auto amount = (float)std::min (1.0, std::pow (10.0, send.levelDb / 20.0));
+                                                               : returnEntry->returnSendsPreFader;
+            const auto amount = ui::gainOfDb (send.levelDb);
 
             std::shared_ptr<MonitorSend> monitorSend;
             for (const auto& kept : engineSends)
@@ -264,10 +308,58 @@ void TolvenSession::buildSendsAndReturns (const std::vector<std::shared_ptr<Moni
     addOwnSends (chains, returnsOut, sendsOut);
 }
 
-void TolvenSession::addOwnSends (const std::vector<std::shared_ptr<MonitorLane>>&,
-                                 std::vector<std::shared_ptr<MonitorReturn>>&, std::vector<LaneSend>&)
+void TolvenSession::addOwnSends (const std::vector<std::shared_ptr<MonitorLane>>& chains,
+                                 std::vector<std::shared_ptr<MonitorReturn>>& returnsOut, std::vector<LaneSend>& sendsOut)
 {
-    // The session has no own sends yet; their returns and sends join after the DAW's here.
+    for (auto& own : ownSendList)
+    {
+        const auto level = own.stored.amount;
+
+        if (!own.stored.on || level <= 0 || chains.empty())
+        {
+            own.engineSends.clear();
+            continue;
+        }
+
+        ensureOwnSendLoaded (own);
+
+        if (own.slot == nullptr)
+        {
+            own.engineSends.clear();
+            continue;
+        }
+
+        if (own.monitorReturn == nullptr)
+            own.monitorReturn = std::make_shared<MonitorReturn> (std::vector<std::shared_ptr<MonitorSlot>>{own.slot},
+                                                                 own.stored.plugin);
+
+        returnsOut.push_back (own.monitorReturn);
+        const auto amount = juce::jlimit (0.0f, 4.0f, (float)level / 100.0f);
+        std::vector<EngineSend> next;
+
+        for (const auto& lane : chains)
+        {
+            std::shared_ptr<MonitorSend> monitorSend;
+
+            for (const auto& kept : own.engineSends)
+                if (kept.lane == lane)
+                    monitorSend = kept.send;
+
+            if (monitorSend == nullptr)
+                monitorSend = std::make_shared<MonitorSend> (own.monitorReturn, amount, false);
+
+            monitorSend->setAmount (amount);
+            sendsOut.push_back ({lane, monitorSend});
+            next.push_back ({lane, own.monitorReturn, monitorSend});
+        }
+
+        own.engineSends = std::move (next);
+    }
+}
+
+std::vector<std::shared_ptr<MonitorSlot>> TolvenSession::returnSlotsOf (const TrackChainEntry& entry) const
+{
+    return trackChainModel->copiesOfReturn (entry);
 }
 
 void TolvenSession::updateLaneChains()
@@ -520,7 +612,7 @@ void TolvenSession::releaseNow()
         return;
 
     const bool idle = !monitorEngine.isPlaying() || (openForTracks && monitorEngine.lanes().empty());
-    const bool loading = chainsLoading && chainsLoading();
+    const bool loading = trackChainModel->currentJob() != nullptr;
 
     if (!idle || loading)
     {
@@ -528,9 +620,9 @@ void TolvenSession::releaseNow()
         return;
     }
 
-    // The input effects and the own sends close their copies here too once the session
-    // holds them.
-    const int closed = closeUnarmedCopies ? closeUnarmedCopies() : 0;
+    // The input effects are switched off in this build, so they hold no copies to close.
+    int closed = trackChainModel->closeUnarmedCopies();
+    closed += closeOwnSendsWhenIdle();
 
     if (closed > 0)
         changed();

@@ -94,7 +94,7 @@ int supportReportCommand (int argc, char** argv)
     auto session = std::make_unique<TolvenSession> (std::move (setup));
 
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
-    const bool written = session->supportReport (file, {});
+    const bool written = session->statusLines (file);
 
     if (written)
         std::cout << "support report written: " << file.getFullPathName() << std::endl;

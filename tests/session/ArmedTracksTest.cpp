@@ -8,15 +8,13 @@ using test::device;
 
 namespace
 {
-/** A session playing through a simulated source, with the chain model's part played by the rig
-    and a count of announcements. */
+/** A session playing through a simulated source, its chain model driven by the rig, and a
+    count of announcements. */
 struct ArmedTracksTest : ::testing::Test
 {
     test::SessionRig rig;
     std::unique_ptr<TolvenSession> session;
     int announced = 0;
-    std::vector<std::vector<TrackRef>> keptTracks;
-    std::vector<std::pair<juce::String, size_t>> sendsGiven; // track, number of sends
 
     void SetUp() override
     {
@@ -24,9 +22,23 @@ struct ArmedTracksTest : ::testing::Test
         session = std::make_unique<TolvenSession> (rig.sourceSetup());
         rig.chains.attach (*session);
         session->onSessionChange = [this] { ++announced; };
-        session->keepTracks = [this] (std::vector<TrackRef> tracks) { keptTracks.push_back (std::move (tracks)); };
-        session->trackSendsOf = [this] (const TrackRef& track, const std::vector<ChainSend>& sends)
-        { sendsGiven.emplace_back (track.name, sends.size()); };
+    }
+
+    /** The tracks whose chains the chain model is told to keep. */
+    juce::StringArray keptNames() const
+    {
+        juce::StringArray names;
+        for (const auto& entry : session->trackChains().getEntries())
+            if (session->trackChains().isKeptTrack (*entry))
+                names.add (entry->ref.name);
+        return names;
+    }
+
+    /** The sends the chain model holds for a track; -1 without an entry. */
+    int sendsHeld (const juce::String& name) const
+    {
+        const auto* entry = session->trackChains().findEntry (armedTrack (name).track);
+        return entry != nullptr ? (int)entry->sends.size() : -1;
     }
 
     /** Armed tracks with loaded chains. */
@@ -35,7 +47,7 @@ struct ArmedTracksTest : ::testing::Test
         std::vector<ArmedTrack> tracks;
         for (const auto* name : names)
         {
-            if (rig.chains.loaded->count (name) == 0)
+            if (!rig.chains.isLoaded (name))
                 rig.chains.load (name);
             tracks.push_back (armedTrack (name));
         }
@@ -89,8 +101,7 @@ TEST_F (ArmedTracksTest, AtMostFourLanesInReportOrderEachOnItsInput)
         EXPECT_FALSE (rows[i].playing->isMidiLane());
     }
 
-    ASSERT_FALSE (keptTracks.empty());
-    EXPECT_EQ (keptTracks.back().size(), 4u) << "the chain model keeps the lanes' tracks";
+    EXPECT_EQ (keptNames().size(), 4) << "the chain model keeps the lanes' tracks";
     EXPECT_EQ (session->selectedTrack().name, "Keys") << "the last lane's track is selected";
 }
 
@@ -103,12 +114,12 @@ TEST_F (ArmedTracksTest, TheSameReportTwiceChangesNothing)
     const auto lanesBefore = session->engine().lanes();
     const int announcedBefore = announced;
     const int listLines = rig.linesContaining ("Vocal: the DAW lists");
-    const auto keptBefore = keptTracks.size();
+    const auto keptBefore = keptNames();
 
     session->setArmedTracks (tracks);
     EXPECT_EQ (announced, announcedBefore);
     EXPECT_EQ (session->engine().lanes(), lanesBefore);
-    EXPECT_EQ (keptTracks.size(), keptBefore);
+    EXPECT_EQ (keptNames(), keptBefore);
     EXPECT_EQ (rig.linesContaining ("Vocal: the DAW lists"), listLines);
     EXPECT_EQ (listLines, 1);
 }
@@ -136,7 +147,7 @@ TEST_F (ArmedTracksTest, GainsReachThePlayingLaneWithoutRebuildingIt)
     auto plain = armedTrack ("Bass");
     plain.track.id = {};
     plain.track.index = 7;
-    rig.chains.load ("Bass");
+    rig.chains.load (plain.track);
     session->setArmedTracks ({plain});
     session->setTrackGains ({}, 7, 0.75f, 0.75f);
     EXPECT_FLOAT_EQ (playing ("Bass")->gainRight(), 0.75f);
@@ -290,8 +301,7 @@ TEST_F (ArmedTracksTest, SendsKeepTheirNamesAndSilentOnesAreListed)
     auto tracks = loaded ({"Vocal"});
     tracks[0].sends = {{1, "Reverb", -6.0}, {2, "Delay", -100.0}, {3, {}, -120.0}};
     session->setArmedTracks (tracks);
-    ASSERT_FALSE (sendsGiven.empty());
-    EXPECT_EQ (sendsGiven.back(), std::make_pair (juce::String ("Vocal"), size_t (3))) << "the chain model gets them";
+    EXPECT_EQ (sendsHeld ("Vocal"), 3) << "the chain model gets them";
     session->setReturnTracks ({{3, "Chorus"}});
 
     auto silent = session->silentSendsOf (tracks[0].track);
@@ -300,7 +310,7 @@ TEST_F (ArmedTracksTest, SendsKeepTheirNamesAndSilentOnesAreListed)
     EXPECT_EQ (silent[1], std::make_pair (3, juce::String ("Chorus"))) << "named from its return row";
 
     session->setTrackSends ("id:Vocal", -1, {{1, {}, -200.0}});
-    EXPECT_EQ (sendsGiven.back().second, 1u);
+    EXPECT_EQ (sendsHeld ("Vocal"), 1);
     silent = session->silentSendsOf (tracks[0].track);
     ASSERT_EQ (silent.size(), 1u);
     EXPECT_EQ (silent[0].second, "Reverb") << "a send without a name keeps its old one";
@@ -342,8 +352,7 @@ TEST_F (ArmedTracksTest, UpdateLanesKeepsThePlayingLanesAndForgetDropsAll)
     EXPECT_TRUE (session->returnRows().empty());
     EXPECT_FALSE (session->isSelectedTrackKnown());
     EXPECT_TRUE (session->engine().lanes().empty());
-    ASSERT_FALSE (keptTracks.empty());
-    EXPECT_TRUE (keptTracks.back().empty());
+    EXPECT_TRUE (keptNames().isEmpty());
 }
 
 TEST_F (ArmedTracksTest, KeptTrackInputsAreStoredByTrimmedLowerCaseName)

@@ -29,29 +29,26 @@ struct HandOverTest : ::testing::Test
 {
     test::SessionRig rig;
     std::unique_ptr<TolvenSession> session;
-    std::shared_ptr<std::map<int, ReturnChain>> returnChains = std::make_shared<std::map<int, ReturnChain>>();
+    std::map<int, std::vector<std::shared_ptr<MonitorSlot>>> returnSlots;
 
     HandOverTest()
     {
         *rig.list = {device ("Babyface")};
         session = std::make_unique<TolvenSession> (rig.sourceSetup());
         rig.chains.attach (*session);
-        session->returnChainOf = [table = returnChains] (const TrackRef&, const ChainSend& send)
-        {
-            const auto found = table->find (send.targetId);
-            return found != table->end() ? std::optional<ReturnChain> (found->second) : std::nullopt;
-        };
     }
 
+    /** Loads the Return track that sends to `index` feed; its sends tap before the fader when
+        neither the send nor the DAW's row says, if `pre`. */
     void loadReturn (int index, const juce::String& name, bool pre = false)
     {
-        ReturnChain chain;
-        chain.track.name = name;
-        chain.track.id = "return:" + name;
-        chain.track.index = index;
-        chain.slots = {gainSlot (name + " slot")};
-        chain.preByDefault = pre;
-        (*returnChains)[index] = chain;
+        TrackSend send;
+        send.targetId = index;
+        send.targetName = name;
+        const auto ref = returnTrackRef (test::rigProject(), send);
+        returnSlots[index] = {gainSlot (name + " slot")};
+        rig.chains.load (ref, returnSlots[index]);
+        session->trackChains().entryFor (ref)->returnSendsPreFader = pre;
     }
 
     /** Arms tracks with loaded chains, each with the given sends. */
@@ -61,7 +58,7 @@ struct HandOverTest : ::testing::Test
 
         for (const auto& [name, sends] : tracks)
         {
-            if (rig.chains.loaded->count (name) == 0)
+            if (!rig.chains.isLoaded (name))
                 rig.chains.load (name);
 
             auto t = test::armedTrack (name);
@@ -92,7 +89,7 @@ TEST_F (HandOverTest, LanesSendingToOneReturnShareItAndSilentSendsMakeNothing)
     ASSERT_EQ (engine().returns().size(), 1u) << "a send at -100 dB makes no return";
     const auto& reverb = engine().returns()[0];
     EXPECT_EQ (reverb->name(), "Reverb");
-    EXPECT_EQ (reverb->slots(), returnChains->at (1).slots);
+    EXPECT_EQ (reverb->slots(), returnSlots.at (1));
     EXPECT_FLOAT_EQ (reverb->gainLeft(), 0.5f);
     EXPECT_FLOAT_EQ (reverb->gainRight(), 0.25f);
 

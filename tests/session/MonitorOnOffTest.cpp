@@ -188,36 +188,61 @@ TEST_F (MonitorOnOffTest, IdleEngineClosesAfterTheDelayUnlessALaneComesBack)
 
 TEST_F (MonitorOnOffTest, IdleReleaseClosesUnarmedCopiesOnlyWhileNothingIsArmed)
 {
+    rig.installTestGain();
+    const juce::String closedLine (
+        "HALVERIN: closed the plug-ins kept for Vocal (nothing armed); they load again when the track is armed");
+
     for (const int delay : {50, -1})
     {
         SCOPED_TRACE (delay);
         auto s = rig.sourceSetup();
         s.idleReleaseMs = delay;
         auto session = make ({device ("Babyface")}, std::move (s));
-        int closes = 0;
-        bool loading = true;
-        session->closeUnarmedCopies = [&closes] { return ++closes; };
-        session->chainsLoading = [&loading] { return loading; };
+        const int closedBefore = rig.linesContaining (closedLine);
 
-        rig.arm (*session, {audioLane ("Vocal")});
+        // The chain model stays busy while Bass's read waits for the test.
+        auto hold = std::make_shared<std::atomic<bool>> (true);
+        LinkAbilities abilities;
+        abilities.readsChains = true;
+        abilities.tellsReturnTracks = true;
+        session->setProjectContext (
+            abilities,
+            [hold] (const TrackRef&)
+            {
+                while (hold->load())
+                    juce::Thread::sleep (1);
+                ChainHandOver handOver;
+                handOver.message = "The test loads this chain itself.";
+                return handOver;
+            },
+            "Live");
+        rig.chains.attach (*session);
+        rig.chains.load ("Vocal", {test::SessionRig::testGainCopy (*session, 1.0f)});
+
+        rig.arm (*session, {audioLane ("Vocal"), test::loadingLane ("Bass")});
         rig.arm (*session, {});
         test::runMessageLoopFor (200);
-        EXPECT_EQ (closes, 0) << "the chain model is still loading";
+        EXPECT_EQ (rig.linesContaining (closedLine), closedBefore) << "the chain model is still loading";
+        EXPECT_TRUE (rig.chains.isLoaded ("Vocal"));
 
-        loading = false;
+        hold->store (false);
         if (delay < 0)
         {
             test::runMessageLoopFor (200);
-            EXPECT_EQ (closes, 0) << "switched off";
+            EXPECT_EQ (rig.linesContaining (closedLine), closedBefore) << "switched off";
+            EXPECT_TRUE (rig.chains.isLoaded ("Vocal"));
             continue;
         }
 
-        EXPECT_TRUE (test::runMessageLoopUntil ([&] { return closes == 1; }));
+        EXPECT_TRUE (test::runMessageLoopUntil ([&] { return rig.linesContaining (closedLine) == closedBefore + 1; }));
+        EXPECT_FALSE (rig.chains.isLoaded ("Vocal")) << "its copies are closed";
 
+        rig.chains.load ("Vocal", {test::SessionRig::testGainCopy (*session, 1.0f)});
         session->releaseWhenIdle (false);
-        rig.arm (*session, {test::loadingLane ("Vocal")}); // armed again: the pending release is cancelled
+        rig.arm (*session, {test::loadingLane ("Bass")}); // armed again: the pending release is cancelled
         test::runMessageLoopFor (200);
-        EXPECT_EQ (closes, 1);
+        EXPECT_EQ (rig.linesContaining (closedLine), closedBefore + 1);
+        EXPECT_TRUE (rig.chains.isLoaded ("Vocal"));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/TolvenLog.h"
 #include "engine/SimulatedDeviceType.h"
+#include "model/ClassIdConversion.h"
+#include "model/vst3/Vst3ModuleLoader.h"
 #include "session/TolvenSession.h"
 #include "tests/support/InProcessMidiPorts.h"
 #include "tests/support/MessageLoop.h"
@@ -38,53 +40,122 @@ inline RigLane loadingLane (const juce::String& name)
     return {name, false, false};
 }
 
+/** The saved project the rig's tracks belong to; it is never read. */
+inline juce::File rigProject()
+{
+    return juce::File ("/rig-project/Set.als");
+}
+
 /** The armed track of a test lane: named and identified by its name, on input 0 (mono). */
 inline ArmedTrack armedTrack (const juce::String& name, bool midi = false)
 {
     ArmedTrack t;
     t.track.name = name;
     t.track.id = "id:" + name;
+    t.track.projectFile = rigProject();
     t.takesMidi = midi;
     t.midiInputName = midi ? "All Ins" : "";
     return t;
 }
 
-/** The chain model's part for the session under test: the chains the test marks loaded. */
+/** Drives the session's own chain model as its loading would: a chain the test marks loaded
+    is put in with its copies (none: it plays its input dry) and a new generation; any other
+    track's read says it can't be copied yet, so it never plays. */
 struct RigChains
 {
-    std::shared_ptr<std::map<juce::String, LoadedChain>> loaded =
-        std::make_shared<std::map<juce::String, LoadedChain>>();
+    TolvenSession* session = nullptr;
+    int generation = 0;
 
-    void attach (TolvenSession& session)
+    /** Gives the session a link that reads chains (the rig's reader) and tells returns. */
+    void attach (TolvenSession& target)
     {
-        session.loadedChainOf = [table = loaded] (const TrackRef& ref) -> std::optional<LoadedChain>
-        {
-            const auto found = table->find (ref.name);
-            if (found == table->end())
-                return std::nullopt;
-            return found->second;
-        };
+        session = &target;
+
+        if (target.linkAbilities().readsChains)
+            return;
+
+        LinkAbilities abilities;
+        abilities.readsChains = true;
+        abilities.tellsReturnTracks = true;
+        target.setProjectContext (
+            abilities,
+            [] (const TrackRef&)
+            {
+                ChainHandOver handOver;
+                handOver.message = "The test loads this chain itself.";
+                return handOver;
+            },
+            "Live");
     }
 
-    /** Marks the track's chain loaded (again: a reload gives it a new generation). */
+    /** Puts the track's chain in as loaded (again: a reload gives it a new generation). */
+    void load (const TrackRef& ref, std::vector<std::shared_ptr<MonitorSlot>> copies = {}, bool instrument = false)
+    {
+        auto& chains = session->trackChains();
+        TrackChain chain;
+        chain.name = ref.name;
+        std::vector<ChainRow> rows;
+
+        for (const auto& copy : copies)
+        {
+            ChainDevice device;
+            device.name = copy->getName();
+            device.kind = kindVst3;
+            device.role = instrument && chain.devices.empty() ? roleInstrument : roleNone;
+            chain.devices.push_back (device);
+
+            ChainRow row;
+            row.text = device.name;
+            row.deviceName = device.name;
+            row.kind = kindVst3;
+            row.slot = copy;
+            rows.push_back (std::move (row));
+        }
+
+        // Closed first, so no Return entry is made again for it while it is put in.
+        unload (ref);
+        chains.putReadChain (ref, std::move (chain), std::move (rows), true);
+
+        if (auto* entry = chains.entryFor (ref))
+            entry->copiesGeneration = ++generation;
+    }
+
     void load (const juce::String& name, std::vector<std::shared_ptr<MonitorSlot>> copies = {})
     {
-        auto& chain = (*loaded)[name];
-        chain.copies = std::move (copies);
-        ++chain.generation;
+        load (armedTrack (name).track, std::move (copies));
     }
 
-    void unload (const juce::String& name) { loaded->erase (name); }
+    bool isLoaded (const juce::String& name) const
+    {
+        const auto* entry = session->trackChains().findEntry (armedTrack (name).track);
+        return entry != nullptr && entry->state == TrackChainEntry::loaded;
+    }
+
+    /** Closes the track's entry, as the chain model does when it lets the chain go. */
+    void unload (const TrackRef& ref)
+    {
+        auto& chains = session->trackChains();
+        const auto& entries = chains.getEntries();
+
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (isSameTrack (entries[i]->ref, ref))
+            {
+                chains.closeEntry (i);
+                return;
+            }
+    }
+
+    void unload (const juce::String& name) { unload (armedTrack (name).track); }
 
     /** Arms the test lanes on the session, marking their chains loaded or loading first. */
-    void arm (TolvenSession& session, const std::vector<RigLane>& lanes)
+    void arm (TolvenSession& target, const std::vector<RigLane>& lanes)
     {
-        attach (session);
+        attach (target);
         std::vector<ArmedTrack> tracks;
 
         for (const auto& lane : lanes)
         {
-            if (lane.loaded && loaded->count (lane.name) == 0)
+            if (lane.loaded && !isLoaded (lane.name))
                 load (lane.name);
             else if (!lane.loaded)
                 unload (lane.name);
@@ -92,9 +163,31 @@ struct RigChains
             tracks.push_back (armedTrack (lane.name, lane.midi));
         }
 
-        session.setArmedTracks (std::move (tracks));
+        target.setArmedTracks (std::move (tracks));
     }
 };
+
+/** "Halverin Test Gain", the tests' own VST3 plug-in, as the installed index lists it. */
+inline InstalledVst3Class testGainClass()
+{
+    // The code folder is Contents/x86_64-linux inside the bundle.
+    const auto bundle = juce::File (HALVERIN_TEST_GAIN_CODE_FOLDER).getParentDirectory().getParentDirectory();
+    std::vector<InstalledVst3Class> classes;
+    juce::String error;
+
+    if (!listModuleClasses (bundle, classes, error) || classes.empty())
+        return {};
+
+    return classes.front();
+}
+
+/** The plug-in's saved state for a gain (its state is the one float). */
+inline juce::MemoryBlock testGainState (float gain)
+{
+    juce::MemoryBlock state;
+    juce::MemoryOutputStream (state, false).writeFloat (gain);
+    return state;
+}
 
 /** A session over an interface list the test changes at will, a clock the test moves, and
     either a simulated source or a simulated device type; the program's log goes into the
@@ -158,6 +251,30 @@ struct SessionRig
     }
 
     void arm (TolvenSession& session, const std::vector<RigLane>& lanes) { chains.arm (session, lanes); }
+
+    /** Lists the Test Gain plug-in in the data folder's installed index, for sessions made after. */
+    InstalledVst3Class installTestGain()
+    {
+        const auto gain = testGainClass();
+        InstalledVst3Module module;
+        module.path = gain.module;
+        module.examined = true;
+        module.classes = {gain};
+        InstalledVst3Index index;
+        index.put (module);
+        index.save (folder.getChildFile (TolvenSession::installedIndexFileName));
+        return gain;
+    }
+
+    /** A copy of Test Gain opened by the session's chain model, at that gain. */
+    static std::shared_ptr<MonitorSlot> testGainCopy (TolvenSession& session, float gain)
+    {
+        const auto installed = testGainClass();
+        return session.trackChains()
+            .openCopy ({"Test / Gain", installed.name, classIdToHex (installed.classId), installed.module,
+                        testGainState (gain)})
+            .slot;
+    }
 
     void advance (unsigned int ms) { clock->fetch_add (ms); }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/stat.h>
 #include <cmath>
 
 using namespace quorlin::tolven;
@@ -413,7 +414,7 @@ TEST_F (TolvenSessionTest, EndingTheSessionStopsTheEngineThenWaitsForTheJobAndDr
     EXPECT_FALSE (resultApplied);
 }
 
-TEST_F (TolvenSessionTest, InstalledModuleIndexIsReadFromTheDataFolderElseFromTheProbesCopy)
+TEST_F (TolvenSessionTest, InstalledModuleIndexIsReadFromTheDataFolderElseFromTheProbesPrivateCopy)
 {
     const auto saveIndex = [] (const juce::File& file, const juce::String& path)
     {
@@ -429,24 +430,54 @@ TEST_F (TolvenSessionTest, InstalledModuleIndexIsReadFromTheDataFolderElseFromTh
         const auto& modules = session.installedIndex().modules();
         return modules.empty() ? juce::String ("(none)") : modules[0].path;
     };
+    const auto readOnlySetup = [this]
+    {
+        auto s = setup();
+        s.readOnly = true;
+        return s;
+    };
 
-    // The probe's copy lives under the system's temporary folder.
+    // A shared temporary folder is anyone's to plant a file in: never read.
     const auto temporary = home.home().getChildFile ("tmp");
     const juce::String previous (std::getenv ("TMPDIR") != nullptr ? std::getenv ("TMPDIR") : "");
     setenv ("TMPDIR", temporary.getFullPathName().toRawUTF8(), 1);
-
-    {
-        TolvenSession none (setup());
-        EXPECT_EQ (firstPath (none), "(none)");
-    }
-
     ASSERT_TRUE (
         saveIndex (temporary.getChildFile ("quorlin-tolven-probe").getChildFile (TolvenSession::installedIndexFileName),
-                   "/plugins/FromProbe.vst3"));
+                   "/plugins/Planted.vst3"));
+
+    const auto runtime = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {}));
+    const auto probeFolder = runtime.getChildFile ("quorlin-tolven-probe");
     {
-        TolvenSession probes (setup());
+        TolvenSession none (readOnlySetup());
+        EXPECT_EQ (firstPath (none), "(none)");
+        EXPECT_FALSE (probeFolder.exists()) << "looking for the probe's copy makes nothing";
+    }
+
+    // The probe's copy in this user's private folder is read, but not through a link.
+    ASSERT_EQ (::mkdir (probeFolder.getFullPathName().toRawUTF8(), 0700), 0);
+    const auto probeCopy = probeFolder.getChildFile (TolvenSession::installedIndexFileName);
+    const auto elsewhere = home.home().getChildFile ("elsewhere.json");
+    ASSERT_TRUE (saveIndex (elsewhere, "/plugins/Linked.vst3"));
+    ASSERT_TRUE (elsewhere.createSymbolicLink (probeCopy, true));
+    {
+        TolvenSession linked (readOnlySetup());
+        EXPECT_EQ (firstPath (linked), "(none)");
+    }
+
+    ASSERT_TRUE (probeCopy.deleteFile());
+    ASSERT_TRUE (saveIndex (probeCopy, "/plugins/FromProbe.vst3"));
+    {
+        TolvenSession probes (readOnlySetup());
         EXPECT_EQ (firstPath (probes), "/plugins/FromProbe.vst3");
     }
+
+    // A folder others may enter is not the probe's.
+    ::chmod (probeFolder.getFullPathName().toRawUTF8(), 0755);
+    {
+        TolvenSession open (readOnlySetup());
+        EXPECT_EQ (firstPath (open), "(none)");
+    }
+    ::chmod (probeFolder.getFullPathName().toRawUTF8(), 0700);
 
     ASSERT_TRUE (saveIndex (folder.getChildFile (TolvenSession::installedIndexFileName), "/plugins/Grit.vst3"));
     {

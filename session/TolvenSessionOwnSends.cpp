@@ -1,0 +1,450 @@
+// The user's own sends: up to four effects that every playing lane feeds and whose output is
+// mixed back like a return, kept in "tolven-own-sends.json" and loaded when first needed.
+
+#include "session/TolvenSession.h"
+
+#include "effects/OwnEffectProcessor.h"
+#include "effects/OwnEffectSettingsFormat.h"
+#include "effects/OwnEffectWords.h"
+#include "engine/MonitorSlot.h"
+#include "model/ClassIdConversion.h"
+
+#include <cmath>
+
+namespace quorlin::tolven
+{
+namespace
+{
+    const juce::String ownSendLabel ("Own send");
+    const juce::String ownClassPrefix ("own:");
+
+    juce::MemoryBlock textBlock (const juce::String& text)
+    {
+        return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    }
+
+    juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        return state;
+    }
+
+    /** The stored fields of a send playing an own effect with these settings. */
+    std::optional<OwnSendRecord> ownEffectRecord (const juce::String& word, LiveDeviceStandIn settings)
+    {
+        OwnSendRecord record;
+        record.label = ownSendLabel;
+        record.plugin = ownEffectDisplayName (settings);
+        record.pluginClass = ownClassPrefix + word;
+        record.state = textBlock (settingsToValuesJson (settings));
+        return record;
+    }
+
+    OwnSendRecord pluginRecord (const InstalledVst3Class& pluginClass)
+    {
+        OwnSendRecord record;
+        record.label = ownSendLabel;
+        record.plugin = pluginClass.name;
+        record.pluginClass = classIdToHex (pluginClass.classId);
+        record.module = pluginClass.module;
+        return record;
+    }
+
+    juce::String fourSendsText (const juce::String& name)
+    {
+        return "HALVERIN keeps four sends of your own at most, so " + name +
+               " wasn't added. Remove one of your sends first.";
+    }
+} // namespace
+
+//==============================================================================
+void TolvenSession::loadOwnSends()
+{
+    const auto file = ownSendsFile (theSetup.readOnly ? juce::File() : theSetup.dataFolder);
+
+    for (auto& record : readOwnSends (file))
+    {
+        if (ownSendList.size() >= ownSendLimit)
+            break;
+
+        OwnSend send;
+        send.stored = std::move (record);
+        send.stored.label = ownSendLabel;
+        ownSendList.push_back (std::move (send));
+    }
+}
+
+void TolvenSession::saveOwnSends()
+{
+    if (!writes())
+        return;
+
+    std::vector<OwnSendRecord> records;
+
+    for (const auto& send : ownSendList)
+        records.push_back (send.stored);
+
+    writeOwnSends (ownSendsFile (theSetup.dataFolder), records);
+}
+
+void TolvenSession::ownSendsChanged()
+{
+    saveOwnSends();
+    pushChainsToEngine();
+    changed();
+}
+
+TolvenSession::OwnSend* TolvenSession::ownSendAt (int index)
+{
+    return index >= 0 && index < (int)ownSendList.size() ? &ownSendList[(size_t)index] : nullptr;
+}
+
+void TolvenSession::ensureOwnSendLoaded (OwnSend& send)
+{
+    if (send.slot != nullptr || send.tried)
+        return;
+
+    // Opened through the chain model, under its crash guard like every copied plug-in.
+    send.tried = true;
+    StandIn standIn;
+    standIn.label = send.stored.label;
+    standIn.plugin = send.stored.plugin;
+    standIn.pluginClass = send.stored.pluginClass;
+    standIn.module = send.stored.module;
+    standIn.state = send.stored.state;
+    send.slot = trackChainModel->openCopy (standIn).slot;
+
+    if (send.slot != nullptr)
+        monitorEngine.prepareOutsideDevices ({send.slot}, sampleRate() > 0.0 ? sampleRate() : 48000.0,
+                                             values.audio.buffer);
+}
+
+std::vector<TolvenSession::OwnSendRow> TolvenSession::ownSends() const
+{
+    std::vector<OwnSendRow> rows;
+
+    for (const auto& send : ownSendList)
+        rows.push_back ({send.stored.plugin, send.stored.amount, send.stored.on, send.tried && send.slot == nullptr});
+
+    return rows;
+}
+
+bool TolvenSession::addLoadedOwnSend (OwnSend send)
+{
+    ensureOwnSendLoaded (send);
+
+    if (send.slot == nullptr)
+        return false;
+
+    ownSendList.push_back (std::move (send));
+    ownSendsChanged();
+    return true;
+}
+
+bool TolvenSession::addOwnSend (const InstalledVst3Class& pluginClass, juce::String& message)
+{
+    message.clear();
+
+    if (ownSendList.size() >= ownSendLimit)
+    {
+        message = fourSendsText (pluginClass.name);
+        return false;
+    }
+
+    OwnSend send;
+    send.stored = pluginRecord (pluginClass);
+
+    if (addLoadedOwnSend (std::move (send)))
+        return true;
+
+    message = pluginClass.name + " didn't open in HALVERIN, so no send was added. Choose another plug-in.";
+    return false;
+}
+
+bool TolvenSession::addOwnEffectSend (const juce::String& word, juce::String& message)
+{
+    message.clear();
+    auto settings = standInForWord (word);
+
+    if (!settings.has_value())
+        return false;
+
+    if (ownSendList.size() >= ownSendLimit)
+    {
+        message = fourSendsText (ownEffectDisplayName (*settings));
+        return false;
+    }
+
+    // A send plays its effect fully wet: the lane's dry sound is already in the mix.
+    settings->reverb.mix = 1.0f;
+    settings->delay.mix = 1.0f;
+    settings->modulation.mix = 1.0f;
+
+    OwnSend send;
+    send.stored = *ownEffectRecord (word, *settings);
+    return addLoadedOwnSend (std::move (send));
+}
+
+bool TolvenSession::replaceOwnSendPlugin (int index, const InstalledVst3Class& pluginClass, juce::String& message)
+{
+    message.clear();
+    auto* current = ownSendAt (index);
+
+    if (current == nullptr)
+        return false;
+
+    OwnSend replacement;
+    replacement.stored = pluginRecord (pluginClass);
+    replacement.stored.amount = current->stored.amount;
+    replacement.stored.on = current->stored.on;
+    ensureOwnSendLoaded (replacement);
+
+    if (replacement.slot == nullptr)
+    {
+        message = pluginClass.name + " didn't open in HALVERIN, so the send plays as it did. Choose another plug-in.";
+        return false;
+    }
+
+    *current = std::move (replacement);
+    ownSendsChanged();
+    return true;
+}
+
+bool TolvenSession::setOwnSendEffect (int index, const juce::String& word, juce::String& message)
+{
+    message.clear();
+    auto* current = ownSendAt (index);
+    const auto settings = standInForWord (word);
+
+    if (current == nullptr || !settings.has_value())
+        return false;
+
+    OwnSend replacement;
+    replacement.stored = *ownEffectRecord (word, *settings);
+    replacement.stored.amount = current->stored.amount;
+    replacement.stored.on = current->stored.on;
+    ensureOwnSendLoaded (replacement);
+
+    if (replacement.slot == nullptr)
+        return false;
+
+    *current = std::move (replacement);
+    ownSendsChanged();
+    return true;
+}
+
+void TolvenSession::removeOwnSend (int index)
+{
+    if (ownSendAt (index) == nullptr)
+        return;
+
+    ownSendList.erase (ownSendList.begin() + index);
+    ownSendsChanged();
+}
+
+void TolvenSession::setOwnSendOn (int index, bool on)
+{
+    auto* send = ownSendAt (index);
+
+    if (send == nullptr || send->stored.on == on)
+        return;
+
+    send->stored.on = on;
+    ownSendsChanged();
+}
+
+void TolvenSession::setOwnSendLevel (int index, int level, bool final)
+{
+    auto* send = ownSendAt (index);
+
+    if (send == nullptr)
+        return;
+
+    const int limited = juce::jlimit (0, 100, level);
+    const bool crossedZero = (send->stored.amount == 0) != (limited == 0);
+    send->stored.amount = limited;
+
+    // A drag is heard at once through the sends the engine holds.
+    for (auto& engineSend : send->engineSends)
+        engineSend.send->setAmount (juce::jlimit (0.0f, 4.0f, (float)limited / 100.0f));
+
+    if (crossedZero || final)
+        pushChainsToEngine();
+
+    if (final)
+    {
+        saveOwnSends();
+        changed();
+    }
+}
+
+std::shared_ptr<MonitorSlot> TolvenSession::ownSendEditor (int index, juce::String& name)
+{
+    auto* send = ownSendAt (index);
+
+    if (send == nullptr)
+        return {};
+
+    ensureOwnSendLoaded (*send);
+    name = send->stored.plugin;
+    return send->slot;
+}
+
+OwnEffectProcessor* TolvenSession::ownSendProcessor (int index)
+{
+    auto* send = ownSendAt (index);
+
+    if (send == nullptr || send->slot == nullptr)
+        return nullptr;
+
+    return dynamic_cast<OwnEffectProcessor*> (&send->slot->getProcessor());
+}
+
+bool TolvenSession::setOwnSendParameter (int index, const juce::String& parameterId, double value, bool keep)
+{
+    auto* processor = ownSendProcessor (index);
+
+    if (processor == nullptr)
+        return false;
+
+    auto settings = processor->currentSettings();
+
+    if (!settings.setOwnParameter (parameterId, value) || !processor->applySettings (settings))
+        return false;
+
+    if (keep)
+        syncOwnSendSettings (index);
+
+    changed();
+    return true;
+}
+
+void TolvenSession::syncOwnSendSettings (int index)
+{
+    auto* send = ownSendAt (index);
+    auto* processor = ownSendProcessor (index);
+
+    if (send == nullptr || processor == nullptr)
+        return;
+
+    const auto state = stateOf (*processor);
+
+    if (state != send->stored.state)
+    {
+        send->stored.state = state;
+        saveOwnSends();
+    }
+}
+
+void TolvenSession::syncAllOwnSendSettings()
+{
+    bool differed = false;
+
+    for (auto& send : ownSendList)
+    {
+        if (send.slot == nullptr)
+            continue;
+
+        const auto state = stateOf (send.slot->getProcessor());
+
+        if (state != send.stored.state)
+        {
+            send.stored.state = state;
+            differed = true;
+        }
+    }
+
+    if (differed)
+        saveOwnSends();
+}
+
+bool TolvenSession::moveBuiltInReverbToSend()
+{
+    if (values.builtInReverbMoved)
+        return false;
+
+    values.builtInReverbMoved = true;
+
+    if (values.reverbPercent > 0 && ownSendList.size() < ownSendLimit)
+    {
+        if (auto settings = standInForWord ("reverb"))
+        {
+            settings->reverb.decay = 19.0f / 12.0f;
+            settings->reverb.predelay = 22.0f;
+            settings->reverb.room = 0.5f;
+            settings->reverb.damping = 5200.0f;
+            settings->reverb.lowcut = 150.0f;
+            settings->reverb.mix = 1.0f;
+            settings->reverb.mode = 0;
+            settings->reverb.inputHighCut = 0.0f;
+            settings->reverb.dampingShelfGain = 0.0f;
+
+            // The old share scaled a 0.7 send, in single precision, hence the factor.
+            const double p = juce::jlimit (0, 100, values.reverbPercent) / 100.0;
+            OwnSend send;
+            send.stored = *ownEffectRecord ("reverb", *settings);
+            send.stored.amount = juce::jlimit (1, 100, (int)std::lround (p * 69.9999988079071 * p));
+            ensureOwnSendLoaded (send);
+
+            if (send.slot != nullptr)
+            {
+                ownSendList.push_back (std::move (send));
+                saveOwnSends();
+                values.reverbPercent = 0;
+                monitorEngine.setShare (0.0f);
+                pushChainsToEngine();
+            }
+        }
+    }
+
+    saveSettings();
+    changed();
+    return true;
+}
+
+int TolvenSession::closeOwnSendsWhenIdle()
+{
+    std::vector<std::shared_ptr<MonitorSlot>> closed;
+    bool stateChanged = false;
+
+    for (auto& send : ownSendList)
+    {
+        if (send.slot == nullptr || dynamic_cast<juce::AudioPluginInstance*> (&send.slot->getProcessor()) == nullptr)
+            continue;
+
+        if (monitorEngine.isPlaying() && monitorEngine.holdsDevice (*send.slot))
+            continue;
+
+        const auto state = stateOf (send.slot->getProcessor());
+
+        if (state.getSize() > 0 && state != send.stored.state)
+        {
+            send.stored.state = state;
+            stateChanged = true;
+        }
+
+        closed.push_back (std::move (send.slot));
+        send.slot = nullptr;
+        send.tried = false;
+        send.monitorReturn = nullptr;
+        send.engineSends.clear();
+    }
+
+    if (stateChanged)
+        saveOwnSends();
+
+    if (!closed.empty())
+    {
+        if (onSlotsRetired)
+            onSlotsRetired (closed);
+
+        const auto n = (int)closed.size();
+        juce::Logger::writeToLog ("HALVERIN: closed " + juce::String (n) + " own send plug-in" + (n == 1 ? "" : "s") +
+                                  " (nothing armed); they load again when a track is armed");
+    }
+
+    return (int)closed.size();
+}
+
+} // namespace quorlin::tolven

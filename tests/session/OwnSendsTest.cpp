@@ -1,0 +1,177 @@
+#include "tests/session/SessionRig.h"
+#include "tests/support/PythonJson.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace quorlin::tolven;
+using test::device;
+
+namespace
+{
+constexpr float inputLevel = 0.1f;
+
+/** A running session whose armed "Vocal" plays its input dry, with Test Gain installed. */
+struct OwnSendsTest : ::testing::Test
+{
+    test::SessionRig rig;
+    InstalledVst3Class gain;
+    std::unique_ptr<TolvenSession> session;
+
+    void SetUp() override
+    {
+        *rig.list = {device ("Babyface")};
+        gain = rig.installTestGain();
+        ASSERT_TRUE (gain.name.isNotEmpty());
+        session = std::make_unique<TolvenSession> (rig.sourceSetup());
+        ASSERT_NE (rig.source, nullptr);
+        rig.source->setSignal ([] (int, juce::int64) { return inputLevel; });
+    }
+
+    void armVocal() { rig.arm (*session, {test::audioLane ("Vocal")}); }
+
+    /** The left output once the ramps are long over. */
+    float settledOutput()
+    {
+        const auto from = rig.source->blocksDelivered();
+        EXPECT_TRUE (rig.source->waitForBlocks (from + 40, 10000));
+        test::runMessageLoopFor (10);
+        return rig.source->recorded (0).back();
+    }
+
+    juce::File sendsFile() const { return rig.folder.getChildFile ("tolven-own-sends.json"); }
+};
+} // namespace
+
+TEST_F (OwnSendsTest, ASendAtHalfLevelAddsHalfTheLaneThroughItsPlugIn)
+{
+    armVocal();
+    ASSERT_TRUE (session->engine().isPlaying());
+    const auto dry = settledOutput();
+    ASSERT_GT (dry, 0.01f);
+
+    juce::String message;
+    ASSERT_TRUE (session->addOwnSend (gain, message)) << message;
+    session->setOwnSendLevel (0, 50, true);
+    EXPECT_NEAR (settledOutput(), dry * 1.5f, 1e-4);
+
+    ASSERT_EQ (session->ownSends().size(), 1u);
+    EXPECT_EQ (session->ownSends()[0].name, "Halverin Test Gain");
+    EXPECT_EQ (session->ownSends()[0].level, 50);
+    EXPECT_FALSE (session->ownSends()[0].failed);
+
+    const auto stored = test::pythonJson (sendsFile());
+    EXPECT_TRUE (stored.contains ("\"plugin\":\"Halverin Test Gain\"")) << stored;
+    EXPECT_TRUE (stored.contains ("\"amount\":50")) << stored;
+
+    session->setOwnSendOn (0, false);
+    EXPECT_NEAR (settledOutput(), dry, 1e-4) << "a send switched off plays nothing";
+
+    // Read back by the next session.
+    session.reset();
+    session = std::make_unique<TolvenSession> (rig.sourceSetup());
+    ASSERT_EQ (session->ownSends().size(), 1u);
+    EXPECT_FALSE (session->ownSends()[0].on);
+    EXPECT_EQ (session->ownSends()[0].level, 50);
+}
+
+TEST_F (OwnSendsTest, AFifthSendIsRefusedAndLevelsAreKeptInRange)
+{
+    juce::String message;
+    ASSERT_TRUE (session->addOwnSend (gain, message)) << message;
+    for (const auto* word : {"reverb", "delay", "chorus"})
+        ASSERT_TRUE (session->addOwnEffectSend (word, message)) << word;
+
+    EXPECT_FALSE (session->addOwnSend (gain, message));
+    EXPECT_EQ (message, "HALVERIN keeps four sends of your own at most, so Halverin Test Gain wasn't added. Remove one "
+                        "of your sends first.");
+    EXPECT_FALSE (session->addOwnEffectSend ("no such effect", message));
+    EXPECT_EQ (session->ownSends().size(), 4u);
+
+    session->setOwnSendLevel (1, -5, true);
+    EXPECT_EQ (session->ownSends()[1].level, 0);
+    session->setOwnSendLevel (1, 250, true);
+    EXPECT_EQ (session->ownSends()[1].level, 100);
+    session->setOwnSendLevel (7, 10, true); // no such send: nothing
+
+    const auto third = session->ownSends()[2].name;
+    session->removeOwnSend (1);
+    ASSERT_EQ (session->ownSends().size(), 3u);
+    EXPECT_EQ (session->ownSends()[0].name, "Halverin Test Gain");
+    EXPECT_EQ (session->ownSends()[1].name, third);
+}
+
+TEST_F (OwnSendsTest, APlugInThatDoesNotOpenAddsNoSend)
+{
+    auto missing = gain;
+    missing.name = "Gone";
+    missing.classId = {1, 2, 3, 4};
+    missing.module = "/nowhere/Gone.vst3";
+    juce::String message;
+    EXPECT_FALSE (session->addOwnSend (missing, message));
+    EXPECT_EQ (message, "Gone didn't open in HALVERIN, so no send was added. Choose another plug-in.");
+    EXPECT_TRUE (session->ownSends().empty());
+}
+
+TEST_F (OwnSendsTest, TheBuiltInReverbMovesOnceToASend)
+{
+    struct Case
+    {
+        int percent;
+        int level; // -1: no send
+    };
+    const Case cases[] = {{50, 17}, {100, 70}, {30, 6}, {0, -1}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.percent);
+        session.reset();
+        sendsFile().deleteFile();
+        rig.folder.getChildFile (TolvenSession::settingsFileName)
+            .replaceWithText ("{\"reverbPercent\": " + juce::String (c.percent) + "}");
+        session = std::make_unique<TolvenSession> (rig.sourceSetup());
+
+        EXPECT_TRUE (session->moveBuiltInReverbToSend());
+        EXPECT_TRUE (session->settings().builtInReverbMoved);
+        EXPECT_FALSE (session->moveBuiltInReverbToSend()) << "only once";
+
+        if (c.level < 0)
+        {
+            EXPECT_TRUE (session->ownSends().empty());
+            continue;
+        }
+
+        ASSERT_EQ (session->ownSends().size(), 1u);
+        EXPECT_EQ (session->ownSends()[0].level, c.level);
+        EXPECT_EQ (session->settings().reverbPercent, 0);
+        EXPECT_FLOAT_EQ (session->engine().getShare(), 0.0f);
+        EXPECT_TRUE (test::pythonJson (rig.folder.getChildFile (TolvenSession::settingsFileName))
+                         .contains ("\"builtInReverbMoved\":true"));
+    }
+}
+
+TEST_F (OwnSendsTest, IdleClosingKeepsASendTheEnginePlays)
+{
+    armVocal();
+    juce::String message;
+    ASSERT_TRUE (session->addOwnSend (gain, message)) << message;
+    ASSERT_TRUE (session->addOwnEffectSend ("reverb", message));
+    settledOutput();
+
+    EXPECT_EQ (session->closeOwnSendsWhenIdle(), 0) << "the engine plays both";
+
+    rig.arm (*session, {});
+    int closed = 0;
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return (closed += session->closeOwnSendsWhenIdle()) > 0; }));
+    EXPECT_EQ (closed, 1) << "the own effect stays loaded";
+    EXPECT_EQ (rig.linesContaining (
+                   "HALVERIN: closed 1 own send plug-in (nothing armed); they load again when a track is armed"),
+               1);
+    EXPECT_FALSE (session->ownSends()[0].failed) << "closed, not failed: it loads again";
+
+    armVocal();
+    juce::String name;
+    EXPECT_NE (session->ownSendEditor (0, name), nullptr);
+    EXPECT_EQ (name, "Halverin Test Gain");
+}
