@@ -1,5 +1,7 @@
 #include "links/controller/ControllerDawLink.h"
 
+#include "links/controller/MidiTrace.h"
+
 namespace quorlin::tolven
 {
 
@@ -26,9 +28,57 @@ LinkAbilities ControllerDawLink::abilities() const
     return a;
 }
 
+void ControllerDawLink::start()
+{
+    if (running)
+        return;
+
+    running = true;
+
+    if (trace == nullptr && theOptions.midiTraceFile != juce::File())
+        trace = std::make_shared<MidiTrace> (theOptions.midiTraceFile, theOptions.midiTraceLimit);
+}
+
+void ControllerDawLink::stop()
+{
+    if (!running)
+        return;
+
+    running = false;
+    connected = false;
+    tracker.reset();
+}
+
 void ControllerDawLink::setProjectFile (const juce::File& file)
 {
+    if (file == project)
+        return;
+
     project = file;
+    tracker.reset();
+}
+
+void ControllerDawLink::dawProgramEnded()
+{
+    tracker.reset();
+    recheckStrips();
+}
+
+void ControllerDawLink::interruption (double timeMs)
+{
+    if (!logicTimingOn() || !connected)
+        return;
+
+    const auto clock = theOptions.clock ? theOptions.clock() : juce::Time::getMillisecondCounter();
+    juce::ignoreUnused (timeMs);
+    tracker.interruption (clock);
+}
+
+void ControllerDawLink::traceMidi (bool incoming, int unit, const uint8_t* bytes, size_t size)
+{
+    // The trace is made in start, before the ports open and the MIDI thread comes here.
+    if (auto kept = trace)
+        kept->note (incoming, unit, bytes, size);
 }
 
 void ControllerDawLink::setUnitCount (int count)

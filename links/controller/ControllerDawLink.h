@@ -1,5 +1,6 @@
 #pragma once
 
+#include "follow/ArmedStripTracker.h"
 #include "follow/DawLink.h"
 #include "follow/DawTable.h"
 
@@ -74,8 +75,9 @@ public:
     juce::String dawId() const override { return row.id; }
     juce::String dawName() const override { return row.shortName; }
     LinkAbilities abilities() const override;
-    void start() override { running = true; }
-    void stop() override { running = false; }
+    /** Opens the ports: the MIDI trace is made then when the options name a file. */
+    void start() override;
+    void stop() override;
     bool isRunning() const override { return running; }
 
     const ControllerDaw& daw() const noexcept { return row; }
@@ -98,9 +100,16 @@ public:
     void setNameRows (bool on) { nameRows = on; }
     void setMutesTracks (bool on) { mutesTracks = on; }
     void recheckStrips() {}
-    void dawProgramEnded() {}
-    /** Takes the session's interruption time (Logic Pro's timing only). */
-    void interruption (double timeMs) { juce::ignoreUnused (timeMs); }
+    void dawProgramEnded();
+    /** Takes the session's interruption time: only for Logic Pro with its timing on, while
+        connected. */
+    void interruption (double timeMs);
+    bool logicTimingOn() const noexcept { return row.id == "logic" && theOptions.times[2] > 0 && !row.hui; }
+
+    /** Traces one message of the link's MIDI handling, when tracing. Any thread. */
+    void traceMidi (bool incoming, int unit, const uint8_t* bytes, size_t size);
+    std::shared_ptr<MidiTrace> midiTrace() const noexcept { return trace; }
+    const ArmedStripTracker& stripTracker() const noexcept { return tracker; }
 
     /** The strips whose MUTE the bookkeeping holds now. */
     void muteLines (juce::StringArray& names) const { juce::ignoreUnused (names); }
@@ -119,6 +128,9 @@ private:
     bool mutesTracks = false;
     juce::StringArray leftMuted;
     HeldPresses held;
+    bool connected = false;
+    std::shared_ptr<MidiTrace> trace;
+    ArmedStripTracker tracker;
 
     JUCE_DECLARE_NON_COPYABLE (ControllerDawLink)
 };
