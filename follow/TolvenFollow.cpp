@@ -9,6 +9,8 @@
 #include "ui/words/FollowPlanner.h"
 #include "ui/words/TrackGains.h"
 
+#include <unordered_map>
+
 namespace quorlin::tolven
 {
 
@@ -747,22 +749,25 @@ void TolvenFollow::noteFlStudioUnarmed (const LiveArmReport& report)
 
 void TolvenFollow::mergeKeptTracks (const std::vector<LiveTrack>& tracks)
 {
+    // Keys are made once a report: a report of many tracks would otherwise make them over and over.
+    std::unordered_map<juce::String, std::vector<size_t>> keptByKey;
+    for (size_t i = 0; i < keptTracks.size(); ++i)
+        keptByKey[trackKey (keptTracks[i])].push_back (i);
+
     for (const auto& track : tracks)
     {
         const auto key = trackKey (track);
-        bool found = false;
+        auto& same = keptByKey[key];
 
-        for (auto& kept : keptTracks)
+        if (same.empty())
         {
-            if (trackKey (kept) == key)
-            {
-                kept = track;
-                found = true;
-            }
+            same.push_back (keptTracks.size());
+            keptTracks.push_back (track);
+            continue;
         }
 
-        if (!found)
-            keptTracks.push_back (track);
+        for (const auto i : same)
+            keptTracks[i] = track;
     }
 
     if (keptTracks.size() > keptTrackLimit)
