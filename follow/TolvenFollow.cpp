@@ -3,6 +3,7 @@
 #include "follow/DawTable.h"
 #include "follow/ManualDawLink.h"
 #include "follow/WaitingDawLink.h"
+#include "links/scripts/LiveLinkMaker.h"
 #include "session/TolvenSession.h"
 
 namespace quorlin::tolven
@@ -228,6 +229,12 @@ void TolvenFollow::makeLink (const juce::String& dawId)
         auto manual = std::make_shared<ManualDawLink>();
         manual->chooseInput (session.audioSetup().input, session.audioSetup().stereoInput);
         takeLink (std::move (manual));
+        return;
+    }
+
+    if (dawId == "live" || !isKnownDawId (dawId))
+    {
+        takeLink (makeLiveLink (theOptions.liveNative, theOptions.livePort > 0 ? theOptions.livePort : 0));
         return;
     }
 
