@@ -1,6 +1,7 @@
 #include "tests/links/scripts/FakeLiveScript.h"
 
 #include "app/JsonParser.h"
+#include "tests/support/ChildProgram.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -22,6 +23,18 @@ int FakeLiveScript::freePort()
 
 FakeLiveScript::FakeLiveScript (int p, juce::StringArray a) : scriptPort (p), arguments (std::move (a)) {}
 
+FakeLiveScript FakeLiveScript::shipped (int port, const juce::StringArray& trackNames)
+{
+    const auto folder = ChildProgram::builtProgram ("Resources/Remote Scripts/HALVERIN");
+    juce::StringArray arguments (folder.getFullPathName(), juce::String (port));
+    arguments.addArray (trackNames);
+
+    FakeLiveScript script (port, arguments);
+    script.scriptName = "run_shipped_live_script.py";
+    script.portFirst = false;
+    return script;
+}
+
 FakeLiveScript::~FakeLiveScript()
 {
     if (inputFd >= 0)
@@ -39,10 +52,15 @@ FakeLiveScript::~FakeLiveScript()
 
 bool FakeLiveScript::start()
 {
-    const auto script = juce::File (juce::String (std::getenv ("HALVERIN_TEST_DATA")))
-                            .getChildFile ("links/scripts/fake_live_script.py");
-    std::vector<std::string> args{"/usr/bin/python3", script.getFullPathName().toStdString(), "--port",
-                                  std::to_string (scriptPort)};
+    const auto script =
+        juce::File (juce::String (std::getenv ("HALVERIN_TEST_DATA"))).getChildFile ("links/scripts/" + scriptName);
+    std::vector<std::string> args{"/usr/bin/python3", script.getFullPathName().toStdString()};
+
+    if (portFirst)
+    {
+        args.push_back ("--port");
+        args.push_back (std::to_string (scriptPort));
+    }
 
     for (auto& a : arguments)
         args.push_back (a.toStdString());

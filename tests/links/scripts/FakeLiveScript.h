@@ -16,6 +16,10 @@ public:
     static int freePort();
 
     FakeLiveScript (int port, juce::StringArray arguments);
+
+    /** The program's own Live script from the built program's resources, run outside Live
+        (tests/data/links/scripts/run_shipped_live_script.py) with these tracks, the first armed. */
+    static FakeLiveScript shipped (int port, const juce::StringArray& trackNames);
     ~FakeLiveScript();
 
     /** Starts the script and waits until it listens. */
@@ -33,6 +37,8 @@ public:
 private:
     int scriptPort;
     juce::StringArray arguments;
+    juce::String scriptName = "fake_live_script.py";
+    bool portFirst = true; // "--port <n>" before the arguments, else the arguments alone
     pid_t pid = -1;
     int inputFd = -1;
     int outputFd = -1;

@@ -46,13 +46,26 @@ struct LivePeerTest : ::testing::Test
         return false;
     }
 
+    void talkToTheProgram (FakeLiveScript& script);
+
     test::TemporaryHome home;
 };
 } // namespace
 
 TEST_F (LivePeerTest, TheProgramConnectsToTheScriptAndSaysGoodbyeAtQuit)
 {
-    FakeLiveScript script (FakeLiveScript::freePort(), {"--track", "Vocal", "--armed", "Vocal"});
+    FakeLiveScript fake (FakeLiveScript::freePort(), {"--track", "Vocal", "--armed", "Vocal"});
+    talkToTheProgram (fake);
+}
+
+TEST_F (LivePeerTest, TheProgramConnectsToItsShippedScript)
+{
+    auto shipped = FakeLiveScript::shipped (FakeLiveScript::freePort(), {"Vocal", "Keys"});
+    talkToTheProgram (shipped);
+}
+
+void LivePeerTest::talkToTheProgram (FakeLiveScript& script)
+{
     ASSERT_TRUE (script.start());
 
     ChildProgram program (ChildProgram::builtProgram ("HALVERIN"), {}, environment (script.port()));
