@@ -61,7 +61,7 @@ static void armReportThroughUpdate (benchmark::State& state)
         link->state (LiveLinkState::connected);
 
         LiveArmReport report;
-        report.valid = true;
+        report.valid = 1;
         report.project = "/songs/bench.rpp";
         for (int i = 0; i < 64; ++i)
         {
@@ -71,7 +71,7 @@ static void armReportThroughUpdate (benchmark::State& state)
             track.armed = i % 16 == 0;
             track.inputCategory = "external";
             track.inputChannel = juce::String (i % 4 + 1);
-            track.volumeTold = true;
+            track.volumeKnown = true;
             track.volumeText = "-3.5 dB";
             report.tracks.push_back (track);
             report.armedCount += track.armed ? 1 : 0;

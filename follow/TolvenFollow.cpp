@@ -830,7 +830,7 @@ void TolvenFollow::takeMixChanges (const std::vector<LiveMixChange>& changes)
                 if (back.index != change.index)
                     continue;
 
-                back.volumeTold = true;
+                back.volumeKnown = true;
                 back.volume = change.volume;
                 back.volumeText = change.volumeText;
                 back.pan = change.pan;
@@ -845,35 +845,35 @@ void TolvenFollow::takeMixChanges (const std::vector<LiveMixChange>& changes)
 
         const auto take = [&] (LiveTrack& track, bool reported)
         {
-            track.volumeTold = true;
+            track.volumeKnown = true;
             track.volume = change.volume;
             track.volumeText = change.volumeText;
             track.pan = change.pan;
 
-            if (change.sendsTold)
+            if (change.sendsGiven)
                 for (const auto& send : change.sends)
                     for (auto& own : track.sends)
-                        if (own.index == send.index)
+                        if (own.returnIndex == send.returnIndex)
                         {
-                            own.level = send.level;
-                            own.levelText = send.levelText;
+                            own.amount = send.amount;
+                            own.amountText = send.amountText;
                         }
 
             const auto [left, right] = ui::trackGains (track);
             session.setTrackGains (track.id, track.index, left, right);
 
-            if (change.sendsTold && reported)
+            if (change.sendsGiven && reported)
             {
                 std::vector<ChainSend> sends;
                 for (const auto& send : track.sends)
                 {
                     ChainSend s;
-                    s.targetId = send.index;
-                    s.targetName = send.name;
-                    s.levelDb = ui::parseDbText (send.levelText, send.level);
-                    if (send.preFaderTold)
-                        s.preFader = send.preFader;
-                    s.isOn = send.on;
+                    s.targetId = send.returnIndex;
+                    s.targetName = send.returnName;
+                    s.levelDb = ui::parseDbText (send.amountText, send.amount);
+                    if (send.flagAGiven)
+                        s.preFader = send.flagA;
+                    s.isOn = send.flagB;
                     sends.push_back (std::move (s));
                 }
                 session.setTrackSends (track.id, track.index, std::move (sends));
@@ -933,7 +933,7 @@ void TolvenFollow::update()
             {
                 const auto [left, right] = ui::mixChangeGains (back);
                 rows.push_back (
-                    {back.index, back.name, left, right, back.mute, back.sendsOn, back.preFader, back.preFaderTold});
+                    {back.index, back.name, left, right, back.muted, back.sendsOn, back.pre, back.preGiven});
             }
             session.setReturnTracks (std::move (rows));
         }
@@ -997,22 +997,22 @@ ArmedTrack TolvenFollow::requestOf (const PlanTrack& track, const LiveTrack& rep
     request.inputChannel = track.firstInput;
     request.stereo = track.stereoInput;
     std::tie (request.gainLeft, request.gainRight) = ui::trackGains (reported);
-    request.armTime = lastReportTicks;
+    request.armTime = lastReport.timeStamp != 0 ? lastReport.timeStamp : lastReportTicks;
     request.devicesListed = reported.devicesTold && !reported.devicesCut;
 
     if (request.devicesListed)
         for (const auto& device : reported.devices)
-            request.devices.push_back ({device.name, device.kind, (uint8_t)(device.on ? 1 : 0), 0, device.text});
+            request.devices.push_back ({device.name, device.className, (uint8_t) (device.on ? 1 : 0), device.depth, device.pluginName});
 
     for (const auto& send : reported.sends)
     {
         ChainSend s;
-        s.targetId = send.index;
-        s.targetName = send.name;
-        s.levelDb = ui::parseDbText (send.levelText, send.level);
-        if (send.preFaderTold)
-            s.preFader = send.preFader;
-        s.isOn = send.on;
+        s.targetId = send.returnIndex;
+        s.targetName = send.returnName;
+        s.levelDb = ui::parseDbText (send.amountText, send.amount);
+        if (send.flagAGiven)
+            s.preFader = send.flagA;
+        s.isOn = send.flagB;
         request.sends.push_back (std::move (s));
     }
 

@@ -1,15 +1,18 @@
 #include "links/scripts/LiveLinkMaker.h"
 
-#include "follow/WaitingDawLink.h"
+#include "links/scripts/TolvenLiveLink.h"
 
 namespace quorlin::tolven
 {
 
 std::shared_ptr<DawLink> makeLiveLink (bool native, int port)
 {
-    juce::ignoreUnused (native, port);
-    // Live is waited for until its own link speaks to the script.
-    return std::make_shared<WaitingDawLink> ("live");
+    auto link = std::make_shared<TolvenLiveLink> (native);
+
+    if (port > 0)
+        link->setPort (port);
+
+    return link;
 }
 
 } // namespace quorlin::tolven

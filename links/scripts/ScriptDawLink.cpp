@@ -53,9 +53,4 @@ void ScriptDawLink::setBitwigProjectFile (const juce::File& file)
         bitwigProject = file;
 }
 
-bool isScriptDawId (const juce::String& dawId)
-{
-    return dawId == "live" || dawId == "reaper" || dawId == "bitwig";
-}
-
 } // namespace quorlin::tolven

@@ -2,6 +2,7 @@
 
 #include "follow/DawLink.h"
 #include "links/controller/ControllerDawLink.h"
+#include "links/scripts/ScriptMessages.h"
 
 #include <functional>
 #include <memory>
@@ -57,8 +58,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ScriptDawLink)
 };
-
-/** "live", "reaper" and "bitwig": the DAWs whose script reports the full track state. */
-bool isScriptDawId (const juce::String& dawId);
 
 } // namespace quorlin::tolven

@@ -92,7 +92,7 @@ struct FollowerEventsTest : ::testing::Test
     void report (std::vector<LiveTrack> tracks, const juce::String& project = "/songs/take.rpp")
     {
         LiveArmReport r;
-        r.valid = true;
+        r.valid = 1;
         r.project = project;
         r.tracks = std::move (tracks);
         for (const auto& t : r.tracks)
@@ -116,7 +116,7 @@ TEST_F (FollowerEventsTest, ArmedTracksReachTheSessionOnTheirInputsWithTheirGain
     connect();
 
     auto vox = track ("Vox", "1", true, 1);
-    vox.volumeTold = true;
+    vox.volumeKnown = true;
     vox.volumeText = "-6 dB";
     vox.id = "t1";
     report ({vox, track ("Gtr", "3/4", true, 2), track ("Bass", "2", false, 3)});
@@ -322,7 +322,7 @@ TEST_F (FollowerEventsTest, AMixChangeWithoutIdMatchesTracksWithoutIdAtItsIndex)
 
     const auto& tracks = follow->lastArmReport().tracks;
     EXPECT_EQ (tracks[0].volumeText, "-inf dB");
-    EXPECT_TRUE (tracks[0].volumeTold);
+    EXPECT_TRUE (tracks[0].volumeKnown);
     EXPECT_DOUBLE_EQ (tracks[0].pan, -0.5);
     EXPECT_EQ (tracks[1].volumeText, "") << "a track with an id is matched by id only";
     EXPECT_EQ (tracks[2].volumeText, "");

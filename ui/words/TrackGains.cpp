@@ -87,9 +87,9 @@ std::pair<float, float> trackGains (const LiveTrack& track)
 {
     // The control-surface link clears muteApplies, so a mute seen on its strips does not silence
     // the program's copy.
-    const bool muted = track.mute && track.muteApplies;
+    const bool muted = track.muted && track.muteApplies;
 
-    if (!track.volumeTold)
+    if (!track.volumeKnown)
         return panGains (0.0, 0.0, muted);
 
     return panGains (parseLeadingNumber (track.volumeText, track.volume), track.pan, muted);
@@ -97,11 +97,11 @@ std::pair<float, float> trackGains (const LiveTrack& track)
 
 std::pair<float, float> mixChangeGains (const LiveReturn& returnTrack)
 {
-    if (!returnTrack.volumeTold)
-        return panGains (0.0, 0.0, returnTrack.mute);
+    if (!returnTrack.volumeKnown)
+        return panGains (0.0, 0.0, returnTrack.muted);
 
     return panGains (parseLeadingNumber (returnTrack.volumeText, returnTrack.volume), returnTrack.pan,
-                     returnTrack.mute);
+                     returnTrack.muted);
 }
 
 } // namespace quorlin::tolven::ui

@@ -40,7 +40,7 @@ LiveTrack audioTrack (const juce::String& name, const juce::String& channel, int
 LiveArmReport reportOf (std::vector<LiveTrack> tracks, const juce::String& project = "/p/song.als")
 {
     LiveArmReport report;
-    report.valid = true;
+    report.valid = 1;
     report.project = project;
     report.tracks = std::move (tracks);
     for (const auto& t : report.tracks)
@@ -226,7 +226,7 @@ TEST (FollowPlanStates, LinkStatesGiveTheirSentences)
     for (const auto& c : cases)
     {
         auto sent = report;
-        sent.valid = c.valid;
+        sent.valid = c.valid ? 1 : 0;
         const auto plan =
             armedTracksStatusText (c.following, c.state, sent, &info, 4, c.native, {}, wordsFor (c.daw), false, true);
         EXPECT_EQ (plan.kind, c.kind) << c.message;
@@ -238,7 +238,7 @@ TEST (FollowPlanStates, LinkStatesGiveTheirSentences)
 TEST (FollowPlanCases, ArmedTracksGiveTheirPlans)
 {
     auto keys = audioTrack ("Keys", "1");
-    keys.midiKind = "midi";
+    keys.midiTrack = true;
     keys.inputType = "All Ins";
     auto unnamedKeys = keys;
     unnamedKeys.name = {};
@@ -317,7 +317,7 @@ TEST (FollowPlanCases, ArmedTracksGiveTheirPlans)
 TEST (FollowPlanCases, PlanEntriesCarryTheInputsAndTheChainTestRescuesAnUnsavedSet)
 {
     auto keys = audioTrack ("Keys", "", 3);
-    keys.midiKind = "midi";
+    keys.midiTrack = true;
     keys.inputType = "All Ins";
     keys.inputChannel = "Ch. 2";
     auto pair = audioTrack ("Gtr", "1/2", 2);

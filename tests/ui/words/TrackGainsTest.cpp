@@ -61,13 +61,14 @@ TEST (TrackGains, TracksAreSilencedOnlyByAMuteThatApplies)
     LiveTrack track;
     EXPECT_EQ (trackGains (track), std::make_pair (1.0f, 1.0f));
 
-    track.volumeTold = true;
+    track.volumeKnown = true;
     track.volumeText = "-inf dB";
     EXPECT_EQ (trackGains (track), std::make_pair (0.0f, 0.0f));
 
     track.volumeText = {};
     track.volume = 0.85;
-    track.mute = true; // seen on a control surface's strip: the copy still plays
+    track.muted = true; // seen on a control surface's strip: the copy still plays
+    track.muteApplies = false;
     auto gains = trackGains (track);
     EXPECT_NEAR (gains.first, 1.0f, 1e-6);
     EXPECT_NEAR (gains.second, 1.0f, 1e-6);
@@ -76,10 +77,10 @@ TEST (TrackGains, TracksAreSilencedOnlyByAMuteThatApplies)
     EXPECT_EQ (trackGains (track), std::make_pair (0.0f, 0.0f));
 
     LiveReturn back;
-    back.volumeTold = true;
+    back.volumeKnown = true;
     back.volumeText = "-6 dB";
     gains = mixChangeGains (back);
     EXPECT_NEAR (gains.first, 0.501187f, 1e-5);
-    back.mute = true;
+    back.muted = true;
     EXPECT_EQ (mixChangeGains (back), std::make_pair (0.0f, 0.0f));
 }
