@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace quorlin::tolven
@@ -115,7 +116,20 @@ namespace
         out.append (buffer, result.ptr);
     }
 
-    void appendDouble (std::string& out, double value)
+    constexpr int noDecimalCap = -1;
+
+    // The decimal places the shortest form needs: its fraction digits, moved by the exponent.
+    int decimalPlacesOf (std::string_view text)
+    {
+        const auto e = text.find ('e');
+        const auto mantissa = text.substr (0, e);
+        const auto dot = mantissa.find ('.');
+        const int fraction = dot == std::string_view::npos ? 0 : (int)(mantissa.size() - dot - 1);
+        const int exponent = e == std::string_view::npos ? 0 : std::atoi (std::string (text.substr (e + 1)).c_str());
+        return fraction - exponent;
+    }
+
+    void appendDouble (std::string& out, double value, int maxDecimalPlaces = noDecimalCap)
     {
         if (!std::isfinite (value))
         {
@@ -123,9 +137,29 @@ namespace
             return;
         }
 
-        char buffer[64];
-        const auto result = std::to_chars (buffer, buffer + sizeof (buffer), value);
-        const std::string_view text (buffer, (size_t)(result.ptr - buffer));
+        char buffer[400];
+        auto result = std::to_chars (buffer, buffer + sizeof (buffer), value);
+        std::string_view text (buffer, (size_t)(result.ptr - buffer));
+
+        if (maxDecimalPlaces >= 0 && decimalPlacesOf (text) > maxDecimalPlaces)
+        {
+            result =
+                std::to_chars (buffer, buffer + sizeof (buffer), value, std::chars_format::fixed, maxDecimalPlaces);
+            text = std::string_view (buffer, (size_t)(result.ptr - buffer));
+
+            if (text.find ('.') != std::string_view::npos)
+            {
+                while (text.back() == '0')
+                    text.remove_suffix (1);
+
+                if (text.back() == '.')
+                    text.remove_suffix (1);
+            }
+
+            if (text == "-0")
+                text = "0";
+        }
+
         out += text;
 
         if (text.find_first_of (".e") == std::string_view::npos)
@@ -142,7 +176,7 @@ namespace
     }
 
     // spaces < 0 writes the compact form.
-    void appendValue (std::string& out, const juce::var& value, int spaces, int depth)
+    void appendValue (std::string& out, const juce::var& value, int spaces, int depth, int maxDecimalPlaces)
     {
         if (value.isBool())
         {
@@ -158,7 +192,7 @@ namespace
         }
         else if (value.isDouble())
         {
-            appendDouble (out, static_cast<double> (value));
+            appendDouble (out, static_cast<double> (value), maxDecimalPlaces);
         }
         else if (value.isString())
         {
@@ -180,7 +214,7 @@ namespace
                     out += ',';
 
                 newLine (out, spaces, depth + 1);
-                appendValue (out, array->getReference (i), spaces, depth + 1);
+                appendValue (out, array->getReference (i), spaces, depth + 1, maxDecimalPlaces);
             }
 
             newLine (out, spaces, depth);
@@ -206,7 +240,7 @@ namespace
                 newLine (out, spaces, depth + 1);
                 appendString (out, members.getName (i).toString());
                 out += spaces < 0 ? ":" : ": ";
-                appendValue (out, members.getValueAt (i), spaces, depth + 1);
+                appendValue (out, members.getValueAt (i), spaces, depth + 1, maxDecimalPlaces);
             }
 
             newLine (out, spaces, depth);
@@ -232,14 +266,21 @@ namespace
 juce::String JsonWriter::compact (const juce::var& value)
 {
     std::string out;
-    appendValue (out, value, -1, 0);
+    appendValue (out, value, -1, 0, noDecimalCap);
+    return toText (out);
+}
+
+juce::String JsonWriter::compact (const juce::var& value, int maxDecimalPlaces)
+{
+    std::string out;
+    appendValue (out, value, -1, 0, juce::jmax (0, maxDecimalPlaces));
     return toText (out);
 }
 
 juce::String JsonWriter::indented (const juce::var& value, int spacesPerLevel)
 {
     std::string out;
-    appendValue (out, value, juce::jmax (0, spacesPerLevel), 0);
+    appendValue (out, value, juce::jmax (0, spacesPerLevel), 0, noDecimalCap);
     return toText (out);
 }
 

@@ -16,6 +16,10 @@ public:
     /** On one line, without spaces: {"a":1,"b":[true,null]}. */
     static juce::String compact (const juce::var& value);
 
+    /** The same with no number written with more than the given decimal places: a longer
+        fraction is rounded to them, trailing zeros dropped. */
+    static juce::String compact (const juce::var& value, int maxDecimalPlaces);
+
     /** Over several lines, each level indented by the given spaces, "\n" line ends and none at
         the end: members as "name": value. Empty arrays and objects stay "[]" and "{}". */
     static juce::String indented (const juce::var& value, int spacesPerLevel = 2);

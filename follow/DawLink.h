@@ -34,7 +34,7 @@ enum class DawGoodbye : int
 /** One DAW track named the way a link names it. */
 struct LinkTrack
 {
-    int index = 0;
+    int index = -1; // -1: unknown
     juce::String name;
     juce::String id; // empty when the DAW gives none
     bool isReturn = false;

@@ -102,12 +102,12 @@ LiveArmReport ManualDawLink::makeReport() const
     track.volume = 0.85;
 
     LiveArmReport report;
-    report.valid = true;
+    report.valid = 1;
     report.serial = generation;
     report.audioTrackCount = 1;
     report.armedCount = armed ? 1 : 0;
     report.selectedIndex = 0;
-    report.timeMs = juce::Time::currentTimeMillis();
+    report.timeStamp = juce::Time::getHighResolutionTicks();
     report.tracks.push_back (std::move (track));
     return report;
 }

@@ -31,6 +31,18 @@ TolvenSession::Setup makeSetup()
     return setup;
 }
 
+int livePortSwitch()
+{
+    // A test switch: tests run the program beside a fake Live script on a port of their own.
+    const auto text = juce::SystemStats::getEnvironmentVariable ("HALVERIN_LIVE_PORT", {}).trim();
+
+    if (text.isEmpty() || !text.containsOnly ("0123456789") || text.length() > 5)
+        return 0;
+
+    const int port = text.getIntValue();
+    return port >= 1 && port <= 65535 ? port : 0;
+}
+
 TolvenFollow::Options defaultFollowOptions()
 {
     TolvenFollow::Options options;
@@ -38,6 +50,7 @@ TolvenFollow::Options defaultFollowOptions()
     options.maxTracks = 4;
     options.useStoredDaw = true;
     options.flFinderOn = true;
+    options.livePort = livePortSwitch();
     return options;
 }
 

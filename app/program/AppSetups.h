@@ -13,6 +13,10 @@ inline constexpr const char* programVersion = "1.1.0";
     may be called more than once. */
 TolvenSession::Setup makeSetup();
 
+/** The Live script's port that the test switch HALVERIN_LIVE_PORT gives (1 to 65535); 0 when
+    it is not set or not such a number. */
+int livePortSwitch();
+
 /** The follower's options for this program. */
 TolvenFollow::Options defaultFollowOptions();
 

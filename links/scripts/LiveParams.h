@@ -8,53 +8,55 @@
 namespace quorlin::tolven
 {
 
-/** One parameter value that the DAW tells. */
+/** One parameter of one device, as a script tells it. */
 struct LiveParamRow
 {
     juce::String name;
     double value = 0.0;
-    double minimum = 0.0; // the DAW's range; 0 and 1 when it gives none
-    double maximum = 1.0;
-    juce::String text;
-    juce::String originalName; // Live's own name, kept when the user renames; empty when not told
+    double min = 0.0; // the DAW's range
+    double max = 1.0;
+    juce::String text;         // the value as the DAW shows it
+    juce::String originalName; // where not empty, the translation of the DAW's devices uses it
     uint32_t vst3Id = 0;
     bool hasVst3Id = false;
 };
 
-/** Parameter values that changed in the DAW, per track and device. Message thread. */
-struct LiveParamChange
+/** The parameters of one device of a track. */
+struct LiveParamDevice
 {
-    juce::String trackId;
-    int trackIndex = -1;
-    bool isReturn = false;
-    struct Device
-    {
-        juce::String name;
-        int nth = 0;
-        std::vector<LiveParamRow> rows;
-        juce::String className; // for Live's devices, else empty
-        bool firstValues = false;
-        int count = 0;
-    };
-    std::vector<Device> devices;
+    juce::String name;
+    int nth = 0; // which device of that name on the track, from 0
+    std::vector<LiveParamRow> rows;
+    juce::String vst3Class;
+    bool first = false; // the first values told for this device: a full batch
+    int count = 0;      // never below 0
 };
 
-/** The DAW's answer to a parameter request. Message thread. */
+/** Parameter values that a script saw change on one track. */
+struct LiveParamChange
+{
+    juce::String id;
+    int index = -1;
+    bool isReturn = false;
+    std::vector<LiveParamDevice> devices;
+};
+
+/** The answer to one "tolven_params" request. */
 struct LiveParamAnswer
 {
-    bool isAnswer = false; // an answer to "tolven_params"
+    bool valid = false; // the message was such an answer
     bool ok = false;
     juce::String trackId, trackName;
     int trackIndex = -1;
-    bool isReturn = false;
+    bool trackIsReturn = false;
     juce::String device;
     int nth = 0;
     int from = 0;
     int count = 0;
-    int next = -1; // -1: none
+    int next = -1; // -1: nothing follows
     std::vector<LiveParamRow> rows;
     juce::String error;
-    juce::String className;
+    juce::String vst3Class;
     bool notFollowed = false;
 };
 

@@ -26,8 +26,43 @@ bool asksForAudioSettings (const juce::String& commandLine)
 namespace quorlin::tolven
 {
 
-std::atomic<bool> blockLivePorts { false };
-std::atomic<bool> blockScriptChannels { false };
-std::atomic<int> refusedLivePortTries { 0 };
+std::atomic<bool> blockLivePorts{false};
+std::atomic<bool> blockScriptChannels{false};
+std::atomic<int> refusedLivePortTries{0};
+
+namespace
+{
+    juce::CriticalSection& noteLock()
+    {
+        static juce::CriticalSection lock;
+        return lock;
+    }
+
+    juce::String& firstRefusedNote()
+    {
+        static juce::String note;
+        return note;
+    }
+} // namespace
+
+bool portBlocked (int port)
+{
+    if (!blockLivePorts.load() || (port != 47155 && port != 47255))
+        return false;
+
+    if (refusedLivePortTries.fetch_add (1) == 0)
+    {
+        const juce::ScopedLock locked (noteLock());
+        firstRefusedNote() = "port " + juce::String (port) + ":\n" + juce::SystemStats::getStackBacktrace();
+    }
+
+    return true;
+}
+
+juce::String blockedPortNote()
+{
+    const juce::ScopedLock locked (noteLock());
+    return firstRefusedNote();
+}
 
 } // namespace quorlin::tolven

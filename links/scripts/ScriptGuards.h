@@ -24,4 +24,12 @@ extern std::atomic<bool> blockScriptChannels;
 /** How many tries to reach Live were refused while blockLivePorts was set. */
 extern std::atomic<int> refusedLivePortTries;
 
+/** Whether the guard refuses this port: only Live's two script ports while blockLivePorts is
+    set. A refused try is counted; the first one notes "port <n>:\n" and the calling thread's
+    stack, for the self-check. Any thread. */
+bool portBlocked (int port);
+
+/** The note of the first refused try; empty when none. Any thread. */
+juce::String blockedPortNote();
+
 } // namespace quorlin::tolven

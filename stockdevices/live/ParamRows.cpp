@@ -175,7 +175,7 @@ std::optional<double> valueFromShownText (const juce::String& text, ParamRole ro
 
 std::optional<double> valueFromRowRange (const LiveParamRow& row, ParamRole role)
 {
-    const double value = row.value, lo = row.minimum, hi = row.maximum;
+    const double value = row.value, lo = row.min, hi = row.max;
     if (!std::isfinite (value) || !std::isfinite (lo) || !std::isfinite (hi) || !(lo < hi) || hi - lo > 10000000.0)
         return std::nullopt;
     switch (role)

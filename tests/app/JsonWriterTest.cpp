@@ -60,6 +60,35 @@ TEST (JsonWriterTest, CompactValues)
         EXPECT_EQ (JsonWriter::compact (c.value), c.expected) << c.expected;
 }
 
+TEST (JsonWriterTest, DecimalPlacesCapRoundsLongerFractions)
+{
+    struct Case
+    {
+        double value;
+        const char* expected;
+    };
+
+    const Case cases[] = {
+        {0.1, "0.1"},                     // short enough: as without a cap
+        {1.0 / 3.0, "0.333333333333333"}, // 16 places rounded to 15
+        {2.0 / 3.0, "0.666666666666667"},
+        {0.1 + 0.2, "0.3"}, // 0.30000000000000004: trailing zeros go
+        {1.5e-7, "1.5e-07"}, // 8 places, kept in its short form
+        {1.0e-16, "0.0"},   // rounds to nothing
+        {-1.0e-16, "0.0"},  // no "-0"
+        {123456.000000000001, "123456.0"},
+        {1.0e21, "1e+21"},
+        {-0.123456789012345678, "-0.123456789012346"},
+    };
+
+    for (auto& c : cases)
+        EXPECT_EQ (JsonWriter::compact (juce::var (c.value), 15), c.expected) << c.expected;
+
+    const juce::var nested (juce::Array<juce::var>{juce::var (1.0 / 3.0), juce::var (7)});
+    EXPECT_EQ (JsonWriter::compact (nested, 15), "[0.333333333333333,7]");
+    EXPECT_EQ (JsonWriter::compact (nested), "[0.3333333333333333,7]") << "no cap unless asked";
+}
+
 TEST (JsonWriterTest, EscapesAsJsonAllows)
 {
     struct Case

@@ -44,11 +44,11 @@ TEST_F (ManualDawLinkTest, StartTellsConnectedOnceThenTheReport)
     ASSERT_EQ (reports.size(), 1u);
 
     const auto& report = reports[0];
-    EXPECT_TRUE (report.valid);
+    EXPECT_EQ (report.valid, 1);
     EXPECT_EQ (report.audioTrackCount, 1);
     EXPECT_EQ (report.armedCount, 0);
     EXPECT_EQ (report.selectedIndex, 0);
-    EXPECT_GT (report.timeMs, 0);
+    EXPECT_GT (report.timeStamp, 0);
     ASSERT_EQ (report.tracks.size(), 1u);
     EXPECT_FALSE (report.tracks[0].armed);
     EXPECT_TRUE (report.tracks[0].selected);

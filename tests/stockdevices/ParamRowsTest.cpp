@@ -103,8 +103,8 @@ TEST (ShownText, NumbersReadTheSameInAnyLocale)
 TEST (RowRange, SwitchesAndMenusFromTheRawRange)
 {
     LiveParamRow row;
-    row.minimum = 0.0;
-    row.maximum = 2.0;
+    row.min = 0.0;
+    row.max = 2.0;
     row.value = 1.5;
     EXPECT_EQ (valueFromRowRange (row, ParamRole::choice), 2.0);
     EXPECT_EQ (valueFromRowRange (row, ParamRole::sixteenths), 2.0);
@@ -115,11 +115,11 @@ TEST (RowRange, SwitchesAndMenusFromTheRawRange)
     EXPECT_EQ (valueFromRowRange (row, ParamRole::choice), 2.0);
     EXPECT_FALSE (valueFromRowRange (row, ParamRole::percent).has_value());
 
-    row.maximum = row.minimum;
+    row.max = row.min;
     EXPECT_FALSE (valueFromRowRange (row, ParamRole::choice).has_value());
-    row.maximum = 2e7;
+    row.max = 2e7;
     EXPECT_FALSE (valueFromRowRange (row, ParamRole::choice).has_value());
-    row.maximum = 2.0;
+    row.max = 2.0;
     row.value = std::numeric_limits<double>::quiet_NaN();
     EXPECT_FALSE (valueFromRowRange (row, ParamRole::onOff).has_value());
 

@@ -1,6 +1,6 @@
 #include "ui/words/DeviceListText.h"
 
-namespace ui
+namespace quorlin::tolven::ui
 {
 
 juce::String deviceListText (const std::vector<ListedDevice>& devices)
@@ -26,4 +26,4 @@ juce::String deviceListText (const std::vector<ListedDevice>& devices)
     return items.joinIntoString (", ");
 }
 
-} // namespace ui
+} // namespace quorlin::tolven::ui

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace ui
+namespace quorlin::tolven::ui
 {
 
 /** One device of a DAW's device list, as much as its log line tells. A plain value. */
@@ -20,4 +20,4 @@ struct ListedDevice
     ", "; "none" for an empty list. Pure; any thread. */
 juce::String deviceListText (const std::vector<ListedDevice>& devices);
 
-} // namespace ui
+} // namespace quorlin::tolven::ui

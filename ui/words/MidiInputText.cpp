@@ -1,6 +1,6 @@
 #include "ui/words/MidiInputText.h"
 
-namespace ui
+namespace quorlin::tolven::ui
 {
 
 juce::String midiInputText (const juce::String& inputName, int channel)
@@ -14,4 +14,4 @@ juce::String midiInputText (const juce::String& inputName, int channel)
     return text;
 }
 
-} // namespace ui
+} // namespace quorlin::tolven::ui

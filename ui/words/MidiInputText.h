@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace ui
+namespace quorlin::tolven::ui
 {
 
 /** The words for the MIDI input a track listens to: its trimmed name, or "every MIDI input" for
@@ -10,4 +10,4 @@ namespace ui
     read as a number) is above 0. Pure; any thread. */
 juce::String midiInputText (const juce::String& inputName, int channel);
 
-} // namespace ui
+} // namespace quorlin::tolven::ui

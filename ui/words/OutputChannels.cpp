@@ -1,6 +1,6 @@
 #include "ui/words/OutputChannels.h"
 
-namespace ui
+namespace quorlin::tolven::ui
 {
 namespace
 {
@@ -36,4 +36,4 @@ std::optional<int> outputChannelsOf (const juce::String& kindText, const juce::S
     return *a - 1;
 }
 
-} // namespace ui
+} // namespace quorlin::tolven::ui

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace ui
+namespace quorlin::tolven::ui
 {
 
 /** The first output (0-based) of the stereo pair that a DAW track's output routing names, as
@@ -12,4 +12,4 @@ namespace ui
     interface has both outputs of the pair; none for any other routing. Pure; any thread. */
 std::optional<int> outputChannelsOf (const juce::String& kindText, const juce::String& channelText, int outputCount);
 
-} // namespace ui
+} // namespace quorlin::tolven::ui

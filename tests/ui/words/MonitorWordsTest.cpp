@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace quorlin::tolven;
+
 TEST (MonitorWords, MidiInputTextNamesTheInputAndAChannelAboveZero)
 {
     struct Case

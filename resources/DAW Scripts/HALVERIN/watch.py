@@ -1,0 +1,125 @@
+"""HALVERIN's watch inside Live: the protocol with the program over loopback UDP.
+
+This layer knows nothing of Live. The control surface in __init__.py gives it a function that
+describes the Set as a dictionary and calls poll() on every display update; poll never blocks,
+because it runs on Live's own thread.
+"""
+
+import json
+import socket
+import time
+
+VERSION = "tolven-0.15.2"
+SCRIPT_NAME = "HALVERIN"
+PORT = 47255
+ADDRESS = "127.0.0.1"
+FOLLOW_HOLD_S = 3.0  # a copy of the program that said hello this recently is the one followed
+
+
+class Watch(object):
+    def __init__(self, describe, log=None, port=None, takes=None, clock=time.monotonic):
+        self.describe = describe  # () -> dict with "set", "tracks", and the other state keys
+        self.log = log or (lambda text: None)
+        self.takes = takes  # (cmd, message) -> answer keys, or None when takes are not possible
+        self.clock = clock
+        self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.sock.setblocking(False)
+        self.sock.bind((ADDRESS, PORT if port is None else port))
+        self.peer = None
+        self.run = ""
+        self.app = ""
+        self.last_hello = 0.0
+        self.serial = 0
+        self.last_text = None
+        self.monitoring = []
+        self.ready = []
+
+    def close(self):
+        if self.peer is not None:
+            self.send({"event": "tolven_bye"})
+        self.sock.close()
+
+    def send(self, message, to=None):
+        target = to or self.peer
+        if target is None:
+            return
+        try:
+            self.sock.sendto(json.dumps(message, separators=(",", ":")).encode("utf-8"), target)
+        except (OSError, ValueError) as error:
+            self.log("HALVERIN: could not send: %s" % error)
+
+    def state(self, extra):
+        described = self.describe()
+        text = json.dumps(described, sort_keys=True)
+        if text != self.last_text:
+            self.last_text = text
+            self.serial += 1
+        message = dict(extra)
+        message.update(described)
+        message["serial"] = self.serial
+        message["version"] = VERSION
+        message["script"] = SCRIPT_NAME
+        message["armed_count"] = sum(1 for t in described.get("tracks", []) if t.get("armed"))
+        message["audio_tracks"] = len(described.get("tracks", []))
+        return message
+
+    def poll(self):
+        """Answers what came in and tells a changed Set; called often on Live's thread."""
+        while True:
+            try:
+                data, sender = self.sock.recvfrom(65536)
+            except (BlockingIOError, InterruptedError):
+                break
+            except OSError:
+                break
+            # Only this machine's programs may talk to the script.
+            if sender[0] != ADDRESS:
+                continue
+            try:
+                message = json.loads(data.decode("utf-8"))
+            except ValueError:
+                continue
+            if isinstance(message, dict):
+                self.take(message, sender)
+
+        if self.peer is not None and self.clock() - self.last_hello < FOLLOW_HOLD_S:
+            described = json.dumps(self.describe(), sort_keys=True)
+            if described != self.last_text:
+                self.send(self.state({"event": "tolven_tracks"}))
+
+    def take(self, message, sender):
+        cmd = message.get("cmd", "")
+        answer = {"cmd": cmd, "id": message.get("id")}
+        now = self.clock()
+
+        if cmd == "tolven_hello":
+            run = message.get("run", "")
+            if self.run and run != self.run and now - self.last_hello < FOLLOW_HOLD_S:
+                answer.update({"ok": False, "error": "busy", "follows_app": self.app})
+                self.send(answer, sender)
+                return
+            self.peer, self.run, self.app, self.last_hello = sender, run, message.get("app", ""), now
+            self.monitoring = message.get("monitoring", [])
+            self.ready = message.get("ready", [])
+            answer["ok"] = True
+            self.send(self.state(answer), sender)
+        elif cmd == "tolven_goodbye":
+            if message.get("run", "") == self.run:
+                self.peer, self.run, self.last_hello = None, "", 0.0
+            answer["ok"] = True
+            self.send(answer, sender)
+        elif cmd in ("tolven_take_swap", "tolven_take_restore"):
+            answer["take"] = message.get("take", "")
+            result = self.takes(cmd, message) if self.takes else None
+            if result is None:
+                answer.update({"ok": False, "error": "not_possible",
+                               "text": "This version of Live can't swap the take's file."})
+            else:
+                answer.update(result)
+            self.send(answer, sender)
+        elif cmd in ("tolven_show_device", "tolven_params"):
+            answer.update({"ok": False, "error": "not followed", "device": message.get("device", "")})
+            self.send(answer, sender)
+        elif cmd:
+            answer.update({"ok": False, "error": "unknown cmd " + cmd})
+            self.send(answer, sender)

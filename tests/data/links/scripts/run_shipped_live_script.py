@@ -1,0 +1,84 @@
+#!/usr/bin/python3
+"""Runs the program's Live script outside Live: a stub `Live` module, a Set of the arguments'
+tracks, and Live's display updates every 50 ms. Prints "ready <port>", then "got <json>" for
+every message the script takes. Standard input as for fake_live_script.py: {"arm": name},
+{"quit": true}.
+
+Arguments: the script folder, the port, then the track names; the first is armed.
+"""
+
+import importlib.util
+import json
+import os
+import select
+import sys
+import types
+
+folder, port, names = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+
+sys.modules["Live"] = types.ModuleType("Live")  # the script must not need more than its name here
+
+
+class Value(object):
+    def __init__(self, value, text):
+        self.value, self.text = value, text
+
+    def __str__(self):
+        return self.text
+
+
+class Track(object):
+    def __init__(self, name, armed):
+        self.name, self.arm, self.can_be_armed = name, armed, True
+        self.has_audio_input, self.has_midi_input = True, False
+        self.mute = self.solo = False
+        self.current_monitoring_state = 1
+        self.devices = []
+        self.mixer_device = types.SimpleNamespace(volume=Value(0.85, "0.0 dB"), panning=Value(0.0, "C"))
+
+
+tracks = [Track(name, i == 0) for i, name in enumerate(names)]
+song = types.SimpleNamespace(tracks=tracks, tempo=120.0, file_path="",
+                             view=types.SimpleNamespace(selected_track=tracks[0] if tracks else None))
+
+spec = importlib.util.spec_from_file_location("HALVERIN", os.path.join(folder, "__init__.py"),
+                                              submodule_search_locations=[folder])
+package = importlib.util.module_from_spec(spec)
+sys.modules["HALVERIN"] = package
+spec.loader.exec_module(package)
+watch = importlib.import_module("HALVERIN.watch")
+watch.PORT = port
+
+taken = watch.Watch.take
+
+
+def printing_take(self, message, sender):
+    sys.stdout.write("got " + json.dumps(message, separators=(",", ":")) + "\n")
+    sys.stdout.flush()
+    taken(self, message, sender)
+
+
+watch.Watch.take = printing_take
+
+c_instance = types.SimpleNamespace(song=lambda: song, log_message=lambda text: None)
+surface = package.create_instance(c_instance)
+print("ready %d" % port, flush=True)
+
+typed = b""
+while True:
+    ready, _, _ = select.select([sys.stdin], [], [], 0.05)
+    if ready:
+        chunk = os.read(sys.stdin.fileno(), 65536)
+        if not chunk:
+            break
+        typed += chunk
+    while b"\n" in typed:
+        line, typed = typed.split(b"\n", 1)
+        order = json.loads(line.decode("utf-8")) if line.strip() else {}
+        if "arm" in order:
+            for t in tracks:
+                t.arm = t.name == order["arm"]
+        if order.get("quit"):
+            surface.disconnect()
+            sys.exit(0)
+    surface.update_display()
