@@ -23,6 +23,7 @@ struct DeviceInfo
     int inputLatency = -1;
     int outputLatency = -1;
     bool hasDriver = false;
+    bool anyInputNumber = false; // a track's input numbers are not checked against inputNames
 };
 
 /** An empty entry: no name, no channels, rate 0, latencies -1. */

@@ -1,10 +1,15 @@
 #include "follow/TolvenFollow.h"
 
+#include "app/platform/ProcessQueries.h"
 #include "follow/DawTable.h"
 #include "follow/ManualDawLink.h"
-#include "follow/WaitingDawLink.h"
+#include "links/controller/MidiPortSwitch.h"
 #include "links/scripts/LiveLinkMaker.h"
 #include "session/TolvenSession.h"
+#include "ui/words/FollowPlanner.h"
+#include "ui/words/TrackGains.h"
+
+#include <unordered_map>
 
 namespace quorlin::tolven
 {
@@ -15,10 +20,40 @@ namespace
     constexpr juce::uint32 goodbyeWindowMs = 30000;
     constexpr int goodbyeRecheckMs = 30100;
     constexpr juce::uint32 recentlyConnectedMs = 9999;
+    constexpr size_t keptTrackLimit = 64;
+    constexpr int flNoticeExtraMs = 20;
 
     bool isKnownDawId (const juce::String& id)
     {
         return id == "live" || id == "none" || findControllerDaw (id) != nullptr;
+    }
+
+    juce::uint32 sinceMs (juce::uint32 now, juce::uint32 then)
+    {
+        return now - then;
+    }
+
+    std::optional<bool> settingFor (const juce::var& perDaw, const juce::String& dawId)
+    {
+        if (auto* object = perDaw.getDynamicObject(); object != nullptr && object->hasProperty (dawId))
+            return (bool)object->getProperty (dawId);
+
+        return std::nullopt;
+    }
+
+    TrackRef refOf (const PlanTrack& track)
+    {
+        TrackRef ref;
+        ref.projectFile = track.projectFile.isNotEmpty() ? juce::File (track.projectFile) : juce::File();
+        ref.name = track.name;
+        ref.index = track.index;
+        ref.id = track.id;
+        return ref;
+    }
+
+    juce::String environment (const char* name)
+    {
+        return juce::SystemStats::getEnvironmentVariable (name, {});
     }
 } // namespace
 
@@ -29,28 +64,31 @@ TolvenFollow::TolvenFollow (TolvenSession& s, const Options& options) : session 
     else
         makeLink (theOptions.useStoredDaw ? session.dawLink() : juce::String ("live"));
 
-    setLinkCallbacks();
+    attach();
     session.onFollowChange = [this] { triggerAsyncUpdate(); };
 }
 
 TolvenFollow::~TolvenFollow()
 {
     // Deferred work holds a copy of the flag and does nothing from here on.
-    *alive = false;
+    alive->exchange (false);
     stopTimer();
     cancelPendingUpdate();
     session.onFollowChange = nullptr;
-    clearLinkCallbacks();
+    detach();
     link->stop();
 }
 
 //==============================================================================
 void TolvenFollow::appStarted()
 {
-    juce::Logger::writeToLog ("HALVERIN started");
+    startProjectContext ("HALVERIN started");
 
     if (session.followArmedTrack())
+    {
+        session.refreshInterfaces();
         startLink();
+    }
 
     update();
 }
@@ -65,12 +103,14 @@ void TolvenFollow::setFollowing (bool on)
     if (on)
     {
         lastReport = {};
+        startProjectContext ("following is on again");
+        session.refreshInterfaces();
         startLink();
     }
     else
     {
         stopTimer();
-        stopFollowingTracks();
+        stopFollowingTracks (true);
         link->stop();
         state = LiveLinkState::off;
         lastReport = {};
@@ -85,31 +125,100 @@ void TolvenFollow::useDaw (const juce::String& dawId)
         return;
 
     stopTimer();
-    stopFollowingTracks();
+    stopFollowingTracks (false);
+
+    const auto oldId = link->dawId();
+    const auto oldName = link->dawName();
+    std::function<juce::String (const juce::String&)> nameOf;
+    auto* oldController = controllerLink;
+
+    if (oldController != nullptr)
+        nameOf = oldController->stripNameLookup;
 
     // The old link may outlive this switch (a given link is shared): nothing it posts later
     // may reach the follower.
-    clearLinkCallbacks();
+    detach();
+
+    const auto namesThrough = [&nameOf] (const juce::StringArray& names)
+    {
+        juce::StringArray out;
+        for (const auto& name : names)
+        {
+            const auto shown = nameOf ? nameOf (name) : juce::String();
+            out.addIfNotAlreadyThere (shown.isNotEmpty() ? shown : name);
+        }
+        return out;
+    };
+
+    if (oldController != nullptr)
+    {
+        juce::StringArray held;
+        oldController->muteLines (held);
+        noteHeldMutes (oldId, oldName, namesThrough (held), {}, true);
+    }
+
     link->stop();
 
-    lastReport = {};
+    if (oldController != nullptr)
+    {
+        juce::StringArray held;
+        oldController->muteLines (held);
+        auto names = namesThrough (oldController->namesLeftMuted());
+        names.addArray (namesThrough (held));
+        noteHeldMutes (oldId, oldName, names, oldController->heldPresses(), false);
+
+        if (heldMutes.count (oldId) != 0)
+            heldDawId = oldId;
+    }
+
+    remakeHeldSummary();
+
+    resetFollowState();
+    session.forgetLanes();
     state = LiveLinkState::off;
 
     makeLink (dawId);
     session.setDawLink (dawId);
-    setLinkCallbacks();
+    attach();
     state = LiveLinkState::off;
     connectedAt = 0;
 
+    if (auto held = heldMutes.find (dawId); held != heldMutes.end() && controllerLink != nullptr)
+    {
+        controllerLink->takeHeldPresses (held->second.presses);
+        heldMutes.erase (held);
+        remakeHeldSummary();
+    }
+
+    startProjectContext ("HALVERIN follows " + link->dawName() + " now");
+    lastSessionTime = 0.0;
+
     if (session.followArmedTrack())
+    {
+        session.refreshInterfaces();
         startLink();
+    }
 
     update();
 }
 
 void TolvenFollow::applyControllerSettings()
 {
-    // The control-surface and script links take their settings here once they are built.
+    if (scriptLink != nullptr)
+        scriptLink->rereadState();
+
+    if (controllerLink != nullptr)
+    {
+        const auto id = controllerLink->dawId();
+        controllerLink->setUnitCount (session.settings().controllerUnits);
+
+        if (const auto rows = settingFor (session.settings().controllerNameRows, id))
+            controllerLink->setNameRows (*rows);
+
+        controllerLink->setMutesTracks (settingFor (session.settings().controllerMutesTracks, id).value_or (false));
+        controllerLink->recheckStrips();
+    }
+
     update();
 }
 
@@ -117,6 +226,14 @@ void TolvenFollow::setPlayInstrumentTracks (bool on)
 {
     session.setPlayInstrumentTracks (on);
     update();
+}
+
+void TolvenFollow::forgetEndedDaws (const juce::StringArray& dawIds)
+{
+    for (const auto& id : dawIds)
+        heldMutes.erase (id);
+
+    remakeHeldSummary();
 }
 
 //==============================================================================
@@ -132,12 +249,7 @@ void TolvenFollow::dawSaysGoodbye (DawGoodbye kind)
         goodbyeSet = true;
         goodbyeAt = nowMs();
 
-        juce::Timer::callAfterDelay (goodbyeRecheckMs,
-                                     [this, token = alive]
-                                     {
-                                         if (*token)
-                                             triggerAsyncUpdate();
-                                     });
+        after (goodbyeRecheckMs, [this] { triggerAsyncUpdate(); });
 
         juce::Logger::writeToLog (
             "HALVERIN: " + link->dawName() +
@@ -149,22 +261,28 @@ void TolvenFollow::dawSaysGoodbye (DawGoodbye kind)
 
 bool TolvenFollow::dawClosingSoon() const
 {
-    return goodbyeSet && goodbyeKind == DawGoodbye::closing && nowMs() - goodbyeAt < goodbyeWindowMs;
+    return goodbyeSet && goodbyeKind == DawGoodbye::closing && sinceMs (nowMs(), goodbyeAt) < goodbyeWindowMs;
 }
 
 bool TolvenFollow::dawMayBeClosingSoon() const
 {
-    return goodbyeSet && goodbyeKind == DawGoodbye::mayBeClosing && nowMs() - goodbyeAt < goodbyeWindowMs;
+    return goodbyeSet && goodbyeKind == DawGoodbye::mayBeClosing && sinceMs (nowMs(), goodbyeAt) < goodbyeWindowMs;
 }
 
 void TolvenFollow::dawProgramEnded()
 {
     goodbyeSet = false;
 
+    if (controllerLink != nullptr)
+        controllerLink->dawProgramEnded();
+
+    lastSessionTime = 0.0;
+
     if (link->state && (state == LiveLinkState::connected || state == LiveLinkState::followsOtherCopy))
     {
         juce::Logger::writeToLog ("HALVERIN: " + link->dawName() + "'s program ended; taken as silent now");
         link->state (LiveLinkState::silent);
+        backAfterSilence = true;
         link->reset();
     }
 }
@@ -172,7 +290,23 @@ void TolvenFollow::dawProgramEnded()
 bool TolvenFollow::recentlyConnected() const
 {
     return state == LiveLinkState::connected || state == LiveLinkState::followsOtherCopy ||
-           (connectedAt != 0 && nowMs() - connectedAt <= recentlyConnectedMs);
+           (connectedAt != 0 && sinceMs (nowMs(), connectedAt) <= recentlyConnectedMs);
+}
+
+juce::String TolvenFollow::flNoArmedTrackText() const
+{
+    if (controllerLink == nullptr || controllerLink->dawId() != "fl-studio" || state != LiveLinkState::connected)
+        return {};
+
+    if (pendingUnarmedSince == 0 || !planTracks.empty() || lastReport.armedCount > 0)
+        return {};
+
+    if (sinceMs (nowMs(), pendingUnarmedSince) < (juce::uint32)juce::jmax (0, theOptions.unarmedNoticeMs))
+        return {};
+
+    return "No track is armed in FL Studio. If you armed " + pendingUnarmedName +
+           " and this stays, check in FL Studio's Mixer that its input isn't \"(none)\", then arm it again. If it "
+           "still doesn't show here, close the project in FL Studio and open it again.";
 }
 
 void TolvenFollow::showDevice (const TrackRef& track, const juce::String& device, int nth)
@@ -184,6 +318,7 @@ TolvenFollow::DawWords TolvenFollow::dawWords() const
 {
     DawWords words;
     words.isLive = link->dawId() == "live";
+    words.namesByStrip = controllerLink != nullptr || (scriptLink != nullptr && scriptLink->dawId() == "bitwig");
 
     if (words.isLive)
     {
@@ -201,12 +336,17 @@ TolvenFollow::DawWords TolvenFollow::dawWords() const
 
 juce::String TolvenFollow::joinWithAnd (const juce::StringArray& names)
 {
-    if (names.size() <= 1)
-        return names.isEmpty() ? juce::String() : names[0];
+    return ui::joinWithAnd (names);
+}
 
-    juce::StringArray first (names);
-    first.removeRange (names.size() - 1, 1);
-    return first.joinIntoString (", ") + " and " + names[names.size() - 1];
+bool TolvenFollow::skipsInstrumentTrack (const LiveTrack& track) const
+{
+    return ui::isInstrumentTrack (track) && !(session.playInstrumentTracks() && isScriptDawId (link->dawId()));
+}
+
+juce::String TolvenFollow::trackKey (const LiveTrack& track)
+{
+    return track.id.isNotEmpty() ? track.id : juce::String (track.index) + "|" + track.name;
 }
 
 //==============================================================================
@@ -218,12 +358,51 @@ void TolvenFollow::handleAsyncUpdate()
 void TolvenFollow::timerCallback()
 {
     stopTimer();
-    timerFired = true;
+    noArmedTimerFired = true;
     update();
 }
 
+//==============================================================================
 void TolvenFollow::makeLink (const juce::String& dawId)
 {
+    // What belonged to the previous DAW.
+    mainTrackCount = -1;
+    manualLink = nullptr;
+    controllerLink = nullptr;
+    scriptLink = nullptr;
+    pendingUnarmedName = {};
+    pendingUnarmedSince = 0;
+
+    if (dawId == "reaper" || dawId == "bitwig")
+    {
+        ScriptDawLink::Options o;
+
+        if (theOptions.scriptChannelMaker)
+            o.channelMaker = [maker = theOptions.scriptChannelMaker, dawId] { return maker (dawId); };
+
+        if (theOptions.guardSet)
+        {
+            o.guardHoldMs = theOptions.guardHoldMs;
+            o.guardWindowMs = theOptions.guardWindowMs;
+            o.guardMostChanges = theOptions.guardMostChanges;
+        }
+
+        o.inputLookup = [this] (const juce::String& name)
+        {
+            const auto input = session.trackInputFor (name);
+            return ControllerInput{input.channel, input.stereo};
+        };
+
+        takeLink (std::make_shared<ScriptDawLink> (dawId == "reaper" ? 0 : 1, std::move (o)));
+        return;
+    }
+
+    if (const auto* row = findControllerDaw (dawId))
+    {
+        makeControllerLink (*row);
+        return;
+    }
+
     if (dawId == "none")
     {
         auto manual = std::make_shared<ManualDawLink>();
@@ -232,54 +411,157 @@ void TolvenFollow::makeLink (const juce::String& dawId)
         return;
     }
 
-    if (dawId == "live" || !isKnownDawId (dawId))
+    takeLink (makeLiveLink (theOptions.liveNative, theOptions.livePort > 0 ? theOptions.livePort : 0));
+}
+
+void TolvenFollow::makeControllerLink (const ControllerDaw& row)
+{
+    const auto& id = row.id;
+    const auto& settings = session.settings();
+    const auto data = session.setup().dataFolder;
+    const bool hasData = data != juce::File();
+    const bool portsAllowed = midiPortsAllowed();
+
+    ControllerDawLink::Options o;
+    o.unitCount = settings.controllerUnits;
+
+    if (const auto rows = settingFor (settings.controllerNameRows, id))
     {
-        takeLink (makeLiveLink (theOptions.liveNative, theOptions.livePort > 0 ? theOptions.livePort : 0));
-        return;
+        o.nameRows = *rows;
+        o.nameRowsSet = true;
     }
 
-    // The DAWs' own links join here as they are built; until then the DAW is waited for.
-    takeLink (std::make_shared<WaitingDawLink> (dawId));
+    o.mutesTracks = settingFor (settings.controllerMutesTracks, id).value_or (false);
+    o.portMaker = theOptions.portMaker;
+    o.inputLookup = [this] (const juce::String& name)
+    {
+        const auto input = session.trackInputFor (name);
+        return ControllerInput{input.channel, input.stereo};
+    };
+
+    if (theOptions.hostCheck)
+        o.hostCheck = theOptions.hostCheck;
+    else if (!row.processNames.isEmpty())
+        o.hostCheck = [names = row.processNames] { return platform::anyProcessRunning (names); };
+
+    o.stripReviewMs = theOptions.stripReviewMs;
+    o.clock = theOptions.linkClock;
+
+    for (size_t i = 0; i < o.times.size(); ++i)
+        if (theOptions.linkTimes[i] >= 0)
+            o.times[i] = theOptions.linkTimes[i];
+
+    if (theOptions.guardSet)
+    {
+        o.guardHoldMs = theOptions.guardHoldMs;
+        o.guardWindowMs = theOptions.guardWindowMs;
+        o.guardMostChanges = theOptions.guardMostChanges;
+    }
+
+    o.ptslHost = theOptions.ptslHost;
+    o.ptslPort = theOptions.ptslPort;
+    std::copy (std::begin (theOptions.ptslTimes), std::end (theOptions.ptslTimes), o.ptslTimes.begin());
+    o.ptslOn = theOptions.ptslOn;
+    // Exactly this word: anything else leaves the option as it was.
+    o.ptslQuietMode = environment ("HALVERIN_PRO_TOOLS_QUIET") == "input-monitoring" ? 1 : theOptions.ptslQuietMode;
+    o.heldFile = theOptions.ptslHeldFile;
+
+    if (o.heldFile == juce::File() && hasData)
+        o.heldFile = data.getChildFile ("pro-tools-held.json");
+
+    if (hasData && (id == "fl-studio" || id == "logic" || id == "studio-one"))
+        o.heldMutesFile = data.getChildFile (id + "-held.json");
+
+    if (id == "logic" && portsAllowed)
+    {
+        // This platform has no Logic Pro preferences to read.
+        o.logicPreferencesFile = [] { return juce::File(); };
+
+        if (hasData)
+            o.logicSetUpsFile = data.getChildFile ("logic-set-ups-armed.json");
+    }
+
+    if (portsAllowed && hasData && environment ("HALVERIN_MIDI_TRACE") == "1")
+        o.midiTraceFile = data.getChildFile ("midi-trace.log");
+
+    if (theOptions.flWindowTitle)
+        o.flWindowTitle = theOptions.flWindowTitle;
+    else if (!theOptions.projectFoldersHook)
+        o.flWindowTitle = [] { return platform::flStudioWindowTitle(); };
+
+    if (portsAllowed)
+        o.otherHostsWatchMs = 2000;
+    else if (theOptions.otherHostsWatch)
+        o.otherHostsWatch = theOptions.otherHostsWatch;
+
+    takeLink (std::make_shared<ControllerDawLink> (row, std::move (o)));
 }
 
 void TolvenFollow::takeLink (std::shared_ptr<DawLink> newLink)
 {
     link = std::move (newLink);
     manualLink = dynamic_cast<ManualDawLink*> (link.get());
+    controllerLink = dynamic_cast<ControllerDawLink*> (link.get());
+    scriptLink = dynamic_cast<ScriptDawLink*> (link.get());
 }
 
-void TolvenFollow::setLinkCallbacks()
+//==============================================================================
+void TolvenFollow::attach()
 {
-    link->state = [this] (LiveLinkState newState)
-    {
-        // Leaving connected is the last connected moment too.
-        if (newState == LiveLinkState::connected || state == LiveLinkState::connected)
-            connectedAt = juce::jmax<juce::uint32> (nowMs(), 1);
+    abilitiesKey = link->abilities().text();
 
-        state = newState;
-        update();
+    if (controllerLink != nullptr)
+    {
+        controllerLink->changeNotice = [this]
+        {
+            if (changeHook)
+                changeHook();
+        };
+        controllerLink->stripsChanged = [this] { update(); };
+    }
+
+    link->info = [this] (bool flag, const juce::String& first, const juce::String& second)
+    {
+        if (infoHook)
+            infoHook (flag, first, second);
     };
 
-    link->armReport = [this] (const LiveArmReport& report)
-    {
-        lastReport = report;
-        update();
-    };
+    backAfterSilence = false;
+    goodbyeSet = false;
 
     link->goodbye = [this] (DawGoodbye kind) { dawSaysGoodbye (kind); };
+    link->state = [this] (LiveLinkState newState) { takeState (newState); };
+    link->scriptRestarted = [this] { takeScriptRestarted(); };
+    link->armReport = [this] (const LiveArmReport& report) { takeArmReport (report); };
+    link->mixChanges = [this] (const std::vector<LiveMixChange>& changes) { takeMixChanges (changes); };
 }
 
-void TolvenFollow::clearLinkCallbacks()
+void TolvenFollow::detach()
 {
-    link->armReport = nullptr;
+    session.setFollowCallback ({});
+
+    link->chunkAnswer = nullptr;
+
+    if (controllerLink != nullptr)
+    {
+        controllerLink->flProjectLook = nullptr;
+        controllerLink->changeNotice = nullptr;
+        controllerLink->stripNameLookup = nullptr;
+        controllerLink->stripsChanged = nullptr;
+    }
+
     link->state = nullptr;
+    link->scriptRestarted = nullptr;
+    link->goodbye = nullptr;
+    link->armReport = nullptr;
     link->mixChanges = nullptr;
     link->info = nullptr;
     link->paramChanges = nullptr;
     link->paramAnswer = nullptr;
-    link->chunkAnswer = nullptr;
-    link->scriptRestarted = nullptr;
-    link->goodbye = nullptr;
+
+    parameterFollowOn = false;
+    followKeys.clear();
+    link->setParameterFollow (false);
 }
 
 void TolvenFollow::startLink()
@@ -289,14 +571,470 @@ void TolvenFollow::startLink()
     link->start();
 }
 
-void TolvenFollow::stopFollowingTracks()
+void TolvenFollow::stopFollowingTracks (bool clearKeptTracks)
 {
+    const bool anything = !planTracks.empty() || !session.laneRows().empty();
+    planTracks.clear();
+    appliedTracks.clear();
+
+    if (clearKeptTracks)
+        keptTracks.clear();
+
+    session.setArmedTracks ({});
+
+    if (anything)
+        session.stopMonitor();
+
     link->tellAppState ({}, {}, {});
 }
 
+void TolvenFollow::resetFollowState()
+{
+    lastReport = {};
+    keptTracks.clear();
+    plan = {};
+    planTracks.clear();
+    appliedTracks.clear();
+    followKeys.clear();
+    followSelectedKey = {};
+    trackListText = {};
+    namesArmedNow.clear();
+    namesArmedBefore.clear();
+}
+
+void TolvenFollow::noteHeldMutes (const juce::String& dawId, const juce::String& shortName,
+                                  const juce::StringArray& names, const juce::StringArray& presses, bool replace)
+{
+    if (replace)
+    {
+        if (names.isEmpty())
+            heldMutes.erase (dawId);
+        else
+            heldMutes[dawId] = {dawId, shortName, names, {}};
+        return;
+    }
+
+    if (names.isEmpty() && presses.isEmpty())
+        return;
+
+    auto& entry = heldMutes[dawId];
+    entry.dawId = dawId;
+    entry.shortName = shortName;
+
+    for (const auto& name : names)
+        entry.trackNames.addIfNotAlreadyThere (name);
+
+    entry.presses = presses;
+}
+
+void TolvenFollow::remakeHeldSummary()
+{
+    heldSummary = {};
+    juce::StringArray dawNames;
+
+    for (const auto& [id, entry] : heldMutes)
+    {
+        heldSummary.trackNames.addArray (entry.trackNames);
+        heldSummary.presses.addArray (entry.presses);
+
+        if (!entry.trackNames.isEmpty())
+            dawNames.add (entry.shortName);
+    }
+
+    heldSummary.dawNames = joinWithAnd (dawNames);
+
+    if (auto named = heldMutes.find (heldDawId); named != heldMutes.end())
+        heldSummary.dawName = named->second.shortName;
+    else if (!heldMutes.empty())
+        heldSummary.dawName = heldMutes.begin()->second.shortName;
+}
+
+void TolvenFollow::startProjectContext (const juce::String& reason)
+{
+    contextReason = reason;
+    contextAt = nowMs();
+    connectedBefore = false;
+    ++contextCount;
+}
+
+//==============================================================================
+void TolvenFollow::takeArmReport (const LiveArmReport& report)
+{
+    if (backAfterSilence)
+    {
+        backAfterSilence = false;
+
+        if (state == LiveLinkState::silent && link->state)
+            link->state (LiveLinkState::connected);
+    }
+
+    lastReport = report;
+    lastReportTicks = juce::Time::getHighResolutionTicks();
+
+    if (controllerLink != nullptr && controllerLink->dawId() == "fl-studio")
+        noteFlStudioUnarmed (report);
+
+    ++reportCount;
+
+    if (report.mainTrackCount >= 0)
+    {
+        juce::String text;
+        for (const auto& track : report.tracks)
+            text << track.index << ":" << track.name << "\n";
+
+        mainTrackCount = report.mainTrackCount;
+        trackListText = text;
+    }
+
+    juce::StringArray keys;
+    followSelectedKey = {};
+
+    for (const auto& track : report.tracks)
+    {
+        if ((track.armed || track.selected) && !skipsInstrumentTrack (track))
+            keys.add (trackKey (track));
+
+        if (track.selected)
+            followSelectedKey = trackKey (track);
+    }
+
+    if (parameterFollowOn)
+        followKeys = keys;
+
+    mergeKeptTracks (report.tracks);
+
+    if (report.armedCount > 0 && !session.chosenDevices().found)
+        session.refreshInterfaces();
+
+    update();
+}
+
+void TolvenFollow::noteFlStudioUnarmed (const LiveArmReport& report)
+{
+    const LiveTrack* selected = nullptr;
+
+    for (const auto& track : report.tracks)
+    {
+        if (selected == nullptr && track.selected && !track.armed && track.index > 0)
+            selected = &track;
+
+        if (track.armed)
+            namesArmedNow.addIfNotAlreadyThere (track.name);
+    }
+
+    if (report.armedCount < 1 && selected != nullptr && namesArmedBefore.contains (selected->name) &&
+        !namesArmedNow.contains (selected->name))
+    {
+        if (pendingUnarmedSince != 0 && pendingUnarmedName == selected->name)
+            return;
+
+        pendingUnarmedSince = nowMs();
+        pendingUnarmedName = selected->name;
+        const auto since = pendingUnarmedSince;
+        const int wait =
+            theOptions.unarmedNoticeMs < 1 ? flNoticeExtraMs : theOptions.unarmedNoticeMs + flNoticeExtraMs;
+
+        after (wait,
+               [this, since]
+               {
+                   if (pendingUnarmedSince == since && changeHook)
+                       changeHook();
+               });
+        return;
+    }
+
+    pendingUnarmedSince = 0;
+    pendingUnarmedName = {};
+}
+
+void TolvenFollow::mergeKeptTracks (const std::vector<LiveTrack>& tracks)
+{
+    // Keys are made once a report: a report of many tracks would otherwise make them over and over.
+    std::unordered_map<juce::String, std::vector<size_t>> keptByKey;
+    for (size_t i = 0; i < keptTracks.size(); ++i)
+        keptByKey[trackKey (keptTracks[i])].push_back (i);
+
+    for (const auto& track : tracks)
+    {
+        const auto key = trackKey (track);
+        auto& same = keptByKey[key];
+
+        if (same.empty())
+        {
+            same.push_back (keptTracks.size());
+            keptTracks.push_back (track);
+            continue;
+        }
+
+        for (const auto i : same)
+            keptTracks[i] = track;
+    }
+
+    if (keptTracks.size() > keptTrackLimit)
+        keptTracks.erase (keptTracks.begin(), keptTracks.end() - (std::ptrdiff_t)keptTrackLimit);
+}
+
+void TolvenFollow::takeState (LiveLinkState newState)
+{
+    const auto previous = state;
+    const bool wasConnected = previous == LiveLinkState::connected || previous == LiveLinkState::followsOtherCopy;
+    const bool isConnected = newState == LiveLinkState::connected || newState == LiveLinkState::followsOtherCopy;
+
+    if (newState == LiveLinkState::connected && previous != LiveLinkState::connected)
+        goodbyeSet = false;
+
+    if (isConnected)
+        backAfterSilence = false;
+
+    // Leaving connected (or the other copy's following) is the last connected moment.
+    if (wasConnected && !isConnected)
+        connectedAt = nowMs();
+
+    state = newState;
+    abilitiesKey = link->abilities().text();
+
+    if (newState == LiveLinkState::connected)
+    {
+        notConnectedSince = 0;
+
+        if (previous == LiveLinkState::off || previous == LiveLinkState::waiting || previous == LiveLinkState::silent)
+        {
+            const auto wait = (juce::uint32)juce::jmax (0, theOptions.connectedLogMs);
+
+            if (connectedBefore || sinceMs (nowMs(), contextAt) >= wait)
+                startProjectContext (link->dawName() + " connected");
+        }
+
+        connectedBefore = true;
+    }
+    else
+    {
+        lastReport = {};
+        keptTracks.clear();
+
+        if (notConnectedSince == 0)
+            notConnectedSince = nowMs();
+    }
+
+    update();
+}
+
+void TolvenFollow::takeMixChanges (const std::vector<LiveMixChange>& changes)
+{
+    for (const auto& change : changes)
+    {
+        if (change.isReturn)
+        {
+            for (auto& back : lastReport.returns)
+            {
+                if (back.index != change.index)
+                    continue;
+
+                back.volumeKnown = true;
+                back.volume = change.volume;
+                back.volumeText = change.volumeText;
+                back.pan = change.pan;
+                const auto [left, right] = ui::mixChangeGains (back);
+                session.setReturnGains (back.index, left, right);
+            }
+            continue;
+        }
+
+        const auto matches = [&change] (const LiveTrack& track)
+        { return change.id.isNotEmpty() ? track.id == change.id : track.id.isEmpty() && track.index == change.index; };
+
+        const auto take = [&] (LiveTrack& track, bool reported)
+        {
+            track.volumeKnown = true;
+            track.volume = change.volume;
+            track.volumeText = change.volumeText;
+            track.pan = change.pan;
+
+            if (change.sendsGiven)
+                for (const auto& send : change.sends)
+                    for (auto& own : track.sends)
+                        if (own.returnIndex == send.returnIndex)
+                        {
+                            own.amount = send.amount;
+                            own.amountText = send.amountText;
+                        }
+
+            const auto [left, right] = ui::trackGains (track);
+            session.setTrackGains (track.id, track.index, left, right);
+
+            if (change.sendsGiven && reported)
+            {
+                std::vector<ChainSend> sends;
+                for (const auto& send : track.sends)
+                {
+                    ChainSend s;
+                    s.targetId = send.returnIndex;
+                    s.targetName = send.returnName;
+                    s.levelDb = ui::parseDbText (send.amountText, send.amount);
+                    if (send.flagAGiven)
+                        s.preFader = send.flagA;
+                    s.isOn = send.flagB;
+                    sends.push_back (std::move (s));
+                }
+                session.setTrackSends (track.id, track.index, std::move (sends));
+            }
+        };
+
+        for (auto& track : lastReport.tracks)
+            if (matches (track))
+                take (track, true);
+
+        for (auto& track : keptTracks)
+            if (matches (track))
+                take (track, false);
+    }
+}
+
+void TolvenFollow::takeScriptRestarted()
+{
+    startProjectContext ("its script started again");
+}
+
+//==============================================================================
 void TolvenFollow::update()
 {
-    // The follow plan is made here from the last report once the session keeps lanes.
+    const bool following = session.followArmedTrack();
+    const bool followCondition = following && state == LiveLinkState::connected && lastReport.valid;
+    const auto abilities = link->abilities();
+    const auto words = dawWords();
+    const auto& chosen = session.chosenDevices();
+    const DeviceInfo* interface = chosen.found ? &chosen.combined : nullptr;
+    const int maxTracks = abilities.followsSeveralTracks ? theOptions.maxTracks : 1;
+
+    // The link for no DAW has no project to copy plug-ins from: its input plays dry, so a
+    // report without a project is no project left unsaved there.
+    const bool noDaw = manualLink != nullptr;
+    const auto playsChainAnyway = [noDaw] (const LiveTrack&) { return noDaw; };
+
+    plan = ui::armedTracksStatusText (following, state, lastReport, interface, maxTracks, theOptions.liveNative,
+                                      playsChainAnyway, words, session.playInstrumentTracks(),
+                                      isScriptDawId (link->dawId()));
+
+    if (following && state == LiveLinkState::followsOtherCopy)
+        plan.message = ui::otherCopyFollowsText (words, link->otherCopyName());
+
+    const bool anyArmed =
+        std::any_of (lastReport.tracks.begin(), lastReport.tracks.end(), [] (const LiveTrack& t) { return t.armed; });
+
+    if (followCondition)
+    {
+        if (!abilities.tellsArmedTracks && plan.tracks.empty() && !anyArmed)
+            plan.message = "Monitor is off. Turn it on in the HALVERIN window.";
+
+        if (abilities.tellsReturnTracks && (link->dawId() != "live" || theOptions.liveNative))
+        {
+            std::vector<ReturnRow> rows;
+            for (const auto& back : lastReport.returns)
+            {
+                const auto [left, right] = ui::mixChangeGains (back);
+                rows.push_back (
+                    {back.index, back.name, left, right, back.muted, back.sendsOn, back.pre, back.preGiven});
+            }
+            session.setReturnTracks (std::move (rows));
+        }
+    }
+
+    // The last armed track went away: wait a moment before letting go, as a DAW that moves
+    // the arm from one track to another reports nothing armed in between.
+    if (plan.tracks.empty() && followCondition && !anyArmed && !planTracks.empty() && theOptions.emptyPlanWaitMs > 0 &&
+        !noArmedTimerFired)
+    {
+        if (!isTimerRunning())
+            startTimer (theOptions.emptyPlanWaitMs);
+
+        session.updateLanes();
+        return;
+    }
+
+    stopTimer();
+    noArmedTimerFired = false;
+    apply (plan);
+
+    if (changeHook)
+        changeHook();
+}
+
+void TolvenFollow::apply (const FollowPlan& newPlan)
+{
+    planTracks = newPlan.tracks;
+    appliedAt = nowMs();
+
+    std::vector<AppliedTrack> applied;
+    std::vector<ArmedTrack> requests;
+    bool heldThroughSwap = false;
+
+    for (size_t i = 0; i < newPlan.tracks.size(); ++i)
+    {
+        const auto& track = newPlan.tracks[i];
+        const auto& reported = newPlan.reportedTracks[i];
+
+        AppliedTrack entry;
+        entry.ref = refOf (track);
+        entry.instrument = track.instrument;
+
+        if (reported.devicesTold && !reported.devicesCut)
+            for (const auto& device : reported.devices)
+                entry.deviceNames.add (device.name);
+
+        applied.push_back (std::move (entry));
+        requests.push_back (requestOf (track, reported));
+        heldThroughSwap = heldThroughSwap || reported.heldThroughSwap;
+    }
+
+    appliedTracks = std::move (applied);
+    session.setArmedTracks (std::move (requests), heldThroughSwap);
+}
+
+ArmedTrack TolvenFollow::requestOf (const PlanTrack& track, const LiveTrack& reported) const
+{
+    ArmedTrack request;
+    request.track = refOf (track);
+    request.inputChannel = track.firstInput;
+    request.stereo = track.stereoInput;
+    std::tie (request.gainLeft, request.gainRight) = ui::trackGains (reported);
+    request.armTime = lastReport.timeStamp != 0 ? lastReport.timeStamp : lastReportTicks;
+    request.devicesListed = reported.devicesTold && !reported.devicesCut;
+
+    if (request.devicesListed)
+        for (const auto& device : reported.devices)
+            request.devices.push_back ({device.name, device.className, (uint8_t) (device.on ? 1 : 0), device.depth, device.pluginName});
+
+    for (const auto& send : reported.sends)
+    {
+        ChainSend s;
+        s.targetId = send.returnIndex;
+        s.targetName = send.returnName;
+        s.levelDb = ui::parseDbText (send.amountText, send.amount);
+        if (send.flagAGiven)
+            s.preFader = send.flagA;
+        s.isOn = send.flagB;
+        request.sends.push_back (std::move (s));
+    }
+
+    request.takesMidi = track.instrument;
+    request.midiInputName = track.inputType;
+    request.midiChannelText = track.inputChannel;
+    return request;
+}
+
+//==============================================================================
+void TolvenFollow::after (int delayMs, std::function<void()> call)
+{
+    auto guarded = [token = alive, call = std::move (call)]
+    {
+        if (token->load (std::memory_order_acquire))
+            call();
+    };
+
+    if (theOptions.scheduleAfter)
+        theOptions.scheduleAfter (delayMs, std::move (guarded));
+    else
+        juce::Timer::callAfterDelay (delayMs, std::move (guarded));
 }
 
 juce::uint32 TolvenFollow::nowMs() const

@@ -6,7 +6,7 @@ namespace quorlin::tolven
 {
 namespace
 {
-    std::atomic<bool> portsAllowed { false };
+    std::atomic<bool> portsAllowed{false};
 }
 
 void allowMidiPorts (bool allowed)

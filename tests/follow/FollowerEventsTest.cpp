@@ -1,0 +1,365 @@
+#include "follow/TolvenFollow.h"
+#include "tests/session/SessionRig.h"
+#include "tests/support/FakeFollowClock.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+// A script DAW's link that the test drives: it reports what the test tells it to.
+struct ScriptedLink : DawLink
+{
+    LinkAbilities given;
+    juce::String otherName;
+    bool running = false;
+    int appStates = 0, resets = 0, followSwitchedOff = 0;
+
+    ScriptedLink()
+    {
+        given.tellsArmedTracks = true;
+        given.followsSeveralTracks = true;
+    }
+
+    juce::String dawId() const override { return "reaper"; }
+    juce::String dawName() const override { return "REAPER"; }
+    LinkAbilities abilities() const override { return given; }
+    void start() override { running = true; }
+    void stop() override { running = false; }
+    bool isRunning() const override { return running; }
+    void tellAppState (std::vector<LinkTrack>, std::vector<LinkTrack>, juce::StringArray) override { ++appStates; }
+    void reset() override { ++resets; }
+    void setParameterFollow (bool on) override { followSwitchedOff += on ? 0 : 1; }
+    juce::String otherCopyName() const override { return otherName; }
+
+    bool anyCallbackSet() const
+    {
+        return armReport || state || mixChanges || info || paramChanges || paramAnswer || chunkAnswer ||
+               scriptRestarted || goodbye;
+    }
+};
+
+LiveTrack track (const juce::String& name, const juce::String& channel, bool armed = true, int index = 0)
+{
+    LiveTrack t;
+    t.name = name;
+    t.index = index;
+    t.armed = armed;
+    t.inputCategory = "external";
+    t.inputType = "Ext. In";
+    t.inputChannel = channel;
+    return t;
+}
+
+struct FollowerEventsTest : ::testing::Test
+{
+    test::SessionRig rig;
+    test::FakeFollowClock clock;
+    std::unique_ptr<TolvenSession> session;
+    std::shared_ptr<ScriptedLink> link = std::make_shared<ScriptedLink>();
+    std::unique_ptr<TolvenFollow> follow;
+    int changes = 0;
+
+    void SetUp() override
+    {
+        auto duo = test::device ("Duo");
+        duo.inputNames = {"In 1", "In 2", "In 3", "In 4"};
+        *rig.list = {duo};
+        session = std::make_unique<TolvenSession> (rig.sourceSetup());
+        rig.chains.attach (*session);
+        session->refreshInterfaces();
+    }
+
+    void makeFollow (int maxTracks = 4, int emptyPlanWaitMs = 60)
+    {
+        TolvenFollow::Options o;
+        o.givenLink = link;
+        o.maxTracks = maxTracks;
+        o.emptyPlanWaitMs = emptyPlanWaitMs;
+        o.clockMs = clock.clock();
+        o.scheduleAfter = clock.scheduler();
+        follow = std::make_unique<TolvenFollow> (*session, o);
+        follow->changeHook = [this] { ++changes; };
+    }
+
+    void connect()
+    {
+        follow->setFollowing (true);
+        link->state (LiveLinkState::connected);
+    }
+
+    void report (std::vector<LiveTrack> tracks, const juce::String& project = "/songs/take.rpp")
+    {
+        LiveArmReport r;
+        r.valid = 1;
+        r.project = project;
+        r.tracks = std::move (tracks);
+        for (const auto& t : r.tracks)
+            r.armedCount += t.armed ? 1 : 0;
+        link->armReport (r);
+    }
+
+    juce::StringArray laneNames() const
+    {
+        juce::StringArray names;
+        for (const auto& row : session->laneRows())
+            names.add (row.track.name);
+        return names;
+    }
+};
+} // namespace
+
+TEST_F (FollowerEventsTest, ArmedTracksReachTheSessionOnTheirInputsWithTheirGains)
+{
+    makeFollow();
+    connect();
+
+    auto vox = track ("Vox", "1", true, 1);
+    vox.volumeKnown = true;
+    vox.volumeText = "-6 dB";
+    vox.id = "t1";
+    report ({vox, track ("Gtr", "3/4", true, 2), track ("Bass", "2", false, 3)});
+
+    const auto rows = session->laneRows();
+    ASSERT_EQ (rows.size(), 2u);
+    EXPECT_EQ (rows[0].track.name, "Vox");
+    EXPECT_EQ (rows[0].track.id, "t1");
+    EXPECT_EQ (rows[0].track.projectFile, juce::File ("/songs/take.rpp"));
+    EXPECT_EQ (rows[0].inputChannel, 0);
+    EXPECT_FALSE (rows[0].stereo);
+    EXPECT_EQ (rows[1].track.name, "Gtr");
+    EXPECT_EQ (rows[1].track.index, 2);
+    EXPECT_EQ (rows[1].inputChannel, 2);
+    EXPECT_TRUE (rows[1].stereo);
+    EXPECT_EQ (follow->followPlan().kind, 1);
+}
+
+TEST_F (FollowerEventsTest, FiveArmedWithFourAtATimeGiveFourLanesAndTheNote)
+{
+    makeFollow (4);
+    connect();
+    report ({track ("Audio 1", "1"), track ("Audio 2", "1"), track ("Audio 3", "2"), track ("Audio 4", "2"),
+             track ("Audio 5", "3")});
+
+    EXPECT_EQ (laneNames().joinIntoString ("|"), "Audio 1|Audio 2|Audio 3|Audio 4");
+    EXPECT_EQ (follow->followPlan().notes.joinIntoString ("|"),
+               "5 tracks are armed in REAPER. HALVERIN monitors 4 at a time, so you don't hear Audio 5 here.");
+    EXPECT_TRUE (follow->followPlan().moreThanMonitored);
+}
+
+TEST_F (FollowerEventsTest, ALinkThatFollowsOneTrackMonitorsOne)
+{
+    link->given.followsSeveralTracks = false;
+    makeFollow (4);
+    connect();
+    report ({track ("A", "1"), track ("B", "2")});
+
+    EXPECT_TRUE (laneNames().isEmpty());
+    EXPECT_EQ (follow->followPlan().message, "2 tracks are armed in REAPER. HALVERIN monitors one track at a time, "
+                                             "so Monitor is off. Arm only the track you record.");
+}
+
+TEST_F (FollowerEventsTest, TheLastDisarmWaitsForTheTimerUnlessTheOptionIsZero)
+{
+    makeFollow (4, 60);
+    connect();
+    report ({track ("Vox", "1")});
+    ASSERT_EQ (laneNames().size(), 1);
+
+    // Nothing armed: not applied yet; the timer lets go of the track.
+    const int before = changes;
+    report ({track ("Vox", "1", false)});
+    EXPECT_EQ (changes, before);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return changes > before; }, 30000));
+    EXPECT_TRUE (laneNames().isEmpty());
+    EXPECT_TRUE (follow->followPlan().tracks.empty());
+
+    // A report in between that arms again keeps the track.
+    report ({track ("Vox", "1")});
+    report ({track ("Vox", "1", false)});
+    report ({track ("Vox", "1")});
+    EXPECT_EQ (laneNames().joinIntoString ("|"), "Vox");
+
+    // With no wait the empty plan applies at once.
+    follow.reset();
+    makeFollow (4, 0);
+    connect();
+    report ({track ("Vox", "1")});
+    report ({track ("Vox", "1", false)});
+    EXPECT_TRUE (laneNames().isEmpty());
+}
+
+TEST_F (FollowerEventsTest, FollowingOffEmptiesTheSessionsListAndTellsTheLink)
+{
+    makeFollow();
+    connect();
+    report ({track ("Vox", "1")});
+    ASSERT_EQ (laneNames().size(), 1);
+
+    follow->setFollowing (false);
+    EXPECT_TRUE (laneNames().isEmpty());
+    EXPECT_FALSE (session->engine().isPlaying());
+    EXPECT_FALSE (link->running);
+    EXPECT_GE (link->appStates, 1);
+    EXPECT_EQ (follow->linkState(), LiveLinkState::off);
+    EXPECT_FALSE (follow->lastArmReport().valid);
+}
+
+TEST_F (FollowerEventsTest, DetachClearsEveryCallbackAndParameterFollowing)
+{
+    makeFollow();
+    connect();
+    EXPECT_TRUE (link->anyCallbackSet());
+
+    follow->useDaw ("none");
+    EXPECT_FALSE (link->anyCallbackSet());
+    EXPECT_EQ (link->followSwitchedOff, 1);
+    EXPECT_FALSE (link->running);
+    EXPECT_TRUE (laneNames().isEmpty());
+    EXPECT_EQ (follow->projectContextReason(), "HALVERIN follows  now") << "the link for no DAW has no name";
+}
+
+TEST_F (FollowerEventsTest, OtherStatesForgetTheReportAndTheKeptTracks)
+{
+    makeFollow();
+    connect();
+    report ({track ("Vox", "1")});
+    ASSERT_EQ (follow->keptTrackList().size(), 1u);
+
+    link->otherName = "Studio PC";
+    link->state (LiveLinkState::followsOtherCopy);
+    EXPECT_FALSE (follow->lastArmReport().valid);
+    EXPECT_TRUE (follow->keptTrackList().empty());
+    EXPECT_TRUE (laneNames().isEmpty());
+    EXPECT_EQ (follow->followPlan().message, "Another copy of HALVERIN (Studio PC) already follows REAPER, so nothing "
+                                             "plays here. Quit it, and this one follows the track you arm.");
+}
+
+TEST_F (FollowerEventsTest, AReportAfterAnEndedProgramConnectsFirst)
+{
+    makeFollow();
+    follow->appStarted();
+    connect();
+    const int contexts = follow->projectContextCount();
+
+    follow->dawProgramEnded();
+    EXPECT_EQ (follow->linkState(), LiveLinkState::silent);
+    EXPECT_EQ (link->resets, 1);
+
+    report ({track ("Vox", "1")});
+    EXPECT_EQ (follow->linkState(), LiveLinkState::connected);
+    EXPECT_TRUE (follow->lastArmReport().valid) << "the report is stored after the state";
+    EXPECT_EQ (follow->projectContextCount(), contexts + 1);
+    EXPECT_EQ (follow->projectContextReason(), "REAPER connected");
+    EXPECT_EQ (laneNames().joinIntoString ("|"), "Vox");
+}
+
+TEST_F (FollowerEventsTest, ConnectingStartsAProjectContextOnlyAfterTheFirstTenSeconds)
+{
+    struct Case
+    {
+        juce::uint32 waitMs;
+        int newContexts;
+    };
+    const Case cases[] = {{0, 0}, {9999, 0}, {10000, 1}};
+
+    for (const auto& c : cases)
+    {
+        makeFollow();
+        follow->appStarted(); // "HALVERIN started"
+        follow->setFollowing (true);
+        const int contexts = follow->projectContextCount();
+        clock.advance (c.waitMs);
+        link->state (LiveLinkState::connected);
+        EXPECT_EQ (follow->projectContextCount(), contexts + c.newContexts) << c.waitMs;
+
+        // Every later reconnection starts one.
+        link->state (LiveLinkState::silent);
+        link->state (LiveLinkState::connected);
+        EXPECT_EQ (follow->projectContextCount(), contexts + c.newContexts + 1) << c.waitMs;
+        follow.reset();
+        session->setFollowArmedTrack (false);
+    }
+}
+
+TEST_F (FollowerEventsTest, KeptTracksHoldTheLastSixtyFour)
+{
+    makeFollow();
+    connect();
+
+    std::vector<LiveTrack> tracks;
+    for (int i = 0; i < 70; ++i)
+        tracks.push_back (track ("Audio " + juce::String (i + 1), "1", false, i));
+    report (tracks);
+
+    const auto& kept = follow->keptTrackList();
+    ASSERT_EQ (kept.size(), 64u);
+    EXPECT_EQ (kept.front().name, "Audio 7");
+    EXPECT_EQ (kept.back().name, "Audio 70");
+
+    // A track of the same key is overwritten, not added.
+    auto renamed = track ("Audio 70", "2", true, 69);
+    report ({renamed});
+    EXPECT_EQ (follow->keptTrackList().size(), 64u);
+    EXPECT_TRUE (follow->keptTrackList().back().armed);
+}
+
+TEST_F (FollowerEventsTest, AMixChangeWithoutIdMatchesTracksWithoutIdAtItsIndex)
+{
+    makeFollow();
+    connect();
+    auto withId = track ("B", "1", false, 2);
+    withId.id = "b";
+    report ({track ("A", "1", true, 2), withId, track ("C", "1", false, 3)});
+
+    LiveMixChange change;
+    change.index = 2;
+    change.volume = 0.0;
+    change.volumeText = "-inf dB";
+    change.pan = -0.5;
+    link->mixChanges ({change});
+
+    const auto& tracks = follow->lastArmReport().tracks;
+    EXPECT_EQ (tracks[0].volumeText, "-inf dB");
+    EXPECT_TRUE (tracks[0].volumeKnown);
+    EXPECT_DOUBLE_EQ (tracks[0].pan, -0.5);
+    EXPECT_EQ (tracks[1].volumeText, "") << "a track with an id is matched by id only";
+    EXPECT_EQ (tracks[2].volumeText, "");
+    EXPECT_EQ (follow->keptTrackList()[0].volumeText, "-inf dB");
+
+    change.id = "b";
+    change.volumeText = "-3 dB";
+    link->mixChanges ({change});
+    EXPECT_EQ (tracks[1].volumeText, "-3 dB");
+    EXPECT_EQ (tracks[0].volumeText, "-inf dB");
+}
+
+TEST_F (FollowerEventsTest, AGoodbyeLooksAgainAfterThirtyPointOneSeconds)
+{
+    makeFollow();
+    link->goodbye (DawGoodbye::closing);
+    test::runMessageLoopUntil ([] { return false; }, 20);
+    const int before = changes;
+
+    clock.advance (30099);
+    EXPECT_EQ (clock.pendingCalls(), 1u);
+    EXPECT_TRUE (follow->dawClosingSoon() == false) << "the window of 30000 ms is over";
+
+    clock.advance (1);
+    EXPECT_EQ (clock.pendingCalls(), 0u);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return changes > before; }));
+}
+
+TEST_F (FollowerEventsTest, NoDelayedCallActsAfterTheFollowerIsGone)
+{
+    makeFollow();
+    link->goodbye (DawGoodbye::mayBeClosing);
+    ASSERT_EQ (clock.pendingCalls(), 1u);
+    follow.reset();
+
+    clock.advance (31000);
+    EXPECT_EQ (clock.pendingCalls(), 0u);
+    test::runMessageLoopFor (20);
+    EXPECT_EQ (changes, 0);
+}
