@@ -92,13 +92,13 @@ bool setAsideUnreadable (const juce::File& file, bool whole)
     return true;
 }
 
-bool writeTextFileSafely (const juce::File& file, const juce::String& text)
+bool writeTextFileSafely (const juce::File& file, const juce::String& text, bool crLf)
 {
     if (file == juce::File())
         return false;
 
     juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
-    const auto bytes = withCrLf (text);
+    const auto bytes = crLf ? withCrLf (text) : text;
 
     {
         juce::FileOutputStream out (temporary.getFile(), 16384);

@@ -31,9 +31,10 @@ juce::var readSettingsFile (const juce::File& file, juce::int64 sizeLimitBytes, 
     "<name>.unreadable-<yyyymmdd-hhmmss>" beside it. Never replaces an earlier set-aside copy. */
 bool setAsideUnreadable (const juce::File& file, bool whole);
 
-/** Writes the text (UTF-8, "\r\n" line ends) to a hidden sibling, then renames it over the
-    file, so a write cut short never leaves a half-written file in place of a good one. */
-bool writeTextFileSafely (const juce::File& file, const juce::String& text);
+/** Writes the text (UTF-8, "\r\n" line ends unless crLf is false: then as it is) to a hidden
+    sibling, then renames it over the file, so a write cut short never leaves a half-written
+    file in place of a good one. */
+bool writeTextFileSafely (const juce::File& file, const juce::String& text, bool crLf = true);
 
 /** writeTextFileSafely, and on failure an entry in the save-failure list for the notices.
     An empty phrase takes what is lost from settingsFileLoss. */
