@@ -151,6 +151,8 @@ public:
     bool isRunning() const noexcept { return running.load (std::memory_order_acquire); }
     bool ownClockRuns() const noexcept { return clockThread.joinable(); }
     bool settingsWatchRuns() const noexcept { return settingsThread.joinable(); }
+    /** How many times the settings watch read the key since the object was made. */
+    int32_t settingsReads() const noexcept { return settingsReadCount.load (std::memory_order_acquire); }
     bool rateWatchRuns() const noexcept { return rateThread.joinable(); }
     bool backWatchRuns() const noexcept { return backThread.joinable(); }
     /** The own clock's period in microseconds, set when it starts. */
@@ -386,6 +388,7 @@ private:
     std::thread settingsThread;
     std::shared_ptr<SettingsWatchState> settingsState;
     std::atomic<bool> resetAsked{false};
+    std::atomic<int32_t> settingsReadCount{0};
 
     std::thread rateThread;
     std::shared_ptr<RateWatchState> rateState;

@@ -199,6 +199,7 @@ void TolvenDrasp::settingsWatch (std::shared_ptr<SettingsWatchState> state)
         }
         if (state->stop.load (std::memory_order_acquire))
             return;
+        settingsReadCount.fetch_add (1, std::memory_order_acq_rel);
     }
 }
 

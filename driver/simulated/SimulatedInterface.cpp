@@ -40,6 +40,14 @@ namespace
             std::this_thread::sleep_for (std::chrono::milliseconds (ms));
     }
 
+    void noteCall (const char* name)
+    {
+        uint32_t count = 0;
+        registry::readDword (registry::Hive::currentUser, SimulatedInterface::settingsKey, name, count);
+        registry::writeValue (registry::Hive::currentUser, SimulatedInterface::settingsKey,
+                              registry::Value::makeDword (name, count + 1));
+    }
+
     bool asksForDriver (const com::IID& interfaceId)
     {
         return interfaceId == com::IID_IUnknown || interfaceId == SimulatedInterface::classId;
@@ -324,7 +332,13 @@ ASIOError SimulatedInterface::canSampleRate (ASIOSampleRate rate)
 
 ASIOError SimulatedInterface::getSampleRate (ASIOSampleRate* rate)
 {
-    sleepMs (getRateBlockMs.load());
+    if (const int32_t block = getRateBlockMs.load(); block > 0)
+    {
+        // Tests learn from the key when a caller is held inside and when it came out.
+        noteCall ("BlockedInGetRate");
+        sleepMs (block);
+        noteCall ("ReturnedFromGetRate");
+    }
     if (rate == nullptr)
         return ASE_InvalidParameter;
     if (unplugged.load() != 0)

@@ -43,7 +43,8 @@ public:
         "RateAnswer": how setSampleRate goes: 0 set at once, 1 refused, 2 reached after
         "RateDelayMs" and told through sampleRateDidChange (0 ms: from inside setSampleRate),
         3 accepted but never reached;
-        "GetRateBlockMs": getSampleRate takes that long. */
+        "GetRateBlockMs": getSampleRate takes that long, and counts the calls it held in
+        "BlockedInGetRate" and those that came out in "ReturnedFromGetRate". */
     static constexpr const char* settingsKey = "Software\\Quorlin\\Simulated Interface";
 
     static com::IClassFactory& factory();
