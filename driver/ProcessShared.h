@@ -12,8 +12,9 @@ namespace quorlin::tolven
     the driver objects' init and their watches on any thread. */
 struct ProcessShared
 {
-    std::atomic<double> lastAskAt{0.0};
-    std::atomic<double> lastOpenAt{0.0};
+    // Long before any clock's start, so that the first request and the first open wait for nothing.
+    std::atomic<double> lastAskAt{-1.0e18};
+    std::atomic<double> lastOpenAt{-1.0e18};
     std::atomic<uint64_t> askedViewHash{0};
     std::atomic<bool> interfaceGone{false}; // an interface went away in this process
     std::atomic<uint64_t> goneNameHash{0};  // `targetHash` of the one that went

@@ -23,7 +23,6 @@ using namespace asio;
 
 namespace
 {
-    constexpr int callOutLimitMs = 2000;
     constexpr auto loadLockWait = std::chrono::milliseconds (2000);
 
     // Refusal codes shared with the app.
@@ -74,37 +73,61 @@ TolvenDrasp::TolvenDrasp() : link (std::make_unique<DriverLink> (appLinkRefusals
         if (callbacks != nullptr && callbacks->asioMessage != nullptr)
             callbacks->asioMessage (kAsioResetRequest, 0, nullptr, nullptr);
     };
+    watch.hooks.runAsync = [this] (std::function<void()> job) { prepareAgainAsync (std::move (job)); };
     watch.hooks.realOutputReady = [this]
     {
         if (realDriver != nullptr)
-            realDriver->outputReady();
+            realOutputReady = realDriver->outputReady() == ASE_OK;
     };
-    // runAsync and onGone stay empty until the restart runner and the loss path are here.
+    watch.hooks.onGone = [this] { letGo(); };
 }
 
 TolvenDrasp::~TolvenDrasp()
 {
     releasing.store (true, std::memory_order_release);
+    // No job of the runner may start or run on while the object ends; one that must be left
+    // running (the DAW releases from inside a job's request) keeps the module loaded.
+    restartRunner.close ([] { driverThreads::pinModule(); });
+    {
+        const std::lock_guard<std::recursive_mutex> calls (watch.callLock);
+        stopBackWatch (true);
+        if (!stopRateWatch())
+        {
+            TolvenDrasp* self = this;
+            currentRelayDriver.compare_exchange_strong (self, nullptr, std::memory_order_acq_rel);
+            if (realDriver != nullptr)
+                driverLog ("%s: HALVERIN's rate watch is still inside the interface's driver: its driver is left, not "
+                           "called or released",
+                           "release");
+            if (!waitCallsOut (timings.callOutLimitMs))
+                driverLog ("%s: a call of the DAW's is still inside the interface's driver after %.0f s", "release",
+                           timings.callOutLimitMs / 1000.0);
+            realDriver = nullptr;
+            watch.realDriverForCalls.store (nullptr);
+        }
+    }
     if (running.load (std::memory_order_acquire) || buffersMade)
     {
         // A DAW that releases without stop and disposeBuffers: end the relay and the threads first.
         stop();
         disposeBuffers();
     }
-    stopOwnClock();
+    stopSettingsWatch();
     stopHostThread();
+    stopOwnClock();
     TolvenDrasp* self = this;
     currentRelayDriver.compare_exchange_strong (self, nullptr, std::memory_order_acq_rel);
     appLinkDetach();
     {
         const std::lock_guard<std::recursive_mutex> calls (watch.callLock);
-        watch.realDriverForCalls.store (nullptr, std::memory_order_release);
-        if (!waitCallsOut (callOutLimitMs))
+        if (realDriver != nullptr && !waitCallsOut (timings.callOutLimitMs))
         {
             // A call that never came back: the driver may still run it, so it is left alone.
-            driverLog ("%s: a call of the DAW's is still inside the interface's driver after %.0f s", "release", 2.0);
+            driverLog ("%s: a call of the DAW's is still inside the interface's driver after %.0f s", "release",
+                       timings.callOutLimitMs / 1000.0);
             realDriver = nullptr;
         }
+        watch.realDriverForCalls.store (nullptr, std::memory_order_release);
     }
 
     if (countedGone.exchange (false, std::memory_order_acq_rel))
@@ -199,7 +222,26 @@ ASIOBool TolvenDrasp::init (void* sysHandle)
     if (ownThread && isGone())
     {
         driverLog ("init: again on this object inside HALVERIN's request while the interface is gone: it stays gone");
+        if (watch.restartWhileGone())
+            shareRefusal (refusalDidNotLoad);
         return ASIOTrue;
+    }
+
+    {
+        std::unique_lock<std::recursive_mutex> first (watch.callLock);
+        if (isGone())
+        {
+            // The DAW opens again while the interface is gone: the old driver goes first.
+            if (realDriver != nullptr)
+                letGo();
+            stopBackWatch (false);
+            if (buffersMade || running.load (std::memory_order_acquire))
+            {
+                disposeWithoutInterface();
+                first.unlock();
+                stopSettingsWatch();
+            }
+        }
     }
 
     const std::lock_guard<std::recursive_mutex> calls (watch.callLock);
@@ -210,7 +252,7 @@ ASIOBool TolvenDrasp::init (void* sysHandle)
                static_cast<long> (settings.dawBuffer), settings.threaded ? "threaded" : "inline", settings.tap ? 1 : 0,
                settings.tapGain, settings.selfTest ? 1 : 0);
 
-    watch.shared->lastOpenAt.store (watch.now(), std::memory_order_relaxed);
+    watch.markDawOpening();
     {
         TolvenDrasp* self = this;
         currentRelayDriver.compare_exchange_strong (self, nullptr, std::memory_order_acq_rel);
@@ -290,8 +332,15 @@ ASIOBool TolvenDrasp::init (void* sysHandle)
         return refuseInit (refusalDidNotLoad, text);
     }
 
-    const bool blockFound = chooseMonitorBlock();
+    bool blockFound = chooseMonitorBlock();
     watch.realDriverForCalls.store (realDriver, std::memory_order_release);
+    callsBlocked.store (false);
+
+    std::string holder;
+    const bool held = heldByAnotherDaw (holder);
+    const bool same = watch.shared->goneNameHash.load() == targetHash (settings);
+    if (rateAfterReturn (same, held))
+        blockFound = chooseMonitorBlock();
 
     if (!blockFound)
     {
@@ -405,7 +454,7 @@ bool TolvenDrasp::readLastGood (const std::string& reason)
         watch.dawSawView = view;
         watch.viewKept = true;
         watch.lastView = view;
-        watch.enterGone (view, watch.now(), targetHash (settings));
+        watch.enterGone (watch.now());
     }
 
     driverLog (
@@ -414,6 +463,7 @@ bool TolvenDrasp::readLastGood (const std::string& reason)
         static_cast<long> (stored.outputs));
 
     shareRefusal (watch.isGoneUnrecoverable() ? refusalDidNotLoad : refusalGoneWaiting);
+    startBackWatch();
     if (!countedGone.exchange (true, std::memory_order_acq_rel))
         tally->count.fetch_add (1, std::memory_order_acq_rel);
 
@@ -423,22 +473,13 @@ bool TolvenDrasp::readLastGood (const std::string& reason)
 
 bool TolvenDrasp::isGone()
 {
-    const std::lock_guard<std::mutex> state (watch.stateLock);
-    return watch.gone;
+    return watch.isGone();
 }
 
 void TolvenDrasp::shareRefusal (int32_t code)
 {
     sharedRefusal.store (code, std::memory_order_release);
     appLinkRefusals::shareRefusal (code, link->names());
-}
-
-void TolvenDrasp::openWithDaw()
-{
-    // Starting HALVERIN with the DAW comes with the driver's threads; the switch is read here
-    // so that a refusal already follows the user's choice in the log.
-    if (!openWithDawAllowed())
-        driverLog ("init: HALVERIN isn't started with the DAW (OpenWithDaw is 0)");
 }
 
 // Small IASIO methods -------------------------------------------------------------------------
@@ -534,55 +575,6 @@ ASIOError TolvenDrasp::getBufferSize (int32_t* minSize, int32_t* maxSize, int32_
     if (granularity != nullptr)
         *granularity = range.granularity;
     return ASE_OK;
-}
-
-tolven_asio::DawView TolvenDrasp::currentDawView()
-{
-    tolven_asio::DawView view;
-    callReal (
-        [&] (IASIO& driver)
-        {
-            int32_t inputs = 0;
-            int32_t outputs = 0;
-            if (driver.getChannels (&inputs, &outputs) == ASE_OK)
-            {
-                view.inputs = inputs;
-                view.outputs = outputs;
-            }
-            int32_t realIn = 0;
-            int32_t realOut = 0;
-            if (driver.getLatencies (&realIn, &realOut) == ASE_OK)
-            {
-                view.inputLatency = realIn + settings.dawBuffer - settings.monitorBlock;
-                view.outputLatency = realOut + settings.monitorBlock + (settings.threaded ? settings.dawBuffer : 0);
-            }
-            ASIOSampleRate rate = 0.0;
-            if (driver.getSampleRate (&rate) == ASE_OK)
-                view.sampleRate = rate;
-            return ASE_OK;
-        });
-    return view;
-}
-
-ASIOError TolvenDrasp::canSampleRate (ASIOSampleRate rate)
-{
-    return callReal ([&] (IASIO& driver) { return driver.canSampleRate (rate); }).value_or (ASE_NotPresent);
-}
-
-ASIOError TolvenDrasp::getSampleRate (ASIOSampleRate* rate)
-{
-    if (isGone())
-    {
-        if (rate != nullptr)
-            *rate = sampleRate.load (std::memory_order_relaxed);
-        return ASE_OK;
-    }
-    return callReal ([&] (IASIO& driver) { return driver.getSampleRate (rate); }).value_or (ASE_NotPresent);
-}
-
-ASIOError TolvenDrasp::setSampleRate (ASIOSampleRate rate)
-{
-    return callReal ([&] (IASIO& driver) { return driver.setSampleRate (rate); }).value_or (ASE_NotPresent);
 }
 
 ASIOError TolvenDrasp::getClockSources (ASIOClockSource* clocks, int32_t* count)

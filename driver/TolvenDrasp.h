@@ -3,6 +3,7 @@
 #include "driver/AsioShapes.h"
 #include "driver/BufferPlan.h"
 #include "driver/DriverSettings.h"
+#include "driver/DriverThreads.h"
 #include "driver/InterfaceWatch.h"
 #include "engine/driverlink/DriverLink.h"
 
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -58,6 +60,45 @@ public:
     /** What the DAW sees of the real interface now, at the block, buffer and mode in force;
         all zero without a real driver. */
     tolven_asio::DawView currentDawView();
+
+    /** What a DAW is shown of a real driver at block n and its buffer. */
+    static tolven_asio::DawView readDawView (asio::IASIO& realDriver, int32_t n, int32_t dawBuffer, bool threaded);
+
+    /** Publishes a new rate to HALVERIN (a new format generation) when it differs from the one
+        in force; true when it changed. */
+    bool publishRate (double rate, const char* reason, bool readLatencies,
+                      std::optional<std::pair<int32_t, int32_t>> latencies = std::nullopt);
+
+    /** "48,000 Hz"; and the advice for a rate the interface doesn't take. */
+    static std::string rateText (double rate);
+    static std::string rateAdviceText (double asked, double stays);
+
+    /** The run's summary in the log ("stop"). */
+    void logStats (const char* name);
+
+    /** Loads the target's driver in a window of its own, reads its view and whether a block is
+        possible, and lets it go again; true when it initialised and a block was found. */
+    static bool probeReturningInterface (const std::string& target, int32_t block, int32_t& noBlockTries,
+                                         tolven_asio::DawView& view);
+
+    /** Whether a driver object of this process already tried to start HALVERIN with the DAW;
+        tests, which run many DAW sessions in one process, forget it between them. */
+    static bool appStartTried() noexcept;
+    static void forgetAppStart() noexcept;
+
+    /** The waits of the driver's own threads; tests shorten them. */
+    struct Timings
+    {
+        int callOutLimitMs = 2000;     // calls inside the real driver, and the rate watch inside it
+        int rateWatchPeriodMs = 2000;  // the check thread's pass
+        int settingsSettleMs = 200;    // after a change of the key, before it is read
+        double slowProbeMs = 2000.0;   // a probe that takes longer ends the back watch
+        int busyLoadRetryMs = 250;     // the back watch, when another thread loads a driver
+    };
+    Timings timings;
+
+    /** The watch, for tests that look at its state and set its clock. */
+    InterfaceWatch& interfaceWatch() noexcept { return watch; }
 
     /** The settings in force (tests and the watches look). */
     const DriverSettings& currentSettings() const noexcept { return settings; }
@@ -109,6 +150,11 @@ public:
     const std::vector<int32_t>& selfTestRoundTripList() const noexcept { return selfTestRoundTrips; }
     bool isRunning() const noexcept { return running.load (std::memory_order_acquire); }
     bool ownClockRuns() const noexcept { return clockThread.joinable(); }
+    bool settingsWatchRuns() const noexcept { return settingsThread.joinable(); }
+    /** How many times the settings watch read the key since the object was made. */
+    int32_t settingsReads() const noexcept { return settingsReadCount.load (std::memory_order_acquire); }
+    bool rateWatchRuns() const noexcept { return rateThread.joinable(); }
+    bool backWatchRuns() const noexcept { return backThread.joinable(); }
     /** The own clock's period in microseconds, set when it starts. */
     double ownClockPeriodUs() const noexcept { return clockPeriodUs; }
 
@@ -152,15 +198,66 @@ private:
     void appLinkDetach();
     void publishFormat();
 
+    /** Stop flags of a thread that may be left running on its own: it holds them, so that a
+        thread stopped from inside the DAW's callback never touches a freed object. */
+    struct ThreadStop
+    {
+        std::atomic<bool> stop{false};
+    };
+    struct RateWatchState
+    {
+        StopEvent stopEvent;
+        std::atomic<int32_t> inside{0}; // 1: inside the real driver; 2: the releaser gave up on it
+        std::atomic<bool> stop{false};
+    };
+    struct BackWatchState
+    {
+        StopEvent stopEvent;
+        std::atomic<bool> done{false};
+        std::mutex lock;
+        asio::ASIOCallbacks* dawCallbacks = nullptr;
+        bool stop = false;
+        bool inDawCall = false;
+        bool inProbe = false;
+        bool abandon = false;
+        std::string target;
+        int32_t block = 0;
+        int32_t noBlockTries = 0;
+    };
+    struct SettingsWatchState;
+
     void startHostThread();
     void stopHostThread();
-    void hostLoop();
+    void hostLoop (std::shared_ptr<ThreadStop> flags);
     void startOwnClock();
     void stopOwnClock();
-    void clockLoop (double periodUs);
+    void clockLoop (double periodUs, std::shared_ptr<ThreadStop> flags);
+
+    void startSettingsWatch();
+    void stopSettingsWatch();
+    void settingsWatch (std::shared_ptr<SettingsWatchState> state);
+    void askRestartForSettings (const DriverSettings& fresh, const std::shared_ptr<SettingsWatchState>& state);
+    void startRateWatch();
+    bool stopRateWatch();
+    void appLinkWatch (std::shared_ptr<RateWatchState> state);
+    void startBackWatch();
+    void stopBackWatch (bool abandon);
+    void backWatch (std::shared_ptr<BackWatchState> state);
+    void prepareAgainAsync (std::function<void()> job);
+
+    void letGo();
+    void abandonRealDriver (const char* name);
+    void onRealDriverReset (int32_t value);
+
+    asio::ASIOError rateRequest (double rate, std::string& text);
+    asio::ASIOError setInterfaceRate (double asked, double current, std::string& text, const char* reason,
+                                      bool dawIsTold);
+    bool rateAfterReturn (bool sameInterface, bool heldByOther);
+    bool heldByAnotherDaw (std::string& name);
+    void setErrorText (const std::string& text);
 
     // audio thread: no allocation, no locks
-    void handToDaw (int32_t half, int64_t count) noexcept;
+    void handToDaw (int32_t half, int64_t count, const std::atomic<bool>* leaveAfter = nullptr) noexcept;
     // audio thread: no allocation, no locks
     void exchangeWithApp (int32_t index) noexcept;
     // audio thread: no allocation, no locks
@@ -225,7 +322,6 @@ private:
 
     uint32_t hostEventWord = 0;
     BlockEvent hostEvent{&hostEventWord};
-    std::atomic<bool> hostStop{false};
     std::atomic<bool> hostBusy{false};
     std::atomic<int32_t> pendingHalf{-1};
     std::atomic<int64_t> pendingCount{0};
@@ -282,8 +378,25 @@ private:
     int32_t monitorDryRight = -1;
 
     std::thread clockThread;
-    std::atomic<bool> clockStop{false};
+    std::shared_ptr<ThreadStop> clockFlags;
+    std::shared_ptr<ThreadStop> hostFlags;
     double clockPeriodUs = 0.0;
+
+    SingleFlightRunner restartRunner;
+    std::mutex rateLock;
+
+    std::thread settingsThread;
+    std::shared_ptr<SettingsWatchState> settingsState;
+    std::atomic<bool> resetAsked{false};
+    std::atomic<int32_t> settingsReadCount{0};
+
+    std::thread rateThread;
+    std::shared_ptr<RateWatchState> rateState;
+    std::weak_ptr<RateWatchState> leftRateState; // a rate watch left inside `abandonedDriver`
+    asio::IASIO* abandonedDriver = nullptr;
+
+    std::thread backThread;
+    std::shared_ptr<BackWatchState> backState;
 };
 
 template <typename Call>

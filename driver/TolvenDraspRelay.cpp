@@ -5,6 +5,7 @@
 #include "driver/LastGoodView.h"
 #include "driver/ProcessShared.h"
 #include "driver/SampleFormat.h"
+#include "driver/platform/Registry.h"
 #include "driver/TolvenDrasp.h"
 #include "engine/driverlink/AppLinkExchange.h"
 #include "engine/driverlink/ProcessClaim.h"
@@ -48,19 +49,6 @@ namespace
         std::snprintf (out, outSize, "%s", text);
     }
 
-    void nameThisThread (const char* name)
-    {
-        ::pthread_setname_np (::pthread_self(), std::string (name).substr (0, 15).c_str());
-    }
-
-    /** Real-time priority where the system grants it; the thread runs on without it. */
-    bool raisePriority() noexcept
-    {
-        sched_param parameters{};
-        parameters.sched_priority = ::sched_get_priority_min (SCHED_FIFO) + 10;
-        return ::pthread_setschedparam (::pthread_self(), SCHED_FIFO, &parameters) == 0;
-    }
-
     void addMicros (timespec& at, double micros) noexcept
     {
         const auto nanos = static_cast<int64_t> (micros * 1000.0);
@@ -71,11 +59,6 @@ namespace
             at.tv_nsec -= 1000000000;
             ++at.tv_sec;
         }
-    }
-
-    double microsOf (const timespec& at) noexcept
-    {
-        return static_cast<double> (at.tv_sec) * 1.0e6 + static_cast<double> (at.tv_nsec) / 1.0e3;
     }
 
     std::string programName()
@@ -111,6 +94,10 @@ void TolvenDrasp::askDawAbilities (ASIOCallbacks* callbacks)
         takesReset = callbacks->asioMessage (kAsioSelectorSupported, kAsioResetRequest, nullptr, nullptr) == 1;
     }
     dawTakesReset.store (takesReset, std::memory_order_release);
+    {
+        const std::lock_guard<std::mutex> state (watch.stateLock);
+        watch.dawTakesReset = takesReset;
+    }
     if (!takesReset)
         driverLog ("createBuffers: the DAW takes no restart request: after an unplug, HALVERIN's window asks to "
                    "choose HALVERIN again");
@@ -160,6 +147,8 @@ ASIOError TolvenDrasp::createBuffers (ASIOBufferInfo* infos, int32_t count, int3
     settings.dawBuffer = size;
     if (buffersMade)
         disposeBuffers();
+    watch.markDawOpening();
+    startSettingsWatch();
     dawCallbacks.store (callbacks, std::memory_order_release);
     askDawAbilities (callbacks);
 
@@ -205,10 +194,7 @@ ASIOError TolvenDrasp::createBuffers (ASIOBufferInfo* infos, int32_t count, int3
     currentRelayDriver.store (this, std::memory_order_release);
 
     const auto realCount = static_cast<int32_t> (realChannels.size());
-    const ASIOError result =
-        callReal ([&] (IASIO& driver)
-                  { return driver.createBuffers (realChannels.data(), realCount, n, &relayCallbacks); })
-            .value_or (ASE_NotPresent);
+    const ASIOError result = watch.realCreateBuffers (realChannels.data(), realCount, n, &relayCallbacks);
     if (result != ASE_OK)
     {
         TolvenDrasp* self = this;
@@ -259,7 +245,7 @@ ASIOError TolvenDrasp::createBuffers (ASIOBufferInfo* infos, int32_t count, int3
     ASIOSampleRate rate = 0.0;
     if (callReal ([&] (IASIO& driver) { return driver.getSampleRate (&rate); }).value_or (ASE_NotPresent) == ASE_OK)
     {
-        const std::lock_guard<std::mutex> state (watch.stateLock);
+        const std::lock_guard<std::mutex> guard (rateLock);
         sampleRate.store (rate, std::memory_order_relaxed);
     }
 
@@ -305,11 +291,22 @@ ASIOError TolvenDrasp::createBuffersWhileGone (ASIOBufferInfo* infos, int32_t co
         return ASE_InvalidParameter;
     }
 
+    DriverSettings fresh;
+    readDriverSettings (fresh);
+    if (!fresh.target.empty() && !quorlin::platform::registry::sameNameIgnoringCase (fresh.target, settings.target))
+        watch.anotherInterfaceChosen();
+    watch.restartWhileGone();
+
     if (buffersMade)
         disposeBuffers();
     settings.dawBuffer = size;
     dawCallbacks.store (callbacks, std::memory_order_release);
     askDawAbilities (callbacks);
+    if (backState != nullptr)
+    {
+        const std::lock_guard<std::mutex> guard (backState->lock);
+        backState->dawCallbacks = dawTakesReset.load() ? callbacks : nullptr;
+    }
 
     clearLists();
     channelBindings.resize (static_cast<size_t> (count));
@@ -333,6 +330,7 @@ ASIOError TolvenDrasp::createBuffersWhileGone (ASIOBufferInfo* infos, int32_t co
             sampleRate.store (watch.keptView.sampleRate, std::memory_order_relaxed);
     }
 
+    startSettingsWatch();
     buffersMade = true;
     driverLog ("createBuffers: the interface is gone: %ld channels for the DAW at %ld samples, silence until it is "
                "back",
@@ -344,23 +342,34 @@ ASIOError TolvenDrasp::createBuffersWhileGone (ASIOBufferInfo* infos, int32_t co
 
 ASIOError TolvenDrasp::disposeBuffers()
 {
+    // The settings watch is stopped outside the call lock: the DAW may answer its request by
+    // calling into this object.
+    auto withoutInterface = [this] (std::unique_lock<std::recursive_mutex>& calls)
     {
-        const std::lock_guard<std::recursive_mutex> calls (watch.callLock);
+        const auto result = disposeWithoutInterface();
+        calls.unlock();
+        stopSettingsWatch();
+        return result;
+    };
+    {
+        std::unique_lock<std::recursive_mutex> calls (watch.callLock);
         if (isGone() || (realDriver == nullptr && buffersMade))
-            return disposeWithoutInterface();
+            return withoutInterface (calls);
         if (realDriver == nullptr)
             return ASE_NotPresent;
+        if (!stopRateWatch())
+            abandonRealDriver ("disposeBuffers");
     }
-
+    stopSettingsWatch();
     stopHostThread();
 
-    const std::lock_guard<std::recursive_mutex> calls (watch.callLock);
+    std::unique_lock<std::recursive_mutex> calls (watch.callLock);
     if (isGone() || realDriver == nullptr)
-        return disposeWithoutInterface();
+        return withoutInterface (calls);
 
     ASIOError result = ASE_OK;
     if (buffersMade)
-        result = callReal ([] (IASIO& driver) { return driver.disposeBuffers(); }).value_or (ASE_NotPresent);
+        result = watch.disposeReal();
     running.store (false, std::memory_order_release);
     dawCallbacks.store (nullptr, std::memory_order_release);
     appLinkDetach();
@@ -373,13 +382,22 @@ ASIOError TolvenDrasp::disposeBuffers()
 
 ASIOError TolvenDrasp::disposeWithoutInterface()
 {
-    running.store (false, std::memory_order_release);
+    if (realDriver != nullptr)
+    {
+        running.store (false, std::memory_order_release);
+        letGo();
+    }
     stopOwnClock();
     stopHostThread();
     appLinkDetach();
     buffersMade = false;
     clearLists();
     dawCallbacks.store (nullptr, std::memory_order_release);
+    if (backState != nullptr)
+    {
+        const std::lock_guard<std::mutex> guard (backState->lock);
+        backState->dawCallbacks = nullptr;
+    }
     return ASE_OK;
 }
 
@@ -505,6 +523,8 @@ ASIOError TolvenDrasp::start()
     const std::lock_guard<std::recursive_mutex> calls (watch.callLock);
     if (isGone())
     {
+        if (realDriver != nullptr)
+            letGo();
         if (!buffersMade)
             return ASE_NotPresent;
         running.store (true, std::memory_order_release);
@@ -525,6 +545,18 @@ ASIOError TolvenDrasp::start()
         appLink::store (link->block()->header.running, 1);
 
     const ASIOError result = callReal ([] (IASIO& driver) { return driver.start(); }).value_or (ASE_NotPresent);
+    {
+        const std::lock_guard<std::mutex> state (watch.stateLock);
+        watch.realRunning = result == ASE_OK;
+        watch.stallTries = 0;
+        if (result == ASE_OK)
+        {
+            const double now = watch.now();
+            watch.dawOpening = false;
+            watch.quietUntil = now + watch.openingQuietMs;
+            watch.shared->lastOpenAt.store (now);
+        }
+    }
     driverLog ("start: %d", static_cast<int> (result));
     running.store (result == ASE_OK, std::memory_order_release);
 
@@ -532,10 +564,8 @@ ASIOError TolvenDrasp::start()
     {
         ASIOSampleRate rate = 0.0;
         if (callReal ([&] (IASIO& driver) { return driver.getSampleRate (&rate); }).value_or (ASE_NotPresent) == ASE_OK)
-        {
-            const std::lock_guard<std::mutex> state (watch.stateLock);
-            sampleRate.store (rate, std::memory_order_relaxed);
-        }
+            publishRate (rate, "at start", true);
+        startRateWatch();
     }
     return result;
 }
@@ -546,23 +576,35 @@ ASIOError TolvenDrasp::stop()
     const bool gone = isGone();
     if (!gone && realDriver != nullptr && !clockThread.joinable())
     {
+        if (!stopRateWatch())
+        {
+            abandonRealDriver ("stop");
+            running.store (false, std::memory_order_release);
+            if (appLinkAttached)
+                appLink::store (link->block()->header.running, 0);
+            stopHostThread();
+            return ASE_OK;
+        }
+        {
+            const std::lock_guard<std::mutex> state (watch.stateLock);
+            watch.realRunning = false;
+        }
         const ASIOError result = callReal ([] (IASIO& driver) { return driver.stop(); }).value_or (ASE_OK);
         running.store (false, std::memory_order_release);
         if (appLinkAttached)
             appLink::store (link->block()->header.running, 0);
         stopHostThread();
-        const auto counters = relayCounters();
-        driverLog ("stop: %d after %lld small blocks, %lld DAW buffers (%lld late, %lld skipped), %lld answers played, "
-                   "%lld missed",
-                   static_cast<int> (result), static_cast<long long> (counters.smallCallbacks),
-                   static_cast<long long> (counters.hostCalls), static_cast<long long> (counters.hostLate),
-                   static_cast<long long> (counters.hostSkipped), static_cast<long long> (counters.answersPlayed),
-                   static_cast<long long> (counters.answersMissed));
+        logStats ("stop");
         return result;
     }
     if (!gone && realDriver == nullptr && !clockThread.joinable())
         return ASE_NotPresent;
 
+    if (realDriver != nullptr)
+    {
+        running.store (false, std::memory_order_release);
+        letGo();
+    }
     stopOwnClock();
     stopHostThread();
     running.store (false, std::memory_order_release);
@@ -594,37 +636,49 @@ void TolvenDrasp::startHostThread()
 {
     if (hostThread.joinable())
         return;
-    hostStop.store (false, std::memory_order_relaxed);
+    hostFlags = std::make_shared<ThreadStop>();
     pendingHalf.store (-1, std::memory_order_relaxed);
     hostBusy.store (false, std::memory_order_relaxed);
     hostEvent.reset();
-    hostThread = std::thread ([this] { hostLoop(); });
+    hostThread = std::thread ([this, flags = hostFlags] { hostLoop (flags); });
 }
 
 void TolvenDrasp::stopHostThread()
 {
     if (!hostThread.joinable())
         return;
-    hostStop.store (true, std::memory_order_release);
-    hostEvent.set();
-    hostThread.join();
+    hostFlags->stop.store (true, std::memory_order_release);
+    if (hostThread.get_id() == std::this_thread::get_id())
+    {
+        // The DAW stops the driver from inside its buffer switch: the thread can't join
+        // itself; it ends when the switch returns, without touching this object again.
+        driverThreads::pinModule();
+        hostThread.detach();
+    }
+    else
+    {
+        hostEvent.set();
+        hostThread.join();
+    }
     pendingHalf.store (-1, std::memory_order_relaxed);
     hostBusy.store (false, std::memory_order_relaxed);
 }
 
-void TolvenDrasp::hostLoop()
+void TolvenDrasp::hostLoop (std::shared_ptr<ThreadStop> flags)
 {
-    nameThisThread ("TolvenAsio host");
-    raisePriority();
-    while (!hostStop.load (std::memory_order_acquire))
+    driverThreads::nameThisThread ("TolvenAsio host");
+    driverThreads::raisePriority();
+    while (!flags->stop.load (std::memory_order_acquire))
     {
         hostEvent.wait (hostWaitMs);
-        if (hostStop.load (std::memory_order_acquire))
+        if (flags->stop.load (std::memory_order_acquire))
             break;
         const int32_t half = pendingHalf.exchange (-1, std::memory_order_acq_rel);
         if (half < 0)
             continue;
-        handToDaw (half, pendingCount.load (std::memory_order_acquire));
+        handToDaw (half, pendingCount.load (std::memory_order_acquire), &flags->stop);
+        if (flags->stop.load (std::memory_order_acquire))
+            return;
         hostBusy.store (false, std::memory_order_release);
     }
 }
@@ -633,66 +687,80 @@ void TolvenDrasp::startOwnClock()
 {
     if (clockThread.joinable() || !buffersMade || dawCallbacks.load (std::memory_order_acquire) == nullptr)
         return;
-    clockStop.store (false, std::memory_order_relaxed);
+    clockFlags = std::make_shared<ThreadStop>();
     const double rate =
         sampleRate.load (std::memory_order_relaxed) > 0.0 ? sampleRate.load (std::memory_order_relaxed) : 48000.0;
     clockPeriodUs = static_cast<double> (settings.dawBuffer) * 1.0e6 / rate;
     driverLog ("HALVERIN's clock runs the DAW: %ld samples every %.2f ms, silence",
                static_cast<long> (settings.dawBuffer), clockPeriodUs / 1000.0);
-    dawBufferCount = 0;
-    clockThread = std::thread ([this, period = clockPeriodUs] { clockLoop (period); });
+    // The buffer count carries on from the relay's, so the DAW's sample position never goes back.
+    clockThread = std::thread ([this, period = clockPeriodUs, flags = clockFlags] { clockLoop (period, flags); });
 }
 
 void TolvenDrasp::stopOwnClock()
 {
     if (!clockThread.joinable())
         return;
-    clockStop.store (true, std::memory_order_release);
+    clockFlags->stop.store (true, std::memory_order_release);
+    if (clockThread.get_id() == std::this_thread::get_id())
+    {
+        driverThreads::pinModule();
+        clockThread.detach();
+        return;
+    }
     clockThread.join();
 }
 
-void TolvenDrasp::clockLoop (double periodUs)
+void TolvenDrasp::clockLoop (double periodUs, std::shared_ptr<ThreadStop> flags)
 {
-    nameThisThread ("TolvenAsio clk");
-    if (!raisePriority())
+    driverThreads::nameThisThread ("TolvenAsio clk");
+    if (!driverThreads::raisePriority())
         driverLog ("HALVERIN's clock runs at normal priority (the system refused real-time priority)");
     driverLog ("HALVERIN's clock waits with %s", "a high-resolution timer");
 
     // Sleeps of at most this long, so that a stop is seen soon even at the longest period.
     constexpr double sliceUs = 5000.0;
-    timespec next{};
-    ::clock_gettime (CLOCK_MONOTONIC, &next);
-    addMicros (next, periodUs);
-    while (!clockStop.load (std::memory_order_acquire))
+    const auto& stop = flags->stop;
+    int64_t b = dawBufferCount;
+    const double t0 = microsNow();
+    double anchorTime = t0;
+    int64_t anchor = 0;
+    int64_t k = 1;
+    while (!stop.load (std::memory_order_acquire))
     {
-        timespec now{};
-        ::clock_gettime (CLOCK_MONOTONIC, &now);
-        const double left = microsOf (next) - microsOf (now);
-        if (left > 0.0)
+        double deadline = anchorTime + static_cast<double> (k - anchor) * periodUs;
+        double now = microsNow();
+        // Far behind (a stall, a suspended machine): one tick now and a new anchor, no burst.
+        if (now - deadline > 2.0 * periodUs)
         {
-            timespec wake = now;
-            addMicros (wake, std::min (left, sliceUs));
+            anchorTime = deadline = now;
+            anchor = k;
+        }
+        if (deadline > now)
+        {
+            timespec wake{};
+            ::clock_gettime (CLOCK_MONOTONIC, &wake);
+            addMicros (wake, std::min (deadline - now, sliceUs));
             while (::clock_nanosleep (CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR)
             {
             }
             continue;
         }
 
-        const int32_t half = static_cast<int32_t> (dawBufferCount & 1);
+        const int32_t half = static_cast<int32_t> (b & 1);
         for (auto& binding : channelBindings)
             if (binding.isInput)
                 std::memset (binding.halves[half], 0,
                              static_cast<size_t> (settings.dawBuffer) * static_cast<size_t> (binding.bytesPerSample));
-        handToDaw (half, dawBufferCount);
-        ++dawBufferCount;
-
-        addMicros (next, periodUs);
-        // Far behind (a stall, a suspended machine): start counting from now again.
-        if (microsOf (now) - microsOf (next) > 2.0 * periodUs)
+        handToDaw (half, b, &stop);
+        if (stop.load (std::memory_order_acquire))
         {
-            next = now;
-            addMicros (next, periodUs);
+            // Stopped from inside the DAW's switch: the object may be gone by now.
+            return;
         }
+        ++b;
+        dawBufferCount = b;
+        ++k;
     }
 }
 
@@ -716,6 +784,12 @@ void TolvenDrasp::relaySampleRateDidChange (ASIOSampleRate rate)
     auto* driver = currentRelayDriver.load (std::memory_order_acquire);
     if (driver == nullptr)
         return;
+    driver->publishRate (rate, "the interface's callback", false);
+    {
+        const std::lock_guard<std::mutex> state (driver->watch.stateLock);
+        driver->watch.rateFromCallback = rate;
+    }
+    driver->watch.rateChanged.notify_all();
     auto* callbacks = driver->dawCallbacks.load (std::memory_order_acquire);
     if (callbacks != nullptr && callbacks->sampleRateDidChange != nullptr)
         callbacks->sampleRateDidChange (rate);
@@ -743,8 +817,8 @@ int32_t TolvenDrasp::relayAsioMessage (int32_t selector, int32_t value, void* me
     case kAsioEngineVersion:
         return 2;
     case kAsioResetRequest:
-        // Restarting after the interface's own request comes with the loss and return path.
-        driver->resetMessages.fetch_add (1, std::memory_order_relaxed);
+        // The watch decides and hands any work to its runner; the interface gets its answer at once.
+        driver->onRealDriverReset (value);
         return 1;
     case kAsioResyncRequest:
         driver->resyncMessages.fetch_add (1, std::memory_order_relaxed);
@@ -853,7 +927,7 @@ void TolvenDrasp::smallBlockSwitch (int32_t index) noexcept
     }
 }
 
-void TolvenDrasp::handToDaw (int32_t half, int64_t count) noexcept
+void TolvenDrasp::handToDaw (int32_t half, int64_t count, const std::atomic<bool>* leaveAfter) noexcept
 {
     auto* callbacks = dawCallbacks.load (std::memory_order_acquire);
     if (callbacks == nullptr)
@@ -881,6 +955,8 @@ void TolvenDrasp::handToDaw (int32_t half, int64_t count) noexcept
     {
         callbacks->bufferSwitch (half, ASIOFalse);
     }
+    if (leaveAfter != nullptr && leaveAfter->load (std::memory_order_acquire))
+        return;
 
     hostCalls.fetch_add (1, std::memory_order_relaxed);
     const double d = microsNow() - t0;

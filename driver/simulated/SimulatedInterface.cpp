@@ -1,10 +1,15 @@
 #include "driver/simulated/SimulatedInterface.h"
 
 #include "driver/platform/Registry.h"
+#include "driver/platform/RegistryKeyWatch.h"
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <new>
+
+#include <time.h>
 
 namespace quorlin::tolven
 {
@@ -20,6 +25,27 @@ namespace
         if (registry::readDword (registry::Hive::currentUser, SimulatedInterface::settingsKey, name, number) ==
             registry::Status::ok)
             field = static_cast<int32_t> (number);
+    }
+
+    void readNumber (const char* name, std::atomic<int32_t>& field)
+    {
+        int32_t number = field.load();
+        readNumber (name, number);
+        field.store (number);
+    }
+
+    void sleepMs (int32_t ms)
+    {
+        if (ms > 0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (ms));
+    }
+
+    void noteCall (const char* name)
+    {
+        uint32_t count = 0;
+        registry::readDword (registry::Hive::currentUser, SimulatedInterface::settingsKey, name, count);
+        registry::writeValue (registry::Hive::currentUser, SimulatedInterface::settingsKey,
+                              registry::Value::makeDword (name, count + 1));
     }
 
     bool asksForDriver (const com::IID& interfaceId)
@@ -80,7 +106,91 @@ SimulatedInterface::SimulatedInterface()
 
 SimulatedInterface::~SimulatedInterface()
 {
+    stopClock();
+    if (controlThread.joinable())
+    {
+        controlWatch->interrupt();
+        controlThread.join();
+    }
+    {
+        const std::lock_guard<std::mutex> guard (rateLock);
+        if (rateThread.joinable())
+            rateThread.join();
+    }
     liveCount().fetch_sub (1, std::memory_order_acq_rel);
+}
+
+void SimulatedInterface::readControls()
+{
+    readNumber ("Outputs", outputs);
+    readNumber ("OwnClock", ownClock);
+    readNumber ("Unplugged", unplugged);
+    readNumber ("Stalled", stalled);
+    readNumber ("RateAnswer", rateAnswer);
+    readNumber ("RateDelayMs", rateDelayMs);
+    readNumber ("GetRateBlockMs", getRateBlockMs);
+
+    int32_t requests = resetRequests.load();
+    const int32_t before = requests;
+    readNumber ("ResetRequests", requests);
+    resetRequests.store (requests);
+    for (int32_t i = before; i < requests; ++i)
+        if (auto* host = callbacks.load(); host != nullptr && host->asioMessage != nullptr)
+            host->asioMessage (kAsioResetRequest, 0, nullptr, nullptr);
+}
+
+void SimulatedInterface::startControlWatch()
+{
+    if (controlThread.joinable())
+        return;
+    registry::createKey (registry::Hive::currentUser, settingsKey);
+    registry::Status status = registry::Status::ok;
+    controlWatch = registry::RegistryKeyWatch::open (registry::Hive::currentUser, settingsKey, status);
+    if (controlWatch == nullptr)
+        return;
+    controlThread = std::thread (
+        [this]
+        {
+            using Wait = registry::RegistryKeyWatch::Wait;
+            while (controlWatch->wait (-1) == Wait::changed)
+                readControls();
+        });
+}
+
+void SimulatedInterface::clockLoop()
+{
+    // The interface's own clock: absolute deadlines, so that its period doesn't drift.
+    timespec next{};
+    ::clock_gettime (CLOCK_MONOTONIC, &next);
+    int32_t index = 0;
+    while (!clockStop.load (std::memory_order_acquire))
+    {
+        const double rate = sampleRate.load() > 0.0 ? sampleRate.load() : 48000.0;
+        const auto nanos = static_cast<int64_t> (static_cast<double> (bufferSize) * 1.0e9 / rate);
+        next.tv_nsec += static_cast<long> (nanos % 1000000000);
+        next.tv_sec += static_cast<time_t> (nanos / 1000000000);
+        if (next.tv_nsec >= 1000000000)
+        {
+            next.tv_nsec -= 1000000000;
+            ++next.tv_sec;
+        }
+        while (::clock_nanosleep (CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr) == EINTR)
+        {
+        }
+        if (clockStop.load (std::memory_order_acquire) || unplugged.load() != 0 || stalled.load() != 0)
+            continue;
+        if (auto* host = callbacks.load(); host != nullptr && host->bufferSwitch != nullptr)
+            host->bufferSwitch (index, ASIOTrue);
+        index = 1 - index;
+    }
+}
+
+void SimulatedInterface::stopClock()
+{
+    if (!clockThread.joinable())
+        return;
+    clockStop.store (true, std::memory_order_release);
+    clockThread.join();
 }
 
 com::HRESULT SimulatedInterface::QueryInterface (const com::IID& interfaceId, void** out)
@@ -121,10 +231,18 @@ ASIOBool SimulatedInterface::init (void*)
     readNumber ("InputLatency", inputLatency);
     readNumber ("OutputLatency", outputLatency);
     readNumber ("SampleType", sampleType);
-    int32_t rate = static_cast<int32_t> (sampleRate);
+    int32_t rate = static_cast<int32_t> (sampleRate.load());
     readNumber ("SampleRate", rate);
     sampleRate = rate;
+    readControls();
+    startControlWatch();
 
+    if (unplugged.load() != 0)
+    {
+        errorText = "No device connected";
+        initialised = false;
+        return ASIOFalse;
+    }
     std::string error;
     if (registry::readString (registry::Hive::currentUser, settingsKey, "InitError", error) == registry::Status::ok)
     {
@@ -150,21 +268,29 @@ void SimulatedInterface::getErrorMessage (char* text)
 
 ASIOError SimulatedInterface::start()
 {
+    if (!present())
+        return ASE_NotPresent;
     if (buffers.empty())
         return ASE_InvalidMode;
     running = true;
+    if (ownClock.load() != 0 && !clockThread.joinable())
+    {
+        clockStop.store (false, std::memory_order_release);
+        clockThread = std::thread ([this] { clockLoop(); });
+    }
     return ASE_OK;
 }
 
 ASIOError SimulatedInterface::stop()
 {
     running = false;
+    stopClock();
     return ASE_OK;
 }
 
 ASIOError SimulatedInterface::getChannels (int32_t* in, int32_t* out)
 {
-    if (!initialised)
+    if (!present())
         return ASE_NotPresent;
     if (in != nullptr)
         *in = inputs;
@@ -175,7 +301,7 @@ ASIOError SimulatedInterface::getChannels (int32_t* in, int32_t* out)
 
 ASIOError SimulatedInterface::getLatencies (int32_t* input, int32_t* output)
 {
-    if (!initialised)
+    if (!present())
         return ASE_NotPresent;
     if (input != nullptr)
         *input = inputLatency;
@@ -186,7 +312,7 @@ ASIOError SimulatedInterface::getLatencies (int32_t* input, int32_t* output)
 
 ASIOError SimulatedInterface::getBufferSize (int32_t* minimum, int32_t* maximum, int32_t* preferred, int32_t* step)
 {
-    if (!initialised)
+    if (!present())
         return ASE_NotPresent;
     if (minimum != nullptr)
         *minimum = minSize;
@@ -206,17 +332,59 @@ ASIOError SimulatedInterface::canSampleRate (ASIOSampleRate rate)
 
 ASIOError SimulatedInterface::getSampleRate (ASIOSampleRate* rate)
 {
+    if (const int32_t block = getRateBlockMs.load(); block > 0)
+    {
+        // Tests learn from the key when a caller is held inside and when it came out.
+        noteCall ("BlockedInGetRate");
+        sleepMs (block);
+        noteCall ("ReturnedFromGetRate");
+    }
     if (rate == nullptr)
         return ASE_InvalidParameter;
+    if (unplugged.load() != 0)
+        return ASE_NotPresent;
     *rate = sampleRate;
     return ASE_OK;
 }
 
 ASIOError SimulatedInterface::setSampleRate (ASIOSampleRate rate)
 {
+    if (unplugged.load() != 0)
+        return ASE_NotPresent;
     if (canSampleRate (rate) != ASE_OK)
         return ASE_NoClock;
-    sampleRate = rate;
+    const int32_t answer = rateAnswer.load();
+    if (answer == 1)
+        return ASE_NoClock;
+    if (answer == 3)
+        return ASE_OK;
+    if (answer != 2)
+    {
+        sampleRate = rate;
+        return ASE_OK;
+    }
+
+    auto arrive = [this, rate]
+    {
+        sampleRate = rate;
+        if (auto* host = callbacks.load(); host != nullptr && host->sampleRateDidChange != nullptr)
+            host->sampleRateDidChange (rate);
+    };
+    const int32_t delay = rateDelayMs.load();
+    if (delay <= 0)
+    {
+        arrive();
+        return ASE_OK;
+    }
+    const std::lock_guard<std::mutex> guard (rateLock);
+    if (rateThread.joinable())
+        rateThread.join();
+    rateThread = std::thread (
+        [arrive, delay]
+        {
+            sleepMs (delay);
+            arrive();
+        });
     return ASE_OK;
 }
 
@@ -247,7 +415,7 @@ ASIOError SimulatedInterface::getChannelInfo (ASIOChannelInfo* info)
 {
     if (info == nullptr)
         return ASE_InvalidParameter;
-    const int32_t channels = info->isInput != ASIOFalse ? inputs : outputs;
+    const int32_t channels = info->isInput != ASIOFalse ? inputs : outputs.load();
     if (info->channel < 0 || info->channel >= channels)
         return ASE_InvalidParameter;
     info->type = sampleType;
@@ -272,7 +440,7 @@ bool SimulatedInterface::sizeAllowed (int32_t size) const noexcept
 ASIOError SimulatedInterface::createBuffers (ASIOBufferInfo* infos, int32_t count, int32_t size,
                                              ASIOCallbacks* hostCallbacks)
 {
-    if (!initialised)
+    if (!present())
         return ASE_NotPresent;
     if (infos == nullptr || count <= 0 || hostCallbacks == nullptr || !sizeAllowed (size))
         return ASE_InvalidMode;
@@ -280,7 +448,7 @@ ASIOError SimulatedInterface::createBuffers (ASIOBufferInfo* infos, int32_t coun
     buffers.assign (static_cast<size_t> (count) * 2, std::vector<int32_t> (static_cast<size_t> (size), 0));
     for (int32_t i = 0; i < count; ++i)
     {
-        const int32_t channels = infos[i].isInput != ASIOFalse ? inputs : outputs;
+        const int32_t channels = infos[i].isInput != ASIOFalse ? inputs : outputs.load();
         if (infos[i].channelNum < 0 || infos[i].channelNum >= channels)
         {
             buffers.clear();
@@ -289,6 +457,7 @@ ASIOError SimulatedInterface::createBuffers (ASIOBufferInfo* infos, int32_t coun
         infos[i].buffers[0] = buffers[static_cast<size_t> (i) * 2].data();
         infos[i].buffers[1] = buffers[static_cast<size_t> (i) * 2 + 1].data();
     }
+    bufferSize = size;
     callbacks = hostCallbacks;
     return ASE_OK;
 }
@@ -296,6 +465,7 @@ ASIOError SimulatedInterface::createBuffers (ASIOBufferInfo* infos, int32_t coun
 ASIOError SimulatedInterface::disposeBuffers()
 {
     running = false;
+    stopClock();
     buffers.clear();
     callbacks = nullptr;
     return ASE_OK;

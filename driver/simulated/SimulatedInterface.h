@@ -3,8 +3,16 @@
 #include "driver/AsioShapes.h"
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
+
+namespace quorlin::platform::registry
+{
+class RegistryKeyWatch;
+}
 
 namespace quorlin::tolven
 {
@@ -25,7 +33,18 @@ public:
     /** The key and its values (REG_DWORD unless told): "Inputs" 2, "Outputs" 2, "MinSize" 32,
         "MaxSize" 2048, "PreferredSize" 256, "Granularity" -1 (as 0xFFFFFFFF), "InputLatency"
         32, "OutputLatency" 48, "SampleRate" 48000, "SampleType" 18, and the REG_SZ
-        "InitError": when present, init fails with that text. */
+        "InitError": when present, init fails with that text.
+        Controls, read again whenever the key changes, also while it runs:
+        "OwnClock" 1: after start it calls back by itself, every block at its rate;
+        "Unplugged" 1: no callbacks, and it answers as an interface that isn't there;
+        "Stalled" 1: no callbacks, but it answers;
+        "Outputs": the free outputs it reports from then on;
+        "ResetRequests": each rise of the number sends one kAsioResetRequest;
+        "RateAnswer": how setSampleRate goes: 0 set at once, 1 refused, 2 reached after
+        "RateDelayMs" and told through sampleRateDidChange (0 ms: from inside setSampleRate),
+        3 accepted but never reached;
+        "GetRateBlockMs": getSampleRate takes that long, and counts the calls it held in
+        "BlockedInGetRate" and those that came out in "ReturnedFromGetRate". */
     static constexpr const char* settingsKey = "Software\\Quorlin\\Simulated Interface";
 
     static com::IClassFactory& factory();
@@ -65,23 +84,44 @@ private:
     ~SimulatedInterface();
 
     bool sizeAllowed (int32_t size) const noexcept;
+    void readControls();
+    void startControlWatch();
+    void clockLoop();
+    void stopClock();
+    bool present() const noexcept { return initialised && unplugged.load() == 0; }
 
     std::atomic<int32_t> refCount{1};
     bool initialised = false;
     std::string errorText;
     int32_t inputs = 2;
-    int32_t outputs = 2;
+    std::atomic<int32_t> outputs{2};
     int32_t minSize = 32;
     int32_t maxSize = 2048;
     int32_t preferredSize = 256;
     int32_t granularity = -1;
     int32_t inputLatency = 32;
     int32_t outputLatency = 48;
-    double sampleRate = 48000.0;
+    std::atomic<double> sampleRate{48000.0};
     int32_t sampleType = asio::ASIOSTInt32LSB;
     std::vector<std::vector<int32_t>> buffers;
-    asio::ASIOCallbacks* callbacks = nullptr;
-    bool running = false;
+    int32_t bufferSize = 0;
+    std::atomic<asio::ASIOCallbacks*> callbacks{nullptr};
+    std::atomic<bool> running{false};
+
+    std::atomic<int32_t> ownClock{0};
+    std::atomic<int32_t> unplugged{0};
+    std::atomic<int32_t> stalled{0};
+    std::atomic<int32_t> resetRequests{0};
+    std::atomic<int32_t> rateAnswer{0};
+    std::atomic<int32_t> rateDelayMs{0};
+    std::atomic<int32_t> getRateBlockMs{0};
+
+    std::unique_ptr<quorlin::platform::registry::RegistryKeyWatch> controlWatch;
+    std::thread controlThread;
+    std::thread clockThread;
+    std::atomic<bool> clockStop{false};
+    std::mutex rateLock;
+    std::thread rateThread; // a rate that arrives later
 };
 
 } // namespace quorlin::tolven

@@ -1,0 +1,527 @@
+#include "driver/DriverModule.h"
+#include "driver/DriverThreads.h"
+#include "driver/LastGoodView.h"
+#include "driver/ProcessShared.h"
+#include "driver/TolvenDrasp.h"
+#include "driver/simulated/SimulatedInterface.h"
+#include "tests/driver/DriverTestFixture.h"
+#include "tests/engine/driverlink/DriverLinkTestNames.h"
+#include "tests/support/ChildProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace quorlin::tolven;
+using namespace quorlin::tolven::asio;
+namespace registry = quorlin::platform::registry;
+using registry::Value;
+
+namespace
+{
+/** A DAW as the driver's watches see it: it counts the restart requests it gets, may refuse
+    to take them, and may act from inside its buffer switch. */
+struct WatchedDaw
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    int resetRequests = 0;
+    bool takesReset = true;
+    std::vector<int64_t> positions;
+    std::function<void (int)> onSwitch; // with the number of the switch, from 1
+    int switches = 0;
+
+    void noteSwitch (int64_t position)
+    {
+        int number = 0;
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            positions.push_back (position);
+            number = ++switches;
+        }
+        changed.notify_all();
+        if (onSwitch)
+            onSwitch (number);
+    }
+
+    bool waitFor (const std::function<bool()>& condition)
+    {
+        std::unique_lock<std::mutex> guard (lock);
+        return changed.wait_for (guard, std::chrono::seconds (20), condition);
+    }
+};
+
+WatchedDaw* theDaw = nullptr;
+
+void dawSwitch (int32_t, ASIOBool)
+{
+    theDaw->noteSwitch (-1);
+}
+
+ASIOTime* dawSwitchTimeInfo (ASIOTime* time, int32_t, ASIOBool)
+{
+    const auto& position = time->timeInfo.samplePosition;
+    theDaw->noteSwitch (static_cast<int64_t> (static_cast<uint64_t> (position.hi) << 32 | position.lo));
+    return time;
+}
+
+int32_t dawMessage (int32_t selector, int32_t value, void*, double*)
+{
+    if (selector == kAsioSupportsTimeInfo)
+        return 1;
+    if (selector == kAsioSelectorSupported)
+        return value == kAsioResetRequest && theDaw->takesReset ? 1 : 0;
+    if (selector == kAsioResetRequest)
+    {
+        {
+            const std::lock_guard<std::mutex> guard (theDaw->lock);
+            ++theDaw->resetRequests;
+        }
+        theDaw->changed.notify_all();
+        return 1;
+    }
+    return 0;
+}
+
+ASIOCallbacks callbacks{&dawSwitch, nullptr, &dawMessage, &dawSwitchTimeInfo};
+
+template <typename Condition>
+bool eventually (Condition condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+    return true;
+}
+
+/** A driver object over the simulated interface with buffers made for a watched DAW. */
+struct DriverWatchesTest : test::DriverFixture
+{
+    TolvenDrasp* driver = nullptr;
+    WatchedDaw daw;
+    ASIOBufferInfo infos[3]{{ASIOTrue, 0, {}}, {ASIOFalse, 0, {}}, {ASIOFalse, 1, {}}};
+    LinkNames names = test::uniqueLinkNames();
+
+    void SetUp() override
+    {
+        DriverFixture::SetUp();
+        theDaw = &daw;
+        ASSERT_EQ (registerModule (SIMULATED_INTERFACE_MODULE), com::S_OK);
+        setTarget (SimulatedInterface::listName);
+        setDriverValue (Value::makeDword ("SmallBuffer", 64));
+        setDriverValue (Value::makeDword ("DawBuffer", 1024));
+        setDriverValue (Value::makeDword ("HostLink", 0));
+        setDriverValue (Value::makeDword ("OpenWithDaw", 0));
+        driver = makeDriver();
+    }
+
+    void TearDown() override
+    {
+        if (driver != nullptr)
+        {
+            EXPECT_EQ (driver->Release(), 0u);
+        }
+        EXPECT_EQ (driverModule::canUnloadNow(), com::S_OK);
+        processShared().lastAskAt.store (-1.0e18);
+        processShared().lastOpenAt.store (-1.0e18);
+        processShared().lastRate.store (0.0);
+        DriverFixture::TearDown();
+    }
+
+    TolvenDrasp* makeDriver()
+    {
+        void* out = nullptr;
+        EXPECT_EQ (driverModule::factory().CreateInstance (nullptr, driverModule::classId, &out), com::S_OK);
+        auto* made = static_cast<TolvenDrasp*> (static_cast<IASIO*> (out));
+        made->useLinkNames (names);
+        return made;
+    }
+
+    void open()
+    {
+        ASSERT_EQ (driver->init (nullptr), ASIOTrue);
+        ASSERT_EQ (driver->createBuffers (infos, 3, 1024, &callbacks), ASE_OK);
+    }
+
+    std::string errorMessage()
+    {
+        char text[128] = {};
+        driver->getErrorMessage (text);
+        return text;
+    }
+
+    int resets()
+    {
+        const std::lock_guard<std::mutex> guard (daw.lock);
+        return daw.resetRequests;
+    }
+
+    static uint32_t interfaceNumber (const char* name)
+    {
+        uint32_t number = 0;
+        registry::readDword (registry::Hive::currentUser, SimulatedInterface::settingsKey, name, number);
+        return number;
+    }
+
+    static size_t count (const std::string& text, const std::string& part)
+    {
+        size_t found = 0;
+        for (auto at = text.find (part); at != std::string::npos; at = text.find (part, at + 1))
+            ++found;
+        return found;
+    }
+};
+} // namespace
+
+TEST_F (DriverWatchesTest, SettingsChangesAskTheDawOnceAndOnlyForWhatItSees)
+{
+    open();
+    ASSERT_TRUE (driver->settingsWatchRuns());
+
+    // Another process touches the key without changing a setting the DAW sees: nothing asked.
+    const auto writer = test::ChildProgram::builtProgram ("registry_writer");
+    EXPECT_EQ (test::runToEnd (writer, {"Software\\Quorlin\\TOLVEN\\Driver", "Other", "3"}, {}).first, 0);
+    setDriverValue (Value::makeDword ("MonitorGainPct", 50));
+    ASSERT_TRUE (eventually ([&] { return driver->settingsReads() >= 1; }));
+
+    // Two changes within the settling time are read once: the block back where it was.
+    const int before = driver->settingsReads();
+    setDriverValue (Value::makeDword ("SmallBuffer", 128));
+    setDriverValue (Value::makeDword ("SmallBuffer", 64));
+    ASSERT_TRUE (eventually ([&] { return driver->settingsReads() > before; }));
+    EXPECT_EQ (resets(), 0);
+
+    setDriverValue (Value::makeDword ("DawBuffer", 2048));
+    ASSERT_TRUE (daw.waitFor ([&] { return daw.resetRequests == 1; }));
+    EXPECT_GT (processShared().lastAskAt.load(), -1.0e17);
+
+    // One request per watch: later changes are neither logged nor asked for.
+    const int asked = driver->settingsReads();
+    setDriverValue (Value::makeDword ("DawBuffer", 512));
+    ASSERT_TRUE (eventually ([&] { return driver->settingsReads() > asked; }));
+    EXPECT_EQ (resets(), 1);
+
+    const auto log = driverLogText();
+    EXPECT_EQ (count (log, "settings changed ("), 1u) << log;
+    EXPECT_NE (log.find ("settings changed (interface 'Simulated Interface', buffer 64, DAW buffer 2048): asking the "
+                         "DAW to restart its audio"),
+               std::string::npos)
+        << log;
+
+    // A new watch asks again; a DAW that takes no request is told in the log.
+    ASSERT_EQ (driver->disposeBuffers(), ASE_OK);
+    EXPECT_FALSE (driver->settingsWatchRuns());
+    daw.takesReset = false;
+    ASSERT_EQ (driver->createBuffers (infos, 3, 1024, &callbacks), ASE_OK);
+    const int reads = driver->settingsReads();
+    setDriverValue (Value::makeDword ("DawBuffer", 256));
+    ASSERT_TRUE (eventually ([&] { return driver->settingsReads() > reads; }));
+    EXPECT_EQ (resets(), 1);
+    EXPECT_NE (driverLogText().find ("the DAW doesn't take a reset request: the change applies when it opens TOLVEN "
+                                     "again"),
+               std::string::npos);
+}
+
+TEST_F (DriverWatchesTest, RatesAreSetConfirmedAndPublishedOnce)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t answer, delayMs;
+        double asked;
+        ASIOError result;
+        const char* line;
+        const char* error;
+        int generations;
+    };
+    const Case cases[] = {
+        {"already at it", 0, 0, 48000.0, ASE_OK,
+         "rate: the DAW asks for 48000 Hz; the interface runs at it already, nothing set", "", 0},
+        {"read back", 0, 0, 44100.0, ASE_OK, "rate: the interface runs at 44100 Hz (read back, after ", "", 1},
+        {"told from inside its set", 2, 0, 44100.0, ASE_OK, "rate: the interface runs at 44100 Hz (its callback said so",
+         "", 1},
+        {"told 300 ms later", 2, 300, 44100.0, ASE_OK, "rate: the interface runs at 44100 Hz (its callback said so", "",
+         1},
+        {"refused", 1, 0, 44100.0, ASE_NoClock, "rate: the interface refused 44100 Hz (error -995); it stays at 48000 Hz",
+         "Your interface stays at 48,000 Hz, not 44,100 Hz. Set 44,100 Hz in its control panel, or 48,000 Hz in your "
+         "project.",
+         0},
+        {"never reached", 3, 0, 44100.0, ASE_NoClock,
+         "after it was set to 44100 Hz; its control panel may hold it. The DAW is told the rate isn't available",
+         "Your interface stays at 48,000 Hz, not 44,100 Hz. Set 44,100 Hz in its control panel, or 48,000 Hz in your "
+         "project.",
+         0},
+        {"a rate it can't run", 0, 0, 22050.0, ASE_NoClock, "rate: the interface refused 22050 Hz (error -995)",
+         "Your interface stays at 48,000 Hz, not 22,050 Hz. Set 22,050 Hz in its control panel, or 48,000 Hz in your "
+         "project.",
+         0},
+    };
+    setDriverValue (Value::makeDword ("HostLink", 1));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (driver->Release(), 0u);
+        registry::deleteKey (registry::Hive::currentUser, SimulatedInterface::settingsKey);
+        setInterfaceValue (Value::makeDword ("RateAnswer", c.answer));
+        setInterfaceValue (Value::makeDword ("RateDelayMs", c.delayMs));
+        driver = makeDriver();
+        open();
+        ASSERT_NE (driver->appLinkBlock(), nullptr);
+        const int32_t generation = driver->appLinkBlock()->header.generation;
+        logStart = wholeDriverLog().size();
+
+        EXPECT_EQ (driver->setSampleRate (c.asked), c.result);
+        const auto log = driverLogText();
+        EXPECT_NE (log.find (c.line), std::string::npos) << log;
+        if (c.result != ASE_OK)
+        {
+            EXPECT_EQ (errorMessage(), std::string (c.error).substr (0, 123));
+        }
+        EXPECT_EQ (driver->appLinkBlock()->header.generation - generation, c.generations);
+        if (c.generations > 0)
+        {
+            EXPECT_EQ (driver->appLinkBlock()->header.sampleRate, c.asked);
+            EXPECT_NE (log.find ("app link: format generation "), std::string::npos);
+        }
+        ASSERT_EQ (driver->disposeBuffers(), ASE_OK);
+    }
+}
+
+TEST_F (DriverWatchesTest, RateTextsAndTheGoneRate)
+{
+    const std::pair<double, const char*> texts[] = {
+        {48000.0, "48,000 Hz"}, {44100.0, "44,100 Hz"}, {8000.0, "8,000 Hz"}, {999.6, "1,000 Hz"}, {500.0, "500 Hz"}};
+    for (const auto& [rate, text] : texts)
+        EXPECT_EQ (TolvenDrasp::rateText (rate), text);
+
+    // Gone at 48000: that rate is as before, any other is refused with the not-connected text.
+    DriverSettings settings;
+    settings.target = SimulatedInterface::listName;
+    writeLastGood (settings, {2, 2, 32, 48, 48000.0, ASIOSTInt32LSB});
+    processShared().goneNameHash.store (targetHash (settings));
+    processShared().interfaceGone.store (true);
+    setInterfaceValue (Value::makeDword ("Unplugged", 1));
+    ASSERT_EQ (driver->init (nullptr), ASIOTrue);
+    ASSERT_TRUE (driver->isGone());
+
+    EXPECT_EQ (driver->canSampleRate (48000.0), ASE_OK);
+    EXPECT_EQ (driver->canSampleRate (44100.0), ASE_NoClock);
+    EXPECT_EQ (driver->setSampleRate (48000.0), ASE_OK);
+    EXPECT_EQ (driver->setSampleRate (44100.0), ASE_NoClock);
+    EXPECT_EQ (errorMessage(), "Your interface isn't connected, so HALVERIN can't set it to 44,100 Hz now.");
+    EXPECT_NE (driverLogText().find ("rate: the DAW asks for 44100 Hz while the interface is gone (it ran at 48000 Hz): "
+                                     "refused"),
+               std::string::npos);
+}
+
+TEST_F (DriverWatchesTest, TheRateFromBeforeALossIsSetWhenTheSameInterfaceReturns)
+{
+    struct Case
+    {
+        const char* what;
+        double lastRate;
+        double askedAgo; // ms since the DAW was asked to restart
+        bool sameInterface;
+        const char* line;
+        double rateAfter;
+    };
+    const Case cases[] = {
+        {"answered in time", 44100.0, 1000.0, true,
+         "rate: setting the interface from 48000 to 44100 Hz (the DAW's rate before the interface went)", 44100.0},
+        {"too late", 44100.0, 40000.0, true, "rate: this open doesn't answer HALVERIN's restart request", 48000.0},
+        {"can't run it", 22050.0, 1000.0, true,
+         "rate: the interface came back at 48000 Hz and can't run 22050 Hz, the DAW's rate before it went: left as it "
+         "is",
+         48000.0},
+        {"another interface", 44100.0, 1000.0, false, nullptr, 48000.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (driver->Release(), 0u);
+        driver = makeDriver();
+        logStart = wholeDriverLog().size();
+        DriverSettings settings;
+        settings.target = c.sameInterface ? SimulatedInterface::listName : "Elsewhere";
+        processShared().goneNameHash.store (targetHash (settings));
+        processShared().interfaceGone.store (true);
+        processShared().lastRate.store (c.lastRate);
+        processShared().lastAskAt.store (driver->interfaceWatch().now() - c.askedAgo);
+
+        ASSERT_EQ (driver->init (nullptr), ASIOTrue);
+        ASIOSampleRate rate = 0.0;
+        EXPECT_EQ (driver->getSampleRate (&rate), ASE_OK);
+        EXPECT_EQ (rate, c.rateAfter);
+        if (c.line != nullptr)
+        {
+            EXPECT_NE (driverLogText().find (c.line), std::string::npos) << driverLogText();
+        }
+        EXPECT_FALSE (processShared().interfaceGone.load());
+    }
+}
+
+TEST_F (DriverWatchesTest, AnUnpluggedInterfaceRunsTheDawOnTheOwnClockUntilItIsBack)
+{
+    setInterfaceValue (Value::makeDword ("OwnClock", 1));
+    setDriverValue (Value::makeDword ("SmallBuffer", 256));
+    setDriverValue (Value::makeDword ("DawBuffer", 512));
+    driver->Release();
+    driver = makeDriver();
+    driver->interfaceWatch().openingQuietMs = 0.0;
+    driver->interfaceWatch().probeBaseMs = 100.0;
+    driver->timings.rateWatchPeriodMs = 100;
+    open();
+    ASSERT_EQ (driver->start(), ASE_OK);
+    ASSERT_TRUE (daw.waitFor ([&] { return daw.switches >= 10; }));
+
+    // The interface goes with its own reset request: the DAW goes on at the same pace.
+    setInterfaceValue (Value::makeDword ("Unplugged", 1));
+    setInterfaceValue (Value::makeDword ("ResetRequests", 1));
+    ASSERT_TRUE (eventually ([&] { return driver->ownClockRuns(); })) << driverLogText();
+    EXPECT_EQ (driver->lastSharedRefusal(), 7);
+    const int atLoss = daw.switches;
+    ASSERT_TRUE (daw.waitFor ([&] { return daw.switches >= atLoss + 10; }));
+    EXPECT_TRUE (driver->backWatchRuns());
+
+    // Back: the probe finds it and the DAW is asked to restart.
+    setInterfaceValue (Value::makeDword ("Unplugged", 0));
+    ASSERT_TRUE (daw.waitFor ([&] { return daw.resetRequests >= 1; })) << driverLogText();
+    {
+        // The position goes on from where the interface left it: never back.
+        const std::lock_guard<std::mutex> guard (daw.lock);
+        for (size_t i = 1; i < daw.positions.size(); ++i)
+            ASSERT_GT (daw.positions[i], daw.positions[i - 1]) << "at " << i;
+    }
+
+    // The DAW answers as DAWs do: it opens the driver again.
+    ASSERT_EQ (driver->stop(), ASE_OK);
+    ASSERT_EQ (driver->disposeBuffers(), ASE_OK);
+    ASSERT_EQ (driver->init (nullptr), ASIOTrue);
+    EXPECT_FALSE (driver->isGone());
+    EXPECT_EQ (driver->lastSharedRefusal(), 0);
+    const auto log = driverLogText();
+    for (const char* line :
+         {"real driver: reset request 1: the interface is gone (0 Hz, 0 in 0 out, latency in 0 out 0)",
+          "the interface is gone: let go; the DAW runs on HALVERIN's clock with silence until the interface is back",
+          "HALVERIN's clock runs the DAW: 1024 samples every 21.33 ms, silence",
+          "the DAW is asked to restart its audio, and opens it again (request 1 of 3)",
+          "the interface is back: the DAW opened HALVERIN with it, "})
+        EXPECT_NE (log.find (line), std::string::npos) << line << "\n" << log;
+}
+
+TEST_F (DriverWatchesTest, ADawThatStopsInsideItsBufferSwitchEndsNothing)
+{
+    struct Case
+    {
+        const char* what;
+        bool alsoRelease;
+    };
+    for (const Case c : {Case{"stop", false}, Case{"stop, dispose and release", true}})
+    {
+        SCOPED_TRACE (c.what);
+        // The own clock runs the DAW while the interface is gone.
+        DriverSettings settings;
+        settings.target = SimulatedInterface::listName;
+        writeLastGood (settings, {2, 2, 32, 48, 48000.0, ASIOSTInt32LSB});
+        processShared().goneNameHash.store (targetHash (settings));
+        processShared().interfaceGone.store (true);
+        setInterfaceValue (Value::makeDword ("Unplugged", 1));
+        if (driver == nullptr)
+            driver = makeDriver();
+        ASSERT_EQ (driver->init (nullptr), ASIOTrue);
+        ASSERT_EQ (driver->createBuffers (infos, 3, 1024, &callbacks), ASE_OK);
+
+        std::atomic<bool> done{false};
+        TolvenDrasp* inside = driver;
+        daw.onSwitch = [&, inside] (int number)
+        {
+            if (number != 3)
+                return;
+            EXPECT_EQ (inside->stop(), ASE_OK);
+            if (c.alsoRelease)
+            {
+                EXPECT_EQ (inside->disposeBuffers(), ASE_OK);
+                EXPECT_EQ (inside->Release(), 0u);
+            }
+            done = true;
+        };
+        {
+            const std::lock_guard<std::mutex> guard (daw.lock);
+            daw.switches = 0;
+        }
+        ASSERT_EQ (driver->start(), ASE_OK);
+        ASSERT_TRUE (eventually ([&] { return done.load(); }));
+        if (c.alsoRelease)
+        {
+            driver = nullptr;
+        }
+        else
+        {
+            EXPECT_FALSE (driver->isRunning());
+        }
+        daw.onSwitch = nullptr;
+    }
+    EXPECT_TRUE (driverThreads::modulePinned());
+}
+
+TEST_F (DriverWatchesTest, ARateWatchStuckInTheDriverIsLeftAtRelease)
+{
+    driver->timings.rateWatchPeriodMs = 50;
+    open();
+    ASSERT_EQ (driver->start(), ASE_OK);
+    setInterfaceValue (Value::makeDword ("GetRateBlockMs", 3000));
+    // The watch's next getSampleRate blocks; the release gives up on it after 2 s.
+    ASSERT_TRUE (eventually ([&] { return interfaceNumber ("BlockedInGetRate") >= 1; }));
+    EXPECT_EQ (driver->Release(), 0u);
+    driver = nullptr;
+    const auto log = driverLogText();
+    EXPECT_NE (log.find ("the rate watch is still inside the interface's driver after 2 s: left running, its driver not "
+                         "released"),
+               std::string::npos)
+        << log;
+    EXPECT_NE (log.find ("release: HALVERIN's rate watch is still inside the interface's driver: its driver is left, "
+                         "not called or released"),
+               std::string::npos)
+        << log;
+    EXPECT_TRUE (driverThreads::modulePinned());
+    // The left watch comes out of the driver later and ends without touching the freed object
+    // (the sanitizers would tell).
+    EXPECT_EQ (interfaceNumber ("ReturnedFromGetRate"), 0u);
+    ASSERT_TRUE (eventually ([&] { return interfaceNumber ("ReturnedFromGetRate") >= 1; }));
+}
+
+TEST_F (DriverWatchesTest, StatisticsSummariseTheRun)
+{
+    open();
+    ASSERT_EQ (driver->start(), ASE_OK);
+    ASSERT_EQ (driver->stop(), ASE_OK);
+    auto log = driverLogText();
+    EXPECT_NE (log.find ("stop stats: smallCallbacks=0 lateSmall=0 maxSmallGapUs=0 (period 1333) hostCalls=0 hostLate=0 "
+                         "hostSkipped=0 maxHostUs=0 avgHostUs=0 msgs reset=0 overload=0 latency=0 resync=0"),
+               std::string::npos)
+        << log;
+    EXPECT_EQ (log.find ("reset requests from the interface"), std::string::npos);
+    EXPECT_EQ (log.find ("app link:"), std::string::npos);
+    EXPECT_EQ (log.find ("selftest small-path"), std::string::npos);
+
+    // A reset request of the interface shows in the next summary.
+    ASSERT_EQ (driver->start(), ASE_OK);
+    setInterfaceValue (Value::makeDword ("ResetRequests", 1));
+    ASSERT_TRUE (eventually ([&] { return driverLogText().find ("reset request 1: absorbed") != std::string::npos; }));
+    ASSERT_EQ (driver->stop(), ASE_OK);
+    log = driverLogText();
+    EXPECT_NE (log.find ("msgs reset=1"), std::string::npos) << log;
+    EXPECT_NE (log.find ("stop reset requests from the interface: 1, absorbed 1, handled inside 0, passed to the DAW 0"),
+               std::string::npos)
+        << log;
+}

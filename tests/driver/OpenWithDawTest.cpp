@@ -1,0 +1,176 @@
+#include "driver/DriverModule.h"
+#include "driver/DriverSettings.h"
+#include "driver/TolvenDrasp.h"
+#include "driver/simulated/SimulatedInterface.h"
+#include "tests/driver/DriverTestFixture.h"
+#include "tests/support/ChildProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <functional>
+#include <thread>
+
+using namespace quorlin::tolven;
+using namespace quorlin::tolven::asio;
+namespace registry = quorlin::platform::registry;
+using registry::Value;
+
+namespace
+{
+/** HALVERIN installed as a program of the test's own, under a name no other process has. */
+struct OpenWithDawTest : test::DriverFixture
+{
+    std::filesystem::path folder;
+    std::filesystem::path app;
+    std::vector<std::unique_ptr<test::ChildProgram>> running;
+
+    void SetUp() override
+    {
+        DriverFixture::SetUp();
+        ASSERT_EQ (registerModule (SIMULATED_INTERFACE_MODULE), com::S_OK);
+        setTarget (SimulatedInterface::listName);
+        setDriverValue (Value::makeDword ("HostLink", 0));
+        folder = registry.root().getChildFile ("Program Files").getFullPathName().toStdString();
+        std::filesystem::create_directories (folder);
+        app = folder / ("HALVERIN-" + std::to_string (::getpid()) + "-" + linkUser);
+        std::filesystem::copy_file (test::ChildProgram::builtProgram ("argument_recorder").getFullPathName().toStdString(),
+                                    app);
+        TolvenDrasp::forgetAppStart();
+    }
+
+    void TearDown() override
+    {
+        std::ofstream (app.string() + ".stop");
+        for (auto& child : running)
+            child->waitForExit (10000);
+        TolvenDrasp::forgetAppStart();
+        DriverFixture::TearDown();
+    }
+
+    static void setAppPath (const std::string& path)
+    {
+        registry::allowMachineWrites (true);
+        registry::writeValue (registry::Hive::localMachine, driverKey::productMachineKey,
+                              Value::makeString ("AppPath", path));
+        registry::allowMachineWrites (false);
+    }
+
+    static TolvenDrasp* makeDriver()
+    {
+        void* out = nullptr;
+        EXPECT_EQ (driverModule::factory().CreateInstance (nullptr, driverModule::classId, &out), com::S_OK);
+        return static_cast<TolvenDrasp*> (static_cast<IASIO*> (out));
+    }
+
+    /** One DAW session: a driver object opened and let go. */
+    static void openOnce (bool succeeds = true)
+    {
+        auto* driver = makeDriver();
+        EXPECT_EQ (driver->init (nullptr), succeeds ? ASIOTrue : ASIOFalse);
+        EXPECT_EQ (driver->Release(), 0u);
+    }
+
+    std::string starts (const std::filesystem::path& program) const
+    {
+        std::ifstream file (program.string() + ".log");
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    template <typename Condition>
+    static bool eventually (Condition condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+        return true;
+    }
+};
+} // namespace
+
+TEST_F (OpenWithDawTest, StartsHalverinOncePerProcessWithTheDawsSwitch)
+{
+    setAppPath (app.string());
+    openOnce();
+    ASSERT_TRUE (eventually ([&] { return !starts (app).empty(); }));
+    const auto line = starts (app);
+    EXPECT_EQ (line.substr (line.find (' ')), " [--with-daw]\n");
+    ASSERT_TRUE (eventually ([&] { return driverLogText().find ("open with the DAW: started") != std::string::npos; }));
+    EXPECT_NE (driverLogText().find ("open with the DAW: started " + app.string() + " (ok)"), std::string::npos);
+    EXPECT_TRUE (TolvenDrasp::appStartTried());
+
+    // A second driver object of the same process, even one refused, tries no more.
+    openOnce();
+    setTarget ("");
+    openOnce (false);
+    EXPECT_EQ (starts (app), line);
+    EXPECT_EQ (driverLogText().find ("open with the DAW: started", driverLogText().find ("(ok)") + 1),
+               std::string::npos);
+}
+
+TEST_F (OpenWithDawTest, NothingStartsWhenHalverinRunsOrIsNotWanted)
+{
+    // It runs already: nothing started, nothing logged.
+    setAppPath (app.string());
+    running.push_back (std::make_unique<test::ChildProgram> (juce::File (app.string()), juce::StringArray{"--first"},
+                                                               juce::StringPairArray{}));
+    ASSERT_TRUE (running.back()->start());
+    ASSERT_TRUE (eventually ([&] { return !starts (app).empty(); }));
+    openOnce();
+    EXPECT_TRUE (TolvenDrasp::appStartTried());
+    // The look at the running programs happens on a thread of its own; another open after it
+    // shows that it ended without a start.
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    const auto lines = starts (app);
+    EXPECT_EQ (std::count (lines.begin(), lines.end(), '\n'), 1) << lines;
+    EXPECT_EQ (driverLogText().find ("open with the DAW"), std::string::npos);
+
+    // OpenWithDaw 0: not even tried.
+    TolvenDrasp::forgetAppStart();
+    setDriverValue (Value::makeDword ("OpenWithDaw", 0));
+    openOnce();
+    EXPECT_FALSE (TolvenDrasp::appStartTried());
+}
+
+TEST_F (OpenWithDawTest, OnlyAnInstalledProgramIsStarted)
+{
+    const auto plain = folder / "plain-file";
+    std::ofstream (plain.string()) << "#!/bin/sh\n";
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"missing", [] {}},
+        {"relative", [] { setAppPath ("bin/HALVERIN"); }},
+        {"not a program", [&] { setAppPath (plain.string()); }},
+        {"a folder", [&] { setAppPath (folder.string()); }},
+    };
+    for (const auto& [what, arrange] : cases)
+    {
+        SCOPED_TRACE (what);
+        TolvenDrasp::forgetAppStart();
+        logStart = wholeDriverLog().size();
+        arrange();
+        openOnce();
+        EXPECT_NE (driverLogText().find ("open with the DAW: TOLVEN isn't installed (no AppPath)"), std::string::npos);
+    }
+    // A program in the user's own hive doesn't count: only the machine's key names it.
+    TolvenDrasp::forgetAppStart();
+    registry::allowMachineWrites (true);
+    registry::deleteKey (registry::Hive::localMachine, driverKey::productMachineKey);
+    registry::allowMachineWrites (false);
+    ASSERT_EQ (registry::writeValue (registry::Hive::currentUser, driverKey::productMachineKey,
+                                     Value::makeString ("AppPath", app.string())),
+               registry::Status::ok);
+    logStart = wholeDriverLog().size();
+    openOnce();
+    EXPECT_NE (driverLogText().find ("open with the DAW: TOLVEN isn't installed (no AppPath)"), std::string::npos);
+    EXPECT_TRUE (starts (app).empty());
+}
