@@ -141,9 +141,8 @@ namespace
 
         if (!found.has_value())
             return refused (std::move (result), outcomeNotInstalled,
-                            device.clapId.isNotEmpty()
-                                ? "No installed CLAP plug-in has the id " + device.clapId + "."
-                                : "No installed CLAP plug-in is called " + device.name + ".");
+                            device.clapId.isNotEmpty() ? "No installed CLAP plug-in has the id " + device.clapId + "."
+                                                       : "No installed CLAP plug-in is called " + device.name + ".");
 
         result.pluginName = found->name;
         result.vendor = found->vendor;
@@ -180,7 +179,8 @@ namespace
 
             steps.begin ("giving the CLAP plug-in its state");
             result.processorSetStateCalled = true;
-            result.instance->setStateInformation (device.processorState.getData(), (int)device.processorState.getSize());
+            result.instance->setStateInformation (device.processorState.getData(),
+                                                  (int)device.processorState.getSize());
             const bool accepted = clapStateLoaded (result.instance.get());
             result.processorSetStateResult = accepted ? 0 : 1;
             result.givenAsDaw = accepted;

@@ -58,7 +58,8 @@ namespace
             return;
 
         const auto children =
-            folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*", juce::File::FollowSymlinks::yes);
+            folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*",
+                                   juce::File::FollowSymlinks::yes);
 
         for (const auto& child : children)
         {

@@ -46,8 +46,8 @@ juce::Point<uint32_t> cappedPluginSize (uint32_t width, uint32_t height)
     {
         largestWidth =
             std::max (largestWidth, (uint32_t)juce::roundToInt (display.totalArea.getWidth() * display.scale));
-        largestHeight = std::max (largestHeight,
-                                  (uint32_t)juce::roundToInt (display.totalArea.getHeight() * display.scale));
+        largestHeight =
+            std::max (largestHeight, (uint32_t)juce::roundToInt (display.totalArea.getHeight() * display.scale));
     }
 
     if (largestWidth == 0 || largestHeight == 0)

@@ -21,7 +21,8 @@ int main (int argc, char** argv)
     cm::installCrashHandler (juce::File (juce::String::fromUTF8 (argv[1])), true);
     std::cout << "ready" << std::endl;
 
-    const auto found = quorlin::tolven::findClapPluginById (juce::String::fromUTF8 (argv[2]), juce::String::fromUTF8 (argv[3]));
+    const auto found =
+        quorlin::tolven::findClapPluginById (juce::String::fromUTF8 (argv[2]), juce::String::fromUTF8 (argv[3]));
     std::cout << (found.has_value() ? "found" : "none") << std::endl;
     cm::markCleanExit();
     return 0;

@@ -25,9 +25,9 @@ TEST (ClapCrash, AModuleCrashingInItsInitIsNamedInTheCrashFile)
                                      "handle_abort=0:detect_leaks=0");
     environment.set ("TSAN_OPTIONS", "handle_segv=0");
 
-    const auto [exit, output] = test::runToEnd (test::ChildProgram::builtProgram ("halverin_clap_crash_child"),
-                                                {folder.getFullPathName(), "org.nobody.nothing", "crashes"},
-                                                environment, 30000);
+    const auto [exit, output] =
+        test::runToEnd (test::ChildProgram::builtProgram ("halverin_clap_crash_child"),
+                        {folder.getFullPathName(), "org.nobody.nothing", "crashes"}, environment, 30000);
     EXPECT_EQ (exit, 128 + SIGSEGV) << output;
     EXPECT_EQ (output, "ready\n");
 

@@ -39,8 +39,9 @@ TEST (ClapDiscovery, SearchFoldersTakeAbsoluteExistingEntriesOnceAndTheHomeFolde
     const auto homeFolder = tree.home.home().getChildFile (".clap");
 
     // Relative, blank, missing and repeated entries; spaces around an entry are trimmed.
-    ClapTree::setSearchPath ("relative/clap: :" + a.getFullPathName() + ":" + tree.root.getChildFile ("missing").getFullPathName() +
-                             ": " + b.getFullPathName() + " ::" + a.getFullPathName());
+    ClapTree::setSearchPath ("relative/clap: :" + a.getFullPathName() + ":" +
+                             tree.root.getChildFile ("missing").getFullPathName() + ": " + b.getFullPathName() +
+                             " ::" + a.getFullPathName());
     EXPECT_EQ (pathsOf (clapSearchFolders()), juce::StringArray (a.getFullPathName(), b.getFullPathName()));
 
     homeFolder.createDirectory();
@@ -269,8 +270,10 @@ TEST (ClapDiscovery, FindingByNameKeepsToTheVendor)
 TEST (ClapDiscovery, MatchingFormKeepsLettersAndDigitsOfAnyScript)
 {
     EXPECT_EQ (matchForm ("Pro-Q 3"), "proq3");
-    EXPECT_EQ (matchForm (juce::CharPointer_UTF8 ("\xc3\x9c" "ber Tr\xc3\xa4ger!")),
-               juce::String (juce::CharPointer_UTF8 ("\xc3\xbc" "bertr\xc3\xa4ger")));
+    EXPECT_EQ (matchForm (juce::CharPointer_UTF8 ("\xc3\x9c"
+                                                  "ber Tr\xc3\xa4ger!")),
+               juce::String (juce::CharPointer_UTF8 ("\xc3\xbc"
+                                                     "bertr\xc3\xa4ger")));
     EXPECT_EQ (matchForm (" .,;-_ "), "");
 }
 

@@ -1,6 +1,6 @@
+#include "hosting/clap/ClapHostServices.h"
 #include "hosting/clap/ClapAbiExtensions.h"
 #include "hosting/clap/ClapHost.h"
-#include "hosting/clap/ClapHostServices.h"
 
 #include "tests/hosting/ClapTestModules.h"
 #include "tests/support/CapturedLog.h"
@@ -35,9 +35,8 @@ const clap_host_thread_check_t& threadCheck()
 
 TEST (ClapHostServices, OffersExactlyItsNineExtensionsWhateverTheHost)
 {
-    const char* offered[] = {"clap.log",        "clap.thread-check", "clap.params",
-                             "clap.state",      "clap.latency",      "clap.tail",
-                             "clap.audio-ports", "clap.note-ports",  "clap.gui"};
+    const char* offered[] = {"clap.log",  "clap.thread-check", "clap.params",     "clap.state", "clap.latency",
+                             "clap.tail", "clap.audio-ports",  "clap.note-ports", "clap.gui"};
     ClapHostData data;
     const auto host = makeClapHost (data);
     std::set<const void*> distinct;
@@ -64,9 +63,11 @@ TEST (ClapHostServices, OffersExactlyItsNineExtensionsWhateverTheHost)
     EXPECT_EQ (host->clap_version.revision, 10u);
     EXPECT_EQ (host->host_data, &data);
 
-    const auto* notePorts = static_cast<const clap_host_note_ports_t*> (clapHostGetExtension (nullptr, "clap.note-ports"));
+    const auto* notePorts =
+        static_cast<const clap_host_note_ports_t*> (clapHostGetExtension (nullptr, "clap.note-ports"));
     EXPECT_EQ (notePorts->supported_dialects (host.get()), 3u);
-    const auto* audioPorts = static_cast<const clap_host_audio_ports_t*> (clapHostGetExtension (nullptr, "clap.audio-ports"));
+    const auto* audioPorts =
+        static_cast<const clap_host_audio_ports_t*> (clapHostGetExtension (nullptr, "clap.audio-ports"));
     EXPECT_FALSE (audioPorts->is_rescan_flag_supported (host.get(), 1));
 }
 
@@ -119,10 +120,12 @@ TEST (ClapHostServices, TheThreadCheckKnowsTheMessageThreadAndTheMarkedAudioThre
     EXPECT_FALSE (inAudioThread());
 
     bool otherMain = true, otherAudio = true;
-    std::thread other ([&] {
-        otherMain = check.is_main_thread (nullptr);
-        otherAudio = check.is_audio_thread (nullptr);
-    });
+    std::thread other (
+        [&]
+        {
+            otherMain = check.is_main_thread (nullptr);
+            otherAudio = check.is_audio_thread (nullptr);
+        });
     other.join();
     EXPECT_FALSE (otherMain);
     EXPECT_FALSE (otherAudio);

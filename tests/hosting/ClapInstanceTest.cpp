@@ -89,7 +89,8 @@ TEST_F (ClapInstanceTest, CreationSaysWhyItMadeNoInstance)
     const Case cases[] = {
         {"no-factory", test::testGainId, "Halverin Clap Gain", "Halverin Clap Gain's CLAP offers no plug-in."},
         {"init-false", test::testGainId, "Halverin Clap Gain", "case-init-false.clap didn't start."},
-        {"halverin-clap-gain", "org.nobody.nothing", "Halverin Clap Gains", "Halverin Clap Gains' CLAP made no copy of itself."},
+        {"halverin-clap-gain", "org.nobody.nothing", "Halverin Clap Gains",
+         "Halverin Clap Gains' CLAP made no copy of itself."},
     };
 
     for (const auto& c : cases)
@@ -443,8 +444,8 @@ TEST_F (ClapInstanceTest, TheTailIsInSecondsAndEndlessFromTheLargestInteger)
         uint32_t samples;
         double seconds;
     };
-    const Case cases[] = {{0, 0.0}, {4800, 0.1}, {2147483646u, 2147483646.0 / 48000.0},
-                          {2147483647u, INFINITY}, {4294967295u, INFINITY}};
+    const Case cases[] = {
+        {0, 0.0}, {4800, 0.1}, {2147483646u, 2147483646.0 / 48000.0}, {2147483647u, INFINITY}, {4294967295u, INFINITY}};
 
     auto instance = make();
     instance->prepareToPlay (48000.0, 64);
@@ -487,10 +488,12 @@ TEST_F (ClapInstanceTest, ProcessingABlockAllocatesNothing)
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 0);
 
     test::AudioThreadAllocations::reset();
-    std::thread audio ([&] {
-        const test::AudioThreadAllocations::Scope counted;
-        instance->processBlock (buffer, midi);
-    });
+    std::thread audio (
+        [&]
+        {
+            const test::AudioThreadAllocations::Scope counted;
+            instance->processBlock (buffer, midi);
+        });
     audio.join();
     EXPECT_EQ (test::AudioThreadAllocations::allocations(), 0);
     EXPECT_EQ (test::AudioThreadAllocations::frees(), 0);

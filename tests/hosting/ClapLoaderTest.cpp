@@ -73,7 +73,8 @@ TEST (ClapLoader, ACopiedClapDeviceIsFoundCreatedAndGivenItsStateOnce)
     EXPECT_FLOAT_EQ (buffer.getSample (0, 3), 0.4f);
 
     control.refuse_load = 1;
-    const auto refused = loadChainStage1 (clapDevice (test::testGainId, "Clap Gain", floatBlock (0.5f)), installed, options);
+    const auto refused =
+        loadChainStage1 (clapDevice (test::testGainId, "Clap Gain", floatBlock (0.5f)), installed, options);
     EXPECT_EQ (refused.outcome, outcomeStateRefused);
     EXPECT_EQ (refused.detail, "It answered that it can't load the settings it was given.");
     EXPECT_FALSE (refused.givenAsDaw);
@@ -118,7 +119,8 @@ TEST (ClapLoader, EveryClapDeviceThatIsNotLoadedSaysWhy)
         {"noted", noted, outcomeNotReadable, "The Set's state of this plug-in is cut off."},
         {"no state", empty, outcomeNoState, "The project holds no state for this CLAP plug-in."},
         {"saved empty", savedEmpty, outcomeVerified, "Created with its own default settings."},
-        {"by name and vendor", fabByName, outcomeVerified, "Given its settings once, as a DAW does. Read back once after the load."},
+        {"by name and vendor", fabByName, outcomeVerified,
+         "Given its settings once, as a DAW does. Read back once after the load."},
         {"maker's own", clapDevice (test::testGainId, "Quorlin Meter", floatBlock (1.0f)), outcomeSkipped,
          "Quorlin's own plug-in. It is never loaded as part of a copied chain."},
     };

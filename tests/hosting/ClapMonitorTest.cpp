@@ -45,7 +45,8 @@ TEST (ClapMonitor, ALaneHoldingTheTestGainAtHalfPlaysHalfTheInput)
     ASSERT_EQ (engine.start ({}), "");
 
     auto slot = std::make_shared<MonitorSlot> (std::move (instance), "Halverin Clap Gain");
-    engine.setLanes ({std::make_shared<MonitorLane> (std::vector<std::shared_ptr<MonitorSlot>>{slot}, 0, true, "Lane")});
+    engine.setLanes (
+        {std::make_shared<MonitorLane> (std::vector<std::shared_ptr<MonitorSlot>>{slot}, 0, true, "Lane")});
     ASSERT_TRUE (source->deliverAndWait (40));
     engine.stop();
 

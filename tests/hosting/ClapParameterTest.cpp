@@ -30,7 +30,8 @@ struct ClapParameterTest : ::testing::Test
     juce::HostedAudioProcessorParameter* byId (const juce::String& id)
     {
         for (auto* parameter : instance->getParameters())
-            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter); hosted->getParameterID() == id)
+            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter);
+                hosted->getParameterID() == id)
                 return hosted;
         return nullptr;
     }
