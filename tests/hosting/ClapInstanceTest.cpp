@@ -1,3 +1,4 @@
+#include "hosting/ReadBackCheck.h"
 #include "hosting/clap/ClapHost.h"
 
 #include "tests/hosting/ClapTestModules.h"
@@ -324,6 +325,47 @@ TEST_F (ClapInstanceTest, ParameterChangesTravelWithTheNextBlockWhileActiveAndAr
     EXPECT_FLOAT_EQ (next.getSample (0, 10), 0.1f * 0.25f);
 }
 
+TEST_F (ClapInstanceTest, ChangesSetOnSeveralThreadsAtOnceAllReachThePlugIn)
+{
+    auto instance = make();
+    instance->prepareToPlay (48000.0, 64);
+    auto* gain = parameterNamed (*instance, "Gain");
+    auto* mode = parameterNamed (*instance, "Mode");
+
+    std::thread first (
+        [gain]
+        {
+            for (int i = 0; i < 200; ++i)
+                gain->setValue ((float)(i % 100) / 100.0f);
+        });
+    std::thread second (
+        [mode]
+        {
+            for (int i = 0; i < 200; ++i)
+                mode->setValue ((float)(i % 4) / 3.0f);
+        });
+    first.join();
+    second.join();
+
+    auto buffer = block (64);
+    play (*instance, buffer);
+    ASSERT_EQ (control.events_seen, 400u);
+
+    int gains = 0, modes = 0;
+    for (uint32_t i = 0; i < control.events_seen; ++i)
+    {
+        const auto& event = control.events[i];
+        ASSERT_EQ (event.type, CLAP_EVENT_PARAM_VALUE);
+        (event.param_id == 0 ? gains : modes) += 1;
+        if (event.param_id == 7)
+        {
+            EXPECT_EQ (event.value, std::round (event.value)); // whole steps only
+        }
+    }
+    EXPECT_EQ (gains, 200);
+    EXPECT_EQ (modes, 200);
+}
+
 TEST_F (ClapInstanceTest, AProcessErrorSilencesTheBlock)
 {
     auto instance = make();
@@ -362,9 +404,15 @@ TEST_F (ClapInstanceTest, StateIsSavedAndLoadedThroughThePlugIn)
     // The values are read again after the load.
     EXPECT_FLOAT_EQ (parameterNamed (*instance, "Mode")->getValue(), 2.0f / 3.0f);
 
+    // The read-back check asks the same of the instance.
+    const auto* report = dynamic_cast<const StateAcceptanceReport*> (instance.get());
+    ASSERT_NE (report, nullptr);
+    EXPECT_TRUE (report->pluginAcceptedLastState());
+
     control.refuse_load = 1;
     instance->setStateInformation (saved.getData(), (int)saved.getSize());
     EXPECT_FALSE (clapStateLoaded (instance.get()));
+    EXPECT_FALSE (report->pluginAcceptedLastState());
 
     // An empty state calls no load.
     control.refuse_load = 0;
