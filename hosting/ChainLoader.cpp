@@ -1,6 +1,7 @@
 #include "hosting/ChainLoader.h"
 
 #include "hosting/StateHandOver.h"
+#include "hosting/clap/ClapHost.h"
 #include "model/ClassIdConversion.h"
 #include "model/PluginIdentity.h"
 #include "model/vst3/Vst3ModuleLoader.h"
@@ -68,17 +69,8 @@ namespace
         return true;
     }
 
-    // The CLAP host and the other-format rule are this loader's neighbours. Until they are in
-    // the program, a CLAP device is told so, and a missing VST3 has no other format to play.
-    LoadedPlugin loadClapDevice (const ChainDevice& device, const InstalledVst3Index&, const LoadOptions&)
-    {
-        LoadedPlugin result;
-        result.pluginName = device.name;
-        result.outcome = outcomeNotVst3;
-        result.detail = "A CLAP plug-in. This build of HALVERIN loads VST3 plug-ins only.";
-        return result;
-    }
-
+    // The other-format rule is this loader's neighbour; until it is in the program a missing
+    // VST3 has no other format to play.
     std::optional<ChainDevice> otherFormatOfMissingVst3 (const ChainDevice&)
     {
         return std::nullopt;
@@ -126,6 +118,81 @@ namespace
         result.outcome = outcomeVerified;
         result.detail = "Given its settings once, as a DAW does. Read back once after the load.";
     }
+
+    // A CLAP device through the program's own host, its state given once as a DAW does.
+    LoadedPlugin loadClapDevice (const ChainDevice& device, const InstalledVst3Index&, const LoadOptions& options)
+    {
+        LoadedPlugin result;
+        result.pluginName = device.name;
+
+        if (isMakersPlugIn (device.name))
+            return refused (std::move (result), outcomeSkipped,
+                            "Quorlin's own plug-in. It is never loaded as part of a copied chain.");
+
+        std::optional<ClapPluginInfo> found;
+
+        if (device.clapId.isNotEmpty())
+            found = findClapPluginById (device.clapId, device.name);
+        else if (device.lookUpByName)
+            found = findClapPluginByName (device.name, device.vendor);
+        else
+            return refused (std::move (result), outcomeNotReadable,
+                            noteOr (device, "The project gives no id for this CLAP plug-in."));
+
+        if (!found.has_value())
+            return refused (std::move (result), outcomeNotInstalled,
+                            device.clapId.isNotEmpty() ? "No installed CLAP plug-in has the id " + device.clapId + "."
+                                                       : "No installed CLAP plug-in is called " + device.name + ".");
+
+        result.pluginName = found->name;
+        result.vendor = found->vendor;
+        result.version = found->version;
+        result.modulePath = found->path;
+
+        if (device.note.isNotEmpty() || !device.hasStates)
+            return refused (std::move (result), outcomeNotReadable,
+                            noteOr (device, "The CLAP plug-in's state was not read."));
+
+        result.loadedProcessorBytes = (juce::int64)device.processorState.getSize();
+
+        if (device.processorState.isEmpty() && !device.stateEmpty)
+            return refused (std::move (result), outcomeNoState, "The project holds no state for this CLAP plug-in.");
+
+        LoadSteps steps (options);
+        steps.start();
+        steps.begin ("creating the CLAP plug-in");
+
+        juce::String error;
+        result.instance = createClapInstance (*found, options.sampleRate, (int)options.blockSize, error);
+
+        if (result.instance == nullptr)
+            return refused (std::move (result), outcomeNotCreated,
+                            error.isNotEmpty() ? error : "The installed CLAP plug-in gave no instance.");
+
+        result.outcome = outcomeVerified;
+        result.detail = "Created with its own default settings.";
+
+        if (!device.processorState.isEmpty())
+        {
+            steps.begin ("reading the fresh CLAP plug-in's state");
+            result.instance->getStateInformation (result.freshProcessorState);
+
+            steps.begin ("giving the CLAP plug-in its state");
+            result.processorSetStateCalled = true;
+            result.instance->setStateInformation (device.processorState.getData(),
+                                                  (int)device.processorState.getSize());
+            const bool accepted = clapStateLoaded (result.instance.get());
+            result.processorSetStateResult = accepted ? 0 : 1;
+            result.givenAsDaw = accepted;
+            result.outcome = accepted ? outcomeVerified : outcomeStateRefused;
+            result.detail = accepted ? "Given its settings once, as a DAW does. Read back once after the load."
+                                     : "It answered that it can't load the settings it was given.";
+        }
+
+        result.seconds = steps.secondsSinceStart();
+        steps.begin ("done");
+        return result;
+    }
 } // namespace
 
 bool stateShapesAgree (const juce::MemoryBlock& saved, const juce::MemoryBlock& fresh)
@@ -154,8 +221,16 @@ bool stateShapesAgree (const juce::MemoryBlock& saved, const juce::MemoryBlock& 
 
 void lookUpDeviceAhead (const ChainDevice& device, const InstalledVst3Index& installed)
 {
-    // Only the look-ups of other formats load code; with no CLAP host in the program there are
-    // none to make yet.
+    if (device.kind == kindClap)
+    {
+        if (device.clapId.isNotEmpty())
+            (void)findClapPluginById (device.clapId, device.name);
+        else if (device.lookUpByName)
+            (void)findClapPluginByName (device.name, device.vendor);
+
+        return;
+    }
+
     if (device.kind == kindVst3 && device.classId.has_value() && installed.findClass (*device.classId) == nullptr)
         (void)otherFormatOfMissingVst3 (device);
 }

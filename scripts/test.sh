@@ -5,7 +5,8 @@
 #   scripts/test.sh --thread-sanitize
 #                              ThreadSanitizer over the tests of the code that runs across threads
 #                              (the audio engine, the effects' settings hand-over, the Live device
-#                              tables and translations read from several threads), in build-tsan/
+#                              tables and translations read from several threads, the CLAP
+#                              instance), in build-tsan/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,8 +20,8 @@ elif [ "${1:-}" = "--thread-sanitize" ]; then
   # Only what those tests need, so the pass stays short.
   folder=build-tsan
   options=(-DHALVERIN_THREAD_SANITIZE=ON -DHALVERIN_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-  labels=(-L "engine|effects|stockdevices")
-  export HALVERIN_BUILD_TARGETS="engine_tests effects_tests stockdevices_tests"
+  labels=(-L "engine|effects|stockdevices|clap-instance")
+  export HALVERIN_BUILD_TARGETS="engine_tests effects_tests stockdevices_tests clap_instance_tests"
 fi
 
 scripts/build.sh "$folder" "${options[@]}"

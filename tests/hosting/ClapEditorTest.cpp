@@ -1,0 +1,149 @@
+#include "hosting/clap/ClapEditor.h"
+#include "hosting/clap/ClapHost.h"
+
+#include "tests/hosting/ClapTestModules.h"
+#include "tests/support/MessageLoop.h"
+
+#include <X11/Xlib.h>
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+using quorlin::tolven::test::ClapTree;
+
+namespace
+{
+/** The plug-in's editor under the test display, with JUCE's scale at 150 %. */
+struct ClapEditorTest : ::testing::Test
+{
+    ClapTree tree;
+    juce::File file = tree.place ("halverin-clap-gain", "gain.clap");
+    halverin_test_clap& control = ClapTree::control (file);
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    Display* display = XOpenDisplay (nullptr);
+
+    void SetUp() override
+    {
+        ASSERT_NE (display, nullptr);
+        juce::Desktop::getInstance().setGlobalScaleFactor (1.5f);
+    }
+
+    void TearDown() override
+    {
+        instance.reset();
+        juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    void make()
+    {
+        for (const auto& plugin : pluginsOfClapFile (file))
+            if (plugin.id == test::testGainId)
+            {
+                juce::String error;
+                instance = createClapInstance (plugin, 48000.0, 64, error);
+            }
+        ASSERT_NE (instance, nullptr);
+    }
+
+    Window parentOf (Window window)
+    {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+            return 0;
+        if (children != nullptr)
+            XFree (children);
+        return parent;
+    }
+
+    juce::Point<int> sizeOf (Window window)
+    {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes (display, window, &attributes) == 0)
+            return {};
+        return {attributes.width, attributes.height};
+    }
+};
+} // namespace
+
+TEST_F (ClapEditorTest, OpensAtTheDisplayScaleWithThePlugInsWindowAsAChildOfItsHostWindow)
+{
+    make();
+    ASSERT_TRUE (clapHasEditor (instance.get()));
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+
+    EXPECT_DOUBLE_EQ (control.gui_scale, 1.5);
+    EXPECT_EQ (editor->getWidth(), 400);
+    EXPECT_EQ (editor->getHeight(), 200);
+    EXPECT_FALSE (editor->isResizable());
+    EXPECT_EQ (control.gui_shows, 1);
+
+    const auto host = static_cast<ClapEditor*> (editor.get())->hostWindow();
+    ASSERT_NE (host, 0u);
+    ASSERT_NE (control.gui_window, 0u);
+    EXPECT_EQ (control.gui_parent, host);
+    EXPECT_EQ (parentOf ((Window)control.gui_window), (Window)host);
+    EXPECT_EQ (sizeOf ((Window)control.gui_window), juce::Point<int> (600, 300));
+
+    // On screen, the host window takes the editor's size in physical pixels.
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return sizeOf ((Window)host) == juce::Point<int> (600, 300); }));
+
+    // Closing: the plug-in hides and destroys its window, then the host window goes.
+    const auto pluginWindow = (Window)control.gui_window;
+    editor.reset();
+    EXPECT_EQ (control.gui_hides, 1);
+    EXPECT_EQ (control.gui_destroys, 1);
+    EXPECT_EQ (control.gui_x_errors, 0);
+    EXPECT_EQ (instance->getActiveEditor(), nullptr);
+    XSync (display, False);
+    EXPECT_EQ (sizeOf (pluginWindow), juce::Point<int>());
+}
+
+TEST_F (ClapEditorTest, APlugInThatCannotOpenItsWindowGivesAnEmptyEditor)
+{
+    control.gui_create_fails = 1;
+    make();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 400);
+    EXPECT_EQ (editor->getHeight(), 120);
+    editor.reset();
+    EXPECT_EQ (control.gui_destroys, 0);
+}
+
+TEST_F (ClapEditorTest, SizesThePlugInAsksForAreTakenAndConfirmedNotEchoed)
+{
+    control.gui_can_resize = 1;
+    make();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_TRUE (editor->isResizable());
+    control.gui_set_size_calls = 0;
+
+    ClapTree::act (file, HALVERIN_TEST_CLAP_REQUEST_RESIZE, 900, 450);
+    EXPECT_EQ (control.gui_request_resize_answer, 1);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return editor->getWidth() == 600; }));
+    EXPECT_EQ (editor->getHeight(), 300);
+    EXPECT_EQ (control.gui_set_size_calls, 1);
+    EXPECT_EQ (control.gui_set_width, 900u);
+    EXPECT_EQ (control.gui_set_height, 450u);
+
+    // The user's size goes to the plug-in in physical pixels.
+    editor->setSize (500, 250);
+    EXPECT_EQ (control.gui_set_size_calls, 2);
+    EXPECT_EQ (control.gui_set_width, 750u);
+    EXPECT_EQ (control.gui_set_height, 375u);
+
+    // A size past every display is held to the largest one.
+    ClapTree::act (file, HALVERIN_TEST_CLAP_REQUEST_RESIZE, 100000, 100000);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return control.gui_set_size_calls == 3; }));
+    const auto capped = cappedPluginSize (100000, 100000);
+    EXPECT_LT (capped.x, 100000u);
+    EXPECT_EQ (control.gui_set_width, capped.x);
+    EXPECT_LE (editor->getWidth(), 100000 / 2);
+}

@@ -1,0 +1,549 @@
+#include "hosting/ReadBackCheck.h"
+#include "hosting/clap/ClapHost.h"
+
+#include "tests/hosting/ClapTestModules.h"
+#include "tests/support/AudioThreadAllocations.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+using namespace quorlin::tolven;
+using quorlin::tolven::test::ClapTree;
+
+namespace
+{
+/** One instance of the test gain, the test's thread as the message thread and a second thread
+    as the audio thread. */
+struct ClapInstanceTest : ::testing::Test
+{
+    ClapTree tree;
+    juce::File file = tree.place ("halverin-clap-gain", "gain.clap");
+    halverin_test_clap& control = ClapTree::control (file);
+
+    ClapPluginInfo infoOf (const char* id = test::testGainId)
+    {
+        for (const auto& plugin : pluginsOfClapFile (file))
+            if (plugin.id == id)
+                return plugin;
+        ADD_FAILURE() << "no plug-in " << id;
+        return {};
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> make()
+    {
+        juce::String error;
+        auto made = createClapInstance (infoOf(), 48000.0, 64, error);
+        EXPECT_NE (made, nullptr) << error;
+        EXPECT_EQ (error, "");
+        return made;
+    }
+
+    /** A block of n samples on the audio thread: channel c holds (c + 1) * 0.1. */
+    static juce::AudioBuffer<float> block (int n, int channels = 2)
+    {
+        juce::AudioBuffer<float> buffer (channels, n);
+        for (int c = 0; c < channels; ++c)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (c), (float)(c + 1) * 0.1f, n);
+        return buffer;
+    }
+
+    static void play (juce::AudioProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+    {
+        std::thread audio ([&] { processor.processBlock (buffer, midi); });
+        audio.join();
+    }
+
+    static void play (juce::AudioProcessor& processor, juce::AudioBuffer<float>& buffer)
+    {
+        juce::MidiBuffer midi;
+        play (processor, buffer, midi);
+    }
+
+    static bool silent (const juce::AudioBuffer<float>& buffer)
+    {
+        return buffer.getMagnitude (0, buffer.getNumSamples()) == 0.0f;
+    }
+
+    static juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& processor, const juce::String& name)
+    {
+        for (auto* parameter : processor.getParameters())
+            if (parameter->getName (100) == name)
+                return parameter;
+        return nullptr;
+    }
+};
+} // namespace
+
+TEST_F (ClapInstanceTest, CreationSaysWhyItMadeNoInstance)
+{
+    struct Case
+    {
+        const char* module;
+        const char* id;
+        const char* name;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"no-factory", test::testGainId, "Halverin Clap Gain", "Halverin Clap Gain's CLAP offers no plug-in."},
+        {"init-false", test::testGainId, "Halverin Clap Gain", "case-init-false.clap didn't start."},
+        {"halverin-clap-gain", "org.nobody.nothing", "Halverin Clap Gains",
+         "Halverin Clap Gains' CLAP made no copy of itself."},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.module);
+        ClapPluginInfo info;
+        info.id = c.id;
+        info.name = c.name;
+        info.path = tree.place (c.module, juce::String ("case-") + c.module + ".clap").getFullPathName();
+
+        juce::String error;
+        EXPECT_EQ (createClapInstance (info, 48000.0, 64, error), nullptr);
+        EXPECT_EQ (error, c.error);
+    }
+}
+
+TEST_F (ClapInstanceTest, ActivatesOnPrepareAndIgnoresARateWithinHalfAHertz)
+{
+    auto instance = make();
+    EXPECT_EQ (control.activations, 0); // creation activates nothing
+    EXPECT_TRUE (isClapInstance (instance.get()));
+    EXPECT_EQ (clapIdOf (instance.get()), test::testGainId);
+    EXPECT_EQ (instance->getName(), "Halverin Clap Gain");
+
+    instance->prepareToPlay (48000.0, 64);
+    EXPECT_EQ (control.activations, 1);
+    EXPECT_EQ (control.activated_rate, 48000.0);
+    EXPECT_EQ (control.activated_max_frames, 64u);
+
+    instance->prepareToPlay (48000.4, 64);
+    EXPECT_EQ (control.activations, 1);
+    EXPECT_EQ (control.deactivations, 0);
+
+    instance->prepareToPlay (48000.0, 128);
+    EXPECT_EQ (control.activations, 2);
+    EXPECT_EQ (control.deactivations, 1);
+    EXPECT_EQ (control.activated_max_frames, 128u);
+
+    auto buffer = block (128);
+    play (*instance, buffer);
+    EXPECT_FLOAT_EQ (buffer.getSample (0, 100), 0.1f); // gain 1
+    EXPECT_FLOAT_EQ (buffer.getSample (1, 100), 0.2f);
+    EXPECT_EQ (control.start_processings, 1);
+
+    instance->releaseResources();
+    EXPECT_EQ (control.stop_processings, 1);
+    EXPECT_EQ (control.deactivations, 2);
+
+    instance.reset();
+    EXPECT_EQ (control.destroys, 1);
+}
+
+TEST_F (ClapInstanceTest, ALongerBlockOrAnInactivePlugInPassesTheInputAndSilencesTheRest)
+{
+    auto instance = make();
+    auto unprepared = block (64, 4);
+    play (*instance, unprepared);
+    EXPECT_FLOAT_EQ (unprepared.getSample (0, 10), 0.1f);
+    EXPECT_FLOAT_EQ (unprepared.getSample (1, 10), 0.2f);
+    EXPECT_EQ (unprepared.getMagnitude (2, 0, 64), 0.0f);
+    EXPECT_EQ (unprepared.getMagnitude (3, 0, 64), 0.0f);
+
+    instance->prepareToPlay (48000.0, 64);
+    auto longer = block (65, 4);
+    play (*instance, longer);
+    EXPECT_FLOAT_EQ (longer.getSample (1, 64), 0.2f);
+    EXPECT_EQ (longer.getMagnitude (3, 0, 65), 0.0f);
+    EXPECT_EQ (control.process_calls, 0);
+}
+
+TEST_F (ClapInstanceTest, ARestartAskedWhileProcessingGivesOneSilentBlockThenPlaysAgain)
+{
+    for (const bool deactivateBetween : {false, true})
+    {
+        SCOPED_TRACE (deactivateBetween ? "deactivated before the next block" : "restarted by the timer");
+        control = halverin_test_clap{};
+        control.gain = 1.0;
+        auto instance = make();
+        instance->prepareToPlay (48000.0, 64);
+
+        auto first = block (64);
+        play (*instance, first);
+        ASSERT_FALSE (silent (first));
+
+        control.restart_in_next_process = 1;
+        auto asking = block (64);
+        play (*instance, asking);
+        EXPECT_FALSE (silent (asking)); // the block that asked still played
+
+        if (deactivateBetween)
+        {
+            instance->releaseResources();
+            EXPECT_EQ (control.stop_processings, 1);
+            instance->prepareToPlay (48000.0, 64);
+        }
+        else
+        {
+            auto stopped = block (64);
+            play (*instance, stopped);
+            EXPECT_TRUE (silent (stopped));
+            EXPECT_EQ (control.stop_processings, 1);
+        }
+
+        // Within about one timer period the plug-in is active again, at the same rate and block.
+        ASSERT_TRUE (test::runMessageLoopUntil ([this] { return control.activations == 2; }, 5000));
+        EXPECT_EQ (control.activated_rate, 48000.0);
+        EXPECT_EQ (control.activated_max_frames, 64u);
+        test::runMessageLoopFor (80); // no restart follows
+
+        auto again = block (64);
+        play (*instance, again);
+        EXPECT_FLOAT_EQ (again.getSample (0, 5), 0.1f);
+        EXPECT_EQ (control.start_processings, 2);
+        EXPECT_EQ (control.activations, 2);
+    }
+}
+
+TEST_F (ClapInstanceTest, MidiReachesThePlugInAsNotesAndShortMessagesOnly)
+{
+    auto instance = make();
+    EXPECT_TRUE (instance->acceptsMidi());
+    EXPECT_TRUE (instance->producesMidi());
+    instance->prepareToPlay (48000.0, 64);
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8)100), 3);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 61, (juce::uint8)0), 4);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 99), 5);
+    const juce::uint8 sysex[] = {0xf0, 0x7e, 0x01, 0x02, 0xf7};
+    midi.addEvent (sysex, (int)sizeof (sysex), 6);
+    midi.addEvent (juce::MidiMessage::noteOff (16, 62, (juce::uint8)64), 7);
+
+    auto buffer = block (64);
+    play (*instance, buffer, midi);
+
+    ASSERT_EQ (control.events_seen, 4u);
+    const auto& on = control.events[0];
+    EXPECT_EQ (on.type, CLAP_EVENT_NOTE_ON);
+    EXPECT_EQ (on.time, 3u);
+    EXPECT_EQ (on.flags, (uint32_t)CLAP_EVENT_IS_LIVE);
+    EXPECT_EQ (on.key, 60);
+    EXPECT_EQ (on.channel, 1);
+    EXPECT_DOUBLE_EQ (on.value, (double)(100.0f / 127.0f));
+    EXPECT_EQ (control.events[1].type, CLAP_EVENT_NOTE_OFF); // a note-on with velocity 0
+    EXPECT_EQ (control.events[2].type, CLAP_EVENT_MIDI);
+    EXPECT_EQ (control.events[2].midi[0], 0xb0);
+    EXPECT_EQ (control.events[2].midi[2], 99);
+    EXPECT_EQ (control.events[3].type, CLAP_EVENT_NOTE_OFF);
+    EXPECT_EQ (control.events[3].channel, 15);
+
+    // More events than a block holds: the first 1024 go.
+    juce::MidiBuffer many;
+    for (int i = 0; i < 1100; ++i)
+        many.addEvent (juce::MidiMessage::controllerEvent (1, 1, i % 128), i % 64);
+    auto second = block (64);
+    play (*instance, second, many);
+    EXPECT_EQ (control.events_seen, 1024u);
+    EXPECT_TRUE (many.isEmpty());
+}
+
+TEST_F (ClapInstanceTest, ThePlugInsMidiAndParameterOutputComeBack)
+{
+    auto instance = make();
+    instance->prepareToPlay (48000.0, 64);
+    auto* gain = parameterNamed (*instance, "Gain");
+    ASSERT_NE (gain, nullptr);
+
+    struct Listener final : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float value) override { values.add (value); }
+        void parameterGestureChanged (int, bool) override {}
+        juce::Array<float> values;
+    } listener;
+    gain->addListener (&listener);
+
+    control.param_output = 1;
+    control.param_output_value = 0.25;
+    control.midi_output = 1;
+    control.midi_output_bytes[0] = 0xc3; // program change: two bytes
+    control.midi_output_bytes[1] = 0x05;
+    control.midi_output_bytes[2] = 0x77;
+
+    auto buffer = block (64);
+    juce::MidiBuffer midi;
+    play (*instance, buffer, midi);
+
+    EXPECT_FLOAT_EQ (gain->getValue(), 0.25f);
+    ASSERT_EQ (midi.getNumEvents(), 1);
+    const auto out = *midi.begin();
+    EXPECT_EQ (out.samplePosition, 1);
+    EXPECT_EQ (out.numBytes, 2);
+    EXPECT_EQ (out.data[1], 0x05);
+
+    // The audio thread tells no listener itself; the message thread does, soon after.
+    EXPECT_TRUE (listener.values.isEmpty());
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return listener.values.size() == 1; }));
+    EXPECT_FLOAT_EQ (listener.values[0], 0.25f);
+    gain->removeListener (&listener);
+}
+
+TEST_F (ClapInstanceTest, ParameterChangesTravelWithTheNextBlockWhileActiveAndAreFlushedWhileNot)
+{
+    auto instance = make();
+    auto* gain = parameterNamed (*instance, "Gain");
+    ASSERT_NE (gain, nullptr);
+
+    // Inactive: flushed at once, and read back.
+    gain->setValue (0.5f);
+    EXPECT_EQ (control.flush_calls, 1);
+    EXPECT_DOUBLE_EQ (control.gain, 0.5);
+    EXPECT_EQ (clapParameterValue (instance.get(), 0), std::optional<float> (0.5f));
+
+    instance->prepareToPlay (48000.0, 64);
+    gain->setValue (0.75f);
+    EXPECT_EQ (control.flush_calls, 1);
+    EXPECT_DOUBLE_EQ (control.gain, 0.5);
+
+    auto buffer = block (64);
+    play (*instance, buffer);
+    ASSERT_EQ (control.events_seen, 1u);
+    EXPECT_EQ (control.events[0].type, CLAP_EVENT_PARAM_VALUE);
+    EXPECT_EQ (control.events[0].param_id, 0u);
+    EXPECT_DOUBLE_EQ (control.events[0].value, 0.75);
+    EXPECT_FLOAT_EQ (buffer.getSample (1, 10), 0.2f * 0.75f);
+
+    // A change set on another thread waits in the queue for the audio thread.
+    std::thread other ([gain] { gain->setValue (0.25f); });
+    other.join();
+    auto next = block (64);
+    play (*instance, next);
+    EXPECT_FLOAT_EQ (next.getSample (0, 10), 0.1f * 0.25f);
+}
+
+TEST_F (ClapInstanceTest, ChangesSetOnSeveralThreadsAtOnceAllReachThePlugIn)
+{
+    auto instance = make();
+    instance->prepareToPlay (48000.0, 64);
+    auto* gain = parameterNamed (*instance, "Gain");
+    auto* mode = parameterNamed (*instance, "Mode");
+
+    std::thread first (
+        [gain]
+        {
+            for (int i = 0; i < 200; ++i)
+                gain->setValue ((float)(i % 100) / 100.0f);
+        });
+    std::thread second (
+        [mode]
+        {
+            for (int i = 0; i < 200; ++i)
+                mode->setValue ((float)(i % 4) / 3.0f);
+        });
+    first.join();
+    second.join();
+
+    auto buffer = block (64);
+    play (*instance, buffer);
+    ASSERT_EQ (control.events_seen, 400u);
+
+    int gains = 0, modes = 0;
+    for (uint32_t i = 0; i < control.events_seen; ++i)
+    {
+        const auto& event = control.events[i];
+        ASSERT_EQ (event.type, CLAP_EVENT_PARAM_VALUE);
+        (event.param_id == 0 ? gains : modes) += 1;
+        if (event.param_id == 7)
+        {
+            EXPECT_EQ (event.value, std::round (event.value)); // whole steps only
+        }
+    }
+    EXPECT_EQ (gains, 200);
+    EXPECT_EQ (modes, 200);
+}
+
+TEST_F (ClapInstanceTest, AProcessErrorSilencesTheBlock)
+{
+    auto instance = make();
+    instance->prepareToPlay (48000.0, 64);
+    control.process_error = 1;
+    auto buffer = block (64);
+    play (*instance, buffer);
+    EXPECT_EQ (control.process_calls, 1);
+    EXPECT_TRUE (silent (buffer));
+
+    control.process_error = 0;
+    control.fail_start_processing = 1;
+    instance->releaseResources();
+    instance->prepareToPlay (48000.0, 64);
+    auto refused = block (64);
+    play (*instance, refused);
+    EXPECT_TRUE (silent (refused));
+    EXPECT_EQ (control.process_calls, 1);
+}
+
+TEST_F (ClapInstanceTest, StateIsSavedAndLoadedThroughThePlugIn)
+{
+    auto instance = make();
+    control.gain = 0.5;
+    control.mode = 2.0;
+
+    juce::MemoryBlock saved;
+    instance->getStateInformation (saved);
+    ASSERT_EQ (saved.getSize(), 28u);
+    EXPECT_EQ (juce::String ((const char*)saved.getData(), 4), "FFBS");
+
+    control.gain = 1.0;
+    instance->setStateInformation (saved.getData(), (int)saved.getSize());
+    EXPECT_TRUE (clapStateLoaded (instance.get()));
+    EXPECT_DOUBLE_EQ (control.gain, 0.5);
+    // The values are read again after the load.
+    EXPECT_FLOAT_EQ (parameterNamed (*instance, "Mode")->getValue(), 2.0f / 3.0f);
+
+    // The read-back check asks the same of the instance.
+    const auto* report = dynamic_cast<const StateAcceptanceReport*> (instance.get());
+    ASSERT_NE (report, nullptr);
+    EXPECT_TRUE (report->pluginAcceptedLastState());
+
+    control.refuse_load = 1;
+    instance->setStateInformation (saved.getData(), (int)saved.getSize());
+    EXPECT_FALSE (clapStateLoaded (instance.get()));
+    EXPECT_FALSE (report->pluginAcceptedLastState());
+
+    // An empty state calls no load.
+    control.refuse_load = 0;
+    const auto loads = control.loads;
+    instance->setStateInformation (nullptr, 0);
+    instance->setStateInformation (saved.getData(), 0);
+    EXPECT_EQ (control.loads, loads);
+    EXPECT_FALSE (clapStateLoaded (instance.get()));
+    EXPECT_FALSE (clapStateLoaded (nullptr));
+}
+
+TEST_F (ClapInstanceTest, AnEndlessStateEndsAtTheLimitAsAnEmptyBlock)
+{
+    auto instance = make();
+    control.endless_state = 1;
+    juce::MemoryBlock saved;
+    saved.setSize (16);
+    instance->getStateInformation (saved);
+    EXPECT_EQ (saved.getSize(), 0u);
+    EXPECT_EQ (control.saves, 1);
+}
+
+TEST_F (ClapInstanceTest, WithoutStateOrAudioPortsThereIsNothingToSaveAndNoBus)
+{
+    control.no_state = 1;
+    control.no_audio_ports = 1;
+    auto instance = make();
+    EXPECT_EQ (instance->getBusCount (true), 0);
+    EXPECT_EQ (instance->getBusCount (false), 0);
+
+    juce::MemoryBlock saved;
+    instance->getStateInformation (saved);
+    EXPECT_EQ (saved.getSize(), 0u);
+    instance->setStateInformation ("FFBS", 4);
+    EXPECT_FALSE (clapStateLoaded (instance.get()));
+
+    instance->prepareToPlay (48000.0, 64);
+    auto buffer = block (64, 1);
+    play (*instance, buffer);
+    EXPECT_EQ (control.process_calls, 1);
+    EXPECT_EQ (control.audio_inputs_count, 0u);
+    EXPECT_EQ (control.audio_outputs_count, 0u);
+}
+
+TEST_F (ClapInstanceTest, OnlyItsOwnLayoutIsSupportedAndItsDescriptionIsFilledIn)
+{
+    auto instance = make();
+    EXPECT_EQ (instance->getBus (true, 0)->getName(), "Main In");
+    EXPECT_EQ (instance->getBus (false, 0)->getName(), "Output 1");
+
+    juce::AudioProcessor::BusesLayout own;
+    own.inputBuses.add (juce::AudioChannelSet::stereo());
+    own.outputBuses.add (juce::AudioChannelSet::stereo());
+    EXPECT_TRUE (instance->checkBusesLayoutSupported (own));
+
+    auto mono = own;
+    mono.inputBuses.set (0, juce::AudioChannelSet::mono());
+    EXPECT_FALSE (instance->checkBusesLayoutSupported (mono));
+    auto extra = own;
+    extra.outputBuses.add (juce::AudioChannelSet::stereo());
+    EXPECT_FALSE (instance->checkBusesLayoutSupported (extra));
+
+    const auto description = instance->getPluginDescription();
+    EXPECT_EQ (description.pluginFormatName, "CLAP");
+    EXPECT_EQ (description.manufacturerName, "Halverin Tests");
+    EXPECT_EQ (description.category, "audio-effect|stereo");
+    EXPECT_EQ (description.fileOrIdentifier, file.getFullPathName());
+    EXPECT_EQ (description.uniqueId, juce::String (test::testGainId).hashCode());
+    EXPECT_EQ (description.numInputChannels, 2);
+    EXPECT_FALSE (description.isInstrument);
+}
+
+TEST_F (ClapInstanceTest, TheTailIsInSecondsAndEndlessFromTheLargestInteger)
+{
+    struct Case
+    {
+        uint32_t samples;
+        double seconds;
+    };
+    const Case cases[] = {
+        {0, 0.0}, {4800, 0.1}, {2147483646u, 2147483646.0 / 48000.0}, {2147483647u, INFINITY}, {4294967295u, INFINITY}};
+
+    auto instance = make();
+    instance->prepareToPlay (48000.0, 64);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.samples);
+        control.tail_samples = c.samples;
+        EXPECT_EQ (instance->getTailLengthSeconds(), c.seconds);
+    }
+}
+
+TEST_F (ClapInstanceTest, LatencyIsReadAtActivationAndWhenThePlugInSaysItChanged)
+{
+    control.latency_samples = 32;
+    auto instance = make();
+    instance->prepareToPlay (48000.0, 64);
+    EXPECT_EQ (instance->getLatencySamples(), 32);
+
+    ClapTree::act (file, HALVERIN_TEST_CLAP_LATENCY_CHANGED, 64);
+    EXPECT_EQ (instance->getLatencySamples(), 64);
+
+    std::thread other ([this] { ClapTree::act (file, HALVERIN_TEST_CLAP_LATENCY_CHANGED, 96); });
+    other.join();
+    EXPECT_EQ (instance->getLatencySamples(), 64);
+}
+
+TEST_F (ClapInstanceTest, ProcessingABlockAllocatesNothing)
+{
+    auto instance = make();
+    instance->prepareToPlay (48000.0, 64);
+    auto* gain = parameterNamed (*instance, "Gain");
+    auto buffer = block (64);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+    play (*instance, buffer, midi); // the plug-in starts processing
+
+    for (int i = 0; i < 100; ++i)
+        gain->setValue ((float)(i % 10) / 10.0f);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 0);
+
+    test::AudioThreadAllocations::reset();
+    std::thread audio (
+        [&]
+        {
+            const test::AudioThreadAllocations::Scope counted;
+            instance->processBlock (buffer, midi);
+        });
+    audio.join();
+    EXPECT_EQ (test::AudioThreadAllocations::allocations(), 0);
+    EXPECT_EQ (test::AudioThreadAllocations::frees(), 0);
+    EXPECT_EQ (control.events_seen, 101u);
+}

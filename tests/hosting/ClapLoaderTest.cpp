@@ -1,0 +1,151 @@
+#include "hosting/ChainLoader.h"
+#include "hosting/clap/ClapHost.h"
+
+#include "tests/hosting/ClapTestModules.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace quorlin::tolven;
+using quorlin::tolven::test::ClapTree;
+
+namespace
+{
+juce::MemoryBlock floatBlock (float gain)
+{
+    juce::MemoryOutputStream out;
+    out.write ("FFBS", 4);
+    out.writeInt (1);
+    out.writeInt (4);
+    for (const float value : {gain, 0.0f, 1.0f, 0.5f})
+        out.writeFloat (value);
+    return out.getMemoryBlock();
+}
+
+ChainDevice clapDevice (const juce::String& id, const juce::String& name, const juce::MemoryBlock& state)
+{
+    ChainDevice device;
+    device.kind = kindClap;
+    device.clapId = id;
+    device.name = name;
+    device.hasStates = true;
+    device.processorState = state;
+    return device;
+}
+} // namespace
+
+TEST (ClapLoader, ACopiedClapDeviceIsFoundCreatedAndGivenItsStateOnce)
+{
+    ClapTree tree;
+    const auto file = tree.place ("halverin-clap-gain", "halverin-clap-gain.clap");
+    auto& control = ClapTree::control (file);
+    const InstalledVst3Index installed;
+    LoadOptions options;
+    juce::StringArray steps;
+    options.onStep = [&steps] (const juce::String& step) { steps.add (step); };
+
+    auto loaded = loadChainStage1 (clapDevice (test::testGainId, "Clap Gain", floatBlock (0.5f)), installed, options);
+    EXPECT_EQ (loaded.outcome, outcomeVerified);
+    EXPECT_EQ (loaded.detail, "Given its settings once, as a DAW does. Read back once after the load.");
+    EXPECT_EQ (loaded.pluginName, "Halverin Clap Gain");
+    EXPECT_EQ (loaded.vendor, "Halverin Tests");
+    EXPECT_EQ (loaded.version, "1.2.0");
+    EXPECT_EQ (loaded.modulePath, file.getFullPathName());
+    EXPECT_TRUE (loaded.processorSetStateCalled);
+    EXPECT_EQ (loaded.processorSetStateResult, 0);
+    EXPECT_TRUE (loaded.givenAsDaw);
+    EXPECT_EQ (loaded.loadedProcessorBytes, 28);
+    EXPECT_EQ (loaded.freshProcessorState.getSize(), 28u);
+    EXPECT_EQ (steps, juce::StringArray ({"creating the CLAP plug-in", "reading the fresh CLAP plug-in's state",
+                                          "giving the CLAP plug-in its state", "done"}));
+    ASSERT_NE (loaded.instance, nullptr);
+    EXPECT_DOUBLE_EQ (control.gain, 0.5);
+
+    // It plays as it was given.
+    loaded.instance->prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    buffer.setSample (0, 3, 0.8f);
+    juce::MidiBuffer midi;
+    std::thread audio ([&] { loaded.instance->processBlock (buffer, midi); });
+    audio.join();
+    EXPECT_FLOAT_EQ (buffer.getSample (0, 3), 0.4f);
+
+    control.refuse_load = 1;
+    const auto refused =
+        loadChainStage1 (clapDevice (test::testGainId, "Clap Gain", floatBlock (0.5f)), installed, options);
+    EXPECT_EQ (refused.outcome, outcomeStateRefused);
+    EXPECT_EQ (refused.detail, "It answered that it can't load the settings it was given.");
+    EXPECT_FALSE (refused.givenAsDaw);
+    EXPECT_EQ (refused.processorSetStateResult, 1);
+    EXPECT_NE (refused.instance, nullptr);
+}
+
+TEST (ClapLoader, EveryClapDeviceThatIsNotLoadedSaysWhy)
+{
+    ClapTree tree;
+    tree.place ("halverin-clap-gain", "halverin-clap-gain.clap");
+    const InstalledVst3Index installed;
+
+    struct Case
+    {
+        const char* what;
+        ChainDevice device;
+        juce::int32 outcome;
+        const char* detail;
+    };
+
+    auto byName = clapDevice ("", "Nothing Like It", floatBlock (1.0f));
+    byName.lookUpByName = true;
+    auto noId = clapDevice ("", "Nameless", floatBlock (1.0f));
+    auto notRead = clapDevice (test::testGainId, "Gain", {});
+    notRead.hasStates = false;
+    auto noted = clapDevice (test::testGainId, "Gain", floatBlock (1.0f));
+    noted.note = "The Set's state of this plug-in is cut off.";
+    auto empty = clapDevice (test::testGainId, "Gain", {});
+    auto savedEmpty = empty;
+    savedEmpty.stateEmpty = true;
+    auto fabByName = clapDevice ("", "Pro-Q 3", floatBlock (1.0f));
+    fabByName.lookUpByName = true;
+    fabByName.vendor = "FabFilter";
+
+    const Case cases[] = {
+        {"unknown id", clapDevice ("org.nobody.nothing", "Nothing", floatBlock (1.0f)), outcomeNotInstalled,
+         "No installed CLAP plug-in has the id org.nobody.nothing."},
+        {"unknown name", byName, outcomeNotInstalled, "No installed CLAP plug-in is called Nothing Like It."},
+        {"no id", noId, outcomeNotReadable, "The project gives no id for this CLAP plug-in."},
+        {"not read", notRead, outcomeNotReadable, "The CLAP plug-in's state was not read."},
+        {"noted", noted, outcomeNotReadable, "The Set's state of this plug-in is cut off."},
+        {"no state", empty, outcomeNoState, "The project holds no state for this CLAP plug-in."},
+        {"saved empty", savedEmpty, outcomeVerified, "Created with its own default settings."},
+        {"by name and vendor", fabByName, outcomeVerified,
+         "Given its settings once, as a DAW does. Read back once after the load."},
+        {"maker's own", clapDevice (test::testGainId, "Quorlin Meter", floatBlock (1.0f)), outcomeSkipped,
+         "Quorlin's own plug-in. It is never loaded as part of a copied chain."},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto loaded = loadChainStage1 (c.device, installed, {});
+        EXPECT_EQ (loaded.outcome, c.outcome);
+        EXPECT_EQ (loaded.detail, c.detail);
+    }
+}
+
+TEST (ClapLoader, TheLookUpAheadReadsTheModulesTheLoadWillRead)
+{
+    ClapTree tree;
+    const auto file = tree.place ("halverin-clap-gain", "halverin-clap-gain.clap");
+    const InstalledVst3Index installed;
+    const auto scans = clapScanCount();
+
+    lookUpDeviceAhead (clapDevice (test::testGainId, "Clap Gain", floatBlock (0.5f)), installed);
+    EXPECT_EQ (clapScanCount(), scans + 1);
+    EXPECT_EQ (ClapTree::control (file).inits, 1);
+
+    const auto loaded = loadChainStage1 (clapDevice (test::testGainId, "Clap Gain", floatBlock (0.5f)), installed, {});
+    EXPECT_EQ (loaded.outcome, outcomeVerified);
+    EXPECT_EQ (clapScanCount(), scans + 1);
+}
