@@ -1,5 +1,8 @@
 #include "readers/LiveSetReader.h"
 
+#include "readers/ProjectWords.h"
+#include "readers/ReaperPluginStates.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -85,11 +88,6 @@ namespace
 
         value = negative ? (juce::int64) (0 - magnitude) : (juce::int64)magnitude;
         return true;
-    }
-
-    void appendNote (ChainDevice& device, const juce::String& text)
-    {
-        device.note = device.note.isEmpty() ? text : device.note + " " + text;
     }
 
     juce::String textOf (const std::string& utf8)
@@ -550,7 +548,7 @@ void LiveSetChainReader::readPluginInfo (DeviceFrame& frame, ChainDevice& device
         else
         {
             device.kind = kindUnknownPlugIn;
-            appendNote (device, "The plug-in description <" + textOf (name) + "> is not one this reader knows.");
+            appendDeviceNote (device, "The plug-in description <" + textOf (name) + "> is not one this reader knows.");
         }
 
         return;
@@ -689,7 +687,7 @@ void LiveSetChainReader::finishDevice (DeviceFrame& frame, ChainDevice& device)
         device.stockParamsXml = std::move (frame.values);
 
     if (device.kindTag == "PluginDevice" && !frame.sawPluginDesc)
-        appendNote (device, "The plug-in device holds no plug-in description.");
+        appendDeviceNote (device, "The plug-in device holds no plug-in description.");
 
     const auto takeState = [] (HexSink& sink, juce::MemoryBlock& into)
     { into.replaceAll (sink.bytes.data(), sink.bytes.size()); };
@@ -702,11 +700,11 @@ void LiveSetChainReader::finishDevice (DeviceFrame& frame, ChainDevice& device)
             return;
 
         if (!frame.sawProcessorState)
-            appendNote (device, "The Set holds no saved state for this Audio Unit (no Buffer).");
+            appendDeviceNote (device, "The Set holds no saved state for this Audio Unit (no Buffer).");
         else if (frame.processorSink != nullptr && frame.processorSink->isClean())
             takeState (*frame.processorSink, device.processorState);
         else
-            appendNote (device, "The Audio Unit's saved state is not hex data.");
+            appendDeviceNote (device, "The Audio Unit's saved state is not hex data.");
 
         return;
     }
@@ -731,30 +729,30 @@ void LiveSetChainReader::finishDevice (DeviceFrame& frame, ChainDevice& device)
         }
         else
         {
-            appendNote (device, "The plug-in's class ID is not four 32-bit numbers.");
+            appendDeviceNote (device, "The plug-in's class ID is not four 32-bit numbers.");
         }
     }
     else
     {
-        appendNote (device, "The plug-in's class ID is missing or incomplete.");
+        appendDeviceNote (device, "The plug-in's class ID is missing or incomplete.");
     }
 
     if (!device.hasStates)
         return;
 
     if (!frame.sawProcessorState)
-        appendNote (device, "The Set holds no saved state for this plug-in (no ProcessorState).");
+        appendDeviceNote (device, "The Set holds no saved state for this plug-in (no ProcessorState).");
     else if (frame.processorSink != nullptr && frame.processorSink->isClean())
         takeState (*frame.processorSink, device.processorState);
     else
-        appendNote (device, "The plug-in's saved state is not hex data.");
+        appendDeviceNote (device, "The plug-in's saved state is not hex data.");
 
     if (frame.controllerSink != nullptr)
     {
         if (frame.controllerSink->isClean())
             takeState (*frame.controllerSink, device.controllerState);
         else
-            appendNote (device, "The plug-in's saved controller state is not hex data.");
+            appendDeviceNote (device, "The plug-in's saved controller state is not hex data.");
     }
 }
 
@@ -849,7 +847,6 @@ juce::String auCodeText (const juce::String& value)
         return {};
 
     const auto code = (std::uint32_t) ((std::uint64_t)number & 0xFFFFFFFFu);
-    juce::String text;
 
     for (int shift = 24; shift >= 0; shift -= 8)
     {
@@ -857,11 +854,9 @@ juce::String auCodeText (const juce::String& value)
 
         if (c < 32 || c > 126)
             return "0x" + juce::String::toHexString ((juce::int64)code).paddedLeft ('0', 8);
-
-        text += juce::String::charToString ((juce::juce_wchar)c);
     }
 
-    return text;
+    return fourCharacterCode (code);
 }
 
 bool isLiveMidiEffect (const ChainDevice& device)

@@ -39,6 +39,11 @@ double gainToDecibels (double gain)
     return std::max (-200.0, 20.0 * std::log10 (gain));
 }
 
+void appendDeviceNote (ChainDevice& device, const juce::String& text)
+{
+    device.note = device.note.isEmpty() ? text : device.note + " " + text;
+}
+
 bool isAudioTrackKind (const TrackChain& track)
 {
     return track.kind == "AudioTrack";

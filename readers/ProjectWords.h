@@ -20,6 +20,9 @@ SendWords dawSendWords (const juce::String& dawName);
     -200 for a gain that is not above 0 (NaN among them). */
 double gainToDecibels (double gain);
 
+/** Adds a sentence to the device's note, after one blank when it holds one already. */
+void appendDeviceNote (ChainDevice& device, const juce::String& text);
+
 /** The track's kind text is exactly "AudioTrack". */
 bool isAudioTrackKind (const TrackChain& track);
 

@@ -120,11 +120,6 @@ namespace
         return line.substr (1, end == std::string_view::npos ? std::string_view::npos : end - 1);
     }
 
-    void appendNote (ChainDevice& device, const juce::String& text)
-    {
-        device.note = device.note.isEmpty() ? text : device.note + " " + text;
-    }
-
     // The working object of one read: the text, where the read is, and what it has found.
     class Project
     {
@@ -587,7 +582,7 @@ namespace
 
                 if (bytes.isEmpty())
                 {
-                    appendNote (device, "The project's settings for this plug-in can't be read.");
+                    appendDeviceNote (device, "The project's settings for this plug-in can't be read.");
                     state.reset();
                     continue;
                 }
@@ -694,7 +689,7 @@ namespace
                 if (id.has_value())
                     device.classId = id;
                 else
-                    appendNote (device, "The project gives no class for this plug-in.");
+                    appendDeviceNote (device, "The project gives no class for this plug-in.");
 
                 return;
             }
@@ -740,7 +735,7 @@ namespace
             }
             else
             {
-                appendNote (device, "The project gives no codes for this Audio Unit.");
+                appendDeviceNote (device, "The project gives no codes for this Audio Unit.");
             }
         }
 
@@ -756,7 +751,7 @@ namespace
                 device.name = first;
 
             if (device.clapId.isEmpty())
-                appendNote (device, "The project gives no id for this CLAP plug-in.");
+                appendDeviceNote (device, "The project gives no id for this CLAP plug-in.");
         }
 
         static void identifyUnknown (ChainDevice& device, const juce::String& prefix, const juce::String& first)
@@ -769,7 +764,7 @@ namespace
             const auto what = device.isInstrument   ? "A " + prefix.dropLastCharacters (1) + " instrument"
                               : prefix.isNotEmpty() ? "A " + prefix + " plug-in"
                                                     : juce::String ("A kind of plug-in HALVERIN doesn't know");
-            appendNote (device, what + ". HALVERIN plays VST3 plug-ins and Audio Units.");
+            appendDeviceNote (device, what + ". HALVERIN plays VST3 plug-ins and Audio Units.");
         }
 
         void takeStates (ChainDevice& device, const juce::MemoryBlock& bytes)
@@ -781,7 +776,7 @@ namespace
             {
                 if (!hasChunk)
                 {
-                    appendNote (device, noSettings);
+                    appendDeviceNote (device, noSettings);
                     return;
                 }
 
@@ -801,7 +796,7 @@ namespace
 
                 if (!reaperAuPropertyList (searched.getData(), searched.getSize(), list))
                 {
-                    appendNote (device, noSettings);
+                    appendDeviceNote (device, noSettings);
                     return;
                 }
 
@@ -810,7 +805,7 @@ namespace
                 if (auCodesOfPropertyList (list, type, subtype, manufacturer) &&
                     (type != device.auType || subtype != device.auSubType || manufacturer != device.auManufacturer))
                 {
-                    appendNote (device, "The project's settings for this plug-in belong to another one.");
+                    appendDeviceNote (device, "The project's settings for this plug-in belong to another one.");
                     return;
                 }
 

@@ -23,10 +23,10 @@ juce::MemoryBlock framed (const juce::MemoryBlock& chunk, juce::uint32 inputs = 
     out.writeInt ((int)magic);
     out.writeInt ((int)inputs);
     for (juce::uint32 i = 0; i < inputs; ++i)
-        out.writeInt64 ((juce::int64)1 << i);
+        out.writeInt64 ((juce::int64)1 << (i % 32));
     out.writeInt ((int)outputs);
     for (juce::uint32 i = 0; i < outputs; ++i)
-        out.writeInt64 ((juce::int64)1 << i);
+        out.writeInt64 ((juce::int64)1 << (i % 32));
     out.writeInt ((int)told.value_or ((juce::uint32)chunk.getSize()));
     out.writeInt64 (0x100000);
     out.write (chunk.getData(), chunk.getSize());
