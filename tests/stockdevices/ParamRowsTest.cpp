@@ -78,7 +78,9 @@ TEST (ShownText, EachRoleReadsItsOwnForm)
         const auto value = valueFromShownText (juce::CharPointer_UTF8 (c.text), c.role);
         ASSERT_EQ (value.has_value(), c.value.has_value()) << c.text << " role " << int (c.role);
         if (c.value)
+        {
             EXPECT_NEAR (*value, *c.value, 1e-9) << c.text;
+        }
     }
 }
 
