@@ -370,6 +370,7 @@ void TolvenFollow::makeLink (const juce::String& dawId)
     manualLink = nullptr;
     controllerLink = nullptr;
     scriptLink = nullptr;
+    liveLink = nullptr;
     pendingUnarmedName = {};
     pendingUnarmedSince = 0;
 
@@ -503,6 +504,7 @@ void TolvenFollow::takeLink (std::shared_ptr<DawLink> newLink)
     manualLink = dynamic_cast<ManualDawLink*> (link.get());
     controllerLink = dynamic_cast<ControllerDawLink*> (link.get());
     scriptLink = dynamic_cast<ScriptDawLink*> (link.get());
+    liveLink = dynamic_cast<TolvenLiveLink*> (link.get());
 }
 
 //==============================================================================
@@ -562,6 +564,13 @@ void TolvenFollow::detach()
     parameterFollowOn = false;
     followKeys.clear();
     link->setParameterFollow (false);
+
+    if (liveLink != nullptr)
+    {
+        liveLink->onTake = nullptr;
+        liveLink->onTakeAnswer = nullptr;
+        liveLink->onTakeChanged = nullptr;
+    }
 }
 
 void TolvenFollow::startLink()
@@ -1002,7 +1011,8 @@ ArmedTrack TolvenFollow::requestOf (const PlanTrack& track, const LiveTrack& rep
 
     if (request.devicesListed)
         for (const auto& device : reported.devices)
-            request.devices.push_back ({device.name, device.className, (uint8_t) (device.on ? 1 : 0), device.depth, device.pluginName});
+            request.devices.push_back (
+                {device.name, device.className, (uint8_t)(device.on ? 1 : 0), device.depth, device.pluginName});
 
     for (const auto& send : reported.sends)
     {

@@ -4,6 +4,7 @@
 #include "follow/FollowPlan.h"
 #include "links/controller/ControllerDawLink.h"
 #include "links/scripts/ScriptDawLink.h"
+#include "links/scripts/TolvenLiveLink.h"
 #include "session/ArmedTrack.h"
 
 #include <juce_events/juce_events.h>
@@ -153,6 +154,8 @@ public:
     ManualDawLink* manualDawLink() const noexcept { return manualLink; }
     ControllerDawLink* controllerDawLink() const noexcept { return controllerLink; }
     ScriptDawLink* scriptDawLink() const noexcept { return scriptLink; }
+    /** The active link seen as the Live link, else null. */
+    TolvenLiveLink* liveDawLink() const noexcept { return liveLink; }
     LiveLinkState linkState() const noexcept { return state; }
     const LiveArmReport& lastArmReport() const noexcept { return lastReport; }
     const FollowPlan& followPlan() const noexcept { return plan; }
@@ -174,6 +177,7 @@ private:
     ManualDawLink* manualLink = nullptr;
     ControllerDawLink* controllerLink = nullptr;
     ScriptDawLink* scriptLink = nullptr;
+    TolvenLiveLink* liveLink = nullptr;
     double lastSessionTime = 0.0;
     std::map<juce::String, HeldMuteEntry> heldMutes;
     HeldMuteSummary heldSummary;

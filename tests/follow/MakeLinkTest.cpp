@@ -239,6 +239,27 @@ TEST_F (MakeLinkTest, TheCubaseHostCheckSeesARunningCopy)
     EXPECT_TRUE (test::runMessageLoopUntil ([&] { return !check(); }, 10000));
 }
 
+TEST_F (MakeLinkTest, TheLiveLinkTakesThePortOnlyWhenPositive)
+{
+    auto session = makeSession ("live");
+    auto o = stored();
+
+    TolvenFollow own (*session, o);
+    ASSERT_NE (own.liveDawLink(), nullptr);
+    const int ownPort = own.liveDawLink()->scriptPort();
+
+    for (const int port : {0, -5})
+    {
+        o.livePort = port;
+        TolvenFollow follow (*session, o);
+        EXPECT_EQ (follow.liveDawLink()->scriptPort(), ownPort) << port;
+    }
+
+    o.livePort = 47999;
+    TolvenFollow moved (*session, o);
+    EXPECT_EQ (moved.liveDawLink()->scriptPort(), 47999);
+}
+
 TEST_F (MakeLinkTest, ScriptLinksTakeTheChannelMakerAndTheGuard)
 {
     auto session = makeSession ("reaper");
