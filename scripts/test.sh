@@ -4,7 +4,8 @@
 #   scripts/test.sh --sanitize AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize/
 #   scripts/test.sh --thread-sanitize
 #                              ThreadSanitizer over the tests of the code that runs across threads
-#                              (the audio engine, the effects' settings hand-over), in build-tsan/
+#                              (the audio engine, the effects' settings hand-over, the Live link and
+#                              its take swap), in build-tsan/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,8 +19,9 @@ elif [ "${1:-}" = "--thread-sanitize" ]; then
   # Only what those tests need, so the pass stays short.
   folder=build-tsan
   options=(-DHALVERIN_THREAD_SANITIZE=ON -DHALVERIN_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-  labels=(-L "engine|effects")
-  export HALVERIN_BUILD_TARGETS="engine_tests effects_tests"
+  # The program-level Live tests need the whole program, which this pass does not build.
+  labels=(-L "engine|effects|scripts" -E "^LivePeer")
+  export HALVERIN_BUILD_TARGETS="engine_tests effects_tests links_scripts_tests"
 fi
 
 scripts/build.sh "$folder" "${options[@]}"
