@@ -82,6 +82,7 @@ TolvenFollow::~TolvenFollow()
 //==============================================================================
 void TolvenFollow::appStarted()
 {
+    juce::Logger::writeToLog ("HALVERIN started");
     startProjectContext ("HALVERIN started");
 
     if (session.followArmedTrack())

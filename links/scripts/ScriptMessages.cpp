@@ -133,24 +133,30 @@ namespace
         return message.isObject() && textAt (message, "cmd") == name;
     }
 
-    std::vector<LiveDevice> readDevices (const juce::Array<juce::var>& list)
+    // Each item of the list that is itself an array of at least minItems items, in order.
+    template <typename Take>
+    void forEachRow (const juce::var& list, int minItems, Take&& take)
+    {
+        if (auto* entries = list.getArray())
+            for (auto& entry : *entries)
+                if (auto* items = entry.getArray(); items != nullptr && items->size() >= minItems)
+                    take (*items);
+    }
+
+    std::vector<LiveDevice> readDevices (const juce::var& list)
     {
         std::vector<LiveDevice> devices;
 
-        for (auto& entry : list)
-        {
-            auto* items = entry.getArray();
-
-            if (items == nullptr || items->size() < 4)
-                continue;
-
-            LiveDevice device;
-            device.name = item (*items, 0).toString();
-            device.className = item (*items, 1).toString();
-            device.on = static_cast<bool> (item (*items, 2));
-            device.depth = intOf (item (*items, 3), 0);
-            devices.push_back (std::move (device));
-        }
+        forEachRow (list, 4,
+                    [&] (const juce::Array<juce::var>& items)
+                    {
+                        LiveDevice device;
+                        device.name = item (items, 0).toString();
+                        device.className = item (items, 1).toString();
+                        device.on = static_cast<bool> (item (items, 2));
+                        device.depth = intOf (item (items, 3), 0);
+                        devices.push_back (std::move (device));
+                    });
 
         return devices;
     }
@@ -188,62 +194,54 @@ namespace
         const double delay = boundedNumber (object, "delay_ms", -1.0, 0.0, true, 100000.0);
         track.delayMs = delay < 0.0 ? -1 : (int)delay;
 
-        if (auto* devices = listAt (object, "devices"))
+        if (listAt (object, "devices") != nullptr)
         {
             track.devicesTold = true;
-            track.devices = readDevices (*devices);
+            track.devices = readDevices (member (object, "devices"));
         }
 
-        if (auto* inserts = listAt (object, "inserts"))
+        if (listAt (object, "inserts") != nullptr)
         {
             track.insertsTold = true;
             track.insertsFromSelected = textAt (object, "inserts_from") == "selected";
 
-            for (auto& entry : *inserts)
-            {
-                auto* items = entry.getArray();
-
-                if (items == nullptr || items->size() < 4)
-                    continue;
-
-                LiveInsert insert;
-                insert.number = intOf (item (*items, 0), 0);
-                insert.name = item (*items, 1).toString();
-                insert.text = item (*items, 2).toString();
-                insert.flagA = static_cast<bool> (item (*items, 3));
-                insert.flagB = static_cast<bool> (item (*items, 4));
-                track.inserts.push_back (std::move (insert));
-            }
+            forEachRow (member (object, "inserts"), 4,
+                        [&] (const juce::Array<juce::var>& items)
+                        {
+                            LiveInsert insert;
+                            insert.number = intOf (item (items, 0), 0);
+                            insert.name = item (items, 1).toString();
+                            insert.text = item (items, 2).toString();
+                            insert.flagA = static_cast<bool> (item (items, 3));
+                            insert.flagB = static_cast<bool> (item (items, 4));
+                            track.inserts.push_back (std::move (insert));
+                        });
         }
 
-        if (auto* sends = listAt (object, "sends"))
+        if (listAt (object, "sends") != nullptr)
         {
             track.sendsTold = true;
 
-            for (auto& entry : *sends)
-            {
-                auto* items = entry.getArray();
+            forEachRow (member (object, "sends"), 4,
+                        [&] (const juce::Array<juce::var>& items)
+                        {
+                            LiveSend send;
+                            send.returnIndex = intOf (item (items, 0), -1);
+                            send.returnName = item (items, 1).toString();
+                            send.amount = doubleOf (item (items, 2), 0.0);
+                            send.amountText = item (items, 3).toString();
 
-                if (items == nullptr || items->size() < 4)
-                    continue;
+                            if (item (items, 4).isBool())
+                            {
+                                send.flagA = static_cast<bool> (item (items, 4));
+                                send.flagAGiven = true;
+                            }
 
-                LiveSend send;
-                send.returnIndex = intOf (item (*items, 0), -1);
-                send.returnName = item (*items, 1).toString();
-                send.amount = doubleOf (item (*items, 2), 0.0);
-                send.amountText = item (*items, 3).toString();
+                            if (item (items, 5).isBool())
+                                send.flagB = static_cast<bool> (item (items, 5));
 
-                if (item (*items, 4).isBool())
-                {
-                    send.flagA = static_cast<bool> (item (*items, 4));
-                    send.flagAGiven = true;
-                }
-
-                if (item (*items, 5).isBool())
-                    send.flagB = static_cast<bool> (item (*items, 5));
-
-                track.sends.push_back (std::move (send));
-            }
+                            track.sends.push_back (std::move (send));
+                        });
         }
 
         return track;
@@ -267,10 +265,10 @@ namespace
         readVolume (object, entry.volumeKnown, entry.volume, entry.volumeText, entry.pan);
         entry.devicesCut = flagAt (object, "devices_cut");
 
-        if (auto* devices = listAt (object, "devices"))
+        if (listAt (object, "devices") != nullptr)
         {
             entry.devicesTold = true;
-            entry.devices = readDevices (*devices);
+            entry.devices = readDevices (member (object, "devices"));
         }
 
         return entry;
@@ -298,23 +296,19 @@ namespace
         change.pan = doubleAt (object, "pan", 0.0);
         change.isReturn = isReturn;
 
-        if (auto* sends = isReturn ? nullptr : listAt (object, "sends"))
+        if (!isReturn && listAt (object, "sends") != nullptr)
         {
             change.sendsGiven = true;
 
-            for (auto& entry : *sends)
-            {
-                auto* items = entry.getArray();
-
-                if (items == nullptr || items->size() < 3)
-                    continue;
-
-                LiveSend send;
-                send.returnIndex = intOf (item (*items, 0), -1);
-                send.amount = doubleOf (item (*items, 1), 0.0);
-                send.amountText = item (*items, 2).toString();
-                change.sends.push_back (std::move (send));
-            }
+            forEachRow (member (object, "sends"), 3,
+                        [&] (const juce::Array<juce::var>& items)
+                        {
+                            LiveSend send;
+                            send.returnIndex = intOf (item (items, 0), -1);
+                            send.amount = doubleOf (item (items, 1), 0.0);
+                            send.amountText = item (items, 2).toString();
+                            change.sends.push_back (std::move (send));
+                        });
         }
 
         return true;
@@ -324,27 +318,20 @@ namespace
     {
         std::vector<LiveParamRow> rows;
 
-        if (auto* entries = list.getArray())
-        {
-            for (auto& entry : *entries)
-            {
-                auto* items = entry.getArray();
+        forEachRow (list, 4,
+                    [&] (const juce::Array<juce::var>& items)
+                    {
+                        LiveParamRow row;
+                        row.name = item (items, 0).toString();
+                        row.value = doubleOf (item (items, 1), 0.0);
+                        row.min = doubleOf (item (items, 2), 0.0);
+                        row.max = doubleOf (item (items, 3), 1.0);
+                        row.text = item (items, 4).isVoid() ? juce::String() : item (items, 4).toString();
+                        row.originalName = item (items, 5).isVoid() ? juce::String() : item (items, 5).toString();
 
-                if (items == nullptr || items->size() < 4)
-                    continue;
-
-                LiveParamRow row;
-                row.name = item (*items, 0).toString();
-                row.value = doubleOf (item (*items, 1), 0.0);
-                row.min = doubleOf (item (*items, 2), 0.0);
-                row.max = doubleOf (item (*items, 3), 1.0);
-                row.text = item (*items, 4).isVoid() ? juce::String() : item (*items, 4).toString();
-                row.originalName = item (*items, 5).isVoid() ? juce::String() : item (*items, 5).toString();
-
-                if (row.name.isNotEmpty())
-                    rows.push_back (std::move (row));
-            }
-        }
+                        if (row.name.isNotEmpty())
+                            rows.push_back (std::move (row));
+                    });
 
         return rows;
     }
@@ -353,30 +340,26 @@ namespace
     {
         std::vector<LiveParamRow> rows;
 
-        if (auto* entries = list.getArray())
-        {
-            for (auto& entry : *entries)
-            {
-                auto* items = entry.getArray();
+        forEachRow (list, 2,
+                    [&] (const juce::Array<juce::var>& items)
+                    {
+                        if (!isNumber (item (items, 0)) || !isNumber (item (items, 1)))
+                            return;
 
-                if (items == nullptr || items->size() < 2 || !isNumber (item (*items, 0)) ||
-                    !isNumber (item (*items, 1)))
-                    continue;
+                        const double id = static_cast<double> (item (items, 0));
+                        const double value = static_cast<double> (item (items, 1));
 
-                const double id = static_cast<double> (item (*items, 0));
-                const double value = static_cast<double> (item (*items, 1));
+                        if (!(id >= 0.0 && id <= 4294967295.0 && id == std::floor (id)) ||
+                            !(value >= 0.0 && value <= 1.0))
+                            return;
 
-                if (!(id >= 0.0 && id <= 4294967295.0 && id == std::floor (id)) || !(value >= 0.0 && value <= 1.0))
-                    continue;
-
-                LiveParamRow row;
-                row.vst3Id = (uint32_t)id;
-                row.hasVst3Id = true;
-                row.name = "PID " + juce::String (row.vst3Id);
-                row.value = value;
-                rows.push_back (std::move (row));
-            }
-        }
+                        LiveParamRow row;
+                        row.vst3Id = (uint32_t)id;
+                        row.hasVst3Id = true;
+                        row.name = "PID " + juce::String (row.vst3Id);
+                        row.value = value;
+                        rows.push_back (std::move (row));
+                    });
 
         return rows;
     }

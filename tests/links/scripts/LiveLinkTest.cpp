@@ -158,7 +158,9 @@ TEST (LiveLinkTest, QuorlinsScriptGetsTheReducedHello)
         EXPECT_FALSE (hello.hasProperty ("run"));
 
         if (hello["monitoring"].isObject())
+        {
             EXPECT_EQ (hello["monitoring"]["name"].toString(), "Vocal");
+        }
     }
 
     // No takes through the other script.
