@@ -127,6 +127,49 @@ TEST_F (ProgramTest, SupportReportLastPairWinsAndChangesNothingElse)
     EXPECT_EQ (snapshot(), before);
 }
 
+TEST_F (ProgramTest, SupportReportWritesTheSessionsSectionsAndTouchesNothing)
+{
+    const auto data = home.dataFolder();
+    data.createDirectory();
+    data.getChildFile ("tolven-settings.json").replaceWithText (R"({"interface":"Scarlett 2i2","buffer":128})");
+
+    // A shared temporary folder's index is anyone's to plant: never read, and nothing is made
+    // where the probe's private copy would be.
+    const auto temporary = home.home().getChildFile ("tmp");
+    temporary.getChildFile ("quorlin-tolven-probe").createDirectory();
+    temporary.getChildFile ("quorlin-tolven-probe/installed-vst3.json")
+        .replaceWithText (R"({"modules":[{"path":"/planted/Planted.vst3","examined":true,"classes":[]}]})");
+    auto environment = home.environment();
+    environment.set ("TMPDIR", temporary.getFullPathName());
+
+    for (const bool withIndex : {false, true})
+    {
+        SCOPED_TRACE (withIndex);
+
+        if (withIndex)
+            data.getChildFile ("installed-vst3.json").replaceWithText (R"({"modules":[]})");
+
+        const auto before = snapshot();
+        const auto report = home.home().getChildFile ("r.txt");
+        const auto [code, output] =
+            test::runToEnd (program, {"--support-report", report.getFullPathName()}, environment, 30000);
+        ASSERT_EQ (code, 0) << output;
+
+        const auto text = report.loadFileAsString();
+        EXPECT_TRUE (text.contains ("\r\n== Interface ==\r\nchosen: Scarlett 2i2, output pair from 1, buffer 128, "
+                                    "chosen automatically\r\nnot open now\r\n"))
+            << text;
+        EXPECT_TRUE (text.contains ("\r\n== DAW link ==\r\nlink: no DAW (live)\r\n")) << text;
+        EXPECT_TRUE (text.contains ("\r\ninput effects: off\r\nplay instrument tracks: off\r\n")) << text;
+        EXPECT_TRUE (text.contains ("\r\n== Armed tracks and their chains ==\r\n(none)\r\n")) << text;
+        EXPECT_TRUE (text.contains ("\r\n== Plug-ins that didn't load ==\r\n(none)\r\n")) << text;
+        EXPECT_FALSE (text.contains ("Planted")) << text;
+
+        report.deleteFile();
+        EXPECT_EQ (snapshot(), before);
+    }
+}
+
 TEST_F (ProgramTest, SupportReportHidesSecretsAndLeavesTheLastCrashInPlace)
 {
     // What a crashed run leaves: its loading record and crash text, beside settings with a secret.
