@@ -112,6 +112,10 @@ public:
     /** Frees a slot set the audio thread has handed back, and confirms a taken publish. */
     void collectRetired();
 
+    /** True while a set handed to the audio thread is not yet confirmed as the one it plays.
+        Message thread. */
+    bool handOverPending() const noexcept { return publishedUnconfirmed; }
+
     /** The 100 ms tick while playing: hands back retired sets, ends finished play steps, takes a
         new format that the source offers, watches the source and stops the monitor when it
         fails, keeps the dropout warning and the dry-fill request, and writes the log lines. */

@@ -614,7 +614,12 @@ void TolvenSession::releaseNow()
     const bool idle = !monitorEngine.isPlaying() || (openForTracks && monitorEngine.lanes().empty());
     const bool loading = trackChainModel->currentJob() != nullptr;
 
-    if (!idle || loading)
+    // The copies of lanes just let go still count as playing until the audio thread has taken the
+    // set without them: look again rather than find them busy and never close them.
+    monitorEngine.collectRetired();
+    const bool handingOver = monitorEngine.isPlaying() && monitorEngine.handOverPending();
+
+    if (!idle || loading || handingOver)
     {
         scheduleRelease();
         return;
