@@ -421,6 +421,7 @@ private:
     void keepEntryStandInStates (TrackChainEntry& entry);
     void keepRowStandInStates (TrackChainEntry& entry);
     void startTickIfNeeded();
+    bool closeEntriesWhere (const std::function<bool (const TrackChainEntry&)>& shouldClose, bool planReturns);
 
     JUCE_DECLARE_NON_COPYABLE (TrackChains)
 };
