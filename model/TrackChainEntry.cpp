@@ -1,5 +1,7 @@
 #include "model/TrackChainEntry.h"
 
+#include "model/PluginIdentity.h"
+
 namespace quorlin::tolven
 {
 namespace
@@ -28,6 +30,26 @@ int TrackChainEntry::deviceOfRow (int row) const
 bool TrackChainEntry::isTrackOwnChain (int originKind) const
 {
     return !ref.isReturn && !ref.id.startsWith (presetEditPrefix) && originKind == ChainOrigin::ownPlugins;
+}
+
+bool TrackChainEntry::canReplaceRow (int row) const
+{
+    if (ref.isReturn || ref.id.startsWith (presetEditPrefix) || state != loaded || origin.kind != ChainOrigin::ownPlugins)
+        return false;
+
+    if (row < 0 || row >= (int)rows.size() || row >= (int)chain.devices.size())
+        return false;
+
+    const auto& device = chain.devices[(size_t)row];
+    const auto& r = rows[(size_t)row];
+
+    if (device.role == roleBeforeInstrument || device.role == roleInsideInstrumentRack)
+        return false;
+
+    if (r.kind == kindRack && device.role != roleInstrument)
+        return false;
+
+    return r.addedKey.isEmpty() && !isMakersPlugIn (device.name);
 }
 
 std::vector<std::shared_ptr<MonitorSlot>> TrackChainEntry::loadedCopies() const

@@ -31,6 +31,11 @@ struct TrackChainEntry
         stand-ins, added plug-ins and own-effect settings kept in the program. */
     bool isTrackOwnChain (int originKind) const;
 
+    static constexpr int maxAddedPlugins = 4;
+
+    /** Row i's device may be replaced by a plug-in of the user's. */
+    bool canReplaceRow (int row) const;
+
     /** The loaded copies of the rows in row order, then the Return stand-in's copy. */
     std::vector<std::shared_ptr<MonitorSlot>> loadedCopies() const;
 

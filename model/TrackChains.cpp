@@ -1108,17 +1108,7 @@ void TrackChains::retryPlugin (const juce::String& pluginKey)
 
 void TrackChains::putReadChain (const TrackRef& ref, TrackChain chain, std::vector<ChainRow> rows, bool keepAsOwnChain)
 {
-    for (size_t i = 0; i < entries.size(); ++i)
-    {
-        if (isSameTrack (entries[i]->ref, ref))
-        {
-            closeEntry (i);
-            syncReturnEntries();
-            tellChanged();
-            pump();
-            break;
-        }
-    }
+    closeTrack (ref);
 
     auto entry = std::make_unique<TrackChainEntry>();
     entry->ref = ref;

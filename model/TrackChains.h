@@ -220,6 +220,41 @@ public:
     /** Puts the states kept when the entry's copies closed on its new rows. */
     void applyClosedCopyStates (TrackChainEntry& entry);
 
+    // The user's edits ---------------------------------------------------------------------
+
+    /** Adds one of the user's plug-ins at the end of a track's own chain; false with the message. */
+    bool addPlugin (const TrackRef& ref, StandIn standIn, juce::String& message);
+    bool addVst3Class (const TrackRef& ref, const InstalledVst3Class& installedClass, juce::String& message);
+    bool addOwnEffect (const TrackRef& ref, const juce::String& word, juce::String& message);
+    void removeAddedPlugin (const TrackRef& ref, int rowIndex);
+
+    /** Keeps an added plug-in's current state in the device stand-ins table. */
+    void keepAddedPluginState (TrackChainEntry& entry, int rowIndex);
+
+    /** Keeps the own-effect values changed here for the row's device in the own-effect table. */
+    void keepOwnEffectSettings (TrackChainEntry& entry, int rowIndex);
+
+    /** Plays an installed plug-in in place of row i's device. */
+    bool replaceDevice (const TrackRef& ref, int rowIndex, const InstalledVst3Class& installedClass,
+                        juce::String& message);
+
+    /** Takes a replacement away: the row's own device plays again. */
+    void removeReplacement (const TrackRef& ref, int rowIndex);
+
+    /** Plays one installed plug-in in place of a Return's whole chain. */
+    bool putReturnStandIn (const TrackRef& ref, const InstalledVst3Class& installedClass, juce::String& message);
+    void removeReturnStandIn (const TrackRef& ref);
+
+    /** Keeps the states of every stand-in, added plug-in and Return stand-in. */
+    void keepStandInStates();
+
+    void setReturnSwitchedOff (const TrackRef& ref, bool off);
+
+    /** The chain as the user rearranged it, for the entry's next reload; false when refused. */
+    bool putEditedChain (const TrackRef& ref, TrackChain chain);
+    bool dropPendingChain (const TrackRef& ref);
+    const TrackChain* ownChainOf (const TrackRef& ref) const;
+
     // Returns ------------------------------------------------------------------------------
 
     /** What a Return plays for the session's send returns. */
@@ -416,11 +451,15 @@ private:
     void appendLoadedRow (ChainRow row, size_t deviceIndex);
     void finishJob();
     ChainRow reuseRow (TrackChainEntry& entry, size_t deviceIndex, int oldRow);
+    void announce (TrackChainEntry& entry);
+    void measureAndAnnounce (TrackChainEntry& entry);
+    ChainRow* rowOf (const TrackRef& ref, int rowIndex, TrackChainEntry** entry = nullptr);
     void postPump();
     int scoreOf (const TrackChainEntry& entry) const;
     void keepEntryStandInStates (TrackChainEntry& entry);
     void keepRowStandInStates (TrackChainEntry& entry);
     void startTickIfNeeded();
+    bool closeEntriesWhere (const std::function<bool (const TrackChainEntry&)>& shouldClose, bool planReturns);
 
     JUCE_DECLARE_NON_COPYABLE (TrackChains)
 };

@@ -144,41 +144,13 @@ void TrackChains::closeTrack (const TrackRef& ref)
     }
 }
 
-void TrackChains::closeTracksById (const juce::StringArray& ids)
+bool TrackChains::closeEntriesWhere (const std::function<bool (const TrackChainEntry&)>& shouldClose, bool planReturns)
 {
     bool closed = false;
 
     for (auto i = entries.size(); i-- > 0;)
     {
-        const auto& id = entries[i]->ref.id;
-
-        if (id.isNotEmpty() && ids.contains (id))
-        {
-            closeEntry (i);
-            closed = true;
-        }
-    }
-
-    if (closed)
-    {
-        syncReturnEntries();
-        tellChanged();
-        pump();
-    }
-}
-
-void TrackChains::keepOnlyProject (const juce::File& projectFile)
-{
-    bool closed = false;
-
-    for (auto i = entries.size(); i-- > 0;)
-    {
-        const auto& entry = *entries[i];
-
-        if (entry.ref.projectFile == projectFile || entry.ref.id.startsWith (presetEditPrefix))
-            continue;
-
-        if (entry.ref.projectFile == juce::File() && isKeptTrack (entry))
+        if (!shouldClose (*entries[i]))
             continue;
 
         closeEntry (i);
@@ -187,29 +159,9 @@ void TrackChains::keepOnlyProject (const juce::File& projectFile)
 
     if (closed)
     {
-        tellChanged();
-        pump();
-    }
-}
+        if (planReturns)
+            syncReturnEntries();
 
-bool TrackChains::closeUnkeptWithoutProject()
-{
-    bool closed = false;
-
-    for (auto i = entries.size(); i-- > 0;)
-    {
-        const auto& entry = *entries[i];
-
-        if (entry.ref.projectFile != juce::File() || entry.ref.isReturn || entry.ref.id.startsWith (presetEditPrefix) ||
-            entry.ref.id.startsWith (makePresetPrefix) || isKeptTrack (entry))
-            continue;
-
-        closeEntry (i);
-        closed = true;
-    }
-
-    if (closed)
-    {
         tellChanged();
         pump();
     }
@@ -217,24 +169,41 @@ bool TrackChains::closeUnkeptWithoutProject()
     return closed;
 }
 
+void TrackChains::closeTracksById (const juce::StringArray& ids)
+{
+    closeEntriesWhere ([&ids] (const TrackChainEntry& entry)
+                       { return entry.ref.id.isNotEmpty() && ids.contains (entry.ref.id); },
+                       true);
+}
+
+void TrackChains::keepOnlyProject (const juce::File& projectFile)
+{
+    closeEntriesWhere (
+        [this, &projectFile] (const TrackChainEntry& entry)
+        {
+            if (entry.ref.projectFile == projectFile || entry.ref.id.startsWith (presetEditPrefix))
+                return false;
+
+            return !(entry.ref.projectFile == juce::File() && isKeptTrack (entry));
+        },
+        false);
+}
+
+bool TrackChains::closeUnkeptWithoutProject()
+{
+    return closeEntriesWhere (
+        [this] (const TrackChainEntry& entry)
+        {
+            return entry.ref.projectFile == juce::File() && !entry.ref.isReturn &&
+                   !entry.ref.id.startsWith (presetEditPrefix) && !entry.ref.id.startsWith (makePresetPrefix) &&
+                   !isKeptTrack (entry);
+        },
+        false);
+}
+
 void TrackChains::closeAllButPresetEdits()
 {
-    bool closed = false;
-
-    for (auto i = entries.size(); i-- > 0;)
-    {
-        if (entries[i]->ref.id.startsWith (presetEditPrefix))
-            continue;
-
-        closeEntry (i);
-        closed = true;
-    }
-
-    if (closed)
-    {
-        tellChanged();
-        pump();
-    }
+    closeEntriesWhere ([] (const TrackChainEntry& entry) { return !entry.ref.id.startsWith (presetEditPrefix); }, false);
 }
 
 int TrackChains::closeUnarmedCopies()

@@ -419,3 +419,63 @@ TEST_F (TrackChainsClosingTest, RecheckingFollowsTheChainSource)
     chains->recheckChains();
     EXPECT_TRUE (loaded.rereadWanted || chains->currentJob() != nullptr);
 }
+
+// The user's edits -----------------------------------------------------------------------
+
+TEST_F (TrackChainsClosingTest, AtMostFourPlugInsAreAddedAndARemovedOneFreesItsPlace)
+{
+    setup.dataFolder = home.dataFolder();
+    ASSERT_TRUE (setup.dataFolder.createDirectory());
+    make();
+    auto& entry = put (track ("Lead", 0), {device ("Comp")}, {rowWith ("Comp", pluginCopy())});
+    juce::String message;
+
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE (chains->addOwnEffect (track ("Lead", 0), "reverb", message)) << message;
+
+    EXPECT_FALSE (chains->addOwnEffect (track ("Lead", 0), "reverb", message));
+    EXPECT_TRUE (message.startsWith ("HALVERIN adds four of your plug-ins to a track at most, so ")) << message;
+    EXPECT_TRUE (message.endsWith (" wasn't added to Lead. Remove one of them first.")) << message;
+    ASSERT_EQ (entry.rows.size(), 5u);
+
+    // The third moves up and keeps its key; the next one takes the number after the highest.
+    const auto third = entry.rows[3].addedKey;
+    chains->removeAddedPlugin (track ("Lead", 0), 2);
+    ASSERT_EQ (entry.rows.size(), 4u);
+    EXPECT_EQ (entry.rows[2].addedKey, third);
+    ASSERT_TRUE (chains->addOwnEffect (track ("Lead", 0), "delay", message)) << message;
+    EXPECT_TRUE (entry.rows.back().addedKey.endsWith ("|+added#5")) << entry.rows.back().addedKey;
+
+    // A track that isn't loaded takes none.
+    EXPECT_FALSE (chains->addOwnEffect (track ("Bass", 1), "delay", message));
+    EXPECT_EQ (message.upToFirstOccurrenceOf (",", false, false), "Bass isn't ready yet");
+}
+
+TEST_F (TrackChainsClosingTest, OnlyDevicesOfATracksOwnChainThatCanPlayAreReplaceable)
+{
+    make();
+    auto midiEffect = device ("Arp");
+    midiEffect.role = roleBeforeInstrument;
+    auto rack = device ("Rack", kindRack);
+    auto instrumentRack = device ("Keys Rack", kindRack);
+    instrumentRack.role = roleInstrument;
+    auto& entry = put (track ("Lead", 0), {device ("Comp"), midiEffect, rack, instrumentRack, device ("Quorlin Link")},
+                       {rowWith ("Comp", pluginCopy()), rowWith ("Arp", {}), rowWith ("Rack", {}),
+                        rowWith ("Keys Rack", {}), rowWith ("Quorlin Link", {})});
+    entry.rows[2].kind = kindRack;
+    entry.rows[3].kind = kindRack;
+
+    EXPECT_TRUE (entry.canReplaceRow (0));
+    EXPECT_FALSE (entry.canReplaceRow (1));
+    EXPECT_FALSE (entry.canReplaceRow (2));
+    EXPECT_TRUE (entry.canReplaceRow (3));
+    EXPECT_FALSE (entry.canReplaceRow (4));
+    EXPECT_FALSE (entry.canReplaceRow (5));
+
+    InstalledVst3Class verb;
+    verb.name = "Verb";
+    juce::String message;
+    EXPECT_FALSE (chains->replaceDevice (track ("Lead", 0), 1, verb, message));
+    EXPECT_EQ (message, "Lead isn't ready yet, so Verb didn't replace Arp. Arp plays as it did. Press Replace on its "
+                        "row to try again.");
+}

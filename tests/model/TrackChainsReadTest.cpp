@@ -512,9 +512,8 @@ TEST_F (TrackChainsReadTest, AChainWithNothingToLoadIsNotHeld)
     readThrough (chainOf ({stockDevice ("Eq8")}));
     make();
     chains->ensureEntry (track ("Vocals", 0), false);
-    ASSERT_TRUE (waitForLoading());
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return entryOf (track ("Vocals", 0)).state == TrackChainEntry::loaded; }));
     EXPECT_FALSE (entryOf (track ("Vocals", 0)).heldUntilArmed);
-    EXPECT_EQ (entryOf (track ("Vocals", 0)).state, TrackChainEntry::loaded);
 }
 
 // Made dry, or a preset in place -----------------------------------------------------------

@@ -1,0 +1,435 @@
+// TrackChains: what the user changes of a copied chain in the window, without touching the DAW's
+// project: plug-ins added at the end, devices replaced, a Return played by one plug-in, a chain
+// rearranged. Every choice is stored in the stand-in tables so it comes back with the next load.
+
+#include "model/TrackChains.h"
+
+#include "effects/OwnEffectProcessor.h"
+#include "effects/OwnEffectSettingsFormat.h"
+#include "effects/OwnEffectWords.h"
+#include "engine/MonitorSlot.h"
+#include "model/ChainHelpers.h"
+#include "model/ChainKeys.h"
+#include "model/ClassIdConversion.h"
+
+#include <algorithm>
+
+namespace quorlin::tolven
+{
+namespace
+{
+    const juce::String addedKeyMark ("|+added#");
+
+    juce::MemoryBlock stateOf (const MonitorSlot& slot)
+    {
+        juce::MemoryBlock state;
+        slot.getProcessor().getStateInformation (state);
+        return state;
+    }
+
+    StandIn standInOfClass (const juce::String& label, const InstalledVst3Class& installedClass)
+    {
+        return {label, installedClass.name, classIdToHex (installedClass.classId), installedClass.module, {}};
+    }
+
+    juce::String shownNameOfRow (const ChainRow& row)
+    {
+        return row.deviceName.isNotEmpty() ? row.deviceName : row.text;
+    }
+} // namespace
+
+ChainRow* TrackChains::rowOf (const TrackRef& ref, int rowIndex, TrackChainEntry** entryOut)
+{
+    auto* entry = entryFor (ref);
+
+    if (entryOut != nullptr)
+        *entryOut = entry;
+
+    if (entry == nullptr || rowIndex < 0 || rowIndex >= (int)entry->rows.size())
+        return nullptr;
+
+    return &entry->rows[(size_t)rowIndex];
+}
+
+void TrackChains::announce (TrackChainEntry& entry)
+{
+    ++entry.copiesGeneration;
+    const auto ref = entry.ref;
+    tellChanged();
+
+    if (onChainReady)
+        onChainReady (ref);
+}
+
+void TrackChains::measureAndAnnounce (TrackChainEntry& entry)
+{
+    measureRowLatency (entry);
+
+    if (setup.copiesReady)
+        setup.copiesReady (entry.loadedCopies());
+
+    announce (entry);
+}
+
+// Added plug-ins -------------------------------------------------------------------------
+
+bool TrackChains::addPlugin (const TrackRef& ref, StandIn standIn, juce::String& message)
+{
+    message.clear();
+    auto* entry = entryFor (ref);
+
+    if (entry == nullptr || entry->state != TrackChainEntry::loaded || !entry->isTrackOwnChain (entry->origin.kind))
+    {
+        message = ref.name + " isn't ready yet, so " + standIn.plugin +
+                  " wasn't added. The chain plays as it did. Press + to try again.";
+        return false;
+    }
+
+    const auto added = std::count_if (entry->rows.begin(), entry->rows.end(),
+                                      [] (const ChainRow& row) { return row.addedKey.isNotEmpty(); });
+
+    if (added >= TrackChainEntry::maxAddedPlugins)
+    {
+        message = "HALVERIN adds four of your plug-ins to a track at most, so " + standIn.plugin +
+                  " wasn't added to " + ref.name + ". Remove one of them first.";
+        return false;
+    }
+
+    standIn.label = ref.name + " / added";
+    auto row = openCopy (standIn);
+
+    if (row.slot == nullptr)
+    {
+        message = standIn.plugin + " didn't open in HALVERIN, so it wasn't added to " + ref.name +
+                  ". Choose another plug-in.";
+        return false;
+    }
+
+    // Opening may run a nested message loop: the entry is looked up again.
+    entry = entryFor (ref);
+
+    if (entry == nullptr)
+        return false;
+
+    juce::int32 number = 1;
+
+    for (const auto& [n, key] : addedPluginKeys (deviceStandIns, *entry, entry->chain))
+        number = std::max (number, n + 1);
+
+    row.addedKey = trackChainKey (entry->chain) + addedKeyMark + juce::String (number);
+    putStandIn (deviceStandIns, entry->ref.projectFile, row.addedKey, standIn);
+    entry->rows.push_back (std::move (row));
+    measureAndAnnounce (*entry);
+    return true;
+}
+
+bool TrackChains::addVst3Class (const TrackRef& ref, const InstalledVst3Class& installedClass, juce::String& message)
+{
+    return addPlugin (ref, standInOfClass ({}, installedClass), message);
+}
+
+bool TrackChains::addOwnEffect (const TrackRef& ref, const juce::String& word, juce::String& message)
+{
+    message.clear();
+    auto standIn = ownStandInRecord (word);
+    return standIn.has_value() && addPlugin (ref, std::move (*standIn), message);
+}
+
+void TrackChains::removeAddedPlugin (const TrackRef& ref, int rowIndex)
+{
+    TrackChainEntry* entry = nullptr;
+    auto* row = rowOf (ref, rowIndex, &entry);
+
+    if (row == nullptr || row->addedKey.isEmpty())
+        return;
+
+    const auto taken = std::move (*row);
+    entry->rows.erase (entry->rows.begin() + rowIndex);
+
+    if (onCopiesGone && taken.slot != nullptr)
+        onCopiesGone ({taken.slot});
+
+    removeStandIn (deviceStandIns, entry->ref.projectFile, taken.addedKey);
+    announce (*entry);
+}
+
+void TrackChains::keepAddedPluginState (TrackChainEntry& entry, int rowIndex)
+{
+    if (rowIndex < 0 || rowIndex >= (int)entry.rows.size())
+        return;
+
+    const auto& row = entry.rows[(size_t)rowIndex];
+
+    if (row.addedKey.isNotEmpty() && row.slot != nullptr)
+        keepStandInState (deviceStandIns, entry.ref.projectFile, row.addedKey, stateOf (*row.slot));
+}
+
+void TrackChains::keepOwnEffectSettings (TrackChainEntry& entry, int rowIndex)
+{
+    if (rowIndex < 0 || rowIndex >= (int)entry.rows.size())
+        return;
+
+    const auto& row = entry.rows[(size_t)rowIndex];
+    auto* processor =
+        row.ownEffect != nullptr ? dynamic_cast<OwnEffectProcessor*> (&row.ownEffect->getProcessor()) : nullptr;
+
+    if (processor == nullptr)
+        return;
+
+    const auto& settings = processor->currentSettings();
+    const auto values = settingsToValuesJson (settings);
+    const StandIn kept{entry.ref.name + " / " + row.deviceName, row.deviceName,
+                       "own:" + ownEffectKindWord (effectiveKind (settings), settings.eq.eq3), {},
+                       juce::MemoryBlock (values.toRawUTF8(), values.getNumBytesAsUTF8())};
+    putStandIn (ownEffectSettings, entry.ref.projectFile, chainRowKey (entry.chain, rowIndex), kept);
+}
+
+// Replacing a device ---------------------------------------------------------------------
+
+bool TrackChains::replaceDevice (const TrackRef& ref, int rowIndex, const InstalledVst3Class& installedClass,
+                                 juce::String& message)
+{
+    message.clear();
+    TrackChainEntry* entry = nullptr;
+    auto* row = rowOf (ref, rowIndex, &entry);
+
+    if (row == nullptr)
+    {
+        message = ref.name + " isn't ready yet, so " + installedClass.name + " wasn't put in place. Try again in a moment.";
+        return false;
+    }
+
+    const auto shown = shownNameOfRow (*row);
+
+    if (!entry->canReplaceRow (rowIndex))
+    {
+        message = ref.name + " isn't ready yet, so " + installedClass.name + " didn't replace " + shown + ". " + shown +
+                  " plays as it did. Press Replace on its row to try again.";
+        return false;
+    }
+
+    const auto standIn = standInOfClass (entry->ref.name + " / " + shown, installedClass);
+    const auto opened = openCopy (standIn);
+
+    if (opened.slot == nullptr)
+    {
+        message = installedClass.name + " didn't open in HALVERIN, so " + shown + " plays as it did. Choose another plug-in.";
+        return false;
+    }
+
+    row = rowOf (ref, rowIndex, &entry);
+
+    if (row == nullptr)
+        return false;
+
+    if (onCopiesGone && row->slot != nullptr && row->slot != row->ownEffect)
+        onCopiesGone ({row->slot});
+
+    const auto key = chainRowKey (entry->chain, rowIndex);
+    row->putStandIn (opened, installedClass.name, key);
+    putStandIn (deviceStandIns, entry->ref.projectFile, key, standIn);
+    measureAndAnnounce (*entry);
+    return true;
+}
+
+void TrackChains::removeReplacement (const TrackRef& ref, int rowIndex)
+{
+    TrackChainEntry* entry = nullptr;
+    auto* row = rowOf (ref, rowIndex, &entry);
+
+    if (row == nullptr || row->standInName.isEmpty())
+        return;
+
+    if (onCopiesGone && row->slot != nullptr)
+        onCopiesGone ({row->slot});
+
+    removeStandIn (deviceStandIns, entry->ref.projectFile, row->standInKey);
+
+    row->slot = row->savedSlot != nullptr ? row->savedSlot : row->ownEffect;
+    row->savedSlot.reset();
+    row->switchedOff = row->savedSwitchedOff;
+    row->standInName.clear();
+    row->standInKey.clear();
+    row->loadWords = row->savedLoadWords;
+    row->leftOut = row->savedLeftOut;
+    row->pluginKey = row->savedPluginKey;
+    row->latencyBypass = false;
+    row->keepOn = false;
+
+    if (row->slot == nullptr)
+    {
+        announce (*entry);
+        return;
+    }
+
+    row->slot->setOff (row->switchedHere.value_or (row->switchedOff));
+    measureAndAnnounce (*entry);
+}
+
+// Return stand-ins -----------------------------------------------------------------------
+
+bool TrackChains::putReturnStandIn (const TrackRef& ref, const InstalledVst3Class& installedClass, juce::String& message)
+{
+    message.clear();
+    auto* entry = entryFor (ref);
+
+    if (entry == nullptr || !entry->ref.isReturn || entry->state != TrackChainEntry::loaded)
+    {
+        message = ref.name + " isn't ready yet, so " + installedClass.name + " wasn't added to it. " + ref.name +
+                  " plays as it did. Press Replace on its row to try again.";
+        return false;
+    }
+
+    const auto standIn = standInOfClass (entry->ref.name, installedClass);
+    auto opened = openCopy (standIn);
+
+    if (opened.slot == nullptr)
+    {
+        message = installedClass.name + " didn't open in HALVERIN, so " + entry->ref.name +
+                  " plays as it did. Choose another plug-in.";
+        return false;
+    }
+
+    entry = entryFor (ref);
+
+    if (entry == nullptr)
+        return false;
+
+    if (onCopiesGone && entry->returnStandIn.has_value() && entry->returnStandIn->slot != nullptr)
+        onCopiesGone ({entry->returnStandIn->slot});
+
+    entry->returnStandInKey = trackChainKey (entry->chain);
+    entry->returnStandIn = std::move (opened);
+    entry->returnSwitchedOff = false;
+    putStandIn (returnStandIns, entry->ref.projectFile, entry->returnStandInKey, standIn);
+    measureAndAnnounce (*entry);
+    return true;
+}
+
+void TrackChains::removeReturnStandIn (const TrackRef& ref)
+{
+    auto* entry = entryFor (ref);
+
+    if (entry == nullptr || !entry->ref.isReturn || !entry->returnStandIn.has_value())
+        return;
+
+    if (onCopiesGone && entry->returnStandIn->slot != nullptr)
+        onCopiesGone ({entry->returnStandIn->slot});
+
+    entry->returnStandIn.reset();
+    removeStandIn (returnStandIns, entry->ref.projectFile, entry->returnStandInKey);
+    announce (*entry);
+}
+
+void TrackChains::keepStandInStates()
+{
+    for (auto& entry : entries)
+        keepEntryStandInStates (*entry);
+}
+
+void TrackChains::setReturnSwitchedOff (const TrackRef& ref, bool off)
+{
+    auto* entry = entryFor (ref);
+
+    if (entry == nullptr || !entry->ref.isReturn)
+        return;
+
+    entry->returnSwitchedOff = off;
+
+    // Switched on, a Return plays its heavy rows anyway; switched off, they stay bypassed.
+    for (auto& row : entry->rows)
+        if (row.slot != nullptr && row.latencyBypass)
+            row.keepOn = !off;
+
+    if (entry->returnStandIn.has_value() && entry->returnStandIn->slot != nullptr)
+    {
+        auto& standIn = *entry->returnStandIn;
+        standIn.keepOn = !off && (standIn.latencyBypass || standIn.keepOn);
+    }
+
+    measureRowLatency (*entry);
+    announce (*entry);
+}
+
+// A chain the user edited ----------------------------------------------------------------
+
+bool TrackChains::putEditedChain (const TrackRef& ref, TrackChain chain)
+{
+    auto* entry = entryFor (ref);
+
+    if (entry == nullptr || entry->state != TrackChainEntry::loaded || entry->ref.isReturn || !entry->ownChainKnown ||
+        entry->rereadWanted)
+        return false;
+
+    const auto kind = entry->origin.kind;
+    const bool acceptedOrigin = kind == ChainOrigin::ownPlugins ||
+                                (kind == ChainOrigin::dry && entry->loadedFromPendingChain) || entry->ownChainKeptAside;
+
+    if (!acceptedOrigin)
+        return false;
+
+    for (size_t i = 0; i < chain.devices.size(); ++i)
+    {
+        auto& device = chain.devices[i];
+
+        if (device.addedByUser && device.sourceIndex == -1)
+        {
+            const auto kindName = plugInKindName (device.kind);
+            const auto pluginKey = pluginKeyOf (device);
+            int n = 0;
+
+            for (size_t j = 0; j < i; ++j)
+                if (chain.devices[j].addedByUser && chain.devices[j].sourceIndex == -1 &&
+                    plugInKindName (chain.devices[j].kind) == kindName && pluginKeyOf (chain.devices[j]) == pluginKey)
+                    ++n;
+
+            device.rowKey = "added|" + kindName + ":" + pluginKey + "|" + juce::String (n);
+            continue;
+        }
+
+        if (device.sourceIndex < 0 || device.sourceIndex >= (int)entry->ownChain.devices.size())
+            return false;
+
+        device.rowKey = chainRowKey (entry->ownChain, device.sourceIndex);
+    }
+
+    if (setup.chainOrigin)
+    {
+        auto count = chain.playableDeviceCount();
+
+        if (isMidiTrackKind (chain) && chain.instrumentIndex() >= 0)
+            count = std::max (count, 1);
+
+        const auto origin = setup.chainOrigin (entry->ref, count);
+
+        if (origin.kind != ChainOrigin::ownPlugins && origin.kind != ChainOrigin::dry)
+            return false;
+
+        entry->pendingDeviceCount = count;
+        entry->pendingOrigin = origin;
+    }
+
+    entry->pendingChain = std::move (chain);
+    pump();
+    return true;
+}
+
+bool TrackChains::dropPendingChain (const TrackRef& ref)
+{
+    auto* entry = entryFor (ref);
+
+    if (entry == nullptr || !entry->pendingChain.has_value())
+        return false;
+
+    entry->pendingChain.reset();
+    entry->pendingOrigin.reset();
+    return true;
+}
+
+const TrackChain* TrackChains::ownChainOf (const TrackRef& ref) const
+{
+    const auto* entry = findEntry (ref);
+    return entry != nullptr && entry->ownChainKnown ? &entry->ownChain : nullptr;
+}
+
+} // namespace quorlin::tolven
