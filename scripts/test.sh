@@ -4,7 +4,7 @@
 #   scripts/test.sh --sanitize AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize/
 #   scripts/test.sh --thread-sanitize
 #                              ThreadSanitizer over the tests of the code that runs across threads
-#                              (the audio engine, the effects' settings hand-over), in build-tsan/
+#                              (the audio engine, the effects' settings hand-over, the driver), in build-tsan/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,8 +18,8 @@ elif [ "${1:-}" = "--thread-sanitize" ]; then
   # Only what those tests need, so the pass stays short.
   folder=build-tsan
   options=(-DHALVERIN_THREAD_SANITIZE=ON -DHALVERIN_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-  labels=(-L "engine|effects")
-  export HALVERIN_BUILD_TARGETS="engine_tests effects_tests"
+  labels=(-L "engine|effects|driver")
+  export HALVERIN_BUILD_TARGETS="engine_tests effects_tests driver_tests"
 fi
 
 scripts/build.sh "$folder" "${options[@]}"
