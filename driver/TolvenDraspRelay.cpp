@@ -695,6 +695,7 @@ void TolvenDrasp::startOwnClock()
                static_cast<long> (settings.dawBuffer), clockPeriodUs / 1000.0);
     // The buffer count carries on from the relay's, so the DAW's sample position never goes back.
     clockThread = std::thread ([this, period = clockPeriodUs, flags = clockFlags] { clockLoop (period, flags); });
+    clockRunning.store (true, std::memory_order_release);
 }
 
 void TolvenDrasp::stopOwnClock()
@@ -702,6 +703,7 @@ void TolvenDrasp::stopOwnClock()
     if (!clockThread.joinable())
         return;
     clockFlags->stop.store (true, std::memory_order_release);
+    clockRunning.store (false, std::memory_order_release);
     if (clockThread.get_id() == std::this_thread::get_id())
     {
         driverThreads::pinModule();
