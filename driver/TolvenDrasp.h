@@ -149,7 +149,7 @@ public:
         only while stopped. */
     const std::vector<int32_t>& selfTestRoundTripList() const noexcept { return selfTestRoundTrips; }
     bool isRunning() const noexcept { return running.load (std::memory_order_acquire); }
-    bool ownClockRuns() const noexcept { return clockThread.joinable(); }
+    bool ownClockRuns() const noexcept { return clockRunning.load (std::memory_order_acquire); }
     bool settingsWatchRuns() const noexcept { return settingsThread.joinable(); }
     /** How many times the settings watch read the key since the object was made. */
     int32_t settingsReads() const noexcept { return settingsReadCount.load (std::memory_order_acquire); }
@@ -379,6 +379,7 @@ private:
 
     std::thread clockThread;
     std::shared_ptr<ThreadStop> clockFlags;
+    std::atomic<bool> clockRunning{false}; // for other threads' looks; the thread is the DAW's and the watch's
     std::shared_ptr<ThreadStop> hostFlags;
     double clockPeriodUs = 0.0;
 

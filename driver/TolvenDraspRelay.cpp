@@ -695,6 +695,7 @@ void TolvenDrasp::startOwnClock()
                static_cast<long> (settings.dawBuffer), clockPeriodUs / 1000.0);
     // The buffer count carries on from the relay's, so the DAW's sample position never goes back.
     clockThread = std::thread ([this, period = clockPeriodUs, flags = clockFlags] { clockLoop (period, flags); });
+    clockRunning.store (true, std::memory_order_release);
 }
 
 void TolvenDrasp::stopOwnClock()
@@ -702,6 +703,7 @@ void TolvenDrasp::stopOwnClock()
     if (!clockThread.joinable())
         return;
     clockFlags->stop.store (true, std::memory_order_release);
+    clockRunning.store (false, std::memory_order_release);
     if (clockThread.get_id() == std::this_thread::get_id())
     {
         driverThreads::pinModule();
@@ -714,16 +716,16 @@ void TolvenDrasp::stopOwnClock()
 void TolvenDrasp::clockLoop (double periodUs, std::shared_ptr<ThreadStop> flags)
 {
     driverThreads::nameThisThread ("TolvenAsio clk");
-    if (!driverThreads::raisePriority())
-        driverLog ("HALVERIN's clock runs at normal priority (the system refused real-time priority)");
-    driverLog ("HALVERIN's clock waits with %s", "a high-resolution timer");
+    const bool raised = driverThreads::raisePriority();
+    bool told = false;
 
     // Sleeps of at most this long, so that a stop is seen soon even at the longest period.
     constexpr double sliceUs = 5000.0;
     const auto& stop = flags->stop;
     int64_t b = dawBufferCount;
+    // The first buffer is due at once: a DAW that the interface left has waited already.
     const double t0 = microsNow();
-    double anchorTime = t0;
+    double anchorTime = t0 - periodUs;
     int64_t anchor = 0;
     int64_t k = 1;
     while (!stop.load (std::memory_order_acquire))
@@ -761,6 +763,14 @@ void TolvenDrasp::clockLoop (double periodUs, std::shared_ptr<ThreadStop> flags)
         ++b;
         dawBufferCount = b;
         ++k;
+        if (!told)
+        {
+            // Said after the first buffer, which a DAW that the interface left waits for.
+            told = true;
+            if (!raised)
+                driverLog ("HALVERIN's clock runs at normal priority (the system refused real-time priority)");
+            driverLog ("HALVERIN's clock waits with %s", "a high-resolution timer");
+        }
     }
 }
 

@@ -88,17 +88,17 @@ void TolvenDrasp::letGo()
     watch.realDriverForCalls.store (nullptr);
     watch.shared->goneNameHash.store (targetHash (settings));
 
-    watch.log ("the interface is gone: let go; the DAW runs on HALVERIN's clock with silence until the interface is "
-               "back");
-    shareRefusal (watch.isGoneUnrecoverable() ? refusalDidNotLoad : refusalGoneWaiting);
-    if (!countedGone.exchange (true, std::memory_order_acq_rel))
-        tally->count.fetch_add (1, std::memory_order_acq_rel);
-
+    // A running DAW goes on with the own clock first: the log and the app can wait a moment.
     if (running.load (std::memory_order_acquire))
     {
         stopHostThread();
         startOwnClock();
     }
+    watch.log ("the interface is gone: let go; the DAW runs on HALVERIN's clock with silence until the interface is "
+               "back");
+    shareRefusal (watch.isGoneUnrecoverable() ? refusalDidNotLoad : refusalGoneWaiting);
+    if (!countedGone.exchange (true, std::memory_order_acq_rel))
+        tally->count.fetch_add (1, std::memory_order_acq_rel);
     startBackWatch();
 }
 

@@ -7,11 +7,16 @@
 #include "driver/ComShapes.h"
 #include "driver/InProcessServer.h"
 
+#include <atomic>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include <dlfcn.h>
 
@@ -21,6 +26,7 @@ using namespace quorlin::tolven::asio;
 namespace
 {
 const char* usage = "usage: tolven-test-host <ASIO driver name>\n"
+                    "       tolven-test-host --run <seconds> <ASIO driver name>\n"
                     "       tolven-test-host --register <module> | --unregister <module>\n";
 
 int runRegistration (const char* entry, const char* modulePath)
@@ -74,6 +80,166 @@ void makeBuffersAndRun (IASIO& driver, int32_t size, int32_t inputs, int32_t out
     std::printf ("start: %d\n", driver.start());
     std::printf ("stop: %d\n", driver.stop());
     std::printf ("disposeBuffers: %d\n", driver.disposeBuffers());
+}
+
+/** A DAW that plays: what its buffer switches saw, for the run mode. */
+struct RunRecord
+{
+    std::mutex lock;
+    std::chrono::steady_clock::time_point lastSwitch{};
+    double longestPauseMs = 0.0;
+    double longestPauseAt = 0.0; // seconds since the run began
+    std::chrono::steady_clock::time_point began = std::chrono::steady_clock::now();
+    int64_t switches = 0;
+    int64_t firstPosition = -1;
+    int64_t lastPosition = -1;
+    int64_t positionsBack = 0;
+    std::atomic<bool> resetAsked{false};
+
+    void noteSwitch (int64_t position)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        const std::lock_guard<std::mutex> guard (lock);
+        if (switches > 0 && lastSwitch != std::chrono::steady_clock::time_point{})
+        {
+            const double pause = std::chrono::duration<double, std::milli> (now - lastSwitch).count();
+            if (pause > longestPauseMs)
+            {
+                longestPauseMs = pause;
+                longestPauseAt = std::chrono::duration<double> (now - began).count();
+            }
+        }
+        lastSwitch = now;
+        ++switches;
+        if (firstPosition < 0)
+            firstPosition = position;
+        if (lastPosition >= 0 && position <= lastPosition)
+            ++positionsBack;
+        lastPosition = position;
+    }
+
+    /** A new start: its positions begin again, and the pause of the reopen doesn't count. */
+    void restart()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        lastSwitch = {};
+        lastPosition = -1;
+    }
+};
+
+RunRecord* runRecord = nullptr;
+
+void runBufferSwitch (int32_t, ASIOBool)
+{
+    runRecord->noteSwitch (runRecord->lastPosition + 1);
+}
+
+ASIOTime* runBufferSwitchTimeInfo (ASIOTime* time, int32_t, ASIOBool)
+{
+    const auto& position = time->timeInfo.samplePosition;
+    runRecord->noteSwitch (static_cast<int64_t> (static_cast<uint64_t> (position.hi) << 32 | position.lo));
+    return time;
+}
+
+int32_t runMessage (int32_t selector, int32_t value, void*, double*)
+{
+    if (selector == kAsioSelectorSupported)
+        return value == kAsioResetRequest || value == kAsioSupportsTimeInfo ? 1 : 0;
+    if (selector == kAsioSupportsTimeInfo)
+        return 1;
+    if (selector == kAsioResetRequest)
+    {
+        // As a DAW does: noted here, answered on its own thread by opening the driver again.
+        runRecord->resetAsked = true;
+        return 1;
+    }
+    return 0;
+}
+
+ASIOCallbacks runCallbacks{&runBufferSwitch, &hostRateChanged, &runMessage, &runBufferSwitchTimeInfo};
+
+IASIO* createDriver (const std::string& name)
+{
+    const auto classIdText = com::inProcessServer::asioEntryClassId (name);
+    com::CLSID classId{};
+    if (classIdText.empty() || !com::guidFromText (classIdText, classId))
+    {
+        std::printf ("no ASIO driver named %s\n", name.c_str());
+        return nullptr;
+    }
+    std::string error;
+    void* made = nullptr;
+    const auto created = com::inProcessServer::createInstance (classId, classId, &made, error);
+    if (created != com::S_OK)
+    {
+        std::printf ("CoCreateInstance: %s (%s)\n", com::resultText (created).c_str(), error.c_str());
+        return nullptr;
+    }
+    return static_cast<IASIO*> (made);
+}
+
+/** Opens the driver, makes buffers at its preferred size and starts; prints each step. */
+bool openAndStart (IASIO& driver, ASIOBufferInfo* infos, int32_t& count)
+{
+    const bool opened = driver.init (nullptr) == ASIOTrue;
+    int32_t inputs = 0;
+    int32_t outputs = 0;
+    driver.getChannels (&inputs, &outputs);
+    int32_t sizes[4] = {};
+    driver.getBufferSize (&sizes[0], &sizes[1], &sizes[2], &sizes[3]);
+    count = 0;
+    if (inputs > 0)
+        infos[count++] = ASIOBufferInfo{ASIOTrue, 0, {nullptr, nullptr}};
+    for (int32_t channel = 0; channel < 2 && channel < outputs; ++channel)
+        infos[count++] = ASIOBufferInfo{ASIOFalse, channel, {nullptr, nullptr}};
+    const auto made = opened ? driver.createBuffers (infos, count, sizes[2], &runCallbacks) : ASE_NotPresent;
+    const auto started = made == ASE_OK ? driver.start() : ASE_NotPresent;
+    std::printf ("open: init %s, buffers of %d (%d), start (%d)\n", opened ? "true" : "false",
+                 static_cast<int> (sizes[2]), made, started);
+    std::fflush (stdout);
+    return started == ASE_OK;
+}
+
+int runDriver (const std::string& name, double seconds)
+{
+    auto* driver = createDriver (name);
+    if (driver == nullptr)
+        return 1;
+    RunRecord record;
+    runRecord = &record;
+    ASIOBufferInfo infos[3]{};
+    int32_t count = 0;
+    openAndStart (*driver, infos, count);
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::duration<double> (seconds);
+    int reopens = 0;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        if (!record.resetAsked.exchange (false))
+            continue;
+        const double at = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        std::printf ("reset request at %.1f s: opening the driver again\n", at);
+        driver->stop();
+        driver->disposeBuffers();
+        record.restart();
+        openAndStart (*driver, infos, count);
+        ++reopens;
+    }
+    std::printf ("stop: %d\n", driver->stop());
+    std::printf ("disposeBuffers: %d\n", driver->disposeBuffers());
+    {
+        const std::lock_guard<std::mutex> guard (record.lock);
+        std::printf ("buffers: %lld\n", static_cast<long long> (record.switches));
+        std::printf ("positions: first %lld, last %lld, back %lld\n", static_cast<long long> (record.firstPosition),
+                     static_cast<long long> (record.lastPosition), static_cast<long long> (record.positionsBack));
+        std::printf ("longest pause: %.1f ms at %.1f s\n", record.longestPauseMs, record.longestPauseAt);
+        std::printf ("reopens: %d\n", reopens);
+    }
+    std::printf ("release: %u\n", static_cast<unsigned> (driver->Release()));
+    std::fflush (stdout);
+    return 0;
 }
 
 int openDriver (const std::string& name)
@@ -163,6 +329,13 @@ int main (int argc, char** argv)
         return runRegistration ("DllUnregisterServer", argv[2]);
     if (argc == 2 && argv[1][0] != '-')
         return openDriver (argv[1]);
+    if (argc == 4 && std::strcmp (argv[1], "--run") == 0)
+    {
+        char* end = nullptr;
+        const double seconds = std::strtod (argv[2], &end);
+        if (end != argv[2] && *end == 0 && seconds > 0.0 && seconds <= 3600.0)
+            return runDriver (argv[3], seconds);
+    }
 
     std::fputs (usage, stderr);
     return 2;

@@ -7,10 +7,26 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace quorlin::tolven::test
 {
+
+/** Waits, with a long limit, until the condition holds; false when it never did. */
+template <typename Condition>
+bool eventually (Condition condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+    return true;
+}
 
 /** A temporary registry with a machine hive that registration may write, and the two driver
     modules as a host finds them. The home stays the test program's own, because the driver

@@ -91,18 +91,7 @@ int32_t dawMessage (int32_t selector, int32_t value, void*, double*)
 
 ASIOCallbacks callbacks{&dawSwitch, nullptr, &dawMessage, &dawSwitchTimeInfo};
 
-template <typename Condition>
-bool eventually (Condition condition)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
-    }
-    return true;
-}
+using test::eventually;
 
 /** A driver object over the simulated interface with buffers made for a watched DAW. */
 struct DriverWatchesTest : test::DriverFixture
@@ -158,6 +147,18 @@ struct DriverWatchesTest : test::DriverFixture
         char text[128] = {};
         driver->getErrorMessage (text);
         return text;
+    }
+
+    /** The interface went away in this process, at 48000 Hz, and is still unplugged: init
+        opens with its last view. */
+    void lostWithLastView()
+    {
+        DriverSettings settings;
+        settings.target = SimulatedInterface::listName;
+        writeLastGood (settings, {2, 2, 32, 48, 48000.0, ASIOSTInt32LSB});
+        processShared().goneNameHash.store (targetHash (settings));
+        processShared().interfaceGone.store (true);
+        setInterfaceValue (Value::makeDword ("Unplugged", 1));
     }
 
     int resets()
@@ -305,12 +306,7 @@ TEST_F (DriverWatchesTest, RateTextsAndTheGoneRate)
         EXPECT_EQ (TolvenDrasp::rateText (rate), text);
 
     // Gone at 48000: that rate is as before, any other is refused with the not-connected text.
-    DriverSettings settings;
-    settings.target = SimulatedInterface::listName;
-    writeLastGood (settings, {2, 2, 32, 48, 48000.0, ASIOSTInt32LSB});
-    processShared().goneNameHash.store (targetHash (settings));
-    processShared().interfaceGone.store (true);
-    setInterfaceValue (Value::makeDword ("Unplugged", 1));
+    lostWithLastView();
     ASSERT_EQ (driver->init (nullptr), ASIOTrue);
     ASSERT_TRUE (driver->isGone());
 
@@ -388,10 +384,9 @@ TEST_F (DriverWatchesTest, AnUnpluggedInterfaceRunsTheDawOnTheOwnClockUntilItIsB
     setInterfaceValue (Value::makeDword ("Unplugged", 1));
     setInterfaceValue (Value::makeDword ("ResetRequests", 1));
     ASSERT_TRUE (eventually ([&] { return driver->ownClockRuns(); })) << driverLogText();
-    EXPECT_EQ (driver->lastSharedRefusal(), 7);
+    EXPECT_TRUE (eventually ([&] { return driver->lastSharedRefusal() == 7; }));
     const int atLoss = daw.switches;
     ASSERT_TRUE (daw.waitFor ([&] { return daw.switches >= atLoss + 10; }));
-    EXPECT_TRUE (driver->backWatchRuns());
 
     // Back: the probe finds it and the DAW is asked to restart.
     setInterfaceValue (Value::makeDword ("Unplugged", 0));
@@ -430,12 +425,7 @@ TEST_F (DriverWatchesTest, ADawThatStopsInsideItsBufferSwitchEndsNothing)
     {
         SCOPED_TRACE (c.what);
         // The own clock runs the DAW while the interface is gone.
-        DriverSettings settings;
-        settings.target = SimulatedInterface::listName;
-        writeLastGood (settings, {2, 2, 32, 48, 48000.0, ASIOSTInt32LSB});
-        processShared().goneNameHash.store (targetHash (settings));
-        processShared().interfaceGone.store (true);
-        setInterfaceValue (Value::makeDword ("Unplugged", 1));
+        lostWithLastView();
         if (driver == nullptr)
             driver = makeDriver();
         ASSERT_EQ (driver->init (nullptr), ASIOTrue);

@@ -22,6 +22,8 @@ using registry::Value;
 
 namespace
 {
+using test::eventually;
+
 /** HALVERIN installed as a program of the test's own, under a name no other process has. */
 struct OpenWithDawTest : test::DriverFixture
 {
@@ -81,19 +83,6 @@ struct OpenWithDawTest : test::DriverFixture
         std::stringstream text;
         text << file.rdbuf();
         return text.str();
-    }
-
-    template <typename Condition>
-    static bool eventually (Condition condition)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        }
-        return true;
     }
 };
 } // namespace

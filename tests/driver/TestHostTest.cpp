@@ -1,10 +1,18 @@
+#include "driver/simulated/SimulatedInterface.h"
+#include "engine/driverlink/DriverLink.h"
+#include "engine/driverlink/DriverStatusReader.h"
 #include "tests/driver/DriverTestFixture.h"
 #include "tests/support/ChildProgram.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <regex>
+#include <thread>
+
 using namespace quorlin::tolven;
-using quorlin::platform::registry::Value;
+namespace registry = quorlin::platform::registry;
+using registry::Value;
 
 namespace
 {
@@ -15,6 +23,26 @@ struct TestHostTest : test::DriverFixture
     static std::pair<int, juce::String> host (const juce::StringArray& arguments)
     {
         return test::runToEnd (test::ChildProgram::builtProgram ("tolven-test-host"), arguments, {});
+    }
+
+    /** TolvenAsio over the simulated interface on its own clock, at 64 samples and 1024 for the DAW. */
+    void installOnTheInterfacesClock()
+    {
+        ASSERT_EQ (host ({"--register", TOLVEN_ASIO_MODULE}).first, 0);
+        ASSERT_EQ (host ({"--register", SIMULATED_INTERFACE_MODULE}).first, 0);
+        setTarget (SimulatedInterface::listName);
+        setDriverValue (Value::makeDword ("SmallBuffer", 64));
+        setDriverValue (Value::makeDword ("DawBuffer", 1024));
+        setDriverValue (Value::makeDword ("OpenWithDaw", 0));
+        setInterfaceValue (Value::makeDword ("OwnClock", 1));
+    }
+
+    static long long numberAfter (const std::string& text, const std::string& pattern)
+    {
+        std::smatch match;
+        if (!std::regex_search (text, match, std::regex (pattern)))
+            return -1;
+        return std::stoll (match[1].str());
     }
 };
 } // namespace
@@ -64,4 +92,78 @@ TEST_F (TestHostTest, ARefusalReachesTheHost)
     ASSERT_EQ (host ({"--unregister", TOLVEN_ASIO_MODULE}).first, 0);
     EXPECT_EQ (host ({"HALVERIN"}).second, "no ASIO driver named HALVERIN\n");
     EXPECT_EQ (host ({}).first, 2);
+}
+
+TEST_F (TestHostTest, TenSecondsOnTheInterfacesOwnClock)
+{
+    installOnTheInterfacesClock();
+    setDriverValue (Value::makeDword ("HostLink", 0));
+    const auto [code, output] = host ({"--run", "10", "HALVERIN"});
+    ASSERT_EQ (code, 0) << output;
+    const auto text = output.toStdString();
+    EXPECT_NE (text.find ("open: init true, buffers of 1024 (0), start (0)"), std::string::npos) << text;
+    EXPECT_EQ (numberAfter (text, "positions: first 0, last [0-9]+, back ([0-9]+)"), 0) << text;
+
+    // 10 s of 64-sample blocks at 48 kHz are 7500; the start and the stop take a little of them.
+    const auto log = driverLogText();
+    const auto blocks = numberAfter (log, "stop stats: smallCallbacks=([0-9]+) ");
+    EXPECT_GT (blocks, 7000) << log;
+    EXPECT_LE (blocks, 7600) << log;
+    EXPECT_NE (log.find ("(period 1333)"), std::string::npos);
+    EXPECT_NE (log.find ("avgHostUs="), std::string::npos);
+    const auto buffers = numberAfter (text, "buffers: ([0-9]+)");
+    EXPECT_GE (buffers, blocks / 16 - 2);
+}
+
+TEST_F (TestHostTest, AnInterfaceUnpluggedAndBackKeepsTheDawPlaying)
+{
+    installOnTheInterfacesClock();
+    test::ChildProgram daw (test::ChildProgram::builtProgram ("tolven-test-host"), {"--run", "26", "HALVERIN"}, {});
+    const auto startedAt = std::chrono::steady_clock::now();
+    ASSERT_TRUE (daw.start());
+    auto waitUntil = [&] (double seconds)
+    { std::this_thread::sleep_until (startedAt + std::chrono::duration<double> (seconds)); };
+
+    // Unplugged at 3 s: the interface stops and asks for a reset, as a USB interface's driver does.
+    waitUntil (3.0);
+    ASSERT_EQ (registry::writeValues (registry::Hive::currentUser, SimulatedInterface::settingsKey,
+                                      {Value::makeDword ("OwnClock", 1), Value::makeDword ("Unplugged", 1),
+                                       Value::makeDword ("ResetRequests", 1)}),
+               registry::Status::ok);
+
+    // HALVERIN's side of the link reads why the DAW plays silence: waiting for the interface.
+    const auto block = appLinkNames (linkUser).block;
+    int seen = 0;
+    while (std::chrono::steady_clock::now() < startedAt + std::chrono::seconds (20) && seen != 7)
+    {
+        seen = driverStatusReader::readDriverRefusal (block).code;
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    }
+    EXPECT_EQ (seen, 7);
+
+    if (std::chrono::steady_clock::now() < startedAt + std::chrono::seconds (12))
+        waitUntil (12.0);
+    setInterfaceValue (Value::makeDword ("Unplugged", 0));
+    ASSERT_NE (daw.waitForExit (60000), -1);
+    const auto text = daw.output().toStdString();
+    const auto log = driverLogText();
+
+    EXPECT_EQ (numberAfter (text, "reopens: ([0-9]+)"), 1) << text << log;
+    EXPECT_EQ (numberAfter (text, "positions: first 0, last [0-9]+, back ([0-9]+)"), 0) << text;
+    // Two periods of 1024 samples at 48 kHz are 42.7 ms; a busy machine may add some, but the
+    // DAW never waits for the 2 s in which a stall would be found.
+    const auto pause = numberAfter (text, "longest pause: ([0-9]+)\\.");
+    EXPECT_GE (pause, 0) << text;
+    EXPECT_LT (pause, 500) << text;
+    EXPECT_EQ (driverStatusReader::readDriverRefusal (block).code, 0);
+
+    for (const char* line :
+         {"real driver: reset request 1: the interface is gone", "the interface is gone: let go; the DAW runs on "
+                                                                 "HALVERIN's clock with silence",
+          "HALVERIN's clock runs the DAW: 1024 samples every 21.33 ms, silence", "the interface isn't back yet (try 1)",
+          "the DAW is asked to restart its audio, and opens it again (request 1 of 3)",
+          "the interface is back: the DAW opened HALVERIN with it, ", "stop stats: smallCallbacks="})
+        EXPECT_NE (log.find (line), std::string::npos) << line << "\n" << log;
+    const auto wentAfter = log.substr (log.find ("the interface is back: the DAW opened HALVERIN with it, "));
+    EXPECT_NE (wentAfter.find (" s after it went"), std::string::npos);
 }
