@@ -51,6 +51,26 @@ namespace
         return ref;
     }
 
+    // One send a reported send, in report order; the level from its text, else its knob.
+    std::vector<ChainSend> chainSendsOf (const LiveTrack& track)
+    {
+        std::vector<ChainSend> sends;
+
+        for (const auto& send : track.sends)
+        {
+            ChainSend s;
+            s.targetId = send.returnIndex;
+            s.targetName = send.returnName;
+            s.levelDb = ui::parseDbText (send.amountText, send.amount);
+            if (send.flagAGiven)
+                s.preFader = send.flagA;
+            s.isOn = send.flagB;
+            sends.push_back (std::move (s));
+        }
+
+        return sends;
+    }
+
     juce::String environment (const char* name)
     {
         return juce::SystemStats::getEnvironmentVariable (name, {});
@@ -82,6 +102,8 @@ TolvenFollow::~TolvenFollow()
 //==============================================================================
 void TolvenFollow::appStarted()
 {
+    // The program's start is marked in the log by this line; the text is also the reason of the
+    // first project context.
     juce::Logger::writeToLog ("HALVERIN started");
     startProjectContext ("HALVERIN started");
 
@@ -874,19 +896,7 @@ void TolvenFollow::takeMixChanges (const std::vector<LiveMixChange>& changes)
 
             if (change.sendsGiven && reported)
             {
-                std::vector<ChainSend> sends;
-                for (const auto& send : track.sends)
-                {
-                    ChainSend s;
-                    s.targetId = send.returnIndex;
-                    s.targetName = send.returnName;
-                    s.levelDb = ui::parseDbText (send.amountText, send.amount);
-                    if (send.flagAGiven)
-                        s.preFader = send.flagA;
-                    s.isOn = send.flagB;
-                    sends.push_back (std::move (s));
-                }
-                session.setTrackSends (track.id, track.index, std::move (sends));
+                session.setTrackSends (track.id, track.index, chainSendsOf (track));
             }
         };
 
@@ -1015,17 +1025,7 @@ ArmedTrack TolvenFollow::requestOf (const PlanTrack& track, const LiveTrack& rep
             request.devices.push_back (
                 {device.name, device.className, (uint8_t)(device.on ? 1 : 0), device.depth, device.pluginName});
 
-    for (const auto& send : reported.sends)
-    {
-        ChainSend s;
-        s.targetId = send.returnIndex;
-        s.targetName = send.returnName;
-        s.levelDb = ui::parseDbText (send.amountText, send.amount);
-        if (send.flagAGiven)
-            s.preFader = send.flagA;
-        s.isOn = send.flagB;
-        request.sends.push_back (std::move (s));
-    }
+    request.sends = chainSendsOf (reported);
 
     request.takesMidi = track.instrument;
     request.midiInputName = track.inputType;

@@ -119,6 +119,15 @@ TEST_F (FollowerEventsTest, ArmedTracksReachTheSessionOnTheirInputsWithTheirGain
     vox.volumeKnown = true;
     vox.volumeText = "-6 dB";
     vox.id = "t1";
+    LiveSend silent, loud;
+    silent.returnIndex = 0;
+    silent.returnName = "Reverb";
+    silent.amountText = "-inf dB";
+    loud.returnIndex = 1;
+    loud.returnName = "Delay";
+    loud.amountText = "-12 dB";
+    vox.sendsTold = true;
+    vox.sends = {silent, loud};
     report ({vox, track ("Gtr", "3/4", true, 2), track ("Bass", "2", false, 3)});
 
     const auto rows = session->laneRows();
@@ -133,6 +142,12 @@ TEST_F (FollowerEventsTest, ArmedTracksReachTheSessionOnTheirInputsWithTheirGain
     EXPECT_EQ (rows[1].inputChannel, 2);
     EXPECT_TRUE (rows[1].stereo);
     EXPECT_EQ (follow->followPlan().kind, 1);
+
+    // The sends reach the lane with their levels: only the one at -inf is silent.
+    const auto silentSends = session->silentSendsOf (rows[0].track);
+    ASSERT_EQ (silentSends.size(), 1u);
+    EXPECT_EQ (silentSends[0].first, 0);
+    EXPECT_EQ (silentSends[0].second, "Reverb");
 }
 
 TEST_F (FollowerEventsTest, FiveArmedWithFourAtATimeGiveFourLanesAndTheNote)
