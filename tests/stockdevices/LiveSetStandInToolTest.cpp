@@ -6,8 +6,9 @@ namespace
 {
 juce::String run (const juce::StringArray& args, int* exitCode = nullptr)
 {
+    // Standard output only: a debug build of JUCE prints its banner on the error stream.
     juce::ChildProcess child;
-    if (!child.start (args))
+    if (!child.start (args, juce::ChildProcess::wantStdOut))
         return "failed to start";
     auto output = child.readAllProcessOutput();
     child.waitForProcessToFinish (60000);
