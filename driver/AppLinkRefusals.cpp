@@ -47,12 +47,6 @@ namespace
     }
 } // namespace
 
-LinkNames driverLinkNames()
-{
-    if (const char* user = std::getenv ("TOLVEN_LINK_USER"); user != nullptr && user[0] != 0)
-        return appLinkNames (user);
-    return appLinkNames (currentUserSid());
-}
 
 int32_t dawCodeOfExe (const std::string& path)
 {

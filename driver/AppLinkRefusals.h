@@ -13,10 +13,6 @@ namespace quorlin::tolven
     link. Called by the driver objects on the DAW's threads; sharing is serialised. */
 namespace appLinkRefusals
 {
-    /** The link names driver objects use: the user's, or those of the user text in
-        "TOLVEN_LINK_USER" so that test programs and their children never meet the user's. */
-    LinkNames driverLinkNames();
-
     /** The DAW code of an executable's path (0: generic) and of a running process (0 when it
         can't be named). */
     int32_t dawCodeOfExe (const std::string& path);

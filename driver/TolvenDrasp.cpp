@@ -60,7 +60,7 @@ namespace
     }
 } // namespace
 
-TolvenDrasp::TolvenDrasp() : link (std::make_unique<DriverLink> (appLinkRefusals::driverLinkNames()))
+TolvenDrasp::TolvenDrasp() : link (std::make_unique<DriverLink> (userLinkNames()))
 {
     liveDriverCount().fetch_add (1, std::memory_order_acq_rel);
 

@@ -22,7 +22,7 @@ public:
     /** The dry pair's gain is kept at or below +12 dB. */
     static constexpr float largestDryGain = 3.9810717f;
 
-    explicit DriverAudioSource (LinkNames names = appLinkNames (currentUserSid()));
+    explicit DriverAudioSource (LinkNames names = userLinkNames());
     ~DriverAudioSource() override;
 
     juce::String check (const AudioSetup& setup) override;

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include "engine/driverlink/DriverLink.h"
 
 #include <cerrno>
@@ -114,9 +115,16 @@ LinkNames appLinkNames (const std::string& userText)
     return {blockPrefix + userText, eventPrefix + userText};
 }
 
+LinkNames userLinkNames()
+{
+    if (const char* user = std::getenv ("TOLVEN_LINK_USER"); user != nullptr && user[0] != 0)
+        return appLinkNames (user);
+    return appLinkNames (currentUserSid());
+}
+
 std::string appLinkBlockName()
 {
-    return appLinkNames (currentUserSid()).block;
+    return userLinkNames().block;
 }
 
 DriverLink::DriverLink (LinkNames names) : linkNames (std::move (names)) {}

@@ -22,6 +22,11 @@ std::string currentUserSid();
     it); tests give a text of their own so that runs never meet. */
 LinkNames appLinkNames (const std::string& userText);
 
+/** This user's link names; while the test switch "TOLVEN_LINK_USER" is set (tests only), the
+    names of its value instead, for TolvenAsio's driver objects and HALVERIN alike, so that test
+    programs and the children they start meet each other and never the user's own block. */
+LinkNames userLinkNames();
+
 /** The block's name for the current user. */
 std::string appLinkBlockName();
 
@@ -34,7 +39,7 @@ std::string appLinkBlockName();
 class DriverLink
 {
 public:
-    explicit DriverLink (LinkNames names = appLinkNames (currentUserSid()));
+    explicit DriverLink (LinkNames names = userLinkNames());
     ~DriverLink();
 
     DriverLink (const DriverLink&) = delete;

@@ -505,3 +505,36 @@ TEST_F (DriverAudioSourceWithSimulatedDriver, aHeaderMutatedWhileBothSidesRunCra
 }
 
 } // namespace quorlin::tolven
+
+namespace quorlin::tolven
+{
+// TolvenAsio and HALVERIN must take their names from the test switch alike, or a test's driver
+// and app never meet.
+TEST (DriverLinkSwitch, theTestSwitchMovesTheAppSidesNamesAsTheDriversAndOnlyWhileSet)
+{
+    const char* before = std::getenv ("TOLVEN_LINK_USER");
+    const std::string saved = before != nullptr ? before : "";
+    const auto user = test::uniqueLinkUser();
+
+    ::setenv ("TOLVEN_LINK_USER", user.c_str(), 1);
+    {
+        DriverAudioSource source;
+        EXPECT_EQ (source.driverLink().names().block, appLinkNames (user).block);
+        EXPECT_EQ (source.driverLink().names().event, appLinkNames (user).event);
+        EXPECT_EQ (appLinkBlockName(), appLinkNames (user).block);
+    }
+
+    for (const char* unset : std::initializer_list<const char*>{"", nullptr})
+    {
+        if (unset != nullptr)
+            ::setenv ("TOLVEN_LINK_USER", unset, 1);
+        else
+            ::unsetenv ("TOLVEN_LINK_USER");
+        DriverAudioSource source;
+        EXPECT_EQ (source.driverLink().names().block, appLinkNames (currentUserSid()).block);
+    }
+
+    if (before != nullptr)
+        ::setenv ("TOLVEN_LINK_USER", saved.c_str(), 1);
+}
+} // namespace quorlin::tolven
