@@ -1,4 +1,5 @@
 #include "driver/simulated/SimulatedInterface.h"
+#include "driver/simulated/SimulatedSignal.h"
 
 #include "driver/platform/Registry.h"
 #include "driver/platform/RegistryKeyWatch.h"
@@ -163,6 +164,9 @@ void SimulatedInterface::clockLoop()
     timespec next{};
     ::clock_gettime (CLOCK_MONOTONIC, &next);
     int32_t index = 0;
+    int64_t frame = 0;
+    std::FILE* record = recordTo.empty() ? nullptr : std::fopen (recordTo.c_str(), "wb");
+    std::vector<int32_t> played (static_cast<size_t> (bufferSize) * 2);
     while (!clockStop.load (std::memory_order_acquire))
     {
         const double rate = sampleRate.load() > 0.0 ? sampleRate.load() : 48000.0;
@@ -179,10 +183,30 @@ void SimulatedInterface::clockLoop()
         }
         if (clockStop.load (std::memory_order_acquire) || unplugged.load() != 0 || stalled.load() != 0)
             continue;
+        if (inputSignal != 0)
+            for (size_t i = 0; i < bufferChannels.size(); ++i)
+                if (bufferChannels[i].first)
+                    for (int32_t n = 0; n < bufferSize; ++n)
+                        buffers[i * 2 + static_cast<size_t> (index)][static_cast<size_t> (n)] =
+                            simulatedInputSample (frame + n, bufferChannels[i].second);
         if (auto* host = callbacks.load(); host != nullptr && host->bufferSwitch != nullptr)
             host->bufferSwitch (index, ASIOTrue);
+        if (record != nullptr)
+        {
+            // What the outputs play: the host has filled this half by the time its switch returns.
+            std::fill (played.begin(), played.end(), 0);
+            for (size_t i = 0; i < bufferChannels.size(); ++i)
+                if (!bufferChannels[i].first && bufferChannels[i].second < 2)
+                    for (int32_t n = 0; n < bufferSize; ++n)
+                        played[static_cast<size_t> (n) * 2 + static_cast<size_t> (bufferChannels[i].second)] =
+                            buffers[i * 2 + static_cast<size_t> (index)][static_cast<size_t> (n)];
+            std::fwrite (played.data(), sizeof (int32_t), played.size(), record);
+        }
+        frame += bufferSize;
         index = 1 - index;
     }
+    if (record != nullptr)
+        std::fclose (record);
 }
 
 void SimulatedInterface::stopClock()
@@ -231,6 +255,9 @@ ASIOBool SimulatedInterface::init (void*)
     readNumber ("InputLatency", inputLatency);
     readNumber ("OutputLatency", outputLatency);
     readNumber ("SampleType", sampleType);
+    readNumber ("InputSignal", inputSignal);
+    recordTo.clear();
+    registry::readString (registry::Hive::currentUser, settingsKey, "RecordTo", recordTo);
     int32_t rate = static_cast<int32_t> (sampleRate.load());
     readNumber ("SampleRate", rate);
     sampleRate = rate;
@@ -446,6 +473,7 @@ ASIOError SimulatedInterface::createBuffers (ASIOBufferInfo* infos, int32_t coun
         return ASE_InvalidMode;
 
     buffers.assign (static_cast<size_t> (count) * 2, std::vector<int32_t> (static_cast<size_t> (size), 0));
+    bufferChannels.clear();
     for (int32_t i = 0; i < count; ++i)
     {
         const int32_t channels = infos[i].isInput != ASIOFalse ? inputs : outputs.load();
@@ -454,6 +482,7 @@ ASIOError SimulatedInterface::createBuffers (ASIOBufferInfo* infos, int32_t coun
             buffers.clear();
             return ASE_InvalidParameter;
         }
+        bufferChannels.emplace_back (infos[i].isInput != ASIOFalse, infos[i].channelNum);
         infos[i].buffers[0] = buffers[static_cast<size_t> (i) * 2].data();
         infos[i].buffers[1] = buffers[static_cast<size_t> (i) * 2 + 1].data();
     }

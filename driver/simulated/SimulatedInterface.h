@@ -43,6 +43,9 @@ public:
         "RateAnswer": how setSampleRate goes: 0 set at once, 1 refused, 2 reached after
         "RateDelayMs" and told through sampleRateDidChange (0 ms: from inside setSampleRate),
         3 accepted but never reached;
+        "InputSignal" 1: the inputs carry simulatedInputSample (SimulatedSignal.h) while the own
+        clock runs; the REG_SZ "RecordTo": a file that gets outputs 1 and 2 of every buffer the own
+        clock plays, as pairs of 32-bit integers (native order), from the start;
         "GetRateBlockMs": getSampleRate takes that long, and counts the calls it held in
         "BlockedInGetRate" and those that came out in "ReturnedFromGetRate". */
     static constexpr const char* settingsKey = "Software\\Quorlin\\Simulated Interface";
@@ -115,6 +118,9 @@ private:
     std::atomic<int32_t> rateAnswer{0};
     std::atomic<int32_t> rateDelayMs{0};
     std::atomic<int32_t> getRateBlockMs{0};
+    int32_t inputSignal = 0;
+    std::string recordTo;
+    std::vector<std::pair<bool, int32_t>> bufferChannels; // (input, channel) of each buffer pair
 
     std::unique_ptr<quorlin::platform::registry::RegistryKeyWatch> controlWatch;
     std::thread controlThread;

@@ -6,9 +6,11 @@
 #include "driver/AsioShapes.h"
 #include "driver/ComShapes.h"
 #include "driver/InProcessServer.h"
+#include "driver/simulated/SimulatedSignal.h"
 
 #include <atomic>
 #include <chrono>
+#include <algorithm>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -96,6 +98,64 @@ struct RunRecord
     int64_t positionsBack = 0;
     std::atomic<bool> resetAsked{false};
 
+    // The buffers the driver made, so that each switch plays the DAW's output and looks at its input.
+    ASIOBufferInfo* infos = nullptr;
+    int32_t count = 0;
+    int32_t size = 0;
+    int64_t inputFrame = -1; // the simulated interface's frame of the next input sample, once found
+    int64_t inputsAsPlayed = 0;
+    int64_t inputsOther = 0;
+
+    /** The DAW's own output on outputs 1 and 2, and its first input held against the simulated
+        interface's known signal: found once, then every buffer must go on from where it was. */
+    void play (int32_t index)
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            auto* samples = static_cast<int32_t*> (infos[i].buffers[index & 1]);
+            if (samples == nullptr)
+                continue;
+            if (infos[i].isInput == ASIOFalse)
+            {
+                const int32_t value = infos[i].channelNum == 0 ? testHostOutputLeft : testHostOutputRight;
+                std::fill (samples, samples + size, infos[i].channelNum < 2 ? value : 0);
+                continue;
+            }
+            if (infos[i].channelNum != 0)
+                continue;
+            if (inputFrame >= 0 && matches (samples, inputFrame))
+            {
+                ++inputsAsPlayed;
+                inputFrame += size;
+                continue;
+            }
+            if (inputFrame >= 0)
+                ++inputsOther;
+            inputFrame = find (samples);
+            if (inputFrame >= 0)
+                inputFrame += size;
+        }
+    }
+
+    bool matches (const int32_t* samples, int64_t frame) const
+    {
+        for (int32_t n = 0; n < size; ++n)
+            if (samples[n] != simulatedInputSample (frame + n, 0))
+                return false;
+        return true;
+    }
+
+    // The signal's frame that this buffer starts at, among the first ten seconds at most.
+    int64_t find (const int32_t* samples) const
+    {
+        if (size <= 0 || samples[0] == 0)
+            return -1;
+        for (int64_t frame = 0; frame < 480000; ++frame)
+            if (simulatedInputSample (frame, 0) == samples[0] && matches (samples, frame))
+                return frame;
+        return -1;
+    }
+
     void noteSwitch (int64_t position)
     {
         const auto now = std::chrono::steady_clock::now();
@@ -129,13 +189,15 @@ struct RunRecord
 
 RunRecord* runRecord = nullptr;
 
-void runBufferSwitch (int32_t, ASIOBool)
+void runBufferSwitch (int32_t index, ASIOBool)
 {
+    runRecord->play (index);
     runRecord->noteSwitch (runRecord->lastPosition + 1);
 }
 
-ASIOTime* runBufferSwitchTimeInfo (ASIOTime* time, int32_t, ASIOBool)
+ASIOTime* runBufferSwitchTimeInfo (ASIOTime* time, int32_t index, ASIOBool)
 {
+    runRecord->play (index);
     const auto& position = time->timeInfo.samplePosition;
     runRecord->noteSwitch (static_cast<int64_t> (static_cast<uint64_t> (position.hi) << 32 | position.lo));
     return time;
@@ -192,6 +254,13 @@ bool openAndStart (IASIO& driver, ASIOBufferInfo* infos, int32_t& count)
         infos[count++] = ASIOBufferInfo{ASIOTrue, 0, {nullptr, nullptr}};
     for (int32_t channel = 0; channel < 2 && channel < outputs; ++channel)
         infos[count++] = ASIOBufferInfo{ASIOFalse, channel, {nullptr, nullptr}};
+    if (runRecord != nullptr)
+    {
+        runRecord->infos = infos;
+        runRecord->count = count;
+        runRecord->size = sizes[2];
+        runRecord->inputFrame = -1;
+    }
     const auto made = opened ? driver.createBuffers (infos, count, sizes[2], &runCallbacks) : ASE_NotPresent;
     const auto started = made == ASE_OK ? driver.start() : ASE_NotPresent;
     std::printf ("open: init %s, buffers of %d (%d), start (%d)\n", opened ? "true" : "false",
@@ -236,6 +305,8 @@ int runDriver (const std::string& name, double seconds)
                      static_cast<long long> (record.lastPosition), static_cast<long long> (record.positionsBack));
         std::printf ("longest pause: %.1f ms at %.1f s\n", record.longestPauseMs, record.longestPauseAt);
         std::printf ("reopens: %d\n", reopens);
+        std::printf ("input: %lld buffers as the interface played them, %lld other\n",
+                     static_cast<long long> (record.inputsAsPlayed), static_cast<long long> (record.inputsOther));
     }
     std::printf ("release: %u\n", static_cast<unsigned> (driver->Release()));
     std::fflush (stdout);

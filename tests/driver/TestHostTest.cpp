@@ -2,6 +2,7 @@
 #include "engine/driverlink/DriverLink.h"
 #include "engine/driverlink/DriverStatusReader.h"
 #include "tests/driver/DriverTestFixture.h"
+#include "driver/simulated/SimulatedSignal.h"
 #include "tests/support/ChildProgram.h"
 
 #include <gtest/gtest.h>
@@ -166,4 +167,43 @@ TEST_F (TestHostTest, AnInterfaceUnpluggedAndBackKeepsTheDawPlaying)
         EXPECT_NE (log.find (line), std::string::npos) << line << "\n" << log;
     const auto wentAfter = log.substr (log.find ("the interface is back: the DAW opened HALVERIN with it, "));
     EXPECT_NE (wentAfter.find (" s after it went"), std::string::npos);
+}
+
+// The simulated interface plays a known input and records what its outputs play; the test host,
+// as a DAW, plays its own output and holds its input against that signal. Straight on the
+// interface, and through TolvenAsio with no app attached.
+TEST_F (TestHostTest, TheKnownInputReachesTheDawAndTheDawsOutputIsWhatTheInterfacePlays)
+{
+    ASSERT_EQ (host ({"--register", TOLVEN_ASIO_MODULE}).first, 0);
+    ASSERT_EQ (host ({"--register", SIMULATED_INTERFACE_MODULE}).first, 0);
+    setTarget ("Simulated Interface");
+    setDriverValue (Value::makeDword ("SmallBuffer", 64));
+    const auto recording = juce::File::createTempFile (".raw");
+    setInterfaceValue (Value::makeDword ("OwnClock", 1));
+    setInterfaceValue (Value::makeDword ("InputSignal", 1));
+    setInterfaceValue (Value::makeString ("RecordTo", recording.getFullPathName().toStdString()));
+
+    for (const char* driver : {"Simulated Interface", "HALVERIN"})
+    {
+        SCOPED_TRACE (driver);
+        recording.deleteFile();
+        const auto [code, output] = host ({"--run", "1.5", driver});
+        ASSERT_EQ (code, 0) << output;
+        EXPECT_TRUE (output.contains (" other\n")) << output;
+        EXPECT_TRUE (output.contains (", 0 other\n")) << output;
+        EXPECT_FALSE (output.contains ("input: 0 buffers")) << output;
+
+        // Pairs of 32-bit samples; the last half second is the DAW's output, whatever came first.
+        juce::MemoryBlock played;
+        ASSERT_TRUE (recording.loadFileAsData (played));
+        const auto frames = played.getSize() / 8;
+        ASSERT_GT (frames, size_t (24000)) << "the interface's own clock played too little";
+        const auto* samples = static_cast<const int32_t*> (played.getData());
+        size_t other = 0;
+        for (size_t f = frames - 24000; f < frames; ++f)
+            if (samples[f * 2] != testHostOutputLeft || samples[f * 2 + 1] != testHostOutputRight)
+                ++other;
+        EXPECT_EQ (other, 0u);
+    }
+    recording.deleteFile();
 }
