@@ -1,6 +1,7 @@
 #include "model/TrackChains.h"
 
 #include "engine/MonitorSlot.h"
+#include "tests/model/TrackChainsRefs.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestProcessors.h"
@@ -54,28 +55,17 @@ protected:
 
     TrackRef track (const juce::String& name, int index, const juce::String& id = {}) const
     {
-        TrackRef ref;
-        ref.projectFile = project;
-        ref.name = name;
-        ref.index = index;
-        ref.id = id;
-        return ref;
+        return test::trackOf (project, name, index, id);
     }
 
     TrackRef returnTrack (const juce::String& name, int index) const
     {
-        auto ref = track (name, index);
-        ref.isReturn = true;
-        return ref;
+        return test::returnTrackOf (project, name, index);
     }
 
     static TrackSend sendTo (const juce::String& name, int index, double levelDb)
     {
-        TrackSend send;
-        send.targetName = name;
-        send.targetId = index;
-        send.levelDb = levelDb;
-        return send;
+        return test::sendTo (name, index, levelDb);
     }
 
     bool hasEntry (const TrackRef& ref) const { return chains->findEntry (ref) != nullptr; }
