@@ -41,10 +41,17 @@ namespace
         return std::nullopt;
     }
 
+    // A report's project text names a file only when it is an absolute path: a DAW's script
+    // may send anything there.
+    juce::File projectFileOf (const juce::String& text)
+    {
+        return juce::File::isAbsolutePath (text) ? juce::File (text) : juce::File();
+    }
+
     TrackRef refOf (const PlanTrack& track)
     {
         TrackRef ref;
-        ref.projectFile = track.projectFile.isNotEmpty() ? juce::File (track.projectFile) : juce::File();
+        ref.projectFile = projectFileOf (track.projectFile);
         ref.name = track.name;
         ref.index = track.index;
         ref.id = track.id;
@@ -533,6 +540,8 @@ void TolvenFollow::takeLink (std::shared_ptr<DawLink> newLink)
 //==============================================================================
 void TolvenFollow::attach()
 {
+    // The session reads the armed tracks' chains through the link it follows.
+    session.setProjectContext (link->abilities(), link->chainReader(), link->dawName());
     abilitiesKey = link->abilities().text();
 
     if (controllerLink != nullptr)
@@ -945,6 +954,19 @@ void TolvenFollow::update()
     {
         if (!abilities.tellsArmedTracks && plan.tracks.empty() && !anyArmed)
             plan.message = "Monitor is off. Turn it on in the HALVERIN window.";
+
+        if (lastReport.project.isNotEmpty() || !abilities.knowsProjectFile)
+            session.setProject (projectFileOf (lastReport.project));
+
+        // The report names the gone tracks; the session keeps chains by track id, which the
+        // tracks last applied still carry.
+        juce::StringArray goneIds;
+        for (const auto& applied : appliedTracks)
+            if (lastReport.goneNames.contains (applied.ref.name) && applied.ref.id.isNotEmpty())
+                goneIds.addIfNotAlreadyThere (applied.ref.id);
+
+        if (!goneIds.isEmpty())
+            session.forgetTracks (goneIds);
 
         if (abilities.tellsReturnTracks && (link->dawId() != "live" || theOptions.liveNative))
         {
