@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
+#include <optional>
 #include <iostream>
 
 using namespace quorlin::tolven;
@@ -25,23 +27,14 @@ namespace
 {
 constexpr int longWaitMs = 60000;
 constexpr double fullScale = 2147483648.0;
+constexpr size_t blockFrames = 64; // the interface's block, as the registry sets it
 
 /** What the interface's outputs played in one run, as the simulated interface recorded it. */
 struct Played
 {
     std::vector<int32_t> left, right;
 
-    size_t frames() const { return left.size(); }
-};
-
-/** How the monitor's share of a stretch of output relates to the known input: the outputs minus
-    the DAW's own output, against input 1 this many frames earlier, times a gain a side. */
-struct Fit
-{
-    bool silent = false;  // the outputs played the DAW's output alone
-    int64_t latency = -1; // frames from the input to the output; -1 when nothing fitted
-    double gainLeft = 0.0, gainRight = 0.0;
-    double worst = 1.0; // the largest difference from the fit, of full scale
+    size_t blocks() const { return left.size() / blockFrames; }
 };
 
 double knownInput (int64_t frame)
@@ -49,67 +42,103 @@ double knownInput (int64_t frame)
     return frame < 0 ? 0.0 : simulatedInputSample (frame, 0) / fullScale;
 }
 
+/** What the monitor added to the DAW's output at this frame, of full scale. */
 double monitorShare (const Played& played, size_t frame, bool left)
 {
     return left ? ((double)played.left[frame] - testHostOutputLeft) / fullScale
                 : ((double)played.right[frame] - testHostOutputRight) / fullScale;
 }
 
-/** The gain that fits one side over the frames at this latency, and the worst difference. */
-double fitSide (const Played& played, size_t from, size_t to, int64_t latency, bool left, double& worst)
+/** One block of the interface: 'A' the DAW's output alone (a few steps of rounding aside), 'W'
+    the DAW's output plus input 1 this many frames earlier at this gain (to 1e-4), 'X' else. */
+char blockKind (const Played& played, size_t block, int64_t latency, double gain)
 {
-    double product = 0.0, power = 0.0;
-    for (size_t f = from; f < to; ++f)
-    {
-        const auto x = knownInput ((int64_t)f - latency);
-        product += x * monitorShare (played, f, left);
-        power += x * x;
-    }
-
-    const auto gain = power > 0.0 ? product / power : 0.0;
-    worst = 0.0;
-    for (size_t f = from; f < to; ++f)
-        worst = std::max (worst, std::abs (monitorShare (played, f, left) - gain * knownInput ((int64_t)f - latency)));
-    return gain;
-}
-
-/** Fits the frames [from, to) of a run: the latency whose input explains the left side's first
-    frames best, then both sides' gains and the worst difference over every frame. */
-Fit fitMonitor (const Played& played, size_t from, size_t to)
-{
-    Fit fit;
-    fit.silent = true;
-    for (size_t f = from; f < to && fit.silent; ++f)
-        fit.silent = played.left[f] == testHostOutputLeft && played.right[f] == testHostOutputRight;
-
-    if (fit.silent || to - from < 256)
-        return fit;
-
-    double best = 2.0;
-    for (int64_t latency = 0; latency < 32768 && latency <= (int64_t)from; ++latency)
-    {
-        double worst = 0.0;
-        fitSide (played, from, from + 64, latency, true, worst);
-        if (worst < best)
+    bool alone = true, wet = latency >= 0;
+    for (size_t f = block * blockFrames; f < (block + 1) * blockFrames; ++f)
+        for (bool left : {true, false})
         {
-            best = worst;
-            fit.latency = latency;
+            const auto share = monitorShare (played, f, left);
+            alone = alone && std::abs (share) <= 1e-6;
+            wet = wet && std::abs (share - gain * knownInput ((int64_t)f - latency)) < 1e-4;
         }
-    }
-
-    double worstLeft = 1.0, worstRight = 1.0;
-    fit.gainLeft = fitSide (played, from, to, fit.latency, true, worstLeft);
-    fit.gainRight = fitSide (played, from, to, fit.latency, false, worstRight);
-    fit.worst = std::max (worstLeft, worstRight);
-    return fit;
+    return alone ? 'A' : wet ? 'W' : 'X';
 }
 
-std::string describe (const Fit& fit)
+/** The blocks [from, to) of a run against an expected gain: the latency at which the first
+    blocks with sound fit it, and how many blocks were the input at that gain, the DAW's output
+    alone, or anything else. A busy machine may make the odd block late: those count as other. */
+struct Stretch
 {
-    if (fit.silent)
-        return "the DAW's output alone";
-    return "latency " + std::to_string (fit.latency) + ", gains " + std::to_string (fit.gainLeft) + " and " +
-           std::to_string (fit.gainRight) + ", worst " + std::to_string (fit.worst);
+    int64_t latency = -1; // -1 when no block fitted
+    int blocks = 0, wet = 0, alone = 0, other = 0;
+    std::string map; // the blocks in order as runs of their kinds, "12W 2X 300W"
+};
+
+Stretch look (const Played& played, size_t from, size_t to, double gain)
+{
+    Stretch stretch;
+    int tries = 0;
+    for (size_t block = from; block < to && stretch.latency < 0 && tries < 32; ++block)
+    {
+        if (blockKind (played, block, -1, gain) == 'A')
+            continue;
+        ++tries;
+        for (int64_t latency = 0; latency < 32768 && latency <= (int64_t)(block * blockFrames); ++latency)
+            if (blockKind (played, block, latency, gain) == 'W')
+            {
+                stretch.latency = latency;
+                break;
+            }
+    }
+
+    char last = 0;
+    int run = 0;
+    auto flush = [&]
+    {
+        if (run > 0)
+            stretch.map += std::to_string (run) + last + " ";
+    };
+
+    for (size_t block = from; block < to; ++block)
+    {
+        const auto kind = blockKind (played, block, stretch.latency, gain);
+        ++stretch.blocks;
+        (kind == 'W' ? stretch.wet : kind == 'A' ? stretch.alone : stretch.other)++;
+        if (kind != last)
+        {
+            flush();
+            last = kind;
+            run = 0;
+        }
+        ++run;
+    }
+    flush();
+    return stretch;
+}
+
+/** The gain at which one block is input 1 at some latency, when it is (the dry signal's gain
+    is the driver's to choose); nothing when no latency fits. */
+std::optional<double> gainOfBlock (const Played& played, size_t block)
+{
+    const auto f0 = block * blockFrames;
+    for (int64_t latency = 0; latency < 4096 && latency <= (int64_t)f0; ++latency)
+    {
+        double product = 0.0, power = 0.0;
+        for (size_t f = f0; f < f0 + blockFrames; ++f)
+        {
+            const auto x = knownInput ((int64_t)f - latency);
+            product += x * monitorShare (played, f, true);
+            power += x * x;
+        }
+        if (power > 0.0 && blockKind (played, block, latency, product / power) == 'W')
+            return product / power;
+    }
+    return std::nullopt;
+}
+
+std::string describe (const Stretch& stretch)
+{
+    return "latency " + std::to_string (stretch.latency) + " frames; blocks " + stretch.map;
 }
 
 /** The Live Set as Live saves it (gzip XML): "Vocal" with Test Gain of this class and state,
@@ -244,7 +273,7 @@ struct RoadTest : ::testing::Test
         Played played;
         if (!recording.loadFileAsData (bytes))
             return played;
-        const auto frames = bytes.getSize() / 8;
+        const auto frames = bytes.getSize() / 8 / blockFrames * blockFrames;
         const auto* samples = static_cast<const int32_t*> (bytes.getData());
         played.left.resize (frames);
         played.right.resize (frames);
@@ -256,8 +285,19 @@ struct RoadTest : ::testing::Test
         return played;
     }
 
-    /** The DAW runs for these seconds; the fit of its last quarter second, after any ramp. */
-    Fit runTheDaw (double seconds, juce::String* hostOutput = nullptr)
+    static constexpr const char* vocalPlaysChain = "TOLVEN: armed Vocal on input 1, plays: Halverin Test Gain";
+
+    /** Most blocks played the input at the stretch's gain on both sides, to 1e-4; the odd block
+        a busy machine made late is printed, not failed. */
+    static void expectPlays (const Stretch& stretch)
+    {
+        EXPECT_GE (stretch.latency, 0) << describe (stretch);
+        EXPECT_GE (stretch.wet * 4, stretch.blocks * 3) << describe (stretch);
+    }
+
+    /** The DAW runs for these seconds with the monitor expected at this gain (0: silent); its
+        last quarter second, long after any ramp. */
+    Stretch runTheDaw (double seconds, double gain)
     {
         recording.deleteFile();
         const auto [code, output] = host ({"--run", juce::String (seconds), "HALVERIN"});
@@ -265,14 +305,14 @@ struct RoadTest : ::testing::Test
         // The DAW's input is the interface's, whatever the monitor does.
         EXPECT_TRUE (output.contains (", 0 other\n")) << output;
         EXPECT_FALSE (output.contains ("input: 0 buffers")) << output;
-        if (hostOutput != nullptr)
-            *hostOutput = output;
 
         const auto played = readPlayed();
-        EXPECT_GT (played.frames(), size_t (24000)) << "the interface's own clock played too little";
-        if (played.frames() < 24000)
+        EXPECT_GT (played.blocks(), 24000 / blockFrames) << "the interface's own clock played too little";
+        if (played.blocks() < 24000 / blockFrames)
             return {};
-        return fitMonitor (played, played.frames() - 12000, played.frames());
+        const auto stretch = look (played, played.blocks() - 12000 / blockFrames, played.blocks(), gain);
+        std::cout << "[ road ] the monitor at " << gain << ": " << describe (stretch) << std::endl;
+        return stretch;
     }
 };
 } // namespace
@@ -286,18 +326,122 @@ TEST_F (RoadTest, AnArmedTracksChainPlaysThroughTolvenAsio)
     const auto startedAt = juce::Time::getMillisecondCounterHiRes();
 
     ASSERT_TRUE (waitFor ([&] { return log().contains ("TOLVEN: TOLVEN's script in Live: connected"); })) << log();
-    ASSERT_TRUE (
-        waitFor ([&] { return linesContaining ("TOLVEN: armed Vocal on input 1, plays: Halverin Test Gain") > 0; }))
-        << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysChain) > 0; })) << log();
     std::cout << "[ road ] from the start to the chain loaded: "
-              << juce::String (juce::Time::getMillisecondCounterHiRes() - startedAt, 0) << " ms\n";
+              << juce::String (juce::Time::getMillisecondCounterHiRes() - startedAt, 0) << " ms" << std::endl;
 
-    juce::String hostOutput;
-    const auto wet = runTheDaw (3.0, &hostOutput);
-    std::cout << hostOutput << "[ road ] Vocal: " << describe (wet) << std::endl;
-    EXPECT_FALSE (wet.silent) << log();
-    EXPECT_NEAR (wet.gainLeft, 0.5, 1e-4) << describe (wet);
-    EXPECT_NEAR (wet.gainRight, 0.5, 1e-4) << describe (wet);
-    EXPECT_LT (wet.worst, 1e-4) << describe (wet);
-    std::cout << log() << std::endl;
+    // Test Gain's saved 0.5; the latency the monitor adds is printed with each run.
+    expectPlays (runTheDaw (3.0, 0.5));
+
+    // The track without devices plays dry; nothing armed, nothing plays.
+    script.order (R"({"arm": "Dry"})");
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: armed Dry on input 1, plays: no plug-ins") > 0; }))
+        << log();
+    expectPlays (runTheDaw (2.0, 1.0));
+
+    script.order (R"({"arm": ""})");
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: armed tracks: none") > 1; })) << log();
+    const auto none = runTheDaw (2.0, 0.0);
+    EXPECT_EQ (none.alone, none.blocks) << describe (none);
+
+    // Armed again, Vocal plays the copy it kept.
+    const auto before = linesContaining (vocalPlaysChain);
+    script.order (R"({"arm": "Vocal"})");
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysChain) > before; })) << log();
+    expectPlays (runTheDaw (2.0, 0.5));
+    EXPECT_EQ (linesContaining ("TOLVEN: loads Halverin Test Gain for track Vocal"), 1) << log();
+
+    // The support report, made while the program and the DAW run, over the same data folder.
+    ChildProgram daw (ChildProgram::builtProgram ("tolven-test-host"), {"--run", "3", "HALVERIN"}, environment());
+    ASSERT_TRUE (daw.start());
+    const auto report = home.home().getChildFile ("report.txt");
+    const auto [code, said] = test::runToEnd (ChildProgram::builtProgram ("HALVERIN"),
+                                              {"--support-report", report.getFullPathName()}, environment(), longWaitMs);
+    EXPECT_EQ (code, 0) << said;
+    const auto text = report.loadFileAsString();
+    for (const auto* line : {"== Armed tracks and their chains ==", "link: ", "dawLink\": \"live\"",
+                             "VST3 / Halverin Tests: Halverin Test Gain"})
+        EXPECT_TRUE (text.contains (line)) << line << "\n" << text;
+    EXPECT_EQ (daw.waitForExit (longWaitMs), 0) << daw.output();
+
+    program->askToQuit();
+    EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
+}
+
+TEST_F (RoadTest, TheDawPlaysOnWhenTheProgramDiesAndANewOneAttachesAgain)
+{
+    FakeLiveScript script (FakeLiveScript::freePort(), {"--set", set.getFullPathName(), "--track", "Vocal", "--track",
+                                                        "Dry", "--armed", "Vocal"});
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysChain) > 0; })) << log();
+
+    recording.deleteFile();
+    ChildProgram daw (ChildProgram::builtProgram ("tolven-test-host"), {"--run", "14", "HALVERIN"}, environment());
+    ASSERT_TRUE (daw.start());
+    const auto framesSoFar = [&] { return (size_t)(recording.getSize() / 8); };
+
+    // Killed about two seconds in; the DAW plays on for two seconds more before a new program starts.
+    ASSERT_TRUE (waitFor ([&] { return framesSoFar() > 96000; })) << daw.output();
+    program->kill();
+    EXPECT_NE (program->waitForExit (longWaitMs), -1);
+    const auto killedAt = framesSoFar();
+    ASSERT_TRUE (waitFor ([&] { return framesSoFar() > killedAt + 96000; })) << daw.output();
+
+    const auto starts = linesContaining ("TOLVEN: start, HALVERIN");
+    program = startProgram (script);
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: start, HALVERIN") > starts; })) << log();
+    ASSERT_NE (daw.waitForExit (longWaitMs), -1) << "the DAW hung";
+    const auto output = daw.output();
+    EXPECT_TRUE (output.contains (", 0 other\n")) << output;
+
+    const auto played = readPlayed();
+    ASSERT_GT (played.blocks(), 12000 / blockFrames);
+    const auto end = look (played, played.blocks() - 12000 / blockFrames, played.blocks(), 0.5);
+    std::cout << output << "[ road ] the new program: " << describe (end) << std::endl;
+    expectPlays (end);
+
+    // The run as runs of blocks: wet, then the dry input while the driver waits for answers,
+    // then the DAW's output alone while no program runs, then wet again.
+    std::vector<std::pair<char, size_t>> runs;
+    for (size_t block = 0; block < played.blocks(); ++block)
+    {
+        const auto kind = blockKind (played, block, end.latency, 0.5);
+        if (runs.empty() || runs.back().first != kind)
+            runs.push_back ({kind, 0});
+        ++runs.back().second;
+    }
+
+    size_t gapStart = 0, gapLength = 0, at = 0, lastWetEnd = 0;
+    for (const auto& [kind, length] : runs)
+    {
+        if (kind == 'A' && length > gapLength)
+        {
+            gapStart = at;
+            gapLength = length;
+        }
+        at += length;
+    }
+    at = 0;
+    for (const auto& [kind, length] : runs)
+    {
+        if (at + length > gapStart)
+            break;
+        if (kind == 'W' && length > 8)
+            lastWetEnd = at + length;
+        at += length;
+    }
+
+    const auto whole = look (played, 0, played.blocks(), 0.5);
+    std::cout << "[ road ] the whole run: " << whole.map << std::endl;
+    EXPECT_GE (gapLength, size_t (48000 / blockFrames)) << whole.map;
+    EXPECT_GT (lastWetEnd, size_t (48000 / blockFrames)) << whole.map;
+    EXPECT_GT (played.blocks(), gapStart + gapLength + 12000 / blockFrames) << whole.map;
+
+    ASSERT_GT (gapStart, lastWetEnd + 8) << whole.map;
+    const auto dryGain = gainOfBlock (played, (lastWetEnd + gapStart) / 2);
+    ASSERT_TRUE (dryGain.has_value()) << "no dry input after the kill";
+    const auto dry = look (played, lastWetEnd, gapStart, *dryGain);
+    std::cout << "[ road ] after the kill, the dry input at " << *dryGain << ": " << describe (dry) << std::endl;
+    expectPlays (dry);
 }

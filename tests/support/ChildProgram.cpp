@@ -151,6 +151,12 @@ void ChildProgram::askToQuit()
         ::kill (pid, SIGTERM);
 }
 
+void ChildProgram::kill()
+{
+    if (pid > 0)
+        ::kill (pid, SIGKILL);
+}
+
 juce::String ChildProgram::output()
 {
     drain();

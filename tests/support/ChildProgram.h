@@ -28,6 +28,9 @@ public:
     /** Sends SIGTERM, as the system does when it asks a program to quit. */
     void askToQuit();
 
+    /** Ends it at once, as a crash or the task manager does: nothing of it runs after. */
+    void kill();
+
     juce::String output();
 
 private:
