@@ -159,6 +159,22 @@ void TolvenSession::applyChainsToEngine (const std::vector<std::shared_ptr<Monit
     if (engineHolds (chains, returnsOut, sendsOut))
         return;
 
+    // Between MIDI-only and audio lanes the inputs open or close: a source that opens the
+    // interface itself opens it again; the driver's source only takes the flag.
+    if (const bool midiOnly = allLanesFedByMidi(); monitorEngine.isPlaying() && !chains.empty() &&
+                                                   monitorEngine.getSetup().outputOnly != midiOnly && !opening &&
+                                                   !reopenBlocked)
+    {
+        if (auto* source = monitorEngine.getSource(); source != nullptr && source->opensInterface())
+        {
+            monitorEngine.stop();
+            openForArmedTracks();
+            return;
+        }
+
+        monitorEngine.setOutputOnly (midiOnly);
+    }
+
     ++generation;
     monitorEngine.setChains (chains, std::move (returnsOut), std::move (sendsOut));
     countStarts (chains);

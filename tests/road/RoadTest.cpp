@@ -364,6 +364,16 @@ TEST_F (RoadTest, AnArmedTracksChainPlaysThroughTolvenAsio)
         EXPECT_TRUE (text.contains (line)) << line << "\n" << text;
     EXPECT_EQ (daw.waitForExit (longWaitMs), 0) << daw.output();
 
+    // The round trip as the program's own status line tells it, printed.
+    juce::StringArray lines;
+    lines.addLines (log());
+    for (int i = lines.size(); --i >= 0;)
+        if (lines[i].contains ("round trip"))
+        {
+            std::cout << "[ road ] " << lines[i].fromFirstOccurrenceOf ("TOLVEN: ", false, false) << std::endl;
+            break;
+        }
+
     program->askToQuit();
     EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
 }

@@ -238,6 +238,7 @@ TEST_F (ArmedTracksTest, InstrumentTracksPlayFromTheirMidiInput)
     EXPECT_TRUE (session->allLanesFedByMidi());
     EXPECT_TRUE (session->engine().getSetup().outputOnly) << "only MIDI lanes: no inputs opened";
     const auto midiLane = rows[0].playing;
+    const auto starts = rig.source->startCalls();
 
     // The same track turned into an audio track plays its input instead.
     auto audio = armedTrack ("Keys");
@@ -248,6 +249,17 @@ TEST_F (ArmedTracksTest, InstrumentTracksPlayFromTheirMidiInput)
     EXPECT_FALSE (rows[0].playing->isMidiLane());
     EXPECT_FALSE (rows[0].hasMidiSource);
     EXPECT_FALSE (session->allLanesFedByMidi());
+    // The interface opened again, now with its inputs.
+    EXPECT_FALSE (session->engine().getSetup().outputOnly);
+    EXPECT_EQ (rig.source->startCalls(), starts + 1);
+    EXPECT_TRUE (session->engine().isPlaying());
+
+    // And back to the instrument: opened once more without them.
+    session->setArmedTracks ({keys});
+    EXPECT_TRUE (session->engine().getSetup().outputOnly);
+    EXPECT_EQ (rig.source->startCalls(), starts + 2);
+    ASSERT_NE (session->laneRows()[0].playing, nullptr);
+    EXPECT_TRUE (session->laneRows()[0].playing->isMidiLane());
 }
 
 TEST_F (ArmedTracksTest, ChangedDeviceListsAreLoggedOnceAndTwelveAreKept)
