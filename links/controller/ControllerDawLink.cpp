@@ -123,6 +123,14 @@ juce::uint32 ControllerDawLink::nowMs() const
     return theOptions.clock ? theOptions.clock() : juce::Time::getMillisecondCounter();
 }
 
+const UnitSurface& ControllerDawLink::surface (int unit) const
+{
+    if (row.hui)
+        return huiUnits[(size_t)unit];
+
+    return units[(size_t)unit];
+}
+
 LinkAbilities ControllerDawLink::abilities() const
 {
     LinkAbilities a;
@@ -144,9 +152,12 @@ void ControllerDawLink::makeUnits (int count)
 {
     const int n = row.id == "fl-studio" || count <= 0 ? 1 : juce::jmin (count, 4);
     units.clear();
+    huiUnits.clear();
 
-    // HUI units are not emulated: a Pro Tools link reads nothing from its strips.
-    if (!row.hui)
+    if (row.hui)
+        for (int i = 0; i < n; ++i)
+            huiUnits.emplace_back (i);
+    else
         for (int i = 0; i < n; ++i)
         {
             units.emplace_back (i > 0, i);
@@ -177,7 +188,7 @@ void ControllerDawLink::start()
     currentState = LiveLinkState::waiting;
     signature.clear();
 
-    if ((int)units.size() != wantedUnits && !row.hui)
+    if (builtUnitCount() != wantedUnits)
         makeUnits (wantedUnits);
 
     openPorts();
@@ -193,6 +204,9 @@ void ControllerDawLink::start()
     if ((theOptions.hostCheck || theOptions.otherHostsWatch) && theOptions.hostLookMs > 0)
         startTimer (hostLookTimer, theOptions.hostLookMs);
 
+    if (row.hui && theOptions.huiCheckMs > 0)
+        startTimer (huiTimer, theOptions.huiCheckMs);
+
     helloRetries = 0;
 
     if (row.id == "logic" && theOptions.helloRetryMs > 0 && ports != nullptr)
@@ -207,7 +221,7 @@ void ControllerDawLink::stop()
     tracker.reset();
     running = false;
 
-    for (int id : {reviewTimer, hostLookTimer, sharingTimer, helloRetryTimer, blinkTimer})
+    for (int id : {reviewTimer, hostLookTimer, sharingTimer, helloRetryTimer, blinkTimer, huiTimer})
         stopTimer (id);
 
     cancelPendingUpdate();
@@ -219,6 +233,9 @@ void ControllerDawLink::stop()
     }
 
     for (auto& unit : units)
+        unit.resetState();
+
+    for (auto& unit : huiUnits)
         unit.resetState();
 
     readEveryDisplay();
@@ -273,7 +290,7 @@ bool ControllerDawLink::openPorts()
 
     if (made > 0)
     {
-        if (made != (int)units.size() && !row.hui)
+        if (made != builtUnitCount())
         {
             juce::Logger::writeToLog ("TOLVEN: made " + juce::String (made) + " of " + juce::String (wantedUnits) +
                                       " controller units' MIDI ports (" + lastFailure + ")");
@@ -361,7 +378,7 @@ void ControllerDawLink::handleAsyncUpdate()
 
     for (const auto& message : taken)
     {
-        if (message.unit < 0 || message.unit >= (int)units.size())
+        if (message.unit < 0 || message.unit >= builtUnitCount())
             continue;
 
         const auto& bytes = message.bytes;
@@ -397,8 +414,11 @@ void ControllerDawLink::handleAsyncUpdate()
 
 UnitTakeResult ControllerDawLink::takeUnitMessage (int unit, const MidiBytes& bytes, MidiAnswers& answers)
 {
-    if (unit < 0 || unit >= (int)units.size())
+    if (unit < 0 || unit >= builtUnitCount())
         return {};
+
+    if (row.hui)
+        return huiUnits[(size_t)unit].takeHostMessage (bytes.data(), bytes.size(), answers, nowMs());
 
     auto& target = units[(size_t)unit];
     const auto result = target.take (bytes.data(), bytes.size(), answers, nowMs(), theOptions.times[1]);
@@ -481,6 +501,28 @@ void ControllerDawLink::timerCallback (int timerId)
         if (theOptions.hostCheck)
             lookAtHost();
         break;
+    case huiTimer:
+    {
+        if (!running || !row.hui)
+            break;
+
+        bool changed = false;
+
+        for (size_t i = 0; i < huiUnits.size(); ++i)
+        {
+            const auto result = huiUnits[i].tick (nowMs(), theOptions.huiSilentMs, theOptions.huiBlinkOffMs);
+
+            if (result.changed || result.reset)
+            {
+                changed = true;
+                readUnitDisplay ((int)i);
+            }
+        }
+
+        if (changed)
+            reviewNow();
+        break;
+    }
     case blinkTimer:
     {
         if (!running)
@@ -543,14 +585,14 @@ int ControllerDawLink::nameRowOf (int unit) const
     const int nameRow = nameRowLower ? 1 : 0;
     const int other = 1 - nameRow;
 
-    if (unit >= (int)units.size())
+    if (unit >= builtUnitCount())
         return nameRow;
 
     auto anyCell = [this] (int r, const std::function<bool (const juce::String&)>& test)
     {
-        for (const auto& u : units)
+        for (int u = 0; u < builtUnitCount(); ++u)
             for (int k = 0; k < 8; ++k)
-                if (test (displayCell (u.display, r, k)))
+                if (test (displayCell (surface (u).display, r, k)))
                     return true;
         return false;
     };
@@ -569,16 +611,16 @@ int ControllerDawLink::nameRowOf (int unit) const
 
 void ControllerDawLink::readEveryDisplay()
 {
-    for (int i = 0; i < (int)units.size(); ++i)
+    for (int i = 0; i < builtUnitCount(); ++i)
         readUnitDisplay (i);
 }
 
 void ControllerDawLink::readUnitDisplay (int unit)
 {
-    if (unit < 0 || unit >= (int)units.size() || unit >= (int)strips.size())
+    if (unit < 0 || unit >= builtUnitCount() || unit >= (int)strips.size())
         return;
 
-    const auto& u = units[(size_t)unit];
+    const auto& u = surface (unit);
     const int r = nameRowOf (unit);
     const bool otherRow = r != (nameRowLower ? 1 : 0);
 
@@ -592,7 +634,7 @@ void ControllerDawLink::readUnitDisplay (int unit)
             " (upper \"" + displayRow (u.display, 0).trim() + "\", lower \"" + displayRow (u.display, 1).trim() +
             "\")");
 
-        for (int other = 0; other < (int)units.size(); ++other)
+        for (int other = 0; other < builtUnitCount(); ++other)
             if (other != unit)
                 readUnitDisplay (other);
     }
@@ -629,8 +671,8 @@ void ControllerDawLink::reviewStrips()
 
     bool anyOnline = false;
 
-    for (const auto& unit : units)
-        anyOnline = anyOnline || unit.online;
+    for (int i = 0; i < builtUnitCount(); ++i)
+        anyOnline = anyOnline || surface (i).online;
 
     if (!anyOnline)
     {
@@ -638,10 +680,10 @@ void ControllerDawLink::reviewStrips()
         return;
     }
 
-    for (size_t j = 0; j < units.size(); ++j)
-        if (!units[j].flip)
+    for (int j = 0; j < builtUnitCount(); ++j)
+        if (!surface (j).flip)
             for (size_t k = 0; k < 8; ++k)
-                faders[8 * j + k] = units[j].faders[k];
+                faders[8 * (size_t)j + k] = surface (j).faders[k];
 
     faderMoved = false;
 
@@ -667,8 +709,8 @@ void ControllerDawLink::reviewStrips()
 
     juce::StringArray rows;
 
-    for (int i = 0; i < (int)units.size(); ++i)
-        rows.add (displayRow (units[(size_t)i].display, nameRowOf (i)));
+    for (int i = 0; i < builtUnitCount(); ++i)
+        rows.add (displayRow (surface (i).display, nameRowOf (i)));
 
     if (rows != nameRowTexts)
     {
@@ -943,9 +985,9 @@ LiveArmReport ControllerDawLink::stripsReport() const
     juce::StringArray taken;
     int named = 0;
 
-    for (size_t j = 0; j < units.size(); ++j)
+    for (size_t j = 0; j < (size_t)builtUnitCount(); ++j)
     {
-        const auto& unit = units[j];
+        const auto& unit = surface ((int)j);
 
         for (int k = 0; k < 8; ++k)
         {
@@ -980,7 +1022,7 @@ LiveArmReport ControllerDawLink::stripsReport() const
             track.selected = selected;
             track.muteApplies = true;
             track.solo = unit.lamps[(size_t)(8 + k)] != 0;
-            track.muted = unit.lamps[(size_t)(16 + k)] != 0;
+            track.muted = !row.hui && unit.lamps[(size_t)(16 + k)] != 0;
             track.id = "mc:" + name.toLowerCase() + (repeats > 0 ? "#" + juce::String (repeats + 1) : juce::String()) +
                        (!shownName && namesEpoch > 0 ? "@" + juce::String (namesEpoch) : juce::String());
 
@@ -991,7 +1033,7 @@ LiveArmReport ControllerDawLink::stripsReport() const
                                  (input.stereo ? "/" + juce::String (input.channel + 2) : juce::String());
             track.stereo = input.stereo;
 
-            if (faders[(size_t)p] >= 0)
+            if (!row.hui && faders[(size_t)p] >= 0)
             {
                 track.volumeKnown = true;
                 track.volume = faders[(size_t)p] / 16383.0;
@@ -1020,20 +1062,26 @@ juce::StringArray ControllerDawLink::describe() const
                (currentState != LiveLinkState::connected ? juce::String ("(not connected now)")
                                                          : juce::String (signature.contains ("|A") ? "yes" : "no")));
 
-    for (size_t j = 0; j < units.size(); ++j)
+    for (int j = 0; j < builtUnitCount(); ++j)
     {
-        juce::String text = controllerUnitName ((int)j) + (units[j].online ? "" : " (offline)") + ", written as " +
-                            (units[j].displayModel == 0                                       ? "nothing yet"
-                             : units[j].displayModel == 0x11 || units[j].displayModel == 0x15 ? "an Extender"
-                                                                                              : "a Mackie Control") +
-                            ": ";
+        const auto& unit = surface (j);
+        const int model = unit.displayModel;
+        juce::String text = controllerUnitName (j) + (unit.online ? "" : " (offline)");
+
+        if (!row.hui)
+            text << ", written as "
+                 << (model == 0                       ? "nothing yet"
+                     : model == 0x11 || model == 0x15 ? "an Extender"
+                                                      : "a Mackie Control");
+
+        text << ": ";
         juce::StringArray cells;
 
         for (int k = 0; k < 8; ++k)
-            cells.add (strips[j].names[(size_t)k] + (units[j].lamps[(size_t)k] != 0 ? "*" : "") +
-                       (units[j].lamps[(size_t)(16 + k)] != 0 ? "(M)" : ""));
+            cells.add (strips[(size_t)j].names[(size_t)k] + (unit.lamps[(size_t)k] != 0 ? "*" : "") +
+                       (unit.lamps[(size_t)(16 + k)] != 0 ? "(M)" : ""));
 
-        lines.add ("unit " + juce::String ((int)j + 1) + ": " + text + cells.joinIntoString ("|"));
+        lines.add ("unit " + juce::String (j + 1) + ": " + text + cells.joinIntoString ("|"));
     }
 
     return lines;
@@ -1053,6 +1101,11 @@ juce::StringArray ControllerDawLink::trackNames() const
 const MackieUnit* ControllerDawLink::unitAt (int index) const
 {
     return index >= 0 && index < (int)units.size() ? &units[(size_t)index] : nullptr;
+}
+
+const HuiUnit* ControllerDawLink::huiUnitAt (int index) const
+{
+    return index >= 0 && index < (int)huiUnits.size() ? &huiUnits[(size_t)index] : nullptr;
 }
 
 //==============================================================================
@@ -1101,6 +1154,9 @@ void ControllerDawLink::lookAtHost()
         ranAtConnect = false;
 
         for (auto& unit : units)
+            unit.resetState();
+
+        for (auto& unit : huiUnits)
             unit.resetState();
 
         readEveryDisplay();

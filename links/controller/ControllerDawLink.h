@@ -5,6 +5,7 @@
 #include "follow/DawTable.h"
 #include "links/controller/ControllerChainReading.h"
 #include "links/controller/ControllerPorts.h"
+#include "links/controller/HuiUnit.h"
 #include "links/controller/MackieUnit.h"
 
 #include <juce_events/juce_events.h>
@@ -69,6 +70,7 @@ public:
         std::array<int, 3> times{1200, 1500, 1600}; // Logic name settle, blink off, Logic timing
         int logicToggleMinMs = 300, logicToggleMaxMs = 1200;
         int helloRetryMs = 2000;
+        int huiSilentMs = 3000, huiBlinkOffMs = 1000, huiCheckMs = 250;
         int guardHoldMs = 3000, guardWindowMs = 30000, guardMostChanges = 6;
         juce::String ptslHost = "localhost";
         int ptslPort = 0;
@@ -134,7 +136,7 @@ public:
 
     void setUnitCount (int count);
     int unitCount() const noexcept { return wantedUnits; }
-    int builtUnitCount() const noexcept { return (int)units.size(); }
+    int builtUnitCount() const noexcept { return row.hui ? (int)huiUnits.size() : (int)units.size(); }
     void setNameRows (bool lower);
     void setMutesTracks (bool on) { mutesTracks = on; }
     void recheckStrips();
@@ -153,6 +155,7 @@ public:
     /** The port error of the last start; empty when the ports opened. */
     const juce::String& portError() const noexcept { return portErrorText; }
     const MackieUnit* unitAt (int index) const;
+    const HuiUnit* huiUnitAt (int index) const;
 
     /** Traces one message of the link's MIDI handling, when tracing. Any thread. */
     void traceMidi (bool incoming, int unit, const uint8_t* bytes, size_t size);
@@ -178,6 +181,7 @@ public:
     {
         reviewTimer = 1,
         hostLookTimer = 2,
+        huiTimer = 4,
         blinkTimer = 8,
         helloRetryTimer = 9,
         sharingTimer = 12,
@@ -203,7 +207,8 @@ private:
     int wantedUnits = 1;
     bool nameRowLower = false;
     bool mutesTracks = false;
-    std::vector<MackieUnit> units;
+    std::vector<MackieUnit> units; // or, for Pro Tools, the HUI units
+    std::vector<HuiUnit> huiUnits;
     std::vector<Strips> strips;
     std::unique_ptr<ControllerPorts> ports;
     juce::String portErrorText;
@@ -232,6 +237,7 @@ private:
     ArmedStripTracker tracker;
 
     juce::uint32 nowMs() const;
+    const UnitSurface& surface (int unit) const;
     void makeUnits (int count);
     bool openPorts();
     void closePorts();

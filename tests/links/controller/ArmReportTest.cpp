@@ -241,3 +241,26 @@ TEST_F (StripReview, HostGoneTwiceGoesSilent)
     ASSERT_TRUE (test::runMessageLoopUntil ([this] { return link->linkState() == LiveLinkState::silent; }));
     EXPECT_EQ (link->hostGoneCount(), 1);
 }
+
+TEST_F (ArmReport, ProToolsStripsComeFromHuiUnits)
+{
+    connect ("pro-tools");
+    dawSends (0, {{0x90, 0x00, 0x00},
+                  {0xf0, 0, 0, 0x66, 0x05, 0x00, 0x10, 0x02, 'V', 'o', 'x', ' ', 0xf7},
+                  {0xb0, 0x0c, 0x02, 0x2c, 0x47, 0x2c, 0x42},
+                  {0xb0, 0x02, 0x7f, 0x22, 0x7f}});
+    EXPECT_EQ (link->builtUnitCount(), 1);
+    ASSERT_FALSE (reports.empty());
+    const auto& report = reports.back();
+    ASSERT_EQ (report.tracks.size(), 1u);
+    EXPECT_EQ (report.tracks[0].id, "mc:vox");
+    EXPECT_TRUE (report.tracks[0].armed);
+    EXPECT_FALSE (report.tracks[0].muted) << "HUI mutes are not read";
+    EXPECT_FALSE (report.tracks[0].volumeKnown);
+    EXPECT_EQ (record->sentTo (0).back(), (MidiBytes{0x90, 0x00, 0x7f})) << "the ping is answered";
+
+    // No ping for the silence time: offline, silent.
+    now += 3000;
+    link->timerCallback (ControllerDawLink::huiTimer);
+    EXPECT_EQ (link->linkState(), LiveLinkState::silent);
+}

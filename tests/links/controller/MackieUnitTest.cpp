@@ -245,3 +245,53 @@ TEST (MackieUnit, PressBuilders)
     EXPECT_EQ (press[1], bytesOf ({0x90, 0x12, 0x00}));
     EXPECT_TRUE (mutePressMessages (8).empty());
 }
+
+//==============================================================================
+#include "links/controller/HuiUnit.h"
+
+TEST (HuiUnit, PingsNamesFadersAndSwitches)
+{
+    HuiUnit unit (0);
+    MidiAnswers answers;
+    auto take = [&] (const MidiBytes& bytes, uint32_t now = 1000)
+    { return unit.takeHostMessage (bytes.data(), bytes.size(), answers, now); };
+
+    const auto ping = take (bytesOf ({0x90, 0x00, 0x00}));
+    EXPECT_TRUE (ping.taken);
+    EXPECT_TRUE (ping.changed) << "online with the first ping";
+    ASSERT_EQ (answers.size(), 1u);
+    EXPECT_EQ (answers[0], bytesOf ({0x90, 0x00, 0x7f}));
+    EXPECT_EQ (unit.pings, 1);
+
+    // A 4-character strip name into the first four characters of strip 2's upper cell.
+    EXPECT_TRUE (take (bytesOf ({0xf0, 0, 0, 0x66, 0x05, 0x00, 0x10, 0x01, 'V', 'o', 'x', 0x01, 0xf7})).changed);
+    EXPECT_EQ (displayCell (unit.display, 0, 1), "Vox");
+    EXPECT_FALSE (take (bytesOf ({0xf0, 0, 0, 0x66, 0x05, 0x00, 0x10, 0x01, 'V', 'o', 'x', 0xf7})).taken) << "12 bytes";
+    EXPECT_FALSE (take (bytesOf ({0xf0, 0, 0, 0x66, 0x05, 0x00, 0x13, 0x01, 'V', 'o', 'x', 'x', 0xf7})).taken);
+
+    // Fader of strip 3: high byte, then low byte.
+    EXPECT_TRUE (take (bytesOf ({0xb0, 0x02, 0x40})).faderMoved);
+    EXPECT_TRUE (take (bytesOf ({0xb0, 0x22, 0x05})).faderMoved);
+    EXPECT_EQ (unit.faders[2], (0x40 << 7) | 5);
+
+    // Zone 2, then REC/RDY (port 7) on, then off: lit until the hold passed.
+    EXPECT_TRUE (take (bytesOf ({0xb0, 0x0c, 0x02, 0x2c, 0x47})).changed);
+    EXPECT_EQ (unit.lamps[2], 1);
+    EXPECT_FALSE (take (bytesOf ({0xb0, 0x0c, 0x02, 0x2c, 0x07}), 2000).changed);
+    EXPECT_EQ (unit.lamps[2], 2);
+    EXPECT_FALSE (unit.tick (2500, 0, 1000).changed);
+    EXPECT_TRUE (unit.tick (3000, 0, 1000).changed);
+    EXPECT_EQ (unit.lamps[2], 0);
+
+    // MUTE (port 2) and SELECT (port 1) of the zone's strip; a zone out of range is ignored.
+    take (bytesOf ({0xb0, 0x0c, 0x02, 0x2c, 0x42, 0x2c, 0x41}));
+    EXPECT_EQ (unit.lamps[16 + 2], 1);
+    EXPECT_EQ (unit.lamps[24 + 2], 1);
+    EXPECT_FALSE (take (bytesOf ({0xb0, 0x0c, 0x1e, 0x2c, 0x43})).changed);
+
+    // Silence: without pings for the time-out, offline.
+    const auto silent = unit.tick (1000 + 3000, 3000, 1000);
+    EXPECT_TRUE (silent.reset);
+    EXPECT_FALSE (unit.online);
+    EXPECT_EQ (unit.pings, 1) << "the count survives a reset";
+}
