@@ -122,6 +122,10 @@ TEST (MidiEndpoint, NoJackServerMeansNoMidiService)
 
 TEST (MidiEndpoint, MessagesCrossAJackServerInOrderOffItsProcessThread)
 {
+#ifdef __SANITIZE_THREAD__
+    GTEST_SKIP() << "not under ThreadSanitizer: JACK orders its clients and fills its ring buffers through memory "
+                    "that ThreadSanitizer cannot see (libjack is not instrumented)";
+#endif
     tolven::test::JackDummyServer server;
     if (server.problem().isNotEmpty())
         GTEST_SKIP() << server.problem();
@@ -190,6 +194,10 @@ TEST (MidiEndpoint, MessagesCrossAJackServerInOrderOffItsProcessThread)
 
 TEST (MidiEndpoint, AServerThatDiesNeitherCrashesNorHangs)
 {
+#ifdef __SANITIZE_THREAD__
+    GTEST_SKIP() << "not under ThreadSanitizer: JACK orders its clients and fills its ring buffers through memory "
+                    "that ThreadSanitizer cannot see (libjack is not instrumented)";
+#endif
     tolven::test::JackDummyServer server;
     if (server.problem().isNotEmpty())
         GTEST_SKIP() << server.problem();
