@@ -7,7 +7,7 @@ printed is one JSON object.
 usage: fake_mackie_host.py handshake --harness LINK_HARNESS --units N
        fake_mackie_host.py arm --harness LINK_HARNESS [--daw studio-one|logic] [--pro-tools]
 
-It runs HALVERIN's link_harness itself, so that it can wait for what the link says before each
+"--harness none" shakes hands with a running HALVERIN. Otherwise it runs HALVERIN's link_harness itself, so that it can wait for what the link says before each
 next step.
 """
 import json
@@ -175,6 +175,12 @@ def check(name, ok, **facts):
 
 
 def handshake_scenario(harness_path, units):
+    if harness_path == "none":
+        # The program runs by itself: only the host's side.
+        host = Host(units)
+        for n in range(units):
+            say(phase="program", unit=unit_name(n), **host.handshake(n))
+        return
     harness = Harness(harness_path, "mackie", units)
     check("ready", harness.wait(lambda e: e.get("event") == "ready"))
     host = Host(units)
