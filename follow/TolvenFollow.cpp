@@ -84,7 +84,9 @@ namespace
     }
 } // namespace
 
-TolvenFollow::TolvenFollow (TolvenSession& s, const Options& options) : session (s), theOptions (options)
+TolvenFollow::TolvenFollow (TolvenSession& s, const Options& options)
+    : session (s), theOptions (options), portKeeper (std::make_shared<ControllerPortKeeper> (
+                                             theOptions.portMaker, [&s] { return s.settings().controllerUnits; }))
 {
     if (theOptions.givenLink != nullptr)
         takeLink (theOptions.givenLink);
@@ -463,7 +465,7 @@ void TolvenFollow::makeControllerLink (const ControllerDaw& row)
     }
 
     o.mutesTracks = settingFor (settings.controllerMutesTracks, id).value_or (false);
-    o.portMaker = theOptions.portMaker;
+    o.portMaker = [keeper = portKeeper] { return keeper->handle(); };
     o.inputLookup = [this] (const juce::String& name)
     {
         const auto input = session.trackInputFor (name);
@@ -521,7 +523,10 @@ void TolvenFollow::makeControllerLink (const ControllerDaw& row)
         o.flWindowTitle = [] { return platform::flStudioWindowTitle(); };
 
     if (portsAllowed)
+    {
+        o.otherHostsWatch = otherControllerHostsWatch (id);
         o.otherHostsWatchMs = 2000;
+    }
     else if (theOptions.otherHostsWatch)
         o.otherHostsWatch = theOptions.otherHostsWatch;
 
@@ -552,6 +557,7 @@ void TolvenFollow::attach()
                 changeHook();
         };
         controllerLink->stripsChanged = [this] { update(); };
+        controllerLink->projectNotice = [this] { update(); };
     }
 
     link->info = [this] (bool flag, const juce::String& first, const juce::String& second)
@@ -582,6 +588,7 @@ void TolvenFollow::detach()
         controllerLink->changeNotice = nullptr;
         controllerLink->stripNameLookup = nullptr;
         controllerLink->stripsChanged = nullptr;
+        controllerLink->projectNotice = nullptr;
     }
 
     link->state = nullptr;

@@ -3,6 +3,7 @@
 #include "follow/DawLink.h"
 #include "follow/FollowPlan.h"
 #include "links/controller/ControllerDawLink.h"
+#include "links/controller/ControllerPortKeeper.h"
 #include "links/scripts/ScriptDawLink.h"
 #include "links/scripts/TolvenLiveLink.h"
 #include "session/ArmedTrack.h"
@@ -153,6 +154,7 @@ public:
     /** The link for no DAW when it is the active link, else null. */
     ManualDawLink* manualDawLink() const noexcept { return manualLink; }
     ControllerDawLink* controllerDawLink() const noexcept { return controllerLink; }
+    ControllerPortKeeper& controllerPortKeeper() const noexcept { return *portKeeper; }
     ScriptDawLink* scriptDawLink() const noexcept { return scriptLink; }
     /** The active link seen as the Live link, else null. */
     TolvenLiveLink* liveDawLink() const noexcept { return liveLink; }
@@ -172,6 +174,8 @@ public:
 private:
     TolvenSession& session;
     Options theOptions;
+    // Keeps the controller MIDI ports open across links; made before the first link.
+    std::shared_ptr<ControllerPortKeeper> portKeeper;
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
     std::shared_ptr<DawLink> link;
     ManualDawLink* manualLink = nullptr;

@@ -9,7 +9,7 @@ packages=(
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth jq lua5.4 python3 python3-fonttools python3-h2 python3-mido libxtst-dev
+  xvfb xauth jq lua5.4 python3 python3-fonttools python3-h2 python3-mido python3-jack-client libxtst-dev
   locales
 )
 

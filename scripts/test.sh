@@ -6,7 +6,8 @@
 #                              ThreadSanitizer over the tests of the code that runs across threads
 #                              (the audio engine, the effects' settings hand-over, the Live device
 #                              tables and translations read from several threads, the CLAP
-#                              instance, the Live link and its take swap), in build-tsan/
+#                              instance, the Live link and its take swap, the control-surface
+#                              link, its port keeper, MIDI ports and chain reader), in build-tsan/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,9 +21,10 @@ elif [ "${1:-}" = "--thread-sanitize" ]; then
   # Only what those tests need, so the pass stays short.
   folder=build-tsan
   options=(-DHALVERIN_THREAD_SANITIZE=ON -DHALVERIN_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-  # The program-level Live tests need the whole program, which this pass does not build.
-  labels=(-L "engine|effects|stockdevices|clap-instance|scripts" -E "^LivePeer")
-  export HALVERIN_BUILD_TARGETS="engine_tests effects_tests stockdevices_tests clap_instance_tests links_scripts_tests"
+  # The program-level Live tests and the fake DAW hosts need whole programs, which this pass does
+  # not build.
+  labels=(-L "engine|effects|stockdevices|clap-instance|scripts|controller" -E "^(LivePeer|FakeHost)")
+  export HALVERIN_BUILD_TARGETS="engine_tests effects_tests stockdevices_tests clap_instance_tests links_scripts_tests links_controller_tests"
 fi
 
 scripts/build.sh "$folder" "${options[@]}"

@@ -1,21 +1,134 @@
 #include "links/controller/ControllerDawLink.h"
 
+#include "app/platform/ProcessQueries.h"
 #include "links/controller/MidiTrace.h"
+#include "readers/ProjectFiles.h"
 
 namespace quorlin::tolven
 {
+namespace
+{
+    constexpr size_t queueLimit = 4096, queueDrop = 2048;
+    constexpr int mostMessageBytes = 4096;
 
+    juce::uint32 atLeastOne (juce::uint32 time)
+    {
+        return time == 0 ? 1u : time;
+    }
+
+    juce::String secondsText (double ms)
+    {
+        return juce::String (ms / 1000.0, 1);
+    }
+
+    const juce::StringArray& controlWords()
+    {
+        static const juce::StringArray words{"Mute",   "Solo",  "Rec",   "RecRdy",  "Record",   "Arm",     "Read",
+                                             "Touch",  "Latch", "Write", "Trim",    "Off",      "On",      "Read/Off",
+                                             "Bypass", "Save",  "Undo",  "Mute On", "Mute Off", "Solo On", "Solo Off"};
+        return words;
+    }
+} // namespace
+
+//==============================================================================
+bool isControlWord (const juce::String& cell)
+{
+    const auto text = cell.trim();
+
+    if (text.isEmpty())
+        return false;
+
+    if (text == "Volume" || text == "Pan" || text.endsWith (" -"))
+        return true;
+
+    for (const auto& word : controlWords())
+        if (text.equalsIgnoreCase (word))
+            return true;
+
+    if (text.length() >= 2 && (text[0] == '+' || text[0] == '-'))
+    {
+        const auto second = text[1];
+
+        if (juce::CharacterFunctions::isDigit (second) || second == '.')
+            return true;
+
+        return text.substring (1).equalsIgnoreCase ("inf");
+    }
+
+    return false;
+}
+
+bool isNumberCell (const juce::String& cell)
+{
+    auto text = cell.trim();
+
+    for (const char* unit : {"kHz", "dB", "Hz", "ms", "%"})
+        if (text.endsWithIgnoreCase (unit))
+        {
+            text = text.dropLastCharacters ((int)strlen (unit)).trim();
+            break;
+        }
+
+    if (text.startsWithChar ('-') || text.startsWithChar ('+'))
+        text = text.substring (1);
+
+    return text.isNotEmpty() && text.containsOnly ("0123456789.,") && text.containsAnyOf ("0123456789");
+}
+
+bool looksLikeName (const juce::String& cell)
+{
+    const auto text = cell.trim();
+    return text.isNotEmpty() && !isNumberCell (text) && !isControlWord (text);
+}
+
+std::function<juce::StringArray()> otherControllerHostsWatch (const juce::String& dawId)
+{
+    return [dawId]
+    {
+        juce::StringArray names;
+
+        for (const char* id : {"logic", "studio-one", "pro-tools"})
+        {
+            if (dawId == id)
+                continue;
+
+            if (const auto* other = findControllerDaw (id);
+                other != nullptr && platform::anyProcessRunning (other->processNames))
+                names.add (other->shortName);
+        }
+
+        return names;
+    };
+}
+
+//==============================================================================
 ControllerDawLink::ControllerDawLink (ControllerDaw daw, Options options)
     : row (std::move (daw)), theOptions (std::move (options))
 {
-    setUnitCount (theOptions.unitCount);
-    nameRows = theOptions.nameRowsSet ? theOptions.nameRows : row.nameRowsByDefault;
+    nameRowLower = theOptions.nameRowsSet ? theOptions.nameRows : row.nameRowsByDefault;
     mutesTracks = theOptions.mutesTracks;
+    wantedUnits = row.id == "fl-studio" || theOptions.unitCount <= 0 ? 1 : juce::jmin (theOptions.unitCount, 4);
+    makeUnits (wantedUnits);
 }
 
 ControllerDawLink::~ControllerDawLink()
 {
+    alive->exchange (false, std::memory_order_acq_rel);
     stop();
+    trace.reset();
+}
+
+juce::uint32 ControllerDawLink::nowMs() const
+{
+    return theOptions.clock ? theOptions.clock() : juce::Time::getMillisecondCounter();
+}
+
+const UnitSurface& ControllerDawLink::surface (int unit) const
+{
+    if (row.hui)
+        return huiUnits[(size_t)unit];
+
+    return units[(size_t)unit];
 }
 
 LinkAbilities ControllerDawLink::abilities() const
@@ -25,18 +138,79 @@ LinkAbilities ControllerDawLink::abilities() const
     a.canMuteTracks = !row.hui;
     a.namesOnly = true;
     a.nameLength = row.hui ? 4 : 0;
+
+    if (project != juce::File() && projectKindOfDaw (row.id) != ProjectKind::None)
+    {
+        a.knowsProjectFile = true;
+        a.readsChains = true;
+    }
+
     return a;
 }
 
+void ControllerDawLink::makeUnits (int count)
+{
+    const int n = row.id == "fl-studio" || count <= 0 ? 1 : juce::jmin (count, 4);
+    units.clear();
+    huiUnits.clear();
+
+    if (row.hui)
+        for (int i = 0; i < n; ++i)
+            huiUnits.emplace_back (i);
+    else
+        for (int i = 0; i < n; ++i)
+        {
+            units.emplace_back (i > 0, i);
+
+            if (logicTimingOn())
+            {
+                units.back().blinkHold = theOptions.times[2];
+                units.back().shortestGap = theOptions.logicToggleMinMs;
+                units.back().longestGap = theOptions.logicToggleMaxMs;
+            }
+        }
+
+    logicRecording = false;
+    faders.assign ((size_t)(8 * n), -1);
+    reportedFaders = faders;
+    signature.clear();
+    strips.assign ((size_t)n, Strips());
+    readEveryDisplay();
+}
+
+//==============================================================================
 void ControllerDawLink::start()
 {
     if (running)
         return;
 
     running = true;
+    currentState = LiveLinkState::waiting;
+    signature.clear();
 
-    if (trace == nullptr && theOptions.midiTraceFile != juce::File())
-        trace = std::make_shared<MidiTrace> (theOptions.midiTraceFile, theOptions.midiTraceLimit);
+    if (builtUnitCount() != wantedUnits)
+        makeUnits (wantedUnits);
+
+    openPorts();
+
+    ranAtStart = row.id == "logic" && theOptions.hostCheck && theOptions.hostCheck();
+    ranAtLastLook = theOptions.hostCheck && theOptions.hostCheck();
+    confirmedMark = false;
+    wasShared = false;
+    logicQueryMark = false;
+    lastSharingText.clear();
+    refreshOtherHosts();
+
+    if ((theOptions.hostCheck || theOptions.otherHostsWatch) && theOptions.hostLookMs > 0)
+        startTimer (hostLookTimer, theOptions.hostLookMs);
+
+    if (row.hui && theOptions.huiCheckMs > 0)
+        startTimer (huiTimer, theOptions.huiCheckMs);
+
+    helloRetries = 0;
+
+    if (row.id == "logic" && theOptions.helloRetryMs > 0 && ports != nullptr)
+        startTimer (helloRetryTimer, theOptions.helloRetryMs);
 }
 
 void ControllerDawLink::stop()
@@ -44,47 +218,1096 @@ void ControllerDawLink::stop()
     if (!running)
         return;
 
-    running = false;
-    connected = false;
     tracker.reset();
+    running = false;
+
+    for (int id : {reviewTimer, hostLookTimer, sharingTimer, helloRetryTimer, blinkTimer, huiTimer})
+        stopTimer (id);
+
+    cancelPendingUpdate();
+    closePorts();
+
+    {
+        const std::lock_guard<std::mutex> guard (queueLock);
+        queue.clear();
+    }
+
+    for (auto& unit : units)
+        unit.resetState();
+
+    for (auto& unit : huiUnits)
+        unit.resetState();
+
+    readEveryDisplay();
+    std::fill (faders.begin(), faders.end(), -1);
+    reportedFaders = faders;
+    signature.clear();
+    reviewPending = false;
+    currentState = LiveLinkState::off;
 }
 
+bool ControllerDawLink::openPorts()
+{
+    portErrorText.clear();
+    ports = theOptions.portMaker ? theOptions.portMaker() : makeDefaultPorts();
+
+    if (ports == nullptr)
+    {
+        portErrorText = "HALVERIN may not make MIDI ports here.";
+        return false;
+    }
+
+    if (theOptions.midiTraceFile != juce::File())
+    {
+        if (trace == nullptr)
+            trace = std::make_shared<MidiTrace> (theOptions.midiTraceFile,
+                                                 juce::jmax ((juce::int64)4096, theOptions.midiTraceLimit));
+
+        trace->writeLine ("--  HALVERIN opens its ports for " + row.shortName + ": " +
+                          controllerUnitNames (wantedUnits).joinIntoString (", "));
+        ports = makeTracedPorts (std::move (ports),
+                                 [kept = trace] (bool incoming, int unit, const uint8_t* data, size_t size)
+                                 { kept->note (incoming, unit, data, size); });
+    }
+
+    ports->onMessage = [this] (int unit, const uint8_t* data, int size) { queueIncoming (unit, data, size); };
+
+    int made = 0;
+    juce::String lastFailure;
+
+    for (int n = wantedUnits; n >= 1; --n)
+    {
+        juce::String error;
+
+        if (ports->open (controllerUnitNames (n), error))
+        {
+            made = n;
+            break;
+        }
+
+        lastFailure = error;
+    }
+
+    if (made > 0)
+    {
+        if (made != builtUnitCount())
+        {
+            juce::Logger::writeToLog ("TOLVEN: made " + juce::String (made) + " of " + juce::String (wantedUnits) +
+                                      " controller units' MIDI ports (" + lastFailure + ")");
+            makeUnits (made);
+        }
+
+        for (size_t i = 0; i < units.size(); ++i)
+            sendToUnit ((int)i, units[i].connectionQuery());
+
+        return true;
+    }
+
+    portErrorText = lastFailure.isNotEmpty() ? lastFailure : juce::String ("HALVERIN couldn't make its MIDI ports.");
+    ports->onMessage = nullptr;
+    ports.reset();
+    return false;
+}
+
+void ControllerDawLink::closePorts()
+{
+    if (ports == nullptr)
+        return;
+
+    ports->close();
+    ports->onMessage = nullptr;
+    ports.reset();
+}
+
+void ControllerDawLink::setState (LiveLinkState newState)
+{
+    if (newState == currentState)
+        return;
+
+    currentState = newState;
+
+    if (state)
+        state (newState);
+}
+
+void ControllerDawLink::traceLine (const juce::String& text)
+{
+    if (trace != nullptr)
+        trace->writeLine ("--  " + text);
+}
+
+void ControllerDawLink::sendToUnit (int unit, const MidiBytes& bytes)
+{
+    if (ports != nullptr)
+        ports->send (unit, bytes);
+}
+
+//==============================================================================
+void ControllerDawLink::queueIncoming (int unit, const uint8_t* bytes, int length)
+{
+    if (bytes == nullptr || length < 1 || length > mostMessageBytes)
+        return;
+
+    {
+        const std::lock_guard<std::mutex> guard (queueLock);
+
+        if (queue.size() > queueLimit)
+            queue.erase (queue.begin(), queue.begin() + (std::ptrdiff_t)queueDrop);
+
+        queue.push_back ({unit, MidiBytes (bytes, bytes + length)});
+    }
+
+    triggerAsyncUpdate();
+}
+
+void ControllerDawLink::handleAsyncUpdate()
+{
+    std::vector<QueuedMessage> taken;
+
+    {
+        const std::lock_guard<std::mutex> guard (queueLock);
+        taken.swap (queue);
+    }
+
+    if (!running)
+        return;
+
+    bool due = false;
+    static const uint8_t logicQuery[] = {0xf0, 0x00, 0x00, 0x66, 0x10, 0x00, 0xf7};
+    static const uint8_t logicXtQuery[] = {0xf0, 0x00, 0x00, 0x66, 0x11, 0x00, 0xf7};
+
+    for (const auto& message : taken)
+    {
+        if (message.unit < 0 || message.unit >= builtUnitCount())
+            continue;
+
+        const auto& bytes = message.bytes;
+
+        if (row.id == "logic" && !logicQueryMark && bytes.size() == sizeof (logicQuery) &&
+            (std::equal (bytes.begin(), bytes.end(), logicQuery) ||
+             std::equal (bytes.begin(), bytes.end(), logicXtQuery)))
+        {
+            logicQueryMark = true;
+            due = true;
+            traceLine ("a Logic Control query came: Logic Pro talks on these ports too");
+        }
+
+        MidiAnswers answers;
+        const auto result = takeUnitMessage (message.unit, bytes, answers);
+
+        if (result.changed || result.reset)
+            readUnitDisplay (message.unit);
+
+        for (const auto& answer : answers)
+            sendToUnit (message.unit, answer);
+
+        if (result.changed || result.faderMoved)
+            due = true;
+
+        if (result.faderMoved)
+            faderMoved = true;
+    }
+
+    if (due)
+        scheduleReview();
+}
+
+UnitTakeResult ControllerDawLink::takeUnitMessage (int unit, const MidiBytes& bytes, MidiAnswers& answers)
+{
+    if (unit < 0 || unit >= builtUnitCount())
+        return {};
+
+    if (row.hui)
+        return huiUnits[(size_t)unit].takeHostMessage (bytes.data(), bytes.size(), answers, nowMs());
+
+    auto& target = units[(size_t)unit];
+    const auto result = target.take (bytes.data(), bytes.size(), answers, nowMs(), theOptions.times[1]);
+
+    if (logicTimingOn())
+        noteLogicRecording();
+
+    if (target.busy() && running && !isTimerRunning (blinkTimer))
+    {
+        const int shorter =
+            logicTimingOn() ? juce::jmin (theOptions.times[1], theOptions.times[2]) : theOptions.times[1];
+        startTimer (blinkTimer, juce::jlimit (10, 250, shorter / 6));
+    }
+
+    return result;
+}
+
+void ControllerDawLink::noteLogicRecording()
+{
+    bool recording = false;
+
+    for (const auto& unit : units)
+        recording = recording || unit.record;
+
+    if (recording == logicRecording)
+        return;
+
+    logicRecording = recording;
+
+    for (auto& unit : units)
+        unit.setHoldAll (recording, nowMs());
+
+    traceLine (recording ? juce::String ("Logic Pro records: an armed strip stays armed until it stops")
+                         : "Logic Pro stopped recording: an armed strip that doesn't blink again within " +
+                               juce::String (theOptions.times[2]) + " ms isn't armed");
+}
+
+void ControllerDawLink::scheduleReview()
+{
+    const auto now = juce::Time::getMillisecondCounter();
+
+    if (!reviewPending)
+    {
+        reviewPending = true;
+        firstPendingAt = now;
+    }
+
+    if (theOptions.stripReviewMs > 0 && (int)(now - firstPendingAt) < theOptions.reviewMaxDelayMs)
+        startTimer (reviewTimer, theOptions.stripReviewMs);
+    else
+        reviewStrips();
+}
+
+void ControllerDawLink::reviewNow()
+{
+    reviewPending = true;
+    reviewStrips();
+}
+
+//==============================================================================
+void ControllerDawLink::timerCallback (int timerId)
+{
+    switch (timerId)
+    {
+    case reviewTimer:
+        stopTimer (reviewTimer);
+        if (reviewPending)
+            reviewStrips();
+        break;
+    case hostLookTimer:
+        if (theOptions.otherHostsWatch && running)
+        {
+            const auto before = portSharing();
+            refreshOtherHosts();
+            const auto after = portSharing();
+
+            if (before.state != after.state || before.text != after.text)
+                reviewNow();
+        }
+        if (theOptions.hostCheck)
+            lookAtHost();
+        break;
+    case huiTimer:
+    {
+        if (!running || !row.hui)
+            break;
+
+        bool changed = false;
+
+        for (size_t i = 0; i < huiUnits.size(); ++i)
+        {
+            const auto result = huiUnits[i].tick (nowMs(), theOptions.huiSilentMs, theOptions.huiBlinkOffMs);
+
+            if (result.changed || result.reset)
+            {
+                changed = true;
+                readUnitDisplay ((int)i);
+            }
+        }
+
+        if (changed)
+            reviewNow();
+        break;
+    }
+    case blinkTimer:
+    {
+        if (!running)
+        {
+            stopTimer (blinkTimer);
+            break;
+        }
+
+        bool changed = false, busy = false;
+
+        for (size_t i = 0; i < units.size(); ++i)
+        {
+            if (units[i].tick (nowMs(), theOptions.times[1]))
+            {
+                changed = true;
+                readUnitDisplay ((int)i);
+            }
+
+            busy = busy || units[i].busy();
+        }
+
+        if (!busy)
+            stopTimer (blinkTimer);
+
+        if (changed)
+            reviewNow();
+        break;
+    }
+    case helloRetryTimer:
+        stopTimer (helloRetryTimer);
+
+        if (!running || ports == nullptr || currentState == LiveLinkState::connected || helloRetries >= 2)
+            break;
+
+        ++helloRetries;
+        traceLine ("no answer yet: hello again (" + juce::String (helloRetries) + " of 2)");
+
+        for (size_t i = 0; i < units.size(); ++i)
+            sendToUnit ((int)i, units[i].connectionQuery());
+
+        if (helloRetries < 2 && theOptions.helloRetryMs > 0)
+            startTimer (helloRetryTimer, 2 * theOptions.helloRetryMs);
+        break;
+    case sharingTimer:
+        if (running)
+        {
+            refreshOtherHosts();
+            reviewNow();
+        }
+        break;
+    default:
+        stopTimer (timerId);
+        break;
+    }
+}
+
+//==============================================================================
+int ControllerDawLink::nameRowOf (int unit) const
+{
+    const int nameRow = nameRowLower ? 1 : 0;
+    const int other = 1 - nameRow;
+
+    if (unit >= builtUnitCount())
+        return nameRow;
+
+    auto anyCell = [this] (int r, const std::function<bool (const juce::String&)>& test)
+    {
+        for (int u = 0; u < builtUnitCount(); ++u)
+            for (int k = 0; k < 8; ++k)
+                if (test (displayCell (surface (u).display, r, k)))
+                    return true;
+        return false;
+    };
+
+    if (anyCell (nameRow, looksLikeName))
+        return nameRow;
+
+    if (!anyCell (other, looksLikeName))
+        return nameRow;
+
+    if (anyCell (nameRow, isNumberCell))
+        return other;
+
+    return row.id == "logic" && nameRow == 1 ? other : nameRow;
+}
+
+void ControllerDawLink::readEveryDisplay()
+{
+    for (int i = 0; i < builtUnitCount(); ++i)
+        readUnitDisplay (i);
+}
+
+void ControllerDawLink::readUnitDisplay (int unit)
+{
+    if (unit < 0 || unit >= builtUnitCount() || unit >= (int)strips.size())
+        return;
+
+    const auto& u = surface (unit);
+    const int r = nameRowOf (unit);
+    const bool otherRow = r != (nameRowLower ? 1 : 0);
+
+    if (otherRow != otherRowSaid)
+    {
+        otherRowSaid = otherRow;
+        juce::Logger::writeToLog (
+            "HALVERIN: " + row.shortName +
+            (otherRow ? " shows no track name on the display row set for it; HALVERIN reads the names on the other one"
+                      : " shows names on the row set for it again") +
+            " (upper \"" + displayRow (u.display, 0).trim() + "\", lower \"" + displayRow (u.display, 1).trim() +
+            "\")");
+
+        for (int other = 0; other < builtUnitCount(); ++other)
+            if (other != unit)
+                readUnitDisplay (other);
+    }
+
+    const auto rowText = displayRow (u.display, r);
+
+    if (row.needsCellGaps)
+        for (int k = 1; k < 8; ++k)
+            if (rowText[7 * k - 1] != ' ' && rowText[7 * k] != ' ')
+                return; // a message across the cells, not names
+
+    auto& s = strips[(size_t)unit];
+
+    for (int k = 0; k < 8; ++k)
+    {
+        s.values[(size_t)k] = displayCell (u.display, 1 - r, k);
+        auto name = displayCell (u.display, r, k);
+
+        if (row.needsCellGaps && isNumberCell (name))
+            name.clear();
+
+        s.names[(size_t)k] = name;
+    }
+}
+
+//==============================================================================
+void ControllerDawLink::reviewStrips()
+{
+    reviewPending = false;
+    stopTimer (reviewTimer);
+
+    if (!running)
+        return;
+
+    bool anyOnline = false;
+
+    for (int i = 0; i < builtUnitCount(); ++i)
+        anyOnline = anyOnline || surface (i).online;
+
+    if (!anyOnline)
+    {
+        goSilent();
+        return;
+    }
+
+    for (int j = 0; j < builtUnitCount(); ++j)
+        if (!surface (j).flip)
+            for (size_t k = 0; k < 8; ++k)
+                faders[8 * (size_t)j + k] = surface (j).faders[k];
+
+    faderMoved = false;
+
+    if (currentState != LiveLinkState::connected)
+    {
+        ranAtConnect = !theOptions.hostCheck || theOptions.hostCheck();
+        confirmedMark = false;
+        connectedAt = atLeastOne (nowMs());
+        nameRowTexts.clear();
+        refreshOtherHosts();
+
+        {
+            const std::lock_guard<std::mutex> guard (shared->lock);
+            newNamesEpoch();
+        }
+
+        stopTimer (helloRetryTimer);
+        setState (LiveLinkState::connected);
+    }
+
+    if (project != juce::File() && !projectRead.exists())
+        projectRead = logicActiveProjectFile (project);
+
+    juce::StringArray rows;
+
+    for (int i = 0; i < builtUnitCount(); ++i)
+        rows.add (displayRow (surface (i).display, nameRowOf (i)));
+
+    if (rows != nameRowTexts)
+    {
+        nameRowTexts = rows;
+        nameRowsChangedAt = atLeastOne (nowMs());
+    }
+
+    updatePortSharing();
+
+    auto report = stripsReport();
+    const auto names = trackNames();
+    updateSharedNames (names);
+    sendReport (std::move (report), names);
+}
+
+void ControllerDawLink::goSilent()
+{
+    signature.clear();
+    std::fill (faders.begin(), faders.end(), -1);
+    reportedFaders = faders;
+    faderMoved = false;
+
+    if (currentState == LiveLinkState::connected)
+        setState (LiveLinkState::silent);
+
+    tracker.reset();
+    confirmedMark = false;
+    stopTimer (sharingTimer);
+}
+
+void ControllerDawLink::newNamesEpoch()
+{
+    for (const auto& name : shared->mergedNames)
+        if (name.trim().isNotEmpty())
+        {
+            ++namesEpoch;
+            break;
+        }
+
+    shared->mergedNames.clear();
+}
+
+void ControllerDawLink::updateSharedNames (const juce::StringArray& names)
+{
+    const auto fileTime = projectModificationTime (projectRead).toMilliseconds();
+    const std::lock_guard<std::mutex> guard (shared->lock);
+
+    if (shared->namesProjectFile != projectRead || shared->namesProjectTime != fileTime)
+        newNamesEpoch();
+
+    auto& merged = shared->mergedNames;
+
+    for (int i = 0; i < juce::jmin (names.size(), merged.size()); ++i)
+        if (names[i].trim().isNotEmpty() && merged[i].trim().isNotEmpty() && names[i].trim() != merged[i].trim())
+        {
+            newNamesEpoch();
+            break;
+        }
+
+    bool anyNamed = false;
+
+    for (int i = 0; i < names.size(); ++i)
+    {
+        while (merged.size() <= i)
+            merged.add ({});
+
+        if (names[i].trim().isNotEmpty())
+        {
+            merged.set (i, names[i]);
+            anyNamed = true;
+        }
+    }
+
+    if (anyNamed || merged.isEmpty())
+    {
+        shared->namesProjectFile = projectRead;
+        shared->namesProjectTime = fileTime;
+    }
+
+    shared->latestNames = names;
+}
+
+juce::String ControllerDawLink::signatureOf (const LiveArmReport& report, const juce::StringArray& names) const
+{
+    juce::String text = report.project + "\n";
+
+    if (report.project.isNotEmpty())
+        text << names.joinIntoString ("|") << "\n";
+
+    for (const auto& track : report.tracks)
+        text << track.index << "|" << track.name << "|" << track.id << "|" << (track.armed ? "A" : "-")
+             << (track.selected ? "S" : "-") << (track.muted ? "M" : "-") << (track.solo ? "O" : "-")
+             << (track.volumeKnown ? "L" : "-") << "|" << track.inputChannel << "\n";
+
+    for (const auto& h : report.heldTracks)
+        text << "held " << h.index << "|" << h.name << "\n";
+
+    text << (int)report.tracks.size() << "\nset-up ";
+    return text;
+}
+
+void ControllerDawLink::sendReport (LiveArmReport report, const juce::StringArray& names)
+{
+    const auto text = signatureOf (report, names);
+
+    if (text != signature)
+    {
+        signature = text;
+        reportedFaders = faders;
+        report.serial = ++reportSerial;
+
+        if (armReport)
+            armReport (report);
+
+        return;
+    }
+
+    std::vector<LiveMixChange> changes;
+
+    for (const auto& track : report.tracks)
+    {
+        const auto p = (size_t)track.index;
+
+        if (track.index < 0 || p >= faders.size() || faders[p] == reportedFaders[p] || !track.volumeKnown)
+            continue;
+
+        LiveMixChange change;
+        change.id = track.id;
+        change.index = track.index;
+        change.volume = faders[p] / 16383.0;
+        change.volumeText = faderDbText (faders[p]);
+        changes.push_back (change);
+    }
+
+    reportedFaders = faders;
+
+    if (!changes.empty() && mixChanges)
+        mixChanges (changes);
+}
+
+//==============================================================================
+void ControllerDawLink::refreshOtherHosts()
+{
+    otherHosts = theOptions.otherHostsWatch ? theOptions.otherHostsWatch() : juce::StringArray();
+
+    if (logicQueryMark && theOptions.otherHostsWatch && !otherHosts.contains ("Logic Pro"))
+        logicQueryMark = false;
+}
+
+PortSharing ControllerDawLink::portSharing() const
+{
+    PortSharing sharing;
+
+    if (!running || currentState != LiveLinkState::connected)
+        return sharing;
+
+    if (!otherHosts.isEmpty())
+    {
+        sharing.state = PortSharing::shared;
+        sharing.hostName = otherHosts[0];
+        sharing.text = otherHosts[0] + " runs";
+        return sharing;
+    }
+
+    if (logicQueryMark)
+    {
+        sharing.state = PortSharing::shared;
+        sharing.hostName = "Logic Pro";
+        sharing.text = "a Logic Control query came";
+        sharing.listsUnits = true;
+        return sharing;
+    }
+
+    sharing.state = confirmedMark || theOptions.otherHostsWatchMs <= 0 ? PortSharing::confirmed : PortSharing::settling;
+    return sharing;
+}
+
+juce::String ControllerDawLink::portSharingText() const
+{
+    const auto sharing = portSharing();
+    const auto since = juce::jmax (connectedAt, nameRowsChangedAt);
+    const auto t = secondsText ((double)(nowMs() - since));
+
+    switch (sharing.state)
+    {
+    case PortSharing::settling:
+        return "settling: names still " + t + " s of " + secondsText (theOptions.otherHostsWatchMs) + " s";
+    case PortSharing::confirmed:
+        return "confirmed: only " + row.shortName + " answers, names still " + t + " s";
+    case PortSharing::shared:
+        return "shared with " + sharing.hostName + " (" + sharing.text + ")";
+    default:
+        return "not answered yet";
+    }
+}
+
+void ControllerDawLink::updatePortSharing()
+{
+    auto sharing = portSharing();
+
+    if (sharing.state == PortSharing::shared || (wasShared && sharing.state != PortSharing::none))
+    {
+        confirmedMark = false;
+        connectedAt = atLeastOne (nowMs());
+    }
+
+    wasShared = sharing.state == PortSharing::shared;
+    sharing = portSharing();
+    juce::String text;
+
+    if (sharing.state == PortSharing::settling)
+    {
+        const auto since = juce::jmax (connectedAt, nameRowsChangedAt);
+
+        if ((int)(nowMs() - since) >= theOptions.otherHostsWatchMs)
+        {
+            confirmedMark = true;
+            sharing = portSharing();
+        }
+        else
+        {
+            text = "settling";
+        }
+    }
+
+    if (sharing.state == PortSharing::shared)
+        text = "shared with " + sharing.hostName + " (" + sharing.text + ")";
+    else if (sharing.state == PortSharing::confirmed)
+        text = "confirmed";
+
+    if (text.isNotEmpty() && text != lastSharingText &&
+        (theOptions.otherHostsWatchMs > 0 || theOptions.otherHostsWatch || logicQueryMark))
+    {
+        lastSharingText = text;
+
+        if (sharing.state == PortSharing::shared)
+            juce::Logger::writeToLog ("HALVERIN: " + row.shortName + ": " + sharing.hostName +
+                                      " talks on HALVERIN's ports too (" + sharing.text +
+                                      "): nothing is armed or pressed from the strips until it is closed");
+        else if (sharing.state == PortSharing::confirmed)
+            juce::Logger::writeToLog ("HALVERIN: " + row.shortName + ": only " + row.shortName +
+                                      " talks on HALVERIN's ports, and its names stood still: its arms count now");
+
+        traceLine ("ports " + portSharingText());
+    }
+
+    if (sharing.state == PortSharing::settling && theOptions.otherHostsWatchMs >= 1)
+    {
+        if (!isTimerRunning (sharingTimer))
+            startTimer (sharingTimer, juce::jlimit (10, 250, theOptions.otherHostsWatchMs / 8));
+    }
+    else
+    {
+        stopTimer (sharingTimer);
+    }
+}
+
+//==============================================================================
+LiveArmReport ControllerDawLink::stripsReport() const
+{
+    LiveArmReport report;
+    report.valid = 1;
+    report.serial = reportSerial;
+    report.selectedIndex = -1;
+
+    const bool confirmed = portSharing().state == PortSharing::confirmed;
+
+    if (project != juce::File() && projectKindOfDaw (row.id) != ProjectKind::None)
+        report.project = projectRead.getFullPathName();
+
+    report.timeStamp = juce::Time::getHighResolutionTicks();
+    juce::StringArray taken;
+    int named = 0;
+
+    for (size_t j = 0; j < (size_t)builtUnitCount(); ++j)
+    {
+        const auto& unit = surface ((int)j);
+
+        for (int k = 0; k < 8; ++k)
+        {
+            const int p = 8 * (int)j + k;
+            auto name = strips[j].names[(size_t)k];
+            const bool armed = confirmed && unit.lamps[(size_t)k] != 0;
+            const bool selected = unit.lamps[(size_t)(24 + k)] != 0;
+            const bool shownName = name.isNotEmpty();
+
+            if (shownName)
+                ++named;
+            else if (!armed)
+                continue;
+            else
+                name = "Track " + juce::String (p + 1);
+
+            int repeats = 0;
+
+            for (const auto& earlier : taken)
+                if (earlier.equalsIgnoreCase (name))
+                    ++repeats;
+
+            taken.add (name);
+
+            if (!armed && !selected)
+                continue;
+
+            LiveTrack track;
+            track.index = p;
+            track.name = name;
+            track.armed = armed;
+            track.selected = selected;
+            track.muteApplies = true;
+            track.solo = unit.lamps[(size_t)(8 + k)] != 0;
+            track.muted = !row.hui && unit.lamps[(size_t)(16 + k)] != 0;
+            track.id = "mc:" + name.toLowerCase() + (repeats > 0 ? "#" + juce::String (repeats + 1) : juce::String()) +
+                       (!shownName && namesEpoch > 0 ? "@" + juce::String (namesEpoch) : juce::String());
+
+            const auto input = theOptions.inputLookup ? theOptions.inputLookup (name) : ControllerInput();
+            track.inputType = "Ext. In";
+            track.inputCategory = "external";
+            track.inputChannel = juce::String (input.channel + 1) +
+                                 (input.stereo ? "/" + juce::String (input.channel + 2) : juce::String());
+            track.stereo = input.stereo;
+
+            if (!row.hui && faders[(size_t)p] >= 0)
+            {
+                track.volumeKnown = true;
+                track.volume = faders[(size_t)p] / 16383.0;
+                track.volumeText = faderDbText (faders[(size_t)p]);
+            }
+
+            if (armed)
+                ++report.armedCount;
+
+            if (selected && report.selectedIndex < 0)
+                report.selectedIndex = p;
+
+            report.tracks.push_back (std::move (track));
+        }
+    }
+
+    report.audioTrackCount = named;
+    return report;
+}
+
+juce::StringArray ControllerDawLink::describe() const
+{
+    juce::StringArray lines;
+    lines.add ("ports: " + portSharingText());
+    lines.add ("armed since " + row.shortName + " connected: " +
+               (currentState != LiveLinkState::connected ? juce::String ("(not connected now)")
+                                                         : juce::String (signature.contains ("|A") ? "yes" : "no")));
+
+    for (int j = 0; j < builtUnitCount(); ++j)
+    {
+        const auto& unit = surface (j);
+        const int model = unit.displayModel;
+        juce::String text = controllerUnitName (j) + (unit.online ? "" : " (offline)");
+
+        if (!row.hui)
+            text << ", written as "
+                 << (model == 0                       ? "nothing yet"
+                     : model == 0x11 || model == 0x15 ? "an Extender"
+                                                      : "a Mackie Control");
+
+        text << ": ";
+        juce::StringArray cells;
+
+        for (int k = 0; k < 8; ++k)
+            cells.add (strips[(size_t)j].names[(size_t)k] + (unit.lamps[(size_t)k] != 0 ? "*" : "") +
+                       (unit.lamps[(size_t)(16 + k)] != 0 ? "(M)" : ""));
+
+        lines.add ("unit " + juce::String (j + 1) + ": " + text + cells.joinIntoString ("|"));
+    }
+
+    return lines;
+}
+
+juce::StringArray ControllerDawLink::trackNames() const
+{
+    juce::StringArray names;
+
+    for (const auto& s : strips)
+        for (const auto& name : s.names)
+            names.add (name);
+
+    return names;
+}
+
+const MackieUnit* ControllerDawLink::unitAt (int index) const
+{
+    return index >= 0 && index < (int)units.size() ? &units[(size_t)index] : nullptr;
+}
+
+const HuiUnit* ControllerDawLink::huiUnitAt (int index) const
+{
+    return index >= 0 && index < (int)huiUnits.size() ? &huiUnits[(size_t)index] : nullptr;
+}
+
+//==============================================================================
+void ControllerDawLink::lookAtHost()
+{
+    if (!theOptions.hostCheck)
+        return;
+
+    const bool runs = theOptions.hostCheck();
+    const bool connected = currentState == LiveLinkState::connected;
+
+    if (!runs && !lookAgainPending && (ranAtLastLook || (ranAtConnect && connected) || (ranAtStart && !connected)))
+    {
+        lookAgainPending = true;
+        juce::Timer::callAfterDelay (juce::jmax (0, theOptions.hostLookAgainMs),
+                                     [this, token = alive]
+                                     {
+                                         if (token->load (std::memory_order_acquire) && running && lookAgainPending)
+                                             lookAtHost();
+                                     });
+        return;
+    }
+
+    lookAgainPending = false;
+
+    if (ranAtLastLook && !runs)
+        ++dawEnds;
+
+    ranAtLastLook = runs;
+
+    if (!connected)
+    {
+        if (ranAtStart && !runs)
+            ranAtStart = false;
+        return;
+    }
+
+    if (runs)
+    {
+        ranAtConnect = true;
+        return;
+    }
+
+    if (ranAtConnect)
+    {
+        ranAtConnect = false;
+
+        for (auto& unit : units)
+            unit.resetState();
+
+        for (auto& unit : huiUnits)
+            unit.resetState();
+
+        readEveryDisplay();
+        reviewNow();
+    }
+}
+
+//==============================================================================
+std::function<ChainHandOver (const TrackRef&)> ControllerDawLink::chainReader()
+{
+    if (projectKindOfDaw (row.id) == ProjectKind::None)
+        return {};
+
+    return [kept = shared, dawShortName = row.shortName, token = alive, link = this] (const TrackRef& ref)
+    {
+        juce::StringArray names, merged;
+        juce::String folder;
+        bool withMerged = false;
+
+        {
+            const std::lock_guard<std::mutex> guard (kept->lock);
+            names = kept->latestNames;
+            const auto readFile = logicActiveProjectFile (ref.projectFile);
+
+            if (kept->namesProjectFile == readFile &&
+                kept->namesProjectTime == projectModificationTime (readFile).toMilliseconds())
+            {
+                merged = kept->mergedNames;
+                withMerged = true;
+            }
+
+            folder = kept->newestFolder;
+        }
+
+        ProjectTrackKinds kinds;
+        auto handOver = readChainFromProject (ref, names, dawShortName, folder, &kinds, withMerged ? &merged : nullptr);
+
+        if (kinds.projectFile == juce::File())
+            return handOver;
+
+        bool changed = false;
+
+        {
+            const std::lock_guard<std::mutex> guard (kept->lock);
+            auto& last = kept->kinds;
+
+            if (last.projectFile != kinds.projectFile || last.names != kinds.names ||
+                last.instrumentTrack != kinds.instrumentTrack)
+            {
+                kinds.changes = last.changes + 1;
+                last = kinds;
+                changed = true;
+            }
+        }
+
+        if (changed)
+            juce::MessageManager::callAsync (
+                [token, link]
+                {
+                    if (token->load (std::memory_order_acquire) && link->projectNotice)
+                        link->projectNotice();
+                });
+
+        return handOver;
+    };
+}
+
+//==============================================================================
 void ControllerDawLink::setProjectFile (const juce::File& file)
 {
     if (file == project)
         return;
 
     project = file;
+    projectRead = logicActiveProjectFile (file);
     tracker.reset();
+
+    const std::lock_guard<std::mutex> guard (shared->lock);
+    newNamesEpoch();
 }
 
-void ControllerDawLink::dawProgramEnded()
+void ControllerDawLink::setNewestFolder (const juce::String& folder)
 {
-    tracker.reset();
-    recheckStrips();
-}
-
-void ControllerDawLink::interruption (double timeMs)
-{
-    if (!logicTimingOn() || !connected)
-        return;
-
-    const auto clock = theOptions.clock ? theOptions.clock() : juce::Time::getMillisecondCounter();
-    juce::ignoreUnused (timeMs);
-    tracker.interruption (clock);
-}
-
-void ControllerDawLink::traceMidi (bool incoming, int unit, const uint8_t* bytes, size_t size)
-{
-    // The trace is made in start, before the ports open and the MIDI thread comes here.
-    if (auto kept = trace)
-        kept->note (incoming, unit, bytes, size);
+    const std::lock_guard<std::mutex> guard (shared->lock);
+    shared->newestFolder = folder;
 }
 
 void ControllerDawLink::setUnitCount (int count)
 {
-    // FL Studio's script speaks to one unit.
-    units = row.id == "fl-studio" || count <= 0 ? 1 : juce::jmin (count, 4);
+    const int n = row.id == "fl-studio" || count <= 0 ? 1 : juce::jmin (count, 4);
+
+    if (n == wantedUnits)
+        return;
+
+    wantedUnits = n;
+
+    if (running)
+    {
+        stop();
+        makeUnits (n);
+        start();
+        currentState = LiveLinkState::off;
+        setState (LiveLinkState::waiting);
+    }
+    else
+    {
+        makeUnits (n);
+    }
+}
+
+void ControllerDawLink::setNameRows (bool lower)
+{
+    if (lower == nameRowLower)
+        return;
+
+    nameRowLower = lower;
+    readEveryDisplay();
+
+    if (running && currentState == LiveLinkState::connected)
+        reviewNow();
+}
+
+void ControllerDawLink::recheckStrips()
+{
+    if (running && currentState == LiveLinkState::connected)
+        reviewNow();
+}
+
+void ControllerDawLink::dawProgramEnded()
+{
+    const bool changed = tracker.changed();
+    tracker.reset();
+
+    if (changed && running)
+        reviewNow();
+}
+
+void ControllerDawLink::interruption (double timeMs)
+{
+    juce::ignoreUnused (timeMs);
+
+    if (!logicTimingOn() || currentState != LiveLinkState::connected)
+        return;
+
+    tracker.interruption (nowMs());
+}
+
+void ControllerDawLink::traceMidi (bool incoming, int unit, const uint8_t* bytes, size_t size)
+{
+    if (auto kept = trace)
+        kept->note (incoming, unit, bytes, size);
 }
 
 } // namespace quorlin::tolven

@@ -3,22 +3,21 @@
 #include "follow/ArmedStripTracker.h"
 #include "follow/DawLink.h"
 #include "follow/DawTable.h"
+#include "links/controller/ControllerChainReading.h"
+#include "links/controller/ControllerPorts.h"
+#include "links/controller/HuiUnit.h"
+#include "links/controller/MackieUnit.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace quorlin::tolven
 {
-
-/** The program's controller MIDI ports as one link holds them; the port keeper hands them out. */
-class ControllerPorts
-{
-public:
-    virtual ~ControllerPorts() = default;
-};
 
 /** The input kept for a track of a name: first channel (0-based) and whether it is a pair. */
 struct ControllerInput
@@ -27,11 +26,29 @@ struct ControllerInput
     bool stereo = false;
 };
 
-/** The link to a DAW that the program follows as an emulated control surface: made stopped
-    for one row of the DAW table, it takes its options from the follower, keeps the project file
-    the follower gives it and the hooks the follower fills. Owned (shared) by the follower;
-    message thread. It runs and tells nothing until it speaks to the DAW's surface protocol. */
-class ControllerDawLink : public DawLink
+/** Whether the DAW's names and arms can be believed yet. */
+struct PortSharing
+{
+    enum State : int
+    {
+        none = 0,      // not running or not connected
+        settling = 1,  // the names have not stood still long enough
+        confirmed = 2, // only the DAW talks on the ports
+        shared = 3,    // another program talks on them too
+    };
+
+    int state = none;
+    juce::String hostName, text;
+    bool listsUnits = false;
+};
+
+/** The link to a DAW that the program follows as an emulated control surface: one to four
+    Mackie Control units (the first a Mackie Control, the others Extenders) on the program's own
+    MIDI port pairs. It reads the strips the DAW draws, tells the follower which track is armed
+    and how the faders stand, and reads the armed track's chain from the saved project. Owned
+    (shared) by the follower. Message thread, except `queueIncoming` (the ports' MIDI thread)
+    and the chain reader (the chain model's reader thread, which touches only `Shared`). */
+class ControllerDawLink : public DawLink, private juce::AsyncUpdater, private juce::MultiTimer
 {
 public:
     class MidiTrace;
@@ -39,16 +56,21 @@ public:
     /** What the follower sets; the rest keeps its defaults. */
     struct Options
     {
-        int unitCount = 1;
-        bool nameRows = false;
+        int unitCount = 2;
+        bool nameRows = false; // the name row is the lower one, when nameRowsSet
         bool nameRowsSet = false;
-        bool mutesTracks = false;
-        std::function<std::unique_ptr<ControllerPorts>()> portMaker;
+        bool mutesTracks = true;
+        std::function<std::unique_ptr<ControllerPorts>()> portMaker; // empty: the default ports
         std::function<ControllerInput (const juce::String&)> inputLookup;
         std::function<bool()> hostCheck; // empty: the DAW is not looked for
-        int stripReviewMs = 40;
+        int stripReviewMs = 40;          // the review's wait after received messages
+        int reviewMaxDelayMs = 250;      // longest wait of a pending review
+        int hostLookMs = 3000, hostLookAgainMs = 500;
         std::function<juce::uint32()> clock;        // empty: the system's millisecond counter
-        std::array<int, 3> times{1200, 1500, 1600}; // the last is the Logic timing
+        std::array<int, 3> times{1200, 1500, 1600}; // Logic name settle, blink off, Logic timing
+        int logicToggleMinMs = 300, logicToggleMaxMs = 1200;
+        int helloRetryMs = 2000;
+        int huiSilentMs = 3000, huiBlinkOffMs = 1000, huiCheckMs = 250;
         int guardHoldMs = 3000, guardWindowMs = 30000, guardMostChanges = 6;
         juce::String ptslHost = "localhost";
         int ptslPort = 0;
@@ -62,8 +84,20 @@ public:
         juce::File midiTraceFile; // none: no trace
         juce::int64 midiTraceLimit = 2097152;
         std::function<juce::String()> flWindowTitle;
+        /** The short names of other running programs that talk on the same ports. */
         std::function<juce::StringArray()> otherHostsWatch;
-        int otherHostsWatchMs = 0;
+        int otherHostsWatchMs = 0; // how long names must stand still before the sharing is confirmed
+    };
+
+    /** What the link shares with its chain readers, which may outlive it. Under `lock`. */
+    struct Shared
+    {
+        std::mutex lock;
+        juce::StringArray latestNames, mergedNames;
+        juce::File namesProjectFile;
+        juce::int64 namesProjectTime = 0;
+        juce::String newestFolder;
+        ProjectTrackKinds kinds;
     };
 
     /** The presses the mute bookkeeping still holds, carried to a later link of the same DAW. */
@@ -75,41 +109,66 @@ public:
     juce::String dawId() const override { return row.id; }
     juce::String dawName() const override { return row.shortName; }
     LinkAbilities abilities() const override;
-    /** Opens the ports: the MIDI trace is made then when the options name a file. */
     void start() override;
     void stop() override;
     bool isRunning() const override { return running; }
+    std::function<ChainHandOver (const TrackRef&)> chainReader() override;
+    void reset() override { signature.clear(); }
 
     const ControllerDaw& daw() const noexcept { return row; }
     const Options& options() const noexcept { return theOptions; }
+    LiveLinkState linkState() const noexcept { return currentState; }
 
     // Hooks the follower fills; each is skipped while empty.
     std::function<void()> flProjectLook;
     std::function<void()> changeNotice;
     std::function<juce::String (const juce::String&)> stripNameLookup;
     std::function<void()> stripsChanged;
+    /** The chain reader learned new facts about the project's tracks. */
+    std::function<void()> projectNotice;
 
     void setProjectFile (const juce::File& file);
     const juce::File& projectFile() const noexcept { return project; }
-    juce::StringArray trackNames() const { return {}; }
-    /** How often the DAW's process went away while the link looked at the host. */
-    int hostGoneCount() const noexcept { return 0; }
+    void setNewestFolder (const juce::String& folder);
+    /** The strip names of every unit in unit order, 8 a unit. */
+    juce::StringArray trackNames() const;
+    int hostGoneCount() const noexcept { return dawEnds; }
 
     void setUnitCount (int count);
-    int unitCount() const noexcept { return units; }
-    void setNameRows (bool on) { nameRows = on; }
+    int unitCount() const noexcept { return wantedUnits; }
+    int builtUnitCount() const noexcept { return row.hui ? (int)huiUnits.size() : (int)units.size(); }
+    void setNameRows (bool lower);
     void setMutesTracks (bool on) { mutesTracks = on; }
-    void recheckStrips() {}
+    void recheckStrips();
     void dawProgramEnded();
     /** Takes the session's interruption time: only for Logic Pro with its timing on, while
         connected. */
     void interruption (double timeMs);
     bool logicTimingOn() const noexcept { return row.id == "logic" && theOptions.times[2] > 0 && !row.hui; }
 
+    /** The armed-track report as the strips show it now. */
+    LiveArmReport stripsReport() const;
+    PortSharing portSharing() const;
+    juce::String portSharingText() const;
+    /** Lines for the support report. */
+    juce::StringArray describe() const;
+    /** The port error of the last start; empty when the ports opened. */
+    const juce::String& portError() const noexcept { return portErrorText; }
+    const MackieUnit* unitAt (int index) const;
+    const HuiUnit* huiUnitAt (int index) const;
+
     /** Traces one message of the link's MIDI handling, when tracing. Any thread. */
     void traceMidi (bool incoming, int unit, const uint8_t* bytes, size_t size);
     std::shared_ptr<MidiTrace> midiTrace() const noexcept { return trace; }
     const ArmedStripTracker& stripTracker() const noexcept { return tracker; }
+    std::shared_ptr<Shared> sharedState() const noexcept { return shared; }
+
+    /** The ports' receive function: copies the message into the bounded queue. MIDI thread. */
+    void queueIncoming (int unit, const uint8_t* bytes, int length);
+    /** The link's timers by id, as the link's MultiTimer fires them; tests fire them too. */
+    void timerCallback (int timerId) override;
+    /** Takes the queued messages now, as the asynchronous update does. */
+    void takeQueuedMessages() { handleAsyncUpdate(); }
 
     /** The strips whose MUTE the bookkeeping holds now. */
     void muteLines (juce::StringArray& names) const { juce::ignoreUnused (names); }
@@ -118,21 +177,101 @@ public:
     HeldPresses heldPresses() const { return held; }
     void takeHeldPresses (const HeldPresses& presses) { held = presses; }
 
+    enum TimerId : int
+    {
+        reviewTimer = 1,
+        hostLookTimer = 2,
+        huiTimer = 4,
+        blinkTimer = 8,
+        helloRetryTimer = 9,
+        sharingTimer = 12,
+    };
+
 private:
+    struct Strips
+    {
+        std::array<juce::String, 8> names, values;
+    };
+
+    struct QueuedMessage
+    {
+        int unit = 0;
+        MidiBytes bytes;
+    };
+
     ControllerDaw row;
     Options theOptions;
     bool running = false;
-    juce::File project;
-    int units = 1;
-    bool nameRows = false;
+    LiveLinkState currentState = LiveLinkState::off;
+    juce::File project, projectRead;
+    int wantedUnits = 1;
+    bool nameRowLower = false;
     bool mutesTracks = false;
+    std::vector<MackieUnit> units; // or, for Pro Tools, the HUI units
+    std::vector<HuiUnit> huiUnits;
+    std::vector<Strips> strips;
+    std::unique_ptr<ControllerPorts> ports;
+    juce::String portErrorText;
+    std::mutex queueLock;
+    std::vector<QueuedMessage> queue; // under queueLock
+    std::vector<int> faders, reportedFaders;
+    juce::String signature;
+    int reportSerial = 0, namesEpoch = 0;
+    bool reviewPending = false, faderMoved = false;
+    juce::uint32 firstPendingAt = 0;
+    juce::uint32 connectedAt = 0, nameRowsChangedAt = 0;
+    juce::StringArray nameRowTexts;
+    bool confirmedMark = false, wasShared = false, logicQueryMark = false;
+    juce::String lastSharingText;
+    juce::StringArray otherHosts;
+    bool ranAtLastLook = false, ranAtConnect = false, lookAgainPending = false, ranAtStart = false;
+    int dawEnds = 0;
+    int helloRetries = 0;
+    bool otherRowSaid = false;
+    bool logicRecording = false;
     juce::StringArray leftMuted;
     HeldPresses held;
-    bool connected = false;
     std::shared_ptr<MidiTrace> trace;
+    std::shared_ptr<Shared> shared = std::make_shared<Shared>();
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
     ArmedStripTracker tracker;
+
+    juce::uint32 nowMs() const;
+    const UnitSurface& surface (int unit) const;
+    void makeUnits (int count);
+    bool openPorts();
+    void closePorts();
+    void setState (LiveLinkState newState);
+    void traceLine (const juce::String& text);
+    void handleAsyncUpdate() override;
+    UnitTakeResult takeUnitMessage (int unit, const MidiBytes& bytes, MidiAnswers& answers);
+    void sendToUnit (int unit, const MidiBytes& bytes);
+    void scheduleReview();
+    void reviewStrips();
+    void reviewNow();
+    void readUnitDisplay (int unit);
+    void readEveryDisplay();
+    int nameRowOf (int unit) const;
+    void updatePortSharing();
+    void refreshOtherHosts();
+    void newNamesEpoch(); // under the Shared lock
+    void updateSharedNames (const juce::StringArray& names);
+    juce::String signatureOf (const LiveArmReport& report, const juce::StringArray& names) const;
+    void sendReport (LiveArmReport report, const juce::StringArray& names);
+    void lookAtHost();
+    void noteLogicRecording();
+    void goSilent();
 
     JUCE_DECLARE_NON_COPYABLE (ControllerDawLink)
 };
+
+/** The short names of the other control-surface DAWs that run and would talk on the same ports
+    as a link for this DAW id. */
+std::function<juce::StringArray()> otherControllerHostsWatch (const juce::String& dawId);
+
+/** Cell classes of a display row, on the text trimmed. */
+bool isControlWord (const juce::String& cell);
+bool isNumberCell (const juce::String& cell);
+bool looksLikeName (const juce::String& cell);
 
 } // namespace quorlin::tolven

@@ -9,9 +9,9 @@ namespace
     std::atomic<bool> portsAllowed{false};
 }
 
-void allowMidiPorts (bool allowed)
+bool allowMidiPorts (bool allowed)
 {
-    portsAllowed.store (allowed, std::memory_order_relaxed);
+    return portsAllowed.exchange (allowed, std::memory_order_relaxed);
 }
 
 bool midiPortsAllowed()

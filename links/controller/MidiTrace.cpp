@@ -21,7 +21,7 @@ namespace
 } // namespace
 
 ControllerDawLink::MidiTrace::MidiTrace (juce::File file, juce::int64 sizeLimit, std::function<juce::Time()> timeSource)
-    : traceFile (std::move (file)), limit (sizeLimit), clock (std::move (timeSource))
+    : traceFile (std::move (file)), limit (juce::jmax ((juce::int64)4096, sizeLimit)), clock (std::move (timeSource))
 {
 }
 
@@ -85,7 +85,7 @@ void ControllerDawLink::MidiTrace::writeLine (const juce::String& line)
 
     if (leftOut > 0)
     {
-        block << "(" << juce::String (leftOut) << " meter, V-Pot or time code messages left out)\n";
+        block << stampOf (time) << "(" << juce::String (leftOut) << " meter, V-Pot or time code messages left out)\n";
         leftOut = 0;
     }
 

@@ -1,5 +1,6 @@
 #include "links/controller/MidiTrace.h"
 #include "links/controller/MackieWords.h"
+#include "tests/support/FakePorts.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -48,8 +49,8 @@ TEST_F (MidiTraceTest, LinesCarryTheStampTheUnitTheBytesAndTheWords)
     const auto written = lines (file);
     ASSERT_EQ (written.size(), 2);
     const auto stamp = fixed.formatted ("%Y-%m-%d %H:%M:%S.") + "007  ";
-    EXPECT_EQ (written[0], stamp + "in  HALVERIN    90 5E 7F   note 5E on");
-    EXPECT_EQ (written[1], stamp + "out HALVERIN 2  90 5E 7F   note 5E on");
+    EXPECT_EQ (written[0], stamp + "in  HALVERIN    90 5E 7F   LED note 5E on");
+    EXPECT_EQ (written[1], stamp + "out HALVERIN 2  90 5E 7F   button note 5e pressed");
 }
 
 TEST_F (MidiTraceTest, LongMessagesAreCutAndLeftOutOnesAreCounted)
@@ -69,13 +70,15 @@ TEST_F (MidiTraceTest, LongMessagesAreCutAndLeftOutOnesAreCounted)
 
     const auto written = lines (file);
     ASSERT_EQ (written.size(), 3);
-    EXPECT_EQ (written[0], "(3 meter, V-Pot or time code messages left out)");
+    EXPECT_EQ (written[0],
+               fixed.formatted ("%Y-%m-%d %H:%M:%S.") + "007  (3 meter, V-Pot or time code messages left out)")
+        << "with the stamp of the line it goes before";
 
     const auto line = written[1].fromFirstOccurrenceOf ("  ", false, false);
     EXPECT_TRUE (line.startsWith ("out HALVERIN 4  F0 11 ")) << line;
     const auto hex = line.substring (16).upToFirstOccurrenceOf (" ...", false, false);
     EXPECT_EQ (juce::StringArray::fromTokens (hex, " ", "").size(), 120);
-    EXPECT_TRUE (line.endsWith (" ...   SysEx, 130 bytes")) << line;
+    EXPECT_TRUE (line.endsWith (" ...   SysEx, not Mackie Control's")) << line;
     EXPECT_TRUE (written[2].endsWith ("  first / second"));
 }
 
@@ -111,7 +114,9 @@ TEST_F (MidiTraceTest, TwoWritingThreadsGiveWholeLines)
     const auto written = lines (file);
     ASSERT_EQ (written.size(), 2 * perThread);
     for (const auto& line : written)
-        ASSERT_TRUE (line.endsWith ("  90 5E 7F   note 5E on")) << line;
+        ASSERT_TRUE (line.endsWith ("  90 5E 7F   LED note 5E on") ||
+                     line.endsWith ("  90 5E 7F   button note 5e pressed"))
+            << line;
 }
 
 TEST_F (MidiTraceTest, MidoReadsEveryTracedLineBackToItsBytes)
@@ -125,8 +130,8 @@ TEST_F (MidiTraceTest, MidoReadsEveryTracedLineBackToItsBytes)
         python.getFullPathName(), "-c",
         "import mido\n"
         "for m in [mido.Message('note_on', note=94, velocity=127), mido.Message('note_off', channel=2, note=1),\n"
-        "          mido.Message('pitchwheel', channel=3, pitch=-8192), mido.Message('control_change', control=7, "
-        "value=9),\n"
+        "          mido.Message('pitchwheel', channel=3, pitch=-8192), mido.Message('note_on', note=16, "
+        "velocity=0),\n"
         "          mido.Message('sysex', data=[0, 0, 102, 20, 18, 0, 72, 105])]:\n"
         "    print(m.hex())\n"}));
     const auto built = juce::StringArray::fromLines (build.readAllProcessOutput().trim());
@@ -162,15 +167,15 @@ TEST (MackieWords, MetersVPotsAndTimeCodeHaveNoWords)
     EXPECT_EQ (describeMackieMessage (meter, sizeof (meter), false), "");
     EXPECT_EQ (describeMackieMessage (vPot, sizeof (vPot), true), "");
     EXPECT_EQ (describeMackieMessage (timeCode, sizeof (timeCode), false), "");
-    EXPECT_EQ (describeMackieMessage (noteOn, sizeof (noteOn), true), "note 5E on");
-    const uint8_t fader[] = {0xe1, 0x7f, 0x7f};
-    EXPECT_EQ (describeMackieMessage (fader, sizeof (fader), true), "fader 2 = 16383");
+    const uint8_t control[] = {0xb0, 0x07, 0x09};
+    EXPECT_EQ (describeMackieMessage (control, sizeof (control), true), "") << "every controller change";
 }
 
 TEST_F (MidiTraceTest, TheControllerLinkTracesOnceItsPortsOpenAndOnlyWithAFile)
 {
     ControllerDawLink::Options options;
     options.midiTraceFile = file;
+    options.portMaker = test::FakePorts::maker (std::make_shared<test::FakePorts::Record>());
     ControllerDawLink link (*findControllerDaw ("logic"), options);
     link.traceMidi (true, 0, noteOn, sizeof (noteOn));
     EXPECT_EQ (link.midiTrace(), nullptr);
@@ -179,7 +184,7 @@ TEST_F (MidiTraceTest, TheControllerLinkTracesOnceItsPortsOpenAndOnlyWithAFile)
     link.start();
     ASSERT_NE (link.midiTrace(), nullptr);
     link.traceMidi (true, 0, noteOn, sizeof (noteOn));
-    EXPECT_EQ (lines (file).size(), 1);
+    EXPECT_EQ (lines (file).size(), 4) << "the opening line, the two units' hellos and the message";
 
     ControllerDawLink untraced (*findControllerDaw ("logic"), {});
     untraced.start();

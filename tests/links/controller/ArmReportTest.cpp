@@ -1,0 +1,266 @@
+#include "tests/links/controller/ControllerLinkFixture.h"
+
+using namespace quorlin::tolven;
+
+namespace
+{
+struct ArmReport : test::ControllerLinkFixture
+{
+    void connect (const juce::String& daw, int units = 1, ControllerDawLink::Options* given = nullptr)
+    {
+        make (daw, given != nullptr ? *given : defaults (units));
+        link->start();
+    }
+};
+
+using SurfaceStrips = ArmReport;
+using StripReview = ArmReport;
+
+const juce::StringArray eight{"Kick", "Snare", "Vocal", "Bass", "Keys", "Gtr", "Pad", "FX"};
+} // namespace
+
+TEST_F (ArmReport, ArmedStripOfAStudioOneStyleHost)
+{
+    connect ("studio-one");
+    dawSends (0, {names (eight)});
+    EXPECT_EQ (states, std::vector<LiveLinkState> ({LiveLinkState::connected}));
+    ASSERT_EQ (reports.size(), 1u);
+    EXPECT_EQ (reports[0].armedCount, 0);
+
+    dawSends (0, {lamp (0x02, 0x7f)});
+    ASSERT_EQ (reports.size(), 2u);
+    const auto& report = reports.back();
+    ASSERT_EQ (report.tracks.size(), 1u);
+    EXPECT_EQ (report.tracks[0].name, "Vocal");
+    EXPECT_EQ (report.tracks[0].id, "mc:vocal");
+    EXPECT_TRUE (report.tracks[0].armed);
+    EXPECT_EQ (report.tracks[0].index, 2);
+    EXPECT_EQ (report.tracks[0].inputChannel, "1");
+    EXPECT_EQ (report.serial, 2);
+
+    // A fader move of the reported track is a mix change, not a new report.
+    dawSends (0, {{0xe2, 0x7f, 0x7f}});
+    EXPECT_EQ (reports.size(), 3u) << "the first known level changes the report's letters";
+    dawSends (0, {{0xe2, 0x00, 0x40}});
+    EXPECT_EQ (reports.size(), 3u);
+    ASSERT_EQ (mixes.size(), 1u);
+    ASSERT_EQ (mixes[0].size(), 1u);
+    EXPECT_EQ (mixes[0][0].id, "mc:vocal");
+    EXPECT_DOUBLE_EQ (mixes[0][0].volume, 8192 / 16383.0);
+    EXPECT_EQ (mixes[0][0].volumeText, "-10.0 dB");
+
+    // Units that reset go silent.
+    dawSends (0, {{0xf0, 0x00, 0x00, 0x66, 0x14, 0x63, 0xf7}});
+    EXPECT_EQ (states.back(), LiveLinkState::silent);
+}
+
+TEST_F (ArmReport, KeysOfRepeatedAndUnnamedStrips)
+{
+    connect ("mackie", 2);
+    dawSends (0, {names ({"Vox", "vox", "", "", "", "", "", ""}), lamp (0x00, 0x7f), lamp (0x01, 0x7f)});
+    dawSends (1, {names ({"", "", "", "", "", "", "", ""}, 0, 0x15), lamp (0x02, 0x7f)});
+
+    const auto& report = reports.back();
+    ASSERT_EQ (report.tracks.size(), 3u);
+    EXPECT_EQ (report.tracks[0].id, "mc:vox");
+    EXPECT_EQ (report.tracks[1].id, "mc:vox#2");
+    EXPECT_EQ (report.tracks[2].name, "Track 11");
+    EXPECT_EQ (report.tracks[2].id, "mc:track 11");
+    EXPECT_EQ (report.armedCount, 3);
+}
+
+TEST_F (ArmReport, UnnamedKeysCarryTheNamesEpoch)
+{
+    connect ("mackie", 2);
+    dawSends (0, {names (eight)});
+    // Another set of tracks: the merged names differ, so the epoch grows.
+    dawSends (0, {names ({"A1", "B1", "C1", "D1", "E1", "F1", "G1", "H1"})});
+    dawSends (0, {names ({"A2", "B2", "C2", "D2", "E2", "F2", "G2", "H2"})});
+    dawSends (1, {lamp (0x02, 0x7f)});
+    const auto& report = reports.back();
+    ASSERT_EQ (report.tracks.size(), 1u);
+    EXPECT_EQ (report.tracks[0].id, "mc:track 11@2");
+}
+
+TEST_F (ArmReport, SelectedButUnarmedAndSoloMuteVolume)
+{
+    connect ("mackie");
+    dawSends (0, {names (eight),
+                  lamp (0x18 + 3, 0x7f),
+                  lamp (0x18 + 6, 0x7f),
+                  lamp (0x08 + 3, 0x7f),
+                  lamp (0x10 + 3, 0x7f),
+                  {0xe3, 0x7f, 0x7f}});
+    const auto& report = reports.back();
+    ASSERT_EQ (report.tracks.size(), 2u);
+    EXPECT_FALSE (report.tracks[0].armed);
+    EXPECT_TRUE (report.tracks[0].selected);
+    EXPECT_TRUE (report.tracks[0].solo);
+    EXPECT_TRUE (report.tracks[0].muted);
+    EXPECT_TRUE (report.tracks[0].volumeKnown);
+    EXPECT_DOUBLE_EQ (report.tracks[0].volume, 1.0);
+    EXPECT_EQ (report.tracks[0].volumeText, "10.0 dB");
+    EXPECT_FALSE (report.tracks[1].volumeKnown);
+    EXPECT_DOUBLE_EQ (report.tracks[1].volume, 0.85);
+    EXPECT_EQ (report.selectedIndex, 3);
+}
+
+TEST_F (ArmReport, AnotherHostOnThePortsArmsNothing)
+{
+    juce::StringArray others{"Pro Tools"};
+    auto o = defaults();
+    o.otherHostsWatch = [&others] { return others; };
+    o.otherHostsWatchMs = 2000;
+    connect ("studio-one", 1, &o);
+    dawSends (0, {names (eight), lamp (0x02, 0x7f)});
+
+    EXPECT_EQ (reports.back().armedCount, 0);
+    EXPECT_EQ (log.starting ("HALVERIN: Studio Pro: Pro Tools talks on HALVERIN's ports too").size(), 1);
+    EXPECT_EQ (link->portSharingText(), "shared with Pro Tools (Pro Tools runs)");
+
+    // It quits: the sharing settles, then the names stood still long enough.
+    others.clear();
+    link->timerCallback (ControllerDawLink::hostLookTimer);
+    EXPECT_EQ (link->portSharing().state, PortSharing::settling);
+    EXPECT_EQ (reports.back().armedCount, 0);
+    now += 2000;
+    link->timerCallback (ControllerDawLink::sharingTimer);
+    EXPECT_EQ (link->portSharing().state, PortSharing::confirmed);
+    EXPECT_EQ (reports.back().armedCount, 1);
+    EXPECT_EQ (log.starting ("HALVERIN: Studio Pro: only Studio Pro talks on HALVERIN's ports").size(), 1);
+}
+
+TEST_F (ArmReport, DescribeOfAStoppedLink)
+{
+    make ("studio-one", defaults());
+    const auto lines = link->describe();
+    ASSERT_GE (lines.size(), 2);
+    EXPECT_EQ (lines[0], "ports: not answered yet");
+    EXPECT_EQ (lines[1], "armed since Studio Pro connected: (not connected now)");
+}
+
+TEST_F (SurfaceStrips, NameRowByDawAndSetting)
+{
+    connect ("cubase");
+    dawSends (0, {names ({"Vol", "", "", "", "", "", "", ""}), names ({"Lead", "", "", "", "", "", "", ""}, 56)});
+    EXPECT_EQ (link->trackNames()[0], "Lead") << "Cubase reads the lower row";
+
+    link->setNameRows (false);
+    EXPECT_EQ (link->trackNames()[0], "Vol");
+}
+
+TEST_F (SurfaceStrips, ValuesOnTheNameRowSwitchRowsOnce)
+{
+    connect ("mackie");
+    dawSends (0, {names ({"-6.0dB", "+2.5", "Volume", "", "", "", "", ""}),
+                  names ({"Kick", "Snare", "", "", "", "", "", ""}, 56)});
+    EXPECT_EQ (link->trackNames()[0], "Kick");
+    EXPECT_EQ (log.starting ("HALVERIN: your DAW shows no track name on the display row set for it").size(), 1);
+    dawSends (0, {names (eight)});
+    EXPECT_EQ (link->trackNames()[0], "Kick");
+    EXPECT_EQ (log.starting ("HALVERIN: your DAW shows names on the row set for it again").size(), 1);
+}
+
+TEST_F (SurfaceStrips, CellClasses)
+{
+    const std::tuple<const char*, bool, bool> cases[] = {
+        // text, control word, number cell
+        {"Volume", true, false}, {"-6.0", true, true},     {"+inf", true, false}, {"12 dB", false, true},
+        {"1,5kHz", false, true}, {"Mute On", true, false}, {"Vox", false, false}, {"-", false, false},
+        {"Bass -", true, false}, {"100%", false, true},
+    };
+
+    for (const auto& [text, control, number] : cases)
+    {
+        EXPECT_EQ (isControlWord (text), control) << text;
+        EXPECT_EQ (isNumberCell (text), number) << text;
+        EXPECT_EQ (looksLikeName (text), !control && !number && juce::String (text).trim().isNotEmpty()) << text;
+    }
+}
+
+TEST_F (SurfaceStrips, LogicMessageAcrossCellsKeepsTheNames)
+{
+    connect ("logic");
+    dawSends (0, {names (eight)});
+    const auto before = link->trackNames();
+    MidiBytes message{0xf0, 0x00, 0x00, 0x66, 0x14, 0x12, 0x00};
+    for (auto c : juce::String ("Saving project, please wait while Logic Pro writes it...").paddedRight (' ', 56))
+        message.push_back ((uint8_t)c);
+    message.push_back (0xf7);
+    dawSends (0, {message});
+    EXPECT_EQ (link->trackNames(), before);
+}
+
+TEST_F (SurfaceStrips, LogicArmsOnlyABlinkingRecRdy)
+{
+    connect ("logic");
+    dawSends (0, {names (eight)});
+    dawSends (0, {lamp (0x02, 0x7f)});
+    EXPECT_EQ (reports.back().armedCount, 0) << "steady: not armed";
+
+    for (int i = 0; i < 4; ++i)
+    {
+        now += 500;
+        dawSends (0, {lamp (0x02, i % 2 == 0 ? 0x00 : 0x7f)});
+    }
+
+    EXPECT_EQ (reports.back().armedCount, 1) << "blinking: armed";
+    now += 3000;
+    link->timerCallback (ControllerDawLink::blinkTimer);
+    EXPECT_EQ (reports.back().armedCount, 0) << "the blink stopped";
+}
+
+TEST_F (StripReview, ABurstIsReviewedOnce)
+{
+    auto o = defaults();
+    o.stripReviewMs = 40;
+    connect ("mackie", 1, &o);
+
+    for (int i = 0; i < 20; ++i)
+        dawSends (0, {names ({"T" + juce::String (i), "", "", "", "", "", "", ""})});
+
+    EXPECT_TRUE (reports.empty()) << "waits for the debounce";
+    link->timerCallback (ControllerDawLink::reviewTimer);
+    ASSERT_EQ (reports.size(), 1u);
+    EXPECT_EQ (link->trackNames()[0], "T19");
+}
+
+TEST_F (StripReview, HostGoneTwiceGoesSilent)
+{
+    bool runs = true;
+    auto o = defaults();
+    o.hostCheck = [&runs] { return runs; };
+    o.hostLookAgainMs = 0;
+    connect ("studio-one", 1, &o);
+    dawSends (0, {names (eight)});
+    ASSERT_EQ (link->linkState(), LiveLinkState::connected);
+
+    runs = false;
+    link->timerCallback (ControllerDawLink::hostLookTimer);
+    EXPECT_EQ (link->linkState(), LiveLinkState::connected) << "one look is not believed";
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return link->linkState() == LiveLinkState::silent; }));
+    EXPECT_EQ (link->hostGoneCount(), 1);
+}
+
+TEST_F (ArmReport, ProToolsStripsComeFromHuiUnits)
+{
+    connect ("pro-tools");
+    dawSends (0, {{0x90, 0x00, 0x00},
+                  {0xf0, 0, 0, 0x66, 0x05, 0x00, 0x10, 0x02, 'V', 'o', 'x', ' ', 0xf7},
+                  {0xb0, 0x0c, 0x02, 0x2c, 0x47, 0x2c, 0x42},
+                  {0xb0, 0x02, 0x7f, 0x22, 0x7f}});
+    EXPECT_EQ (link->builtUnitCount(), 1);
+    ASSERT_FALSE (reports.empty());
+    const auto& report = reports.back();
+    ASSERT_EQ (report.tracks.size(), 1u);
+    EXPECT_EQ (report.tracks[0].id, "mc:vox");
+    EXPECT_TRUE (report.tracks[0].armed);
+    EXPECT_FALSE (report.tracks[0].muted) << "HUI mutes are not read";
+    EXPECT_FALSE (report.tracks[0].volumeKnown);
+    EXPECT_EQ (record->sentTo (0).back(), (MidiBytes{0x90, 0x00, 0x7f})) << "the ping is answered";
+
+    // No ping for the silence time: offline, silent.
+    now += 3000;
+    link->timerCallback (ControllerDawLink::huiTimer);
+    EXPECT_EQ (link->linkState(), LiveLinkState::silent);
+}

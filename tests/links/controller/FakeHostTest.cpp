@@ -1,0 +1,93 @@
+#include "tests/support/ChildProgram.h"
+#include "tests/support/JackDummyServer.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+/** Runs a scenario of the fake DAW host of tests/peers against link_harness over a JACK
+    server on its dummy backend, and gives its JSON lines. */
+struct FakeHost : ::testing::Test
+{
+    test::JackDummyServer server;
+
+    void SetUp() override
+    {
+        if (server.problem().isNotEmpty())
+            GTEST_SKIP() << server.problem();
+    }
+
+    std::vector<juce::var> run (juce::StringArray arguments)
+    {
+        const auto peers =
+            juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {})).getSiblingFile ("peers");
+        arguments.insert (0, peers.getChildFile ("fake_mackie_host.py").getFullPathName());
+        arguments.addArray (
+            juce::StringArray{"--harness", test::ChildProgram::builtProgram ("link_harness").getFullPathName()});
+        const auto [code, output] = test::runToEnd (juce::File ("/usr/bin/python3"), arguments, {}, 110000);
+        EXPECT_EQ (code, 0) << output;
+
+        std::vector<juce::var> lines;
+        for (const auto& line : juce::StringArray::fromLines (output))
+            if (line.trim().isNotEmpty())
+                lines.push_back (juce::JSON::parse (line));
+        return lines;
+    }
+
+    static void expectChecksPass (const std::vector<juce::var>& lines, int wanted)
+    {
+        int checks = 0;
+        for (const auto& line : lines)
+            if (line.hasProperty ("check"))
+            {
+                ++checks;
+                EXPECT_TRUE ((bool)line["ok"]) << juce::JSON::toString (line, true);
+            }
+        EXPECT_EQ (checks, wanted);
+    }
+};
+
+juce::String answerOf (int model, const juce::String& command, const juce::String& rest)
+{
+    return "F0 00 00 66 " + juce::String::toHexString (model).toUpperCase() + " " + command + " " + rest + "F7";
+}
+} // namespace
+
+TEST_F (FakeHost, Handshake)
+{
+    const auto lines = run ({"handshake", "--units", "2"});
+    expectChecksPass (lines, 2);
+
+    int answered = 0;
+    for (const auto& line : lines)
+    {
+        if (!line.hasProperty ("unit"))
+            continue;
+
+        const bool second = line["unit"].toString() == "HALVERIN 2";
+        const int model = second ? 0x15 : 0x14;
+        const juce::String digit = second ? "32" : "31";
+        const auto serial = "58 59 5A 54 56 4E " + digit + " ";
+        EXPECT_EQ (line["query"].toString(), answerOf (model, "01", serial + "48 4C 56 " + digit + " "))
+            << line["phase"].toString();
+        EXPECT_EQ (line["confirmation"].toString(), answerOf (model, "03", serial));
+        EXPECT_EQ (line["version"].toString(), answerOf (model, "14", "56 33 2E 30 30 "));
+        ++answered;
+    }
+
+    EXPECT_EQ (answered, 4) << "both units, from the link and then from the keeper's own units";
+}
+
+TEST_F (FakeHost, Arm)
+{
+    const auto lines = run ({"arm", "--daw", "studio-one", "--pro-tools"});
+    expectChecksPass (lines, 9);
+}
+
+TEST_F (FakeHost, ArmLogicOnlyWhenBlinking)
+{
+    const auto lines = run ({"arm", "--daw", "logic"});
+    expectChecksPass (lines, 6);
+}

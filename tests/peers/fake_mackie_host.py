@@ -1,0 +1,271 @@
+#!/usr/bin/python3
+"""A DAW host of HALVERIN's own for tests: it talks to HALVERIN's emulated Mackie Control
+units over a JACK server, as Studio One, Logic Pro or any Mackie Control DAW would. Every
+message is built and parsed with mido from the public Mackie Control description; each line
+printed is one JSON object.
+
+usage: fake_mackie_host.py handshake --harness LINK_HARNESS --units N
+       fake_mackie_host.py arm --harness LINK_HARNESS [--daw studio-one|logic] [--pro-tools]
+
+"--harness none" shakes hands with a running HALVERIN. Otherwise it runs HALVERIN's link_harness itself, so that it can wait for what the link says before each
+next step.
+"""
+import json
+import queue
+import sys
+import time
+
+import jack
+import mido
+
+PROGRAM = "HALVERIN"
+MACKIE, EXTENDER = 0x14, 0x15
+
+
+def unit_name(n):
+    return PROGRAM if n == 0 else "%s %d" % (PROGRAM, n + 1)
+
+
+def say(**items):
+    print(json.dumps(items), flush=True)
+
+
+class Host:
+    def __init__(self, units):
+        self.client = jack.Client("fake daw host", no_start_server=True)
+        self.outs, self.ins = [], []
+        self.pending = [[] for _ in range(units)]
+        self.received = queue.Queue()
+        for n in range(units):
+            self.outs.append(self.client.midi_outports.register("to unit %d" % (n + 1)))
+            self.ins.append(self.client.midi_inports.register("from unit %d" % (n + 1)))
+        self.client.set_process_callback(self.process)
+        self.client.activate()
+        for n in range(units):
+            name = unit_name(n)
+            self.client.connect(self.outs[n], "%s:%s link [in]" % (PROGRAM, name))
+            self.client.connect("%s:%s link [out]" % (PROGRAM, name), self.ins[n])
+
+    def process(self, frames):
+        for n, port in enumerate(self.ins):
+            for _, data in port.incoming_midi_events():
+                self.received.put((n, bytes(data)))
+        for n, port in enumerate(self.outs):
+            port.clear_buffer()
+            while self.pending[n]:
+                port.write_midi_event(0, self.pending[n].pop(0))
+
+    def send(self, unit, message):
+        self.pending[unit].append(bytes(message.bytes()))
+
+    def sysex(self, unit, command, data=()):
+        model = MACKIE if unit == 0 else EXTENDER
+        self.send(unit, mido.Message("sysex", data=[0, 0, 0x66, model, command] + list(data)))
+
+    def answer(self, unit, command, timeout=10.0):
+        """The next SysEx answer of that command from the unit, parsed by mido."""
+        until = time.time() + timeout
+        while time.time() < until:
+            try:
+                n, data = self.received.get(timeout=0.1)
+            except queue.Empty:
+                continue
+            message = mido.Message.from_bytes(list(data))
+            if n == unit and message.type == "sysex" and len(message.data) >= 5 and message.data[4] == command:
+                return message
+        return None
+
+    def handshake(self, unit):
+        """Device query, then the host connection reply to the unit's query, then a version
+        request: the answers as hex."""
+        answers = {}
+        self.sysex(unit, 0x00)
+        query = self.answer(unit, 0x01)
+        answers["query"] = query.hex() if query else None
+        if query is None:
+            return answers
+        serial = list(query.data[5:12])
+        self.sysex(unit, 0x02, serial + [0x01, 0x02, 0x03, 0x04])
+        confirmation = self.answer(unit, 0x03)
+        answers["confirmation"] = confirmation.hex() if confirmation else None
+        self.sysex(unit, 0x13)
+        version = self.answer(unit, 0x14)
+        answers["version"] = version.hex() if version else None
+        answers["serial"] = bytes(serial).decode("ascii")
+        return answers
+
+    def names(self, unit, names):
+        text = "".join(name[:6].ljust(7) for name in names).ljust(56)
+        self.sysex(unit, 0x12, [0x00] + [ord(c) for c in text])
+
+    def lamp(self, unit, note, velocity):
+        self.send(unit, mido.Message("note_on", note=note, velocity=velocity))
+
+    def fader(self, unit, strip, value):
+        self.send(unit, mido.Message("pitchwheel", channel=strip, pitch=value - 8192))
+
+
+class Harness:
+    """HALVERIN's link_harness as a child: its JSON lines are kept as they come."""
+
+    def __init__(self, path, daw, units):
+        import subprocess
+        import threading
+        self.process = subprocess.Popen([path, "--daw", daw, "--units", str(units)], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, text=True)
+        self.events = []
+        self.lock = threading.Lock()
+        threading.Thread(target=self.read, daemon=True).start()
+
+    def read(self):
+        for line in self.process.stdout:
+            try:
+                event = json.loads(line)
+            except ValueError:
+                continue
+            with self.lock:
+                self.events.append(event)
+
+    def wait(self, test, timeout=20.0, after=0):
+        """The first event from index `after` on that passes the test, waiting up to the limit."""
+        until = time.time() + timeout
+        while time.time() < until:
+            with self.lock:
+                for event in self.events[after:]:
+                    if test(event):
+                        return event
+            time.sleep(0.02)
+        return None
+
+    def index(self, event):
+        with self.lock:
+            return self.events.index(event)
+
+    def count(self, test):
+        with self.lock:
+            return sum(1 for event in self.events if test(event))
+
+    def command(self, text):
+        self.process.stdin.write(text + "\n")
+        self.process.stdin.flush()
+
+    def quit(self):
+        self.command("quit")
+        self.process.wait(timeout=20)
+
+
+def is_state(n):
+    return lambda e: e.get("event") == "state" and e.get("state") == n
+
+
+def armed_report(e):
+    return e.get("event") == "arm_report" and e.get("armed_count", 0) > 0
+
+
+def unarmed_report(e):
+    return e.get("event") == "arm_report" and e.get("armed_count", 0) == 0
+
+
+def log_line(text):
+    return lambda e: e.get("event") == "log" and text in e.get("line", "")
+
+
+def check(name, ok, **facts):
+    say(check=name, ok=bool(ok), **facts)
+
+
+def handshake_scenario(harness_path, units):
+    if harness_path == "none":
+        # The program runs by itself: only the host's side.
+        host = Host(units)
+        for n in range(units):
+            say(phase="program", unit=unit_name(n), **host.handshake(n))
+        return
+    harness = Harness(harness_path, "mackie", units)
+    check("ready", harness.wait(lambda e: e.get("event") == "ready"))
+    host = Host(units)
+    for n in range(units):
+        say(phase="link", unit=unit_name(n), **host.handshake(n))
+    harness.command("stop")
+    check("stopped", harness.wait(lambda e: e.get("event") == "stopped"))
+    for n in range(units):
+        say(phase="keeper", unit=unit_name(n), **host.handshake(n))
+    harness.quit()
+
+
+def arm_scenario(harness_path, daw, pro_tools):
+    harness = Harness(harness_path, daw, 1)
+    check("ready", harness.wait(lambda e: e.get("event") == "ready"))
+    host = Host(1)
+    say(phase="link", **host.handshake(0))
+    host.names(0, ["Kick", "Snare", "Vocal", "Bass", "Keys", "Gtr", "Pad", "FX"])
+    for strip in range(8):
+        host.fader(0, strip, 12288)
+    check("connected", harness.wait(is_state(2)))
+    check("arms count", harness.wait(log_line("its arms count now")))
+
+    if daw == "logic":
+        host.lamp(0, 0x02, 0x7F)
+        time.sleep(0.5)
+        check("names stood still", harness.wait(lambda e: e.get("event") == "arm_report"))
+        check("steady is not armed", harness.count(armed_report) == 0)
+        for i in range(1, 7):
+            time.sleep(0.5)
+            host.lamp(0, 0x02, 0x00 if i % 2 else 0x7F)
+        report = harness.wait(armed_report)
+        check("blinking arms", report and report["tracks"][0]["id"] == "mc:vocal", report=report)
+        harness.quit()
+        return
+
+    host.lamp(0, 0x02, 0x7F)
+    report = harness.wait(armed_report)
+    check("armed", report and [t["id"] for t in report["tracks"] if t["armed"]] == ["mc:vocal"], report=report)
+    reports = harness.count(lambda e: e.get("event") == "arm_report")
+
+    host.fader(0, 2, 16383)
+    mix = harness.wait(lambda e: e.get("event") == "mix")
+    check("mix", mix and mix["changes"][0]["id"] == "mc:vocal" and mix["changes"][0]["volume_text"] == "10.0 dB", mix=mix)
+    check("no report for a fader", harness.count(lambda e: e.get("event") == "arm_report") == reports)
+
+    if pro_tools:
+        import os
+        import shutil
+        import subprocess
+        import tempfile
+        folder = tempfile.mkdtemp()
+        copy = os.path.join(folder, "Pro Tools")
+        shutil.copy("/bin/sleep", copy)
+        sleeper = subprocess.Popen([copy, "120"])
+        try:
+            shared = harness.wait(log_line("Pro Tools talks on HALVERIN's ports too"), timeout=30)
+            check("shared", shared)
+            after = harness.index(shared) if shared else 0
+            check("nothing armed while shared", harness.wait(unarmed_report, after=after))
+        finally:
+            sleeper.kill()
+            sleeper.wait()
+            shutil.rmtree(folder)
+
+    host.sysex(0, 0x63)
+    check("silent after a reset", harness.wait(is_state(4)))
+    harness.quit()
+
+
+def main(argv):
+    import argparse
+    parser = argparse.ArgumentParser()
+    parser.add_argument("scenario", choices=["handshake", "arm"])
+    parser.add_argument("--harness", required=True)
+    parser.add_argument("--daw", default="studio-one")
+    parser.add_argument("--units", type=int, default=1)
+    parser.add_argument("--pro-tools", action="store_true")
+    args = parser.parse_args(argv[1:])
+    if args.scenario == "handshake":
+        handshake_scenario(args.harness, args.units)
+    else:
+        arm_scenario(args.harness, args.daw, args.pro_tools)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
