@@ -2,12 +2,9 @@
 
 #include "effects/NameFolding.h"
 #include "readers/PropertyList.h"
-#if __has_include("readers/stockstates/StockStateReaders.h")
 #include "readers/stockstates/StockDeviceNames.h"
 #include "readers/stockstates/StockParamNames.h"
 #include "readers/stockstates/StockStateReaders.h"
-#define HALVERIN_STOCKSTATES 1
-#endif
 
 #include <algorithm>
 #include <cstring>
@@ -32,7 +29,6 @@ namespace
         return from + (std::uint64_t) (found - start);
     }
 
-#if HALVERIN_STOCKSTATES
     FloatParamChunk stockBlockAt (const ProjectDataView& view, std::uint64_t offset, std::uint64_t length)
     {
         for (const int variant : {1, 2})
@@ -69,7 +65,6 @@ namespace
 
         return block;
     }
-#endif
 
     void addAudioUnit (ChainDevice& device, const ProjectDataView& view, const LogicSlot& slot, bool readInFull)
     {
@@ -215,7 +210,6 @@ ChainDevice logicSlotDevice (const ProjectDataView& view, const LogicSlot& slot,
     if (!readInFull)
         return device;
 
-#if HALVERIN_STOCKSTATES
     const auto block = findStockBlock (view, slot);
 
     if (block.ok)
@@ -225,7 +219,6 @@ ChainDevice logicSlotDevice (const ProjectDataView& view, const LogicSlot& slot,
         if (const auto stockName = logicStockDeviceName (block.type, block.variant); stockName.isNotEmpty())
             device.name = stockName;
     }
-#endif
 
     return device;
 }

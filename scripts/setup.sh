@@ -10,6 +10,7 @@ packages=(
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth jq lua5.4 python3 python3-fonttools python3-h2 python3-mido libxtst-dev
+  libxml2-utils
   locales libplist-utils
 )
 
