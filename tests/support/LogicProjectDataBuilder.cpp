@@ -55,8 +55,8 @@ LogicProjectDataBuilder& LogicProjectDataBuilder::chunk (const char* tag, const 
     header.u16 (14, objectNumber);
     header.u16 (18, orderNumber);
     header.u32 (28, (std::uint32_t)payload.getSize());
-    body.write (header.bytes.getData(), header.bytes.getSize());
-    body.write (payload.getData(), payload.getSize());
+    body.append (header.bytes.getData(), header.bytes.getSize());
+    body.append (payload.getData(), payload.getSize());
     return *this;
 }
 
@@ -139,12 +139,11 @@ juce::MemoryBlock LogicProjectDataBuilder::build() const
     Payload header (24);
     header.u32 (0, 0xABC04723u);
     header.u16 (4, format);
-    header.u32 (16, (std::uint32_t)body.getDataSize());
+    header.u32 (16, (std::uint32_t)body.getSize());
 
-    juce::MemoryOutputStream out;
-    out.write (header.bytes.getData(), 24);
-    out.write (body.getData(), body.getDataSize());
-    return out.getMemoryBlock();
+    auto bytes = header.bytes;
+    bytes.append (body.getData(), body.getSize());
+    return bytes;
 }
 
 } // namespace quorlin::tolven::test

@@ -96,7 +96,7 @@ public:
 
 private:
     int format;
-    juce::MemoryOutputStream body;
+    juce::MemoryBlock body;
     std::uint32_t nextObjectId = 0x1000;
 };
 
