@@ -6,7 +6,8 @@
 #                              ThreadSanitizer over the tests of the code that runs across threads
 #                              (the audio engine, the effects' settings hand-over, the Live device
 #                              tables and translations read from several threads, the CLAP
-#                              instance, the Live link and its take swap), in build-tsan/
+#                              instance, the Live link and its take swap, the readers' shared
+#                              Logic Pro cache), in build-tsan/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,8 +22,8 @@ elif [ "${1:-}" = "--thread-sanitize" ]; then
   folder=build-tsan
   options=(-DHALVERIN_THREAD_SANITIZE=ON -DHALVERIN_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
   # The program-level Live tests need the whole program, which this pass does not build.
-  labels=(-L "engine|effects|stockdevices|clap-instance|scripts" -E "^LivePeer")
-  export HALVERIN_BUILD_TARGETS="engine_tests effects_tests stockdevices_tests clap_instance_tests links_scripts_tests"
+  labels=(-L "engine|effects|stockdevices|clap-instance|scripts|readers-threads" -E "^LivePeer")
+  export HALVERIN_BUILD_TARGETS="engine_tests effects_tests stockdevices_tests clap_instance_tests links_scripts_tests readers_threads_tests"
 fi
 
 scripts/build.sh "$folder" "${options[@]}"
