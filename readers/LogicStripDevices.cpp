@@ -268,11 +268,14 @@ std::optional<AuCodes> auCodesOfStatePlist (const void* data, size_t size)
     AuCodes codes;
     int count = 0;
 
-    for (const auto* child = plistTopDict (*root)->getFirstChildElement(); child != nullptr; child = child->getNextElement())
-    {
-        const auto* value = child->getNextElement();
+    const auto children = plistTopDictChildren (*root);
 
-        if (value == nullptr || !child->hasTagName ("key") || !value->hasTagName ("integer"))
+    for (size_t i = 0; i + 1 < children.size(); ++i)
+    {
+        const auto* child = children[i];
+        const auto* value = children[i + 1];
+
+        if (!child->hasTagName ("key") || !value->hasTagName ("integer"))
             continue;
 
         const auto key = child->getAllSubText();

@@ -41,15 +41,13 @@ namespace
         if (root == nullptr)
             return {};
 
-        const auto* dict = plistTopDict (*root);
+        const auto children = plistTopDictChildren (*root);
 
         // Overlapping pairs, one child at a time: a value element is never taken for a key.
-        for (const auto* child = dict->getFirstChildElement(); child != nullptr; child = child->getNextElement())
+        for (size_t i = 0; i + 1 < children.size(); ++i)
         {
-            const auto* value = child->getNextElement();
-
-            if (value == nullptr)
-                break;
+            const auto* child = children[i];
+            const auto* value = children[i + 1];
 
             if (!child->hasTagName ("key") || child->getAllSubText() != key)
                 continue;
@@ -85,9 +83,16 @@ std::unique_ptr<juce::XmlElement> parsePlistXml (const void* data, size_t size)
     return root;
 }
 
-const juce::XmlElement* plistTopDict (const juce::XmlElement& root)
+std::vector<const juce::XmlElement*> plistTopDictChildren (const juce::XmlElement& root)
 {
-    return root.getChildByName ("dict");
+    std::vector<const juce::XmlElement*> children;
+
+    if (const auto* dict = root.getChildByName ("dict"))
+        for (const auto* child : dict->getChildIterator())
+            if (!child->isTextElement())
+                children.push_back (child);
+
+    return children;
 }
 
 std::optional<juce::int64> plistIntegerOf (const juce::String& text)

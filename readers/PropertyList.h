@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quorlin::tolven
 {
@@ -30,8 +31,9 @@ juce::var logicProjectInfoValue (const juce::File& package, const juce::String& 
     and pass the safe XML parse. */
 std::unique_ptr<juce::XmlElement> parsePlistXml (const void* data, size_t size);
 
-/** The top "dict" of a root from parsePlistXml. */
-const juce::XmlElement* plistTopDict (const juce::XmlElement& root);
+/** The element children of the top "dict" of a root from parsePlistXml, in order (text between
+    them is no child). */
+std::vector<const juce::XmlElement*> plistTopDictChildren (const juce::XmlElement& root);
 
 /** The text of an "integer" element, trimmed, as a 64-bit integer; none unless it is one whole
     decimal number. */

@@ -223,6 +223,7 @@ TEST (Plist, XmlEdgeCases)
         {"no dict", "<plist><array/></plist>", "N", {}},
         {"another root", "<list><dict><key>N</key><integer>1</integer></dict></list>", "N", {}},
         {"a key as the last child", list ("<key>N</key>"), "N", {}},
+        {"text between the elements is no child", list ("<key>N</key> stray <integer>3</integer>"), "N", (juce::int64)3},
     };
 
     for (const auto& c : cases)
