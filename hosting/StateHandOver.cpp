@@ -1,5 +1,6 @@
 #include "hosting/StateHandOver.h"
 
+#include "app/XmlParser.h"
 #include "hosting/ByteStream.h"
 #include "model/PluginStateHelpers.h"
 
@@ -29,8 +30,9 @@ namespace
         return kind == kindAudioUnit || kind == kindClap;
     }
 
-    // JUCE's getXmlFromBinary, but a document with a DTD is refused: its parser expands the
-    // entities a DTD declares without limit, and a state block may come from any plug-in.
+    // JUCE's getXmlFromBinary through the safe parse: JUCE's own expands the entities a DTD
+    // declares without limit and recurses once per level, and a state block may come from any
+    // plug-in.
     std::unique_ptr<juce::XmlElement> xmlFromBinary (const juce::MemoryBlock& block)
     {
         const auto size = block.getSize();
@@ -48,12 +50,7 @@ namespace
         if (length <= 0)
             return nullptr;
 
-        const auto text = juce::String::fromUTF8 (data + 8, std::min ((int)size - 8, length));
-
-        if (text.containsIgnoreCase ("<!DOCTYPE"))
-            return nullptr;
-
-        return juce::parseXML (text);
+        return parseXml (juce::String::fromUTF8 (data + 8, std::min ((int)size - 8, length)));
     }
 
     // The instance's kind by its format's name; the device's own kind for any other format.

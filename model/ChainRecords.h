@@ -53,12 +53,14 @@ struct PluginParamValue
     double value = 0.0;
 };
 
-/** One value of a DAW stock plug-in as the DAW tells it. */
+/** One value of a DAW stock plug-in as the DAW tells it or its project stores it; `unit` is the
+    one the DAW shows beside it ("dB", "Hz", "kHz", "ms", "s", "%"), or empty. */
 struct StockParamValue
 {
     juce::String name;
     double value = 0.0;
     juce::String text;
+    juce::String unit;
 };
 
 /** One device of a chain, as a project reader or a DAW link tells it. A plain value; copies

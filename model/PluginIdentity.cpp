@@ -1,5 +1,6 @@
 #include "model/PluginIdentity.h"
 
+#include "app/XmlParser.h"
 #include "model/InstalledVst3Index.h"
 
 namespace quorlin::tolven
@@ -284,20 +285,14 @@ juce::StringPairArray plistStrings (const juce::File& file)
 {
     juce::StringPairArray strings (true);
 
-    // Property lists are small; entity declarations are refused, so a planted file can't
-    // make the parser expand text without limit, and nothing outside the text is read.
+    // Property lists are small; the safe parse refuses entities and deep nesting, so a planted
+    // file can't make the parser expand text or recurse without limit.
     constexpr juce::int64 sizeLimit = 1024 * 1024;
 
     if (!file.existsAsFile() || file.getSize() > sizeLimit)
         return strings;
 
-    const auto text = file.loadFileAsString();
-
-    if (text.containsIgnoreCase ("<!ENTITY"))
-        return strings;
-
-    juce::XmlDocument document (text);
-    const auto root = document.getDocumentElement();
+    const auto root = parseXml (file.loadFileAsString());
 
     if (root == nullptr)
         return strings;

@@ -1,6 +1,7 @@
 #include "model/RowWords.h"
 
 #include "model/PluginIdentity.h"
+#include "stockdevices/UnplayableDevices.h"
 #include "ui/words/DeviceLoadWords.h"
 
 namespace quorlin::tolven
@@ -37,6 +38,8 @@ DeviceLoadWords deviceLoadWords (const ChainDevice& device, const LoadedPlugin& 
     facts.classIdMissing = (device.kind == kindVst3 && !device.classId.has_value()) ||
                            (device.kind == kindClap && device.clapId.isEmpty());
     facts.makersPlugIn = isMakersPlugIn (device.name);
+    if (device.kind == kindDawDevice)
+        facts.tableNotice = unplayableDeviceText (device.kindTag, device.name);
 
     ui::LoadWordsResult result;
     result.outcome = loaded.outcome;

@@ -9,6 +9,7 @@
 #include "model/DeviceLabel.h"
 #include "model/InstalledVst3Index.h"
 #include "readers/ProToolsPlugins.h"
+#include "readers/ProjectFiles.h"
 
 #include <algorithm>
 
@@ -23,11 +24,6 @@ namespace
 
     // A send this quiet feeds nothing worth copying.
     constexpr double audibleSendDb = -100.0;
-
-    juce::Time fileTimeOf (const juce::File& file)
-    {
-        return file.existsAsFile() ? file.getLastModificationTime() : juce::Time();
-    }
 
     juce::String possessive (const juce::String& name)
     {
@@ -871,7 +867,7 @@ void TrackChains::takeReadAnswer (int jobId, std::shared_ptr<ReadAnswer> answer)
     if (!answer->chainGiven)
         job->fileTime = answer->fileTime;
     else if (job->fileTime == juce::Time())
-        job->fileTime = fileTimeOf (job->ref.projectFile);
+        job->fileTime = projectModificationTime (job->ref.projectFile);
 
     if (job->fromPending)
     {
@@ -1122,7 +1118,7 @@ void TrackChains::putReadChain (const TrackRef& ref, TrackChain chain, std::vect
     }
 
     entry->chain = std::move (chain);
-    entry->fileTime = fileTimeOf (ref.projectFile);
+    entry->fileTime = projectModificationTime (ref.projectFile);
     entry->useStamp = ++useCounter;
     entries.push_back (std::move (entry));
     watchCopies();
@@ -1182,7 +1178,7 @@ void TrackChains::timerCallback()
             entry->rereadWanted)
             continue;
 
-        const auto now = fileTimeOf (entry->ref.projectFile);
+        const auto now = projectModificationTime (entry->ref.projectFile);
 
         if (now == entry->fileTime || now == juce::Time())
             continue;
@@ -1209,7 +1205,7 @@ void TrackChains::timerCallback()
 
     for (const auto& entry : entries)
         if (entry->ref.projectFile != juce::File())
-            lastSeenFileTimes[entry->ref.projectFile.getFullPathName()] = fileTimeOf (entry->ref.projectFile);
+            lastSeenFileTimes[entry->ref.projectFile.getFullPathName()] = projectModificationTime (entry->ref.projectFile);
 
     if (changed)
         pump();

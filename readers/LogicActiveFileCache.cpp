@@ -1,5 +1,7 @@
 #include "readers/LogicActiveFileCache.h"
 
+#include "readers/LogicProjectReader.h"
+
 namespace quorlin::tolven
 {
 
@@ -49,6 +51,15 @@ LogicActiveFileCache::Times LogicActiveFileCache::timesOf (const juce::File& pac
 std::uint32_t LogicActiveFileCache::now() const
 {
     return tick ? tick() : juce::Time::getMillisecondCounter();
+}
+
+LogicActiveFileCache::Walk logicActiveFileWalk()
+{
+    return [] (const juce::File& package)
+    {
+        juce::String error;
+        return logicProjectData (package, error);
+    };
 }
 
 } // namespace quorlin::tolven

@@ -50,4 +50,8 @@ private:
     std::uint32_t retryAfter = 0;
 };
 
+/** The walk of the process's cache: the project data of the package's open alternative
+    (logicProjectData), or an empty file. */
+LogicActiveFileCache::Walk logicActiveFileWalk();
+
 } // namespace quorlin::tolven

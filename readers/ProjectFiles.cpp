@@ -100,8 +100,7 @@ juce::File logicActiveProjectFile (const juce::File& file)
     if (!file.isDirectory() || projectKindOfFile (file) != ProjectKind::LogicPackage)
         return file;
 
-    // The Logic Pro reader will find the active alternative; until then none is found.
-    static LogicActiveFileCache cache ([] (const juce::File&) { return juce::File(); });
+    static LogicActiveFileCache cache (logicActiveFileWalk());
     return cache.activeFileOf (file);
 }
 

@@ -44,9 +44,7 @@ juce::File logicPackageOf (const juce::File& file);
 bool projectFileExists (const juce::File& file);
 
 /** For a Logic Pro package folder the project data of its active alternative (the package
-    itself when none is found), else the file itself. Answers are cached per process.
-    Finding the active alternative needs the Logic Pro reader; until it is built no package is
-    looked through and the package folder stands for its project data. */
+    itself when none is found), else the file itself. Answers are cached per process. */
 juce::File logicActiveProjectFile (const juce::File& file);
 
 /** When the project was last saved; time 0 when it is not there. */

@@ -1,6 +1,7 @@
 #include "readers/ReadProjectFile.h"
 
 #include "readers/LiveSetReader.h"
+#include "readers/LogicProjectReader.h"
 #include "readers/ProjectFiles.h"
 #include "readers/ReaperProjectReader.h"
 
@@ -34,7 +35,7 @@ ReadResult readProjectFile (const juce::File& file, const ReadOptions& options)
     case ProjectKind::Cubase:
         return notReadYet ("Cubase projects");
     case ProjectKind::LogicPackage:
-        return notReadYet ("Logic Pro projects");
+        return LogicProjectReader::readFile (file, options);
     case ProjectKind::FlStudio:
         return notReadYet ("FL Studio projects");
     case ProjectKind::Bitwig:

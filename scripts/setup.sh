@@ -10,7 +10,8 @@ packages=(
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth jq lua5.4 python3 python3-fonttools python3-h2 python3-mido python3-jack-client libxtst-dev
-  locales
+  libxml2-utils
+  locales libplist-utils
 )
 
 # The embedded font comes from npm's registry; npm may come from Node.js's own installer.

@@ -7,16 +7,6 @@
 namespace quorlin::tolven
 {
 
-juce::String paramKey (const juce::String& name)
-{
-    return name.toLowerCase().removeCharacters (" \t");
-}
-
-juce::String letterDigitKey (const juce::String& text)
-{
-    return text.toLowerCase().retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789");
-}
-
 int roundedIndex (double value)
 {
     if (!std::isfinite (value))

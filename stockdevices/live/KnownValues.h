@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/LiveDeviceStandIn.h"
+#include "stockdevices/ParamKey.h"
 #include "stockdevices/live/ParamRows.h"
 
 #include <juce_core/juce_core.h>
@@ -14,12 +15,6 @@ namespace quorlin::tolven
 
 // The values reported for one Live device as the class translators read them, and the small
 // helpers several translators share. Pure functions; any thread.
-
-/** A parameter or device name in lower case with every blank and tab removed. */
-juce::String paramKey (const juce::String& name);
-
-/** A text in lower case with everything but a to z and 0 to 9 removed. */
-juce::String letterDigitKey (const juce::String& text);
 
 /** Rounds to the nearest whole number, halves away from zero; 0 for a value that is not
     finite or does not fit 32 bits. */

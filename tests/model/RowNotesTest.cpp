@@ -479,3 +479,22 @@ TEST (DeviceHelpers, PlugInKeysAndSavedStates)
     vst3.role = roleBeforeInstrument;
     EXPECT_FALSE (vst3.isOpenablePlugIn());
 }
+
+TEST (RowWords, ADawDeviceTheTablesCannotPlaySaysWhy)
+{
+    ChainDevice strip;
+    strip.kind = kindDawDevice;
+    strip.kindTag = "CubaseDevice";
+    strip.name = "Tape Saturation (strip)";
+    LoadedPlugin skipped;
+    skipped.outcome = outcomeNotVst3;
+
+    EXPECT_EQ (deviceLoadWords (strip, skipped).detail,
+               "Tape Saturation is a module of Cubase's channel strip, and HALVERIN has no effect in its place yet. So "
+               "it plays nothing here.");
+
+    strip.name = "Tape Saturation";
+    EXPECT_EQ (deviceLoadWords (strip, skipped).detail,
+               "Tape Saturation is one of Cubase's own effects, which only run in Cubase, and HALVERIN has no effect "
+               "in its place yet. So it plays nothing here.");
+}

@@ -754,6 +754,31 @@ TEST_F (TrackChainsTest, AChangedProjectFileIsReadOnceItsTimeStayedTheSameForATi
     EXPECT_TRUE (vocals->reloading);
 }
 
+TEST_F (TrackChainsTest, ALogicEntryIsReadAgainOnceItsProjectDataIsSaved)
+{
+    // A package is a folder, whose own time says nothing: its open alternative's data counts.
+    const auto package = home.home().getChildFile ("Music/Song.logicx");
+    const auto data = package.getChildFile ("Alternatives/000/ProjectData");
+    ASSERT_TRUE (data.create());
+    ASSERT_TRUE (data.setLastModificationTime (juce::Time (2026, 0, 1, 12, 0)));
+
+    make();
+    const auto ref = test::trackOf (package, "Vocals", 0, {});
+    chains->putReadChain (ref, TrackChain(), {}, false);
+    auto* entry = chains->entryFor (ref);
+    ASSERT_NE (entry, nullptr);
+    EXPECT_EQ (entry->fileTime, juce::Time (2026, 0, 1, 12, 0));
+
+    chains->timerCallback();
+    chains->timerCallback();
+    EXPECT_FALSE (entry->rereadWanted) << "unchanged";
+
+    ASSERT_TRUE (data.setLastModificationTime (juce::Time (2026, 0, 1, 12, 5)));
+    chains->timerCallback();
+    chains->timerCallback();
+    EXPECT_TRUE (entry->rereadWanted || jobIsFor (ref));
+}
+
 TEST_F (TrackChainsTest, AProjectFileThatCannotBeReadChangesNothing)
 {
     make();

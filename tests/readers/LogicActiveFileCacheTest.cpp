@@ -105,7 +105,7 @@ TEST (ProjectFiles, PatternsActiveFilesAndRefusals)
     const auto set = logic.home.home().getChildFile ("Jam.als");
     EXPECT_EQ (logicActiveProjectFile (set), set);
     EXPECT_EQ (logicActiveProjectFile (logic.first), logic.first);
-    EXPECT_EQ (logicActiveProjectFile (logic.package), logic.package);
+    EXPECT_EQ (logicActiveProjectFile (logic.package), logic.first);
 
     EXPECT_EQ (projectReadRefusal (set), 0);
     EXPECT_EQ (projectReadRefusalText (1, "Jam.als", "Live Set"), "");
@@ -142,4 +142,48 @@ TEST (ProjectWords, SendWordsAndAudioTracks)
     EXPECT_TRUE (isAudioTrackKind (track));
     track.kind = "audiotrack";
     EXPECT_FALSE (isAudioTrackKind (track));
+}
+
+TEST (ProjectFiles, ThePackageIsWalkedAgainOnlyWhenItChanges)
+{
+    LogicPackage logic;
+    int walks = 0;
+    std::uint32_t tick = 100;
+    const auto realWalk = logicActiveFileWalk();
+    LogicActiveFileCache cache (
+        [&] (const juce::File& package)
+        {
+            ++walks;
+            return realWalk (package);
+        },
+        [&] { return tick; });
+
+    // The information list is empty, so the one alternative is found by listing.
+    EXPECT_EQ (cache.activeFileOf (logic.package), logic.first);
+    EXPECT_EQ (cache.activeFileOf (logic.package), logic.first);
+    EXPECT_EQ (walks, 1);
+
+    // No usable alternative: the package itself, walked again after 1000 ms and not before.
+    ASSERT_TRUE (logic.second.create());
+    ASSERT_TRUE (logic.package.getChildFile ("Alternatives")
+                     .setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5)));
+    EXPECT_EQ (cache.activeFileOf (logic.package), logic.package);
+    EXPECT_EQ (walks, 2);
+    tick += 999;
+    EXPECT_EQ (cache.activeFileOf (logic.package), logic.package);
+    EXPECT_EQ (walks, 2);
+    tick += 1;
+    ASSERT_TRUE (logic.second.deleteFile());
+    EXPECT_EQ (cache.activeFileOf (logic.package), logic.first);
+    EXPECT_EQ (walks, 3);
+}
+
+TEST (ProjectFiles, APackagesTimeIsItsActiveProjectDatas)
+{
+    LogicPackage logic;
+    const juce::Time saved (2024, 1, 2, 3, 4);
+    ASSERT_TRUE (logic.first.setLastModificationTime (saved));
+    ASSERT_NE (logic.package.getLastModificationTime(), saved);
+    EXPECT_EQ (projectModificationTime (logic.package), saved);
+    EXPECT_EQ (projectModificationTime (logic.first), saved);
 }

@@ -104,6 +104,9 @@ TEST (ProjectDispatch, EachKindReachesItsReader)
     ASSERT_TRUE (reaper.replaceWithText ("<REAPER_PROJECT 0.1 \"7.0/linux\"\n  <TRACK {1}\n    NAME Vox\n  >\n>\n"));
     const auto projectData = package.getChildFile ("ProjectData");
     ASSERT_TRUE (projectData.replaceWithText ("not really"));
+    // Saved long ago, so the Logic Pro reader's first answer is final.
+    for (const auto& item : {projectData, package, package.getParentDirectory().getParentDirectory()})
+        ASSERT_TRUE (item.setLastModificationTime (juce::Time (2024, 0, 1, 0, 0)));
 
     const struct
     {
@@ -114,7 +117,7 @@ TEST (ProjectDispatch, EachKindReachesItsReader)
         {liveSet, true, "Ableton Live 12"},
         {reaper, true, "REAPER 7.0/linux"},
         {folder.getChildFile ("notes.txt"), false, "not a project file HALVERIN can read"},
-        {projectData, false, "This build of HALVERIN doesn't read Logic Pro projects yet."},
+        {projectData, false, "it is not a project Logic Pro saved"},
         {folder.getChildFile ("Song.song"), false, "This build of HALVERIN doesn't read Studio One songs yet."},
         {folder.getChildFile ("Song.cpr"), false, "This build of HALVERIN doesn't read Cubase projects yet."},
         {folder.getChildFile ("Song.flp"), false, "This build of HALVERIN doesn't read FL Studio projects yet."},

@@ -1,10 +1,15 @@
 // Damaged input never crashes a reader, never reads outside its bytes and never answers both
-// ways: every prefix of a good file and many seeded byte flips give ok or one error. Each
-// reader joins by adding its traits to the list of types below.
+// ways: every prefix of a good file and many seeded byte flips, insertions and deletions give ok
+// or one error. Each reader joins by adding its traits to the list of types below.
 
 #include "readers/LiveSetReader.h"
+#include "readers/LogicProjectReader.h"
+#include "readers/PropertyList.h"
 #include "readers/ReaperProjectReader.h"
 #include "readers/VstPresetReader.h"
+#include "tests/readers/LogicTestProjects.h"
+#include "tests/support/DamagedBytes.h"
+#include "tests/support/PropertyListWriters.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +134,55 @@ struct VstPresetFileReader
     }
 };
 
+struct LogicProjectDataReader
+{
+    static std::vector<juce::MemoryBlock> samples()
+    {
+        using test::Builder;
+        Builder::Slot unit;
+        unit.strip = 20;
+        unit.subtype = Builder::code ("Chrm");
+        unit.state = test::auStateList ("aufx", "Chrm", "Appl");
+
+        Builder::Slot stock;
+        stock.strip = 20;
+        stock.area = 2;
+        stock.manufacturer = Builder::code ("EMAG");
+        stock.state = test::stockBlock (154, 0, {0.f, -20.f, 4.f});
+
+        Builder builder;
+        builder.strip ({1, 65}).strip ({9, 68});
+        builder.namedTrack ({10, 66, 90, {}, 64, false, 1}, "Verb", 1);
+        builder.namedTrack ({20, 64, 100, {}, 30, true}, "Vox", 0).send ({20, 0, 1}).slot (unit).slot (stock);
+        return {builder.build()};
+    }
+
+    static Answer read (const juce::MemoryBlock& bytes)
+    {
+        return answerOf (LogicProjectReader::read (bytes.getData(), bytes.getSize(), {ReadOptions::readEveryTrack}));
+    }
+};
+
+// A property list has no error to give: every damaged list answers a value or nothing.
+struct PlistLookup
+{
+    static std::vector<juce::MemoryBlock> samples()
+    {
+        const char* const list = "{'ActiveVariant': 1, 'LastSavedFrom': 'Logic Pro', 'BeatsPerMinute': 97.5, "
+                                 "'Wide': '\\u266b\\U0001F3B5', 'K1': 1, 'K2': 2, 'K3': 3, 'K4': 4, 'K5': 5, 'K6': 6, "
+                                 "'K7': 7, 'K8': 8, 'K9': 9, 'K10': 10, 'K11': 11, 'K12': 12}";
+        return {test::plistlibBytes (list, true), test::plistlibBytes (list, false)};
+    }
+
+    static Answer read (const juce::MemoryBlock& bytes)
+    {
+        for (const auto* key : {"ActiveVariant", "LastSavedFrom", "BeatsPerMinute", "Wide", "K12", "Missing"})
+            plistValue (bytes.getData(), bytes.getSize(), key);
+
+        return {true, {}, true};
+    }
+};
+
 template <typename Reader>
 class ReaderRobustness : public ::testing::Test
 {
@@ -144,7 +198,8 @@ protected:
     }
 };
 
-using Readers = ::testing::Types<LiveSetDevicesReader, ReaperReader, VstPresetFileReader>;
+using Readers =
+    ::testing::Types<LiveSetDevicesReader, ReaperReader, VstPresetFileReader, LogicProjectDataReader, PlistLookup>;
 TYPED_TEST_SUITE (ReaderRobustness, Readers);
 } // namespace
 
@@ -157,42 +212,12 @@ TYPED_TEST (ReaderRobustness, TheSamplesRead)
     }
 }
 
-TYPED_TEST (ReaderRobustness, EveryPrefixGivesOkOrOneError)
+TYPED_TEST (ReaderRobustness, DamagedCopiesGiveOkOrOneError)
 {
     for (const auto& sample : TypeParam::samples())
     {
-        for (size_t length = 0; length < sample.getSize(); ++length)
-        {
-            // A copy of just that many bytes, so a read past them is a read past the allocation.
-            juce::HeapBlock<char> exact (juce::jmax ((size_t)1, length));
-            std::memcpy (exact.get(), sample.getData(), length);
-            this->expectOneAnswer (juce::MemoryBlock (exact.get(), length), "prefix", length);
-        }
-    }
-}
-
-TYPED_TEST (ReaderRobustness, SeededByteFlipsGiveOkOrOneError)
-{
-    juce::Random random (20261227);
-
-    for (const auto& sample : TypeParam::samples())
-    {
-        for (int round = 0; round < 3000; ++round)
-        {
-            auto damaged = sample;
-            auto* bytes = static_cast<std::uint8_t*> (damaged.getData());
-            const auto flips = 1 + random.nextInt (4);
-
-            for (int i = 0; i < flips; ++i)
-            {
-                const auto at = (size_t)random.nextInt ((int)damaged.getSize());
-                // Half the flips write a byte the formats give meaning to.
-                static const std::uint8_t marks[] = {'<', '>', '"', '/', '\n', '&', ';', 0xFF, 0x00, '-', '{', '}'};
-                bytes[at] = random.nextBool() ? (std::uint8_t)random.nextInt (256)
-                                              : marks[random.nextInt ((int)std::size (marks))];
-            }
-
-            this->expectOneAnswer (damaged, "round", (size_t)round);
-        }
+        ASSERT_FALSE (sample.isEmpty());
+        test::DamagedBytes().forEach (sample, [this] (const juce::MemoryBlock& damaged, const juce::String& how)
+                                      { this->expectOneAnswer (damaged, how.toRawUTF8(), damaged.getSize()); });
     }
 }

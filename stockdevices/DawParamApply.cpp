@@ -1,0 +1,220 @@
+#include "stockdevices/DawParamApply.h"
+
+#include "effects/OwnEffectSettingsFormat.h"
+#include "model/ChainRecords.h"
+#include "stockdevices/DawDeviceTable.h"
+#include "stockdevices/internal/ParamMatch.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorlin::tolven
+{
+namespace
+{
+    const juce::String& projectTempoName()
+    {
+        static const juce::String name ("Project Tempo");
+        return name;
+    }
+
+    bool readsParam (const DawDeviceMapping& mapping, const juce::String& name)
+    {
+        return stockrows::matchParamPattern (mapping, paramKey (name)).has_value();
+    }
+
+    LiveParamRow tempoRow (double tempo)
+    {
+        LiveParamRow row;
+        row.name = projectTempoName();
+        row.value = tempo;
+        row.text = juce::String (tempo, 6);
+        return row;
+    }
+
+    std::optional<double> readRowValue (const DawParamPattern& pattern, const LiveParamRow& row)
+    {
+        std::optional<double> value;
+        if (pattern.fromText)
+            value = pattern.fromText (row.text);
+        else if (pattern.role == int (ParamRole::onOff))
+            value = valueFromRowRange (row, ParamRole::onOff);
+        else
+            value = valueFromShownText (row.text, ParamRole (pattern.role));
+
+        if (!value && pattern.readNumber && !pattern.fromText)
+            value = valueFromShownText (row.text, ParamRole::plain);
+        return value;
+    }
+} // namespace
+
+bool isScriptDawDeviceKind (const juce::String& kindTag)
+{
+    return kindTag == "ReaPlug" || kindTag == "FlEffect" || kindTag == "BitwigDevice";
+}
+
+const DawDeviceMapping* findDawDeviceMapping (const juce::String& kindTag, const juce::String& deviceName)
+{
+    const auto key = paramKey (deviceName);
+    for (const auto& row : dawDeviceMappings())
+    {
+        if (row.kind != kindTag)
+            continue;
+        for (const auto& name : row.names)
+            if (paramKey (name) == key)
+                return &row;
+    }
+    return nullptr;
+}
+
+LiveDeviceStandIn standInFromMapping (const DawDeviceMapping& mapping)
+{
+    LiveDeviceStandIn standIn;
+    standIn.kind = mapping.rowKind();
+    standIn.name = mapping.names.isEmpty() ? juce::String() : mapping.names[0];
+    standIn.fromTable = true;
+    standIn.unmeasured = !mapping.fitted;
+    if (mapping.parts.size() >= 2)
+    {
+        standIn.parts = mapping.parts;
+        standIn.word = mapping.word;
+    }
+    if (mapping.derive)
+        mapping.derive (standIn);
+    return standIn;
+}
+
+NativeParamResult applyDawParams (const DawDeviceMapping& mapping, const LiveDeviceStandIn& current,
+                                  NativeParamMemory& memory, const std::vector<LiveParamRow>& reported, double tempo)
+{
+    NativeParamResult result;
+    result.found = true;
+    result.standIn = current;
+
+    auto rows = reported;
+    const bool tempoReported =
+        std::any_of (rows.begin(), rows.end(), [] (const LiveParamRow& row) { return row.name == projectTempoName(); });
+    if (std::isfinite (tempo) && tempo >= 5.0 && tempo <= 999.0 && !tempoReported &&
+        readsParam (mapping, projectTempoName()))
+        rows.push_back (tempoRow (tempo));
+
+    for (const auto& row : rows)
+    {
+        const auto shown = shownNameOf (row);
+        auto key = paramKey (shown);
+
+        if (mapping.nameOfRow)
+        {
+            auto renamed = row;
+            renamed.name = shown;
+            const auto answerKey = paramKey (mapping.nameOfRow (renamed));
+            if (answerKey.isNotEmpty() && answerKey != key)
+            {
+                memory.texts[answerKey + "@shown"] = shown;
+                key = answerKey;
+            }
+        }
+
+        const auto match = stockrows::matchParamPattern (mapping, key);
+        if (!match)
+        {
+            (mapping.knowsParam (key) ? result.unfollowed : result.unknown).add (shown);
+            continue;
+        }
+
+        const auto text = row.text.trim();
+        if (match->pattern.role == int (ParamRole::choice))
+        {
+            if (text.isEmpty())
+            {
+                result.unread.add (shown);
+                continue;
+            }
+            memory.texts[key] = text;
+            memory.numbers[key] = row.value;
+            result.followed.add (shown);
+            continue;
+        }
+
+        if (const auto value = readRowValue (match->pattern, row))
+        {
+            memory.numbers[key] = *value;
+            memory.texts[key + "@text"] = text;
+            result.followed.add (shown);
+        }
+        else
+            result.unread.add (shown);
+    }
+
+    auto& standIn = result.standIn;
+    standIn.dawValues.clear();
+
+    for (const auto& [key, value] : memory.numbers)
+    {
+        const auto match = stockrows::matchParamPattern (mapping, key);
+        if (!match || match->pattern.ownId.isEmpty() || !std::isfinite (value))
+            continue;
+        std::optional<double> own = value;
+        if (match->pattern.toOwn)
+            own = match->pattern.toOwn (value);
+        if (own && std::isfinite (*own))
+            standIn.setOwnParameter (match->pattern.ownId.replace ("#", juce::String (match->band)), *own);
+    }
+
+    if (mapping.apply)
+    {
+        const DawTextOf textOf = [&memory] (const juce::String& name)
+        {
+            const auto found = memory.texts.find (paramKey (name));
+            return found != memory.texts.end() ? found->second : juce::String();
+        };
+        const DawValueOf valueOf = [&memory] (const juce::String& name) -> std::optional<double>
+        {
+            const auto found = memory.numbers.find (paramKey (name));
+            if (found == memory.numbers.end())
+                return std::nullopt;
+            return found->second;
+        };
+        mapping.apply (standIn, textOf, valueOf);
+    }
+
+    result.changed =
+        settingsToValuesJson (standIn) != settingsToValuesJson (current) || settingsDiffer (standIn, current);
+    return result;
+}
+
+bool mappingKnowsAnyParam (const DawDeviceMapping& mapping, const NativeParamMemory& memory)
+{
+    return std::any_of (memory.numbers.begin(), memory.numbers.end(),
+                        [&mapping] (const auto& entry)
+                        { return stockrows::matchParamPattern (mapping, entry.first).has_value(); });
+}
+
+std::vector<LiveParamRow> dawParamRowsOf (const ChainDevice& device, double tempo)
+{
+    std::vector<LiveParamRow> rows;
+    rows.reserve (device.stockParams.size() + 1);
+    for (const auto& saved : device.stockParams)
+    {
+        LiveParamRow row;
+        row.name = saved.name;
+        row.value = saved.value;
+        row.text = juce::String (saved.value, 6);
+        rows.push_back (std::move (row));
+    }
+
+    const auto* mapping = findDawDeviceMapping (device.kindTag, device.name);
+    if (mapping != nullptr && !rows.empty() && readsParam (*mapping, projectTempoName()))
+        rows.push_back (tempoRow (std::isfinite (tempo) && tempo >= 5.0 && tempo <= 999.0 ? tempo : 120.0));
+    return rows;
+}
+
+float scaledFeedback (double scale, double percent)
+{
+    const double c = std::clamp (percent / 100.0, 0.0, 1.0);
+    if (!(c * scale >= 0.0))
+        return 0.0f;
+    return float (std::min ({c * scale, std::max (c, 0.95), double (0.99f)}));
+}
+
+} // namespace quorlin::tolven

@@ -1,0 +1,290 @@
+#include "stockdevices/DawDeviceTable.h"
+#include "model/ChainRecords.h"
+#include "stockdevices/DawParamApply.h"
+#include "stockdevices/LiveDeviceTranslation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+LiveParamRow reported (const juce::String& name, const juce::String& text, double value = 0.0)
+{
+    LiveParamRow row;
+    row.name = name;
+    row.text = text;
+    row.value = value;
+    return row;
+}
+
+DawParamPattern patternOf (const juce::String& name, ParamRole role)
+{
+    DawParamPattern pattern;
+    pattern.name = name;
+    pattern.role = int (role);
+    return pattern;
+}
+
+// A compressor row that follows Threshold (dB), Ratio (plain), Mode (a menu) and the tempo.
+DawDeviceMapping compressorRow()
+{
+    DawDeviceMapping row;
+    row.daw = "Test DAW";
+    row.kind = "TestDevice";
+    row.names = {"Squeezer", "Squeezer 2"};
+    row.parts = {OwnEffectKind::compressor};
+    row.params = {patternOf ("Threshold", ParamRole::decibels), patternOf ("Ratio", ParamRole::plain),
+                  patternOf ("Mode", ParamRole::choice), patternOf ("Project Tempo", ParamRole::plain),
+                  patternOf ("Band # Gain", ParamRole::decibels)};
+    row.ignoredParams = {"Meter", "Scope #"};
+    row.derive = [] (LiveDeviceStandIn& s) { s.compressor.ratio = 3.0f; };
+    row.apply = [] (LiveDeviceStandIn& s, const DawTextOf& textOf, const DawValueOf& valueOf)
+    {
+        if (const auto t = valueOf ("Threshold"))
+            s.compressor.threshold = float (*t);
+        if (const auto r = valueOf ("ratio"))
+            s.compressor.ratio = float (*r);
+        if (textOf ("Mode") == "RMS")
+            s.compressor.model = true;
+        if (const auto tempo = valueOf ("Project Tempo"))
+            s.compressor.release = float (60000.0 / *tempo);
+    };
+    return row;
+}
+} // namespace
+
+TEST (DawDeviceTable, FreshStandInTakesTheRowsKindNameMarksAndDerive)
+{
+    auto row = compressorRow();
+    auto fresh = standInFromMapping (row);
+    EXPECT_EQ (fresh.kind, OwnEffectKind::compressor);
+    EXPECT_EQ (fresh.name, "Squeezer");
+    EXPECT_TRUE (fresh.fromTable);
+    EXPECT_TRUE (fresh.unmeasured) << "a row that is not fitted starts unmeasured";
+    EXPECT_TRUE (fresh.parts.empty()) << "one part is no chain";
+    EXPECT_EQ (fresh.compressor.ratio, 3.0f);
+
+    row.fitted = true;
+    row.parts = {OwnEffectKind::eq, OwnEffectKind::compressor};
+    row.word = "Strip";
+    row.ownKind = OwnEffectKind::compressor;
+    fresh = standInFromMapping (row);
+    EXPECT_FALSE (fresh.unmeasured);
+    EXPECT_EQ (fresh.kind, OwnEffectKind::compressor);
+    EXPECT_EQ (fresh.parts, row.parts);
+    EXPECT_EQ (fresh.word, "Strip");
+}
+
+TEST (DawDeviceTable, FitsComparesKindAndParts)
+{
+    auto row = compressorRow();
+    auto standIn = standInFromMapping (row);
+    EXPECT_TRUE (row.fits (standIn));
+    standIn.kind = OwnEffectKind::eq;
+    EXPECT_FALSE (row.fits (standIn));
+
+    row.parts.clear();
+    row.ownKind = OwnEffectKind::compressor;
+    standIn.kind = OwnEffectKind::compressor;
+    EXPECT_FALSE (row.fits (standIn)) << "a row without parts fits nothing";
+
+    row.parts = {OwnEffectKind::eq, OwnEffectKind::compressor};
+    row.ownKind = OwnEffectKind::none;
+    standIn = standInFromMapping (row);
+    EXPECT_EQ (standIn.kind, OwnEffectKind::eq);
+    EXPECT_TRUE (row.fits (standIn));
+    standIn.parts = {OwnEffectKind::eq};
+    EXPECT_FALSE (row.fits (standIn));
+}
+
+TEST (DawDeviceTable, ApplyReadsByRoleAndSortsEveryRowIntoOneList)
+{
+    const auto row = compressorRow();
+    NativeParamMemory memory;
+    auto original = reported ("Thresh (dB)", "-12 dB");
+    original.originalName = "THRESHOLD";
+    const std::vector<LiveParamRow> rows{original,
+                                         reported ("Ratio", "4.5"),
+                                         reported ("Mode", "  RMS ", 1.0),
+                                         reported ("Meter", "-3 dB"),
+                                         reported ("Scope 12", "x"),
+                                         reported ("Colour", "red"),
+                                         reported ("Band 3 Gain", "loud"),
+                                         reported ("Band 0 Gain", "1 dB")};
+    const auto copy = rows;
+    const auto result = applyDawParams (row, standInFromMapping (row), memory, rows, 0.0);
+
+    EXPECT_TRUE (result.found);
+    EXPECT_EQ (rows.size(), copy.size());
+    EXPECT_EQ (result.followed, juce::StringArray ({"THRESHOLD", "Ratio", "Mode"}));
+    EXPECT_EQ (result.unfollowed, juce::StringArray ({"Meter", "Scope 12"}));
+    EXPECT_EQ (result.unknown, juce::StringArray ({"Colour", "Band 0 Gain"}));
+    EXPECT_EQ (result.unread, juce::StringArray ({"Band 3 Gain"}));
+    EXPECT_EQ (result.standIn.compressor.threshold, -12.0f);
+    EXPECT_EQ (result.standIn.compressor.ratio, 4.5f);
+    EXPECT_TRUE (result.standIn.compressor.model);
+    EXPECT_TRUE (result.changed);
+    EXPECT_EQ (memory.texts["threshold@text"], "-12 dB");
+    EXPECT_EQ (memory.texts["mode"], "RMS");
+    EXPECT_EQ (memory.numbers["mode"], 1.0);
+}
+
+TEST (DawDeviceTable, MemoryCarriesEarlierReportsAndEmptyChoicesAreUnread)
+{
+    const auto row = compressorRow();
+    NativeParamMemory memory;
+    const auto fresh = standInFromMapping (row);
+    applyDawParams (row, fresh, memory,
+                    {reported ("Threshold", "-30 dB"), reported ("Ratio", "2"), reported ("Mode", "RMS", 1.0)}, 0.0);
+    const auto second =
+        applyDawParams (row, fresh, memory, {reported ("Ratio", "8"), reported ("Mode", " ", 0.0)}, 0.0);
+    EXPECT_EQ (second.standIn.compressor.threshold, -30.0f);
+    EXPECT_EQ (second.standIn.compressor.ratio, 8.0f);
+    EXPECT_EQ (second.unread, juce::StringArray ({"Mode"}));
+    EXPECT_EQ (memory.numbers["mode"], 1.0) << "an unread choice keeps its value";
+
+    const auto again = applyDawParams (row, second.standIn, memory, {}, 0.0);
+    EXPECT_FALSE (again.changed) << "nothing new changes nothing";
+}
+
+TEST (DawDeviceTable, TempoRowOnlyInRangeAndOnlyWhenNotReported)
+{
+    const auto row = compressorRow();
+    for (const double tempo : {4.9, 1000.0, std::nan (""), 0.0})
+    {
+        NativeParamMemory memory;
+        applyDawParams (row, standInFromMapping (row), memory, {}, tempo);
+        EXPECT_EQ (memory.numbers.count ("projecttempo"), 0u) << tempo;
+    }
+    NativeParamMemory memory;
+    auto result = applyDawParams (row, standInFromMapping (row), memory, {}, 120.0);
+    EXPECT_EQ (memory.numbers["projecttempo"], 120.0);
+    EXPECT_FLOAT_EQ (result.standIn.compressor.release, 500.0f);
+
+    NativeParamMemory told;
+    applyDawParams (row, standInFromMapping (row), told, {reported ("Project Tempo", "90")}, 120.0);
+    EXPECT_EQ (told.numbers["projecttempo"], 90.0);
+
+    NativeParamMemory lower;
+    applyDawParams (row, standInFromMapping (row), lower, {reported ("project tempo", "90")}, 120.0);
+    EXPECT_EQ (lower.numbers["projecttempo"], 120.0) << "only the exact name counts as told; the added row comes after";
+}
+
+TEST (DawDeviceTable, NameOfRowRenamesAndNotesTheShownName)
+{
+    auto row = compressorRow();
+    row.nameOfRow = [] (const LiveParamRow& r) { return r.name == "Wet" ? juce::String ("Ratio") : r.name; };
+    NativeParamMemory memory;
+    const auto result = applyDawParams (row, standInFromMapping (row), memory, {reported ("Wet", "6")}, 0.0);
+    EXPECT_EQ (result.followed, juce::StringArray ({"Wet"}));
+    EXPECT_EQ (result.standIn.compressor.ratio, 6.0f);
+    EXPECT_EQ (memory.texts["ratio@shown"], "Wet");
+}
+
+TEST (DawDeviceTable, FromTextAndPlainFallback)
+{
+    auto row = compressorRow();
+    row.params[1].fromText = [] (const juce::String& text) -> std::optional<double>
+    {
+        if (text == "hard")
+            return 20.0;
+        return std::nullopt;
+    };
+    NativeParamMemory memory;
+    auto result = applyDawParams (row, standInFromMapping (row), memory, {reported ("Ratio", "hard")}, 0.0);
+    EXPECT_EQ (result.standIn.compressor.ratio, 20.0f);
+    result = applyDawParams (row, standInFromMapping (row), memory, {reported ("Ratio", "4")}, 0.0);
+    EXPECT_EQ (result.unread, juce::StringArray ({"Ratio"})) << "a reader takes the place of the plain number";
+
+    // Threshold reads dB; a bare number reads through the plain fallback unless it is off.
+    row = compressorRow();
+    result = applyDawParams (row, standInFromMapping (row), memory, {reported ("Threshold", "-7")}, 0.0);
+    EXPECT_EQ (result.standIn.compressor.threshold, -7.0f);
+    row.params[0].readNumber = false;
+    NativeParamMemory strict;
+    result = applyDawParams (row, standInFromMapping (row), strict, {reported ("Threshold", "-7")}, 0.0);
+    EXPECT_EQ (result.unread, juce::StringArray ({"Threshold"}));
+}
+
+TEST (DawDeviceTable, OwnIdSetsTheOwnParameterFromTheNumber)
+{
+    auto row = compressorRow();
+    row.apply = nullptr;
+    row.params[1].ownId = "ratio";
+    row.params[1].toOwn = [] (double v) -> std::optional<double> { return v * 2.0; };
+    NativeParamMemory memory;
+    const auto result = applyDawParams (row, standInFromMapping (row), memory, {reported ("Ratio", "3")}, 0.0);
+    EXPECT_FLOAT_EQ (result.standIn.compressor.ratio, 6.0f);
+}
+
+TEST (DawDeviceTable, SettingsDifferComparesBlocksOnly)
+{
+    LiveDeviceStandIn a, b;
+    EXPECT_FALSE (settingsDiffer (a, b));
+
+    b.name = "other";
+    b.parts = {OwnEffectKind::eq, OwnEffectKind::delay};
+    b.word = "Strip";
+    b.unmeasured = true;
+    b.ignored.add ("its knee");
+    b.eqBands = 3;
+    b.dawValues.push_back ({});
+    b.kind = OwnEffectKind::reverb;
+    EXPECT_FALSE (settingsDiffer (a, b));
+
+    b = a;
+    b.reverb.decay = -0.0f;
+    a.reverb.decay = 0.0f;
+    EXPECT_FALSE (settingsDiffer (a, b)) << "+0 and -0 are one value";
+
+    a = LiveDeviceStandIn{};
+    b = a;
+    a.delay.mix = b.delay.mix = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE (settingsDiffer (a, b)) << "NaN never equals NaN";
+
+    a = LiveDeviceStandIn{};
+    b = a;
+    b.eq.bands[7].matched = true;
+    EXPECT_TRUE (settingsDiffer (a, b));
+    b = a;
+    b.multiband.high.ratio = 3.0f;
+    EXPECT_TRUE (settingsDiffer (a, b));
+    b = a;
+    b.modulation.field72 = 1;
+    EXPECT_TRUE (settingsDiffer (a, b));
+}
+
+TEST (DawDeviceTable, ScaledFeedback)
+{
+    EXPECT_FLOAT_EQ (scaledFeedback (1.25, 40), 0.5f);
+    EXPECT_FLOAT_EQ (scaledFeedback (1.25, 80), 0.95f);
+    EXPECT_FLOAT_EQ (scaledFeedback (1.25, 97), 0.97f);
+    EXPECT_EQ (scaledFeedback (1.25, 100), 0.99f);
+    EXPECT_EQ (scaledFeedback (1.25, -10), 0.0f);
+    EXPECT_EQ (scaledFeedback (1.25, std::nan ("")), 0.0f);
+}
+
+TEST (DawDeviceTable, LookUpComparesTagsExactlyAndNamesAsKeys)
+{
+    EXPECT_EQ (findDawDeviceMapping ("TestDevice", "Squeezer"), nullptr);
+    EXPECT_EQ (&dawDeviceMappings(), &dawDeviceMappings()) << "one table, built once";
+    EXPECT_TRUE (isScriptDawDeviceKind ("ReaPlug"));
+    EXPECT_FALSE (isScriptDawDeviceKind ("reaplug"));
+    EXPECT_FALSE (isScriptDawDeviceKind ("LogicPlugin"));
+}
+
+TEST (DawDeviceTable, FileDeviceNeedsAnOwnDeviceWithSavedValuesAndARow)
+{
+    ChainDevice device;
+    device.kind = kindDawDevice;
+    device.kindTag = "LogicPlugin";
+    device.name = "No Such Plug-in";
+    device.stockParams = {{"Gain", 1.0, ""}};
+    EXPECT_FALSE (standInForFileDevice (device, 120.0));
+    device.kindTag = "ReaPlug";
+    EXPECT_FALSE (standInForFileDevice (device, 120.0)) << "a script DAW's device is no file device";
+}
