@@ -1,5 +1,6 @@
 #include "readers/ReadProjectFile.h"
 
+#include "readers/BitwigProjectReader.h"
 #include "readers/LiveSetReader.h"
 #include "readers/ProjectFiles.h"
 #include "readers/ReaperProjectReader.h"
@@ -38,7 +39,7 @@ ReadResult readProjectFile (const juce::File& file, const ReadOptions& options)
     case ProjectKind::FlStudio:
         return notReadYet ("FL Studio projects");
     case ProjectKind::Bitwig:
-        return notReadYet ("Bitwig Studio projects");
+        return BitwigProjectReader::readFile (file, options);
     case ProjectKind::None:
         break;
     }
