@@ -2,9 +2,12 @@
 // ways: every prefix of a good file and many seeded byte flips give ok or one error. Each
 // reader joins by adding its traits to the list of types below.
 
+#include "readers/BitwigProjectReader.h"
 #include "readers/LiveSetReader.h"
 #include "readers/ReaperProjectReader.h"
 #include "readers/VstPresetReader.h"
+
+#include "tests/support/BitwigProjectBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +132,39 @@ struct VstPresetFileReader
     }
 };
 
+struct BitwigReader
+{
+    static std::vector<juce::MemoryBlock> samples()
+    {
+        using namespace test::bitwig;
+        const auto preset = VstPresetFileReader::samples().front();
+        const auto states = pythonZip ({{"plugin-states/a", preset, false}, {"plugin-states/b", preset, true}});
+
+        TrackSpec vox, keys, group, fx;
+        vox.name = "Vox";
+        vox.volume = 0.5;
+        vox.pan = -0.25;
+        vox.muted = false;
+        vox.sends = {{"fx", 0.5}};
+        vox.devices = {vst3Device ("Gain", "0123456789ABCDEF0123456789ABCDEF", "a"),
+                       bitwigDevice ("Plugin").text (500, "CLAP:com.vendor.plugin:1.2.0"), bitwigDevice ("EQ+")};
+        keys.instrument = true;
+        keys.devices = {bitwigDevice ("Note Echo"), vst3Device ("Synth", "0123456789ABCDEF0123456789ABCDEF", "b")};
+        group.group = true;
+        group.name = "Bus";
+        group.tracks = {trackNode (keys)};
+        fx.label = "fx";
+        const auto header =
+            headerNode (643, "", {headerNode (647, "Vox"), headerNode (643, "Bus", {headerNode (648, "Inst")})});
+        return {projectOf ({trackNode (vox), trackNode (group)}, {trackNode (fx)}, states, header)};
+    }
+
+    static Answer read (const juce::MemoryBlock& bytes)
+    {
+        return answerOf (BitwigProjectReader::read (bytes.getData(), bytes.getSize(), {ReadOptions::readEveryTrack}));
+    }
+};
+
 template <typename Reader>
 class ReaderRobustness : public ::testing::Test
 {
@@ -144,7 +180,7 @@ protected:
     }
 };
 
-using Readers = ::testing::Types<LiveSetDevicesReader, ReaperReader, VstPresetFileReader>;
+using Readers = ::testing::Types<LiveSetDevicesReader, ReaperReader, VstPresetFileReader, BitwigReader>;
 TYPED_TEST_SUITE (ReaderRobustness, Readers);
 } // namespace
 
