@@ -9,11 +9,6 @@ namespace
     const char* const theEnd = "the end";
     const char* const unknownKind = "a value of a kind HALVERIN doesn't know";
 
-    std::uint32_t bigEndian32 (const std::uint8_t* p) noexcept
-    {
-        return ((std::uint32_t)p[0] << 24) | ((std::uint32_t)p[1] << 16) | ((std::uint32_t)p[2] << 8) | p[3];
-    }
-
     std::uint64_t bigEndian64 (const std::uint8_t* p) noexcept
     {
         return ((std::uint64_t)bigEndian32 (p) << 32) | bigEndian32 (p + 4);
@@ -33,6 +28,12 @@ namespace
         return objectIndexValue ((int)(std::int32_t)number - 1);
     }
 } // namespace
+
+std::uint32_t bigEndian32 (const std::uint8_t* bytes) noexcept
+{
+    return ((std::uint32_t)bytes[0] << 24) | ((std::uint32_t)bytes[1] << 16) | ((std::uint32_t)bytes[2] << 8) |
+           bytes[3];
+}
 
 ObjectStream::ObjectStream (const void* data, size_t byteCount) noexcept
     : bytes (static_cast<const std::uint8_t*> (data)), size (data != nullptr ? byteCount : 0)
@@ -165,6 +166,20 @@ bool ObjectStream::readInlineObject (std::int32_t classId, FieldValue& out, int 
         // Nested objects may have grown the table, so the object is found again by its index.
         objects[(size_t)index].fields.push_back (std::move (field));
     }
+}
+
+bool ObjectStream::readReferenceOrObject (std::uint32_t word, FieldValue& out, int depth)
+{
+    if (word != 1)
+        return readInlineObject ((std::int32_t)word, out, depth);
+
+    std::uint32_t number = 0;
+
+    if (!readWord (number))
+        return false;
+
+    out = referenceValue (number);
+    return true;
 }
 
 bool ObjectStream::readValue (int tag, FieldValue& out, int depth)
@@ -302,19 +317,8 @@ bool ObjectStream::readValue (int tag, FieldValue& out, int depth)
 
             FieldValue item;
 
-            if (word == 1)
-            {
-                std::uint32_t number = 0;
-
-                if (!readWord (number))
-                    return false;
-
-                item = referenceValue (number);
-            }
-            else if (!readInlineObject ((std::int32_t)word, item, depth + 1))
-            {
+            if (!readReferenceOrObject (word, item, depth + 1))
                 return false;
-            }
 
             list.items.push_back (std::move (item));
         }
@@ -375,22 +379,8 @@ bool ObjectStream::readValue (int tag, FieldValue& out, int depth)
         if (!readWord (word))
             return false;
 
-        if (word == 1)
-        {
-            std::uint32_t number = 0;
-
-            if (!readWord (number))
-                return false;
-
-            out = referenceValue (number);
-        }
-        else if (!readInlineObject ((std::int32_t)word, out, depth + 1))
-        {
-            return false;
-        }
-
         juce::String dropped;
-        return readText (dropped);
+        return readReferenceOrObject (word, out, depth + 1) && readText (dropped);
     }
     default:
         return fail (unknownKind);

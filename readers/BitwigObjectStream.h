@@ -81,6 +81,8 @@ private:
     bool readByte (std::uint8_t& byte);
     bool skipCounted (size_t elementBytes, const char* what);
     bool readInlineObject (std::int32_t classId, FieldValue& out, int depth);
+    // A word of 1 and an object number, or a class id that starts an object right there.
+    bool readReferenceOrObject (std::uint32_t word, FieldValue& out, int depth);
 };
 
 /** Reads the root object between start and bound. False with the stream's located text in
@@ -105,6 +107,9 @@ juce::String bitwigVersionName (const void* data, size_t size, size_t streamStar
 /** The header number of the 8 characters at offset: their hexadecimal digits in order, every
     other character skipped. The caller checks that the 8 bytes are there. */
 std::uint64_t headerNumber (const void* data, size_t offset);
+
+/** The 32-bit big-endian number of the four bytes. */
+std::uint32_t bigEndian32 (const std::uint8_t* bytes) noexcept;
 
 /** Reads a length-prefixed text of the stream's encoding (a 32-bit big-endian word: UTF-8 bytes,
     or with its top bit set UTF-16 units, most significant byte first) from bytes already checked

@@ -18,11 +18,6 @@ namespace
     const char extension[] = ".bwproject";
     constexpr size_t extensionLength = sizeof (extension) - 1;
 
-    std::uint32_t bigEndian32 (const std::uint8_t* p) noexcept
-    {
-        return ((std::uint32_t)p[0] << 24) | ((std::uint32_t)p[1] << 16) | ((std::uint32_t)p[2] << 8) | p[3];
-    }
-
     char lowerCase (std::uint8_t c) noexcept
     {
         return (char)(c >= 'A' && c <= 'Z' ? c + 32 : c);
@@ -87,7 +82,7 @@ juce::StringArray bitwigRecentProjectPaths (const void* data, size_t size)
 
     for (size_t p = 0; p + 4 <= size; ++p)
     {
-        const auto word = bigEndian32 (bytes + p);
+        const auto word = bitwig::bigEndian32 (bytes + p);
         const auto units = (size_t)(word & 0x7FFFFFFFu);
 
         if (units >= shortestPath && units <= longestPath)
@@ -123,7 +118,7 @@ juce::StringArray bitwigRecentProjectPaths (const void* data, size_t size)
 
                 const auto units = span / (size_t)width;
 
-                if ((bigEndian32 (bytes + p) & 0x7FFFFFFFu) != units)
+                if ((bitwig::bigEndian32 (bytes + p) & 0x7FFFFFFFu) != units)
                     continue;
 
                 const auto path = bitwig::textOfUnits (bytes + p + 4, units, width);

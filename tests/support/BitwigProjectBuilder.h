@@ -115,34 +115,22 @@ struct Node
 
     Node& integer (int id, juce::int64 value)
     {
-        Value v;
-        v.tag = 3;
-        v.integer = value;
-        return add (id, std::move (v));
+        return add (id, tagged (3, [&] (Value& v) { v.integer = value; }));
     }
 
     Node& real (int id, double value)
     {
-        Value v;
-        v.tag = 7;
-        v.real = value;
-        return add (id, std::move (v));
+        return add (id, tagged (7, [&] (Value& v) { v.real = value; }));
     }
 
     Node& flag (int id, bool value)
     {
-        Value v;
-        v.tag = 5;
-        v.integer = value ? 1 : 0;
-        return add (id, std::move (v));
+        return add (id, tagged (5, [&] (Value& v) { v.integer = value ? 1 : 0; }));
     }
 
     Node& text (int id, const juce::String& value)
     {
-        Value v;
-        v.tag = 8;
-        v.text = value;
-        return add (id, std::move (v));
+        return add (id, tagged (8, [&] (Value& v) { v.text = value; }));
     }
 
     Node& object (int id, Node child)
@@ -187,6 +175,15 @@ struct Node
         v.rawTag = tag;
         v.rawBytes = bytes;
         return add (id, std::move (v));
+    }
+
+    template <typename Fill>
+    static Value tagged (int tag, Fill fill)
+    {
+        Value v;
+        v.tag = tag;
+        fill (v);
+        return v;
     }
 
     Node& add (int id, Value value)
