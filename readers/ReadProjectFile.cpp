@@ -1,5 +1,6 @@
 #include "readers/ReadProjectFile.h"
 
+#include "readers/BitwigProjectReader.h"
 #include "readers/LiveSetReader.h"
 #include "readers/LogicProjectReader.h"
 #include "readers/ProjectFiles.h"
@@ -39,7 +40,7 @@ ReadResult readProjectFile (const juce::File& file, const ReadOptions& options)
     case ProjectKind::FlStudio:
         return notReadYet ("FL Studio projects");
     case ProjectKind::Bitwig:
-        return notReadYet ("Bitwig Studio projects");
+        return BitwigProjectReader::readFile (file, options);
     case ProjectKind::None:
         break;
     }

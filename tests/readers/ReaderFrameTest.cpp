@@ -121,7 +121,7 @@ TEST (ProjectDispatch, EachKindReachesItsReader)
         {folder.getChildFile ("Song.song"), false, "This build of HALVERIN doesn't read Studio One songs yet."},
         {folder.getChildFile ("Song.cpr"), false, "This build of HALVERIN doesn't read Cubase projects yet."},
         {folder.getChildFile ("Song.flp"), false, "This build of HALVERIN doesn't read FL Studio projects yet."},
-        {folder.getChildFile (".bwproject"), false, "This build of HALVERIN doesn't read Bitwig Studio projects yet."},
+        {folder.getChildFile (".bwproject"), false, "the file can't be opened"},
         {folder.getChildFile ("Gone.als"), false, nullptr},
     };
 

@@ -2,6 +2,7 @@
 // ways: every prefix of a good file and many seeded byte flips, insertions and deletions give ok
 // or one error. Each reader joins by adding its traits to the list of types below.
 
+#include "readers/BitwigProjectReader.h"
 #include "readers/LiveSetReader.h"
 #include "readers/LogicProjectReader.h"
 #include "readers/PropertyList.h"
@@ -10,6 +11,8 @@
 #include "tests/readers/LogicTestProjects.h"
 #include "tests/support/DamagedBytes.h"
 #include "tests/support/PropertyListWriters.h"
+
+#include "tests/support/BitwigProjectBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +158,31 @@ struct LogicProjectDataReader
         builder.namedTrack ({10, 66, 90, {}, 64, false, 1}, "Verb", 1);
         builder.namedTrack ({20, 64, 100, {}, 30, true}, "Vox", 0).send ({20, 0, 1}).slot (unit).slot (stock);
         return {builder.build()};
+struct BitwigReader
+{
+    static std::vector<juce::MemoryBlock> samples()
+    {
+        using namespace test::bitwig;
+        const auto preset = VstPresetFileReader::samples().front();
+        const auto states = pythonZip ({{"plugin-states/a", preset, false}, {"plugin-states/b", preset, true}});
+
+        TrackSpec vox, keys, group, fx;
+        vox.name = "Vox";
+        vox.volume = 0.5;
+        vox.pan = -0.25;
+        vox.muted = false;
+        vox.sends = {{"fx", 0.5}};
+        vox.devices = {vst3Device ("Gain", "0123456789ABCDEF0123456789ABCDEF", "a"),
+                       bitwigDevice ("Plugin").text (500, "CLAP:com.vendor.plugin:1.2.0"), bitwigDevice ("EQ+")};
+        keys.instrument = true;
+        keys.devices = {bitwigDevice ("Note Echo"), vst3Device ("Synth", "0123456789ABCDEF0123456789ABCDEF", "b")};
+        group.group = true;
+        group.name = "Bus";
+        group.tracks = {trackNode (keys)};
+        fx.label = "fx";
+        const auto header =
+            headerNode (643, "", {headerNode (647, "Vox"), headerNode (643, "Bus", {headerNode (648, "Inst")})});
+        return {projectOf ({trackNode (vox), trackNode (group)}, {trackNode (fx)}, states, header)};
     }
 
     static Answer read (const juce::MemoryBlock& bytes)
@@ -180,6 +208,7 @@ struct PlistLookup
             plistValue (bytes.getData(), bytes.getSize(), key);
 
         return {true, {}, true};
+        return answerOf (BitwigProjectReader::read (bytes.getData(), bytes.getSize(), {ReadOptions::readEveryTrack}));
     }
 };
 
@@ -198,8 +227,8 @@ protected:
     }
 };
 
-using Readers =
-    ::testing::Types<LiveSetDevicesReader, ReaperReader, VstPresetFileReader, LogicProjectDataReader, PlistLookup>;
+using Readers = ::testing::Types<LiveSetDevicesReader, ReaperReader, VstPresetFileReader, LogicProjectDataReader,
+                                 PlistLookup, BitwigReader>;
 TYPED_TEST_SUITE (ReaderRobustness, Readers);
 } // namespace
 

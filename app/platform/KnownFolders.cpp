@@ -1,0 +1,39 @@
+#include "app/platform/KnownFolders.h"
+
+namespace quorlin::platform
+{
+namespace
+{
+    juce::File absoluteFolderOf (const char* variable)
+    {
+        const auto value = juce::SystemStats::getEnvironmentVariable (variable, {});
+        return value.startsWithChar ('/') ? juce::File (value) : juce::File();
+    }
+
+    juce::File homeFolder()
+    {
+        return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    }
+} // namespace
+
+juce::File knownFolder (KnownFolder folder)
+{
+    switch (folder)
+    {
+    case KnownFolder::localApplicationData:
+    {
+        const auto data = absoluteFolderOf ("XDG_DATA_HOME");
+        return data != juce::File() ? data : homeFolder().getChildFile (".local/share");
+    }
+    case KnownFolder::documents:
+    {
+        const auto documents = absoluteFolderOf ("XDG_DOCUMENTS_DIR");
+        return documents != juce::File() ? documents
+                                         : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    }
+    }
+
+    return {};
+}
+
+} // namespace quorlin::platform
