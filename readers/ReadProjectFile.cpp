@@ -1,8 +1,10 @@
 #include "readers/ReadProjectFile.h"
 
+#include "readers/CubaseProjectReader.h"
 #include "readers/LiveSetReader.h"
 #include "readers/ProjectFiles.h"
 #include "readers/ReaperProjectReader.h"
+#include "readers/StudioProSongReader.h"
 
 namespace quorlin::tolven
 {
@@ -30,9 +32,9 @@ ReadResult readProjectFile (const juce::File& file, const ReadOptions& options)
     case ProjectKind::Reaper:
         return ReaperProjectReader::readFile (file, options);
     case ProjectKind::StudioOneSong:
-        return notReadYet ("Studio One songs");
+        return StudioProSongReader::readFile (file, options);
     case ProjectKind::Cubase:
-        return notReadYet ("Cubase projects");
+        return CubaseProjectReader::readFile (file, options);
     case ProjectKind::LogicPackage:
         return notReadYet ("Logic Pro projects");
     case ProjectKind::FlStudio:

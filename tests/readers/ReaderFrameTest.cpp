@@ -4,6 +4,8 @@
 #include "readers/ReaperProjectReader.h"
 
 #include "tests/readers/ReaderTestFiles.h"
+#include "tests/support/CubaseProjectBuilder.h"
+#include "tests/support/StudioSongBuilder.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +106,15 @@ TEST (ProjectDispatch, EachKindReachesItsReader)
     ASSERT_TRUE (reaper.replaceWithText ("<REAPER_PROJECT 0.1 \"7.0/linux\"\n  <TRACK {1}\n    NAME Vox\n  >\n>\n"));
     const auto projectData = package.getChildFile ("ProjectData");
     ASSERT_TRUE (projectData.replaceWithText ("not really"));
+    const auto cubase = folder.getChildFile ("Song.cpr");
+    const auto cubaseBytes = test::cubaseProjectOf ({});
+    ASSERT_TRUE (cubase.replaceWithData (cubaseBytes.getData(), cubaseBytes.getSize()));
+    const auto song = folder.getChildFile ("Song.song");
+    ASSERT_TRUE (test::writeSongZip (
+        song,
+        {test::textEntry ("Devices/audiomixer.xml", "<AudioMixer/>"),
+         test::textEntry ("metainfo.xml",
+                          "<MetaInfo><Attribute id=\"Document:Generator\" value=\"Studio One/6.5\"/></MetaInfo>")}));
 
     const struct
     {
@@ -115,8 +126,8 @@ TEST (ProjectDispatch, EachKindReachesItsReader)
         {reaper, true, "REAPER 7.0/linux"},
         {folder.getChildFile ("notes.txt"), false, "not a project file HALVERIN can read"},
         {projectData, false, "This build of HALVERIN doesn't read Logic Pro projects yet."},
-        {folder.getChildFile ("Song.song"), false, "This build of HALVERIN doesn't read Studio One songs yet."},
-        {folder.getChildFile ("Song.cpr"), false, "This build of HALVERIN doesn't read Cubase projects yet."},
+        {song, true, "Studio One/6.5"},
+        {cubase, true, "Cubase 13.0.41"},
         {folder.getChildFile ("Song.flp"), false, "This build of HALVERIN doesn't read FL Studio projects yet."},
         {folder.getChildFile (".bwproject"), false, "This build of HALVERIN doesn't read Bitwig Studio projects yet."},
         {folder.getChildFile ("Gone.als"), false, nullptr},
