@@ -1,7 +1,10 @@
+#include "hosting/ByteStream.h"
 #include "readers/StudioProSongReader.h"
 #include "tests/support/StudioSongBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <public.sdk/source/vst/vstpresetfile.h>
 
 using namespace quorlin::tolven;
 using namespace quorlin::tolven::test;
@@ -13,25 +16,18 @@ const char* const bracedClass = "{01234567-89AB-CDEF-0123-456789ABCDEF}";
 // Type "aufx", subtype "abcd" (stored 3rd, 4th, 1st, 2nd), maker "Mfgr" (stored backwards), then "BALK".
 const char* const audioUnitClass = "61756678636461627267664D42414C4B";
 
-// A VST3 preset as the format lays it out: header, chunk bytes, the chunk list at the end.
+// A VST3 preset written by the VST3 SDK's own preset writer.
 juce::MemoryBlock vstPreset (const char* classId, const std::string& component, const std::string& controller)
 {
-    juce::MemoryOutputStream out;
-    out.write ("VST3", 4);
-    out.writeInt (1);
-    out.write (classId, 32);
-    out.writeInt64 (48 + (juce::int64) (component.size() + controller.size()));
-    out.write (component.data(), component.size());
-    out.write (controller.data(), controller.size());
-    out.write ("List", 4);
-    out.writeInt (2);
-    out.write ("Comp", 4);
-    out.writeInt64 (48);
-    out.writeInt64 ((juce::int64)component.size());
-    out.write ("Cont", 4);
-    out.writeInt64 (48 + (juce::int64)component.size());
-    out.writeInt64 ((juce::int64)controller.size());
-    return out.getMemoryBlock();
+    const auto words = classIdFromHex (classId)->words;
+    ByteStreamReference file (new ByteStream());
+    ByteStreamReference componentState (new ByteStream (juce::MemoryBlock (component.data(), component.size())));
+    ByteStreamReference controllerState (new ByteStream (juce::MemoryBlock (controller.data(), controller.size())));
+    const bool saved =
+        Steinberg::Vst::PresetFile::savePreset (file.get(), Steinberg::FUID (words[0], words[1], words[2], words[3]),
+                                                componentState.get(), controllerState.get());
+    EXPECT_TRUE (saved);
+    return file->contents();
 }
 
 struct InsertXml
