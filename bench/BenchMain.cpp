@@ -38,7 +38,7 @@ namespace
     {
         bool header = false;
         for (const auto& pair : table())
-            for (const char* block : {"/32", "/256"})
+            for (const char* block : {"/32", "/256", ""})
             {
                 const auto own = times.find (std::string (pair.own) + block);
                 const auto other = times.find (std::string (pair.counterpart) + block);

@@ -97,6 +97,7 @@ struct ChainDevice
     juce::String clapId;
     std::optional<bool> bypassedInDaw;
     int slot = -1;
+    bool postFader = false; // the device plays after the channel's fader
     std::optional<double> wetShare;
     juce::String note;
     int role = roleNone;
@@ -159,6 +160,7 @@ struct TrackChain
     std::optional<bool> inputMonitoring;
     juce::String recordInput;
     juce::String inputDetail;
+    juce::String note; // shown for the whole track: what the reader could not take over
     std::vector<ChainSend> sends;
     bool sendsResolved = false;
     std::optional<double> volumeDb;

@@ -1,5 +1,7 @@
 #include "readers/ProjectWords.h"
 
+#include "effects/NameFolding.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -42,6 +44,18 @@ double gainToDecibels (double gain)
 void appendDeviceNote (ChainDevice& device, const juce::String& text)
 {
     device.note = device.note.isEmpty() ? text : device.note + " " + text;
+}
+
+bool asksForTrackInFull (const ReadOptions& options, int trackIndex, const juce::String& trackName)
+{
+    if (options.mode == ReadOptions::listTracks)
+        return false;
+
+    if (options.mode == ReadOptions::readEveryTrack)
+        return true;
+
+    return options.trackIndex == trackIndex ||
+           (options.trackName.isNotEmpty() && sameName (trackName, options.trackName));
 }
 
 bool isAudioTrackKind (const TrackChain& track)

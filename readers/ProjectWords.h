@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ChainRecords.h"
+#include "readers/ReadOptions.h"
 
 namespace quorlin::tolven
 {
@@ -22,6 +23,11 @@ double gainToDecibels (double gain);
 
 /** Adds a sentence to the device's note, after one blank when it holds one already. */
 void appendDeviceNote (ChainDevice& device, const juce::String& text);
+
+/** Whether the options ask for this track in full (its plug-in states and device values):
+    never when only listing, always when reading every track, else when the index is the asked
+    one or the asked name is the same name once folded. */
+bool asksForTrackInFull (const ReadOptions& options, int trackIndex, const juce::String& trackName);
 
 /** The track's kind text is exactly "AudioTrack". */
 bool isAudioTrackKind (const TrackChain& track);

@@ -1,10 +1,12 @@
 #include "readers/ReadProjectFile.h"
 
 #include "readers/BitwigProjectReader.h"
+#include "readers/CubaseProjectReader.h"
 #include "readers/LiveSetReader.h"
 #include "readers/LogicProjectReader.h"
 #include "readers/ProjectFiles.h"
 #include "readers/ReaperProjectReader.h"
+#include "readers/StudioProSongReader.h"
 
 namespace quorlin::tolven
 {
@@ -32,9 +34,9 @@ ReadResult readProjectFile (const juce::File& file, const ReadOptions& options)
     case ProjectKind::Reaper:
         return ReaperProjectReader::readFile (file, options);
     case ProjectKind::StudioOneSong:
-        return notReadYet ("Studio One songs");
+        return StudioProSongReader::readFile (file, options);
     case ProjectKind::Cubase:
-        return notReadYet ("Cubase projects");
+        return CubaseProjectReader::readFile (file, options);
     case ProjectKind::LogicPackage:
         return LogicProjectReader::readFile (file, options);
     case ProjectKind::FlStudio:

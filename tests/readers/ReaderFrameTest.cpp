@@ -4,6 +4,8 @@
 #include "readers/ReaperProjectReader.h"
 
 #include "tests/readers/ReaderTestFiles.h"
+#include "tests/support/CubaseProjectBuilder.h"
+#include "tests/support/StudioSongBuilder.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +109,15 @@ TEST (ProjectDispatch, EachKindReachesItsReader)
     // Saved long ago, so the Logic Pro reader's first answer is final.
     for (const auto& item : {projectData, package, package.getParentDirectory().getParentDirectory()})
         ASSERT_TRUE (item.setLastModificationTime (juce::Time (2024, 0, 1, 0, 0)));
+    const auto cubase = folder.getChildFile ("Song.cpr");
+    const auto cubaseBytes = test::cubaseProjectOf ({});
+    ASSERT_TRUE (cubase.replaceWithData (cubaseBytes.getData(), cubaseBytes.getSize()));
+    const auto song = folder.getChildFile ("Song.song");
+    ASSERT_TRUE (test::writeSongZip (
+        song,
+        {test::textEntry ("Devices/audiomixer.xml", "<AudioMixer/>"),
+         test::textEntry ("metainfo.xml",
+                          "<MetaInfo><Attribute id=\"Document:Generator\" value=\"Studio One/6.5\"/></MetaInfo>")}));
 
     const struct
     {
@@ -118,8 +129,8 @@ TEST (ProjectDispatch, EachKindReachesItsReader)
         {reaper, true, "REAPER 7.0/linux"},
         {folder.getChildFile ("notes.txt"), false, "not a project file HALVERIN can read"},
         {projectData, false, "it is not a project Logic Pro saved"},
-        {folder.getChildFile ("Song.song"), false, "This build of HALVERIN doesn't read Studio One songs yet."},
-        {folder.getChildFile ("Song.cpr"), false, "This build of HALVERIN doesn't read Cubase projects yet."},
+        {song, true, "Studio One/6.5"},
+        {cubase, true, "Cubase 13.0.41"},
         {folder.getChildFile ("Song.flp"), false, "This build of HALVERIN doesn't read FL Studio projects yet."},
         {folder.getChildFile (".bwproject"), false, "the file can't be opened"},
         {folder.getChildFile ("Gone.als"), false, nullptr},

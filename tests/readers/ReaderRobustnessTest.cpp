@@ -3,16 +3,19 @@
 // or one error. Each reader joins by adding its traits to the list of types below.
 
 #include "readers/BitwigProjectReader.h"
+#include "readers/CubaseProjectReader.h"
 #include "readers/LiveSetReader.h"
 #include "readers/LogicProjectReader.h"
 #include "readers/PropertyList.h"
 #include "readers/ReaperProjectReader.h"
+#include "readers/StudioProSongReader.h"
 #include "readers/VstPresetReader.h"
 #include "tests/readers/LogicTestProjects.h"
 #include "tests/support/DamagedBytes.h"
 #include "tests/support/PropertyListWriters.h"
-
 #include "tests/support/BitwigProjectBuilder.h"
+#include "tests/support/CubaseProjectBuilder.h"
+#include "tests/support/StudioSongBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +161,34 @@ struct LogicProjectDataReader
         builder.namedTrack ({10, 66, 90, {}, 64, false, 1}, "Verb", 1);
         builder.namedTrack ({20, 64, 100, {}, 30, true}, "Vox", 0).send ({20, 0, 1}).slot (unit).slot (stock);
         return {builder.build()};
+    }
+
+    static Answer read (const juce::MemoryBlock& bytes)
+    {
+        return answerOf (LogicProjectReader::read (bytes.getData(), bytes.getSize(), {ReadOptions::readEveryTrack}));
+    }
+};
+
+// A property list has no error to give: every damaged list answers a value or nothing.
+struct PlistLookup
+{
+    static std::vector<juce::MemoryBlock> samples()
+    {
+        const char* const list = "{'ActiveVariant': 1, 'LastSavedFrom': 'Logic Pro', 'BeatsPerMinute': 97.5, "
+                                 "'Wide': '\\u266b\\U0001F3B5', 'K1': 1, 'K2': 2, 'K3': 3, 'K4': 4, 'K5': 5, 'K6': 6, "
+                                 "'K7': 7, 'K8': 8, 'K9': 9, 'K10': 10, 'K11': 11, 'K12': 12}";
+        return {test::plistlibBytes (list, true), test::plistlibBytes (list, false)};
+    }
+
+    static Answer read (const juce::MemoryBlock& bytes)
+    {
+        for (const auto* key : {"ActiveVariant", "LastSavedFrom", "BeatsPerMinute", "Wide", "K12", "Missing"})
+            plistValue (bytes.getData(), bytes.getSize(), key);
+
+        return {true, {}, true};
+    }
+};
+
 struct BitwigReader
 {
     static std::vector<juce::MemoryBlock> samples()
@@ -187,28 +218,118 @@ struct BitwigReader
 
     static Answer read (const juce::MemoryBlock& bytes)
     {
-        return answerOf (LogicProjectReader::read (bytes.getData(), bytes.getSize(), {ReadOptions::readEveryTrack}));
+        return answerOf (BitwigProjectReader::read (bytes.getData(), bytes.getSize(), {ReadOptions::readEveryTrack}));
     }
 };
 
-// A property list has no error to give: every damaged list answers a value or nothing.
-struct PlistLookup
+struct CubaseReader
 {
     static std::vector<juce::MemoryBlock> samples()
     {
-        const char* const list = "{'ActiveVariant': 1, 'LastSavedFrom': 'Logic Pro', 'BeatsPerMinute': 97.5, "
-                                 "'Wide': '\\u266b\\U0001F3B5', 'K1': 1, 'K2': 2, 'K3': 3, 'K4': 4, 'K5': 5, 'K6': 6, "
-                                 "'K7': 7, 'K8': 8, 'K9': 9, 'K10': 10, 'K11': 11, 'K12': 12}";
-        return {test::plistlibBytes (list, true), test::plistlibBytes (list, false)};
+        using namespace quorlin::tolven::test;
+        const auto plugin = [] (const char* name, const char* classText)
+        {
+            return CubaseValues()
+                .text ("Plugin Name", name)
+                .list ("Plugin UID", CubaseValues().text ("GUID", classText))
+                .integer ("Active", 1)
+                .blob ("audioComponent", juce::MemoryBlock ("state-bytes", 11))
+                .blob ("editController", juce::MemoryBlock ("ctl", 3));
+        };
+        const auto eqState = cubaseNamedValueState ({{"on1", 1.0}, {"bypass", 0.0}});
+        auto vox =
+            CubaseValues()
+                .integer ("Type", 1)
+                .text ("IDString", "v")
+                .list ("Name", CubaseValues().text ("String", "Vox"))
+                .list ("InsertFolder",
+                       CubaseValues()
+                           .integer ("SeparationPosition", 1)
+                           .lists ("Slot",
+                                   {CubaseValues().list ("Plugin", plugin ("Gain", "0123456789ABCDEF0123456789ABCDEF")),
+                                    CubaseValues().object ("Plugin", "CmPlugin",
+                                                           plugin ("Comp", "5B38F28281144FFE80285FF7CCF20483"))}))
+                .list ("StripFolder",
+                       CubaseValues().lists (
+                           "Slot", {CubaseValues()
+                                        .list ("Plugin",
+                                               CubaseValues()
+                                                   .list ("Plugin UID", CubaseValues().text (
+                                                                            "GUID", "297BA567D83144E1AE921DEF07B41156"))
+                                                   .blob ("audioComponent", eqState))
+                                        .integer ("State", 1)}))
+                .list ("Volume", CubaseValues().real ("AnchorValue", -3.0))
+                .list ("Panner",
+                       CubaseValues()
+                           .text ("Plugin Name", "Standard Panner")
+                           .blob ("audioComponent", littleEndianFloat (0.25f)))
+                .list ("OwnInputBus", CubaseValues().integer ("Bus UID", 7))
+                .list ("SendFolder", CubaseValues().lists (
+                                         "Slot", {CubaseValues()
+                                                      .list ("Output", CubaseValues().integer ("Value", 8))
+                                                      .integer ("On", 1)
+                                                      .list ("Volume", CubaseValues().real ("AnchorValue", -6.0))}));
+        auto fx = CubaseValues()
+                      .integer ("Type", 6)
+                      .list ("Name", CubaseValues().text ("String", "Reverb"))
+                      .list ("OwnInputBus", CubaseValues().integer ("Bus UID", 8))
+                      .list ("OutputBusValue", CubaseValues().integer ("Value", 1));
+        return {cubaseProjectOf ({vox, fx})};
     }
 
     static Answer read (const juce::MemoryBlock& bytes)
     {
-        for (const auto* key : {"ActiveVariant", "LastSavedFrom", "BeatsPerMinute", "Wide", "K12", "Missing"})
-            plistValue (bytes.getData(), bytes.getSize(), key);
+        return answerOf (CubaseProjectReader::read (bytes.getData(), bytes.getSize(), {ReadOptions::readEveryTrack}));
+    }
+};
 
-        return {true, {}, true};
-        return answerOf (BitwigProjectReader::read (bytes.getData(), bytes.getSize(), {ReadOptions::readEveryTrack}));
+struct StudioSongReader
+{
+    static std::vector<juce::MemoryBlock> samples()
+    {
+        using namespace quorlin::tolven::test;
+        const juce::String insert = "<Attributes name=\"Insert\" bypass=\"0\"><UID x:id=\"deviceClassID\" "
+                                    "uid=\"{01234567-89AB-CDEF-0123-456789ABCDEF}\"/>"
+                                    "<Attributes x:id=\"ghostData\"><Attributes x:id=\"classInfo\" name=\"Q\" "
+                                    "subCategory=\"VST3/Fx\"/></Attributes>"
+                                    "<String x:id=\"presetPath\" text=\"Presets/Q.vstpreset\"/></Attributes>";
+        const juce::String own =
+            "<Attributes name=\"Comp\"><String x:id=\"presetPath\" text=\"Presets/C.fxpreset\"/></Attributes>";
+        const juce::String mixer =
+            "<AudioMixer><ChannelGroup><AudioTrackChannel label=\"Vox\" gain=\"0.5\" pan=\"0.25\" mute=\"0\">"
+            "<UID x:id=\"uniqueID\" uid=\"{A}\"/><Attributes x:id=\"Inserts\">" +
+            insert + own +
+            "</Attributes><Attributes x:id=\"Sends\"><Send level=\"0.5\"><Connection x:id=\"destination\" "
+            "objectID=\"{FX}/Input\"/></Send></Attributes></AudioTrackChannel>"
+            "<AudioEffectChannel label=\"Reverb\"><UID x:id=\"uniqueID\" uid=\"{FX}\"/></AudioEffectChannel>"
+            "</ChannelGroup></AudioMixer>";
+        const juce::String song =
+            "<Song><MediaTrack name=\"Vox\" mediaType=\"Audio\"><UID x:id=\"channelID\" uid=\"{A}\"/>"
+            "</MediaTrack></Song>";
+
+        juce::MemoryOutputStream preset;
+        preset.write ("VST3", 4);
+        preset.writeInt (1);
+        preset.write ("0123456789ABCDEF0123456789ABCDEF", 32);
+        preset.writeInt64 (52);
+        preset.write ("comp", 4);
+        preset.write ("List", 4);
+        preset.writeInt (1);
+        preset.write ("Comp", 4);
+        preset.writeInt64 (48);
+        preset.writeInt64 (4);
+
+        return {
+            songZipBytes ({textEntry ("Devices/audiomixer.xml", mixer, false),
+                           textEntry ("metainfo.xml", "<M><Attribute id=\"Media:Tempo\" value=\"128\"/></M>", false),
+                           textEntry ("Song/song.xml", song, true),
+                           {"Presets/Q.vstpreset", preset.getMemoryBlock(), false, {}},
+                           textEntry ("Presets/C.fxpreset", "{\"parameters\": {\"a\": 1}}", false)})};
+    }
+
+    static Answer read (const juce::MemoryBlock& bytes)
+    {
+        return answerOf (StudioProSongReader::read (bytes.getData(), bytes.getSize(), {ReadOptions::readEveryTrack}));
     }
 };
 
@@ -228,7 +349,7 @@ protected:
 };
 
 using Readers = ::testing::Types<LiveSetDevicesReader, ReaperReader, VstPresetFileReader, LogicProjectDataReader,
-                                 PlistLookup, BitwigReader>;
+                                 PlistLookup, BitwigReader, CubaseReader, StudioSongReader>;
 TYPED_TEST_SUITE (ReaderRobustness, Readers);
 } // namespace
 
