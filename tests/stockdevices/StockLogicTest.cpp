@@ -1,4 +1,5 @@
 #include "effects/OwnHiddenSettings.h"
+#include "stockdevices/internal/SharedTexts.h"
 #include "tests/stockdevices/StockRowKit.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,11 @@ using quorlin::tolven::test::logic;
 
 namespace
 {
+const char* stockrowsLookAhead()
+{
+    return stockrows::lookAheadIgnored().toRawUTF8();
+}
+
 const EqBand& band (const LiveDeviceStandIn& s, int number)
 {
     return s.eq.bands[number - 1];
@@ -237,4 +243,170 @@ TEST (StockLogic, DeEsser2Cases)
     EXPECT_EQ (s.deEsser.range, 24.0f);
     EXPECT_FALSE (deEsserAutoThreshold (s.deEsser));
     EXPECT_TRUE (s.unmeasured);
+}
+
+TEST (StockLogic, LimitersCases)
+{
+    auto s = logic ("Limiter");
+    EXPECT_EQ (s.limiter.gain, 0.0f);
+    EXPECT_EQ (s.limiter.ceiling, 0.0f);
+    EXPECT_EQ (s.limiter.release, 250.0f);
+    EXPECT_FALSE (s.unmeasured);
+    EXPECT_EQ (s.ignored, juce::StringArray ({stockrowsLookAhead(), "its soft knee", "true peak detection"}));
+    for (const double mode : {2.0, 1.5, 0.5})
+    {
+        SCOPED_TRACE (mode);
+        s = logic ("Limiter", {{"Limiter Mode", mode}});
+        EXPECT_TRUE (s.ignored.contains ("its limiter mode"));
+        EXPECT_TRUE (s.unmeasured);
+    }
+
+    s = logic ("Adaptive Limiter");
+    EXPECT_EQ (s.limiter.gain, 3.0f);
+    EXPECT_EQ (s.limiter.ceiling, 0.0f);
+    EXPECT_EQ (s.limiter.release, 1.0f);
+    EXPECT_FLOAT_EQ (limiterRoundingAmount (s.limiter), 0.18f);
+    EXPECT_EQ (limiterFirstDcHighPass (s.limiter), 18.0f);
+    EXPECT_EQ (limiterSecondDcHighPass (s.limiter), 5.0f);
+    EXPECT_FALSE (s.unmeasured);
+    EXPECT_EQ (s.ignored, juce::StringArray ({"how its rounding follows what it played before", stockrowsLookAhead()}));
+
+    s = logic ("AdLimit", {{"Remove DC", 0}});
+    EXPECT_EQ (s.name, "Adaptive Limiter");
+    EXPECT_EQ (limiterFirstDcHighPass (s.limiter), 0.0f);
+    EXPECT_EQ (limiterSecondDcHighPass (s.limiter), 0.0f);
+    EXPECT_TRUE (s.unmeasured);
+}
+
+TEST (StockLogic, NoiseGateCases)
+{
+    auto s = logic ("Noise Gate", {{"Mode", 1}, {"Ducking", -30}});
+    EXPECT_TRUE (s.gate.flip);
+    EXPECT_EQ (s.gate.floor, -30.0f);
+    EXPECT_EQ (logic ("Noise Gate", {{"Reduction", -250}}).gate.floor, -200.0f);
+    EXPECT_EQ (logic ("Noise Gate", {{"Reduction", 5}}).gate.floor, 0.0f);
+    EXPECT_EQ (logic ("Noise Gate", {{"Hysteresis", 6}}).gate.return_, 0.0f);
+    EXPECT_EQ (logic ("Noise Gate", {{"Hysteresis", -30}}).gate.return_, 24.0f);
+    EXPECT_EQ (logic ("Noise Gate", {{"Key Filter On/Off", 0}, {"Key Filter Monitor", 1}}).ignored,
+               juce::StringArray ({"its key filter"}));
+    s = logic ("Noise Gate");
+    EXPECT_EQ (s.gate.threshold, -50.0f);
+    EXPECT_EQ (s.gate.hold, 40.0f);
+    EXPECT_FALSE (s.unmeasured);
+}
+
+TEST (StockLogic, ExciterAndChorusCases)
+{
+    auto s = logic ("Exciter");
+    EXPECT_NEAR (s.saturator.output, -2.615, 0.01);
+    EXPECT_NEAR (saturatorCleanLevel (s.saturator), 1.351, 0.001);
+    EXPECT_EQ (saturatorCurveCeiling (s.saturator), 1.0f);
+    EXPECT_FLOAT_EQ (saturatorEmphasisFrequency (s.saturator), 1700.0f);
+    EXPECT_FALSE (s.unmeasured);
+    EXPECT_EQ (s.ignored, juce::StringArray ({"its even harmonics"}));
+    EXPECT_NEAR (logic ("Exciter", {{"Harmonics", 0}}).saturator.output, -47.96, 0.01);
+    s = logic ("Exciter", {{"Dry Signal", 0}});
+    EXPECT_EQ (saturatorCleanLevel (s.saturator), 0.0f);
+
+    EXPECT_NEAR (logic ("Chorus", {{"Intensity", 100}}).modulation.amount, 0.453, 0.001);
+    EXPECT_FLOAT_EQ (logic ("Chorus", {{"Rate", 0}}).modulation.rate, 0.01f);
+    EXPECT_EQ (logic ("Chorus", {{"Mix", 150}}).modulation.mix, 1.0f);
+    s = logic ("Chorus");
+    EXPECT_EQ (modulationEngine (s.modulation), 3);
+    EXPECT_FLOAT_EQ (modulationBaseDelay (s.modulation), 2.35f);
+    EXPECT_TRUE (s.unmeasured);
+}
+
+TEST (StockLogic, ChromaVerbCases)
+{
+    auto s = logic ("ChromaVerb");
+    EXPECT_FLOAT_EQ (s.reverb.decay, 0.99f);
+    EXPECT_EQ (s.reverb.predelay, 8.0f);
+    EXPECT_FLOAT_EQ (s.reverb.room, 0.6f);
+    EXPECT_FLOAT_EQ (reverbWobbleDepth (s.reverb), 0.5f);
+    EXPECT_EQ (reverbWobbleRate (s.reverb), 6.0f);
+    EXPECT_EQ (s.reverb.damping, 5500.0f);
+    EXPECT_EQ (s.reverb.lowcut, 20.0f);
+    EXPECT_FLOAT_EQ (s.reverb.mix, 1.0f / 3.0f);
+    EXPECT_FLOAT_EQ (reverbOverallLevel (s.reverb), 1.5f);
+    EXPECT_TRUE (s.unmeasured);
+    EXPECT_EQ (
+        s.ignored,
+        juce::StringArray ({"its room type", "its density, distance and early/late mix",
+                            "its modulation's speed and shape (HALVERIN plays it as a light wobble of its pre-delay)",
+                            "its damping in the lows and mids", "its output EQ, but for its low cut"}));
+
+    EXPECT_EQ (logic ("ChromaVerb", {{"Damping High Shelf Ratio", 1}}).reverb.damping, 20000.0f);
+    EXPECT_EQ (logic ("ChromaVerb", {{"Decay Time", 100}}).reverb.decay, 60.0f);
+    s = logic ("ChromaVerb", {{"Dry", 0}, {"Wet", 0}});
+    EXPECT_EQ (s.reverb.mix, 0.0f);
+    EXPECT_EQ (reverbOverallLevel (s.reverb), 0.0f);
+    s = logic ("ChromaVerb", {{"Out EQ On/Off", 0}, {"Low Cut On/Off", 1}, {"Low Cut Freq", 300}});
+    EXPECT_EQ (s.reverb.lowcut, 20.0f);
+    EXPECT_FALSE (s.ignored.contains ("its output EQ, but for its low cut"));
+    EXPECT_EQ (logic ("ChromaVerb", {{"Low Cut On/Off", 1}, {"Low Cut Freq", 300}}).reverb.lowcut, 300.0f);
+}
+
+TEST (StockLogic, StereoDelayCases)
+{
+    auto s = logic ("Stereo Delay");
+    EXPECT_EQ (s.delay.left, 120.0f);
+    EXPECT_EQ (s.delay.right, 130.0f);
+    EXPECT_FLOAT_EQ (s.delay.feedback, 0.35f);
+    EXPECT_FLOAT_EQ (delaySecondLineFeedback (s.delay), 0.35f);
+    EXPECT_FLOAT_EQ (delayLeftWetGain (s.delay), 0.3f);
+    EXPECT_FLOAT_EQ (delayRightWetGain (s.delay), 0.3f);
+    EXPECT_FLOAT_EQ (s.delay.mix, 0.3f);
+    EXPECT_FLOAT_EQ (delayOverallLevel (s.delay), 0.7f);
+    EXPECT_FLOAT_EQ (s.delay.lowcut, 10.4f);
+    EXPECT_FLOAT_EQ (s.delay.highcut, 14500.0f);
+    EXPECT_TRUE (delayTwoLines (s.delay));
+    EXPECT_FALSE (s.unmeasured);
+    EXPECT_TRUE (s.ignored.isEmpty());
+
+    s = logic ("St-Delay", {{"Mix Left", 100}, {"Mix Right", 0}});
+    EXPECT_EQ (delayLeftWetGain (s.delay), 1.0f);
+    EXPECT_EQ (delayRightWetGain (s.delay), 0.0f);
+    EXPECT_EQ (s.delay.mix, 0.5f);
+    EXPECT_EQ (delayOverallLevel (s.delay), 0.5f);
+    EXPECT_EQ (s.ignored,
+               juce::StringArray ({"its dry on each side (HALVERIN plays one dry, from the two Mix values)"}));
+    EXPECT_TRUE (s.unmeasured);
+
+    EXPECT_EQ (logic ("Stereo Delay", {{"Input Left", 1}, {"Input Right", 3}}).ignored,
+               juce::StringArray ({"routing"}));
+    EXPECT_EQ (logic ("Stereo Delay", {{"Input Left", 2}}).ignored, juce::StringArray ({"routing"}));
+    EXPECT_EQ (logic ("Stereo Delay", {{"FB Phase Right", -1}, {"FB Phase R->L", -1}}).ignored,
+               juce::StringArray ({"its inverted feedback"}));
+}
+
+TEST (StockLogic, TapeDelayCases)
+{
+    auto s = logic ("Tape Delay", {}, 120.0);
+    EXPECT_FLOAT_EQ (s.delay.left, 500.0f);
+    EXPECT_FLOAT_EQ (s.delay.right, 500.0f);
+    ASSERT_EQ (s.dawValues.size(), 2u);
+    EXPECT_EQ (s.dawValues[0].id, "left");
+    EXPECT_EQ (s.dawValues[0].dawText, "1/4");
+    EXPECT_EQ (s.dawValues[1].dawText, "1/4");
+    EXPECT_FLOAT_EQ (s.delay.feedback, 0.61f);
+    EXPECT_EQ (s.delay.lowcut, 520.0f);
+    EXPECT_EQ (s.delay.highcut, 1500.0f);
+    EXPECT_NEAR (delayClipThreshold (s.delay), 0.537, 0.001);
+    EXPECT_NEAR (s.delay.mix, 0.4602 / 1.3602, 1e-4);
+    EXPECT_NEAR (delayOverallLevel (s.delay), 1.3602, 1e-4);
+    EXPECT_EQ (delayLineModel (s.delay), 4);
+    EXPECT_EQ (s.ignored, juce::StringArray ({"its tape saturation"}));
+
+    // A saved value reaches the step only once the project's tempo is a row of its own.
+    s = logic ("Tape Delay", {{"Note", 8}, {"Deviation", 50}}, 90.0);
+    EXPECT_FLOAT_EQ (s.delay.left, 500.0f);
+    ASSERT_FALSE (s.dawValues.empty());
+    EXPECT_EQ (s.dawValues[0].dawText, "1/8 dotted");
+
+    s = logic ("Tape Delay", {{"Sync To Tempo", 0}, {"Delay Time", 5000}});
+    EXPECT_EQ (s.delay.left, 4000.0f);
+    EXPECT_TRUE (s.dawValues.empty());
+    EXPECT_EQ (logic ("Tape Delay", {{"Low Cut", 20}}).delay.lowcut, 0.0f);
+    EXPECT_TRUE (logic ("Tape Delay", {{"Head Mode", 2}}).ignored.contains ("its head mode"));
 }
