@@ -1,11 +1,15 @@
 #include "stockdevices/DawDeviceTable.h"
+#include "effects/OwnParameterTable.h"
+#include "effects/SettingsBlockImages.h"
 #include "model/ChainRecords.h"
+#include "stockdevices/DawDeviceBuilders.h"
 #include "stockdevices/DawParamApply.h"
 #include "stockdevices/LiveDeviceTranslation.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace quorlin::tolven;
@@ -287,4 +291,163 @@ TEST (DawDeviceTable, FileDeviceNeedsAnOwnDeviceWithSavedValuesAndARow)
     EXPECT_FALSE (standInForFileDevice (device, 120.0));
     device.kindTag = "ReaPlug";
     EXPECT_FALSE (standInForFileDevice (device, 120.0)) << "a script DAW's device is no file device";
+}
+
+namespace
+{
+const char* const logicRowNames[] = {"Channel EQ",
+                                     "Compressor",
+                                     "DeEsser 2",
+                                     "Limiter",
+                                     "Adaptive Limiter",
+                                     "Noise Gate",
+                                     "ChromaVerb",
+                                     "Stereo Delay",
+                                     "Tape Delay",
+                                     "Exciter",
+                                     "Chorus",
+                                     "Linear Phase EQ",
+                                     "Vintage Console EQ",
+                                     "Vintage Graphic EQ",
+                                     "Vintage Tube EQ",
+                                     "SilverVerb",
+                                     "Echo",
+                                     "Ensemble",
+                                     "Flanger",
+                                     "Phaser",
+                                     "Microphaser",
+                                     "Modulation Delay",
+                                     "Tremolo"};
+
+std::vector<const DawDeviceMapping*> logicRows()
+{
+    std::vector<const DawDeviceMapping*> rows;
+    for (const auto& row : dawDeviceMappings())
+        if (row.kind == "LogicPlugin")
+            rows.push_back (&row);
+    return rows;
+}
+
+// Every float of every settings block is finite.
+void expectFiniteSettings (const LiveDeviceStandIn& s, const juce::String& what)
+{
+    for (const auto& block : settingsBlockImages())
+    {
+        const auto* bytes = block.constBytesOf (s);
+        for (const auto& field : block.fields)
+            if (field.type == BlockFieldType::float32)
+            {
+                float value;
+                std::memcpy (&value, bytes + field.offset, sizeof (value));
+                EXPECT_TRUE (std::isfinite (value)) << what << ": " << block.name << "." << field.name;
+            }
+    }
+}
+
+void expectCleanIgnoredList (const LiveDeviceStandIn& s, const juce::String& what)
+{
+    for (const auto& text : s.ignored)
+    {
+        EXPECT_TRUE (text.isNotEmpty()) << what;
+        int copies = 0;
+        for (const auto& other : s.ignored)
+            copies += other == text ? 1 : 0;
+        EXPECT_EQ (copies, 1) << what << ": " << text;
+    }
+}
+} // namespace
+
+TEST (DawDeviceTable, LogicRowsInTheirOrder)
+{
+    const auto rows = logicRows();
+    ASSERT_EQ (rows.size(), std::size (logicRowNames));
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        EXPECT_EQ (rows[i]->names[0], logicRowNames[i]);
+        EXPECT_EQ (rows[i]->daw, "Logic Pro");
+        EXPECT_TRUE (rows[i]->note.startsWith ("checked: ")) << logicRowNames[i];
+        EXPECT_EQ (findDawDeviceMapping ("LogicPlugin", logicRowNames[i]), rows[i]);
+    }
+    EXPECT_EQ (findDawDeviceMapping ("LogicPlugin", "channel  eq"), rows[0]);
+    EXPECT_EQ (findDawDeviceMapping ("logicplugin", "Channel EQ"), nullptr);
+    EXPECT_EQ (findDawDeviceMapping ("LogicPlugin", "Channel-EQ"), nullptr);
+    EXPECT_EQ (findDawDeviceMapping ("LogicPlugin", "St-Delay"), rows[7]);
+}
+
+TEST (DawDeviceTable, LinearPhaseEqNeedsALogicChannelEqRow)
+{
+    std::vector<DawDeviceMapping> rows;
+    addLogicVocal (rows);
+    ASSERT_FALSE (rows.empty());
+    EXPECT_EQ (rows[0].names[0], "Vintage Console EQ") << "no Channel EQ, no Linear Phase EQ";
+
+    rows.clear();
+    DawDeviceMapping elsewhere;
+    elsewhere.kind = "CubaseDevice";
+    elsewhere.names = {"Channel EQ"};
+    rows.push_back (elsewhere);
+    addLogicVocal (rows);
+    EXPECT_EQ (rows[1].names[0], "Vintage Console EQ");
+}
+
+TEST (DawDeviceTable, FreshLogicStandInsAreFiniteInRangeAndMeasuredOnlyWhenFitted)
+{
+    for (const auto* row : logicRows())
+    {
+        const auto what = row->names[0];
+        const auto fresh = standInFromMapping (*row);
+        expectFiniteSettings (fresh, what);
+        EXPECT_EQ (fresh.unmeasured, !row->fitted) << what;
+        EXPECT_TRUE (row->fits (fresh)) << what;
+        for (const auto& spec : specsOfStandIn (fresh))
+        {
+            if (!spec.get || spec.min >= spec.max)
+                continue;
+            const double value = spec.get (fresh);
+            EXPECT_EQ (limitToSpec (spec, value), value) << what << ": " << spec.id << " " << value;
+        }
+    }
+}
+
+TEST (DawDeviceTable, HostileNumbersAndTextsLeaveEverySettingFinite)
+{
+    const double numbers[] = {std::numeric_limits<double>::quiet_NaN(), INFINITY, -INFINITY, 1e300, -1e300};
+    const juce::String texts[] = {"", "1e400", juce::String::repeatedString ("9", 4096), "-inf dB", "nan"};
+    for (const auto* row : logicRows())
+    {
+        for (const double number : numbers)
+            for (const auto& text : texts)
+            {
+                const auto what = row->names[0] + " " + juce::String (number) + " " + text.substring (0, 8);
+                auto s = standInFromMapping (*row);
+                row->apply (
+                    s, [&text] (const juce::String&) { return text; },
+                    [number] (const juce::String&) { return std::optional<double> (number); });
+                expectFiniteSettings (s, what);
+                expectCleanIgnoredList (s, what);
+
+                std::vector<LiveParamRow> told;
+                for (const auto& pattern : row->params)
+                    told.push_back (reported (pattern.name, text, number));
+                NativeParamMemory memory;
+                const auto result = applyDawParams (*row, standInFromMapping (*row), memory, told, number);
+                expectFiniteSettings (result.standIn, what);
+                expectCleanIgnoredList (result.standIn, what);
+            }
+        // Each parameter alone at an extreme, the others as Logic saves them.
+        for (const auto& pattern : row->params)
+            for (const double number : {1e300, -1e300})
+            {
+                auto s = standInFromMapping (*row);
+                row->apply (
+                    s, [] (const juce::String&) { return juce::String(); },
+                    [&pattern, number] (const juce::String& name) -> std::optional<double>
+                    {
+                        if (paramKey (name) == paramKey (pattern.name))
+                            return number;
+                        return std::nullopt;
+                    });
+                expectFiniteSettings (s, row->names[0] + " " + pattern.name);
+            }
+    }
 }
