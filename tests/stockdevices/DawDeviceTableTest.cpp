@@ -1,10 +1,12 @@
 #include "stockdevices/DawDeviceTable.h"
+#include "effects/OwnHiddenSettings.h"
 #include "effects/OwnParameterTable.h"
 #include "effects/SettingsBlockImages.h"
 #include "model/ChainRecords.h"
 #include "stockdevices/DawDeviceBuilders.h"
 #include "stockdevices/DawParamApply.h"
 #include "stockdevices/LiveDeviceTranslation.h"
+#include "tests/support/StandInSoundCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -449,5 +451,193 @@ TEST (DawDeviceTable, HostileNumbersAndTextsLeaveEverySettingFinite)
                     });
                 expectFiniteSettings (s, row->names[0] + " " + pattern.name);
             }
+    }
+}
+
+namespace
+{
+// A signal with lows, a mid tone, highs and a loud burst, so every setting has something to act on.
+juce::AudioBuffer<float> busySignal()
+{
+    const int samples = int (test::soundCheckRate);
+    juce::AudioBuffer<float> b (2, samples);
+    juce::Random random (44);
+    for (int i = 0; i < samples; ++i)
+    {
+        const double t = i / test::soundCheckRate;
+        const double burst = (i / 4800) % 2 == 0 ? 0.9 : 0.05;
+        const double v = burst * (0.5 * std::sin (2 * juce::MathConstants<double>::pi * 30 * t) +
+                                  0.3 * std::sin (2 * juce::MathConstants<double>::pi * 1000 * t) +
+                                  0.2 * (random.nextFloat() * 2 - 1)) +
+                         0.05;
+        b.setSample (0, i, float (v));
+        b.setSample (1, i, float (-0.7 * v));
+    }
+    return b;
+}
+
+double outputDifferenceDb (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    double diff = 0, level = 0;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+        {
+            diff += std::pow (double (a.getSample (c, i)) - b.getSample (c, i), 2);
+            level += std::pow (double (a.getSample (c, i)), 2);
+        }
+    return 10 * std::log10 (std::max (diff, 1e-30) / std::max (level, 1e-30));
+}
+
+struct AccessorCase
+{
+    const char* accessor;
+    OwnEffectKind kind;
+    std::function<void (LiveDeviceStandIn&)> base, change;
+};
+} // namespace
+
+TEST (DawDeviceTable, EachHiddenSettingAccessorChangesWhatItsKernelPlays)
+{
+    const auto none = [] (LiveDeviceStandIn&) {};
+    const auto twoLines = [] (LiveDeviceStandIn& s) { delayTwoLines (s.delay) = true; };
+    const auto tape = [] (LiveDeviceStandIn& s)
+    {
+        delayLineModel (s.delay) = 4;
+        delayWowRate (s.delay) = 2;
+        delayFlutterRate (s.delay) = 7;
+        delayWowDepth (s.delay) = 1;
+        delayFlutterDepth (s.delay) = 1;
+    };
+    const auto rms = [] (LiveDeviceStandIn& s)
+    {
+        s.compressor.model = true;
+        s.compressor.threshold = -30;
+    };
+    const auto split = [] (LiveDeviceStandIn& s)
+    {
+        saturatorSplitFrequency (s.saturator) = 450;
+        s.saturator.drive = 24;
+    };
+    const AccessorCase cases[] = {
+        {"reverbOverallLevel", OwnEffectKind::reverb, none, [] (auto& s) { reverbOverallLevel (s.reverb) = 0.5f; }},
+        {"reverbWobbleDepth", OwnEffectKind::reverb, [] (auto& s) { reverbWobbleRate (s.reverb) = 6; },
+         [] (auto& s) { reverbWobbleDepth (s.reverb) = 2; }},
+        {"reverbWobbleRate", OwnEffectKind::reverb, [] (auto& s) { reverbWobbleDepth (s.reverb) = 2; },
+         [] (auto& s) { reverbWobbleRate (s.reverb) = 6; }},
+        {"delayLineModel", OwnEffectKind::delay, [] (auto& s) { s.delay.lowcut = 430; },
+         [] (auto& s) { delayLineModel (s.delay) = 4; }},
+        {"delayTwoLines", OwnEffectKind::delay, [] (auto& s) { s.delay.right = 120; }, twoLines},
+        {"delayLeftWetGain", OwnEffectKind::delay, twoLines, [] (auto& s) { delayLeftWetGain (s.delay) = 0.2f; }},
+        {"delayRightWetGain", OwnEffectKind::delay, twoLines, [] (auto& s) { delayRightWetGain (s.delay) = 0.2f; }},
+        {"delayOverallLevel", OwnEffectKind::delay, twoLines, [] (auto& s) { delayOverallLevel (s.delay) = 0.2f; }},
+        {"delaySecondLineFeedback", OwnEffectKind::delay, twoLines,
+         [] (auto& s) { delaySecondLineFeedback (s.delay) = 0.8f; }},
+        {"delaySecondLineLowCut", OwnEffectKind::delay, twoLines,
+         [] (auto& s) { delaySecondLineLowCut (s.delay) = 2000; }},
+        {"delaySecondLineHighCut", OwnEffectKind::delay, twoLines,
+         [] (auto& s) { delaySecondLineHighCut (s.delay) = 300; }},
+        {"delayFirstLinePan", OwnEffectKind::delay, twoLines, [] (auto& s) { delayFirstLinePan (s.delay) = 1; }},
+        {"delaySecondLinePan", OwnEffectKind::delay, twoLines, [] (auto& s) { delaySecondLinePan (s.delay) = -1; }},
+        {"delayClipThreshold", OwnEffectKind::delay,
+         [] (auto& s)
+         {
+             delayLineModel (s.delay) = 4;
+             s.delay.feedback = 0.9f;
+         },
+         [] (auto& s) { delayClipThreshold (s.delay) = 0.05f; }},
+        {"delayWowDepth", OwnEffectKind::delay, tape, [] (auto& s) { delayWowDepth (s.delay) = 8; }},
+        {"delayWowRate", OwnEffectKind::delay, tape, [] (auto& s) { delayWowRate (s.delay) = 9; }},
+        {"delayFlutterDepth", OwnEffectKind::delay, tape, [] (auto& s) { delayFlutterDepth (s.delay) = 4; }},
+        {"delayFlutterRate", OwnEffectKind::delay, tape, [] (auto& s) { delayFlutterRate (s.delay) = 15; }},
+        {"compressorRmsWindow", OwnEffectKind::compressor, rms,
+         [] (auto& s) { compressorRmsWindow (s.compressor) = 80; }},
+        {"deEsserBandQ", OwnEffectKind::deEsser, [] (auto& s) { s.deEsser.hz = 1000; },
+         [] (auto& s) { deEsserBandQ (s.deEsser) = 5; }},
+        {"deEsserAutoThreshold", OwnEffectKind::deEsser, [] (auto& s) { s.deEsser.hz = 1000; },
+         [] (auto& s) { deEsserAutoThreshold (s.deEsser) = true; }},
+        {"limiterRoundingAmount", OwnEffectKind::limiter, none,
+         [] (auto& s) { limiterRoundingAmount (s.limiter) = 2; }},
+        {"limiterFirstDcHighPass", OwnEffectKind::limiter, none,
+         [] (auto& s) { limiterFirstDcHighPass (s.limiter) = 18; }},
+        {"limiterSecondDcHighPass", OwnEffectKind::limiter, [] (auto& s) { limiterFirstDcHighPass (s.limiter) = 18; },
+         [] (auto& s) { limiterSecondDcHighPass (s.limiter) = 5; }},
+        {"gatePeakShare", OwnEffectKind::gate, [] (auto& s) { s.gate.threshold = -20; },
+         [] (auto& s) { gatePeakShare (s.gate) = 1; }},
+        {"saturatorCleanLevel", OwnEffectKind::saturator, none,
+         [] (auto& s) { saturatorCleanLevel (s.saturator) = 1; }},
+        {"saturatorEmphasisFrequency", OwnEffectKind::saturator, none,
+         [] (auto& s) { saturatorEmphasisFrequency (s.saturator) = 2000; }},
+        {"saturatorEmphasisQ", OwnEffectKind::saturator,
+         [] (auto& s) { saturatorEmphasisFrequency (s.saturator) = 2000; },
+         [] (auto& s) { saturatorEmphasisQ (s.saturator) = 2; }},
+        {"saturatorCurveCeiling", OwnEffectKind::saturator, [] (auto& s) { s.saturator.drive = 24; },
+         [] (auto& s) { saturatorCurveCeiling (s.saturator) = 0.2f; }},
+        {"saturatorHarmonicsLowPass", OwnEffectKind::saturator, none,
+         [] (auto& s) { saturatorHarmonicsLowPass (s.saturator) = 500; }},
+        {"saturatorHarmonicsLowPassQ", OwnEffectKind::saturator,
+         [] (auto& s) { saturatorHarmonicsLowPass (s.saturator) = 500; },
+         [] (auto& s) { saturatorHarmonicsLowPassQ (s.saturator) = 4; }},
+        {"saturatorHarmonicsAllPass", OwnEffectKind::saturator, none,
+         [] (auto& s) { saturatorHarmonicsAllPass (s.saturator) = true; }},
+        {"saturatorSplitFrequency", OwnEffectKind::saturator, [] (auto& s) { s.saturator.drive = 24; },
+         [] (auto& s) { saturatorSplitFrequency (s.saturator) = 450; }},
+        {"saturatorSplitOrder", OwnEffectKind::saturator, split,
+         [] (auto& s) { saturatorSplitOrder (s.saturator) = 4; }},
+        {"saturatorDriveTheHighs", OwnEffectKind::saturator, split,
+         [] (auto& s) { saturatorDriveTheHighs (s.saturator) = true; }},
+        {"saturatorDcBlockerOff", OwnEffectKind::saturator, [] (auto& s) { s.saturator.curve = 2; },
+         [] (auto& s) { saturatorDcBlockerOff (s.saturator) = true; }},
+        {"modulationEngine", OwnEffectKind::modulation, none, [] (auto& s) { modulationEngine (s.modulation) = 3; }},
+        {"modulationBaseDelay", OwnEffectKind::modulation, [] (auto& s) { modulationEngine (s.modulation) = 3; },
+         [] (auto& s) { modulationBaseDelay (s.modulation) = 5; }},
+        {"modulationWetLevel", OwnEffectKind::modulation, [] (auto& s) { modulationEngine (s.modulation) = 11; },
+         [] (auto& s) { modulationWetLevel (s.modulation) = 0.2f; }},
+        {"modulationSecondLfoDepth", OwnEffectKind::modulation,
+         [] (auto& s)
+         {
+             modulationEngine (s.modulation) = 11;
+             modulationSecondLfoRate (s.modulation) = 3.8f;
+         },
+         [] (auto& s) { modulationSecondLfoDepth (s.modulation) = 1; }},
+        {"modulationFirstLfoDepth", OwnEffectKind::modulation, [] (auto& s) { modulationEngine (s.modulation) = 11; },
+         [] (auto& s) { modulationFirstLfoDepth (s.modulation) = 1; }},
+        {"modulationFirstLfoStart", OwnEffectKind::modulation, none,
+         [] (auto& s) { modulationFirstLfoStart (s.modulation) = 0.5f; }},
+        {"modulationSecondLfoRate", OwnEffectKind::modulation,
+         [] (auto& s)
+         {
+             modulationEngine (s.modulation) = 11;
+             modulationSecondLfoDepth (s.modulation) = 0.5f;
+         },
+         [] (auto& s) { modulationSecondLfoRate (s.modulation) = 5; }},
+        {"modulationSweepCentre", OwnEffectKind::modulation,
+         [] (auto& s)
+         {
+             s.modulation.mode = 2;
+             modulationEngine (s.modulation) = 2;
+         },
+         [] (auto& s) { modulationSweepCentre (s.modulation) = 3000; }},
+        {"modulationSweepRange", OwnEffectKind::modulation,
+         [] (auto& s)
+         {
+             s.modulation.mode = 2;
+             modulationEngine (s.modulation) = 2;
+         },
+         [] (auto& s) { modulationSweepRange (s.modulation) = 0.5f; }},
+        {"modulationWetHighCut", OwnEffectKind::modulation, [] (auto& s) { modulationEngine (s.modulation) = 11; },
+         [] (auto& s) { modulationWetHighCut (s.modulation) = 500; }},
+    };
+
+    const auto input = busySignal();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.accessor);
+        LiveDeviceStandIn before;
+        before.kind = c.kind;
+        c.base (before);
+        auto after = before;
+        c.change (after);
+        ASSERT_TRUE (settingsDiffer (before, after));
+        EXPECT_GT (outputDifferenceDb (test::playStandIn (before, input), test::playStandIn (after, input)), -60.0);
     }
 }
