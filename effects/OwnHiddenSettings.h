@@ -10,6 +10,80 @@ namespace quorlin::tolven
 // these accessors are the one place that says which field plays which setting. Plain data:
 // whoever owns the block decides the thread.
 
+// Reverb
+inline std::int32_t& reverbFirstTail (ReverbBlock& r)
+{
+    return r.mode;
+}
+inline float& reverbSecondTail (ReverbBlock& r)
+{
+    return r.inputHighCut;
+}
+inline float& reverbMixSum (ReverbBlock& r)
+{
+    return r.outputGain;
+} // the dry and wet curves' sum
+inline float& reverbFirstTailValue (ReverbBlock& r)
+{
+    return r.toneHz;
+}
+inline float& reverbSecondTailValue (ReverbBlock& r)
+{
+    return r.toneGain;
+}
+
+// Delay
+inline std::int32_t& delayLoopMode (DelayBlock& d)
+{
+    return d.delayMode;
+}
+inline float& delayFirstLineLevel (DelayBlock& d)
+{
+    return d.wetLeft;
+}
+inline float& delaySecondLineLevel (DelayBlock& d)
+{
+    return d.wetRight;
+}
+inline float& delayMixSum (DelayBlock& d)
+{
+    return d.outputLevel;
+} // the dry and wet curves' sum
+inline bool& delayLineMode (DelayBlock& d)
+{
+    return d.lines;
+}
+inline float& delayFirstLineFeedback (DelayBlock& d)
+{
+    return d.line2Feedback;
+}
+inline float& delayFirstLineLowCut (DelayBlock& d)
+{
+    return d.line2LowCut;
+}
+inline float& delayFirstLineHighCut (DelayBlock& d)
+{
+    return d.line2HighCut;
+}
+inline float& delayFirstLinePan (DelayBlock& d)
+{
+    return d.line1Pan;
+}
+inline float& delaySecondLinePan (DelayBlock& d)
+{
+    return d.line2Pan;
+}
+inline float& delayEchoDrive (DelayBlock& d)
+{
+    return d.feedbackClip;
+}
+
+// Tremolo
+inline bool& tremoloSwingsRoundUnity (TremoloBlock& t)
+{
+    return t.bipolar;
+}
+
 // Compressor
 inline float& compressorRmsWindow (CompressorBlock& c)
 {

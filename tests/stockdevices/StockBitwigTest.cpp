@@ -1,5 +1,6 @@
 #include "stockdevices/DawDeviceTable.h"
 #include "stockdevices/DawParamApply.h"
+#include "stockdevices/DelayMix.h"
 #include "tests/stockdevices/StockRowKit.h"
 
 #include <gtest/gtest.h>
@@ -241,4 +242,110 @@ TEST (StockBitwig, HostileTextsLeaveEverySettingFinite)
             EXPECT_LE (s.saturator.splitStages, 8);
         }
     }
+}
+
+TEST (StockBitwig, DelaysCountSixteenthsAtBitwigsTempo)
+{
+    const auto delay1 = fresh ("Delay-1");
+    EXPECT_NEAR (delay1.delay.left, 374.9546f, 0.0001f);
+    EXPECT_EQ (delay1.delay.left, delay1.delay.right);
+    EXPECT_NEAR (delay1.delay.feedback, 0.4467f, 0.0001f);
+    EXPECT_FLOAT_EQ (delay1.delay.lowcut, 69.7f);
+    EXPECT_FLOAT_EQ (delay1.delay.highcut, 3080.0f);
+    EXPECT_TRUE (delay1.ignored.contains ("Bitwig's tempo (not told: notes played at 120 BPM)"));
+
+    for (const double tempo : {1000.0, 4.9})
+    {
+        const auto far = told ("Delay-1", {{"Project Tempo", juce::String (tempo).toRawUTF8()}});
+        EXPECT_NEAR (far.standIn.delay.left, 374.9546f, 0.0001f) << tempo;
+        EXPECT_TRUE (far.standIn.ignored.contains ("Bitwig's tempo (not told: notes played at 120 BPM)")) << tempo;
+    }
+    const auto slow = told ("Delay-1", {{"Project Tempo", "5"}});
+    EXPECT_EQ (slow.standIn.delay.left, 4000.0f) << "9 s at 5 BPM, limited";
+    EXPECT_FALSE (slow.standIn.ignored.contains ("Bitwig's tempo (not told: notes played at 120 BPM)"));
+    const auto atTempo = told ("Delay-1", {}, 90.0);
+    EXPECT_NEAR (atTempo.standIn.delay.left, 3 * 60000.0 / 90 * 0.25 - 0.045351473922902494, 0.001);
+
+    const auto timed = told ("Delay-1", {{"Set in 16\xe1\xb5\x97\xca\xb0 Notes", "Off"}, {"Time Delay", "250 ms"}});
+    EXPECT_NEAR (timed.standIn.delay.left, 250.0 - 0.045351473922902494, 0.0001);
+    EXPECT_TRUE (timed.standIn.dawValues.size() <= 1) << "only the mix is noted";
+
+    const auto beats = told ("Delay-1", {{"Beats of Delay", "4.00"}, {"Beat Delay Offset", "0 %"}});
+    int noted = 0;
+    for (const auto& value : beats.standIn.dawValues)
+        if (value.id == "left" || value.id == "right")
+            noted += value.dawText == "4.00 / 16" ? 1 : 0;
+    EXPECT_EQ (noted, 2);
+
+    const auto delay2 = fresh ("Delay-2");
+    EXPECT_NEAR (delay2.delay.left, 375.0f, 0.001f);
+    EXPECT_NEAR (delay2.delay.right, 500.0f, 0.001f);
+    for (const auto* note : {"its two feedbacks apart", "its crossfeed", "its vibrato"})
+        EXPECT_TRUE (delay2.ignored.contains (note)) << note;
+
+    const auto eighths = told ("Delay+", {{"Delay Unit", "8th"}, {"Beats of Delay", "3"}}, 120.0);
+    EXPECT_NEAR (eighths.standIn.delay.left, 3 * 0.5 * 60000.0 / 120 - 0.010657596371882086, 0.001);
+    const auto ping = told ("Delay+", {{"Pattern", "Ping L"}});
+    EXPECT_TRUE (ping.standIn.delay.pingpong);
+    EXPECT_FALSE (ping.standIn.delay.lines);
+    const auto stereo = fresh ("Delay+");
+    EXPECT_TRUE (stereo.delay.lines);
+    EXPECT_FLOAT_EQ (stereo.delay.feedbackClip, 1.2f);
+    EXPECT_GT (stereo.delay.wetLeft, 0.0f);
+    EXPECT_EQ (stereo.delay.wetLeft, stereo.delay.wetRight);
+    const auto hostileBeats = told ("Delay+", {{"Beats of Delay", "999999999999999999999999999999"}});
+    EXPECT_EQ (hostileBeats.standIn.delay.left, 4000.0f);
+}
+
+TEST (StockBitwig, DelayMixFollowsTheClassicCurve)
+{
+    const struct
+    {
+        double percent, factor;
+        float share, sum;
+    } cases[] = {
+        {0, 1, 0.0f, 1.0f},   {50, 1, 0.5f, 1.25f}, {100, 1, 1.0f, 1.0f},  {100, 0.5, 1.0f, 0.5f},
+        {-20, 1, 0.0f, 1.0f}, {150, 1, 1.0f, 1.0f}, {50, 0, 0.0f, 0.625f},
+    };
+    for (const auto& c : cases)
+    {
+        DelayBlock delay;
+        setDelayMix (delay, c.percent, c.factor);
+        EXPECT_FLOAT_EQ (delay.mix, c.share) << c.percent << " " << c.factor;
+        EXPECT_FLOAT_EQ (delay.outputLevel, c.sum) << c.percent << " " << c.factor;
+    }
+}
+
+TEST (StockBitwig, ReverbCompressorPlusDynamicsAndTremolo)
+{
+    const auto reverb = fresh ("Reverb");
+    EXPECT_FLOAT_EQ (reverb.reverb.decay, 1.575f);
+    EXPECT_NEAR (reverb.reverb.room, -0.2983f, 0.0001f);
+    EXPECT_FLOAT_EQ (reverb.reverb.predelay, 4.0f);
+    EXPECT_EQ (reverb.ignored, juce::StringArray ({"its low band's tail"}));
+    EXPECT_FLOAT_EQ (told ("Reverb", {{"Room Size", "200 %"}}).standIn.reverb.room, 1.0f);
+
+    EXPECT_FLOAT_EQ (told ("Compressor+", {{"Ratio", "1:4"}}).standIn.compressor.ratio, 3.4f);
+    EXPECT_FLOAT_EQ (told ("Compressor+", {{"Ratio", "1 : inf"}}).standIn.compressor.ratio, 30.0f);
+    EXPECT_TRUE (told ("Compressor+", {{"Ratio", "4:1"}}).unread.contains ("Ratio"));
+
+    const auto dynamics = fresh ("Dynamics");
+    EXPECT_EQ (dynamics.kind, OwnEffectKind::compressor);
+    EXPECT_EQ (dynamics.parts, (std::vector<OwnEffectKind>{OwnEffectKind::gate, OwnEffectKind::compressor}));
+    EXPECT_EQ (dynamics.word, "Dynamics");
+    const auto open = told ("Dynamics", {{"Low Ratio", "1:1"}});
+    EXPECT_FLOAT_EQ (open.standIn.gate.threshold, -200.0f);
+    EXPECT_FLOAT_EQ (open.standIn.gate.ratio, 0.0f);
+    const auto shut = told ("Dynamics", {{"Low Ratio", "1:inf"}});
+    EXPECT_FLOAT_EQ (shut.standIn.gate.threshold, -30.0f);
+    EXPECT_FLOAT_EQ (shut.standIn.gate.ratio, 0.0f);
+    const auto upward = told ("Dynamics", {{"Low Ratio", "2:1"}});
+    EXPECT_TRUE (upward.standIn.ignored.contains ("its upward ratios"));
+
+    const auto saw = told ("Tremolo", {{"LFO Waveform", "Saw"}});
+    EXPECT_EQ (saw.standIn.tremolo.shape, 0);
+    EXPECT_EQ (saw.standIn.ignored, juce::StringArray ({"its saw waveform (played as a sine)"}));
+    EXPECT_TRUE (saw.standIn.tremolo.bipolar);
+    EXPECT_EQ (told ("Tremolo", {{"LFO Waveform", "Square"}}).standIn.tremolo.shape, 2);
+    EXPECT_FLOAT_EQ (fresh ("Tremolo").tremolo.depth, 0.515f);
 }
