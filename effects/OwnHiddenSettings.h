@@ -2,162 +2,105 @@
 
 #include "effects/OwnEffectBlocks.h"
 
+#include <cstring>
+
 namespace quorlin::tolven
 {
 
 // The settings of the own effects that no page shows, under the plain words the stock-device
-// rows use for them. The blocks name some of them by their byte offset or by an older word;
-// these accessors are the one place that says which field plays which setting. Plain data:
-// whoever owns the block decides the thread.
+// rows use for them. The blocks name some of them by their byte offset or by an older word
+// (the gate's rmsShare plays the peak share, the de-esser's bandwidth the band Q); these
+// accessors are the one place that says which field plays which setting. Plain data: whoever
+// owns the block decides the thread.
+
+// clang-format off
 
 // Reverb
-inline std::int32_t& reverbFirstTail (ReverbBlock& r)
-{
-    return r.mode;
-}
-inline float& reverbSecondTail (ReverbBlock& r)
-{
-    return r.inputHighCut;
-}
-inline float& reverbMixSum (ReverbBlock& r)
-{
-    return r.outputGain;
-} // the dry and wet curves' sum
-inline float& reverbFirstTailValue (ReverbBlock& r)
-{
-    return r.toneHz;
-}
-inline float& reverbSecondTailValue (ReverbBlock& r)
-{
-    return r.toneGain;
-}
+inline float& reverbOverallLevel (ReverbBlock& r) { return r.outputGain; } // a factor on dry and wet
+inline float& reverbWobbleDepth (ReverbBlock& r) { return r.modDepth; }    // ms of pre-delay swing
+inline float& reverbWobbleRate (ReverbBlock& r) { return r.modRate; }      // Hz
+inline std::int32_t& reverbFirstTail (ReverbBlock& r) { return r.mode; }
+inline float& reverbSecondTail (ReverbBlock& r) { return r.inputHighCut; }
+inline float& reverbFirstTailValue (ReverbBlock& r) { return r.toneHz; }
+inline float& reverbSecondTailValue (ReverbBlock& r) { return r.toneGain; }
 
 // Delay
-inline std::int32_t& delayLoopMode (DelayBlock& d)
-{
-    return d.delayMode;
-}
-inline float& delayFirstLineLevel (DelayBlock& d)
-{
-    return d.wetLeft;
-}
-inline float& delaySecondLineLevel (DelayBlock& d)
-{
-    return d.wetRight;
-}
-inline float& delayMixSum (DelayBlock& d)
-{
-    return d.outputLevel;
-} // the dry and wet curves' sum
-inline bool& delayLineMode (DelayBlock& d)
-{
-    return d.lines;
-}
-inline float& delayFirstLineFeedback (DelayBlock& d)
-{
-    return d.line2Feedback;
-}
-inline float& delayFirstLineLowCut (DelayBlock& d)
-{
-    return d.line2LowCut;
-}
-inline float& delayFirstLineHighCut (DelayBlock& d)
-{
-    return d.line2HighCut;
-}
-inline float& delayFirstLinePan (DelayBlock& d)
-{
-    return d.line1Pan;
-}
-inline float& delaySecondLinePan (DelayBlock& d)
-{
-    return d.line2Pan;
-}
-inline float& delayEchoDrive (DelayBlock& d)
-{
-    return d.feedbackClip;
-}
+inline std::int32_t& delayLineModel (DelayBlock& d) { return d.delayMode; } // 4: the tape line
+inline bool& delayTwoLines (DelayBlock& d) { return d.lines; }
+// With two lines, the wet gains are the lines' levels and the overall level the dry level.
+inline float& delayLeftWetGain (DelayBlock& d) { return d.wetLeft; }
+inline float& delayRightWetGain (DelayBlock& d) { return d.wetRight; }
+inline float& delayOverallLevel (DelayBlock& d) { return d.outputLevel; }
+inline float& delaySecondLineFeedback (DelayBlock& d) { return d.line2Feedback; }
+inline float& delaySecondLineLowCut (DelayBlock& d) { return d.line2LowCut; }
+inline float& delaySecondLineHighCut (DelayBlock& d) { return d.line2HighCut; }
+inline float& delayFirstLinePan (DelayBlock& d) { return d.line1Pan; }
+inline float& delaySecondLinePan (DelayBlock& d) { return d.line2Pan; }
+inline float& delayClipThreshold (DelayBlock& d) { return d.feedbackClip; } // linear, 0 = none
+inline float& delayWowDepth (DelayBlock& d) { return d.mod1Depth; }         // ms
+inline float& delayWowRate (DelayBlock& d) { return d.mod1Rate; }           // Hz
+inline float& delayFlutterDepth (DelayBlock& d) { return d.mod2Depth; }     // ms
+inline float& delayFlutterRate (DelayBlock& d) { return d.mod2Rate; }       // Hz
 
 // Tremolo
-inline bool& tremoloSwingsRoundUnity (TremoloBlock& t)
-{
-    return t.bipolar;
-}
+inline bool& tremoloSwingsRoundUnity (TremoloBlock& t) { return t.bipolar; } // 1 - depth to 1 + depth
 
 // Compressor
-inline float& compressorRmsWindow (CompressorBlock& c)
-{
-    return c.detectorTime;
-} // ms
+inline float& compressorRmsWindow (CompressorBlock& c) { return c.detectorTime; } // ms
 
 // De-esser
-inline float& deEsserBandQ (DeEsserBlock& d)
-{
-    return d.bandwidth;
-}
-inline bool& deEsserAutoThreshold (DeEsserBlock& d)
-{
-    return d.relativeThreshold;
-}
+inline float& deEsserBandQ (DeEsserBlock& d) { return d.bandwidth; }
+inline bool& deEsserAutoThreshold (DeEsserBlock& d) { return d.relativeThreshold; }
 
 // Track Limiter
-inline float& limiterRoundingAmount (LimiterBlock& l)
-{
-    return l.softClip;
-}
-inline float& limiterFirstDcHighPass (LimiterBlock& l)
-{
-    return l.lowCut;
-} // Hz, 0 = off
-inline float& limiterSecondDcHighPass (LimiterBlock& l)
-{
-    return l.lowCut2;
-} // Hz, 0 = off
+inline float& limiterRoundingAmount (LimiterBlock& l) { return l.softClip; }
+inline float& limiterFirstDcHighPass (LimiterBlock& l) { return l.lowCut; }   // Hz, 0 = off
+inline float& limiterSecondDcHighPass (LimiterBlock& l) { return l.lowCut2; } // Hz, 0 = off
 
 // Gate
-inline float& gatePeakShare (GateBlock& g)
-{
-    return g.rmsShare;
-} // 1 = the peak alone
+inline float& gatePeakShare (GateBlock& g) { return g.rmsShare; } // 1 = the peak alone
 
 // Saturator
-inline float& saturatorCleanLevel (SaturatorBlock& s)
-{
-    return s.cleanAdd;
-}
-inline float& saturatorEmphasisFrequency (SaturatorBlock& s)
-{
-    return s.shaperLowCut;
-}
-inline float& saturatorEmphasisQ (SaturatorBlock& s)
-{
-    return s.shaperLowCutQ;
-}
-inline float& saturatorCurveCeiling (SaturatorBlock& s)
-{
-    return s.clipLevel;
-}
-inline float& saturatorHarmonicsLowPass (SaturatorBlock& s)
-{
-    return s.postHighCut;
-}
-inline float& saturatorHarmonicsLowPassQ (SaturatorBlock& s)
-{
-    return s.postHighCutQ;
-}
-inline bool& saturatorHarmonicsAllPass (SaturatorBlock& s)
-{
-    return s.phaseShift;
-}
+inline float& saturatorCleanLevel (SaturatorBlock& s) { return s.cleanAdd; }
+inline float& saturatorEmphasisFrequency (SaturatorBlock& s) { return s.shaperLowCut; } // Hz, 0 = off
+inline float& saturatorEmphasisQ (SaturatorBlock& s) { return s.shaperLowCutQ; }
+inline float& saturatorCurveCeiling (SaturatorBlock& s) { return s.clipLevel; }
+inline float& saturatorHarmonicsLowPass (SaturatorBlock& s) { return s.postHighCut; } // Hz, 0 = off
+inline float& saturatorHarmonicsLowPassQ (SaturatorBlock& s) { return s.postHighCutQ; }
+inline bool& saturatorHarmonicsAllPass (SaturatorBlock& s) { return s.phaseShift; }
+inline float& saturatorSplitFrequency (SaturatorBlock& s) { return s.splitHz; } // Hz, 0 = no split
+inline std::int32_t& saturatorSplitOrder (SaturatorBlock& s) { return s.splitStages; }
+inline bool& saturatorDriveTheHighs (SaturatorBlock& s) { return s.saturateHighs; }
+inline bool& saturatorDcBlockerOff (SaturatorBlock& s) { return s.keepDc; }
 
 // Modulation
-inline std::int32_t& modulationEngine (ModulationBlock& m)
-{
-    return m.variant;
-}
-inline float& modulationBaseDelay (ModulationBlock& m)
-{
-    return m.delayTime;
-} // ms
+inline std::int32_t& modulationEngine (ModulationBlock& m) { return m.variant; }
+inline float& modulationBaseDelay (ModulationBlock& m) { return m.delayTime; }     // ms
+inline float& modulationSweepCentre (ModulationBlock& m) { return m.centerFreq; }  // Hz
+inline float& modulationDryLevel (ModulationBlock& m) { return m.dryGain; }
+inline float& modulationWetLevel (ModulationBlock& m) { return m.wetGain; }
+inline float& modulationFirstLfoStart (ModulationBlock& m) { return m.field56; }   // turns
+inline float& modulationSweepRange (ModulationBlock& m) { return m.field60; }      // octaves each way
+inline float& modulationFirstLfoDepth (ModulationBlock& m) { return m.lfo1Depth; } // ms
+inline float& modulationSecondLfoRate (ModulationBlock& m) { return m.lfo2Rate; }  // Hz
+inline float& modulationSidePhase (ModulationBlock& m) { return m.lfoPhase; }      // turns
+inline float& modulationWetHighCut (ModulationBlock& m) { return m.highCut; }      // Hz, 0 = off
+inline bool& modulationTriangle (ModulationBlock& m) { return m.field125; }
+inline float& modulationSecondLfoDepth (ModulationBlock& m) { return m.lfo2Depth; } // ms
+inline float& modulationSecondLfoShare (ModulationBlock& m) { return m.lfoMix; }
+
+// Words the modulation block keeps as raw bits, written and read as the floats they carry.
+inline void setRawFloat (std::uint32_t& word, float value) { std::memcpy (&word, &value, sizeof (word)); }
+inline float rawFloat (std::uint32_t word) { float value; std::memcpy (&value, &word, sizeof (value)); return value; }
+inline void setModulationSecondLfoStart (ModulationBlock& m, float turns) { setRawFloat (m.field172, turns); }
+inline float modulationSecondLfoStart (const ModulationBlock& m) { return rawFloat (m.field172); }
+inline void setModulationFirstSweepCurve (ModulationBlock& m, float value) { setRawFloat (m.field180, value); }
+inline float modulationFirstSweepCurve (const ModulationBlock& m) { return rawFloat (m.field180); }
+inline void setModulationSecondSweepCurve (ModulationBlock& m, float value) { setRawFloat (m.field184, value); }
+inline float modulationSecondSweepCurve (const ModulationBlock& m) { return rawFloat (m.field184); }
+inline void setModulationVolumeModulation (ModulationBlock& m, float share) { setRawFloat (m.field192, share); }
+inline float modulationVolumeModulation (const ModulationBlock& m) { return rawFloat (m.field192); }
+
+// clang-format on
 
 } // namespace quorlin::tolven

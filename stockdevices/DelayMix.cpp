@@ -17,7 +17,7 @@ void setDelayMix (DelayBlock& delay, double percent, double wetFactor)
     const auto total = curve (d) + wet;
 
     delay.mix = total > 0.0 ? float (wet / total) : 0.0f;
-    delayMixSum (delay) = float (total);
+    delayOverallLevel (delay) = float (total);
 }
 
 } // namespace quorlin::tolven

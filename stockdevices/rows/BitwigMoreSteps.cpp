@@ -6,6 +6,7 @@
 #include "stockdevices/internal/StandInSetters.h"
 #include "stockdevices/internal/TextReaders.h"
 #include "stockdevices/internal/ValueReaders.h"
+#include "stockdevices/live/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,9 +67,8 @@ namespace
     /** The number of a ratio's side: no unit, finite, below 1e12, at least 1. */
     std::optional<double> ratioSide (const juce::String& text)
     {
-        juce::String unit;
-        const auto number = finiteNumberFromText (text, &unit);
-        return number && unit.isEmpty() && *number >= 1.0 ? number : std::nullopt;
+        const auto number = plainFromText (text);
+        return number && *number >= 1.0 ? number : std::nullopt;
     }
 
     std::optional<double> oneToMany (const juce::String& compact)
@@ -83,8 +83,10 @@ namespace
 
     std::optional<double> numberWithUnit (const juce::String& text, const char* unitWord)
     {
+        const auto compact = compactText (text);
         juce::String unit;
-        const auto number = finiteNumberFromText (compactText (text), &unit);
+        parseNumberText (compact, nullptr, &unit);
+        const auto number = finiteNumberFromText (compact);
         return number && (unit.isEmpty() || unit == unitWord) ? number : std::nullopt;
     }
 
@@ -184,7 +186,7 @@ void bitwigReverbFromDaw (LiveDeviceStandIn& standIn, const DawTextOf&, const Da
     const auto wet = classicCurve (w) * std::pow (10.0, -0.24);
     const auto total = classicCurve (1.0 - w) + wet;
     reverb.mix = total > 0.0 ? float (wet / total) : 0.0f;
-    reverbMixSum (reverb) = float (total);
+    reverbOverallLevel (reverb) = float (total);
 
     standIn.noteDawValue ("decay", time / 1000.0, "Reverb Time");
     standIn.noteDawValue ("mix", limited (mix, 0.0, 100.0) / 100.0, {});
@@ -200,14 +202,14 @@ void bitwigDelay1FromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, c
     standIn.ignored.clear();
     auto& delay = standIn.delay;
 
-    delayLoopMode (delay) = 3;
+    delayLineModel (delay) = 3;
     delay.pingpong = false;
     // Two samples at 44.1 kHz that Bitwig's line plays sooner.
     const auto time =
         float (limited (bitwigDelaySideMs (standIn, textOf, valueOf, {}) - 0.045351473922902494, 1.0, 4000.0));
     delay.left = delay.right = time;
     noteBitwigDelayText (standIn, textOf, valueOf, {}, {"left", "right"});
-    delayEchoDrive (delay) = 1.2f;
+    delayClipThreshold (delay) = 1.2f;
     delay.feedback = float (limited (gainOfDb (numberOr (valueOf, "Feedback", -7.0)), 0.0, 0.99));
     setCut (delay.lowcut, delay.highcut, valueOf, 69.7, 3080.0);
     setMixAndNote (standIn, valueOf, 47.0);
@@ -218,7 +220,7 @@ void bitwigDelay2FromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, c
     standIn.ignored.clear();
     auto& delay = standIn.delay;
 
-    delayLoopMode (delay) = 0;
+    delayLineModel (delay) = 0;
     delay.pingpong = false;
     delay.left = float (limited (bitwigDelaySideMs (standIn, textOf, valueOf, "L"), 1.0, 4000.0));
     delay.right = float (limited (bitwigDelaySideMs (standIn, textOf, valueOf, "R"), 1.0, 4000.0));
@@ -263,7 +265,7 @@ void bitwigDelayPlusFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf
     else
         base = numberOr (valueOf, "Delay Time", 333.0);
 
-    delayLoopMode (delay) = 0;
+    delayLineModel (delay) = 0;
     delay.pingpong = pattern.startsWith ("ping");
     const auto scaler = numberOr (valueOf, "Delay Unit Scaler", 0.0) / 100.0 + 1.0;
     delay.left = delay.right = float (limited (scaler * base - 0.010657596371882086, 1.0, 4000.0));
@@ -273,22 +275,22 @@ void bitwigDelayPlusFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf
     setCut (delay.lowcut, delay.highcut, valueOf, 69.7, 3080.0);
     setMixAndNote (standIn, valueOf, 33.3);
 
-    delayLineMode (delay) = false;
-    delayEchoDrive (delay) = 0.0f;
-    delayFirstLineLevel (delay) = delaySecondLineLevel (delay) = 1.0f;
+    delayTwoLines (delay) = false;
+    delayClipThreshold (delay) = 0.0f;
+    delayLeftWetGain (delay) = delayRightWetGain (delay) = 1.0f;
 
     // The stereo pattern plays a line a side: the wet moves from the mix into the two lines.
     if (pattern.startsWith ("stereo"))
     {
         const auto share = double (delay.mix);
-        const auto sum = double (delayMixSum (delay));
-        delayEchoDrive (delay) = 1.2f;
-        delayLineMode (delay) = true;
-        delayMixSum (delay) = float ((1.0 - share) * sum);
-        delayFirstLineLevel (delay) = delaySecondLineLevel (delay) = float (share * sum);
-        delayFirstLineFeedback (delay) = delay.feedback;
-        delayFirstLineLowCut (delay) = delay.lowcut;
-        delayFirstLineHighCut (delay) = delay.highcut;
+        const auto sum = double (delayOverallLevel (delay));
+        delayClipThreshold (delay) = 1.2f;
+        delayTwoLines (delay) = true;
+        delayOverallLevel (delay) = float ((1.0 - share) * sum);
+        delayLeftWetGain (delay) = delayRightWetGain (delay) = float (share * sum);
+        delaySecondLineFeedback (delay) = delay.feedback;
+        delaySecondLineLowCut (delay) = delay.lowcut;
+        delaySecondLineHighCut (delay) = delay.highcut;
         delayFirstLinePan (delay) = -1.0f;
         delaySecondLinePan (delay) = 1.0f;
     }
