@@ -101,6 +101,26 @@ inline float modulationSecondSweepCurve (const ModulationBlock& m) { return rawF
 inline void setModulationVolumeModulation (ModulationBlock& m, float share) { setRawFloat (m.field192, share); }
 inline float modulationVolumeModulation (const ModulationBlock& m) { return rawFloat (m.field192); }
 
+// The model settings the measured modulation devices fill.
+inline bool& modulationMeasuredModel (ModulationBlock& m) { return m.field124; }
+inline float& modulationChorusExtra (ModulationBlock& m) { return m.field80; }
+inline bool& modulationFlangerExtraFlag (ModulationBlock& m) { return m.field92; }
+inline bool& modulationFeedbackInSample (ModulationBlock& m) { return m.field144; }
+inline float& modulationSecondLowPassQ (ModulationBlock& m) { return m.field160; }
+inline void setModulationSecondSpanExtra (ModulationBlock& m, float value) { setRawFloat (m.field72, value); }
+inline void setModulationFlangerExtraValue (ModulationBlock& m, float value) { setRawFloat (m.field88, value); }
+inline void setModulationCrossover (ModulationBlock& m, float hz) { setRawFloat (m.field120, hz); }
+inline float modulationCrossover (const ModulationBlock& m) { return rawFloat (m.field120); }
+inline void setModulationLowPassQ (ModulationBlock& m, float q) { setRawFloat (m.field128, q); }
+inline void setModulationFlangerValue (ModulationBlock& m, float value) { setRawFloat (m.field132, value); }
+inline void setModulationDryLowPass (ModulationBlock& m, float hz) { setRawFloat (m.field136, hz); }
+inline void setModulationOutputHighPass (ModulationBlock& m, float hz) { setRawFloat (m.field140, hz); }
+inline float modulationOutputHighPass (const ModulationBlock& m) { return rawFloat (m.field140); }
+inline void setModulationAllPassHighPass (ModulationBlock& m, float hz) { setRawFloat (m.field148, hz); }
+inline void setModulationOutputLowPass (ModulationBlock& m, float hz) { setRawFloat (m.field152, hz); }
+inline float modulationOutputLowPass (const ModulationBlock& m) { return rawFloat (m.field152); }
+inline void setModulationSecondLowPass (ModulationBlock& m, float hz) { setRawFloat (m.field156, hz); }
+
 // clang-format on
 
 } // namespace quorlin::tolven

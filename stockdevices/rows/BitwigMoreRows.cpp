@@ -127,6 +127,78 @@ void addBitwigMore (std::vector<DawDeviceMapping>& rows)
         row, {"Stereo Independence Mode", "VCA Color Mode", "Character", "Gain Reduction Mode", "Ratio Extended"});
     finish (rows, row, bitwigCompressorPlusFromDaw);
 
+    bitwigRow (
+        checked, row, "Chorus", OwnEffectKind::modulation, "Chorus.json",
+        "18 Nov, measured: one tap a side at Delay Time (8 samples sooner) swung by LFO Amount of it each way by "
+        "a sine at LFO Rate, the right LFO Right Phase Offset ahead, through a Butterworth low-pass at High Cut "
+        "Frequency; Mix as Bitwig's Classic mix (the wet at m + m^2 - m^3)");
+    addParamPatternsReading (row, {"Delay Time"}, msFromText);
+    addParamPatternsReading (row, {"LFO Amount", "Width", "Mix", "LFO Right Phase Offset"}, percentFromText);
+    addParamPatternsReading (row, {"LFO Rate", "High Cut Frequency"}, hzFromText);
+    addTextParamPatterns (row, {"Wide", "LFO Waveform"});
+    finish (rows, row, bitwigChorusFromDaw);
+
+    bitwigRow (checked, row, "Chorus+", OwnEffectKind::modulation, "Chorusplus.json",
+               "17 Nov, late, measured (CE): one tap a side swung by a triangle down from 3.90 ms, 0.25 ms each way at "
+               "Modulation Depth 0 % and 1.01 at 50 %, at 1.01 Hz at LFO Speed 33.3 % and 2.48 at 66.7 %, the right a "
+               "quarter turn ahead, through a 2.97 kHz low-pass; the dry at 1.109 (1 - Mix^2), the wet at 0.757 (1 - "
+               "(1 - Mix)^2) and one more low-pass, the dry through a 15.4 kHz low-pass, both through a 20 Hz "
+               "high-pass");
+    addParamPatternsReading (row, {"LFO Speed", "Modulation Depth", "Y Parameter", "Mix", "X Parameter"},
+                             percentFromText);
+    addTextParamPatterns (row, {"Character"});
+    finish (rows, row, bitwigChorusPlusFromDaw);
+
+    bitwigRow (
+        checked, row, "Flanger", OwnEffectKind::modulation, "Flanger.json",
+        "18 Nov, measured: its line at Delay Time (8 samples sooner) swung by LFO Amount of it each way by a sine "
+        "at LFO Rate, the same on both sides, fed back by Feedback (Negative Feedback as negative); Mix as "
+        "Bitwig's Classic mix (the wet at m + m^2 - m^3)");
+    addParamPatternsReading (row, {"Delay Time"}, msFromText);
+    addParamPatternsReading (row, {"Feedback", "Stereo Width", "LFO Amount"}, percentFromText);
+    addParamPatternsReading (row, {"Mix"}, plainFromText); // a fraction, not a percentage
+    addParamPatternsReading (row, {"LFO Rate"}, hzFromText);
+    addTextParamPatterns (row, {"Negative Feedback", "Wide", "LFO Waveform", "LFO Retrigger"});
+    finish (rows, row, bitwigFlangerFromDaw);
+
+    bitwigRow (
+        checked, row, "Flanger+", OwnEffectKind::modulation, "Flangerplus.json",
+        "17 Nov, late, measured (TFX): its line round 5.84 ms swung by a triangle at LFO Speed, 3.68 ms x "
+        "(Modulation Depth / 100 %)^2 each way, the right half a turn on with Stereo-ize Modulation, fed back at "
+        "Feedback through a 5.6 kHz low-pass, the wet through a 170 Hz high-pass; the dry at 1 - Mix^2, the wet "
+        "at 1.03 (1 - (1 - Mix)^2), both through a 42 Hz high-pass");
+    addParamPatternsReading (row, {"LFO Speed"}, hzFromText);
+    addParamPatternsReading (row, {"Modulation Depth", "Mix", "Color", "Feedback", "Mod Control"}, percentFromText);
+    addTextParamPatterns (
+        row, {"Character", "Stereo-ize Modulation", "Alternate Character", "Added Dirt", "Manual Override"});
+    finish (rows, row, bitwigFlangerPlusFromDaw);
+
+    bitwigRow (
+        checked, row, "Phaser", OwnEffectKind::modulation, "Phaser.json",
+        "18 Nov, measured: Pole Count first-order all-passes at Filter Frequency, swept 1.75 octaves each way by "
+        "a sine every 2 bars (the modulator it comes with), fed back a sample later by Feedback, above a "
+        "Linkwitz-Riley crossover at Low Cut Frequency (the lows round it); the dry at 1 - Mix / 2, the "
+        "all-passes at Mix / 2 x the root of 1 - Feedback");
+    addParamPatternsReading (row, {"Filter Frequency", "Low Cut Frequency"}, hzFromText);
+    addParamPatternsReading (row, {"Mix", "Feedback"}, percentFromText);
+    addParamPatternsReading (row, {"Pole Count", "Project Tempo"}, plainFromText);
+    addParamPatternsReading (row, {"Left Filter Freq Offset", "Right Filter Freq Offset"}, semitonesFromText);
+    finish (rows, row, bitwigPhaserFromDaw);
+
+    bitwigRow (
+        checked, row, "Phaser+", OwnEffectKind::modulation, "Phaserplus.json",
+        "17 Nov, late, measured (EHx): four first-order all-passes fed back within the sample, standing at 1308 "
+        "Hz at Center Frequency 35 % (4.2 octaves for the whole knob), swept by a sine at LFO Speed 1.15 octaves "
+        "each way round half an octave under that at Modulation Depth 50 %; the dry and the all-passes as "
+        "measured at Mix 0 to 100 % and Feedback 0 to 100 %, the all-passes through a 72 Hz high-pass, "
+        "everything through a 20 Hz high-pass and an 18.8 kHz low-pass");
+    addParamPatternsReading (row, {"Center Frequency", "Modulation Depth", "Feedback", "Mix", "Mod Control"},
+                             percentFromText);
+    addParamPatternsReading (row, {"LFO Speed"}, hzFromText);
+    addTextParamPatterns (
+        row, {"Character", "Modulation Curve", "Stereo-ized Modulation", "Alternate Character", "Manual Override"});
+    finish (rows, row, bitwigPhaserPlusFromDaw);
+
     bitwigRow (checked, row, "Tremolo", OwnEffectKind::tremolo, "Tremolo.json",
                "Rate as the rate, Depth as how deep, Sine, Triangle and Square as those shapes (the others as a sine); "
                "17 Nov, measured: the gain swings round unity, 1 - Depth to 1 + Depth");

@@ -8,7 +8,7 @@ namespace quorlin::tolven
 {
 
 // The steps and helpers of Bitwig Studio's reverb, delays, EQ-2, Compressor+, Dynamics and
-// Tremolo rows. They keep no state; any thread, the stand-in is the caller's.
+// modulation rows. They keep no state; any thread, the stand-in is the caller's.
 
 /** Bitwig's tempo from "Project Tempo"; 120 BPM, said among what is not followed, when it
     was not told or lies outside 5..999. */
@@ -35,6 +35,12 @@ void bitwigDelayPlusFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf
 void bitwigEq2FromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, const DawValueOf& valueOf);
 void bitwigCompressorPlusFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, const DawValueOf& valueOf);
 void bitwigDynamicsFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, const DawValueOf& valueOf);
+void bitwigChorusFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, const DawValueOf& valueOf);
+void bitwigChorusPlusFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, const DawValueOf& valueOf);
+void bitwigFlangerFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, const DawValueOf& valueOf);
+void bitwigFlangerPlusFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, const DawValueOf& valueOf);
+void bitwigPhaserFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, const DawValueOf& valueOf);
+void bitwigPhaserPlusFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, const DawValueOf& valueOf);
 void bitwigTremoloFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, const DawValueOf& valueOf);
 
 } // namespace quorlin::tolven

@@ -1,3 +1,4 @@
+#include "effects/OwnHiddenSettings.h"
 #include "stockdevices/DawDeviceTable.h"
 #include "stockdevices/DawParamApply.h"
 #include "stockdevices/DelayMix.h"
@@ -348,4 +349,50 @@ TEST (StockBitwig, ReverbCompressorPlusDynamicsAndTremolo)
     EXPECT_TRUE (saw.standIn.tremolo.bipolar);
     EXPECT_EQ (told ("Tremolo", {{"LFO Waveform", "Square"}}).standIn.tremolo.shape, 2);
     EXPECT_FLOAT_EQ (fresh ("Tremolo").tremolo.depth, 0.515f);
+}
+
+TEST (StockBitwig, ModulationRowsRebuildTheMeasuredDevices)
+{
+    const auto curve = [] (double x) { return x + x * x - x * x * x; };
+
+    const auto chorus = fresh ("Chorus").modulation;
+    EXPECT_EQ (chorus.mode, 0);
+    EXPECT_EQ (chorus.variant, 5);
+    EXPECT_NEAR (chorus.delayTime, 12.0f, 0.001f);
+    EXPECT_NEAR (chorus.lfo1Depth, 4.64f, 0.001f);
+    EXPECT_FLOAT_EQ (chorus.rate, 0.31f);
+    EXPECT_FLOAT_EQ (chorus.lfoPhase, 0.25f);
+    EXPECT_FLOAT_EQ (chorus.highCut, 6700.0f);
+    EXPECT_FLOAT_EQ (chorus.dryGain, float (curve (0.692)));
+    EXPECT_FLOAT_EQ (chorus.wetGain, float (curve (0.308)));
+    EXPECT_TRUE (told ("Chorus", {{"Delay Time", "50 ms"}, {"LFO Amount", "50 %"}})
+                     .standIn.ignored.contains ("a swing past 50 ms (HALVERIN's longest)"));
+
+    const auto fast = told ("Chorus+", {{"LFO Speed", "66.7 %"}}).standIn.modulation;
+    EXPECT_NEAR (fast.rate, 2.48f, 0.01f);
+    const auto still = told ("Chorus+", {{"Modulation Depth", "0 %"}}).standIn.modulation;
+    EXPECT_NEAR (still.delayTime, 3.402f, 0.0001f);
+    EXPECT_NEAR (still.lfo1Depth, 0.496f, 0.0001f);
+
+    const auto flanger = fresh ("Flanger");
+    EXPECT_FLOAT_EQ (flanger.modulation.feedback, -0.822f);
+    EXPECT_NEAR (flanger.modulation.lfo1Depth, 0.2745f, 0.0001f);
+    EXPECT_TRUE (flanger.ignored.contains ("its width"));
+    EXPECT_EQ (told ("Flanger+", {{"Stereo-ize Modulation", "Off"}}).standIn.modulation.lfoPhase, 0.0f);
+    EXPECT_EQ (fresh ("Flanger+").modulation.lfoPhase, 0.5f);
+
+    const auto phaser = told ("Phaser", {}, 120.0).standIn.modulation;
+    EXPECT_FLOAT_EQ (phaser.rate, 0.25f);
+    EXPECT_EQ (phaser.stages, 16);
+    EXPECT_EQ (told ("Phaser", {{"Pole Count", "40"}}).standIn.modulation.stages, 32);
+    EXPECT_EQ (told ("Phaser", {{"Pole Count", "2.5"}}).standIn.modulation.stages, 3);
+    EXPECT_EQ (told ("Phaser", {{"Pole Count", "99999999999"}}).standIn.modulation.stages, 32);
+    EXPECT_EQ (told ("Phaser", {{"Pole Count", "-99999999999"}}).standIn.modulation.stages, 1);
+
+    auto dry = told ("Phaser+", {{"Mix", "0 %"}}).standIn;
+    EXPECT_EQ (modulationOutputLowPass (dry.modulation), 0.0f);
+    EXPECT_EQ (modulationOutputHighPass (dry.modulation), 0.0f);
+    EXPECT_FLOAT_EQ (dry.modulation.dryGain, 1.0f);
+    EXPECT_FLOAT_EQ (dry.modulation.wetGain, 0.0f);
+    EXPECT_FLOAT_EQ (fresh ("Phaser+").modulation.feedback, 0.3048f);
 }
