@@ -19,6 +19,10 @@ namespace quorlin::tolven
 inline float& reverbOverallLevel (ReverbBlock& r) { return r.outputGain; } // a factor on dry and wet
 inline float& reverbWobbleDepth (ReverbBlock& r) { return r.modDepth; }    // ms of pre-delay swing
 inline float& reverbWobbleRate (ReverbBlock& r) { return r.modRate; }      // Hz
+inline std::int32_t& reverbFirstTail (ReverbBlock& r) { return r.mode; }
+inline float& reverbSecondTail (ReverbBlock& r) { return r.inputHighCut; }
+inline float& reverbFirstTailValue (ReverbBlock& r) { return r.toneHz; }
+inline float& reverbSecondTailValue (ReverbBlock& r) { return r.toneGain; }
 
 // Delay
 inline std::int32_t& delayLineModel (DelayBlock& d) { return d.delayMode; } // 4: the tape line
@@ -37,6 +41,9 @@ inline float& delayWowDepth (DelayBlock& d) { return d.mod1Depth; }         // m
 inline float& delayWowRate (DelayBlock& d) { return d.mod1Rate; }           // Hz
 inline float& delayFlutterDepth (DelayBlock& d) { return d.mod2Depth; }     // ms
 inline float& delayFlutterRate (DelayBlock& d) { return d.mod2Rate; }       // Hz
+
+// Tremolo
+inline bool& tremoloSwingsRoundUnity (TremoloBlock& t) { return t.bipolar; } // 1 - depth to 1 + depth
 
 // Compressor
 inline float& compressorRmsWindow (CompressorBlock& c) { return c.detectorTime; } // ms
@@ -93,6 +100,26 @@ inline void setModulationSecondSweepCurve (ModulationBlock& m, float value) { se
 inline float modulationSecondSweepCurve (const ModulationBlock& m) { return rawFloat (m.field184); }
 inline void setModulationVolumeModulation (ModulationBlock& m, float share) { setRawFloat (m.field192, share); }
 inline float modulationVolumeModulation (const ModulationBlock& m) { return rawFloat (m.field192); }
+
+// The model settings the measured modulation devices fill.
+inline bool& modulationMeasuredModel (ModulationBlock& m) { return m.field124; }
+inline float& modulationChorusExtra (ModulationBlock& m) { return m.field80; }
+inline bool& modulationFlangerExtraFlag (ModulationBlock& m) { return m.field92; }
+inline bool& modulationFeedbackInSample (ModulationBlock& m) { return m.field144; }
+inline float& modulationSecondLowPassQ (ModulationBlock& m) { return m.field160; }
+inline void setModulationSecondSpanExtra (ModulationBlock& m, float value) { setRawFloat (m.field72, value); }
+inline void setModulationFlangerExtraValue (ModulationBlock& m, float value) { setRawFloat (m.field88, value); }
+inline void setModulationCrossover (ModulationBlock& m, float hz) { setRawFloat (m.field120, hz); }
+inline float modulationCrossover (const ModulationBlock& m) { return rawFloat (m.field120); }
+inline void setModulationLowPassQ (ModulationBlock& m, float q) { setRawFloat (m.field128, q); }
+inline void setModulationFlangerValue (ModulationBlock& m, float value) { setRawFloat (m.field132, value); }
+inline void setModulationDryLowPass (ModulationBlock& m, float hz) { setRawFloat (m.field136, hz); }
+inline void setModulationOutputHighPass (ModulationBlock& m, float hz) { setRawFloat (m.field140, hz); }
+inline float modulationOutputHighPass (const ModulationBlock& m) { return rawFloat (m.field140); }
+inline void setModulationAllPassHighPass (ModulationBlock& m, float hz) { setRawFloat (m.field148, hz); }
+inline void setModulationOutputLowPass (ModulationBlock& m, float hz) { setRawFloat (m.field152, hz); }
+inline float modulationOutputLowPass (const ModulationBlock& m) { return rawFloat (m.field152); }
+inline void setModulationSecondLowPass (ModulationBlock& m, float hz) { setRawFloat (m.field156, hz); }
 
 // clang-format on
 

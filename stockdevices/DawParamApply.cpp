@@ -73,6 +73,7 @@ LiveDeviceStandIn standInFromMapping (const DawDeviceMapping& mapping)
     standIn.kind = mapping.rowKind();
     standIn.name = mapping.names.isEmpty() ? juce::String() : mapping.names[0];
     standIn.fromTable = true;
+    standIn.settingsRead = true;
     standIn.unmeasured = !mapping.fitted;
     if (mapping.parts.size() >= 2)
     {

@@ -25,11 +25,12 @@ void addParamPatterns (DawDeviceMapping& row, const juce::StringArray& names)
 
 void startFromDerive (DawDeviceMapping& row)
 {
+    // A wrapper around nothing would fail at its first call; the row then has no start.
     jassert (row.apply != nullptr);
+    if (!row.apply)
+        return;
     row.derive = [apply = row.apply] (LiveDeviceStandIn& standIn)
     {
-        if (!apply)
-            return;
         const DawTextOf nothingShown = [] (const juce::String&) { return juce::String(); };
         const DawValueOf nothingReported = [] (const juce::String&) { return std::optional<double>(); };
         apply (standIn, nothingShown, nothingReported);

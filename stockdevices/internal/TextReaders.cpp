@@ -132,7 +132,7 @@ void addParamPatternsReading (DawDeviceMapping& row, std::initializer_list<const
     for (const auto* name : names)
     {
         DawParamPattern pattern;
-        pattern.name = name;
+        pattern.name = juce::String (juce::CharPointer_UTF8 (name));
         pattern.readNumber = false;
         pattern.fromText = reader;
         row.params.push_back (std::move (pattern));
@@ -144,7 +144,7 @@ void addTextParamPatterns (DawDeviceMapping& row, std::initializer_list<const ch
     for (const auto* name : names)
     {
         DawParamPattern pattern;
-        pattern.name = name;
+        pattern.name = juce::String (juce::CharPointer_UTF8 (name));
         pattern.role = 8;
         pattern.readNumber = false;
         row.params.push_back (std::move (pattern));

@@ -349,10 +349,19 @@ TEST (StandInOfDevice, KeptSettingsPlayOnlyForADawsOwnDevice)
     device.ownSettings = "not settings";
     EXPECT_FALSE (standInOfDevice (device, 120.0).has_value());
 
-    // No stock-device tables yet: a file-read DAW's device maps to nothing.
+    // A file-read DAW's device plays through the stock-device table from its saved values.
     ChainDevice logic;
     logic.kind = kindDawDevice;
     logic.kindTag = "LogicPlugin";
+    logic.name = "Channel EQ";
+    EXPECT_FALSE (standInOfDevice (logic, 120.0).has_value()) << "no saved values";
+    logic.stockParams = {{"Peak 1 Gain", 6.0, {}, "dB"}};
+    const auto eq = standInOfDevice (logic, 120.0);
+    ASSERT_TRUE (eq.has_value());
+    EXPECT_EQ (eq->kind, OwnEffectKind::eq);
+    EXPECT_TRUE (eq->settingsRead);
+    EXPECT_FLOAT_EQ (eq->eq.bands[2].gain, 6.0f);
+    logic.name = "No Such Plug-in";
     EXPECT_FALSE (standInOfDevice (logic, 120.0).has_value());
 }
 
