@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth jq lua5.4 python3 python3-fonttools python3-h2 python3-mido libxtst-dev
   locales
+  libssl-dev openssl osslsigncode gcc-mingw-w64-x86-64
 )
 
 # The embedded font comes from npm's registry; npm may come from Node.js's own installer.
