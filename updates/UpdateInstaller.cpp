@@ -120,8 +120,6 @@ void UpdateInstaller::offerRelease (const UpdateRelease& release)
         phase = InstallerPhase::failed;
         version = release.version;
         failure = FailureKind::signature;
-        if (onChange)
-            onChange();
         return;
     }
 
