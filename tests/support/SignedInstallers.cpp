@@ -1,6 +1,7 @@
 #include "tests/support/SignedInstallers.h"
 
 #include "tests/support/ChildProgram.h"
+#include "tests/support/TemporaryHome.h"
 
 namespace quorlin::tolven::test
 {
@@ -9,8 +10,9 @@ juce::File SignedInstallers::folder()
 {
     static const juce::File made = []
     {
-        const auto target = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("halverin-signed-installers", "");
+        // In this test program's own home: test programs run side by side.
+        const auto target = processHome().getChildFile ("signed-installers");
+        target.deleteRecursively();
         const char* data = std::getenv ("HALVERIN_TEST_DATA");
         const juce::File script = juce::File (data != nullptr ? data : "").getChildFile ("updates/make-signed-installers.sh");
         const auto [code, output] = runToEnd (juce::File ("/bin/bash"),
@@ -22,13 +24,6 @@ juce::File SignedInstallers::folder()
             std::fprintf (stderr, "making the signed installers failed: %s\n", output.toRawUTF8());
             return juce::File();
         }
-
-        // Gone with the test program.
-        static const struct Remover
-        {
-            juce::File folder;
-            ~Remover() { folder.deleteRecursively(); }
-        } remover {target};
         return target;
     }();
     return made;

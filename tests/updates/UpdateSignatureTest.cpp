@@ -2,6 +2,7 @@
 #include "updates/platform/Authenticode.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/SignedInstallers.h"
+#include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,7 @@ TEST_F (UpdateSignature, AnchorsDecideTrustAndMissingRevocationListsAreCheckedWi
 
 TEST_F (UpdateSignature, MalformedOrAlteredFilesAreNotTrusted)
 {
-    const auto folder = juce::File::createTempFile ("").getParentDirectory().getNonexistentChildFile ("halverin-sig", "");
+    const auto folder = quorlin::tolven::test::processHome().getChildFile ("altered");
     ASSERT_TRUE (folder.createDirectory());
     const auto signedFile = SignedInstallers::file ("signed.exe");
 
@@ -279,7 +280,7 @@ TEST (UpdateSignatureRules, MacOsChecksReadTheToolsLines)
 
 TEST (UpdateSignatureRules, Sha256MatchesTheStandardsVectorsAndSha256sum)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("halverin-sha", "");
+    const auto folder = quorlin::tolven::test::processHome().getChildFile ("digests");
     ASSERT_TRUE (folder.createDirectory());
 
     const std::pair<juce::String, const char*> vectors[] = {
