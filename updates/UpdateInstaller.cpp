@@ -375,13 +375,13 @@ UpdateInstaller::FetchOutcome UpdateInstaller::downloadFile (const Job& current,
             while (!stream->isExhausted() && !threadShouldExit())
             {
                 const int count = stream->read (buffer, readBufferBytes);
-                if (count < 0 || stream->isError())
+                if (count < 0)
                 {
                     outcome = {FailureKind::download, "connection lost after " + juce::String (total) + " bytes"};
                     break;
                 }
 
-                if (count == 0)
+                if (count == 0 && !stream->isError())
                 {
                     if (clock() - lastData > longestSilenceMs)
                     {
@@ -392,17 +392,27 @@ UpdateInstaller::FetchOutcome UpdateInstaller::downloadFile (const Job& current,
                     continue;
                 }
 
-                lastData = clock();
-                total += count;
-                if (total > bytes)
+                // A read that ends in an error may still bring the bytes before it.
+                if (count > 0)
                 {
-                    outcome = {FailureKind::download, "more than the manifest's " + juce::String (bytes) + " bytes"};
-                    break;
+                    lastData = clock();
+                    total += count;
+                    if (total > bytes)
+                    {
+                        outcome = {FailureKind::download, "more than the manifest's " + juce::String (bytes) + " bytes"};
+                        break;
+                    }
+
+                    if (!out.write (buffer, static_cast<size_t> (count)))
+                    {
+                        outcome = {FailureKind::space, "couldn't write (disk full?)"};
+                        break;
+                    }
                 }
 
-                if (!out.write (buffer, static_cast<size_t> (count)))
+                if (stream->isError())
                 {
-                    outcome = {FailureKind::space, "couldn't write (disk full?)"};
+                    outcome = {FailureKind::download, "connection lost after " + juce::String (total) + " bytes"};
                     break;
                 }
 

@@ -449,6 +449,24 @@ TEST_F (UpdateInstallerTest, OpeningWithNothingKeptOrAFailedStartSaysSo)
     EXPECT_EQ (installer->status().failure, FailureKind::open);
 }
 
+TEST_F (UpdateInstallerTest, AStalledConnectionEndsAndLeavesNothing)
+{
+    // The network library gives up on a connection that stays below 100 bytes/s for the
+    // connection time-out (15 s), before the installer's own 60 s silence would.
+    LocalHttpServer::Answer answer {200, bytesOf ("signed.exe")};
+    answer.stallAfterBytes = 3;
+    server.serve ("/dl/HALVERIN-1.2.0.exe", answer);
+
+    auto installer = makeInstaller();
+    const auto status = download (*installer, releaseOf (answer.body));
+    EXPECT_EQ (status.phase, InstallerPhase::failed);
+    EXPECT_EQ (status.failure, FailureKind::download);
+    EXPECT_TRUE (lines.contains ("Update: download of 1.2.0 stopped: connection lost after 3 bytes. Deleted the partial "
+                                 "file; nothing installed."))
+        << lines.joinIntoString ("\n");
+    EXPECT_FALSE (downloads.getChildFile ("partial").exists());
+}
+
 TEST_F (UpdateInstallerTest, DestroyingItWhileAReadBlocksReturnsAtOnceAndPostsNothing)
 {
     LocalHttpServer::Answer answer {200, bytesOf ("signed.exe")};
