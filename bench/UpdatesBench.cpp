@@ -17,7 +17,8 @@ juce::File benchFile (int mebibytes)
 {
     static const juce::File file = [mebibytes]
     {
-        auto made = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("halverin-sha-bench", "");
+        auto made = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                        .getNonexistentChildFile ("halverin-sha-bench", "");
         juce::FileOutputStream out (made);
         juce::Random random (7);
         juce::HeapBlock<char> piece (1 << 20);
@@ -64,6 +65,6 @@ void sha256sum (benchmark::State& state)
 // Its CPU column counts only the waiting parent; the real time is the tool's.
 BENCHMARK (sha256sum)->Name ("Sha256/sha256sum")->Arg (256)->Unit (benchmark::kMillisecond);
 
-[[maybe_unused]] const int sha256Pair =
-    quorlin::tolven::bench::addComparison ({"Sha256/sha256OfFile", "Sha256/sha256sum", "reads through the file stream in 1 MiB pieces"});
+[[maybe_unused]] const int sha256Pair = quorlin::tolven::bench::addComparison (
+    {"Sha256/sha256OfFile", "Sha256/sha256sum", "reads through the file stream in 1 MiB pieces"});
 } // namespace

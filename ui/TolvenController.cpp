@@ -122,8 +122,8 @@ void TolvenController::startUpdates()
     };
     updateInstaller->onChange = [this] { updatesChanged(); };
 
-    updateChecker = std::make_unique<updates::UpdateChecker> (data.getChildFile ("update-check.json"), address,
-                                                                version, config);
+    updateChecker =
+        std::make_unique<updates::UpdateChecker> (data.getChildFile ("update-check.json"), address, version, config);
     if (theSetup.updateFirstDelayMs >= 0)
         updateChecker->minimumDelay = theSetup.updateFirstDelayMs;
     updateChecker->retryBase = updateRetryBaseMs;

@@ -57,7 +57,8 @@ VerifyResult judgeAuthenticode (const AuthenticodeInfo& info, const juce::String
         return {false, "Authenticode: not trusted: " + info.reason};
 
     if (info.signerName != expectedSigner || info.signerOrganisation != expectedSigner)
-        return {false, "Authenticode: signed by someone else: CN=" + info.signerName + ", O=" + info.signerOrganisation};
+        return {false,
+                "Authenticode: signed by someone else: CN=" + info.signerName + ", O=" + info.signerOrganisation};
 
     // An empty prefix would let any CA through.
     if (issuerPrefix.isNotEmpty() && info.issuerName.startsWith (issuerPrefix))
@@ -77,7 +78,8 @@ VerifyResult verifyInstallerWith (const juce::File& installer, const UpdateConfi
 
 VerifyResult verifyInstaller (const juce::File& installer, const UpdateConfig& config)
 {
-    return verifyInstallerWith (installer, config, [] (const juce::File& file) { return verifyInstallerSignature (file); });
+    return verifyInstallerWith (installer, config,
+                                [] (const juce::File& file) { return verifyInstallerSignature (file); });
 }
 
 VerifyResult verifySelf (const UpdateConfig& config)
@@ -177,7 +179,8 @@ VerifyResult judgeGatekeeper (int exitCode, const juce::StringArray& output, con
 {
     const auto lines = cleanLines (output);
     if (exitCode != 0 || lines.isEmpty() || !lines[0].endsWith (": accepted"))
-        return {false, "Gatekeeper rejects it (exit " + juce::String (exitCode) + "): " + lines.joinIntoString (" / ").substring (0, 200)};
+        return {false, "Gatekeeper rejects it (exit " + juce::String (exitCode) +
+                           "): " + lines.joinIntoString (" / ").substring (0, 200)};
 
     if (!lines.contains ("source=Notarized Developer ID"))
         return {false, "Gatekeeper: not notarized"};

@@ -32,16 +32,16 @@ struct AuthenticodeInfo
 namespace trustResult
 {
     constexpr juce::uint32 ok = 0;
-    constexpr juce::uint32 noSignature = 0x800B0100;      // TRUST_E_NOSIGNATURE
+    constexpr juce::uint32 noSignature = 0x800B0100;       // TRUST_E_NOSIGNATURE
     constexpr juce::uint32 subjectNotTrusted = 0x800B0004; // TRUST_E_SUBJECT_NOT_TRUSTED
-    constexpr juce::uint32 badDigest = 0x80096010;        // TRUST_E_BAD_DIGEST
-    constexpr juce::uint32 expired = 0x800B0101;          // CERT_E_EXPIRED
-    constexpr juce::uint32 untrustedRoot = 0x800B0109;    // CERT_E_UNTRUSTEDROOT
-    constexpr juce::uint32 chaining = 0x800B010A;         // CERT_E_CHAINING
-    constexpr juce::uint32 revoked = 0x800B010C;          // CERT_E_REVOKED
+    constexpr juce::uint32 badDigest = 0x80096010;         // TRUST_E_BAD_DIGEST
+    constexpr juce::uint32 expired = 0x800B0101;           // CERT_E_EXPIRED
+    constexpr juce::uint32 untrustedRoot = 0x800B0109;     // CERT_E_UNTRUSTEDROOT
+    constexpr juce::uint32 chaining = 0x800B010A;          // CERT_E_CHAINING
+    constexpr juce::uint32 revoked = 0x800B010C;           // CERT_E_REVOKED
     constexpr juce::uint32 revocationFailure = 0x800B010E; // CERT_E_REVOCATION_FAILURE
-    constexpr juce::uint32 wrongUsage = 0x800B0110;       // CERT_E_WRONG_USAGE
-    constexpr juce::uint32 explicitDistrust = 0x800B0111; // TRUST_E_EXPLICIT_DISTRUST
+    constexpr juce::uint32 wrongUsage = 0x800B0110;        // CERT_E_WRONG_USAGE
+    constexpr juce::uint32 explicitDistrust = 0x800B0111;  // TRUST_E_EXPLICIT_DISTRUST
     constexpr juce::uint32 noRevocationCheck = 0x80092012; // CRYPT_E_NO_REVOCATION_CHECK
     constexpr juce::uint32 revocationOffline = 0x80092013; // CRYPT_E_REVOCATION_OFFLINE
 } // namespace trustResult

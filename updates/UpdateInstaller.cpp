@@ -181,7 +181,7 @@ void UpdateInstaller::run()
     bool mayDownload = true;
     if (!allowLocalAddresses)
     {
-        const auto self = checkSelf ? checkSelf() : VerifyResult {false, {}};
+        const auto self = checkSelf ? checkSelf() : VerifyResult{false, {}};
         if (!self.ok)
         {
             outcome.notSigned = true;
@@ -222,8 +222,8 @@ void UpdateInstaller::download (const Job& current, DownloadResult& outcome)
     {
         partial.deleteRecursively();
         outcome.failure = FailureKind::space;
-        outcome.message =
-            "only " + sizeText (free) + " free; the installer needs " + sizeText (3 * release.bytes) + ". Nothing downloaded.";
+        outcome.message = "only " + sizeText (free) + " free; the installer needs " + sizeText (3 * release.bytes) +
+                          ". Nothing downloaded.";
         return;
     }
 
@@ -259,7 +259,7 @@ void UpdateInstaller::download (const Job& current, DownloadResult& outcome)
         return;
     }
 
-    const auto checked = checkInstaller ? checkInstaller (partialFile) : VerifyResult {false, "no signature check"};
+    const auto checked = checkInstaller ? checkInstaller (partialFile) : VerifyResult{false, "no signature check"};
     if (!checked.ok)
     {
         partial.deleteRecursively();
@@ -359,8 +359,8 @@ UpdateInstaller::FetchOutcome UpdateInstaller::downloadFile (const Job& current,
         const auto announced = stream->getTotalLength();
         if (announced >= 0 && announced != bytes)
         {
-            outcome = {FailureKind::download,
-                       "server announced " + juce::String (announced) + " bytes, the manifest says " + juce::String (bytes)};
+            outcome = {FailureKind::download, "server announced " + juce::String (announced) +
+                                                  " bytes, the manifest says " + juce::String (bytes)};
         }
         else if (juce::FileOutputStream out (partialFile, fileBufferBytes); !out.openedOk())
         {
@@ -399,7 +399,8 @@ UpdateInstaller::FetchOutcome UpdateInstaller::downloadFile (const Job& current,
                     total += count;
                     if (total > bytes)
                     {
-                        outcome = {FailureKind::download, "more than the manifest's " + juce::String (bytes) + " bytes"};
+                        outcome = {FailureKind::download,
+                                   "more than the manifest's " + juce::String (bytes) + " bytes"};
                         break;
                     }
 
@@ -540,7 +541,7 @@ bool UpdateInstaller::openInstaller()
 
         // The digest came from the state file, which the user's programs can write: the file
         // that runs is checked as a whole once more.
-        const auto checked = checkInstaller ? checkInstaller (readyFile) : VerifyResult {false, "no signature check"};
+        const auto checked = checkInstaller ? checkInstaller (readyFile) : VerifyResult{false, "no signature check"};
         if (!checked.ok)
             return refuse (checked.reason, FailureKind::signature);
 

@@ -38,7 +38,8 @@ juce::String resolveLocation (const juce::String& from, const juce::String& loca
         return origin + trimmed;
 
     // Relative to the folder of the address that answered.
-    const auto path = pathStart < 0 ? juce::String ("/") : from.substring (pathStart).upToFirstOccurrenceOf ("?", false, false);
+    const auto path =
+        pathStart < 0 ? juce::String ("/") : from.substring (pathStart).upToFirstOccurrenceOf ("?", false, false);
     return origin + path.upToLastOccurrenceOf ("/", true, false) + trimmed;
 }
 

@@ -144,7 +144,8 @@ void LocalHttpServer::answer (juce::StreamingSocket& client)
 
     if (reply.stallAfterBytes >= 0)
     {
-        sendAll (client, reply.body.getData(), std::min (reply.body.getSize(), static_cast<size_t> (reply.stallAfterBytes)));
+        sendAll (client, reply.body.getData(),
+                 std::min (reply.body.getSize(), static_cast<size_t> (reply.stallAfterBytes)));
         // Held until the client closes its end (a read that gives nothing) or the server stops.
         while (!threadShouldExit())
         {

@@ -14,11 +14,11 @@ juce::File SignedInstallers::folder()
         const auto target = processHome().getChildFile ("signed-installers");
         target.deleteRecursively();
         const char* data = std::getenv ("HALVERIN_TEST_DATA");
-        const juce::File script = juce::File (data != nullptr ? data : "").getChildFile ("updates/make-signed-installers.sh");
-        const auto [code, output] = runToEnd (juce::File ("/bin/bash"),
-                                              {script.getFullPathName(), target.getFullPathName(), issuerPrefix(),
-                                               signerName()},
-                                              {}, 120000);
+        const juce::File script =
+            juce::File (data != nullptr ? data : "").getChildFile ("updates/make-signed-installers.sh");
+        const auto [code, output] =
+            runToEnd (juce::File ("/bin/bash"),
+                      {script.getFullPathName(), target.getFullPathName(), issuerPrefix(), signerName()}, {}, 120000);
         if (code != 0)
         {
             std::fprintf (stderr, "making the signed installers failed: %s\n", output.toRawUTF8());

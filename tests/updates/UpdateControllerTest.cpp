@@ -1,4 +1,3 @@
-#include "ui/TolvenController.h"
 #include "app/TolvenLog.h"
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
@@ -6,6 +5,7 @@
 #include "tests/support/MessageLoop.h"
 #include "tests/support/SignedInstallers.h"
 #include "tests/support/TemporaryHome.h"
+#include "ui/TolvenController.h"
 
 #include <gtest/gtest.h>
 #include <juce_cryptography/juce_cryptography.h>
@@ -49,7 +49,7 @@ protected:
     test::TemporaryHome home;
     juce::File data = home.dataFolder();
     bool dataMade = data.createDirectory().wasOk();
-    TolvenLog log {data, 1048576};
+    TolvenLog log{data, 1048576};
 };
 } // namespace
 
@@ -82,7 +82,8 @@ TEST_F (UpdateControllerTest, AnAskedUpdateInstallsOnceReadyAndIsWatched)
                   R"({"schema":1,"product":"halverin","latest":{"version":"1.2.0","released":"2026-12-20",)"
                   R"("summary":"","notesUrl":"","downloadUrl":"https://quorlin.audio/halverin/download",)"
                   R"("components":{"runtime":"1.2.0"},"packages":{"windows":{"file":"HALVERIN-1.2.0.exe",)"
-                  R"("bytes":)" + juce::String (body.getSize()) + R"(,"sha256":")" + juce::SHA256 (body).toHexString() +
+                  R"("bytes":)" +
+                      juce::String (body.getSize()) + R"(,"sha256":")" + juce::SHA256 (body).toHexString() +
                       R"(","minimumOs":"Windows 10","minimumLive":"Live 11","url":")" +
                       server.address ("/dl/HALVERIN-1.2.0.exe") + R"("}}}})");
 
@@ -94,8 +95,10 @@ TEST_F (UpdateControllerTest, AnAskedUpdateInstallsOnceReadyAndIsWatched)
     setup.updateFirstDelayMs = 0;
     setup.checkInstaller = [config = setup.updateConfig] (const juce::File& file)
     {
-        return updates::verifyInstallerWith (file, config, [] (const juce::File& f)
-                                             { return updates::verifyInstallerSignature (f, test::SignedInstallers::anchors()); });
+        return updates::verifyInstallerWith (
+            file, config,
+            [] (const juce::File& f)
+            { return updates::verifyInstallerSignature (f, test::SignedInstallers::anchors()); });
     };
     juce::StringArray started;
     setup.startInstaller = [&started] (const juce::File& file)

@@ -39,13 +39,14 @@ int main (int argc, char** argv)
     std::signal (SIGPIPE, SIG_IGN);
     if (argc < 4)
     {
-        std::fprintf (stderr, "usage: tolven-update-harness <data folder> <manifest address> <anchors.pem> [<crl.pem>]\n");
+        std::fprintf (stderr,
+                      "usage: tolven-update-harness <data folder> <manifest address> <anchors.pem> [<crl.pem>]\n");
         return 2;
     }
 
     const juce::File data (juce::String::fromUTF8 (argv[1]));
     const auto manifest = juce::String::fromUTF8 (argv[2]);
-    updates::TrustAnchors anchors {juce::File (juce::String::fromUTF8 (argv[3])), {}};
+    updates::TrustAnchors anchors{juce::File (juce::String::fromUTF8 (argv[3])), {}};
     if (argc > 4)
         anchors.revocationLists.add (juce::File (juce::String::fromUTF8 (argv[4])));
 
@@ -75,7 +76,8 @@ int main (int argc, char** argv)
         setup.updateFirstDelayMs = 0;
         setup.checkInstaller = [config = setup.updateConfig, anchors] (const juce::File& file)
         {
-            return updates::verifyInstallerWith (file, config, [&anchors] (const juce::File& f)
+            return updates::verifyInstallerWith (file, config,
+                                                 [&anchors] (const juce::File& f)
                                                  { return updates::verifyInstallerSignature (f, anchors); });
         };
 

@@ -50,7 +50,8 @@ protected:
         auto installer = std::make_unique<UpdateInstaller> (options);
         installer->checkInstaller = [config = options.config] (const juce::File& file)
         {
-            return verifyInstallerWith (file, config, [] (const juce::File& f)
+            return verifyInstallerWith (file, config,
+                                        [] (const juce::File& f)
                                         { return verifyInstallerSignature (f, SignedInstallers::anchors()); });
         };
         installer->startInstaller = [this] (const juce::File& file)
@@ -92,7 +93,8 @@ protected:
             [&]
             {
                 const auto phase = installer.status().phase;
-                return phase == InstallerPhase::ready || phase == InstallerPhase::failed || phase == InstallerPhase::idle;
+                return phase == InstallerPhase::ready || phase == InstallerPhase::failed ||
+                       phase == InstallerPhase::idle;
             },
             longWaitMs));
         return installer.status();
@@ -101,7 +103,8 @@ protected:
     juce::StringArray downloadsContent() const
     {
         juce::StringArray names;
-        for (const auto& entry : juce::RangedDirectoryIterator (downloads, false, "*", juce::File::findFilesAndDirectories))
+        for (const auto& entry :
+             juce::RangedDirectoryIterator (downloads, false, "*", juce::File::findFilesAndDirectories))
             names.add (entry.getFile().getFileName());
         names.sort (false);
         return names;
@@ -116,8 +119,8 @@ protected:
     juce::StringArray started;
     bool startAnswer = true;
     int changes = 0;
-    std::atomic<juce::int64> now {1800000000000};
-    std::atomic<juce::int64> freeBytes {0};
+    std::atomic<juce::int64> now{1800000000000};
+    std::atomic<juce::int64> freeBytes{0};
 };
 } // namespace
 
@@ -174,7 +177,8 @@ TEST_F (UpdateInstallerTest, ImplausibleSizesAreNotDownloaded)
     server.serve ("/dl/HALVERIN-1.2.0.exe", {200, bytesOf ("signed.exe")});
     const auto status = download (*installer, release);
     EXPECT_EQ (status.failure, FailureKind::download);
-    EXPECT_TRUE (lines.joinIntoString ("\n").contains ("server announced " + juce::String (bytesOf ("signed.exe").getSize()) +
+    EXPECT_TRUE (lines.joinIntoString ("\n").contains ("server announced " +
+                                                       juce::String (bytesOf ("signed.exe").getSize()) +
                                                        " bytes, the manifest says 1073741824"));
     EXPECT_EQ (server.requests().size(), 1);
 }
@@ -196,17 +200,18 @@ TEST_F (UpdateInstallerTest, ServersThatMisbehaveLeaveNothingBehind)
         {"a differing announced length",
          [&] (LocalHttpServer& s, const juce::String& path)
          {
-             LocalHttpServer::Answer answer {200, body};
+             LocalHttpServer::Answer answer{200, body};
              answer.announcedLength = static_cast<juce::int64> (body.getSize()) - 1;
              s.serve (path, answer);
          },
-         FailureKind::download, "server announced " + juce::String (body.getSize() - 1) + " bytes, the manifest says " + size},
+         FailureKind::download,
+         "server announced " + juce::String (body.getSize() - 1) + " bytes, the manifest says " + size},
         {"one byte more",
          [&] (LocalHttpServer& s, const juce::String& path)
          {
              auto longer = body;
              longer.append ("x", 1);
-             LocalHttpServer::Answer answer {200, longer};
+             LocalHttpServer::Answer answer{200, longer};
              answer.announcedLength = -2;
              s.serve (path, answer);
          },
@@ -215,9 +220,8 @@ TEST_F (UpdateInstallerTest, ServersThatMisbehaveLeaveNothingBehind)
         {"a redirect to plain http",
          [] (LocalHttpServer& s, const juce::String& path) { s.redirect (path, "http://example.com/HALVERIN.exe"); },
          FailureKind::download, "server answered 302"},
-        {"endless redirects",
-         [] (LocalHttpServer& s, const juce::String& path) { s.redirect (path, path); }, FailureKind::download,
-         "server answered 302"},
+        {"endless redirects", [] (LocalHttpServer& s, const juce::String& path) { s.redirect (path, path); },
+         FailureKind::download, "server answered 302"},
         {"another file's bytes",
          [&] (LocalHttpServer& s, const juce::String& path)
          {
@@ -415,10 +419,10 @@ TEST_F (UpdateInstallerTest, ACopyThatIsNoSignedReleaseDownloadsNothing)
 
     lines.clear();
     release.url = "https://updates.example.invalid/dl/HALVERIN-1.2.0.exe";
-    installer->checkSelf = [] { return VerifyResult {false, "test build"}; };
+    installer->checkSelf = [] { return VerifyResult{false, "test build"}; };
     installer->offerRelease (release);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return installer->status().phase == InstallerPhase::idle && lines.size() > 1; },
-                                      longWaitMs));
+    ASSERT_TRUE (runMessageLoopUntil (
+        [&] { return installer->status().phase == InstallerPhase::idle && lines.size() > 1; }, longWaitMs));
     EXPECT_EQ (lines[1], "Update: this copy of HALVERIN is not a signed release (test build), so it doesn't download "
                          "updates. Get new versions from " +
                              testConfig().downloadPage + ".");
@@ -453,7 +457,7 @@ TEST_F (UpdateInstallerTest, AStalledConnectionEndsAndLeavesNothing)
 {
     // The network library gives up on a connection that stays below 100 bytes/s for the
     // connection time-out (15 s), before the installer's own 60 s silence would.
-    LocalHttpServer::Answer answer {200, bytesOf ("signed.exe")};
+    LocalHttpServer::Answer answer{200, bytesOf ("signed.exe")};
     answer.stallAfterBytes = 3;
     server.serve ("/dl/HALVERIN-1.2.0.exe", answer);
 
@@ -461,15 +465,16 @@ TEST_F (UpdateInstallerTest, AStalledConnectionEndsAndLeavesNothing)
     const auto status = download (*installer, releaseOf (answer.body));
     EXPECT_EQ (status.phase, InstallerPhase::failed);
     EXPECT_EQ (status.failure, FailureKind::download);
-    EXPECT_TRUE (lines.contains ("Update: download of 1.2.0 stopped: connection lost after 3 bytes. Deleted the partial "
-                                 "file; nothing installed."))
+    EXPECT_TRUE (
+        lines.contains ("Update: download of 1.2.0 stopped: connection lost after 3 bytes. Deleted the partial "
+                        "file; nothing installed."))
         << lines.joinIntoString ("\n");
     EXPECT_FALSE (downloads.getChildFile ("partial").exists());
 }
 
 TEST_F (UpdateInstallerTest, DestroyingItWhileAReadBlocksReturnsAtOnceAndPostsNothing)
 {
-    LocalHttpServer::Answer answer {200, bytesOf ("signed.exe")};
+    LocalHttpServer::Answer answer{200, bytesOf ("signed.exe")};
     answer.stallAfterBytes = 3;
     server.serve ("/dl/HALVERIN-1.2.0.exe", answer);
 

@@ -1,8 +1,8 @@
-#include "updates/SignatureChecks.h"
-#include "updates/platform/Authenticode.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/SignedInstallers.h"
 #include "tests/support/TemporaryHome.h"
+#include "updates/SignatureChecks.h"
+#include "updates/platform/Authenticode.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,8 @@ UpdateConfig testConfig()
 
 VerifyResult judgeWithTestAnchors (const juce::File& file, const TrustAnchors& anchors)
 {
-    return verifyInstallerWith (file, testConfig(), [&anchors] (const juce::File& f)
-                                { return verifyInstallerSignature (f, anchors); });
+    return verifyInstallerWith (file, testConfig(),
+                                [&anchors] (const juce::File& f) { return verifyInstallerSignature (f, anchors); });
 }
 
 class UpdateSignature : public ::testing::Test
@@ -65,8 +65,13 @@ TEST_F (UpdateSignature, EachTestInstallerGetsItsVerdictAndOsslsigncodeAgrees)
         EXPECT_EQ (judged.ok, juce::String (c.reason).isEmpty());
         EXPECT_EQ (judged.reason, c.reason);
 
-        juce::StringArray arguments {"verify", "-CAfile", anchors.certificates.getFullPathName(), "-TSA-CAfile",
-                                     SignedInstallers::file ("ca.pem").getFullPathName(), "-in", file.getFullPathName()};
+        juce::StringArray arguments{"verify",
+                                    "-CAfile",
+                                    anchors.certificates.getFullPathName(),
+                                    "-TSA-CAfile",
+                                    SignedInstallers::file ("ca.pem").getFullPathName(),
+                                    "-in",
+                                    file.getFullPathName()};
         if (c.withRevocationList)
             arguments.addArray ({"-CRLfile", SignedInstallers::file ("crl.pem").getFullPathName()});
         const auto [code, output] = runToEnd (juce::File ("/usr/bin/osslsigncode"), arguments, {});
@@ -75,7 +80,8 @@ TEST_F (UpdateSignature, EachTestInstallerGetsItsVerdictAndOsslsigncodeAgrees)
         // Where both trust it, both name the same signer.
         const auto info = verifyInstallerSignature (file, anchors);
         if (info.trusted)
-            EXPECT_TRUE (output.contains ("Subject: /CN=" + info.signerName + "/O=" + info.signerOrganisation)) << output;
+            EXPECT_TRUE (output.contains ("Subject: /CN=" + info.signerName + "/O=" + info.signerOrganisation))
+                << output;
     }
 }
 
@@ -174,8 +180,9 @@ TEST (UpdateSignatureRules, TrustResultsHaveTheirWords)
 
 TEST (UpdateSignatureRules, JudgingComparesSignerExactlyAndIssuerByPrefix)
 {
-    const auto trusted = [] (const char* cn, const char* o, const char* issuer)
-    { return AuthenticodeInfo {true, {}, cn, o, issuer}; };
+    const auto trusted = [] (const char* cn, const char* o, const char* issuer) {
+        return AuthenticodeInfo{true, {}, cn, o, issuer};
+    };
 
     struct Case
     {
@@ -189,7 +196,7 @@ TEST (UpdateSignatureRules, JudgingComparesSignerExactlyAndIssuerByPrefix)
         {trusted ("Quorlin Audio", "Quorlin Audio Ltd", "Quorlin Code Signing CA 1"),
          "Authenticode: signed by someone else: CN=Quorlin Audio, O=Quorlin Audio Ltd"},
         {trusted ("Quorlin Audio", "Quorlin Audio", "Other CA"), "Authenticode: issued by an unexpected CA: Other CA"},
-        {AuthenticodeInfo {false, "no signature", {}, {}, {}}, "Authenticode: not trusted: no signature"},
+        {AuthenticodeInfo{false, "no signature", {}, {}, {}}, "Authenticode: not trusted: no signature"},
     };
     for (const auto& c : cases)
     {
@@ -232,11 +239,9 @@ TEST (UpdateSignatureRules, TheRunningCopyMustBeInItsProgramFilesFolder)
 
     // This test program is neither a signed release nor in place.
     auto config = makeUpdateConfig ("quorlin.halverin", "HALVERIN.exe", false);
-    EXPECT_TRUE (selfUpdateAllowed (config).reason.startsWith ("not in " +
-                                                                juce::File::getSpecialLocation (
-                                                                    juce::File::globalApplicationsDirectory)
-                                                                    .getFullPathName() +
-                                                                "\\Quorlin: "));
+    EXPECT_TRUE (selfUpdateAllowed (config).reason.startsWith (
+        "not in " + juce::File::getSpecialLocation (juce::File::globalApplicationsDirectory).getFullPathName() +
+        "\\Quorlin: "));
     config.testBuild = true;
     EXPECT_EQ (selfUpdateAllowed (config).reason, "test build");
     EXPECT_EQ (verifySelf (config).reason, "test build (CMake test option on)");
@@ -245,9 +250,12 @@ TEST (UpdateSignatureRules, TheRunningCopyMustBeInItsProgramFilesFolder)
 TEST (UpdateSignatureRules, MacOsChecksReadTheToolsLines)
 {
     const juce::String team = "Q7R4L1N9VX";
-    const juce::StringArray signedLines {
-        "Package \"HALVERIN.pkg\":", "   Status: signed by a developer certificate issued by Apple for distribution",
-        "", "   Certificate Chain:", "    1. Developer ID Installer: Quorlin Audio (Q7R4L1N9VX)", "    2. Developer ID Certification Authority"};
+    const juce::StringArray signedLines{"Package \"HALVERIN.pkg\":",
+                                        "   Status: signed by a developer certificate issued by Apple for distribution",
+                                        "",
+                                        "   Certificate Chain:",
+                                        "    1. Developer ID Installer: Quorlin Audio (Q7R4L1N9VX)",
+                                        "    2. Developer ID Certification Authority"};
     EXPECT_TRUE (judgePackageSignature (0, signedLines, team).ok);
     EXPECT_EQ (judgePackageSignature (1, signedLines, team).reason, "pkgutil: not signed (exit 1)");
     EXPECT_EQ (judgePackageSignature (0, {"Status: no signature"}, team).reason,
@@ -258,20 +266,23 @@ TEST (UpdateSignatureRules, MacOsChecksReadTheToolsLines)
                "pkgutil: signed by someone else: Developer ID Installer: Someone (ABCDEFGHIJ)");
 
     const juce::String prefix = "Developer ID Application: ";
-    const juce::StringArray accepted {"/Applications/HALVERIN.app: accepted", "source=Notarized Developer ID",
-                                      "origin=Developer ID Application: Quorlin Audio (Q7R4L1N9VX)"};
+    const juce::StringArray accepted{"/Applications/HALVERIN.app: accepted", "source=Notarized Developer ID",
+                                     "origin=Developer ID Application: Quorlin Audio (Q7R4L1N9VX)"};
     EXPECT_TRUE (judgeGatekeeper (0, accepted, prefix, team).ok);
     EXPECT_EQ (judgeGatekeeper (3, {"/Applications/HALVERIN.app: rejected", "source=no usable signature"}, prefix, team)
                    .reason,
                "Gatekeeper rejects it (exit 3): /Applications/HALVERIN.app: rejected / source=no usable signature");
     EXPECT_EQ (judgeGatekeeper (0, {"x: accepted", "source=Developer ID"}, prefix, team).reason,
                "Gatekeeper: not notarized");
-    EXPECT_EQ (judgeGatekeeper (0, {"x: accepted", "source=Notarized Developer ID", "origin=Developer ID Application: Other (ABCDEFGHIJ)"},
+    EXPECT_EQ (judgeGatekeeper (0,
+                                {"x: accepted", "source=Notarized Developer ID",
+                                 "origin=Developer ID Application: Other (ABCDEFGHIJ)"},
                                 prefix, team)
                    .reason,
                "Gatekeeper: from someone else: Developer ID Application: Other (ABCDEFGHIJ)");
-    EXPECT_EQ (judgeGatekeeper (1, juce::StringArray (juce::String::repeatedString ("x", 300)), prefix, team).reason.length(),
-               juce::String ("Gatekeeper rejects it (exit 1): ").length() + 200);
+    EXPECT_EQ (
+        judgeGatekeeper (1, juce::StringArray (juce::String::repeatedString ("x", 300)), prefix, team).reason.length(),
+        juce::String ("Gatekeeper rejects it (exit 1): ").length() + 200);
 
     EXPECT_TRUE (isInApplicationsFolder (juce::File ("/Applications/HALVERIN.app")));
     EXPECT_FALSE (isInApplicationsFolder (juce::File ("/Users/me/HALVERIN.app")));

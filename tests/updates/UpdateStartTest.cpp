@@ -1,9 +1,9 @@
-#include "updates/UpdateInstaller.h"
-#include "updates/platform/InstallerStart.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/SignedInstallers.h"
 #include "tests/support/TemporaryHome.h"
+#include "updates/UpdateInstaller.h"
+#include "updates/platform/InstallerStart.h"
 
 #include <gtest/gtest.h>
 #include <juce_cryptography/juce_cryptography.h>
@@ -84,7 +84,8 @@ TEST (UpdateStart, ASignedInstallerWithAShellishNameOpensNothingElse)
     UpdateInstaller installer (options);
     installer.checkInstaller = [config = options.config] (const juce::File& file)
     {
-        return verifyInstallerWith (file, config, [] (const juce::File& f)
+        return verifyInstallerWith (file, config,
+                                    [] (const juce::File& f)
                                     { return verifyInstallerSignature (f, SignedInstallers::anchors()); });
     };
     juce::StringArray lines;

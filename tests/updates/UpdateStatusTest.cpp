@@ -54,38 +54,40 @@ TEST (UpdateStatus, KindsFollowTheirPrecedence)
          "Version 1.1.0"},
         {"up to date", checkerIn (S::upToDate), installerIn (InstallerPhase::idle), false, false, false, 2, "",
          juce::String (juce::CharPointer_UTF8 ("Up to date \xc2\xb7 1.1.0"))},
-        {"a test build, whatever the checker knows", checkerIn (S::newerRelease), installerIn (InstallerPhase::ready, "1.2.0"),
-         true, false, false, 7, "", "Test build, doesn't update itself"},
+        {"a test build, whatever the checker knows", checkerIn (S::newerRelease),
+         installerIn (InstallerPhase::ready, "1.2.0"), true, false, false, 7, "", "Test build, doesn't update itself"},
         {"not a signed release", checkerIn (S::upToDate), installerIn (InstallerPhase::idle), false, true, false, 7, "",
          "Test build, doesn't update itself"},
-        {"a test build with local addresses", checkerIn (S::upToDate), installerIn (InstallerPhase::idle), true, true, true,
-         2, "", juce::String (juce::CharPointer_UTF8 ("Up to date \xc2\xb7 1.1.0"))},
-        {"ready wins over a running check", checkerIn (S::newerRelease, true), installerIn (InstallerPhase::ready, "1.2.0"),
-         false, false, false, 4, "1.2.0", "Version 1.2.0 is ready"},
+        {"a test build with local addresses", checkerIn (S::upToDate), installerIn (InstallerPhase::idle), true, true,
+         true, 2, "", juce::String (juce::CharPointer_UTF8 ("Up to date \xc2\xb7 1.1.0"))},
+        {"ready wins over a running check", checkerIn (S::newerRelease, true),
+         installerIn (InstallerPhase::ready, "1.2.0"), false, false, false, 4, "1.2.0", "Version 1.2.0 is ready"},
         {"checking", checkerIn (S::upToDate, true), installerIn (InstallerPhase::idle), false, false, false, 1, "",
          "Checking"},
         {"a check while the download failed", checkerIn (S::newerRelease, true, "1.3.0"),
-         installerIn (InstallerPhase::failed, "1.2.0", FailureKind::download), false, false, false, 1, "1.3.0", "Checking"},
-        {"downloading", checkerIn (S::newerRelease), installerIn (InstallerPhase::downloading, "1.2.0", FailureKind::none, 40),
-         false, false, false, 1, "1.2.0", "Checking"},
+         installerIn (InstallerPhase::failed, "1.2.0", FailureKind::download), false, false, false, 1, "1.3.0",
+         "Checking"},
+        {"downloading", checkerIn (S::newerRelease),
+         installerIn (InstallerPhase::downloading, "1.2.0", FailureKind::none, 40), false, false, false, 1, "1.2.0",
+         "Checking"},
         {"a refused signature", checkerIn (S::newerRelease),
          installerIn (InstallerPhase::failed, "1.2.0", FailureKind::signature), false, false, false, 6, "1.2.0",
          "Version 1.2.0 was refused"},
-        {"no space", checkerIn (S::newerRelease), installerIn (InstallerPhase::failed, "1.2.0", FailureKind::space), false,
-         false, false, 6, "1.2.0", "Version 1.2.0 needs space"},
-        {"damaged", checkerIn (S::upToDate), installerIn (InstallerPhase::failed, "1.2.0", FailureKind::checksum), false,
-         false, false, 6, "1.2.0", "Version 1.2.0 was damaged"},
-        {"didn't open", checkerIn (S::upToDate), installerIn (InstallerPhase::failed, "1.2.0", FailureKind::open), false,
-         false, false, 6, "1.2.0", "Version 1.2.0 didn't open"},
+        {"no space", checkerIn (S::newerRelease), installerIn (InstallerPhase::failed, "1.2.0", FailureKind::space),
+         false, false, false, 6, "1.2.0", "Version 1.2.0 needs space"},
+        {"damaged", checkerIn (S::upToDate), installerIn (InstallerPhase::failed, "1.2.0", FailureKind::checksum),
+         false, false, false, 6, "1.2.0", "Version 1.2.0 was damaged"},
+        {"didn't open", checkerIn (S::upToDate), installerIn (InstallerPhase::failed, "1.2.0", FailureKind::open),
+         false, false, false, 6, "1.2.0", "Version 1.2.0 didn't open"},
         {"another failure shows as a download", checkerIn (S::upToDate),
          installerIn (InstallerPhase::failed, "1.2.0", FailureKind::none), false, false, false, 6, "1.2.0",
          "Version 1.2.0 didn't download"},
-        {"failed without a version", checkerIn (S::upToDate), installerIn (InstallerPhase::failed), false, false, false, 5,
-         "", "Couldn't check"},
+        {"failed without a version", checkerIn (S::upToDate), installerIn (InstallerPhase::failed), false, false, false,
+         5, "", "Couldn't check"},
         {"the check failed", checkerIn (S::checkFailed), installerIn (InstallerPhase::idle), false, false, false, 5, "",
          "Couldn't check"},
-        {"a release is out", checkerIn (S::newerRelease), installerIn (InstallerPhase::idle), false, false, false, 3, "1.2.0",
-         "Version 1.2.0 is out"},
+        {"a release is out", checkerIn (S::newerRelease), installerIn (InstallerPhase::idle), false, false, false, 3,
+         "1.2.0", "Version 1.2.0 is out"},
     };
 
     for (const auto& c : cases)
@@ -103,28 +105,29 @@ TEST (UpdateStatus, KindsFollowTheirPrecedence)
 TEST (UpdateStatus, EachKindCarriesItsDetails)
 {
     using S = UpdateChecker::Status;
-    const auto downloading = makeUpdateStatus (checkerIn (S::newerRelease),
-                                               installerIn (InstallerPhase::downloading, "1.2.0", FailureKind::none, 40),
-                                               "1.1.0", page, false, false, false);
+    const auto downloading = makeUpdateStatus (
+        checkerIn (S::newerRelease), installerIn (InstallerPhase::downloading, "1.2.0", FailureKind::none, 40), "1.1.0",
+        page, false, false, false);
     EXPECT_TRUE (downloading.downloading);
     EXPECT_FALSE (downloading.checking);
     EXPECT_EQ (downloading.progress, 40);
 
-    const auto checking = makeUpdateStatus (checkerIn (S::newerRelease), installerIn (InstallerPhase::checking, "1.2.0"),
-                                            "1.1.0", page, false, false, false);
+    const auto checking =
+        makeUpdateStatus (checkerIn (S::newerRelease), installerIn (InstallerPhase::checking, "1.2.0"), "1.1.0", page,
+                          false, false, false);
     EXPECT_TRUE (checking.checking);
     EXPECT_EQ (checking.progress, -1);
 
     // The size of the release when the checker still offers the failed version.
     const auto refused = makeUpdateStatus (checkerIn (S::newerRelease),
-                                           installerIn (InstallerPhase::failed, "1.2.0", FailureKind::signature), "1.1.0",
-                                           page, false, false, false);
+                                           installerIn (InstallerPhase::failed, "1.2.0", FailureKind::signature),
+                                           "1.1.0", page, false, false, false);
     EXPECT_EQ (refused.failure, FailureKind::signature);
     EXPECT_EQ (refused.bytes, 5000000);
     EXPECT_EQ (refused.page, page);
     const auto otherVersion = makeUpdateStatus (checkerIn (S::newerRelease, false, "1.3.0"),
-                                                installerIn (InstallerPhase::failed, "1.2.0", FailureKind::space), "1.1.0",
-                                                page, false, false, false);
+                                                installerIn (InstallerPhase::failed, "1.2.0", FailureKind::space),
+                                                "1.1.0", page, false, false, false);
     EXPECT_EQ (otherVersion.bytes, 0);
 
     auto ready = installerIn (InstallerPhase::ready, "1.2.0", FailureKind::open);
@@ -147,9 +150,12 @@ TEST (UpdateStatus, TheLogLineIsWrittenOncePerChangeOfItsWords)
 
     using S = UpdateChecker::Status;
     for (int i = 0; i < 3; ++i)
-        updateStatus (checkerIn (S::noCheckKnown), installerIn (InstallerPhase::idle), "1.1.0", page, false, false, false);
-    updateStatus (checkerIn (S::upToDate, true), installerIn (InstallerPhase::idle), "1.1.0", page, false, false, false);
-    updateStatus (checkerIn (S::upToDate, true), installerIn (InstallerPhase::idle), "1.1.0", page, false, false, false);
+        updateStatus (checkerIn (S::noCheckKnown), installerIn (InstallerPhase::idle), "1.1.0", page, false, false,
+                      false);
+    updateStatus (checkerIn (S::upToDate, true), installerIn (InstallerPhase::idle), "1.1.0", page, false, false,
+                  false);
+    updateStatus (checkerIn (S::upToDate, true), installerIn (InstallerPhase::idle), "1.1.0", page, false, false,
+                  false);
     updateStatus (checkerIn (S::noCheckKnown), installerIn (InstallerPhase::idle), "1.1.0", page, false, false, false);
 
     juce::Logger::setCurrentLogger (nullptr);

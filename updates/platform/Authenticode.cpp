@@ -197,7 +197,8 @@ namespace
     Store makeStore (const TrustAnchors& anchors)
     {
         Store store (X509_STORE_new());
-        if (store == nullptr || X509_STORE_load_file (store.get(), anchors.certificates.getFullPathName().toRawUTF8()) != 1)
+        if (store == nullptr ||
+            X509_STORE_load_file (store.get(), anchors.certificates.getFullPathName().toRawUTF8()) != 1)
             return {};
 
         for (const auto& file : anchors.revocationLists)
@@ -421,7 +422,8 @@ juce::uint32 checkAuthenticode (const juce::File& file, const TrustAnchors& anch
         return result;
 
     juce::MemoryBlock table;
-    if (!in.setPosition (layout.tableOffset) || static_cast<juce::int64> (in.readIntoMemoryBlock (table, layout.tableSize)) != layout.tableSize)
+    if (!in.setPosition (layout.tableOffset) ||
+        static_cast<juce::int64> (in.readIntoMemoryBlock (table, layout.tableSize)) != layout.tableSize)
         return trustResult::subjectNotTrusted;
 
     // WIN_CERTIFICATE: length, revision 2.0, type PKCS_SIGNED_DATA, then the DER signature.
