@@ -5,7 +5,7 @@
 #include "driver/DriverModule.h"
 #include "driver/InProcessServer.h"
 #include "driver/LastGoodView.h"
-#include "driver/ProgramStart.h"
+#include "driver/platform/ProgramStart.h"
 #include "driver/platform/Registry.h"
 
 #include <chrono>

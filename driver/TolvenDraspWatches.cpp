@@ -6,7 +6,7 @@
 #include "driver/DriverLog.h"
 #include "driver/DriverThreads.h"
 #include "driver/InProcessServer.h"
-#include "driver/ProgramStart.h"
+#include "driver/platform/ProgramStart.h"
 #include "driver/TolvenDrasp.h"
 #include "driver/platform/Registry.h"
 #include "driver/platform/RegistryKeyWatch.h"

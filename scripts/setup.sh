@@ -12,6 +12,7 @@ packages=(
   xvfb xauth jq lua5.4 python3 python3-fonttools python3-h2 python3-mido python3-jack-client libxtst-dev
   libxml2-utils
   locales libplist-utils
+  libssl-dev openssl osslsigncode gcc-mingw-w64-x86-64
 )
 
 # The embedded font comes from npm's registry; npm may come from Node.js's own installer.

@@ -4,13 +4,34 @@
 #include "app/SettingsFileStore.h"
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
+#include "updates/ManifestRequest.h"
 
 namespace quorlin::tolven::ui
 {
 namespace
 {
     constexpr juce::int64 windowSettingsLimit = 1048576;
-}
+    constexpr juce::int64 updateRetryBaseMs = 120000;
+    constexpr int installerWatchMs = 2000;
+    constexpr juce::uint32 installerQuietMs = 30000;
+    constexpr juce::uint32 installerLongestMs = 600000;
+    constexpr juce::uint32 installerShortestMs = 3000;
+    constexpr int installNow = 256;
+    const char* const reopenMarker = "reopen-after-update";
+
+    // The user asked, and the state says what to do about it: install now (ready and nothing in
+    // the way), keep waiting (checking, downloading or a release known) or nothing.
+    int updateAttention (const updates::UpdateStatus& status, bool confirmed)
+    {
+        if (!confirmed)
+            return 0;
+        if (status.kind == updates::UpdateStatus::installerReady)
+            return !status.installerOpening && !status.lanePlaying ? installNow : 0;
+        if (status.kind == updates::UpdateStatus::busy || status.kind == updates::UpdateStatus::releaseAvailable)
+            return 1;
+        return 0;
+    }
+} // namespace
 
 class TolvenController::MainWindow : public juce::DocumentWindow
 {
@@ -45,13 +66,184 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
         storedSettings = juce::var (new juce::DynamicObject());
 
     windowClosed = static_cast<bool> (storedSettings.getProperty ("windowClosed", false));
+
+    startUpdates();
 }
 
 TolvenController::~TolvenController()
 {
     *alive = false;
+    // Each waits for its thread to end before what the thread uses goes.
+    updateChecker.reset();
+    updateInstaller.reset();
     saveWindowSettings();
     window.reset();
+}
+
+void TolvenController::startUpdates()
+{
+    if (!theSetup.updatesEnabled)
+        return;
+
+    const auto& config = theSetup.updateConfig;
+    const auto& version = theSetup.currentVersion;
+    const auto address = updates::manifestAddress (config).address;
+    updateSwitch = theSetup.updateSwitch;
+
+    if (config.testBuild && !updateSwitch)
+    {
+        updateStatusShown = {};
+        updateStatusShown.known = true;
+        updateStatusShown.kind = updates::UpdateStatus::notOffered;
+        updateStatusShown.currentVersion = version;
+        return;
+    }
+
+    const auto data = theSetup.dataFolder;
+
+    updates::UpdateInstaller::Options options;
+    options.downloadsFolder = data.getChildFile ("Updates");
+    options.stateFile = data.getChildFile ("update-install.json");
+    options.currentVersion = version;
+    options.allowLocalAddresses = updateSwitch;
+    options.config = config;
+    updateChecker.reset();
+    updateInstaller = std::make_unique<updates::UpdateInstaller> (options);
+    if (theSetup.startInstaller)
+        updateInstaller->startInstaller = theSetup.startInstaller;
+    if (theSetup.checkInstaller)
+        updateInstaller->checkInstaller = theSetup.checkInstaller;
+
+    updateInstaller->checkSelf = [selfCheck = theSetup.selfUpdateCheck, config, refused = selfUpdateRefused]
+    {
+        const auto answer = selfCheck ? selfCheck() : updates::selfUpdateAllowed (config);
+        refused->store (!answer.ok, std::memory_order_relaxed);
+        return answer;
+    };
+    updateInstaller->onChange = [this] { updatesChanged(); };
+
+    updateChecker =
+        std::make_unique<updates::UpdateChecker> (data.getChildFile ("update-check.json"), address, version, config);
+    if (theSetup.updateFirstDelayMs >= 0)
+        updateChecker->minimumDelay = theSetup.updateFirstDelayMs;
+    updateChecker->retryBase = updateRetryBaseMs;
+    updateChecker->onChange = [this] { updatesChanged(); };
+
+    updateReport = std::make_shared<UpdateReport>();
+    updateReport->query = updates::manifestQuery (version, true, follow.activeLink().dawId());
+    updateChecker->addressFor = [report = updateReport] (const juce::String& manifest)
+    {
+        const std::lock_guard<std::mutex> guard (report->lock);
+        return updates::addQuery (manifest, report->query);
+    };
+
+    data.getChildFile (reopenMarker).deleteFile();
+
+    updateChecker->start();
+    updatesChanged();
+}
+
+void TolvenController::updatesChanged()
+{
+    if (updateChecker == nullptr || updateInstaller == nullptr)
+        return;
+
+    const auto checked = updateChecker->status();
+    if (checked.state == updates::UpdateChecker::Status::newerRelease)
+        updateInstaller->offerRelease (checked.release);
+
+    // relaxed: the flag is a lone answer, read for the next status only.
+    auto status = updates::updateStatus (checked, updateInstaller->status(), theSetup.currentVersion,
+                                         theSetup.updateConfig.downloadPage, theSetup.updateConfig.testBuild,
+                                         selfUpdateRefused->load (std::memory_order_relaxed), updateSwitch);
+
+    const bool ready = status.kind == updates::UpdateStatus::installerReady;
+    updateHeldForPlaying = updateHeldForPlaying && ready;
+    trackPlays = anyTrackPlaying();
+    installerOpened = installerOpened && ready;
+
+    const bool confirmed = updateAsked && (status.version.isEmpty() || status.version == wantedVersion);
+    status.installWhenReady = updateAsked;
+    status.installerOpening = installerOpened;
+    status.lanePlaying = ready && trackPlays;
+    const int attention = updateAttention (status, confirmed);
+    updateAsked = (attention & 0xff) != 0;
+    if (!updateAsked)
+        wantedVersion.clear();
+    status.installWhenReady = updateAsked;
+    updateStatusShown = status;
+
+    if (attention == installNow)
+        juce::MessageManager::callAsync (
+            [this, token = std::weak_ptr<bool> (alive)]
+            {
+                if (const auto living = token.lock(); living != nullptr && *living)
+                    installUpdate();
+            });
+}
+
+bool TolvenController::anyTrackPlaying() const
+{
+    // Which followed tracks play comes with the session's play state.
+    return false;
+}
+
+void TolvenController::installUpdate()
+{
+    if (updateInstaller == nullptr || updateInstaller->status().phase != updates::InstallerPhase::ready ||
+        installerOpened)
+        return;
+
+    if (anyTrackPlaying() && !updateHeldForPlaying)
+    {
+        updateHeldForPlaying = true;
+        updateStatusShown.lanePlaying = true;
+        return;
+    }
+
+    updateHeldForPlaying = false;
+    updateAsked = false;
+    installerOpened = true;
+
+    if (updateInstaller->openInstaller())
+    {
+        updateInstaller->markNotified (updateInstaller->status().version);
+        installerOpenedAt = juce::Time::getMillisecondCounter();
+        ++installerGeneration;
+        watchInstaller();
+    }
+    else
+    {
+        theSetup.dataFolder.getChildFile (reopenMarker).deleteFile();
+        installerOpened = false;
+    }
+
+    updatesChanged();
+}
+
+void TolvenController::watchInstaller()
+{
+    juce::Timer::callAfterDelay (
+        installerWatchMs,
+        [this, token = std::weak_ptr<bool> (alive), generation = installerGeneration]
+        {
+            const auto living = token.lock();
+            if (living == nullptr || !*living || generation != installerGeneration || !installerOpened)
+                return;
+
+            const auto elapsed = juce::Time::getMillisecondCounter() - installerOpenedAt;
+            const bool stillRuns = theSetup.installerRunning ? theSetup.installerRunning() : elapsed < installerQuietMs;
+            if ((stillRuns && elapsed < installerLongestMs) || elapsed < installerShortestMs)
+            {
+                watchInstaller();
+                return;
+            }
+
+            juce::Logger::writeToLog ("HALVERIN: the installer ended " + juce::String (elapsed / 1000) +
+                                      " s after it opened, and HALVERIN still runs: Install now again");
+            installerOpened = false;
+            updatesChanged();
+        });
 }
 
 void TolvenController::showWindow (bool evenIfClosed)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "ui/PlatformStates.h"
-#include "updates/UpdateConfig.h"
+#include "updates/UpdateStatus.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace quorlin::tolven
 {
@@ -59,6 +61,22 @@ public:
         updates::UpdateConfig updateConfig;
         juce::String currentVersion;
         juce::File dataFolder;
+        // Tests only: the update switch lets a test build update from local addresses; the
+        // first delay (0 or more) replaces the checker's own; the hooks replace the installer's
+        // check of a download, its start, and its check of this copy.
+        bool updateSwitch = false;
+        juce::int64 updateFirstDelayMs = -1;
+        std::function<updates::VerifyResult (const juce::File&)> checkInstaller;
+        std::function<bool (const juce::File&)> startInstaller;
+        std::function<updates::VerifyResult()> selfUpdateCheck;
+    };
+
+    /** The query the update check adds to the manifest address, written on the message
+        thread and read by the checker's thread. */
+    struct UpdateReport
+    {
+        std::mutex lock;
+        juce::String query;
     };
 
     static constexpr int quitAskedCommand = 5;
@@ -79,11 +97,23 @@ public:
     bool settingsOpen() const noexcept { return settingsPageOpen; }
     bool startDone() const noexcept { return started; }
 
+    /** The update state shown in the window. */
+    const updates::UpdateStatus& updateState() const noexcept { return updateStatusShown; }
+
+    /** Takes the updater's snapshots into the window's update state; its callbacks call it. */
+    void updatesChanged();
+
+    /** Opens the downloaded installer when allowed: asks first while a track plays. */
+    void installUpdate();
+
 private:
     class MainWindow;
 
     void saveWindowSettings();
     void userClosedWindow();
+    void startUpdates();
+    void watchInstaller();
+    bool anyTrackPlaying() const;
 
     TolvenSession& session;
     TolvenFollow& follow;
@@ -94,6 +124,22 @@ private:
     bool started = false;
     std::unique_ptr<MainWindow> window;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+
+    // The updater, none before startUpdates; each waits for its thread when deleted.
+    std::unique_ptr<updates::UpdateChecker> updateChecker;
+    std::unique_ptr<updates::UpdateInstaller> updateInstaller;
+    std::shared_ptr<UpdateReport> updateReport;
+    // Written by the installer's thread (its may-update check), read here.
+    std::shared_ptr<std::atomic<bool>> selfUpdateRefused = std::make_shared<std::atomic<bool>> (false);
+    updates::UpdateStatus updateStatusShown;
+    juce::String wantedVersion;
+    juce::uint32 installerOpenedAt = 0;
+    int installerGeneration = 0;
+    bool updateSwitch = false;
+    bool updateHeldForPlaying = false;
+    bool updateAsked = false;
+    bool installerOpened = false;
+    bool trackPlays = false;
 
     JUCE_DECLARE_NON_COPYABLE (TolvenController)
 };

@@ -3,7 +3,10 @@
 #include "app/JsonWriter.h"
 #include "app/SettingsFileStore.h"
 #include "updates/ManifestRequest.h"
+#include "updates/ThreadEnd.h"
 #include "updates/ThreadNaming.h"
+#include "updates/UpdateTextRules.h"
+#include "updates/WebFetch.h"
 
 namespace quorlin::updates
 {
@@ -55,7 +58,7 @@ UpdateChecker::~UpdateChecker()
         if (openStream != nullptr)
             openStream->cancel();
     }
-    stopThread (stopWaitMs);
+    stopAndWaitForThread (*this, stopWaitMs);
 }
 
 juce::int64 UpdateChecker::now() const
@@ -250,38 +253,29 @@ UpdateChecker::FetchResult UpdateChecker::fetchManifest (const juce::String& fet
         return {true, file.loadFileAsString(), {}};
     }
 
-    juce::WebInputStream* stream = nullptr;
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        if (threadShouldExit())
-            return {};
-
-        openStream = std::make_unique<juce::WebInputStream> (url, false);
-        openStream->withExtraHeaders ("Accept: application/json\r\nCache-Control: no-cache")
-            .withConnectionTimeout (connectionTimeoutMs)
-            .withNumRedirectsToFollow (redirectLimit);
-        stream = openStream.get();
-    }
+    WebRequest request;
+    request.connectionTimeoutMs = connectionTimeoutMs;
+    request.redirectLimit = redirectLimit;
+    request.extraHeaders = "Accept: application/json\r\nCache-Control: no-cache";
+    // A test's local manifest may move to another local address, never a real one to it.
+    request.allowLocalAddresses = isLocalTestAddress (fetchAddress);
 
     const auto opened = juce::Time::getMillisecondCounterHiRes();
     FetchResult result;
     juce::MemoryOutputStream body;
+    juce::WebInputStream* stream = nullptr;
 
-    if (!stream->connect (nullptr))
+    if (const auto error = openWebStream (*this, lock, openStream, fetchAddress, request); error.isNotEmpty())
     {
-        result.error = threadShouldExit() ? "cancelled" : "no connection";
-    }
-    else if (const int code = stream->getStatusCode(); code <= 0)
-    {
-        // Connected to nothing: the stand-in reports a refused connection this way.
-        result.error = threadShouldExit() ? "cancelled" : "no connection";
-    }
-    else if (code != 200)
-    {
-        result.error = "server answered " + juce::String (code);
+        result.error = error;
     }
     else
     {
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            stream = openStream.get();
+        }
+
         char piece[readPieceBytes];
         while (!stream->isExhausted() && !threadShouldExit())
         {

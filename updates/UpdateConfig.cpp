@@ -15,6 +15,7 @@ UpdateConfig makeUpdateConfig (const juce::String& applicationId, const juce::St
     config.componentNames = juce::StringArray ("runtime");
     config.appleTeamId = HALVERIN_UPDATE_APPLE_TEAM_ID;
     config.signerName = HALVERIN_UPDATE_SIGNER_NAME;
+    config.issuerPrefix = HALVERIN_UPDATE_ISSUER_PREFIX;
     config.testBuild = testBuild;
     config.installerArguments = "/REOPENAPP=1";
     return config;

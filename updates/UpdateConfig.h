@@ -21,6 +21,8 @@ struct UpdateConfig
     juce::StringArray protocolNames;
     juce::String appleTeamId;
     juce::String signerName;
+    // The name prefix of the certification authority that issues the signer's certificates.
+    juce::String issuerPrefix;
     // A test build never updates itself and may use local addresses.
     bool testBuild = false;
     juce::String installerArguments;

@@ -110,7 +110,9 @@ ManifestResult parseUpdateManifest (const juce::String& manifestText, const juce
         return refused ("bad package entry");
 
     release.file = stringMember (package, "file");
-    if (release.file.isEmpty() || release.file.containsAnyOf ("/\\:") || !isPlainText (release.file, 200))
+    // "." and ".." would name the downloads folder or the data folder itself.
+    if (release.file.isEmpty() || release.file == "." || release.file == ".." || release.file.containsAnyOf ("/\\:") ||
+        !isPlainText (release.file, 200))
         return refused ("bad package file name");
 
     const auto& bytes = package["bytes"];

@@ -48,12 +48,27 @@ bool isLocalTestAddress (const juce::String& text)
     if (!isSafeAddressText (text))
         return false;
 
-    for (const char* start :
-         {"http://127.0.0.1:", "http://127.0.0.1/", "http://localhost:", "http://localhost/", "file:/"})
-        if (text.startsWith (start))
-            return true;
+    if (text.startsWith ("file:/"))
+        return true;
 
-    return false;
+    if (!text.startsWith ("http://"))
+        return false;
+
+    // The whole host, not a prefix of the address: "http://localhost:x@other.host/" names
+    // other.host, with "localhost" as its user.
+    const auto rest = text.substring (7);
+    const int end = rest.indexOfAnyOf ("/?#");
+    const auto authority = end < 0 ? rest : rest.substring (0, end);
+    if (authority.containsAnyOf ("@\\"))
+        return false;
+
+    const int colon = authority.indexOfChar (':');
+    const auto host = colon < 0 ? authority : authority.substring (0, colon);
+    const auto port = colon < 0 ? juce::String() : authority.substring (colon + 1);
+    if (colon >= 0 && !isShortNumber (port))
+        return false;
+
+    return host == "127.0.0.1" || host == "localhost";
 }
 
 bool isSha256Hex (const juce::String& text)

@@ -17,7 +17,8 @@ bool isSafeAddressText (const juce::String& text);
 /** "https://" (exactly so), a host without blank, "@" or backslash, and a safe address text. */
 bool isHttpsUrl (const juce::String& text);
 
-/** A safe address on this machine: "http://127.0.0.1", "http://localhost" or "file:/". */
+/** A safe address on this machine: "file:/", or "http://" whose host is exactly 127.0.0.1 or
+    localhost (with at most a port of digits). */
 bool isLocalTestAddress (const juce::String& text);
 
 /** Exactly 64 lower-case hex digits. */

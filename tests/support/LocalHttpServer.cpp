@@ -24,6 +24,10 @@ namespace
         {
         case 200:
             return "OK";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
         case 404:
             return "Not Found";
         case 500:
@@ -61,6 +65,14 @@ void LocalHttpServer::serve (const juce::String& path, const juce::String& body,
     Answer answer;
     answer.status = status;
     answer.body = juce::MemoryBlock (body.toRawUTF8(), body.getNumBytesAsUTF8());
+    serve (path, answer);
+}
+
+void LocalHttpServer::redirect (const juce::String& path, const juce::String& location, int status)
+{
+    Answer answer;
+    answer.status = status;
+    answer.location = location;
     serve (path, answer);
 }
 
@@ -119,12 +131,30 @@ void LocalHttpServer::answer (juce::StreamingSocket& client)
     head << "HTTP/1.1 " << reply.status << " " << reasonOf (reply.status) << "\r\n"
          << "Content-Type: application/json\r\n"
          << "Connection: close\r\n";
-    if (reply.trickleMs <= 0)
-        head << "Content-Length: " << static_cast<juce::int64> (reply.body.getSize()) << "\r\n";
+    if (reply.location.isNotEmpty())
+        head << "Location: " << reply.location << "\r\n";
+    if (reply.trickleMs <= 0 && reply.announcedLength != -2)
+        head << "Content-Length: "
+             << (reply.announcedLength >= 0 ? reply.announcedLength : static_cast<juce::int64> (reply.body.getSize()))
+             << "\r\n";
     head << "\r\n";
 
     if (!sendAll (client, head.toRawUTF8(), head.getNumBytesAsUTF8()))
         return;
+
+    if (reply.stallAfterBytes >= 0)
+    {
+        sendAll (client, reply.body.getData(),
+                 std::min (reply.body.getSize(), static_cast<size_t> (reply.stallAfterBytes)));
+        // Held until the client closes its end (a read that gives nothing) or the server stops.
+        while (!threadShouldExit())
+        {
+            const int ready = client.waitUntilReady (true, 50);
+            if (ready < 0 || (ready > 0 && client.read (piece, sizeof (piece), false) <= 0))
+                return;
+        }
+        return;
+    }
 
     if (reply.trickleMs <= 0)
     {

@@ -21,6 +21,14 @@ public:
         // When above 0, the body goes out one byte at a time with this pause between bytes,
         // and never ends until the client gives up (a slow server).
         int trickleMs = 0;
+        // The Content-Length sent: -1 the body's true size, -2 none (the end of the connection
+        // ends the body); any other value a lie.
+        juce::int64 announcedLength = -1;
+        // When not empty, sent as the Location header (a redirect, with a 3xx status).
+        juce::String location;
+        // When 0 or more, only that many bytes of the body go out, then the server holds the
+        // connection open, sending nothing, until the client goes or the server stops.
+        int stallAfterBytes = -1;
     };
 
     LocalHttpServer();
@@ -33,6 +41,9 @@ public:
 
     /** "http://127.0.0.1:<port><path>". */
     juce::String address (const juce::String& path) const;
+
+    /** A redirect from the path to the address. */
+    void redirect (const juce::String& path, const juce::String& location, int status = 302);
 
     /** The request targets seen so far (path and query), oldest first. */
     juce::StringArray requests() const;

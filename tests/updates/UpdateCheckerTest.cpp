@@ -207,6 +207,9 @@ TEST_F (UpdateCheckerTest, BadAnswersFailWithTheirReason)
     LocalHttpServer::Answer slow;
     slow.trickleMs = 20;
     server.serve ("/slow.json", slow);
+    server.redirect ("/to-http.json", "http://example.com/manifest.json");
+    server.redirect ("/to-user-part.json", "http://localhost:x@other.host/manifest.json");
+    server.redirect ("/moved.json", "/wrong-product.json", 301);
 
     struct Case
     {
@@ -220,6 +223,10 @@ TEST_F (UpdateCheckerTest, BadAnswersFailWithTheirReason)
         {"/missing.json", "server answered 404"},
         {"/huge.json", "answer larger than 65536 bytes"},
         {"/slow.json", "took longer than 300 ms"},
+        {"/to-http.json", "server answered 302"},
+        {"/to-user-part.json", "server answered 302"},
+        // A redirect between local addresses is followed.
+        {"/moved.json", "manifest not accepted: wrong product"},
     };
 
     for (const auto& c : cases)
@@ -284,6 +291,9 @@ TEST_F (UpdateCheckerTest, ChecksNeverOverlap)
     LocalHttpServer::Answer slow;
     slow.trickleMs = 20;
     server.serve ("/slow.json", slow);
+    server.redirect ("/to-http.json", "http://example.com/manifest.json");
+    server.redirect ("/to-user-part.json", "http://localhost:x@other.host/manifest.json");
+    server.redirect ("/moved.json", "/wrong-product.json", 301);
     auto checker = makeChecker (server.address ("/slow.json"));
     checker->answerTimeLimitMs = 300;
     checker->start();
@@ -298,6 +308,9 @@ TEST_F (UpdateCheckerTest, DestroyingCancelsARunningCheck)
     LocalHttpServer::Answer slow;
     slow.trickleMs = 20;
     server.serve ("/slow.json", slow);
+    server.redirect ("/to-http.json", "http://example.com/manifest.json");
+    server.redirect ("/to-user-part.json", "http://localhost:x@other.host/manifest.json");
+    server.redirect ("/moved.json", "/wrong-product.json", 301);
     auto checker = makeChecker (server.address ("/slow.json"));
     checker->start();
     checker->checkNow();

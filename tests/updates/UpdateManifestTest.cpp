@@ -143,6 +143,8 @@ TEST (UpdateManifest, RefusesEachBrokenRuleWithItsOwnText)
         {"file with a drive", [] (juce::var& m) { set (packageOf (m), "file", "C:HALVERIN.exe"); },
          "bad package file name"},
         {"empty file", [] (juce::var& m) { set (packageOf (m), "file", ""); }, "bad package file name"},
+        {"the downloads folder", [] (juce::var& m) { set (packageOf (m), "file", "."); }, "bad package file name"},
+        {"the data folder", [] (juce::var& m) { set (packageOf (m), "file", ".."); }, "bad package file name"},
         {"size as text", [] (juce::var& m) { set (packageOf (m), "bytes", "52428800"); }, "bad package size"},
         {"size zero", [] (juce::var& m) { set (packageOf (m), "bytes", 0); }, "bad package size"},
         {"size as a decimal", [] (juce::var& m) { set (packageOf (m), "bytes", 5.5); }, "bad package size"},
@@ -301,6 +303,13 @@ TEST (UpdateTextRules, PlainTextAndAddresses)
     EXPECT_FALSE (isLocalTestAddress ("http://localhost.evil.example/x"));
     EXPECT_FALSE (isLocalTestAddress ("http://127.0.0.1.evil.example/x"));
     EXPECT_FALSE (isLocalTestAddress ("HTTP://localhost/x"));
+    EXPECT_TRUE (isLocalTestAddress ("http://127.0.0.1:8080/x?y"));
+    EXPECT_TRUE (isLocalTestAddress ("http://localhost"));
+    // The host is the part after a user, so these go elsewhere.
+    EXPECT_FALSE (isLocalTestAddress ("http://localhost:x@other.host/"));
+    EXPECT_FALSE (isLocalTestAddress ("http://127.0.0.1@other.host/"));
+    EXPECT_FALSE (isLocalTestAddress ("http://localhost:8080\\@other.host/"));
+    EXPECT_FALSE (isLocalTestAddress ("http://localhost:80x/"));
 
     EXPECT_TRUE (isShortNumber ("123456"));
     EXPECT_FALSE (isShortNumber ("1234567"));

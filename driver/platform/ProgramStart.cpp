@@ -1,4 +1,4 @@
-#include "driver/ProgramStart.h"
+#include "driver/platform/ProgramStart.h"
 
 #include <cerrno>
 
