@@ -1,6 +1,7 @@
 #include "links/controller/ControllerDawLink.h"
 
 #include "app/platform/ProcessQueries.h"
+#include "links/controller/LogicSurfacePrefs.h"
 #include "links/controller/MidiTrace.h"
 #include "readers/ProjectFiles.h"
 
@@ -523,6 +524,23 @@ void ControllerDawLink::timerCallback (int timerId)
             reviewNow();
         break;
     }
+    case nameSettleTimer:
+    {
+        const auto before = trackNames();
+        readEveryDisplay();
+        bool pending = false;
+
+        for (const auto& unit : strips)
+            for (const auto& p : unit.pending)
+                pending = pending || p.name.isNotEmpty();
+
+        if (!pending)
+            stopTimer (nameSettleTimer);
+
+        if (trackNames() != before && running)
+            reviewNow();
+        break;
+    }
     case blinkTimer:
     {
         if (!running)
@@ -647,17 +665,195 @@ void ControllerDawLink::readUnitDisplay (int unit)
                 return; // a message across the cells, not names
 
     auto& s = strips[(size_t)unit];
+    const int settleMs = theOptions.times[0];
+    bool allNamed = true;
+
+    for (const auto& name : s.names)
+        allNamed = allNamed && name.isNotEmpty();
+
+    const bool settles = row.id == "logic" && settleMs > 0 && allNamed;
+    const auto now = atLeastOne (nowMs());
+    bool waiting = false;
 
     for (int k = 0; k < 8; ++k)
     {
         s.values[(size_t)k] = displayCell (u.display, 1 - r, k);
         auto name = displayCell (u.display, r, k);
+        const bool numberCell = isNumberCell (name);
 
-        if (row.needsCellGaps && isNumberCell (name))
+        if (row.needsCellGaps && numberCell)
             name.clear();
 
-        s.names[(size_t)k] = name;
+        auto& current = s.names[(size_t)k];
+        auto& pending = s.pending[(size_t)k];
+
+        if (!settles || name == current || current.isEmpty() || name.isEmpty())
+        {
+            // Unchanged, or one side empty: taken at once (a control word never replaces a name
+            // that Logic Pro shows).
+            if (!(settles && (isControlWord (name) || (numberCell && current.isNotEmpty()))))
+                current = name;
+            pending = {};
+            continue;
+        }
+
+        if (isControlWord (name) || numberCell)
+        {
+            pending = {};
+            continue;
+        }
+
+        // A name that moved with a bank or a reorder is taken at once.
+        bool shownElsewhere = false;
+
+        for (int other = 0; other < (int)strips.size() && !shownElsewhere; ++other)
+            for (int j = 0; j < 8 && !shownElsewhere; ++j)
+                shownElsewhere = !(other == unit && j == k) &&
+                                 displayCell (surface (other).display, nameRowOf (other), j) == current;
+
+        if (shownElsewhere)
+        {
+            current = name;
+            pending = {};
+            continue;
+        }
+
+        if (pending.name != name)
+            pending = {name, now};
+
+        if ((int)(now - pending.since) < settleMs)
+        {
+            waiting = true;
+        }
+        else
+        {
+            current = name;
+            pending = {};
+        }
     }
+
+    if (waiting && running && !isTimerRunning (nameSettleTimer))
+        startTimer (nameSettleTimer, juce::jmax (10, settleMs / 4));
+}
+
+int ControllerDawLink::unitAtPlace (int place) const
+{
+    return place < (int)unitOrder.size() ? unitOrder[(size_t)place] : place;
+}
+
+bool ControllerDawLink::isBlankMaster (int unit, int strip) const
+{
+    return strips[(size_t)unit].names[(size_t)strip] == "Master" &&
+           strips[(size_t)unit].values[(size_t)strip].trim().isEmpty();
+}
+
+void ControllerDawLink::orderUnits()
+{
+    unitOrder.clear();
+
+    if (row.id != "logic" || row.hui || builtUnitCount() < 2)
+        return;
+
+    std::vector<int> full, partly, empty;
+
+    for (int u = 0; u < builtUnitCount(); ++u)
+    {
+        bool any = false;
+
+        for (const auto& name : strips[(size_t)u].names)
+            any = any || name.isNotEmpty();
+
+        if (strips[(size_t)u].names[7].isNotEmpty() && !isBlankMaster (u, 7))
+            full.push_back (u);
+        else if (!any)
+            empty.push_back (u);
+        else
+            partly.push_back (u);
+    }
+
+    std::vector<int> order = full;
+    order.insert (order.end(), partly.begin(), partly.end());
+    order.insert (order.end(), empty.begin(), empty.end());
+
+    bool inBuildOrder = true;
+
+    for (size_t i = 0; i < order.size(); ++i)
+        inBuildOrder = inBuildOrder && order[i] == (int)i;
+
+    if (!inBuildOrder)
+        unitOrder = order;
+
+    const auto text = unitOrderFacts().second;
+
+    if (text != loggedOrderText)
+    {
+        loggedOrderText = text;
+        juce::Logger::writeToLog (
+            "HALVERIN: " +
+            (text.isNotEmpty() ? text : row.shortName + " shows its tracks on HALVERIN's units in their order again"));
+    }
+}
+
+std::pair<std::vector<int>, juce::String> ControllerDawLink::unitOrderFacts() const
+{
+    std::vector<int> order;
+
+    for (int place = 0; place < builtUnitCount(); ++place)
+        order.push_back (unitAtPlace (place));
+
+    if (row.hui || row.id != "logic")
+        return {order, {}};
+
+    juce::StringArray lines;
+
+    if (!unitOrder.empty())
+        lines.add (row.shortName + " shows its first tracks on " + controllerUnitName (unitOrder[0]) +
+                   ", not on HALVERIN");
+
+    for (int u = 0; u < (int)units.size(); ++u)
+    {
+        const int model = units[(size_t)u].displayModel;
+
+        if (model == 0)
+            continue;
+
+        const bool asExtender = model == 0x11 || model == 0x15;
+
+        if (asExtender && u == 0)
+            lines.add (row.shortName + " writes to " + controllerUnitName (u) +
+                       " as an Extender, not as a Mackie Control");
+        else if (!asExtender && u > 0)
+            lines.add (row.shortName + " writes to " + controllerUnitName (u) +
+                       " as a Mackie Control, not as an Extender");
+    }
+
+    return {order, lines.joinIntoString ("; ")};
+}
+
+int ControllerDawLink::masterAtEnd() const
+{
+    if (row.id != "logic")
+        return 0;
+
+    int lastPlace = -1, lastStrip = -1;
+
+    for (int place = 0; place < builtUnitCount(); ++place)
+        for (int k = 0; k < 8; ++k)
+            if (strips[(size_t)unitAtPlace (place)].names[(size_t)k].isNotEmpty())
+            {
+                lastPlace = place;
+                lastStrip = k;
+            }
+
+    if (lastPlace < 0 || !isBlankMaster (unitAtPlace (lastPlace), lastStrip))
+        return 0;
+
+    const int position = 8 * lastPlace + lastStrip - 1;
+
+    if (position < 0)
+        return 1;
+
+    return strips[(size_t)unitAtPlace (position / 8)].names[(size_t)(position % 8)] == "St Out" ? 2 : 1;
 }
 
 //==============================================================================
@@ -680,10 +876,12 @@ void ControllerDawLink::reviewStrips()
         return;
     }
 
+    orderUnits();
+
     for (int j = 0; j < builtUnitCount(); ++j)
-        if (!surface (j).flip)
+        if (!surface (unitAtPlace (j)).flip)
             for (size_t k = 0; k < 8; ++k)
-                faders[8 * (size_t)j + k] = surface (j).faders[k];
+                faders[8 * (size_t)j + k] = surface (unitAtPlace (j)).faders[k];
 
     faderMoved = false;
 
@@ -987,12 +1185,13 @@ LiveArmReport ControllerDawLink::stripsReport() const
 
     for (size_t j = 0; j < (size_t)builtUnitCount(); ++j)
     {
-        const auto& unit = surface ((int)j);
+        const int unitIndex = unitAtPlace ((int)j);
+        const auto& unit = surface (unitIndex);
 
         for (int k = 0; k < 8; ++k)
         {
             const int p = 8 * (int)j + k;
-            auto name = strips[j].names[(size_t)k];
+            auto name = strips[(size_t)unitIndex].names[(size_t)k];
             const bool armed = confirmed && unit.lamps[(size_t)k] != 0;
             const bool selected = unit.lamps[(size_t)(24 + k)] != 0;
             const bool shownName = name.isNotEmpty();
@@ -1050,7 +1249,7 @@ LiveArmReport ControllerDawLink::stripsReport() const
         }
     }
 
-    report.audioTrackCount = named;
+    report.audioTrackCount = named - masterAtEnd();
     return report;
 }
 
@@ -1064,9 +1263,10 @@ juce::StringArray ControllerDawLink::describe() const
 
     for (int j = 0; j < builtUnitCount(); ++j)
     {
-        const auto& unit = surface (j);
+        const int u = unitAtPlace (j);
+        const auto& unit = surface (u);
         const int model = unit.displayModel;
-        juce::String text = controllerUnitName (j) + (unit.online ? "" : " (offline)");
+        juce::String text = controllerUnitName (u) + (unit.online ? "" : " (offline)");
 
         if (!row.hui)
             text << ", written as "
@@ -1078,10 +1278,22 @@ juce::StringArray ControllerDawLink::describe() const
         juce::StringArray cells;
 
         for (int k = 0; k < 8; ++k)
-            cells.add (strips[(size_t)j].names[(size_t)k] + (unit.lamps[(size_t)k] != 0 ? "*" : "") +
+            cells.add (strips[(size_t)u].names[(size_t)k] + (unit.lamps[(size_t)k] != 0 ? "*" : "") +
                        (unit.lamps[(size_t)(16 + k)] != 0 ? "(M)" : ""));
 
         lines.add ("unit " + juce::String (j + 1) + ": " + text + cells.joinIntoString ("|"));
+    }
+
+    if (row.id == "logic" && !row.hui)
+    {
+        const auto order = unitOrderFacts().second;
+        lines.add ("Logic Pro's layout: " +
+                   (order.isNotEmpty() ? order : juce::String ("its tracks on HALVERIN's units in their order")));
+
+        if (theOptions.logicPreferencesFile)
+            lines.add (
+                "Logic Pro's control surfaces now: " +
+                logicUnitsText (readLogicSurfacePrefsFile (theOptions.logicPreferencesFile()), builtUnitCount()));
     }
 
     return lines;
@@ -1091,8 +1303,8 @@ juce::StringArray ControllerDawLink::trackNames() const
 {
     juce::StringArray names;
 
-    for (const auto& s : strips)
-        for (const auto& name : s.names)
+    for (int place = 0; place < (int)strips.size(); ++place)
+        for (const auto& name : strips[(size_t)unitAtPlace (place)].names)
             names.add (name);
 
     return names;

@@ -152,6 +152,10 @@ public:
     juce::String portSharingText() const;
     /** Lines for the support report. */
     juce::StringArray describe() const;
+    /** Logic Pro's unit order (one unit index per place) and the lines that tell it. */
+    std::pair<std::vector<int>, juce::String> unitOrderFacts() const;
+    /** Logic Pro's master strips at the end of the named strips: 0, 1 or 2. */
+    int masterAtEnd() const;
     /** The port error of the last start; empty when the ports opened. */
     const juce::String& portError() const noexcept { return portErrorText; }
     const MackieUnit* unitAt (int index) const;
@@ -182,15 +186,23 @@ public:
         reviewTimer = 1,
         hostLookTimer = 2,
         huiTimer = 4,
+        nameSettleTimer = 6,
         blinkTimer = 8,
         helloRetryTimer = 9,
         sharingTimer = 12,
     };
 
 private:
+    struct PendingName
+    {
+        juce::String name;
+        juce::uint32 since = 0;
+    };
+
     struct Strips
     {
         std::array<juce::String, 8> names, values;
+        std::array<PendingName, 8> pending; // Logic Pro: a changed name not believed yet
     };
 
     struct QueuedMessage
@@ -229,6 +241,8 @@ private:
     int helloRetries = 0;
     bool otherRowSaid = false;
     bool logicRecording = false;
+    std::vector<int> unitOrder; // empty: build order
+    juce::String loggedOrderText;
     juce::StringArray leftMuted;
     HeldPresses held;
     std::shared_ptr<MidiTrace> trace;
@@ -252,6 +266,9 @@ private:
     void readUnitDisplay (int unit);
     void readEveryDisplay();
     int nameRowOf (int unit) const;
+    int unitAtPlace (int place) const;
+    void orderUnits();
+    bool isBlankMaster (int unit, int strip) const;
     void updatePortSharing();
     void refreshOtherHosts();
     void newNamesEpoch(); // under the Shared lock
