@@ -208,6 +208,9 @@ void ControllerDawLink::start()
     if (row.hui && theOptions.huiCheckMs > 0)
         startTimer (huiTimer, theOptions.huiCheckMs);
 
+    nameValuePressed = false;
+    stillValuesSaid = false;
+    nameValuePressAt = 0;
     helloRetries = 0;
 
     if (row.id == "logic" && theOptions.helloRetryMs > 0 && ports != nullptr)
@@ -220,9 +223,11 @@ void ControllerDawLink::stop()
         return;
 
     tracker.reset();
+    noteKeptArmed();
     running = false;
 
-    for (int id : {reviewTimer, hostLookTimer, sharingTimer, helloRetryTimer, blinkTimer, huiTimer})
+    for (int id : {reviewTimer, hostLookTimer, sharingTimer, helloRetryTimer, blinkTimer, huiTimer, nameSettleTimer,
+                   nameValueTimer, swapTrackerTimer})
         stopTimer (id);
 
     cancelPendingUpdate();
@@ -402,6 +407,9 @@ void ControllerDawLink::handleAsyncUpdate()
         for (const auto& answer : answers)
             sendToUnit (message.unit, answer);
 
+        if (result.changed)
+            checkNameValue();
+
         if (result.changed || result.faderMoved)
             due = true;
 
@@ -524,6 +532,48 @@ void ControllerDawLink::timerCallback (int timerId)
             reviewNow();
         break;
     }
+    case nameValueTimer:
+    {
+        bool valuesOnly = true, anyNumber = false;
+
+        for (int u = 0; u < builtUnitCount(); ++u)
+            for (int r = 0; r < 2; ++r)
+                for (int k = 0; k < 8; ++k)
+                {
+                    const auto cell = displayCell (surface (u).display, r, k);
+                    valuesOnly = valuesOnly && !looksLikeName (cell);
+                    anyNumber = anyNumber || isNumberCell (cell);
+                }
+
+        if (nameValuePressed && !stillValuesSaid && valuesOnly && anyNumber &&
+            (int)(nowMs() - nameValuePressAt) >= theOptions.nameValueWaitMs)
+        {
+            stopTimer (nameValueTimer);
+            stillValuesSaid = true;
+            juce::Logger::writeToLog (
+                "HALVERIN: " + row.shortName +
+                " still shows values instead of track names after NAME/VALUE: said in the window");
+
+            if (running && currentState == LiveLinkState::connected)
+                reviewNow();
+        }
+        else if (!(nameValuePressed && !stillValuesSaid && valuesOnly && anyNumber))
+        {
+            stopTimer (nameValueTimer);
+        }
+        break;
+    }
+    case swapTrackerTimer:
+        tracker.expire (nowMs());
+
+        if (tracker.changed())
+        {
+            tracker.clearChanged();
+            reviewNow();
+        }
+
+        noteKeptArmed();
+        break;
     case nameSettleTimer:
     {
         const auto before = trackNames();
@@ -830,6 +880,158 @@ std::pair<std::vector<int>, juce::String> ControllerDawLink::unitOrderFacts() co
     return {order, lines.joinIntoString ("; ")};
 }
 
+bool ControllerDawLink::logicShowsNothing() const
+{
+    if (!logicTimingOn() || units.empty())
+        return false;
+
+    for (const auto& unit : units)
+    {
+        if (unit.display.trim().isNotEmpty())
+            return false;
+
+        for (int k = 0; k < 8; ++k)
+            if (unit.lamps[(size_t)(24 + k)] != 0)
+                return false;
+    }
+
+    return true;
+}
+
+bool ControllerDawLink::keptArmedAt (int unit, int strip, int position) const
+{
+    const auto& kept = tracker.chosen();
+
+    if (!kept || kept->number != position)
+        return false;
+
+    const auto& name = strips[(size_t)unit].names[(size_t)strip];
+    return name == kept->name || (name.isEmpty() && !logicShowsNothing());
+}
+
+juce::String ControllerDawLink::keptArmedName() const
+{
+    return tracker.chosen() ? tracker.chosen()->name : juce::String();
+}
+
+void ControllerDawLink::feedLogicArms()
+{
+    if (!logicTimingOn() || portSharing().state != PortSharing::confirmed)
+        return;
+
+    std::vector<StripSighting> sightings;
+
+    for (int place = 0; place < builtUnitCount(); ++place)
+    {
+        const int u = unitAtPlace (place);
+
+        for (int k = 0; k < 8; ++k)
+        {
+            StripSighting sighting;
+            sighting.number = 8 * place + k;
+            sighting.name = strips[(size_t)u].names[(size_t)k];
+            sighting.armed = units[(size_t)u].lamps[(size_t)k] != 0;
+            sighting.selected = units[(size_t)u].lamps[(size_t)(24 + k)] != 0;
+
+            if (sighting.name.isEmpty() && sighting.armed)
+                sighting.name = "Track " + juce::String (sighting.number + 1);
+
+            if (sighting.name.isNotEmpty() || sighting.armed || sighting.selected)
+                sightings.push_back (sighting);
+        }
+    }
+
+    if (logicShowsNothing())
+        tracker.reset();
+    else
+        tracker.update (nowMs(), sightings);
+
+    tracker.clearChanged();
+    noteKeptArmed();
+}
+
+void ControllerDawLink::noteKeptArmed()
+{
+    const auto name = keptArmedName();
+
+    if (name != loggedKeptName)
+    {
+        juce::Logger::writeToLog (name.isNotEmpty()
+                                      ? "HALVERIN: " + row.shortName + " swapped its interface: " + name +
+                                            " is kept as armed, though its REC/RDY no longer blinks (1.1 2a)"
+                                      : "HALVERIN: " + row.shortName + ": " + loggedKeptName +
+                                            " is no longer kept as armed (1.1 2a)");
+        loggedKeptName = name;
+    }
+
+    if (name.isNotEmpty() && running && (tracker.pending() || tracker.candidate() || tracker.chosen()))
+    {
+        if (!isTimerRunning (swapTrackerTimer))
+            startTimer (swapTrackerTimer, 250);
+    }
+    else
+    {
+        stopTimer (swapTrackerTimer);
+    }
+}
+
+void ControllerDawLink::checkNameValue()
+{
+    if (row.id != "logic" || row.hui || theOptions.nameValueWaitMs <= 0 || !running || ports == nullptr)
+        return;
+
+    bool valuesOnly = true, anyNumber = false;
+
+    for (int u = 0; u < builtUnitCount(); ++u)
+        for (int r = 0; r < 2; ++r)
+            for (int k = 0; k < 8; ++k)
+            {
+                const auto cell = displayCell (surface (u).display, r, k);
+                valuesOnly = valuesOnly && !looksLikeName (cell);
+                anyNumber = anyNumber || isNumberCell (cell);
+            }
+
+    valuesOnly = valuesOnly && anyNumber;
+
+    if (!valuesOnly)
+    {
+        if (nameValuePressed && !namesAfterNameValueSaid && nameValuePressAt != 0)
+        {
+            namesAfterNameValueSaid = true;
+            nameValuePressAt = 0;
+            juce::Logger::writeToLog ("HALVERIN: " + row.shortName +
+                                      " shows track names after NAME/VALUE: its Display Mode for HALVERIN is Name now; "
+                                      "said in the window once");
+            if (currentState == LiveLinkState::connected)
+                reviewNow();
+        }
+
+        if (stillValuesSaid)
+        {
+            stillValuesSaid = false;
+            juce::Logger::writeToLog ("HALVERIN: " + row.shortName + " shows track names on HALVERIN's displays again");
+            if (currentState == LiveLinkState::connected)
+                reviewNow();
+        }
+
+        stopTimer (nameValueTimer);
+        return;
+    }
+
+    if (nameValuePressed || portSharing().state != PortSharing::confirmed)
+        return;
+
+    const int first = unitAtPlace (0);
+    sendToUnit (first, noteOnMessage (0x34, true));
+    sendToUnit (first, noteOnMessage (0x34, false));
+    nameValuePressed = true;
+    nameValuePressAt = atLeastOne (nowMs());
+    juce::Logger::writeToLog ("HALVERIN: " + row.shortName +
+                              " shows values instead of track names on HALVERIN's displays: pressed NAME/VALUE on " +
+                              controllerUnitName (first) + " once");
+    startTimer (nameValueTimer, juce::jmax (10, theOptions.nameValueWaitMs / 4));
+}
+
 int ControllerDawLink::masterAtEnd() const
 {
     if (row.id != "logic")
@@ -917,6 +1119,7 @@ void ControllerDawLink::reviewStrips()
     }
 
     updatePortSharing();
+    feedLogicArms();
 
     auto report = stripsReport();
     const auto names = trackNames();
@@ -935,6 +1138,7 @@ void ControllerDawLink::goSilent()
         setState (LiveLinkState::silent);
 
     tracker.reset();
+    noteKeptArmed();
     confirmedMark = false;
     stopTimer (sharingTimer);
 }
@@ -1192,7 +1396,12 @@ LiveArmReport ControllerDawLink::stripsReport() const
         {
             const int p = 8 * (int)j + k;
             auto name = strips[(size_t)unitIndex].names[(size_t)k];
-            const bool armed = confirmed && unit.lamps[(size_t)k] != 0;
+            const bool lit = confirmed && unit.lamps[(size_t)k] != 0;
+            const bool kept = confirmed && !lit && keptArmedAt (unitIndex, k, p);
+            const bool armed = lit || kept;
+
+            if (kept)
+                name = tracker.chosen()->name;
             const bool selected = unit.lamps[(size_t)(24 + k)] != 0;
             const bool shownName = name.isNotEmpty();
 
@@ -1219,11 +1428,11 @@ LiveArmReport ControllerDawLink::stripsReport() const
             track.name = name;
             track.armed = armed;
             track.selected = selected;
-            track.muteApplies = true;
+            track.heldThroughSwap = kept;
             track.solo = unit.lamps[(size_t)(8 + k)] != 0;
             track.muted = !row.hui && unit.lamps[(size_t)(16 + k)] != 0;
             track.id = "mc:" + name.toLowerCase() + (repeats > 0 ? "#" + juce::String (repeats + 1) : juce::String()) +
-                       (!shownName && namesEpoch > 0 ? "@" + juce::String (namesEpoch) : juce::String());
+                       (!kept && !shownName && namesEpoch > 0 ? "@" + juce::String (namesEpoch) : juce::String());
 
             const auto input = theOptions.inputLookup ? theOptions.inputLookup (name) : ControllerInput();
             track.inputType = "Ext. In";
@@ -1514,6 +1723,14 @@ void ControllerDawLink::interruption (double timeMs)
         return;
 
     tracker.interruption (nowMs());
+
+    if (tracker.changed())
+    {
+        tracker.clearChanged();
+        reviewNow();
+    }
+
+    noteKeptArmed();
 }
 
 void ControllerDawLink::traceMidi (bool incoming, int unit, const uint8_t* bytes, size_t size)

@@ -71,6 +71,7 @@ public:
         int logicToggleMinMs = 300, logicToggleMaxMs = 1200;
         int helloRetryMs = 2000;
         int huiSilentMs = 3000, huiBlinkOffMs = 1000, huiCheckMs = 250;
+        int nameValueWaitMs = 4000;
         int guardHoldMs = 3000, guardWindowMs = 30000, guardMostChanges = 6;
         juce::String ptslHost = "localhost";
         int ptslPort = 0;
@@ -154,6 +155,10 @@ public:
     juce::StringArray describe() const;
     /** Logic Pro's unit order (one unit index per place) and the lines that tell it. */
     std::pair<std::vector<int>, juce::String> unitOrderFacts() const;
+    /** The name of the track kept as armed through Logic Pro's interface swap; else empty. */
+    juce::String keptArmedName() const;
+    /** Logic Pro shows nothing: every unit blank and no SELECT lit, as while it swaps its interface. */
+    bool logicShowsNothing() const;
     /** Logic Pro's master strips at the end of the named strips: 0, 1 or 2. */
     int masterAtEnd() const;
     /** The port error of the last start; empty when the ports opened. */
@@ -187,9 +192,11 @@ public:
         hostLookTimer = 2,
         huiTimer = 4,
         nameSettleTimer = 6,
+        nameValueTimer = 10,
         blinkTimer = 8,
         helloRetryTimer = 9,
         sharingTimer = 12,
+        swapTrackerTimer = 14,
     };
 
 private:
@@ -242,7 +249,9 @@ private:
     bool otherRowSaid = false;
     bool logicRecording = false;
     std::vector<int> unitOrder; // empty: build order
-    juce::String loggedOrderText;
+    juce::String loggedOrderText, loggedKeptName;
+    bool nameValuePressed = false, namesAfterNameValueSaid = false, stillValuesSaid = false;
+    juce::uint32 nameValuePressAt = 0;
     juce::StringArray leftMuted;
     HeldPresses held;
     std::shared_ptr<MidiTrace> trace;
@@ -269,6 +278,10 @@ private:
     int unitAtPlace (int place) const;
     void orderUnits();
     bool isBlankMaster (int unit, int strip) const;
+    bool keptArmedAt (int unit, int strip, int position) const;
+    void feedLogicArms();
+    void noteKeptArmed();
+    void checkNameValue();
     void updatePortSharing();
     void refreshOtherHosts();
     void newNamesEpoch(); // under the Shared lock

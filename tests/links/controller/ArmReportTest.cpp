@@ -316,3 +316,58 @@ TEST_F (SurfaceStrips, LogicBelievesANewNameOnlyAfterItStood)
     EXPECT_EQ (link->trackNames()[0], "Snare");
     EXPECT_EQ (link->trackNames()[7], "Kick");
 }
+
+TEST_F (SurfaceStrips, LogicPressesNameValueOnceWhenItShowsValues)
+{
+    connect ("logic");
+    const juce::StringArray values{"-6.0", "0.0dB", "+2.5", "-inf", "12", "-1.5", "3.0", "0.0"};
+    dawSends (0, {names (values), names (values, 56)});
+    ASSERT_EQ (link->linkState(), LiveLinkState::connected);
+    record->clearSent();
+    dawSends (0, {names ({"-6.1", "0.0dB", "+2.5", "-inf", "12", "-1.5", "3.0", "0.0"})});
+    EXPECT_EQ (record->sentTo (0), (std::vector<MidiBytes>{{0x90, 0x34, 0x7f}, {0x90, 0x34, 0x00}}));
+    EXPECT_EQ (log.starting ("HALVERIN: Logic Pro shows values instead of track names on HALVERIN's displays: pressed "
+                             "NAME/VALUE on HALVERIN once")
+                   .size(),
+               1);
+
+    dawSends (0, {names ({"-6.2", "0.0dB", "+2.5", "-inf", "12", "-1.5", "3.0", "0.0"})});
+    EXPECT_EQ (record->sentTo (0).size(), 2u) << "once a run";
+
+    now += 4000;
+    link->timerCallback (ControllerDawLink::nameValueTimer);
+    EXPECT_EQ (log.starting ("HALVERIN: Logic Pro still shows values instead of track names after NAME/VALUE").size(),
+               1);
+
+    dawSends (0, {names (eight)});
+    EXPECT_EQ (log.starting ("HALVERIN: Logic Pro shows track names on HALVERIN's displays again").size(), 1);
+}
+
+TEST_F (SurfaceStrips, LogicKeepsTheArmedTrackThroughAnInterfaceSwap)
+{
+    connect ("logic");
+    dawSends (0, {names (eight), lamp (0x18 + 2, 0x7f)});
+
+    for (int i = 0; i < 4; ++i)
+    {
+        now += 500;
+        dawSends (0, {lamp (0x02, i % 2 == 0 ? 0x7f : 0x00)});
+    }
+    ASSERT_EQ (reports.back().armedCount, 1);
+
+    // The blink stops while the interface is swapped: no strip shows armed, then the session
+    // reports its interruption.
+    now += 2000;
+    link->timerCallback (ControllerDawLink::blinkTimer);
+    EXPECT_EQ (reports.back().armedCount, 0);
+    link->interruption (0.0);
+
+    ASSERT_EQ (reports.back().armedCount, 1);
+    EXPECT_EQ (reports.back().tracks[0].name, "Vocal");
+    EXPECT_TRUE (reports.back().tracks[0].heldThroughSwap);
+    EXPECT_EQ (link->keptArmedName(), "Vocal");
+    EXPECT_EQ (log.starting ("HALVERIN: Logic Pro swapped its interface: Vocal is kept as armed").size(), 1);
+
+    link->stop();
+    EXPECT_EQ (log.starting ("HALVERIN: Logic Pro: Vocal is no longer kept as armed (1.1 2a)").size(), 1);
+}
