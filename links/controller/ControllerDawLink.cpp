@@ -1,6 +1,7 @@
 #include "links/controller/ControllerDawLink.h"
 
 #include "app/platform/ProcessQueries.h"
+#include "links/controller/LogicSurfacePrefs.h"
 #include "links/controller/MidiTrace.h"
 #include "readers/ProjectFiles.h"
 
@@ -207,6 +208,9 @@ void ControllerDawLink::start()
     if (row.hui && theOptions.huiCheckMs > 0)
         startTimer (huiTimer, theOptions.huiCheckMs);
 
+    nameValuePressed = false;
+    stillValuesSaid = false;
+    nameValuePressAt = 0;
     helloRetries = 0;
 
     if (row.id == "logic" && theOptions.helloRetryMs > 0 && ports != nullptr)
@@ -219,9 +223,11 @@ void ControllerDawLink::stop()
         return;
 
     tracker.reset();
+    noteKeptArmed();
     running = false;
 
-    for (int id : {reviewTimer, hostLookTimer, sharingTimer, helloRetryTimer, blinkTimer, huiTimer})
+    for (int id : {reviewTimer, hostLookTimer, sharingTimer, helloRetryTimer, blinkTimer, huiTimer, nameSettleTimer,
+                   nameValueTimer, swapTrackerTimer})
         stopTimer (id);
 
     cancelPendingUpdate();
@@ -401,6 +407,9 @@ void ControllerDawLink::handleAsyncUpdate()
         for (const auto& answer : answers)
             sendToUnit (message.unit, answer);
 
+        if (result.changed)
+            checkNameValue();
+
         if (result.changed || result.faderMoved)
             due = true;
 
@@ -520,6 +529,65 @@ void ControllerDawLink::timerCallback (int timerId)
         }
 
         if (changed)
+            reviewNow();
+        break;
+    }
+    case nameValueTimer:
+    {
+        bool valuesOnly = true, anyNumber = false;
+
+        for (int u = 0; u < builtUnitCount(); ++u)
+            for (int r = 0; r < 2; ++r)
+                for (int k = 0; k < 8; ++k)
+                {
+                    const auto cell = displayCell (surface (u).display, r, k);
+                    valuesOnly = valuesOnly && !looksLikeName (cell);
+                    anyNumber = anyNumber || isNumberCell (cell);
+                }
+
+        if (nameValuePressed && !stillValuesSaid && valuesOnly && anyNumber &&
+            (int)(nowMs() - nameValuePressAt) >= theOptions.nameValueWaitMs)
+        {
+            stopTimer (nameValueTimer);
+            stillValuesSaid = true;
+            juce::Logger::writeToLog (
+                "HALVERIN: " + row.shortName +
+                " still shows values instead of track names after NAME/VALUE: said in the window");
+
+            if (running && currentState == LiveLinkState::connected)
+                reviewNow();
+        }
+        else if (!(nameValuePressed && !stillValuesSaid && valuesOnly && anyNumber))
+        {
+            stopTimer (nameValueTimer);
+        }
+        break;
+    }
+    case swapTrackerTimer:
+        tracker.expire (nowMs());
+
+        if (tracker.changed())
+        {
+            tracker.clearChanged();
+            reviewNow();
+        }
+
+        noteKeptArmed();
+        break;
+    case nameSettleTimer:
+    {
+        const auto before = trackNames();
+        readEveryDisplay();
+        bool pending = false;
+
+        for (const auto& unit : strips)
+            for (const auto& p : unit.pending)
+                pending = pending || p.name.isNotEmpty();
+
+        if (!pending)
+            stopTimer (nameSettleTimer);
+
+        if (trackNames() != before && running)
             reviewNow();
         break;
     }
@@ -647,17 +715,347 @@ void ControllerDawLink::readUnitDisplay (int unit)
                 return; // a message across the cells, not names
 
     auto& s = strips[(size_t)unit];
+    const int settleMs = theOptions.times[0];
+    bool allNamed = true;
+
+    for (const auto& name : s.names)
+        allNamed = allNamed && name.isNotEmpty();
+
+    const bool settles = row.id == "logic" && settleMs > 0 && allNamed;
+    const auto now = atLeastOne (nowMs());
+    bool waiting = false;
 
     for (int k = 0; k < 8; ++k)
     {
         s.values[(size_t)k] = displayCell (u.display, 1 - r, k);
         auto name = displayCell (u.display, r, k);
+        const bool numberCell = isNumberCell (name);
 
-        if (row.needsCellGaps && isNumberCell (name))
+        if (row.needsCellGaps && numberCell)
             name.clear();
 
-        s.names[(size_t)k] = name;
+        auto& current = s.names[(size_t)k];
+        auto& pending = s.pending[(size_t)k];
+
+        if (!settles || name == current || current.isEmpty() || name.isEmpty())
+        {
+            // Unchanged, or one side empty: taken at once (a control word never replaces a name
+            // that Logic Pro shows).
+            if (!(settles && (isControlWord (name) || (numberCell && current.isNotEmpty()))))
+                current = name;
+            pending = {};
+            continue;
+        }
+
+        if (isControlWord (name) || numberCell)
+        {
+            pending = {};
+            continue;
+        }
+
+        // A name that moved with a bank or a reorder is taken at once.
+        bool shownElsewhere = false;
+
+        for (int other = 0; other < (int)strips.size() && !shownElsewhere; ++other)
+            for (int j = 0; j < 8 && !shownElsewhere; ++j)
+                shownElsewhere = !(other == unit && j == k) &&
+                                 displayCell (surface (other).display, nameRowOf (other), j) == current;
+
+        if (shownElsewhere)
+        {
+            current = name;
+            pending = {};
+            continue;
+        }
+
+        if (pending.name != name)
+            pending = {name, now};
+
+        if ((int)(now - pending.since) < settleMs)
+        {
+            waiting = true;
+        }
+        else
+        {
+            current = name;
+            pending = {};
+        }
     }
+
+    if (waiting && running && !isTimerRunning (nameSettleTimer))
+        startTimer (nameSettleTimer, juce::jmax (10, settleMs / 4));
+}
+
+int ControllerDawLink::unitAtPlace (int place) const
+{
+    return place < (int)unitOrder.size() ? unitOrder[(size_t)place] : place;
+}
+
+bool ControllerDawLink::isBlankMaster (int unit, int strip) const
+{
+    return strips[(size_t)unit].names[(size_t)strip] == "Master" &&
+           strips[(size_t)unit].values[(size_t)strip].trim().isEmpty();
+}
+
+void ControllerDawLink::orderUnits()
+{
+    unitOrder.clear();
+
+    if (row.id != "logic" || row.hui || builtUnitCount() < 2)
+        return;
+
+    std::vector<int> full, partly, empty;
+
+    for (int u = 0; u < builtUnitCount(); ++u)
+    {
+        bool any = false;
+
+        for (const auto& name : strips[(size_t)u].names)
+            any = any || name.isNotEmpty();
+
+        if (strips[(size_t)u].names[7].isNotEmpty() && !isBlankMaster (u, 7))
+            full.push_back (u);
+        else if (!any)
+            empty.push_back (u);
+        else
+            partly.push_back (u);
+    }
+
+    std::vector<int> order = full;
+    order.insert (order.end(), partly.begin(), partly.end());
+    order.insert (order.end(), empty.begin(), empty.end());
+
+    bool inBuildOrder = true;
+
+    for (size_t i = 0; i < order.size(); ++i)
+        inBuildOrder = inBuildOrder && order[i] == (int)i;
+
+    if (!inBuildOrder)
+        unitOrder = order;
+
+    const auto text = unitOrderFacts().second;
+
+    if (text != loggedOrderText)
+    {
+        loggedOrderText = text;
+        juce::Logger::writeToLog (
+            "HALVERIN: " +
+            (text.isNotEmpty() ? text : row.shortName + " shows its tracks on HALVERIN's units in their order again"));
+    }
+}
+
+std::pair<std::vector<int>, juce::String> ControllerDawLink::unitOrderFacts() const
+{
+    std::vector<int> order;
+
+    for (int place = 0; place < builtUnitCount(); ++place)
+        order.push_back (unitAtPlace (place));
+
+    if (row.hui || row.id != "logic")
+        return {order, {}};
+
+    juce::StringArray lines;
+
+    if (!unitOrder.empty())
+        lines.add (row.shortName + " shows its first tracks on " + controllerUnitName (unitOrder[0]) +
+                   ", not on HALVERIN");
+
+    for (int u = 0; u < (int)units.size(); ++u)
+    {
+        const int model = units[(size_t)u].displayModel;
+
+        if (model == 0)
+            continue;
+
+        const bool asExtender = model == 0x11 || model == 0x15;
+
+        if (asExtender && u == 0)
+            lines.add (row.shortName + " writes to " + controllerUnitName (u) +
+                       " as an Extender, not as a Mackie Control");
+        else if (!asExtender && u > 0)
+            lines.add (row.shortName + " writes to " + controllerUnitName (u) +
+                       " as a Mackie Control, not as an Extender");
+    }
+
+    return {order, lines.joinIntoString ("; ")};
+}
+
+bool ControllerDawLink::logicShowsNothing() const
+{
+    if (!logicTimingOn() || units.empty())
+        return false;
+
+    for (const auto& unit : units)
+    {
+        if (unit.display.trim().isNotEmpty())
+            return false;
+
+        for (int k = 0; k < 8; ++k)
+            if (unit.lamps[(size_t)(24 + k)] != 0)
+                return false;
+    }
+
+    return true;
+}
+
+bool ControllerDawLink::keptArmedAt (int unit, int strip, int position) const
+{
+    const auto& kept = tracker.chosen();
+
+    if (!kept || kept->number != position)
+        return false;
+
+    const auto& name = strips[(size_t)unit].names[(size_t)strip];
+    return name == kept->name || (name.isEmpty() && !logicShowsNothing());
+}
+
+juce::String ControllerDawLink::keptArmedName() const
+{
+    return tracker.chosen() ? tracker.chosen()->name : juce::String();
+}
+
+void ControllerDawLink::feedLogicArms()
+{
+    if (!logicTimingOn() || portSharing().state != PortSharing::confirmed)
+        return;
+
+    std::vector<StripSighting> sightings;
+
+    for (int place = 0; place < builtUnitCount(); ++place)
+    {
+        const int u = unitAtPlace (place);
+
+        for (int k = 0; k < 8; ++k)
+        {
+            StripSighting sighting;
+            sighting.number = 8 * place + k;
+            sighting.name = strips[(size_t)u].names[(size_t)k];
+            sighting.armed = units[(size_t)u].lamps[(size_t)k] != 0;
+            sighting.selected = units[(size_t)u].lamps[(size_t)(24 + k)] != 0;
+
+            if (sighting.name.isEmpty() && sighting.armed)
+                sighting.name = "Track " + juce::String (sighting.number + 1);
+
+            if (sighting.name.isNotEmpty() || sighting.armed || sighting.selected)
+                sightings.push_back (sighting);
+        }
+    }
+
+    if (logicShowsNothing())
+        tracker.reset();
+    else
+        tracker.update (nowMs(), sightings);
+
+    tracker.clearChanged();
+    noteKeptArmed();
+}
+
+void ControllerDawLink::noteKeptArmed()
+{
+    const auto name = keptArmedName();
+
+    if (name != loggedKeptName)
+    {
+        juce::Logger::writeToLog (name.isNotEmpty()
+                                      ? "HALVERIN: " + row.shortName + " swapped its interface: " + name +
+                                            " is kept as armed, though its REC/RDY no longer blinks (1.1 2a)"
+                                      : "HALVERIN: " + row.shortName + ": " + loggedKeptName +
+                                            " is no longer kept as armed (1.1 2a)");
+        loggedKeptName = name;
+    }
+
+    if (name.isNotEmpty() && running && (tracker.pending() || tracker.candidate() || tracker.chosen()))
+    {
+        if (!isTimerRunning (swapTrackerTimer))
+            startTimer (swapTrackerTimer, 250);
+    }
+    else
+    {
+        stopTimer (swapTrackerTimer);
+    }
+}
+
+void ControllerDawLink::checkNameValue()
+{
+    if (row.id != "logic" || row.hui || theOptions.nameValueWaitMs <= 0 || !running || ports == nullptr)
+        return;
+
+    bool valuesOnly = true, anyNumber = false;
+
+    for (int u = 0; u < builtUnitCount(); ++u)
+        for (int r = 0; r < 2; ++r)
+            for (int k = 0; k < 8; ++k)
+            {
+                const auto cell = displayCell (surface (u).display, r, k);
+                valuesOnly = valuesOnly && !looksLikeName (cell);
+                anyNumber = anyNumber || isNumberCell (cell);
+            }
+
+    valuesOnly = valuesOnly && anyNumber;
+
+    if (!valuesOnly)
+    {
+        if (nameValuePressed && !namesAfterNameValueSaid && nameValuePressAt != 0)
+        {
+            namesAfterNameValueSaid = true;
+            nameValuePressAt = 0;
+            juce::Logger::writeToLog ("HALVERIN: " + row.shortName +
+                                      " shows track names after NAME/VALUE: its Display Mode for HALVERIN is Name now; "
+                                      "said in the window once");
+            if (currentState == LiveLinkState::connected)
+                reviewNow();
+        }
+
+        if (stillValuesSaid)
+        {
+            stillValuesSaid = false;
+            juce::Logger::writeToLog ("HALVERIN: " + row.shortName + " shows track names on HALVERIN's displays again");
+            if (currentState == LiveLinkState::connected)
+                reviewNow();
+        }
+
+        stopTimer (nameValueTimer);
+        return;
+    }
+
+    if (nameValuePressed || portSharing().state != PortSharing::confirmed)
+        return;
+
+    const int first = unitAtPlace (0);
+    sendToUnit (first, noteOnMessage (0x34, true));
+    sendToUnit (first, noteOnMessage (0x34, false));
+    nameValuePressed = true;
+    nameValuePressAt = atLeastOne (nowMs());
+    juce::Logger::writeToLog ("HALVERIN: " + row.shortName +
+                              " shows values instead of track names on HALVERIN's displays: pressed NAME/VALUE on " +
+                              controllerUnitName (first) + " once");
+    startTimer (nameValueTimer, juce::jmax (10, theOptions.nameValueWaitMs / 4));
+}
+
+int ControllerDawLink::masterAtEnd() const
+{
+    if (row.id != "logic")
+        return 0;
+
+    int lastPlace = -1, lastStrip = -1;
+
+    for (int place = 0; place < builtUnitCount(); ++place)
+        for (int k = 0; k < 8; ++k)
+            if (strips[(size_t)unitAtPlace (place)].names[(size_t)k].isNotEmpty())
+            {
+                lastPlace = place;
+                lastStrip = k;
+            }
+
+    if (lastPlace < 0 || !isBlankMaster (unitAtPlace (lastPlace), lastStrip))
+        return 0;
+
+    const int position = 8 * lastPlace + lastStrip - 1;
+
+    if (position < 0)
+        return 1;
+
+    return strips[(size_t)unitAtPlace (position / 8)].names[(size_t)(position % 8)] == "St Out" ? 2 : 1;
 }
 
 //==============================================================================
@@ -680,10 +1078,12 @@ void ControllerDawLink::reviewStrips()
         return;
     }
 
+    orderUnits();
+
     for (int j = 0; j < builtUnitCount(); ++j)
-        if (!surface (j).flip)
+        if (!surface (unitAtPlace (j)).flip)
             for (size_t k = 0; k < 8; ++k)
-                faders[8 * (size_t)j + k] = surface (j).faders[k];
+                faders[8 * (size_t)j + k] = surface (unitAtPlace (j)).faders[k];
 
     faderMoved = false;
 
@@ -719,6 +1119,7 @@ void ControllerDawLink::reviewStrips()
     }
 
     updatePortSharing();
+    feedLogicArms();
 
     auto report = stripsReport();
     const auto names = trackNames();
@@ -737,6 +1138,7 @@ void ControllerDawLink::goSilent()
         setState (LiveLinkState::silent);
 
     tracker.reset();
+    noteKeptArmed();
     confirmedMark = false;
     stopTimer (sharingTimer);
 }
@@ -987,13 +1389,19 @@ LiveArmReport ControllerDawLink::stripsReport() const
 
     for (size_t j = 0; j < (size_t)builtUnitCount(); ++j)
     {
-        const auto& unit = surface ((int)j);
+        const int unitIndex = unitAtPlace ((int)j);
+        const auto& unit = surface (unitIndex);
 
         for (int k = 0; k < 8; ++k)
         {
             const int p = 8 * (int)j + k;
-            auto name = strips[j].names[(size_t)k];
-            const bool armed = confirmed && unit.lamps[(size_t)k] != 0;
+            auto name = strips[(size_t)unitIndex].names[(size_t)k];
+            const bool lit = confirmed && unit.lamps[(size_t)k] != 0;
+            const bool kept = confirmed && !lit && keptArmedAt (unitIndex, k, p);
+            const bool armed = lit || kept;
+
+            if (kept)
+                name = tracker.chosen()->name;
             const bool selected = unit.lamps[(size_t)(24 + k)] != 0;
             const bool shownName = name.isNotEmpty();
 
@@ -1020,11 +1428,11 @@ LiveArmReport ControllerDawLink::stripsReport() const
             track.name = name;
             track.armed = armed;
             track.selected = selected;
-            track.muteApplies = true;
+            track.heldThroughSwap = kept;
             track.solo = unit.lamps[(size_t)(8 + k)] != 0;
             track.muted = !row.hui && unit.lamps[(size_t)(16 + k)] != 0;
             track.id = "mc:" + name.toLowerCase() + (repeats > 0 ? "#" + juce::String (repeats + 1) : juce::String()) +
-                       (!shownName && namesEpoch > 0 ? "@" + juce::String (namesEpoch) : juce::String());
+                       (!kept && !shownName && namesEpoch > 0 ? "@" + juce::String (namesEpoch) : juce::String());
 
             const auto input = theOptions.inputLookup ? theOptions.inputLookup (name) : ControllerInput();
             track.inputType = "Ext. In";
@@ -1050,7 +1458,7 @@ LiveArmReport ControllerDawLink::stripsReport() const
         }
     }
 
-    report.audioTrackCount = named;
+    report.audioTrackCount = named - masterAtEnd();
     return report;
 }
 
@@ -1064,9 +1472,10 @@ juce::StringArray ControllerDawLink::describe() const
 
     for (int j = 0; j < builtUnitCount(); ++j)
     {
-        const auto& unit = surface (j);
+        const int u = unitAtPlace (j);
+        const auto& unit = surface (u);
         const int model = unit.displayModel;
-        juce::String text = controllerUnitName (j) + (unit.online ? "" : " (offline)");
+        juce::String text = controllerUnitName (u) + (unit.online ? "" : " (offline)");
 
         if (!row.hui)
             text << ", written as "
@@ -1078,10 +1487,22 @@ juce::StringArray ControllerDawLink::describe() const
         juce::StringArray cells;
 
         for (int k = 0; k < 8; ++k)
-            cells.add (strips[(size_t)j].names[(size_t)k] + (unit.lamps[(size_t)k] != 0 ? "*" : "") +
+            cells.add (strips[(size_t)u].names[(size_t)k] + (unit.lamps[(size_t)k] != 0 ? "*" : "") +
                        (unit.lamps[(size_t)(16 + k)] != 0 ? "(M)" : ""));
 
         lines.add ("unit " + juce::String (j + 1) + ": " + text + cells.joinIntoString ("|"));
+    }
+
+    if (row.id == "logic" && !row.hui)
+    {
+        const auto order = unitOrderFacts().second;
+        lines.add ("Logic Pro's layout: " +
+                   (order.isNotEmpty() ? order : juce::String ("its tracks on HALVERIN's units in their order")));
+
+        if (theOptions.logicPreferencesFile)
+            lines.add (
+                "Logic Pro's control surfaces now: " +
+                logicUnitsText (readLogicSurfacePrefsFile (theOptions.logicPreferencesFile()), builtUnitCount()));
     }
 
     return lines;
@@ -1091,8 +1512,8 @@ juce::StringArray ControllerDawLink::trackNames() const
 {
     juce::StringArray names;
 
-    for (const auto& s : strips)
-        for (const auto& name : s.names)
+    for (int place = 0; place < (int)strips.size(); ++place)
+        for (const auto& name : strips[(size_t)unitAtPlace (place)].names)
             names.add (name);
 
     return names;
@@ -1302,6 +1723,14 @@ void ControllerDawLink::interruption (double timeMs)
         return;
 
     tracker.interruption (nowMs());
+
+    if (tracker.changed())
+    {
+        tracker.clearChanged();
+        reviewNow();
+    }
+
+    noteKeptArmed();
 }
 
 void ControllerDawLink::traceMidi (bool incoming, int unit, const uint8_t* bytes, size_t size)

@@ -71,6 +71,7 @@ public:
         int logicToggleMinMs = 300, logicToggleMaxMs = 1200;
         int helloRetryMs = 2000;
         int huiSilentMs = 3000, huiBlinkOffMs = 1000, huiCheckMs = 250;
+        int nameValueWaitMs = 4000;
         int guardHoldMs = 3000, guardWindowMs = 30000, guardMostChanges = 6;
         juce::String ptslHost = "localhost";
         int ptslPort = 0;
@@ -152,6 +153,14 @@ public:
     juce::String portSharingText() const;
     /** Lines for the support report. */
     juce::StringArray describe() const;
+    /** Logic Pro's unit order (one unit index per place) and the lines that tell it. */
+    std::pair<std::vector<int>, juce::String> unitOrderFacts() const;
+    /** The name of the track kept as armed through Logic Pro's interface swap; else empty. */
+    juce::String keptArmedName() const;
+    /** Logic Pro shows nothing: every unit blank and no SELECT lit, as while it swaps its interface. */
+    bool logicShowsNothing() const;
+    /** Logic Pro's master strips at the end of the named strips: 0, 1 or 2. */
+    int masterAtEnd() const;
     /** The port error of the last start; empty when the ports opened. */
     const juce::String& portError() const noexcept { return portErrorText; }
     const MackieUnit* unitAt (int index) const;
@@ -182,15 +191,25 @@ public:
         reviewTimer = 1,
         hostLookTimer = 2,
         huiTimer = 4,
+        nameSettleTimer = 6,
+        nameValueTimer = 10,
         blinkTimer = 8,
         helloRetryTimer = 9,
         sharingTimer = 12,
+        swapTrackerTimer = 14,
     };
 
 private:
+    struct PendingName
+    {
+        juce::String name;
+        juce::uint32 since = 0;
+    };
+
     struct Strips
     {
         std::array<juce::String, 8> names, values;
+        std::array<PendingName, 8> pending; // Logic Pro: a changed name not believed yet
     };
 
     struct QueuedMessage
@@ -229,6 +248,10 @@ private:
     int helloRetries = 0;
     bool otherRowSaid = false;
     bool logicRecording = false;
+    std::vector<int> unitOrder; // empty: build order
+    juce::String loggedOrderText, loggedKeptName;
+    bool nameValuePressed = false, namesAfterNameValueSaid = false, stillValuesSaid = false;
+    juce::uint32 nameValuePressAt = 0;
     juce::StringArray leftMuted;
     HeldPresses held;
     std::shared_ptr<MidiTrace> trace;
@@ -252,6 +275,13 @@ private:
     void readUnitDisplay (int unit);
     void readEveryDisplay();
     int nameRowOf (int unit) const;
+    int unitAtPlace (int place) const;
+    void orderUnits();
+    bool isBlankMaster (int unit, int strip) const;
+    bool keptArmedAt (int unit, int strip, int position) const;
+    void feedLogicArms();
+    void noteKeptArmed();
+    void checkNameValue();
     void updatePortSharing();
     void refreshOtherHosts();
     void newNamesEpoch(); // under the Shared lock

@@ -264,3 +264,110 @@ TEST_F (ArmReport, ProToolsStripsComeFromHuiUnits)
     link->timerCallback (ControllerDawLink::huiTimer);
     EXPECT_EQ (link->linkState(), LiveLinkState::silent);
 }
+
+TEST_F (SurfaceStrips, LogicUnitsInTheOrderOfItsTracks)
+{
+    connect ("logic", 2);
+    // The second unit holds tracks 1-8, the first tracks 9-12.
+    dawSends (1, {names ({"T1", "T2", "T3", "T4", "T5", "T6", "T7", "T8"}, 0, 0x15)});
+    dawSends (0, {names ({"T9", "T10", "T11", "T12", "", "", "", ""})});
+    const auto facts = link->unitOrderFacts();
+    EXPECT_EQ (facts.first, (std::vector<int>{1, 0}));
+    EXPECT_EQ (facts.second, "Logic Pro shows its first tracks on HALVERIN 2, not on HALVERIN");
+    EXPECT_EQ (link->trackNames()[0], "T1");
+    EXPECT_EQ (link->trackNames()[8], "T9");
+    EXPECT_EQ (log.starting ("HALVERIN: Logic Pro shows its first tracks on HALVERIN 2").size(), 1);
+    EXPECT_TRUE (link->describe().contains (
+        "Logic Pro's layout: Logic Pro shows its first tracks on HALVERIN 2, not on HALVERIN"));
+
+    // An armed strip counts its position in the order of the tracks.
+    for (int i = 0; i < 3; ++i)
+    {
+        now += 500;
+        dawSends (0, {lamp (0x01, i % 2 == 0 ? 0x7f : 0x00)});
+    }
+    ASSERT_FALSE (reports.empty());
+    ASSERT_EQ (reports.back().tracks.size(), 1u);
+    EXPECT_EQ (reports.back().tracks[0].name, "T10");
+    EXPECT_EQ (reports.back().tracks[0].index, 9);
+}
+
+TEST_F (SurfaceStrips, LogicMasterStripsAtTheEndAreNoTracks)
+{
+    connect ("logic");
+    dawSends (0, {names ({"Kick", "Snare", "Vox", "", "", "", "St Out", "Master"})});
+    EXPECT_EQ (link->masterAtEnd(), 2);
+    EXPECT_EQ (reports.back().audioTrackCount, 3);
+}
+
+TEST_F (SurfaceStrips, LogicBelievesANewNameOnlyAfterItStood)
+{
+    connect ("logic");
+    dawSends (0, {names (eight)});
+    now += 100;
+    dawSends (0, {names ({"Kick", "Snare", "Lead", "Bass", "Keys", "Gtr", "Pad", "FX"})});
+    EXPECT_EQ (link->trackNames()[2], "Vocal") << "waits for the settle time";
+    now += 1200;
+    link->timerCallback (ControllerDawLink::nameSettleTimer);
+    EXPECT_EQ (link->trackNames()[2], "Lead");
+
+    // A bank move: the old name shows on another strip, so the new one is taken at once.
+    dawSends (0, {names ({"Snare", "Lead", "Bass", "Keys", "Gtr", "Pad", "FX", "Kick"})});
+    EXPECT_EQ (link->trackNames()[0], "Snare");
+    EXPECT_EQ (link->trackNames()[7], "Kick");
+}
+
+TEST_F (SurfaceStrips, LogicPressesNameValueOnceWhenItShowsValues)
+{
+    connect ("logic");
+    const juce::StringArray values{"-6.0", "0.0dB", "+2.5", "-inf", "12", "-1.5", "3.0", "0.0"};
+    dawSends (0, {names (values), names (values, 56)});
+    ASSERT_EQ (link->linkState(), LiveLinkState::connected);
+    record->clearSent();
+    dawSends (0, {names ({"-6.1", "0.0dB", "+2.5", "-inf", "12", "-1.5", "3.0", "0.0"})});
+    EXPECT_EQ (record->sentTo (0), (std::vector<MidiBytes>{{0x90, 0x34, 0x7f}, {0x90, 0x34, 0x00}}));
+    EXPECT_EQ (log.starting ("HALVERIN: Logic Pro shows values instead of track names on HALVERIN's displays: pressed "
+                             "NAME/VALUE on HALVERIN once")
+                   .size(),
+               1);
+
+    dawSends (0, {names ({"-6.2", "0.0dB", "+2.5", "-inf", "12", "-1.5", "3.0", "0.0"})});
+    EXPECT_EQ (record->sentTo (0).size(), 2u) << "once a run";
+
+    now += 4000;
+    link->timerCallback (ControllerDawLink::nameValueTimer);
+    EXPECT_EQ (log.starting ("HALVERIN: Logic Pro still shows values instead of track names after NAME/VALUE").size(),
+               1);
+
+    dawSends (0, {names (eight)});
+    EXPECT_EQ (log.starting ("HALVERIN: Logic Pro shows track names on HALVERIN's displays again").size(), 1);
+}
+
+TEST_F (SurfaceStrips, LogicKeepsTheArmedTrackThroughAnInterfaceSwap)
+{
+    connect ("logic");
+    dawSends (0, {names (eight), lamp (0x18 + 2, 0x7f)});
+
+    for (int i = 0; i < 4; ++i)
+    {
+        now += 500;
+        dawSends (0, {lamp (0x02, i % 2 == 0 ? 0x7f : 0x00)});
+    }
+    ASSERT_EQ (reports.back().armedCount, 1);
+
+    // The blink stops while the interface is swapped: no strip shows armed, then the session
+    // reports its interruption.
+    now += 2000;
+    link->timerCallback (ControllerDawLink::blinkTimer);
+    EXPECT_EQ (reports.back().armedCount, 0);
+    link->interruption (0.0);
+
+    ASSERT_EQ (reports.back().armedCount, 1);
+    EXPECT_EQ (reports.back().tracks[0].name, "Vocal");
+    EXPECT_TRUE (reports.back().tracks[0].heldThroughSwap);
+    EXPECT_EQ (link->keptArmedName(), "Vocal");
+    EXPECT_EQ (log.starting ("HALVERIN: Logic Pro swapped its interface: Vocal is kept as armed").size(), 1);
+
+    link->stop();
+    EXPECT_EQ (log.starting ("HALVERIN: Logic Pro: Vocal is no longer kept as armed (1.1 2a)").size(), 1);
+}

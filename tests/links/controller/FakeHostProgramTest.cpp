@@ -20,7 +20,7 @@ bool waitFor (const std::function<bool()>& condition)
 } // namespace
 
 // The built program following "your DAW" on its own ports over JACK, with the MIDI trace on.
-TEST (FakeHost, TheProgramTracesItsPortsAndOutlivesItsServer)
+TEST (FakeHostProgram, TracesItsPortsAndOutlivesItsServer)
 {
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";

@@ -17,6 +17,14 @@
 using namespace quorlin;
 using tolven::MidiBytes;
 
+#ifdef __SANITIZE_THREAD__
+#define SKIP_UNDER_THREAD_SANITIZER()                                                                                  \
+    GTEST_SKIP() << "not under ThreadSanitizer: JACK orders its clients and fills its ring buffers through memory "    \
+                    "that ThreadSanitizer cannot see (libjack is not instrumented)"
+#else
+#define SKIP_UNDER_THREAD_SANITIZER() (void)0
+#endif
+
 namespace
 {
 /** A JACK client playing the DAW: one MIDI output wired to the program's input and one input
@@ -122,10 +130,7 @@ TEST (MidiEndpoint, NoJackServerMeansNoMidiService)
 
 TEST (MidiEndpoint, MessagesCrossAJackServerInOrderOffItsProcessThread)
 {
-#ifdef __SANITIZE_THREAD__
-    GTEST_SKIP() << "not under ThreadSanitizer: JACK orders its clients and fills its ring buffers through memory "
-                    "that ThreadSanitizer cannot see (libjack is not instrumented)";
-#endif
+    SKIP_UNDER_THREAD_SANITIZER();
     tolven::test::JackDummyServer server;
     if (server.problem().isNotEmpty())
         GTEST_SKIP() << server.problem();
@@ -194,10 +199,7 @@ TEST (MidiEndpoint, MessagesCrossAJackServerInOrderOffItsProcessThread)
 
 TEST (MidiEndpoint, AServerThatDiesNeitherCrashesNorHangs)
 {
-#ifdef __SANITIZE_THREAD__
-    GTEST_SKIP() << "not under ThreadSanitizer: JACK orders its clients and fills its ring buffers through memory "
-                    "that ThreadSanitizer cannot see (libjack is not instrumented)";
-#endif
+    SKIP_UNDER_THREAD_SANITIZER();
     tolven::test::JackDummyServer server;
     if (server.problem().isNotEmpty())
         GTEST_SKIP() << server.problem();
