@@ -23,11 +23,11 @@ juce::MemoryBlock informationList (bool binary)
     juce::ChildProcess python;
     juce::MemoryBlock bytes;
 
-    if (python.start (juce::StringArray {"/usr/bin/python3", "-c",
-                                         "import ast,plistlib,sys; plistlib.dump(ast.literal_eval(sys.argv[1]), "
-                                         "open(sys.argv[2], 'wb'), fmt=plistlib.FMT_BINARY if sys.argv[3] == 'b' else "
-                                         "plistlib.FMT_XML, sort_keys=False)",
-                                         literal, out.getFile().getFullPathName(), binary ? "b" : "x"}))
+    if (python.start (juce::StringArray{"/usr/bin/python3", "-c",
+                                        "import ast,plistlib,sys; plistlib.dump(ast.literal_eval(sys.argv[1]), "
+                                        "open(sys.argv[2], 'wb'), fmt=plistlib.FMT_BINARY if sys.argv[3] == 'b' else "
+                                        "plistlib.FMT_XML, sort_keys=False)",
+                                        literal, out.getFile().getFullPathName(), binary ? "b" : "x"}))
     {
         python.waitForProcessToFinish (30000);
         out.getFile().loadFileAsData (bytes);
@@ -57,11 +57,11 @@ void BM_PlistlibLookup (benchmark::State& state)
     in.getFile().replaceWithData (list.getData(), list.getSize());
 
     juce::ChildProcess python;
-    const auto started = python.start (juce::StringArray {
-        "/usr/bin/python3", "-c",
-        "import plistlib,sys,timeit; d=open(sys.argv[1],'rb').read(); n=2000; "
-        "print(timeit.timeit(lambda: plistlib.loads(d)['ActiveVariant'], number=n) / n)",
-        in.getFile().getFullPathName()});
+    const auto started = python.start (
+        juce::StringArray{"/usr/bin/python3", "-c",
+                          "import plistlib,sys,timeit; d=open(sys.argv[1],'rb').read(); n=2000; "
+                          "print(timeit.timeit(lambda: plistlib.loads(d)['ActiveVariant'], number=n) / n)",
+                          in.getFile().getFullPathName()});
     const auto seconds = started ? python.readAllProcessOutput().trim().getDoubleValue() : 0.0;
 
     if (seconds <= 0.0)
@@ -124,5 +124,8 @@ void BM_LogicWalk (benchmark::State& state)
     state.SetBytesProcessed ((std::int64_t)state.iterations() * (std::int64_t)bytes.getSize());
     state.SetLabel (options.mode == ReadOptions::listTracks ? "listed" : "every track in full");
 }
-BENCHMARK (BM_LogicWalk)->Arg (ReadOptions::listTracks)->Arg (ReadOptions::readEveryTrack)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_LogicWalk)
+    ->Arg (ReadOptions::listTracks)
+    ->Arg (ReadOptions::readEveryTrack)
+    ->Unit (benchmark::kMillisecond);
 } // namespace

@@ -1205,7 +1205,8 @@ void TrackChains::timerCallback()
 
     for (const auto& entry : entries)
         if (entry->ref.projectFile != juce::File())
-            lastSeenFileTimes[entry->ref.projectFile.getFullPathName()] = projectModificationTime (entry->ref.projectFile);
+            lastSeenFileTimes[entry->ref.projectFile.getFullPathName()] =
+                projectModificationTime (entry->ref.projectFile);
 
     if (changed)
         pump();

@@ -92,8 +92,9 @@ ProjectDataWalk walkProjectData (const ProjectDataView& view)
             break;
         }
 
-        walk.chunks.push_back ({view.tagAt (position), view.u16At (position + 4), (std::int32_t)view.u32At (position + 8),
-                                view.u16At (position + 14), view.u16At (position + 18), payloadOffset, payloadLength});
+        walk.chunks.push_back ({view.tagAt (position), view.u16At (position + 4),
+                                (std::int32_t)view.u32At (position + 8), view.u16At (position + 14),
+                                view.u16At (position + 18), payloadOffset, payloadLength});
         position = payloadOffset + payloadLength;
     }
 

@@ -24,8 +24,8 @@ namespace
 
     juce::Array<juce::File> alternativeFolders (const juce::File& package)
     {
-        return package.getChildFile ("Alternatives").findChildFiles (juce::File::findDirectories, false, "*",
-                                                                     juce::File::FollowSymlinks::yes);
+        return package.getChildFile ("Alternatives")
+            .findChildFiles (juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::yes);
     }
 
     juce::Time later (juce::Time a, juce::Time b)
@@ -69,7 +69,8 @@ juce::File logicProjectData (const juce::File& package, juce::String& error)
     if (found.size() == 1)
         return found.getFirst();
 
-    error = found.isEmpty() ? "it holds no project data" : "it has several alternatives and doesn't say which one is open";
+    error =
+        found.isEmpty() ? "it holds no project data" : "it has several alternatives and doesn't say which one is open";
     return {};
 }
 

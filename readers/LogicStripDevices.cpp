@@ -14,7 +14,7 @@ namespace quorlin::tolven
 namespace
 {
     constexpr std::uint64_t stateStart = 172;
-    constexpr std::uint32_t stockMaker = 0x454D4147u; // "EMAG"
+    constexpr std::uint32_t stockMaker = 0x454D4147u;      // "EMAG"
     constexpr std::uint32_t otherStockMaker = 0x434C454Du; // "CLEM"
 
     const char* const slotCutOff = "a plug-in slot of the project is cut off";
@@ -52,7 +52,8 @@ namespace
         if (block.ok || length < 24)
             return block;
 
-        for (std::uint64_t at = stateStart + 4; length <= slot.payloadLength && at <= slot.payloadLength - length; at += 4)
+        for (std::uint64_t at = stateStart + 4; length <= slot.payloadLength && at <= slot.payloadLength - length;
+             at += 4)
         {
             if (view.u32At (payload + at) != length || view.u32At (payload + at + 12) != stockMaker)
                 continue;
@@ -149,8 +150,10 @@ juce::String gatherLogicSlots (const ProjectDataView& view, const std::vector<Pr
         slot.payloadLength = chunk.payloadLength;
 
         auto& slots = strip->second.slots;
-        const auto taken = std::any_of (slots.begin(), slots.end(), [&] (const LogicSlot& other)
-                                        { return other.slotNumber == slot.slotNumber && other.unitArea == slot.unitArea; });
+        const auto taken =
+            std::any_of (slots.begin(), slots.end(),
+                         [&] (const LogicSlot& other)
+                         { return other.slotNumber == slot.slotNumber && other.unitArea == slot.unitArea; });
 
         if (taken)
             return sameSlot;
@@ -169,7 +172,8 @@ bool readsTrackInFull (const ReadOptions& options, const TrackChain& track)
     if (options.mode == ReadOptions::readEveryTrack)
         return true;
 
-    return options.trackIndex == track.index || (options.trackName.isNotEmpty() && sameName (track.name, options.trackName));
+    return options.trackIndex == track.index ||
+           (options.trackName.isNotEmpty() && sameName (track.name, options.trackName));
 }
 
 void addLogicStripDevices (TrackChain& track, const LogicStrip& strip, const ReadOptions& options,
@@ -179,7 +183,8 @@ void addLogicStripDevices (TrackChain& track, const LogicStrip& strip, const Rea
     track.readInFull = full;
 
     auto slots = strip.slots;
-    std::stable_sort (slots.begin(), slots.end(), [] (const LogicSlot& a, const LogicSlot& b) { return a.comesBefore (b); });
+    std::stable_sort (slots.begin(), slots.end(),
+                      [] (const LogicSlot& a, const LogicSlot& b) { return a.comesBefore (b); });
 
     for (const auto& slot : slots)
         track.devices.push_back (logicSlotDevice (view, slot, full));
@@ -279,7 +284,10 @@ std::optional<AuCodes> auCodesOfStatePlist (const void* data, size_t size)
             continue;
 
         const auto key = child->getAllSubText();
-        auto* field = key == "type" ? &codes.type : key == "subtype" ? &codes.subtype : key == "manufacturer" ? &codes.manufacturer : nullptr;
+        auto* field = key == "type"           ? &codes.type
+                      : key == "subtype"      ? &codes.subtype
+                      : key == "manufacturer" ? &codes.manufacturer
+                                              : nullptr;
 
         if (field == nullptr)
             continue;

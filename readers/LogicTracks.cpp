@@ -204,7 +204,8 @@ namespace
                 if (chunk.tag == "Trak" && chunk.classWord == trackClassWord && chunk.payloadLength >= 12)
                     tracks.push_back (&chunk);
 
-            std::stable_sort (tracks.begin(), tracks.end(), [] (const ProjectDataChunk* a, const ProjectDataChunk* b)
+            std::stable_sort (tracks.begin(), tracks.end(),
+                              [] (const ProjectDataChunk* a, const ProjectDataChunk* b)
                               { return a->orderNumber < b->orderNumber; });
 
             for (const auto* chunk : tracks)
@@ -230,7 +231,8 @@ namespace
                     continue;
 
                 // An audio strip without its track is no track of the arrangement.
-                addTrack (number, strip, strip.kindCode == audioKind ? "OtherChannel" : logicStripKindName (strip.kindCode));
+                addTrack (number, strip,
+                          strip.kindCode == audioKind ? "OtherChannel" : logicStripKindName (strip.kindCode));
             }
         }
 

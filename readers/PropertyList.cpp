@@ -150,8 +150,7 @@ juce::var logicProjectInfoValue (const juce::File& package, const juce::String& 
     return plistFileValue (package.getChildFile ("Resources").getChildFile ("ProjectInformation.plist"), key);
 }
 
-BinaryPlist::BinaryPlist (const std::uint8_t* dataToView, size_t sizeOfData)
-    : data (dataToView), size (sizeOfData)
+BinaryPlist::BinaryPlist (const std::uint8_t* dataToView, size_t sizeOfData) : data (dataToView), size (sizeOfData)
 {
     if (data == nullptr || size < 8 + trailerBytes)
         return;

@@ -18,8 +18,8 @@ TEST (ProjectFiles, TwoThreadsThatMissAtOnceBothWalkAndAgree)
     const auto data = package.getChildFile ("Alternatives/000/ProjectData");
     ASSERT_TRUE (data.create());
 
-    std::atomic<int> wrong {0};
-    std::atomic<bool> go {false};
+    std::atomic<int> wrong{0};
+    std::atomic<bool> go{false};
 
     const auto ask = [&]
     {
@@ -27,7 +27,8 @@ TEST (ProjectFiles, TwoThreadsThatMissAtOnceBothWalkAndAgree)
             std::this_thread::yield();
 
         for (int i = 0; i < 200; ++i)
-            if (logicActiveProjectFile (package) != data || projectModificationTime (package) != data.getLastModificationTime())
+            if (logicActiveProjectFile (package) != data ||
+                projectModificationTime (package) != data.getLastModificationTime())
                 wrong.fetch_add (1, std::memory_order_relaxed);
     };
 

@@ -43,9 +43,13 @@ TEST (LogicData, HeaderAndChunkWalk)
     } cases[] = {
         {"just the header, body length 0", empty, ""},
         {"one chunk to the end", oneChunk, ""},
-        {"a body length one short", withByte (oneChunk, 16, (std::uint8_t) (oneChunk.getSize() - 25)), "the file is cut off or damaged"},
+        {"a body length one short", withByte (oneChunk, 16, (std::uint8_t) (oneChunk.getSize() - 25)),
+         "the file is cut off or damaged"},
         {"a payload one byte past the end", runsPast, "the file is cut off or damaged"},
-        {"a chunk header cut off", withByte (bytesOf ({0x23, 0x47, 0xC0, 0xAB, 0xC4, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4}), 16, 4),
+        {"a chunk header cut off",
+         withByte (bytesOf ({0x23, 0x47, 0xC0, 0xAB, 0xC4, 9, 0, 0, 0, 0, 0, 0, 0, 0,
+                             0,    0,    4,    0,    0,    0, 0, 0, 0, 0, 1, 2, 3, 4}),
+                   16, 4),
          "the file is cut off or damaged"},
         {"another magic", withByte (empty, 0, 0x24), "it is not a project Logic Pro saved"},
         {"23 bytes", juce::MemoryBlock (empty.getData(), 23), "it is not a project Logic Pro saved"},
@@ -99,17 +103,20 @@ TEST (LogicData, ShortPayloadsAndNames)
         {"a strip of 14 bytes is skipped", strip (14), ""},
         {"a strip of 15 bytes", strip (15), "a channel strip of the project is cut off"},
         {"a strip of 123 bytes", strip (123), "a channel strip of the project is cut off"},
-        {"a name past its object", Builder().strip ({1}).envObject ({1, 7, "Vox", 1, 40}), "an object of the project's mixer is cut off"},
+        {"a name past its object", Builder().strip ({1}).envObject ({1, 7, "Vox", 1, 40}),
+         "an object of the project's mixer is cut off"},
         {"an environment object below 160 bytes is no object", Builder().envObject ({1, 7, "", -1, {}, 100}), ""},
         {"a slot of 171 bytes", Builder().strip ({1}).slot ({1, 1, 0, false, 0, "P", 0, 0, 0, {}, {}, {}, 171}),
          "a plug-in slot of the project is cut off"},
-        {"a slot of an unknown strip that is cut off", Builder().slot ({9, 2, 0, false, 0, "P", 0, 0, 0, {}, {}, {}, 171}),
+        {"a slot of an unknown strip that is cut off",
+         Builder().slot ({9, 2, 0, false, 0, "P", 0, 0, 0, {}, {}, {}, 171}),
          "a plug-in slot of the project is cut off"},
-        {"a state longer than the slot", Builder().strip ({1}).slot ({1, 1, 0, false, 0, "P", 0, 0, 0, juce::MemoryBlock (8), {}, 9u}),
+        {"a state longer than the slot",
+         Builder().strip ({1}).slot ({1, 1, 0, false, 0, "P", 0, 0, 0, juce::MemoryBlock (8), {}, 9u}),
          "a plug-in slot of the project is cut off"},
         {"a unit of 5 bytes", Builder().chunk ("AuCU", juce::MemoryBlock (5, true), 1), ""},
-        {"two slots of one area and number",
-         Builder().strip ({1}).slot ({1, 1, 0}).slot ({1, 1, 0}), "two plug-ins of one channel strip are in the same slot"},
+        {"two slots of one area and number", Builder().strip ({1}).slot ({1, 1, 0}).slot ({1, 1, 0}),
+         "two plug-ins of one channel strip are in the same slot"},
     };
 
     for (const auto& c : cases)
@@ -122,7 +129,13 @@ TEST (LogicData, ShortPayloadsAndNames)
 
     // Names: UTF-8 when valid, else one character per byte; the strip number after an odd name
     // is read at 164 only from 166 bytes on.
-    auto named = test::readLogic (Builder().strip ({1, 64}).strip ({2, 64}).strip ({3, 64}).slot ({1}).slot ({2}).slot ({3})
+    auto named = test::readLogic (Builder()
+                                      .strip ({1, 64})
+                                      .strip ({2, 64})
+                                      .strip ({3, 64})
+                                      .slot ({1})
+                                      .slot ({2})
+                                      .slot ({3})
                                       .envObject ({1, 1, "Caf\xC3\xA9", 1})
                                       .envObject ({1, 2, "\xE9", 2})
                                       .envObject ({1, 3, "Abc", 3, {}, 165}));
@@ -176,9 +189,9 @@ TEST (LogicTracks, FaderPanAndMute)
 TEST (LogicTracks, KindsOrderAndUnclaimedStrips)
 {
     const std::pair<int, const char*> kinds[] = {
-        {64, "AudioTrack"},     {65, "InputChannel"},  {73, "InputChannel"},  {66, "FxChannel"},
+        {64, "AudioTrack"},      {65, "InputChannel"},  {73, "InputChannel"},  {66, "FxChannel"},
         {67, "InstrumentTrack"}, {68, "OutputChannel"}, {70, "OutputChannel"}, {76, "OutputChannel"},
-        {69, "GroupChannel"},   {71, "OtherChannel"},  {0, "OtherChannel"},
+        {69, "GroupChannel"},    {71, "OtherChannel"},  {0, "OtherChannel"},
     };
 
     for (const auto& [code, kind] : kinds)
@@ -214,12 +227,21 @@ TEST (LogicTracks, KindsOrderAndUnclaimedStrips)
     // with a bus is a track, an unnamed one with plug-ins and a named one without are none.
     // Objects of a lower layer neither name nor link.
     const auto unclaimed = test::readLogic (Builder()
-                                                .strip ({1, 64}).slot ({1}).envObject ({2, 1, "Audio", 1})
-                                                .strip ({2, 65}).strip ({3, 68})
-                                                .strip ({4, 66, 90, {}, 64, false, 1}).envObject ({2, 2, "Bus", 4})
-                                                .strip ({5, 64}).slot ({5})
-                                                .strip ({6, 64}).envObject ({2, 3, "Empty", 6})
-                                                .strip ({7, 64}).slot ({7}).envObject ({1, 4, "Low", 7}).track ({0, 4}));
+                                                .strip ({1, 64})
+                                                .slot ({1})
+                                                .envObject ({2, 1, "Audio", 1})
+                                                .strip ({2, 65})
+                                                .strip ({3, 68})
+                                                .strip ({4, 66, 90, {}, 64, false, 1})
+                                                .envObject ({2, 2, "Bus", 4})
+                                                .strip ({5, 64})
+                                                .slot ({5})
+                                                .strip ({6, 64})
+                                                .envObject ({2, 3, "Empty", 6})
+                                                .strip ({7, 64})
+                                                .slot ({7})
+                                                .envObject ({1, 4, "Low", 7})
+                                                .track ({0, 4}));
     ASSERT_TRUE (unclaimed.ok) << unclaimed.error;
     ASSERT_EQ (unclaimed.project.tracks.size(), 2u);
     EXPECT_EQ (unclaimed.project.tracks[0].name, "Audio");
@@ -282,7 +304,7 @@ TEST (LogicTracks, BusesAndSends)
         .send ({20, 3, 2, 127u << 24, true, false})
         .send ({20, 1, 1, 0, false, true})
         .send ({20, 1, 1, 90u << 24, false, false})
-        .send ({20, 0, 0})   // to the output, not a bus
+        .send ({20, 0, 0})  // to the output, not a bus
         .send ({20, 2, 7}); // a bus no aux receives
     const auto result = test::readLogic (builder);
     ASSERT_TRUE (result.ok) << result.error;

@@ -75,8 +75,9 @@ TEST (LogicDevices, SlotOrder)
 
     // Area 1 and area 2 may share a number; two of area 1 may not.
     EXPECT_TRUE (test::readLogic (Builder().namedTrack ({1}, "V", 0).slot (slotOf (1, 0)).slot (slotOf (2, 0))).ok);
-    EXPECT_EQ (test::readLogic (Builder().namedTrack ({1}, "V", 0).slot (slotOf (1, 0)).slot (slotOf (1, 0, true))).error,
-               "two plug-ins of one channel strip are in the same slot");
+    EXPECT_EQ (
+        test::readLogic (Builder().namedTrack ({1}, "V", 0).slot (slotOf (1, 0)).slot (slotOf (1, 0, true))).error,
+        "two plug-ins of one channel strip are in the same slot");
 }
 
 TEST (LogicDevices, NamesAndBypass)
@@ -121,16 +122,26 @@ TEST (LogicDevices, AudioUnitsAndTheirStates)
     } cases[] = {
         {"a matching list", audioUnit ("aufx", "Chrm", "Appl", list), "", "aufx", list.getSize()},
         {"\"arax\" takes the list's type", audioUnit ("arax", "Chrm", "Appl", list), "", "aufx", list.getSize()},
-        {"another subtype", audioUnit ("aufx", "Chrx", "Appl", list), "The project's settings for this plug-in belong to another one.", "aufx", 0},
-        {"another maker", audioUnit ("aufx", "Chrm", "Appx", list), "The project's settings for this plug-in belong to another one.", "aufx", 0},
-        {"another type", audioUnit ("aumf", "Chrm", "Appl", list), "The project's settings for this plug-in belong to another one.", "aumf", 0},
-        {"a type code of 0", [&] { auto s = audioUnit ("aufx", "Chrm", "Appl", list); s.type = 0; return s; }(),
+        {"another subtype", audioUnit ("aufx", "Chrx", "Appl", list),
+         "The project's settings for this plug-in belong to another one.", "aufx", 0},
+        {"another maker", audioUnit ("aufx", "Chrm", "Appx", list),
+         "The project's settings for this plug-in belong to another one.", "aufx", 0},
+        {"another type", audioUnit ("aumf", "Chrm", "Appl", list),
+         "The project's settings for this plug-in belong to another one.", "aumf", 0},
+        {"a type code of 0",
+         [&]
+         {
+             auto s = audioUnit ("aufx", "Chrm", "Appl", list);
+             s.type = 0;
+             return s;
+         }(),
          "The project gives no codes for this Audio Unit.", "", 0},
         {"no list in the state", audioUnit ("aufx", "Chrm", "Appl", juce::MemoryBlock ("binary state", 12)),
          "The project holds no settings HALVERIN can read for this plug-in.", "aufx", 0},
         {"a list that is no list", audioUnit ("aufx", "Chrm", "Appl", juce::MemoryBlock ("<?xml?><plist></plist>", 22)),
          "The project's settings for this plug-in can't be read.", "aufx", 0},
-        {"a list after 40 bytes of noise, zeros after it", audioUnit ("aufx", "Chrm", "Appl", noisy), "", "aufx", list.getSize()},
+        {"a list after 40 bytes of noise, zeros after it", audioUnit ("aufx", "Chrm", "Appl", noisy), "", "aufx",
+         list.getSize()},
     };
 
     for (const auto& c : cases)
@@ -183,13 +194,15 @@ TEST (LogicDevices, CodesOfStateLists)
 
     for (const auto* code : {"aufx", "    ", "~~~~"})
         EXPECT_TRUE (isPrintableFourCc (code)) << code;
-    for (const auto* code : {"auf", "aufxx", "", "au\x7f" "x"})
+    for (const auto* code : {"auf", "aufxx", "",
+                             "au\x7f"
+                             "x"})
         EXPECT_FALSE (isPrintableFourCc (code)) << code;
 }
 
 TEST (LogicDevices, StockEffectsAndTheirParameterBlocks)
 {
-    const std::vector<float> values {0.f, -20.f, 4.f, 10.f, 200.f, 3.f};
+    const std::vector<float> values{0.f, -20.f, 4.f, 10.f, 200.f, 3.f};
     const auto block = test::stockBlock (154, 0, values);
     const auto foreign = test::stockBlock (154, 0, values, 1, "GAMETSPX");
 
@@ -202,13 +215,23 @@ TEST (LogicDevices, StockEffectsAndTheirParameterBlocks)
         bool hasParams;
     } cases[] = {
         {"the block as the state", stockEffect (block), ReadOptions::readEveryTrack, "Compressor", true},
-        {"variant 2", stockEffect (test::stockBlock (154, 0, values, 2)), ReadOptions::readEveryTrack, "Compressor", true},
-        {"variant 3 is none", stockEffect (test::stockBlock (154, 0, values, 3)), ReadOptions::readEveryTrack, "Compressor 1", false},
-        {"the block in its copy", stockEffect (foreign, [&] { juce::MemoryBlock m ("\0\0\0\0", 4); m.append (block.getData(), block.getSize()); return m; }()),
+        {"variant 2", stockEffect (test::stockBlock (154, 0, values, 2)), ReadOptions::readEveryTrack, "Compressor",
+         true},
+        {"variant 3 is none", stockEffect (test::stockBlock (154, 0, values, 3)), ReadOptions::readEveryTrack,
+         "Compressor 1", false},
+        {"the block in its copy",
+         stockEffect (foreign,
+                      [&]
+                      {
+                          juce::MemoryBlock m ("\0\0\0\0", 4);
+                          m.append (block.getData(), block.getSize());
+                          return m;
+                      }()),
          ReadOptions::readEveryTrack, "Compressor", true},
         {"no block", stockEffect (juce::MemoryBlock (16, true)), ReadOptions::readEveryTrack, "Compressor 1", false},
         {"not read in full", stockEffect (block), ReadOptions::listTracks, "Compressor 1", false},
-        {"an unknown device number", stockEffect (test::stockBlock (999, 0, values)), ReadOptions::readEveryTrack, "Compressor 1", false},
+        {"an unknown device number", stockEffect (test::stockBlock (999, 0, values)), ReadOptions::readEveryTrack,
+         "Compressor 1", false},
     };
 
     for (const auto& c : cases)
@@ -249,7 +272,7 @@ TEST (LogicDevices, WhichTracksAreReadInFull)
         int index;
         bool full;
     } cases[] = {
-        {ReadOptions::listTracks, "Lead Vox", 3, false}, {ReadOptions::readEveryTrack, "", -1, true},
+        {ReadOptions::listTracks, "Lead Vox", 3, false},  {ReadOptions::readEveryTrack, "", -1, true},
         {ReadOptions::readAskedTrack, "", 3, true},       {ReadOptions::readAskedTrack, " lead vox ", -1, true},
         {ReadOptions::readAskedTrack, "Other", 2, false}, {ReadOptions::readAskedTrack, "", -1, false},
     };

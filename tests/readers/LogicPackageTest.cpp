@@ -33,7 +33,8 @@ struct Package
 
     void writeInformation (const juce::String& pythonLiteral, bool binary = true) const
     {
-        EXPECT_TRUE (test::writePlistlibFile (folder.getChildFile ("Resources/ProjectInformation.plist"), pythonLiteral, binary));
+        EXPECT_TRUE (test::writePlistlibFile (folder.getChildFile ("Resources/ProjectInformation.plist"), pythonLiteral,
+                                              binary));
     }
 
     juce::String trackOf (const ReadResult& result) const
@@ -80,10 +81,15 @@ TEST (LogicPackage, TheOpenAlternative)
     } cases[] = {
         {"ActiveVariant 1 beside 000", "{'ActiveVariant': 1}", {0, 1}, "Alt 1"},
         {"ActiveVariant 1 in XML", "xml:{'ActiveVariant': 1}", {0, 1}, "Alt 1"},
-        {"a string 1 with two alternatives", "{'ActiveVariant': '1'}", {0, 1},
+        {"a string 1 with two alternatives",
+         "{'ActiveVariant': '1'}",
+         {0, 1},
          "error: it has several alternatives and doesn't say which one is open"},
         {"a string 1 with one alternative", "{'ActiveVariant': '1'}", {0}, "Alt 0"},
-        {"ActiveVariant 3 is missing", "{'ActiveVariant': 3}", {0, 1}, "error: the alternative Logic Pro has open is missing from it"},
+        {"ActiveVariant 3 is missing",
+         "{'ActiveVariant': 3}",
+         {0, 1},
+         "error: the alternative Logic Pro has open is missing from it"},
         {"no information list and one alternative", nullptr, {0}, "Alt 0"},
         {"no alternatives", nullptr, {}, "error: it holds no project data"},
         {"a four-digit alternative", "{'ActiveVariant': 1234}", {0, 1234}, "Alt 1234"},
@@ -117,7 +123,8 @@ TEST (LogicPackage, TheOpenAlternative)
     EXPECT_EQ (logicProjectData (missing.folder, error), juce::File());
     EXPECT_EQ (error, "the project is not there");
     EXPECT_EQ (readQuickly (missing.folder).error, "the file is not there");
-    EXPECT_EQ (readQuickly (missing.folder.getChildFile ("Alternatives/000/ProjectData")).error, "the file is not there");
+    EXPECT_EQ (readQuickly (missing.folder.getChildFile ("Alternatives/000/ProjectData")).error,
+               "the file is not there");
 }
 
 TEST (LogicPackage, AnInformationListOverTheLimitIsNotRead)
@@ -157,7 +164,8 @@ TEST (LogicPackage, SavedByAndTempo)
         Package package;
         const auto data = package.addAlternative (0, "Alt 0");
         package.writeInformation ("{'ActiveVariant': 0, 'LastSavedFrom': 'Logic Pro 11.1.2'}");
-        ASSERT_TRUE (test::writePlistlibFile (package.alternative (0).getChildFile ("MetaData.plist"), c.metaData, true));
+        ASSERT_TRUE (
+            test::writePlistlibFile (package.alternative (0).getChildFile ("MetaData.plist"), c.metaData, true));
 
         for (const auto& file : {package.folder, data})
         {

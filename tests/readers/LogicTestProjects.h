@@ -41,11 +41,15 @@ inline juce::MemoryBlock stockBlock (std::uint32_t deviceNumber, int subKind, co
 inline juce::MemoryBlock auStateList (const char* type, const char* subtype, const char* manufacturer)
 {
     const auto entry = [] (const char* key, const char* code)
-    { return juce::String ("<key>") + key + "</key><integer>" + juce::String ((juce::int64)Builder::code (code)) + "</integer>"; };
-    const auto text = juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST "
-                                    "1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\"><dict>") +
-                      entry ("manufacturer", manufacturer) + "<key>name</key><string>Untitled</string>" +
-                      entry ("subtype", subtype) + entry ("type", type) + "<key>version</key><integer>0</integer></dict></plist>";
+    {
+        return juce::String ("<key>") + key + "</key><integer>" + juce::String ((juce::int64)Builder::code (code)) +
+               "</integer>";
+    };
+    const auto text =
+        juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST "
+                      "1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\"><dict>") +
+        entry ("manufacturer", manufacturer) + "<key>name</key><string>Untitled</string>" + entry ("subtype", subtype) +
+        entry ("type", type) + "<key>version</key><integer>0</integer></dict></plist>";
     return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 

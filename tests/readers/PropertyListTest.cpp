@@ -37,7 +37,7 @@ juce::String utf8 (const char* text)
 std::vector<std::uint8_t> binaryList (const std::vector<std::vector<std::uint8_t>>& objects, std::uint64_t top = 0,
                                       int referenceSize = 1)
 {
-    std::vector<std::uint8_t> list {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    std::vector<std::uint8_t> list{'b', 'p', 'l', 'i', 's', 't', '0', '0'};
     std::vector<std::uint8_t> offsets;
 
     for (const auto& object : objects)
@@ -120,14 +120,14 @@ TEST (Plist, WhatPlistlibAndPlistutilWriteReadsInBothForms)
 TEST (Plist, BinaryEdgeCases)
 {
     // {A: 5} is dict, key, value; refs 1 and 2.
-    const std::vector<std::uint8_t> dict {0xD1, 1, 2}, keyA {0x51, 'A'}, five {0x10, 5};
+    const std::vector<std::uint8_t> dict{0xD1, 1, 2}, keyA{0x51, 'A'}, five{0x10, 5};
 
     auto cutShort = binaryList ({dict, keyA, five});
     cutShort.resize (39);
 
     // 40 bytes in all: the header is a UTF-16 key of two units ("pl", "is"), the dictionary sits in
     // the trailer's unused bytes, and the two-entry table just after it.
-    std::vector<std::uint8_t> forty {'b', 'p', 'l', 'i', 's', 't', '0', '0', 0xD1, 0, 0, 0, 8};
+    std::vector<std::uint8_t> forty{'b', 'p', 'l', 'i', 's', 't', '0', '0', 0xD1, 0, 0, 0, 8};
     forty.insert (forty.end(), 1, 0);
     forty.push_back (1);
     forty.push_back (1);
@@ -140,7 +140,7 @@ TEST (Plist, BinaryEdgeCases)
     forty[0] = 0x62; // the key object at offset 0: UTF-16, 2 units
     const auto fortyKey = juce::String::charToString (0x706C) + juce::String::charToString (0x6973);
 
-    std::vector<std::vector<std::uint8_t>> fifteen {{0xDF, 0x10, 0x03, 1, 2, 3, 4, 5, 6}};
+    std::vector<std::vector<std::uint8_t>> fifteen{{0xDF, 0x10, 0x03, 1, 2, 3, 4, 5, 6}};
     for (const auto* key : {"X", "Y", "Z"})
         fifteen.push_back ({0x51, (std::uint8_t)key[0]});
     for (const auto value : {10, 20, 30})
@@ -166,15 +166,26 @@ TEST (Plist, BinaryEdgeCases)
         {"a key that is not UTF-8", binaryList ({dict, {0x51, 0xE9}, five}), "A", {}},
         {"8 bytes FF", binaryList ({dict, keyA, {0x13, 255, 255, 255, 255, 255, 255, 255, 255}}), "A", (juce::int64)-1},
         {"4 bytes FF", binaryList ({dict, keyA, {0x12, 255, 255, 255, 255}}), "A", (juce::int64)4294967295},
-        {"a 16-byte integer", binaryList ({dict, keyA, {0x14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}}), "A", {}},
+        {"a 16-byte integer",
+         binaryList ({dict, keyA, {0x14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}}),
+         "A",
+         {}},
         {"a single-precision real",
-         binaryList ({dict, keyA, {0x22, (std::uint8_t) (bits >> 24), (std::uint8_t) (bits >> 16), (std::uint8_t) (bits >> 8), (std::uint8_t)bits}}),
+         binaryList ({dict,
+                      keyA,
+                      {0x22, (std::uint8_t) (bits >> 24), (std::uint8_t) (bits >> 16), (std::uint8_t) (bits >> 8),
+                       (std::uint8_t)bits}}),
          "A", 120.5},
         {"a reference past the objects", binaryList ({{0xD1, 1, 9}, keyA}), "A", {}},
         {"a top reference past the objects", binaryList ({dict, keyA, five}, 3), "A", {}},
-        {"a string length past the data", binaryList ({dict, {0x5F, 0x13, 0x7F, 255, 255, 255, 255, 255, 255, 255}, five}), "A", {}},
-        {"a UTF-16 surrogate pair key", binaryList ({dict, {0x62, 0xD8, 0x3C, 0xDF, 0xB5}, five}), "\xF0\x9F\x8E\xB5", (juce::int64)5},
-        {"a lone surrogate half", binaryList ({dict, keyA, {0x62, 0xD8, 0x3C, 0, 'x'}}), "A", juce::String::charToString (0xFFFD) + "x"},
+        {"a string length past the data",
+         binaryList ({dict, {0x5F, 0x13, 0x7F, 255, 255, 255, 255, 255, 255, 255}, five}),
+         "A",
+         {}},
+        {"a UTF-16 surrogate pair key", binaryList ({dict, {0x62, 0xD8, 0x3C, 0xDF, 0xB5}, five}), "\xF0\x9F\x8E\xB5",
+         (juce::int64)5},
+        {"a lone surrogate half", binaryList ({dict, keyA, {0x62, 0xD8, 0x3C, 0, 'x'}}), "A",
+         juce::String::charToString (0xFFFD) + "x"},
     };
 
     for (const auto& c : cases)
@@ -223,7 +234,8 @@ TEST (Plist, XmlEdgeCases)
         {"no dict", "<plist><array/></plist>", "N", {}},
         {"another root", "<list><dict><key>N</key><integer>1</integer></dict></list>", "N", {}},
         {"a key as the last child", list ("<key>N</key>"), "N", {}},
-        {"text between the elements is no child", list ("<key>N</key> stray <integer>3</integer>"), "N", (juce::int64)3},
+        {"text between the elements is no child", list ("<key>N</key> stray <integer>3</integer>"), "N",
+         (juce::int64)3},
     };
 
     for (const auto& c : cases)

@@ -58,7 +58,7 @@ struct DamagedBytes
                 }
                 else if (kind == 1)
                 {
-                    const auto count = (size_t) (1 + random.nextInt (8));
+                    const auto count = (size_t)(1 + random.nextInt (8));
                     juce::MemoryBlock inserted (count);
                     for (size_t k = 0; k < count; ++k)
                         static_cast<std::uint8_t*> (inserted.getData())[k] = someByte();
@@ -67,7 +67,7 @@ struct DamagedBytes
                 }
                 else if (!damaged.isEmpty())
                 {
-                    damaged.removeSection (at, (size_t) (1 + random.nextInt (8)));
+                    damaged.removeSection (at, (size_t)(1 + random.nextInt (8)));
                     bytes = static_cast<std::uint8_t*> (damaged.getData());
                 }
             }

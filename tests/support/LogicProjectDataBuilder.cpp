@@ -126,7 +126,8 @@ LogicProjectDataBuilder& LogicProjectDataBuilder::track (const Track& track)
     return chunk ("Trak", p.bytes, 0, track.order, track.classWord);
 }
 
-LogicProjectDataBuilder& LogicProjectDataBuilder::namedTrack (const Strip& stripToAdd, const std::string& name, int order)
+LogicProjectDataBuilder& LogicProjectDataBuilder::namedTrack (const Strip& stripToAdd, const std::string& name,
+                                                              int order)
 {
     const auto id = nextObjectId++;
     strip (stripToAdd);

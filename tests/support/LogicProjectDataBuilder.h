@@ -54,9 +54,9 @@ public:
         std::uint32_t type = code ("aufx");
         std::uint32_t subtype = code ("dely");
         juce::MemoryBlock state;
-        juce::MemoryBlock after;                   // bytes after the state, inside the payload
-        std::optional<std::uint32_t> stateLength;  // default: the state's size
-        std::optional<size_t> payloadBytes;        // default: 172 + state + after
+        juce::MemoryBlock after;                  // bytes after the state, inside the payload
+        std::optional<std::uint32_t> stateLength; // default: the state's size
+        std::optional<size_t> payloadBytes;       // default: 172 + state + after
     };
 
     struct EnvObject

@@ -9,13 +9,13 @@ juce::MemoryBlock plistlibBytes (const juce::String& pythonLiteral, bool binary)
 {
     juce::TemporaryFile out (".plist");
     // Debian's own Python: the first python3 on PATH may be another one.
-    const auto [code, output] = runToEnd (
-        juce::File ("/usr/bin/python3"),
-        {"-c",
-         "import ast,plistlib,sys; plistlib.dump(ast.literal_eval(sys.argv[1]), open(sys.argv[2], 'wb'), "
-         "fmt=plistlib.FMT_BINARY if sys.argv[3] == 'binary' else plistlib.FMT_XML, sort_keys=False)",
-         pythonLiteral, out.getFile().getFullPathName(), binary ? "binary" : "xml"},
-        {});
+    const auto [code, output] =
+        runToEnd (juce::File ("/usr/bin/python3"),
+                  {"-c",
+                   "import ast,plistlib,sys; plistlib.dump(ast.literal_eval(sys.argv[1]), open(sys.argv[2], 'wb'), "
+                   "fmt=plistlib.FMT_BINARY if sys.argv[3] == 'binary' else plistlib.FMT_XML, sort_keys=False)",
+                   pythonLiteral, out.getFile().getFullPathName(), binary ? "binary" : "xml"},
+                  {});
 
     juce::MemoryBlock bytes;
 
@@ -29,10 +29,10 @@ juce::MemoryBlock plistutilConverted (const juce::MemoryBlock& list, bool toBina
 {
     juce::TemporaryFile in (".plist"), out (".plist");
     in.getFile().replaceWithData (list.getData(), list.getSize());
-    const auto [code, output] = runToEnd (juce::File ("/usr/bin/plistutil"),
-                                          {"-i", in.getFile().getFullPathName(), "-o", out.getFile().getFullPathName(),
-                                           "-f", toBinary ? "bin" : "xml"},
-                                          {});
+    const auto [code, output] = runToEnd (
+        juce::File ("/usr/bin/plistutil"),
+        {"-i", in.getFile().getFullPathName(), "-o", out.getFile().getFullPathName(), "-f", toBinary ? "bin" : "xml"},
+        {});
     juce::MemoryBlock bytes;
 
     if (code == 0)
