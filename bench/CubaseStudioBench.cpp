@@ -82,22 +82,25 @@ const juce::File& bigSong()
     static const juce::TemporaryFile file (".song");
     static const bool written = []
     {
-        juce::String mixer = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AudioMixer><ChannelGroup name=\"tracks\">";
-        for (int i = 0; mixer.getNumBytesAsUTF8() < (size_t)50 * 1024 * 1024; ++i)
-            mixer << "<AudioTrackChannel label=\"Track " << i
-                  << "\" gain=\"0.8\" pan=\"0.5\" mute=\"0\"><UID x:id=\"uniqueID\" uid=\"{" << i
-                  << "}\"/><Attributes x:id=\"Inserts\"><Attributes name=\"Insert\" bypass=\"0\"><UID "
-                     "x:id=\"deviceClassID\" "
-                  << "uid=\"{01234567-89AB-CDEF-0123-456789ABCDEF}\"/><Attributes x:id=\"deviceData\" "
-                     "name=\"EQ\"/><Attributes "
-                  << "x:id=\"ghostData\"><Attributes x:id=\"classInfo\" name=\"Pro-Q\" "
-                     "subCategory=\"VST3/Fx\"/></Attributes>"
-                  << "<String x:id=\"presetPath\" text=\"Presets/" << i << ".vstpreset\"/></Attributes></Attributes>"
-                  << "<Connection x:id=\"destination\" objectID=\"{main}/Input\"/></AudioTrackChannel>\n";
-        mixer << "</ChannelGroup></AudioMixer>";
+        std::string text =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AudioMixer xmlns:x=\"urn:x\"><ChannelGroup name=\"tracks\">";
+        for (int i = 0; text.size() < (size_t)50 * 1024 * 1024; ++i)
+        {
+            const auto n = std::to_string (i);
+            text += "<AudioTrackChannel label=\"Track " + n +
+                    "\" gain=\"0.8\" pan=\"0.5\" mute=\"0\"><UID x:id=\"uniqueID\" uid=\"{" + n +
+                    "}\"/><Attributes x:id=\"Inserts\"><Attributes name=\"Insert\" bypass=\"0\"><UID "
+                    "x:id=\"deviceClassID\" " +
+                    "uid=\"{01234567-89AB-CDEF-0123-456789ABCDEF}\"/><Attributes x:id=\"deviceData\" "
+                    "name=\"EQ\"/><Attributes " +
+                    "x:id=\"ghostData\"><Attributes x:id=\"classInfo\" name=\"Pro-Q\" "
+                    "subCategory=\"VST3/Fx\"/></Attributes>" +
+                    "<String x:id=\"presetPath\" text=\"Presets/" + n + ".vstpreset\"/></Attributes></Attributes>" +
+                    "<Connection x:id=\"destination\" objectID=\"{main}/Input\"/></AudioTrackChannel>\n";
+        }
+        text += "</ChannelGroup></AudioMixer>";
 
         juce::ZipFile::Builder builder;
-        const auto text = mixer.toStdString();
         builder.addEntry (new juce::MemoryInputStream (text.data(), text.size(), true), 6, "Devices/audiomixer.xml",
                           {});
         juce::FileOutputStream out (file.getFile());
@@ -108,7 +111,8 @@ const juce::File& bigSong()
 }
 } // namespace
 
-// Listing a 200 MB project: the scan for channel entries and their decoding.
+// Times in ns, as the comparison table prints them. Listing a 200 MB project: the scan for channel entries and their
+// decoding.
 static void BM_CubaseScan (benchmark::State& state)
 {
     const auto& file = bigCubaseProject();
@@ -123,7 +127,7 @@ static void BM_CubaseScan (benchmark::State& state)
 
     state.SetBytesProcessed ((int64_t)state.iterations() * (int64_t)file.size());
 }
-BENCHMARK (BM_CubaseScan)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_CubaseScan);
 
 // The same bytes searched for the channel marker with the C library's memmem alone.
 static void BM_CubaseScanMemmem (benchmark::State& state)
@@ -145,7 +149,7 @@ static void BM_CubaseScanMemmem (benchmark::State& state)
 
     state.SetBytesProcessed ((int64_t)state.iterations() * (int64_t)file.size());
 }
-BENCHMARK (BM_CubaseScanMemmem)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_CubaseScanMemmem);
 
 // Listing a song with a 50 MB mixer: the zip, the safe parse and the channels.
 static void BM_StudioSongRead (benchmark::State& state)
@@ -157,10 +161,15 @@ static void BM_StudioSongRead (benchmark::State& state)
     for (auto _ : state)
     {
         auto result = StudioProSongReader::readFile (file, options);
+        if (!result.ok)
+        {
+            state.SkipWithError (result.error.toRawUTF8());
+            break;
+        }
         benchmark::DoNotOptimize (result.project.tracks.size());
     }
 }
-BENCHMARK (BM_StudioSongRead)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_StudioSongRead);
 
 // Python's zipfile and xml.etree over the same song, timed inside Python so that its start is left out.
 static void BM_StudioSongReadPython (benchmark::State& state)
@@ -180,11 +189,18 @@ static void BM_StudioSongReadPython (benchmark::State& state)
             state.SkipWithError ("python3 did not start");
             break;
         }
-        const auto seconds = python.readAllProcessOutput().trim().getDoubleValue();
+        const auto output = python.readAllProcessOutput().trim();
+        const auto seconds = output.getDoubleValue();
+        // A failed run prints no time; without this check the loop would never reach its minimum.
+        if (!(seconds > 0.0))
+        {
+            state.SkipWithError (output.toRawUTF8());
+            break;
+        }
         state.SetIterationTime (seconds);
     }
 }
-BENCHMARK (BM_StudioSongReadPython)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_StudioSongReadPython)->UseManualTime();
 
 namespace
 {

@@ -41,6 +41,18 @@ juce::MemoryBlock typed (std::initializer_list<int> bytes)
     return out;
 }
 
+// The chunks of a container that must walk; empty after a failed test assertion.
+std::vector<CubaseChunk> chunksOf (const juce::MemoryBlock& bytes, bool* wide = nullptr)
+{
+    std::vector<CubaseChunk> chunks;
+    bool isWide = false;
+    juce::String error;
+    EXPECT_TRUE (walkCubaseChunks (bytesOf (bytes), bytes.getSize(), chunks, isWide, error)) << error;
+    if (wide != nullptr)
+        *wide = isWide;
+    return chunks;
+}
+
 struct DecodeAnswer
 {
     bool ok = false;
@@ -94,10 +106,8 @@ TEST (CubaseStream, ReadsBothContainerForms)
         const auto bytes =
             cubaseProjectFile ({{"Version", block ("Version 12.0.1")}, {"Arrangement1", channels}}, wide);
 
-        std::vector<CubaseChunk> chunks;
         bool isWide = !wide;
-        juce::String error;
-        ASSERT_TRUE (walkCubaseChunks (bytesOf (bytes), bytes.getSize(), chunks, isWide, error)) << error;
+        const auto chunks = chunksOf (bytes, &isWide);
         EXPECT_EQ (isWide, wide);
         ASSERT_EQ (chunks.size(), 2u);
         EXPECT_EQ (chunks[0].name, "Version");
@@ -131,10 +141,7 @@ TEST (CubaseStream, WideSizesAreSixtyFourBits)
     writeBigEndian64 (out, 0);
     const auto bytes = out.getMemoryBlock();
 
-    std::vector<CubaseChunk> chunks;
-    bool wide = false;
-    juce::String error;
-    ASSERT_TRUE (walkCubaseChunks (bytesOf (bytes), bytes.getSize(), chunks, wide, error));
+    const auto chunks = chunksOf (bytes);
     ASSERT_EQ (chunks.size(), 1u);
     EXPECT_EQ (chunks[0].offset, 28);
     EXPECT_EQ (chunks[0].length, (juce::int64)bytes.getSize() - 28);
@@ -150,10 +157,7 @@ TEST (CubaseStream, ArchPastTheEndIsListedAndEndsTheWalk)
     raw[firstSizeAt + 2] = 0x03;
     raw[firstSizeAt + 3] = 0xE8;
 
-    std::vector<CubaseChunk> chunks;
-    bool wide = false;
-    juce::String error;
-    ASSERT_TRUE (walkCubaseChunks (raw, bytes.getSize(), chunks, wide, error));
+    const auto chunks = chunksOf (bytes);
     ASSERT_EQ (chunks.size(), 1u);
     EXPECT_EQ (chunks[0].name, "First");
     EXPECT_EQ (chunks[0].offset, (juce::int64)firstSizeAt + 4);
@@ -178,10 +182,7 @@ TEST (CubaseStream, RootNamesOfTwoHundredFiftySixBytesAreUnusable)
         out.write ("ok", 2);
         const auto bytes = out.getMemoryBlock();
 
-        std::vector<CubaseChunk> chunks;
-        bool wide = false;
-        juce::String error;
-        ASSERT_TRUE (walkCubaseChunks (bytesOf (bytes), bytes.getSize(), chunks, wide, error));
+        const auto chunks = chunksOf (bytes);
         ASSERT_EQ (chunks.size(), 1u);
         EXPECT_EQ (chunks[0].name, nameLength < 256 ? juce::String (name) : juce::String()) << nameLength;
     }

@@ -1,4 +1,6 @@
+#include "model/ChainReaders.h"
 #include "readers/ProjectFileLoad.h"
+#include "readers/ProjectFiles.h"
 #include "readers/ProjectWords.h"
 #include "readers/ReadProjectFile.h"
 #include "readers/ReaperProjectReader.h"
@@ -155,4 +157,58 @@ TEST (ProjectDispatch, EachKindReachesItsReader)
     const auto listed = readProjectFile (reaper, options);
     ASSERT_EQ (listed.project.tracks.size(), 1u);
     EXPECT_EQ (listed.project.tracks[0].name, "Vox");
+}
+
+TEST (ProjectDispatch, ReturnTracksOfCubaseProjectsAndSongsAreReadInFull)
+{
+    test::TemporaryHome home;
+    const auto folder = home.home().getChildFile ("Projects");
+    ASSERT_TRUE (folder.createDirectory());
+
+    using test::CubaseValues;
+    const auto reverb =
+        CubaseValues()
+            .integer ("Type", 6)
+            .list ("Name", CubaseValues().text ("String", "Reverb"))
+            .list ("InsertFolder",
+                   CubaseValues().lists (
+                       "Slot", {CubaseValues().list (
+                                   "Plugin", CubaseValues()
+                                                 .text ("Plugin Name", "Room")
+                                                 .list ("Plugin UID", CubaseValues().text (
+                                                                          "GUID", "0123456789ABCDEF0123456789ABCDEF"))
+                                                 .blob ("audioComponent", juce::MemoryBlock ("room", 4)))}));
+    const auto cubase = folder.getChildFile ("Mix.cpr");
+    const auto cubaseBytes = test::cubaseProjectOf (
+        {CubaseValues().integer ("Type", 1).list ("Name", CubaseValues().text ("String", "Vox")), reverb});
+    ASSERT_TRUE (cubase.replaceWithData (cubaseBytes.getData(), cubaseBytes.getSize()));
+
+    const auto song = folder.getChildFile ("Mix.song");
+    ASSERT_TRUE (test::writeSongZip (
+        song, {test::textEntry (
+                  "Devices/audiomixer.xml",
+                  "<AudioMixer><ChannelGroup><AudioEffectChannel label=\"Reverb\"><UID x:id=\"uniqueID\" uid=\"{FX}\"/>"
+                  "<Attributes x:id=\"Inserts\"><Attributes bypass=\"1\"><UID x:id=\"deviceClassID\" "
+                  "uid=\"{1}\"/><Attributes x:id=\"ghostData\"><Attributes x:id=\"classInfo\" name=\"Room\" "
+                  "subCategory=\"(Native)\"/></Attributes></Attributes></Attributes></AudioEffectChannel>"
+                  "</ChannelGroup></AudioMixer>")}));
+
+    const std::pair<juce::File, const char*> cases[] = {{cubase, "Cubase"}, {song, "Studio Pro"}};
+    for (const auto& [file, daw] : cases)
+    {
+        SCOPED_TRACE (daw);
+        TrackRef ref;
+        ref.projectFile = file;
+        ref.name = "Reverb";
+        ref.index = 0;
+        ref.isReturn = true;
+        const auto handOver =
+            returnChainFromProjectFile (ref, readProjectFile, daw, projectWord (projectKindOfFile (file)));
+        EXPECT_TRUE (handOver.message.isEmpty()) << handOver.message;
+        EXPECT_EQ (handOver.chain.name, "Reverb");
+        EXPECT_EQ (handOver.chain.sendTargetId, 0);
+        ASSERT_EQ (handOver.chain.devices.size(), 1u);
+        EXPECT_EQ (handOver.chain.devices[0].name, "Room");
+        EXPECT_EQ (handOver.chain.devices[0].hasStates, file == cubase); // read in full
+    }
 }
