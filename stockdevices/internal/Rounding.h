@@ -1,6 +1,6 @@
 #pragma once
 
-#include <optional>
+#include "effects/OwnParameterTable.h"
 
 namespace quorlin::tolven::stockrows
 {
@@ -8,9 +8,8 @@ namespace quorlin::tolven::stockrows
 // The two roundings of the stock-device rows, in double so that no reported number, however
 // large, is cast to an int before it is limited. Pure; any thread.
 
-/** The nearest whole number, a half to the even neighbour (2.5 gives 2, 3.5 gives 4): how the
-    steps round a stored value. Not finite stays as it is. */
-double roundHalfEven (double value);
+// A half to the even neighbour (2.5 gives 2, 3.5 gives 4), how the steps round a stored value,
+// is the own parameters' roundHalfEven.
 
 /** The nearest whole number, a half away from zero (2.5 gives 3, -2.5 gives -3): how the note
     names round. Not finite stays as it is. */

@@ -1,11 +1,17 @@
 #include "stockdevices/DawDeviceTable.h"
+#include "effects/OwnHiddenSettings.h"
+#include "effects/OwnParameterTable.h"
+#include "effects/SettingsBlockImages.h"
 #include "model/ChainRecords.h"
+#include "stockdevices/DawDeviceBuilders.h"
 #include "stockdevices/DawParamApply.h"
 #include "stockdevices/LiveDeviceTranslation.h"
+#include "tests/support/StandInSoundCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace quorlin::tolven;
@@ -287,4 +293,351 @@ TEST (DawDeviceTable, FileDeviceNeedsAnOwnDeviceWithSavedValuesAndARow)
     EXPECT_FALSE (standInForFileDevice (device, 120.0));
     device.kindTag = "ReaPlug";
     EXPECT_FALSE (standInForFileDevice (device, 120.0)) << "a script DAW's device is no file device";
+}
+
+namespace
+{
+const char* const logicRowNames[] = {"Channel EQ",
+                                     "Compressor",
+                                     "DeEsser 2",
+                                     "Limiter",
+                                     "Adaptive Limiter",
+                                     "Noise Gate",
+                                     "ChromaVerb",
+                                     "Stereo Delay",
+                                     "Tape Delay",
+                                     "Exciter",
+                                     "Chorus",
+                                     "Linear Phase EQ",
+                                     "Vintage Console EQ",
+                                     "Vintage Graphic EQ",
+                                     "Vintage Tube EQ",
+                                     "SilverVerb",
+                                     "Echo",
+                                     "Ensemble",
+                                     "Flanger",
+                                     "Phaser",
+                                     "Microphaser",
+                                     "Modulation Delay",
+                                     "Tremolo"};
+
+std::vector<const DawDeviceMapping*> logicRows()
+{
+    std::vector<const DawDeviceMapping*> rows;
+    for (const auto& row : dawDeviceMappings())
+        if (row.kind == "LogicPlugin")
+            rows.push_back (&row);
+    return rows;
+}
+
+// Every float of every settings block is finite.
+void expectFiniteSettings (const LiveDeviceStandIn& s, const juce::String& what)
+{
+    for (const auto& block : settingsBlockImages())
+    {
+        const auto* bytes = block.constBytesOf (s);
+        for (const auto& field : block.fields)
+            if (field.type == BlockFieldType::float32)
+            {
+                float value;
+                std::memcpy (&value, bytes + field.offset, sizeof (value));
+                EXPECT_TRUE (std::isfinite (value)) << what << ": " << block.name << "." << field.name;
+            }
+    }
+}
+
+void expectCleanIgnoredList (const LiveDeviceStandIn& s, const juce::String& what)
+{
+    for (const auto& text : s.ignored)
+    {
+        EXPECT_TRUE (text.isNotEmpty()) << what;
+        int copies = 0;
+        for (const auto& other : s.ignored)
+            copies += other == text ? 1 : 0;
+        EXPECT_EQ (copies, 1) << what << ": " << text;
+    }
+}
+} // namespace
+
+TEST (DawDeviceTable, LogicRowsInTheirOrder)
+{
+    const auto rows = logicRows();
+    ASSERT_EQ (rows.size(), std::size (logicRowNames));
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        EXPECT_EQ (rows[i]->names[0], logicRowNames[i]);
+        EXPECT_EQ (rows[i]->daw, "Logic Pro");
+        EXPECT_TRUE (rows[i]->note.startsWith ("checked: ")) << logicRowNames[i];
+        EXPECT_EQ (findDawDeviceMapping ("LogicPlugin", logicRowNames[i]), rows[i]);
+    }
+    EXPECT_EQ (findDawDeviceMapping ("LogicPlugin", "channel  eq"), rows[0]);
+    EXPECT_EQ (findDawDeviceMapping ("logicplugin", "Channel EQ"), nullptr);
+    EXPECT_EQ (findDawDeviceMapping ("LogicPlugin", "Channel-EQ"), nullptr);
+    EXPECT_EQ (findDawDeviceMapping ("LogicPlugin", "St-Delay"), rows[7]);
+}
+
+TEST (DawDeviceTable, LinearPhaseEqNeedsALogicChannelEqRow)
+{
+    std::vector<DawDeviceMapping> rows;
+    addLogicVocal (rows);
+    ASSERT_FALSE (rows.empty());
+    EXPECT_EQ (rows[0].names[0], "Vintage Console EQ") << "no Channel EQ, no Linear Phase EQ";
+
+    rows.clear();
+    DawDeviceMapping elsewhere;
+    elsewhere.kind = "CubaseDevice";
+    elsewhere.names = {"Channel EQ"};
+    rows.push_back (elsewhere);
+    addLogicVocal (rows);
+    EXPECT_EQ (rows[1].names[0], "Vintage Console EQ");
+}
+
+TEST (DawDeviceTable, FreshLogicStandInsAreFiniteInRangeAndMeasuredOnlyWhenFitted)
+{
+    for (const auto* row : logicRows())
+    {
+        const auto what = row->names[0];
+        const auto fresh = standInFromMapping (*row);
+        expectFiniteSettings (fresh, what);
+        EXPECT_EQ (fresh.unmeasured, !row->fitted) << what;
+        EXPECT_TRUE (row->fits (fresh)) << what;
+        for (const auto& spec : specsOfStandIn (fresh))
+        {
+            if (!spec.get || spec.min >= spec.max)
+                continue;
+            const double value = spec.get (fresh);
+            EXPECT_EQ (limitToSpec (spec, value), value) << what << ": " << spec.id << " " << value;
+        }
+    }
+}
+
+TEST (DawDeviceTable, HostileNumbersAndTextsLeaveEverySettingFinite)
+{
+    const double numbers[] = {std::numeric_limits<double>::quiet_NaN(), INFINITY, -INFINITY, 1e300, -1e300};
+    const juce::String texts[] = {"", "1e400", juce::String::repeatedString ("9", 4096), "-inf dB", "nan"};
+    for (const auto* row : logicRows())
+    {
+        for (const double number : numbers)
+            for (const auto& text : texts)
+            {
+                const auto what = row->names[0] + " " + juce::String (number) + " " + text.substring (0, 8);
+                auto s = standInFromMapping (*row);
+                row->apply (
+                    s, [&text] (const juce::String&) { return text; },
+                    [number] (const juce::String&) { return std::optional<double> (number); });
+                expectFiniteSettings (s, what);
+                expectCleanIgnoredList (s, what);
+
+                std::vector<LiveParamRow> told;
+                for (const auto& pattern : row->params)
+                    told.push_back (reported (pattern.name, text, number));
+                NativeParamMemory memory;
+                const auto result = applyDawParams (*row, standInFromMapping (*row), memory, told, number);
+                expectFiniteSettings (result.standIn, what);
+                expectCleanIgnoredList (result.standIn, what);
+            }
+        // Each parameter alone at an extreme, the others as Logic saves them.
+        for (const auto& pattern : row->params)
+            for (const double number : {1e300, -1e300})
+            {
+                auto s = standInFromMapping (*row);
+                row->apply (
+                    s, [] (const juce::String&) { return juce::String(); },
+                    [&pattern, number] (const juce::String& name) -> std::optional<double>
+                    {
+                        if (paramKey (name) == paramKey (pattern.name))
+                            return number;
+                        return std::nullopt;
+                    });
+                expectFiniteSettings (s, row->names[0] + " " + pattern.name);
+            }
+    }
+}
+
+namespace
+{
+// A signal with lows, a mid tone, highs and a loud burst, so every setting has something to act on.
+juce::AudioBuffer<float> busySignal()
+{
+    const int samples = int (test::soundCheckRate);
+    juce::AudioBuffer<float> b (2, samples);
+    juce::Random random (44);
+    for (int i = 0; i < samples; ++i)
+    {
+        const double t = i / test::soundCheckRate;
+        const double burst = (i / 4800) % 2 == 0 ? 0.9 : 0.05;
+        const double v = burst * (0.5 * std::sin (2 * juce::MathConstants<double>::pi * 30 * t) +
+                                  0.3 * std::sin (2 * juce::MathConstants<double>::pi * 1000 * t) +
+                                  0.2 * (random.nextFloat() * 2 - 1)) +
+                         0.05;
+        b.setSample (0, i, float (v));
+        b.setSample (1, i, float (-0.7 * v));
+    }
+    return b;
+}
+
+double outputDifferenceDb (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    double diff = 0, level = 0;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+        {
+            diff += std::pow (double (a.getSample (c, i)) - b.getSample (c, i), 2);
+            level += std::pow (double (a.getSample (c, i)), 2);
+        }
+    return 10 * std::log10 (std::max (diff, 1e-30) / std::max (level, 1e-30));
+}
+
+struct AccessorCase
+{
+    const char* accessor;
+    OwnEffectKind kind;
+    std::function<void (LiveDeviceStandIn&)> base, change;
+};
+} // namespace
+
+TEST (DawDeviceTable, EachHiddenSettingAccessorChangesWhatItsKernelPlays)
+{
+    const auto none = [] (LiveDeviceStandIn&) {};
+    const auto twoLines = [] (LiveDeviceStandIn& s) { delayTwoLines (s.delay) = true; };
+    const auto tape = [] (LiveDeviceStandIn& s)
+    {
+        delayLineModel (s.delay) = 4;
+        delayWowRate (s.delay) = 2;
+        delayFlutterRate (s.delay) = 7;
+        delayWowDepth (s.delay) = 1;
+        delayFlutterDepth (s.delay) = 1;
+    };
+    const auto rms = [] (LiveDeviceStandIn& s)
+    {
+        s.compressor.model = true;
+        s.compressor.threshold = -30;
+    };
+    const auto split = [] (LiveDeviceStandIn& s)
+    {
+        saturatorSplitFrequency (s.saturator) = 450;
+        s.saturator.drive = 24;
+    };
+    const AccessorCase cases[] = {
+        {"reverbOverallLevel", OwnEffectKind::reverb, none, [] (auto& s) { reverbOverallLevel (s.reverb) = 0.5f; }},
+        {"reverbWobbleDepth", OwnEffectKind::reverb, [] (auto& s) { reverbWobbleRate (s.reverb) = 6; },
+         [] (auto& s) { reverbWobbleDepth (s.reverb) = 2; }},
+        {"reverbWobbleRate", OwnEffectKind::reverb, [] (auto& s) { reverbWobbleDepth (s.reverb) = 2; },
+         [] (auto& s) { reverbWobbleRate (s.reverb) = 6; }},
+        {"delayLineModel", OwnEffectKind::delay, [] (auto& s) { s.delay.lowcut = 430; },
+         [] (auto& s) { delayLineModel (s.delay) = 4; }},
+        {"delayTwoLines", OwnEffectKind::delay, [] (auto& s) { s.delay.right = 120; }, twoLines},
+        {"delayLeftWetGain", OwnEffectKind::delay, twoLines, [] (auto& s) { delayLeftWetGain (s.delay) = 0.2f; }},
+        {"delayRightWetGain", OwnEffectKind::delay, twoLines, [] (auto& s) { delayRightWetGain (s.delay) = 0.2f; }},
+        {"delayOverallLevel", OwnEffectKind::delay, twoLines, [] (auto& s) { delayOverallLevel (s.delay) = 0.2f; }},
+        {"delaySecondLineFeedback", OwnEffectKind::delay, twoLines,
+         [] (auto& s) { delaySecondLineFeedback (s.delay) = 0.8f; }},
+        {"delaySecondLineLowCut", OwnEffectKind::delay, twoLines,
+         [] (auto& s) { delaySecondLineLowCut (s.delay) = 2000; }},
+        {"delaySecondLineHighCut", OwnEffectKind::delay, twoLines,
+         [] (auto& s) { delaySecondLineHighCut (s.delay) = 300; }},
+        {"delayFirstLinePan", OwnEffectKind::delay, twoLines, [] (auto& s) { delayFirstLinePan (s.delay) = 1; }},
+        {"delaySecondLinePan", OwnEffectKind::delay, twoLines, [] (auto& s) { delaySecondLinePan (s.delay) = -1; }},
+        {"delayClipThreshold", OwnEffectKind::delay,
+         [] (auto& s)
+         {
+             delayLineModel (s.delay) = 4;
+             s.delay.feedback = 0.9f;
+         },
+         [] (auto& s) { delayClipThreshold (s.delay) = 0.05f; }},
+        {"delayWowDepth", OwnEffectKind::delay, tape, [] (auto& s) { delayWowDepth (s.delay) = 8; }},
+        {"delayWowRate", OwnEffectKind::delay, tape, [] (auto& s) { delayWowRate (s.delay) = 9; }},
+        {"delayFlutterDepth", OwnEffectKind::delay, tape, [] (auto& s) { delayFlutterDepth (s.delay) = 4; }},
+        {"delayFlutterRate", OwnEffectKind::delay, tape, [] (auto& s) { delayFlutterRate (s.delay) = 15; }},
+        {"compressorRmsWindow", OwnEffectKind::compressor, rms,
+         [] (auto& s) { compressorRmsWindow (s.compressor) = 80; }},
+        {"deEsserBandQ", OwnEffectKind::deEsser, [] (auto& s) { s.deEsser.hz = 1000; },
+         [] (auto& s) { deEsserBandQ (s.deEsser) = 5; }},
+        {"deEsserAutoThreshold", OwnEffectKind::deEsser, [] (auto& s) { s.deEsser.hz = 1000; },
+         [] (auto& s) { deEsserAutoThreshold (s.deEsser) = true; }},
+        {"limiterRoundingAmount", OwnEffectKind::limiter, none,
+         [] (auto& s) { limiterRoundingAmount (s.limiter) = 2; }},
+        {"limiterFirstDcHighPass", OwnEffectKind::limiter, none,
+         [] (auto& s) { limiterFirstDcHighPass (s.limiter) = 18; }},
+        {"limiterSecondDcHighPass", OwnEffectKind::limiter, [] (auto& s) { limiterFirstDcHighPass (s.limiter) = 18; },
+         [] (auto& s) { limiterSecondDcHighPass (s.limiter) = 5; }},
+        {"gatePeakShare", OwnEffectKind::gate, [] (auto& s) { s.gate.threshold = -20; },
+         [] (auto& s) { gatePeakShare (s.gate) = 1; }},
+        {"saturatorCleanLevel", OwnEffectKind::saturator, none,
+         [] (auto& s) { saturatorCleanLevel (s.saturator) = 1; }},
+        {"saturatorEmphasisFrequency", OwnEffectKind::saturator, none,
+         [] (auto& s) { saturatorEmphasisFrequency (s.saturator) = 2000; }},
+        {"saturatorEmphasisQ", OwnEffectKind::saturator,
+         [] (auto& s) { saturatorEmphasisFrequency (s.saturator) = 2000; },
+         [] (auto& s) { saturatorEmphasisQ (s.saturator) = 2; }},
+        {"saturatorCurveCeiling", OwnEffectKind::saturator, [] (auto& s) { s.saturator.drive = 24; },
+         [] (auto& s) { saturatorCurveCeiling (s.saturator) = 0.2f; }},
+        {"saturatorHarmonicsLowPass", OwnEffectKind::saturator, none,
+         [] (auto& s) { saturatorHarmonicsLowPass (s.saturator) = 500; }},
+        {"saturatorHarmonicsLowPassQ", OwnEffectKind::saturator,
+         [] (auto& s) { saturatorHarmonicsLowPass (s.saturator) = 500; },
+         [] (auto& s) { saturatorHarmonicsLowPassQ (s.saturator) = 4; }},
+        {"saturatorHarmonicsAllPass", OwnEffectKind::saturator, none,
+         [] (auto& s) { saturatorHarmonicsAllPass (s.saturator) = true; }},
+        {"saturatorSplitFrequency", OwnEffectKind::saturator, [] (auto& s) { s.saturator.drive = 24; },
+         [] (auto& s) { saturatorSplitFrequency (s.saturator) = 450; }},
+        {"saturatorSplitOrder", OwnEffectKind::saturator, split,
+         [] (auto& s) { saturatorSplitOrder (s.saturator) = 4; }},
+        {"saturatorDriveTheHighs", OwnEffectKind::saturator, split,
+         [] (auto& s) { saturatorDriveTheHighs (s.saturator) = true; }},
+        {"saturatorDcBlockerOff", OwnEffectKind::saturator, [] (auto& s) { s.saturator.curve = 2; },
+         [] (auto& s) { saturatorDcBlockerOff (s.saturator) = true; }},
+        {"modulationEngine", OwnEffectKind::modulation, none, [] (auto& s) { modulationEngine (s.modulation) = 3; }},
+        {"modulationBaseDelay", OwnEffectKind::modulation, [] (auto& s) { modulationEngine (s.modulation) = 3; },
+         [] (auto& s) { modulationBaseDelay (s.modulation) = 5; }},
+        {"modulationWetLevel", OwnEffectKind::modulation, [] (auto& s) { modulationEngine (s.modulation) = 11; },
+         [] (auto& s) { modulationWetLevel (s.modulation) = 0.2f; }},
+        {"modulationSecondLfoDepth", OwnEffectKind::modulation,
+         [] (auto& s)
+         {
+             modulationEngine (s.modulation) = 11;
+             modulationSecondLfoRate (s.modulation) = 3.8f;
+         },
+         [] (auto& s) { modulationSecondLfoDepth (s.modulation) = 1; }},
+        {"modulationFirstLfoDepth", OwnEffectKind::modulation, [] (auto& s) { modulationEngine (s.modulation) = 11; },
+         [] (auto& s) { modulationFirstLfoDepth (s.modulation) = 1; }},
+        {"modulationFirstLfoStart", OwnEffectKind::modulation, none,
+         [] (auto& s) { modulationFirstLfoStart (s.modulation) = 0.5f; }},
+        {"modulationSecondLfoRate", OwnEffectKind::modulation,
+         [] (auto& s)
+         {
+             modulationEngine (s.modulation) = 11;
+             modulationSecondLfoDepth (s.modulation) = 0.5f;
+         },
+         [] (auto& s) { modulationSecondLfoRate (s.modulation) = 5; }},
+        {"modulationSweepCentre", OwnEffectKind::modulation,
+         [] (auto& s)
+         {
+             s.modulation.mode = 2;
+             modulationEngine (s.modulation) = 2;
+         },
+         [] (auto& s) { modulationSweepCentre (s.modulation) = 3000; }},
+        {"modulationSweepRange", OwnEffectKind::modulation,
+         [] (auto& s)
+         {
+             s.modulation.mode = 2;
+             modulationEngine (s.modulation) = 2;
+         },
+         [] (auto& s) { modulationSweepRange (s.modulation) = 0.5f; }},
+        {"modulationWetHighCut", OwnEffectKind::modulation, [] (auto& s) { modulationEngine (s.modulation) = 11; },
+         [] (auto& s) { modulationWetHighCut (s.modulation) = 500; }},
+    };
+
+    const auto input = busySignal();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.accessor);
+        LiveDeviceStandIn before;
+        before.kind = c.kind;
+        c.base (before);
+        auto after = before;
+        c.change (after);
+        ASSERT_TRUE (settingsDiffer (before, after));
+        EXPECT_GT (outputDifferenceDb (test::playStandIn (before, input), test::playStandIn (after, input)), -60.0);
+    }
 }

@@ -1,0 +1,148 @@
+#include "model/StandInOfDevice.h"
+#include "tests/stockdevices/StockRowKit.h"
+#include "tests/support/StandInSoundCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace quorlin::tolven;
+using namespace quorlin::tolven::test;
+
+namespace
+{
+struct SoundCase
+{
+    const char* row;
+    StoredValues values;
+    std::pair<const char*, double> change; // one followed setting, changed
+    double probeHz;
+    double probeDb;
+};
+
+// Each Logic row with the values a project might save, and one of them changed.
+const SoundCase soundCases[] = {
+    {"Channel EQ", {{"Peak 2 Gain", 4}}, {"Peak 2 Gain", -8}, 250, -20},
+    {"Compressor", {{"Compressor Threshold", -30}, {"Ratio", 4}}, {"Compressor Threshold", -10}, 1000, -6},
+    {"DeEsser 2", {{"Threshold", -30}}, {"Threshold", 0}, 7000, -6},
+    {"Limiter", {{"Gain", 0}, {"Output Level", -1}}, {"Output Level", -12}, 1000, -3},
+    {"Adaptive Limiter", {{"Gain", 0}}, {"Out Ceiling", -12}, 1000, -3},
+    {"Noise Gate", {{"Threshold", -60}}, {"Threshold", -10}, 1000, -30},
+    {"ChromaVerb", {{"Wet", 50}}, {"Wet", 150}, 1000, -20},
+    {"Stereo Delay", {{"Mix Left", 30}}, {"Mix Left", 90}, 1000, -20},
+    {"Tape Delay", {{"Wet", 30}, {"LFO Depth", 0}, {"Flutter Intensity", 0}}, {"Wet", 90}, 1000, -20},
+    {"Exciter", {{"Harmonics", 10.6}}, {"Harmonics", 80}, 5000, -6},
+    {"Chorus", {{"Mix", 30}}, {"Mix", 100}, 1000, -20},
+    {"Linear Phase EQ", {{"Peak 1 Gain", 6}}, {"Peak 1 Gain", -6}, 100, -20},
+    {"Vintage Console EQ", {{"Mid Gain", 0.5}}, {"Mid Gain", -0.5}, 3200, -20},
+    {"Vintage Graphic EQ", {{"1 kHz", 6}}, {"1 kHz", -6}, 1000, -20},
+    {"Vintage Tube EQ", {{"High Boost", 5}}, {"High Boost", 10}, 6000, -20},
+    {"SilverVerb", {{"Wet", 35}}, {"Wet", 100}, 1000, -20},
+    {"Echo", {{"Wet", 20}}, {"Wet", 80}, 1000, -20},
+    {"Ensemble", {{"Mix", 30}}, {"Mix", 100}, 1000, -20},
+    {"Flanger", {{"Feedback", 67}}, {"Feedback", -67}, 1000, -20},
+    {"Phaser", {{"Feedback", 50}}, {"Feedback", 90}, 1000, -20},
+    {"Microphaser", {{"Intensity", 41}}, {"Intensity", 100}, 1000, -20},
+    {"Modulation Delay", {{"Mod. Intensity", 25}}, {"Mod. Intensity", 100}, 1000, -20},
+    {"Tremolo", {{"Depth", 20}}, {"Depth", 100}, 1000, -20},
+};
+
+StoredValues withChange (StoredValues values, const std::pair<const char*, double>& change)
+{
+    for (auto& [name, value] : values)
+        if (name == change.first)
+        {
+            value = change.second;
+            return values;
+        }
+    values.push_back ({change.first, change.second});
+    return values;
+}
+
+juce::AudioBuffer<float> sineOf (double hz, double levelDb, int samples)
+{
+    juce::AudioBuffer<float> buffer (2, samples);
+    const double amplitude = std::pow (10.0, levelDb / 20.0);
+    for (int i = 0; i < samples; ++i)
+        for (int c = 0; c < 2; ++c)
+            buffer.setSample (
+                c, i, float (amplitude * std::sin (2.0 * juce::MathConstants<double>::pi * hz * i / soundCheckRate)));
+    return buffer;
+}
+
+// How loud the difference of two outputs is against the first, in dB.
+double differenceDb (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    double diff = 0, level = 0;
+    for (int c = 0; c < 2; ++c)
+        for (int i = a.getNumSamples() / 4; i < a.getNumSamples(); ++i)
+        {
+            const double x = a.getSample (c, i), y = b.getSample (c, i);
+            diff += (x - y) * (x - y);
+            level += x * x;
+        }
+    return 10 * std::log10 (std::max (diff, 1e-30) / std::max (level, 1e-30));
+}
+
+bool usesEqResponse (const LiveDeviceStandIn& s)
+{
+    return effectiveKind (s) == OwnEffectKind::eq;
+}
+} // namespace
+
+TEST (StockSound, Logic)
+{
+    for (const auto& c : soundCases)
+    {
+        SCOPED_TRACE (c.row);
+        const auto before = runRows ("LogicPlugin", c.row, c.values);
+        const auto after = runRows ("LogicPlugin", c.row, withChange (c.values, c.change));
+        EXPECT_TRUE (before.unread.isEmpty() && before.unknown.isEmpty());
+        EXPECT_TRUE (after.followed.contains (c.change.first)) << "the changed setting is one the row follows";
+
+        const auto input = sineOf (c.probeHz, c.probeDb, int (soundCheckRate));
+        const auto first = playStandIn (before.standIn, input);
+        const auto second = playStandIn (after.standIn, input);
+        EXPECT_GT (differenceDb (first, second), -20.0) << "the change is clearly audible";
+
+        // The sound agrees with what the own effects' graphs say of both blocks.
+        for (const auto* standIn : {&before.standIn, &after.standIn})
+        {
+            if (usesEqResponse (*standIn) && standIn->parts.empty())
+                for (const double hz : {c.probeHz / 2, c.probeHz, c.probeHz * 2})
+                    EXPECT_NEAR (sineGainDb (*standIn, hz, -20), expectedSineGainDb (*standIn, hz), 0.1) << hz;
+            if (effectiveKind (*standIn) == OwnEffectKind::compressor)
+                EXPECT_NEAR (squareGainDb (*standIn, 100, c.probeDb, 2.0),
+                             expectedSineGainDb (*standIn, c.probeHz, c.probeDb), 0.2);
+            if (effectiveKind (*standIn) == OwnEffectKind::delay)
+            {
+                const auto response = impulseResponse (*standIn, int (soundCheckRate * 2));
+                const double echo = expectedFirstEchoMs (*standIn);
+                ASSERT_GT (echo, 0.0);
+                EXPECT_NEAR (loudestLateSampleMs (response, 0.5), echo, 1000.0 / soundCheckRate + 1e-9);
+            }
+        }
+    }
+}
+
+TEST (StockSound, LogicTremoloSwingsAtItsRate)
+{
+    const auto s = runRows ("LogicPlugin", "Tremolo", {{"Rate", 4}, {"Depth", 100}, {"Smoothing", 100}}).standIn;
+    const auto levels = windowLevelsDb (s, 1000, 5, 3.0);
+    // The level's lowest points, one a cycle, 250 ms apart.
+    std::vector<double> lows;
+    for (size_t i = 1; i + 1 < levels.size(); ++i)
+        if (levels[i] < levels[i - 1] && levels[i] <= levels[i + 1] && levels[i] < -30)
+            lows.push_back (double (i) * 5.0);
+    ASSERT_GE (lows.size(), 4u);
+    const double period = (lows.back() - lows.front()) / double (lows.size() - 1);
+    EXPECT_NEAR (period, 250.0, 250.0 * 0.02);
+}
+
+TEST (StockSound, ALogicChannelEqSavedWithAPeakPlaysItThroughTheChainModelsStandIn)
+{
+    const auto device = savedDevice ("LogicPlugin", "Channel EQ", {{"Peak 1 Gain", 6}});
+    const auto standIn = standInOfDevice (device, 120.0);
+    ASSERT_TRUE (standIn);
+    EXPECT_NEAR (sineGainDb (*standIn, 100.0), 6.0, 0.1);
+}
