@@ -239,6 +239,9 @@ void bitwigPhaserFromDaw (LiveDeviceStandIn& standIn, const DawTextOf&, const Da
     const auto v = limited (numberOr (valueOf, "Feedback", 87.9) / 100.0, -0.99, 0.99);
 
     startModel (m, 2, phaserModel);
+    // The phaser model plays only with the measured-model flag; without it every setting below
+    // but the feedback would go unheard.
+    modulationMeasuredModel (m) = true;
     modulationSweepCentre (m) = float (limited (numberOr (valueOf, "Filter Frequency", 1260.0), 20.0, 20000.0));
     modulationSweepRange (m) = 1.75f;
     // One sweep every two bars of 4/4.
@@ -273,6 +276,7 @@ void bitwigPhaserPlusFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textO
     const auto h = limited (numberOr (valueOf, "Center Frequency", 35.0), 0.0, 100.0);
 
     startModel (m, 2, phaserModel);
+    modulationMeasuredModel (m) = true; // as the Phaser row, so its model plays
     m.stages = 4;
     setModulationCrossover (m, 0.0f);
     modulationFeedbackInSample (m) = true;

@@ -8,6 +8,7 @@
 // off) or an object with those keys. --saved reads them as the values a project file saved
 // (only name and value count), as the chain model does for a file-read DAW's device.
 
+#include "app/JsonParser.h"
 #include "effects/OwnEffectSettingsFormat.h"
 #include "model/ChainRecords.h"
 #include "stockdevices/DawParamApply.h"
@@ -97,7 +98,7 @@ int main (int argc, char** argv)
     const auto& kindTag = plain[0];
     const auto& name = plain[1];
     const auto rowsFile = juce::File::getCurrentWorkingDirectory().getChildFile (plain[2]);
-    const auto parsed = juce::JSON::parse (rowsFile.loadFileAsString());
+    const auto parsed = parseJson (rowsFile.loadFileAsString());
     const auto* entries = parsed.getArray();
     if (entries == nullptr)
         return fail ("Couldn't read a list of rows from " + rowsFile.getFullPathName() + ".", 1);

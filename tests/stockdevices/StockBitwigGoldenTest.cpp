@@ -165,3 +165,30 @@ TEST (StockBitwig, EdgeNumbersAgreeWithTheFormulaScript)
     }
     EXPECT_GE (cases, 30);
 }
+
+// The stand-in tool reads told rows (name, value, range, text) and prints the four lists.
+TEST (StockBitwig, TheStandInToolShowsAToldEqPlus)
+{
+    const auto tool =
+        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("tolven-stock-standin");
+    ASSERT_TRUE (tool.existsAsFile());
+    juce::TemporaryFile rows (".json");
+    ASSERT_TRUE (rows.getFile().replaceWithText (
+        R"([["Band 2 Type", 0.3, 0, 1, "Bell"], ["Band 2 Gain", 0.6, 0, 1, "+6.0 dB"], ["Band 2 Q", 0, 0, 1, "wide"],)"
+        R"( ["Selected Band", 0, 0, 1, "2"], ["Wobble", 0, 0, 1, "1"]])",
+        false, false, "\n"));
+
+    const auto [code, json] = test::runToEnd (tool, {"BitwigDevice", "EQ+", rows.getFile().getFullPathName()}, {});
+    ASSERT_EQ (code, 0) << json;
+    juce::TemporaryFile out (".json");
+    ASSERT_TRUE (out.getFile().replaceWithText (json, false, false, "\n"));
+    const auto [jqCode, lists] = test::runToEnd (
+        juce::File ("/usr/bin/jq"),
+        {"-r",
+         "[.row, (.followed|join(\",\")), (.unfollowed|join(\",\")), (.unknown|join(\",\")), (.unread|join(\",\")), "
+         "(.settings.values[\"band2.gain\"]|tostring)] | join(\"|\")",
+         out.getFile().getFullPathName()},
+        {});
+    ASSERT_EQ (jqCode, 0) << json;
+    EXPECT_EQ (lists.trim(), "EQ+|Band 2 Type,Band 2 Gain|Selected Band|Wobble|Band 2 Q|6");
+}

@@ -1,4 +1,5 @@
 #include "model/StandInOfDevice.h"
+#include "stockdevices/DawDeviceTable.h"
 #include "tests/stockdevices/StockRowKit.h"
 #include "tests/support/StandInSoundCheck.h"
 
@@ -145,4 +146,118 @@ TEST (StockSound, ALogicChannelEqSavedWithAPeakPlaysItThroughTheChainModelsStand
     const auto standIn = standInOfDevice (device, 120.0);
     ASSERT_TRUE (standIn);
     EXPECT_NEAR (sineGainDb (*standIn, 100.0), 6.0, 0.1);
+}
+
+namespace
+{
+struct ToldCase
+{
+    const char* row;
+    std::vector<std::pair<const char*, const char*>> told; // name and the text Bitwig shows
+    std::pair<const char*, const char*> change;
+    double probeHz;
+    double probeDb;
+};
+
+// Each Bitwig row with texts its script might report, and one followed setting changed.
+const ToldCase bitwigCases[] = {
+    {"EQ+",
+     {{"Band 3 Type", "Bell"}, {"Band 3 Gain", "+6.0 dB"}, {"Band 3 Frequency", "1000 Hz"}},
+     {"Band 3 Gain", "-6.0 dB"},
+     1000,
+     -20},
+    {"EQ-5", {{"Band 3 Gain", "+6.0 dB"}, {"Band 3 Freq", "1000 Hz"}}, {"Band 3 Gain", "-6.0 dB"}, 1000, -20},
+    {"Compressor", {{"Threshold", "-30.0 dB"}, {"Ratio", "4.00:1"}}, {"Threshold", "-5.0 dB"}, 1000, -6},
+    {"De-Esser",
+     {{"Cutoff Frequency", "5000 Hz"}, {"Gain Reduction Amount", "10 %"}},
+     {"Gain Reduction Amount", "100 %"},
+     8000,
+     -6},
+    {"Saturator", {{"Drive", "0.0 dB"}}, {"Drive", "+24.0 dB"}, 1000, -6},
+    {"Peak Limiter", {{"Ceiling", "-0.3 dB"}}, {"Ceiling", "-12.0 dB"}, 1000, -3},
+    {"Gate", {{"Threshold", "-60.0 dB"}}, {"Threshold", "-10.0 dB"}, 1000, -30},
+    {"Reverb", {{"Mix", "20 %"}}, {"Mix", "80 %"}, 1000, -20},
+    // With its cuts off, so the echo's peak is not moved by the filters in its loop.
+    {"Delay-1",
+     {{"Mix", "20 %"}, {"Low Cut Frequency", "20 Hz"}, {"High Cut Frequency", "20000 Hz"}},
+     {"Mix", "80 %"},
+     1000,
+     -20},
+    {"Delay-2", {{"Mix", "20 %"}}, {"Mix", "80 %"}, 1000, -20},
+    {"Delay+", {{"Mix", "20 %"}}, {"Mix", "80 %"}, 1000, -20},
+    {"EQ-2", {{"Lo Type", "Bell"}, {"Lo Gain", "+6.0 dB"}, {"Lo Freq", "1000 Hz"}}, {"Lo Gain", "-6.0 dB"}, 1000, -20},
+    {"Compressor+", {{"Threshold", "-30.0 dB"}, {"Ratio", "1:4.00"}}, {"Threshold", "-5.0 dB"}, 1000, -6},
+    {"Chorus", {{"Mix", "20 %"}}, {"Mix", "90 %"}, 1000, -20},
+    {"Chorus+", {{"Mix", "20 %"}}, {"Mix", "90 %"}, 1000, -20},
+    {"Flanger", {{"Mix", "0.20"}}, {"Mix", "0.90"}, 1000, -20},
+    {"Flanger+", {{"Mix", "20 %"}}, {"Mix", "90 %"}, 1000, -20},
+    {"Phaser", {{"Mix", "20 %"}}, {"Mix", "100 %"}, 1000, -20},
+    {"Phaser+", {{"Mix", "20 %"}}, {"Mix", "90 %"}, 1000, -20},
+    {"Tremolo", {{"Depth", "10 %"}}, {"Depth", "100 %"}, 1000, -20},
+    {"Dynamics", {{"High Threshold", "-30.0 dB"}, {"High Ratio", "1:4.00"}}, {"High Threshold", "-5.0 dB"}, 1000, -6},
+};
+
+NativeParamResult bitwigRows (const char* device, const std::vector<std::pair<const char*, const char*>>& told,
+                              const std::pair<const char*, const char*>* change = nullptr)
+{
+    std::vector<LiveParamRow> report;
+    for (const auto& [name, text] : told)
+    {
+        LiveParamRow row;
+        row.name = name;
+        row.text = change != nullptr && juce::String (name) == change->first ? change->second : text;
+        report.push_back (row);
+    }
+    if (change != nullptr &&
+        std::none_of (told.begin(), told.end(),
+                      [change] (const auto& t) { return juce::String (t.first) == change->first; }))
+    {
+        LiveParamRow row;
+        row.name = change->first;
+        row.text = change->second;
+        report.push_back (row);
+    }
+    const auto& row = tableRow ("BitwigDevice", device);
+    NativeParamMemory memory;
+    return applyDawParams (row, standInFromMapping (row), memory, report, 120.0);
+}
+} // namespace
+
+TEST (StockSound, Bitwig)
+{
+    int rows = 0;
+    for (const auto& c : bitwigCases)
+    {
+        SCOPED_TRACE (c.row);
+        const auto before = bitwigRows (c.row, c.told);
+        const auto after = bitwigRows (c.row, c.told, &c.change);
+        EXPECT_TRUE (before.unread.isEmpty() && before.unknown.isEmpty());
+        EXPECT_TRUE (after.followed.contains (c.change.first)) << "the changed setting is one the row follows";
+
+        const auto input = sineOf (c.probeHz, c.probeDb, int (soundCheckRate));
+        EXPECT_GT (differenceDb (playStandIn (before.standIn, input), playStandIn (after.standIn, input)), -20.0)
+            << "the change is clearly audible";
+
+        for (const auto* standIn : {&before.standIn, &after.standIn})
+        {
+            if (usesEqResponse (*standIn) && standIn->parts.empty())
+                for (const double hz : {c.probeHz / 2, c.probeHz, c.probeHz * 2})
+                    EXPECT_NEAR (sineGainDb (*standIn, hz, -20), expectedSineGainDb (*standIn, hz), 0.1) << hz;
+            if (effectiveKind (*standIn) == OwnEffectKind::compressor && standIn->parts.empty())
+                EXPECT_NEAR (squareGainDb (*standIn, 100, c.probeDb, 2.0),
+                             expectedSineGainDb (*standIn, c.probeHz, c.probeDb), 0.2);
+            if (effectiveKind (*standIn) == OwnEffectKind::delay && !standIn->delay.lines)
+            {
+                const auto response = impulseResponse (*standIn, int (soundCheckRate * 2));
+                const double echo = expectedFirstEchoMs (*standIn);
+                ASSERT_GT (echo, 0.0);
+                EXPECT_NEAR (loudestLateSampleMs (response, 0.5), echo, 1000.0 / soundCheckRate + 1e-9);
+            }
+        }
+        ++rows;
+    }
+    int bitwigRowsInTable = 0;
+    for (const auto& row : dawDeviceMappings())
+        bitwigRowsInTable += row.daw == "Bitwig Studio" ? 1 : 0;
+    EXPECT_EQ (rows, bitwigRowsInTable) << "every Bitwig row is played";
 }
