@@ -8,6 +8,7 @@
 #include "updates/VersionNumber.h"
 #include "updates/WebFetch.h"
 #include "updates/platform/InstallerStart.h"
+#include "updates/platform/PackageStream.h"
 
 #include <sys/stat.h>
 
@@ -338,25 +339,49 @@ UpdateInstaller::FetchOutcome UpdateInstaller::downloadFile (const Job& current,
         return copyLocalFile (current, partialFile);
 
     WebRequest request;
-    request.connectionTimeoutMs = connectionTimeoutMs;
     request.redirectLimit = redirectLimit;
     request.allowLocalAddresses = allowLocalAddresses;
 
     FetchOutcome outcome;
-    juce::WebInputStream* stream = nullptr;
+    PackageStream* stream = nullptr;
+    auto address = release.url;
 
-    if (const auto error = openWebStream (*this, lock, openStream, release.url, request); error.isNotEmpty())
-    {
-        outcome = {FailureKind::download, error};
-    }
-    else
+    // Redirects one by one, each checked: libcurl would follow https to plain http.
+    for (int hop = 0;; ++hop)
     {
         {
             const std::lock_guard<std::mutex> guard (lock);
+            if (threadShouldExit())
+            {
+                outcome = {FailureKind::download, "cancelled"};
+                break;
+            }
+            openStream = std::make_unique<PackageStream> (address);
             stream = openStream.get();
         }
 
-        const auto announced = stream->getTotalLength();
+        if (!stream->open (connectionTimeoutMs))
+        {
+            outcome = {FailureKind::download, threadShouldExit() ? "cancelled" : "no connection"};
+            break;
+        }
+
+        const int status = stream->statusCode();
+        if (status == 200)
+            break;
+
+        const auto next = stream->location();
+        if (!isRedirectStatus (status) || hop >= request.redirectLimit || !mayFollowRedirect (next, request))
+        {
+            outcome = {FailureKind::download, "server answered " + juce::String (status)};
+            break;
+        }
+        address = next;
+    }
+
+    if (outcome.kind == FailureKind::none && outcome.error.isEmpty())
+    {
+        const auto announced = stream->announcedLength();
         if (announced >= 0 && announced != bytes)
         {
             outcome = {FailureKind::download, "server announced " + juce::String (announced) +
@@ -372,48 +397,38 @@ UpdateInstaller::FetchOutcome UpdateInstaller::downloadFile (const Job& current,
             juce::int64 total = 0;
             auto lastData = clock();
 
-            while (!stream->isExhausted() && !threadShouldExit())
+            while (!stream->isFinished() && !threadShouldExit())
             {
-                const int count = stream->read (buffer, readBufferBytes);
+                // Waits at most the pause for something to arrive.
+                const int count = stream->read (buffer, readBufferBytes, idlePauseMs);
                 if (count < 0)
                 {
-                    outcome = {FailureKind::download, "connection lost after " + juce::String (total) + " bytes"};
+                    if (!threadShouldExit())
+                        outcome = {FailureKind::download, "connection lost after " + juce::String (total) + " bytes"};
                     break;
                 }
 
-                if (count == 0 && !stream->isError())
+                if (count == 0)
                 {
-                    if (clock() - lastData > longestSilenceMs)
+                    if (!stream->isFinished() && clock() - lastData > longestSilenceMs)
                     {
                         outcome = {FailureKind::download, "nothing arrived for 60 s"};
                         break;
                     }
-                    wait (idlePauseMs);
                     continue;
                 }
 
-                // A read that ends in an error may still bring the bytes before it.
-                if (count > 0)
+                lastData = clock();
+                total += count;
+                if (total > bytes)
                 {
-                    lastData = clock();
-                    total += count;
-                    if (total > bytes)
-                    {
-                        outcome = {FailureKind::download,
-                                   "more than the manifest's " + juce::String (bytes) + " bytes"};
-                        break;
-                    }
-
-                    if (!out.write (buffer, static_cast<size_t> (count)))
-                    {
-                        outcome = {FailureKind::space, "couldn't write (disk full?)"};
-                        break;
-                    }
+                    outcome = {FailureKind::download, "more than the manifest's " + juce::String (bytes) + " bytes"};
+                    break;
                 }
 
-                if (stream->isError())
+                if (!out.write (buffer, static_cast<size_t> (count)))
                 {
-                    outcome = {FailureKind::download, "connection lost after " + juce::String (total) + " bytes"};
+                    outcome = {FailureKind::space, "couldn't write (disk full?)"};
                     break;
                 }
 
@@ -421,7 +436,7 @@ UpdateInstaller::FetchOutcome UpdateInstaller::downloadFile (const Job& current,
             }
 
             out.flush();
-            if (outcome.kind == FailureKind::none)
+            if (outcome.kind == FailureKind::none && outcome.error.isEmpty())
             {
                 if (threadShouldExit())
                     outcome = {FailureKind::download, "cancelled"};

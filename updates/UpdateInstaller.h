@@ -11,6 +11,7 @@
 
 namespace quorlin::updates
 {
+class PackageStream;
 
 /** Where the installer stands. */
 enum class InstallerPhase : int
@@ -155,7 +156,7 @@ private:
     DownloadResult result;
     bool resultWaits = false;
     int progress = -1;
-    std::unique_ptr<juce::WebInputStream> openStream;
+    std::unique_ptr<PackageStream> openStream;
 
     JUCE_DECLARE_NON_COPYABLE (UpdateInstaller)
 };

@@ -4,20 +4,17 @@
 
 namespace quorlin::updates
 {
-namespace
+bool isRedirectStatus (int status)
 {
-    bool isRedirect (int status)
-    {
-        return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-    }
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
-    bool mayFollow (const juce::String& target, const WebRequest& request)
-    {
-        if (isHttpsUrl (target))
-            return true;
-        return request.allowLocalAddresses && target.startsWith ("http://") && isLocalTestAddress (target);
-    }
-} // namespace
+bool mayFollowRedirect (const juce::String& target, const WebRequest& request)
+{
+    if (isHttpsUrl (target))
+        return true;
+    return request.allowLocalAddresses && target.startsWith ("http://") && isLocalTestAddress (target);
+}
 
 juce::String resolveLocation (const juce::String& from, const juce::String& location)
 {
@@ -75,11 +72,11 @@ juce::String openWebStream (juce::Thread& thread, std::mutex& lock, std::unique_
         if (status == 200)
             return {};
 
-        if (!isRedirect (status) || hop >= request.redirectLimit)
+        if (!isRedirectStatus (status) || hop >= request.redirectLimit)
             return "server answered " + juce::String (status);
 
         const auto next = resolveLocation (current, stream->getResponseHeaders().getValue ("Location", {}));
-        if (!mayFollow (next, request))
+        if (!mayFollowRedirect (next, request))
             return "server answered " + juce::String (status);
 
         current = next;

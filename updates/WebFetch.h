@@ -28,6 +28,12 @@ struct WebRequest
 juce::String openWebStream (juce::Thread& thread, std::mutex& lock, std::unique_ptr<juce::WebInputStream>& slot,
                             const juce::String& address, const WebRequest& request);
 
+/** 301, 302, 303, 307 or 308. */
+bool isRedirectStatus (int status);
+
+/** A redirect may go to an https address, or to a local one where the request allows it. */
+bool mayFollowRedirect (const juce::String& target, const WebRequest& request);
+
 /** The absolute address a Location header names, seen from the address that answered. */
 juce::String resolveLocation (const juce::String& from, const juce::String& location);
 

@@ -453,21 +453,25 @@ TEST_F (UpdateInstallerTest, OpeningWithNothingKeptOrAFailedStartSaysSo)
     EXPECT_EQ (installer->status().failure, FailureKind::open);
 }
 
-TEST_F (UpdateInstallerTest, AStalledConnectionEndsAndLeavesNothing)
+TEST_F (UpdateInstallerTest, AStallEndsAfterSixtySecondsWithoutData)
 {
-    // The network library gives up on a connection that stays below 100 bytes/s for the
-    // connection time-out (15 s), before the installer's own 60 s silence would.
     LocalHttpServer::Answer answer{200, bytesOf ("signed.exe")};
     answer.stallAfterBytes = 3;
     server.serve ("/dl/HALVERIN-1.2.0.exe", answer);
 
     auto installer = makeInstaller();
-    const auto status = download (*installer, releaseOf (answer.body));
-    EXPECT_EQ (status.phase, InstallerPhase::failed);
-    EXPECT_EQ (status.failure, FailureKind::download);
-    EXPECT_TRUE (
-        lines.contains ("Update: download of 1.2.0 stopped: connection lost after 3 bytes. Deleted the partial "
-                        "file; nothing installed."))
+    installer->offerRelease (releaseOf (answer.body));
+    // The first bytes arrived (0 %), then nothing: a minute passes on the installer's clock.
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return installer->status().progress == 0; }, longWaitMs));
+    now += 59000;
+    runMessageLoopFor (300);
+    EXPECT_EQ (installer->status().phase, InstallerPhase::downloading);
+    now += 2000;
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return installer->status().phase == InstallerPhase::failed; }, longWaitMs));
+
+    EXPECT_EQ (installer->status().failure, FailureKind::download);
+    EXPECT_TRUE (lines.contains ("Update: download of 1.2.0 stopped: nothing arrived for 60 s. Deleted the partial "
+                                 "file; nothing installed."))
         << lines.joinIntoString ("\n");
     EXPECT_FALSE (downloads.getChildFile ("partial").exists());
 }
@@ -486,8 +490,8 @@ TEST_F (UpdateInstallerTest, DestroyingItWhileAReadBlocksReturnsAtOnceAndPostsNo
     const auto before = changes;
     const auto began = juce::Time::getMillisecondCounterHiRes();
     installer.reset();
-    // Well before the network library's own give-up on a silent server (15 s).
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - began, 10000.0);
+    // The open read waits at most its pause; a generous bound for a loaded machine.
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - began, 5000.0);
     runMessageLoopFor (100);
     EXPECT_EQ (changes, before);
     EXPECT_FALSE (downloads.getChildFile ("partial").exists());

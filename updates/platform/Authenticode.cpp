@@ -1,6 +1,7 @@
 #include "updates/platform/Authenticode.h"
 
 #include <openssl/asn1.h>
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/objects.h>
 #include <openssl/pem.h>
@@ -492,6 +493,9 @@ AuthenticodeInfo verifyInstallerSignature (const juce::File& file, const TrustAn
 {
     AuthenticodeInfo info;
     const auto result = checkAuthenticode (file, anchors, juce::Time::currentTimeMillis() / 1000, info);
+    // A refused signature leaves OpenSSL's error queue full; whatever uses OpenSSL next on this
+    // thread (the network library) would read those errors as its own.
+    ERR_clear_error();
     info.trusted = result == trustResult::ok;
     info.reason = trustErrorText (result);
     if (!info.trusted)
