@@ -30,7 +30,8 @@ namespace
 
 double limited (double value, double lo, double hi)
 {
-    return std::clamp (value, lo, hi);
+    // A NaN would pass std::clamp untouched and reach a setting.
+    return std::isnan (value) ? lo : std::clamp (value, lo, hi);
 }
 
 std::optional<int> firstNumberIn (const juce::String& text)

@@ -9,7 +9,7 @@ namespace quorlin::tolven::stockrows
 
 // Unit conversions that the rows of several DAWs share. Pure; any thread.
 
-/** The value limited to lo..hi. */
+/** The value limited to lo..hi; a NaN (inf - inf on the way) takes lo. */
 double limited (double value, double lo, double hi);
 
 /** The first run of decimal digits in the text as a whole number ("x12y3" gives 12), at most

@@ -1,4 +1,5 @@
 #include "effects/OwnHiddenSettings.h"
+#include "stockdevices/internal/Conversions.h"
 #include "stockdevices/internal/Rounding.h"
 #include "stockdevices/internal/StandInSetters.h"
 #include "stockdevices/internal/ValueReaders.h"
@@ -17,10 +18,6 @@ namespace
     // The own Modulation effect's models of the measured devices.
     constexpr std::int32_t chorusModel = 5, flangerModel = 7, phaserModel = 10;
 
-    double limited (double value, double lo, double hi)
-    {
-        return std::isnan (value) ? lo : std::clamp (value, lo, hi);
-    }
 
     /** Bitwig's classic mix curve, x + x^2 - x^3 of x limited to 0..1. */
     double classicCurve (double x)

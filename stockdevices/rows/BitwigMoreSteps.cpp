@@ -20,10 +20,6 @@ namespace
     constexpr double bitwigQScale = 0.7071068;
     constexpr double infiniteRatio = 1e9;
 
-    double limited (double value, double lo, double hi)
-    {
-        return std::isnan (value) ? lo : std::clamp (value, lo, hi);
-    }
 
     double classicCurve (double x)
     {

@@ -18,11 +18,6 @@ namespace
     // Bitwig's Q reads as 1/sqrt 2 of the RBJ Q that the own EQ's sections take.
     constexpr double bitwigQScale = 0.7071068;
 
-    /** A value limited to lo..hi; one that is not a number (inf - inf on the way) takes lo. */
-    double limited (double value, double lo, double hi)
-    {
-        return std::isnan (value) ? lo : std::clamp (value, lo, hi);
-    }
 
     juce::String bandName (int band, const char* what)
     {
