@@ -332,6 +332,8 @@ TEST_F (RoadTest, AnArmedTracksChainPlaysThroughTolvenAsio)
 
     // Test Gain's saved 0.5; the latency the monitor adds is printed with each run.
     expectPlays (runTheDaw (3.0, 0.5));
+    EXPECT_EQ (linesContaining ("TOLVEN: interface Simulated Interface open, buffer 64 (asked 64), 48000 Hz"), 1)
+        << log();
 
     // The track without devices plays dry; nothing armed, nothing plays.
     script.order (R"({"arm": "Dry"})");
