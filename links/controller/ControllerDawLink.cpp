@@ -187,6 +187,7 @@ void ControllerDawLink::start()
 
     running = true;
     currentState = LiveLinkState::waiting;
+    armedThisRun = false;
     signature.clear();
 
     if (builtUnitCount() != wantedUnits)
@@ -1218,6 +1219,8 @@ void ControllerDawLink::sendReport (LiveArmReport report, const juce::StringArra
 {
     const auto text = signatureOf (report, names);
 
+    armedThisRun = armedThisRun || report.armedCount > 0;
+
     if (text != signature)
     {
         signature = text;
@@ -1468,7 +1471,7 @@ juce::StringArray ControllerDawLink::describe() const
     lines.add ("ports: " + portSharingText());
     lines.add ("armed since " + row.shortName + " connected: " +
                (currentState != LiveLinkState::connected ? juce::String ("(not connected now)")
-                                                         : juce::String (signature.contains ("|A") ? "yes" : "no")));
+                                                         : juce::String (armedThisRun ? "yes" : "no")));
 
     for (int j = 0; j < builtUnitCount(); ++j)
     {

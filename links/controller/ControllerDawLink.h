@@ -250,6 +250,7 @@ private:
     bool logicRecording = false;
     std::vector<int> unitOrder; // empty: build order
     juce::String loggedOrderText, loggedKeptName;
+    bool armedThisRun = false;
     bool nameValuePressed = false, namesAfterNameValueSaid = false, stillValuesSaid = false;
     juce::uint32 nameValuePressAt = 0;
     juce::StringArray leftMuted;
