@@ -283,6 +283,8 @@ private:
     void feedLogicArms();
     void noteKeptArmed();
     void checkNameValue();
+    /** No cell of any unit looks like a name, and some cell shows a number. */
+    bool displaysShowValuesOnly() const;
     void updatePortSharing();
     void refreshOtherHosts();
     void newNamesEpoch(); // under the Shared lock
