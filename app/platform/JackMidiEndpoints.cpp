@@ -321,10 +321,16 @@ namespace
 
                 uint8_t header[3];
 
-                while (jack_ringbuffer_read_space (inputRing) >= 3)
+                // A record is taken only once it is whole: the process thread writes its head
+                // and its bytes one after the other, and posts once the cycle's records are in.
+                while (jack_ringbuffer_peek (inputRing, (char*)header, 3) == 3)
                 {
-                    jack_ringbuffer_read (inputRing, (char*)header, 3);
                     const size_t size = (size_t)header[1] | ((size_t)header[2] << 8);
+
+                    if (jack_ringbuffer_read_space (inputRing) < size + 3)
+                        break;
+
+                    jack_ringbuffer_read_advance (inputRing, 3);
                     jack_ringbuffer_read (inputRing, (char*)bytes.data(), size);
 
                     const std::lock_guard<std::mutex> guard (dispatchLock);

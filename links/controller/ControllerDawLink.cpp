@@ -187,6 +187,7 @@ void ControllerDawLink::start()
 
     running = true;
     currentState = LiveLinkState::waiting;
+    armedThisRun = false;
     signature.clear();
 
     if (builtUnitCount() != wantedUnits)
@@ -534,18 +535,9 @@ void ControllerDawLink::timerCallback (int timerId)
     }
     case nameValueTimer:
     {
-        bool valuesOnly = true, anyNumber = false;
+        const bool valuesOnly = displaysShowValuesOnly();
 
-        for (int u = 0; u < builtUnitCount(); ++u)
-            for (int r = 0; r < 2; ++r)
-                for (int k = 0; k < 8; ++k)
-                {
-                    const auto cell = displayCell (surface (u).display, r, k);
-                    valuesOnly = valuesOnly && !looksLikeName (cell);
-                    anyNumber = anyNumber || isNumberCell (cell);
-                }
-
-        if (nameValuePressed && !stillValuesSaid && valuesOnly && anyNumber &&
+        if (nameValuePressed && !stillValuesSaid && valuesOnly &&
             (int)(nowMs() - nameValuePressAt) >= theOptions.nameValueWaitMs)
         {
             stopTimer (nameValueTimer);
@@ -557,7 +549,7 @@ void ControllerDawLink::timerCallback (int timerId)
             if (running && currentState == LiveLinkState::connected)
                 reviewNow();
         }
-        else if (!(nameValuePressed && !stillValuesSaid && valuesOnly && anyNumber))
+        else if (!(nameValuePressed && !stillValuesSaid && valuesOnly))
         {
             stopTimer (nameValueTimer);
         }
@@ -975,23 +967,28 @@ void ControllerDawLink::noteKeptArmed()
     }
 }
 
-void ControllerDawLink::checkNameValue()
+bool ControllerDawLink::displaysShowValuesOnly() const
 {
-    if (row.id != "logic" || row.hui || theOptions.nameValueWaitMs <= 0 || !running || ports == nullptr)
-        return;
-
-    bool valuesOnly = true, anyNumber = false;
+    bool anyName = false, anyNumber = false;
 
     for (int u = 0; u < builtUnitCount(); ++u)
         for (int r = 0; r < 2; ++r)
             for (int k = 0; k < 8; ++k)
             {
                 const auto cell = displayCell (surface (u).display, r, k);
-                valuesOnly = valuesOnly && !looksLikeName (cell);
+                anyName = anyName || looksLikeName (cell);
                 anyNumber = anyNumber || isNumberCell (cell);
             }
 
-    valuesOnly = valuesOnly && anyNumber;
+    return !anyName && anyNumber;
+}
+
+void ControllerDawLink::checkNameValue()
+{
+    if (row.id != "logic" || row.hui || theOptions.nameValueWaitMs <= 0 || !running || ports == nullptr)
+        return;
+
+    const bool valuesOnly = displaysShowValuesOnly();
 
     if (!valuesOnly)
     {
@@ -1217,6 +1214,8 @@ juce::String ControllerDawLink::signatureOf (const LiveArmReport& report, const 
 void ControllerDawLink::sendReport (LiveArmReport report, const juce::StringArray& names)
 {
     const auto text = signatureOf (report, names);
+
+    armedThisRun = armedThisRun || report.armedCount > 0;
 
     if (text != signature)
     {
@@ -1468,7 +1467,7 @@ juce::StringArray ControllerDawLink::describe() const
     lines.add ("ports: " + portSharingText());
     lines.add ("armed since " + row.shortName + " connected: " +
                (currentState != LiveLinkState::connected ? juce::String ("(not connected now)")
-                                                         : juce::String (signature.contains ("|A") ? "yes" : "no")));
+                                                         : juce::String (armedThisRun ? "yes" : "no")));
 
     for (int j = 0; j < builtUnitCount(); ++j)
     {

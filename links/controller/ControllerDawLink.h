@@ -250,6 +250,7 @@ private:
     bool logicRecording = false;
     std::vector<int> unitOrder; // empty: build order
     juce::String loggedOrderText, loggedKeptName;
+    bool armedThisRun = false;
     bool nameValuePressed = false, namesAfterNameValueSaid = false, stillValuesSaid = false;
     juce::uint32 nameValuePressAt = 0;
     juce::StringArray leftMuted;
@@ -282,6 +283,8 @@ private:
     void feedLogicArms();
     void noteKeptArmed();
     void checkNameValue();
+    /** No cell of any unit looks like a name, and some cell shows a number. */
+    bool displaysShowValuesOnly() const;
     void updatePortSharing();
     void refreshOtherHosts();
     void newNamesEpoch(); // under the Shared lock

@@ -79,8 +79,12 @@ class Host:
         """Device query, then the host connection reply to the unit's query, then a version
         request: the answers as hex."""
         answers = {}
-        self.sysex(unit, 0x00)
-        query = self.answer(unit, 0x01)
+        # JACK makes a new connection live within a cycle or two: ask again until it answers.
+        query = None
+        until = time.time() + 20.0
+        while query is None and time.time() < until:
+            self.sysex(unit, 0x00)
+            query = self.answer(unit, 0x01, timeout=0.5)
         answers["query"] = query.hex() if query else None
         if query is None:
             return answers

@@ -1,5 +1,6 @@
 #include "tests/support/InProcessMidiPorts.h"
 
+#include "app/platform/MidiEndpoints.h"
 #include "engine/MidiInputTap.h"
 
 #include <algorithm>
@@ -16,8 +17,13 @@ struct InProcessMidiPorts::State
         std::vector<MidiInputTap*> open; // one entry per open handle
     };
 
+    using LinkFunction = std::function<void (const uint8_t*, int)>;
+
     mutable std::mutex lock;
+    std::mutex deliveryLock; // held while link inputs take a message; closing one waits for it
     std::vector<Port> ports;
+    std::map<juce::String, std::vector<std::shared_ptr<LinkFunction>>> linkInputs; // by port name
+    std::map<juce::String, std::vector<std::vector<uint8_t>>> outputs;             // what was sent
     std::vector<std::function<void()>*> listeners;
 
     Port* find (const juce::String& name)
@@ -125,13 +131,135 @@ void InProcessMidiPorts::refuseToOpen (const juce::String& name)
 
 bool InProcessMidiPorts::send (const juce::String& name, const juce::MidiMessage& message)
 {
-    const std::lock_guard<std::mutex> locked (state->lock);
-    auto* port = state->find (name);
-    if (port == nullptr || port->open.empty())
-        return false;
-    for (auto* tap : port->open)
-        tap->push (message);
+    const std::lock_guard<std::mutex> delivering (state->deliveryLock);
+    std::vector<std::shared_ptr<State::LinkFunction>> links;
+    {
+        const std::lock_guard<std::mutex> locked (state->lock);
+        auto* port = state->find (name);
+        if (port == nullptr)
+            return false;
+        for (auto* tap : port->open)
+            tap->push (message);
+        links = state->linkInputs[name];
+        if (port->open.empty() && links.empty())
+            return false;
+    }
+    // Outside the ports' lock: a link input may answer on an output at once.
+    for (const auto& link : links)
+        (*link) (message.getRawData(), message.getRawDataSize());
     return true;
+}
+
+void InProcessMidiPorts::addOutput (const juce::String& name)
+{
+    const std::lock_guard<std::mutex> locked (state->lock);
+    state->outputs[name];
+}
+
+std::vector<std::vector<uint8_t>> InProcessMidiPorts::sentOn (const juce::String& name) const
+{
+    const std::lock_guard<std::mutex> locked (state->lock);
+    const auto found = state->outputs.find (name);
+    return found == state->outputs.end() ? std::vector<std::vector<uint8_t>>() : found->second;
+}
+
+namespace
+{
+    class LinkEndpoints final : public platform::MidiEndpoints
+    {
+    public:
+        LinkEndpoints (std::shared_ptr<InProcessMidiPorts::State> s, bool services)
+            : state (std::move (s)), present (services)
+        {
+        }
+
+        bool servicesPresent() override { return present; }
+
+        bool linkPortsExist() override
+        {
+            const std::lock_guard<std::mutex> locked (state->lock);
+            return present && state->find ("HALVERIN link") != nullptr && state->outputs.count ("HALVERIN link") != 0;
+        }
+
+        std::unique_ptr<platform::MidiLinkInput> openLinkInput (const juce::String& unit,
+                                                                MessageFunction onMessage) override
+        {
+            const auto name = unit + " link";
+            const std::lock_guard<std::mutex> locked (state->lock);
+            auto* port = state->find (name);
+            if (port == nullptr || port->refuses)
+                return nullptr;
+            return std::make_unique<Input> (
+                state, name, std::make_shared<InProcessMidiPorts::State::LinkFunction> (std::move (onMessage)));
+        }
+
+        std::unique_ptr<platform::MidiLinkOutput> openLinkOutput (const juce::String& unit) override
+        {
+            const auto name = unit + " link";
+            const std::lock_guard<std::mutex> locked (state->lock);
+            if (state->outputs.count (name) == 0)
+                return nullptr;
+            return std::make_unique<Output> (state, name);
+        }
+
+    private:
+        struct Input final : platform::MidiLinkInput
+        {
+            std::shared_ptr<InProcessMidiPorts::State> state;
+            juce::String name;
+            std::shared_ptr<InProcessMidiPorts::State::LinkFunction> function;
+            bool started = false;
+
+            Input (std::shared_ptr<InProcessMidiPorts::State> s, juce::String n,
+                   std::shared_ptr<InProcessMidiPorts::State::LinkFunction> f)
+                : state (std::move (s)), name (std::move (n)), function (std::move (f))
+            {
+            }
+            ~Input() override { close(); }
+
+            void start() override
+            {
+                const std::lock_guard<std::mutex> locked (state->lock);
+                state->linkInputs[name].push_back (function);
+                started = true;
+            }
+
+            void close() override
+            {
+                if (!started)
+                    return;
+                const std::lock_guard<std::mutex> delivering (state->deliveryLock);
+                const std::lock_guard<std::mutex> locked (state->lock);
+                auto& list = state->linkInputs[name];
+                list.erase (std::remove (list.begin(), list.end(), function), list.end());
+                started = false;
+            }
+        };
+
+        struct Output final : platform::MidiLinkOutput
+        {
+            std::shared_ptr<InProcessMidiPorts::State> state;
+            juce::String name;
+            Output (std::shared_ptr<InProcessMidiPorts::State> s, juce::String n)
+                : state (std::move (s)), name (std::move (n))
+            {
+            }
+
+            void send (const uint8_t* bytes, size_t size) override
+            {
+                const std::lock_guard<std::mutex> locked (state->lock);
+                state->outputs[name].emplace_back (bytes, bytes + size);
+            }
+        };
+
+        std::shared_ptr<InProcessMidiPorts::State> state;
+        bool present;
+    };
+} // namespace
+
+std::shared_ptr<platform::MidiEndpoints> InProcessMidiPorts::makeEndpoints (bool servicesPresent)
+{
+    return std::make_shared<LinkEndpoints> (state, servicesPresent);
 }
 
 int InProcessMidiPorts::openHandles (const juce::String& name) const

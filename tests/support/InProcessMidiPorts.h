@@ -9,6 +9,11 @@
 #include <mutex>
 #include <vector>
 
+namespace quorlin::platform
+{
+class MidiEndpoints;
+}
+
 namespace quorlin::tolven
 {
 class MidiInputTap;
@@ -40,6 +45,14 @@ public:
 
     /** How many handles of the input are open now. */
     int openHandles (const juce::String& name) const;
+
+    /** An output the program can open; what it sends there is kept. */
+    void addOutput (const juce::String& name);
+    std::vector<std::vector<uint8_t>> sentOn (const juce::String& name) const;
+
+    /** The program's own link ports over these: "<unit name> link" inputs (added with addPort,
+        played with send) and outputs (addOutput). `servicesPresent` plays the MIDI service. */
+    std::shared_ptr<platform::MidiEndpoints> makeEndpoints (bool servicesPresent = true);
 
     /** A back end over these ports, for TolvenMidiInputs. */
     std::unique_ptr<MidiInputBackend> makeBackend();

@@ -49,6 +49,8 @@ TEST_F (ArmReport, ArmedStripOfAStudioOneStyleHost)
     EXPECT_DOUBLE_EQ (mixes[0][0].volume, 8192 / 16383.0);
     EXPECT_EQ (mixes[0][0].volumeText, "-10.0 dB");
 
+    EXPECT_EQ (link->describe()[1], "armed since Studio Pro connected: yes");
+
     // Units that reset go silent.
     dawSends (0, {{0xf0, 0x00, 0x00, 0x66, 0x14, 0x63, 0xf7}});
     EXPECT_EQ (states.back(), LiveLinkState::silent);

@@ -4,61 +4,16 @@
 #include "links/controller/MidiPortSwitch.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/FakePorts.h"
+#include "tests/support/InProcessMidiPorts.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
 using namespace quorlin::tolven;
-using quorlin::platform::MidiEndpoints;
 
 namespace
 {
-/** Endpoints inside the test: names it lists, refusals, and what was sent on each output. */
-struct TestEndpoints final : MidiEndpoints
-{
-    bool services = true, portsThere = true;
-    juce::StringArray refused;
-    std::map<juce::String, MessageFunction> inputs;
-    std::map<juce::String, std::vector<MidiBytes>> sent;
-
-    struct Input final : quorlin::platform::MidiLinkInput
-    {
-        TestEndpoints& owner;
-        juce::String name;
-        MessageFunction function;
-        Input (TestEndpoints& o, juce::String n, MessageFunction f)
-            : owner (o), name (std::move (n)), function (std::move (f))
-        {
-        }
-        void start() override { owner.inputs[name] = function; }
-        void close() override { owner.inputs.erase (name); }
-        ~Input() override { close(); }
-    };
-
-    struct Output final : quorlin::platform::MidiLinkOutput
-    {
-        TestEndpoints& owner;
-        juce::String name;
-        Output (TestEndpoints& o, juce::String n) : owner (o), name (std::move (n)) {}
-        void send (const uint8_t* bytes, size_t size) override { owner.sent[name].emplace_back (bytes, bytes + size); }
-    };
-
-    bool servicesPresent() override { return services; }
-    bool linkPortsExist() override { return portsThere; }
-
-    std::unique_ptr<quorlin::platform::MidiLinkInput> openLinkInput (const juce::String& unit,
-                                                                     MessageFunction f) override
-    {
-        return refused.contains (unit) ? nullptr : std::make_unique<Input> (*this, unit, std::move (f));
-    }
-
-    std::unique_ptr<quorlin::platform::MidiLinkOutput> openLinkOutput (const juce::String& unit) override
-    {
-        return std::make_unique<Output> (*this, unit);
-    }
-};
-
 MidiBytes deviceQuery (int model)
 {
     return {0xf0, 0x00, 0x00, 0x66, (uint8_t)model, 0x00, 0xf7};
@@ -71,27 +26,35 @@ TEST (ControllerPorts, OpenFailsWithTheWordsTheWindowLooksFor)
     {
         const char* what;
         bool services, portsThere;
-        juce::StringArray refused;
+        const char* refused;
         juce::String error;
     };
 
     const Case cases[] = {
-        {"no MIDI service", false, false, {}, midiServicesMissingText()},
-        {"service, no ports", true, false, {}, ownPortsMissingText()},
-        {"the second unit's input refused", true, true, {"HALVERIN 2"}, ownPortsMissingText()},
+        {"no MIDI service", false, false, "", midiServicesMissingText()},
+        {"service, no ports", true, false, "", ownPortsMissingText()},
+        {"the second unit's input refused", true, true, "HALVERIN 2 link", ownPortsMissingText()},
     };
 
     for (const auto& c : cases)
     {
-        auto endpoints = std::make_shared<TestEndpoints>();
-        endpoints->services = c.services;
-        endpoints->portsThere = c.portsThere;
-        endpoints->refused = c.refused;
-        auto ports = makeVirtualPorts (endpoints);
+        test::InProcessMidiPorts midi;
+        if (c.portsThere)
+            for (const auto* name : {"HALVERIN link", "HALVERIN 2 link"})
+            {
+                midi.addPort (name, {});
+                midi.addOutput (name);
+            }
+        if (juce::String (c.refused).isNotEmpty())
+            midi.refuseToOpen (c.refused);
+
+        auto ports = makeVirtualPorts (midi.makeEndpoints (c.services));
+        ports->onMessage = [] (int, const uint8_t*, int) {};
         juce::String error;
         EXPECT_FALSE (ports->open (controllerUnitNames (2), error)) << c.what;
         EXPECT_EQ (error, c.error) << c.what;
-        EXPECT_TRUE (endpoints->inputs.empty()) << c.what << ": what opened is closed again";
+        EXPECT_FALSE (midi.send ("HALVERIN link", juce::MidiMessage::noteOn (1, 0, (juce::uint8)127)))
+            << c.what << ": what opened is closed again";
     }
 
     EXPECT_EQ (ownPortsMissingText(), "HALVERIN's MIDI ports aren't set up on this PC. Install HALVERIN again.");
@@ -102,28 +65,37 @@ TEST (ControllerPorts, OpenFailsWithTheWordsTheWindowLooksFor)
 
 TEST (ControllerPorts, UnitsAddressTheirPairsAndTheTraceSeesBothWays)
 {
-    auto endpoints = std::make_shared<TestEndpoints>();
+    test::InProcessMidiPorts midi;
+    for (const auto* name : {"HALVERIN link", "HALVERIN 2 link"})
+    {
+        midi.addPort (name, {});
+        midi.addOutput (name);
+    }
+
     std::vector<std::tuple<bool, int, MidiBytes>> traced;
-    auto ports = makeTracedPorts (makeVirtualPorts (endpoints), [&] (bool in, int unit, const uint8_t* d, size_t n)
-                                  { traced.emplace_back (in, unit, MidiBytes (d, d + n)); });
+    auto ports =
+        makeTracedPorts (makeVirtualPorts (midi.makeEndpoints()), [&] (bool in, int unit, const uint8_t* d, size_t n)
+                         { traced.emplace_back (in, unit, MidiBytes (d, d + n)); });
     std::vector<std::pair<int, MidiBytes>> received;
     ports->onMessage = [&] (int unit, const uint8_t* d, int n) { received.emplace_back (unit, MidiBytes (d, d + n)); };
 
     juce::String error;
     ASSERT_TRUE (ports->open (controllerUnitNames (2), error)) << error;
-    const uint8_t note[] = {0x90, 0x00, 0x7f};
-    endpoints->inputs["HALVERIN 2"](note, 3);
+    EXPECT_TRUE (midi.send ("HALVERIN 2 link", juce::MidiMessage::noteOn (1, 0, (juce::uint8)127)));
     ports->send (0, {0x90, 0x10, 0x7f});
     ports->send (5, {0x90, 0x10, 0x7f});
     ports->send (1, {});
 
     ASSERT_EQ (received.size(), 1u);
     EXPECT_EQ (received[0].first, 1);
-    EXPECT_EQ (endpoints->sent["HALVERIN"].size(), 1u);
-    EXPECT_TRUE (endpoints->sent["HALVERIN 2"].empty());
+    EXPECT_EQ (midi.sentOn ("HALVERIN link"), (std::vector<MidiBytes>{{0x90, 0x10, 0x7f}}));
+    EXPECT_TRUE (midi.sentOn ("HALVERIN 2 link").empty());
     ASSERT_GE (traced.size(), 2u);
     EXPECT_TRUE (std::get<0> (traced[0]));
     EXPECT_FALSE (std::get<0> (traced[1]));
+
+    ports->close();
+    EXPECT_FALSE (midi.send ("HALVERIN 2 link", juce::MidiMessage::noteOn (1, 0, (juce::uint8)127)));
 }
 
 TEST (ControllerPorts, AllowSwitchAnswersTheOldValue)
