@@ -254,10 +254,12 @@ TEST (LogicTracks, KindsOrderAndUnclaimedStrips)
 TEST (LogicTracks, BusesAndSends)
 {
     // Three inputs (kind 65), an output (68) and auxes whose input index counts past the inputs.
-    const auto project = [] (int inputFamily, int inputIndex)
+    const auto project = [] (int inputFamily, int inputIndex, int kind73Strips)
     {
         Builder builder;
         builder.strip ({1, 65}).strip ({2, 65}).strip ({3, 65}).strip ({9, 68});
+        for (int i = 0; i < kind73Strips; ++i)
+            builder.strip ({30 + i, 73});
         builder.namedTrack ({10, 66, 90, {}, 64, false, inputIndex, inputFamily}, "Aux", 1);
         return builder;
     };
@@ -267,20 +269,26 @@ TEST (LogicTracks, BusesAndSends)
         const char* why;
         int family;
         int input;
+        int kind73Strips;
         int busNumber; // 0: no bus, so no send target
     } auxes[] = {
-        {"index 3 past three inputs", 0, 3, 1},
-        {"family 1 and no strip of kind 73", 1, 3, 4},
-        {"no input", 0, 0xFFFF, 0},
-        {"an index among the inputs", 0, 2, 0},
+        {"index 3 past three inputs", 0, 3, 0, 1},
+        {"family 1 and no strip of kind 73", 1, 3, 0, 4},
+        {"family 1 past two strips of kind 73", 1, 3, 2, 2},
+        {"family 0 counts kind 65 beside strips of kind 73", 0, 3, 2, 1},
+        {"no input", 0, 0xFFFF, 0, 0},
+        {"an index among the inputs", 0, 2, 0, 0},
     };
 
     for (const auto& aux : auxes)
     {
         SCOPED_TRACE (aux.why);
-        // A send to bus 1 and to bus 4 (the destination counts the one output first).
-        auto builder = project (aux.family, aux.input);
-        builder.namedTrack ({20, 64}, "Vox", 0).send ({20, 0, 1}).send ({20, 1, 4});
+        // Sends to buses 1, 4 and 2 (the destination counts the one output first), each at the
+        // fader position of its bus number, which tells which one was taken.
+        auto builder = project (aux.family, aux.input, aux.kind73Strips);
+        builder.namedTrack ({20, 64}, "Vox", 0);
+        for (const auto [slot, bus] : {std::pair (0, 1), std::pair (1, 4), std::pair (2, 2)})
+            builder.send ({20, slot, bus, (std::uint32_t)bus << 24});
         const auto result = test::readLogic (builder);
         ASSERT_TRUE (result.ok) << result.error;
         const auto& tracks = result.project.tracks;
@@ -293,6 +301,7 @@ TEST (LogicTracks, BusesAndSends)
         {
             EXPECT_EQ (tracks[0].sends[0].targetId, 0);
             EXPECT_EQ (tracks[0].sends[0].targetName, "Aux");
+            EXPECT_DOUBLE_EQ (tracks[0].sends[0].levelDb, logicFaderDecibels ((std::uint32_t)aux.busNumber << 24));
         }
     }
 
