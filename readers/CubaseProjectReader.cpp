@@ -275,7 +275,7 @@ namespace
             auto end = at + 8;
             while (end < window.size() && (std::isdigit ((unsigned char)window[end]) || window[end] == '.'))
                 ++end;
-            version = juce::String (window.data() + at + 8, end - at - 8);
+            version = juce::String::fromUTF8 (window.data() + at + 8, (int)(end - at - 8));
         }
 
         const bool nuendo = window.find ("Nuendo") != std::string_view::npos;
