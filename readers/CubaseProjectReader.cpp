@@ -223,10 +223,7 @@ namespace
 
     void routeChannels (ProjectChains& project, ChannelMaps& maps)
     {
-        int next = 0;
-        for (auto& track : project.tracks)
-            if (track.kind == "FxChannel" || track.kind == "GroupChannel")
-                track.sendTargetId = next++;
+        numberFxAndGroupChannels (project);
 
         for (auto& pending : maps.pendingSends)
         {

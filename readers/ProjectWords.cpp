@@ -100,6 +100,14 @@ bool asksForTrackInFull (const ReadOptions& options, int trackIndex, const juce:
            (options.trackName.isNotEmpty() && sameName (trackName, options.trackName));
 }
 
+void numberFxAndGroupChannels (ProjectChains& project)
+{
+    int next = 0;
+    for (auto& track : project.tracks)
+        if (track.kind == "FxChannel" || track.kind == "GroupChannel")
+            track.sendTargetId = next++;
+}
+
 bool isAudioTrackKind (const TrackChain& track)
 {
     return track.kind == "AudioTrack";

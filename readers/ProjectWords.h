@@ -34,6 +34,10 @@ void appendDeviceNote (ChainDevice& device, const juce::String& text);
     one or the asked name is the same name once folded. */
 bool asksForTrackInFull (const ReadOptions& options, int trackIndex, const juce::String& trackName);
 
+/** Gives each FX and group channel ("FxChannel", "GroupChannel") the next send-target id, from 0,
+    in track order: the ids by which the DAWs that number their mixer channels address sends. */
+void numberFxAndGroupChannels (ProjectChains& project);
+
 /** The track's kind text is exactly "AudioTrack". */
 bool isAudioTrackKind (const TrackChain& track);
 

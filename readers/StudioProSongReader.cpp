@@ -86,17 +86,13 @@ namespace
 
     void routeSongChannels (StudioSongState& state, ProjectChains& project)
     {
-        std::map<juce::String, int> channelOfUid;
-        int next = 0;
+        numberFxAndGroupChannels (project);
 
-        for (auto& track : project.tracks)
-        {
-            if (track.kind == "FxChannel" || track.kind == "GroupChannel")
-            {
-                track.sendTargetId = next++;
+        // A later channel of the same uid takes the entry over.
+        std::map<juce::String, int> channelOfUid;
+        for (const auto& track : project.tracks)
+            if (track.sendTargetId >= 0)
                 channelOfUid[track.dawId] = track.sendTargetId;
-            }
-        }
 
         for (auto& pending : state.pendingSends)
         {
