@@ -223,10 +223,7 @@ namespace
 
     void routeChannels (ProjectChains& project, ChannelMaps& maps)
     {
-        int next = 0;
-        for (auto& track : project.tracks)
-            if (track.kind == "FxChannel" || track.kind == "GroupChannel")
-                track.sendTargetId = next++;
+        numberFxAndGroupChannels (project);
 
         for (auto& pending : maps.pendingSends)
         {
@@ -275,7 +272,7 @@ namespace
             auto end = at + 8;
             while (end < window.size() && (std::isdigit ((unsigned char)window[end]) || window[end] == '.'))
                 ++end;
-            version = juce::String (window.data() + at + 8, end - at - 8);
+            version = juce::String::fromUTF8 (window.data() + at + 8, (int)(end - at - 8));
         }
 
         const bool nuendo = window.find ("Nuendo") != std::string_view::npos;

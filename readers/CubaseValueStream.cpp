@@ -1,5 +1,7 @@
 #include "readers/CubaseValueStream.h"
 
+#include "readers/ProjectWords.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -17,9 +19,7 @@ namespace
     // The bytes up to the first zero among them (all of them when none is zero), as UTF-8.
     juce::String textUpToZero (const std::uint8_t* p, size_t length)
     {
-        const auto* zero = static_cast<const std::uint8_t*> (std::memchr (p, 0, length));
-        const auto used = zero != nullptr ? (size_t)(zero - p) : length;
-        return juce::String::fromUTF8 (reinterpret_cast<const char*> (p), (int)used);
+        return textOfUtf8Bytes (p, length);
     }
 } // namespace
 
@@ -72,7 +72,7 @@ bool walkCubaseChunks (const std::uint8_t* data, size_t size, std::vector<Cubase
                 const auto nameLength = bigEndian32 (data + dataAt);
 
                 if (nameLength <= length - 4 && nameLength < 256)
-                    name = juce::String::fromUTF8 (reinterpret_cast<const char*> (data + dataAt + 4), (int)nameLength);
+                    name = textOfUtf8Bytes (data + dataAt + 4, nameLength);
             }
         }
         else if (isArch)

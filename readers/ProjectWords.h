@@ -21,6 +21,11 @@ SendWords dawSendWords (const juce::String& dawName);
     -200 for a gain that is not above 0 (NaN among them). */
 double gainToDecibels (double gain);
 
+/** The text of bytes that a project file holds as UTF-8, up to the first zero byte among them.
+    Each malformed sequence becomes U+FFFD: JUCE's strings walk UTF-8 without checking it, so a
+    string built from a file's bytes as they are could lead them past its end. */
+juce::String textOfUtf8Bytes (const void* data, size_t size);
+
 /** Adds a sentence to the device's note, after one blank when it holds one already. */
 void appendDeviceNote (ChainDevice& device, const juce::String& text);
 
@@ -28,6 +33,10 @@ void appendDeviceNote (ChainDevice& device, const juce::String& text);
     never when only listing, always when reading every track, else when the index is the asked
     one or the asked name is the same name once folded. */
 bool asksForTrackInFull (const ReadOptions& options, int trackIndex, const juce::String& trackName);
+
+/** Gives each FX and group channel ("FxChannel", "GroupChannel") the next send-target id, from 0,
+    in track order: the ids by which the DAWs that number their mixer channels address sends. */
+void numberFxAndGroupChannels (ProjectChains& project);
 
 /** The track's kind text is exactly "AudioTrack". */
 bool isAudioTrackKind (const TrackChain& track);

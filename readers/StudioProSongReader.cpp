@@ -2,6 +2,7 @@
 
 #include "app/XmlParser.h"
 #include "effects/NameFolding.h"
+#include "readers/ProjectWords.h"
 
 #include <charconv>
 #include <cmath>
@@ -85,17 +86,13 @@ namespace
 
     void routeSongChannels (StudioSongState& state, ProjectChains& project)
     {
-        std::map<juce::String, int> channelOfUid;
-        int next = 0;
+        numberFxAndGroupChannels (project);
 
-        for (auto& track : project.tracks)
-        {
-            if (track.kind == "FxChannel" || track.kind == "GroupChannel")
-            {
-                track.sendTargetId = next++;
+        // A later channel of the same uid takes the entry over.
+        std::map<juce::String, int> channelOfUid;
+        for (const auto& track : project.tracks)
+            if (track.sendTargetId >= 0)
                 channelOfUid[track.dawId] = track.sendTargetId;
-            }
-        }
 
         for (auto& pending : state.pendingSends)
         {
@@ -142,7 +139,9 @@ int StudioSongState::looseMatch (const juce::String& name) const
 
     for (int i = 0; i < zip.getNumEntries(); ++i)
     {
-        if (looseKeyOf (zip.getEntry (i)->filename) != key)
+        // The zip's own names come from the file as they are: made well-formed before they are walked.
+        const auto& stored = zip.getEntry (i)->filename;
+        if (looseKeyOf (textOfUtf8Bytes (stored.toRawUTF8(), stored.getNumBytesAsUTF8())) != key)
             continue;
 
         if (found >= 0)
@@ -217,7 +216,7 @@ std::unique_ptr<juce::XmlElement> StudioSongState::readXmlEntry (const juce::Str
         size -= 3;
     }
 
-    auto document = parseXml (juce::String::fromUTF8 (text, (int)size));
+    auto document = parseXml (textOfUtf8Bytes (text, size));
 
     if (document == nullptr)
         error = "it is not XML";

@@ -212,3 +212,26 @@ TEST (ProjectDispatch, ReturnTracksOfCubaseProjectsAndSongsAreReadInFull)
         EXPECT_EQ (handOver.chain.devices[0].hasStates, file == cubase); // read in full
     }
 }
+
+TEST (ReaderFrame, ProjectBytesBecomeWellFormedText)
+{
+    const std::pair<std::string, const char*> cases[] = {
+        {"plain", "plain"},
+        {"Gr\xc3\xbc\xc3\x9f", "Gr\xc3\xbc\xc3\x9f"},
+        {std::string ("up to\0here", 10), "up to"},
+        {"cut \xe2\x82", "cut \xef\xbf\xbd\xef\xbf\xbd"},
+        {"lone \x80 byte", "lone \xef\xbf\xbd byte"},
+        {"overlong \xc0\xaf", "overlong \xef\xbf\xbd\xef\xbf\xbd"},
+        {"surrogate \xed\xa0\x80", "surrogate \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+        {"emoji \xf0\x9f\x8e\xb8", "emoji \xf0\x9f\x8e\xb8"},
+        {"\xe2", "\xef\xbf\xbd"},
+    };
+
+    for (const auto& [bytes, text] : cases)
+    {
+        const auto decoded = textOfUtf8Bytes (bytes.data(), bytes.size());
+        EXPECT_EQ (decoded, juce::String (juce::CharPointer_UTF8 (text))) << text;
+        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (decoded.toRawUTF8(), (int)decoded.getNumBytesAsUTF8()));
+        EXPECT_EQ (decoded.toUpperCase().length(), decoded.length());
+    }
+}

@@ -309,3 +309,23 @@ TEST (StudioSong, ReadsASongFromItsFile)
     ASSERT_EQ (result.project.tracks.size(), 1u);
     EXPECT_EQ (result.project.tracks[0].dawId, "{A}");
 }
+
+TEST (StudioSong, ElementsAreCollectedDownToSixtyFiveLevels)
+{
+    // A <t/> at each level from 1 to 70 below the root, each inside the chain of <a> elements.
+    juce::String xml = "<root>";
+    for (int level = 1; level <= 70; ++level)
+        xml << "<a><t level=\"" << level << "\"/>";
+    for (int level = 1; level <= 70; ++level)
+        xml << "</a>";
+    xml << "</root>";
+
+    const auto root = juce::parseXML (xml);
+    ASSERT_NE (root, nullptr);
+    std::vector<const juce::XmlElement*> found;
+    collectElements (*root, "t", found);
+
+    ASSERT_EQ (found.size(), 64u); // the <t/> of level n lies n + 1 levels below the root
+    EXPECT_EQ (found.front()->getIntAttribute ("level"), 1);
+    EXPECT_EQ (found.back()->getIntAttribute ("level"), 64);
+}
