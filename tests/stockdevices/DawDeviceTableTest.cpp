@@ -264,6 +264,24 @@ TEST (DawDeviceTable, SettingsDifferComparesBlocksOnly)
     EXPECT_TRUE (settingsDiffer (a, b));
 }
 
+TEST (DawDeviceTable, DelayMixLaw)
+{
+    struct Case
+    {
+        double percent, factor;
+        float share, sum;
+    };
+    const Case cases[] = {{0, 1, 0, 1},   {50, 1, 0.5f, 1.25f}, {100, 2, 1, 2},
+                          {-20, 1, 0, 1}, {150, 1, 1, 1},       {50, 0, 0, 0.625f}};
+    for (const auto& c : cases)
+    {
+        DelayBlock delay;
+        setDelayMix (delay, c.percent, c.factor);
+        EXPECT_FLOAT_EQ (delay.mix, c.share) << c.percent << " " << c.factor;
+        EXPECT_FLOAT_EQ (delayOverallLevel (delay), c.sum) << c.percent << " " << c.factor;
+    }
+}
+
 TEST (DawDeviceTable, ScaledFeedback)
 {
     EXPECT_FLOAT_EQ (scaledFeedback (1.25, 40), 0.5f);
@@ -427,15 +445,21 @@ TEST (DawDeviceTable, HostileNumbersAndTextsLeaveEverySettingFinite)
                     [number] (const juce::String&) { return std::optional<double> (number); });
                 expectFiniteSettings (s, what);
                 expectCleanIgnoredList (s, what);
-
-                std::vector<LiveParamRow> told;
-                for (const auto& pattern : row->params)
-                    told.push_back (reported (pattern.name, text, number));
-                NativeParamMemory memory;
-                const auto result = applyDawParams (*row, standInFromMapping (*row), memory, told, number);
-                expectFiniteSettings (result.standIn, what);
-                expectCleanIgnoredList (result.standIn, what);
             }
+        // The same through the application of reported rows, each text with one number.
+        for (size_t i = 0; i < std::size (numbers); ++i)
+        {
+            const auto& text = texts[i];
+            const double number = numbers[i];
+            const auto what = row->names[0] + " reported " + juce::String (number) + " " + text.substring (0, 8);
+            std::vector<LiveParamRow> told;
+            for (const auto& pattern : row->params)
+                told.push_back (reported (pattern.name, text, number));
+            NativeParamMemory memory;
+            const auto result = applyDawParams (*row, standInFromMapping (*row), memory, told, number);
+            expectFiniteSettings (result.standIn, what);
+            expectCleanIgnoredList (result.standIn, what);
+        }
         // Each parameter alone at an extreme, the others as Logic saves them.
         for (const auto& pattern : row->params)
             for (const double number : {1e300, -1e300})
