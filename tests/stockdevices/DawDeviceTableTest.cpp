@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 using namespace quorlin::tolven;
 
@@ -664,4 +666,25 @@ TEST (DawDeviceTable, EachHiddenSettingAccessorChangesWhatItsKernelPlays)
         ASSERT_TRUE (settingsDiffer (before, after));
         EXPECT_GT (outputDifferenceDb (test::playStandIn (before, input), test::playStandIn (after, input)), -60.0);
     }
+}
+
+TEST (DawDeviceTable, LookUpsFromManyThreadsFindTheSameRows)
+{
+    std::vector<std::thread> threads;
+    std::atomic<int> found{0};
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back (
+            [&found, t]
+            {
+                for (int i = 0; i < 200; ++i)
+                {
+                    const auto* name = logicRowNames[size_t (t + i) % std::size (logicRowNames)];
+                    const auto* row = findDawDeviceMapping ("LogicPlugin", name);
+                    if (row != nullptr && row->names[0] == name && standInFromMapping (*row).name == name)
+                        found.fetch_add (1, std::memory_order_relaxed);
+                }
+            });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ (found.load(), 8 * 200);
 }
