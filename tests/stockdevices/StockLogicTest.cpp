@@ -1,3 +1,4 @@
+#include "effects/OwnEffectSettingsFormat.h"
 #include "effects/OwnHiddenSettings.h"
 #include "stockdevices/internal/SharedTexts.h"
 #include "tests/stockdevices/StockRowKit.h"
@@ -597,4 +598,13 @@ TEST (StockLogic, ModulationCases)
     EXPECT_FLOAT_EQ (logic ("Tremolo", {{"Rate", 0.005}}).tremolo.rate, 0.01f);
     EXPECT_EQ (logic ("Tremolo", {{"Stereophase", -90}}).tremolo.phase, 270.0f);
     EXPECT_EQ (logic ("Tremolo", {{"Smoothing", 25}}).tremolo.shape, 1);
+}
+
+TEST (StockLogic, CircuitKneesSurviveTheSavedForm)
+{
+    const auto s = logic ("Compressor", {{"Circuit Type", 1}, {"Knee", 1}});
+    EXPECT_NEAR (s.compressor.knee, 31.65f, 1e-4);
+    const auto back = settingsFromJson (settingsToJson (s));
+    ASSERT_TRUE (back);
+    EXPECT_NEAR (back->compressor.knee, 31.65f, 1e-4);
 }
