@@ -169,7 +169,9 @@ TEST (StockLogic, CompressorCases)
         EXPECT_NEAR (s.compressor.release, c.release, 1e-4);
         EXPECT_NEAR (s.compressor.knee, c.knee, 1e-4);
         if (c.stored != fet)
+        {
             EXPECT_NEAR (s.compressor.makeup, c.makeup, 1e-4);
+        }
         EXPECT_EQ (s.compressor.model, c.rms);
         EXPECT_EQ (compressorRmsWindow (s.compressor), c.rmsWindow);
         EXPECT_EQ (s.compressor.mix, 1.0f);
