@@ -6,6 +6,7 @@
 #include "stockdevices/DawDeviceBuilders.h"
 #include "stockdevices/DawParamApply.h"
 #include "stockdevices/LiveDeviceTranslation.h"
+#include "tests/stockdevices/StockRowKit.h"
 #include "tests/support/StandInSoundCheck.h"
 
 #include <gtest/gtest.h>
@@ -313,6 +314,27 @@ TEST (DawDeviceTable, FileDeviceNeedsAnOwnDeviceWithSavedValuesAndARow)
     EXPECT_FALSE (standInForFileDevice (device, 120.0));
     device.kindTag = "ReaPlug";
     EXPECT_FALSE (standInForFileDevice (device, 120.0)) << "a script DAW's device is no file device";
+
+    device.kindTag = "LogicPlugin";
+    device.name = "Compressor";
+    device.stockParams = {{"Bogus", 1.0, ""}};
+    EXPECT_FALSE (standInForFileDevice (device, 120.0)) << "no saved value the row follows";
+    device.stockParams = {{"Ratio", 4.0, ""}};
+    EXPECT_TRUE (standInForFileDevice (device, 120.0));
+    device.role = roleInstrument;
+    EXPECT_FALSE (standInForFileDevice (device, 120.0)) << "an instrument's device plays nothing here";
+    device.role = roleNone;
+    device.stockParams.clear();
+    EXPECT_FALSE (standInForFileDevice (device, 120.0)) << "nothing saved";
+
+    // The tempo row: 120 for a tempo out of range, only for a row that reads it.
+    const auto echo = dawParamRowsOf (test::savedDevice ("LogicPlugin", "Echo", {{"Time", 7}}), 1000.0);
+    ASSERT_EQ (echo.size(), 2u);
+    EXPECT_EQ (echo[1].name, "Project Tempo");
+    EXPECT_EQ (echo[1].value, 120.0);
+    EXPECT_EQ (echo[1].text, "120.000000");
+    EXPECT_EQ (dawParamRowsOf (test::savedDevice ("LogicPlugin", "Compressor", {{"Ratio", 4}}), 90.0).size(), 1u);
+    EXPECT_TRUE (dawParamRowsOf (test::savedDevice ("LogicPlugin", "Echo", {}), 90.0).empty());
 }
 
 namespace
