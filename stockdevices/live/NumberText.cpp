@@ -9,13 +9,15 @@ std::optional<double> parseNumberText (const juce::String& text, double* step, j
 {
     const auto t = text.trim().replaceCharacter (',', '.').replaceCharacter (juce::juce_wchar (0x2212), '-');
 
+    // One walk over the characters: indexing a UTF-8 String counts from its start each time,
+    // which a long run of digits would make quadratic.
     int end = 0;
     bool anyDigit = false;
     int digitsAfterPoint = 0;
     bool afterPoint = false;
-    while (end < t.length() && juce::String ("+-0123456789.").containsChar (t[end]))
+    for (auto p = t.getCharPointer(); !p.isEmpty(); ++p, ++end)
     {
-        const auto c = t[end];
+        const auto c = *p;
         if (c >= '0' && c <= '9')
         {
             anyDigit = true;
@@ -24,7 +26,8 @@ std::optional<double> parseNumberText (const juce::String& text, double* step, j
         }
         else if (c == '.')
             afterPoint = true;
-        ++end;
+        else if (c != '+' && c != '-')
+            break;
     }
     if (!anyDigit)
         return std::nullopt;

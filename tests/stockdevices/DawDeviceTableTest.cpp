@@ -6,13 +6,16 @@
 #include "stockdevices/DawDeviceBuilders.h"
 #include "stockdevices/DawParamApply.h"
 #include "stockdevices/LiveDeviceTranslation.h"
+#include "tests/stockdevices/StockRowKit.h"
 #include "tests/support/StandInSoundCheck.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 using namespace quorlin::tolven;
 
@@ -264,6 +267,24 @@ TEST (DawDeviceTable, SettingsDifferComparesBlocksOnly)
     EXPECT_TRUE (settingsDiffer (a, b));
 }
 
+TEST (DawDeviceTable, DelayMixLaw)
+{
+    struct Case
+    {
+        double percent, factor;
+        float share, sum;
+    };
+    const Case cases[] = {{0, 1, 0, 1},   {50, 1, 0.5f, 1.25f}, {100, 2, 1, 2},
+                          {-20, 1, 0, 1}, {150, 1, 1, 1},       {50, 0, 0, 0.625f}};
+    for (const auto& c : cases)
+    {
+        DelayBlock delay;
+        setDelayMix (delay, c.percent, c.factor);
+        EXPECT_FLOAT_EQ (delay.mix, c.share) << c.percent << " " << c.factor;
+        EXPECT_FLOAT_EQ (delayOverallLevel (delay), c.sum) << c.percent << " " << c.factor;
+    }
+}
+
 TEST (DawDeviceTable, ScaledFeedback)
 {
     EXPECT_FLOAT_EQ (scaledFeedback (1.25, 40), 0.5f);
@@ -293,6 +314,27 @@ TEST (DawDeviceTable, FileDeviceNeedsAnOwnDeviceWithSavedValuesAndARow)
     EXPECT_FALSE (standInForFileDevice (device, 120.0));
     device.kindTag = "ReaPlug";
     EXPECT_FALSE (standInForFileDevice (device, 120.0)) << "a script DAW's device is no file device";
+
+    device.kindTag = "LogicPlugin";
+    device.name = "Compressor";
+    device.stockParams = {{"Bogus", 1.0, ""}};
+    EXPECT_FALSE (standInForFileDevice (device, 120.0)) << "no saved value the row follows";
+    device.stockParams = {{"Ratio", 4.0, ""}};
+    EXPECT_TRUE (standInForFileDevice (device, 120.0));
+    device.role = roleInstrument;
+    EXPECT_FALSE (standInForFileDevice (device, 120.0)) << "an instrument's device plays nothing here";
+    device.role = roleNone;
+    device.stockParams.clear();
+    EXPECT_FALSE (standInForFileDevice (device, 120.0)) << "nothing saved";
+
+    // The tempo row: 120 for a tempo out of range, only for a row that reads it.
+    const auto echo = dawParamRowsOf (test::savedDevice ("LogicPlugin", "Echo", {{"Time", 7}}), 1000.0);
+    ASSERT_EQ (echo.size(), 2u);
+    EXPECT_EQ (echo[1].name, "Project Tempo");
+    EXPECT_EQ (echo[1].value, 120.0);
+    EXPECT_EQ (echo[1].text, "120.000000");
+    EXPECT_EQ (dawParamRowsOf (test::savedDevice ("LogicPlugin", "Compressor", {{"Ratio", 4}}), 90.0).size(), 1u);
+    EXPECT_TRUE (dawParamRowsOf (test::savedDevice ("LogicPlugin", "Echo", {}), 90.0).empty());
 }
 
 namespace
@@ -427,15 +469,21 @@ TEST (DawDeviceTable, HostileNumbersAndTextsLeaveEverySettingFinite)
                     [number] (const juce::String&) { return std::optional<double> (number); });
                 expectFiniteSettings (s, what);
                 expectCleanIgnoredList (s, what);
-
-                std::vector<LiveParamRow> told;
-                for (const auto& pattern : row->params)
-                    told.push_back (reported (pattern.name, text, number));
-                NativeParamMemory memory;
-                const auto result = applyDawParams (*row, standInFromMapping (*row), memory, told, number);
-                expectFiniteSettings (result.standIn, what);
-                expectCleanIgnoredList (result.standIn, what);
             }
+        // The same through the application of reported rows, each text with one number.
+        for (size_t i = 0; i < std::size (numbers); ++i)
+        {
+            const auto& text = texts[i];
+            const double number = numbers[i];
+            const auto what = row->names[0] + " reported " + juce::String (number) + " " + text.substring (0, 8);
+            std::vector<LiveParamRow> told;
+            for (const auto& pattern : row->params)
+                told.push_back (reported (pattern.name, text, number));
+            NativeParamMemory memory;
+            const auto result = applyDawParams (*row, standInFromMapping (*row), memory, told, number);
+            expectFiniteSettings (result.standIn, what);
+            expectCleanIgnoredList (result.standIn, what);
+        }
         // Each parameter alone at an extreme, the others as Logic saves them.
         for (const auto& pattern : row->params)
             for (const double number : {1e300, -1e300})
@@ -640,4 +688,25 @@ TEST (DawDeviceTable, EachHiddenSettingAccessorChangesWhatItsKernelPlays)
         ASSERT_TRUE (settingsDiffer (before, after));
         EXPECT_GT (outputDifferenceDb (test::playStandIn (before, input), test::playStandIn (after, input)), -60.0);
     }
+}
+
+TEST (DawDeviceTable, LookUpsFromManyThreadsFindTheSameRows)
+{
+    std::vector<std::thread> threads;
+    std::atomic<int> found{0};
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back (
+            [&found, t]
+            {
+                for (int i = 0; i < 200; ++i)
+                {
+                    const auto* name = logicRowNames[size_t (t + i) % std::size (logicRowNames)];
+                    const auto* row = findDawDeviceMapping ("LogicPlugin", name);
+                    if (row != nullptr && row->names[0] == name && standInFromMapping (*row).name == name)
+                        found.fetch_add (1, std::memory_order_relaxed);
+                }
+            });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ (found.load(), 8 * 200);
 }

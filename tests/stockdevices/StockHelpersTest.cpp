@@ -285,3 +285,30 @@ TEST (StockHelpers, EqBandTypeFromTextAndQFromOctaves)
     EXPECT_NEAR (qFromOctaves (10), 0.0627, 1e-4);
     EXPECT_NEAR (qFromOctaves (std::nan ("")), 1.4142, 1e-4);
 }
+
+// Python's fractions give the note names: a length names itself exactly when its fraction has a
+// denominator that is a power of two up to 64.
+TEST (StockHelpers, NoteNamesAgreeWithPythonsFractions)
+{
+    const char* script = "from fractions import Fraction\n"
+                         "for d in range(1, 129):\n"
+                         "    for n in range(1, 200):\n"
+                         "        f = Fraction(n, d)\n"
+                         "        name = f'{f.numerator}/{f.denominator}' if f.denominator in (1, 2, 4, 8, 16, 32, 64) "
+                         "else ''\n"
+                         "        print(f'{n} {d} {name}')\n";
+    juce::ChildProcess python;
+    ASSERT_TRUE (python.start (juce::StringArray{"/usr/bin/python3", "-c", script}, juce::ChildProcess::wantStdOut));
+    const auto lines = juce::StringArray::fromLines (python.readAllProcessOutput().trim());
+    ASSERT_EQ (lines.size(), 128 * 199);
+    int named = 0;
+    for (const auto& line : lines)
+    {
+        const auto parts = juce::StringArray::fromTokens (line, " ", "");
+        const double length = parts[0].getDoubleValue() / parts[1].getDoubleValue();
+        const auto expected = parts.size() > 2 ? parts[2] : juce::String();
+        EXPECT_EQ (noteDivisionName (length), expected) << line;
+        named += expected.isNotEmpty() ? 1 : 0;
+    }
+    EXPECT_GT (named, 1000);
+}

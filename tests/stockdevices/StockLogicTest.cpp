@@ -1,3 +1,4 @@
+#include "effects/OwnEffectSettingsFormat.h"
 #include "effects/OwnHiddenSettings.h"
 #include "stockdevices/internal/SharedTexts.h"
 #include "tests/stockdevices/StockRowKit.h"
@@ -168,7 +169,9 @@ TEST (StockLogic, CompressorCases)
         EXPECT_NEAR (s.compressor.release, c.release, 1e-4);
         EXPECT_NEAR (s.compressor.knee, c.knee, 1e-4);
         if (c.stored != fet)
+        {
             EXPECT_NEAR (s.compressor.makeup, c.makeup, 1e-4);
+        }
         EXPECT_EQ (s.compressor.model, c.rms);
         EXPECT_EQ (compressorRmsWindow (s.compressor), c.rmsWindow);
         EXPECT_EQ (s.compressor.mix, 1.0f);
@@ -597,4 +600,13 @@ TEST (StockLogic, ModulationCases)
     EXPECT_FLOAT_EQ (logic ("Tremolo", {{"Rate", 0.005}}).tremolo.rate, 0.01f);
     EXPECT_EQ (logic ("Tremolo", {{"Stereophase", -90}}).tremolo.phase, 270.0f);
     EXPECT_EQ (logic ("Tremolo", {{"Smoothing", 25}}).tremolo.shape, 1);
+}
+
+TEST (StockLogic, CircuitKneesSurviveTheSavedForm)
+{
+    const auto s = logic ("Compressor", {{"Circuit Type", 1}, {"Knee", 1}});
+    EXPECT_NEAR (s.compressor.knee, 31.65f, 1e-4);
+    const auto back = settingsFromJson (settingsToJson (s));
+    ASSERT_TRUE (back);
+    EXPECT_NEAR (back->compressor.knee, 31.65f, 1e-4);
 }

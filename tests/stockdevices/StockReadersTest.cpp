@@ -108,7 +108,9 @@ TEST (StockReaders, GeneratedUnitTextsAgreeWithFromChars)
             EXPECT_FALSE (db);
         EXPECT_EQ (plainFromText (text).has_value(), unit == 0);
         if (unit == 2 || unit == 0)
+        {
             EXPECT_EQ (msFromText (text).has_value(), expected >= 0);
+        }
     }
 }
 
