@@ -3,6 +3,7 @@
 #include "stockdevices/internal/StandInSetters.h"
 #include "stockdevices/internal/ValueReaders.h"
 #include "stockdevices/rows/BitwigMoreSteps.h"
+#include "stockdevices/rows/BitwigStepHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,26 +14,12 @@ namespace quorlin::tolven
 namespace
 {
     using namespace stockrows;
+    using bitwig::classicCurve;
+    using bitwig::limited;
+    using bitwig::textIs;
 
     // The own Modulation effect's models of the measured devices.
     constexpr std::int32_t chorusModel = 5, flangerModel = 7, phaserModel = 10;
-
-    double limited (double value, double lo, double hi)
-    {
-        return std::isnan (value) ? lo : std::clamp (value, lo, hi);
-    }
-
-    /** Bitwig's classic mix curve, x + x^2 - x^3 of x limited to 0..1. */
-    double classicCurve (double x)
-    {
-        x = limited (x, 0.0, 1.0);
-        return x + x * x - x * x * x;
-    }
-
-    bool textIs (const DawTextOf& textOf, const juce::String& name, const char* fallback, const char* word)
-    {
-        return textOr (textOf, name, fallback).equalsIgnoreCase (word);
-    }
 
     /** A value read on straight lines between points, held flat beyond the first and the last. */
     template <size_t count>

@@ -1,5 +1,7 @@
 #include "stockdevices/rows/BitwigSteps.h"
 
+#include "stockdevices/rows/BitwigStepHelpers.h"
+
 #include "effects/OwnHiddenSettings.h"
 #include "stockdevices/EqBandText.h"
 #include "stockdevices/internal/Conversions.h"
@@ -14,15 +16,7 @@ namespace quorlin::tolven
 namespace
 {
     using namespace stockrows;
-
-    // Bitwig's Q reads as 1/sqrt 2 of the RBJ Q that the own EQ's sections take.
-    constexpr double bitwigQScale = 0.7071068;
-
-    /** A value limited to lo..hi; one that is not a number (inf - inf on the way) takes lo. */
-    double limited (double value, double lo, double hi)
-    {
-        return std::isnan (value) ? lo : std::clamp (value, lo, hi);
-    }
+    using bitwig::limited;
 
     juce::String bandName (int band, const char* what)
     {
@@ -61,7 +55,7 @@ void bitwigEqPlusFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, c
             noteIgnored (standIn, "gains beyond 24 dB");
 
         const int type = choice ? choice->type : 3;
-        auto q = numberOr (valueOf, bandName (i, "Q"), 1.0) * bitwigQScale;
+        auto q = numberOr (valueOf, bandName (i, "Q"), 1.0) * bitwig::qScale;
         if (type == 3 && adaptive)
             q *= 0.8;
         band.matchedFirstOrder = type == 8 || type == 9;
