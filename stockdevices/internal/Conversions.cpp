@@ -28,6 +28,11 @@ namespace
     constexpr CutType cutTypes[] = {{6, 8, 9}, {12, 0, 6}, {18, 10, 13}, {24, 1, 7}, {36, 11, 14}, {48, 12, 15}};
 } // namespace
 
+double limited (double value, double lo, double hi)
+{
+    return std::clamp (value, lo, hi);
+}
+
 std::optional<int> firstNumberIn (const juce::String& text)
 {
     std::int64_t number = 0;

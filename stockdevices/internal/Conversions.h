@@ -9,6 +9,9 @@ namespace quorlin::tolven::stockrows
 
 // Unit conversions that the rows of several DAWs share. Pure; any thread.
 
+/** The value limited to lo..hi. */
+double limited (double value, double lo, double hi);
+
 /** The first run of decimal digits in the text as a whole number ("x12y3" gives 12), at most
     the largest int; nothing when the text holds no digit. */
 std::optional<int> firstNumberIn (const juce::String& text);

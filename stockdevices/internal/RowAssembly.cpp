@@ -37,4 +37,20 @@ void startFromDerive (DawDeviceMapping& row)
     };
 }
 
+void addLogicRow (std::vector<DawDeviceMapping>& rows, juce::StringArray names, std::vector<OwnEffectKind> parts,
+                  bool fitted, const juce::String& note, std::initializer_list<const char*> params, ApplyStep step)
+{
+    DawDeviceMapping row;
+    row.daw = "Logic Pro";
+    row.kind = "LogicPlugin";
+    row.names = std::move (names);
+    row.parts = std::move (parts);
+    row.fitted = fitted;
+    row.note = note;
+    addParamPatterns (row, params);
+    row.apply = step;
+    startFromDerive (row);
+    rows.push_back (std::move (row));
+}
+
 } // namespace quorlin::tolven::stockrows

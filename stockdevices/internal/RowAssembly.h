@@ -3,6 +3,7 @@
 #include "stockdevices/DawDeviceMapping.h"
 
 #include <initializer_list>
+#include <vector>
 
 namespace quorlin::tolven::stockrows
 {
@@ -16,5 +17,14 @@ void addParamPatterns (DawDeviceMapping& row, const juce::StringArray& names);
 /** Sets the row's `derive` to its `apply` (as it is now) run with nothing reported, so a fresh
     stand-in carries every fallback of the step. */
 void startFromDerive (DawDeviceMapping& row);
+
+/** A row's apply step as the builders write them, a plain function. */
+using ApplyStep = void (*) (LiveDeviceStandIn&, const DawTextOf&, const DawValueOf&);
+
+/** Appends a Logic Pro row: one name or more, the own effects that play it, its plain-number
+    parameters in order, the step as its `apply` and that step with nothing reported as its
+    `derive`. */
+void addLogicRow (std::vector<DawDeviceMapping>& rows, juce::StringArray names, std::vector<OwnEffectKind> parts,
+                  bool fitted, const juce::String& note, std::initializer_list<const char*> params, ApplyStep step);
 
 } // namespace quorlin::tolven::stockrows

@@ -1,6 +1,7 @@
 #include "stockdevices/DawDeviceBuilders.h"
 
 #include "effects/OwnHiddenSettings.h"
+#include "stockdevices/internal/Conversions.h"
 #include "stockdevices/internal/Rounding.h"
 #include "stockdevices/internal/RowAssembly.h"
 #include "stockdevices/internal/SharedTexts.h"
@@ -19,11 +20,6 @@ namespace
 {
     using namespace stockrows;
 
-    double limited (double value, double lo, double hi)
-    {
-        return std::clamp (value, lo, hi);
-    }
-
     double rateOf (double hz)
     {
         return limited (hz, 0.01, 40);
@@ -39,6 +35,14 @@ namespace
     {
         const auto value = valueOf (name);
         return value && std::isfinite (*value) ? limited (*value, 0, 100) : fallback;
+    }
+
+    // The dry and the wet played at their own levels, the mix fully on.
+    void setDryWet (ModulationBlock& m, double wet)
+    {
+        modulationDryLevel (m) = float (1 - wet);
+        modulationWetLevel (m) = float (wet);
+        m.mix = 1.0f;
     }
 
     bool on (const DawValueOf& valueOf, const char* name)
@@ -96,10 +100,7 @@ namespace
         modulationWetHighCut (m) = 14000.0f;
         modulationFirstLfoStart (m) = 0.2555f;
         modulationSidePhase (m) = 0.5f;
-        const double wet = limited (numberOr (valueOf, "Mix", 50) / 100, 0, 1);
-        modulationDryLevel (m) = float (1 - wet);
-        modulationWetLevel (m) = float (wet);
-        m.mix = 1.0f;
+        setDryWet (m, limited (numberOr (valueOf, "Mix", 50) / 100, 0, 1));
         s.unmeasured =
             !atMeasuredDefaults (valueOf, {{"Mix", 50}, {"Intensity", 50}, {"Rate", 0.133333}, {"Feedback", 67}});
         if (on (valueOf, "Rate Sync"))
@@ -129,10 +130,7 @@ namespace
         modulationSecondLfoShare (m) = float (limited (numberOr (valueOf, "LFO Mix", 10) / 100, 0, 1));
         m.feedback = feedbackOf (numberOr (valueOf, "Feedback", 50) / 100);
         const double outputMix = numberOr (valueOf, "Output Mix", 50);
-        const double wet = limited (std::abs (outputMix) / 100, 0, 1);
-        modulationDryLevel (m) = float (1 - wet);
-        modulationWetLevel (m) = float (wet);
-        m.mix = 1.0f;
+        setDryWet (m, limited (std::abs (outputMix) / 100, 0, 1));
 
         if (roundHalfEven (numberOr (valueOf, "Sweep Mode", 0)) != 0.0)
             noteIgnored (s, "its other sweep modes (HALVERIN sweeps it as Squared)");
@@ -163,9 +161,7 @@ namespace
         setModulationFirstSweepCurve (m, 0.2f);
         modulationSidePhase (m) = 0.5f;
         m.feedback = feedbackOf (numberOr (valueOf, "Feedback", 37) / 100);
-        modulationDryLevel (m) = 0.5f;
-        modulationWetLevel (m) = 0.5f;
-        m.mix = 1.0f;
+        setDryWet (m, 0.5);
         if (on (valueOf, "LFO Sync"))
             noteIgnored (s, "a synced rate");
     }
@@ -195,10 +191,7 @@ namespace
         m.feedback = feedbackOf (numberOr (valueOf, "Feedback", 15) / 100);
         modulationWetHighCut (m) = 14000.0f;
         setModulationVolumeModulation (m, float (limited (numberOr (valueOf, "Volume Modulation", 50) * 0.005, 0, 1)));
-        const double wet = limited (numberOr (valueOf, "Output Mix", 50) / 100, 0, 1);
-        modulationDryLevel (m) = float (1 - wet);
-        modulationWetLevel (m) = float (wet);
-        m.mix = 1.0f;
+        setDryWet (m, limited (numberOr (valueOf, "Output Mix", 50) / 100, 0, 1));
         m.amount = float (limited (numberOr (valueOf, "Mod. Intensity", 25) / 100, 0, 1));
 
         const bool ownRightRates =
@@ -248,75 +241,64 @@ namespace
             noteIgnored (s, "its offset");
     }
 
-    using Step = void (*) (LiveDeviceStandIn&, const DawTextOf&, const DawValueOf&);
-
-    void addRow (std::vector<DawDeviceMapping>& rows, const char* name, OwnEffectKind part, bool measured,
-                 const juce::String& note, std::initializer_list<const char*> params, Step step)
-    {
-        DawDeviceMapping row;
-        row.daw = "Logic Pro";
-        row.kind = "LogicPlugin";
-        row.names = {name};
-        row.parts = {part};
-        row.fitted = measured;
-        row.note = note;
-        addParamPatterns (row, params);
-        row.apply = step;
-        startFromDerive (row);
-        rows.push_back (std::move (row));
-    }
 } // namespace
 
 void addLogicModulation (std::vector<DawDeviceMapping>& rows)
 {
-    addRow (rows, "Ensemble", OwnEffectKind::modulation, false,
-            logicSettingsProvenance ("Ensemble", 161, 16) +
-                "the rates in Hz, Mix as a dry/wet; its voices panned from the left to the right and Spread as how "
-                "wide, each voice swept by both LFOs, Intensity LFO 1 and 2 as how far; random modulation left out" +
-                logicExportFitNote() +
-                "1.13 ms, 0.68 ms each way at Intensity LFO 1 16 %, 0.13 ms at 8 %, the sides twice as wide at Spread "
-                "100 %",
-            {"Mix", "Effect Volume", "Voices", "Rate LFO 1", "Intensity LFO 1", "Rate LFO 2", "Intensity LFO 2",
-             "Random Rate", "Random Intensity", "Phase", "Spread", "Section 1 On/Off", "Section 2 On/Off",
-             "Section 3 On/Off"},
-            logicEnsembleFromDaw);
-    addRow (rows, "Flanger", OwnEffectKind::modulation, true,
-            logicSettingsProvenance ("Flanger", 146, 19) +
-                "Rate in Hz, Feedback from -100 to 100 %, Mix as a dry/wet; one tap a side, a triangle from 0.47 ms up "
-                "by 0.228 ms a % of Intensity, the sides half a turn apart" +
-                logicDefaultsNote18(),
-            {"Mix", "Intensity", "Rate", "Feedback", "Rate Sync"}, logicFlangerFromDaw);
-    addRow (rows, "Phaser", OwnEffectKind::modulation, false,
-            logicSettingsProvenance ("Phaser", 152, 27) +
-                "Stages as its all-passes, the rates in Hz and LFO Mix as how much of LFO 2, Phase between the sides, "
-                "Output Mix as a dry/wet (below 0 inverted); Sweep Mode 0 as Squared" +
-                logicExportFitNote() + "the sweep from 0.51 of Sweep Floor to 0.44 of Sweep Ceiling, squared in Hz",
-            {"Rate LFO 1", "Rate LFO 2", "LFO Mix", "Feedback", "Sweep Floor", "Sweep Ceiling", "Stages", "Phase",
-             "Output Mix", "Warmth", "FB Filter", "LP Cutoff", "HP Cutoff", "LFO 1 Sync", "LFO 2 Sync", "Sweep Mode"},
-            logicPhaserFromDaw);
-    addRow (rows, "Microphaser", OwnEffectKind::modulation, false,
-            logicSettingsProvenance ("Microphaser", 152, 12) +
-                "Phaser's number with 0x22 in the high byte of the second word; LFO Rate in Hz, Intensity as how deep "
-                "it sweeps, a dry/wet of half (it has no mix)" +
-                logicExportFitNote() + "eight all-passes swept by a sine from 294 Hz to 2 kHz at Intensity 41 %",
-            {"LFO Rate", "Feedback", "Intensity", "LFO Sync"}, logicMicrophaserFromDaw);
-    addRow (rows, "Modulation Delay", OwnEffectKind::modulation, false,
-            logicSettingsProvenance ("Modulation Delay", 181, 16) +
-                "Flanger/Chorus as where its tap sits (Slow Flanger 0, Big Chorus 97), the rates in Hz and LFO Mix as "
-                "how much of LFO 2, LFO Phase between the sides, Mod. Intensity as how far it sweeps, Volume "
-                "Modulation on the whole, Output Mix as a dry/wet" +
-                logicExportFitNote() +
-                "one tap a side at 14.2 ms, 2.8 ms each way, at Flanger/Chorus 50 and Mod. Intensity 25 %",
-            {"Output Mix", "Flanger/Chorus", "Mod. Intensity", "Rate LFO 1 L", "Rate LFO 2 L", "LFO Mix", "Feedback",
-             "Volume Modulation", "De-Warble", "ConstantMod", "LFO Phase", "Rate LFO 1 R", "Rate LFO 2 R", "Stereo",
-             "Filter On/Off", "Low Cut", "High Cut", "D-mode"},
-            logicModulationDelayFromDaw);
-    addRow (rows, "Tremolo", OwnEffectKind::tremolo, false,
-            logicSettingsProvenance ("Tremolo", 185, 22) +
-                "Rate in Hz above 0, -14 a quarter note at the project's tempo (other synced notes as a quarter note); "
-                "Smoothing under 25 % as a square, under 75 % a triangle, else a sine; Stereophase in degrees",
-            {"Depth", "Rate", "Symmetry", "Smoothing", "Stereophase", "Offset", "Translate Rate", "Project Tempo"},
-            logicTremoloFromDaw);
+    addLogicRow (
+        rows, {"Ensemble"}, {OwnEffectKind::modulation}, false,
+        logicSettingsProvenance ("Ensemble", 161, 16) +
+            "the rates in Hz, Mix as a dry/wet; its voices panned from the left to the right and Spread as how "
+            "wide, each voice swept by both LFOs, Intensity LFO 1 and 2 as how far; random modulation left out" +
+            logicExportFitNote() +
+            "1.13 ms, 0.68 ms each way at Intensity LFO 1 16 %, 0.13 ms at 8 %, the sides twice as wide at Spread "
+            "100 %",
+        {"Mix", "Effect Volume", "Voices", "Rate LFO 1", "Intensity LFO 1", "Rate LFO 2", "Intensity LFO 2",
+         "Random Rate", "Random Intensity", "Phase", "Spread", "Section 1 On/Off", "Section 2 On/Off",
+         "Section 3 On/Off"},
+        logicEnsembleFromDaw);
+    addLogicRow (
+        rows, {"Flanger"}, {OwnEffectKind::modulation}, true,
+        logicSettingsProvenance ("Flanger", 146, 19) +
+            "Rate in Hz, Feedback from -100 to 100 %, Mix as a dry/wet; one tap a side, a triangle from 0.47 ms up "
+            "by 0.228 ms a % of Intensity, the sides half a turn apart" +
+            logicDefaultsNote18(),
+        {"Mix", "Intensity", "Rate", "Feedback", "Rate Sync"}, logicFlangerFromDaw);
+    addLogicRow (
+        rows, {"Phaser"}, {OwnEffectKind::modulation}, false,
+        logicSettingsProvenance ("Phaser", 152, 27) +
+            "Stages as its all-passes, the rates in Hz and LFO Mix as how much of LFO 2, Phase between the sides, "
+            "Output Mix as a dry/wet (below 0 inverted); Sweep Mode 0 as Squared" +
+            logicExportFitNote() + "the sweep from 0.51 of Sweep Floor to 0.44 of Sweep Ceiling, squared in Hz",
+        {"Rate LFO 1", "Rate LFO 2", "LFO Mix", "Feedback", "Sweep Floor", "Sweep Ceiling", "Stages", "Phase",
+         "Output Mix", "Warmth", "FB Filter", "LP Cutoff", "HP Cutoff", "LFO 1 Sync", "LFO 2 Sync", "Sweep Mode"},
+        logicPhaserFromDaw);
+    addLogicRow (
+        rows, {"Microphaser"}, {OwnEffectKind::modulation}, false,
+        logicSettingsProvenance ("Microphaser", 152, 12) +
+            "Phaser's number with 0x22 in the high byte of the second word; LFO Rate in Hz, Intensity as how deep "
+            "it sweeps, a dry/wet of half (it has no mix)" +
+            logicExportFitNote() + "eight all-passes swept by a sine from 294 Hz to 2 kHz at Intensity 41 %",
+        {"LFO Rate", "Feedback", "Intensity", "LFO Sync"}, logicMicrophaserFromDaw);
+    addLogicRow (
+        rows, {"Modulation Delay"}, {OwnEffectKind::modulation}, false,
+        logicSettingsProvenance ("Modulation Delay", 181, 16) +
+            "Flanger/Chorus as where its tap sits (Slow Flanger 0, Big Chorus 97), the rates in Hz and LFO Mix as "
+            "how much of LFO 2, LFO Phase between the sides, Mod. Intensity as how far it sweeps, Volume "
+            "Modulation on the whole, Output Mix as a dry/wet" +
+            logicExportFitNote() +
+            "one tap a side at 14.2 ms, 2.8 ms each way, at Flanger/Chorus 50 and Mod. Intensity 25 %",
+        {"Output Mix", "Flanger/Chorus", "Mod. Intensity", "Rate LFO 1 L", "Rate LFO 2 L", "LFO Mix", "Feedback",
+         "Volume Modulation", "De-Warble", "ConstantMod", "LFO Phase", "Rate LFO 1 R", "Rate LFO 2 R", "Stereo",
+         "Filter On/Off", "Low Cut", "High Cut", "D-mode"},
+        logicModulationDelayFromDaw);
+    addLogicRow (
+        rows, {"Tremolo"}, {OwnEffectKind::tremolo}, false,
+        logicSettingsProvenance ("Tremolo", 185, 22) +
+            "Rate in Hz above 0, -14 a quarter note at the project's tempo (other synced notes as a quarter note); "
+            "Smoothing under 25 % as a square, under 75 % a triangle, else a sine; Stereophase in degrees",
+        {"Depth", "Rate", "Symmetry", "Smoothing", "Stereophase", "Offset", "Translate Rate", "Project Tempo"},
+        logicTremoloFromDaw);
 }
 
 } // namespace quorlin::tolven

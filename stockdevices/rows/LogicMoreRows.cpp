@@ -21,11 +21,6 @@ namespace
 {
     using namespace stockrows;
 
-    double limited (double value, double lo, double hi)
-    {
-        return std::clamp (value, lo, hi);
-    }
-
     void logicLimiterFromDaw (LiveDeviceStandIn& s, const DawTextOf&, const DawValueOf& valueOf)
     {
         s.ignored.clear();
@@ -313,98 +308,90 @@ namespace
             noteIgnored (s, "its D-mode");
     }
 
-    using Step = void (*) (LiveDeviceStandIn&, const DawTextOf&, const DawValueOf&);
-
-    void addRow (std::vector<DawDeviceMapping>& rows, juce::StringArray names, OwnEffectKind part, bool measured,
-                 int preset, const char* rowText, const juce::String& sharedNote,
-                 std::initializer_list<const char*> params, Step step)
+    // A row whose note opens with the factory preset it was checked against.
+    void addPresetRow (std::vector<DawDeviceMapping>& rows, juce::StringArray names, OwnEffectKind part, bool measured,
+                       int preset, const char* rowText, const juce::String& sharedNote,
+                       std::initializer_list<const char*> params, ApplyStep step)
     {
-        DawDeviceMapping row;
-        row.daw = "Logic Pro";
-        row.kind = "LogicPlugin";
-        row.names = std::move (names);
-        row.parts = {part};
-        row.fitted = measured;
-        row.note = logicPresetProvenance (row.names[0], preset) + rowText + sharedNote;
-        addParamPatterns (row, params);
-        row.apply = step;
-        startFromDerive (row);
-        rows.push_back (std::move (row));
+        const auto note = logicPresetProvenance (names[0], preset) + rowText + sharedNote;
+        addLogicRow (rows, std::move (names), {part}, measured, note, params, step);
     }
 } // namespace
 
 void addLogicMore (std::vector<DawDeviceMapping>& rows)
 {
-    addRow (rows, {"Limiter"}, OwnEffectKind::limiter, true, 199,
-            "; Gain as the gain into it, Output Level as the ceiling", logicDefaultsNote14(),
-            {"Gain", "Lookahead", "Softknee", "Release", "Output Level", "True Peak Detection", "Limiter Mode"},
-            logicLimiterFromDaw);
-    addRow (rows, {"Adaptive Limiter", "AdLimit"}, OwnEffectKind::limiter, true, 193,
-            "; Gain as the gain into it, Out Ceiling as the ceiling, each sample rounded as x / (1 + 0.18 |x| / "
-            "ceiling) before it, its release 1 ms, Remove DC as two one-pole high-passes (18 and 5 Hz)",
-            logicDefaultsNote18(), {"Gain", "Out Ceiling", "Lookahead", "Remove DC", "True Peak Detection"},
-            logicAdaptiveLimiterFromDaw);
-    addRow (rows, {"Noise Gate"}, OwnEffectKind::gate, true, 179,
-            " and one project Logic Pro 11.1.2 saved; Hysteresis as how far under the threshold it shuts, Reduction as "
-            "the floor, Mode 1 as Ducking",
-            logicDefaultsNote14(),
-            {"Threshold", "Hysteresis", "Reduction", "Attack", "Hold", "Release", "Key HighCut", "Key LowCut",
-             "Lookahead", "Key Filter Monitor", "Key Filter Mode", "Key Filter On/Off", "Mode", "Ducking"},
-            logicNoiseGateFromDaw);
-    addRow (rows, {"ChromaVerb"}, OwnEffectKind::reverb, false, 287,
-            "; Decay Time in s (0.9 of it plays); Dry and Wet as their own levels; the high shelf of its damping as "
-            "where the tail dies sooner; the Output EQ's switches named after their band (Apple names them all Out EQ "
-            "On/Off)",
-            {},
-            {"Dry",
-             "Wet",
-             "Room Type",
-             "Predelay",
-             "Predelay Sync",
-             "Decay Time",
-             "DecayTime Sync",
-             "Attack",
-             "Size",
-             "Density",
-             "Distance",
-             "Early/Late Mix",
-             "Width",
-             "Mono Maker on/off",
-             "Mono Maker Freq",
-             "Freeze",
-             "Quality",
-             "Modulation Amount",
-             "Modulation Speed",
-             "Modulation Waveform",
-             "Damping Low Shelf Freq",
-             "Damping Low Shelf Ratio",
-             "Damping Low Peak Freq",
-             "Damping Low Peak Ratio",
-             "Damping High Peak Freq",
-             "Damping High Peak Ratio",
-             "Damping High Shelf Freq",
-             "Damping High Shelf Ratio",
-             "Out EQ On/Off",
-             "Low Cut On/Off",
-             "Low Cut Freq",
-             "Low Cut Order",
-             "Low Shelf On/Off",
-             "Low Shelf Freq",
-             "Low Shelf Gain",
-             "Low Peak On/Off",
-             "Low Peak Freq",
-             "Low Peak Gain",
-             "High Peak On/Off",
-             "High Peak Freq",
-             "High Peak Gain",
-             "High Shelf On/Off",
-             "High Shelf Freq",
-             "High Shelf Gain",
-             "High Cut On/Off",
-             "High Cut Freq",
-             "High Cut Order"},
-            logicChromaVerbFromDaw);
-    addRow (
+    addPresetRow (rows, {"Limiter"}, OwnEffectKind::limiter, true, 199,
+                  "; Gain as the gain into it, Output Level as the ceiling", logicDefaultsNote14(),
+                  {"Gain", "Lookahead", "Softknee", "Release", "Output Level", "True Peak Detection", "Limiter Mode"},
+                  logicLimiterFromDaw);
+    addPresetRow (rows, {"Adaptive Limiter", "AdLimit"}, OwnEffectKind::limiter, true, 193,
+                  "; Gain as the gain into it, Out Ceiling as the ceiling, each sample rounded as x / (1 + 0.18 |x| / "
+                  "ceiling) before it, its release 1 ms, Remove DC as two one-pole high-passes (18 and 5 Hz)",
+                  logicDefaultsNote18(), {"Gain", "Out Ceiling", "Lookahead", "Remove DC", "True Peak Detection"},
+                  logicAdaptiveLimiterFromDaw);
+    addPresetRow (
+        rows, {"Noise Gate"}, OwnEffectKind::gate, true, 179,
+        " and one project Logic Pro 11.1.2 saved; Hysteresis as how far under the threshold it shuts, Reduction as "
+        "the floor, Mode 1 as Ducking",
+        logicDefaultsNote14(),
+        {"Threshold", "Hysteresis", "Reduction", "Attack", "Hold", "Release", "Key HighCut", "Key LowCut", "Lookahead",
+         "Key Filter Monitor", "Key Filter Mode", "Key Filter On/Off", "Mode", "Ducking"},
+        logicNoiseGateFromDaw);
+    addPresetRow (
+        rows, {"ChromaVerb"}, OwnEffectKind::reverb, false, 287,
+        "; Decay Time in s (0.9 of it plays); Dry and Wet as their own levels; the high shelf of its damping as "
+        "where the tail dies sooner; the Output EQ's switches named after their band (Apple names them all Out EQ "
+        "On/Off)",
+        {},
+        {"Dry",
+         "Wet",
+         "Room Type",
+         "Predelay",
+         "Predelay Sync",
+         "Decay Time",
+         "DecayTime Sync",
+         "Attack",
+         "Size",
+         "Density",
+         "Distance",
+         "Early/Late Mix",
+         "Width",
+         "Mono Maker on/off",
+         "Mono Maker Freq",
+         "Freeze",
+         "Quality",
+         "Modulation Amount",
+         "Modulation Speed",
+         "Modulation Waveform",
+         "Damping Low Shelf Freq",
+         "Damping Low Shelf Ratio",
+         "Damping Low Peak Freq",
+         "Damping Low Peak Ratio",
+         "Damping High Peak Freq",
+         "Damping High Peak Ratio",
+         "Damping High Shelf Freq",
+         "Damping High Shelf Ratio",
+         "Out EQ On/Off",
+         "Low Cut On/Off",
+         "Low Cut Freq",
+         "Low Cut Order",
+         "Low Shelf On/Off",
+         "Low Shelf Freq",
+         "Low Shelf Gain",
+         "Low Peak On/Off",
+         "Low Peak Freq",
+         "Low Peak Gain",
+         "High Peak On/Off",
+         "High Peak Freq",
+         "High Peak Gain",
+         "High Shelf On/Off",
+         "High Shelf Freq",
+         "High Shelf Gain",
+         "High Cut On/Off",
+         "High Cut Freq",
+         "High Cut Order"},
+        logicChromaVerbFromDaw);
+    addPresetRow (
         rows, {"Stereo Delay", "St-Delay"}, OwnEffectKind::delay, true, 148,
         "; Delay Time as the synced time with Beat Sync on (as presets saved at a tempo hold it); each side its own "
         "line, feedback, Mix and cuts (High Cut a one-pole at 0.725 of it, Low Cut at 0.52), the dry from the two "
@@ -416,7 +403,7 @@ void addLogicMore (std::vector<DawDeviceMapping>& rows)
          "FB Phase Left",  "FB Phase Right", "FB Phase L->R",   "FB Phase R->L",    "High Cut Left",
          "Low Cut Left",   "High Cut Right", "Low Cut Right",   "Stereo Link",      "Routing Preset"},
         logicStereoDelayFromDaw);
-    addRow (
+    addPresetRow (
         rows, {"Tape Delay"}, OwnEffectKind::delay, false, 147,
         "; with Sync To Tempo on, Note and Deviation at the project's tempo (Delay Time stays what it was at another "
         "tempo); Dry and Wet as their own levels; the cuts as one band-pass every echo goes through",
@@ -425,14 +412,14 @@ void addLogicMore (std::vector<DawDeviceMapping>& rows)
          "Flutter Intensity", "LFO Rate", "LFO Depth", "Freeze", "Dry", "Wet", "Clip Threshold", "Delay Time",
          "Stereo Spread", "Head Mode", "Project Tempo"},
         logicTapeDelayFromDaw);
-    addRow (
+    addPresetRow (
         rows, {"Exciter"}, OwnEffectKind::saturator, true, 197,
         "; Harmonics as the added part's level (0.74 at 10.6 %, the rest in step), Color 1 and 2 as two ceilings of "
         "the curve, Dry Signal as the clean part",
         logicDefaultsNote14(), {"Frequency", "Color", "Harmonics", "Dry Signal"}, logicExciterFromDaw);
-    addRow (rows, {"Chorus"}, OwnEffectKind::modulation, false, 145,
-            "; Intensity as how far its one tap a side sweeps from 2.35 ms, Rate in Hz", {},
-            {"Mix", "Intensity", "Rate", "D-mode"}, logicChorusFromDaw);
+    addPresetRow (rows, {"Chorus"}, OwnEffectKind::modulation, false, 145,
+                  "; Intensity as how far its one tap a side sweeps from 2.35 ms, Rate in Hz", {},
+                  {"Mix", "Intensity", "Rate", "D-mode"}, logicChorusFromDaw);
 }
 
 } // namespace quorlin::tolven

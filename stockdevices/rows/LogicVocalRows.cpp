@@ -21,11 +21,6 @@ namespace
 {
     using namespace stockrows;
 
-    double limited (double value, double lo, double hi)
-    {
-        return std::clamp (value, lo, hi);
-    }
-
     bool on (const DawValueOf& valueOf, const char* name, bool fallback)
     {
         return switchOr (valueOf, name, fallback);
@@ -220,24 +215,6 @@ namespace
             noteIgnored (s, "how its Color moves its tone (HALVERIN plays it as at Color 37)");
     }
 
-    using Step = void (*) (LiveDeviceStandIn&, const DawTextOf&, const DawValueOf&);
-
-    void addRow (std::vector<DawDeviceMapping>& rows, const char* name, std::vector<OwnEffectKind> parts, bool measured,
-                 const juce::String& note, std::initializer_list<const char*> params, Step step)
-    {
-        DawDeviceMapping row;
-        row.daw = "Logic Pro";
-        row.kind = "LogicPlugin";
-        row.names = {name};
-        row.parts = std::move (parts);
-        row.fitted = measured;
-        row.note = note;
-        addParamPatterns (row, params);
-        row.apply = step;
-        startFromDerive (row);
-        rows.push_back (std::move (row));
-    }
-
     // Linear Phase EQ's own defaults where they differ from Channel EQ's.
     void linearPhaseDefaults (LiveDeviceStandIn& s)
     {
@@ -286,8 +263,8 @@ void addLogicVocal (std::vector<DawDeviceMapping>& rows)
 {
     addLinearPhaseEq (rows);
     const auto eqAndSaturator = std::vector<OwnEffectKind>{OwnEffectKind::eq, OwnEffectKind::saturator};
-    addRow (
-        rows, "Vintage Console EQ", eqAndSaturator, false,
+    addLogicRow (
+        rows, {"Vintage Console EQ"}, eqAndSaturator, false,
         logicSettingsProvenance ("Vintage Console EQ", 286, 44) +
             "the four switches by the presets that turn one band alone on; fitted to Logic's export of its Pop Vocal "
             "preset (18 Nov), taken at other settings: the gains from -1 to 1 as +-18 dB on the mid band (Q 0.32) "
@@ -296,17 +273,18 @@ void addLogicVocal (std::vector<DawDeviceMapping>& rows)
         {"High Gain", "Mid Gain", "Mid Freq", "Low Gain", "Low Freq", "Low Cut", "High On/Off", "Mid On/Off",
          "Low On/Off", "Low Cut On/Off", "Phase", "Output Mode", "Drive", "EQ On/Off", "Volume"},
         logicVintageConsoleEqFromDaw);
-    addRow (rows, "Vintage Graphic EQ", eqAndSaturator, false,
-            logicSettingsProvenance ("Vintage Graphic EQ", 285, 44) +
-                "Detune as the manual's Tune in semitones (+12: an octave up), a value outside +-12 (#default.pst's "
-                "1000) as 0; fitted to Logic's export of its Rock Vocal preset (18 Nov), taken at other settings: each "
-                "band at 0.71 of its gain and broad (Q 0.31), the whole 0.76 dB louder, its proportional Q left out; "
-                "its top 12 dB down an octave over 19.2 kHz; Output Model and Drive as a soft curve after the bands",
-            {"16 kHz", "8 kHz", "4 kHz", "2 kHz", "1 kHz", "500 Hz", "250 Hz", "125 Hz", "62.5 Hz", "31.25 Hz", "Phase",
-             "Detune", "Output Mode", "Drive", "EQ On/Off", "Volume"},
-            logicVintageGraphicEqFromDaw);
-    addRow (
-        rows, "Vintage Tube EQ", eqAndSaturator, false,
+    addLogicRow (
+        rows, {"Vintage Graphic EQ"}, eqAndSaturator, false,
+        logicSettingsProvenance ("Vintage Graphic EQ", 285, 44) +
+            "Detune as the manual's Tune in semitones (+12: an octave up), a value outside +-12 (#default.pst's "
+            "1000) as 0; fitted to Logic's export of its Rock Vocal preset (18 Nov), taken at other settings: each "
+            "band at 0.71 of its gain and broad (Q 0.31), the whole 0.76 dB louder, its proportional Q left out; "
+            "its top 12 dB down an octave over 19.2 kHz; Output Model and Drive as a soft curve after the bands",
+        {"16 kHz", "8 kHz", "4 kHz", "2 kHz", "1 kHz", "500 Hz", "250 Hz", "125 Hz", "62.5 Hz", "31.25 Hz", "Phase",
+         "Detune", "Output Mode", "Drive", "EQ On/Off", "Volume"},
+        logicVintageGraphicEqFromDaw);
+    addLogicRow (
+        rows, {"Vintage Tube EQ"}, eqAndSaturator, false,
         logicSettingsProvenance ("Vintage Tube EQ", 284, 62) +
             "the knobs from 0 to 10 as the most the manual gives each (Low Boost 13.5 dB, Low Atten 17.5, High "
             "Atten 16, Low Peak 10, Dip 10, High Peak 8), straight; the two switches by their place before each "
@@ -336,23 +314,25 @@ void addLogicVocal (std::vector<DawDeviceMapping>& rows)
          "Drive",
          "Volume"},
         logicVintageTubeEqFromDaw);
-    addRow (rows, "SilverVerb", {OwnEffectKind::reverb}, false,
-            logicSettingsProvenance ("SilverVerb", 150, 19) +
-                "a decay time from Room Size, Reflectivity and Density/Time (0.3 s and 0.03 s a step of Room Size, 0.5 "
-                "to 1.5 times by Reflectivity, 0.5 to 1 by Density/Time), High Cut as where the tail dies sooner; Dry "
-                "and Wet as their own levels (where a state has none, the defaults' 90 and 35 %)" +
-                logicExportFitNote() + "Wet at 1.15 of it, the room 1.4 times Room Size (100: the largest)",
-            {"Pre Delay", "Reflectivity", "Room Size", "High Cut", "Low Cut", "Density/Time", "Modulation Rate",
-             "Modulation Int", "Modulation Phase", "Dry", "Wet", "Section On/Off Toggle"},
-            logicSilverVerbFromDaw);
-    addRow (rows, "Echo", {OwnEffectKind::delay}, true,
-            logicSettingsProvenance ("Echo", 147, 25) +
-                "Time's places 0 to 11 as the presets' names say (1/2 dotted to 1/16 triplet; further places as going "
-                "on so), at the project's tempo; Dry and Wet as their own levels; Color 37 as Tape Delay's band every "
-                "echo goes through (430 Hz to 10.6 kHz), Feedback at 0.795 of it, Wet at 1.534 of it with what goes "
-                "into its line turned down as it grows" +
-                logicDefaultsNote18(),
-            {"Time", "Feedback", "Color", "Dry", "Wet", "Project Tempo"}, logicEchoFromDaw);
+    addLogicRow (
+        rows, {"SilverVerb"}, {OwnEffectKind::reverb}, false,
+        logicSettingsProvenance ("SilverVerb", 150, 19) +
+            "a decay time from Room Size, Reflectivity and Density/Time (0.3 s and 0.03 s a step of Room Size, 0.5 "
+            "to 1.5 times by Reflectivity, 0.5 to 1 by Density/Time), High Cut as where the tail dies sooner; Dry "
+            "and Wet as their own levels (where a state has none, the defaults' 90 and 35 %)" +
+            logicExportFitNote() + "Wet at 1.15 of it, the room 1.4 times Room Size (100: the largest)",
+        {"Pre Delay", "Reflectivity", "Room Size", "High Cut", "Low Cut", "Density/Time", "Modulation Rate",
+         "Modulation Int", "Modulation Phase", "Dry", "Wet", "Section On/Off Toggle"},
+        logicSilverVerbFromDaw);
+    addLogicRow (
+        rows, {"Echo"}, {OwnEffectKind::delay}, true,
+        logicSettingsProvenance ("Echo", 147, 25) +
+            "Time's places 0 to 11 as the presets' names say (1/2 dotted to 1/16 triplet; further places as going "
+            "on so), at the project's tempo; Dry and Wet as their own levels; Color 37 as Tape Delay's band every "
+            "echo goes through (430 Hz to 10.6 kHz), Feedback at 0.795 of it, Wet at 1.534 of it with what goes "
+            "into its line turned down as it grows" +
+            logicDefaultsNote18(),
+        {"Time", "Feedback", "Color", "Dry", "Wet", "Project Tempo"}, logicEchoFromDaw);
 }
 
 } // namespace quorlin::tolven
