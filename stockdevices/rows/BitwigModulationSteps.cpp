@@ -15,7 +15,6 @@ namespace
 {
     using namespace stockrows;
     using bitwig::classicCurve;
-    using bitwig::limited;
     using bitwig::textIs;
 
     // The own Modulation effect's models of the measured devices.

@@ -18,7 +18,6 @@ namespace
 {
     using namespace stockrows;
     using bitwig::classicCurve;
-    using bitwig::limited;
     using bitwig::textIs;
 
     constexpr double infiniteRatio = 1e9;

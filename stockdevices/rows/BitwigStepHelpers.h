@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stockdevices/DawDeviceMapping.h"
+#include "stockdevices/internal/Conversions.h"
 #include "stockdevices/internal/RowAssembly.h"
 #include "stockdevices/internal/ValueReaders.h"
 #include "stockdevices/rows/BitwigSteps.h"
@@ -17,16 +18,10 @@ namespace quorlin::tolven::bitwig
 /** Bitwig's Q reads as 1/sqrt 2 of the RBJ Q that the own EQ's sections take. */
 constexpr double qScale = 0.7071068;
 
-/** A value limited to lo..hi; one that is not a number (inf - inf on the way) takes lo. */
-inline double limited (double value, double lo, double hi)
-{
-    return std::isnan (value) ? lo : std::clamp (value, lo, hi);
-}
-
 /** Bitwig's classic mix curve, x + x^2 - x^3 of x limited to 0..1. */
 inline double classicCurve (double x)
 {
-    x = limited (x, 0.0, 1.0);
+    x = stockrows::limited (x, 0.0, 1.0);
     return x + x * x - x * x * x;
 }
 

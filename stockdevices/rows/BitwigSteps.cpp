@@ -16,7 +16,6 @@ namespace quorlin::tolven
 namespace
 {
     using namespace stockrows;
-    using bitwig::limited;
 
     juce::String bandName (int band, const char* what)
     {
@@ -28,6 +27,13 @@ namespace
     std::optional<EqBandChoice> bandType (const DawTextOf& textOf, int band, const char* fallback)
     {
         return eqBandTypeFromText (textOr (textOf, bandName (band, "Type"), fallback), {});
+    }
+
+    /** A band's frequency in the own EQ's range; 0 Hz shifted by an overflowing shift is not a
+        number and takes the bottom. */
+    double bandHz (double hz)
+    {
+        return std::isnan (hz) ? 20.0 : limited (hz, 20.0, 20000.0);
     }
 
     double shiftFactor (const DawValueOf& valueOf)
@@ -61,7 +67,7 @@ void bitwigEqPlusFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, c
         band.matchedFirstOrder = type == 8 || type == 9;
 
         const auto hz = numberOr (valueOf, bandName (i, "Frequency"), startHz[i - 1]) * shift;
-        setEqBand (band, on, type, limited (hz, 20.0, 20000.0), gain, limited (q, 0.1, 18.0));
+        setEqBand (band, on, type, bandHz (hz), gain, limited (q, 0.1, 18.0));
     }
 
     if (adaptive)
@@ -112,7 +118,7 @@ void bitwigEq5FromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, cons
             band.extraQ = float (limited (q, 0.1, 18.0));
         }
 
-        setEqBand (band, on, type, limited (hz, 20.0, 20000.0), gain, limited (q, 0.1, 18.0));
+        setEqBand (band, on, type, bandHz (hz), gain, limited (q, 0.1, 18.0));
     }
 
     for (int i = 6; i <= 8; ++i)
