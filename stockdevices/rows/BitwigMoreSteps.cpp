@@ -403,20 +403,9 @@ void bitwigTremoloFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, 
 
     const auto waveform = textOr (textOf, "LFO Waveform", "Sine").toLowerCase();
     auto& tremolo = standIn.tremolo;
+    // A fresh block: 4 Hz unsynced at 120 BPM, depth 0.5, a sine without stereo phase, the
+    // tremolo mode and every further field clear.
     tremolo = TremoloBlock{};
-    tremolo.rate = 4.0f;
-    tremolo.sync = 0.0f;
-    tremolo.tempo = 120.0f;
-    tremolo.depth = 0.5f;
-    tremolo.shape = 0;
-    tremolo.phase = 0.0f;
-    tremolo.mode = 0;
-    tremolo.constantPower = false;
-    tremolo.startPhase = 0.0f;
-    tremolo.lowerHalfOnly = false;
-    tremolo.gainLaw = 0;
-    tremolo.bipolar = false;
-    tremolo.bipolarHalf = false;
 
     tremolo.rate = float (limited (numberOr (valueOf, "Rate", 3.16), double (0.01f), 40.0));
     tremolo.depth = float (limited (numberOr (valueOf, "Depth", 51.5) / 100.0, 0.0, 1.0));
