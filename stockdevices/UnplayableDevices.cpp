@@ -1,6 +1,5 @@
 #include "stockdevices/UnplayableDevices.h"
 
-#include "readers/stockstates/StockDeviceNames.h"
 #include "stockdevices/ParamKey.h"
 
 namespace quorlin::tolven
@@ -17,9 +16,10 @@ namespace
         return name + " is one of Logic Pro's older reverbs, and HALVERIN has no effect that sounds like it yet.";
     }
 
+    // Named as the Cubase reader names a channel-strip module: "<module> (strip)".
     UnplayableDevice cubaseStripModule (const juce::String& module)
     {
-        return {"Cubase", "CubaseDevice", stripDeviceName (module),
+        return {"Cubase", "CubaseDevice", module + " (strip)",
                 module + " is a module of Cubase's channel strip, and HALVERIN has no effect in its place yet."};
     }
 

@@ -1,9 +1,9 @@
 #include "effects/OwnHiddenSettings.h"
-#include "stockdevices/internal/Conversions.h"
 #include "stockdevices/internal/Rounding.h"
 #include "stockdevices/internal/StandInSetters.h"
 #include "stockdevices/internal/ValueReaders.h"
 #include "stockdevices/rows/BitwigMoreSteps.h"
+#include "stockdevices/rows/BitwigStepHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,22 +14,11 @@ namespace quorlin::tolven
 namespace
 {
     using namespace stockrows;
+    using bitwig::classicCurve;
+    using bitwig::textIs;
 
     // The own Modulation effect's models of the measured devices.
     constexpr std::int32_t chorusModel = 5, flangerModel = 7, phaserModel = 10;
-
-
-    /** Bitwig's classic mix curve, x + x^2 - x^3 of x limited to 0..1. */
-    double classicCurve (double x)
-    {
-        x = limited (x, 0.0, 1.0);
-        return x + x * x - x * x * x;
-    }
-
-    bool textIs (const DawTextOf& textOf, const juce::String& name, const char* fallback, const char* word)
-    {
-        return textOr (textOf, name, fallback).equalsIgnoreCase (word);
-    }
 
     /** A value read on straight lines between points, held flat beyond the first and the last. */
     template <size_t count>

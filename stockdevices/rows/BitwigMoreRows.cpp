@@ -2,6 +2,7 @@
 #include "stockdevices/internal/RowAssembly.h"
 #include "stockdevices/internal/TextReaders.h"
 #include "stockdevices/rows/BitwigMoreSteps.h"
+#include "stockdevices/rows/BitwigStepHelpers.h"
 
 namespace quorlin::tolven
 {
@@ -28,13 +29,6 @@ namespace
                                         "16 Nov; tools/fixtures/tolven/stock-rows/bitwig-batch5/");
         return note;
     }
-
-    void finish (std::vector<DawDeviceMapping>& rows, DawDeviceMapping& row, BitwigStep step)
-    {
-        row.apply = step;
-        startFromDerive (row);
-        rows.push_back (std::move (row));
-    }
 } // namespace
 
 void addBitwigMore (std::vector<DawDeviceMapping>& rows)
@@ -52,7 +46,7 @@ void addBitwigMore (std::vector<DawDeviceMapping>& rows)
     addParamPatternsReading (row, {"Low Band Split", "High Band Split"}, hzFromText);
     addParamPatternsReading (row, {"Low Band Reverb Factor", "High Band Reverb Factor"}, plainFromText);
     addTextParamPatterns (row, {"Mode"});
-    finish (rows, row, bitwigReverbFromDaw);
+    bitwig::finishRow (rows, row, bitwigReverbFromDaw);
 
     bitwigRow (checked, row, "Delay-1", OwnEffectKind::delay, "Delay-1.json",
                "sixteenths at Bitwig's tempo (not told yet: 120 BPM, said so), Feedback as the echoes' gain, every "
@@ -63,7 +57,7 @@ void addBitwigMore (std::vector<DawDeviceMapping>& rows)
     addParamPatternsReading (row, {"Beats of Delay", "Project Tempo"}, plainFromText);
     addParamPatternsReading (row, {"High Cut Frequency", "Low Cut Frequency"}, hzFromText);
     addTextParamPatterns (row, {"Set in 16\xe1\xb5\x97\xca\xb0 Notes"});
-    finish (rows, row, bitwigDelay1FromDaw);
+    bitwig::finishRow (rows, row, bitwigDelay1FromDaw);
 
     bitwigRow (checked, row, "Delay-2", OwnEffectKind::delay, "Delay-2.json",
                "each line's time as that side's (sixteenths at Bitwig's tempo, not told yet: 120 BPM, said so), the "
@@ -78,7 +72,7 @@ void addBitwigMore (std::vector<DawDeviceMapping>& rows)
     addParamPatternsReading (row, {"Vibrato Detune"}, centsFromText);
     addTextParamPatterns (
         row, {"Set in 16\xe1\xb5\x97\xca\xb0 Notes L", "Set in 16\xe1\xb5\x97\xca\xb0 Notes R", "Input L", "Input R"});
-    finish (rows, row, bitwigDelay2FromDaw);
+    bitwig::finishRow (rows, row, bitwigDelay2FromDaw);
 
     bitwigRow (
         checked, row, "Delay+", OwnEffectKind::delay, "Delayplus.json",
@@ -97,7 +91,7 @@ void addBitwigMore (std::vector<DawDeviceMapping>& rows)
     addTextParamPatterns (row, {"Time Update Model", "Pattern", "Forever", "Beats of Delay", "Delay Unit",
                                 "Level Control Mode", "Stereo Detune", "Crossfeed Stereo", "Width Affects Feedback",
                                 "Blur Character"});
-    finish (rows, row, bitwigDelayPlusFromDaw);
+    bitwig::finishRow (rows, row, bitwigDelayPlusFromDaw);
 
     bitwigRow (checked, row, "EQ-2", OwnEffectKind::eq, "EQ-2.json",
                "its Q as EQ+'s (1/sqrt 2 of the RBJ Q HALVERIN's sections take: fitted for EQ+ on 14 Nov), its cuts as "
@@ -106,7 +100,7 @@ void addBitwigMore (std::vector<DawDeviceMapping>& rows)
     addParamPatternsReading (row, {"Lo Freq", "Hi Freq"}, hzFromText);
     addParamPatternsReading (row, {"Lo Q", "Hi Q"}, plainFromText);
     addTextParamPatterns (row, {"Lo Type", "Lo On", "Hi Type", "Hi On"});
-    finish (rows, row, bitwigEq2FromDaw);
+    bitwig::finishRow (rows, row, bitwigEq2FromDaw);
 
     bitwigRow (checked, row, "Compressor+", OwnEffectKind::compressor, "Compressorplus.json",
                "Threshold less Input Gain as the threshold, Ratio r as 1 + 0.8 (r - 1) heard as an RMS (measured at "
@@ -125,7 +119,7 @@ void addBitwigMore (std::vector<DawDeviceMapping>& rows)
     addParamPatternsReading (row, {"LATCH"}, plainFromText);
     addTextParamPatterns (
         row, {"Stereo Independence Mode", "VCA Color Mode", "Character", "Gain Reduction Mode", "Ratio Extended"});
-    finish (rows, row, bitwigCompressorPlusFromDaw);
+    bitwig::finishRow (rows, row, bitwigCompressorPlusFromDaw);
 
     bitwigRow (
         checked, row, "Chorus", OwnEffectKind::modulation, "Chorus.json",
@@ -136,7 +130,7 @@ void addBitwigMore (std::vector<DawDeviceMapping>& rows)
     addParamPatternsReading (row, {"LFO Amount", "Width", "Mix", "LFO Right Phase Offset"}, percentFromText);
     addParamPatternsReading (row, {"LFO Rate", "High Cut Frequency"}, hzFromText);
     addTextParamPatterns (row, {"Wide", "LFO Waveform"});
-    finish (rows, row, bitwigChorusFromDaw);
+    bitwig::finishRow (rows, row, bitwigChorusFromDaw);
 
     bitwigRow (checked, row, "Chorus+", OwnEffectKind::modulation, "Chorusplus.json",
                "17 Nov, late, measured (CE): one tap a side swung by a triangle down from 3.90 ms, 0.25 ms each way at "
@@ -147,7 +141,7 @@ void addBitwigMore (std::vector<DawDeviceMapping>& rows)
     addParamPatternsReading (row, {"LFO Speed", "Modulation Depth", "Y Parameter", "Mix", "X Parameter"},
                              percentFromText);
     addTextParamPatterns (row, {"Character"});
-    finish (rows, row, bitwigChorusPlusFromDaw);
+    bitwig::finishRow (rows, row, bitwigChorusPlusFromDaw);
 
     bitwigRow (
         checked, row, "Flanger", OwnEffectKind::modulation, "Flanger.json",
@@ -159,7 +153,7 @@ void addBitwigMore (std::vector<DawDeviceMapping>& rows)
     addParamPatternsReading (row, {"Mix"}, plainFromText); // a fraction, not a percentage
     addParamPatternsReading (row, {"LFO Rate"}, hzFromText);
     addTextParamPatterns (row, {"Negative Feedback", "Wide", "LFO Waveform", "LFO Retrigger"});
-    finish (rows, row, bitwigFlangerFromDaw);
+    bitwig::finishRow (rows, row, bitwigFlangerFromDaw);
 
     bitwigRow (
         checked, row, "Flanger+", OwnEffectKind::modulation, "Flangerplus.json",
@@ -171,7 +165,7 @@ void addBitwigMore (std::vector<DawDeviceMapping>& rows)
     addParamPatternsReading (row, {"Modulation Depth", "Mix", "Color", "Feedback", "Mod Control"}, percentFromText);
     addTextParamPatterns (
         row, {"Character", "Stereo-ize Modulation", "Alternate Character", "Added Dirt", "Manual Override"});
-    finish (rows, row, bitwigFlangerPlusFromDaw);
+    bitwig::finishRow (rows, row, bitwigFlangerPlusFromDaw);
 
     bitwigRow (
         checked, row, "Phaser", OwnEffectKind::modulation, "Phaser.json",
@@ -183,7 +177,7 @@ void addBitwigMore (std::vector<DawDeviceMapping>& rows)
     addParamPatternsReading (row, {"Mix", "Feedback"}, percentFromText);
     addParamPatternsReading (row, {"Pole Count", "Project Tempo"}, plainFromText);
     addParamPatternsReading (row, {"Left Filter Freq Offset", "Right Filter Freq Offset"}, semitonesFromText);
-    finish (rows, row, bitwigPhaserFromDaw);
+    bitwig::finishRow (rows, row, bitwigPhaserFromDaw);
 
     bitwigRow (
         checked, row, "Phaser+", OwnEffectKind::modulation, "Phaserplus.json",
@@ -197,7 +191,7 @@ void addBitwigMore (std::vector<DawDeviceMapping>& rows)
     addParamPatternsReading (row, {"LFO Speed"}, hzFromText);
     addTextParamPatterns (
         row, {"Character", "Modulation Curve", "Stereo-ized Modulation", "Alternate Character", "Manual Override"});
-    finish (rows, row, bitwigPhaserPlusFromDaw);
+    bitwig::finishRow (rows, row, bitwigPhaserPlusFromDaw);
 
     bitwigRow (checked, row, "Tremolo", OwnEffectKind::tremolo, "Tremolo.json",
                "Rate as the rate, Depth as how deep, Sine, Triangle and Square as those shapes (the others as a sine); "
@@ -205,7 +199,7 @@ void addBitwigMore (std::vector<DawDeviceMapping>& rows)
     addParamPatternsReading (row, {"Rate"}, hzFromText);
     addParamPatternsReading (row, {"Depth"}, percentFromText);
     addTextParamPatterns (row, {"LFO Waveform", "Note Retrigger"});
-    finish (rows, row, bitwigTremoloFromDaw);
+    bitwig::finishRow (rows, row, bitwigTremoloFromDaw);
 
     bitwigRow (checked, row, "Dynamics", OwnEffectKind::gate, "Dynamics.json",
                "the low section as HALVERIN's gate with a ratio (1:Infinity as a gate, 1:1 as open), the high section "
@@ -219,7 +213,7 @@ void addBitwigMore (std::vector<DawDeviceMapping>& rows)
         row, {"Low Threshold", "Low Knee", "High Threshold", "High Knee", "Output Gain", "Input Gain"}, dbFromText);
     addParamPatternsReading (row, {"Low Ratio", "High Ratio"}, dynamicsRatioFromText);
     addTextParamPatterns (row, {"Averaging Mode"});
-    finish (rows, row, bitwigDynamicsFromDaw);
+    bitwig::finishRow (rows, row, bitwigDynamicsFromDaw);
 }
 
 } // namespace quorlin::tolven

@@ -7,6 +7,7 @@
 #include "stockdevices/internal/TextReaders.h"
 #include "stockdevices/internal/ValueReaders.h"
 #include "stockdevices/live/NumberText.h"
+#include "stockdevices/rows/BitwigStepHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,26 +17,10 @@ namespace quorlin::tolven
 namespace
 {
     using namespace stockrows;
+    using bitwig::classicCurve;
+    using bitwig::textIs;
 
-    constexpr double bitwigQScale = 0.7071068;
     constexpr double infiniteRatio = 1e9;
-
-
-    double classicCurve (double x)
-    {
-        x = limited (x, 0.0, 1.0);
-        return x + x * x - x * x * x;
-    }
-
-    double gainOfDb (double db)
-    {
-        return db <= -500.0 ? 0.0 : std::pow (10.0, db / 20.0);
-    }
-
-    bool textIs (const DawTextOf& textOf, const juce::String& name, const char* fallback, const char* word)
-    {
-        return textOr (textOf, name, fallback).equalsIgnoreCase (word);
-    }
 
     /** A value the DAW told, finite. */
     std::optional<double> toldValue (const DawValueOf& valueOf, const juce::String& name)
@@ -206,7 +191,7 @@ void bitwigDelay1FromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, c
     delay.left = delay.right = time;
     noteBitwigDelayText (standIn, textOf, valueOf, {}, {"left", "right"});
     delayClipThreshold (delay) = 1.2f;
-    delay.feedback = float (limited (gainOfDb (numberOr (valueOf, "Feedback", -7.0)), 0.0, 0.99));
+    delay.feedback = float (limited (linearGainOfDb (numberOr (valueOf, "Feedback", -7.0)), 0.0, 0.99));
     setCut (delay.lowcut, delay.highcut, valueOf, 69.7, 3080.0);
     setMixAndNote (standIn, valueOf, 47.0);
 }
@@ -225,7 +210,7 @@ void bitwigDelay2FromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, c
 
     const auto right = numberOr (valueOf, "Feedback R", -8.4);
     const auto left = numberOr (valueOf, "Feedback L", -35.6);
-    delay.feedback = float (limited ((gainOfDb (left) + gainOfDb (right)) / 2.0, 0.0, 0.99));
+    delay.feedback = float (limited ((linearGainOfDb (left) + linearGainOfDb (right)) / 2.0, 0.0, 0.99));
     setCut (delay.lowcut, delay.highcut, valueOf, 111.0, 7210.0);
     setMixAndNote (standIn, valueOf, 33.0);
 
@@ -335,7 +320,7 @@ void bitwigEq2FromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, cons
             type = 5;
 
         const bool on = !textIs (textOf, side + " On", "On", "off");
-        const auto q = numberOr (valueOf, side + " Q", 0.71) * bitwigQScale;
+        const auto q = numberOr (valueOf, side + " Q", 0.71) * bitwig::qScale;
         const auto hz = numberOr (valueOf, side + " Freq", sides[i].startHz);
         setEqBand (standIn.eq.bands[i], on, type, limited (hz, 20.0, 20000.0), numberOr (valueOf, side + " Gain", 0.0),
                    limited (q, 0.1, 18.0));
@@ -418,20 +403,9 @@ void bitwigTremoloFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, 
 
     const auto waveform = textOr (textOf, "LFO Waveform", "Sine").toLowerCase();
     auto& tremolo = standIn.tremolo;
+    // A fresh block: 4 Hz unsynced at 120 BPM, depth 0.5, a sine without stereo phase, the
+    // tremolo mode and every further field clear.
     tremolo = TremoloBlock{};
-    tremolo.rate = 4.0f;
-    tremolo.sync = 0.0f;
-    tremolo.tempo = 120.0f;
-    tremolo.depth = 0.5f;
-    tremolo.shape = 0;
-    tremolo.phase = 0.0f;
-    tremolo.mode = 0;
-    tremolo.constantPower = false;
-    tremolo.startPhase = 0.0f;
-    tremolo.lowerHalfOnly = false;
-    tremolo.gainLaw = 0;
-    tremolo.bipolar = false;
-    tremolo.bipolarHalf = false;
 
     tremolo.rate = float (limited (numberOr (valueOf, "Rate", 3.16), double (0.01f), 40.0));
     tremolo.depth = float (limited (numberOr (valueOf, "Depth", 51.5) / 100.0, 0.0, 1.0));

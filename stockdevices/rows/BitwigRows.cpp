@@ -5,6 +5,7 @@
 #include "stockdevices/internal/StandInSetters.h"
 #include "stockdevices/internal/TextReaders.h"
 #include "stockdevices/internal/ValueReaders.h"
+#include "stockdevices/rows/BitwigStepHelpers.h"
 #include "stockdevices/rows/BitwigSteps.h"
 
 #include <cmath>
@@ -32,13 +33,6 @@ namespace
         row.note = checkedNote() + juce::String (juce::CharPointer_UTF8 (tail));
         return row;
     }
-
-    void finish (std::vector<DawDeviceMapping>& rows, DawDeviceMapping row, BitwigStep step)
-    {
-        row.apply = step;
-        startFromDerive (row);
-        rows.push_back (std::move (row));
-    }
 } // namespace
 
 void addBitwig (std::vector<DawDeviceMapping>& rows)
@@ -56,7 +50,7 @@ void addBitwig (std::vector<DawDeviceMapping>& rows)
         addParamPatternsReading (row, {"Global Shift"}, semitonesFromText);
         addTextParamPatterns (row, {"Band # Type"});
         row.ignoredParams = {"Selected Band", "Display Range", "Oversampling", "Max (Y)", "Range (Y)", "Tilt"};
-        finish (rows, std::move (row), bitwigEqPlusFromDaw);
+        bitwig::finishRow (rows, row, bitwigEqPlusFromDaw);
     }
     {
         auto row = bitwigDevice (
@@ -72,7 +66,7 @@ void addBitwig (std::vector<DawDeviceMapping>& rows)
         addParamPatternsReading (row, {"Global Shift"}, semitonesFromText);
         addTextParamPatterns (row, {"Band # Type"});
         row.ignoredParams = {"Spectrum Display"};
-        finish (rows, std::move (row), bitwigEq5FromDaw);
+        bitwig::finishRow (rows, row, bitwigEq5FromDaw);
     }
     {
         auto row = bitwigDevice (
@@ -84,7 +78,7 @@ void addBitwig (std::vector<DawDeviceMapping>& rows)
         addParamPatternsReading (row, {"Ratio"}, ratioFromText);
         addParamPatternsReading (row, {"Attack", "Release"}, msFromText);
         addParamPatternsReading (row, {"Makeup Gain"}, switchFromText);
-        finish (rows, std::move (row), bitwigCompressorFromDaw);
+        bitwig::finishRow (rows, row, bitwigCompressorFromDaw);
     }
     {
         auto row = bitwigDevice (
@@ -97,7 +91,7 @@ void addBitwig (std::vector<DawDeviceMapping>& rows)
         addParamPatternsReading (row, {"Gain Reduction Amount"}, percentFromText);
         addParamPatternsReading (row, {"Monitor"}, switchFromText);
         addTextParamPatterns (row, {"Filter Type"});
-        finish (rows, std::move (row), bitwigDeEsserFromDaw);
+        bitwig::finishRow (rows, row, bitwigDeEsserFromDaw);
     }
     {
         auto row = bitwigDevice (
@@ -116,7 +110,7 @@ void addBitwig (std::vector<DawDeviceMapping>& rows)
         addParamPatternsReading (row, {"Low-pass Cutoff"}, hzFromText);
         addParamPatternsReading (row, {"Normalize"}, switchFromText);
         addTextParamPatterns (row, {"Low-pass Slope"});
-        finish (rows, std::move (row), bitwigSaturatorFromDaw);
+        bitwig::finishRow (rows, row, bitwigSaturatorFromDaw);
     }
     {
         auto row = bitwigDevice ("Peak Limiter", OwnEffectKind::limiter,
@@ -125,14 +119,14 @@ void addBitwig (std::vector<DawDeviceMapping>& rows)
         addParamPatternsReading (row, {"Ceiling", "Input Gain"}, dbFromText);
         addParamPatternsReading (row, {"Release"}, msFromText);
         addParamPatternsReading (row, {"Release Bias"}, percentFromText);
-        finish (rows, std::move (row), bitwigPeakLimiterFromDaw);
+        bitwig::finishRow (rows, row, bitwigPeakLimiterFromDaw);
     }
     {
         auto row = bitwigDevice ("Gate", OwnEffectKind::gate,
                                  "Gate.json); inferred: one threshold to open and shut (no return), no hold");
         addParamPatternsReading (row, {"Threshold", "Gain Reduction Amount"}, dbFromText);
         addParamPatternsReading (row, {"Attack", "Release"}, msFromText);
-        finish (rows, std::move (row), bitwigGateFromDaw);
+        bitwig::finishRow (rows, row, bitwigGateFromDaw);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "stockdevices/rows/BitwigSteps.h"
 
+#include "stockdevices/rows/BitwigStepHelpers.h"
+
 #include "effects/OwnHiddenSettings.h"
 #include "stockdevices/EqBandText.h"
 #include "stockdevices/internal/Conversions.h"
@@ -15,10 +17,6 @@ namespace
 {
     using namespace stockrows;
 
-    // Bitwig's Q reads as 1/sqrt 2 of the RBJ Q that the own EQ's sections take.
-    constexpr double bitwigQScale = 0.7071068;
-
-
     juce::String bandName (int band, const char* what)
     {
         return "Band " + juce::String (band) + " " + what;
@@ -29,6 +27,13 @@ namespace
     std::optional<EqBandChoice> bandType (const DawTextOf& textOf, int band, const char* fallback)
     {
         return eqBandTypeFromText (textOr (textOf, bandName (band, "Type"), fallback), {});
+    }
+
+    /** A band's frequency in the own EQ's range; 0 Hz shifted by an overflowing shift is not a
+        number and takes the bottom. */
+    double bandHz (double hz)
+    {
+        return std::isnan (hz) ? 20.0 : limited (hz, 20.0, 20000.0);
     }
 
     double shiftFactor (const DawValueOf& valueOf)
@@ -56,13 +61,13 @@ void bitwigEqPlusFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, c
             noteIgnored (standIn, "gains beyond 24 dB");
 
         const int type = choice ? choice->type : 3;
-        auto q = numberOr (valueOf, bandName (i, "Q"), 1.0) * bitwigQScale;
+        auto q = numberOr (valueOf, bandName (i, "Q"), 1.0) * bitwig::qScale;
         if (type == 3 && adaptive)
             q *= 0.8;
         band.matchedFirstOrder = type == 8 || type == 9;
 
         const auto hz = numberOr (valueOf, bandName (i, "Frequency"), startHz[i - 1]) * shift;
-        setEqBand (band, on, type, limited (hz, 20.0, 20000.0), gain, limited (q, 0.1, 18.0));
+        setEqBand (band, on, type, bandHz (hz), gain, limited (q, 0.1, 18.0));
     }
 
     if (adaptive)
@@ -113,7 +118,7 @@ void bitwigEq5FromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, cons
             band.extraQ = float (limited (q, 0.1, 18.0));
         }
 
-        setEqBand (band, on, type, limited (hz, 20.0, 20000.0), gain, limited (q, 0.1, 18.0));
+        setEqBand (band, on, type, bandHz (hz), gain, limited (q, 0.1, 18.0));
     }
 
     for (int i = 6; i <= 8; ++i)

@@ -507,3 +507,24 @@ TEST (RowWords, ADawDeviceTheTablesCannotPlaySaysWhy)
                "Tape Saturation is one of Cubase's own effects, which only run in Cubase, and HALVERIN has no effect "
                "in its place yet. So it plays nothing here.");
 }
+
+TEST (RowNotes, AFileReadDawDevicePlaysItsSavedSettingsInItsRow)
+{
+    ChainDevice device;
+    device.kind = kindDawDevice;
+    device.kindTag = "LogicPlugin";
+    device.name = "Channel EQ";
+    device.stockParams = {{"Peak 1 Gain", 6.0, {}, "dB"}};
+    const auto chain = chainOf ({device});
+
+    const auto standIn = standInOfDevice (device, chain.tempo);
+    ASSERT_TRUE (standIn.has_value());
+    EXPECT_FLOAT_EQ (standIn->eq.bands[2].gain, 6.0f);
+
+    ChainRow row;
+    row.playOwnEffect (chain, 0, "Logic Pro", standIn, false);
+    ASSERT_NE (row.slot, nullptr);
+    EXPECT_EQ (row.slot->getName(), "HALVERIN's EQ");
+    EXPECT_EQ (row.loadWords.detail, "HALVERIN plays its own EQ with Channel EQ's settings from the saved project.");
+    EXPECT_EQ (chain.playableDeviceCount(), 1);
+}

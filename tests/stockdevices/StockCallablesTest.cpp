@@ -189,3 +189,23 @@ TEST (StockCallables, EqStartsSwitchEveryBandOff)
         }
     }
 }
+
+// Over the whole table: a row's start is its step run with nothing told, except the rows whose
+// start is a body of its own (the EQ rows' opening bands) and the copies wrapped around one.
+TEST (StockCallables, EveryStartIsTheStepWithNothingToldButTheOwnStarts)
+{
+    const juce::StringArray ownStarts{"LogicPlugin/Channel EQ",  "LogicPlugin/Linear Phase EQ",
+                                      "CubaseDevice/Channel EQ", "CubaseDevice/Frequency",
+                                      "CubaseDevice/StudioEQ",   "StudioProDevice/Pro EQ"};
+    for (const auto& row : dawDeviceMappings())
+    {
+        const auto key = row.kind + "/" + row.names[0];
+        if (!row.derive || !row.apply || ownStarts.contains (key))
+            continue;
+        const auto derived = standInFromMapping (row);
+        auto applied = derived;
+        row.apply (applied, noTexts, noValues);
+        EXPECT_FALSE (settingsDiffer (derived, applied)) << key;
+        EXPECT_EQ (derived.ignored, applied.ignored) << key;
+    }
+}

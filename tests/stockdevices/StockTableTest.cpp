@@ -2,7 +2,9 @@
 #include "readers/stockstates/StockDeviceNames.h"
 #include "stockdevices/DawDeviceTable.h"
 #include "stockdevices/DawParamApply.h"
+#include "stockdevices/EqBandText.h"
 #include "stockdevices/UnplayableDevices.h"
+#include "stockdevices/internal/Conversions.h"
 
 #include <gtest/gtest.h>
 
@@ -135,4 +137,30 @@ TEST (StockTable, EverySettingsFieldFlipsSettingsDiffer)
         }
     }
     EXPECT_GT (fields, 300);
+}
+
+// The builders run in their fixed order, so each DAW's rows stand together in that order.
+TEST (StockTable, EachDawsRowsStandTogetherInTheBuildersOrder)
+{
+    const juce::StringArray order{"REAPER", "FL Studio",  "Bitwig Studio", "Logic Pro",
+                                  "Cubase", "Studio Pro", "Pro Tools"};
+    int last = -1;
+    juce::String lastDaw;
+    for (const auto& row : dawDeviceMappings())
+    {
+        if (row.note.contains ("; played as "))
+            continue; // a gap row copied from an earlier DAW's row keeps that DAW
+        const auto place = order.indexOf (row.daw);
+        ASSERT_GE (place, 0) << row.daw;
+        EXPECT_GE (place, last) << row.daw << " after " << lastDaw;
+        last = std::max (last, place);
+        lastDaw = row.daw;
+    }
+}
+
+TEST (StockTable, BandTextsThatNameNoBand)
+{
+    EXPECT_FALSE (eqBandTypeFromText ("LP 2-pole", ""));
+    EXPECT_FALSE (eqBandTypeFromText ("Tilt", ""));
+    EXPECT_EQ (eqBandTypeFromText ("Lowpass 2 pole", "")->type, stockrows::cutBandType (false, 12));
 }
