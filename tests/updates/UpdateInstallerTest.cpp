@@ -100,6 +100,15 @@ protected:
         return installer.status();
     }
 
+    /** A download whose server sends 3 bytes, then nothing, holding the connection open. */
+    void startStalledDownload (UpdateInstaller& installer)
+    {
+        LocalHttpServer::Answer answer{200, bytesOf ("signed.exe")};
+        answer.stallAfterBytes = 3;
+        server.serve ("/dl/HALVERIN-1.2.0.exe", answer);
+        installer.offerRelease (releaseOf (answer.body));
+    }
+
     juce::StringArray downloadsContent() const
     {
         juce::StringArray names;
@@ -455,12 +464,8 @@ TEST_F (UpdateInstallerTest, OpeningWithNothingKeptOrAFailedStartSaysSo)
 
 TEST_F (UpdateInstallerTest, AStallEndsAfterSixtySecondsWithoutData)
 {
-    LocalHttpServer::Answer answer{200, bytesOf ("signed.exe")};
-    answer.stallAfterBytes = 3;
-    server.serve ("/dl/HALVERIN-1.2.0.exe", answer);
-
     auto installer = makeInstaller();
-    installer->offerRelease (releaseOf (answer.body));
+    startStalledDownload (*installer);
     // The first bytes arrived (0 %), then nothing: a minute passes on the installer's clock.
     ASSERT_TRUE (runMessageLoopUntil ([&] { return installer->status().progress == 0; }, longWaitMs));
     now += 59000;
@@ -478,12 +483,8 @@ TEST_F (UpdateInstallerTest, AStallEndsAfterSixtySecondsWithoutData)
 
 TEST_F (UpdateInstallerTest, DestroyingItWhileAReadBlocksReturnsAtOnceAndPostsNothing)
 {
-    LocalHttpServer::Answer answer{200, bytesOf ("signed.exe")};
-    answer.stallAfterBytes = 3;
-    server.serve ("/dl/HALVERIN-1.2.0.exe", answer);
-
     auto installer = makeInstaller();
-    installer->offerRelease (releaseOf (answer.body));
+    startStalledDownload (*installer);
     ASSERT_TRUE (runMessageLoopUntil ([&] { return server.requests().size() == 1; }, longWaitMs));
     runMessageLoopFor (300);
 

@@ -125,8 +125,14 @@ bool PackageStream::open (int connectionTimeoutMs)
         return false;
 
     curl_easy_setopt (handles->easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long> (connectionTimeoutMs));
+    // A server that takes the connection but never answers counts as none.
+    const auto began = juce::Time::getMillisecondCounter();
     while (!headDone && !finished)
+    {
+        if (juce::Time::getMillisecondCounter() - began > static_cast<juce::uint32> (connectionTimeoutMs))
+            return false;
         step (50);
+    }
 
     return headDone && status > 0 && !cancelled.load (std::memory_order_acquire);
 }

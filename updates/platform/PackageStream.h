@@ -19,7 +19,8 @@ public:
     explicit PackageStream (const juce::String& addressToGet);
     ~PackageStream();
 
-    /** Connects and reads the answer's head; false when no answer came (or cancelled). */
+    /** Connects and reads the answer's head; false when no head came within the time-out
+        (or cancelled). */
     bool open (int connectionTimeoutMs);
 
     int statusCode() const noexcept { return status; }
