@@ -235,7 +235,9 @@ TEST_F (UpdateCheckerTest, BadAnswersFailWithTheirReason)
         stateFile.deleteFile();
         logLines.clear();
         auto checker = makeChecker (server.address (c.path));
-        checker->answerTimeLimitMs = 300;
+        // Only the trickling answer meets the short limit; a busy machine may take longer than
+        // that over a large answer, which must still fail for its size.
+        checker->answerTimeLimitMs = juce::String (c.path) == "/slow.json" ? 300 : 30000;
         checker->start();
         runCheck (*checker);
         EXPECT_EQ (checker->status().state, UpdateChecker::Status::checkFailed);
