@@ -9,6 +9,7 @@
 #include "readers/LogicProjectReader.h"
 #include "readers/PropertyList.h"
 #include "readers/ReaperProjectReader.h"
+#include "readers/ShellLink.h"
 #include "readers/StudioProSongReader.h"
 #include "readers/VstPresetReader.h"
 #include "tests/readers/LogicTestProjects.h"
@@ -17,6 +18,7 @@
 #include "tests/support/BitwigProjectBuilder.h"
 #include "tests/support/CubaseProjectBuilder.h"
 #include "tests/support/FlProjectBuilder.h"
+#include "tests/support/ShellLinkBuilder.h"
 #include "tests/support/StudioSongBuilder.h"
 
 #include <gtest/gtest.h>
@@ -382,6 +384,31 @@ struct FlReader
     }
 };
 
+// A shortcut reports no errors: damage only ever loses its target, and never reads outside it.
+struct ShortcutReader
+{
+    static std::vector<juce::MemoryBlock> samples()
+    {
+        test::lnk::ShellLink link;
+        link.idList = test::fl::Bytes (12, 0x20);
+        link.ansiBase = "D:\\Work\\";
+        link.ansiSuffix = "Song.flp";
+        link.unicodeBase = "D:\\Work\\Song.flp";
+        link.name = "Song";
+        link.relativePath = "..\\Work\\Song.flp";
+        link.workingDir = "D:\\Work";
+        const auto bytes = link.bytes();
+        return {juce::MemoryBlock (bytes.data(), bytes.size())};
+    }
+
+    static Answer read (const juce::MemoryBlock& bytes)
+    {
+        shellLinkPaths (bytes.getData(), bytes.getSize());
+        shellLinkTargetPath (bytes.getData(), bytes.getSize());
+        return {true, {}, true};
+    }
+};
+
 template <typename Reader>
 class ReaderRobustness : public ::testing::Test
 {
@@ -398,7 +425,8 @@ protected:
 };
 
 using Readers = ::testing::Types<LiveSetDevicesReader, ReaperReader, VstPresetFileReader, LogicProjectDataReader,
-                                 PlistLookup, BitwigReader, CubaseReader, StudioSongReader, FlReader>;
+                                 PlistLookup, BitwigReader, CubaseReader, StudioSongReader, FlReader,
+                                 ShortcutReader>;
 TYPED_TEST_SUITE (ReaderRobustness, Readers);
 } // namespace
 

@@ -20,8 +20,9 @@ inline void appendLittleEndian (Bytes& bytes, std::uint64_t value, int width)
 inline Bytes utf16Of (const juce::String& text)
 {
     Bytes bytes;
-    for (auto p = text.toUTF16(); !p.isEmpty(); ++p)
-        appendLittleEndian (bytes, (std::uint32_t)*p, 2);
+    const auto utf16 = text.toUTF16();
+    for (const auto* unit = reinterpret_cast<const std::uint16_t*> (utf16.getAddress()); *unit != 0; ++unit)
+        appendLittleEndian (bytes, *unit, 2);
     appendLittleEndian (bytes, 0, 2);
     return bytes;
 }
