@@ -7,6 +7,7 @@
 #include "readers/FlProjectFinder.h"
 #include "readers/FlProjectReader.h"
 #include "readers/ShellLink.h"
+#include "tests/readers/FlTestHelpers.h"
 #include "tests/readers/ReaderTestFiles.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/ShellLinkBuilder.h"
@@ -14,15 +15,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 using namespace quorlin::tolven;
 
 TEST (FlPick, EndToEndFromFlsWindowTitle)
 {
     test::TemporaryHome home;
     const auto drive = home.home().getChildFile ("drive-d");
-    ::setenv ("HALVERIN_DRIVE_MAP", ("D=" + drive.getFullPathName()).toRawUTF8(), 1);
+    const test::DriveD map (drive);
 
     const auto real = test::realDawFile ("fl/projects/FL-20.8.4.flp");
     const auto mySong = drive.getChildFile ("Songs/My Song.flp");
@@ -78,7 +77,6 @@ TEST (FlPick, EndToEndFromFlsWindowTitle)
     ask.readLimit = 16;
 
     const auto pick = FlProjectFinder::findNowUnstoppable (ask);
-    ::unsetenv ("HALVERIN_DRIVE_MAP");
 
     EXPECT_EQ (pick.verdict, 1);
     EXPECT_EQ (pick.file, mySong);

@@ -2,23 +2,16 @@
 #include "tests/support/FlProjectBuilder.h"
 #include "tests/support/TemporaryHome.h"
 
+#include "tests/readers/FlTestHelpers.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <unistd.h>
 
 using namespace quorlin::tolven;
 
 namespace
 {
-// Drive D of the Windows paths is a temporary folder while the test runs.
-class DriveD
-{
-public:
-    explicit DriveD (const juce::File& folder) { ::setenv ("HALVERIN_DRIVE_MAP", ("D=" + folder.getFullPathName()).toRawUTF8(), 1); }
-    ~DriveD() { ::unsetenv ("HALVERIN_DRIVE_MAP"); }
-};
-
 juce::File project (const juce::File& file, juce::int64 modifiedMs = 0)
 {
     EXPECT_TRUE (file.getParentDirectory().createDirectory());
@@ -33,21 +26,13 @@ juce::File project (const juce::File& file, juce::int64 modifiedMs = 0)
 
 std::vector<juce::File> filesOf (const juce::Array<juce::File>& list) { return {list.begin(), list.end()}; }
 
-FlProjectFacts factsOf (const juce::String& windowTitle, const juce::String& projectTitle = {})
-{
-    FlProjectFacts facts;
-    facts.known = true;
-    facts.windowTitle = windowTitle;
-    facts.projectTitle = projectTitle;
-    return facts;
-}
 } // namespace
 
 TEST (FlCandidates, StoredTextsInRankOrder)
 {
     test::TemporaryHome home;
     const auto d = home.home().getChildFile ("d");
-    const DriveD map (d);
+    const test::DriveD map (d);
     const std::vector<FlStoredText> stored = {
         {"HKEY_CURRENT_USER\\Software\\Image-Line\\Shared", "ProjectPath", "D:\\Songs\\Other.flp"},
         {"HKEY_CURRENT_USER\\Software\\Image-Line\\FL Studio\\Recent files", "File10", "D:\\Songs\\Ten.flp"},
@@ -123,7 +108,7 @@ TEST (FlCandidates, TheGatheringSources)
 {
     test::TemporaryHome home;
     const auto d = home.home().getChildFile ("d");
-    const DriveD map (d);
+    const test::DriveD map (d);
     const auto kept = project (d.getChildFile ("Kept/Song.flp"));
 
     int nameCalls = 0;
@@ -233,24 +218,24 @@ TEST (FlPick, TheChoiceAsOneTable)
     };
     const auto openedAt = juce::Time::currentTimeMillis() - 60000;
 
-    auto unsaved = factsOf ("A - FL Studio 2024");
+    auto unsaved = test::flFactsOf ("A - FL Studio 2024");
     unsaved.changed = 1;
     unsaved.insertNames = {{1, "Keys"}};
 
     const Case cases[] = {
         {"no report", FlProjectFacts {}, {{"A", false}}, 0, {}, {}, false, false, {}, 0},
-        {"an untitled title", factsOf ("Untitled - FL Studio 2024"), {{"A", false}}, 3, {}, {}, true, false, {}, 0},
-        {"two fit, one has the title's name", withMixer (factsOf ("A - FL Studio 2024")), {{"A", false}, {"A copy", false}},
+        {"an untitled title", test::flFactsOf ("Untitled - FL Studio 2024"), {{"A", false}}, 3, {}, {}, true, false, {}, 0},
+        {"two fit, one has the title's name", withMixer (test::flFactsOf ("A - FL Studio 2024")), {{"A", false}, {"A copy", false}},
          1, "A", {}, false, false, {"A copy"}},
-        {"one fits but is named otherwise", withMixer (factsOf ("Z - FL Studio 2024")), {{"B", false}, {"C", false}}, 3,
+        {"one fits but is named otherwise", withMixer (test::flFactsOf ("Z - FL Studio 2024")), {{"B", false}, {"C", false}}, 3,
          {}, {}, false, false, {"B"}, 2},
         {"unsaved changes and the title's name", unsaved, {{"A", false}, {"C", false}}, 1, "A", {}, false, true},
-        {"a mixer fit saved before the project opened", withMixer (factsOf ("FL Studio 2024")), {{"B", false}, {"C", false}},
+        {"a mixer fit saved before the project opened", withMixer (test::flFactsOf ("FL Studio 2024")), {{"B", false}, {"C", false}},
          2, {}, {"B"}},
-        {"a mixer fit saved since", withMixer (factsOf ("FL Studio 2024")), {{"B", true}, {"C", false}}, 1, "B", {}, false,
+        {"a mixer fit saved since", withMixer (test::flFactsOf ("FL Studio 2024")), {{"B", true}, {"C", false}}, 1, "B", {}, false,
          false, {}, 2, openedAt},
-        {"two fit saved since", withMixer (factsOf ("FL Studio 2024")), {{"B", true}, {"A", true}}, 2, {}, {"B", "A"}},
-        {"an unreadable candidate", withMixer (factsOf ("D - FL Studio 2024")), {{"D", false}}, 3, {}, {}, false, false,
+        {"two fit saved since", withMixer (test::flFactsOf ("FL Studio 2024")), {{"B", true}, {"A", true}}, 2, {}, {"B", "A"}},
+        {"an unreadable candidate", withMixer (test::flFactsOf ("D - FL Studio 2024")), {{"D", false}}, 3, {}, {}, false, false,
          {}, 1},
     };
 
@@ -293,7 +278,7 @@ TEST (FlPick, ReportedSlotsMustMatchTheFile)
     track.devices.push_back (delay);
     read.project.tracks.push_back (track);
 
-    const auto facts = factsOf ("A - FL Studio 2024");
+    const auto facts = test::flFactsOf ("A - FL Studio 2024");
     const struct
     {
         const char* what;
@@ -323,7 +308,7 @@ TEST (FlPick, StrictPicksAndTheFileToFollow)
     FlPick single;
     single.verdict = 1;
     single.file = old;
-    const auto facts = factsOf ("New - FL Studio 2024");
+    const auto facts = test::flFactsOf ("New - FL Studio 2024");
 
     const auto strict = flStrictPick (single, facts, now - 1000, now, true);
     EXPECT_EQ (strict.verdict, 2);
@@ -336,7 +321,7 @@ TEST (FlPick, StrictPicksAndTheFileToFollow)
     EXPECT_EQ (flStrictPick (single, facts, now - 1000, now, true).verdict, 2);
 
     const auto current = world.candidate ("Current", {}).file;
-    auto changed = factsOf ("Current - FL Studio 2024");
+    auto changed = test::flFactsOf ("Current - FL Studio 2024");
     changed.changed = 1;
     const struct
     {
@@ -349,7 +334,7 @@ TEST (FlPick, StrictPicksAndTheFileToFollow)
         {"found", FlPick {1, old}, facts, old},
         {"tied with the current file", FlPick {2, {}, {old, current}}, facts, current},
         {"tied without it", FlPick {2, {}, {old}}, facts, {}},
-        {"not found, saved", FlPick {3}, factsOf ("Current - FL Studio 2024"), {}},
+        {"not found, saved", FlPick {3}, test::flFactsOf ("Current - FL Studio 2024"), {}},
         {"not found, unsaved changes", FlPick {3}, changed, current},
         {"not found, untitled", FlPick {3, {}, {}, true}, changed, {}},
         {"another verdict", FlPick {7}, facts, {}},
@@ -373,7 +358,7 @@ TEST (FlPick, LargeCandidatesAreNotReadAndTheRestAre)
 
     FlProjectFinder::Ask ask;
     ask.candidates = {large, small};
-    ask.facts = factsOf ("Small - FL Studio 2024");
+    ask.facts = test::flFactsOf ("Small - FL Studio 2024");
     ask.titleNames = flTitleNames (ask.facts);
     const auto pick = FlProjectFinder::findNowUnstoppable (ask);
     EXPECT_EQ (pick.filesRead, 2);

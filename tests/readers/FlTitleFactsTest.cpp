@@ -1,5 +1,7 @@
 #include "readers/FlTitleFacts.h"
 
+#include "tests/readers/FlTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 using namespace quorlin::tolven;
@@ -7,15 +9,6 @@ using namespace quorlin::tolven;
 namespace
 {
 juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
-
-FlProjectFacts factsOf (const juce::String& windowTitle, const juce::String& projectTitle = {})
-{
-    FlProjectFacts facts;
-    facts.known = true;
-    facts.windowTitle = windowTitle;
-    facts.projectTitle = projectTitle;
-    return facts;
-}
 } // namespace
 
 TEST (FlTitleFacts, TheTitleRules)
@@ -76,7 +69,7 @@ TEST (FlTitleFacts, TitleNamesAndFileNames)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.windowTitle + juce::String (" / ") + c.projectTitle);
-        EXPECT_EQ (flTitleNames (factsOf (c.windowTitle, c.projectTitle)), c.names);
+        EXPECT_EQ (flTitleNames (test::flFactsOf (c.windowTitle, c.projectTitle)), c.names);
     }
 
     const juce::StringArray names {"My Song"};
@@ -88,7 +81,7 @@ TEST (FlTitleFacts, TitleNamesAndFileNames)
 
 TEST (FlTitleFacts, NamedInsertsAndTheKey)
 {
-    auto facts = factsOf ("My Song - FL Studio 2024");
+    auto facts = test::flFactsOf ("My Song - FL Studio 2024");
     facts.changed = 0;
     facts.insertCount = 5;
     facts.insertNames = {{0, "Master"}, {1, " Vocals "}, {2, "Guitar"}, {3, "Insert 3"}, {4, "Current"}};
@@ -137,7 +130,7 @@ TEST (FlTitleFacts, NamedInsertsOfAProject)
 
 TEST (FlTitleFacts, TheSameMixerWhileUntitled)
 {
-    auto before = factsOf ("My Song - FL Studio 2024", "My Song");
+    auto before = test::flFactsOf ("My Song - FL Studio 2024", "My Song");
     before.loads = 4;
     before.insertCount = 3;
     before.insertNames = {{1, "Vocals"}};

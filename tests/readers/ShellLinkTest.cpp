@@ -2,9 +2,10 @@
 #include "tests/support/ShellLinkBuilder.h"
 #include "tests/support/TemporaryHome.h"
 
+#include "tests/readers/FlTestHelpers.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 using namespace quorlin::tolven;
 using namespace quorlin::tolven::test::lnk;
@@ -24,17 +25,6 @@ Bytes utf16Units (std::initializer_list<std::uint16_t> units)
         appendLittleEndian (bytes, unit, 2);
     return bytes;
 }
-
-// Drive D of the Windows paths is a temporary folder while the test runs.
-class DriveD
-{
-public:
-    explicit DriveD (const juce::File& folder)
-    {
-        ::setenv ("HALVERIN_DRIVE_MAP", ("D=" + folder.getFullPathName()).toRawUTF8(), 1);
-    }
-    ~DriveD() { ::unsetenv ("HALVERIN_DRIVE_MAP"); }
-};
 
 bool writeBytes (const juce::File& file, const Bytes& bytes)
 {
@@ -179,7 +169,7 @@ TEST (ShellLink, ProjectsInTheRecentFolder)
 {
     test::TemporaryHome home;
     const auto drive = home.home().getChildFile ("drive-d");
-    const DriveD map (drive);
+    const test::DriveD map (drive);
     const auto recent = windowsRecentFolder();
     EXPECT_TRUE (recent.getFullPathName().endsWith ("Microsoft/Windows/Recent"));
     EXPECT_TRUE (recent.isAChildOf (home.home()));
