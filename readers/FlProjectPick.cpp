@@ -91,7 +91,7 @@ ReadResult readFlProjectForLook (const juce::File& file, const FlStopTest& stop)
     if (stream.failedToOpen())
         return {};
 
-    juce::MemoryBlock bytes;
+    juce::MemoryBlock bytes ((size_t)size + 1);
     size_t filled = 0;
 
     while (true)
@@ -103,7 +103,8 @@ ReadResult readFlProjectForLook (const juce::File& file, const FlStopTest& stop)
         if (filled >= (size_t)largestCandidate)
             break;
 
-        bytes.ensureSize (filled + readPiece);
+        if (bytes.getSize() < filled + readPiece)
+            bytes.ensureSize (std::min (std::max (2 * bytes.getSize(), filled + readPiece), (size_t)largestCandidate + readPiece));
         const auto got = stream.read (static_cast<char*> (bytes.getData()) + filled, (int)readPiece);
 
         if (got < 1)
