@@ -261,8 +261,8 @@ juce::Array<juce::File> flProjectsInRecentFolder (const juce::File& recentFolder
 
     for (const auto& name : names)
     {
-        // A name from FL's title is no path: a separator or ".." would lead out of the folder.
-        if (name.trim().isEmpty() || name.containsAnyOf ("/\\") || name.contains (".."))
+        // A name from FL's title is no path: a separator would lead out of the folder.
+        if (name.trim().isEmpty() || name.containsAnyOf ("/\\"))
             continue;
 
         for (const auto& shortcut : {recentFolder.getChildFile (name + ".flp.lnk"), recentFolder.getChildFile (name + ".lnk")})
