@@ -20,6 +20,9 @@ std::optional<juce::String> utf8Text (const std::uint8_t* bytes, size_t size);
     zero unit ends the text. */
 juce::String utf16BigEndianText (const std::uint8_t* bytes, size_t units);
 
+/** The same for little-endian units. */
+juce::String utf16LittleEndianText (const std::uint8_t* bytes, size_t units);
+
 /** One character per byte, with the byte's value as its code point; a zero byte ends the text. */
 juce::String latin1Text (const std::uint8_t* bytes, size_t size);
 

@@ -2,6 +2,7 @@
 
 #include "readers/BitwigProjectReader.h"
 #include "readers/CubaseProjectReader.h"
+#include "readers/FlProjectReader.h"
 #include "readers/LiveSetReader.h"
 #include "readers/LogicProjectReader.h"
 #include "readers/ProjectFiles.h"
@@ -17,11 +18,6 @@ namespace
         ReadResult result;
         result.error = error;
         return result;
-    }
-
-    ReadResult notReadYet (const char* projects)
-    {
-        return refused ("This build of HALVERIN doesn't read " + juce::String (projects) + " yet.");
     }
 } // namespace
 
@@ -40,7 +36,7 @@ ReadResult readProjectFile (const juce::File& file, const ReadOptions& options)
     case ProjectKind::LogicPackage:
         return LogicProjectReader::readFile (file, options);
     case ProjectKind::FlStudio:
-        return notReadYet ("FL Studio projects");
+        return FlProjectReader::readFile (file, options);
     case ProjectKind::Bitwig:
         return BitwigProjectReader::readFile (file, options);
     case ProjectKind::None:

@@ -114,6 +114,8 @@ TEST (ProjectDispatch, EachKindReachesItsReader)
     const auto cubase = folder.getChildFile ("Song.cpr");
     const auto cubaseBytes = test::cubaseProjectOf ({});
     ASSERT_TRUE (cubase.replaceWithData (cubaseBytes.getData(), cubaseBytes.getSize()));
+    const auto flProject = folder.getChildFile ("Beat.flp");
+    ASSERT_TRUE (test::realDawFile ("fl/projects/FL-20.8.4.flp").copyFileTo (flProject));
     const auto song = folder.getChildFile ("Song.song");
     ASSERT_TRUE (test::writeSongZip (
         song,
@@ -133,7 +135,7 @@ TEST (ProjectDispatch, EachKindReachesItsReader)
         {projectData, false, "it is not a project Logic Pro saved"},
         {song, true, "Studio One/6.5"},
         {cubase, true, "Cubase 13.0.41"},
-        {folder.getChildFile ("Song.flp"), false, "This build of HALVERIN doesn't read FL Studio projects yet."},
+        {flProject, true, "FL Studio 20.8.4.2576"},
         {folder.getChildFile (".bwproject"), false, "the file can't be opened"},
         {folder.getChildFile ("Gone.als"), false, nullptr},
     };

@@ -4,10 +4,12 @@
 
 #include "readers/BitwigProjectReader.h"
 #include "readers/CubaseProjectReader.h"
+#include "readers/FlProjectReader.h"
 #include "readers/LiveSetReader.h"
 #include "readers/LogicProjectReader.h"
 #include "readers/PropertyList.h"
 #include "readers/ReaperProjectReader.h"
+#include "readers/ShellLink.h"
 #include "readers/StudioProSongReader.h"
 #include "readers/VstPresetReader.h"
 #include "tests/readers/LogicTestProjects.h"
@@ -15,6 +17,8 @@
 #include "tests/support/PropertyListWriters.h"
 #include "tests/support/BitwigProjectBuilder.h"
 #include "tests/support/CubaseProjectBuilder.h"
+#include "tests/support/FlProjectBuilder.h"
+#include "tests/support/ShellLinkBuilder.h"
 #include "tests/support/StudioSongBuilder.h"
 
 #include <gtest/gtest.h>
@@ -333,6 +337,78 @@ struct StudioSongReader
     }
 };
 
+struct FlReader
+{
+    static std::vector<juce::MemoryBlock> samples()
+    {
+        using namespace test::fl;
+        const auto vst3 = Entries()
+                              .text (54, "Comp")
+                              .text (55, "C:\\VST3\\Comp.vst3")
+                              .entry (52, Bytes (16, 3))
+                              .entry (53, Entries().entry (3, {1, 2}).entry (2, {3}).data())
+                              .data();
+        const auto list = test::plistlibBytes ("{'data': b'abc'}", true);
+        const auto* listBytes = static_cast<const std::uint8_t*> (list.getData());
+        const auto au = Entries()
+                            .text (55, "/Components/Verb.component")
+                            .entry (60, bytesOf ("xfuaabrVrAmX"))
+                            .entry (53, Bytes (listBytes, listBytes + list.getSize()))
+                            .data();
+        const auto clap = Entries().text (55, "/clap/Synth.clap").entry (53, Entries().entry (3, {9}).data()).data();
+        Bytes params, routing (3, 0);
+        appendInsertLevel (params, 1, 0x1FC0, 9000);
+        appendInsertLevel (params, 1, 0x2002, 6400);
+        appendMixerParam (params, 1, 31, 0x7000 + 64 + 1, 6400);
+        routing[0] = routing[2] = 1;
+
+        const auto project = Events()
+                                 .text (199, "24.1.1")
+                                 .value (156, 128000)
+                                 .insert()
+                                 .insert ("Vocals")
+                                 .data (235, routing)
+                                 .plugin (0, "Fruity Wrapper", vst3, "Comp")
+                                 .plugin (1, "Fruity Wrapper", au)
+                                 .plugin (2, "Fruity Wrapper", clap)
+                                 .plugin (3, "Fruity Chorus")
+                                 .insert ("Reverb")
+                                 .data (225, params)
+                                 .project();
+        return {juce::MemoryBlock (project.data(), project.size())};
+    }
+
+    static Answer read (const juce::MemoryBlock& bytes)
+    {
+        return answerOf (FlProjectReader::read (bytes.getData(), bytes.getSize(), {ReadOptions::readEveryTrack}));
+    }
+};
+
+// A shortcut reports no errors: damage only ever loses its target, and never reads outside it.
+struct ShortcutReader
+{
+    static std::vector<juce::MemoryBlock> samples()
+    {
+        test::lnk::ShellLink link;
+        link.idList = test::fl::Bytes (12, 0x20);
+        link.ansiBase = "D:\\Work\\";
+        link.ansiSuffix = "Song.flp";
+        link.unicodeBase = "D:\\Work\\Song.flp";
+        link.name = "Song";
+        link.relativePath = "..\\Work\\Song.flp";
+        link.workingDir = "D:\\Work";
+        const auto bytes = link.bytes();
+        return {juce::MemoryBlock (bytes.data(), bytes.size())};
+    }
+
+    static Answer read (const juce::MemoryBlock& bytes)
+    {
+        shellLinkPaths (bytes.getData(), bytes.getSize());
+        shellLinkTargetPath (bytes.getData(), bytes.getSize());
+        return {true, {}, true};
+    }
+};
+
 template <typename Reader>
 class ReaderRobustness : public ::testing::Test
 {
@@ -349,7 +425,8 @@ protected:
 };
 
 using Readers = ::testing::Types<LiveSetDevicesReader, ReaperReader, VstPresetFileReader, LogicProjectDataReader,
-                                 PlistLookup, BitwigReader, CubaseReader, StudioSongReader>;
+                                 PlistLookup, BitwigReader, CubaseReader, StudioSongReader, FlReader,
+                                 ShortcutReader>;
 TYPED_TEST_SUITE (ReaderRobustness, Readers);
 } // namespace
 
