@@ -16,16 +16,21 @@ function(halverin_library name)
   endif()
 endfunction()
 
-# halverin_test(<name> LABEL <label> SOURCES ... [DEPENDS ...])
-# One GoogleTest program per subsystem folder; its cases are registered with ctest.
+# halverin_test(<name> LABEL <label> SOURCES ... [DEPENDS ...] [SERIAL])
+# One GoogleTest program per subsystem folder; its cases are registered with ctest. SERIAL runs
+# each case alone, for tests that play in real time and must not share the machine.
 function(halverin_test name)
-  cmake_parse_arguments(arg "" "LABEL" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(arg "SERIAL" "LABEL" "SOURCES;DEPENDS" ${ARGN})
+  set(extra_properties)
+  if(arg_SERIAL)
+    set(extra_properties RUN_SERIAL TRUE)
+  endif()
   add_executable(${name} ${arg_SOURCES})
   # Wildcard patterns such as "????-??-??" are common in the tests.
   target_compile_options(${name} PRIVATE ${HALVERIN_WARNINGS} -Wno-trigraphs)
   target_link_libraries(${name} PRIVATE halverin_test_support ${arg_DEPENDS} GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${arg_LABEL}" TIMEOUT 120
+    PROPERTIES LABELS "${arg_LABEL}" TIMEOUT 120 ${extra_properties}
     ENVIRONMENT "HALVERIN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;HALVERIN_BIN=${CMAKE_BINARY_DIR}/bin")
 endfunction()
