@@ -349,7 +349,8 @@ private:
     std::vector<int32_t> selfTestEchoes;
 
     std::unique_ptr<DriverLink> link;
-    bool appLinkAttached = false;
+    // Read by the audio callback; the host's calls attach and detach.
+    std::atomic<bool> appLinkAttached{false};
     int32_t realInputCount = 0;
     int32_t realOutputCount = 0;
     std::vector<int32_t> appInputList;
