@@ -1,3 +1,5 @@
+#include "tests/stockdevices/ToolRun.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_core/juce_core.h>
@@ -6,20 +8,12 @@ namespace
 {
 juce::String run (const juce::StringArray& args, int* exitCode = nullptr)
 {
-    // Standard output only: a debug build of JUCE prints its banner on the error stream.
-    juce::ChildProcess child;
-    if (!child.start (args, juce::ChildProcess::wantStdOut))
-        return "failed to start";
-    auto output = child.readAllProcessOutput();
-    child.waitForProcessToFinish (60000);
-    if (exitCode != nullptr)
-        *exitCode = int (child.getExitCode());
-    return output;
+    return quorlin::tolven::test::runForOutput (args, exitCode);
 }
 
 juce::File tool()
 {
-    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("tolven-stock-standin");
+    return quorlin::tolven::test::builtTool ("tolven-stock-standin");
 }
 
 juce::String jq (const juce::String& json, const juce::String& filter)
