@@ -75,6 +75,7 @@ TolvenSession::TolvenSession (Setup setup)
         juce::Logger::writeToLog (line);
 
     loadOwnSends();
+    makeInputEffects (values.inputEffects);
     connectTrackChains();
     connectPresetLibrary();
     refreshInterfaces();
@@ -122,6 +123,7 @@ TolvenSession::~TolvenSession()
     trackChainModel->onChanged = nullptr;
     trackChainModel->onCopiesGone = nullptr;
     trackChainModel.reset();
+    inputEffectChains.reset();
 }
 
 //==============================================================================
