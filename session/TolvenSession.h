@@ -81,6 +81,8 @@ public:
         /** Loads an input effect in place of the plug-in host; gives a processor a saved state. */
         std::function<LoadedPlugin (const ChainDevice&, const InstalledVst3Index&, const LoadOptions&)> pluginLoader;
         std::function<bool (juce::AudioProcessor&, const ChainDevice&)> stateGiver;
+        /** Milliseconds for timing an input effect's load; empty: the high-resolution counter. */
+        std::function<double()> loadClock;
     };
 
     /** A job for one of the session's workers; it runs on its own "TOLVEN worker" thread. */

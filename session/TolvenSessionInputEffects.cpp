@@ -97,6 +97,8 @@ LoadedPlugin TolvenSession::loadInputEffect (const PresetPlugin& plugin, juce::S
     const auto device = chainDeviceOfPresetPlugin (plugin);
     juce::Logger::writeToLog ("TOLVEN: loads " + name + " as an input effect");
 
+    const auto clock = theSetup.loadClock ? theSetup.loadClock : [] { return juce::Time::getMillisecondCounterHiRes(); };
+    const auto startMs = clock();
     auto step = guard.enter (key, name, true);
     auto options = loadOptions();
     options.onStep = [&guard, &step] (const juce::String& word) { guard.noteStepByName (step, word); };
@@ -105,6 +107,7 @@ LoadedPlugin TolvenSession::loadInputEffect (const PresetPlugin& plugin, juce::S
                                         : loadChainStage1 (device, installed, options);
 
     const auto end = guard.leave (step);
+    const auto seconds = (clock() - startMs) / 1000.0;
 
     if (result.instance != nullptr && key.isNotEmpty())
         crashmemory::noteModule (key, name, result.modulePath);
@@ -115,8 +118,8 @@ LoadedPlugin TolvenSession::loadInputEffect (const PresetPlugin& plugin, juce::S
         leaveOutReason = name + " crashed while it was loading, so HALVERIN leaves it out.";
     else if (result.outcome == outcomeNoAnswer)
         leaveOutReason = name + " didn't finish loading, so HALVERIN leaves it out.";
-    else if (end.seconds > 20.0)
-        leaveOutReason = name + " took " + juce::String ((juce::int64)std::nearbyint (end.seconds)) +
+    else if (seconds > 20.0)
+        leaveOutReason = name + " took " + juce::String ((juce::int64)std::nearbyint (seconds)) +
                          " seconds to load, so HALVERIN leaves it out.";
 
     if (leaveOutReason.isNotEmpty())

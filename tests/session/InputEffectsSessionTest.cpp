@@ -1,5 +1,7 @@
 #include "tests/session/TestGainSession.h"
 
+#include "hosting/ChainLoader.h"
+
 using namespace quorlin::tolven;
 
 namespace
@@ -153,4 +155,42 @@ TEST_F (InputEffectsSessionTest, TheFactsSayWhyTheInputEffectsCantBeEdited)
         EXPECT_EQ (facts.inputName.isEmpty(), !c.on || !c.armed) << facts.inputName;
         EXPECT_EQ (facts.canAdd, c.message.isEmpty());
     }
+}
+
+TEST_F (InputEffectsSessionTest, ALoadPastTwentySecondsIsLeftOutUntilTryAgain)
+{
+    auto ms = std::make_shared<double> (0.0);
+    auto loadMs = std::make_shared<double> (21000.0);
+    auto setup = rig.sourceSetup();
+    setup.loadClock = [ms] { return *ms; };
+    setup.pluginLoader = [ms, loadMs] (const ChainDevice& device, const InstalledVst3Index& index, const LoadOptions& o)
+    {
+        *ms += *loadMs;
+        return loadChainStage1 (device, index, o);
+    };
+    session = std::make_unique<TolvenSession> (std::move (setup));
+    rig.chains.attach (*session);
+    session->setDawLink ("live");
+    session->setTakeMode (1);
+    session->setInputEffects (true);
+    rig.arm (*session, {test::audioLane ("Dry")});
+
+    const auto effect = gainEffect (0.5f);
+    ASSERT_TRUE (session->addInputEffect (effect, -1));
+    juce::String name;
+    EXPECT_EQ (session->inputEffectSlot (0, name), nullptr);
+    EXPECT_EQ (name, "Halverin Test Gain");
+    auto row = session->inputEffectsStatus().rows.at (0);
+    EXPECT_TRUE (row.failed);
+    EXPECT_EQ (row.problem, "Halverin Test Gain took 21 seconds to load, so HALVERIN leaves it out. Press Try again "
+                            "to load it once more.");
+    EXPECT_TRUE (session->crashGuard().find (presetPluginKey (effect)).has_value());
+
+    // Left out: Try again is the only way back, and exactly 20 seconds plays.
+    *loadMs = 20000.0;
+    ASSERT_TRUE (session->tryInputEffectAgain (0));
+    EXPECT_NE (session->inputEffectSlot (0, name), nullptr);
+    row = session->inputEffectsStatus().rows.at (0);
+    EXPECT_FALSE (row.failed);
+    EXPECT_EQ (presetPluginKey (effect), classIdToHex (gain.classId));
 }
