@@ -350,6 +350,7 @@ void TolvenSession::setDawLink (const juce::String& dawId)
 
     // Kept as given: an id the program does not know reads back as "live" at the next start.
     values.dawLink = dawId;
+    updateLaneChains(); // input effects play only in Live
     saveSettings();
     changed();
 }

@@ -73,6 +73,12 @@ TEST_F (InputEffectsSessionTest, TestGainOnTheInputLeadsTheTracksChain)
     EXPECT_NEAR (both.first, dry.first * 0.25f, 1e-6);
     EXPECT_NEAR (both.second, dry.second * 0.25f, 1e-6);
 
+    // Another DAW: the lane plays its chain alone, and Live again brings the effect back.
+    session->setDawLink ("reaper");
+    ASSERT_TRUE (waitForDevices ("Vocal", 1));
+    session->setDawLink ("live");
+    ASSERT_TRUE (waitForDevices ("Vocal", 2));
+
     const auto facts = session->inputEffectsStatus();
     EXPECT_TRUE (facts.canEdit);
     EXPECT_EQ (facts.inputName, "Input 1");
