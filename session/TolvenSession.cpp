@@ -75,6 +75,7 @@ TolvenSession::TolvenSession (Setup setup)
         juce::Logger::writeToLog (line);
 
     loadOwnSends();
+    makeInputEffects (values.inputEffects);
     connectTrackChains();
     connectPresetLibrary();
     refreshInterfaces();
@@ -122,6 +123,7 @@ TolvenSession::~TolvenSession()
     trackChainModel->onChanged = nullptr;
     trackChainModel->onCopiesGone = nullptr;
     trackChainModel.reset();
+    inputEffectChains.reset();
 }
 
 //==============================================================================
@@ -348,6 +350,7 @@ void TolvenSession::setDawLink (const juce::String& dawId)
 
     // Kept as given: an id the program does not know reads back as "live" at the next start.
     values.dawLink = dawId;
+    updateLaneChains(); // input effects play only in Live
     saveSettings();
     changed();
 }

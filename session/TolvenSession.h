@@ -19,6 +19,7 @@
 #include "model/TrackChains.h"
 #include "model/WorkerThread.h"
 #include "session/ArmedTrack.h"
+#include "session/InputEffects.h"
 #include "session/PowerWatch.h"
 #include "session/SessionSettings.h"
 #include "session/TimedCallback.h"
@@ -27,6 +28,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -76,6 +78,11 @@ public:
         std::function<bool (const juce::String& interface, double rate)> setInterfaceRate;
         /** Makes what reports sleep (first callback) and waking (second). */
         std::function<std::unique_ptr<PowerWatch> (std::function<void()>, std::function<void()>)> makePowerWatch;
+        /** Loads an input effect in place of the plug-in host; gives a processor a saved state. */
+        std::function<LoadedPlugin (const ChainDevice&, const InstalledVst3Index&, const LoadOptions&)> pluginLoader;
+        std::function<bool (juce::AudioProcessor&, const ChainDevice&)> stateGiver;
+        /** Milliseconds for timing an input effect's load; empty: the high-resolution counter. */
+        std::function<double()> loadClock;
     };
 
     /** A job for one of the session's workers; it runs on its own "TOLVEN worker" thread. */
@@ -88,9 +95,15 @@ public:
         list
     };
 
-    /** Input effects and the printing of takes are built in but switched off in this release. */
+    /** Input effects and the printing of takes are built in but switched off in the release;
+        the test build switches both on. */
+#ifdef HALVERIN_INPUT_EFFECTS
+    static constexpr bool inputEffectsSwitch = true;
+    static constexpr bool takePrintsSwitch = true;
+#else
     static constexpr bool inputEffectsSwitch = false;
     static constexpr bool takePrintsSwitch = false;
+#endif
 
     static constexpr const char* settingsFileName = SessionSettings::fileName;
     static constexpr juce::int64 settingsFileLimit = SessionSettings::fileLimit;
@@ -396,6 +409,50 @@ public:
     int closeOwnSendsWhenIdle();
 
     //==============================================================================
+    // Input effects: plug-ins on the current input, ahead of the lanes' chains (Live only).
+
+    struct InputEffectFact
+    {
+        juce::String name;
+        bool on = true;
+        double latencyMs = 0.0;
+        bool waiting = false;
+        bool failed = false;
+        juce::String problem;
+        juce::String note;
+    };
+
+    struct InputEffectsFacts
+    {
+        bool canEdit = false;
+        juce::String message;
+        juce::String inputName;
+        std::vector<InputEffectFact> rows;
+        bool canAdd = false;
+        bool printsIntoTakes = false;
+        bool isLive = false;
+        bool inputEffectsOn = false;
+    };
+
+    InputEffectsFacts inputEffectsStatus() const;
+    bool addInputEffect (const PresetPlugin& plugin, int position);
+    bool removeInputEffect (int index);
+    bool moveInputEffect (int from, int to);
+    bool setInputEffectOn (int index, bool on);
+    /** The loaded slot for the editor window (loading it when never tried), and its name. */
+    std::shared_ptr<MonitorSlot> inputEffectSlot (int index, juce::String& name);
+    bool tryInputEffectAgain (int index);
+    void setInputEffects (bool on);
+    bool inputEffectsOn() const noexcept { return values.inputEffects; }
+    void setPrintsIntoTakes (bool on);
+    /** What the DAW following knows of Live's script: 0 none, 1 connected, 2 an earlier one. */
+    void setTakeMode (int mode);
+    int getTakeMode() const noexcept { return takeMode; }
+    InputEffects& inputEffects() noexcept { return *inputEffectChains; }
+    /** A device's settings changed in its editor: an input effect keeps them in its store. */
+    bool keepInputEffectSettings (const MonitorSlot* slot);
+
+    //==============================================================================
     // Projects and controller settings per DAW
 
     void setProject (const juce::File& projectFile);
@@ -532,6 +589,14 @@ private:
         std::vector<EngineSend> engineSends;
     };
     std::vector<OwnSend> ownSendList;
+
+    std::unique_ptr<InputEffects> inputEffectChains;
+    bool inputEffectsStored = false;
+    int takeMode = 0;
+    void makeInputEffects (bool withFile);
+    LoadedPlugin loadInputEffect (const PresetPlugin& plugin, juce::String& problem, juce::String& note);
+    std::optional<InputKey> currentInputKey() const;
+    bool inputEffectsPlay() const { return values.inputEffects && values.dawLink == "live"; }
     void loadOwnSends();
     void ensureOwnSendLoaded (OwnSend& send);
     void saveOwnSends();
@@ -550,6 +615,7 @@ private:
     void dropMonitorLanes();
     std::vector<std::shared_ptr<MonitorLane>> loadedChains() const;
     std::vector<std::shared_ptr<MonitorLane>> planLanes();
+    std::vector<std::shared_ptr<MonitorSlot>> inputEffectSlotsFor (const Lane& lane, std::map<juce::String, int>& instances);
     bool isUnchangedReport (const std::vector<ArmedTrack>& tracks) const;
     bool noteReportedDevices (const ArmedTrack& track);
     void noteArmedInputs (const std::vector<ArmedTrack>& tracks);

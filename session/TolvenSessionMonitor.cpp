@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 namespace quorlin::tolven
 {
@@ -83,9 +84,36 @@ bool TolvenSession::chainStartsWithInstrument (const TrackChainEntry& entry)
     return false;
 }
 
+std::vector<std::shared_ptr<MonitorSlot>> TolvenSession::inputEffectSlotsFor (const Lane& lane,
+                                                                            std::map<juce::String, int>& instances)
+{
+    const InputKey key{currentInputName(), std::max (0, lane.inputChannel), lane.stereo};
+    const int instance = instances[inputKeyText (key)]++;
+
+    if (!inputEffectsPlay())
+        return {};
+
+    bool ready = true;
+    auto slots = inputEffectChains->slotsFor (key, instance, ready);
+
+    if (ready)
+        return slots;
+
+    // While one still loads the lane plays on with what it had, so it is rebuilt once, when
+    // the whole list has loaded.
+    std::vector<std::shared_ptr<MonitorSlot>> kept;
+
+    for (const auto& slot : lane.inputEffectSlots)
+        if (std::find (slots.begin(), slots.end(), slot) != slots.end())
+            kept.push_back (slot);
+
+    return kept;
+}
+
 std::vector<std::shared_ptr<MonitorLane>> TolvenSession::planLanes()
 {
     std::vector<std::shared_ptr<MonitorLane>> handOver;
+    std::map<juce::String, int> instances; // lanes seen so far on each input
 
     for (auto& lane : lanes)
     {
@@ -131,15 +159,20 @@ std::vector<std::shared_ptr<MonitorLane>> TolvenSession::planLanes()
         else
         {
             lane.midiSource = nullptr;
+            const auto effects = inputEffectSlotsFor (lane, instances);
             const auto& current = lane.monitorLane;
 
             if (current == nullptr || current->isMidiLane() || lane.chainGeneration != generation ||
-                current->firstInput() != lane.inputChannel || current->isStereo() != lane.stereo)
+                current->firstInput() != lane.inputChannel || current->isStereo() != lane.stereo ||
+                lane.inputEffectSlots != effects)
             {
-                lane.monitorLane = std::make_shared<MonitorLane> (entry->loadedCopies(), lane.inputChannel,
-                                                                  lane.stereo, lane.track.name);
+                auto slots = effects;
+                const auto copies = entry->loadedCopies();
+                slots.insert (slots.end(), copies.begin(), copies.end());
+                lane.monitorLane =
+                    std::make_shared<MonitorLane> (std::move (slots), lane.inputChannel, lane.stereo, lane.track.name);
                 lane.chainGeneration = generation;
-                lane.inputEffectSlots.clear();
+                lane.inputEffectSlots = effects;
             }
         }
 
@@ -641,8 +674,15 @@ void TolvenSession::releaseNow()
         return;
     }
 
-    // The input effects are switched off in this build, so they hold no copies to close.
     int closed = trackChainModel->closeUnarmedCopies();
+
+    if (const int effects = inputEffectChains->closeCopies(); effects > 0)
+    {
+        juce::Logger::writeToLog ("HALVERIN: closed " + juce::String (effects) + " input effect cop" +
+                                  (effects == 1 ? "y" : "ies") + " (nothing armed); they load again when a track is armed");
+        closed += effects;
+    }
+
     closed += closeOwnSendsWhenIdle();
 
     if (closed > 0)

@@ -1,103 +1,10 @@
-#include "tests/session/SessionRig.h"
-
-#include "app/CrashMemory.h"
-#include "hosting/StateHandOver.h"
-
-#include <gtest/gtest.h>
+#include "tests/session/TestGainSession.h"
 
 using namespace quorlin::tolven;
-using test::device;
 
 namespace
 {
-constexpr float inputLevel = 0.1f;
-
-/** A session on the simulated source whose chain model reads "Vocal" as the link's reader
-    hands it, with Test Gain installed. */
-struct ChainModelTest : ::testing::Test
-{
-    test::SessionRig rig;
-    InstalledVst3Class gain;
-    std::shared_ptr<TrackChain> readChain = std::make_shared<TrackChain>();
-    std::unique_ptr<TolvenSession> session;
-
-    void SetUp() override
-    {
-        *rig.list = {device ("Babyface")};
-        gain = rig.installTestGain();
-        ASSERT_TRUE (gain.name.isNotEmpty());
-    }
-
-    void TearDown() override
-    {
-        session.reset();
-        crashmemory::installCrashHandler ({}, false);
-    }
-
-    void make (int idleReleaseMs = 120000)
-    {
-        auto setup = rig.sourceSetup();
-        setup.idleReleaseMs = idleReleaseMs;
-        session = std::make_unique<TolvenSession> (std::move (setup));
-        rig.source->setSignal ([] (int, juce::int64) { return inputLevel; });
-
-        LinkAbilities abilities;
-        abilities.readsChains = true;
-        abilities.tellsReturnTracks = true;
-        session->setProjectContext (
-            abilities,
-            [chain = readChain] (const TrackRef&)
-            {
-                ChainHandOver handOver;
-                handOver.chain = *chain;
-                return handOver;
-            },
-            "Live");
-        rig.chains.attach (*session);
-    }
-
-    /** Test Gain as the DAW saved it: its states taken from a copy set to the gain. */
-    ChainDevice gainDevice (float value)
-    {
-        const auto copy = test::SessionRig::testGainCopy (*session, 1.0f);
-        EXPECT_NE (copy, nullptr);
-        ChainDevice saved;
-        saved.kind = kindVst3;
-        saved.name = gain.name;
-        saved.classId = gain.classId;
-        saved.hasStates = true;
-
-        if (copy == nullptr)
-            return saved;
-
-        copy->getProcessor().getParameters()[0]->setValue (value);
-        auto* instance = dynamic_cast<juce::AudioPluginInstance*> (&copy->getProcessor());
-        EXPECT_TRUE (readPluginStates (*instance, kindVst3, saved.processorState, saved.controllerState));
-        return saved;
-    }
-
-    /** The left and right outputs once the ramps are long over. */
-    std::pair<float, float> settledOutput()
-    {
-        const auto from = rig.source->blocksDelivered();
-        EXPECT_TRUE (rig.source->waitForBlocks (from + 40, 10000));
-        test::runMessageLoopFor (10);
-        return {rig.source->recorded (0).back(), rig.source->recorded (1).back()};
-    }
-
-    bool waitUntilPlaying (const juce::String& name)
-    {
-        return test::runMessageLoopUntil (
-            [&]
-            {
-                for (const auto& row : session->laneRows())
-                    if (row.track.name == name && row.playing != nullptr)
-                        return true;
-                return false;
-            },
-            30000);
-    }
-};
+using ChainModelTest = test::TestGainSession;
 } // namespace
 
 TEST_F (ChainModelTest, AnArmedTracksChainLoadsForRealPlaysItsSavedStateAndClosesWhenIdle)

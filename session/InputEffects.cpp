@@ -1,0 +1,390 @@
+#include "session/InputEffects.h"
+
+#include "app/CrashMemory.h"
+#include "hosting/StateHandOver.h"
+
+#include <algorithm>
+
+namespace quorlin::tolven
+{
+
+juce::String inputKeyText (const InputKey& key)
+{
+    return key.interfaceName + "|" + juce::String (key.channel) + "|" + (key.stereo ? "2" : "1");
+}
+
+InputEffects::InputEffects (const juce::File& folder, bool readOnly, Loader loader, int intervalMs)
+    : chains (folder, readOnly), load (std::move (loader)), interval (std::max (1, intervalMs))
+{
+}
+
+InputEffects::~InputEffects()
+{
+    stopTimer();
+}
+
+void InputEffects::changedNow()
+{
+    if (onChange)
+        onChange();
+}
+
+std::vector<InputEffectRow> InputEffects::rows (const InputKey& key) const
+{
+    std::vector<InputEffectRow> result;
+    const auto* stored = chains.find (key);
+
+    if (stored == nullptr)
+        return result;
+
+    const Copy* first = nullptr;
+
+    if (const auto found = copies.find (inputKeyText (key)); found != copies.end() && !found->second.empty())
+        first = &found->second.front();
+
+    for (size_t i = 0; i < stored->plugins.size(); ++i)
+    {
+        const auto& plugin = stored->plugins[i];
+        InputEffectRow row;
+        row.name = plugin.plugin.name;
+        row.on = plugin.on;
+
+        const Entry* entry = first != nullptr && i < first->size() ? &(*first)[i] : nullptr;
+
+        row.waiting = plugin.on && (entry == nullptr || !entry->tried);
+
+        if (entry != nullptr && entry->slot != nullptr)
+        {
+            row.latencySamples = latencySamplesOf (*entry->slot);
+            row.note = entry->note;
+        }
+        else if (entry != nullptr && entry->tried)
+        {
+            row.failed = true;
+            row.problem = entry->problem;
+        }
+
+        result.push_back (std::move (row));
+    }
+
+    return result;
+}
+
+void InputEffects::loadEntry (Entry& entry, const PresetPlugin& plugin)
+{
+    entry.tried = true;
+    entry.slot = nullptr;
+    entry.note = {};
+
+    const auto name = plugin.name.isNotEmpty() ? plugin.name : juce::String ("This plug-in");
+    juce::String problem, note;
+    LoadedPlugin result;
+
+    if (load)
+        result = load (plugin, problem, note);
+
+    if (result.instance != nullptr)
+    {
+        entry.note = note;
+        entry.problem = {};
+        entry.slot = std::make_shared<MonitorSlot> (std::move (result.instance), name);
+
+        if (slotKeyOf)
+            entry.slot->key = slotKeyOf (plugin);
+
+        if (onSlotMade)
+            onSlotMade (entry.slot);
+
+        return;
+    }
+
+    if (problem.isNotEmpty())
+        entry.problem = problem;
+    else if (result.outcome == outcomeNotInstalled)
+        entry.problem = name + " isn't installed on this PC, so it doesn't play or print. Install it, or remove it "
+                               "from the input effects.";
+    else
+        entry.problem = name + " couldn't be loaded, so it doesn't play or print. Press Try again to load it once more.";
+}
+
+void InputEffects::ensureCopies (const InputKey& key, size_t count)
+{
+    const auto text = inputKeyText (key);
+    keys.emplace (text, key);
+
+    auto& list = copies[text];
+
+    if (list.size() < count)
+        list.resize (count);
+
+    const auto* stored = chains.find (key);
+    const size_t length = stored != nullptr ? stored->plugins.size() : 0;
+
+    for (auto& copy : list)
+        copy.resize (length); // dropped entries release their slots; new ones start untried
+}
+
+std::vector<std::shared_ptr<MonitorSlot>> InputEffects::slotsFor (const InputKey& key, int copy, bool& ready)
+{
+    ready = true;
+    std::vector<std::shared_ptr<MonitorSlot>> result;
+    const auto* stored = chains.find (key);
+
+    if (stored == nullptr || copy < 0)
+        return result;
+
+    ensureCopies (key, (size_t)copy + 1);
+    const auto& entries = copies[inputKeyText (key)][(size_t)copy];
+
+    for (size_t i = 0; i < stored->plugins.size() && i < entries.size(); ++i)
+    {
+        if (!stored->plugins[i].on)
+            continue;
+
+        if (!entries[i].tried)
+            ready = false;
+        else if (entries[i].slot != nullptr)
+            result.push_back (entries[i].slot);
+    }
+
+    if (!ready && !isTimerRunning())
+        startTimer (interval);
+
+    return result;
+}
+
+void InputEffects::timerCallback()
+{
+    for (auto& [text, list] : copies)
+    {
+        const auto* stored = chains.find (keys[text]);
+
+        if (stored == nullptr)
+            continue;
+
+        for (auto& copy : list)
+            for (size_t i = 0; i < copy.size() && i < stored->plugins.size(); ++i)
+                if (!copy[i].tried && stored->plugins[i].on)
+                {
+                    // A copy of the stored plug-in: the load may change the store through onChange.
+                    const auto plugin = stored->plugins[i].plugin;
+                    loadEntry (copy[i], plugin);
+                    changedNow();
+                    return;
+                }
+    }
+
+    stopTimer();
+}
+
+bool InputEffects::add (const InputKey& key, const PresetPlugin& plugin, int at)
+{
+    const auto* stored = chains.find (key);
+    const int count = stored != nullptr ? (int)stored->plugins.size() : 0;
+
+    if (count >= pluginLimit)
+        return false;
+
+    const int position = at >= 0 && at <= count ? at : count;
+
+    if (!chains.addPlugin (key, plugin, position))
+        return false;
+
+    if (const auto found = copies.find (inputKeyText (key)); found != copies.end())
+        for (auto& copy : found->second)
+            if ((int)copy.size() >= position)
+                copy.insert (copy.begin() + position, Entry{});
+
+    changedNow();
+    return true;
+}
+
+bool InputEffects::remove (const InputKey& key, int index)
+{
+    std::vector<std::shared_ptr<MonitorSlot>> dropped;
+    const auto found = copies.find (inputKeyText (key));
+
+    if (found != copies.end() && index >= 0)
+        for (const auto& copy : found->second)
+            if ((size_t)index < copy.size() && copy[(size_t)index].slot != nullptr)
+                dropped.push_back (copy[(size_t)index].slot);
+
+    if (!chains.removePlugin (key, index))
+        return false;
+
+    if (!dropped.empty() && retireSlots)
+        retireSlots (dropped);
+
+    if (found != copies.end())
+        for (auto& copy : found->second)
+            if ((size_t)index < copy.size())
+                copy.erase (copy.begin() + index);
+
+    changedNow();
+    return true;
+}
+
+bool InputEffects::move (const InputKey& key, int from, int to)
+{
+    if (!chains.movePlugin (key, from, to))
+        return false;
+
+    if (const auto found = copies.find (inputKeyText (key)); found != copies.end() && from >= 0 && to >= 0)
+        for (auto& copy : found->second)
+            if ((size_t)from < copy.size() && (size_t)to < copy.size())
+            {
+                auto entry = std::move (copy[(size_t)from]);
+                copy.erase (copy.begin() + from);
+                copy.insert (copy.begin() + to, std::move (entry));
+            }
+
+    changedNow();
+    return true;
+}
+
+bool InputEffects::setOn (const InputKey& key, int index, bool on)
+{
+    if (!chains.setPluginOn (key, index, on))
+        return false;
+
+    changedNow();
+    return true;
+}
+
+bool InputEffects::tryAgain (const InputKey& key, int index)
+{
+    bool any = false;
+
+    if (const auto found = copies.find (inputKeyText (key)); found != copies.end() && index >= 0)
+        for (auto& copy : found->second)
+            if ((size_t)index < copy.size())
+                if (auto& entry = copy[(size_t)index]; entry.tried && entry.slot == nullptr)
+                {
+                    entry.tried = false;
+                    entry.problem = {};
+                    any = true;
+                }
+
+    if (any)
+        changedNow();
+
+    return any;
+}
+
+const InputChainPlugin* InputEffects::storedEntry (const InputKey& key, int index) const
+{
+    const auto* stored = chains.find (key);
+
+    if (stored == nullptr || index < 0 || (size_t)index >= stored->plugins.size())
+        return nullptr;
+
+    return &stored->plugins[(size_t)index];
+}
+
+std::shared_ptr<MonitorSlot> InputEffects::slotAt (const InputKey& key, int index)
+{
+    const auto* stored = storedEntry (key, index);
+
+    if (stored == nullptr)
+        return nullptr;
+
+    ensureCopies (key, 1);
+    auto& entry = copies[inputKeyText (key)].front()[(size_t)index];
+
+    if (!entry.tried)
+    {
+        const auto plugin = stored->plugin;
+        loadEntry (entry, plugin);
+        changedNow();
+    }
+
+    return entry.slot;
+}
+
+bool InputEffects::keepSettings (const MonitorSlot* slot)
+{
+    if (slot == nullptr)
+        return false;
+
+    for (auto& [text, list] : copies)
+    {
+        const auto key = keys[text];
+        const auto* stored = chains.find (key);
+
+        if (stored == nullptr)
+            continue;
+
+        for (size_t c = 0; c < list.size(); ++c)
+            for (size_t i = 0; i < list[c].size() && i < stored->plugins.size(); ++i)
+            {
+                if (list[c][i].slot.get() != slot)
+                    continue;
+
+                auto* instance = dynamic_cast<juce::AudioPluginInstance*> (&slot->getProcessor());
+                juce::MemoryBlock processorState, controllerState;
+
+                if (instance == nullptr ||
+                    !readPluginStates (*instance, stored->plugins[i].plugin.kind, processorState, controllerState))
+                    return false;
+
+                if (processorState == stored->plugins[i].plugin.state &&
+                    controllerState == stored->plugins[i].plugin.controllerState)
+                    return false;
+
+                if (!chains.setPluginState (key, (int)i, processorState, controllerState))
+                    return false;
+
+                stored = chains.find (key);
+                auto plugin = stored->plugins[i].plugin;
+
+                for (size_t other = 0; other < list.size(); ++other)
+                {
+                    if (other == c || i >= list[other].size() || !applyState)
+                        continue;
+
+                    const auto& target = list[other][i].slot;
+
+                    if (target == nullptr)
+                        continue;
+
+                    const auto step =
+                        crashmemory::beginStep (target->key, target->getName(), crashmemory::Step::settings);
+                    target->withDevice ([&] (juce::AudioProcessor& processor) { applyState (processor, plugin); },
+                                        isPlaying && isPlaying (target.get()));
+                    crashmemory::endStep (step);
+                }
+
+                return true;
+            }
+    }
+
+    return false;
+}
+
+int InputEffects::closeCopies()
+{
+    std::vector<std::shared_ptr<MonitorSlot>> all;
+
+    for (const auto& [text, list] : copies)
+        for (const auto& copy : list)
+            for (const auto& entry : copy)
+                if (entry.slot != nullptr)
+                {
+                    if (isPlaying && isPlaying (entry.slot.get()))
+                        return 0;
+
+                    all.push_back (entry.slot);
+                }
+
+    for (const auto& slot : all)
+        keepSettings (slot.get());
+
+    if (!all.empty() && retireSlots)
+        retireSlots (all);
+
+    copies.clear();
+    stopTimer();
+    return (int)all.size();
+}
+
+} // namespace quorlin::tolven

@@ -1,0 +1,202 @@
+#include "tests/session/TestGainSession.h"
+
+#include "hosting/ChainLoader.h"
+
+using namespace quorlin::tolven;
+
+namespace
+{
+
+/** The Test Gain session in Live with its script connected and input effects on. */
+struct InputEffectsSessionTest : test::TestGainSession
+{
+    void makeLive (int idleReleaseMs = 120000)
+    {
+        make (idleReleaseMs);
+        session->setDawLink ("live");
+        session->setTakeMode (1);
+        session->setInputEffects (true);
+    }
+
+    /** Test Gain as saved at the gain: states taken from a copy set to it. */
+    PresetPlugin gainEffect (float value)
+    {
+        const auto saved = gainDevice (value);
+        PresetPlugin plugin;
+        plugin.name = gain.name;
+        plugin.kind = kindVst3;
+        plugin.id = classIdToHex (gain.classId);
+        plugin.module = gain.module;
+        plugin.state = saved.processorState;
+        plugin.controllerState = saved.controllerState;
+        return plugin;
+    }
+
+    /** Waits until the engine's lane for the track plays this many devices. */
+    bool waitForDevices (const juce::String& name, size_t count)
+    {
+        return test::runMessageLoopUntil (
+            [&]
+            {
+                for (const auto& row : session->laneRows())
+                    if (row.track.name == name && row.playing != nullptr && row.playing->slots().size() == count)
+                        return true;
+                return false;
+            },
+            30000);
+    }
+};
+} // namespace
+
+TEST_F (InputEffectsSessionTest, TestGainOnTheInputLeadsTheTracksChain)
+{
+    makeLive (50);
+
+    rig.arm (*session, {test::audioLane ("Dry")});
+    ASSERT_TRUE (waitUntilPlaying ("Dry"));
+    const auto dry = settledOutput();
+    ASSERT_GT (dry.first, 0.01f);
+
+    // The effect goes on the armed track's input and loads from the timer.
+    ASSERT_TRUE (session->addInputEffect (gainEffect (0.5f), -1));
+    ASSERT_TRUE (waitForDevices ("Dry", 1));
+    const auto halved = settledOutput();
+    EXPECT_NEAR (halved.first, dry.first * 0.5f, 1e-6);
+    EXPECT_EQ (rig.linesContaining ("TOLVEN: loads Halverin Test Gain as an input effect"), 1);
+
+    // A track whose chain is Test Gain at 0.5, on the same input: 0.5 x 0.5.
+    readChain->name = "Vocal";
+    readChain->devices = {gainDevice (0.5f)};
+    session->setArmedTracks ({test::armedTrack ("Vocal")});
+    ASSERT_TRUE (waitForDevices ("Vocal", 2));
+    const auto both = settledOutput();
+    EXPECT_NEAR (both.first, dry.first * 0.25f, 1e-6);
+    EXPECT_NEAR (both.second, dry.second * 0.25f, 1e-6);
+
+    // Another DAW: the lane plays its chain alone, and Live again brings the effect back.
+    session->setDawLink ("reaper");
+    ASSERT_TRUE (waitForDevices ("Vocal", 1));
+    session->setDawLink ("live");
+    ASSERT_TRUE (waitForDevices ("Vocal", 2));
+
+    const auto facts = session->inputEffectsStatus();
+    EXPECT_TRUE (facts.canEdit);
+    EXPECT_EQ (facts.inputName, "Input 1");
+    ASSERT_EQ (facts.rows.size(), 1u);
+    EXPECT_FALSE (facts.rows[0].waiting);
+    EXPECT_FALSE (facts.rows[0].failed);
+
+    // Disarmed: the idle release closes the input effect's copy too.
+    session->setArmedTracks ({});
+    EXPECT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            return rig.linesContaining ("HALVERIN: closed 1 input effect copy (nothing armed); they load again when a "
+                                        "track is armed") == 1;
+        },
+        10000))
+        << rig.logLines().joinIntoString ("\n");
+}
+
+TEST_F (InputEffectsSessionTest, TwoLanesOnOneInputPlayTwoInstances)
+{
+    makeLive();
+    ASSERT_TRUE (session->addInputEffect (gainEffect (0.5f), -1) == false); // nothing armed yet
+
+    rig.arm (*session, {test::audioLane ("A"), test::audioLane ("B")});
+    ASSERT_TRUE (waitUntilPlaying ("A"));
+    ASSERT_TRUE (session->addInputEffect (gainEffect (0.5f), -1));
+    ASSERT_TRUE (waitForDevices ("A", 1));
+    ASSERT_TRUE (waitForDevices ("B", 1));
+
+    const MonitorSlot* first = nullptr;
+    const MonitorSlot* second = nullptr;
+    for (const auto& row : session->laneRows())
+        (row.track.name == "A" ? first : second) = row.playing->slots().front().get();
+
+    EXPECT_NE (first, nullptr);
+    EXPECT_NE (first, second);
+    EXPECT_EQ (rig.linesContaining ("TOLVEN: loads Halverin Test Gain as an input effect"), 2);
+}
+
+TEST_F (InputEffectsSessionTest, TheFactsSayWhyTheInputEffectsCantBeEdited)
+{
+    makeLive();
+    const auto arrow = juce::String (juce::CharPointer_UTF8 (" \xe2\x80\xba "));
+
+    struct Case
+    {
+        bool on;
+        juce::String link;
+        int mode;
+        bool armed;
+        juce::String message;
+    };
+    const std::vector<Case> cases = {
+        {true, "live", 1, false, "Arm a track in Live to choose the input effects of its input."},
+        {false, "live", 1, true, "Input effects are off. Turn them on under Settings" + arrow + "Sound."},
+        {true, "reaper", 1, true,
+         "Input effects only work with Ableton Live and HALVERIN's script, so none play here. Choose Ableton Live "
+         "under Settings" + arrow + "DAW."},
+        {true, "live", 0, true,
+         "Input effects only work with Ableton Live and HALVERIN's script, so none play here. Choose Ableton Live "
+         "under Settings" + arrow + "DAW."},
+        {true, "live", 2, true,
+         "Live runs an earlier HALVERIN script, so input effects don't play. Press Install again under Settings" + arrow +
+             "In Live, then restart Live."},
+        {true, "live", 1, true, ""},
+    };
+
+    for (const auto& c : cases)
+    {
+        session->setInputEffects (c.on);
+        session->setDawLink (c.link);
+        session->setTakeMode (c.mode);
+        if (c.armed)
+            rig.arm (*session, {test::audioLane ("Bass")});
+
+        const auto facts = session->inputEffectsStatus();
+        EXPECT_EQ (facts.message, c.message) << c.link << " " << c.mode;
+        EXPECT_EQ (facts.canEdit, c.message.isEmpty());
+        EXPECT_EQ (facts.inputName.isEmpty(), !c.on || !c.armed) << facts.inputName;
+        EXPECT_EQ (facts.canAdd, c.message.isEmpty());
+    }
+}
+
+TEST_F (InputEffectsSessionTest, ALoadPastTwentySecondsIsLeftOutUntilTryAgain)
+{
+    auto ms = std::make_shared<double> (0.0);
+    auto loadMs = std::make_shared<double> (21000.0);
+    auto setup = rig.sourceSetup();
+    setup.loadClock = [ms] { return *ms; };
+    setup.pluginLoader = [ms, loadMs] (const ChainDevice& device, const InstalledVst3Index& index, const LoadOptions& o)
+    {
+        *ms += *loadMs;
+        return loadChainStage1 (device, index, o);
+    };
+    session = std::make_unique<TolvenSession> (std::move (setup));
+    rig.chains.attach (*session);
+    session->setDawLink ("live");
+    session->setTakeMode (1);
+    session->setInputEffects (true);
+    rig.arm (*session, {test::audioLane ("Dry")});
+
+    const auto effect = gainEffect (0.5f);
+    ASSERT_TRUE (session->addInputEffect (effect, -1));
+    juce::String name;
+    EXPECT_EQ (session->inputEffectSlot (0, name), nullptr);
+    EXPECT_EQ (name, "Halverin Test Gain");
+    auto row = session->inputEffectsStatus().rows.at (0);
+    EXPECT_TRUE (row.failed);
+    EXPECT_EQ (row.problem, "Halverin Test Gain took 21 seconds to load, so HALVERIN leaves it out. Press Try again "
+                            "to load it once more.");
+    EXPECT_TRUE (session->crashGuard().find (presetPluginKey (effect)).has_value());
+
+    // Left out: Try again is the only way back, and exactly 20 seconds plays.
+    *loadMs = 20000.0;
+    ASSERT_TRUE (session->tryInputEffectAgain (0));
+    EXPECT_NE (session->inputEffectSlot (0, name), nullptr);
+    row = session->inputEffectsStatus().rows.at (0);
+    EXPECT_FALSE (row.failed);
+    EXPECT_EQ (presetPluginKey (effect), classIdToHex (gain.classId));
+}

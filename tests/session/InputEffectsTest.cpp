@@ -1,0 +1,278 @@
+#include "session/InputEffects.h"
+
+#include "tests/hosting/StateInstance.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+
+juce::MemoryBlock stateOf (float gain)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream (block, false).writeFloat (gain);
+    return block;
+}
+
+PresetPlugin plugin (const juce::String& name, float gain = 1.0f)
+{
+    PresetPlugin p;
+    p.name = name;
+    p.kind = kindClap; // its whole state is the processor state
+    p.id = "fake." + name;
+    p.state = stateOf (gain);
+    return p;
+}
+
+using quorlin::tolven::test::StateInstance;
+
+StateInstance& instanceOf (const MonitorSlot& slot)
+{
+    return dynamic_cast<StateInstance&> (slot.getProcessor());
+}
+
+const InputKey stereo12{"Babyface", 0, true};
+
+/** Input effects over a temporary folder with a loader that counts its loads and fails the
+    plug-ins the test names. */
+struct InputEffectsTest : ::testing::Test
+{
+    quorlin::tolven::test::TemporaryHome home;
+    juce::StringArray loads, failing, notInstalled;
+    std::vector<std::shared_ptr<MonitorSlot>> retired;
+    std::unique_ptr<InputEffects> effects;
+    std::set<const MonitorSlot*> playing;
+    int changes = 0;
+    std::vector<int> loadsAtChange;
+
+    void SetUp() override { make(); }
+
+    void make()
+    {
+        effects.reset();
+        home.dataFolder().createDirectory();
+        effects = std::make_unique<InputEffects> (
+            home.dataFolder(), false,
+            [this] (const PresetPlugin& p, juce::String& problem, juce::String&)
+            {
+                loads.add (p.name);
+                LoadedPlugin result;
+
+                if (notInstalled.contains (p.name))
+                    result.outcome = outcomeNotInstalled;
+                else if (failing.contains (p.name))
+                    problem = p.name + " refused.";
+                else
+                {
+                    auto instance = std::make_unique<StateInstance> ("CLAP");
+                    instance->saved = p.state;
+                    result.instance = std::move (instance);
+                }
+
+                return result;
+            },
+            30);
+        effects->onChange = [this]
+        {
+            ++changes;
+            loadsAtChange.push_back (loads.size());
+        };
+        effects->retireSlots = [this] (const auto& slots) { retired.insert (retired.end(), slots.begin(), slots.end()); };
+        effects->isPlaying = [this] (const MonitorSlot* slot) { return playing.count (slot) > 0; };
+        effects->applyState = [] (juce::AudioProcessor& processor, PresetPlugin& p)
+        {
+            processor.setStateInformation (p.state.getData(), (int)p.state.getSize());
+            return true;
+        };
+        effects->slotKeyOf = [] (const PresetPlugin& p) { return "CLAP:" + p.id; };
+    }
+
+    /** Asks for the copy until the timer has loaded all of it. */
+    std::vector<std::shared_ptr<MonitorSlot>> loaded (const InputKey& key, int copy)
+    {
+        bool ready = false;
+        std::vector<std::shared_ptr<MonitorSlot>> slots;
+        EXPECT_TRUE (quorlin::tolven::test::runMessageLoopUntil (
+            [&]
+            {
+                slots = effects->slotsFor (key, copy, ready);
+                return ready;
+            },
+            10000));
+        return slots;
+    }
+};
+
+} // namespace
+
+TEST_F (InputEffectsTest, TwoLanesOnOneInputGetTheirOwnInstancesLoadedOneATickAndTheStoreOutlivesThem)
+{
+    ASSERT_TRUE (effects->add (stereo12, plugin ("Comp", 0.5f), -1));
+    ASSERT_TRUE (effects->add (stereo12, plugin ("Verb", 0.25f), 99));
+
+    bool ready = true;
+    EXPECT_TRUE (effects->slotsFor (stereo12, 0, ready).empty());
+    EXPECT_FALSE (ready);
+    EXPECT_TRUE (effects->slotsFor (stereo12, 1, ready).empty());
+    EXPECT_TRUE (loads.isEmpty()); // nothing loads before the timer ticks
+
+    const auto first = loaded (stereo12, 0);
+    const auto second = loaded (stereo12, 1);
+    ASSERT_EQ (first.size(), 2u);
+    ASSERT_EQ (second.size(), 2u);
+    EXPECT_NE (first[0], second[0]);
+    EXPECT_NE (first[1], second[1]);
+    EXPECT_EQ (loads, juce::StringArray ({"Comp", "Verb", "Comp", "Verb"}));
+    // The two adds, then one change after each single load.
+    EXPECT_EQ (loadsAtChange, (std::vector<int>{0, 0, 1, 2, 3, 4}));
+    EXPECT_EQ (first[0]->key, "CLAP:fake.Comp");
+    EXPECT_EQ (instanceOf (*second[1]).saved, stateOf (0.25f));
+
+    // Reading the same folder again gives the same chain.
+    effects.reset();
+    make();
+    const auto rows = effects->rows (stereo12);
+    ASSERT_EQ (rows.size(), 2u);
+    EXPECT_EQ (rows[0].name, "Comp");
+    EXPECT_TRUE (rows[0].waiting);
+}
+
+TEST_F (InputEffectsTest, ANinthPluginIsRefusedAndPositionsOutsideTheChainAppend)
+{
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE (effects->add (stereo12, plugin ("P" + juce::String (i)), i == 3 ? -1 : 0));
+
+    EXPECT_FALSE (effects->add (stereo12, plugin ("Ninth"), 0));
+    const auto rows = effects->rows (stereo12);
+    ASSERT_EQ (rows.size(), 8u);
+    EXPECT_EQ (rows[0].name, "P7");
+    EXPECT_EQ (rows[7].name, "P3"); // appended before the last four went to the front
+    EXPECT_EQ (effects->storedEntry (stereo12, 8), nullptr);
+    EXPECT_EQ (effects->storedEntry (stereo12, -1), nullptr);
+
+    // An input without an interface name stores nothing.
+    EXPECT_FALSE (effects->add (InputKey{"", 0, false}, plugin ("A"), 0));
+}
+
+TEST_F (InputEffectsTest, AnUnknownInputHasNoRowsNoSlotsAndStartsNoLoad)
+{
+    bool ready = false;
+    EXPECT_TRUE (effects->rows (stereo12).empty());
+    EXPECT_TRUE (effects->slotsFor (stereo12, 0, ready).empty());
+    EXPECT_TRUE (ready);
+    EXPECT_FALSE (effects->isLoading());
+}
+
+TEST_F (InputEffectsTest, FailedLoadsSayWhyAndTryAgainLoadsOnlyThoseOnceMore)
+{
+    notInstalled.add ("");
+    failing.add ("Broken");
+    effects->add (stereo12, plugin ("Broken"), -1);
+    effects->add (stereo12, plugin (""), -1);
+    effects->add (stereo12, plugin ("Good"), -1);
+
+    const auto slots = loaded (stereo12, 0);
+    ASSERT_EQ (slots.size(), 1u); // the others play without the failed ones
+    const auto rows = effects->rows (stereo12);
+    EXPECT_TRUE (rows[0].failed);
+    EXPECT_EQ (rows[0].problem, "Broken refused.");
+    EXPECT_EQ (rows[1].problem, "This plug-in isn't installed on this PC, so it doesn't play or print. Install it, or "
+                                "remove it from the input effects.");
+    EXPECT_FALSE (rows[2].failed);
+
+    EXPECT_FALSE (effects->tryAgain (stereo12, 2)); // it loaded
+    failing.clear();
+    EXPECT_TRUE (effects->tryAgain (stereo12, 0));
+    EXPECT_TRUE (effects->rows (stereo12)[0].waiting);
+    EXPECT_EQ (loaded (stereo12, 0).size(), 2u);
+    EXPECT_EQ (loads.size(), 4);
+}
+
+TEST_F (InputEffectsTest, SwitchedOffKeepsItsInstanceAndRemoveRetiresFromEveryCopy)
+{
+    effects->add (stereo12, plugin ("A"), -1);
+    effects->add (stereo12, plugin ("B"), -1);
+    const auto zero = loaded (stereo12, 0);
+    const auto one = loaded (stereo12, 1);
+
+    ASSERT_TRUE (effects->setOn (stereo12, 0, false));
+    EXPECT_FALSE (effects->setOn (stereo12, 0, false));
+    bool ready = false;
+    EXPECT_EQ (effects->slotsFor (stereo12, 0, ready), std::vector<std::shared_ptr<MonitorSlot>> ({zero[1]}));
+    ASSERT_TRUE (effects->setOn (stereo12, 0, true));
+    EXPECT_EQ (effects->slotsFor (stereo12, 0, ready), zero);
+    EXPECT_TRUE (ready);
+
+    ASSERT_TRUE (effects->move (stereo12, 0, 1));
+    EXPECT_EQ (effects->slotsFor (stereo12, 1, ready), (std::vector<std::shared_ptr<MonitorSlot>>{one[1], one[0]}));
+
+    ASSERT_TRUE (effects->remove (stereo12, 1));
+    EXPECT_EQ (retired, (std::vector<std::shared_ptr<MonitorSlot>>{zero[0], one[0]}));
+    EXPECT_EQ (effects->slotsFor (stereo12, 0, ready), std::vector<std::shared_ptr<MonitorSlot>> ({zero[1]}));
+    EXPECT_FALSE (effects->remove (stereo12, 5));
+    EXPECT_EQ (loads.size(), 4);
+}
+
+TEST_F (InputEffectsTest, KeptSettingsReachTheStoreAndTheOtherCopies)
+{
+    effects->add (stereo12, plugin ("A", 1.0f), -1);
+    const auto zero = loaded (stereo12, 0);
+    const auto one = loaded (stereo12, 1);
+
+    instanceOf (*zero[0]).saved = stateOf (0.5f);
+    EXPECT_TRUE (effects->keepSettings (zero[0].get()));
+    EXPECT_FALSE (effects->keepSettings (zero[0].get())); // nothing new
+    ASSERT_EQ (instanceOf (*one[0]).given.size(), 1);
+    EXPECT_EQ (instanceOf (*one[0]).given[0], stateOf (0.5f));
+    EXPECT_TRUE (instanceOf (*zero[0]).given.isEmpty());
+    EXPECT_EQ (effects->storedEntry (stereo12, 0)->plugin.state, stateOf (0.5f));
+
+    MonitorSlot stranger (std::make_unique<StateInstance>(), "Stranger");
+    EXPECT_FALSE (effects->keepSettings (&stranger));
+    EXPECT_FALSE (effects->keepSettings (nullptr));
+}
+
+TEST_F (InputEffectsTest, CloseCopiesRefusesWhileOnePlaysElseKeepsSettingsAndLoadsAfreshLater)
+{
+    effects->add (stereo12, plugin ("A", 1.0f), -1);
+    effects->add (stereo12, plugin ("B", 1.0f), -1);
+    const auto zero = loaded (stereo12, 0);
+
+    playing.insert (zero[1].get());
+    EXPECT_EQ (effects->closeCopies(), 0);
+    EXPECT_TRUE (retired.empty());
+    bool ready = false;
+    EXPECT_EQ (effects->slotsFor (stereo12, 0, ready), zero);
+
+    playing.clear();
+    instanceOf (*zero[0]).saved = stateOf (0.75f);
+    EXPECT_EQ (effects->closeCopies(), 2);
+    EXPECT_EQ (retired, zero);
+    EXPECT_EQ (effects->closeCopies(), 0);
+
+    const auto again = loaded (stereo12, 0);
+    ASSERT_EQ (again.size(), 2u);
+    EXPECT_NE (again[0], zero[0]);
+    EXPECT_EQ (instanceOf (*again[0]).saved, stateOf (0.75f));
+}
+
+TEST_F (InputEffectsTest, SlotAtLoadsAtOnceAndKeyTextsAndNamesReadAsTheWindowShowsThem)
+{
+    effects->add (stereo12, plugin ("A"), -1);
+    const auto slot = effects->slotAt (stereo12, 0);
+    ASSERT_NE (slot, nullptr);
+    EXPECT_EQ (changes, 2);
+    EXPECT_EQ (effects->slotAt (stereo12, 0), slot);
+    EXPECT_EQ (effects->slotAt (stereo12, 1), nullptr);
+
+    EXPECT_EQ (inputKeyText (stereo12), "Babyface|0|2");
+    EXPECT_EQ (inputKeyText (InputKey{"Babyface", 3, false}), "Babyface|3|1");
+    EXPECT_EQ (inputKeyName (stereo12), "Inputs 1/2");
+    EXPECT_EQ (inputKeyName (InputKey{"Babyface", 2, false}), "Input 3");
+}
