@@ -1,5 +1,7 @@
 #include "readers/protools/ProToolsStockPages.h"
 
+#include "stockdevices/ParamKey.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -337,15 +339,8 @@ namespace
 
 juce::String proToolsStockKey (const juce::String& name)
 {
-    const auto lowered =
-        name.toLowerCase().replace ("eq iii", "eq3").replace ("mod delay 3", "mod delay iii").replace ("avid ", "");
-
-    juce::String key;
-    for (auto c : lowered)
-        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
-            key += juce::String::charToString (c);
-
-    return key;
+    return letterDigitKey (
+        name.toLowerCase().replace ("eq iii", "eq3").replace ("mod delay 3", "mod delay iii").replace ("avid ", ""));
 }
 
 ProToolsStockPage proToolsStockParams (const juce::String& name)
