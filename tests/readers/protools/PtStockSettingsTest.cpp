@@ -279,8 +279,7 @@ TEST (PtStockSettings, OwnStatesOfOtherPlugIns)
         .nest (rawWords (1, {9}, "juce").build());
     read = proToolsStockSettings (insertWith (outer.build(), "AVID", "PLUG"), "Pro-Q 3");
     EXPECT_EQ (read.stateKind, 1);
-    EXPECT_EQ (read.state,
-               rawWords (1, {7}).build().getSize() == 60 ? juce::MemoryBlock ("\0\0\0\x07", 4) : juce::MemoryBlock());
+    EXPECT_EQ (read.state, juce::MemoryBlock ("\0\0\0\x07", 4)); // the first "juce" chunk's data
     EXPECT_EQ (proToolsStockSettings (insertWith (outer.build(), "FabF"), "Pro-Q 3").stateKind, 0);
 
     AaxChunk controls;
