@@ -1,5 +1,7 @@
 #include "readers/protools/ProToolsChains.h"
 
+#include "../../support/ChildProgram.h"
+
 #include <gtest/gtest.h>
 
 using namespace quorlin::tolven;
@@ -166,4 +168,29 @@ TEST (PtChains, StockNotes)
 
     device.stateEmpty = true;
     EXPECT_EQ (proToolsStockNote (device, "Drums"), "");
+}
+
+TEST (PtChains, ToolPrintsTheHandOverAsJson)
+{
+    const auto textFile = juce::File::createTempFile (".txt");
+    ASSERT_TRUE (textFile.replaceWithText (
+        juce::String (listing) +
+        "\nT R A C K   L I S T I N G\nTRACK NAME:\tBass\nA:\t\nPLUG-INS:\tEQ3 7-Band (mono)\n"));
+
+    juce::StringArray arguments;
+    arguments.add (textFile.getFullPathName());
+    arguments.add ({});
+    arguments.add ("Bass");
+    test::ChildProgram tool (test::ChildProgram::builtProgram ("tolven-ptchain"), arguments, {});
+    ASSERT_TRUE (tool.start());
+    ASSERT_EQ (tool.waitForExit (60000), 0);
+    const auto output = tool.output();
+    textFile.deleteFile();
+
+    const auto json = juce::JSON::parse (output);
+    EXPECT_EQ (json["message"].toString(), "");
+    const auto device = json["chain"]["devices"][0];
+    EXPECT_EQ (device["kindTag"].toString(), "ProToolsPlugin");
+    EXPECT_EQ (device["note"].toString(), "Pro Tools didn't say where the session's file is");
+    EXPECT_EQ (device["stockParams"].size(), 29);
 }
