@@ -72,7 +72,7 @@ inline void track (ProToolsSessionBuilder& b, const char* name, std::uint64_t id
 }
 
 /** A session with a bit of everything the reader takes; see the tests for what it holds. */
-inline juce::MemoryBlock goldenSession (bool bigEndian, int scheme = 1)
+inline juce::MemoryBlock goldenSession (bool bigEndian, int scheme = 1, int parameter = -1)
 {
     ProToolsSessionBuilder b (bigEndian);
     b.raw ("noise");
@@ -116,7 +116,7 @@ inline juce::MemoryBlock goldenSession (bool bigEndian, int scheme = 1)
     nested (b, 41, [&] { b.block (0x251A, [&] { b.u16 (0).counted ("Too Deep").id (9); }); });
     track (b, "Audio 8", 8, true);
     track (b, "Audio 9", 9, true);
-    return b.build (scheme, scheme == 1 ? 0x89 : 0x3c);
+    return b.build (scheme, static_cast<std::uint8_t> (parameter >= 0 ? parameter : scheme == 1 ? 0x89 : 0x3c));
 }
 
 } // namespace quorlin::tolven::test

@@ -1,6 +1,7 @@
 #include "readers/protools/ProToolsSessionFile.h"
 
 #include "../../support/CapturedLog.h"
+#include "../../support/DamagedBytes.h"
 #include "../../support/TemporaryHome.h"
 #include "../ReaderTestFiles.h"
 #include "PtGoldenSession.h"
@@ -189,4 +190,23 @@ TEST (PtRealSessions, RestoreToTheIndependentReadersBytesAndReadWithoutACrash)
         const auto read = readProToolsSessionFile (file);
         EXPECT_TRUE (read.error.isEmpty() != read.tracks.empty()) << session.name << ": " << read.error;
     }
+}
+
+TEST (PtSessionFile, DamagedSessionsReadWithoutACrash)
+{
+    // Parameter 0 leaves the body as written, so the damage lands on the block bytes themselves.
+    const auto good = goldenSession (false, 1, 0);
+    test::DamagedBytes damage;
+    damage.marks = juce::MemoryBlock ("\x5A\x00\x2A\x1B\x26\x19\x27\x16\x15\x38\x10\x0D\xFF", 13);
+
+    int read = 0;
+    damage.forEach (good,
+                    [&read] (const juce::MemoryBlock& bytes, const juce::String&)
+                    {
+                        const auto session = readProToolsSession (bytes);
+                        read += session.error.isEmpty() ? 1 : 0;
+                        for (const auto& track : session.tracks)
+                            EXPECT_LE (track.sends.size(), 10u);
+                    });
+    EXPECT_GT (read, 0);
 }
