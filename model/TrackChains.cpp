@@ -125,7 +125,7 @@ namespace
                 scan.keepGoing = [&index, chain]
                 {
                     auto copy = chain;
-                    return resolveProToolsPlugins (copy, index.modules()) == 0;
+                    return resolveProToolsPlugins (copy, index.modules()) > 0;
                 };
         }
 

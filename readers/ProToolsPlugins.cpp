@@ -42,7 +42,7 @@ juce::StringArray proToolsPluginsToFind (const TrackChain& chain)
 
 int resolveProToolsPlugins (TrackChain& chain, const std::vector<InstalledVst3Module>& installed)
 {
-    int resolved = 0;
+    int unfound = 0;
 
     for (auto& device : chain.devices)
     {
@@ -50,13 +50,12 @@ int resolveProToolsPlugins (TrackChain& chain, const std::vector<InstalledVst3Mo
             continue;
 
         if (const auto* found = classNamed (device, installed))
-        {
             device.classId = found->classId;
-            ++resolved;
-        }
+        else
+            ++unfound;
     }
 
-    return resolved;
+    return unfound;
 }
 
 } // namespace quorlin::tolven

@@ -17,8 +17,8 @@ namespace quorlin::tolven
 juce::StringArray proToolsPluginsToFind (const TrackChain& chain);
 
 /** Gives every such device the class of the installed plug-in of its name (letters and digits
-    compared, case ignored), the vendor too when the device names one. Returns how many it
-    resolved. */
+    compared, case ignored), the vendor too when the device names one. Returns how many stay
+    unfound, so a scan goes on while any does. */
 int resolveProToolsPlugins (TrackChain& chain, const std::vector<InstalledVst3Module>& installed);
 
 } // namespace quorlin::tolven

@@ -57,7 +57,8 @@ TEST (ProToolsPluginsTest, ADeviceGetsTheClassOfTheInstalledPlugInOfItsNameAndVe
     TrackChain chain;
     chain.devices = {byName ("pro q 3"), byName ("Air", "SKY"), byName ("Nowhere")};
 
-    EXPECT_EQ (resolveProToolsPlugins (chain, installed), 2);
+    EXPECT_EQ (resolveProToolsPlugins (chain, installed), 1) << "Nowhere stays unfound";
+    EXPECT_EQ (resolveProToolsPlugins (chain, installed), 1) << "and is still unfound the second time";
     EXPECT_EQ (chain.devices[0].classId, std::optional<Vst3ClassId> (classIdOf (1)));
     EXPECT_EQ (chain.devices[1].classId, std::optional<Vst3ClassId> (classIdOf (3))) << "the vendor the device names";
     EXPECT_FALSE (chain.devices[2].classId.has_value());
