@@ -47,10 +47,13 @@ inline bool& tremoloSwingsRoundUnity (TremoloBlock& t) { return t.bipolar; } // 
 
 // Compressor
 inline float& compressorRmsWindow (CompressorBlock& c) { return c.detectorTime; } // ms
+inline float& compressorPeakHold (CompressorBlock& c) { return c.holdTime; }    // ms
+inline float& compressorPeakShare (CompressorBlock& c) { return c.peakBlend; }  // 1 = the peak alone
 
 // De-esser
 inline float& deEsserBandQ (DeEsserBlock& d) { return d.bandwidth; }
 inline bool& deEsserAutoThreshold (DeEsserBlock& d) { return d.relativeThreshold; }
+inline float& deEsserReductionShare (DeEsserBlock& d) { return d.reductionCurve; } // of each dB over
 
 // Track Limiter
 inline float& limiterRoundingAmount (LimiterBlock& l) { return l.softClip; }
@@ -59,6 +62,11 @@ inline float& limiterSecondDcHighPass (LimiterBlock& l) { return l.lowCut2; } //
 
 // Gate
 inline float& gatePeakShare (GateBlock& g) { return g.rmsShare; } // 1 = the peak alone
+inline float& gateRmsWindow (GateBlock& g) { return g.rmsTime; }                // ms
+inline float& gateDetectorLevelScale (GateBlock& g) { return g.field48; }
+inline float& gateSideChainBandPassHz (GateBlock& g) { return g.sidechainHz; }  // 0 = off
+inline float& gateSideChainBandPassQ (GateBlock& g) { return g.sidechainQ; }
+inline float& gateClosingTime (GateBlock& g) { return g.levelRelease; }         // ms
 
 // Saturator
 inline float& saturatorCleanLevel (SaturatorBlock& s) { return s.cleanAdd; }
