@@ -36,6 +36,7 @@ inline float& delaySecondLineLowCut (DelayBlock& d) { return d.line2LowCut; }
 inline float& delaySecondLineHighCut (DelayBlock& d) { return d.line2HighCut; }
 inline float& delayFirstLinePan (DelayBlock& d) { return d.line1Pan; }
 inline float& delaySecondLinePan (DelayBlock& d) { return d.line2Pan; }
+inline float& delayPingPongCrossLevel (DelayBlock& d) { return d.crossFeed; } // below 0 = the line's own
 inline float& delayClipThreshold (DelayBlock& d) { return d.feedbackClip; } // linear, 0 = none
 inline float& delayWowDepth (DelayBlock& d) { return d.mod1Depth; }         // ms
 inline float& delayWowRate (DelayBlock& d) { return d.mod1Rate; }           // Hz

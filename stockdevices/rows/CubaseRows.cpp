@@ -323,6 +323,35 @@ void addCubase (std::vector<DawDeviceMapping>& rows)
                    "filtertype", "centerfreq", "qfactor", "live", "bypass"},
                   {"showSC", "resetMaxGainRed", "showSideChainSection"}, nullptr, cubaseGateFromDaw);
 
+    addCubaseRow (rows, {"StereoDelay", "Stereo Delay"}, K::delay, false,
+                  "checked: the records of StereoDelay's factory presets in Cubase 15 (class 001DCD33...); fitted "
+                  "(Cubase 15's export at its defaults, 14 Nov): synced 1/1 as four beats at the project's tempo, Mix "
+                  "50 % as the dry and the echo both full; 17 Nov (its \"Long Vocal Line\"): each delay on its own, "
+                  "its echo at min (1, 2 x Mix) beside the whole dry, through its own one-pole filters, panned "
+                  "straight (half each in the middle); inferred: delay 1 hears the left, delay 2 the right",
+                  {"delay1",    "delay2",    "feedback1",  "feedback2",    "mix1",       "mix2",
+                   "pan1",      "pan2",      "filterL1",   "filterL2",     "filterLOn1", "filterLOn2",
+                   "filterH1",  "filterH2",  "filterHOn1", "filterHOn2",   "temposync1", "temposync2",
+                   "syncnote1", "syncnote2", "bypass",     "Project Tempo"},
+                  {}, nullptr, cubaseStereoDelayFromDaw);
+
+    addCubaseRow (rows, {"PingPongDelay", "PingPong Delay"}, K::delay, false,
+                  "checked: the records of PingPongDelay's factory presets in Cubase 15 (class 37A3AA84...) and a "
+                  "project's (Spatial saved as pan); fitted (Cubase 15's export at its defaults, 14 Nov): synced 1/1 "
+                  "as four beats at the project's tempo, Mix 50 % as the dry and the echo both full; inferred: "
+                  "Spatial 100 % as hard left and right, the first echo on the left",
+                  {"delay", "feedback", "mix", "spatial", "filterL", "filterLOn", "filterH", "filterHOn", "tempoSync",
+                   "syncNote", "bypass", "pan", "phase", "Project Tempo"},
+                  {"startpos"}, nullptr, cubasePingPongDelayFromDaw);
+
+    addCubaseRow (
+        rows, {"Magneto II", "MagnetoII"}, K::saturator, false,
+        "checked: the records of Magneto II's factory presets in Cubase 15 (class B8874B5B...; drive is "
+        "Saturation, mode Dual); inferred: Saturation 0 to 100 as 0 to 12 dB of drive into HALVERIN's soft "
+        "curve",
+        {"drive", "output", "hfadjust", "hfOn", "mode", "freqLow", "freqHigh", "solo", "saturationOn", "bypass"},
+        {"oversampling", "vuInOut"}, nullptr, cubaseMagnetoFromDaw);
+
     addCubaseRow (rows, {"Frequency"}, K::eq, true,
                   "checked: the records of Frequency's factory presets in Cubase 15 (class 01F6CCC9...), and its "
                   "defaults as a project Cubase 15 saved them against what its window showed and its export (14 Nov: "

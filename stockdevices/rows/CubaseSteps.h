@@ -17,4 +17,8 @@ void cubaseLimiterFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, 
 void cubaseBrickwallLimiterFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, const DawValueOf& valueOf);
 void cubaseGateFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, const DawValueOf& valueOf);
 
+void cubaseStereoDelayFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, const DawValueOf& valueOf);
+void cubasePingPongDelayFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, const DawValueOf& valueOf);
+void cubaseMagnetoFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, const DawValueOf& valueOf);
+
 } // namespace quorlin::tolven

@@ -404,3 +404,95 @@ TEST (StockCubase, ASavedFrequencyPlaysThroughTheChainModelsStandIn)
     EXPECT_NEAR (test::sineGainDb (*standIn, 1000.0), 6.0, 0.1);
     EXPECT_NEAR (test::sineGainDb (*standIn, 16000.0), 0.0, 0.2);
 }
+
+namespace
+{
+juce::String dawTextOf (const LiveDeviceStandIn& s, const char* id)
+{
+    for (const auto& v : s.dawValues)
+        if (v.id == id)
+            return v.dawText;
+    return {};
+}
+
+LiveDeviceStandIn cubaseAt (const juce::String& name, const StoredValues& values, double tempo)
+{
+    return test::runRows ("CubaseDevice", name, values, tempo).standIn;
+}
+} // namespace
+
+TEST (StockCubase, StereoDelay)
+{
+    const auto fresh = cubase ("StereoDelay");
+    EXPECT_FLOAT_EQ (fresh.delay.left, 250);
+    EXPECT_FLOAT_EQ (fresh.delay.right, 375);
+    EXPECT_FLOAT_EQ (fresh.delay.feedback, 0.1f);
+    EXPECT_FLOAT_EQ (fresh.delay.line2Feedback, 0.1f);
+    EXPECT_FLOAT_EQ (fresh.delay.lowcut, 0);
+    EXPECT_FLOAT_EQ (fresh.delay.highcut, 0);
+    EXPECT_FLOAT_EQ (fresh.delay.wetLeft, 0.6f);
+    EXPECT_FLOAT_EQ (fresh.delay.wetRight, 0.6f);
+    EXPECT_FLOAT_EQ (fresh.delay.linemix, 0.3f);
+    EXPECT_FLOAT_EQ (fresh.delay.linemix2, 0.3f);
+    EXPECT_EQ (fresh.delay.lineMixMode, 2);
+    EXPECT_FLOAT_EQ (fresh.delay.line1Pan, -1);
+    EXPECT_FLOAT_EQ (fresh.delay.line2Pan, 1);
+    EXPECT_TRUE (fresh.delay.lines);
+    EXPECT_FALSE (fresh.delay.pingpong);
+    EXPECT_TRUE (fresh.ignored.isEmpty());
+
+    const auto synced = cubaseAt ("StereoDelay", {{"temposync1", 1}, {"syncnote1", 0}}, 100);
+    EXPECT_FLOAT_EQ (synced.delay.left, 2400);
+    EXPECT_EQ (dawTextOf (synced, "left"), "1/1");
+    EXPECT_TRUE (synced.ignored.isEmpty());
+
+    const auto unsynced = cubaseAt ("StereoDelay", {{"temposync1", 1}, {"syncnote1", 2}, {"delay1", 300}}, 100);
+    EXPECT_FLOAT_EQ (unsynced.delay.left, 300);
+    EXPECT_EQ (unsynced.ignored, juce::StringArray ("its tempo sync"));
+    EXPECT_FLOAT_EQ (cubaseStep ("StereoDelay", {{"temposync2", 1}, {"syncnote2", 1e300}}).delay.right, 375);
+
+    EXPECT_FLOAT_EQ (cubaseStep ("StereoDelay", {{"temposync1", 1}, {"Project Tempo", 3}}).delay.left, 2000);
+
+    const auto cuts =
+        cubase ("StereoDelay", {{"filterLOn1", 1}, {"filterHOn1", 1}, {"filterHOn2", 1}, {"filterH2", 5}});
+    EXPECT_FLOAT_EQ (cuts.delay.lowcut, 10);
+    EXPECT_FLOAT_EQ (cuts.delay.highcut, 20000);
+    EXPECT_FLOAT_EQ (cuts.delay.line2HighCut, 20);
+    EXPECT_FLOAT_EQ (cuts.delay.line2LowCut, 0);
+    EXPECT_FLOAT_EQ (cubase ("StereoDelay", {{"mix1", 80}}).delay.wetLeft, 1);
+}
+
+TEST (StockCubase, PingPongDelay)
+{
+    const auto half = cubase ("PingPongDelay", {{"mix", 50}});
+    EXPECT_TRUE (half.delay.pingpong);
+    EXPECT_NEAR (half.delay.mix, 0.875 / 1.875, 1e-6);
+    EXPECT_FLOAT_EQ (half.delay.outputLevel, 1.875f);
+    EXPECT_FLOAT_EQ (half.delay.crossFeed, 1);
+    ASSERT_FALSE (half.dawValues.empty());
+    const auto none = cubase ("PingPongDelay", {{"mix", 0}});
+    EXPECT_FLOAT_EQ (none.delay.mix, 0);
+    EXPECT_FLOAT_EQ (none.delay.outputLevel, 1);
+
+    const auto synced = cubaseAt ("PingPongDelay", {{"tempoSync", 1}}, 100);
+    EXPECT_FLOAT_EQ (synced.delay.left, 2400);
+    EXPECT_FLOAT_EQ (synced.delay.right, 2400);
+    EXPECT_EQ (dawTextOf (synced, "right"), "1/1");
+
+    EXPECT_EQ (cubase ("PingPongDelay", {{"spatial", 98.9}}).ignored, juce::StringArray ("its spatial width"));
+    EXPECT_TRUE (cubase ("PingPongDelay", {{"pan", 100}}).ignored.isEmpty());
+    EXPECT_EQ (cubase ("PingPongDelay", {{"spatial", 100}, {"pan", 0}}).ignored.size(), 0);
+    EXPECT_FLOAT_EQ (cubase ("PingPongDelay", {{"feedback", 150}}).delay.feedback, 0.99f);
+}
+
+TEST (StockCubase, MagnetoII)
+{
+    EXPECT_FLOAT_EQ (cubase ("Magneto II", {{"drive", 100}}).saturator.drive, 12);
+    EXPECT_FLOAT_EQ (cubase ("Magneto II", {{"saturationOn", 0}}).saturator.mix, 0);
+    EXPECT_FLOAT_EQ (cubase ("MagnetoII").saturator.mix, 1);
+    EXPECT_TRUE (cubase ("Magneto II", {{"freqLow", 25}, {"freqHigh", 19000}}).ignored.isEmpty());
+    EXPECT_EQ (
+        cubase ("Magneto II", {{"freqLow", 26}, {"hfOn", 1}, {"hfadjust", 0.05}, {"mode", 1}, {"solo", 1}}).ignored,
+        juce::StringArray ({"the band it saturates", "its HF-Adjust", "its dual mode", "its solo"}));
+    EXPECT_EQ (cubase ("Magneto II", {{"freqHigh", 18000}}).ignored, juce::StringArray ("the band it saturates"));
+}

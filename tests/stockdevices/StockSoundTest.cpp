@@ -135,6 +135,9 @@ const std::vector<SoundCase> cubaseSoundCases = {
     {"Limiter", {{"output", -1}}, {"output", -12}, 1000, -3},
     {"Brickwall Limiter", {{"threshold", -1}}, {"threshold", -12}, 1000, -3},
     {"Gate", {{"threshold", -60}}, {"threshold", -10}, 1000, -30},
+    {"StereoDelay", {{"mix1", 20}, {"mix2", 20}}, {"mix1", 80}, 1000, -20},
+    {"PingPongDelay", {{"mix", 20}}, {"mix", 80}, 1000, -20},
+    {"Magneto II", {{"drive", 0}}, {"drive", 100}, 1000, -6},
     {"Frequency", {{"equalizerAon3", 1}, {"equalizerAgain3", 6}}, {"equalizerAgain3", -6}, 250, -20},
     {"StudioEQ", {{"on2l", 1}, {"gainp1l", 6}}, {"gainp1l", -6}, 1000, -20},
 };
