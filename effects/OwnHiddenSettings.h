@@ -23,6 +23,9 @@ inline std::int32_t& reverbFirstTail (ReverbBlock& r) { return r.mode; }
 inline float& reverbSecondTail (ReverbBlock& r) { return r.inputHighCut; }
 inline float& reverbFirstTailValue (ReverbBlock& r) { return r.toneHz; }
 inline float& reverbSecondTailValue (ReverbBlock& r) { return r.toneGain; }
+inline float& reverbDecayScale (ReverbBlock& r) { return r.decayScale; } // plays scale x decay ^ exponent; 0 = decay
+inline float& reverbDecayExponent (ReverbBlock& r) { return r.decayExponent; }
+inline bool& reverbEqualPowerMix (ReverbBlock& r) { return r.equalPowerMix; }
 
 // Delay
 inline std::int32_t& delayLineModel (DelayBlock& d) { return d.delayMode; } // 4: the tape line

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <optional>
 
-// Cubase's StereoDelay, PingPongDelay and Magneto II, from the numbers a Cubase project stored
+// Cubase's StereoDelay, PingPongDelay, RoomWorks and Magneto II, from the numbers a Cubase project stored
 // for them and the project's tempo.
 
 namespace quorlin::tolven
@@ -125,6 +125,54 @@ void cubasePingPongDelayFromDaw (LiveDeviceStandIn& s, const DawTextOf&, const D
         noteIgnored (s, "its spatial width");
     if (switchOr (valueOf, "tempoSync", false) && !synced)
         noteIgnored (s, "its tempo sync");
+}
+
+void cubaseRoomWorksFromDaw (LiveDeviceStandIn& s, const DawValueOf& valueOf, bool seForm)
+{
+    // RoomWorks keeps every parameter as a value from 0 to 1.
+    const auto v = [&valueOf] (const char* name, double fallback)
+    { return std::clamp (numberOr (valueOf, name, fallback), 0.0, 1.0); };
+    constexpr double fullLevel = 0.624196; // its 100 %
+
+    auto& r = s.reverb;
+    r.mode = 0;
+    r.mix = float (v ("Mix", 0.3));
+    reverbEqualPowerMix (r) = true;
+    reverbOverallLevel (r) = 1.0f;
+
+    const double p = v ("PreDelay", 0.0);
+    r.predelay = float (std::clamp (500.0 * p * p, 0.0, 1000.0));
+    // Time 0.1 s to 20 s on a log scale; it rings 0.219 x 23.9 ^ Time while showing that.
+    r.decay = float (std::clamp (0.1 * std::pow (200.0, v ("Time", 0.434588)), double (0.1f), 20.0));
+    const double exponent = std::log (23.9) / std::log (200.0);
+    reverbDecayExponent (r) = float (exponent);
+    reverbDecayScale (r) = float (0.219 * std::pow (10.0, exponent));
+    r.room = seForm ? 0.0f : float (v ("Size", 0.0));
+    r.lowcut = 25.0f;
+
+    const auto level = [&] (const char* name, const char* amount)
+    { return std::clamp (told (valueOf, name) ? numberOr (valueOf, name, 0.0) : v (amount, fullLevel), 0.0, 1.0); };
+    const double high = level ("High Level", "highAmount");
+    const double low = level ("Low Level", "lowAmount");
+    r.damping =
+        high < 0.604196
+            ? float (std::clamp (1000.0 * std::pow (20.0, std::pow (v ("High Freq", 0.18), 1.2508)), 20.0, 20000.0))
+            : 20000.0f;
+
+    if (std::abs (low - fullLevel) >= 0.02)
+        noteIgnored (s, "how long its lows ring");
+    if (std::abs (v ("Diffusion", 0.5) - 0.5) >= 0.02)
+        noteIgnored (s, "its diffusion");
+    if (seForm)
+        return;
+    if (v ("Width", 1.0) < 0.98)
+        noteIgnored (s, "its width");
+    if (std::abs (v ("LoShelfGain", 0.75) - 0.75) >= 0.01 || std::abs (v ("HiShelfGain", 0.75) - 0.75) >= 0.01)
+        noteIgnored (s, "its input shelves");
+    if (v ("Hold", 0.0) >= 0.5)
+        noteIgnored (s, "its hold");
+    if (v ("Amount", 0.0) >= 0.01)
+        noteIgnored (s, "its envelope");
 }
 
 void cubaseMagnetoFromDaw (LiveDeviceStandIn& s, const DawTextOf&, const DawValueOf& valueOf)

@@ -28,7 +28,7 @@ namespace
 
     void addCubaseRow (std::vector<DawDeviceMapping>& rows, juce::StringArray names, OwnEffectKind part, bool fitted,
                        const juce::String& note, const juce::StringArray& params, juce::StringArray known,
-                       StartStep start, ApplyStep step)
+                       StartStep start, decltype (DawDeviceMapping::apply) step)
     {
         DawDeviceMapping row;
         row.daw = "Cubase";
@@ -39,7 +39,7 @@ namespace
         row.note = note;
         addParamPatterns (row, params);
         row.ignoredParams = std::move (known);
-        row.apply = step;
+        row.apply = std::move (step);
         if (start != nullptr)
             row.derive = start;
         else
@@ -343,6 +343,33 @@ void addCubase (std::vector<DawDeviceMapping>& rows)
                   {"delay", "feedback", "mix", "spatial", "filterL", "filterLOn", "filterH", "filterHOn", "tempoSync",
                    "syncNote", "bypass", "pan", "phase", "Project Tempo"},
                   {"startpos"}, nullptr, cubasePingPongDelayFromDaw);
+
+    // RoomWorks and its SE form: one set of names, SE knowing the full form's extras without reading them.
+    const juce::StringArray roomWorksShared{"Mix",       "Time",       "PreDelay",   "Diffusion",
+                                            "Low Level", "High Level", "Efficiency", "Low Freq",
+                                            "High Freq", "lowAmount",  "highAmount", "bypass"};
+    const juce::StringArray roomWorksFull{"Size",        "Width",     "LoShelfFreq", "LoShelfGain", "HiShelfFreq",
+                                          "HiShelfGain", "Variation", "Hold",        "Amount"};
+    const juce::StringArray roomWorksKnown{"Attack", "Release", "Balance", "Distance", "Rotate", "Export", "send"};
+    for (const bool seForm : {false, true})
+    {
+        auto params = roomWorksShared;
+        auto known = roomWorksKnown;
+        (seForm ? known : params).addArray (roomWorksFull);
+        const juce::String classWord = seForm ? "VSTReVBroomworks" : "VSTReVAroomworks";
+        // Each form holds its own copy of the step with its switch.
+        addCubaseRow (
+            rows, {seForm ? "RoomWorks SE" : "RoomWorks"}, K::reverb, false,
+            "checked: its class id (" + classWord +
+                ") and its parameters' names and ids in Cubase 15's VST XMLs, a value from 0 to 1 for each id in its "
+                "state (on RoomWorks SE's factory presets), and its defaults as a project Cubase 15 saved them "
+                "against its window (14 Nov: Time 0.1 to 20 s on a log scale, PreDelay 500 ms times its square, a "
+                "Level of 0.624 as 100 %; 22 Nov: High Freq 0.608 as 5 kHz, Low Freq 0 as 25 Hz); inferred: High "
+                "Freq 1 to 20 kHz between",
+            params, known, nullptr,
+            [seForm] (LiveDeviceStandIn& s, const DawTextOf&, const DawValueOf& valueOf)
+            { cubaseRoomWorksFromDaw (s, valueOf, seForm); });
+    }
 
     addCubaseRow (
         rows, {"Magneto II", "MagnetoII"}, K::saturator, false,

@@ -19,6 +19,8 @@ void cubaseGateFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, con
 
 void cubaseStereoDelayFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, const DawValueOf& valueOf);
 void cubasePingPongDelayFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, const DawValueOf& valueOf);
+/** RoomWorks, or RoomWorks SE when `seForm`, which has no size, width, shelves or envelope. */
+void cubaseRoomWorksFromDaw (LiveDeviceStandIn& standIn, const DawValueOf& valueOf, bool seForm);
 void cubaseMagnetoFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, const DawValueOf& valueOf);
 
 } // namespace quorlin::tolven

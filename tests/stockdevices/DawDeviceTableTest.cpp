@@ -572,6 +572,10 @@ TEST (DawDeviceTable, EachHiddenSettingAccessorChangesWhatItsKernelPlays)
          [] (auto& s) { reverbWobbleDepth (s.reverb) = 2; }},
         {"reverbWobbleRate", OwnEffectKind::reverb, [] (auto& s) { reverbWobbleDepth (s.reverb) = 2; },
          [] (auto& s) { reverbWobbleRate (s.reverb) = 6; }},
+        {"reverbDecayScale", OwnEffectKind::reverb, none, [] (auto& s) { reverbDecayScale (s.reverb) = 0.3f; }},
+        {"reverbDecayExponent", OwnEffectKind::reverb, [] (auto& s) { reverbDecayScale (s.reverb) = 1; },
+         [] (auto& s) { reverbDecayExponent (s.reverb) = 3; }},
+        {"reverbEqualPowerMix", OwnEffectKind::reverb, none, [] (auto& s) { reverbEqualPowerMix (s.reverb) = true; }},
         {"delayLineModel", OwnEffectKind::delay, [] (auto& s) { s.delay.lowcut = 430; },
          [] (auto& s) { delayLineModel (s.delay) = 4; }},
         {"delayTwoLines", OwnEffectKind::delay, [] (auto& s) { s.delay.right = 120; }, twoLines},
@@ -586,6 +590,13 @@ TEST (DawDeviceTable, EachHiddenSettingAccessorChangesWhatItsKernelPlays)
          [] (auto& s) { delaySecondLineHighCut (s.delay) = 300; }},
         {"delayFirstLinePan", OwnEffectKind::delay, twoLines, [] (auto& s) { delayFirstLinePan (s.delay) = 1; }},
         {"delaySecondLinePan", OwnEffectKind::delay, twoLines, [] (auto& s) { delaySecondLinePan (s.delay) = -1; }},
+        {"delayPingPongCrossLevel", OwnEffectKind::delay,
+         [] (auto& s)
+         {
+             s.delay.pingpong = true;
+             s.delay.feedback = 0.6f;
+         },
+         [] (auto& s) { delayPingPongCrossLevel (s.delay) = 0.2f; }},
         {"delayClipThreshold", OwnEffectKind::delay,
          [] (auto& s)
          {

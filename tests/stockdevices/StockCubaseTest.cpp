@@ -48,9 +48,11 @@ TEST (StockCubase, RowLists)
     {
         const char* name;
         int params, known;
-    } rows[] = {{"Channel EQ", 21, 8}, {"Compressor", 15, 1}, {"VintageCompressor", 9, 1},
-                {"DeEsser", 9, 6},     {"Limiter", 5, 1},     {"Brickwall Limiter", 7, 1},
-                {"Gate", 14, 3},       {"Frequency", 76, 14}, {"StudioEQ", 23, 6}};
+    } rows[] = {{"Channel EQ", 21, 8}, {"Compressor", 15, 1},    {"VintageCompressor", 9, 1},
+                {"DeEsser", 9, 6},     {"Limiter", 5, 1},        {"Brickwall Limiter", 7, 1},
+                {"Gate", 14, 3},       {"StereoDelay", 22, 0},   {"PingPongDelay", 14, 1},
+                {"RoomWorks", 21, 7},  {"RoomWorks SE", 12, 16}, {"Magneto II", 10, 2},
+                {"Frequency", 76, 14}, {"StudioEQ", 23, 6}};
     juce::StringArray order;
     for (const auto& row : dawDeviceMappings())
         if (row.kind == "CubaseDevice")
@@ -495,4 +497,39 @@ TEST (StockCubase, MagnetoII)
         cubase ("Magneto II", {{"freqLow", 26}, {"hfOn", 1}, {"hfadjust", 0.05}, {"mode", 1}, {"solo", 1}}).ignored,
         juce::StringArray ({"the band it saturates", "its HF-Adjust", "its dual mode", "its solo"}));
     EXPECT_EQ (cubase ("Magneto II", {{"freqHigh", 18000}}).ignored, juce::StringArray ("the band it saturates"));
+}
+
+TEST (StockCubase, RoomWorks)
+{
+    const auto fresh = cubase ("RoomWorks");
+    EXPECT_NEAR (fresh.reverb.decay, 0.1 * std::pow (200.0, 0.434588), 1e-5);
+    EXPECT_NEAR (fresh.reverb.decay, 1.0, 1e-3);
+    EXPECT_FLOAT_EQ (fresh.reverb.predelay, 0);
+    EXPECT_FLOAT_EQ (fresh.reverb.mix, 0.3f);
+    EXPECT_FLOAT_EQ (fresh.reverb.damping, 20000);
+    EXPECT_FLOAT_EQ (fresh.reverb.lowcut, 25);
+    EXPECT_TRUE (fresh.reverb.equalPowerMix);
+    EXPECT_NEAR (fresh.reverb.decayExponent, 0.599, 1e-3);
+    EXPECT_NEAR (fresh.reverb.decayScale, 0.870, 1e-3);
+    EXPECT_TRUE (fresh.ignored.isEmpty());
+
+    EXPECT_NEAR (cubase ("RoomWorks", {{"High Level", 0.5}}).reverb.damping, 1420, 1);
+    EXPECT_NEAR (cubase ("RoomWorks", {{"High Level", 0.5}, {"High Freq", 0.608}}).reverb.damping, 4991, 1);
+    EXPECT_FLOAT_EQ (cubase ("RoomWorks", {{"High Level", 0.61}, {"High Freq", 0.1}}).reverb.damping, 20000);
+    EXPECT_FLOAT_EQ (cubase ("RoomWorks", {{"PreDelay", 0.5}}).reverb.predelay, 125);
+    EXPECT_FLOAT_EQ (cubase ("RoomWorks", {{"Time", 1}}).reverb.decay, 20);
+    EXPECT_FLOAT_EQ (cubase ("RoomWorks", {{"Time", -3}}).reverb.decay, 0.1f);
+    EXPECT_FLOAT_EQ (cubase ("RoomWorks", {{"Size", 0.7}}).reverb.room, 0.7f);
+
+    const StoredValues extras{{"Size", 0.7},   {"Width", 0.5},     {"LoShelfGain", 0.5}, {"Hold", 1},
+                              {"Amount", 0.5}, {"Low Level", 0.3}, {"Diffusion", 0.9}};
+    EXPECT_EQ (cubase ("RoomWorks", extras).ignored,
+               juce::StringArray ({"how long its lows ring", "its diffusion", "its width", "its input shelves",
+                                   "its hold", "its envelope"}));
+    const auto se = test::runRows ("CubaseDevice", "RoomWorks SE", extras);
+    EXPECT_EQ (se.standIn.ignored, juce::StringArray ({"how long its lows ring", "its diffusion"}));
+    EXPECT_FLOAT_EQ (se.standIn.reverb.room, 0);
+    EXPECT_TRUE (se.unknown.isEmpty()) << "SE knows the full form's names";
+    EXPECT_FALSE (se.followed.contains ("Size"));
+    EXPECT_TRUE (cubase ("RoomWorks", {{"HiShelfGain", 0.7}}).ignored.contains ("its input shelves"));
 }

@@ -137,6 +137,8 @@ const std::vector<SoundCase> cubaseSoundCases = {
     {"Gate", {{"threshold", -60}}, {"threshold", -10}, 1000, -30},
     {"StereoDelay", {{"mix1", 20}, {"mix2", 20}}, {"mix1", 80}, 1000, -20},
     {"PingPongDelay", {{"mix", 20}}, {"mix", 80}, 1000, -20},
+    {"RoomWorks", {{"Mix", 0.2}}, {"Mix", 0.8}, 1000, -20},
+    {"RoomWorks SE", {{"Mix", 0.2}}, {"Mix", 0.8}, 1000, -20},
     {"Magneto II", {{"drive", 0}}, {"drive", 100}, 1000, -6},
     {"Frequency", {{"equalizerAon3", 1}, {"equalizerAgain3", 6}}, {"equalizerAgain3", -6}, 250, -20},
     {"StudioEQ", {{"on2l", 1}, {"gainp1l", 6}}, {"gainp1l", -6}, 1000, -20},
