@@ -18,12 +18,6 @@ using namespace stockrows;
 
 namespace
 {
-    bool told (const DawValueOf& valueOf, const juce::String& name)
-    {
-        const auto value = valueOf (name);
-        return value && std::isfinite (*value);
-    }
-
     // Cubase's delays follow the tempo only on the note 1/1: four beats.
     std::optional<double> syncedWholeNoteMs (const DawValueOf& valueOf, const juce::String& sync,
                                              const juce::String& note)

@@ -16,15 +16,6 @@ namespace quorlin::tolven
 {
 using namespace stockrows;
 
-namespace
-{
-    bool told (const DawValueOf& valueOf, const juce::String& name)
-    {
-        const auto value = valueOf (name);
-        return value && std::isfinite (*value);
-    }
-} // namespace
-
 void cubaseCompressorFromDaw (LiveDeviceStandIn& s, const DawTextOf&, const DawValueOf& valueOf)
 {
     const double t = numberOr (valueOf, "threshold", -20.0);
