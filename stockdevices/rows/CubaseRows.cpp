@@ -24,27 +24,12 @@ namespace
     constexpr int lowCut12 = 0, lowCut24 = 1, lowShelf = 2, bell = 3, notch = 4, highShelf = 5, highCut12 = 6,
                   highCut24 = 7;
 
-    using StartStep = void (*) (LiveDeviceStandIn&);
-
     void addCubaseRow (std::vector<DawDeviceMapping>& rows, juce::StringArray names, OwnEffectKind part, bool fitted,
                        const juce::String& note, const juce::StringArray& params, juce::StringArray known,
-                       StartStep start, decltype (DawDeviceMapping::apply) step)
+                       void (*start) (LiveDeviceStandIn&), decltype (DawDeviceMapping::apply) step)
     {
-        DawDeviceMapping row;
-        row.daw = "Cubase";
-        row.kind = "CubaseDevice";
-        row.names = std::move (names);
-        row.parts = {part};
-        row.fitted = fitted;
-        row.note = note;
-        addParamPatterns (row, params);
-        row.ignoredParams = std::move (known);
-        row.apply = std::move (step);
-        if (start != nullptr)
-            row.derive = start;
-        else
-            startFromDerive (row);
-        rows.push_back (std::move (row));
+        addFileDeviceRow (rows, "Cubase", "CubaseDevice", std::move (names), part, fitted, note, params,
+                          std::move (known), start, std::move (step));
     }
 
     // A stored type number rounded in double, so that no number however large is cast to an int.

@@ -155,6 +155,17 @@ TEST (StockSound, Cubase)
     checkSoundCases ("CubaseDevice", cubaseSoundCases);
 }
 
+TEST (StockSound, StudioPro)
+{
+    checkSoundCases ("StudioProDevice",
+                     {{"Pro EQ",
+                       {{"midfrequency/mfactive", 1}, {"midfrequency/mfgain", 5}},
+                       {"midfrequency/mfgain", -5},
+                       1000,
+                       -20},
+                      {"Compressor", {{"threshold", -30}, {"ratio", 0.75}}, {"threshold", -10}, 1000, -6}});
+}
+
 TEST (StockSound, LogicTremoloSwingsAtItsRate)
 {
     const auto s = runRows ("LogicPlugin", "Tremolo", {{"Rate", 4}, {"Depth", 100}, {"Smoothing", 100}}).standIn;
