@@ -533,3 +533,28 @@ TEST (StockCubase, RoomWorks)
     EXPECT_FALSE (se.followed.contains ("Size"));
     EXPECT_TRUE (cubase ("RoomWorks", {{"HiShelfGain", 0.7}}).ignored.contains ("its input shelves"));
 }
+
+// The gate's closing time, heard through its kernel: a loud burst, then a quiet tail the gate shuts on.
+TEST (StockCubase, GateClosingTimeIsHeardAsTheGateShuts)
+{
+    juce::AudioBuffer<float> input (2, int (test::soundCheckRate));
+    for (int i = 0; i < input.getNumSamples(); ++i)
+    {
+        const float level = i < 9600 ? 0.5f : 0.01f;
+        const float v =
+            level * float (std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * i / test::soundCheckRate));
+        input.setSample (0, i, v);
+        input.setSample (1, i, v);
+    }
+    const auto gate = cubase ("Gate", {{"threshold", -20}, {"range", -60}, {"release", 10}});
+    auto slow = gate;
+    gateClosingTime (slow.gate) = 200.0f;
+    const auto quick = test::playStandIn (gate, input), slowly = test::playStandIn (slow, input);
+    double quickTail = 0, slowTail = 0;
+    for (int i = 9600 + 4800; i < 9600 + 9600; ++i)
+    {
+        quickTail += quick.getSample (0, i) * quick.getSample (0, i);
+        slowTail += slowly.getSample (0, i) * slowly.getSample (0, i);
+    }
+    EXPECT_GT (slowTail, quickTail * 4) << "the slower closing lets more of the tail through";
+}
