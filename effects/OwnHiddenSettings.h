@@ -23,6 +23,9 @@ inline std::int32_t& reverbFirstTail (ReverbBlock& r) { return r.mode; }
 inline float& reverbSecondTail (ReverbBlock& r) { return r.inputHighCut; }
 inline float& reverbFirstTailValue (ReverbBlock& r) { return r.toneHz; }
 inline float& reverbSecondTailValue (ReverbBlock& r) { return r.toneGain; }
+inline float& reverbDecayScale (ReverbBlock& r) { return r.decayScale; } // plays scale x decay ^ exponent; 0 = decay
+inline float& reverbDecayExponent (ReverbBlock& r) { return r.decayExponent; }
+inline bool& reverbEqualPowerMix (ReverbBlock& r) { return r.equalPowerMix; }
 
 // Delay
 inline std::int32_t& delayLineModel (DelayBlock& d) { return d.delayMode; } // 4: the tape line
@@ -36,6 +39,7 @@ inline float& delaySecondLineLowCut (DelayBlock& d) { return d.line2LowCut; }
 inline float& delaySecondLineHighCut (DelayBlock& d) { return d.line2HighCut; }
 inline float& delayFirstLinePan (DelayBlock& d) { return d.line1Pan; }
 inline float& delaySecondLinePan (DelayBlock& d) { return d.line2Pan; }
+inline float& delayPingPongCrossLevel (DelayBlock& d) { return d.crossFeed; } // below 0 = the line's own
 inline float& delayClipThreshold (DelayBlock& d) { return d.feedbackClip; } // linear, 0 = none
 inline float& delayWowDepth (DelayBlock& d) { return d.mod1Depth; }         // ms
 inline float& delayWowRate (DelayBlock& d) { return d.mod1Rate; }           // Hz
@@ -47,10 +51,13 @@ inline bool& tremoloSwingsRoundUnity (TremoloBlock& t) { return t.bipolar; } // 
 
 // Compressor
 inline float& compressorRmsWindow (CompressorBlock& c) { return c.detectorTime; } // ms
+inline float& compressorPeakHold (CompressorBlock& c) { return c.holdTime; }    // ms
+inline float& compressorPeakShare (CompressorBlock& c) { return c.peakBlend; }  // 1 = the peak alone
 
 // De-esser
 inline float& deEsserBandQ (DeEsserBlock& d) { return d.bandwidth; }
 inline bool& deEsserAutoThreshold (DeEsserBlock& d) { return d.relativeThreshold; }
+inline float& deEsserReductionShare (DeEsserBlock& d) { return d.reductionCurve; } // of each dB over
 
 // Track Limiter
 inline float& limiterRoundingAmount (LimiterBlock& l) { return l.softClip; }
@@ -59,6 +66,11 @@ inline float& limiterSecondDcHighPass (LimiterBlock& l) { return l.lowCut2; } //
 
 // Gate
 inline float& gatePeakShare (GateBlock& g) { return g.rmsShare; } // 1 = the peak alone
+inline float& gateRmsWindow (GateBlock& g) { return g.rmsTime; }                // ms
+inline float& gateDetectorLevelScale (GateBlock& g) { return g.field48; }
+inline float& gateSideChainBandPassHz (GateBlock& g) { return g.sidechainHz; }  // 0 = off
+inline float& gateSideChainBandPassQ (GateBlock& g) { return g.sidechainQ; }
+inline float& gateClosingTime (GateBlock& g) { return g.levelRelease; }         // ms
 
 // Saturator
 inline float& saturatorCleanLevel (SaturatorBlock& s) { return s.cleanAdd; }

@@ -53,4 +53,26 @@ void addLogicRow (std::vector<DawDeviceMapping>& rows, juce::StringArray names, 
     rows.push_back (std::move (row));
 }
 
+void addFileDeviceRow (std::vector<DawDeviceMapping>& rows, const juce::String& daw, const juce::String& kindTag,
+                       juce::StringArray names, OwnEffectKind part, bool fitted, const juce::String& note,
+                       const juce::StringArray& params, juce::StringArray known, void (*start) (LiveDeviceStandIn&),
+                       decltype (DawDeviceMapping::apply) step)
+{
+    DawDeviceMapping row;
+    row.daw = daw;
+    row.kind = kindTag;
+    row.names = std::move (names);
+    row.parts = {part};
+    row.fitted = fitted;
+    row.note = note;
+    addParamPatterns (row, params);
+    row.ignoredParams = std::move (known);
+    row.apply = std::move (step);
+    if (start != nullptr)
+        row.derive = start;
+    else
+        startFromDerive (row);
+    rows.push_back (std::move (row));
+}
+
 } // namespace quorlin::tolven::stockrows

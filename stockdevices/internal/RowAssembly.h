@@ -27,4 +27,12 @@ using ApplyStep = void (*) (LiveDeviceStandIn&, const DawTextOf&, const DawValue
 void addLogicRow (std::vector<DawDeviceMapping>& rows, juce::StringArray names, std::vector<OwnEffectKind> parts,
                   bool fitted, const juce::String& note, std::initializer_list<const char*> params, ApplyStep step);
 
+/** Appends a row of a DAW whose devices come from its project files, played by one own effect:
+    its names, its plain-number parameters and further known names in order, its own start (or,
+    with none, the step with nothing reported) and its step. */
+void addFileDeviceRow (std::vector<DawDeviceMapping>& rows, const juce::String& daw, const juce::String& kindTag,
+                       juce::StringArray names, OwnEffectKind part, bool fitted, const juce::String& note,
+                       const juce::StringArray& params, juce::StringArray known, void (*start) (LiveDeviceStandIn&),
+                       decltype (DawDeviceMapping::apply) step);
+
 } // namespace quorlin::tolven::stockrows

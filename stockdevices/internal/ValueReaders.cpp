@@ -11,6 +11,12 @@ double numberOr (const DawValueOf& valueOf, const juce::String& name, double fal
     return value && std::isfinite (*value) ? *value : fallback;
 }
 
+bool told (const DawValueOf& valueOf, const juce::String& name)
+{
+    const auto value = valueOf (name);
+    return value && std::isfinite (*value);
+}
+
 bool switchOr (const DawValueOf& valueOf, const juce::String& name, bool fallback)
 {
     return numberOr (valueOf, name, fallback ? 1.0 : 0.0) >= 0.5;

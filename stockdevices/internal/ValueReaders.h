@@ -14,6 +14,9 @@ namespace quorlin::tolven::stockrows
 /** The reported number when it is finite, else the fallback. */
 double numberOr (const DawValueOf& valueOf, const juce::String& name, double fallback);
 
+/** Whether the DAW reported a finite number under the name. */
+bool told (const DawValueOf& valueOf, const juce::String& name);
+
 /** The reported number (or 1 / 0 for the fallback) compared as at least 0.5. */
 bool switchOr (const DawValueOf& valueOf, const juce::String& name, bool fallback);
 

@@ -572,6 +572,10 @@ TEST (DawDeviceTable, EachHiddenSettingAccessorChangesWhatItsKernelPlays)
          [] (auto& s) { reverbWobbleDepth (s.reverb) = 2; }},
         {"reverbWobbleRate", OwnEffectKind::reverb, [] (auto& s) { reverbWobbleDepth (s.reverb) = 2; },
          [] (auto& s) { reverbWobbleRate (s.reverb) = 6; }},
+        {"reverbDecayScale", OwnEffectKind::reverb, none, [] (auto& s) { reverbDecayScale (s.reverb) = 0.3f; }},
+        {"reverbDecayExponent", OwnEffectKind::reverb, [] (auto& s) { reverbDecayScale (s.reverb) = 1; },
+         [] (auto& s) { reverbDecayExponent (s.reverb) = 3; }},
+        {"reverbEqualPowerMix", OwnEffectKind::reverb, none, [] (auto& s) { reverbEqualPowerMix (s.reverb) = true; }},
         {"delayLineModel", OwnEffectKind::delay, [] (auto& s) { s.delay.lowcut = 430; },
          [] (auto& s) { delayLineModel (s.delay) = 4; }},
         {"delayTwoLines", OwnEffectKind::delay, [] (auto& s) { s.delay.right = 120; }, twoLines},
@@ -586,6 +590,13 @@ TEST (DawDeviceTable, EachHiddenSettingAccessorChangesWhatItsKernelPlays)
          [] (auto& s) { delaySecondLineHighCut (s.delay) = 300; }},
         {"delayFirstLinePan", OwnEffectKind::delay, twoLines, [] (auto& s) { delayFirstLinePan (s.delay) = 1; }},
         {"delaySecondLinePan", OwnEffectKind::delay, twoLines, [] (auto& s) { delaySecondLinePan (s.delay) = -1; }},
+        {"delayPingPongCrossLevel", OwnEffectKind::delay,
+         [] (auto& s)
+         {
+             s.delay.pingpong = true;
+             s.delay.feedback = 0.6f;
+         },
+         [] (auto& s) { delayPingPongCrossLevel (s.delay) = 0.2f; }},
         {"delayClipThreshold", OwnEffectKind::delay,
          [] (auto& s)
          {
@@ -599,10 +610,16 @@ TEST (DawDeviceTable, EachHiddenSettingAccessorChangesWhatItsKernelPlays)
         {"delayFlutterRate", OwnEffectKind::delay, tape, [] (auto& s) { delayFlutterRate (s.delay) = 15; }},
         {"compressorRmsWindow", OwnEffectKind::compressor, rms,
          [] (auto& s) { compressorRmsWindow (s.compressor) = 80; }},
+        {"compressorPeakHold", OwnEffectKind::compressor, rms,
+         [] (auto& s) { compressorPeakHold (s.compressor) = 200; }},
+        {"compressorPeakShare", OwnEffectKind::compressor, rms,
+         [] (auto& s) { compressorPeakShare (s.compressor) = 1; }},
         {"deEsserBandQ", OwnEffectKind::deEsser, [] (auto& s) { s.deEsser.hz = 1000; },
          [] (auto& s) { deEsserBandQ (s.deEsser) = 5; }},
         {"deEsserAutoThreshold", OwnEffectKind::deEsser, [] (auto& s) { s.deEsser.hz = 1000; },
          [] (auto& s) { deEsserAutoThreshold (s.deEsser) = true; }},
+        {"deEsserReductionShare", OwnEffectKind::deEsser, [] (auto& s) { s.deEsser.hz = 1000; },
+         [] (auto& s) { deEsserReductionShare (s.deEsser) = 0.25f; }},
         {"limiterRoundingAmount", OwnEffectKind::limiter, none,
          [] (auto& s) { limiterRoundingAmount (s.limiter) = 2; }},
         {"limiterFirstDcHighPass", OwnEffectKind::limiter, none,
@@ -611,6 +628,19 @@ TEST (DawDeviceTable, EachHiddenSettingAccessorChangesWhatItsKernelPlays)
          [] (auto& s) { limiterSecondDcHighPass (s.limiter) = 5; }},
         {"gatePeakShare", OwnEffectKind::gate, [] (auto& s) { s.gate.threshold = -20; },
          [] (auto& s) { gatePeakShare (s.gate) = 1; }},
+        {"gateRmsWindow", OwnEffectKind::gate, [] (auto& s) { s.gate.threshold = -20; },
+         [] (auto& s) { gateRmsWindow (s.gate) = 5; }},
+        {"gateDetectorLevelScale", OwnEffectKind::gate, [] (auto& s) { s.gate.threshold = -20; },
+         [] (auto& s) { gateDetectorLevelScale (s.gate) = 1; }},
+        {"gateSideChainBandPassHz", OwnEffectKind::gate, [] (auto& s) { s.gate.threshold = -20; },
+         [] (auto& s) { gateSideChainBandPassHz (s.gate) = 8000; }},
+        {"gateSideChainBandPassQ", OwnEffectKind::gate,
+         [] (auto& s)
+         {
+             s.gate.threshold = -20;
+             gateSideChainBandPassHz (s.gate) = 8000;
+         },
+         [] (auto& s) { gateSideChainBandPassQ (s.gate) = 0.1f; }},
         {"saturatorCleanLevel", OwnEffectKind::saturator, none,
          [] (auto& s) { saturatorCleanLevel (s.saturator) = 1; }},
         {"saturatorEmphasisFrequency", OwnEffectKind::saturator, none,

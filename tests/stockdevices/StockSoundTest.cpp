@@ -89,15 +89,15 @@ bool usesEqResponse (const LiveDeviceStandIn& s)
 {
     return effectiveKind (s) == OwnEffectKind::eq;
 }
-} // namespace
 
-TEST (StockSound, Logic)
+// Each row played before and after one followed setting changed, against the graphs of both.
+void checkSoundCases (const char* kindTag, const std::vector<SoundCase>& cases)
 {
-    for (const auto& c : soundCases)
+    for (const auto& c : cases)
     {
         SCOPED_TRACE (c.row);
-        const auto before = runRows ("LogicPlugin", c.row, c.values);
-        const auto after = runRows ("LogicPlugin", c.row, withChange (c.values, c.change));
+        const auto before = runRows (kindTag, c.row, c.values);
+        const auto after = runRows (kindTag, c.row, withChange (c.values, c.change));
         EXPECT_TRUE (before.unread.isEmpty() && before.unknown.isEmpty());
         EXPECT_TRUE (after.followed.contains (c.change.first)) << "the changed setting is one the row follows";
 
@@ -124,6 +124,46 @@ TEST (StockSound, Logic)
             }
         }
     }
+}
+
+// Each Cubase row with the values a project might save, and one of them changed.
+const std::vector<SoundCase> cubaseSoundCases = {
+    {"Channel EQ", {{"on2", 1}, {"gainp1", 4}, {"freqp1", 500}}, {"gainp1", -8}, 500, -20},
+    {"Compressor", {{"threshold", -30}, {"ratio", 4}}, {"threshold", -10}, 1000, -6},
+    {"VintageCompressor", {{"inputgain", 12}}, {"inputgain", 0}, 1000, -6},
+    {"DeEsser", {{"threshold", -40}}, {"threshold", 0}, 8000, -6},
+    {"Limiter", {{"output", -1}}, {"output", -12}, 1000, -3},
+    {"Brickwall Limiter", {{"threshold", -1}}, {"threshold", -12}, 1000, -3},
+    {"Gate", {{"threshold", -60}}, {"threshold", -10}, 1000, -30},
+    {"StereoDelay", {{"mix1", 20}, {"mix2", 20}}, {"mix1", 80}, 1000, -20},
+    {"PingPongDelay", {{"mix", 20}}, {"mix", 80}, 1000, -20},
+    {"RoomWorks", {{"Mix", 0.2}}, {"Mix", 0.8}, 1000, -20},
+    {"RoomWorks SE", {{"Mix", 0.2}}, {"Mix", 0.8}, 1000, -20},
+    {"Magneto II", {{"drive", 0}}, {"drive", 100}, 1000, -6},
+    {"Frequency", {{"equalizerAon3", 1}, {"equalizerAgain3", 6}}, {"equalizerAgain3", -6}, 250, -20},
+    {"StudioEQ", {{"on2l", 1}, {"gainp1l", 6}}, {"gainp1l", -6}, 1000, -20},
+};
+} // namespace
+
+TEST (StockSound, Logic)
+{
+    checkSoundCases ("LogicPlugin", {std::begin (soundCases), std::end (soundCases)});
+}
+
+TEST (StockSound, Cubase)
+{
+    checkSoundCases ("CubaseDevice", cubaseSoundCases);
+}
+
+TEST (StockSound, StudioPro)
+{
+    checkSoundCases ("StudioProDevice",
+                     {{"Pro EQ",
+                       {{"midfrequency/mfactive", 1}, {"midfrequency/mfgain", 5}},
+                       {"midfrequency/mfgain", -5},
+                       1000,
+                       -20},
+                      {"Compressor", {{"threshold", -30}, {"ratio", 0.75}}, {"threshold", -10}, 1000, -6}});
 }
 
 TEST (StockSound, LogicTremoloSwingsAtItsRate)
