@@ -47,10 +47,23 @@ inline bool& tremoloSwingsRoundUnity (TremoloBlock& t) { return t.bipolar; } // 
 
 // Compressor
 inline float& compressorRmsWindow (CompressorBlock& c) { return c.detectorTime; } // ms
+inline bool& compressorLevelSmoothing (CompressorBlock& c) { return c.smoothLevel; } // attack and release on the level
+inline float& compressorDryLevel (CompressorBlock& c) { return c.dryAdd; }           // linear, 0 = none
+inline bool& compressorMovingRmsWindow (CompressorBlock& c) { return c.movingRms; }  // the window a true moving mean
 
 // De-esser
 inline float& deEsserBandQ (DeEsserBlock& d) { return d.bandwidth; }
 inline bool& deEsserAutoThreshold (DeEsserBlock& d) { return d.relativeThreshold; }
+// The JS model: a band between two edges (or above `hz`) divided down as it passes the threshold.
+inline bool& deEsserJsModel (DeEsserBlock& d) { return d.bandCompressor; }
+inline bool& deEsserHighPassDetection (DeEsserBlock& d) { return d.highTarget; }
+inline float& deEsserLowerEdge (DeEsserBlock& d) { return d.bandLow; }  // Hz
+inline float& deEsserUpperEdge (DeEsserBlock& d) { return d.bandHigh; } // Hz
+inline float& deEsserRatioShare (DeEsserBlock& d) { return d.ratioShare; }
+inline bool& deEsserMonoDetection (DeEsserBlock& d) { return d.unlinked; }
+inline float& deEsserOutputGain (DeEsserBlock& d) { return d.wetGain; } // linear
+inline float& deEsserAttackCoefficient (DeEsserBlock& d) { return d.attackCoefficient; }
+inline float& deEsserReleaseCoefficient (DeEsserBlock& d) { return d.releaseCoefficient; }
 
 // Track Limiter
 inline float& limiterRoundingAmount (LimiterBlock& l) { return l.softClip; }
@@ -72,6 +85,7 @@ inline float& saturatorSplitFrequency (SaturatorBlock& s) { return s.splitHz; } 
 inline std::int32_t& saturatorSplitOrder (SaturatorBlock& s) { return s.splitStages; }
 inline bool& saturatorDriveTheHighs (SaturatorBlock& s) { return s.saturateHighs; }
 inline bool& saturatorDcBlockerOff (SaturatorBlock& s) { return s.keepDc; }
+inline float& saturatorSineAmount (SaturatorBlock& s) { return s.sineShape; } // sin (k x) / sin (k), k a share of a quarter turn
 
 // Modulation
 inline std::int32_t& modulationEngine (ModulationBlock& m) { return m.variant; }
