@@ -1,0 +1,62 @@
+#include "bench/FrameShare.h"
+#include "stockdevices/DawParamApply.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+// ReaXcomp as REAPER's script reports it first: every one of its 49 parameters with its text.
+std::vector<LiveParamRow> reaXcompReport()
+{
+    std::vector<LiveParamRow> rows;
+    const auto add = [&rows] (const juce::String& name, const char* text)
+    {
+        LiveParamRow row;
+        row.name = name;
+        row.text = text;
+        rows.push_back (row);
+    };
+    for (int band = 1; band <= 4; ++band)
+        add (juce::String (band) + "-Gain", "+0.0 dB");
+    for (int band = 1; band <= 4; ++band)
+        add (juce::String (band) + "-Threshold", "-12.0 dB");
+    const char* tops[] = {"200 Hz", "1000 Hz", "5000 Hz", "20000 Hz"};
+    for (int band = 1; band <= 4; ++band)
+    {
+        const juce::String b (band);
+        add (b + "-Band top frequency", tops[band - 1]);
+        add (b + "-Ratio", "4.0:1");
+        add (b + "-Knee", "0.0");
+        add (b + "-Attack", "15.0 ms");
+        add (b + "-Release", "150.0 ms");
+        add (b + "-RMS", "5.0 ms");
+        add (b + "-Make Up Gain", "off");
+        add (b + "-Auto Release", "off");
+        add (b + "-FeedBack Detector", "off");
+        add (b + "-Active", "on");
+    }
+    add ("Mix", "100.0 %");
+    return rows;
+}
+} // namespace
+
+static void BM_ApplyRow (benchmark::State& state, const char* kindTag, const char* name)
+{
+    const auto* row = findDawDeviceMapping (kindTag, name);
+    if (row == nullptr)
+    {
+        state.SkipWithError ("no such row");
+        return;
+    }
+    const auto report = reaXcompReport();
+    bench::measureFrameShare (state,
+                              [&]
+                              {
+                                  NativeParamMemory memory;
+                                  benchmark::DoNotOptimize (
+                                      applyDawParams (*row, standInFromMapping (*row), memory, report, 0.0));
+                              });
+}
+BENCHMARK_CAPTURE (BM_ApplyRow, ReaXcomp, "ReaPlug", "ReaXcomp")->Unit (benchmark::kMicrosecond);
