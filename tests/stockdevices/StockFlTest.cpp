@@ -1,13 +1,16 @@
 #include "effects/OwnHiddenSettings.h"
 #include "stockdevices/DawDeviceTable.h"
 #include "stockdevices/EqBandText.h"
+#include "stockdevices/UnplayableDevices.h"
 #include "stockdevices/rows/FlHelpers.h"
 #include "tests/stockdevices/ScriptRowKit.h"
+#include "tests/readers/ReaderTestFiles.h"
 #include "tests/support/StandInSoundCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace quorlin::tolven;
 using namespace quorlin::tolven::test;
@@ -23,7 +26,72 @@ LiveDeviceStandIn fresh (const char* device)
 {
     return standInFromMapping (tableRow ("FlEffect", device));
 }
+
+// The plug-in names an FL file holds: its event stream's default plug-in name events (201,
+// UTF-16 text), in order.
+juce::StringArray flPluginNames (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (!file.loadFileAsData (bytes))
+        return {};
+    const auto* b = static_cast<const unsigned char*> (bytes.getData());
+    const size_t size = bytes.getSize();
+    size_t i = 0;
+    while (i + 8 <= size && std::memcmp (b + i, "FLdt", 4) != 0)
+        ++i;
+    i += 8;
+
+    juce::StringArray names;
+    while (i < size)
+    {
+        const int event = b[i++];
+        if (event < 192)
+        {
+            i += event < 64 ? 1 : event < 128 ? 2 : 4;
+            continue;
+        }
+        size_t length = 0;
+        for (int shift = 0; i < size && shift < 35; shift += 7)
+        {
+            const auto c = b[i++];
+            length |= size_t (c & 0x7f) << shift;
+            if ((c & 0x80) == 0)
+                break;
+        }
+        if (length > size - std::min (i, size))
+            break;
+        if (event == 201 && length >= 2)
+        {
+            const auto text = juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (b + i)),
+                                            int (length / 2));
+            if (text.trim().isNotEmpty())
+                names.add (text.trim());
+        }
+        i += length;
+    }
+    return names;
+}
 } // namespace
+
+TEST (StockFl, TheNamesFlWritesFindTheirRows)
+{
+    const auto complex = realDawFile ("fl/projects/complex.flp");
+    if (!complex.existsAsFile())
+        GTEST_SKIP() << "no real FL files here";
+    const auto names = flPluginNames (complex);
+    ASSERT_TRUE (names.contains ("Fruity Limiter")) << names.joinIntoString (",");
+    ASSERT_TRUE (names.contains ("Fruity Compressor"));
+    for (const auto& name : names)
+        EXPECT_NE (findDawDeviceMapping ("FlEffect", name), nullptr) << name;
+
+    for (const auto* preset : {"fruity-center", "fruity-send", "soundgoodizer"})
+    {
+        const auto found = flPluginNames (realDawFile ((juce::String ("fl/presets/") + preset + ".fst").toRawUTF8()));
+        ASSERT_EQ (found.size(), 1) << preset;
+        EXPECT_EQ (findDawDeviceMapping ("FlEffect", found[0]), nullptr) << found[0];
+        EXPECT_EQ (unplayableDeviceText ("FlEffect", found[0]), "") << found[0];
+    }
+}
 
 TEST (StockFl, TheFirstBuilderAppendsItsThreeRowsAfterReapers)
 {
