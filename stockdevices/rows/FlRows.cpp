@@ -7,6 +7,7 @@
 #include "stockdevices/internal/StandInSetters.h"
 #include "stockdevices/internal/TextReaders.h"
 #include "stockdevices/internal/ValueReaders.h"
+#include "stockdevices/rows/AppendRow.h"
 #include "stockdevices/rows/FlHelpers.h"
 
 #include <algorithm>
@@ -33,13 +34,6 @@ namespace
                                  "tools/fixtures/tolven/stock-rows/fl/")
                    + note;
         return row;
-    }
-
-    void appendRow (std::vector<DawDeviceMapping>& rows, DawDeviceMapping row, ApplyStep step)
-    {
-        row.apply = step;
-        startFromDerive (row);
-        rows.push_back (std::move (row));
     }
 
     struct Eq2Band

@@ -10,6 +10,7 @@
 #include "stockdevices/internal/StandInSetters.h"
 #include "stockdevices/internal/TextReaders.h"
 #include "stockdevices/internal/ValueReaders.h"
+#include "stockdevices/rows/AppendRow.h"
 #include "stockdevices/rows/ReaperHelpers.h"
 
 #include <algorithm>
@@ -44,13 +45,6 @@ namespace
         row.note = reaperChecked() + note;
         row.nameOfRow = reaperShownName;
         return row;
-    }
-
-    void appendRow (std::vector<DawDeviceMapping>& rows, DawDeviceMapping row, ApplyStep step)
-    {
-        row.apply = step;
-        startFromDerive (row);
-        rows.push_back (std::move (row));
     }
 
     // The digits after a config row's prefix (one to three), or -1.

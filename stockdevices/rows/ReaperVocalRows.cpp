@@ -5,6 +5,7 @@
 #include "stockdevices/internal/StandInSetters.h"
 #include "stockdevices/internal/TextReaders.h"
 #include "stockdevices/internal/ValueReaders.h"
+#include "stockdevices/rows/AppendRow.h"
 
 #include <cmath>
 
@@ -116,13 +117,6 @@ namespace
         t.mode = 0;
         if (numberOr (valueOf, "Mix", 100.0) < 99.5)
             noteIgnored (s, "its Wet setting");
-    }
-
-    void appendRow (std::vector<DawDeviceMapping>& rows, DawDeviceMapping row, ApplyStep step)
-    {
-        row.apply = step;
-        startFromDerive (row);
-        rows.push_back (std::move (row));
     }
 
     // Each band's names of one word, bands 1 to 4, for the pattern list.

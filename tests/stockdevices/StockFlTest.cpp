@@ -4,6 +4,7 @@
 #include "stockdevices/UnplayableDevices.h"
 #include "stockdevices/rows/FlHelpers.h"
 #include "tests/stockdevices/ScriptRowKit.h"
+#include "tests/stockdevices/ScriptSoundKit.h"
 #include "tests/readers/ReaderTestFiles.h"
 #include "tests/support/StandInSoundCheck.h"
 
@@ -298,17 +299,6 @@ TEST (StockSound, Fl)
             << "the change is clearly audible";
 
         for (const auto* standIn : {&before.standIn, &after.standIn})
-        {
-            if (effectiveKind (*standIn) == OwnEffectKind::eq)
-            {
-                for (const double hz : {c.probeHz / 2, c.probeHz, c.probeHz * 2})
-                    EXPECT_NEAR (sineGainDb (*standIn, hz, -20), expectedSineGainDb (*standIn, hz), 0.1) << hz;
-            }
-            if (effectiveKind (*standIn) == OwnEffectKind::compressor && standIn->parts.empty())
-            {
-                EXPECT_NEAR (squareGainDb (*standIn, 100, c.probeDb, 2.0),
-                             expectedSineGainDb (*standIn, c.probeHz, c.probeDb), 0.2);
-            }
-        }
+            expectSoundAgreesWithGraphs (*standIn, c.probeHz, c.probeDb);
     }
 }

@@ -3,6 +3,7 @@
 #include "stockdevices/EqBandText.h"
 #include "stockdevices/rows/ReaperHelpers.h"
 #include "tests/stockdevices/ScriptRowKit.h"
+#include "tests/stockdevices/ScriptSoundKit.h"
 #include "tests/support/ProcessLocale.h"
 #include "tests/support/StandInSoundCheck.h"
 
@@ -437,18 +438,7 @@ TEST (StockSound, Reaper)
             << "the change is clearly audible";
 
         for (const auto* standIn : {&before.standIn, &after.standIn})
-        {
-            if (effectiveKind (*standIn) == OwnEffectKind::eq)
-            {
-                for (const double hz : {c.probeHz / 2, c.probeHz, c.probeHz * 2})
-                    EXPECT_NEAR (sineGainDb (*standIn, hz, -20), expectedSineGainDb (*standIn, hz), 0.1) << hz;
-            }
-            if (effectiveKind (*standIn) == OwnEffectKind::compressor)
-            {
-                EXPECT_NEAR (squareGainDb (*standIn, 100, c.probeDb, 2.0),
-                             expectedSineGainDb (*standIn, c.probeHz, c.probeDb), 0.2);
-            }
-        }
+            expectSoundAgreesWithGraphs (*standIn, c.probeHz, c.probeDb);
         ++played;
     }
 
