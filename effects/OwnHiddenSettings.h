@@ -91,6 +91,7 @@ inline float& gatePeakShare (GateBlock& g) { return g.rmsShare; } // 1 = the pea
 inline float& gateRmsWindow (GateBlock& g) { return g.rmsTime; }   // ms
 inline float& gateLeak (GateBlock& g) { return g.field32; }        // 0..1
 inline float& gateLeakReach (GateBlock& g) { return g.field36; }   // dB under the threshold
+inline float& gateDetectorLevelScale (GateBlock& g) { return g.field48; } // a factor on the level heard
 
 // Saturator
 inline float& saturatorCleanLevel (SaturatorBlock& s) { return s.cleanAdd; }

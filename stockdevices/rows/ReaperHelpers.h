@@ -24,6 +24,11 @@ double jsGain (double db);
 /** The project's tempo as told (5..999 BPM), else 120 with a note on the stand-in. */
 double projectTempoOr120 (LiveDeviceStandIn& standIn, const DawValueOf& valueOf);
 
+/** Makes the row a fresh REAPER row of one own effect, its note the batch text, the file and
+    the row's own text; the caller adds its parameters and steps. */
+DawDeviceMapping& makeReaperRow (const juce::String& batch, DawDeviceMapping& row, juce::StringArray names,
+                                 OwnEffectKind part, const juce::String& fileName, const juce::String& ownText);
+
 /** A limiter's release text in ms: "inf…" as 5000. */
 std::optional<double> limitReleaseFromText (const juce::String& text);
 

@@ -391,6 +391,4 @@ void addReaper (std::vector<DawDeviceMapping>& rows)
     }
 }
 
-void addReaperMore (std::vector<DawDeviceMapping>&) {}
-
 } // namespace quorlin::tolven

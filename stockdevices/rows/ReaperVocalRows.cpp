@@ -6,6 +6,7 @@
 #include "stockdevices/internal/TextReaders.h"
 #include "stockdevices/internal/ValueReaders.h"
 #include "stockdevices/rows/AppendRow.h"
+#include "stockdevices/rows/ReaperHelpers.h"
 
 #include <cmath>
 
@@ -18,18 +19,14 @@ namespace
 {
     using namespace stockrows;
 
+    const char* const batchText = "checked: REAPER 7.85's own rows (TrackFX_GetParamName, "
+                                  "TrackFX_GetFormattedParamValue, 17 Nov; tools/fixtures/tolven/stock-rows/reaper-batch4/";
+
     DawDeviceMapping reaperVocalRow (juce::StringArray names, OwnEffectKind part, const char* file, const char* text)
     {
         DawDeviceMapping row;
-        row.daw = "REAPER";
-        row.kind = "ReaPlug";
-        row.names = std::move (names);
-        row.parts = {part};
-        row.note = juce::String ("checked: REAPER 7.85's own rows (TrackFX_GetParamName, "
-                                 "TrackFX_GetFormattedParamValue, 17 Nov; tools/fixtures/tolven/stock-rows/reaper-batch4/")
-                   + file + "); inferred: " + text;
+        makeReaperRow (batchText, row, std::move (names), part, file, text);
         row.ignoredParams = {"Bypass", "Delta"};
-        row.nameOfRow = reaperShownName;
         return row;
     }
 

@@ -308,6 +308,50 @@ TEST (StockReaper, SharedHelpers)
     EXPECT_FALSE (limitReleaseFromText ("slow").has_value());
 }
 
+TEST (StockReaper, ReaGate)
+{
+    const auto result = reaper ("ReaGate", {{"Threshold", "-30.0 dB"}, {"Wet", "+0.0 dB"}, {"Dry", "-6.0 dB"},
+                                            {"Hysteresis", "-6 dB"}, {"Invert Wet", "0"}});
+    EXPECT_TRUE (result.unread.isEmpty() && result.unknown.isEmpty());
+    const auto& s = result.standIn;
+    EXPECT_NEAR (s.gate.threshold, -30.01, 1e-4);
+    EXPECT_NEAR (s.gate.floor, 20 * std::log10 (std::pow (10.0, -0.3) / (1 + std::pow (10.0, -0.3))), 1e-4);
+    EXPECT_NEAR (s.gate.floor, -9.5, 0.05);
+    EXPECT_NEAR (s.utility.gain, 20 * std::log10 (1 + std::pow (10.0, -0.3)), 1e-4) << "open: Wet and Dry";
+    EXPECT_EQ (s.gate.return_, 6.0f);
+    EXPECT_EQ (s.gate.rmsShare, 1.0f) << "a peak detector";
+    EXPECT_TRUE (s.unmeasured);
+    EXPECT_EQ (s.parts, (std::vector<OwnEffectKind>{OwnEffectKind::gate, OwnEffectKind::utility}));
+
+    const auto noDry = reaper ("ReaGate", {{"Threshold", "-inf"}}).standIn;
+    EXPECT_EQ (noDry.gate.threshold, -200.0f);
+    EXPECT_EQ (noDry.gate.floor, -200.0f) << "a Dry not told is no dry path";
+    EXPECT_EQ (noDry.utility.gain, 0.0f);
+
+    const auto notes = reaper ("ReaGate", {{"RMS size", "10 ms"}, {"Pre-open", "2 ms"}, {"Hipass", "100 Hz"},
+                                           {"Noise level", "-60 dB"}, {"Mix", "50 %"}, {"Wet", "-inf"}})
+                           .standIn;
+    EXPECT_EQ (notes.gate.rmsTime, 10.0f);
+    EXPECT_EQ (notes.gate.rmsShare, 0.0f);
+    EXPECT_EQ (notes.utility.gain, -200.0f) << "nothing passes";
+    EXPECT_EQ (notes.ignored.size(), 5);
+    EXPECT_EQ (notes.ignored[0], "its RMS size (played as an RMS that long, unmeasured)");
+    EXPECT_EQ (notes.ignored[4], "its Wet setting");
+}
+
+TEST (StockReaper, ReaLimit)
+{
+    const auto s = reaper ("ReaLimit", {{"Threshold", "-6.0 dB"}, {"Ceiling", "-1.0 dB"}, {"Release", "inf"}}).standIn;
+    EXPECT_FLOAT_EQ (s.limiter.ceiling, -1.0f);
+    EXPECT_FLOAT_EQ (s.limiter.gain, 5.0f);
+    EXPECT_FLOAT_EQ (s.limiter.releaseRate, 5000.0f);
+    EXPECT_TRUE (s.limiter.logRelease);
+    EXPECT_FLOAT_EQ (s.limiter.peakWindow, 5.0f);
+    EXPECT_FLOAT_EQ (s.limiter.release, 30.0f);
+    EXPECT_FLOAT_EQ (fresh ("ReaLimit").limiter.releaseRate, 15.0f);
+    EXPECT_EQ (reaper ("ReaLimit", {{"Mix", "50%"}}).standIn.ignored, juce::StringArray ({"its Wet setting"}));
+}
+
 TEST (StockReaper, ReaXcomp)
 {
     const auto fresh4 = fresh ("ReaXcomp");
@@ -397,6 +441,8 @@ const ReaperSoundCase reaperSoundCases[] = {
     {"ReaComp", {{"Threshold", "-30.0 dB"}, {"Ratio", "4.0:1"}, {"Dry", "-inf"}}, {"Threshold", "-10.0 dB"}, 1000, -6},
     {"Saturation", {{"Amount (%)", "20.0"}, {"Mix", "100"}}, {"Amount (%)", "90.0"}, 1000, -3},
     {"De-esser", {{"Threshold (dB)", "0.0"}, {"Frequency (Hz)", "6000"}}, {"Threshold (dB)", "-60.0"}, 7000, -6},
+    {"ReaGate", {{"Threshold", "-60 dB"}}, {"Threshold", "-10 dB"}, 1000, -30},
+    {"ReaLimit", {{"Ceiling", "-1.0 dB"}}, {"Ceiling", "-12.0 dB"}, 1000, -3},
     {"ReaXcomp", {{"2-Threshold", "-40 dB"}, {"2-Ratio", "8:1"}}, {"2-Threshold", "-6 dB"}, 1500, -6},
     {"JS: Tremolo", {{"Frequency (Hz)", "4.0"}, {"Amount (dB)", "-6"}}, {"Amount (dB)", "-1"}, 1000, -20},
 };
