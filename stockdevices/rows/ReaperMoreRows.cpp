@@ -11,8 +11,9 @@
 
 #include <cmath>
 
-// REAPER's ReaGate and ReaLimit, played by the own gate with a utility after it and the own
-// track limiter, from the rows REAPER's script reports.
+// REAPER's ReaGate and ReaLimit and its two plain JS delays, played by the own gate with a
+// utility after it, the own track limiter and the own delay, from the rows REAPER's script
+// reports.
 
 namespace quorlin::tolven
 {
@@ -92,6 +93,38 @@ namespace
         if (numberOr (valueOf, "Mix", 100.0) < 99.5)
             noteIgnored (s, "its Wet setting");
     }
+
+    // The two plain JS delays: one line, no cuts, no ping-pong.
+    void setJsDelay (DelayBlock& d, double ms, double feedbackDb)
+    {
+        delayLineModel (d) = 0;
+        d.pingpong = false;
+        d.left = d.right = float (limited (ms, 1.0, 4000.0));
+        d.feedback = float (limited (jsGain (feedbackDb), 0.0, 0.99));
+        d.lowcut = d.highcut = 0.0f;
+    }
+
+    void reaperJsDelayFromDaw (LiveDeviceStandIn& s, const DawTextOf&, const DawValueOf& valueOf)
+    {
+        s.ignored.clear();
+        auto& d = s.delay;
+        setJsDelay (d, numberOr (valueOf, "Delay (ms)", 300.0), numberOr (valueOf, "Feedback (dB)", -5.0));
+        const double wet = jsGain (numberOr (valueOf, "Mix In (dB)", 0.0)) * jsGain (numberOr (valueOf, "Output Wet (dB)", -6.0));
+        const double dry = jsGain (numberOr (valueOf, "Output Dry (dB)", 0.0));
+        setShareAndLevel (d.mix, delayOverallLevel (d), wet, dry, numberOr (valueOf, "Mix", 100.0));
+    }
+
+    void reaperJsDelayToneFromDaw (LiveDeviceStandIn& s, const DawTextOf&, const DawValueOf& valueOf)
+    {
+        s.ignored.clear();
+        auto& d = s.delay;
+        const double share = limited (numberOr (valueOf, "Output Mix", 0.5), 0.0, 1.0);
+        setJsDelay (d, numberOr (valueOf, "Length (ms)", 300.0), numberOr (valueOf, "Feedback (dB)", -4.0));
+        setShareAndLevel (d.mix, delayOverallLevel (d), share, 1.0 - share, numberOr (valueOf, "Mix", 100.0));
+        if (std::abs (numberOr (valueOf, "Bass Gain (dB)", 0.0)) >= 0.05
+            || std::abs (numberOr (valueOf, "Treble Gain (dB)", 0.0)) >= 0.05)
+            noteIgnored (s, "its tone controls");
+    }
 } // namespace
 
 DawDeviceMapping& makeReaperRow (const juce::String& batch, DawDeviceMapping& row, juce::StringArray names,
@@ -143,6 +176,30 @@ void addReaperMore (std::vector<DawDeviceMapping>& rows)
         addParamPatternsReading (row, {"Mix"}, percentFromText);
         row.ignoredParams = {"Bypass", "Delta"};
         appendRow (rows, std::move (row), reaLimitFromDaw);
+    }
+    {
+        DawDeviceMapping row;
+        makeReaperRow (batchText, row, {"JS: Delay", "delay/delay"}, OwnEffectKind::delay, "JS_Delay.json",
+                       "Feedback as the echoes' gain, Mix In times Output Wet as the echoes' level");
+        addParamPatternsReading (row, {"Delay (ms)"}, msFromText);
+        addParamPatternsReading (row, {"Feedback (dB)", "Mix In (dB)", "Output Wet (dB)", "Output Dry (dB)"},
+                                 dbFromText);
+        addParamPatternsReading (row, {"Resample On Length Change"}, switchFromText);
+        addParamPatternsReading (row, {"Mix"}, percentFromText);
+        row.ignoredParams = {"Bypass", "Delta"};
+        appendRow (rows, std::move (row), reaperJsDelayFromDaw);
+    }
+    {
+        DawDeviceMapping row;
+        makeReaperRow (batchText, row, {"JS: Delay w/Tone Control", "delay/delay_tone"}, OwnEffectKind::delay,
+                       "JS_Delay_Tone.json", "Output Mix as the echoes' share; its shelves not followed");
+        addParamPatternsReading (row, {"Length (ms)"}, msFromText);
+        addParamPatternsReading (row, {"Feedback (dB)", "Bass Gain (dB)", "Treble Gain (dB)"}, dbFromText);
+        addParamPatternsReading (row, {"Bass Frequency (Hz)", "Treble Frequency (Hz)"}, hzFromText);
+        addParamPatternsReading (row, {"Output Mix"}, plainFromText);
+        addParamPatternsReading (row, {"Mix"}, percentFromText);
+        row.ignoredParams = {"Bypass", "Delta"};
+        appendRow (rows, std::move (row), reaperJsDelayToneFromDaw);
     }
 }
 

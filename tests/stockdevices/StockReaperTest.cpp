@@ -352,6 +352,31 @@ TEST (StockReaper, ReaLimit)
     EXPECT_EQ (reaper ("ReaLimit", {{"Mix", "50%"}}).standIn.ignored, juce::StringArray ({"its Wet setting"}));
 }
 
+TEST (StockReaper, JsDelays)
+{
+    const auto plain = reaper ("JS: Delay", {{"Delay (ms)", "250.0"}, {"Feedback (dB)", "-6.0"}, {"Output Wet (dB)", "0"},
+                                             {"Output Dry (dB)", "0"}, {"Mix", "100"}})
+                           .standIn;
+    EXPECT_FLOAT_EQ (plain.delay.left, 250.0f);
+    EXPECT_FLOAT_EQ (plain.delay.right, 250.0f);
+    EXPECT_FLOAT_EQ (plain.delay.feedback, 0.5f);
+    EXPECT_FLOAT_EQ (plain.delay.mix, 0.5f) << "wet and dry at unity";
+    EXPECT_FLOAT_EQ (plain.delay.outputLevel, 2.0f);
+    EXPECT_EQ (plain.delay.delayMode, 0);
+
+    const auto start = fresh ("delay/delay");
+    EXPECT_FLOAT_EQ (start.delay.left, 300.0f);
+    EXPECT_NEAR (start.delay.feedback, std::pow (2.0, -5.0 / 6.0), 1e-6);
+    EXPECT_TRUE (start.unmeasured);
+
+    const auto tone = reaper ("JS: Delay w/Tone Control", {{"Output Mix", "0.25"}, {"Bass Gain (dB)", "3"}}).standIn;
+    EXPECT_FLOAT_EQ (tone.delay.mix, 0.25f);
+    EXPECT_FLOAT_EQ (tone.delay.outputLevel, 1.0f);
+    EXPECT_NEAR (tone.delay.feedback, std::pow (2.0, -4.0 / 6.0), 1e-6);
+    EXPECT_EQ (tone.ignored, juce::StringArray ({"its tone controls"}));
+    EXPECT_FLOAT_EQ (reaper ("JS: Delay", {{"Feedback (dB)", "+12"}}).standIn.delay.feedback, 0.99f);
+}
+
 TEST (StockReaper, ReaXcomp)
 {
     const auto fresh4 = fresh ("ReaXcomp");
@@ -443,6 +468,8 @@ const ReaperSoundCase reaperSoundCases[] = {
     {"De-esser", {{"Threshold (dB)", "0.0"}, {"Frequency (Hz)", "6000"}}, {"Threshold (dB)", "-60.0"}, 7000, -6},
     {"ReaGate", {{"Threshold", "-60 dB"}}, {"Threshold", "-10 dB"}, 1000, -30},
     {"ReaLimit", {{"Ceiling", "-1.0 dB"}}, {"Ceiling", "-12.0 dB"}, 1000, -3},
+    {"JS: Delay", {{"Delay (ms)", "250"}}, {"Delay (ms)", "400"}, 1000, -20},
+    {"JS: Delay w/Tone Control", {{"Length (ms)", "120"}}, {"Length (ms)", "330"}, 1000, -20},
     {"ReaXcomp", {{"2-Threshold", "-40 dB"}, {"2-Ratio", "8:1"}}, {"2-Threshold", "-6 dB"}, 1500, -6},
     {"JS: Tremolo", {{"Frequency (Hz)", "4.0"}, {"Amount (dB)", "-6"}}, {"Amount (dB)", "-1"}, 1000, -20},
 };
@@ -484,7 +511,16 @@ TEST (StockSound, Reaper)
             << "the change is clearly audible";
 
         for (const auto* standIn : {&before.standIn, &after.standIn})
+        {
             expectSoundAgreesWithGraphs (*standIn, c.probeHz, c.probeDb);
+            if (effectiveKind (*standIn) == OwnEffectKind::delay)
+            {
+                const auto response = impulseResponse (*standIn, int (soundCheckRate));
+                const double echo = expectedFirstEchoMs (*standIn);
+                ASSERT_GT (echo, 0.0);
+                EXPECT_NEAR (loudestLateSampleMs (response, 0.5), echo, 1000.0 / soundCheckRate + 1e-9);
+            }
+        }
         ++played;
     }
 
