@@ -1,3 +1,4 @@
+#include "bench/FrameShare.h"
 #include "model/ChainRecords.h"
 #include "stockdevices/DawDeviceTable.h"
 #include "stockdevices/DawParamApply.h"
@@ -5,26 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
 using namespace quorlin::tolven;
 
-namespace
-{
-// The look-ups and steps run on the message thread while the face draws: each is printed as
-// the per cent of one 16.7 ms frame that one run takes.
-constexpr double frameSeconds = 0.0167;
-
-template <typename Body>
-void measureFrameShare (benchmark::State& state, Body&& body)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        body();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    state.counters["frame_percent"] = 100.0 * elapsed.count() / double (state.iterations()) / frameSeconds;
-}
-} // namespace
+// The look-ups and steps run on the message thread while the face draws.
+using bench::measureFrameShare;
 
 // The whole table, as the first look-up builds it.
 static void BM_BuildStockTable (benchmark::State& state)

@@ -15,6 +15,12 @@ namespace quorlin::tolven
 
 // clang-format off
 
+// EQ band
+inline float& eqSteepScale (EqBand& b) { return b.qScale; }               // a steep cut's sections, scaled
+inline std::int32_t& eqGentleSections (EqBand& b) { return b.extraSections; } // sections of a gentle cut, less one
+inline float& eqGentleQ (EqBand& b) { return b.extraQ; }
+inline bool& eqMatchedFilter (EqBand& b) { return b.matched; }            // the analog-matched cut, notch or band-pass
+
 // Reverb
 inline float& reverbOverallLevel (ReverbBlock& r) { return r.outputGain; } // a factor on dry and wet
 inline float& reverbWobbleDepth (ReverbBlock& r) { return r.modDepth; }    // ms of pre-delay swing
@@ -51,23 +57,46 @@ inline bool& tremoloSwingsRoundUnity (TremoloBlock& t) { return t.bipolar; } // 
 
 // Compressor
 inline float& compressorRmsWindow (CompressorBlock& c) { return c.detectorTime; } // ms
-inline float& compressorPeakHold (CompressorBlock& c) { return c.holdTime; }    // ms
-inline float& compressorPeakShare (CompressorBlock& c) { return c.peakBlend; }  // 1 = the peak alone
+inline bool& compressorLevelSmoothing (CompressorBlock& c) { return c.smoothLevel; } // attack and release on the level
+inline float& compressorDryLevel (CompressorBlock& c) { return c.dryAdd; }           // linear, 0 = none
+inline bool& compressorMovingRmsWindow (CompressorBlock& c) { return c.movingRms; }  // the window a true moving mean
+inline float& compressorPeakHold (CompressorBlock& c) { return c.holdTime; }         // ms
+inline float& compressorKneeRise (CompressorBlock& c) { return c.ratioCurve; }       // in place of a knee of 0
+inline float& compressorReductionLimit (CompressorBlock& c) { return c.reductionRange; } // dB, 0 = none
+inline float& compressorLimitSoftWidth (CompressorBlock& c) { return c.rangeKnee; }  // dB
+inline float& compressorLeastReduction (CompressorBlock& c) { return c.reductionFloor; } // dB
+inline float& compressorPeakShare (CompressorBlock& c) { return c.peakBlend; }       // 1 = the peak alone
 
 // De-esser
 inline float& deEsserBandQ (DeEsserBlock& d) { return d.bandwidth; }
 inline bool& deEsserAutoThreshold (DeEsserBlock& d) { return d.relativeThreshold; }
+// The JS model: a band between two edges (or above `hz`) divided down as it passes the threshold.
+inline bool& deEsserJsModel (DeEsserBlock& d) { return d.bandCompressor; }
+inline bool& deEsserHighPassDetection (DeEsserBlock& d) { return d.highTarget; }
+inline float& deEsserLowerEdge (DeEsserBlock& d) { return d.bandLow; }  // Hz
+inline float& deEsserUpperEdge (DeEsserBlock& d) { return d.bandHigh; } // Hz
+inline float& deEsserRatioShare (DeEsserBlock& d) { return d.ratioShare; }
+inline bool& deEsserMonoDetection (DeEsserBlock& d) { return d.unlinked; }
+inline float& deEsserOutputGain (DeEsserBlock& d) { return d.wetGain; } // linear
+inline float& deEsserAttackCoefficient (DeEsserBlock& d) { return d.attackCoefficient; }
+inline float& deEsserReleaseCoefficient (DeEsserBlock& d) { return d.releaseCoefficient; }
 inline float& deEsserReductionShare (DeEsserBlock& d) { return d.reductionCurve; } // of each dB over
 
 // Track Limiter
 inline float& limiterRoundingAmount (LimiterBlock& l) { return l.softClip; }
 inline float& limiterFirstDcHighPass (LimiterBlock& l) { return l.lowCut; }   // Hz, 0 = off
 inline float& limiterSecondDcHighPass (LimiterBlock& l) { return l.lowCut2; } // Hz, 0 = off
+inline bool& limiterRateRelease (LimiterBlock& l) { return l.logRelease; }      // back at the release rate
+inline float& limiterLookAhead (LimiterBlock& l) { return l.releaseHold; }      // ms
+inline float& limiterPeakWindow (LimiterBlock& l) { return l.peakWindow; }      // ms
+inline float& limiterReleaseRate (LimiterBlock& l) { return l.releaseRate; }    // dB a second
 
 // Gate
 inline float& gatePeakShare (GateBlock& g) { return g.rmsShare; } // 1 = the peak alone
-inline float& gateRmsWindow (GateBlock& g) { return g.rmsTime; }                // ms
-inline float& gateDetectorLevelScale (GateBlock& g) { return g.field48; }
+inline float& gateRmsWindow (GateBlock& g) { return g.rmsTime; }   // ms
+inline float& gateLeak (GateBlock& g) { return g.field32; }        // 0..1
+inline float& gateLeakReach (GateBlock& g) { return g.field36; }   // dB under the threshold
+inline float& gateDetectorLevelScale (GateBlock& g) { return g.field48; } // a factor on the level heard
 inline float& gateSideChainBandPassHz (GateBlock& g) { return g.sidechainHz; }  // 0 = off
 inline float& gateSideChainBandPassQ (GateBlock& g) { return g.sidechainQ; }
 inline float& gateClosingTime (GateBlock& g) { return g.levelRelease; }         // ms
@@ -84,6 +113,7 @@ inline float& saturatorSplitFrequency (SaturatorBlock& s) { return s.splitHz; } 
 inline std::int32_t& saturatorSplitOrder (SaturatorBlock& s) { return s.splitStages; }
 inline bool& saturatorDriveTheHighs (SaturatorBlock& s) { return s.saturateHighs; }
 inline bool& saturatorDcBlockerOff (SaturatorBlock& s) { return s.keepDc; }
+inline float& saturatorSineAmount (SaturatorBlock& s) { return s.sineShape; } // sin (k x) / sin (k), k a share of a quarter turn
 
 // Modulation
 inline std::int32_t& modulationEngine (ModulationBlock& m) { return m.variant; }

@@ -1,6 +1,7 @@
 #include "readers/ReaperProjectReader.h"
 
 #include "effects/NameFolding.h"
+#include "model/ReaperJsEffects.h"
 #include "model/StateBase64.h"
 #include "readers/ProjectFileLoad.h"
 #include "readers/ProjectWords.h"
@@ -24,8 +25,8 @@ namespace
         const char* effectPath;
         const char* shownName;
     } stockJsEffects[] = {
-        {"Distortion/saturation", "Saturation"},
-        {"Dynamics/deesser", "De-esser"},
+        {reaperJsSaturationPath, "Saturation"},
+        {reaperJsDeEsserPath, "De-esser"},
     };
 
     const char* const instrumentPrefixes[] = {"VSTi", "VST3i", "AUi", "CLAPi", "LV2i", "DXi"};
