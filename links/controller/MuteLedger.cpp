@@ -1069,7 +1069,7 @@ void MuteLedger::giveBackOnStop (const StripsLook& look, juce::uint32 now)
                 if (expectAnswer)
                     expectAnswer (strip, entry.name, entry.mutedBefore);
 
-                stopGiveBacks.push_back ({key, entry.name, entry.project, strip});
+                stopGiveBacks.push_back ({key, entry.name, entry.project, strip, entry.projectFileTime, entry.savedMuted});
             }
             else if (!entry.mutedBefore)
             {
@@ -1090,7 +1090,7 @@ void MuteLedger::giveBackOnStop (const StripsLook& look, juce::uint32 now)
                 if (look.lit (strip) == entry.muted)
                 {
                     press (strip, entry, entry.mutedBefore, now, look.isArmed (strip));
-                    stopGiveBacks.push_back ({key, entry.name, entry.project, strip});
+                    stopGiveBacks.push_back ({key, entry.name, entry.project, strip, entry.projectFileTime, entry.savedMuted});
                     forgetKept (key, entry);
                 }
 
@@ -1110,7 +1110,7 @@ void MuteLedger::giveBackOnStop (const StripsLook& look, juce::uint32 now)
         if (quiet && strip >= 0)
         {
             press (strip, entry, entry.mutedBefore, now, look.isArmed (strip));
-            stopGiveBacks.push_back ({key, entry.name, entry.project, strip});
+            stopGiveBacks.push_back ({key, entry.name, entry.project, strip, entry.projectFileTime, entry.savedMuted});
             forgetKept (key, entry);
             continue;
         }
@@ -1128,8 +1128,17 @@ void MuteLedger::giveBackOnStop (const StripsLook& look, juce::uint32 now)
 void MuteLedger::giveBackNamed (const juce::StringArray& names)
 {
     for (auto& item : stopGiveBacks)
-        if (names.contains (item.name) && leftMuted.count (item.key) == 0)
+    {
+        if (!names.contains (item.name))
+            continue;
+
+        if (leftMuted.count (item.key) == 0)
             noteLeftMuted (item.key, item.name, item.strip, item.project);
+
+        // The next run must still know this mute: keep it for the held file again.
+        if (kept.count (item.key) == 0 || kept[item.key].givenBack)
+            kept[item.key] = KeptMute{item.key, item.name, item.project, false, item.fileTime, item.saved};
+    }
 }
 
 void MuteLedger::releaseAll (bool stillRunning, bool processGone)

@@ -191,6 +191,8 @@ private:
     {
         juce::String key, name, project;
         int strip = -1;
+        juce::int64 fileTime = 0;
+        bool saved = false;
     };
 
     MuteLedgerSettings settings;

@@ -308,3 +308,14 @@ TEST_F (HeldFileRig, ReadingTakesDefaultsAndSkipsOddRows)
     file.deleteFile();
     EXPECT_TRUE (MuteHeldFile (file, "logic").read().ledgerRows.empty());
 }
+
+TEST (MuteMemory, UnansweredStopGiveBackStaysInTheHeldRows)
+{
+    MemoryRig rig;
+    rig.holdVocal();
+    rig.ledger.giveBackOnStop (MemoryRig::look (true, true), 30);
+    ASSERT_TRUE (rig.ledger.keptToSave().empty()) << "a pressed give-back is forgotten until its lamp fails to answer";
+    rig.ledger.giveBackNamed ({"Vocal"});
+    ASSERT_EQ (rig.ledger.keptToSave().size(), 1u);
+    EXPECT_EQ (rig.ledger.keptToSave()[0], (KeptMute{vocal, "Vocal", song, false, fileTime, false}));
+}
