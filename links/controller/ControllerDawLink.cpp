@@ -1,5 +1,7 @@
 #include "links/controller/ControllerDawLink.h"
 
+#include "app/JsonParser.h"
+#include "app/JsonWriter.h"
 #include "app/platform/ProcessQueries.h"
 #include "links/controller/LogicSurfacePrefs.h"
 #include "links/controller/MidiTrace.h"
@@ -2079,6 +2081,51 @@ void ControllerDawLink::muteLines (juce::StringArray& names) const
 {
     if (ledger != nullptr)
         names.addArray (ledger->lines (running, stripsLook(), nowMs()));
+}
+
+ControllerDawLink::HeldPresses ControllerDawLink::heldPresses() const
+{
+    if (ledger == nullptr)
+        return held;
+
+    HeldPresses presses;
+
+    for (const auto& item : ledger->leftMutedList())
+    {
+        auto* object = new juce::DynamicObject();
+        object->setProperty ("key", item.key);
+        object->setProperty ("name", item.name);
+        object->setProperty ("project", item.project);
+        object->setProperty ("strip", item.strip);
+        presses.add (JsonWriter::compact (juce::var (object)));
+    }
+
+    return presses;
+}
+
+void ControllerDawLink::takeHeldPresses (const HeldPresses& presses)
+{
+    held = presses;
+
+    if (ledger == nullptr)
+        return;
+
+    std::vector<LeftMutedItem> items;
+
+    for (const auto& text : presses)
+    {
+        const auto object = parseJson (text);
+        const auto key = object.getProperty ("key", {}).toString();
+
+        if (!object.isObject() || key.isEmpty())
+            continue;
+
+        const auto strip = object.getProperty ("strip", -1);
+        items.push_back ({key, object.getProperty ("name", {}).toString(), object.getProperty ("project", {}).toString(),
+                          strip.isInt() || strip.isInt64() ? (int)strip : -1});
+    }
+
+    ledger->addLeftMuted (items);
 }
 
 } // namespace quorlin::tolven

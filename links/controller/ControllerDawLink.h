@@ -106,7 +106,7 @@ public:
         ProjectTrackKinds kinds;
     };
 
-    /** The presses the mute bookkeeping still holds, carried to a later link of the same DAW. */
+    /** The tracks the mute bookkeeping left muted, carried to a later link of the same DAW. */
     using HeldPresses = juce::StringArray;
 
     ControllerDawLink (ControllerDaw daw, Options options);
@@ -203,8 +203,9 @@ public:
     void muteLines (juce::StringArray& names) const;
     /** The strips whose MUTE could not be given back at the last stop. */
     const juce::StringArray& namesLeftMuted() const noexcept { return leftMuted; }
-    HeldPresses heldPresses() const { return held; }
-    void takeHeldPresses (const HeldPresses& presses) { held = presses; }
+    /** The tracks the ledger left muted, one JSON object a line, for the next link of this DAW. */
+    HeldPresses heldPresses() const;
+    void takeHeldPresses (const HeldPresses& presses);
 
     enum TimerId : int
     {

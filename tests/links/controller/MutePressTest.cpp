@@ -141,3 +141,24 @@ TEST_F (MutePress, UnansweredPressesTripOnceWithOneRePress)
     EXPECT_EQ (mutePresses (0).size(), 4u) << "one press more, then none";
     EXPECT_EQ (log.starting ("HALVERIN: Studio Pro didn't take the MUTE press on Vocal; no more presses this run").size(), 1);
 }
+
+TEST_F (MutePress, LeftMutedTracksSurviveASwitchOfDaw)
+{
+    connect ("studio-one");
+    dawSends (0, {names (eight), lamp (0x02, 0x7f)});
+    monitor ({{2, "Vocal", "mc:vocal", false}});
+    dawSends (0, {lamp (0x12, 0x7f)});
+    link->stop(); // the give-back lamp never answers
+    const auto carried = link->heldPresses();
+    ASSERT_EQ (carried.size(), 1);
+
+    make ("studio-one", defaults());
+    link->takeHeldPresses (carried);
+    ASSERT_EQ (link->muteLedger()->leftMutedList().size(), 1u);
+    EXPECT_EQ (link->muteLedger()->leftMutedList()[0].name, "Vocal");
+    EXPECT_EQ (link->muteLedger()->leftMutedList()[0].strip, 2);
+
+    make ("studio-one", defaults());
+    link->takeHeldPresses ({"not json", "{\"name\":\"no key\"}"});
+    EXPECT_TRUE (link->muteLedger()->leftMutedList().empty());
+}
