@@ -162,3 +162,25 @@ TEST_F (MutePress, LeftMutedTracksSurviveASwitchOfDaw)
     link->takeHeldPresses ({"not json", "{\"name\":\"no key\"}"});
     EXPECT_TRUE (link->muteLedger()->leftMutedList().empty());
 }
+
+TEST_F (MutePress, StopWaitsForLampsThatAnswer)
+{
+    record->muteAnswerMs = 30;
+    connect ("studio-one");
+    dawSends (0, {names (eight), lamp (0x02, 0x7f), lamp (0x03, 0x7f)});
+    monitor ({{2, "Vocal", "mc:vocal", false}, {3, "Bass", "mc:bass", false}});
+
+    for (int i = 0; i < 400 && link->muteFacts().heldNames.size() < 2; ++i)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        link->takeQueuedMessages();
+        link->recheckStrips();
+    }
+
+    ASSERT_EQ (link->muteFacts().heldNames, (juce::StringArray{"Bass", "Vocal"}));
+    link->stop();
+    EXPECT_EQ (mutePresses (0).size(), 8u);
+    EXPECT_TRUE (log.starting ("HALVERIN: Studio Pro's MUTE LED didn't answer").isEmpty());
+    EXPECT_TRUE (link->namesLeftMuted().isEmpty());
+    EXPECT_FALSE (heldFile.exists());
+}
