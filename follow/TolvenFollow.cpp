@@ -558,6 +558,11 @@ void TolvenFollow::attach()
         };
         controllerLink->stripsChanged = [this] { update(); };
         controllerLink->projectNotice = [this] { update(); };
+        controllerLink->muteFactsChanged = [this]
+        {
+            if (changeHook)
+                changeHook();
+        };
     }
 
     link->info = [this] (bool flag, const juce::String& first, const juce::String& second)
@@ -589,6 +594,7 @@ void TolvenFollow::detach()
         controllerLink->stripNameLookup = nullptr;
         controllerLink->stripsChanged = nullptr;
         controllerLink->projectNotice = nullptr;
+        controllerLink->muteFactsChanged = nullptr;
     }
 
     link->state = nullptr;
