@@ -247,7 +247,7 @@ void TolvenFollow::applyControllerSettings()
         if (const auto rows = settingFor (session.settings().controllerNameRows, id))
             controllerLink->setNameRows (*rows);
 
-        controllerLink->setMutesTracks (settingFor (session.settings().controllerMutesTracks, id).value_or (false));
+        controllerLink->setMutesTracks (session.controllerMutesTracksFor (id));
         controllerLink->recheckStrips();
     }
 
@@ -464,7 +464,7 @@ void TolvenFollow::makeControllerLink (const ControllerDaw& row)
         o.nameRowsSet = true;
     }
 
-    o.mutesTracks = settingFor (settings.controllerMutesTracks, id).value_or (false);
+    o.mutesTracks = session.controllerMutesTracksFor (id);
     o.portMaker = [keeper = portKeeper] { return keeper->handle(); };
     o.inputLookup = [this] (const juce::String& name)
     {
@@ -558,6 +558,11 @@ void TolvenFollow::attach()
         };
         controllerLink->stripsChanged = [this] { update(); };
         controllerLink->projectNotice = [this] { update(); };
+        controllerLink->muteFactsChanged = [this]
+        {
+            if (changeHook)
+                changeHook();
+        };
     }
 
     link->info = [this] (bool flag, const juce::String& first, const juce::String& second)
@@ -589,6 +594,7 @@ void TolvenFollow::detach()
         controllerLink->stripNameLookup = nullptr;
         controllerLink->stripsChanged = nullptr;
         controllerLink->projectNotice = nullptr;
+        controllerLink->muteFactsChanged = nullptr;
     }
 
     link->state = nullptr;
@@ -1037,6 +1043,17 @@ void TolvenFollow::apply (const FollowPlan& newPlan)
 
     appliedTracks = std::move (applied);
     session.setArmedTracks (std::move (requests), heldThroughSwap);
+
+    // The control-surface link mutes the DAW's copy of what the program plays.
+    if (controllerLink != nullptr)
+    {
+        std::vector<LinkTrack> monitoring;
+
+        for (const auto& track : planTracks)
+            monitoring.push_back ({track.index, track.name, track.id, false});
+
+        controllerLink->tellAppState (std::move (monitoring), {}, {});
+    }
 }
 
 ArmedTrack TolvenFollow::requestOf (const PlanTrack& track, const LiveTrack& reported) const

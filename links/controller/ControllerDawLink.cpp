@@ -1,5 +1,7 @@
 #include "links/controller/ControllerDawLink.h"
 
+#include "app/JsonParser.h"
+#include "app/JsonWriter.h"
 #include "app/platform/ProcessQueries.h"
 #include "links/controller/LogicSurfacePrefs.h"
 #include "links/controller/MidiTrace.h"
@@ -110,6 +112,29 @@ ControllerDawLink::ControllerDawLink (ControllerDaw daw, Options options)
     mutesTracks = theOptions.mutesTracks;
     wantedUnits = row.id == "fl-studio" || theOptions.unitCount <= 0 ? 1 : juce::jmin (theOptions.unitCount, 4);
     makeUnits (wantedUnits);
+
+    if (dawPressesMuteOnUnits (row.id) && !row.hui)
+    {
+        MuteLedgerSettings settings;
+        settings.answerWaitMs = theOptions.answerWaitMs;
+        settings.muteSettleMs = theOptions.muteSettleMs;
+        settings.armTimesKept = theOptions.guardHoldMs > 0;
+        settings.armWindowMs = 250;
+        settings.rePressGapMs = theOptions.rePressGapMs;
+        settings.sharingSettleMs = theOptions.otherHostsWatchMs;
+        ledger = std::make_unique<MuteLedger> (settings);
+        ledger->mutesTracks = mutesTracks;
+        ledger->pressMute = [this] (int position, const juce::String& name, bool mute) { pressMute (position, name, mute); };
+        ledger->expectAnswer = [this] (int position, const juce::String& name, bool mute)
+        {
+            if (collecting && position >= 0 && position < builtUnitCount() * 8)
+                giveBacks.push_back ({unitAtPlace (position / 8), position % 8, mute, name});
+        };
+        ledger->log = [this] (const juce::String& text) { juce::Logger::writeToLog ("HALVERIN: " + row.shortName + ": " + text); };
+    }
+
+    if (dawUsesMuteLedger (row.id) && theOptions.heldMutesFile != juce::File())
+        heldFile = std::make_unique<MuteHeldFile> (theOptions.heldMutesFile, row.id);
 }
 
 ControllerDawLink::~ControllerDawLink()
@@ -190,6 +215,11 @@ void ControllerDawLink::start()
     armedThisRun = false;
     signature.clear();
 
+    if (!heldLoaded && heldFile != nullptr && ledger != nullptr)
+        ledger->loadKept (heldFile->read().ledgerRows);
+
+    heldLoaded = true;
+
     if (builtUnitCount() != wantedUnits)
         makeUnits (wantedUnits);
 
@@ -223,11 +253,12 @@ void ControllerDawLink::stop()
     if (!running)
         return;
 
+    giveBackAtStop();
     tracker.reset();
     noteKeptArmed();
     running = false;
 
-    for (int id : {reviewTimer, hostLookTimer, sharingTimer, helloRetryTimer, blinkTimer, huiTimer, nameSettleTimer,
+    for (int id : {muteTimer, reviewTimer, hostLookTimer, sharingTimer, helloRetryTimer, blinkTimer, huiTimer, nameSettleTimer,
                    nameValueTimer, swapTrackerTimer})
         stopTimer (id);
 
@@ -510,6 +541,12 @@ void ControllerDawLink::timerCallback (int timerId)
         }
         if (theOptions.hostCheck)
             lookAtHost();
+        break;
+    case muteTimer:
+        if (running && ledger != nullptr)
+            reviewNow();
+        else
+            stopTimer (muteTimer);
         break;
     case huiTimer:
     {
@@ -1099,6 +1136,10 @@ void ControllerDawLink::reviewStrips()
 
         stopTimer (helloRetryTimer);
         setState (LiveLinkState::connected);
+        previousLook = {};
+
+        if (ledger != nullptr && ledger->clearRecoverableTrip())
+            juce::Logger::writeToLog ("HALVERIN: " + row.shortName + " answers again: HALVERIN presses MUTE there again");
     }
 
     if (project != juce::File() && !projectRead.exists())
@@ -1122,6 +1163,7 @@ void ControllerDawLink::reviewStrips()
     const auto names = trackNames();
     updateSharedNames (names);
     sendReport (std::move (report), names);
+    reviewMutes();
 }
 
 void ControllerDawLink::goSilent()
@@ -1138,6 +1180,14 @@ void ControllerDawLink::goSilent()
     noteKeptArmed();
     confirmedMark = false;
     stopTimer (sharingTimer);
+
+    if (ledger != nullptr)
+    {
+        const bool hostRuns = !theOptions.hostCheck || theOptions.hostCheck();
+        ledger->releaseAll (hostRuns, !hostRuns);
+        stopTimer (muteTimer);
+        saveHeldMutes();
+    }
 }
 
 void ControllerDawLink::newNamesEpoch()
@@ -1707,6 +1757,9 @@ void ControllerDawLink::recheckStrips()
 
 void ControllerDawLink::dawProgramEnded()
 {
+    if (ledger != nullptr)
+        ledger->dropPending();
+
     const bool changed = tracker.changed();
     tracker.reset();
 
@@ -1736,6 +1789,343 @@ void ControllerDawLink::traceMidi (bool incoming, int unit, const uint8_t* bytes
 {
     if (auto kept = trace)
         kept->note (incoming, unit, bytes, size);
+}
+
+} // namespace quorlin::tolven
+
+namespace quorlin::tolven
+{
+
+//==============================================================================
+void ControllerDawLink::setMutesTracks (bool on)
+{
+    mutesTracks = on;
+
+    if (ledger != nullptr)
+    {
+        ledger->mutesTracks = on;
+        reviewMutes();
+    }
+}
+
+void ControllerDawLink::tellAppState (std::vector<LinkTrack> monitoring, std::vector<LinkTrack>, juce::StringArray)
+{
+    if (ledger == nullptr)
+        return;
+
+    ledger->takeStrips (std::move (monitoring));
+    reviewMutes();
+}
+
+void ControllerDawLink::setCompare (bool on)
+{
+    if (ledger == nullptr || ledger->compare == on)
+        return;
+
+    ledger->compare = on;
+    reviewMutes();
+}
+
+StripsLook ControllerDawLink::stripsLook() const
+{
+    StripsLook look;
+    const bool confirmed = portSharing().state == PortSharing::confirmed;
+    juce::StringArray shown;
+
+    for (int j = 0; j < builtUnitCount(); ++j)
+    {
+        const int unitIndex = unitAtPlace (j);
+        const auto& unit = surface (unitIndex);
+
+        for (int k = 0; k < 8; ++k)
+        {
+            const int p = 8 * j + k;
+            const bool lit = unit.lamps[(size_t)k] != 0;
+            const bool kept = confirmed && !lit && keptArmedAt (unitIndex, k, p);
+            auto name = kept ? tracker.chosen()->name : strips[(size_t)unitIndex].names[(size_t)k];
+            const bool armed = lit || kept;
+
+            if (name.isEmpty() && armed)
+                name = "Track " + juce::String (p + 1);
+
+            juce::String key;
+
+            if (name.isNotEmpty())
+            {
+                int repeats = 0;
+
+                for (const auto& earlier : shown)
+                    if (earlier == name)
+                        ++repeats;
+
+                key = "mc:" + name.toLowerCase() + (repeats > 0 ? "#" + juce::String (repeats + 1) : juce::String());
+            }
+
+            shown.add (name);
+            look.keys.add (key);
+            look.muteLit.push_back (unit.lamps[(size_t)(16 + k)] != 0);
+            look.armed.push_back (armed);
+            look.armEventAt.push_back (!row.hui && !kept ? units[(size_t)unitIndex].recOffTimes[(size_t)k] : 0u);
+        }
+    }
+
+    look.namesChangedAt = nameRowsChangedAt;
+    look.hostEventAt = connectedAt == 0 ? nameRowsChangedAt
+                       : nameRowsChangedAt == 0 ? connectedAt
+                       : (juce::int32)(nameRowsChangedAt - connectedAt) > 0 ? nameRowsChangedAt : connectedAt;
+    return look;
+}
+
+void ControllerDawLink::pressMute (int position, const juce::String& name, bool mute)
+{
+    if (ports == nullptr || position < 0 || position >= builtUnitCount() * 8)
+        return;
+
+    const int unit = unitAtPlace (position / 8);
+    const int strip = position % 8;
+
+    for (const auto& message : mutePressMessages (strip))
+        sendToUnit (unit, message);
+
+    if (collecting)
+        giveBacks.push_back ({unit, strip, mute, name});
+
+    auto what = name;
+
+    if (fullTrackName)
+        if (const auto full = fullTrackName (name); full.isNotEmpty() && full != name)
+            what = full + ", " + name + " on the strip";
+
+    juce::Logger::writeToLog ("HALVERIN: pressed MUTE on strip " + juce::String (strip + 1) + " of " +
+                              (unit == 0 ? juce::String ("HALVERIN") : "HALVERIN " + juce::String (unit + 1)) + " (" +
+                              what + ") to " + (mute ? "mute" : "unmute") + " it in " + row.shortName + "; ports " +
+                              portSharingText());
+}
+
+void ControllerDawLink::reviewMutes()
+{
+    if (ledger == nullptr || !running || currentState != LiveLinkState::connected || ports == nullptr)
+        return;
+
+    if (portSharing().state != PortSharing::confirmed)
+    {
+        stopTimer (muteTimer);
+        return;
+    }
+
+    const bool wasTripped = ledger->isTripped();
+
+    if (projectRead.existsAsFile())
+        ledger->setProject (project.getFullPathName(), projectRead.getLastModificationTime().toMilliseconds());
+    else
+        ledger->setProject ({}, 0);
+
+    auto look = stripsLook();
+    carryRenames (previousLook, look);
+    previousLook = look;
+
+    const auto before = ledger->facts();
+    ledger->review (look, atLeastOne (nowMs()));
+    saveHeldMutes();
+
+    if (ledger->facts() != before && muteFactsChanged)
+        muteFactsChanged();
+
+    if (ledger->isTripped() && !wasTripped)
+    {
+        const auto f = ledger->facts();
+        const auto reason = f.tripTrack.isEmpty() ? " didn't take the MUTE press on " + f.tripStrip
+                            : f.tripArmChanged    ? " changed the arm of " + f.tripTrack + " when HALVERIN pressed its MUTE"
+                                                  : " kept changing " + f.tripTrack + " while HALVERIN muted it";
+        juce::Logger::writeToLog ("HALVERIN: " + row.shortName + reason + "; no more presses this run");
+    }
+
+    if (!ledger->busy())
+        stopTimer (muteTimer);
+    else if (theOptions.muteReviewMs > 0 && !isTimerRunning (muteTimer))
+        startTimer (muteTimer, theOptions.muteReviewMs);
+}
+
+void ControllerDawLink::carryRenames (const StripsLook& before, const StripsLook& after)
+{
+    const int count = juce::jmin (before.keys.size(), after.keys.size());
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& oldKey = before.keys[i];
+        const auto& newKey = after.keys[i];
+
+        if (oldKey.isEmpty() || newKey.isEmpty() || oldKey == newKey || !before.isArmed (i) || !after.isArmed (i) ||
+            before.lit (i) != after.lit (i) || before.keys.contains (newKey) || after.keys.contains (oldKey))
+            continue;
+
+        auto newName = trackNames()[i];
+
+        if (newName.isEmpty())
+            newName = newKey.fromFirstOccurrenceOf ("mc:", false, false);
+
+        if (ledger->renameTrack (oldKey, newKey, newName))
+            juce::Logger::writeToLog ("HALVERIN: " + row.shortName + " renamed the armed track on strip " +
+                                      juce::String (i + 1) + " to " + newName +
+                                      ": the same track, so its mute stays as it is");
+    }
+}
+
+void ControllerDawLink::saveHeldMutes()
+{
+    if (heldFile == nullptr || ledger == nullptr)
+        return;
+
+    HeldFileRows rows;
+    rows.ledgerRows = ledger->keptToSave();
+    heldFile->write (rows);
+}
+
+bool ControllerDawLink::giveBackAnswered (const GiveBack& press) const
+{
+    if (press.unit < 0 || press.unit >= (int)units.size())
+        return false;
+
+    return (units[(size_t)press.unit].lamps[(size_t)(16 + press.strip)] != 0) == press.mute;
+}
+
+void ControllerDawLink::pullIncoming()
+{
+    std::vector<QueuedMessage> taken;
+
+    {
+        const std::lock_guard<std::mutex> guard (queueLock);
+        taken.swap (queue);
+    }
+
+    for (const auto& message : taken)
+    {
+        if (message.unit < 0 || message.unit >= builtUnitCount())
+            continue;
+
+        MidiAnswers unsent;
+        takeUnitMessage (message.unit, message.bytes, unsent);
+    }
+}
+
+void ControllerDawLink::giveBackAtStop()
+{
+    if (ledger == nullptr)
+        return;
+
+    if (currentState == LiveLinkState::connected && ports != nullptr)
+    {
+        if (portSharing().state == PortSharing::confirmed)
+        {
+            giveBacks.clear();
+            collecting = true;
+            ledger->giveBackOnStop (stripsLook(), atLeastOne (nowMs()));
+            collecting = false;
+
+            // The message thread waits here on purpose: the ports close right after, and a
+            // give-back whose answer is never seen must be named, not assumed.
+            const auto start = juce::Time::getMillisecondCounter();
+
+            while (!giveBacks.empty())
+            {
+                pullIncoming();
+
+                if (std::all_of (giveBacks.begin(), giveBacks.end(), [this] (const GiveBack& g) { return giveBackAnswered (g); }))
+                    break;
+
+                if ((int)(juce::Time::getMillisecondCounter() - start) >= theOptions.giveBackWaitMs)
+                    break;
+
+                juce::Thread::sleep (5);
+            }
+
+            juce::StringArray unanswered;
+
+            for (const auto& g : giveBacks)
+                if (!giveBackAnswered (g))
+                    unanswered.addIfNotAlreadyThere (g.name);
+
+            leftMuted = unanswered;
+
+            if (!unanswered.isEmpty())
+            {
+                ledger->giveBackNamed (unanswered);
+                juce::Logger::writeToLog ("HALVERIN: " + row.shortName + "'s MUTE LED didn't answer the press that gives back " +
+                                          unanswered.joinIntoString (", ") + " within " +
+                                          juce::String (theOptions.giveBackWaitMs) + " ms, before HALVERIN closed its ports");
+            }
+
+            giveBacks.clear();
+        }
+        else
+        {
+            const auto held = ledger->facts().heldNames;
+
+            if (!held.isEmpty())
+                juce::Logger::writeToLog ("HALVERIN: " + row.shortName + ": doesn't press MUTE to give " +
+                                          held.joinIntoString (", ") + " back (ports " + portSharingText() +
+                                          "); unmute it there by hand");
+
+            ledger->releaseAll (true, false);
+        }
+    }
+
+    ledger->releaseAll (false, false);
+    ledger->compare = false;
+    ledger->takeStrips ({});
+    stopTimer (muteTimer);
+    saveHeldMutes();
+}
+
+void ControllerDawLink::muteLines (juce::StringArray& names) const
+{
+    if (ledger != nullptr)
+        names.addArray (ledger->lines (running, stripsLook(), nowMs()));
+}
+
+ControllerDawLink::HeldPresses ControllerDawLink::heldPresses() const
+{
+    if (ledger == nullptr)
+        return held;
+
+    HeldPresses presses;
+
+    for (const auto& item : ledger->leftMutedList())
+    {
+        auto* object = new juce::DynamicObject();
+        object->setProperty ("key", item.key);
+        object->setProperty ("name", item.name);
+        object->setProperty ("project", item.project);
+        object->setProperty ("strip", item.strip);
+        presses.add (JsonWriter::compact (juce::var (object)));
+    }
+
+    return presses;
+}
+
+void ControllerDawLink::takeHeldPresses (const HeldPresses& presses)
+{
+    held = presses;
+
+    if (ledger == nullptr)
+        return;
+
+    std::vector<LeftMutedItem> items;
+
+    for (const auto& text : presses)
+    {
+        const auto object = parseJson (text);
+        const auto key = object.getProperty ("key", {}).toString();
+
+        if (!object.isObject() || key.isEmpty())
+            continue;
+
+        const auto strip = object.getProperty ("strip", -1);
+        items.push_back ({key, object.getProperty ("name", {}).toString(), object.getProperty ("project", {}).toString(),
+                          strip.isInt() || strip.isInt64() ? (int)strip : -1});
+    }
+
+    ledger->addLeftMuted (items);
 }
 
 } // namespace quorlin::tolven

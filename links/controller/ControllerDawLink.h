@@ -7,6 +7,8 @@
 #include "links/controller/ControllerPorts.h"
 #include "links/controller/HuiUnit.h"
 #include "links/controller/MackieUnit.h"
+#include "links/controller/MuteHeldFile.h"
+#include "links/controller/MuteLedger.h"
 
 #include <juce_events/juce_events.h>
 
@@ -88,6 +90,9 @@ public:
         /** The short names of other running programs that talk on the same ports. */
         std::function<juce::StringArray()> otherHostsWatch;
         int otherHostsWatchMs = 0; // how long names must stand still before the sharing is confirmed
+        int answerWaitMs = 1000, muteSettleMs = 300, rePressGapMs = 2000;
+        int muteReviewMs = 100;   // the mute look's period while the ledger is busy
+        int giveBackWaitMs = 500; // how long the stop waits for the MUTE lamps
     };
 
     /** What the link shares with its chain readers, which may outlive it. Under `lock`. */
@@ -101,7 +106,7 @@ public:
         ProjectTrackKinds kinds;
     };
 
-    /** The presses the mute bookkeeping still holds, carried to a later link of the same DAW. */
+    /** The tracks the mute bookkeeping left muted, carried to a later link of the same DAW. */
     using HeldPresses = juce::StringArray;
 
     ControllerDawLink (ControllerDaw daw, Options options);
@@ -127,6 +132,10 @@ public:
     std::function<void()> stripsChanged;
     /** The chain reader learned new facts about the project's tracks. */
     std::function<void()> projectNotice;
+    /** The facts about mutes changed. */
+    std::function<void()> muteFactsChanged;
+    /** A track's full name for a strip's shortened one; empty when it knows none. */
+    std::function<juce::String (const juce::String&)> fullTrackName;
 
     void setProjectFile (const juce::File& file);
     const juce::File& projectFile() const noexcept { return project; }
@@ -139,7 +148,18 @@ public:
     int unitCount() const noexcept { return wantedUnits; }
     int builtUnitCount() const noexcept { return row.hui ? (int)huiUnits.size() : (int)units.size(); }
     void setNameRows (bool lower);
-    void setMutesTracks (bool on) { mutesTracks = on; }
+    void setMutesTracks (bool on);
+    void tellAppState (std::vector<LinkTrack> monitoring, std::vector<LinkTrack> ready, juce::StringArray know) override;
+    void setCompare (bool on) override;
+    /** The mute bookkeeping; null unless the link presses MUTE on its units. */
+    MuteLedger* muteLedger() const noexcept { return ledger.get(); }
+    MuteFacts muteFacts() const { return ledger != nullptr ? ledger->facts() : MuteFacts(); }
+    /** The strips as the mute bookkeeping sees them now. */
+    StripsLook stripsLook() const;
+    /** Presses MUTE on a strip position (units in unit order) so that it toggles. */
+    void pressMute (int position, const juce::String& name, bool mute);
+    /** One look of the mute bookkeeping over the strips. */
+    void reviewMutes();
     void recheckStrips();
     void dawProgramEnded();
     /** Takes the session's interruption time: only for Logic Pro with its timing on, while
@@ -180,17 +200,19 @@ public:
     void takeQueuedMessages() { handleAsyncUpdate(); }
 
     /** The strips whose MUTE the bookkeeping holds now. */
-    void muteLines (juce::StringArray& names) const { juce::ignoreUnused (names); }
+    void muteLines (juce::StringArray& names) const;
     /** The strips whose MUTE could not be given back at the last stop. */
     const juce::StringArray& namesLeftMuted() const noexcept { return leftMuted; }
-    HeldPresses heldPresses() const { return held; }
-    void takeHeldPresses (const HeldPresses& presses) { held = presses; }
+    /** The tracks the ledger left muted, one JSON object a line, for the next link of this DAW. */
+    HeldPresses heldPresses() const;
+    void takeHeldPresses (const HeldPresses& presses);
 
     enum TimerId : int
     {
         reviewTimer = 1,
         hostLookTimer = 2,
         huiTimer = 4,
+        muteTimer = 5,
         nameSettleTimer = 6,
         nameValueTimer = 10,
         blinkTimer = 8,
@@ -210,6 +232,13 @@ private:
     {
         std::array<juce::String, 8> names, values;
         std::array<PendingName, 8> pending; // Logic Pro: a changed name not believed yet
+    };
+
+    struct GiveBack
+    {
+        int unit = 0, strip = 0;
+        bool mute = false;
+        juce::String name;
     };
 
     struct QueuedMessage
@@ -255,6 +284,11 @@ private:
     juce::uint32 nameValuePressAt = 0;
     juce::StringArray leftMuted;
     HeldPresses held;
+    std::unique_ptr<MuteLedger> ledger;
+    std::unique_ptr<MuteHeldFile> heldFile;
+    bool heldLoaded = false, collecting = false;
+    std::vector<GiveBack> giveBacks;
+    StripsLook previousLook;
     std::shared_ptr<MidiTrace> trace;
     std::shared_ptr<Shared> shared = std::make_shared<Shared>();
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
@@ -294,6 +328,11 @@ private:
     void lookAtHost();
     void noteLogicRecording();
     void goSilent();
+    void carryRenames (const StripsLook& before, const StripsLook& after);
+    void saveHeldMutes();
+    void giveBackAtStop();
+    bool giveBackAnswered (const GiveBack& press) const;
+    void pullIncoming();
 
     JUCE_DECLARE_NON_COPYABLE (ControllerDawLink)
 };

@@ -2,7 +2,10 @@
 
 #include "links/controller/ControllerPorts.h"
 
+#include <array>
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace quorlin::tolven::test
@@ -24,6 +27,32 @@ public:
         bool open = false;
         int units = 0;
         FakePorts* live = nullptr;
+        /** Like a DAW, toggle a strip's MUTE lamp this long after its MUTE press; below 0 never. */
+        int muteAnswerMs = -1;
+        std::array<bool, 32> muteLamps{}; // unit * 8 + strip
+        std::vector<std::thread> answering;
+
+        ~Record()
+        {
+            for (auto& t : answering)
+                t.join();
+        }
+
+        /** Answers a MUTE press as the DAW would: its lamp goes the other way. */
+        void answerMutePress (int unit, int strip)
+        {
+            if (muteAnswerMs < 0 || unit < 0 || unit >= 4)
+                return;
+
+            const auto lamp = (size_t)(unit * 8 + strip);
+            muteLamps[lamp] = !muteLamps[lamp];
+            const std::vector<uint8_t> bytes{0x90, (uint8_t)(0x10 + strip), (uint8_t)(muteLamps[lamp] ? 0x7f : 0x00)};
+            answering.emplace_back ([this, unit, bytes, wait = muteAnswerMs]
+                                    {
+                                        std::this_thread::sleep_for (std::chrono::milliseconds (wait));
+                                        receive (unit, bytes);
+                                    });
+        }
 
         std::vector<std::vector<uint8_t>> sentTo (int unit) const
         {
@@ -97,8 +126,13 @@ public:
 
     void send (int unit, const std::vector<uint8_t>& bytes) override
     {
-        const std::lock_guard<std::mutex> guard (record->lock);
-        record->sent.emplace_back (unit, bytes);
+        {
+            const std::lock_guard<std::mutex> guard (record->lock);
+            record->sent.emplace_back (unit, bytes);
+        }
+
+        if (bytes.size() == 3 && bytes[0] == 0x90 && bytes[1] >= 0x10 && bytes[1] < 0x18 && bytes[2] == 0x7f)
+            record->answerMutePress (unit, bytes[1] - 0x10);
     }
 
     /** A maker for a link's or keeper's options that hands out ports over this record. */

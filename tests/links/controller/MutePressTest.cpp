@@ -1,0 +1,186 @@
+#include "tests/links/controller/ControllerLinkFixture.h"
+#include "tests/support/TemporaryHome.h"
+
+using namespace quorlin::tolven;
+using namespace quorlin::tolven::test;
+
+namespace
+{
+const juce::StringArray eight{"Kick", "Snare", "Vocal", "Bass", "Keys", "Gtr", "Pad", "FX"};
+using Bytes = std::vector<uint8_t>;
+
+struct MutePress : ControllerLinkFixture
+{
+    TemporaryHome home;
+    juce::File heldFile = home.dataFolder().getChildFile ("studio-one-held.json");
+
+    void connect (const juce::String& daw, int units = 1)
+    {
+        auto o = defaults (units);
+        o.heldMutesFile = heldFile;
+        make (daw, o);
+        link->start();
+    }
+
+    void monitor (std::vector<LinkTrack> tracks) { link->tellAppState (std::move (tracks), {}, {}); }
+
+    std::vector<Bytes> mutePresses (int unit) const
+    {
+        std::vector<Bytes> found;
+
+        for (auto& bytes : record->sentTo (unit))
+            if (bytes.size() == 3 && bytes[0] == 0x90 && bytes[1] >= 0x10 && bytes[1] < 0x18)
+                found.push_back (bytes);
+
+        return found;
+    }
+};
+} // namespace
+
+TEST_F (MutePress, OnlyLogicAndStudioOneKeepALedger)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"logic", true}, {"studio-one", true}, {"mackie", false}, {"fl-studio", false}, {"pro-tools", false}};
+
+    for (auto& [daw, has] : cases)
+    {
+        if (findControllerDaw (daw) == nullptr)
+            continue;
+
+        make (daw, defaults());
+        EXPECT_EQ (link->muteLedger() != nullptr, has) << daw;
+    }
+}
+
+TEST_F (MutePress, ArmedMonitoredStripIsPressedHeldAndGivenBack)
+{
+    connect ("studio-one");
+    dawSends (0, {names (eight), lamp (0x02, 0x7f)});
+    record->clearSent();
+
+    monitor ({{2, "Vocal", "mc:vocal", false}});
+    EXPECT_EQ (mutePresses (0), (std::vector<Bytes>{{0x90, 0x12, 0x7f}, {0x90, 0x12, 0x00}}));
+    EXPECT_EQ (log.starting ("HALVERIN: pressed MUTE on strip 3 of HALVERIN (Vocal) to mute it in Studio Pro").size(), 1);
+
+    dawSends (0, {lamp (0x12, 0x7f)});
+    EXPECT_EQ (link->muteFacts().heldNames, juce::StringArray{"Vocal"});
+    ASSERT_TRUE (heldFile.existsAsFile());
+    EXPECT_TRUE (heldFile.loadFileAsString().contains ("\"id\": \"mc:vocal\""));
+
+    // Played again: nothing is pressed a second time.
+    monitor ({{2, "Vocal", "mc:vocal", false}});
+    EXPECT_EQ (mutePresses (0).size(), 2u);
+
+    monitor ({});
+    EXPECT_EQ (mutePresses (0).size(), 4u);
+    dawSends (0, {lamp (0x12, 0x00)});
+    EXPECT_TRUE (link->muteFacts().heldNames.isEmpty());
+    EXPECT_FALSE (heldFile.exists());
+}
+
+TEST_F (MutePress, PositionFollowsTheUnitOrder)
+{
+    connect ("logic", 2);
+    dawSends (1, {names (eight)});
+    dawSends (0, {names ({"Aux", "Bus"})});
+    ASSERT_EQ (link->unitOrderFacts().first, (std::vector<int>{1, 0}));
+    record->clearSent();
+    link->pressMute (9, "Bus", true);
+    EXPECT_EQ (mutePresses (0), (std::vector<Bytes>{{0x90, 0x11, 0x7f}, {0x90, 0x11, 0x00}}));
+    EXPECT_TRUE (mutePresses (1).empty());
+
+    link->pressMute (16, "none", true);
+    link->pressMute (-1, "none", true);
+    EXPECT_EQ (mutePresses (0).size() + mutePresses (1).size(), 2u);
+}
+
+TEST_F (MutePress, StripKeysOfTheLook)
+{
+    connect ("studio-one", 2);
+    dawSends (0, {names ({"Vox", "Vox", "", "Bass"})});
+    dawSends (1, {lamp (0x02, 0x7f)});
+    const auto look = link->stripsLook();
+    EXPECT_EQ (look.keys[0], "mc:vox");
+    EXPECT_EQ (look.keys[1], "mc:vox#2");
+    EXPECT_EQ (look.keys[2], "");
+    EXPECT_EQ (look.keys[10], "mc:track 11");
+}
+
+TEST_F (MutePress, StopGivesBackBeforeTheTimeRunsOut)
+{
+    connect ("studio-one");
+    dawSends (0, {names (eight), lamp (0x02, 0x7f)});
+    monitor ({{2, "Vocal", "mc:vocal", false}});
+    dawSends (0, {lamp (0x12, 0x7f)});
+    ASSERT_EQ (link->muteFacts().heldNames, juce::StringArray{"Vocal"});
+    record->clearSent();
+
+    link->stop();
+    EXPECT_EQ (mutePresses (0), (std::vector<Bytes>{{0x90, 0x12, 0x7f}, {0x90, 0x12, 0x00}}));
+    EXPECT_EQ (log.starting ("HALVERIN: Studio Pro's MUTE LED didn't answer the press that gives back Vocal within 500 "
+                             "ms, before HALVERIN closed its ports")
+                   .size(),
+               1);
+    EXPECT_EQ (link->namesLeftMuted(), juce::StringArray{"Vocal"});
+    ASSERT_TRUE (heldFile.existsAsFile()) << "the unanswered give-back is kept for the next run";
+}
+
+TEST_F (MutePress, UnansweredPressesTripOnceWithOneRePress)
+{
+    connect ("studio-one");
+    dawSends (0, {names (eight), lamp (0x02, 0x7f)});
+    monitor ({{2, "Vocal", "mc:vocal", false}});
+    ASSERT_EQ (mutePresses (0).size(), 2u);
+
+    for (int step = 0; step < 40; ++step)
+    {
+        now += 250;
+        link->timerCallback (ControllerDawLink::muteTimer);
+    }
+
+    EXPECT_EQ (mutePresses (0).size(), 4u) << "one press more, then none";
+    EXPECT_EQ (log.starting ("HALVERIN: Studio Pro didn't take the MUTE press on Vocal; no more presses this run").size(), 1);
+}
+
+TEST_F (MutePress, LeftMutedTracksSurviveASwitchOfDaw)
+{
+    connect ("studio-one");
+    dawSends (0, {names (eight), lamp (0x02, 0x7f)});
+    monitor ({{2, "Vocal", "mc:vocal", false}});
+    dawSends (0, {lamp (0x12, 0x7f)});
+    link->stop(); // the give-back lamp never answers
+    const auto carried = link->heldPresses();
+    ASSERT_EQ (carried.size(), 1);
+
+    make ("studio-one", defaults());
+    link->takeHeldPresses (carried);
+    ASSERT_EQ (link->muteLedger()->leftMutedList().size(), 1u);
+    EXPECT_EQ (link->muteLedger()->leftMutedList()[0].name, "Vocal");
+    EXPECT_EQ (link->muteLedger()->leftMutedList()[0].strip, 2);
+
+    make ("studio-one", defaults());
+    link->takeHeldPresses ({"not json", "{\"name\":\"no key\"}"});
+    EXPECT_TRUE (link->muteLedger()->leftMutedList().empty());
+}
+
+TEST_F (MutePress, StopWaitsForLampsThatAnswer)
+{
+    record->muteAnswerMs = 30;
+    connect ("studio-one");
+    dawSends (0, {names (eight), lamp (0x02, 0x7f), lamp (0x03, 0x7f)});
+    monitor ({{2, "Vocal", "mc:vocal", false}, {3, "Bass", "mc:bass", false}});
+
+    for (int i = 0; i < 400 && link->muteFacts().heldNames.size() < 2; ++i)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        link->takeQueuedMessages();
+        link->recheckStrips();
+    }
+
+    ASSERT_EQ (link->muteFacts().heldNames, (juce::StringArray{"Bass", "Vocal"}));
+    link->stop();
+    EXPECT_EQ (mutePresses (0).size(), 8u);
+    EXPECT_TRUE (log.starting ("HALVERIN: Studio Pro's MUTE LED didn't answer").isEmpty());
+    EXPECT_TRUE (link->namesLeftMuted().isEmpty());
+    EXPECT_FALSE (heldFile.exists());
+}
