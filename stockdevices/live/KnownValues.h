@@ -53,6 +53,10 @@ std::optional<double> syncedTimeMs (const Known& known, const char* syncName, co
 void putFilterBand (DelayBlock& delay, std::optional<bool> on, std::optional<double> centre,
                     std::optional<double> width);
 
+/** Grain Delay's equal-power mix from `delay.mix` (1 when not finite): the dry share set by
+    the outer gain, the wet share by the line levels. */
+void putGrainDelayLevels (DelayBlock& delay);
+
 /** Stores a finite value limited to lo..hi; anything else leaves the setting as it was. */
 void putClamped (float& setting, std::optional<double> value, double lo, double hi);
 

@@ -2,6 +2,7 @@
 
 #include "stockdevices/live/KnownValues.h"
 #include "stockdevices/live/LiveClassSpecs.h"
+#include "stockdevices/live/ScriptTranslators.h"
 
 #include <deque>
 
@@ -69,7 +70,7 @@ namespace
     ClassSpec eqEightRow()
     {
         const auto& names = eqEightNames();
-        return {"Eq8", "EQ Eight", OwnEffectKind::eq, noteA, names.params, names.unfollowed, writesNothing};
+        return {"Eq8", "EQ Eight", OwnEffectKind::eq, noteA, names.params, names.unfollowed, translateEqEight};
     }
 
     std::vector<juce::StringArray> eqEightMainGroups()
@@ -104,7 +105,7 @@ namespace
                           "Diff. Lo On",   "Diffuse Level", "Diffusion",    "ER Shape",  "ER Spin Amount",
                           "ER Spin On",    "ER Spin Rate",  "Flat On",      "Freeze On", "LowShelf Gain",
                           "Reflect Level", "Scale",         "Stereo Image", "Cut On",    "Size Smoothing"},
-                         writesNothing});
+                         translateReverb});
         rows.push_back (
             {"Hybrid",
              "Hybrid Reverb",
@@ -129,7 +130,7 @@ namespace
               "Qz Low Damp",  "Routing",        "Send Gain",      "Sh Pitch Shift",  "Sh Shimmer",     "Ti Phase",
               "Ti Rate",      "Ti Tide",        "Ti Waveform",    "Vintage",         "Width",          "Algo Delay",
               "Freeze",       "Freeze In",      "Pr Sixth",       "Pr Seventh",      "EQ Lo Gain",     "Bass Mono"},
-             writesNothing});
+             translateHybridReverb});
         rows.push_back (
             {"Delay",
              "Delay",
@@ -152,7 +153,7 @@ namespace
               {"Dry/Wet", R::percent}},
              {"Freeze", "L Sync Enum", "R Sync Enum", "LFO > Delay", "LFO > Filter", "LFO Freq", "Mod LFO Freq",
               "Smoothing", "LFO Mode", "LFO Time", "LFO Synced", "LFO 16th", "LFO Wave", "LFO Morph"},
-             writesNothing});
+             translateDelay});
         rows.push_back ({"FilterDelay",
                          "Filter Delay",
                          OwnEffectKind::delay,
@@ -189,7 +190,7 @@ namespace
                           {"2 Pan", R::pan},
                           {"3 Pan", R::pan}},
                          {"1 Beat Swing", "2 Beat Swing", "3 Beat Swing"},
-                         writesNothing});
+                         translateFilterDelay});
         rows.push_back ({"Echo",
                          "Echo",
                          OwnEffectKind::delay,
@@ -230,7 +231,7 @@ namespace
                           "Reverb Loc",   "Stereo Width",
                           "Wobble Amt",   "Wobble Mrph",
                           "Wobble On"},
-                         writesNothing});
+                         translateEcho});
         rows.push_back ({"GrainDelay",
                          "Grain Delay",
                          OwnEffectKind::delay,
@@ -241,7 +242,7 @@ namespace
                           {"Feedback", R::percent},
                           {"DryWet", R::percent}},
                          {"Beat Swing", "Frequency", "Pitch", "Random", "Spray"},
-                         writesNothing});
+                         translateGrainDelay});
         rows.push_back ({"Compressor2",
                          "Compressor",
                          OwnEffectKind::compressor,
@@ -261,7 +262,7 @@ namespace
                           {"S/C EQ Gain", R::decibels}},
                          {"Auto Release On/Off", "Env Mode", "Expansion Ratio", "LookAhead", "Makeup", "S/C Gain",
                           "S/C Listen", "S/C Mix", "S/C On"},
-                         writesNothing});
+                         translateCompressor});
         rows.push_back ({"GlueCompressor",
                          "Glue Compressor",
                          OwnEffectKind::compressor,
@@ -274,7 +275,7 @@ namespace
                           {"Dry/Wet", R::percent}},
                          {"Peak Clip In", "Range", "S/C EQ Freq", "S/C EQ Gain", "S/C EQ On", "S/C EQ Q", "S/C EQ Type",
                           "S/C Gain", "S/C Mix", "S/C On"},
-                         writesNothing});
+                         translateGlueCompressor});
         rows.push_back ({"MultibandDynamics",
                          "Multiband Dynamics",
                          OwnEffectKind::multiband,
@@ -315,7 +316,7 @@ namespace
                           {"Attack Time (High)", R::time},
                           {"Release Time (High)", R::time}},
                          {"S/C On", "S/C Gain", "S/C Mix", "S/C Listen"},
-                         writesNothing});
+                         translateMultiband});
         rows.push_back (eqEightRow());
         rows.push_back ({"ChannelEq",
                          "Channel EQ",
@@ -327,7 +328,7 @@ namespace
                           {"Mid Gain", R::decibels},
                           {"High Gain", R::decibels}},
                          {"Output"},
-                         writesNothing});
+                         translateChannelEq});
         rows.push_back ({"FilterEQ3",
                          "EQ Three",
                          OwnEffectKind::eq,
@@ -342,7 +343,7 @@ namespace
                           {"HighOn", R::onOff},
                           {"Slope", R::choice}},
                          {},
-                         writesNothing});
+                         translateEqThree});
         rows.push_back (
             {"Saturator",
              "Saturator",
@@ -351,7 +352,7 @@ namespace
              {{"Drive", R::decibels}, {"Output", R::decibels}, {"Type", R::choice}, {"Dry/Wet", R::percent}},
              {"Color Amt Hi", "Color Amt Low", "Color Freq", "Color On", "Color Width", "Post Clip Mode", "WS Curve",
               "WS Damp", "WS Depth", "WS Drive", "WS Linearity", "WS Period", "Pre Dc Filter", "Threshold"},
-             writesNothing});
+             translateSaturator});
         rows.push_back ({"Overdrive",
                          "Overdrive",
                          OwnEffectKind::saturator,
@@ -363,7 +364,7 @@ namespace
                           {"Filter Width", R::plain},
                           {"Preserve Dynamics", R::percent}},
                          {},
-                         writesNothing});
+                         translateOverdrive});
         rows.push_back (
             {"Roar",
              "Roar",
@@ -388,7 +389,7 @@ namespace
               "Stage 2 On",    "Shaper 2 On",    "Flt 2 On",        "Flt 2 Morph",    "Flt 2 Peak",
               "Stage 3 On",    "Shaper 3 On",    "Flt 3 On",        "Flt 3 Morph",    "Flt 3 Peak",
               "Env Hold On",   "S/C On",         "S/C Gain",        "S/C Mix"},
-             writesNothing});
+             translateRoar});
         rows.push_back ({"Vinyl",
                          "Vinyl Distortion",
                          OwnEffectKind::saturator,
@@ -400,21 +401,21 @@ namespace
                           {"Pinch Drive", R::plain}},
                          {"Crackle Density", "Crackle Volume", "Pinch Freq.", "Pinch Mono On", "Pinch Soft On",
                           "Pinch Width", "Tracing Freq.", "Tracing Width"},
-                         writesNothing});
+                         translateVinyl});
         rows.push_back ({"Pedal",
                          "Pedal",
                          OwnEffectKind::saturator,
                          noteB,
                          {{"Type", R::choice}, {"Drive", R::percent}, {"Output", R::decibels}, {"Dry/Wet", R::percent}},
                          {"Bass", "Mid", "Mid Freq", "Sub", "Treble"},
-                         writesNothing});
+                         translatePedal});
         rows.push_back ({"Tube",
                          "Dynamic Tube",
                          OwnEffectKind::saturator,
                          noteB,
                          {{"Drive", R::decibels}, {"Output", R::decibels}, {"Tone", R::plain}, {"Dry/Wet", R::percent}},
                          {"Attack", "Bias", "Envelope", "Release", "Tube Type"},
-                         writesNothing});
+                         translateDynamicTube});
         rows.push_back ({"Chorus2",
                          "Chorus-Ensemble",
                          OwnEffectKind::modulation,
