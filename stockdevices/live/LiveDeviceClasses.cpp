@@ -428,7 +428,7 @@ namespace
                           {"Mode", R::choice},
                           {"Delay Time", R::choice}},
                          {"HP Freq", "Offset", "Output", "Shape", "Warmth", "Width", "Delay Taps", "HP On"},
-                         writesNothing});
+                         translateChorusEnsemble});
         rows.push_back ({"PhaserNew",
                          "Phaser-Flanger",
                          OwnEffectKind::modulation,
@@ -446,7 +446,7 @@ namespace
                           "LFO 2 Synced", "LFO Blend",       "LFO Mix",      "LFO Morph",   "LFO Phase",
                           "LFO Spin",     "LFO Stereo Mode", "LFO Wave",     "Output",      "Safe Freq",
                           "Warmth",       "Spacing",         "Mod Dest",     "Mod Blend",   "Spread"},
-                         writesNothing});
+                         translatePhaserFlanger});
         rows.push_back ({"StereoGain",
                          "Utility",
                          OwnEffectKind::utility,
@@ -463,7 +463,7 @@ namespace
                           {"Mute", R::onOff},
                           {"DC Filter", R::onOff}},
                          {},
-                         writesNothing});
+                         translateUtility});
         rows.push_back ({"Limiter",
                          "Limiter",
                          OwnEffectKind::limiter,
@@ -476,7 +476,7 @@ namespace
                           {"Threshold", R::decibels},
                           {"Output", R::decibels}},
                          {"Lookahead", "Mode", "Link", "M/S Link", "Routing"},
-                         writesNothing});
+                         translateLimiter});
         rows.push_back ({"Gate",
                          "Gate",
                          OwnEffectKind::gate,
@@ -490,7 +490,7 @@ namespace
                           {"FlipMode", R::choice}},
                          {"LookAhead", "S/C Listen", "S/C On", "S/C Gain", "S/C Mix", "S/C EQ Type", "S/C EQ On",
                           "S/C EQ Freq", "S/C EQ Gain", "S/C EQ Q"},
-                         writesNothing});
+                         translateGate});
         rows.push_back ({"AutoPan2",
                          "Auto Pan-Tremolo",
                          OwnEffectKind::tremolo,

@@ -79,4 +79,11 @@ void translateVinyl (LiveDeviceStandIn& settings, const Known& known);
 void translatePedal (LiveDeviceStandIn& settings, const Known& known);
 void translateDynamicTube (LiveDeviceStandIn& settings, const Known& known);
 
+void translateChorusEnsemble (LiveDeviceStandIn& settings, const Known& known);
+void translatePhaserFlanger (LiveDeviceStandIn& settings, const Known& known);
+
+void translateUtility (LiveDeviceStandIn& settings, const Known& known);
+void translateLimiter (LiveDeviceStandIn& settings, const Known& known);
+void translateGate (LiveDeviceStandIn& settings, const Known& known);
+
 } // namespace quorlin::tolven
