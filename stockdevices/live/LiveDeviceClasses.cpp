@@ -26,9 +26,6 @@ namespace
     constexpr const char* noteE = "checked: Live 12.4.16's own rows and knob sweep (live-other-devices-12.4.16.json, "
                                   "live-native-sweep-more-12.4.16.json)";
 
-    // The reported devices' translators take their slot here; until then a row writes nothing.
-    void writesNothing (LiveDeviceStandIn&, const Known&) {}
-
     // EQ Eight's band names, kept for the program's life so that the rows can point into them.
     struct EqEightNames
     {
@@ -517,7 +514,7 @@ namespace
                          {"Offset", "Stereo Mode", "Spin", "Panning Shape", "Tremolo Shape", "Attack Time", "Dyn Mod",
                           "Harmonic", "Vintage", "LFO Offset", "LFO Stereo Mode", "LFO Spin", "LFO Morph",
                           "Tremolo Morph", "LFO Attack", "Dyn LFO Mod"},
-                         writesNothing});
+                         translateAutoPan});
         rows.push_back ({"AutoFilter2",
                          "Auto Filter",
                          OwnEffectKind::filter,
@@ -533,7 +530,7 @@ namespace
                           "LFO Stereo Mode", "LFO Spin",    "LFO Morph",   "LFO Smooth", "LFO Q Mode", "LFO Steps",
                           "LFO S&H",         "Env Hold On", "Env S&H On",  "Env S&H",    "S/C EQ On",  "S/C EQ Type",
                           "S/C EQ Freq",     "S/C EQ Q",    "S/C EQ Gain", "S/C On",     "S/C Gain",   "S/C Mix"},
-                         writesNothing});
+                         translateAutoFilter});
         return rows;
     }
 

@@ -86,4 +86,15 @@ void translateUtility (LiveDeviceStandIn& settings, const Known& known);
 void translateLimiter (LiveDeviceStandIn& settings, const Known& known);
 void translateGate (LiveDeviceStandIn& settings, const Known& known);
 
+void translateAutoPan (LiveDeviceStandIn& settings, const Known& known);
+void translateAutoFilter (LiveDeviceStandIn& settings, const Known& known);
+
+/** The first name when it was told as a number or a text, else the second: Live reports some
+    of Auto Pan-Tremolo's parameters under either of two names. */
+juce::String pickParamName (const Known& known, const juce::String& first, const juce::String& second);
+
+/** The entry the told text names (compared as letters and digits), else the told number
+    limited to the list; nothing when neither was told. */
+std::optional<int> textChoiceIndex (const Known& known, const juce::String& name, const juce::StringArray& entries);
+
 } // namespace quorlin::tolven

@@ -16,7 +16,7 @@ namespace quorlin::tolven::scriptkit
 struct Report
 {
     std::vector<std::pair<const char*, double>> numbers;
-    std::vector<std::pair<const char*, const char*>> choices; // a menu's text, also shown
+    std::vector<std::pair<const char*, const char*>> choices; // a menu's text, also shown (UTF-8)
     std::vector<std::pair<const char*, const char*>> shown;
 };
 
@@ -35,9 +35,9 @@ inline LiveDeviceStandIn translated (const char* className, const Report& report
     for (const auto& [name, value] : report.numbers)
         memory.numbers[paramKey (name)] = value;
     for (const auto& [name, text] : report.choices)
-        memory.texts[paramKey (name)] = memory.texts[paramKey (name) + "@text"] = text;
+        memory.texts[paramKey (name)] = memory.texts[paramKey (name) + "@text"] = juce::String::fromUTF8 (text);
     for (const auto& [name, text] : report.shown)
-        memory.texts[paramKey (name) + "@text"] = text;
+        memory.texts[paramKey (name) + "@text"] = juce::String::fromUTF8 (text);
     spec->translate (settings, Known (memory, tempo));
     return settings;
 }
