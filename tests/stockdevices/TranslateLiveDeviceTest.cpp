@@ -1,0 +1,158 @@
+#include "model/ChainRecords.h"
+#include "stockdevices/live/KnownValues.h"
+#include "stockdevices/live/ReportedDevices.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+
+// Reports are written by hand from the rows Live's script sends; no recording of Live's own
+// reports is held by the project.
+
+namespace
+{
+LiveParamRow row (const char* name, const char* text, double value = 0.0, double lo = 0.0, double hi = 1.0,
+                  const char* originalName = "")
+{
+    LiveParamRow r;
+    r.name = name;
+    r.text = juce::String::fromUTF8 (text);
+    r.value = value;
+    r.min = lo;
+    r.max = hi;
+    r.originalName = originalName;
+    return r;
+}
+
+struct ReportFixture : ::testing::Test
+{
+    NativeParamMemory memory;
+
+    NativeParamResult report (const char* className, const std::vector<LiveParamRow>& rows)
+    {
+        if (currentClass != className) // the follower starts a device once, then keeps its settings
+            current = standInForLiveClass (className, nullptr, 120.0);
+        currentClass = className;
+        auto result = translateLiveDevice (className, current, memory, rows, 120.0);
+        if (result.found)
+            current = result.standIn;
+        return result;
+    }
+
+    LiveDeviceStandIn current;
+    juce::String currentClass;
+};
+} // namespace
+
+using TranslateLiveDevice = ReportFixture;
+
+TEST_F (TranslateLiveDevice, EveryRowLandsInOneListInRowOrder)
+{
+    const auto result = report ("Reverb", {row ("Mystery", "1"), row ("Decay Time", "2.50 s"), row ("Chorus On", "On"),
+                                           row ("Dry/Wet", "lots"), row ("Predelay", "12 ms"), row ("Also New", "2")});
+    EXPECT_TRUE (result.found);
+    EXPECT_EQ (result.followed, juce::StringArray ({"Decay Time", "Predelay"}));
+    EXPECT_EQ (result.unfollowed, juce::StringArray ({"Chorus On"}));
+    EXPECT_EQ (result.unknown, juce::StringArray ({"Mystery", "Also New"}));
+    EXPECT_EQ (result.unread, juce::StringArray ({"Dry/Wet"}));
+    EXPECT_TRUE (result.changed);
+    EXPECT_FLOAT_EQ (result.standIn.reverb.decay, 2.5f);
+    EXPECT_EQ (memory.texts["dry/wet@text"], "lots");
+    EXPECT_EQ (memory.numbers.count ("dry/wet"), 0u);
+}
+
+TEST_F (TranslateLiveDevice, UnknownClassAndKindMismatch)
+{
+    const auto unknown = translateLiveDevice ("Spectral", {}, memory, {row ("A", "1"), row ("B", "2")}, 120.0);
+    EXPECT_FALSE (unknown.found);
+    EXPECT_EQ (unknown.unknown, juce::StringArray ({"A", "B"}));
+
+    const auto reverb = standInForLiveClass ("Reverb", nullptr, 120.0);
+    const auto mismatch = translateLiveDevice ("Delay", reverb, memory, {row ("Feedback", "50 %")}, 120.0);
+    EXPECT_TRUE (mismatch.found);
+    EXPECT_FALSE (mismatch.changed);
+    EXPECT_TRUE (mismatch.followed.isEmpty() && mismatch.unknown.isEmpty() && mismatch.unread.isEmpty());
+    EXPECT_TRUE (memory.numbers.empty() && memory.texts.empty());
+    EXPECT_TRUE (classMatchesKind ("Reverb", reverb));
+    EXPECT_FALSE (classMatchesKind ("Delay", reverb));
+}
+
+TEST_F (TranslateLiveDevice, GlueReleaseShownNumber)
+{
+    report ("GlueCompressor", {row ("Release", "0.4", 1, 0, 6)});
+    EXPECT_EQ (memory.numbers["release"], 1.0);
+    EXPECT_EQ (memory.texts["release"], "0.4");
+    EXPECT_DOUBLE_EQ (memory.numbers["release#shown"], 400.0);
+    EXPECT_FLOAT_EQ (current.compressor.release, 100.0f);
+
+    report ("GlueCompressor", {row ("Release", "A", 6, 0, 6)});
+    EXPECT_EQ (memory.numbers.count ("release#shown"), 0u);
+    EXPECT_FLOAT_EQ (current.compressor.release, 75.0f);
+}
+
+TEST_F (TranslateLiveDevice, RenamedRowFollowsLivesName)
+{
+    const auto result = report ("Reverb", {row ("My Mix", "40 %", 0.4, 0, 1, "Dry/Wet")});
+    EXPECT_EQ (result.followed, juce::StringArray ({"Dry/Wet"}));
+    EXPECT_DOUBLE_EQ (memory.numbers["dry/wet"], 0.4);
+}
+
+TEST_F (TranslateLiveDevice, IndexAndPlainEntriesSwap)
+{
+    report ("Delay", {row ("L 16th", "4", 3, 0, 7)});
+    EXPECT_EQ (memory.numbers["l16th"], 4.0);
+    EXPECT_EQ (memory.numbers.count ("l16th#index"), 0u);
+
+    report ("Delay", {row ("L 16th", "?", 2, 0, 7)});
+    EXPECT_EQ (memory.numbers.count ("l16th"), 0u);
+    EXPECT_EQ (memory.numbers["l16th#index"], 2.0);
+
+    report ("Delay", {row ("L 16th", "6", 5, 0, 7)});
+    EXPECT_EQ (memory.numbers["l16th"], 6.0);
+    EXPECT_EQ (memory.numbers.count ("l16th#index"), 0u);
+}
+
+TEST_F (TranslateLiveDevice, OmittedValuesKeepEarlierReports)
+{
+    report ("Delay", {row ("Feedback", "50 %"), row ("Dry/Wet", "20 %")});
+    const auto second = report ("Delay", {row ("Feedback", "60 %")});
+    EXPECT_FLOAT_EQ (second.standIn.delay.feedback, 0.6f);
+    EXPECT_FLOAT_EQ (second.standIn.delay.mix, 0.2f);
+    const auto same = report ("Delay", {row ("Feedback", "60 %")});
+    EXPECT_FALSE (same.changed);
+}
+
+TEST_F (TranslateLiveDevice, MainSettingsAndTheirSentence)
+{
+    EXPECT_FALSE (knowsMainSettings ("AutoPan2", memory));
+    report ("AutoPan2", {row ("Mode", "Tremolo", 1, 0, 1)});
+    EXPECT_FALSE (knowsMainSettings ("AutoPan2", memory));
+    report ("AutoPan2", {row ("LFO Amount", "50 %")});
+    EXPECT_TRUE (knowsMainSettings ("AutoPan2", memory));
+    EXPECT_FALSE (knowsMainSettings ("Spectral", memory));
+
+    const auto sentence = "Its main settings were not all read, so it stays out (needs: " +
+                          mainSettingsTexts ("AutoPan2").joinIntoString ("; ") + ").";
+    EXPECT_TRUE (sentence.endsWith ("(needs: Mode; Amount or LFO Amount).")) << sentence;
+    EXPECT_TRUE (mainSettingsTexts ("Spectral").isEmpty());
+}
+
+TEST (StandInForLiveClass, DefaultsAndTheSetsSettings)
+{
+    const auto reverb = standInForLiveClass ("Reverb", nullptr, 120.0);
+    EXPECT_EQ (reverb.kind, OwnEffectKind::reverb);
+    EXPECT_EQ (reverb.name, "Reverb");
+    EXPECT_EQ (reverb.reverb.mode, 1);
+    EXPECT_EQ (standInForLiveClass ("FilterDelay", nullptr, 120.0).delay.delayMode, 3);
+    EXPECT_TRUE (standInForLiveClass ("FilterEQ3", nullptr, 120.0).eq.eq3);
+    EXPECT_EQ (standInForLiveClass ("Spectral", nullptr, 120.0).kind, OwnEffectKind::none);
+    EXPECT_NE (findLiveClass ("Compressor2"), nullptr);
+    EXPECT_EQ (findLiveClass ("Compressor"), nullptr);
+
+    ChainDevice device;
+    device.kindTag = "Reverb";
+    device.stockParamsXml = std::shared_ptr<const juce::XmlElement> (
+        juce::parseXML ("<Reverb><DecayTime><Manual Value=\"4000\"/></DecayTime></Reverb>").release());
+    EXPECT_FLOAT_EQ (standInForLiveClass ("Reverb", &device, 120.0).reverb.decay, 4.0f);
+    EXPECT_EQ (standInForLiveClass ("Hybrid", &device, 120.0).reverb.mode, 2); // another class: its defaults
+}
