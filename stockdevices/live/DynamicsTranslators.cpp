@@ -8,11 +8,6 @@ namespace quorlin::tolven
 {
 namespace
 {
-    int menuEntry (double value, int last)
-    {
-        return std::clamp (roundedIndex (value), 0, last);
-    }
-
     // Live's side-chain EQ menu, by index; a word not in it counts as high-pass.
     int sidechainTypeIndex (const Known& known)
     {

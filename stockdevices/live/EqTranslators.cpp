@@ -36,7 +36,7 @@ namespace
             if (text == type.text)
                 return type.ownShape;
         if (const auto number = known.number (name))
-            return eqEightTypes()[size_t (std::clamp (roundedIndex (*number), 0, 7))].ownShape;
+            return eqEightTypes()[size_t (menuEntry (*number, 7))].ownShape;
         return std::nullopt;
     }
 
@@ -105,7 +105,7 @@ void translateEqThree (LiveDeviceStandIn& settings, const Known& known)
     if (slope == "48" || slope == "24")
         eq.steepCrossover = slope == "48";
     else if (const auto number = known.number ("Slope"))
-        eq.steepCrossover = std::clamp (roundedIndex (*number), 0, 1) == 1;
+        eq.steepCrossover = menuEntry (*number, 1) == 1;
 }
 
 } // namespace quorlin::tolven

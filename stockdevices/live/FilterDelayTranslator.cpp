@@ -6,7 +6,6 @@ namespace quorlin::tolven
 {
 namespace
 {
-    constexpr double maxFeedback = double (0.99f);
 
     // Where a line sits when its pan is not told: lines 1 and 3 hard left and right.
     double defaultPan (int line)
@@ -54,7 +53,7 @@ FilterDelayLine filterDelayLine (const Known& known, int line)
 {
     FilterDelayLine result{};
     result.time = float (std::clamp (filterDelayLineTimeMs (known, line).value_or (1.0), 1.0, 4000.0));
-    result.feedback = float (std::clamp (known.number (lineParamName (line, "Feedback")).value_or (0.0), 0.0, maxFeedback));
+    result.feedback = float (std::clamp (known.number (lineParamName (line, "Feedback")).value_or (0.0), 0.0, maxFeedbackSetting));
     const auto volume = known.number (lineParamName (line, "Volume"));
     result.level = filterDelayLineOn (known, line) && volume ? float (levelDbToGain (*volume)) : 0.0f;
     const double pan = known.number (lineParamName (line, "Pan")).value_or (defaultPan (line));
@@ -90,7 +89,7 @@ void translateFilterDelay (LiveDeviceStandIn& settings, const Known& known)
         if (const auto volume = known.number (lineParamName (line, "Volume")))
             loudest = std::max (loudest.value_or (0.0), levelDbToGain (*volume));
     }
-    putClamped (d.feedback, feedback, 0.0, maxFeedback);
+    putClamped (d.feedback, feedback, 0.0, maxFeedbackSetting);
     if (filterLine != 0)
         putFilterBand (d, known.flag (lineParamName (filterLine, "Filter On")).value_or (true),
                        known.number (lineParamName (filterLine, "Filter Freq")),

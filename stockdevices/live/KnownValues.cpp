@@ -18,6 +18,11 @@ int roundedIndex (double value)
     return int (r);
 }
 
+int menuEntry (double value, int last)
+{
+    return std::clamp (roundedIndex (value), 0, last);
+}
+
 const std::vector<double>& sixteenthsChoices()
 {
     static const std::vector<double> choices{1, 2, 3, 4, 5, 6, 8, 16};

@@ -20,6 +20,12 @@ namespace quorlin::tolven
     finite or does not fit 32 bits. */
 int roundedIndex (double value);
 
+/** A menu number rounded as `roundedIndex` and limited to 0..last. */
+int menuEntry (double value, int last);
+
+/** The feedback limit of the own effects, as they hold it in single precision. */
+constexpr double maxFeedbackSetting = double (0.99f);
+
 /** The lengths in sixteenths of Live's eight sync divisions, by menu index. */
 const std::vector<double>& sixteenthsChoices();
 

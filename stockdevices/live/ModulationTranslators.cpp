@@ -8,14 +8,8 @@ namespace quorlin::tolven
 {
 namespace
 {
-    constexpr double maxFeedback = double (0.99f);
     constexpr int chorusMode = 0, flangerMode = 1, phaserMode = 2;
     constexpr int chorusVoicing = 1, phaserVoicing = 2;
-
-    int menuEntry (double value, int last)
-    {
-        return std::clamp (roundedIndex (value), 0, last);
-    }
 
     void putFeedback (ModulationBlock& modulation, const Known& known)
     {
@@ -23,7 +17,7 @@ namespace
         if (!feedback)
             return;
         const bool inverted = known.flag ("FB Invert").value_or (false);
-        putClamped (modulation.feedback, inverted ? -*feedback : *feedback, -maxFeedback, maxFeedback);
+        putClamped (modulation.feedback, inverted ? -*feedback : *feedback, -maxFeedbackSetting, maxFeedbackSetting);
     }
 
     // The chorus's base delay. The number is read from the shown text itself: the letters-and-

@@ -9,13 +9,6 @@ namespace
 {
     // The limits as the settings hold them, in single precision.
     constexpr double minDecaySeconds = double (0.1f);
-    constexpr double maxFeedback = double (0.99f);
-
-    // A menu number rounded to nearest and limited to 0..last.
-    int menuEntry (double value, int last)
-    {
-        return std::clamp (roundedIndex (value), 0, last);
-    }
 
     // Live's input band spans its width in octaves around the centre; the factor to each edge.
     std::optional<double> halfBandFactor (std::optional<double> width)
@@ -152,7 +145,7 @@ void translateDelay (LiveDeviceStandIn& settings, const Known& known)
                        [&] (const juce::String& letter) { return divisionText (known.shown (letter + " 16th")); });
 
     setIfKnown (d.pingpong, known.flag ("Ping Pong"));
-    putClamped (d.feedback, known.number ("Feedback"), 0.0, maxFeedback);
+    putClamped (d.feedback, known.number ("Feedback"), 0.0, maxFeedbackSetting);
     putFilterBand (d, known.flag ("Filter On"), known.number ("Filter Freq"), known.number ("Filter Width"));
     putClamped (d.mix, known.number ("Dry/Wet"), 0.0, 1.0);
 }
@@ -222,7 +215,7 @@ void translateEcho (LiveDeviceStandIn& settings, const Known& known)
     else if (const auto number = known.number ("Channel Mode"))
         d.pingpong = menuEntry (*number, 2) == 1;
 
-    putClamped (d.feedback, known.number ("Feedback"), 0.0, maxFeedback);
+    putClamped (d.feedback, known.number ("Feedback"), 0.0, maxFeedbackSetting);
     if (const auto filterOn = known.flag ("Filter On"))
     {
         if (*filterOn)
@@ -242,7 +235,7 @@ void translateGrainDelay (LiveDeviceStandIn& settings, const Known& known)
     const auto time = syncedTimeMs (known, "Delay Mode", "Beat Delay", nullptr, "Time Delay");
     putClamped (d.left, time, 1.0, 4000.0);
     putClamped (d.right, time, 1.0, 4000.0);
-    putClamped (d.feedback, known.number ("Feedback"), 0.0, maxFeedback);
+    putClamped (d.feedback, known.number ("Feedback"), 0.0, maxFeedbackSetting);
     putClamped (d.mix, known.number ("DryWet"), 0.0, 1.0);
     d.delayMode = 5;
     putGrainDelayLevels (d);

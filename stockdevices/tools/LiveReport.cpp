@@ -14,27 +14,17 @@
 #include "effects/OwnEffectSettingsFormat.h"
 #include "stockdevices/live/NativeParamsSeen.h"
 #include "stockdevices/live/ReportedDevices.h"
+#include "stockdevices/tools/ToolOutput.h"
 
 #include <cstdio>
 #include <map>
 
 using namespace quorlin::tolven;
+using tools::fail;
+using tools::textList;
 
 namespace
 {
-juce::var textList (const juce::StringArray& texts)
-{
-    juce::Array<juce::var> list;
-    for (const auto& text : texts)
-        list.add (text);
-    return list;
-}
-
-int fail (const juce::String& message, int code)
-{
-    std::fprintf (stderr, "%s\n", message.toRawUTF8());
-    return code;
-}
 
 double numberOr (const juce::var& value, double fallback)
 {

@@ -6,27 +6,13 @@
 
 #include "effects/OwnEffectSettingsFormat.h"
 #include "stockdevices/live/LiveSetTranslation.h"
+#include "stockdevices/tools/ToolOutput.h"
 
 #include <cstdio>
 
 using namespace quorlin::tolven;
-
-namespace
-{
-juce::var textList (const juce::StringArray& texts)
-{
-    juce::Array<juce::var> list;
-    for (const auto& text : texts)
-        list.add (text);
-    return list;
-}
-
-int fail (const juce::String& message, int code)
-{
-    std::fprintf (stderr, "%s\n", message.toRawUTF8());
-    return code;
-}
-} // namespace
+using tools::fail;
+using tools::textList;
 
 int main (int argc, char** argv)
 {

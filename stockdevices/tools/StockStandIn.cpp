@@ -12,28 +12,17 @@
 #include "effects/OwnEffectSettingsFormat.h"
 #include "model/ChainRecords.h"
 #include "stockdevices/DawParamApply.h"
+#include "stockdevices/tools/ToolOutput.h"
 
 #include <cstdio>
 
 using namespace quorlin::tolven;
+using tools::fail;
+using tools::textList;
 
 namespace
 {
 constexpr const char* usage = "Usage: tolven-stock-standin <kind tag> <name> <rows.json> [--tempo <bpm>] [--saved]";
-
-juce::var textList (const juce::StringArray& texts)
-{
-    juce::Array<juce::var> list;
-    for (const auto& text : texts)
-        list.add (text);
-    return list;
-}
-
-int fail (const juce::String& message, int code)
-{
-    std::fprintf (stderr, "%s\n", message.toRawUTF8());
-    return code;
-}
 
 std::optional<LiveParamRow> rowOf (const juce::var& entry)
 {
