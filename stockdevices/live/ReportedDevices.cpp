@@ -11,26 +11,66 @@ namespace quorlin::tolven
 {
 namespace
 {
+    // The keys of each class row's names, made once: a report compares every row with them.
+    struct ClassKeys
+    {
+        std::vector<juce::String> params;
+        std::vector<juce::String> unfollowed;
+    };
+
+    const ClassKeys& keysOf (const ClassSpec& spec)
+    {
+        static const std::vector<ClassKeys> all = []
+        {
+            std::vector<ClassKeys> keys;
+            for (const auto& row : specs())
+            {
+                auto& k = keys.emplace_back();
+                for (const auto& param : row.params)
+                    k.params.push_back (paramKey (param.name));
+                for (const auto* name : row.unfollowed)
+                    k.unfollowed.push_back (paramKey (name));
+            }
+            return keys;
+        }();
+        return all[size_t (&spec - specs().data())];
+    }
+
+    enum class RowMatch
+    {
+        param,
+        unfollowed,
+        unknown
+    };
+
+    // Looks a name up among the row's names by its key; a blank name finds nothing.
+    RowMatch matchName (const ClassSpec& spec, const juce::String& name, const ParamSpec*& param)
+    {
+        const auto key = paramKey (name);
+        if (key.isEmpty())
+            return RowMatch::unknown;
+        const auto& keys = keysOf (spec);
+        for (size_t i = 0; i < keys.params.size(); ++i)
+            if (keys.params[i] == key)
+            {
+                param = &spec.params[i];
+                return RowMatch::param;
+            }
+        for (const auto& unfollowed : keys.unfollowed)
+            if (unfollowed == key)
+                return RowMatch::unfollowed;
+        return RowMatch::unknown;
+    }
+
     // The table's parameter a row stands for: Live's own name first, as the user may rename.
     const ParamSpec* matchRow (const ClassSpec& spec, const LiveParamRow& row, bool& unfollowed)
     {
-        unfollowed = false;
-        if (row.originalName.isNotEmpty())
-        {
-            const auto key = paramKey (row.originalName);
-            for (const auto& param : spec.params)
-                if (paramKey (param.name) == key)
-                    return &param;
-            if (isUnfollowedParam (spec, row.originalName))
-            {
-                unfollowed = true;
-                return nullptr;
-            }
-        }
-        if (const auto* param = findParamSpec (spec, row.name))
-            return param;
-        unfollowed = isUnfollowedParam (spec, row.name);
-        return nullptr;
+        const ParamSpec* param = nullptr;
+        auto match = matchName (spec, row.originalName, param);
+        if (match == RowMatch::unknown)
+            match = matchName (spec, row.name, param);
+        unfollowed = match == RowMatch::unfollowed;
+        return match == RowMatch::param ? param : nullptr;
     }
 
     // Glue Compressor's menus show the value they pick; that number is kept under "#shown".
