@@ -41,27 +41,27 @@ namespace
         const double wholeMs = 16.0 * known.sixteenthMs();
         switch (*mode)
         {
-            case freeRate:
-                return known.number (names.free);
-            case time:
-                if (const auto ms = known.number (names.time); ms && *ms > 0.0)
-                    return 1000.0 / *ms;
+        case freeRate:
+            return known.number (names.free);
+        case time:
+            if (const auto ms = known.number (names.time); ms && *ms > 0.0)
+                return 1000.0 / *ms;
+            return std::nullopt;
+        case synced:
+        case triplet:
+        case dotted:
+        {
+            static const juce::StringArray texts = syncDivisionTexts();
+            const auto i = textChoiceIndex (known, names.synced, texts);
+            if (!i)
                 return std::nullopt;
-            case synced:
-            case triplet:
-            case dotted:
-            {
-                static const juce::StringArray texts = syncDivisionTexts();
-                const auto i = textChoiceIndex (known, names.synced, texts);
-                if (!i)
-                    return std::nullopt;
-                const double factor = *mode == triplet ? 2.0 / 3.0 : *mode == dotted ? 1.5 : 1.0;
-                return 1000.0 / (wholeMs * syncDivisionLengths()[size_t (*i)].length * factor);
-            }
-            default:
-                if (names.sixteenths && *names.sixteenths > 0.0)
-                    return 1000.0 / (known.sixteenthMs() * *names.sixteenths);
-                return std::nullopt;
+            const double factor = *mode == triplet ? 2.0 / 3.0 : *mode == dotted ? 1.5 : 1.0;
+            return 1000.0 / (wholeMs * syncDivisionLengths()[size_t (*i)].length * factor);
+        }
+        default:
+            if (names.sixteenths && *names.sixteenths > 0.0)
+                return 1000.0 / (known.sixteenthMs() * *names.sixteenths);
+            return std::nullopt;
         }
     }
 
@@ -155,8 +155,8 @@ void translateAutoFilter (LiveDeviceStandIn& settings, const Known& known)
     f.lfoRange = 8.0f;
 
     static const std::array<int, 8> shapeMap{0, 1, 1, 0, 1, 1, 0, 0};
-    if (const auto wave = textChoiceIndex (known, "LFO Wave",
-                                           {"Sine", "Triangle", "Saw", "Square", "Ramp Up", "Ramp Down", "Wander", "S & H"}))
+    if (const auto wave = textChoiceIndex (
+            known, "LFO Wave", {"Sine", "Triangle", "Saw", "Square", "Ramp Up", "Ramp Down", "Wander", "S & H"}))
         f.lfoshape = shapeMap[size_t (*wave)];
 
     const auto rateMode =

@@ -140,7 +140,8 @@ void translateMultiband (LiveDeviceStandIn& settings, const Known& known)
         band.belowRatio = ratioAmount (known.number (bandParamName (i, "Below Ratio"))).value_or (0.0);
         band.inputGain = known.number (bandParamName (i, "Input Gain")).value_or (0.0);
         band.outputGain = known.number (bandParamName (i, "Output Gain")).value_or (now.gain);
-        band.attack = known.number (bandParamName (i, "Attack Time")).value_or (now.attack > 0.0f ? now.attack : m.attack);
+        band.attack =
+            known.number (bandParamName (i, "Attack Time")).value_or (now.attack > 0.0f ? now.attack : m.attack);
         band.release =
             known.number (bandParamName (i, "Release Time")).value_or (now.release > 0.0f ? now.release : m.release);
     }

@@ -19,13 +19,13 @@ namespace
     const std::array<EqEightType, 8>& eqEightTypes()
     {
         static const std::array<EqEightType, 8> types{{{"highpass48db", 1},
-                                                      {"highpass12db", 0},
-                                                      {"lowshelf", 2},
-                                                      {"bell", 3},
-                                                      {"notch", 4},
-                                                      {"highshelf", 5},
-                                                      {"lowpass12db", 6},
-                                                      {"lowpass48db", 7}}};
+                                                       {"highpass12db", 0},
+                                                       {"lowshelf", 2},
+                                                       {"bell", 3},
+                                                       {"notch", 4},
+                                                       {"highshelf", 5},
+                                                       {"lowpass12db", 6},
+                                                       {"lowpass48db", 7}}};
         return types;
     }
 

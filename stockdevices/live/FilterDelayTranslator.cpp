@@ -53,7 +53,8 @@ FilterDelayLine filterDelayLine (const Known& known, int line)
 {
     FilterDelayLine result{};
     result.time = float (std::clamp (filterDelayLineTimeMs (known, line).value_or (1.0), 1.0, 4000.0));
-    result.feedback = float (std::clamp (known.number (lineParamName (line, "Feedback")).value_or (0.0), 0.0, maxFeedbackSetting));
+    result.feedback =
+        float (std::clamp (known.number (lineParamName (line, "Feedback")).value_or (0.0), 0.0, maxFeedbackSetting));
     const auto volume = known.number (lineParamName (line, "Volume"));
     result.level = filterDelayLineOn (known, line) && volume ? float (levelDbToGain (*volume)) : 0.0f;
     const double pan = known.number (lineParamName (line, "Pan")).value_or (defaultPan (line));
@@ -61,7 +62,8 @@ FilterDelayLine filterDelayLine (const Known& known, int line)
 
     DelayBlock cuts; // both cuts off unless the line's filter is on and told
     putFilterBand (cuts, known.flag (lineParamName (line, "Filter On")).value_or (true),
-                   known.number (lineParamName (line, "Filter Freq")), known.number (lineParamName (line, "Filter Width")));
+                   known.number (lineParamName (line, "Filter Freq")),
+                   known.number (lineParamName (line, "Filter Width")));
     result.lowCut = cuts.lowcut;
     result.highCut = cuts.highcut;
     return result;

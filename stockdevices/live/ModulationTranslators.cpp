@@ -31,7 +31,8 @@ namespace
             return;
         }
         juce::String unit;
-        if (const auto ms = parseNumberText (known.shown ("Delay Time"), nullptr, &unit); ms && (unit == "ms" || unit.isEmpty()))
+        if (const auto ms = parseNumberText (known.shown ("Delay Time"), nullptr, &unit);
+            ms && (unit == "ms" || unit.isEmpty()))
             putClamped (modulation.delayTime, ms, 1.0, 50.0);
         else if (const auto index = known.number ("Delay Time"))
             modulation.delayTime = float (delays[size_t (menuEntry (*index, 5))]);

@@ -113,7 +113,8 @@ bool NativeParamsSeen::saveNativeParamsSeen()
     for (const auto& row : rows)
         held.add (row);
     auto* object = new juce::DynamicObject();
-    object->setProperty ("about", "Live's own devices: parameters TOLVEN's table did not know or could not read (stage 18).");
+    object->setProperty ("about",
+                         "Live's own devices: parameters TOLVEN's table did not know or could not read (stage 18).");
     object->setProperty ("rows", held);
 
     // The rows hold names and texts the DAW sent; only a strict JSON writer keeps them readable.

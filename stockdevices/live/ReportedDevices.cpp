@@ -99,52 +99,52 @@ namespace
         memory.texts[key + "@text"] = text;
         switch (param.role)
         {
-            case ParamRole::sixteenths:
-                if (const auto value = valueFromShownText (text, param.role))
-                {
-                    memory.numbers[key] = *value;
-                    memory.numbers.erase (key + "#index");
-                    return true;
-                }
-                if (const auto index = valueFromRowRange (row, param.role))
-                {
-                    memory.numbers.erase (key);
-                    memory.numbers[key + "#index"] = *index;
-                    return true;
-                }
-                return false;
-            case ParamRole::onOff:
+        case ParamRole::sixteenths:
+            if (const auto value = valueFromShownText (text, param.role))
             {
-                auto value = valueFromRowRange (row, param.role);
-                if (!value)
-                    value = valueFromShownText (text, param.role);
-                if (!value)
-                    return false;
+                memory.numbers[key] = *value;
+                memory.numbers.erase (key + "#index");
+                return true;
+            }
+            if (const auto index = valueFromRowRange (row, param.role))
+            {
+                memory.numbers.erase (key);
+                memory.numbers[key + "#index"] = *index;
+                return true;
+            }
+            return false;
+        case ParamRole::onOff:
+        {
+            auto value = valueFromRowRange (row, param.role);
+            if (!value)
+                value = valueFromShownText (text, param.role);
+            if (!value)
+                return false;
+            memory.numbers[key] = *value;
+            return true;
+        }
+        case ParamRole::choice:
+        {
+            const auto index = valueFromRowRange (row, param.role);
+            if (!index)
+                return false;
+            memory.numbers[key] = *index;
+            memory.texts[key] = text;
+            if (const auto shown = shownChoiceNumber (param.name, text))
+                memory.numbers[key + "#shown"] = *shown;
+            else
+                memory.numbers.erase (key + "#shown");
+            return true;
+        }
+        default:
+            if (int (param.role) < 0 || int (param.role) > int (ParamRole::ratioOneTo))
+                return false;
+            if (const auto value = valueFromShownText (text, param.role))
+            {
                 memory.numbers[key] = *value;
                 return true;
             }
-            case ParamRole::choice:
-            {
-                const auto index = valueFromRowRange (row, param.role);
-                if (!index)
-                    return false;
-                memory.numbers[key] = *index;
-                memory.texts[key] = text;
-                if (const auto shown = shownChoiceNumber (param.name, text))
-                    memory.numbers[key + "#shown"] = *shown;
-                else
-                    memory.numbers.erase (key + "#shown");
-                return true;
-            }
-            default:
-                if (int (param.role) < 0 || int (param.role) > int (ParamRole::ratioOneTo))
-                    return false;
-                if (const auto value = valueFromShownText (text, param.role))
-                {
-                    memory.numbers[key] = *value;
-                    return true;
-                }
-                return false;
+            return false;
         }
     }
 
@@ -160,22 +160,38 @@ namespace
         using K = OwnEffectKind;
         switch (kind)
         {
-            case K::reverb: return differs (a.reverb, b.reverb);
-            case K::delay: return differs (a.delay, b.delay);
-            case K::compressor: return differs (a.compressor, b.compressor);
-            case K::eq: return differs (a.eq, b.eq);
-            case K::saturator: return differs (a.saturator, b.saturator);
-            case K::modulation: return differs (a.modulation, b.modulation);
-            case K::utility: return differs (a.utility, b.utility);
-            case K::limiter: return differs (a.limiter, b.limiter);
-            case K::gate: return differs (a.gate, b.gate);
-            case K::filter: return differs (a.filter, b.filter);
-            case K::deEsser: return differs (a.deEsser, b.deEsser);
-            case K::tremolo: return differs (a.tremolo, b.tremolo);
-            case K::bitcrusher: return differs (a.bitcrusher, b.bitcrusher);
-            case K::transient: return differs (a.transient, b.transient);
-            case K::multiband: return differs (a.multiband, b.multiband);
-            default: return false;
+        case K::reverb:
+            return differs (a.reverb, b.reverb);
+        case K::delay:
+            return differs (a.delay, b.delay);
+        case K::compressor:
+            return differs (a.compressor, b.compressor);
+        case K::eq:
+            return differs (a.eq, b.eq);
+        case K::saturator:
+            return differs (a.saturator, b.saturator);
+        case K::modulation:
+            return differs (a.modulation, b.modulation);
+        case K::utility:
+            return differs (a.utility, b.utility);
+        case K::limiter:
+            return differs (a.limiter, b.limiter);
+        case K::gate:
+            return differs (a.gate, b.gate);
+        case K::filter:
+            return differs (a.filter, b.filter);
+        case K::deEsser:
+            return differs (a.deEsser, b.deEsser);
+        case K::tremolo:
+            return differs (a.tremolo, b.tremolo);
+        case K::bitcrusher:
+            return differs (a.bitcrusher, b.bitcrusher);
+        case K::transient:
+            return differs (a.transient, b.transient);
+        case K::multiband:
+            return differs (a.multiband, b.multiband);
+        default:
+            return false;
         }
     }
 } // namespace

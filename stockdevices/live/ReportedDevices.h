@@ -21,8 +21,7 @@ struct ChainDevice;
 /** Reads the report's rows into the device's memory, runs the class's translator over all
     that is known so far and says what became of each row. */
 NativeParamResult translateLiveDevice (const juce::String& className, const LiveDeviceStandIn& current,
-                                       NativeParamMemory& memory, const std::vector<LiveParamRow>& rows,
-                                       double tempo);
+                                       NativeParamMemory& memory, const std::vector<LiveParamRow>& rows, double tempo);
 
 /** The class table in plain strings, built on the first call. */
 const std::vector<LiveClassEntry>& liveClassTable();

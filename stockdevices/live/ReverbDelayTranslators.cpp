@@ -115,8 +115,8 @@ void translateHybridReverb (LiveDeviceStandIn& settings, const Known& known)
 
     if (const auto synced = known.flag ("Predelay Sync"))
     {
-        const auto predelay = *synced ? scaledIfKnown (known.number ("Predelay 16th"), known.sixteenthMs())
-                                      : known.number ("Predelay");
+        const auto predelay =
+            *synced ? scaledIfKnown (known.number ("Predelay 16th"), known.sixteenthMs()) : known.number ("Predelay");
         putClamped (r.predelay, predelay, 0.0, 1000.0);
     }
 

@@ -89,8 +89,8 @@ void translateVinyl (LiveDeviceStandIn& settings, const Known& known)
     const auto global = known.number ("Global Drive");
     if (!global)
         return;
-    const double stage = std::max (stageAmount (known, "Tracing On", "Tracing Drive"),
-                                   stageAmount (known, "Pinch On", "Pinch Drive"));
+    const double stage =
+        std::max (stageAmount (known, "Tracing On", "Tracing Drive"), stageAmount (known, "Pinch On", "Pinch Drive"));
     setGlobalDrive (settings.saturator, std::clamp (stage, 0.0, 1.0) * std::clamp (*global, 0.0, 1.0));
 }
 

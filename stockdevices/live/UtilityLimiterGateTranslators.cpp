@@ -51,8 +51,7 @@ void translateGate (LiveDeviceStandIn& settings, const Known& known)
     putClamped (g.release, known.number ("Release"), 0.5, 10000.0);
     putClamped (g.floor, known.number ("Floor"), -1000.0, 0.0);
     g.flip = pickByNameOrIndex (known.text ("FlipMode"), known.index ("FlipMode", 2), g.flip ? 1 : 0,
-                                {{"normal", 0}, {"flip", 1}})
-             == 1;
+                                {{"normal", 0}, {"flip", 1}}) == 1;
 }
 
 } // namespace quorlin::tolven

@@ -27,8 +27,8 @@ TEST (LiveReportTool, ReplaysReportsAndWritesTheSeenFile)
         R"({"name": "Dry/Wet", "value": 0.4, "min": 0, "max": 1, "text": "40 %"}]},)"
         R"({"class": "Spectral", "device": "Spectral Time", "rows": [{"name": "Freeze", "text": "On"}]}]})"));
 
-    const auto [code, output] =
-        quorlin::tolven::test::runToEnd (tool, {reports.getFile().getFullPathName(), "--data", data.getFullPathName()}, {});
+    const auto [code, output] = quorlin::tolven::test::runToEnd (
+        tool, {reports.getFile().getFullPathName(), "--data", data.getFullPathName()}, {});
     ASSERT_EQ (code, 0) << output;
     juce::StringArray lines;
     lines.addLines (output.trim());
@@ -36,8 +36,9 @@ TEST (LiveReportTool, ReplaysReportsAndWritesTheSeenFile)
 
     const auto first = juce::JSON::parse (lines[0]);
     EXPECT_FALSE (bool (first["plays"]));
-    EXPECT_EQ (first["message"].toString(),
-               "Its main settings were not all read, so it stays out (needs: L Time or L 16th; L Sync; Feedback; Dry/Wet).");
+    EXPECT_EQ (
+        first["message"].toString(),
+        "Its main settings were not all read, so it stays out (needs: L Time or L 16th; L Sync; Feedback; Dry/Wet).");
     EXPECT_EQ (first["unknown"][0].toString(), "Wobble");
 
     const auto second = juce::JSON::parse (lines[1]);

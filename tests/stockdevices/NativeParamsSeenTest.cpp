@@ -120,7 +120,8 @@ TEST_F (NativeParamsSeenTest, ABadFileIsSetAside)
     NativeParamsSeen seen (folder);
     EXPECT_TRUE (seen.noteParam ("A", "", row ("b"), "name not known"));
     EXPECT_EQ (seen.rows.size(), 1u);
-    const auto asides = folder.findChildFiles (juce::File::findFiles, false, "tolven-native-params-seen.json.unreadable-*");
+    const auto asides =
+        folder.findChildFiles (juce::File::findFiles, false, "tolven-native-params-seen.json.unreadable-*");
     ASSERT_EQ (asides.size(), 1);
     EXPECT_EQ (asides[0].loadFileAsString(), "{ not json");
 }
@@ -155,8 +156,8 @@ TEST_F (NativeParamsSeenTest, ControlCharactersStayJson)
     EXPECT_FALSE (python.startsWith ("failed")) << python;
     EXPECT_TRUE (python.contains (R"("name":"Bell\u0007\"Q\"")")) << python;
 
-    const auto [code, name] =
-        test::runToEnd (juce::File ("/usr/bin/jq"), {"-r", ".rows[0].name, .rows[0].text", file().getFullPathName()}, {});
+    const auto [code, name] = test::runToEnd (juce::File ("/usr/bin/jq"),
+                                              {"-r", ".rows[0].name, .rows[0].text", file().getFullPathName()}, {});
     ASSERT_EQ (code, 0) << name;
     EXPECT_EQ (name, odd + "\n1\t2\n");
 }

@@ -28,8 +28,9 @@ TEST (ScriptAutoPanFilter, AutoPanNamesModesAndPhase)
         float phase;
     } const phases[] = {{"90\xc2\xb0", 90.0f}, {"400\xc2\xb0", 360.0f}, {"90.5\xc2\xb0", 90.5f}, {"45", 45.0f}};
     for (const auto& c : phases)
-        EXPECT_FLOAT_EQ (translated ("AutoPan2", {{{"Mode", 0}}, {{"Mode", "Panning"}, {"LFO Phase", c.shown}}}).tremolo.phase,
-                         c.phase)
+        EXPECT_FLOAT_EQ (
+            translated ("AutoPan2", {{{"Mode", 0}}, {{"Mode", "Panning"}, {"LFO Phase", c.shown}}}).tremolo.phase,
+            c.phase)
             << c.shown;
 
     LiveDeviceStandIn square;
@@ -62,7 +63,8 @@ TEST (ScriptAutoPanFilter, RatesAt120Bpm)
         EXPECT_FLOAT_EQ (translated ("AutoPan2", c.report).tremolo.rate, c.rate) << c.what;
 
     // A tempo of 10 is taken as 20: a sixteenth of 750 ms.
-    EXPECT_NEAR (translated ("AutoPan2", {{{"Time Mode", 5}, {"16th", 1}}}, nullptr, 10.0).tremolo.rate, 1000.0 / 750.0, 1e-5);
+    EXPECT_NEAR (translated ("AutoPan2", {{{"Time Mode", 5}, {"16th", 1}}}, nullptr, 10.0).tremolo.rate, 1000.0 / 750.0,
+                 1e-5);
 
     EXPECT_FLOAT_EQ (translated ("AutoFilter2", {{{"LFO Mode", 0}, {"LFO Freq", 100}}}).filter.lforate, 60.0f);
     EXPECT_FLOAT_EQ (translated ("AutoFilter2", {{{"LFO Mode", 0}, {"LFO Freq", 0.001}}}).filter.lforate, 0.005f);

@@ -30,7 +30,8 @@ TEST (ScriptDynamics, CompressorModelAndDetector)
     rms.compressor.model = true;
     EXPECT_FLOAT_EQ (translated ("Compressor2", {{{"Threshold", -30}}}, &rms).compressor.detectorTime, 30.0f);
 
-    const auto limited = translated ("Compressor2", {{{"Threshold", -120}, {"Ratio", 100}, {"Attack", 0}, {"Output", 50}}});
+    const auto limited =
+        translated ("Compressor2", {{{"Threshold", -120}, {"Ratio", 100}, {"Attack", 0}, {"Output", 50}}});
     EXPECT_FLOAT_EQ (limited.compressor.threshold, -90.0f);
     EXPECT_FLOAT_EQ (limited.compressor.ratio, 30.0f);
     EXPECT_FLOAT_EQ (limited.compressor.attack, 0.01f);
@@ -45,12 +46,13 @@ TEST (ScriptDynamics, CompressorSidechainBand)
     EXPECT_EQ (off.compressor.sidechainHz, 0.0f);
     EXPECT_FALSE (off.unmeasured);
 
-    const auto bell = translated ("Compressor2", {{{"S/C EQ On", 1}, {"S/C EQ Freq", 1000}, {"S/C EQ Gain", 6}},
-                                                  {{"S/C EQ Type", "Bell"}}});
+    const auto bell = translated (
+        "Compressor2", {{{"S/C EQ On", 1}, {"S/C EQ Freq", 1000}, {"S/C EQ Gain", 6}}, {{"S/C EQ Type", "Bell"}}});
     EXPECT_FLOAT_EQ (bell.compressor.sidechainHz, 1000.0f);
     EXPECT_TRUE (bell.unmeasured);
 
-    const auto peak = translated ("Compressor2", {{{"S/C EQ On", 1}, {"S/C EQ Freq", 1000}}, {{"S/C EQ Type", "Peak"}}});
+    const auto peak =
+        translated ("Compressor2", {{{"S/C EQ On", 1}, {"S/C EQ Freq", 1000}}, {{"S/C EQ Type", "Peak"}}});
     EXPECT_EQ (peak.compressor.sidechainType, 16);
     EXPECT_FALSE (peak.unmeasured);
 
@@ -108,7 +110,7 @@ TEST (ScriptDynamics, MultibandRatiosAndFallbacks)
     const auto s = translated ("MultibandDynamics", {{{"Above Ratio (High)", 2}}}, &start);
     EXPECT_NEAR (s.multiband.low.ratio, 4.0f, 1e-4); // the current ratio handed on
     EXPECT_NEAR (s.multiband.high.ratio, 2.0f, 1e-4);
-    EXPECT_NEAR (s.multiband.mid.ratio, 2.0f, 1e-4);  // "Band Activator (Mid)" not told: active
+    EXPECT_NEAR (s.multiband.mid.ratio, 2.0f, 1e-4); // "Band Activator (Mid)" not told: active
     EXPECT_FLOAT_EQ (s.multiband.output, -3.0f);
 
     const auto off = translated ("MultibandDynamics", {{{"Band Activator (Mid)", 0}, {"Master Output", 2}}});

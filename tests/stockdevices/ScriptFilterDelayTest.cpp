@@ -53,8 +53,15 @@ using ScriptFilterDelay = FilterDelayFixture;
 
 TEST_F (ScriptFilterDelay, TwoLineFormLevelsAndMix)
 {
-    report ({{"1 Input On", 1}, {"1 Volume", -6}, {"3 Input On", 1}, {"3 Volume", 0}, {"Dry", -200},
-             {"1 Delay Mode", 0}, {"1 Time Delay", 6000}, {"3 Delay Mode", 1}, {"3 Beat Delay", 4}});
+    report ({{"1 Input On", 1},
+             {"1 Volume", -6},
+             {"3 Input On", 1},
+             {"3 Volume", 0},
+             {"Dry", -200},
+             {"1 Delay Mode", 0},
+             {"1 Time Delay", 6000},
+             {"3 Delay Mode", 1},
+             {"3 Beat Delay", 4}});
     EXPECT_FLOAT_EQ (settings.delay.mix, 1.0f);
     EXPECT_FLOAT_EQ (settings.delay.outputLevel, 1.0f);
     EXPECT_NEAR (settings.delay.wetLeft, 0.501, 1e-3);
@@ -74,8 +81,12 @@ TEST_F (ScriptFilterDelay, SilentLinesAndTheCentreLine)
     // Outer lines off: both times from line 2, which is also the feedback and filter line.
     LiveDeviceStandIn fresh;
     settings = fresh;
-    report ({{"2 Input On", 1}, {"2 Delay Mode", 0}, {"2 Time Delay", 300}, {"2 Feedback", 0.5},
-             {"2 Filter Freq", 1000}, {"2 Filter Width", 2}});
+    report ({{"2 Input On", 1},
+             {"2 Delay Mode", 0},
+             {"2 Time Delay", 300},
+             {"2 Feedback", 0.5},
+             {"2 Filter Freq", 1000},
+             {"2 Filter Width", 2}});
     EXPECT_FLOAT_EQ (settings.delay.left, 300.0f);
     EXPECT_FLOAT_EQ (settings.delay.right, 300.0f);
     EXPECT_FLOAT_EQ (settings.delay.feedback, 0.5f);
@@ -84,7 +95,11 @@ TEST_F (ScriptFilterDelay, SilentLinesAndTheCentreLine)
 
     // Line 2 off as well: only the times are written.
     settings = fresh;
-    report ({{"2 Input On", 0}, {"2 Delay Mode", 0}, {"2 Time Delay", 300}, {"2 Feedback", 0.5}, {"Dry", 0},
+    report ({{"2 Input On", 0},
+             {"2 Delay Mode", 0},
+             {"2 Time Delay", 300},
+             {"2 Feedback", 0.5},
+             {"Dry", 0},
              {"2 Volume", 0}});
     EXPECT_FLOAT_EQ (settings.delay.left, 300.0f);
     EXPECT_EQ (settings.delay.feedback, fresh.delay.feedback);

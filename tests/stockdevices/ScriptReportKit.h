@@ -21,8 +21,8 @@ struct Report
 };
 
 // Runs the class table's translator of the class, as the script's reports reach it.
-inline LiveDeviceStandIn translated (const char* className, const Report& report, const LiveDeviceStandIn* start = nullptr,
-                              double tempo = 120.0)
+inline LiveDeviceStandIn translated (const char* className, const Report& report,
+                                     const LiveDeviceStandIn* start = nullptr, double tempo = 120.0)
 {
     const auto* spec = findClassSpec (className);
     EXPECT_NE (spec, nullptr) << className;

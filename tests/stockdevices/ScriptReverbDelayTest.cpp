@@ -21,22 +21,59 @@ struct FieldCase
 void checkCases (const std::vector<FieldCase>& cases, const LiveDeviceStandIn* start = nullptr)
 {
     for (const auto& c : cases)
-        EXPECT_NEAR (c.field (translated (c.className, c.report, start)), c.expected, 1e-3 * std::max (1.0, std::abs (c.expected)))
+        EXPECT_NEAR (c.field (translated (c.className, c.report, start)), c.expected,
+                     1e-3 * std::max (1.0, std::abs (c.expected)))
             << c.what;
 }
 
-float decay (const LiveDeviceStandIn& s) { return s.reverb.decay; }
-float predelay (const LiveDeviceStandIn& s) { return s.reverb.predelay; }
-float room (const LiveDeviceStandIn& s) { return s.reverb.room; }
-float damping (const LiveDeviceStandIn& s) { return s.reverb.damping; }
-float shelf (const LiveDeviceStandIn& s) { return s.reverb.dampingShelfGain; }
-float reverbLow (const LiveDeviceStandIn& s) { return s.reverb.lowcut; }
-float reverbHigh (const LiveDeviceStandIn& s) { return s.reverb.inputHighCut; }
-float left (const LiveDeviceStandIn& s) { return s.delay.left; }
-float right (const LiveDeviceStandIn& s) { return s.delay.right; }
-float delayLow (const LiveDeviceStandIn& s) { return s.delay.lowcut; }
-float delayHigh (const LiveDeviceStandIn& s) { return s.delay.highcut; }
-float pingpong (const LiveDeviceStandIn& s) { return s.delay.pingpong ? 1.0f : 0.0f; }
+float decay (const LiveDeviceStandIn& s)
+{
+    return s.reverb.decay;
+}
+float predelay (const LiveDeviceStandIn& s)
+{
+    return s.reverb.predelay;
+}
+float room (const LiveDeviceStandIn& s)
+{
+    return s.reverb.room;
+}
+float damping (const LiveDeviceStandIn& s)
+{
+    return s.reverb.damping;
+}
+float shelf (const LiveDeviceStandIn& s)
+{
+    return s.reverb.dampingShelfGain;
+}
+float reverbLow (const LiveDeviceStandIn& s)
+{
+    return s.reverb.lowcut;
+}
+float reverbHigh (const LiveDeviceStandIn& s)
+{
+    return s.reverb.inputHighCut;
+}
+float left (const LiveDeviceStandIn& s)
+{
+    return s.delay.left;
+}
+float right (const LiveDeviceStandIn& s)
+{
+    return s.delay.right;
+}
+float delayLow (const LiveDeviceStandIn& s)
+{
+    return s.delay.lowcut;
+}
+float delayHigh (const LiveDeviceStandIn& s)
+{
+    return s.delay.highcut;
+}
+float pingpong (const LiveDeviceStandIn& s)
+{
+    return s.delay.pingpong ? 1.0f : 0.0f;
+}
 } // namespace
 
 TEST (ScriptReverb, OnlyTheToldSettingsChange)
@@ -83,8 +120,16 @@ TEST (ScriptReverb, ValueTable)
             {"shelf gain is limited", "Reverb", {{{"Diff. Hi Type", 0}, {"HiShelf Gain", 0.0}}}, shelf, 0.05},
             {"low cut off gives 75", "Reverb", {{{"In Lo Cut On", 0}}}, reverbLow, 75},
             {"high cut off gives 0", "Reverb", {{{"In Hi Cut On", 0}}}, reverbHigh, 0},
-            {"low cut of the band", "Reverb", {{{"In Lo Cut On", 1}, {"Input Freq", 1000}, {"Input Width", 2}}}, reverbLow, 500},
-            {"high cut of the band", "Reverb", {{{"In Hi Cut On", 1}, {"Input Freq", 1000}, {"Input Width", 2}}}, reverbHigh, 2000},
+            {"low cut of the band",
+             "Reverb",
+             {{{"In Lo Cut On", 1}, {"Input Freq", 1000}, {"Input Width", 2}}},
+             reverbLow,
+             500},
+            {"high cut of the band",
+             "Reverb",
+             {{{"In Hi Cut On", 1}, {"Input Freq", 1000}, {"Input Width", 2}}},
+             reverbHigh,
+             2000},
             {"width 20 is 12 octaves, low cut raised to 20",
              "Reverb",
              {{{"In Lo Cut On", 1}, {"Input Freq", 1000}, {"Input Width", 20}}},
@@ -105,8 +150,16 @@ TEST (ScriptReverb, HybridValueTable)
             {"size as it is", "Hybrid", {{{"Size", 0.7}}}, room, 0.7},
             {"damping 0", "Hybrid", {{{"Damping", 0}}}, damping, 20000},
             {"damping 1", "Hybrid", {{{"Damping", 1}}}, damping, 1015.1},
-            {"synced pre-delay at 120 BPM", "Hybrid", {{{"Predelay Sync", 1}, {"Predelay 16th", 2}, {"Predelay", 5}}}, predelay, 250},
-            {"synced with no division writes nothing", "Hybrid", {{{"Predelay Sync", 1}, {"Predelay", 5}}}, predelay, 20},
+            {"synced pre-delay at 120 BPM",
+             "Hybrid",
+             {{{"Predelay Sync", 1}, {"Predelay 16th", 2}, {"Predelay", 5}}},
+             predelay,
+             250},
+            {"synced with no division writes nothing",
+             "Hybrid",
+             {{{"Predelay Sync", 1}, {"Predelay", 5}}},
+             predelay,
+             20},
             {"free pre-delay", "Hybrid", {{{"Predelay Sync", 0}, {"Predelay", 5}}}, predelay, 5},
             {"no sync switch writes nothing", "Hybrid", {{{"Predelay", 5}}}, predelay, 20},
             {"EQ on, low shelf keeps 20 Hz",
@@ -119,8 +172,16 @@ TEST (ScriptReverb, HybridValueTable)
              {{{"EQ On", 1}, {"EQ Hi Freq", 8000}}, {{"EQ Hi Type", "Shelf"}}},
              reverbHigh,
              0},
-            {"EQ on, high cut", "Hybrid", {{{"EQ On", 1}, {"EQ Hi Freq", 8000}}, {{"EQ Hi Type", "Cut"}}}, reverbHigh, 8000},
-            {"EQ on, low cut by number 0", "Hybrid", {{{"EQ On", 1}, {"EQ Lo Type", 0}, {"EQ Lo Freq", 300}}}, reverbLow, 300},
+            {"EQ on, high cut",
+             "Hybrid",
+             {{{"EQ On", 1}, {"EQ Hi Freq", 8000}}, {{"EQ Hi Type", "Cut"}}},
+             reverbHigh,
+             8000},
+            {"EQ on, low cut by number 0",
+             "Hybrid",
+             {{{"EQ On", 1}, {"EQ Lo Type", 0}, {"EQ Lo Freq", 300}}},
+             reverbLow,
+             300},
             {"EQ off", "Hybrid", {{{"EQ On", 0}, {"EQ Lo Type", 0}, {"EQ Lo Freq", 300}}}, reverbLow, 20},
         },
         &start);
@@ -132,16 +193,19 @@ TEST (ScriptDelayEcho, DelaySyncedTimesAndTheirTexts)
     EXPECT_FLOAT_EQ (synced.delay.left, 500.0f);
     EXPECT_EQ (notedText (synced, "left"), "4 / 16");
 
-    const auto offset = translated ("Delay", {{{"L Sync", 1}, {"L 16th", 4}, {"L Offset", 0.25}}, {}, {{"L 16th", "4"}}});
+    const auto offset =
+        translated ("Delay", {{{"L Sync", 1}, {"L 16th", 4}, {"L Offset", 0.25}}, {}, {{"L 16th", "4"}}});
     EXPECT_FLOAT_EQ (offset.delay.left, 625.0f);
     EXPECT_EQ (notedText (offset, "left"), "");
 
     const auto linked = translated (
-        "Delay", {{{"Link", 1}, {"L Sync", 1}, {"L 16th", 2}, {"R Sync", 0}, {"R Time", 900}}, {}, {{"L 16th", "1/8"}}});
+        "Delay",
+        {{{"Link", 1}, {"L Sync", 1}, {"L 16th", 2}, {"R Sync", 0}, {"R Time", 900}}, {}, {{"L 16th", "1/8"}}});
     EXPECT_FLOAT_EQ (linked.delay.right, 250.0f);
     EXPECT_EQ (notedText (linked, "right"), "1/8");
 
-    const auto apart = translated ("Delay", {{{"Link", 0}, {"L Time", 0.5}, {"L Sync", 0}, {"R Sync", 0}, {"R Time", 9000}}});
+    const auto apart =
+        translated ("Delay", {{{"Link", 0}, {"L Time", 0.5}, {"L Sync", 0}, {"R Sync", 0}, {"R Time", 9000}}});
     EXPECT_FLOAT_EQ (apart.delay.left, 1.0f);
     EXPECT_FLOAT_EQ (apart.delay.right, 4000.0f);
 
@@ -157,14 +221,34 @@ TEST (ScriptDelayEcho, ValueTable)
     start.delay.highcut = 9000.0f;
     checkCases (
         {
-            {"delay filter off", "Delay", {{{"Filter On", 0}, {"Filter Freq", 1000}, {"Filter Width", 2}}}, delayLow, 0},
-            {"delay filter low", "Delay", {{{"Filter On", 1}, {"Filter Freq", 1000}, {"Filter Width", 2}}}, delayLow, 500},
-            {"delay filter high", "Delay", {{{"Filter On", 1}, {"Filter Freq", 1000}, {"Filter Width", 2}}}, delayHigh, 2000},
+            {"delay filter off",
+             "Delay",
+             {{{"Filter On", 0}, {"Filter Freq", 1000}, {"Filter Width", 2}}},
+             delayLow,
+             0},
+            {"delay filter low",
+             "Delay",
+             {{{"Filter On", 1}, {"Filter Freq", 1000}, {"Filter Width", 2}}},
+             delayLow,
+             500},
+            {"delay filter high",
+             "Delay",
+             {{{"Filter On", 1}, {"Filter Freq", 1000}, {"Filter Width", 2}}},
+             delayHigh,
+             2000},
             {"delay ping pong", "Delay", {{{"Ping Pong", 1}}}, pingpong, 1},
-            {"delay feedback", "Delay", {{{"Feedback", 2}}}, [] (const LiveDeviceStandIn& s) { return s.delay.feedback; }, double (0.99f)},
+            {"delay feedback",
+             "Delay",
+             {{{"Feedback", 2}}},
+             [] (const LiveDeviceStandIn& s) { return s.delay.feedback; },
+             double (0.99f)},
             {"echo dotted", "Echo", {{{"L Sync", 1}, {"L Synced", 4}}, {{"L Sync Mode", "Dotted"}}}, left, 750},
             {"echo triplet", "Echo", {{{"L Sync", 1}, {"L Synced", 3}}, {{"L Sync Mode", "Triplet"}}}, left, 250},
-            {"echo 16th by text", "Echo", {{{"L Sync", 1}, {"L 16th", 3}, {"L Synced", 8}}, {{"L Sync Mode", "16th"}}}, left, 375},
+            {"echo 16th by text",
+             "Echo",
+             {{{"L Sync", 1}, {"L 16th", 3}, {"L Synced", 8}}, {{"L Sync Mode", "16th"}}},
+             left,
+             375},
             {"echo 16th by number", "Echo", {{{"L Sync", 1}, {"L Sync Mode", 3}, {"L 16th", 3}}}, left, 375},
             {"echo index -2", "Echo", {{{"L Sync", 1}, {"L Synced#index", -2}}}, left, 500},
             {"echo index 3 is 0", "Echo", {{{"L Sync", 1}, {"L Synced#index", 3}}}, left, 2000},
@@ -185,10 +269,12 @@ TEST (ScriptDelayEcho, ValueTable)
 
 TEST (ScriptDelayEcho, EchoNotesItsDivisionWithItsMode)
 {
-    const auto dotted = translated ("Echo", {{{"L Sync", 1}, {"L Synced", 4}}, {{"L Sync Mode", "Dotted"}}, {{"L Synced", "1/4"}}});
+    const auto dotted =
+        translated ("Echo", {{{"L Sync", 1}, {"L Synced", 4}}, {{"L Sync Mode", "Dotted"}}, {{"L Synced", "1/4"}}});
     EXPECT_EQ (notedText (dotted, "left"), "1/4 Dotted");
 
-    const auto sixteenths = translated ("Echo", {{{"R Sync", 1}, {"R 16th", 3}}, {{"R Sync Mode", "16th"}}, {{"R 16th", "3"}}});
+    const auto sixteenths =
+        translated ("Echo", {{{"R Sync", 1}, {"R 16th", 3}}, {{"R Sync Mode", "16th"}}, {{"R 16th", "3"}}});
     EXPECT_EQ (notedText (sixteenths, "right"), "3 / 16");
 
     const auto noShown = translated ("Echo", {{{"L Sync", 1}, {"L Synced", 4}}, {{"L Sync Mode", "Triplet"}}});

@@ -61,7 +61,8 @@ TEST (ScriptSaturation, RoarTubeAndVinyl)
     fuzz.saturator.curve = 3;
     EXPECT_EQ (translated ("Roar", {{{"Drive", 6}}}, &fuzz).saturator.curve, 3);
 
-    const auto vinyl = translated ("Vinyl", {{{"Global Drive", 0.5}, {"Tracing Drive", 0.8}, {"Pinch On", 0}, {"Pinch Drive", 1}}});
+    const auto vinyl =
+        translated ("Vinyl", {{{"Global Drive", 0.5}, {"Tracing Drive", 0.8}, {"Pinch On", 0}, {"Pinch Drive", 1}}});
     EXPECT_NEAR (vinyl.saturator.cleanAdd, 0.92, 1e-4);
     EXPECT_NEAR (vinyl.saturator.drive, 20.0 * std::log10 (0.08), 0.01); // about -21.94 dB
 
@@ -77,7 +78,8 @@ TEST (ScriptSaturation, PedalTypesAndOverdriveVoicing)
     EXPECT_FLOAT_EQ (fuzz.saturator.drive, 18.0f);
     EXPECT_EQ (fuzz.saturator.shaperLowCut, SaturatorBlock{}.shaperLowCut);
 
-    const auto overdrive = translated ("Pedal", {{{"Drive", 0.5}, {"Output", 0}, {"Type", 2}}, {{"Type", "Overdrive"}}});
+    const auto overdrive =
+        translated ("Pedal", {{{"Drive", 0.5}, {"Output", 0}, {"Type", 2}}, {{"Type", "Overdrive"}}});
     EXPECT_EQ (overdrive.saturator.curve, 0);
     EXPECT_FLOAT_EQ (overdrive.saturator.drive, 36.0f);
     EXPECT_NEAR (overdrive.saturator.output, -5.8, 1e-4);

@@ -25,7 +25,8 @@ TEST (ScriptUtilityLimiterGate, UtilityValueTable)
     EXPECT_EQ (muted.utility.invertleft, d.invertleft);
     EXPECT_EQ (muted.utility.dc, d.dc);
 
-    const auto switches = translated ("StereoGain", {{{"Left Inv", 1}, {"Right Inv", 1}, {"Mono", 1}, {"Bass Mono", 1}, {"DC Filter", 1}}});
+    const auto switches = translated (
+        "StereoGain", {{{"Left Inv", 1}, {"Right Inv", 1}, {"Mono", 1}, {"Bass Mono", 1}, {"DC Filter", 1}}});
     EXPECT_TRUE (switches.utility.invertleft && switches.utility.invertright && switches.utility.mono &&
                  switches.utility.bassmono && switches.utility.dc);
 }
