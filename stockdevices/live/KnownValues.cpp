@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace quorlin::tolven
 {
@@ -15,6 +16,11 @@ int roundedIndex (double value)
     if (r < double (std::numeric_limits<int>::min()) || r > double (std::numeric_limits<int>::max()))
         return 0;
     return int (r);
+}
+
+int menuEntry (double value, int last)
+{
+    return std::clamp (roundedIndex (value), 0, last);
 }
 
 const std::vector<double>& sixteenthsChoices()
@@ -129,6 +135,20 @@ void putClamped (float& setting, std::optional<double> value, double lo, double 
     if (!value || !std::isfinite (*value))
         return;
     setting = float (*value < lo ? lo : std::min (*value, hi));
+}
+
+void putGrainDelayLevels (DelayBlock& delay)
+{
+    const double m = std::isfinite (delay.mix) ? std::clamp (double (delay.mix), 0.0, 1.0) : 1.0;
+    if (m < 0.999)
+    {
+        const double c = std::cos (m * std::numbers::pi / 2.0);
+        const double g = c * c / (1.0 - m);
+        delay.outputLevel = float (g);
+        delay.wetLeft = delay.wetRight = float (m / g);
+    }
+    else
+        delay.outputLevel = delay.wetLeft = delay.wetRight = 1.0f;
 }
 
 bool isUsableNumber (double value)

@@ -20,6 +20,12 @@ namespace quorlin::tolven
     finite or does not fit 32 bits. */
 int roundedIndex (double value);
 
+/** A menu number rounded as `roundedIndex` and limited to 0..last. */
+int menuEntry (double value, int last);
+
+/** The feedback limit of the own effects, as they hold it in single precision. */
+constexpr double maxFeedbackSetting = double (0.99f);
+
 /** The lengths in sixteenths of Live's eight sync divisions, by menu index. */
 const std::vector<double>& sixteenthsChoices();
 
@@ -52,6 +58,10 @@ std::optional<double> syncedTimeMs (const Known& known, const char* syncName, co
 /** Sets the delay block's cuts from a band-pass: a centre in Hz and a width in octaves. */
 void putFilterBand (DelayBlock& delay, std::optional<bool> on, std::optional<double> centre,
                     std::optional<double> width);
+
+/** Grain Delay's equal-power mix from `delay.mix` (1 when not finite): the dry share set by
+    the outer gain, the wet share by the line levels. */
+void putGrainDelayLevels (DelayBlock& delay);
 
 /** Stores a finite value limited to lo..hi; anything else leaves the setting as it was. */
 void putClamped (float& setting, std::optional<double> value, double lo, double hi);

@@ -2,6 +2,7 @@
 
 #include "stockdevices/live/KnownValues.h"
 #include "stockdevices/live/LiveClassSpecs.h"
+#include "stockdevices/live/ScriptTranslators.h"
 
 #include <deque>
 
@@ -24,9 +25,6 @@ namespace
         "(live-native-rows-12.4.16-autopan.json) and a Set it saved (live-devices/AutoPan2.xml)";
     constexpr const char* noteE = "checked: Live 12.4.16's own rows and knob sweep (live-other-devices-12.4.16.json, "
                                   "live-native-sweep-more-12.4.16.json)";
-
-    // The reported devices' translators take their slot here; until then a row writes nothing.
-    void writesNothing (LiveDeviceStandIn&, const Known&) {}
 
     // EQ Eight's band names, kept for the program's life so that the rows can point into them.
     struct EqEightNames
@@ -69,7 +67,7 @@ namespace
     ClassSpec eqEightRow()
     {
         const auto& names = eqEightNames();
-        return {"Eq8", "EQ Eight", OwnEffectKind::eq, noteA, names.params, names.unfollowed, writesNothing};
+        return {"Eq8", "EQ Eight", OwnEffectKind::eq, noteA, names.params, names.unfollowed, translateEqEight};
     }
 
     std::vector<juce::StringArray> eqEightMainGroups()
@@ -104,7 +102,7 @@ namespace
                           "Diff. Lo On",   "Diffuse Level", "Diffusion",    "ER Shape",  "ER Spin Amount",
                           "ER Spin On",    "ER Spin Rate",  "Flat On",      "Freeze On", "LowShelf Gain",
                           "Reflect Level", "Scale",         "Stereo Image", "Cut On",    "Size Smoothing"},
-                         writesNothing});
+                         translateReverb});
         rows.push_back (
             {"Hybrid",
              "Hybrid Reverb",
@@ -129,7 +127,7 @@ namespace
               "Qz Low Damp",  "Routing",        "Send Gain",      "Sh Pitch Shift",  "Sh Shimmer",     "Ti Phase",
               "Ti Rate",      "Ti Tide",        "Ti Waveform",    "Vintage",         "Width",          "Algo Delay",
               "Freeze",       "Freeze In",      "Pr Sixth",       "Pr Seventh",      "EQ Lo Gain",     "Bass Mono"},
-             writesNothing});
+             translateHybridReverb});
         rows.push_back (
             {"Delay",
              "Delay",
@@ -152,7 +150,7 @@ namespace
               {"Dry/Wet", R::percent}},
              {"Freeze", "L Sync Enum", "R Sync Enum", "LFO > Delay", "LFO > Filter", "LFO Freq", "Mod LFO Freq",
               "Smoothing", "LFO Mode", "LFO Time", "LFO Synced", "LFO 16th", "LFO Wave", "LFO Morph"},
-             writesNothing});
+             translateDelay});
         rows.push_back ({"FilterDelay",
                          "Filter Delay",
                          OwnEffectKind::delay,
@@ -189,7 +187,7 @@ namespace
                           {"2 Pan", R::pan},
                           {"3 Pan", R::pan}},
                          {"1 Beat Swing", "2 Beat Swing", "3 Beat Swing"},
-                         writesNothing});
+                         translateFilterDelay});
         rows.push_back ({"Echo",
                          "Echo",
                          OwnEffectKind::delay,
@@ -230,7 +228,7 @@ namespace
                           "Reverb Loc",   "Stereo Width",
                           "Wobble Amt",   "Wobble Mrph",
                           "Wobble On"},
-                         writesNothing});
+                         translateEcho});
         rows.push_back ({"GrainDelay",
                          "Grain Delay",
                          OwnEffectKind::delay,
@@ -241,7 +239,7 @@ namespace
                           {"Feedback", R::percent},
                           {"DryWet", R::percent}},
                          {"Beat Swing", "Frequency", "Pitch", "Random", "Spray"},
-                         writesNothing});
+                         translateGrainDelay});
         rows.push_back ({"Compressor2",
                          "Compressor",
                          OwnEffectKind::compressor,
@@ -261,7 +259,7 @@ namespace
                           {"S/C EQ Gain", R::decibels}},
                          {"Auto Release On/Off", "Env Mode", "Expansion Ratio", "LookAhead", "Makeup", "S/C Gain",
                           "S/C Listen", "S/C Mix", "S/C On"},
-                         writesNothing});
+                         translateCompressor});
         rows.push_back ({"GlueCompressor",
                          "Glue Compressor",
                          OwnEffectKind::compressor,
@@ -274,7 +272,7 @@ namespace
                           {"Dry/Wet", R::percent}},
                          {"Peak Clip In", "Range", "S/C EQ Freq", "S/C EQ Gain", "S/C EQ On", "S/C EQ Q", "S/C EQ Type",
                           "S/C Gain", "S/C Mix", "S/C On"},
-                         writesNothing});
+                         translateGlueCompressor});
         rows.push_back ({"MultibandDynamics",
                          "Multiband Dynamics",
                          OwnEffectKind::multiband,
@@ -315,7 +313,7 @@ namespace
                           {"Attack Time (High)", R::time},
                           {"Release Time (High)", R::time}},
                          {"S/C On", "S/C Gain", "S/C Mix", "S/C Listen"},
-                         writesNothing});
+                         translateMultiband});
         rows.push_back (eqEightRow());
         rows.push_back ({"ChannelEq",
                          "Channel EQ",
@@ -327,7 +325,7 @@ namespace
                           {"Mid Gain", R::decibels},
                           {"High Gain", R::decibels}},
                          {"Output"},
-                         writesNothing});
+                         translateChannelEq});
         rows.push_back ({"FilterEQ3",
                          "EQ Three",
                          OwnEffectKind::eq,
@@ -342,7 +340,7 @@ namespace
                           {"HighOn", R::onOff},
                           {"Slope", R::choice}},
                          {},
-                         writesNothing});
+                         translateEqThree});
         rows.push_back (
             {"Saturator",
              "Saturator",
@@ -351,7 +349,7 @@ namespace
              {{"Drive", R::decibels}, {"Output", R::decibels}, {"Type", R::choice}, {"Dry/Wet", R::percent}},
              {"Color Amt Hi", "Color Amt Low", "Color Freq", "Color On", "Color Width", "Post Clip Mode", "WS Curve",
               "WS Damp", "WS Depth", "WS Drive", "WS Linearity", "WS Period", "Pre Dc Filter", "Threshold"},
-             writesNothing});
+             translateSaturator});
         rows.push_back ({"Overdrive",
                          "Overdrive",
                          OwnEffectKind::saturator,
@@ -363,7 +361,7 @@ namespace
                           {"Filter Width", R::plain},
                           {"Preserve Dynamics", R::percent}},
                          {},
-                         writesNothing});
+                         translateOverdrive});
         rows.push_back (
             {"Roar",
              "Roar",
@@ -388,7 +386,7 @@ namespace
               "Stage 2 On",    "Shaper 2 On",    "Flt 2 On",        "Flt 2 Morph",    "Flt 2 Peak",
               "Stage 3 On",    "Shaper 3 On",    "Flt 3 On",        "Flt 3 Morph",    "Flt 3 Peak",
               "Env Hold On",   "S/C On",         "S/C Gain",        "S/C Mix"},
-             writesNothing});
+             translateRoar});
         rows.push_back ({"Vinyl",
                          "Vinyl Distortion",
                          OwnEffectKind::saturator,
@@ -400,21 +398,21 @@ namespace
                           {"Pinch Drive", R::plain}},
                          {"Crackle Density", "Crackle Volume", "Pinch Freq.", "Pinch Mono On", "Pinch Soft On",
                           "Pinch Width", "Tracing Freq.", "Tracing Width"},
-                         writesNothing});
+                         translateVinyl});
         rows.push_back ({"Pedal",
                          "Pedal",
                          OwnEffectKind::saturator,
                          noteB,
                          {{"Type", R::choice}, {"Drive", R::percent}, {"Output", R::decibels}, {"Dry/Wet", R::percent}},
                          {"Bass", "Mid", "Mid Freq", "Sub", "Treble"},
-                         writesNothing});
+                         translatePedal});
         rows.push_back ({"Tube",
                          "Dynamic Tube",
                          OwnEffectKind::saturator,
                          noteB,
                          {{"Drive", R::decibels}, {"Output", R::decibels}, {"Tone", R::plain}, {"Dry/Wet", R::percent}},
                          {"Attack", "Bias", "Envelope", "Release", "Tube Type"},
-                         writesNothing});
+                         translateDynamicTube});
         rows.push_back ({"Chorus2",
                          "Chorus-Ensemble",
                          OwnEffectKind::modulation,
@@ -427,7 +425,7 @@ namespace
                           {"Mode", R::choice},
                           {"Delay Time", R::choice}},
                          {"HP Freq", "Offset", "Output", "Shape", "Warmth", "Width", "Delay Taps", "HP On"},
-                         writesNothing});
+                         translateChorusEnsemble});
         rows.push_back ({"PhaserNew",
                          "Phaser-Flanger",
                          OwnEffectKind::modulation,
@@ -445,7 +443,7 @@ namespace
                           "LFO 2 Synced", "LFO Blend",       "LFO Mix",      "LFO Morph",   "LFO Phase",
                           "LFO Spin",     "LFO Stereo Mode", "LFO Wave",     "Output",      "Safe Freq",
                           "Warmth",       "Spacing",         "Mod Dest",     "Mod Blend",   "Spread"},
-                         writesNothing});
+                         translatePhaserFlanger});
         rows.push_back ({"StereoGain",
                          "Utility",
                          OwnEffectKind::utility,
@@ -462,7 +460,7 @@ namespace
                           {"Mute", R::onOff},
                           {"DC Filter", R::onOff}},
                          {},
-                         writesNothing});
+                         translateUtility});
         rows.push_back ({"Limiter",
                          "Limiter",
                          OwnEffectKind::limiter,
@@ -475,7 +473,7 @@ namespace
                           {"Threshold", R::decibels},
                           {"Output", R::decibels}},
                          {"Lookahead", "Mode", "Link", "M/S Link", "Routing"},
-                         writesNothing});
+                         translateLimiter});
         rows.push_back ({"Gate",
                          "Gate",
                          OwnEffectKind::gate,
@@ -489,7 +487,7 @@ namespace
                           {"FlipMode", R::choice}},
                          {"LookAhead", "S/C Listen", "S/C On", "S/C Gain", "S/C Mix", "S/C EQ Type", "S/C EQ On",
                           "S/C EQ Freq", "S/C EQ Gain", "S/C EQ Q"},
-                         writesNothing});
+                         translateGate});
         rows.push_back ({"AutoPan2",
                          "Auto Pan-Tremolo",
                          OwnEffectKind::tremolo,
@@ -516,7 +514,7 @@ namespace
                          {"Offset", "Stereo Mode", "Spin", "Panning Shape", "Tremolo Shape", "Attack Time", "Dyn Mod",
                           "Harmonic", "Vintage", "LFO Offset", "LFO Stereo Mode", "LFO Spin", "LFO Morph",
                           "Tremolo Morph", "LFO Attack", "Dyn LFO Mod"},
-                         writesNothing});
+                         translateAutoPan});
         rows.push_back ({"AutoFilter2",
                          "Auto Filter",
                          OwnEffectKind::filter,
@@ -532,7 +530,7 @@ namespace
                           "LFO Stereo Mode", "LFO Spin",    "LFO Morph",   "LFO Smooth", "LFO Q Mode", "LFO Steps",
                           "LFO S&H",         "Env Hold On", "Env S&H On",  "Env S&H",    "S/C EQ On",  "S/C EQ Type",
                           "S/C EQ Freq",     "S/C EQ Q",    "S/C EQ Gain", "S/C On",     "S/C Gain",   "S/C Mix"},
-                         writesNothing});
+                         translateAutoFilter});
         return rows;
     }
 

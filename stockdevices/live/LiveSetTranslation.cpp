@@ -270,17 +270,7 @@ namespace
         b.left = b.right = float (std::max (d.value ("MsDelay", 100), 1.0));
         b.feedback = float (limitedTo (d.value ("Feedback", 0), 0.0, maxFeedback));
         b.mix = float (d.value ("NewDryWet", 1));
-        const double m = std::isfinite (b.mix) ? limitedTo (b.mix, 0.0, 1.0) : 1.0;
-        if (m < 0.999)
-        {
-            // Equal-power mix: the dry share set by the outer gain, the wet share by the levels.
-            const double c = std::cos (m * std::numbers::pi / 2.0);
-            const double g = c * c / (1.0 - m);
-            b.outputLevel = float (g);
-            b.wetLeft = b.wetRight = float (m / g);
-        }
-        else
-            b.outputLevel = b.wetLeft = b.wetRight = 1.0f;
+        putGrainDelayLevels (b);
         addNotes (s, {"grains: spray, frequency, pitch and random pitch", "the synced time"});
     }
 

@@ -24,7 +24,6 @@ namespace
 {
 constexpr const char* usage = "Usage: tolven-stock-standin <kind tag> <name> <rows.json> [--tempo <bpm>] [--saved]";
 
-
 std::optional<LiveParamRow> rowOf (const juce::var& entry)
 {
     LiveParamRow row;

@@ -4,11 +4,12 @@
 
 #include <cstdio>
 
-// What the stand-in tools share in printing their answers.
+// What the stock-device tools share in how they answer: lists of texts as JSON arrays, and a
+// message on the error stream with the exit code.
+
 namespace quorlin::tolven::tools
 {
 
-/** The texts as a JSON list. */
 inline juce::var textList (const juce::StringArray& texts)
 {
     juce::Array<juce::var> list;
@@ -17,7 +18,6 @@ inline juce::var textList (const juce::StringArray& texts)
     return list;
 }
 
-/** Prints the message on the error stream and gives the exit code. */
 inline int fail (const juce::String& message, int code)
 {
     std::fprintf (stderr, "%s\n", message.toRawUTF8());
