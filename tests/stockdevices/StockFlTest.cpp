@@ -1,4 +1,5 @@
 #include "effects/OwnHiddenSettings.h"
+#include "readers/ByteText.h"
 #include "stockdevices/DawDeviceTable.h"
 #include "stockdevices/EqBandText.h"
 #include "stockdevices/UnplayableDevices.h"
@@ -63,8 +64,8 @@ juce::StringArray flPluginNames (const juce::File& file)
             break;
         if (event == 201 && length >= 2)
         {
-            const auto text = juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (b + i)),
-                                            int (length / 2));
+            // The text may stand at any byte: decoded a unit at a time, never through a cast.
+            const auto text = utf16LittleEndianText (b + i, length / 2);
             if (text.trim().isNotEmpty())
                 names.add (text.trim());
         }
