@@ -13,13 +13,11 @@ namespace
     }
 } // namespace
 
-std::optional<juce::String> utf8Text (const std::uint8_t* bytes, size_t size)
+namespace
 {
-    std::vector<juce::juce_wchar> codePoints;
-    codePoints.reserve (size);
-    size_t i = 0;
-
-    while (i < size && bytes[i] != 0)
+    // The code point of the UTF-8 sequence at `i`, which then stands after it; none for a
+    // malformed sequence (overlong, a surrogate, above U+10FFFF, cut short), `i` unmoved.
+    std::optional<juce::juce_wchar> nextCodePoint (const std::uint8_t* bytes, size_t size, size_t& i)
     {
         const auto lead = bytes[i];
         int extra = 0;
@@ -27,9 +25,8 @@ std::optional<juce::String> utf8Text (const std::uint8_t* bytes, size_t size)
 
         if (lead < 0x80)
         {
-            codePoints.push_back ((juce::juce_wchar)lead);
             ++i;
-            continue;
+            return (juce::juce_wchar)lead;
         }
 
         if ((lead & 0xE0) == 0xC0)
@@ -57,8 +54,46 @@ std::optional<juce::String> utf8Text (const std::uint8_t* bytes, size_t size)
         if (value < lowest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
             return std::nullopt;
 
-        codePoints.push_back ((juce::juce_wchar)value);
         i += 1 + (size_t)extra;
+        return (juce::juce_wchar)value;
+    }
+} // namespace
+
+std::optional<juce::String> utf8Text (const std::uint8_t* bytes, size_t size)
+{
+    std::vector<juce::juce_wchar> codePoints;
+    codePoints.reserve (size);
+
+    for (size_t i = 0; i < size && bytes[i] != 0;)
+    {
+        const auto c = nextCodePoint (bytes, size, i);
+
+        if (!c)
+            return std::nullopt;
+
+        codePoints.push_back (*c);
+    }
+
+    return textOfCodePoints (codePoints);
+}
+
+juce::String textOfUtf8Bytes (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const std::uint8_t*> (data);
+    std::vector<juce::juce_wchar> codePoints;
+    codePoints.reserve (size);
+
+    for (size_t i = 0; i < size && bytes[i] != 0;)
+    {
+        if (const auto c = nextCodePoint (bytes, size, i))
+        {
+            codePoints.push_back (*c);
+        }
+        else
+        {
+            codePoints.push_back (0xFFFD);
+            ++i;
+        }
     }
 
     return textOfCodePoints (codePoints);

@@ -16,6 +16,11 @@ namespace quorlin::tolven
     above U+10FFFF), else none. A zero byte ends the text. */
 std::optional<juce::String> utf8Text (const std::uint8_t* bytes, size_t size);
 
+/** The same bytes as text in any case: each malformed sequence becomes U+FFFD. JUCE's strings
+    walk UTF-8 without checking it, so a string built from a file's bytes as they are could lead
+    them past its end. */
+juce::String textOfUtf8Bytes (const void* data, size_t size);
+
 /** Big-endian UTF-16 units as text: surrogate pairs are joined, a lone half becomes U+FFFD and a
     zero unit ends the text. */
 juce::String utf16BigEndianText (const std::uint8_t* bytes, size_t units);

@@ -1,5 +1,6 @@
 #include "readers/CubaseValueStream.h"
 
+#include "readers/ByteText.h"
 #include "readers/ProjectWords.h"
 
 #include <algorithm>

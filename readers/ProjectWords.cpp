@@ -41,48 +41,6 @@ double gainToDecibels (double gain)
     return std::max (-200.0, 20.0 * std::log10 (gain));
 }
 
-juce::String textOfUtf8Bytes (const void* data, size_t size)
-{
-    const auto* bytes = static_cast<const std::uint8_t*> (data);
-    std::string valid;
-    valid.reserve (size);
-
-    for (size_t i = 0; i < size && bytes[i] != 0;)
-    {
-        const auto lead = bytes[i];
-        // The shortest forms only, and no surrogates or values above U+10FFFF.
-        const size_t extra = lead < 0x80                    ? 0
-                             : lead >= 0xC2 && lead <= 0xDF ? 1
-                             : lead >= 0xE0 && lead <= 0xEF ? 2
-                             : lead >= 0xF0 && lead <= 0xF4 ? 3
-                                                            : 4;
-        bool good = extra < 4 && size - i > extra;
-
-        for (size_t k = 1; good && k <= extra; ++k)
-            good = (bytes[i + k] & 0xC0) == 0x80;
-
-        if (good && extra >= 2)
-        {
-            const auto second = bytes[i + 1];
-            good = !(lead == 0xE0 && second < 0xA0) && !(lead == 0xED && second >= 0xA0) &&
-                   !(lead == 0xF0 && second < 0x90) && !(lead == 0xF4 && second >= 0x90);
-        }
-
-        if (good)
-        {
-            valid.append (reinterpret_cast<const char*> (bytes + i), extra + 1);
-            i += extra + 1;
-        }
-        else
-        {
-            valid += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-
-    return juce::String::fromUTF8 (valid.data(), (int)valid.size());
-}
-
 void appendDeviceNote (ChainDevice& device, const juce::String& text)
 {
     device.note = device.note.isEmpty() ? text : device.note + " " + text;

@@ -21,11 +21,6 @@ SendWords dawSendWords (const juce::String& dawName);
     -200 for a gain that is not above 0 (NaN among them). */
 double gainToDecibels (double gain);
 
-/** The text of bytes that a project file holds as UTF-8, up to the first zero byte among them.
-    Each malformed sequence becomes U+FFFD: JUCE's strings walk UTF-8 without checking it, so a
-    string built from a file's bytes as they are could lead them past its end. */
-juce::String textOfUtf8Bytes (const void* data, size_t size);
-
 /** Adds a sentence to the device's note, after one blank when it holds one already. */
 void appendDeviceNote (ChainDevice& device, const juce::String& text);
 

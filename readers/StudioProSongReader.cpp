@@ -2,6 +2,7 @@
 
 #include "app/XmlParser.h"
 #include "effects/NameFolding.h"
+#include "readers/ByteText.h"
 #include "readers/ProjectWords.h"
 
 #include <charconv>
