@@ -130,6 +130,11 @@ void SimulatedInterface::readControls()
     readNumber ("RateAnswer", rateAnswer);
     readNumber ("RateDelayMs", rateDelayMs);
     readNumber ("GetRateBlockMs", getRateBlockMs);
+    // Only a new value moves it, so a later change of another control keeps a rate set since.
+    int32_t moveTo = rateNowSeen.load();
+    readNumber ("RateNow", moveTo);
+    if (moveTo > 0 && rateNowSeen.exchange (moveTo) != moveTo)
+        sampleRate = moveTo;
 
     int32_t requests = resetRequests.load();
     const int32_t before = requests;

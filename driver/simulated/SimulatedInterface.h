@@ -43,6 +43,7 @@ public:
         "RateAnswer": how setSampleRate goes: 0 set at once, 1 refused, 2 reached after
         "RateDelayMs" and told through sampleRateDidChange (0 ms: from inside setSampleRate),
         3 accepted but never reached;
+        "RateNow": a rate it moves to by itself, as when its control panel changes it, telling no one;
         "InputSignal" 1: the inputs carry simulatedInputSample (SimulatedSignal.h) while the own
         clock runs; the REG_SZ "RecordTo": a file that gets outputs 1 and 2 of every buffer the own
         clock plays, as pairs of 32-bit integers (native order), from the start;
@@ -105,6 +106,7 @@ private:
     int32_t inputLatency = 32;
     int32_t outputLatency = 48;
     std::atomic<double> sampleRate{48000.0};
+    std::atomic<int32_t> rateNowSeen{0};
     int32_t sampleType = asio::ASIOSTInt32LSB;
     std::vector<std::vector<int32_t>> buffers;
     int32_t bufferSize = 0;

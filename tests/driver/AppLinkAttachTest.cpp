@@ -260,3 +260,34 @@ TEST_F (AppLinkAttachTest, ClearingLeavesTheRefusalOfAnotherLivingProcess)
     ASSERT_EQ (makeBuffers (driver), ASE_OK);
     EXPECT_EQ (appLink::load (h.refusalCode), 0);
 }
+
+TEST_F (AppLinkAttachTest, ARateAskedWhileAnotherDawHoldsTheLinkLeavesTheInterfaceAlone)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::pause();
+        ::_exit (0);
+    }
+    ASSERT_GT (child, 0);
+    appLink::store (header().driverPid, static_cast<int32_t> (child));
+
+    auto* driver = makeDriver();
+    const auto holder = "pid " + std::to_string (child);
+    EXPECT_EQ (driver->setSampleRate (44100.0), ASE_NotPresent);
+    EXPECT_EQ (errorOf (driver), TolvenDrasp::inUseText (holder).substr (0, 123));
+    EXPECT_NE (driverLogText().find ("rate: the DAW asks for 44100 Hz while " + holder +
+                                     " holds HALVERIN: the interface's rate is left as it is"),
+               std::string::npos)
+        << driverLogText();
+    ASIOSampleRate rate = 0.0;
+    ASSERT_EQ (driver->getSampleRate (&rate), ASE_OK);
+    EXPECT_EQ (rate, 48000.0);
+
+    // Once the holder is gone its claim names nobody, and the rate is set.
+    ::kill (child, SIGKILL);
+    ::waitpid (child, nullptr, 0);
+    EXPECT_EQ (driver->setSampleRate (44100.0), ASE_OK) << errorOf (driver);
+    ASSERT_EQ (driver->getSampleRate (&rate), ASE_OK);
+    EXPECT_EQ (rate, 44100.0);
+}

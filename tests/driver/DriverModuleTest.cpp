@@ -1,7 +1,14 @@
+#include "driver/AsioShapes.h"
 #include "driver/DriverModule.h"
+#include "driver/simulated/SimulatedInterface.h"
 #include "tests/driver/DriverTestFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include <dlfcn.h>
 
 using namespace quorlin::tolven;
 using namespace quorlin::tolven::com;
@@ -184,4 +191,61 @@ TEST_F (DriverModuleTest, CreateInstanceCountsReferencesAndTheUnloadRuleFollows)
     EXPECT_NE (log.find ("CreateInstance: 0x00000000"), std::string::npos);
     EXPECT_NE (log.find ("CreateInstance: 0x80004002"), std::string::npos);
     EXPECT_NE (log.find ("QueryInterface: not supported {00000001-0000-0000-C000-000000000046}"), std::string::npos);
+}
+
+namespace
+{
+void quietSwitch (int32_t, asio::ASIOBool) {}
+int32_t quietMessage (int32_t, int32_t, void*, double*)
+{
+    return 0;
+}
+asio::ASIOCallbacks quietDaw{&quietSwitch, nullptr, &quietMessage, nullptr};
+
+uint32_t interfaceNumber (const char* name)
+{
+    uint32_t number = 0;
+    registry::readDword (registry::Hive::currentUser, SimulatedInterface::settingsKey, name, number);
+    return number;
+}
+} // namespace
+
+TEST_F (DriverModuleTest, AThreadLeftRunningKeepsTheModuleThroughTheHostsDlclose)
+{
+    ASSERT_EQ (registerModule (SIMULATED_INTERFACE_MODULE), S_OK);
+    setTarget (SimulatedInterface::listName);
+    setDriverValue (registry::Value::makeDword ("HostLink", 0));
+    setDriverValue (registry::Value::makeDword ("OpenWithDaw", 0));
+
+    void* out = nullptr;
+    ASSERT_EQ (factory()->CreateInstance (nullptr, driverModule::classId, &out), S_OK);
+    auto* driver = static_cast<asio::IASIO*> (out);
+    ASSERT_EQ (driver->init (nullptr), asio::ASIOTrue);
+    asio::ASIOBufferInfo infos[2]{{asio::ASIOFalse, 0, {}}, {asio::ASIOFalse, 1, {}}};
+    ASSERT_EQ (driver->createBuffers (infos, 2, 256, &quietDaw), asio::ASE_OK);
+    ASSERT_EQ (driver->start(), asio::ASE_OK);
+
+    // The rate watch's next look blocks inside the interface's driver; the release leaves it.
+    setInterfaceValue (registry::Value::makeDword ("GetRateBlockMs", 3000));
+    ASSERT_TRUE (test::eventually ([] { return interfaceNumber ("BlockedInGetRate") >= 1; }));
+    driver->stop();
+    driver->disposeBuffers();
+    EXPECT_EQ (driver->Release(), 0u);
+    EXPECT_NE (driverLogText().find ("HALVERIN's driver stays loaded until the DAW quits: a thread of its own was let "
+                                     "run on its own"),
+               std::string::npos)
+        << driverLogText();
+
+    // The host lets the module go, as a DAW does after the release: its code stays mapped.
+    ASSERT_EQ (::dlclose (module), 0);
+    module = nullptr;
+    void* still = ::dlopen (TOLVEN_ASIO_MODULE, RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE (still, nullptr);
+    if (still != nullptr)
+        ::dlclose (still);
+
+    // The watch comes back out into the module's code and ends there; the process lives on.
+    EXPECT_EQ (interfaceNumber ("ReturnedFromGetRate"), 0u);
+    ASSERT_TRUE (test::eventually ([] { return interfaceNumber ("ReturnedFromGetRate") >= 1; }));
+    std::this_thread::sleep_for (std::chrono::milliseconds (200));
 }

@@ -515,3 +515,68 @@ TEST_F (DriverWatchesTest, StatisticsSummariseTheRun)
                std::string::npos)
         << log;
 }
+
+TEST_F (DriverWatchesTest, ARateTheInterfaceTakesByItselfIsPublishedOnce)
+{
+    setInterfaceValue (Value::makeDword ("OwnClock", 1));
+    setDriverValue (Value::makeDword ("HostLink", 1));
+    driver->Release();
+    driver = makeDriver();
+    driver->timings.rateWatchPeriodMs = 50;
+    open();
+    ASSERT_NE (driver->appLinkBlock(), nullptr);
+    ASSERT_EQ (driver->start(), ASE_OK);
+    const int32_t generation = driver->appLinkBlock()->header.generation;
+
+    // Its control panel moves it: nobody is told, the rate watch finds it.
+    setInterfaceValue (Value::makeDword ("RateNow", 44100));
+    ASSERT_TRUE (eventually ([&] { return driverLogText().find ("rate changed under us") != std::string::npos; }))
+        << driverLogText();
+    EXPECT_NE (driverLogText().find ("44100 Hz (rate changed under us; was 48000 Hz), latency in 32 out 48"),
+               std::string::npos)
+        << driverLogText();
+    EXPECT_EQ (driver->appLinkBlock()->header.sampleRate, 44100.0);
+    ASIOSampleRate rate = 0.0;
+    ASSERT_EQ (driver->getSampleRate (&rate), ASE_OK);
+    EXPECT_EQ (rate, 44100.0);
+
+    // Later passes of the watch see the same rate: no further generation.
+    const int switches = daw.switches;
+    ASSERT_TRUE (daw.waitFor ([&] { return daw.switches >= switches + 20; }));
+    EXPECT_EQ (driver->appLinkBlock()->header.generation - generation, 1);
+    EXPECT_EQ (count (driverLogText(), "rate changed under us"), 1u);
+}
+
+TEST_F (DriverWatchesTest, AResetRequestAfterTheQuietTimeIsPreparedInsideWhileTheDawPlaysOn)
+{
+    setInterfaceValue (Value::makeDword ("OwnClock", 1));
+    driver->Release();
+    driver = makeDriver();
+    driver->interfaceWatch().openingQuietMs = 0.0;
+    open();
+    ASSERT_EQ (driver->start(), ASE_OK);
+    ASSERT_TRUE (daw.waitFor ([&] { return daw.switches >= 5; }));
+
+    setInterfaceValue (Value::makeDword ("ResetRequests", 1));
+    ASSERT_TRUE (eventually ([&] {
+        return driverLogText().find ("prepared the interface again (the interface asked)") != std::string::npos;
+    })) << driverLogText();
+    const auto log = driverLogText();
+    EXPECT_NE (log.find ("real driver: reset request 1: HALVERIN prepares the interface again itself, the DAW isn't told "
+                         "(nothing the DAW sees changed: "),
+               std::string::npos)
+        << log;
+    EXPECT_NE (log.find ("prepared the interface again (the interface asked): 3 buffers of 64, "), std::string::npos)
+        << log;
+
+    // The interface calls back again on its new buffers and the DAW never heard of it.
+    const int switches = daw.switches;
+    ASSERT_TRUE (daw.waitFor ([&] { return daw.switches >= switches + 10; })) << driverLogText();
+    EXPECT_EQ (resets(), 0);
+    EXPECT_FALSE (driver->isGone());
+    ASSERT_EQ (driver->stop(), ASE_OK);
+    EXPECT_NE (driverLogText().find ("stop reset requests from the interface: 1, absorbed 0, handled inside 1, passed to "
+                                     "the DAW 0"),
+               std::string::npos)
+        << driverLogText();
+}

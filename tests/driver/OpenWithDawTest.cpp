@@ -15,6 +15,9 @@
 #include <functional>
 #include <thread>
 
+#include <csignal>
+#include <unistd.h>
+
 using namespace quorlin::tolven;
 using namespace quorlin::tolven::asio;
 namespace registry = quorlin::platform::registry;
@@ -162,4 +165,58 @@ TEST_F (OpenWithDawTest, OnlyAnInstalledProgramIsStarted)
     openOnce();
     EXPECT_NE (driverLogText().find ("open with the DAW: TOLVEN isn't installed (no AppPath)"), std::string::npos);
     EXPECT_TRUE (starts (app).empty());
+}
+
+namespace
+{
+/** The processes of this user whose program is the given file, with their arguments. */
+std::vector<std::pair<pid_t, std::vector<std::string>>> processesOf (const std::filesystem::path& program)
+{
+    std::vector<std::pair<pid_t, std::vector<std::string>>> found;
+    for (const auto& entry : std::filesystem::directory_iterator ("/proc"))
+    {
+        const auto name = entry.path().filename().string();
+        if (name.find_first_not_of ("0123456789") != std::string::npos)
+            continue;
+        std::error_code error;
+        if (std::filesystem::read_symlink (entry.path() / "exe", error) != program || error)
+            continue;
+        std::ifstream file (entry.path() / "cmdline");
+        std::vector<std::string> words;
+        for (std::string word; std::getline (file, word, '\0');)
+            words.push_back (word);
+        found.emplace_back (static_cast<pid_t> (std::stol (name)), words);
+    }
+    return found;
+}
+} // namespace
+
+TEST_F (OpenWithDawTest, TheRealProgramStartsOnceWithTheDawsSwitch)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+    const auto built = test::ChildProgram::builtProgram ("HALVERIN").getFullPathName().toStdString();
+    ASSERT_TRUE (std::filesystem::is_regular_file (built)) << built << " isn't built";
+
+    // A copy of the built program under a name of this test's own, so a HALVERIN another test
+    // runs doesn't count as this one running. Never a link: the cleanup opens up the files it
+    // removes, which would reach the built program itself.
+    const auto real = folder / ("HALVERIN-real-" + std::to_string (::getpid()) + "-" + linkUser);
+    std::filesystem::copy_file (built, real);
+    setAppPath (real.string());
+
+    openOnce();
+    ASSERT_TRUE (eventually ([&] { return processesOf (real).size() == 1; })) << driverLogText();
+    const auto started = processesOf (real).front();
+    EXPECT_EQ (started.second, (std::vector<std::string>{real.string(), "--with-daw"}));
+    ASSERT_TRUE (eventually ([&] { return driverLogText().find ("open with the DAW: started") != std::string::npos; }));
+
+    // Another driver object, as a DAW makes on its next open, starts none.
+    openOnce();
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    EXPECT_EQ (processesOf (real).size(), 1u);
+
+    ::kill (started.first, SIGTERM);
+    if (!eventually ([&] { return processesOf (real).empty(); }))
+        ::kill (started.first, SIGKILL);
 }
