@@ -4,6 +4,7 @@
 #include "driver/platform/Registry.h"
 #include "driver/platform/RegistryKeyWatch.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -130,6 +131,9 @@ void SimulatedInterface::readControls()
     readNumber ("RateAnswer", rateAnswer);
     readNumber ("RateDelayMs", rateDelayMs);
     readNumber ("GetRateBlockMs", getRateBlockMs);
+    readNumber ("Loopback", loopback);
+    readNumber ("LoopbackDrop", loopbackDrop);
+    readNumber ("StallAfterBursts", stallAfterBursts);
     // Only a new value moves it, so a later change of another control keeps a rate set since.
     int32_t moveTo = rateNowSeen.load();
     readNumber ("RateNow", moveTo);
@@ -172,6 +176,14 @@ void SimulatedInterface::clockLoop()
     int64_t frame = 0;
     std::FILE* record = recordTo.empty() ? nullptr : std::fopen (recordTo.c_str(), "wb");
     std::vector<int32_t> played (static_cast<size_t> (bufferSize) * 2);
+    // The cable of the loopback: output 1 into input 1.
+    int32_t loopIn = -1;
+    int32_t loopOut = -1;
+    for (size_t i = 0; i < bufferChannels.size(); ++i)
+        if (bufferChannels[i].second == 0)
+            (bufferChannels[i].first ? loopIn : loopOut) = static_cast<int32_t> (i);
+    int32_t bursts = 0;
+    bool inBurst = false;
     while (!clockStop.load (std::memory_order_acquire))
     {
         const double rate = sampleRate.load() > 0.0 ? sampleRate.load() : 48000.0;
@@ -196,6 +208,25 @@ void SimulatedInterface::clockLoop()
                             simulatedInputSample (frame + n, bufferChannels[i].second);
         if (auto* host = callbacks.load(); host != nullptr && host->bufferSwitch != nullptr)
             host->bufferSwitch (index, ASIOTrue);
+        if (loopback.load() != 0 && loopIn >= 0 && loopOut >= 0)
+        {
+            const auto& out = buffers[static_cast<size_t> (loopOut) * 2 + static_cast<size_t> (index)];
+            auto& in = buffers[static_cast<size_t> (loopIn) * 2 + static_cast<size_t> (1 - index)];
+            constexpr int32_t halfScale = 1 << 30;
+            const bool loud = std::any_of (out.begin(), out.end(), [] (int32_t x) { return x > halfScale / 2 || x < -halfScale / 2; });
+            if (loud && !inBurst)
+                ++bursts;
+            inBurst = loud;
+            if (loud && bursts == loopbackDrop.load())
+                std::fill (in.begin(), in.end(), 0);
+            else
+                std::copy (out.begin(), out.end(), in.begin());
+            if (loud && bursts == stallAfterBursts.load())
+            {
+                stalled.store (1);
+                noteCall ("StalledByItself");
+            }
+        }
         if (record != nullptr)
         {
             // What the outputs play: the host has filled this half by the time its switch returns.

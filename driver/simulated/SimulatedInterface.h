@@ -44,6 +44,10 @@ public:
         "RateDelayMs" and told through sampleRateDidChange (0 ms: from inside setSampleRate),
         3 accepted but never reached;
         "RateNow": a rate it moves to by itself, as when its control panel changes it, telling no one;
+        "Loopback" 1: while the own clock runs, input 1 hears what output 1 played a buffer before,
+        as through a cable, except the "LoopbackDrop"-th burst (a buffer with a sample above half
+        scale after one without), which it leaves out; "StallAfterBursts": at that burst it stops
+        calling back by itself and notes "StalledByItself";
         "InputSignal" 1: the inputs carry simulatedInputSample (SimulatedSignal.h) while the own
         clock runs; the REG_SZ "RecordTo": a file that gets outputs 1 and 2 of every buffer the own
         clock plays, as pairs of 32-bit integers (native order), from the start;
@@ -120,6 +124,9 @@ private:
     std::atomic<int32_t> rateAnswer{0};
     std::atomic<int32_t> rateDelayMs{0};
     std::atomic<int32_t> getRateBlockMs{0};
+    std::atomic<int32_t> loopback{0};
+    std::atomic<int32_t> loopbackDrop{0};
+    std::atomic<int32_t> stallAfterBursts{0};
     int32_t inputSignal = 0;
     std::string recordTo;
     std::vector<std::pair<bool, int32_t>> bufferChannels; // (input, channel) of each buffer pair

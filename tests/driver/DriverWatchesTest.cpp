@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -579,4 +580,34 @@ TEST_F (DriverWatchesTest, AResetRequestAfterTheQuietTimeIsPreparedInsideWhileTh
                                      "the DAW 0"),
                std::string::npos)
         << driverLogText();
+}
+
+TEST_F (DriverWatchesTest, TheSelfTestListsEachCaptureAndMarksOneThatHeardNothing)
+{
+    // Output 1 is cabled back to input 1, but the second impulse is lost on the way; the
+    // interface stops at the fourth, so exactly three captures end.
+    setInterfaceValue (Value::makeDword ("OwnClock", 1));
+    setInterfaceValue (Value::makeDword ("Loopback", 1));
+    setInterfaceValue (Value::makeDword ("LoopbackDrop", 2));
+    setInterfaceValue (Value::makeDword ("StallAfterBursts", 4));
+    setDriverValue (Value::makeDword ("SelfTest", 1));
+    driver->Release();
+    driver = makeDriver();
+    open();
+    ASSERT_EQ (driver->start(), ASE_OK);
+    ASSERT_TRUE (eventually ([] { return interfaceNumber ("StalledByItself") >= 1; })) << driverLogText();
+    ASSERT_EQ (driver->stop(), ASE_OK);
+
+    const auto log = driverLogText();
+    const auto at = log.find ("selftest small-path round trip samples (3): ");
+    ASSERT_NE (at, std::string::npos) << log;
+    const auto line = log.substr (at, log.find ('\n', at) - at);
+    int first = 0;
+    int third = 0;
+    ASSERT_EQ (std::sscanf (line.c_str(), "selftest small-path round trip samples (3): %d -1 %d ", &first, &third), 2)
+        << line;
+    EXPECT_EQ (first, 64) << line; // one buffer of the interface through the cable
+    EXPECT_EQ (third, first) << line;
+    EXPECT_EQ (line.back(), ' ') << line;
+    EXPECT_EQ (log.find ("selftest echo through the app"), std::string::npos);
 }
