@@ -50,7 +50,9 @@ namespace
 
 const std::string& driverLogPath()
 {
-    static const std::string path = makeLogPath();
+    // Never destroyed: threads the driver lets run on their own may still log while the DAW's
+    // process exits.
+    static const std::string& path = *new std::string (makeLogPath());
     return path;
 }
 

@@ -20,9 +20,9 @@ GoneTally& goneTally()
     return tally;
 }
 
-std::timed_mutex& driverLoadLock()
+TimedLock& driverLoadLock()
 {
-    static std::timed_mutex lock;
+    static TimedLock lock;
     return lock;
 }
 

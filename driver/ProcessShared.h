@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
@@ -32,9 +34,55 @@ struct GoneTally
 ProcessShared& processShared();
 GoneTally& goneTally();
 
+/** A lock that can be waited for with a limit. Not std::timed_mutex: its timed wait is a call
+    the thread checker doesn't see, so every later unlock looks wrong to it. */
+class TimedLock
+{
+public:
+    void lock()
+    {
+        std::unique_lock<std::mutex> guard (stateLock);
+        freed.wait (guard, [this] { return !held; });
+        held = true;
+    }
+
+    bool try_lock()
+    {
+        const std::lock_guard<std::mutex> guard (stateLock);
+        if (held)
+            return false;
+        held = true;
+        return true;
+    }
+
+    template <typename Rep, typename Period>
+    bool try_lock_for (const std::chrono::duration<Rep, Period>& limit)
+    {
+        std::unique_lock<std::mutex> guard (stateLock);
+        if (!freed.wait_for (guard, limit, [this] { return !held; }))
+            return false;
+        held = true;
+        return true;
+    }
+
+    void unlock()
+    {
+        {
+            const std::lock_guard<std::mutex> guard (stateLock);
+            held = false;
+        }
+        freed.notify_one();
+    }
+
+private:
+    std::mutex stateLock;
+    std::condition_variable freed;
+    bool held = false;
+};
+
 /** Held while a real driver is created and initialised, process-wide: init waits for it at
     most 2000 ms, a probe of a returning interface only tries it. */
-std::timed_mutex& driverLoadLock();
+TimedLock& driverLoadLock();
 
 /** Set on the driver's own threads (settings watch, back watch, restart jobs). */
 bool onDriversOwnThread() noexcept;

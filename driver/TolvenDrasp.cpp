@@ -77,7 +77,7 @@ TolvenDrasp::TolvenDrasp() : link (std::make_unique<DriverLink> (userLinkNames()
     watch.hooks.realOutputReady = [this]
     {
         if (realDriver != nullptr)
-            realOutputReady = realDriver->outputReady() == ASE_OK;
+            realOutputReady.store (realDriver->outputReady() == ASE_OK, std::memory_order_relaxed);
     };
     watch.hooks.onGone = [this] { letGo(); };
 }
@@ -280,7 +280,7 @@ ASIOBool TolvenDrasp::init (void* sysHandle)
     if (classIdText.empty())
         return refuseInit (refusalNotRegistered, "target ASIO driver not found in registry");
 
-    std::unique_lock<std::timed_mutex> loading (driverLoadLock(), std::defer_lock);
+    std::unique_lock<TimedLock> loading (driverLoadLock(), std::defer_lock);
     if (!loading.try_lock_for (loadLockWait))
     {
         driverLog ("init: HALVERIN's check for the interface still has its driver after %.0f s (a box from it, or a "

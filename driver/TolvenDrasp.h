@@ -303,7 +303,7 @@ private:
     // by the real driver's callback thread alone, but for the atomics.
     bool dawTimeInfo = false;
     std::atomic<bool> dawTakesReset{false};
-    bool realOutputReady = false;
+    std::atomic<bool> realOutputReady{false}; // set again when the watch prepares the interface anew
     asio::ASIOCallbacks relayCallbacks{};
 
     std::vector<asio::ASIOBufferInfo> realChannels;

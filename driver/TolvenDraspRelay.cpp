@@ -240,8 +240,9 @@ ASIOError TolvenDrasp::createBuffers (ASIOBufferInfo* infos, int32_t count, int3
     for (size_t i = 0; i < appInputList.size(); ++i)
         appInputPointers[i] = appInputScratch.data() + i * appLink::maxBlockSize;
 
-    realOutputReady =
-        callReal ([] (IASIO& driver) { return driver.outputReady(); }).value_or (ASE_NotPresent) == ASE_OK;
+    realOutputReady.store (
+        callReal ([] (IASIO& driver) { return driver.outputReady(); }).value_or (ASE_NotPresent) == ASE_OK,
+        std::memory_order_relaxed);
     ASIOSampleRate rate = 0.0;
     if (callReal ([&] (IASIO& driver) { return driver.getSampleRate (&rate); }).value_or (ASE_NotPresent) == ASE_OK)
     {
@@ -269,7 +270,7 @@ ASIOError TolvenDrasp::createBuffers (ASIOBufferInfo* infos, int32_t count, int3
     driverLog ("createBuffers: host channels=%ld big=%ld; real channels=%zu small=%ld type=%d outputReady=%d "
                "hostTimeInfo=%d sr=%.0f",
                static_cast<long> (count), static_cast<long> (size), realChannels.size(), static_cast<long> (n),
-               realSampleTypes.empty() ? -1 : static_cast<int> (realSampleTypes.front()), realOutputReady ? 1 : 0,
+               realSampleTypes.empty() ? -1 : static_cast<int> (realSampleTypes.front()), realOutputReady.load() ? 1 : 0,
                dawTimeInfo ? 1 : 0, sampleRate.load (std::memory_order_relaxed));
     return ASE_OK;
 }
@@ -914,7 +915,7 @@ void TolvenDrasp::smallBlockSwitch (int32_t index) noexcept
         exchangeWithApp (index);
     if (settings.selfTest && selfTestInput >= 0)
         selfTestStep (index);
-    if (realOutputReady && realDriver != nullptr)
+    if (realOutputReady.load (std::memory_order_relaxed) && realDriver != nullptr)
         realDriver->outputReady();
 
     if (++blockInBuffer >= dawBuffer / n)

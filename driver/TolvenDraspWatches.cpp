@@ -318,20 +318,26 @@ void TolvenDrasp::appLinkWatch (std::shared_ptr<RateWatchState> state)
         if (due)
             prepareAgainAsync ([this] { watch.passKeptReset(); });
 
+        // Everything the call needs is read from the object before the thread counts as inside
+        // the driver: from then on a releaser that gives up on it may free the object.
+        auto* driver = watch.realDriverForCalls.load();
+        const int32_t block = settings.monitorBlock;
+        const int32_t dawBuffer = settings.dawBuffer;
+        const bool threaded = settings.threaded;
+        const double known = sampleRate.load (std::memory_order_relaxed);
+
         tolven_asio::DawView view;
         double rate = 0.0;
         std::pair<int32_t, int32_t> latencies{-1, -1};
         bool rateDiffers = false;
         int32_t idle = 0;
-        if (!state->stop.load() && state->inside.compare_exchange_strong (idle, 1))
+        if (!state->stop.load() && driver != nullptr && state->inside.compare_exchange_strong (idle, 1))
         {
-            auto* driver = watch.realDriverForCalls.load();
-            if (!state->stop.load() && driver != nullptr)
+            if (!state->stop.load())
             {
                 if (stalled)
-                    view = readDawView (*driver, settings.monitorBlock, settings.dawBuffer, settings.threaded);
-                if (driver->getSampleRate (&rate) == ASE_OK && rate > 0.0 &&
-                    rate != sampleRate.load (std::memory_order_relaxed))
+                    view = readDawView (*driver, block, dawBuffer, threaded);
+                if (driver->getSampleRate (&rate) == ASE_OK && rate > 0.0 && rate != known)
                 {
                     rateDiffers = true;
                     if (driver->getLatencies (&latencies.first, &latencies.second) != ASE_OK)
@@ -442,7 +448,7 @@ void TolvenDrasp::backWatch (std::shared_ptr<BackWatchState> state)
         if (notYet)
             continue;
 
-        std::unique_lock<std::timed_mutex> loading (driverLoadLock(), std::try_to_lock);
+        std::unique_lock<TimedLock> loading (driverLoadLock(), std::try_to_lock);
         loadLockBusy = !loading.owns_lock();
         if (loadLockBusy)
             continue;

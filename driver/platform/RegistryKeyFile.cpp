@@ -3,7 +3,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -458,7 +457,9 @@ namespace
 
     std::optional<ValueType> typeOfName (std::string_view name)
     {
-        static const std::map<std::string_view, ValueType> types{
+        // A plain constant table: nothing to destroy at exit while a thread left running in a
+        // DAW's process may still read a key.
+        static constexpr std::pair<std::string_view, ValueType> types[] = {
             {"REG_SZ", ValueType::string},
             {"REG_EXPAND_SZ", ValueType::expandString},
             {"REG_MULTI_SZ", ValueType::multiString},
@@ -467,8 +468,10 @@ namespace
             {"REG_BINARY", ValueType::binary},
         };
 
-        const auto found = types.find (name);
-        return found != types.end() ? std::optional<ValueType> (found->second) : std::nullopt;
+        for (const auto& [typeName, type] : types)
+            if (typeName == name)
+                return type;
+        return std::nullopt;
     }
 
     bool unsignedOf (std::string_view digits, std::uint64_t limit, std::uint64_t& out)

@@ -111,3 +111,12 @@ std::string DriverFixture::driverLogText() const
 }
 
 } // namespace quorlin::tolven::test
+
+#if defined(__SANITIZE_THREAD__)
+// The driver leaves a thread that is stuck inside an interface's driver running on its own, with
+// that driver never released, by design: the thread checker is not to count those as leaks.
+extern "C" const char* __tsan_default_options()
+{
+    return "report_thread_leaks=0";
+}
+#endif

@@ -51,6 +51,12 @@ struct WatchedDaw
             onSwitch (number);
     }
 
+    int switchCount()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return switches;
+    }
+
     bool waitFor (const std::function<bool()>& condition)
     {
         std::unique_lock<std::mutex> guard (lock);
@@ -386,7 +392,7 @@ TEST_F (DriverWatchesTest, AnUnpluggedInterfaceRunsTheDawOnTheOwnClockUntilItIsB
     setInterfaceValue (Value::makeDword ("ResetRequests", 1));
     ASSERT_TRUE (eventually ([&] { return driver->ownClockRuns(); })) << driverLogText();
     EXPECT_TRUE (eventually ([&] { return driver->lastSharedRefusal() == 7; }));
-    const int atLoss = daw.switches;
+    const int atLoss = daw.switchCount();
     ASSERT_TRUE (daw.waitFor ([&] { return daw.switches >= atLoss + 10; }));
 
     // Back: the probe finds it and the DAW is asked to restart.
@@ -527,7 +533,8 @@ TEST_F (DriverWatchesTest, ARateTheInterfaceTakesByItselfIsPublishedOnce)
     open();
     ASSERT_NE (driver->appLinkBlock(), nullptr);
     ASSERT_EQ (driver->start(), ASE_OK);
-    const int32_t generation = driver->appLinkBlock()->header.generation;
+    auto& header = driver->appLinkBlock()->header;
+    const int32_t generation = appLink::load (header.generation);
 
     // Its control panel moves it: nobody is told, the rate watch finds it.
     setInterfaceValue (Value::makeDword ("RateNow", 44100));
@@ -536,15 +543,15 @@ TEST_F (DriverWatchesTest, ARateTheInterfaceTakesByItselfIsPublishedOnce)
     EXPECT_NE (driverLogText().find ("44100 Hz (rate changed under us; was 48000 Hz), latency in 32 out 48"),
                std::string::npos)
         << driverLogText();
-    EXPECT_EQ (driver->appLinkBlock()->header.sampleRate, 44100.0);
+    EXPECT_EQ (appLink::load (header.sampleRate), 44100.0);
     ASIOSampleRate rate = 0.0;
     ASSERT_EQ (driver->getSampleRate (&rate), ASE_OK);
     EXPECT_EQ (rate, 44100.0);
 
     // Later passes of the watch see the same rate: no further generation.
-    const int switches = daw.switches;
+    const int switches = daw.switchCount();
     ASSERT_TRUE (daw.waitFor ([&] { return daw.switches >= switches + 20; }));
-    EXPECT_EQ (driver->appLinkBlock()->header.generation - generation, 1);
+    EXPECT_EQ (appLink::load (header.generation) - generation, 1);
     EXPECT_EQ (count (driverLogText(), "rate changed under us"), 1u);
 }
 
@@ -571,7 +578,7 @@ TEST_F (DriverWatchesTest, AResetRequestAfterTheQuietTimeIsPreparedInsideWhileTh
         << log;
 
     // The interface calls back again on its new buffers and the DAW never heard of it.
-    const int switches = daw.switches;
+    const int switches = daw.switchCount();
     ASSERT_TRUE (daw.waitFor ([&] { return daw.switches >= switches + 10; })) << driverLogText();
     EXPECT_EQ (resets(), 0);
     EXPECT_FALSE (driver->isGone());

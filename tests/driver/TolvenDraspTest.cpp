@@ -425,7 +425,7 @@ TEST_F (TolvenDraspTest, ABusyDriverLoadIsRefusedAfterTwoSeconds)
     std::thread holder (
         [&]
         {
-            const std::lock_guard<std::timed_mutex> lock (driverLoadLock());
+            const std::lock_guard<TimedLock> lock (driverLoadLock());
             held.set_value();
             done.get_future().wait();
         });
