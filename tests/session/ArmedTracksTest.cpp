@@ -262,6 +262,38 @@ TEST_F (ArmedTracksTest, InstrumentTracksPlayFromTheirMidiInput)
     EXPECT_TRUE (session->laneRows()[0].playing->isMidiLane());
 }
 
+TEST_F (ArmedTracksTest, ThroughTheDriverInstrumentTracksOnlyChangeTheEnginesFlag)
+{
+    // The driver's source doesn't open the interface: it is never stopped and opened again.
+    session.reset();
+    rig.sourceOpensInterface = false;
+    session = std::make_unique<TolvenSession> (rig.sourceSetup());
+    rig.chains.attach (*session);
+
+    rig.midiPorts.addPort ("Keystation", "ks-1");
+    auto audio = armedTrack ("Keys");
+    rig.chains.load ("Keys");
+    session->setArmedTracks ({audio});
+    ASSERT_TRUE (session->engine().isPlaying());
+    EXPECT_FALSE (session->engine().getSetup().outputOnly);
+    const auto starts = rig.source->startCalls();
+    const auto stops = rig.source->stopCalls();
+
+    auto keys = armedTrack ("Keys", true);
+    keys.midiChannelText = "2";
+    session->setArmedTracks ({keys});
+    ASSERT_NE (session->laneRows()[0].playing, nullptr);
+    EXPECT_TRUE (session->laneRows()[0].playing->isMidiLane());
+    EXPECT_TRUE (session->engine().getSetup().outputOnly);
+
+    session->setArmedTracks ({audio});
+    EXPECT_FALSE (session->engine().getSetup().outputOnly);
+    EXPECT_FALSE (session->laneRows()[0].playing->isMidiLane());
+    EXPECT_EQ (rig.source->startCalls(), starts);
+    EXPECT_EQ (rig.source->stopCalls(), stops);
+    EXPECT_TRUE (session->engine().isPlaying());
+}
+
 TEST_F (ArmedTracksTest, ChangedDeviceListsAreLoggedOnceAndTwelveAreKept)
 {
     auto tracks = loaded ({"Vocal"});

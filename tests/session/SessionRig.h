@@ -204,6 +204,7 @@ struct SessionRig
     InProcessMidiPorts midiPorts;
     RigChains chains;
     juce::Logger* previousLogger = juce::Logger::getCurrentLogger();
+    bool sourceOpensInterface = true; // false: the source plays as the driver's does
 
     SessionRig()
     {
@@ -222,6 +223,7 @@ struct SessionRig
         {
             SimulatedAudioSource::Options options;
             options.pace = SimulatedAudioSource::Pace::realTime;
+            options.opensInterface = sourceOpensInterface;
             auto made = std::make_unique<SimulatedAudioSource> (options);
             source = made.get();
             return std::unique_ptr<AudioSource> (std::move (made));

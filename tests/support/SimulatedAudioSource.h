@@ -37,6 +37,7 @@ public:
         Pace pace = Pace::onDemand;
         int recordSeconds = 10; // output kept per channel; later samples are not recorded
         bool positions = true;  // blocks carry the running sample position
+        bool opensInterface = true; // false: as the driver's source, which takes the engine's flags
     };
 
     /** The sample of an input channel at a position on the source's running count. */
@@ -98,7 +99,7 @@ public:
     SourceFormat format() override;
     void takeFormat() override;
     void setDryInputs (const DryInputs& dry) override;
-    bool opensInterface() override { return true; }
+    bool opensInterface() override { return options.opensInterface; }
 
 private:
     class Runner;
