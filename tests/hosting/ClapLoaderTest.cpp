@@ -33,6 +33,13 @@ ChainDevice clapDevice (const juce::String& id, const juce::String& name, const 
     device.processorState = state;
     return device;
 }
+
+LoadOptions givenOnce()
+{
+    LoadOptions options;
+    options.giveOnceAsDaw = true;
+    return options;
+}
 } // namespace
 
 TEST (ClapLoader, ACopiedClapDeviceIsFoundCreatedAndGivenItsStateOnce)
@@ -41,7 +48,7 @@ TEST (ClapLoader, ACopiedClapDeviceIsFoundCreatedAndGivenItsStateOnce)
     const auto file = tree.place ("halverin-clap-gain", "halverin-clap-gain.clap");
     auto& control = ClapTree::control (file);
     const InstalledVst3Index installed;
-    LoadOptions options;
+    auto options = givenOnce();
     juce::StringArray steps;
     options.onStep = [&steps] (const juce::String& step) { steps.add (step); };
 
@@ -128,7 +135,7 @@ TEST (ClapLoader, EveryClapDeviceThatIsNotLoadedSaysWhy)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto loaded = loadChainStage1 (c.device, installed, {});
+        const auto loaded = loadChainStage1 (c.device, installed, givenOnce());
         EXPECT_EQ (loaded.outcome, c.outcome);
         EXPECT_EQ (loaded.detail, c.detail);
     }
