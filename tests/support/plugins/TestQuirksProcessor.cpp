@@ -149,7 +149,7 @@ public:
         out.writeInt (1);
         out.writeInt (4);
         for (const float value : {gain->get(), frequency->convertTo0to1 (frequency->get()),
-                                  level->convertTo0to1 (level->get()), (float)shape->getIndex()})
+                                  level->convertTo0to1 (level->get()), fourthValue})
             out.writeFloat (value);
 #else
         out.write (quirks.ownForm ? "HTQ2" : "HTQ1", 4);
@@ -200,7 +200,7 @@ private:
         *gain = in.readFloat();
         *frequency = frequency->convertFrom0to1 (in.readFloat());
         *level = level->convertFrom0to1 (in.readFloat());
-        *shape = juce::roundToInt (in.readFloat());
+        fourthValue = in.readFloat();
 #else
         char head[4] = {};
         // Both forms read; which one it saves is the quirk's.
@@ -224,6 +224,7 @@ private:
     juce::uint32 pendingSince = 0;
     bool hasPending = false;
     int saves = 0;
+    float fourthValue = 0.5f; // kept as given, so a carried state reads back unchanged
 };
 } // namespace
 
