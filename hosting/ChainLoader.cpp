@@ -52,18 +52,6 @@ namespace
         return true;
     }
 
-    LoadedPlugin refused (LoadedPlugin result, juce::int32 outcome, const juce::String& detail)
-    {
-        result.outcome = outcome;
-        result.detail = detail;
-        return result;
-    }
-
-    juce::String noteOr (const ChainDevice& device, const juce::String& otherwise)
-    {
-        return device.note.isNotEmpty() ? device.note : otherwise;
-    }
-
     // Given once, as a DAW does: the whole state block set once; the caller's read-back check
     // judges later what the plug-in made of it.
     void giveOnceAsDaw (juce::AudioPluginInstance& instance, Steinberg::Vst::IComponent& component,
@@ -195,15 +183,11 @@ LoadedPlugin loadChainStage1 (const ChainDevice& device, const InstalledVst3Inde
     result.version = installedClass->version;
     result.modulePath = installedClass->module;
 
-    if (device.note.isNotEmpty() || !device.hasStates)
-        return refused (std::move (result), outcomeNotReadable,
-                        noteOr (device, "The plug-in's state was not read from the Set."));
-
-    result.loadedProcessorBytes = (juce::int64)device.processorState.getSize();
     result.loadedControllerBytes = (juce::int64)device.controllerState.getSize();
 
-    if (device.processorState.isEmpty() && !device.stateEmpty)
-        return refused (std::move (result), outcomeNoState, "The Set holds no processor state for this plug-in.");
+    if (refusedBeforeCreating (device, "The plug-in's state was not read from the Set.",
+                               "The Set holds no processor state for this plug-in.", result))
+        return result;
 
     LoadSteps steps (options);
     steps.start();

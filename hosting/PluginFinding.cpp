@@ -18,18 +18,6 @@ namespace
 {
     constexpr const char* fabFilter = "FabFilter";
 
-    LoadedPlugin refused (LoadedPlugin result, juce::int32 outcome, const juce::String& detail)
-    {
-        result.outcome = outcome;
-        result.detail = detail;
-        return result;
-    }
-
-    juce::String noteOr (const ChainDevice& device, const juce::String& otherwise)
-    {
-        return device.note.isNotEmpty() ? device.note : otherwise;
-    }
-
     bool beginsWithFabBlock (const juce::MemoryBlock& state)
     {
         return state.getSize() > 8 && std::memcmp (state.getData(), "FabF", 4) == 0;
@@ -335,14 +323,9 @@ LoadedPlugin loadClapDevice (const ChainDevice& device, const InstalledVst3Index
     result.version = found->version;
     result.modulePath = found->path;
 
-    if (device.note.isNotEmpty() || !device.hasStates)
-        return refused (std::move (result), outcomeNotReadable,
-                        noteOr (device, "The CLAP plug-in's state was not read."));
-
-    result.loadedProcessorBytes = (juce::int64)device.processorState.getSize();
-
-    if (device.processorState.isEmpty() && !device.stateEmpty)
-        return refused (std::move (result), outcomeNoState, "The project holds no state for this CLAP plug-in.");
+    if (refusedBeforeCreating (device, "The CLAP plug-in's state was not read.",
+                               "The project holds no state for this CLAP plug-in.", result))
+        return result;
 
     LoadSteps steps (options);
     steps.start();

@@ -9,20 +9,10 @@
 
 using namespace quorlin::tolven;
 using quorlin::tolven::test::ClapTree;
+using quorlin::tolven::test::floatBlock;
 
 namespace
 {
-juce::MemoryBlock floatBlock (float gain)
-{
-    juce::MemoryOutputStream out;
-    out.write ("FFBS", 4);
-    out.writeInt (1);
-    out.writeInt (4);
-    for (const float value : {gain, 0.0f, 1.0f, 0.5f})
-        out.writeFloat (value);
-    return out.getMemoryBlock();
-}
-
 ChainDevice clapDevice (const juce::String& id, const juce::String& name, const juce::MemoryBlock& state)
 {
     ChainDevice device;

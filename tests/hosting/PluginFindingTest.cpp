@@ -14,17 +14,6 @@ using namespace quorlin::tolven::test;
 
 namespace
 {
-juce::MemoryBlock floatBlock (float gain)
-{
-    juce::MemoryOutputStream out;
-    out.write ("FFBS", 4);
-    out.writeInt (1);
-    out.writeInt (4);
-    for (const float value : {gain, 0.0f, 1.0f, 0.5f})
-        out.writeFloat (value);
-    return out.getMemoryBlock();
-}
-
 juce::MemoryBlock bytes (const char* text)
 {
     return juce::MemoryBlock (text, std::strlen (text));
