@@ -3,9 +3,8 @@
 #include "hosting/ChainLoader.h"
 #include "hosting/FullStateCheck.h"
 #include "hosting/StateHandOver.h"
-#include "tests/hosting/FakeComponent.h"
-#include "tests/hosting/StateInstance.h"
 #include "tests/hosting/TestPluginBundles.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -257,31 +256,24 @@ TEST (FullStateCheck, WhenOnlyTheLengthsDifferTheFirstDifferenceIsTheShorterLeng
 
 TEST (FullStateCheck, ASetStateThatFailsIsAStateRefused)
 {
-    StateInstance instance;
-    FakeComponent component;
-    component.setStateAnswer = Steinberg::kResultFalse;
-    component.writeState = [] (Steinberg::IBStream& stream)
-    {
-        stream.write (const_cast<char*> ("fresh"), 5, nullptr);
-        return Steinberg::kResultOk;
-    };
+    const auto installed = indexOf ({testRefusingBundle()});
+    ASSERT_EQ (installed.classCount(), 1);
 
     ChainDevice device;
     device.kind = kindVst3;
+    device.name = "Refusing";
+    device.classId = installed.modules().front().classes.front().classId;
     device.hasStates = true;
-    device.processorState = juce::MemoryBlock ("saved state", 11);
+    device.processorState = juce::MemoryBlock ("the saved state", 15);
 
-    auto options = fullCheck (nullptr, 0);
-    options.warmUp = false;
-    const LoadSteps steps (options);
-    LoadedPlugin result;
-    checkStateInFull (instance, component, device, options, steps, result);
-
+    const auto result = loadChainStage1 (device, installed, fullCheck (nullptr, 0));
+    ASSERT_NE (result.instance, nullptr) << result.detail;
+    EXPECT_TRUE (result.oneObjectForBothRoles);
     EXPECT_EQ (result.outcome, 2);
     EXPECT_EQ (result.processorSetStateResult, (juce::int32)Steinberg::kResultFalse);
     EXPECT_EQ (result.detail, "The processor answered kResultFalse and does not hold the state.");
-    EXPECT_EQ (component.given, device.processorState);
-    EXPECT_FALSE (result.processChecked);
+    EXPECT_TRUE (result.readBackIsFreshState);
+    EXPECT_TRUE (result.processedWithoutError);
 }
 
 TEST (FullStateCheck, TheSixDumpFilesAreWrittenEvenWhenTheStateIsKept)
@@ -411,4 +403,31 @@ TEST (FullStateCheck, TheDawsSavedValuesAreComparedWithThePluginsParameters)
     EXPECT_EQ (result.detail,
                bytesSentence (processor.getSize()) + " 3 of 4 parameter values Live saved match the plug-in's.");
     EXPECT_EQ (result.parameters[1].name, "Frequency");
+}
+
+TEST (FullStateCheck, TheSettleWaitRunsTheMessageLoopOnlyWhenAsked)
+{
+    juce::MemoryBlock processor, controller;
+    savedStates (gainName, {0.25f}, processor, controller);
+
+    for (const bool withMessageLoop : {false, true})
+    {
+        SCOPED_TRACE (withMessageLoop);
+        bool posted = false, ranWhileLoading = false;
+        auto options = fullCheck (nullptr, 50);
+        options.warmUp = false;
+        options.settleWithMessageLoop = withMessageLoop;
+        options.onStep = [&] (const juce::String& step)
+        {
+            if (step == "waiting for the plug-in to settle" && !posted)
+            {
+                posted = true;
+                juce::MessageManager::callAsync ([&ranWhileLoading] { ranWhileLoading = true; });
+            }
+        };
+
+        (void)loadChainStage1 (deviceOf (gainName, processor, controller), installedPlugins(), options);
+        EXPECT_EQ (ranWhileLoading, withMessageLoop);
+        test::runMessageLoopUntil ([&] { return ranWhileLoading; });
+    }
 }

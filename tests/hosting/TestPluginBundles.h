@@ -34,6 +34,11 @@ inline juce::File testFabFilterBundle()
     return bundleOfCodeFolder (HALVERIN_TEST_FABFILTER_CODE_FOLDER);
 }
 
+inline juce::File testRefusingBundle()
+{
+    return bundleOfCodeFolder (HALVERIN_TEST_REFUSING_CODE_FOLDER);
+}
+
 /** The index as the scan would leave it for these modules. */
 inline InstalledVst3Index indexOf (std::initializer_list<juce::File> modules)
 {
