@@ -405,18 +405,25 @@ TEST (FullStateCheck, TheDawsSavedValuesAreComparedWithThePluginsParameters)
     EXPECT_EQ (result.parameters[1].name, "Frequency");
 }
 
-TEST (FullStateCheck, TheSettleWaitRunsTheMessageLoopOnlyWhenAsked)
+TEST (FullStateCheck, TheSettleWaitRunsTheMessageLoopOnlyWhenAskedAndNotAtAllForNoTime)
 {
     juce::MemoryBlock processor, controller;
     savedStates (gainName, {0.25f}, processor, controller);
 
-    for (const bool withMessageLoop : {false, true})
+    struct Case
     {
-        SCOPED_TRACE (withMessageLoop);
+        int settleMs;
+        bool withMessageLoop;
+        bool otherWorkRuns;
+    };
+
+    for (const auto& c : {Case{50, false, false}, Case{50, true, true}, Case{0, true, false}})
+    {
+        SCOPED_TRACE (juce::String (c.settleMs) + (c.withMessageLoop ? " ms with the message loop" : " ms asleep"));
         bool posted = false, ranWhileLoading = false;
-        auto options = fullCheck (nullptr, 50);
+        auto options = fullCheck (nullptr, c.settleMs);
         options.warmUp = false;
-        options.settleWithMessageLoop = withMessageLoop;
+        options.settleWithMessageLoop = c.withMessageLoop;
         options.onStep = [&] (const juce::String& step)
         {
             if (step == "waiting for the plug-in to settle" && !posted)
@@ -427,7 +434,8 @@ TEST (FullStateCheck, TheSettleWaitRunsTheMessageLoopOnlyWhenAsked)
         };
 
         (void)loadChainStage1 (deviceOf (gainName, processor, controller), installedPlugins(), options);
-        EXPECT_EQ (ranWhileLoading, withMessageLoop);
+        EXPECT_TRUE (posted);
+        EXPECT_EQ (ranWhileLoading, c.otherWorkRuns);
         test::runMessageLoopUntil ([&] { return ranWhileLoading; });
     }
 }
