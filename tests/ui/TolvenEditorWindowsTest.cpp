@@ -5,6 +5,7 @@
 #include "session/TolvenSession.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/session/TestGainSession.h"
 #include "tests/support/TestProcessors.h"
 #include "tests/ui/XServerClient.h"
 
@@ -325,4 +326,41 @@ TEST_F (TolvenEditorWindowsTest, TheXServerShowsTheWindowAndItsCloseButtonCloses
     ASSERT_TRUE (test::runMessageLoopUntil ([&] { return told.size() == 2; })) << told.joinIntoString (", ");
     EXPECT_EQ (told, juce::StringArray ("closed", "slot Device"));
     EXPECT_TRUE (windows->openSlots().empty());
+}
+
+namespace
+{
+using TolvenEditorWindowsOfRowsTest = test::TestGainSession;
+} // namespace
+
+TEST_F (TolvenEditorWindowsOfRowsTest, ARowThatGoesClosesItsWindowAndNoOther)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    make();
+    EXPECT_TRUE (session->selectedTrackRows().empty());
+
+    readChain->name = "Vocal";
+    readChain->devices = {gainDevice (0.5f), gainDevice (0.25f)};
+    session->setArmedTracks ({test::armedTrack ("Vocal")});
+    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+
+    // The armed track is the selected one; its rows hold their loaded copies.
+    const auto& rows = session->selectedTrackRows();
+    ASSERT_EQ (rows.size(), 2u);
+    ASSERT_NE (rows[0].slot, nullptr);
+    ASSERT_NE (rows[1].slot, nullptr);
+    const auto* first = rows[0].slot.get();
+
+    ui::TolvenEditorWindows windows (*session);
+    windows.open (rows[0].slot, "Row 0");
+    windows.open (rows[1].slot, "Row 1");
+
+    session->onRowRemoving (2);
+    EXPECT_EQ (windows.openSlots().size(), 2u);
+
+    session->onRowRemoving (1);
+    EXPECT_EQ (windows.openSlots(), std::vector<const MonitorSlot*> ({first}));
+    EXPECT_EQ (windowTitled ("Row 1"), nullptr);
 }
