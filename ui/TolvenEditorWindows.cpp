@@ -34,9 +34,12 @@ TolvenEditorWindows::EditorWindow::EditorWindow (juce::AudioProcessor& processor
     if (auto* editor = newActiveEditor (processor))
     {
         const bool resizable = editor->isResizable();
+        // A window that followed an editor smaller than the least size would shrink back to
+        // it as soon as a plug-in's fixed view refused the larger bounds.
+        const bool followsEditor = editor->getWidth() >= leastWidth && editor->getHeight() >= leastHeight;
         width = std::max (editor->getWidth(), leastWidth);
         height = std::max (editor->getHeight(), leastHeight);
-        setContentOwned (editor, true);
+        setContentOwned (editor, followsEditor);
         setResizable (resizable, false);
     }
     else

@@ -2,10 +2,12 @@
 
 #include "app/CrashMemory.h"
 #include "engine/MonitorSlot.h"
+#include "hosting/ChainLoader.h"
+#include "model/vst3/Vst3ModuleLoader.h"
 #include "session/TolvenSession.h"
+#include "tests/session/TestGainSession.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
-#include "tests/session/TestGainSession.h"
 #include "tests/support/TestProcessors.h"
 #include "tests/ui/XServerClient.h"
 
@@ -363,4 +365,42 @@ TEST_F (TolvenEditorWindowsOfRowsTest, ARowThatGoesClosesItsWindowAndNoOther)
     session->onRowRemoving (1);
     EXPECT_EQ (windows.openSlots(), std::vector<const MonitorSlot*> ({first}));
     EXPECT_EQ (windowTitled ("Row 1"), nullptr);
+}
+
+TEST_F (TolvenEditorWindowsTest, ARealPluginsSmallEditorGetsTheLeastWindow)
+{
+    // The quirks test plug-in, loaded as a chain's device is; its editor is 200 by 80.
+    const auto bundle = juce::File (HALVERIN_TEST_QUIRKS_CODE_FOLDER).getParentDirectory().getParentDirectory();
+    InstalledVst3Module module;
+    module.path = bundle.getFullPathName();
+    module.examined = true;
+    juce::String error;
+    ASSERT_TRUE (listModuleClasses (bundle, module.classes, error)) << error;
+    InstalledVst3Index installed;
+    installed.put (module);
+
+    ChainDevice device;
+    device.kind = kindVst3;
+    device.name = "Halverin Test Quirks";
+    device.classId = module.classes.front().classId;
+    device.hasStates = true;
+    device.stateEmpty = true;
+    LoadOptions options;
+    options.giveOnceAsDaw = true;
+    auto loaded = loadChainStage1 (device, installed, options);
+    ASSERT_NE (loaded.instance, nullptr) << loaded.detail;
+    const auto slot = std::make_shared<MonitorSlot> (std::move (loaded.instance), "Quirks");
+
+    auto windows = makeWindows();
+    windows->open (slot, "Quirks' own window");
+    auto* window = dynamic_cast<juce::DocumentWindow*> (windowTitled ("Quirks' own window"));
+    ASSERT_NE (window, nullptr);
+    EXPECT_NE (dynamic_cast<juce::AudioProcessorEditor*> (window->getContentComponent()), nullptr);
+    EXPECT_EQ (window->getWidth(), 320);
+    EXPECT_EQ (window->getHeight(), 120);
+
+    // Its editor is the processor's active one until the window goes.
+    EXPECT_NE (slot->getProcessor().getActiveEditor(), nullptr);
+    windows.reset();
+    EXPECT_EQ (slot->getProcessor().getActiveEditor(), nullptr);
 }
