@@ -1,5 +1,8 @@
 #include "hosting/ChainLoader.h"
 
+#include "hosting/FullStateCheck.h"
+#include "hosting/LoadSteps.h"
+#include "hosting/PluginFinding.h"
 #include "hosting/StateHandOver.h"
 #include "hosting/clap/ClapHost.h"
 #include "model/ClassIdConversion.h"
@@ -22,26 +25,6 @@ namespace
 
     constexpr size_t shapeMinimumBytes = 4;
     constexpr size_t shapeMaximumBytes = 16777216;
-
-    // What a load tells its caller of its steps, and when it began.
-    class LoadSteps
-    {
-    public:
-        explicit LoadSteps (const LoadOptions& o) : options (o) {}
-
-        void begin (const char* name) const
-        {
-            if (options.onStep)
-                options.onStep (name);
-        }
-
-        void start() { started = juce::Time::getMillisecondCounterHiRes(); }
-        double secondsSinceStart() const { return (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0; }
-
-    private:
-        const LoadOptions& options;
-        double started = 0.0;
-    };
 
     // JUCE keeps the component of a hosted VST3 to itself; its extensions visitor hands it out.
     Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& instance)
@@ -67,25 +50,6 @@ namespace
 
         static_cast<Steinberg::FUnknown*> (controller)->release();
         return true;
-    }
-
-    // The other-format rule is this loader's neighbour; until it is in the program a missing
-    // VST3 has no other format to play.
-    std::optional<ChainDevice> otherFormatOfMissingVst3 (const ChainDevice&)
-    {
-        return std::nullopt;
-    }
-
-    LoadedPlugin refused (LoadedPlugin result, juce::int32 outcome, const juce::String& detail)
-    {
-        result.outcome = outcome;
-        result.detail = detail;
-        return result;
-    }
-
-    juce::String noteOr (const ChainDevice& device, const juce::String& otherwise)
-    {
-        return device.note.isNotEmpty() ? device.note : otherwise;
     }
 
     // Given once, as a DAW does: the whole state block set once; the caller's read-back check
@@ -117,81 +81,6 @@ namespace
         result.givenAsDaw = true;
         result.outcome = outcomeVerified;
         result.detail = "Given its settings once, as a DAW does. Read back once after the load.";
-    }
-
-    // A CLAP device through the program's own host, its state given once as a DAW does.
-    LoadedPlugin loadClapDevice (const ChainDevice& device, const InstalledVst3Index&, const LoadOptions& options)
-    {
-        LoadedPlugin result;
-        result.pluginName = device.name;
-
-        if (isMakersPlugIn (device.name))
-            return refused (std::move (result), outcomeSkipped,
-                            "Quorlin's own plug-in. It is never loaded as part of a copied chain.");
-
-        std::optional<ClapPluginInfo> found;
-
-        if (device.clapId.isNotEmpty())
-            found = findClapPluginById (device.clapId, device.name);
-        else if (device.lookUpByName)
-            found = findClapPluginByName (device.name, device.vendor);
-        else
-            return refused (std::move (result), outcomeNotReadable,
-                            noteOr (device, "The project gives no id for this CLAP plug-in."));
-
-        if (!found.has_value())
-            return refused (std::move (result), outcomeNotInstalled,
-                            device.clapId.isNotEmpty() ? "No installed CLAP plug-in has the id " + device.clapId + "."
-                                                       : "No installed CLAP plug-in is called " + device.name + ".");
-
-        result.pluginName = found->name;
-        result.vendor = found->vendor;
-        result.version = found->version;
-        result.modulePath = found->path;
-
-        if (device.note.isNotEmpty() || !device.hasStates)
-            return refused (std::move (result), outcomeNotReadable,
-                            noteOr (device, "The CLAP plug-in's state was not read."));
-
-        result.loadedProcessorBytes = (juce::int64)device.processorState.getSize();
-
-        if (device.processorState.isEmpty() && !device.stateEmpty)
-            return refused (std::move (result), outcomeNoState, "The project holds no state for this CLAP plug-in.");
-
-        LoadSteps steps (options);
-        steps.start();
-        steps.begin ("creating the CLAP plug-in");
-
-        juce::String error;
-        result.instance = createClapInstance (*found, options.sampleRate, (int)options.blockSize, error);
-
-        if (result.instance == nullptr)
-            return refused (std::move (result), outcomeNotCreated,
-                            error.isNotEmpty() ? error : "The installed CLAP plug-in gave no instance.");
-
-        result.outcome = outcomeVerified;
-        result.detail = "Created with its own default settings.";
-
-        if (!device.processorState.isEmpty())
-        {
-            steps.begin ("reading the fresh CLAP plug-in's state");
-            result.instance->getStateInformation (result.freshProcessorState);
-
-            steps.begin ("giving the CLAP plug-in its state");
-            result.processorSetStateCalled = true;
-            result.instance->setStateInformation (device.processorState.getData(),
-                                                  (int)device.processorState.getSize());
-            const bool accepted = clapStateLoaded (result.instance.get());
-            result.processorSetStateResult = accepted ? 0 : 1;
-            result.givenAsDaw = accepted;
-            result.outcome = accepted ? outcomeVerified : outcomeStateRefused;
-            result.detail = accepted ? "Given its settings once, as a DAW does. Read back once after the load."
-                                     : "It answered that it can't load the settings it was given.";
-        }
-
-        result.seconds = steps.secondsSinceStart();
-        steps.begin ("done");
-        return result;
     }
 } // namespace
 
@@ -232,7 +121,7 @@ void lookUpDeviceAhead (const ChainDevice& device, const InstalledVst3Index& ins
     }
 
     if (device.kind == kindVst3 && device.classId.has_value() && installed.findClass (*device.classId) == nullptr)
-        (void)otherFormatOfMissingVst3 (device);
+        (void)clapOfMissingVst3 (device);
 }
 
 LoadedPlugin loadChainStage1 (const ChainDevice& device, const InstalledVst3Index& installed,
@@ -279,10 +168,12 @@ LoadedPlugin loadChainStage1 (const ChainDevice& device, const InstalledVst3Inde
 
     const auto* installedClass = installed.findClass (*device.classId);
 
-    // A missing VST3 may be played as its CLAP; the other-format load takes its place here once
-    // the program has a CLAP host.
+    // A missing VST3 may play as the same plug-in in another format.
     if (installedClass == nullptr)
     {
+        if (const auto other = clapOfMissingVst3 (device))
+            return loadAsOtherFormat (device, *other, installed, options);
+
         return refused (std::move (result), outcomeNotInstalled,
                         "No installed VST3 has the class ID " + classIdToHex (*device.classId).toUpperCase() + ".");
     }
@@ -292,15 +183,11 @@ LoadedPlugin loadChainStage1 (const ChainDevice& device, const InstalledVst3Inde
     result.version = installedClass->version;
     result.modulePath = installedClass->module;
 
-    if (device.note.isNotEmpty() || !device.hasStates)
-        return refused (std::move (result), outcomeNotReadable,
-                        noteOr (device, "The plug-in's state was not read from the Set."));
-
-    result.loadedProcessorBytes = (juce::int64)device.processorState.getSize();
     result.loadedControllerBytes = (juce::int64)device.controllerState.getSize();
 
-    if (device.processorState.isEmpty() && !device.stateEmpty)
-        return refused (std::move (result), outcomeNoState, "The Set holds no processor state for this plug-in.");
+    if (refusedBeforeCreating (device, "The plug-in's state was not read from the Set.",
+                               "The Set holds no processor state for this plug-in.", result))
+        return result;
 
     LoadSteps steps (options);
     steps.start();
@@ -346,8 +233,12 @@ LoadedPlugin loadChainStage1 (const ChainDevice& device, const InstalledVst3Inde
         }
     }
 
-    // The full check belongs beside this; until it is in the program every load gives the state
-    // once, as a DAW does, and leaves the judging to the caller's read-back check.
+    if (!options.giveOnceAsDaw)
+    {
+        checkStateInFull (*result.instance, *component, device, options, steps, result);
+        return result;
+    }
+
     giveOnceAsDaw (*result.instance, *component, device, freshStateRead, steps, result);
 
     result.windows.clear();

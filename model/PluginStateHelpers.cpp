@@ -89,6 +89,11 @@ juce::String plainProductName (const juce::String& name, const juce::String& mak
     return n.toLowerCase();
 }
 
+juce::String nameWithoutMaker (const juce::String& name, const juce::String& maker)
+{
+    return plainProductName (name, maker);
+}
+
 std::vector<InstalledVst3Class> mergeAudioUnits (const std::vector<InstalledVst3Class>& classes,
                                                  const std::vector<AudioUnitIdentity>& units, bool preferAudioUnits)
 {

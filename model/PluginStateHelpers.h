@@ -37,6 +37,9 @@ InstalledVst3Class audioUnitClassOf (const AudioUnitIdentity& unit);
 /** The name without its maker in front (when followed by ":" or a blank), in lower case. */
 juce::String plainProductName (const juce::String& name, const juce::String& maker);
 
+/** The same plain name, as the other-format rule of the hosts asks for it. */
+juce::String nameWithoutMaker (const juce::String& name, const juce::String& maker);
+
 /** The installed classes with the Audio Units that are not already there; with `preferAudioUnits`
     an Audio Unit takes the place of a class of the same maker and product. Sorted by vendor,
     then name, case ignored. */

@@ -122,6 +122,11 @@ public:
     /** Second on every change(), and alone on the small setters and the watch's changes. */
     std::function<void()> onSessionChange;
     std::function<void (const std::vector<std::shared_ptr<MonitorSlot>>&)> onSlotsRetired;
+    /** Just before a row of the selected track's chain goes, with the row's index; with -1
+        just before all of that chain's rows go. */
+    std::function<void (int)> onRowRemoving;
+    /** With slots that are about to be closed. */
+    std::function<void (const std::vector<std::shared_ptr<MonitorSlot>>&)> onSlotsClosing;
 
     //==============================================================================
     const Setup& setup() const noexcept { return theSetup; }
@@ -318,6 +323,9 @@ public:
     /** The selected track, and whether one is known. */
     const TrackRef& selectedTrack() const noexcept { return selected; }
     bool isSelectedTrackKnown() const noexcept { return selectedKnown; }
+    /** The rows of the selected track's chain entry in order; empty when no track is selected or
+        it has no entry. Valid until the chains change. */
+    const std::vector<ChainRow>& selectedTrackRows() const;
     /** How many tracks' device lists are kept (at most 12). */
     size_t reportedDeviceListCount() const noexcept { return reportedLists.size(); }
 

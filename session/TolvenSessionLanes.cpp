@@ -667,4 +667,15 @@ ChainOrigin TolvenSession::chainSourceOf (const TrackRef& track, std::optional<i
     return origin;
 }
 
+const std::vector<ChainRow>& TolvenSession::selectedTrackRows() const
+{
+    static const std::vector<ChainRow> none;
+
+    if (!selectedKnown)
+        return none;
+
+    const auto* entry = trackChainModel->findEntry (selected);
+    return entry != nullptr ? entry->rows : none;
+}
+
 } // namespace quorlin::tolven

@@ -436,6 +436,9 @@ int TolvenSession::closeOwnSendsWhenIdle()
 
     if (!closed.empty())
     {
+        if (onSlotsClosing)
+            onSlotsClosing (closed);
+
         if (onSlotsRetired)
             onSlotsRetired (closed);
 

@@ -4,6 +4,7 @@
 #include "app/SettingsFileStore.h"
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
+#include "ui/TolvenEditorWindows.h"
 #include "updates/ManifestRequest.h"
 
 namespace quorlin::tolven::ui
@@ -77,7 +78,21 @@ TolvenController::~TolvenController()
     updateChecker.reset();
     updateInstaller.reset();
     saveWindowSettings();
+    editorWindows.reset();
     window.reset();
+}
+
+void TolvenController::openEditor (const std::shared_ptr<MonitorSlot>& slot, const juce::String& title)
+{
+    if (editorWindows == nullptr)
+    {
+        editorWindows = std::make_unique<TolvenEditorWindows> (session);
+        // Kept above the main window, which may itself stay on top.
+        editorWindows->onOpened = [] (juce::Component& editorWindow) { editorWindow.setAlwaysOnTop (true); };
+        editorWindows->onClosed = [this] { session.syncAllOwnSendSettings(); };
+    }
+
+    editorWindows->open (slot, title);
 }
 
 void TolvenController::startUpdates()

@@ -12,12 +12,14 @@
 
 namespace quorlin::tolven
 {
+class MonitorSlot;
 class TolvenSession;
 class TolvenFollow;
 } // namespace quorlin::tolven
 
 namespace quorlin::tolven::ui
 {
+class TolvenEditorWindows;
 
 /** Builds the window from the model, carries out the user's actions and decides whether the
     program may quit. Owned by the application object; message thread. */
@@ -106,6 +108,10 @@ public:
     /** Opens the downloaded installer when allowed: asks first while a track plays. */
     void installUpdate();
 
+    /** Opens the slot's plug-in window, or brings it to the front; the plug-in windows are made
+        at the first call. */
+    void openEditor (const std::shared_ptr<MonitorSlot>& slot, const juce::String& title);
+
 private:
     class MainWindow;
 
@@ -123,6 +129,7 @@ private:
     bool settingsPageOpen = false;
     bool started = false;
     std::unique_ptr<MainWindow> window;
+    std::unique_ptr<TolvenEditorWindows> editorWindows;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 
     // The updater, none before startUpdates; each waits for its thread when deleted.

@@ -2,21 +2,17 @@
 #include "hosting/ReadBackCheck.h"
 #include "hosting/StateHandOver.h"
 #include "model/vst3/Vst3ModuleLoader.h"
+#include "tests/hosting/TestPluginBundles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 using namespace quorlin::tolven;
+using namespace quorlin::tolven::test;
 
 namespace
 {
-juce::File testGainBundle()
-{
-    // The code folder is Contents/x86_64-linux inside the bundle.
-    return juce::File (HALVERIN_TEST_GAIN_CODE_FOLDER).getParentDirectory().getParentDirectory();
-}
-
 juce::File fixture (const char* name)
 {
     return juce::File (HALVERIN_VST3_FIXTURES).getChildFile (juce::String (name) + ".vst3");
@@ -25,24 +21,6 @@ juce::File fixture (const char* name)
 juce::MemoryBlock bytes (const char* text)
 {
     return juce::MemoryBlock (text, std::strlen (text));
-}
-
-// The index as the scan would leave it for these modules.
-InstalledVst3Index indexOf (std::initializer_list<juce::File> modules)
-{
-    InstalledVst3Index index;
-
-    for (const auto& file : modules)
-    {
-        InstalledVst3Module module;
-        module.path = file.getFullPathName();
-        module.examined = true;
-        juce::String error;
-        EXPECT_TRUE (listModuleClasses (file, module.classes, error)) << error;
-        index.put (module);
-    }
-
-    return index;
 }
 
 const InstalledVst3Index& installedGain()
@@ -390,15 +368,21 @@ TEST (ChainLoader, StateShapesAgreeByTheirHeads)
         EXPECT_EQ (stateShapesAgree (c.saved, c.fresh), c.agree) << c.name;
 }
 
-TEST (ChainLoader, WithoutTheFullCheckTheDefaultsGiveTheStateOnceAsWell)
+TEST (ChainLoader, TheDefaultsCheckTheStateInFull)
 {
     juce::MemoryBlock processor, controller;
     savedStatesAt (0.5f, processor, controller);
 
     LoadOptions defaults;
     defaults.warmUp = false;
+    defaults.settleMs = 0;
     const auto result = loadChainStage1 (gainDevice (processor, controller), installedGain(), defaults);
     ASSERT_NE (result.instance, nullptr) << result.detail;
-    EXPECT_TRUE (result.givenAsDaw);
+    EXPECT_FALSE (result.givenAsDaw);
+    EXPECT_TRUE (result.processorSetStateCalled);
+    EXPECT_TRUE (result.processorBytesEqual);
+    EXPECT_EQ (result.outcome, 0);
+    EXPECT_EQ (result.detail,
+               "The plug-in gives back the " + juce::String ((int)processor.getSize()) + " bytes it was given.");
     EXPECT_NEAR (gainOf (*result.instance), 0.5f, 1.0e-6f);
 }

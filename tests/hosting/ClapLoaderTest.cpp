@@ -5,24 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 
 using namespace quorlin::tolven;
 using quorlin::tolven::test::ClapTree;
+using quorlin::tolven::test::floatBlock;
 
 namespace
 {
-juce::MemoryBlock floatBlock (float gain)
-{
-    juce::MemoryOutputStream out;
-    out.write ("FFBS", 4);
-    out.writeInt (1);
-    out.writeInt (4);
-    for (const float value : {gain, 0.0f, 1.0f, 0.5f})
-        out.writeFloat (value);
-    return out.getMemoryBlock();
-}
-
 ChainDevice clapDevice (const juce::String& id, const juce::String& name, const juce::MemoryBlock& state)
 {
     ChainDevice device;
@@ -33,6 +24,13 @@ ChainDevice clapDevice (const juce::String& id, const juce::String& name, const 
     device.processorState = state;
     return device;
 }
+
+LoadOptions givenOnce()
+{
+    LoadOptions options;
+    options.giveOnceAsDaw = true;
+    return options;
+}
 } // namespace
 
 TEST (ClapLoader, ACopiedClapDeviceIsFoundCreatedAndGivenItsStateOnce)
@@ -41,7 +39,7 @@ TEST (ClapLoader, ACopiedClapDeviceIsFoundCreatedAndGivenItsStateOnce)
     const auto file = tree.place ("halverin-clap-gain", "halverin-clap-gain.clap");
     auto& control = ClapTree::control (file);
     const InstalledVst3Index installed;
-    LoadOptions options;
+    auto options = givenOnce();
     juce::StringArray steps;
     options.onStep = [&steps] (const juce::String& step) { steps.add (step); };
 
@@ -128,7 +126,7 @@ TEST (ClapLoader, EveryClapDeviceThatIsNotLoadedSaysWhy)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto loaded = loadChainStage1 (c.device, installed, {});
+        const auto loaded = loadChainStage1 (c.device, installed, givenOnce());
         EXPECT_EQ (loaded.outcome, c.outcome);
         EXPECT_EQ (loaded.detail, c.detail);
     }
@@ -148,4 +146,52 @@ TEST (ClapLoader, TheLookUpAheadReadsTheModulesTheLoadWillRead)
     const auto loaded = loadChainStage1 (clapDevice (test::testGainId, "Clap Gain", floatBlock (0.5f)), installed, {});
     EXPECT_EQ (loaded.outcome, outcomeVerified);
     EXPECT_EQ (clapScanCount(), scans + 1);
+}
+
+TEST (ClapLoader, ByDefaultAClapDevicesStateIsCheckedInFull)
+{
+    ClapTree tree;
+    const auto file = tree.place ("halverin-clap-gain", "halverin-clap-gain.clap");
+    auto& control = ClapTree::control (file);
+    const InstalledVst3Index installed;
+    juce::StringArray steps;
+    LoadOptions options;
+    options.onStep = [&steps] (const juce::String& step) { steps.add (step); };
+
+    const auto kept =
+        loadChainStage1 (clapDevice (test::testGainId, "Clap Gain", floatBlock (0.5f)), installed, options);
+    ASSERT_NE (kept.instance, nullptr) << kept.detail;
+    EXPECT_EQ (kept.outcome, outcomeVerified);
+    EXPECT_EQ (kept.detail, "The CLAP plug-in gives back the settings it was given.");
+    EXPECT_TRUE (kept.processorBytesEqual);
+    EXPECT_TRUE (kept.controllerBytesEqual);
+    EXPECT_TRUE (kept.readBackRepeats);
+    EXPECT_FALSE (kept.givenAsDaw);
+    EXPECT_GT (kept.parameterCount, 0);
+    EXPECT_EQ ((int)kept.parameters.size(), kept.parameterCount);
+    EXPECT_TRUE (kept.processChecked);
+    EXPECT_TRUE (kept.processedWithoutError);
+    EXPECT_EQ (steps,
+               juce::StringArray ({"creating the CLAP plug-in", "reading the fresh CLAP plug-in's state",
+                                   "giving the CLAP plug-in its state", "reading the state back",
+                                   "reading the parameters", "running silence through the CLAP plug-in", "done"}));
+
+    // Its fourth value is its own: it saves 0.5 there whatever it was given. (The module's
+    // instances share their values, so each case gives a gain of its own.)
+    auto ownFourth = floatBlock (0.3f);
+    const float quarter = 0.25f;
+    std::memcpy (static_cast<char*> (ownFourth.getData()) + 24, &quarter, 4);
+    const auto rewritten = loadChainStage1 (clapDevice (test::testGainId, "Clap Gain", ownFourth), installed, {});
+    EXPECT_EQ (rewritten.outcome, outcomeReadBackDiffers);
+    EXPECT_EQ (rewritten.firstDifferenceAt, 26); // the third byte of the little-endian float
+    EXPECT_TRUE (rewritten.reloadChecked);
+    EXPECT_TRUE (rewritten.readBackReloadsUnchanged);
+    EXPECT_EQ (rewritten.detail, "The CLAP plug-in took the settings, and saves other bytes than it was given. No "
+                                 "parameter moves when its own save is loaded.");
+
+    control.refuse_load = 1;
+    const auto refused = loadChainStage1 (clapDevice (test::testGainId, "Clap Gain", floatBlock (0.7f)), installed, {});
+    EXPECT_EQ (refused.outcome, outcomeStateRefused);
+    EXPECT_EQ (refused.processorSetStateResult, 1);
+    EXPECT_EQ (refused.detail, "The CLAP plug-in answered that it can't load the settings, and does not hold them.");
 }

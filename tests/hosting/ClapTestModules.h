@@ -80,6 +80,18 @@ private:
     juce::String formerPath;
 };
 
+/** A state of the test modules' layout: a float block "FFBS", version 1, of four values. */
+inline juce::MemoryBlock floatBlock (float gain)
+{
+    juce::MemoryOutputStream out;
+    out.write ("FFBS", 4);
+    out.writeInt (1);
+    out.writeInt (4);
+    for (const float value : {gain, 0.0f, 1.0f, 0.5f})
+        out.writeFloat (value);
+    return out.getMemoryBlock();
+}
+
 inline constexpr const char* testGainId = "org.halverin.tests.clap-gain";
 inline constexpr const char* testFabFilterId = "com.fabfilter.tests.pro-q";
 

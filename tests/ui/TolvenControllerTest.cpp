@@ -1,7 +1,9 @@
 #include "ui/TolvenController.h"
+#include "engine/MonitorSlot.h"
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/support/TestProcessors.h"
 
 #include <gtest/gtest.h>
 
@@ -78,4 +80,34 @@ TEST_F (TolvenControllerTest, ShowingTheWindowClearsTheClosedFlag)
     controller.showWindow (true);
     EXPECT_TRUE (controller.windowVisible());
     EXPECT_FALSE (controller.windowClosedByUser());
+}
+
+TEST_F (TolvenControllerTest, APluginWindowOpensOnceAndStaysOnTop)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    TolvenSession session (sessionSetup());
+    TolvenFollow follow (session, {});
+    const auto slot = std::make_shared<MonitorSlot> (std::make_unique<test::GainProcessor>(), "Gain");
+    {
+        ui::TolvenController controller (session, follow, controllerSetup());
+        EXPECT_TRUE (session.onRowRemoving == nullptr);
+
+        controller.openEditor (slot, "Gain's window");
+        controller.openEditor (slot, "Gain's window");
+
+        int found = 0;
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+            if (auto* window = juce::TopLevelWindow::getTopLevelWindow (i); window->getName() == "Gain's window")
+            {
+                ++found;
+                EXPECT_TRUE (window->isAlwaysOnTop());
+            }
+
+        EXPECT_EQ (found, 1);
+        // The windows follow the session's rows from the first window on.
+        EXPECT_TRUE (session.onRowRemoving != nullptr);
+    }
+    EXPECT_TRUE (session.onRowRemoving == nullptr);
 }
