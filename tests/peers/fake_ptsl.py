@@ -167,11 +167,15 @@ class Fake:
         elif name == "PollEvents":
             every = self.scenario.get("events")
             if streaming and every:
-                while context.is_active():
-                    time.sleep(every)
-                    yield self.response(number, 2, {"event": {"event_id": "EId_TrackRecordEnabledStateChanged",
-                                                              "event_data_json": json.dumps({"track_id": "t1"})}})
-                self.log({"cancelled": name})
+                try:
+                    while context.is_active():
+                        time.sleep(every)
+                        yield self.response(number, 2, {"event": {
+                            "event_id": "EId_TrackRecordEnabledStateChanged",
+                            "event_data_json": json.dumps({"track_id": "t1"})}})
+                finally:
+                    if not context.is_active():
+                        self.log({"cancelled": name})
                 return
             yield self.response(number, 3, {})
         elif name == "ExportSessionInfoAsText":
