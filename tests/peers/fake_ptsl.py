@@ -24,6 +24,8 @@ The scenario (a JSON object; every member optional):
   refuse_tracks     track names whose SetTrack...State is refused
   events            seconds between PollEvents events (none when absent)
   session_text      the text ExportSessionInfoAsText gives
+  hand_file         a file of the user's own changes, {track name: {attribute: value}},
+                    taken (and removed) at the next GetTrackList
 The body {"probe": ...} of any command drives the gRPC-level cases instead: "unary",
 "stream" (count), "abort" (code, message), "deadline", "hang".
 """
@@ -84,6 +86,22 @@ class Fake:
                                                     "is_warning": False} for e in errors]})
         return r
 
+    def apply_hand_changes(self):
+        """The user's own changes, from the scenario's hand file: {track name: {attribute: value}}."""
+        path = self.scenario.get("hand_file")
+        if not path or not os.path.exists(path):
+            return
+        with open(path, encoding="utf-8") as f:
+            changes = json.load(f)
+        os.remove(path)
+        with self.lock:
+            for track in self.tracks:
+                if track.get("name") in changes:
+                    attributes = dict(track.get("track_attributes", {}))
+                    attributes.update(changes[track["name"]])
+                    track["track_attributes"] = attributes
+        self.log({"hand": changes})
+
     def wait(self, context, seconds, name):
         end = time.monotonic() + seconds
         while time.monotonic() < end:
@@ -140,6 +158,7 @@ class Fake:
         elif name == "GetSessionPath":
             yield self.response(number, 3, {"session_path": {"path": session_path}})
         elif name == "GetTrackList":
+            self.apply_hand_changes()
             offset = body["pagination_request"]["offset"]
             limit = body["pagination_request"]["limit"]
             with self.lock:
