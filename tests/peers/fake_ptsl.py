@@ -20,6 +20,7 @@ The scenario (a JSON object; every member optional):
   pagination        false: GetTrackList answers without "pagination_response"
   progress          streamed states before the final one ([1, 2])
   delays            command name -> seconds before answering (a cancel ends the wait)
+  hang_after        command name -> how many calls are answered before the rest hang
   fail              command name -> error type to answer with (state 4)
   refuse_tracks     track names whose SetTrack...State is refused
   events            seconds between PollEvents events (none when absent)
@@ -69,6 +70,7 @@ class Fake:
         self.log_file = open(log_path, "a", encoding="utf-8")
         self.lock = threading.Lock()
         self.tracks = scenario.get("tracks", [])
+        self.counts = {}
 
     def log(self, entry):
         with self.lock:
@@ -133,7 +135,12 @@ class Fake:
             yield self.response(number, 4, errors=["SDK_VersionMismatch"])
             return
 
-        if not self.wait(context, self.scenario.get("delays", {}).get(name, 0), name):
+        delay = self.scenario.get("delays", {}).get(name, 0)
+        with self.lock:
+            self.counts[name] = self.counts.get(name, 0) + 1
+            if self.counts[name] > self.scenario.get("hang_after", {}).get(name, sys.maxsize):
+                delay = 86400
+        if not self.wait(context, delay, name):
             return
 
         failure = self.scenario.get("fail", {}).get(name)
