@@ -353,6 +353,51 @@ namespace
         link->stop();
     }
 
+    TEST_F (ProToolsSideFixture, aRefusalLeavesTheWindowOnceTheTrackIsQuiet)
+    {
+        serve (juce::String (R"({"session_path":"/S/Song.ptx","refuse_tracks":["Vocal"],"tracks":)") + vocalTracks + "}");
+        startAnswering();
+        monitor (true);
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [&] { return link->proToolsSide()->refusedQuiet() == juce::StringArray ("Vocal"); }, 20000));
+        EXPECT_TRUE (log.take().contains ("HALVERIN Pro Tools: Pro Tools refused to quiet Vocal; the window says so"));
+
+        // The user mutes it by hand.
+        byHand (R"({"Vocal":{"is_muted":true}})");
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return link->proToolsSide()->refusedQuiet().isEmpty(); }, 20000));
+        EXPECT_EQ (muteCommands(), std::vector<bool>{true});
+        link->stop();
+    }
+
+    // A session saved while a track was held keeps that track quiet in its file: the give-back
+    // is remembered until the session is saved again.
+    TEST_F (ProToolsSideFixture, aSessionSavedWhileHeld)
+    {
+        const auto session = folder.getChildFile ("Song.ptx");
+        session.replaceWithText ("saved");
+        session.setLastModificationTime (juce::Time (1'700'000'000'000));
+        serve (R"({"session_path":")" + session.getFullPathName() +
+               R"(","tracks":[{"name":"Vocal","id":"t1","type":"TT_Audio","track_attributes":{"is_record_enabled":true}}]})");
+        startAnswering();
+        monitor (true);
+        ASSERT_TRUE (waitForCommands (1));
+
+        session.setLastModificationTime (juce::Time (1'700'000'100'000));
+        passes();
+        monitor (false);
+        ASSERT_TRUE (waitForCommands (2));
+        EXPECT_TRUE (log.take().contains ("HALVERIN Pro Tools: the session was saved while HALVERIN held Vocal: kept, to "
+                                          "give it back again if the session opens so"));
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return heldFile.loadFileAsString().contains ("given_back"); }));
+        EXPECT_TRUE (test::pythonJson (heldFile).contains (R"("file_time":1700000100000,"given_back":true)"))
+            << test::pythonJson (heldFile);
+
+        session.setLastModificationTime (juce::Time (1'700'000'200'000));
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !heldFile.exists(); }, 20000));
+        EXPECT_TRUE (log.take().contains ("HALVERIN Pro Tools: the session was saved after HALVERIN gave Vocal back: forgotten"));
+        link->stop();
+    }
+
     TEST (ProToolsSideKeys, keys)
     {
         ProToolsTrack named;
