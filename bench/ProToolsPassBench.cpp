@@ -35,7 +35,7 @@ std::string pageMessage (int offset)
     std::string message = "\x0a" + std::string (1, (char)header.size()) + header;
     const auto body = json.toStdString();
     message.push_back ('\x12');
-    for (auto length = body.size(); ; length >>= 7)
+    for (auto length = body.size();; length >>= 7)
     {
         message.push_back ((char)((length & 0x7f) | (length >= 0x80 ? 0x80 : 0)));
         if (length < 0x80)

@@ -12,11 +12,6 @@ namespace
     constexpr juce::int64 heldFileLimit = 16 * 1024 * 1024;
     const juce::String keyPrefix = "pt:";
 
-    void log (const juce::String& text)
-    {
-        juce::Logger::writeToLog ("HALVERIN Pro Tools: " + text);
-    }
-
     bool isAudio (const ProToolsTrack& track)
     {
         return track.kind == ProToolsTrack::audioKind;
@@ -55,6 +50,21 @@ namespace
         return juce::var (object);
     }
 
+    /** An entry made by a give-back: not yet observed, not saved since. */
+    GivenBackEntry givenBackEntry (const juce::String& id, const juce::String& name, bool was, bool set,
+                                   juce::int64 fileTime, int serial)
+    {
+        GivenBackEntry entry;
+        entry.id = id;
+        entry.name = name;
+        entry.was = was;
+        entry.set = set;
+        entry.givenBack = true;
+        entry.fileTime = fileTime;
+        entry.serial = serial;
+        return entry;
+    }
+
     bool boolMember (const juce::var& object, const char* name, bool fallback)
     {
         return object.hasProperty (name) ? (bool)object[name] : fallback;
@@ -78,8 +88,7 @@ juce::String proToolsTrackOfKey (const juce::String& key)
 
 //==============================================================================
 ControllerDawLink::ProToolsSide::ProToolsSide (ControllerDawLink& owner, ProToolsSettings settingsToUse)
-    : link (owner),
-      settings (std::move (settingsToUse)),
+    : link (owner), settings (std::move (settingsToUse)),
       guard (owner.theOptions.guardHoldMs, owner.theOptions.guardWindowMs, owner.theOptions.guardMostChanges)
 {
 }
@@ -93,13 +102,17 @@ void ControllerDawLink::ProToolsSide::start()
 
     const int generation = ++workerGeneration;
     worker = std::make_unique<ProToolsPtslWorker> (
-        settings, [token = link.alive, owner = &link, generation] (ProToolsSnapshot seen) {
-            juce::MessageManager::callAsync ([token, owner, generation, seen = std::move (seen)]() mutable {
-                // A snapshot of a stopped worker, or of a link that is gone, is dropped.
-                if (token->load (std::memory_order_acquire) && owner->side != nullptr &&
-                    owner->side->workerGeneration == generation && owner->side->worker != nullptr)
-                    owner->takeProToolsSnapshot (std::move (seen));
-            });
+        settings,
+        [token = link.alive, owner = &link, generation] (ProToolsSnapshot seen)
+        {
+            juce::MessageManager::callAsync (
+                [token, owner, generation, seen = std::move (seen)]() mutable
+                {
+                    // A snapshot of a stopped worker, or of a link that is gone, is dropped.
+                    if (token->load (std::memory_order_acquire) && owner->side != nullptr &&
+                        owner->side->workerGeneration == generation && owner->side->worker != nullptr)
+                        owner->takeProToolsSnapshot (std::move (seen));
+                });
         });
     worker->start();
 }
@@ -177,9 +190,9 @@ void ControllerDawLink::ProToolsSide::take (ProToolsSnapshot seen)
     const auto description = describeSession();
 
     if (answering && !wasAnswering)
-        log ("Pro Tools answers, " + description);
+        proToolsLog ("Pro Tools answers, " + description);
     else if (!answering && wasAnswering)
-        log ("Pro Tools stopped answering (" + snapshot.state + ")");
+        proToolsLog ("Pro Tools stopped answering (" + snapshot.state + ")");
 
     const bool sessionChanged = snapshot.sessionOpen != oldOpen || snapshot.sessionPath != oldPath;
 
@@ -191,11 +204,11 @@ void ControllerDawLink::ProToolsSide::take (ProToolsSnapshot seen)
         else if (answering && !wasAnswering)
             link.goodbye (DawGoodbye::cancelled);
         else if (answering && wasAnswering && sessionChanged)
-            log ("Pro Tools: " + description);
+            proToolsLog ("Pro Tools: " + description);
     }
     else if (answering && wasAnswering && sessionChanged)
     {
-        log ("Pro Tools: " + description);
+        proToolsLog ("Pro Tools: " + description);
     }
 
     noteRefusals (answering && snapshot.sessionPath == oldPath);
@@ -254,14 +267,14 @@ void ControllerDawLink::ProToolsSide::noteRefusals (bool keepOld)
     {
         refusedGiveBackNames.removeString (name);
         refusedQuietNames.addIfNotAlreadyThere (name);
-        log ("Pro Tools refused to quiet " + name + "; the window says so");
+        proToolsLog ("Pro Tools refused to quiet " + name + "; the window says so");
     }
 
     for (const auto& name : snapshot.refusedGiveBack)
     {
         refusedQuietNames.removeString (name);
         refusedGiveBackNames.addIfNotAlreadyThere (name);
-        log ("Pro Tools refused to give " + name + " back; the window says so");
+        proToolsLog ("Pro Tools refused to give " + name + " back; the window says so");
     }
 
     if (!snapshot.answers || !snapshot.sessionOpen)
@@ -421,8 +434,7 @@ bool ControllerDawLink::ProToolsSide::giveBack (const HeldEntry& entry)
 {
     const auto* track = snapshot.findTrack (entry.id);
 
-    if (track == nullptr || !entry.inForce() ||
-        (quiet (*track) != entry.set && snapshot.lastCommand >= entry.serial))
+    if (track == nullptr || !entry.inForce() || (quiet (*track) != entry.set && snapshot.lastCommand >= entry.serial))
         return false;
 
     const int serial = queue (track->name, entry.was);
@@ -475,17 +487,9 @@ void ControllerDawLink::ProToolsSide::noteSaveWhileHeld (const HeldEntry& entry,
 
     if ((now != 0 && entry.saved) || (entry.fileTime != 0 && entry.fileTime != now))
     {
-        GivenBackEntry back;
-        back.id = entry.id;
-        back.name = entry.name;
-        back.was = entry.was;
-        back.set = entry.set;
-        back.givenBack = true;
-        back.fileTime = now;
-        back.serial = serial;
-        givenBack[entry.id] = back;
-        log ("the session was saved while HALVERIN held " + entry.name +
-             ": kept, to give it back again if the session opens so");
+        givenBack[entry.id] = givenBackEntry (entry.id, entry.name, entry.was, entry.set, now, serial);
+        proToolsLog ("the session was saved while HALVERIN held " + entry.name +
+                     ": kept, to give it back again if the session opens so");
     }
     else
     {
@@ -520,8 +524,8 @@ void ControllerDawLink::ProToolsSide::updateMutes()
     if (guard.tripName().isNotEmpty())
     {
         if (!trippedBefore)
-            log ("Pro Tools kept changing " + guard.tripName() +
-                 " while HALVERIN muted it; nothing more is muted there this run");
+            proToolsLog ("Pro Tools kept changing " + guard.tripName() +
+                         " while HALVERIN muted it; nothing more is muted there this run");
         return;
     }
 
@@ -637,7 +641,7 @@ void ControllerDawLink::ProToolsSide::forgetGivenBack()
 
         if (entry.givenBack && entry.fileTime != now)
         {
-            log ("the session was saved after HALVERIN gave " + entry.name + " back: forgotten");
+            proToolsLog ("the session was saved after HALVERIN gave " + entry.name + " back: forgotten");
             i = givenBack.erase (i);
             changed = true;
             continue;
@@ -661,7 +665,7 @@ void ControllerDawLink::ProToolsSide::forgetGivenBack()
             }
             else if (track->muted != entry.mutedObserved || track->inputMonitoringOn != entry.monitorObserved)
             {
-                log (entry.name + " changed by hand after HALVERIN gave it back: forgotten");
+                proToolsLog (entry.name + " changed by hand after HALVERIN gave it back: forgotten");
                 i = givenBack.erase (i);
                 changed = true;
                 continue;
@@ -704,7 +708,7 @@ void ControllerDawLink::ProToolsSide::loadHeld()
 
         if (wasGivenBack && fileTime != now)
         {
-            log ("the session was saved after HALVERIN gave " + name + " back: forgotten");
+            proToolsLog ("the session was saved after HALVERIN gave " + name + " back: forgotten");
             continue;
         }
 
@@ -712,13 +716,8 @@ void ControllerDawLink::ProToolsSide::loadHeld()
 
         if (track == nullptr)
         {
-            GivenBackEntry kept;
-            kept.id = id;
-            kept.name = name;
-            kept.was = was;
-            kept.set = set;
+            auto kept = givenBackEntry (id, name, was, set, fileTime, 0);
             kept.givenBack = wasGivenBack;
-            kept.fileTime = fileTime;
             kept.saved = saved;
             givenBack[id] = kept;
             continue;
@@ -733,23 +732,14 @@ void ControllerDawLink::ProToolsSide::loadHeld()
 
         const bool savedWhileHeld = saved || (fileTime != 0 && now != 0 && fileTime != now);
         const bool keep = wasGivenBack || savedWhileHeld;
-        const juce::String reason = wasGivenBack ? "given back before, and the session was closed without saving after that"
+        const juce::String reason = wasGivenBack
+                                        ? "given back before, and the session was closed without saving after that"
                                     : savedWhileHeld ? "the session was saved while HALVERIN held it"
                                                      : "left held at the last stop";
-        log ("gave " + track->name + " back what it had before HALVERIN (" + reason + ")");
+        proToolsLog ("gave " + track->name + " back what it had before HALVERIN (" + reason + ")");
 
         if (keep && now != 0)
-        {
-            GivenBackEntry back;
-            back.id = id;
-            back.name = track->name;
-            back.was = was;
-            back.set = set;
-            back.givenBack = true;
-            back.fileTime = now;
-            back.serial = serial;
-            givenBack[id] = back;
-        }
+            givenBack[id] = givenBackEntry (id, track->name, was, set, now, serial);
 
         if (!dismissed)
         {
@@ -803,8 +793,8 @@ void ControllerDawLink::ProToolsSide::saveHeld()
 
     for (const auto& [key, entry] : givenBack)
         if (written.count (key) == 0 && held.count (key) == 0)
-            list.add (entryObject (entry.id, entry.name, entry.was, entry.set, entry.fileTime, entry.givenBack,
-                                   entry.saved));
+            list.add (
+                entryObject (entry.id, entry.name, entry.was, entry.set, entry.fileTime, entry.givenBack, entry.saved));
 
     auto* sessionObject = sessions.getDynamicObject();
 
@@ -824,7 +814,7 @@ void ControllerDawLink::ProToolsSide::saveHeld()
     settings.heldFile.getParentDirectory().createDirectory();
 
     if (!writeTextFileSafely (settings.heldFile, JsonWriter::indented (root, 2) + "\n"))
-        log ("couldn't write " + settings.heldFile.getFullPathName());
+        proToolsLog ("couldn't write " + settings.heldFile.getFullPathName());
 }
 
 void ControllerDawLink::ProToolsSide::dismissNotice()

@@ -1,5 +1,5 @@
-#include "links/controller/ControllerDawLink.h"
 #include "links/controller/ProToolsSideChains.h"
+#include "links/controller/ControllerDawLink.h"
 
 #include "links/protools/PtslBodies.h"
 #include "model/ChainReaders.h"
@@ -12,11 +12,6 @@ namespace quorlin::tolven
 namespace
 {
     constexpr int leastExportDeadlineMs = 20000;
-
-    void log (const juce::String& text)
-    {
-        juce::Logger::writeToLog ("HALVERIN Pro Tools: " + text);
-    }
 
     ChainSend chainSendOf (const ProToolsSessionFile::Send& send, int targetId)
     {
@@ -111,9 +106,8 @@ ProToolsSessionReaders defaultProToolsSessionReaders()
     readers.readFile = [] (const juce::File& file) { return readProToolsSessionFile (file); };
     readers.parseText = [] (const juce::String& text) { return parseProToolsSessionText (text); };
     readers.chainFor = [] (const ProToolsSessionText& text, const juce::String& name, const TrackRef& ref,
-                           const ProToolsSessionFile& reading) {
-        return proToolsChainFor (text, name, ref.projectFile, reading);
-    };
+                           const ProToolsSessionFile& reading)
+    { return proToolsChainFor (text, name, ref.projectFile, reading); };
     readers.takeSends = takeProToolsSends;
     readers.returnTracks = readProToolsSessionTracks;
     return readers;
@@ -132,13 +126,14 @@ ChainHandOver ControllerDawLink::readProToolsChain (const TrackRef& ref, const P
     if (ref.isReturn)
         return returnChainFromProjectFile (ref, readers.returnTracks, "Pro Tools", "session");
 
-    const auto fallback = [&] (const juce::String& why) {
-        log ("the session's text for " + ref.name + ": " + why);
+    const auto fallback = [&] (const juce::String& why)
+    {
+        proToolsLog ("the session's text for " + ref.name + ": " + why);
         const auto reading = readers.readFile (ref.projectFile);
 
         if (reading.error.isEmpty() && findSessionTrack (reading, ref.name) != nullptr)
         {
-            log ("the session's file has " + ref.name + ": its inserts as last saved");
+            proToolsLog ("the session's file has " + ref.name + ": its inserts as last saved");
             auto handOver = readers.chainFor (ProToolsSessionText(), ref.name, ref, reading);
             readers.takeSends (handOver, reading);
             return handOver;
@@ -180,13 +175,13 @@ ChainHandOver ControllerDawLink::readProToolsChain (const TrackRef& ref, const P
         reading = readers.readFile (ref.projectFile);
 
     if (reading.error.isNotEmpty())
-        log ("the session's file for " + ref.name + ": " + reading.error);
+        proToolsLog ("the session's file for " + ref.name + ": " + reading.error);
 
     auto handOver = readers.chainFor (text, ref.name, ref, reading);
     readers.takeSends (handOver, reading);
 
     if (handOver.message.isNotEmpty())
-        log ("the session's text for " + ref.name + ": " + handOver.message);
+        proToolsLog ("the session's text for " + ref.name + ": " + handOver.message);
 
     return handOver;
 }

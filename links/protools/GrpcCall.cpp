@@ -1,5 +1,6 @@
 #include "links/protools/GrpcCall.h"
 
+#include "driver/platform/HexDigit.h"
 #include "links/protools/H2Connection.h"
 #include "links/protools/H2Names.h"
 #include "links/protools/H2Trace.h"
@@ -31,17 +32,6 @@ namespace
     uint32_t read32 (const uint8_t* bytes)
     {
         return (uint32_t (bytes[0]) << 24) | (uint32_t (bytes[1]) << 16) | (uint32_t (bytes[2]) << 8) | bytes[3];
-    }
-
-    int hexValue (char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
     }
 
     juce::String outcomeText (const CallResult& result)
@@ -125,9 +115,12 @@ juce::String percentDecode (const std::string& bytes)
 
     for (size_t i = 0; i < bytes.size(); ++i)
     {
-        if (bytes[i] == '%' && i + 2 < bytes.size() && hexValue (bytes[i + 1]) >= 0 && hexValue (bytes[i + 2]) >= 0)
+        const int high = i + 2 < bytes.size() ? platform::hexDigitValue (bytes[i + 1]) : -1;
+        const int low = i + 2 < bytes.size() ? platform::hexDigitValue (bytes[i + 2]) : -1;
+
+        if (bytes[i] == '%' && high >= 0 && low >= 0)
         {
-            decoded.push_back ((char)(hexValue (bytes[i + 1]) * 16 + hexValue (bytes[i + 2])));
+            decoded.push_back ((char)(high * 16 + low));
             i += 2;
         }
         else
@@ -185,8 +178,7 @@ struct Connection::Answer
 };
 
 CallResult Connection::call (const juce::String& path, const std::string& request, int deadlineMs,
-                             const std::function<bool (const std::string&)>& onMessage,
-                             const std::atomic<bool>* cancel)
+                             const std::function<bool (const std::string&)>& onMessage, const std::atomic<bool>* cancel)
 {
     CallResult result;
     const double startMs = juce::Time::getMillisecondCounterHiRes();
@@ -210,8 +202,8 @@ void Connection::cancelCall (CallResult& result)
 }
 
 void Connection::runCall (const juce::String& path, const std::string& request, int deadlineMs,
-                          const std::function<bool (const std::string&)>& onMessage,
-                          const std::atomic<bool>* cancel, CallResult& result)
+                          const std::function<bool (const std::string&)>& onMessage, const std::atomic<bool>* cancel,
+                          CallResult& result)
 {
     Answer answer;
     answer.deadline = juce::Time::getMillisecondCounter() + (juce::uint32)juce::jmax (1, deadlineMs);

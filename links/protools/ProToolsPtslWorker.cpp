@@ -15,11 +15,6 @@ namespace
     constexpr int eventsStopWaitMs = 3000;
     constexpr int noSessionOpen = 106;
 
-    void log (const juce::String& text)
-    {
-        juce::Logger::writeToLog ("HALVERIN Pro Tools: " + text);
-    }
-
     bool noSession (const PtslClient::Answer& answer)
     {
         return !answer.ok && !answer.errors.empty() && answer.errors.front().code == noSessionOpen;
@@ -63,9 +58,7 @@ PtslClient::Settings ProToolsPtslWorker::clientSettings (const ProToolsSettings&
 }
 
 ProToolsPtslWorker::ProToolsPtslWorker (ProToolsSettings settingsToUse, std::function<void (ProToolsSnapshot)> callback)
-    : juce::Thread ("HALVERIN Pro Tools"),
-      settings (std::move (settingsToUse)),
-      onSnapshot (std::move (callback))
+    : juce::Thread ("HALVERIN Pro Tools"), settings (std::move (settingsToUse)), onSnapshot (std::move (callback))
 {
 }
 
@@ -139,7 +132,8 @@ void ProToolsPtslWorker::run()
     juce::String lastFailure;
     int pass = 0;
 
-    const auto postFailure = [&] (const juce::String& text, bool endedByProTools) {
+    const auto postFailure = [&] (const juce::String& text, bool endedByProTools)
+    {
         ProToolsSnapshot failure;
         failure.state = text;
         failure.endedByProTools = endedByProTools;
@@ -179,7 +173,8 @@ void ProToolsPtslWorker::run()
                 registeredSessionId = client->sessionId();
             }
 
-            log ("registered with Pro Tools (py-ptsl PTSL 2025.10.0, checked against Avid's PTSL SDK 2026.11.0)");
+            proToolsLog (
+                "registered with Pro Tools (py-ptsl PTSL 2025.10.0, checked against Avid's PTSL SDK 2026.11.0)");
             registered = true;
             failurePosted = false;
             pass = 0;
@@ -323,7 +318,8 @@ void ProToolsPtslWorker::applyTrackCommands (ProToolsSnapshot& snapshot)
 
         const char* verb = byMute ? (command.quiet ? "muted " : "unmuted ")
                                   : (command.quiet ? "input monitoring off on " : "input monitoring on on ");
-        log (verb + command.trackNames.joinIntoString (", ") + (answer.ok ? juce::String() : ": " + answer.errorText));
+        proToolsLog (verb + command.trackNames.joinIntoString (", ") +
+                     (answer.ok ? juce::String() : ": " + answer.errorText));
 
         snapshot.lastCommand = juce::jmax (snapshot.lastCommand, command.serial);
 
@@ -371,8 +367,8 @@ void ProToolsPtslWorker::startEvents (const ProToolsSnapshot& snapshot)
         if (!answer.ok)
         {
             noEvents = true;
-            log ("no events (" + answer.errorText + "); the track list is asked for every " +
-                 juce::String (settings.idleWaitMs) + " ms");
+            proToolsLog ("no events (" + answer.errorText + "); the track list is asked for every " +
+                         juce::String (settings.idleWaitMs) + " ms");
             return;
         }
 
@@ -387,7 +383,8 @@ void ProToolsPtslWorker::startEvents (const ProToolsSnapshot& snapshot)
     }
     else if (events == nullptr)
     {
-        events = std::make_unique<Events> (*this, clientSettings (settings, settings.callDeadlineMs), client->sessionId());
+        events =
+            std::make_unique<Events> (*this, clientSettings (settings, settings.callDeadlineMs), client->sessionId());
         events->startThread (juce::Thread::Priority::low);
     }
 }
@@ -403,9 +400,7 @@ void ProToolsPtslWorker::dropEvents()
 }
 
 ProToolsPtslWorker::Events::Events (ProToolsPtslWorker& owner, PtslClient::Settings settings, juce::String id)
-    : juce::Thread ("HALVERIN Pro Tools events"),
-      worker (owner),
-      client (std::move (settings)),
+    : juce::Thread ("HALVERIN Pro Tools events"), worker (owner), client (std::move (settings)),
       sessionId (std::move (id))
 {
 }
@@ -423,14 +418,15 @@ void ProToolsPtslWorker::Events::run()
 
     if (!client.connect (error))
     {
-        log ("the events' connection didn't open: " + error);
+        proToolsLog ("the events' connection didn't open: " + error);
     }
     else
     {
         client.setSessionId (sessionId);
         const auto answer = client.run (
             ptsl::Command::PollEvents, {}, eventStreamDeadlineMs,
-            [this] (const ptsl::Response& response) {
+            [this] (const ptsl::Response& response)
+            {
                 if (response.state == 2 || response.state == 3)
                     if (ptsl::readEvent (response.body))
                         worker.notify();
@@ -440,7 +436,8 @@ void ProToolsPtslWorker::Events::run()
             &stop);
 
         if (!stop.load (std::memory_order_relaxed))
-            log ("the events stopped: " + (answer.errorText.isNotEmpty() ? answer.errorText : "PollEvents ended"));
+            proToolsLog ("the events stopped: " +
+                         (answer.errorText.isNotEmpty() ? answer.errorText : "PollEvents ended"));
     }
 
     client.connection().close();

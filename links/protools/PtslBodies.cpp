@@ -31,14 +31,10 @@ namespace
     const NameTable& eventNames()
     {
         static const NameTable table{
-            {"EId_SessionOpened", 1},
-            {"EId_SessionCreated", 2},
-            {"EId_SessionClosed", 3},
-            {"EId_TrackRecordEnabledStateChanged", 4},
-            {"EId_MenuItemSelected", 5},
-            {"EId_TrackInputMonitorStateChanged", 6},
-            {"EId_TrackSoloStateChanged", 7},
-            {"EId_TrackMuteStateChanged", 8},
+            {"EId_SessionOpened", 1},         {"EId_SessionCreated", 2},
+            {"EId_SessionClosed", 3},         {"EId_TrackRecordEnabledStateChanged", 4},
+            {"EId_MenuItemSelected", 5},      {"EId_TrackInputMonitorStateChanged", 6},
+            {"EId_TrackSoloStateChanged", 7}, {"EId_TrackMuteStateChanged", 8},
         };
         return table;
     }
@@ -46,12 +42,13 @@ namespace
     const NameTable& trackTypes()
     {
         static const NameTable table{
-            {"Midi", 1},        {"TT_Midi", 1},        {"TType_Midi", 1},       {"AudioTrack", 2},
-            {"TT_Audio", 2},    {"TType_Audio", 2},    {"Aux", 3},              {"TT_Aux", 3},
-            {"TType_Aux", 3},   {"VideoTrack", 4},     {"TT_Video", 4},         {"TType_Video", 4},
-            {"Vca", 5},         {"TT_Vca", 5},         {"TType_Vca", 5},        {"Instrument", 11},
-            {"TT_Instrument", 11}, {"TType_Instrument", 11}, {"Master", 12},    {"TT_Master", 12},
-            {"TType_Master", 12},
+            {"Midi", 1},        {"TT_Midi", 1},        {"TType_Midi", 1},
+            {"AudioTrack", 2},  {"TT_Audio", 2},       {"TType_Audio", 2},
+            {"Aux", 3},         {"TT_Aux", 3},         {"TType_Aux", 3},
+            {"VideoTrack", 4},  {"TT_Video", 4},       {"TType_Video", 4},
+            {"Vca", 5},         {"TT_Vca", 5},         {"TType_Vca", 5},
+            {"Instrument", 11}, {"TT_Instrument", 11}, {"TType_Instrument", 11},
+            {"Master", 12},     {"TT_Master", 12},     {"TType_Master", 12},
         };
         return table;
     }
@@ -92,7 +89,7 @@ namespace
         track.name = textOf (member (element, "name"));
         track.id = textOf (member (element, "id"));
         const auto index = member (element, "index");
-        track.index = index.isVoid() ? -1 : (juce::int32)(int)index;
+        track.index = index.isVoid() ? -1 : (juce::int32) (int)index;
         track.kind = kindOf (member (element, "type"));
 
         const auto format = member (element, "format");
@@ -270,7 +267,7 @@ std::optional<ProToolsTrackList> readTrackList (const juce::String& answer, juce
     if (!pagination.isVoid())
     {
         const auto total = member (pagination, "total");
-        list.total = total.isVoid() ? 0 : (juce::int32)(int)total;
+        list.total = total.isVoid() ? 0 : (juce::int32) (int)total;
     }
 
     return list;

@@ -27,10 +27,12 @@ namespace
     }
 } // namespace
 
-PtslClient::PtslClient (Settings settingsToUse)
-    : settings (std::move (settingsToUse))
+void proToolsLog (const juce::String& text)
 {
+    juce::Logger::writeToLog ("HALVERIN Pro Tools: " + text);
 }
+
+PtslClient::PtslClient (Settings settingsToUse) : settings (std::move (settingsToUse)) {}
 
 int PtslClient::portToUse (int configuredPort)
 {
@@ -124,8 +126,8 @@ PtslClient::Answer PtslClient::attempt (ptsl::Command command, const juce::Strin
 
     ptsl::Request request;
     request.command = command;
-    const bool beforeRegistering = command == ptsl::Command::HostReadyCheck ||
-                                   command == ptsl::Command::RegisterConnection;
+    const bool beforeRegistering =
+        command == ptsl::Command::HostReadyCheck || command == ptsl::Command::RegisterConnection;
     request.sessionId = beforeRegistering ? juce::String() : session;
     request.body = body;
     request.version = versionMajor;
@@ -199,9 +201,8 @@ PtslClient::Answer PtslClient::attempt (ptsl::Command command, const juce::Strin
 
     if (!answer.errors.empty() && answer.errors.front().code == versionMismatch && !atFallback)
     {
-        juce::Logger::writeToLog ("HALVERIN Pro Tools: Pro Tools refused the header's version " +
-                                  juce::String (versionMajor) + "." + juce::String (versionMinor) +
-                                  "; asking again as 5.0.0");
+        proToolsLog ("Pro Tools refused the header's version " + juce::String (versionMajor) + "." +
+                     juce::String (versionMinor) + "; asking again as 5.0.0");
         versionMajor = 5;
         versionMinor = 0;
         versionRevision = 0;

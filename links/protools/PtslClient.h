@@ -12,6 +12,10 @@
 namespace quorlin::tolven
 {
 
+/** Writes one line of the Pro Tools link to the program's log, after "HALVERIN Pro Tools: ".
+    Any thread. */
+void proToolsLog (const juce::String& text);
+
 /** One conversation with Pro Tools' scripting service: its own HTTP/2 connection, the session
     id it registered (or was given), and one command at a time as one gRPC call. It finds out
     which of the two methods and which header version Pro Tools takes, and turns each outcome

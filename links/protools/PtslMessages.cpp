@@ -30,7 +30,7 @@ namespace
 
         appendVarint (out, (juce::uint64)number * 8 + wireVarint);
         // Negative values are sign-extended to 64 bits, as protobuf writes an int32.
-        appendVarint (out, (juce::uint64)(juce::int64)value);
+        appendVarint (out, (juce::uint64) (juce::int64)value);
     }
 
     void appendBytesField (std::string& out, int number, const std::string& bytes)
@@ -56,7 +56,7 @@ namespace
                 return false;
 
             const auto byte = (juce::uint8)bytes[position++];
-            value |= (juce::uint64)(byte & 0x7f) << (7 * i);
+            value |= (juce::uint64) (byte & 0x7f) << (7 * i);
 
             if ((byte & 0x80) == 0)
                 return true;
@@ -93,11 +93,11 @@ namespace
     const NameTable& errorCodes()
     {
         static const NameTable table{
-            {"PT_UnknownError", 100},       {"PT_NoTracksFound", 105},     {"PT_NoOpenedSession", 106},
-            {"PT_NoTrackFound", 107},       {"PT_InvalidParameter", 126},  {"PT_Forbidden", 127},
-            {"PT_UnsupportedCommand", 133}, {"PT_HostNotReady", 134},      {"PT_CannotBeDone", 135},
-            {"PT_CommandTimeout", 137},     {"PT_HostIsBusy", 138},        {"PT_Info", 200},
-            {"SDK_VersionMismatch", 401},   {"SDK_NotImplemented", 402},   {"SDK_SessionIdParseError", 403},
+            {"PT_UnknownError", 100},       {"PT_NoTracksFound", 105},    {"PT_NoOpenedSession", 106},
+            {"PT_NoTrackFound", 107},       {"PT_InvalidParameter", 126}, {"PT_Forbidden", 127},
+            {"PT_UnsupportedCommand", 133}, {"PT_HostNotReady", 134},     {"PT_CannotBeDone", 135},
+            {"PT_CommandTimeout", 137},     {"PT_HostIsBusy", 138},       {"PT_Info", 200},
+            {"SDK_VersionMismatch", 401},   {"SDK_NotImplemented", 402},  {"SDK_SessionIdParseError", 403},
             {"SDK_GrpcGeneric", 501},
         };
         return table;
@@ -133,8 +133,8 @@ std::optional<std::vector<ProtoField>> readProtoFields (const std::string& bytes
             return std::nullopt;
 
         ProtoField field;
-        field.number = (juce::int32)(tag >> 3);
-        field.wireType = (juce::int32)(tag & 7);
+        field.number = (juce::int32) (tag >> 3);
+        field.wireType = (juce::int32) (tag & 7);
 
         switch (field.wireType)
         {
@@ -206,17 +206,30 @@ std::optional<Response> decodeResponse (const std::string& bytes)
                 if (part.wireType != wireVarint)
                     continue;
 
-                const auto value = (juce::int32)(juce::uint32)part.varint;
+                const auto value = (juce::int32) (juce::uint32)part.varint;
 
                 switch (part.number)
                 {
-                case 2: response.command = value; break;
-                case 3: response.state = value; break;
-                case 4: response.header4 = value; break;
-                case 5: response.header5 = value; break;
-                case 6: response.header6 = value; break;
-                case 7: response.header7 = value; break;
-                default: break;
+                case 2:
+                    response.command = value;
+                    break;
+                case 3:
+                    response.state = value;
+                    break;
+                case 4:
+                    response.header4 = value;
+                    break;
+                case 5:
+                    response.header5 = value;
+                    break;
+                case 6:
+                    response.header6 = value;
+                    break;
+                case 7:
+                    response.header7 = value;
+                    break;
+                default:
+                    break;
                 }
             }
         }
@@ -237,19 +250,32 @@ const char* commandName (Command command)
 {
     switch (command)
     {
-    case Command::GetTrackList: return "GetTrackList";
-    case Command::HostReadyCheck: return "HostReadyCheck";
-    case Command::ExportSessionInfoAsText: return "ExportSessionInfoAsText";
-    case Command::GetSessionName: return "GetSessionName";
-    case Command::GetSessionPath: return "GetSessionPath";
-    case Command::GetPTSLVersion: return "GetPTSLVersion";
-    case Command::RegisterConnection: return "RegisterConnection";
-    case Command::SetTrackMuteState: return "SetTrackMuteState";
-    case Command::SetTrackInputMonitorState: return "SetTrackInputMonitorState";
-    case Command::SubscribeToEvents: return "SubscribeToEvents";
-    case Command::PollEvents: return "PollEvents";
-    case Command::UnsubscribeFromEvents: return "UnsubscribeFromEvents";
-    case Command::none: break;
+    case Command::GetTrackList:
+        return "GetTrackList";
+    case Command::HostReadyCheck:
+        return "HostReadyCheck";
+    case Command::ExportSessionInfoAsText:
+        return "ExportSessionInfoAsText";
+    case Command::GetSessionName:
+        return "GetSessionName";
+    case Command::GetSessionPath:
+        return "GetSessionPath";
+    case Command::GetPTSLVersion:
+        return "GetPTSLVersion";
+    case Command::RegisterConnection:
+        return "RegisterConnection";
+    case Command::SetTrackMuteState:
+        return "SetTrackMuteState";
+    case Command::SetTrackInputMonitorState:
+        return "SetTrackInputMonitorState";
+    case Command::SubscribeToEvents:
+        return "SubscribeToEvents";
+    case Command::PollEvents:
+        return "PollEvents";
+    case Command::UnsubscribeFromEvents:
+        return "UnsubscribeFromEvents";
+    case Command::none:
+        break;
     }
 
     return "?";

@@ -29,12 +29,12 @@ public:
 
         const auto peers =
             juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {})).getSiblingFile ("peers");
-        program = std::make_unique<ChildProgram> (
-            juce::File ("/usr/bin/python3"),
-            juce::StringArray{peers.getChildFile ("fake_ptsl.py").getFullPathName(), "--scenario",
-                              scenarioFile.getFullPathName(), "--log", logFile.getFullPathName(), "--port",
-                              juce::String (port)},
-            juce::StringPairArray());
+        program =
+            std::make_unique<ChildProgram> (juce::File ("/usr/bin/python3"),
+                                            juce::StringArray{peers.getChildFile ("fake_ptsl.py").getFullPathName(),
+                                                              "--scenario", scenarioFile.getFullPathName(), "--log",
+                                                              logFile.getFullPathName(), "--port", juce::String (port)},
+                                            juce::StringPairArray());
 
         if (!program->start())
         {

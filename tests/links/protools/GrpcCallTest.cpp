@@ -80,7 +80,8 @@ namespace
         EXPECT_EQ (bodyOf (unary.messages[0])["echo"].toString(), "hi");
 
         // The same connection serves the next call on the next stream.
-        const auto stream = connection.call (streamingPath, probe (R"({"probe":"stream","count":3})"), 10000, {}, nullptr);
+        const auto stream =
+            connection.call (streamingPath, probe (R"({"probe":"stream","count":3})"), 10000, {}, nullptr);
         EXPECT_TRUE (stream.hasStatus) << stream.error;
         ASSERT_EQ (stream.messages.size(), 4u);
         for (int i = 0; i < 3; ++i)
@@ -91,8 +92,9 @@ namespace
 
     TEST_F (GrpcCall, trailersOnlyCarriesStatusAndDecodedMessage)
     {
-        const auto result = connection.call (
-            unaryPath, probe (R"({"probe":"abort","code":5,"message":"100% s\u00fbr: not found"})"), 10000, {}, nullptr);
+        const auto result =
+            connection.call (unaryPath, probe (R"({"probe":"abort","code":5,"message":"100% s\u00fbr: not found"})"),
+                             10000, {}, nullptr);
         EXPECT_TRUE (result.hasStatus) << result.error;
         EXPECT_EQ (result.status, 5);
         EXPECT_EQ (result.message, juce::String::fromUTF8 ("100% s\xc3\xbbr: not found"));
@@ -117,7 +119,11 @@ namespace
     TEST_F (GrpcCall, aPassedDeadlineResetsTheStream)
     {
         const auto result = connection.call (unaryPath, probe (R"({"probe":"hang"})"), 300, {}, nullptr);
-        EXPECT_EQ (result.error, "no answer in time");
+        // The server keeps the same deadline and may end the call first, with DEADLINE_EXCEEDED.
+        if (result.hasStatus)
+            EXPECT_EQ (result.status, 4);
+        else
+            EXPECT_EQ (result.error, "no answer in time");
         EXPECT_FALSE (result.cancelled);
         EXPECT_TRUE (connection.isOpen());
         EXPECT_TRUE (test::FakePtsl::waitFor ([&] { return fake.logged ("cancelled", "probe"); }));
@@ -126,10 +132,12 @@ namespace
     TEST_F (GrpcCall, theServerSeesACancel)
     {
         std::atomic<bool> cancel{false};
-        std::thread canceller ([&] {
-            test::FakePtsl::waitFor ([&] { return !fake.requests().empty(); });
-            cancel = true;
-        });
+        std::thread canceller (
+            [&]
+            {
+                test::FakePtsl::waitFor ([&] { return !fake.requests().empty(); });
+                cancel = true;
+            });
         const auto result = connection.call (unaryPath, probe (R"({"probe":"hang"})"), 60000, {}, &cancel);
         canceller.join();
 
@@ -146,8 +154,9 @@ namespace
     TEST_F (GrpcCall, aCallbackThatSaysNoCancels)
     {
         int seen = 0;
-        const auto result = connection.call (streamingPath, probe (R"({"probe":"stream","count":50})"), 10000,
-                                             [&] (const std::string&) { return ++seen < 2; }, nullptr);
+        const auto result = connection.call (
+            streamingPath, probe (R"({"probe":"stream","count":50})"), 10000,
+            [&] (const std::string&) { return ++seen < 2; }, nullptr);
         EXPECT_EQ (seen, 2);
         EXPECT_TRUE (result.cancelled);
         EXPECT_TRUE (result.error.isEmpty());
@@ -157,8 +166,9 @@ namespace
     TEST_F (GrpcCall, aLongStreamKeepsMemoryFlat)
     {
         int seen = 0;
-        const auto result = connection.call (streamingPath, probe (R"({"probe":"stream","count":100000})"), 120000,
-                                             [&] (const std::string&) { return ++seen > 0; }, nullptr);
+        const auto result = connection.call (
+            streamingPath, probe (R"({"probe":"stream","count":100000})"), 120000,
+            [&] (const std::string&) { return ++seen > 0; }, nullptr);
 
         EXPECT_TRUE (result.hasStatus) << result.error;
         EXPECT_EQ (seen, 100001);
@@ -195,9 +205,8 @@ namespace
 
         Connection connection;
         juce::String error;
-        const bool connected = test::FakePtsl::waitFor ([&] {
-            return connection.connect ("127.0.0.1", port, 1000, &error);
-        });
+        const bool connected =
+            test::FakePtsl::waitFor ([&] { return connection.connect ("127.0.0.1", port, 1000, &error); });
         ASSERT_TRUE (connected) << error;
 
         const juce::String path = "/" + juce::String::repeatedString ("p", 19999);
@@ -210,7 +219,8 @@ namespace
         const auto output = nghttpdOutput (log);
         // nghttpd prints a header block as one HEADERS frame of the block's whole length; its
         // frames may not pass 16384 bytes, so a longer one came with CONTINUATION frames.
-        const int blockLength = output.fromFirstOccurrenceOf ("recv HEADERS frame <length=", false, false).getIntValue();
+        const int blockLength =
+            output.fromFirstOccurrenceOf ("recv HEADERS frame <length=", false, false).getIntValue();
         EXPECT_GT (blockLength, 16384);
         EXPECT_TRUE (output.contains (":path: " + path + "\n"));
         EXPECT_TRUE (output.fromFirstOccurrenceOf ("recv RST_STREAM", false, false)

@@ -23,7 +23,8 @@ namespace
         ProToolsSessionReaders readers()
         {
             ProToolsSessionReaders r;
-            r.readFile = [this] (const juce::File& file) {
+            r.readFile = [this] (const juce::File& file)
+            {
                 ProToolsSessionFile reading;
                 if (file == juce::File())
                     reading.error = "no file";
@@ -31,12 +32,14 @@ namespace
                     reading.tracks.push_back ({"Vocal", {}, {}, {}, {}, {}, {}});
                 return reading;
             };
-            r.parseText = [this] (const juce::String& text) {
+            r.parseText = [this] (const juce::String& text)
+            {
                 textSeen = text;
                 return ProToolsSessionText();
             };
             r.chainFor = [this] (const ProToolsSessionText& text, const juce::String& name, const TrackRef&,
-                                 const ProToolsSessionFile& reading) {
+                                 const ProToolsSessionFile& reading)
+            {
                 chainAsked = true;
                 textWasEmpty = !text.hasTrackListing && textSeen == "(not asked)";
                 readingError = reading.error;
@@ -44,8 +47,10 @@ namespace
                 handOver.chain.name = name;
                 return handOver;
             };
-            r.takeSends = [] (ChainHandOver& handOver, const ProToolsSessionFile&) { handOver.chain.sendsResolved = true; };
-            r.returnTracks = [this] (const juce::File&, const ReadOptions&) {
+            r.takeSends = [] (ChainHandOver& handOver, const ProToolsSessionFile&)
+            { handOver.chain.sendsResolved = true; };
+            r.returnTracks = [this] (const juce::File&, const ReadOptions&)
+            {
                 returnsAsked = true;
                 return ReadResult();
             };
@@ -124,7 +129,8 @@ namespace
             StubReaders stub;
             stub.savedHasTrack = saved;
             test::CapturedLog log;
-            const auto handOver = ControllerDawLink::readProToolsChain (vocal(), settingsFor (port), {}, stub.readers());
+            const auto handOver =
+                ControllerDawLink::readProToolsChain (vocal(), settingsFor (port), {}, stub.readers());
             const auto lines = log.take();
 
             EXPECT_TRUE (lines.contains ("HALVERIN Pro Tools: the session's text for Vocal: nothing answers on "
@@ -137,14 +143,16 @@ namespace
                 EXPECT_TRUE (stub.chainAsked);
                 EXPECT_TRUE (stub.textWasEmpty);
                 EXPECT_TRUE (handOver.chain.sendsResolved);
-                EXPECT_TRUE (lines.contains ("HALVERIN Pro Tools: the session's file has Vocal: its inserts as last saved"));
+                EXPECT_TRUE (
+                    lines.contains ("HALVERIN Pro Tools: the session's file has Vocal: its inserts as last saved"));
             }
             else
             {
                 EXPECT_FALSE (stub.chainAsked);
                 EXPECT_EQ (handOver.chain.index, -1);
-                EXPECT_EQ (handOver.message, "Pro Tools didn't send the session's text, so HALVERIN plays Vocal without "
-                                             "its plug-ins. Check that Pro Tools is open, then arm the track again.");
+                EXPECT_EQ (handOver.message,
+                           "Pro Tools didn't send the session's text, so HALVERIN plays Vocal without "
+                           "its plug-ins. Check that Pro Tools is open, then arm the track again.");
             }
         }
     }

@@ -21,8 +21,8 @@ namespace
         const auto [code, output] = test::runToEnd (
             juce::File ("/usr/bin/python3"),
             {peers.getChildFile ("drive_link_harness.py").getFullPathName(), "--harness",
-             test::ChildProgram::builtProgram ("link_harness").getFullPathName(), "--ptsl-port", juce::String (fake.port()),
-             "--held-file", heldFile.getFullPathName(), "--monitor", "pt:t1 Vocal"},
+             test::ChildProgram::builtProgram ("link_harness").getFullPathName(), "--ptsl-port",
+             juce::String (fake.port()), "--held-file", heldFile.getFullPathName(), "--monitor", "pt:t1 Vocal"},
             {}, 110000);
         folder.deleteRecursively();
         ASSERT_EQ (code, 0) << output;
@@ -37,7 +37,8 @@ namespace
                     facts = lines.back()["driver"];
             }
 
-        const auto firstOf = [&] (const char* name) {
+        const auto firstOf = [&] (const char* name)
+        {
             for (const auto& line : lines)
                 if (line["event"].toString() == name)
                     return line;

@@ -11,7 +11,8 @@ namespace
     // it repairs what the last run left held, and quits while a call hangs.
     TEST (ProToolsProgram, givesBackWhatTheLastRunLeftHeld)
     {
-        ASSERT_NE (std::getenv ("DISPLAY"), nullptr) << "needs an X display (the test command runs the tests under Xvfb)";
+        ASSERT_NE (std::getenv ("DISPLAY"), nullptr)
+            << "needs an X display (the test command runs the tests under Xvfb)";
 
         test::FakePtsl fake (test::json (R"({"session_path":"/S/Song.ptx","hang_after":{"GetTrackList":6},
             "tracks":[{"name":"Vocal","id":"t1","type":"TT_Audio","track_attributes":{"is_muted":true}}]})"),
@@ -21,21 +22,24 @@ namespace
         test::TemporaryHome home;
         const auto data = home.dataFolder();
         data.createDirectory();
-        data.getChildFile ("tolven-settings.json").replaceWithText (R"({"dawLink": "pro-tools", "followArmedTrack": true})");
+        data.getChildFile ("tolven-settings.json")
+            .replaceWithText (R"({"dawLink": "pro-tools", "followArmedTrack": true})");
         data.getChildFile ("pro-tools-held.json")
-            .replaceWithText (R"({"sessions": {"/S/Song.ptx": [{"id": "t1", "name": "Vocal", "was": false, "set": true,)"
-                              R"( "file_time": 0}]}, "quiet_by": "mute"})");
+            .replaceWithText (
+                R"({"sessions": {"/S/Song.ptx": [{"id": "t1", "name": "Vocal", "was": false, "set": true,)"
+                R"( "file_time": 0}]}, "quiet_by": "mute"})");
         const auto log = data.getChildFile ("tolven.log");
 
         test::ChildProgram program (test::ChildProgram::builtProgram ("HALVERIN"), {}, home.environment());
         ASSERT_TRUE (program.start());
 
         const auto logHas = [&] (const juce::String& text) { return log.loadFileAsString().contains (text); };
-        EXPECT_TRUE (test::FakePtsl::waitFor ([&] { return logHas ("HALVERIN Pro Tools: Pro Tools answers, session "); },
-                                              60000))
+        EXPECT_TRUE (
+            test::FakePtsl::waitFor ([&] { return logHas ("HALVERIN Pro Tools: Pro Tools answers, session "); }, 60000))
             << log.loadFileAsString();
         EXPECT_TRUE (test::FakePtsl::waitFor (
-            [&] {
+            [&]
+            {
                 return logHas ("HALVERIN Pro Tools: gave Vocal back what it had before HALVERIN (left held at the last "
                                "stop)");
             },

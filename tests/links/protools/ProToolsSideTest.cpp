@@ -81,8 +81,8 @@ namespace
         void passes (size_t count = 3)
         {
             const auto target = fake->requestsOf ("GetTrackList").size() + count;
-            ASSERT_TRUE (test::runMessageLoopUntil ([&] { return fake->requestsOf ("GetTrackList").size() >= target; },
-                                                    20000));
+            ASSERT_TRUE (
+                test::runMessageLoopUntil ([&] { return fake->requestsOf ("GetTrackList").size() >= target; }, 20000));
             test::runMessageLoopFor (100);
         }
 
@@ -187,7 +187,8 @@ namespace
         EXPECT_EQ (goodbyes, (std::vector<DawGoodbye>{DawGoodbye::cancelled, DawGoodbye::closing}));
         const auto lines = log.take();
         EXPECT_TRUE (lines.contains ("HALVERIN Pro Tools: Pro Tools answers, no session open"));
-        EXPECT_TRUE (lines.contains ("HALVERIN Pro Tools: Pro Tools stopped answering (Pro Tools ended the connection)"));
+        EXPECT_TRUE (
+            lines.contains ("HALVERIN Pro Tools: Pro Tools stopped answering (Pro Tools ended the connection)"));
         link->stop();
     }
 
@@ -247,16 +248,21 @@ namespace
         const HandCase cases[] = {
             {"muted by the user before", true, {"monitor", "unmonitor"}, {}, false},
             {"unmuted by the user while held", false, {"monitor", "hand-unmute", "unmonitor"}, {true}, false},
-            {"comparing gives back and quiets again", false, {"monitor", "compare", "uncompare"}, {true, false, true}, true},
+            {"comparing gives back and quiets again",
+             false,
+             {"monitor", "compare", "uncompare"},
+             {true, false, true},
+             true},
         };
 
         for (const auto& c : cases)
         {
             SCOPED_TRACE (c.what);
             reports.clear();
-            serve (juce::String (R"({"session_path":"/S/Song.ptx","tracks":[{"name":"Vocal","id":"t1","type":"TT_Audio",)"
-                                 R"("track_attributes":{"is_record_enabled":true,"is_muted":)") +
-                   (c.startsMuted ? "true" : "false") + "}}]}");
+            serve (
+                juce::String (R"({"session_path":"/S/Song.ptx","tracks":[{"name":"Vocal","id":"t1","type":"TT_Audio",)"
+                              R"("track_attributes":{"is_record_enabled":true,"is_muted":)") +
+                (c.startsMuted ? "true" : "false") + "}}]}");
             startAnswering();
 
             for (const juce::String step : c.steps)
@@ -299,8 +305,8 @@ namespace
         }
 
         EXPECT_EQ (log.starting ("HALVERIN Pro Tools: Pro Tools kept changing").size(), 1);
-        EXPECT_TRUE (log.take().contains (
-            "HALVERIN Pro Tools: Pro Tools kept changing Vocal while HALVERIN muted it; nothing more is muted there this run"));
+        EXPECT_TRUE (log.take().contains ("HALVERIN Pro Tools: Pro Tools kept changing Vocal while HALVERIN muted it; "
+                                          "nothing more is muted there this run"));
         EXPECT_LE (muteCommands().size(), 4u);
         EXPECT_EQ (link->proToolsSide()->guardTrip(), "Vocal");
     }
@@ -325,8 +331,9 @@ namespace
         link.reset();
 
         // Pro Tools comes back with Vocal still muted.
-        serve (R"({"session_path":"/S/Song.ptx","tracks":[{"name":"Vocal","id":"t1","type":"TT_Audio","track_attributes":{"is_muted":true}}]})",
-               port);
+        serve (
+            R"({"session_path":"/S/Song.ptx","tracks":[{"name":"Vocal","id":"t1","type":"TT_Audio","track_attributes":{"is_muted":true}}]})",
+            port);
         reports.clear();
         startAnswering();
         ASSERT_TRUE (waitForCommands (1));
@@ -355,7 +362,8 @@ namespace
 
     TEST_F (ProToolsSideFixture, aRefusalLeavesTheWindowOnceTheTrackIsQuiet)
     {
-        serve (juce::String (R"({"session_path":"/S/Song.ptx","refuse_tracks":["Vocal"],"tracks":)") + vocalTracks + "}");
+        serve (juce::String (R"({"session_path":"/S/Song.ptx","refuse_tracks":["Vocal"],"tracks":)") + vocalTracks +
+               "}");
         startAnswering();
         monitor (true);
         ASSERT_TRUE (test::runMessageLoopUntil (
@@ -376,8 +384,9 @@ namespace
         const auto session = folder.getChildFile ("Song.ptx");
         session.replaceWithText ("saved");
         session.setLastModificationTime (juce::Time (1'700'000'000'000));
-        serve (R"({"session_path":")" + session.getFullPathName() +
-               R"(","tracks":[{"name":"Vocal","id":"t1","type":"TT_Audio","track_attributes":{"is_record_enabled":true}}]})");
+        serve (
+            R"({"session_path":")" + session.getFullPathName() +
+            R"(","tracks":[{"name":"Vocal","id":"t1","type":"TT_Audio","track_attributes":{"is_record_enabled":true}}]})");
         startAnswering();
         monitor (true);
         ASSERT_TRUE (waitForCommands (1));
@@ -386,15 +395,17 @@ namespace
         passes();
         monitor (false);
         ASSERT_TRUE (waitForCommands (2));
-        EXPECT_TRUE (log.take().contains ("HALVERIN Pro Tools: the session was saved while HALVERIN held Vocal: kept, to "
-                                          "give it back again if the session opens so"));
+        EXPECT_TRUE (
+            log.take().contains ("HALVERIN Pro Tools: the session was saved while HALVERIN held Vocal: kept, to "
+                                 "give it back again if the session opens so"));
         ASSERT_TRUE (test::runMessageLoopUntil ([&] { return heldFile.loadFileAsString().contains ("given_back"); }));
         EXPECT_TRUE (test::pythonJson (heldFile).contains (R"("file_time":1700000100000,"given_back":true)"))
             << test::pythonJson (heldFile);
 
         session.setLastModificationTime (juce::Time (1'700'000'200'000));
         ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !heldFile.exists(); }, 20000));
-        EXPECT_TRUE (log.take().contains ("HALVERIN Pro Tools: the session was saved after HALVERIN gave Vocal back: forgotten"));
+        EXPECT_TRUE (log.take().contains (
+            "HALVERIN Pro Tools: the session was saved after HALVERIN gave Vocal back: forgotten"));
         link->stop();
     }
 

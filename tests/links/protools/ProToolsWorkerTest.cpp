@@ -18,7 +18,8 @@ namespace
 
         std::function<void (ProToolsSnapshot)> callback()
         {
-            return [this] (ProToolsSnapshot snapshot) {
+            return [this] (ProToolsSnapshot snapshot)
+            {
                 const std::lock_guard<std::mutex> locked (lock);
                 taken.push_back (std::move (snapshot));
             };
@@ -69,11 +70,13 @@ namespace
 
     juce::var vocalScenario (const char* extra = "")
     {
-        return test::json ((juce::String (R"({"session_path":"/S/S.ptx","tracks":[)"
-                                          R"({"name":"Vocal","id":"t1","type":"TT_Audio","track_attributes":{"is_record_enabled":true}},)"
-                                          R"({"name":"Bass","id":"t2","type":"TT_Audio"}])") +
-                            extra + "}")
-                               .toRawUTF8());
+        return test::json (
+            (juce::String (
+                 R"({"session_path":"/S/S.ptx","tracks":[)"
+                 R"({"name":"Vocal","id":"t1","type":"TT_Audio","track_attributes":{"is_record_enabled":true}},)"
+                 R"({"name":"Bass","id":"t2","type":"TT_Audio"}])") +
+             extra + "}")
+                .toRawUTF8());
     }
 
     TEST (ProToolsWorker, oneSnapshotPerDistinctFailure)
@@ -190,10 +193,12 @@ namespace
         ProToolsPtslWorker worker (settings, snapshots.callback());
         worker.start();
         // With a ten-minute wait between passes, only events bring the later ones.
-        ASSERT_TRUE (test::FakePtsl::waitFor ([&] {
-            const auto all = snapshots.all();
-            return std::count_if (all.begin(), all.end(), [] (const auto& s) { return s.eventsOn; }) >= 3;
-        }));
+        ASSERT_TRUE (test::FakePtsl::waitFor (
+            [&]
+            {
+                const auto all = snapshots.all();
+                return std::count_if (all.begin(), all.end(), [] (const auto& s) { return s.eventsOn; }) >= 3;
+            }));
         worker.stopWorker (2500);
 
         const auto subscribed = fake.requestsOf ("SubscribeToEvents");
@@ -243,9 +248,9 @@ namespace
             const char* command = quietMode == 0 ? "SetTrackMuteState" : "SetTrackInputMonitorState";
             const auto sent = fake.requestsOf (command);
             ASSERT_EQ (sent.size(), 3u);
-            EXPECT_EQ (JsonWriter::compact (sent[0]["body"]),
-                       quietMode == 0 ? R"({"track_names":["Vocal"],"enabled":true})"
-                                      : R"({"track_names":["Vocal"],"enabled":false})");
+            EXPECT_EQ (JsonWriter::compact (sent[0]["body"]), quietMode == 0
+                                                                  ? R"({"track_names":["Vocal"],"enabled":true})"
+                                                                  : R"({"track_names":["Vocal"],"enabled":false})");
             EXPECT_EQ ((bool)sent[2]["body"]["enabled"], quietMode == 1);
 
             const auto lines = log.take();

@@ -1,5 +1,5 @@
-#include "links/protools/PtslBodies.h"
 #include "links/protools/PtslClient.h"
+#include "links/protools/PtslBodies.h"
 #include "links/protools/PtslPort.h"
 #include "tests/links/protools/FakePtsl.h"
 #include "tests/support/CapturedLog.h"
@@ -116,7 +116,8 @@ namespace
         std::vector<int> states;
         const auto answer = client->run (
             ptsl::Command::GetSessionPath, {}, 0,
-            [&] (const ptsl::Response& response) {
+            [&] (const ptsl::Response& response)
+            {
                 states.push_back (response.state);
                 return true;
             },
@@ -137,8 +138,8 @@ namespace
         EXPECT_EQ (noSession.errorText, "GetTrackList failed: PT_NoOpenedSession: fake: PT_NoOpenedSession");
         EXPECT_EQ (noSession.errors.at (0).code, 106);
 
-        const auto grpcError =
-            client->run (ptsl::Command::GetSessionName, R"({"probe":"abort","code":9,"message":"not now"})", 0, {}, nullptr);
+        const auto grpcError = client->run (ptsl::Command::GetSessionName,
+                                            R"({"probe":"abort","code":9,"message":"not now"})", 0, {}, nullptr);
         EXPECT_EQ (grpcError.errorText, "gRPC status 9 (not now)");
         EXPECT_FALSE (grpcError.connectionLost);
 

@@ -49,8 +49,8 @@ namespace
         request.versionRevision = -1;
         const auto encoded = encodeRequest (request);
         // Header: command, version, session id, minor, then the revision sign-extended to 10 bytes.
-        const auto header = bytes ({0x10, 0x0D, 0x18, 0xE9, 0x0F, 0x22, 0x01, 's', 0x28, 0x0A, 0x30, 0xFF, 0xFF, 0xFF,
-                                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01});
+        const auto header = bytes ({0x10, 0x0D, 0x18, 0xE9, 0x0F, 0x22, 0x01, 's',  0x28, 0x0A, 0x30,
+                                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01});
         EXPECT_EQ (encoded, bytes ({0x0A, (int)header.size()}) + header + bytes ({0x12, 0x02, '{', '}'}));
 
         // An empty request still carries its (empty) header.
@@ -67,8 +67,8 @@ namespace
         EXPECT_TRUE (onlyBody->errorJson.isEmpty());
 
         // A header with fixed 64- and 32-bit fields among the known ones, and the last of two states.
-        const auto header = bytes ({0x0A, 0x01, 'h', 0x10, 0x46, 0x18, 0x01, 0x19, 1, 2, 3, 4, 5, 6, 7, 8, 0x1D, 1, 2, 3, 4,
-                                    0x18, 0x03, 0x38, 0x07});
+        const auto header = bytes ({0x0A, 0x01, 'h', 0x10, 0x46, 0x18, 0x01, 0x19, 1,    2,    3,    4,   5,
+                                    6,    7,    8,   0x1D, 1,    2,    3,    4,    0x18, 0x03, 0x38, 0x07});
         auto full = decodeResponse (bytes ({0x0A, (int)header.size()}) + header + bytes ({0x1A, 0x01, 'e'}));
         ASSERT_TRUE (full);
         EXPECT_EQ (full->headerText, "h");
