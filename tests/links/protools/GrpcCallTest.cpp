@@ -8,6 +8,8 @@
 
 #include <thread>
 
+#include <unistd.h>
+
 namespace quorlin::tolven::h2
 {
 namespace
@@ -174,6 +176,28 @@ namespace
         EXPECT_EQ (seen, 100001);
         ASSERT_EQ (result.messages.size(), 1u);
         EXPECT_TRUE ((bool)bodyOf (result.messages[0])["done"]);
+    }
+
+    // Run only inside the child below, with the trace switched on; the trace goes to stdout.
+    TEST (GrpcCallTrace, DISABLED_oneLinePerCall)
+    {
+        std::fflush (stderr);
+        ::dup2 (1, 2);
+        Connection connection;
+        connection.call ("/ptsl.PTSL/SendGrpcRequest", "x", 7, {}, nullptr);
+        std::fflush (stderr);
+    }
+
+    TEST (GrpcCallTrace, writesOneLinePerCall)
+    {
+        juce::StringPairArray environment;
+        environment.set ("HALVERIN_PTSL_TRACE", "1");
+        const auto [exitCode, output] = test::runToEnd (
+            test::ChildProgram::builtProgram ("links_protools_tests"),
+            {"--gtest_filter=GrpcCallTrace.DISABLED_oneLinePerCall", "--gtest_also_run_disabled_tests"}, environment);
+        EXPECT_EQ (exitCode, 0) << output;
+        EXPECT_TRUE (output.contains ("] call /ptsl.PTSL/SendGrpcRequest (deadline 7 ms) ended after ")) << output;
+        EXPECT_TRUE (output.contains (" ms: not connected\n")) << output;
     }
 
     juce::String nghttpdOutput (const juce::File& log)
