@@ -30,7 +30,9 @@ namespace
                 R"( "file_time": 0}]}, "quiet_by": "mute"})");
         const auto log = data.getChildFile ("tolven.log");
 
-        test::ChildProgram program (test::ChildProgram::builtProgram ("HALVERIN"), {}, home.environment());
+        const auto built = test::ChildProgram::builtProgram ("HALVERIN");
+        ASSERT_TRUE (built.existsAsFile()) << built.getFullPathName() << " isn't built";
+        test::ChildProgram program (built, {}, home.environment());
         ASSERT_TRUE (program.start());
 
         const auto logHas = [&] (const juce::String& text) { return log.loadFileAsString().contains (text); };
