@@ -1575,6 +1575,9 @@ juce::StringArray ControllerDawLink::describe() const
                 logicUnitsText (readLogicSurfacePrefsFile (theOptions.logicPreferencesFile()), builtUnitCount()));
     }
 
+    if (side != nullptr)
+        lines.addArray (side->describe());
+
     return lines;
 }
 

@@ -684,10 +684,13 @@ void ControllerDawLink::ProToolsSide::loadHeld()
     if (settings.heldFile == juce::File() || !settings.heldFile.existsAsFile() || worker == nullptr)
         return;
 
+    if (snapshot.sessionPath.isEmpty())
+        return;
+
     const auto root = readSettingsFile (settings.heldFile, heldFileLimit, false);
     const auto entries = root["sessions"][juce::Identifier (snapshot.sessionPath)];
 
-    if (snapshot.sessionPath.isEmpty() || !entries.isArray())
+    if (!entries.isArray())
         return;
 
     const auto now = snapshot.sessionFileTime();
@@ -815,6 +818,33 @@ void ControllerDawLink::ProToolsSide::saveHeld()
 
     if (!writeTextFileSafely (settings.heldFile, JsonWriter::indented (root, 2) + "\n"))
         proToolsLog ("couldn't write " + settings.heldFile.getFullPathName());
+}
+
+juce::StringArray ControllerDawLink::ProToolsSide::describe() const
+{
+    juce::StringArray lines;
+
+    if (!hasSnapshot)
+        lines.add ("Pro Tools' scripting: no answer yet");
+    else if (!snapshot.answers)
+        lines.add ("Pro Tools' scripting: doesn't answer (" + snapshot.state + ")");
+    else
+        lines.add ("Pro Tools' scripting: answers, " + describeSession() + ", " +
+                   juce::String (snapshot.tracks.size()) + " tracks, events " + (snapshot.eventsOn ? "on" : "off"));
+
+    juce::StringArray names;
+    for (const auto& [key, entry] : held)
+        if (entry.inForce())
+            names.add (entry.name);
+
+    lines.add ("Pro Tools tracks HALVERIN holds " +
+               juce::String (settings.quietMode == 1 ? "without input monitoring" : "muted") + ": " +
+               (names.isEmpty() ? juce::String ("none") : names.joinIntoString (", ")));
+
+    if (guard.tripName().isNotEmpty())
+        lines.add ("Pro Tools kept changing " + guard.tripName() + ": nothing more is muted there this run");
+
+    return lines;
 }
 
 void ControllerDawLink::ProToolsSide::dismissNotice()

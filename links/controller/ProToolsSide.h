@@ -68,6 +68,8 @@ public:
     const juce::StringArray& givenBackNotice() const noexcept { return noticeNames; }
     bool givenBackNoticeAllSaved() const noexcept { return noticeAllSaved; }
     const juce::String& guardTrip() const noexcept { return guard.tripName(); }
+    /** Lines for the support report: whether Pro Tools answers, its session and what is held. */
+    juce::StringArray describe() const;
     /** The user dismissed the notice of tracks given back. */
     void dismissNotice();
 

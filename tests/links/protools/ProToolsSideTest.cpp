@@ -161,6 +161,11 @@ namespace
         }
         EXPECT_TRUE (log.take().contains ("HALVERIN Pro Tools: Pro Tools answers, session /S/Song.ptx"));
         EXPECT_TRUE (link->abilities().readsChains);
+
+        const auto lines = link->describe();
+        EXPECT_TRUE (lines.contains ("Pro Tools' scripting: answers, session /S/Song.ptx, 6 tracks, events off"))
+            << lines.joinIntoString ("\n");
+        EXPECT_TRUE (lines.contains ("Pro Tools tracks HALVERIN holds muted: none"));
     }
 
     TEST_F (ProToolsSideFixture, goodbyes)
