@@ -1,10 +1,14 @@
 #include "links/controller/ProToolsSide.h"
+#include "links/protools/HpackCoding.h"
 #include "tests/links/protools/FakePtsl.h"
+#include "tests/links/protools/Http2TestPeer.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/FakePorts.h"
 #include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace quorlin::tolven
 {
@@ -170,6 +174,49 @@ namespace
         session.deleteFile();
         EXPECT_TRUE (stub.returnsAsked);
         EXPECT_TRUE (fake.requests().empty());
+    }
+
+    // Whichever call fails, the reader's connection is closed before it falls back.
+    TEST (ProToolsChainReader, theConnectionIsClosedOnEveryPath)
+    {
+        for (const juce::String sessionId : {"sid", ""})
+        {
+            SCOPED_TRACE (sessionId.isEmpty() ? "registering" : "with the worker's session");
+            test::Http2TestPeer peer;
+            bool closedByClient = false;
+            std::thread server (
+                [&]
+                {
+                    ASSERT_TRUE (peer.accept());
+                    ASSERT_TRUE (peer.readExactly (24));
+                    std::vector<uint8_t> block;
+                    h2::encodeHeaderBlock ({{":status", "200"}, {"grpc-status", "13"}}, block);
+
+                    // Every call is refused at once; then the peer waits for the client to close.
+                    for (;;)
+                    {
+                        const auto frame = peer.readFrame();
+                        if (!frame)
+                        {
+                            closedByClient = true;
+                            return;
+                        }
+                        if (frame->type == h2::frameType::data && (frame->flags & h2::frameFlag::endStream) != 0)
+                            peer.sendFrame (h2::frameType::headers,
+                                            h2::frameFlag::endHeaders | h2::frameFlag::endStream, frame->streamId,
+                                            block);
+                    }
+                });
+
+            StubReaders stub;
+            test::CapturedLog log;
+            ControllerDawLink::readProToolsChain (vocal(), settingsFor (peer.port()), sessionId, stub.readers());
+            server.join();
+            EXPECT_TRUE (closedByClient);
+            EXPECT_TRUE (log.take().contains (
+                sessionId.isEmpty() ? "HALVERIN Pro Tools: the session's text for Vocal: HostReadyCheck: gRPC status 13"
+                                    : "HALVERIN Pro Tools: the session's text for Vocal: gRPC status 13"));
+        }
     }
 
     // The link's chain reader takes the session id the worker registered.
