@@ -225,6 +225,37 @@ namespace
         EXPECT_EQ (muteCommands().size(), 2u);
     }
 
+    TEST_F (ProToolsSideFixture, quietingByInputMonitoring)
+    {
+        serve (R"({"session_path":"/S/Song.ptx","tracks":[{"name":"Vocal","id":"t1","type":"TT_Audio",
+            "track_attributes":{"is_record_enabled":true,"is_input_monitoring_on":"TAState_SetExplicitly"}}]})");
+        auto o = options (fake->port());
+        o.ptslQuietMode = 1;
+        make (o);
+        link->start();
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !reports.empty(); }, 20000));
+        EXPECT_EQ (reports.back().tracks.at (0).monitor, "in");
+
+        monitor (true);
+        ASSERT_TRUE (
+            test::runMessageLoopUntil ([&] { return !fake->requestsOf ("SetTrackInputMonitorState").empty(); }, 20000));
+        EXPECT_FALSE ((bool)fake->requestsOf ("SetTrackInputMonitorState")[0]["body"]["enabled"]);
+        EXPECT_TRUE (fake->requestsOf ("SetTrackMuteState").empty());
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return heldFile.existsAsFile(); }));
+        EXPECT_TRUE (test::pythonJson (heldFile).contains (R"("quiet_by":"input_monitor")"));
+
+        passes();
+        EXPECT_EQ (reports.back().tracks.at (0).monitor, "off");
+        ASSERT_EQ (reports.back().heldTracks.size(), 1u);
+        EXPECT_EQ (reports.back().heldTracks[0].former, "in");
+
+        link->stop();
+        const auto sent = fake->requestsOf ("SetTrackInputMonitorState");
+        ASSERT_EQ (sent.size(), 2u);
+        EXPECT_TRUE ((bool)sent[1]["body"]["enabled"]);
+        EXPECT_FALSE (heldFile.exists());
+    }
+
     TEST_F (ProToolsSideFixture, stopGivesBackAndTheFileGoes)
     {
         serve (juce::String (R"({"session_path":"/S/Song.ptx","tracks":)") + vocalTracks + "}");
