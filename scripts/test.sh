@@ -8,8 +8,8 @@
 #                              tables and translations read from several threads, the CLAP
 #                              instance, the Live link and its take swap, the control-surface
 #                              link, its port keeper, MIDI ports and chain reader, the readers'
-#                              shared Logic Pro cache, the driver's threads and watches), in
-#                              build-tsan/
+#                              shared Logic Pro cache, the driver's threads and watches, the Pro
+#                              Tools worker and its events thread), in build-tsan/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,10 +24,31 @@ elif [ "${1:-}" = "--thread-sanitize" ]; then
   folder=build-tsan
   options=(-DHALVERIN_THREAD_SANITIZE=ON -DHALVERIN_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
   # The program-level Live tests, the fake DAW hosts and the driver's start of the real program
-  # need whole programs, which this pass does not build.
-  labels=(-L "engine|effects|stockdevices|clap-instance|scripts|controller|readers-threads|driver"
-          -E "^(LivePeer|FakeHost|OpenWithDawTest\.TheRealProgram)")
-  export HALVERIN_BUILD_TARGETS="engine_tests effects_tests stockdevices_tests clap_instance_tests links_scripts_tests links_controller_tests readers_threads_tests driver_tests"
+  # need whole programs, which this pass does not build. One label and one test target a line.
+  tsan_labels=(
+    engine
+    effects
+    stockdevices
+    clap-instance
+    scripts
+    controller
+    readers-threads
+    driver
+    protools-threads
+  )
+  tsan_targets=(
+    engine_tests
+    effects_tests
+    stockdevices_tests
+    clap_instance_tests
+    links_scripts_tests
+    links_controller_tests
+    readers_threads_tests
+    driver_tests
+    links_protools_threads_tests
+  )
+  labels=(-L "$(IFS='|'; echo "${tsan_labels[*]}")" -E "^(LivePeer|FakeHost|OpenWithDawTest\.TheRealProgram)")
+  export HALVERIN_BUILD_TARGETS="${tsan_targets[*]}"
 fi
 
 scripts/build.sh "$folder" "${options[@]}"

@@ -1,4 +1,5 @@
 #include "links/controller/ControllerDawLink.h"
+#include "links/controller/ProToolsSide.h"
 
 #include "app/JsonParser.h"
 #include "app/JsonWriter.h"
@@ -135,6 +136,8 @@ ControllerDawLink::ControllerDawLink (ControllerDaw daw, Options options)
 
     if (dawUsesMuteLedger (row.id) && theOptions.heldMutesFile != juce::File())
         heldFile = std::make_unique<MuteHeldFile> (theOptions.heldMutesFile, row.id);
+
+    makeProToolsSide();
 }
 
 ControllerDawLink::~ControllerDawLink()
@@ -167,6 +170,14 @@ LinkAbilities ControllerDawLink::abilities() const
 
     if (project != juce::File() && projectKindOfDaw (row.id) != ProjectKind::None)
     {
+        a.knowsProjectFile = true;
+        a.readsChains = true;
+    }
+
+    if (proToolsAnswers())
+    {
+        a.canMuteTracks = true;
+        a.nameLength = 0;
         a.knowsProjectFile = true;
         a.readsChains = true;
     }
@@ -236,6 +247,8 @@ void ControllerDawLink::start()
     if ((theOptions.hostCheck || theOptions.otherHostsWatch) && theOptions.hostLookMs > 0)
         startTimer (hostLookTimer, theOptions.hostLookMs);
 
+    startProToolsSide();
+
     if (row.hui && theOptions.huiCheckMs > 0)
         startTimer (huiTimer, theOptions.huiCheckMs);
 
@@ -254,6 +267,7 @@ void ControllerDawLink::stop()
         return;
 
     giveBackAtStop();
+    stopProToolsSide();
     tracker.reset();
     noteKeptArmed();
     running = false;
@@ -1101,6 +1115,13 @@ void ControllerDawLink::reviewStrips()
     if (!running)
         return;
 
+    // While Pro Tools' scripting answers, it tells more than the HUI strips can.
+    if (proToolsAnswers())
+    {
+        proToolsReport();
+        return;
+    }
+
     bool anyOnline = false;
 
     for (int i = 0; i < builtUnitCount(); ++i)
@@ -1554,6 +1575,9 @@ juce::StringArray ControllerDawLink::describe() const
                 logicUnitsText (readLogicSurfacePrefsFile (theOptions.logicPreferencesFile()), builtUnitCount()));
     }
 
+    if (side != nullptr)
+        lines.addArray (side->describe());
+
     return lines;
 }
 
@@ -1637,6 +1661,19 @@ void ControllerDawLink::lookAtHost()
 //==============================================================================
 std::function<ChainHandOver (const TrackRef&)> ControllerDawLink::chainReader()
 {
+    if (side != nullptr)
+        return [kept = shared, settings = side->settingsCopy()] (const TrackRef& ref)
+        {
+            juce::String sessionId;
+
+            {
+                const std::lock_guard<std::mutex> guard (kept->lock);
+                sessionId = kept->proToolsSessionId;
+            }
+
+            return readProToolsChain (ref, settings, sessionId);
+        };
+
     if (projectKindOfDaw (row.id) == ProjectKind::None)
         return {};
 
@@ -1808,8 +1845,17 @@ void ControllerDawLink::setMutesTracks (bool on)
     }
 }
 
-void ControllerDawLink::tellAppState (std::vector<LinkTrack> monitoring, std::vector<LinkTrack>, juce::StringArray)
+void ControllerDawLink::tellAppState (std::vector<LinkTrack> monitoring, std::vector<LinkTrack> ready, juce::StringArray)
 {
+    if (side != nullptr)
+    {
+        side->monitoring = std::move (monitoring);
+        side->ready = std::move (ready);
+        updateProToolsMutes();
+        reviewStrips();
+        return;
+    }
+
     if (ledger == nullptr)
         return;
 
@@ -1819,6 +1865,18 @@ void ControllerDawLink::tellAppState (std::vector<LinkTrack> monitoring, std::ve
 
 void ControllerDawLink::setCompare (bool on)
 {
+    if (side != nullptr)
+    {
+        if (side->compare != on)
+        {
+            side->compare = on;
+            updateProToolsMutes();
+            reviewStrips();
+        }
+
+        return;
+    }
+
     if (ledger == nullptr || ledger->compare == on)
         return;
 

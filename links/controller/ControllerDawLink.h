@@ -9,6 +9,8 @@
 #include "links/controller/MackieUnit.h"
 #include "links/controller/MuteHeldFile.h"
 #include "links/controller/MuteLedger.h"
+#include "links/controller/ProToolsSideChains.h"
+#include "links/protools/ProToolsPtslWorker.h"
 
 #include <juce_events/juce_events.h>
 
@@ -54,6 +56,7 @@ class ControllerDawLink : public DawLink, private juce::AsyncUpdater, private ju
 {
 public:
     class MidiTrace;
+    class ProToolsSide;
 
     /** What the follower sets; the rest keeps its defaults. */
     struct Options
@@ -80,6 +83,7 @@ public:
         std::array<int, 4> ptslTimes{250, 1000, 2000, 5000};
         bool ptslOn = true;
         int ptslQuietMode = 0; // 0 quiets tracks by muting them, 1 by input monitoring
+        int ptslUseEvents = 1; // 0: the Pro Tools worker asks on every pass, without events
         juce::File heldFile;
         std::function<juce::File()> logicPreferencesFile;
         juce::File logicSetUpsFile;
@@ -104,6 +108,8 @@ public:
         juce::int64 namesProjectTime = 0;
         juce::String newestFolder;
         ProjectTrackKinds kinds;
+        juce::String proToolsSessionId;        // the Pro Tools worker's registered session
+        juce::StringArray proToolsAudioTracks; // the names of the session's audio tracks
     };
 
     /** The tracks the mute bookkeeping left muted, carried to a later link of the same DAW. */
@@ -207,6 +213,23 @@ public:
     HeldPresses heldPresses() const;
     void takeHeldPresses (const HeldPresses& presses);
 
+    /** For Pro Tools: the side that follows Pro Tools' scripting service; null when the options
+        don't allow it or for another DAW. */
+    ProToolsSide* proToolsSide() const noexcept { return side.get(); }
+    /** Pro Tools' scripting answers, so it leads over the HUI strips. */
+    bool proToolsAnswers() const;
+    /** Takes one of the worker's snapshots; the worker's posts arrive here. */
+    void takeProToolsSnapshot (ProToolsSnapshot snapshot);
+    /** The armed-track report as Pro Tools' scripting tells it. */
+    LiveArmReport proToolsArmReport() const;
+    /** A Pro Tools track's chain from the session text Pro Tools exports, else the saved
+        session file. Blocks while it asks Pro Tools; any thread; keeps no state. */
+    static ChainHandOver readProToolsChain (const TrackRef& ref, const ProToolsSettings& settings,
+                                            const juce::String& sessionId);
+    /** The same through the given session readers. */
+    static ChainHandOver readProToolsChain (const TrackRef& ref, const ProToolsSettings& settings,
+                                            const juce::String& sessionId, const ProToolsSessionReaders& readers);
+
     enum TimerId : int
     {
         reviewTimer = 1,
@@ -293,6 +316,14 @@ private:
     std::shared_ptr<Shared> shared = std::make_shared<Shared>();
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
     ArmedStripTracker tracker;
+
+    std::unique_ptr<ProToolsSide> side;
+
+    void makeProToolsSide();
+    void startProToolsSide();
+    void stopProToolsSide();
+    void proToolsReport();
+    void updateProToolsMutes();
 
     juce::uint32 nowMs() const;
     const UnitSurface& surface (int unit) const;

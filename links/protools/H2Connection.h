@@ -1,11 +1,13 @@
 #pragma once
 
+#include "links/protools/GrpcCall.h"
 #include "links/protools/H2Frame.h"
 #include "links/protools/HpackDecoder.h"
 
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <functional>
 
 namespace quorlin::tolven::h2
 {
@@ -54,9 +56,31 @@ public:
     /** Opens the next odd stream for a call: its send window starts at the peer's initial one. */
     juce::int32 openNextStream();
 
+    /** Runs one gRPC call on a new stream: POSTs the request message to path and reads the
+        answer until its trailers, an error, the deadline (ms from now, at least 1) or a cancel.
+        onMessage (may be empty) sees each response message as it completes, on this thread;
+        false from it cancels the call. cancel (may be null) may be set from any thread and
+        cancels within about 50 ms. */
+    CallResult call (const juce::String& path, const std::string& request, int deadlineMs,
+                     const std::function<bool (const std::string&)>& onMessage, const std::atomic<bool>* cancel);
+
+    /** Resets the current stream with CANCEL and marks the result cancelled; a failed write
+        closes the connection. */
+    void cancelCall (CallResult& result);
+
     static constexpr int writeTimeoutMs = 5000;
 
 private:
+    struct Answer;
+    void runCall (const juce::String& path, const std::string& request, int deadlineMs,
+                  const std::function<bool (const std::string&)>& onMessage, const std::atomic<bool>* cancel,
+                  CallResult& result);
+    bool sendHeaders (const juce::String& path, int deadlineMs, CallResult& result);
+    bool takeAnswerFrame (const Frame& frame, Answer& answer, CallResult& result,
+                          const std::function<bool (const std::string&)>& onMessage);
+    bool takeHeaderBlock (Answer& answer, CallResult& result);
+    bool takeData (const Frame& frame, Answer& answer, CallResult& result,
+                   const std::function<bool (const std::string&)>& onMessage);
     bool handleSettings (const Frame& frame, juce::String* error);
 
     juce::StreamingSocket socket;

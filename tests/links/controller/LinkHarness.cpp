@@ -1,9 +1,10 @@
 // link_harness: one control-surface link on the program's own MIDI ports (over the JACK server
 // named by JACK_DEFAULT_SERVER), with the options the follower gives it, printing the link's
 // callbacks and log lines as JSON lines on standard output. Standard input takes "stop" (the
-// link goes, the port keeper stays) and "quit".
+// link goes, the port keeper stays), "quit" and "monitor <track id> <name>" (the app monitors
+// that track; no id monitors none).
 //
-// usage: link_harness --daw <id> [--units <n>]
+// usage: link_harness --daw <id> [--units <n>] [--ptsl-port <port>] [--held-file <file>]
 
 #include "app/JsonWriter.h"
 #include "app/platform/ProcessQueries.h"
@@ -88,6 +89,8 @@ int main (int argc, char** argv)
         o.hostCheck = [names = row->processNames] { return quorlin::platform::anyProcessRunning (names); };
     o.otherHostsWatch = otherControllerHostsWatch (dawId);
     o.otherHostsWatchMs = 2000;
+    o.ptslPort = argument (args, "--ptsl-port", "0").getIntValue();
+    o.heldFile = juce::File (argument (args, "--held-file", {}));
 
     auto link = std::make_unique<ControllerDawLink> (*row, o);
     link->state = [] (LiveLinkState s)
@@ -150,6 +153,15 @@ int main (int argc, char** argv)
                             link->stop();
                             link.reset();
                             print (event ("stopped"));
+                        }
+                        else if (command.startsWith ("monitor") && link != nullptr)
+                        {
+                            const auto rest = command.fromFirstOccurrenceOf (" ", false, false).trim();
+                            std::vector<LinkTrack> tracks;
+                            if (rest.isNotEmpty())
+                                tracks.push_back ({-1, rest.fromFirstOccurrenceOf (" ", false, false).trim(),
+                                                   rest.upToFirstOccurrenceOf (" ", false, false), false});
+                            link->tellAppState (tracks, {}, {});
                         }
                         else if (command == "quit")
                         {

@@ -1,0 +1,919 @@
+#include "links/controller/ProToolsSide.h"
+
+#include "app/JsonWriter.h"
+#include "app/SettingsFileStore.h"
+#include "links/protools/PtslPort.h"
+
+namespace quorlin::tolven
+{
+namespace
+{
+    constexpr int stopWaitMs = 2500;
+    constexpr juce::int64 heldFileLimit = 16 * 1024 * 1024;
+    const juce::String keyPrefix = "pt:";
+
+    bool isAudio (const ProToolsTrack& track)
+    {
+        return track.kind == ProToolsTrack::audioKind;
+    }
+
+    juce::String keyPartOf (const ProToolsTrack& track)
+    {
+        return track.id.isNotEmpty() ? track.id : track.name;
+    }
+
+    const ProToolsTrack* findByName (const ProToolsSnapshot& snapshot, const juce::String& name)
+    {
+        for (const auto& track : snapshot.tracks)
+            if (track.name == name)
+                return &track;
+
+        return nullptr;
+    }
+
+    juce::var entryObject (const juce::String& id, const juce::String& name, bool was, bool set, juce::int64 fileTime,
+                           bool givenBack, bool saved)
+    {
+        auto* object = new juce::DynamicObject();
+        object->setProperty ("id", id);
+        object->setProperty ("name", name);
+        object->setProperty ("was", was);
+        object->setProperty ("set", set);
+        object->setProperty ("file_time", fileTime);
+
+        if (givenBack)
+            object->setProperty ("given_back", true);
+
+        if (saved)
+            object->setProperty ("saved", true);
+
+        return juce::var (object);
+    }
+
+    /** An entry made by a give-back: not yet observed, not saved since. */
+    GivenBackEntry givenBackEntry (const juce::String& id, const juce::String& name, bool was, bool set,
+                                   juce::int64 fileTime, int serial)
+    {
+        GivenBackEntry entry;
+        entry.id = id;
+        entry.name = name;
+        entry.was = was;
+        entry.set = set;
+        entry.givenBack = true;
+        entry.fileTime = fileTime;
+        entry.serial = serial;
+        return entry;
+    }
+
+    bool boolMember (const juce::var& object, const char* name, bool fallback)
+    {
+        return object.hasProperty (name) ? (bool)object[name] : fallback;
+    }
+} // namespace
+
+juce::String proToolsTrackKey (const ProToolsTrack& track)
+{
+    return keyPrefix + keyPartOf (track);
+}
+
+bool isProToolsTrackKey (const juce::String& key)
+{
+    return key.startsWith (keyPrefix);
+}
+
+juce::String proToolsTrackOfKey (const juce::String& key)
+{
+    return isProToolsTrackKey (key) ? key.substring (keyPrefix.length()) : juce::String();
+}
+
+//==============================================================================
+ControllerDawLink::ProToolsSide::ProToolsSide (ControllerDawLink& owner, ProToolsSettings settingsToUse)
+    : link (owner), settings (std::move (settingsToUse)),
+      guard (owner.theOptions.guardHoldMs, owner.theOptions.guardWindowMs, owner.theOptions.guardMostChanges)
+{
+}
+
+void ControllerDawLink::ProToolsSide::start()
+{
+    hasSnapshot = false;
+    snapshot = {};
+    heldFileLoaded = false;
+    worker.reset();
+
+    const int generation = ++workerGeneration;
+    worker = std::make_unique<ProToolsPtslWorker> (
+        settings,
+        [token = link.alive, owner = &link, generation] (ProToolsSnapshot seen)
+        {
+            juce::MessageManager::callAsync (
+                [token, owner, generation, seen = std::move (seen)]() mutable
+                {
+                    // A snapshot of a stopped worker, or of a link that is gone, is dropped.
+                    if (token->load (std::memory_order_acquire) && owner->side != nullptr &&
+                        owner->side->workerGeneration == generation && owner->side->worker != nullptr)
+                        owner->takeProToolsSnapshot (std::move (seen));
+                });
+        });
+    worker->start();
+}
+
+void ControllerDawLink::ProToolsSide::stop()
+{
+    if (worker == nullptr)
+        return;
+
+    if (answers())
+    {
+        giveBackMutes (true);
+        saveHeld();
+    }
+
+    worker->stopWorker (stopWaitMs);
+
+    // What the stop's last commands did is known only now; the held file keeps every give-back
+    // the ended worker doesn't report done.
+    if (settleGiveBacks (worker->endedResults()))
+        saveHeld();
+
+    worker.reset();
+    ++workerGeneration;
+    hasSnapshot = false;
+    snapshot = {};
+    held.clear();
+    givenBack.clear();
+    givingBack.clear();
+    pendingLoadGiveBacks.clear();
+    noticeNames.clear();
+    noticeSessions.clear();
+    noticeAllSaved = false;
+}
+
+bool ControllerDawLink::ProToolsSide::quiet (const ProToolsTrack& track) const
+{
+    return settings.quietMode == 0 ? track.muted : !track.inputMonitoringOn;
+}
+
+int ControllerDawLink::ProToolsSide::queue (const juce::String& name, bool quietTrack)
+{
+    const int serial = ++commandCounter;
+
+    if (worker != nullptr)
+        worker->queueCommand ({serial, juce::StringArray (name), quietTrack});
+
+    return serial;
+}
+
+juce::String ControllerDawLink::ProToolsSide::describeSession() const
+{
+    if (!snapshot.sessionOpen)
+        return "no session open";
+
+    if (snapshot.sessionPath.isNotEmpty())
+        return "session " + snapshot.sessionPath;
+
+    return "a session is open, and Pro Tools doesn't say where its file is yet";
+}
+
+//==============================================================================
+void ControllerDawLink::ProToolsSide::take (ProToolsSnapshot seen)
+{
+    if (!link.running)
+        return;
+
+    const bool wasAnswering = answers();
+    const auto oldPath = snapshot.sessionPath;
+    const bool oldOpen = snapshot.sessionOpen;
+
+    snapshot = std::move (seen);
+    hasSnapshot = true;
+    const bool answering = snapshot.answers;
+    const auto description = describeSession();
+
+    if (answering && !wasAnswering)
+        proToolsLog ("Pro Tools answers, " + description);
+    else if (!answering && wasAnswering)
+        proToolsLog ("Pro Tools stopped answering (" + snapshot.state + ")");
+
+    const bool sessionChanged = snapshot.sessionOpen != oldOpen || snapshot.sessionPath != oldPath;
+
+    if (link.goodbye)
+    {
+        if (!answering && wasAnswering &&
+            (snapshot.endedByProTools || snapshot.state.startsWith ("Pro Tools ended the connection")))
+            link.goodbye (DawGoodbye::closing);
+        else if (answering && !wasAnswering)
+            link.goodbye (DawGoodbye::cancelled);
+        else if (answering && wasAnswering && sessionChanged)
+            proToolsLog ("Pro Tools: " + description);
+    }
+    else if (answering && wasAnswering && sessionChanged)
+    {
+        proToolsLog ("Pro Tools: " + description);
+    }
+
+    noteRefusals (answering && snapshot.sessionPath == oldPath);
+
+    if (!answering || snapshot.sessionPath != oldPath)
+    {
+        held.clear();
+        givenBack.clear();
+        givingBack.clear();
+        heldFileLoaded = false;
+    }
+
+    {
+        juce::StringArray audioNames;
+
+        for (const auto& track : snapshot.tracks)
+            if (isAudio (track))
+                audioNames.add (track.name);
+
+        const auto id = worker != nullptr ? worker->sessionId() : juce::String();
+        const std::lock_guard<std::mutex> locked (link.shared->lock);
+        link.shared->proToolsSessionId = id;
+        link.shared->proToolsAudioTracks = audioNames;
+    }
+
+    if (answering && snapshot.sessionOpen && !heldFileLoaded)
+    {
+        heldFileLoaded = true;
+        loadHeld();
+    }
+
+    if (answering && settleGiveBacks (snapshot))
+        saveHeld();
+
+    forgetGivenBack();
+    updateMutes();
+    link.reviewStrips();
+}
+
+void ControllerDawLink::ProToolsSide::noteRefusals (bool keepOld)
+{
+    if (!keepOld)
+    {
+        refusedQuietNames.clear();
+        refusedGiveBackNames.clear();
+    }
+
+    for (const auto* names : {&snapshot.quieted, &snapshot.givenBack})
+        for (const auto& name : *names)
+        {
+            refusedQuietNames.removeString (name);
+            refusedGiveBackNames.removeString (name);
+        }
+
+    for (const auto& name : snapshot.refusedQuiet)
+    {
+        refusedGiveBackNames.removeString (name);
+        refusedQuietNames.addIfNotAlreadyThere (name);
+        proToolsLog ("Pro Tools refused to quiet " + name + "; the window says so");
+    }
+
+    for (const auto& name : snapshot.refusedGiveBack)
+    {
+        refusedQuietNames.removeString (name);
+        refusedGiveBackNames.addIfNotAlreadyThere (name);
+        proToolsLog ("Pro Tools refused to give " + name + " back; the window says so");
+    }
+
+    if (!snapshot.answers || !snapshot.sessionOpen)
+        return;
+
+    for (int i = refusedQuietNames.size(); --i >= 0;)
+    {
+        const auto* track = findByName (snapshot, refusedQuietNames[i]);
+        if (track == nullptr || quiet (*track))
+            refusedQuietNames.remove (i);
+    }
+
+    for (int i = refusedGiveBackNames.size(); --i >= 0;)
+    {
+        const auto* track = findByName (snapshot, refusedGiveBackNames[i]);
+        if (track == nullptr || !quiet (*track))
+            refusedGiveBackNames.remove (i);
+    }
+}
+
+//==============================================================================
+LiveArmReport ControllerDawLink::ProToolsSide::armReport() const
+{
+    LiveArmReport report;
+    report.valid = 1;
+    report.serial = link.reportSerial;
+    report.timeStamp = juce::Time::getHighResolutionTicks();
+
+    if (snapshot.sessionOpen)
+    {
+        if (snapshot.sessionFile != juce::File())
+            report.project = snapshot.sessionFile.getFullPathName();
+
+        int audioCount = 0;
+
+        for (const auto& track : snapshot.tracks)
+        {
+            const bool midi = track.kind == ProToolsTrack::midiKind || track.kind == ProToolsTrack::instrumentKind;
+
+            if (midi && track.armed && !track.inactive)
+            {
+                LiveTrack live;
+                live.name = track.name;
+                live.id = proToolsTrackKey (track);
+                live.armed = true;
+                live.midiTrack = true;
+                report.tracks.push_back (live);
+                ++report.armedCount;
+                continue;
+            }
+
+            if (!isAudio (track))
+                continue;
+
+            const int place = audioCount++;
+
+            if (track.inactive || (!track.armed && !track.selected))
+                continue;
+
+            LiveTrack live;
+            live.index = place;
+            live.name = track.name;
+            live.id = proToolsTrackKey (track);
+            live.armed = track.armed;
+            live.selected = track.selected;
+            live.solo = track.soloed;
+            live.monitor = quiet (track) ? "off" : track.inputMonitoringOn ? "in" : "auto";
+            live.inputType = "Ext. In";
+            live.inputCategory = "external";
+
+            ControllerInput input;
+            if (link.theOptions.inputLookup)
+                input = link.theOptions.inputLookup (track.name);
+
+            live.stereo = input.stereo;
+            live.inputChannel = input.stereo ? juce::String (input.channel + 1) + "/" + juce::String (input.channel + 2)
+                                             : juce::String (input.channel + 1);
+
+            if (track.armed)
+                ++report.armedCount;
+
+            if (track.selected && report.selectedIndex < 0)
+                report.selectedIndex = place;
+
+            report.tracks.push_back (live);
+        }
+
+        report.audioTrackCount = audioCount;
+
+        for (const auto& [key, entry] : held)
+        {
+            if (!entry.inForce())
+                continue;
+
+            LiveHeldTrack line;
+            line.name = entry.name;
+            line.former = settings.quietMode == 1 ? "in" : "unmuted";
+            line.compare = compare;
+            report.heldTracks.push_back (line);
+        }
+
+        if (!report.heldTracks.empty())
+        {
+            report.held = true;
+            report.heldIndex = report.heldTracks.front().index;
+            report.heldName = report.heldTracks.front().name;
+            report.heldFormer = report.heldTracks.front().former;
+        }
+    }
+
+    report.compare = compare;
+    return report;
+}
+
+juce::String ControllerDawLink::ProToolsSide::digestOf (const LiveArmReport& report) const
+{
+    juce::String text = "pro-tools\n" + report.project + "\n" + juce::String (report.audioTrackCount) + "\n" +
+                        juce::String (report.selectedIndex) + "\n";
+
+    for (const auto& track : report.tracks)
+        text << track.id << "|" << track.index << "|" << track.name << "|" << (track.armed ? "A" : "-")
+             << (track.selected ? "S" : "-") << "|" << track.monitor << "|" << track.inputChannel << "|"
+             << (track.stereo ? "2" : "1") << (track.midiTrack ? "M" : "-") << "\n";
+
+    for (const auto& line : report.heldTracks)
+        text << "held " << line.name << "|" << line.former << "|" << (line.compare ? "C" : "-") << "\n";
+
+    return text;
+}
+
+void ControllerDawLink::ProToolsSide::report()
+{
+    if (link.currentState != LiveLinkState::connected)
+    {
+        link.ranAtConnect = !link.theOptions.hostCheck || link.theOptions.hostCheck();
+        link.setState (LiveLinkState::connected);
+    }
+
+    if (!link.running)
+        return;
+
+    auto built = armReport();
+    const auto digest = digestOf (built);
+
+    if (digest == link.signature)
+        return;
+
+    link.signature = digest;
+    built.serial = ++link.reportSerial;
+
+    if (link.armReport)
+        link.armReport (built);
+}
+
+//==============================================================================
+bool ControllerDawLink::ProToolsSide::giveBack (const HeldEntry& entry)
+{
+    const auto* track = snapshot.findTrack (entry.id);
+
+    if (track == nullptr || !entry.inForce() || (quiet (*track) != entry.set && snapshot.lastCommand >= entry.serial))
+        return false;
+
+    const int serial = queue (track->name, entry.was);
+    noteSaveWhileHeld (entry, serial);
+    givingBack[entry.id] = {entry, serial};
+    return true;
+}
+
+void ControllerDawLink::ProToolsSide::giveBackMutes (bool emptyBook)
+{
+    for (const auto& [key, entry] : held)
+        giveBack (entry);
+
+    if (emptyBook)
+        held.clear();
+}
+
+bool ControllerDawLink::ProToolsSide::settleGiveBacks (const ProToolsSnapshot& seen)
+{
+    bool changed = false;
+
+    for (auto i = givingBack.begin(); i != givingBack.end();)
+    {
+        const auto& pending = i->second;
+        const auto* track = seen.findTrack (pending.entry.id);
+        const bool carriedOut = seen.lastCommand >= pending.serial;
+        const bool reported = seen.givenBack.contains (pending.entry.name);
+        const bool backAsFound = track != nullptr && quiet (*track) == pending.entry.was;
+
+        if (carriedOut && (reported || backAsFound))
+        {
+            i = givingBack.erase (i);
+            changed = true;
+        }
+        else
+        {
+            ++i;
+        }
+    }
+
+    return changed;
+}
+
+void ControllerDawLink::ProToolsSide::noteSaveWhileHeld (const HeldEntry& entry, int serial)
+{
+    if (!entry.sent)
+        return;
+
+    const auto now = snapshot.sessionFileTime();
+
+    if ((now != 0 && entry.saved) || (entry.fileTime != 0 && entry.fileTime != now))
+    {
+        givenBack[entry.id] = givenBackEntry (entry.id, entry.name, entry.was, entry.set, now, serial);
+        proToolsLog ("the session was saved while HALVERIN held " + entry.name +
+                     ": kept, to give it back again if the session opens so");
+    }
+    else
+    {
+        givenBack.erase (entry.id);
+    }
+}
+
+void ControllerDawLink::ProToolsSide::updateMutes()
+{
+    if (!hasSnapshot || !snapshot.answers || !snapshot.sessionOpen || worker == nullptr)
+        return;
+
+    bool changed = false;
+    std::map<juce::String, const ProToolsTrack*> wanted;
+
+    for (const auto& track : monitoring)
+        if (const auto part = proToolsTrackOfKey (track.id); const auto* found = snapshot.findTrack (part))
+            wanted[part] = found;
+
+    for (const auto& track : ready)
+        if (const auto part = proToolsTrackOfKey (track.id); const auto* found = snapshot.findTrack (part))
+            if (found->armed)
+                wanted[part] = found;
+
+    std::vector<LinkTrack> asked;
+    for (const auto& [part, track] : wanted)
+        asked.push_back ({-1, track->name, part, false});
+
+    const bool trippedBefore = guard.tripName().isNotEmpty();
+    const auto kept = guard.filter (asked, link.nowMs());
+
+    if (guard.tripName().isNotEmpty())
+    {
+        if (!trippedBefore)
+            proToolsLog ("Pro Tools kept changing " + guard.tripName() +
+                         " while HALVERIN muted it; nothing more is muted there this run");
+        return;
+    }
+
+    std::map<juce::String, const ProToolsTrack*> keep;
+    for (const auto& track : kept)
+        if (const auto* found = snapshot.findTrack (track.id))
+            keep[track.id] = found;
+
+    for (auto i = held.begin(); i != held.end();)
+    {
+        if (keep.count (i->first) > 0)
+        {
+            ++i;
+            continue;
+        }
+
+        giveBack (i->second);
+        i = held.erase (i);
+        changed = true;
+    }
+
+    for (auto i = pendingLoadGiveBacks.begin(); i != pendingLoadGiveBacks.end();)
+        i = i->second <= snapshot.lastCommand ? pendingLoadGiveBacks.erase (i) : std::next (i);
+
+    for (const auto& [key, track] : keep)
+    {
+        if (pendingLoadGiveBacks.count (key) > 0)
+            continue;
+
+        // A give-back still on its way: its track's state is not the one it was found in.
+        if (const auto pending = givingBack.find (key); pending != givingBack.end())
+        {
+            if (pending->second.serial > snapshot.lastCommand)
+                continue;
+
+            givingBack.erase (pending);
+            changed = true;
+        }
+
+        const bool q = quiet (*track);
+        auto found = held.find (key);
+
+        if (found == held.end())
+        {
+            HeldEntry entry;
+            entry.id = key;
+            entry.was = q;
+            entry.fileTime = snapshot.sessionFileTime();
+
+            if (const auto back = givenBack.find (key); back != givenBack.end())
+            {
+                entry.saved = back->second.givenBack || back->second.saved;
+                givenBack.erase (back);
+            }
+
+            found = held.emplace (key, entry).first;
+            changed = true;
+        }
+
+        auto& entry = found->second;
+
+        if (entry.name != track->name)
+        {
+            entry.name = track->name;
+            changed = true;
+        }
+
+        const bool done = snapshot.lastCommand >= entry.serial;
+
+        if (done && entry.sent && q != entry.set)
+        {
+            if (entry.handsOff)
+                continue;
+
+            // The user changed the track by hand: leave it alone from now on.
+            entry.sent = true;
+            entry.handsOff = true;
+            entry.was = entry.set = q;
+            changed = true;
+        }
+
+        if (entry.handsOff || !done)
+            continue;
+
+        const bool target = compare ? entry.was : true;
+
+        if (entry.sent && entry.set == target)
+            continue;
+
+        if (q != target)
+            entry.serial = queue (track->name, target);
+
+        entry.set = target;
+        entry.sent = true;
+        changed = true;
+    }
+
+    if (changed)
+        saveHeld();
+}
+
+void ControllerDawLink::ProToolsSide::forgetGivenBack()
+{
+    if (!snapshot.answers || !snapshot.sessionOpen || givenBack.empty())
+        return;
+
+    const auto now = snapshot.sessionFileTime();
+    bool changed = false;
+
+    for (auto i = givenBack.begin(); i != givenBack.end();)
+    {
+        auto& entry = i->second;
+
+        if (entry.givenBack && entry.fileTime != now)
+        {
+            proToolsLog ("the session was saved after HALVERIN gave " + entry.name + " back: forgotten");
+            i = givenBack.erase (i);
+            changed = true;
+            continue;
+        }
+
+        const auto* track = snapshot.findTrack (entry.id);
+
+        if (track != nullptr && entry.serial != 0 && snapshot.lastCommand >= entry.serial && held.count (entry.id) == 0)
+        {
+            if (entry.name != track->name)
+            {
+                entry.name = track->name;
+                changed = true;
+            }
+
+            if (!entry.observed)
+            {
+                entry.observed = true;
+                entry.mutedObserved = track->muted;
+                entry.monitorObserved = track->inputMonitoringOn;
+            }
+            else if (track->muted != entry.mutedObserved || track->inputMonitoringOn != entry.monitorObserved)
+            {
+                proToolsLog (entry.name + " changed by hand after HALVERIN gave it back: forgotten");
+                i = givenBack.erase (i);
+                changed = true;
+                continue;
+            }
+        }
+
+        ++i;
+    }
+
+    if (changed)
+        saveHeld();
+}
+
+void ControllerDawLink::ProToolsSide::loadHeld()
+{
+    if (settings.heldFile == juce::File() || !settings.heldFile.existsAsFile() || worker == nullptr)
+        return;
+
+    if (snapshot.sessionPath.isEmpty())
+        return;
+
+    const auto root = readSettingsFile (settings.heldFile, heldFileLimit, false);
+    const auto entries = root["sessions"][juce::Identifier (snapshot.sessionPath)];
+
+    if (!entries.isArray())
+        return;
+
+    const auto now = snapshot.sessionFileTime();
+    const bool dismissed = dismissedSessions.count (snapshot.sessionPath) > 0;
+
+    for (const auto& item : *entries.getArray())
+    {
+        const auto id = item["id"].toString();
+        const auto name = item["name"].toString();
+        const bool was = boolMember (item, "was", false);
+        const bool set = boolMember (item, "set", true);
+        const bool wasGivenBack = boolMember (item, "given_back", false);
+        const bool saved = boolMember (item, "saved", false);
+        const auto fileTime = item.hasProperty ("file_time") ? (juce::int64)item["file_time"] : (juce::int64)0;
+
+        if (id.isEmpty() || was == set)
+            continue;
+
+        if (wasGivenBack && fileTime != now)
+        {
+            proToolsLog ("the session was saved after HALVERIN gave " + name + " back: forgotten");
+            continue;
+        }
+
+        const auto* track = snapshot.findTrack (id);
+
+        if (track == nullptr)
+        {
+            auto kept = givenBackEntry (id, name, was, set, fileTime, 0);
+            kept.givenBack = wasGivenBack;
+            kept.saved = saved;
+            givenBack[id] = kept;
+            continue;
+        }
+
+        // The track was changed since: the entry has nothing to repair.
+        if (quiet (*track) != set)
+            continue;
+
+        const int serial = queue (track->name, was);
+        pendingLoadGiveBacks[keyPartOf (*track)] = serial;
+
+        const bool savedWhileHeld = saved || (fileTime != 0 && now != 0 && fileTime != now);
+        const bool keep = wasGivenBack || savedWhileHeld;
+        const juce::String reason = wasGivenBack
+                                        ? "given back before, and the session was closed without saving after that"
+                                    : savedWhileHeld ? "the session was saved while HALVERIN held it"
+                                                     : "left held at the last stop";
+        proToolsLog ("gave " + track->name + " back what it had before HALVERIN (" + reason + ")");
+
+        if (keep && now != 0)
+            givenBack[id] = givenBackEntry (id, track->name, was, set, now, serial);
+
+        if (!dismissed)
+        {
+            noticeAllSaved = keep && (noticeNames.isEmpty() || noticeAllSaved);
+            noticeNames.addIfNotAlreadyThere (track->name);
+            noticeSessions.addIfNotAlreadyThere (snapshot.sessionPath);
+        }
+    }
+
+    saveHeld();
+}
+
+void ControllerDawLink::ProToolsSide::saveHeld()
+{
+    if (settings.heldFile == juce::File())
+        return;
+
+    // An unreadable file is set aside before it is replaced.
+    auto root = readSettingsFile (settings.heldFile, heldFileLimit, true);
+
+    if (root.getDynamicObject() == nullptr)
+        root = juce::var (new juce::DynamicObject());
+
+    auto sessions = root["sessions"];
+
+    if (sessions.getDynamicObject() == nullptr)
+    {
+        sessions = juce::var (new juce::DynamicObject());
+        root.getDynamicObject()->setProperty ("sessions", sessions);
+    }
+
+    if (snapshot.sessionPath.isEmpty())
+        return;
+
+    juce::Array<juce::var> list;
+    std::set<juce::String> written;
+
+    for (const auto& [key, entry] : held)
+        if (entry.inForce())
+        {
+            list.add (entryObject (entry.id, entry.name, entry.was, entry.set, entry.fileTime, false, entry.saved));
+            written.insert (key);
+        }
+
+    for (const auto& [key, pending] : givingBack)
+        if (written.insert (key).second)
+        {
+            const auto& entry = pending.entry;
+            list.add (entryObject (entry.id, entry.name, entry.was, entry.set, entry.fileTime, false, entry.saved));
+        }
+
+    for (const auto& [key, entry] : givenBack)
+        if (written.count (key) == 0 && held.count (key) == 0)
+            list.add (
+                entryObject (entry.id, entry.name, entry.was, entry.set, entry.fileTime, entry.givenBack, entry.saved));
+
+    auto* sessionObject = sessions.getDynamicObject();
+
+    if (list.isEmpty())
+        sessionObject->removeProperty (snapshot.sessionPath);
+    else
+        sessionObject->setProperty (snapshot.sessionPath, list);
+
+    root.getDynamicObject()->setProperty ("quiet_by", settings.quietMode == 1 ? "input_monitor" : "mute");
+
+    if (sessionObject->getProperties().isEmpty())
+    {
+        settings.heldFile.deleteFile();
+        return;
+    }
+
+    settings.heldFile.getParentDirectory().createDirectory();
+
+    if (!writeTextFileSafely (settings.heldFile, JsonWriter::indented (root, 2) + "\n"))
+        proToolsLog ("couldn't write " + settings.heldFile.getFullPathName());
+}
+
+juce::StringArray ControllerDawLink::ProToolsSide::describe() const
+{
+    juce::StringArray lines;
+
+    if (!hasSnapshot)
+        lines.add ("Pro Tools' scripting: no answer yet");
+    else if (!snapshot.answers)
+        lines.add ("Pro Tools' scripting: doesn't answer (" + snapshot.state + ")");
+    else
+        lines.add ("Pro Tools' scripting: answers, " + describeSession() + ", " +
+                   juce::String (snapshot.tracks.size()) + " tracks, events " + (snapshot.eventsOn ? "on" : "off"));
+
+    juce::StringArray names;
+    for (const auto& [key, entry] : held)
+        if (entry.inForce())
+            names.add (entry.name);
+
+    lines.add ("Pro Tools tracks HALVERIN holds " +
+               juce::String (settings.quietMode == 1 ? "without input monitoring" : "muted") + ": " +
+               (names.isEmpty() ? juce::String ("none") : names.joinIntoString (", ")));
+
+    if (guard.tripName().isNotEmpty())
+        lines.add ("Pro Tools kept changing " + guard.tripName() + ": nothing more is muted there this run");
+
+    return lines;
+}
+
+void ControllerDawLink::ProToolsSide::dismissNotice()
+{
+    for (const auto& session : noticeSessions)
+        dismissedSessions.insert (session);
+
+    noticeNames.clear();
+    noticeSessions.clear();
+    noticeAllSaved = false;
+}
+
+//==============================================================================
+void ControllerDawLink::makeProToolsSide()
+{
+    if (row.id != "pro-tools" || !theOptions.ptslOn || (theOptions.ptslPort <= 0 && defaultPtslPortOff()))
+        return;
+
+    ProToolsSettings settings;
+    settings.host = theOptions.ptslHost;
+    settings.port = theOptions.ptslPort;
+    settings.idleWaitMs = theOptions.ptslTimes[0];
+    settings.eventWaitMs = theOptions.ptslTimes[1];
+    settings.retryWaitMs = theOptions.ptslTimes[2];
+    settings.callDeadlineMs = theOptions.ptslTimes[3];
+    settings.useEvents = theOptions.ptslUseEvents;
+    settings.quietMode = theOptions.ptslQuietMode;
+    settings.heldFile = theOptions.heldFile;
+    side = std::make_unique<ProToolsSide> (*this, std::move (settings));
+}
+
+void ControllerDawLink::startProToolsSide()
+{
+    if (side != nullptr)
+        side->start();
+}
+
+void ControllerDawLink::stopProToolsSide()
+{
+    if (side != nullptr)
+        side->stop();
+}
+
+bool ControllerDawLink::proToolsAnswers() const
+{
+    return side != nullptr && side->answers();
+}
+
+void ControllerDawLink::takeProToolsSnapshot (ProToolsSnapshot snapshot)
+{
+    if (side != nullptr)
+        side->take (std::move (snapshot));
+}
+
+void ControllerDawLink::proToolsReport()
+{
+    if (side != nullptr)
+        side->report();
+}
+
+LiveArmReport ControllerDawLink::proToolsArmReport() const
+{
+    return side != nullptr ? side->armReport() : LiveArmReport();
+}
+
+void ControllerDawLink::updateProToolsMutes()
+{
+    if (side != nullptr)
+        side->updateMutes();
+}
+
+} // namespace quorlin::tolven

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "links/controller/ControllerDawLink.h"
+#include "links/controller/ToggleGuard.h"
+#include "links/protools/ProToolsPtslWorker.h"
+
+#include <map>
+#include <set>
+
+namespace quorlin::tolven
+{
+
+/** "pt:" and the track's PTSL id, or its name when it has none. */
+juce::String proToolsTrackKey (const ProToolsTrack& track);
+bool isProToolsTrackKey (const juce::String& key);
+/** The part after "pt:"; empty for another key. */
+juce::String proToolsTrackOfKey (const juce::String& key);
+
+/** A track the side has touched in this session, by its key part. */
+struct HeldEntry
+{
+    juce::String id, name;
+    bool was = false;  // quiet before the side touched it
+    bool set = false;  // the quiet state last asked for or found
+    bool sent = false; // `set` is in force
+    bool handsOff = false;
+    int serial = 0;
+    juce::int64 fileTime = 0;
+    bool saved = false;
+
+    bool inForce() const { return !handsOff && sent && set != was; }
+};
+
+/** A track given back after its session was saved while it was quiet. */
+struct GivenBackEntry
+{
+    juce::String id, name;
+    bool was = false, set = false;
+    bool givenBack = false;
+    juce::int64 fileTime = 0;
+    bool saved = false;
+    int serial = 0;
+    bool observed = false, mutedObserved = false, monitorObserved = false;
+};
+
+/** The Pro Tools side of the control-surface link: while Pro Tools' scripting service answers,
+    it reports Pro Tools' armed tracks from the worker's snapshots, quiets the tracks the
+    program monitors and gives them back, and keeps in "pro-tools-held.json" what it still
+    has to give back. Owned by its link; message thread only. */
+class ControllerDawLink::ProToolsSide
+{
+public:
+    ProToolsSide (ControllerDawLink& link, ProToolsSettings settings);
+
+    void start();
+    void stop();
+    bool answers() const { return hasSnapshot && snapshot.answers; }
+    void take (ProToolsSnapshot snapshot);
+    LiveArmReport armReport() const;
+    void report();
+    void updateMutes();
+    void giveBackMutes (bool emptyBook);
+
+    const ProToolsSettings& settingsCopy() const noexcept { return settings; }
+    const ProToolsSnapshot& lastSnapshot() const noexcept { return snapshot; }
+    const juce::StringArray& refusedQuiet() const noexcept { return refusedQuietNames; }
+    const juce::StringArray& refusedGiveBack() const noexcept { return refusedGiveBackNames; }
+    const juce::StringArray& givenBackNotice() const noexcept { return noticeNames; }
+    bool givenBackNoticeAllSaved() const noexcept { return noticeAllSaved; }
+    const juce::String& guardTrip() const noexcept { return guard.tripName(); }
+    /** Lines for the support report: whether Pro Tools answers, its session and what is held. */
+    juce::StringArray describe() const;
+    /** The user dismissed the notice of tracks given back. */
+    void dismissNotice();
+
+private:
+    struct PendingGiveBack
+    {
+        HeldEntry entry;
+        int serial = 0;
+    };
+
+    bool quiet (const ProToolsTrack& track) const;
+    int queue (const juce::String& name, bool quietTrack);
+    void noteRefusals (bool keepOld);
+    bool giveBack (const HeldEntry& entry);
+    void noteSaveWhileHeld (const HeldEntry& entry, int serial);
+    bool settleGiveBacks (const ProToolsSnapshot& seen);
+    void forgetGivenBack();
+    void loadHeld();
+    void saveHeld();
+    juce::String describeSession() const;
+    juce::String digestOf (const LiveArmReport& report) const;
+
+    ControllerDawLink& link;
+    ProToolsSettings settings;
+    std::unique_ptr<ProToolsPtslWorker> worker;
+    int workerGeneration = 0;
+    ProToolsSnapshot snapshot;
+    bool hasSnapshot = false;
+    std::map<juce::String, HeldEntry> held;
+    std::map<juce::String, GivenBackEntry> givenBack;
+    // Give-backs sent but not yet seen done: the held file keeps them until they are.
+    std::map<juce::String, PendingGiveBack> givingBack;
+    std::map<juce::String, int> pendingLoadGiveBacks;
+    juce::StringArray noticeNames;
+    bool noticeAllSaved = false;
+    juce::StringArray noticeSessions;
+    std::set<juce::String> dismissedSessions;
+    std::vector<LinkTrack> monitoring, ready;
+    juce::StringArray refusedQuietNames, refusedGiveBackNames;
+    ToggleGuard guard;
+    bool compare = false;
+    int commandCounter = 0;
+    bool heldFileLoaded = false;
+
+    friend class ControllerDawLink;
+};
+
+} // namespace quorlin::tolven

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "model/ChainRecords.h"
+#include "readers/ReadOptions.h"
+#include "readers/protools/ProToolsSessionFile.h"
+#include "readers/protools/ProToolsSessionText.h"
+
+#include <functional>
+
+namespace quorlin::tolven
+{
+
+/** The Pro Tools session readers the chain reader goes through: the last saved session file,
+    the session text Pro Tools exports, the chain of one track from both, its sends from the
+    file, and the reader of Return tracks. Tests give their own. Any thread. */
+struct ProToolsSessionReaders
+{
+    std::function<ProToolsSessionFile (const juce::File&)> readFile;
+    std::function<ProToolsSessionText (const juce::String&)> parseText;
+    std::function<ChainHandOver (const ProToolsSessionText&, const juce::String&, const TrackRef&,
+                                 const ProToolsSessionFile&)>
+        chainFor;
+    std::function<void (ChainHandOver&, const ProToolsSessionFile&)> takeSends;
+    ProjectReader returnTracks;
+};
+
+/** The readers of readers/protools. */
+ProToolsSessionReaders defaultProToolsSessionReaders();
+
+/** Copies the saved track's sends into the hand-over's chain and marks them resolved, when the
+    reading has no error and has the track. */
+void takeProToolsSends (ChainHandOver& handOver, const ProToolsSessionFile& reading);
+
+/** The session file's tracks with their sends, for the Return tracks. The options are not used. */
+ReadResult readProToolsSessionTracks (const juce::File& file, const ReadOptions& options);
+
+} // namespace quorlin::tolven

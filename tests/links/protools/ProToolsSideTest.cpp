@@ -1,0 +1,460 @@
+#include "links/controller/ProToolsSide.h"
+#include "tests/links/protools/FakePtsl.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/FakePorts.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/PythonJson.h"
+
+#include <gtest/gtest.h>
+
+namespace quorlin::tolven
+{
+namespace
+{
+    const char* const vocalTracks = R"([
+        {"name":"Vocal","id":"t1","type":"TT_Audio","track_attributes":{"is_record_enabled":true}},
+        {"name":"Bass","id":"t2","type":"TT_Audio","track_attributes":{}}])";
+
+    /** A Pro Tools link on fake MIDI ports whose side talks to fake_ptsl.py. */
+    struct ProToolsSideFixture : ::testing::Test
+    {
+        juce::File folder = juce::File::createTempFile ("pt-side");
+        juce::File heldFile = folder.getChildFile ("data/pro-tools-held.json");
+        juce::File handFile = folder.getChildFile ("hand.json");
+        std::unique_ptr<test::FakePtsl> fake;
+        std::shared_ptr<test::FakePorts::Record> record = std::make_shared<test::FakePorts::Record>();
+        test::CapturedLog log;
+        std::vector<LiveArmReport> reports;
+        std::vector<LiveLinkState> states;
+        std::vector<DawGoodbye> goodbyes;
+        std::unique_ptr<ControllerDawLink> link;
+
+        void SetUp() override { folder.createDirectory(); }
+
+        void TearDown() override
+        {
+            link.reset();
+            fake.reset();
+            folder.deleteRecursively();
+        }
+
+        void serve (juce::String scenario, int port = 0)
+        {
+            auto value = test::json (scenario.toRawUTF8());
+            value.getDynamicObject()->setProperty ("hand_file", handFile.getFullPathName());
+            fake = std::make_unique<test::FakePtsl> (value, port);
+            ASSERT_FAKE_STARTED (*fake);
+        }
+
+        ControllerDawLink::Options options (int port)
+        {
+            ControllerDawLink::Options o;
+            o.portMaker = test::FakePorts::maker (record);
+            o.ptslHost = "127.0.0.1";
+            o.ptslPort = port;
+            o.ptslTimes = {50, 50, 50, 5000};
+            o.heldFile = heldFile;
+            o.guardHoldMs = 0;
+            o.inputLookup = [] (const juce::String& name) {
+                return name == "Gtr" ? ControllerInput{2, true} : ControllerInput{2, false};
+            };
+            return o;
+        }
+
+        void make (ControllerDawLink::Options o)
+        {
+            link = std::make_unique<ControllerDawLink> (*findControllerDaw ("pro-tools"), std::move (o));
+            link->armReport = [this] (const LiveArmReport& r) { reports.push_back (r); };
+            link->state = [this] (LiveLinkState s) { states.push_back (s); };
+            link->goodbye = [this] (DawGoodbye g) { goodbyes.push_back (g); };
+        }
+
+        void startAnswering()
+        {
+            make (options (fake->port()));
+            ASSERT_NE (link->proToolsSide(), nullptr);
+            link->start();
+            ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !reports.empty(); }, 20000));
+        }
+
+        /** Lets the link see a few more passes of the fake. */
+        void passes (size_t count = 3)
+        {
+            const auto target = fake->requestsOf ("GetTrackList").size() + count;
+            ASSERT_TRUE (
+                test::runMessageLoopUntil ([&] { return fake->requestsOf ("GetTrackList").size() >= target; }, 20000));
+            test::runMessageLoopFor (100);
+        }
+
+        std::vector<bool> muteCommands() const
+        {
+            std::vector<bool> sent;
+            for (const auto& request : fake->requestsOf ("SetTrackMuteState"))
+                sent.push_back ((bool)request["body"]["enabled"]);
+            return sent;
+        }
+
+        bool waitForCommands (size_t count)
+        {
+            return test::runMessageLoopUntil ([&] { return muteCommands().size() >= count; }, 20000);
+        }
+
+        void monitor (bool on)
+        {
+            std::vector<LinkTrack> tracks;
+            if (on)
+                tracks.push_back ({0, "Vocal", "pt:t1", false});
+            link->tellAppState (tracks, {}, {});
+        }
+
+        void byHand (const char* changes) { handFile.replaceWithText (changes); }
+    };
+
+    TEST_F (ProToolsSideFixture, theArmedTrackReport)
+    {
+        serve (R"({"session_path":"/S/Song.ptx","tracks":[
+            {"name":"Vocal","id":"t1","type":"TT_Audio","track_attributes":{"is_record_enabled":true,"is_input_monitoring_on":true}},
+            {"name":"Gtr","id":"t2","type":"TT_Audio","format":"TF_Stereo","track_attributes":{"is_record_enabled":true,"is_muted":true}},
+            {"name":"Keys","id":"t3","type":"TT_Instrument","track_attributes":{"is_record_enabled":true}},
+            {"name":"Old","id":"t4","type":"TT_Audio","track_attributes":{"is_record_enabled":true,"is_inactive":"TAState_SetExplicitly"}},
+            {"name":"Pick","id":"t5","type":"TT_Audio","track_attributes":{"is_selected":"TAState_SetExplicitly"}},
+            {"name":"Bass","type":"TT_Audio"}]})");
+        startAnswering();
+        passes();
+
+        // Equal snapshots make one report.
+        ASSERT_EQ (reports.size(), 1u);
+        EXPECT_EQ (states, std::vector<LiveLinkState>{LiveLinkState::connected});
+        const auto& report = reports[0];
+        EXPECT_EQ (report.project, "/S/Song.ptx");
+        EXPECT_EQ (report.audioTrackCount, 5);
+        EXPECT_EQ (report.armedCount, 3);
+        EXPECT_EQ (report.selectedIndex, 3);
+        ASSERT_EQ (report.tracks.size(), 4u);
+
+        struct Row
+        {
+            const char* id;
+            int index;
+            bool armed;
+            const char* monitor;
+            const char* input;
+            bool stereo;
+            bool midi;
+        };
+        const Row rows[] = {
+            {"pt:t1", 0, true, "in", "3", false, false},
+            {"pt:t2", 1, true, "off", "3/4", true, false},
+            {"pt:t3", -1, true, "", "", false, true},
+            {"pt:t5", 3, false, "auto", "3", false, false},
+        };
+        for (size_t i = 0; i < 4; ++i)
+        {
+            const auto& track = report.tracks[i];
+            EXPECT_EQ (track.id, rows[i].id) << i;
+            EXPECT_EQ (track.index, rows[i].index) << i;
+            EXPECT_EQ (track.armed, rows[i].armed) << i;
+            EXPECT_EQ (track.monitor, rows[i].monitor) << i;
+            EXPECT_EQ (track.inputChannel, rows[i].input) << i;
+            EXPECT_EQ (track.stereo, rows[i].stereo) << i;
+            EXPECT_EQ (track.midiTrack, rows[i].midi) << i;
+        }
+        EXPECT_TRUE (log.take().contains ("HALVERIN Pro Tools: Pro Tools answers, session /S/Song.ptx"));
+        EXPECT_TRUE (link->abilities().readsChains);
+
+        const auto lines = link->describe();
+        EXPECT_TRUE (lines.contains ("Pro Tools' scripting: answers, session /S/Song.ptx, 6 tracks, events off"))
+            << lines.joinIntoString ("\n");
+        EXPECT_TRUE (lines.contains ("Pro Tools tracks HALVERIN holds muted: none"));
+    }
+
+    TEST_F (ProToolsSideFixture, goodbyes)
+    {
+        juce::StreamingSocket unused;
+        ASSERT_TRUE (unused.createListener (0, "127.0.0.1"));
+        auto o = options (unused.getBoundPort());
+        unused.close();
+        o.ptslTimes = {50, 50, 600000, 5000};
+        make (o);
+        link->start();
+        test::runMessageLoopFor (300);
+
+        ProToolsSnapshot answering;
+        answering.answers = true;
+        link->takeProToolsSnapshot (answering);
+        EXPECT_TRUE (link->proToolsAnswers());
+
+        ProToolsSnapshot ended;
+        ended.state = "Pro Tools ended the connection";
+        link->takeProToolsSnapshot (ended);
+        EXPECT_FALSE (link->proToolsAnswers());
+
+        EXPECT_EQ (goodbyes, (std::vector<DawGoodbye>{DawGoodbye::cancelled, DawGoodbye::closing}));
+        const auto lines = log.take();
+        EXPECT_TRUE (lines.contains ("HALVERIN Pro Tools: Pro Tools answers, no session open"));
+        EXPECT_TRUE (
+            lines.contains ("HALVERIN Pro Tools: Pro Tools stopped answering (Pro Tools ended the connection)"));
+        link->stop();
+    }
+
+    TEST_F (ProToolsSideFixture, quietingAndGivingBack)
+    {
+        serve (juce::String (R"({"session_path":"/S/Song.ptx","tracks":)") + vocalTracks + "}");
+        startAnswering();
+
+        monitor (true);
+        ASSERT_TRUE (waitForCommands (1));
+        EXPECT_EQ (muteCommands(), std::vector<bool>{true});
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return heldFile.existsAsFile(); }));
+        // Another reader takes the file as we meant it.
+        EXPECT_EQ (test::pythonJson (heldFile),
+                   R"({"sessions":{"/S/Song.ptx":[{"id":"t1","name":"Vocal","was":false,"set":true,"file_time":0}]},)"
+                   R"("quiet_by":"mute"})");
+        EXPECT_TRUE (heldFile.loadFileAsString().contains ("\r\n"));
+
+        passes();
+        ASSERT_FALSE (reports.empty());
+        EXPECT_EQ (reports.back().heldTracks.size(), 1u);
+        EXPECT_EQ (reports.back().tracks.at (0).monitor, "off");
+
+        monitor (false);
+        ASSERT_TRUE (waitForCommands (2));
+        EXPECT_EQ (muteCommands(), (std::vector<bool>{true, false}));
+        EXPECT_TRUE (test::runMessageLoopUntil ([&] { return !heldFile.exists(); }));
+        link->stop();
+        EXPECT_EQ (muteCommands().size(), 2u);
+    }
+
+    TEST_F (ProToolsSideFixture, quietingByInputMonitoring)
+    {
+        serve (R"({"session_path":"/S/Song.ptx","tracks":[{"name":"Vocal","id":"t1","type":"TT_Audio",
+            "track_attributes":{"is_record_enabled":true,"is_input_monitoring_on":"TAState_SetExplicitly"}}]})");
+        auto o = options (fake->port());
+        o.ptslQuietMode = 1;
+        make (o);
+        link->start();
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !reports.empty(); }, 20000));
+        EXPECT_EQ (reports.back().tracks.at (0).monitor, "in");
+
+        monitor (true);
+        ASSERT_TRUE (
+            test::runMessageLoopUntil ([&] { return !fake->requestsOf ("SetTrackInputMonitorState").empty(); }, 20000));
+        EXPECT_FALSE ((bool)fake->requestsOf ("SetTrackInputMonitorState")[0]["body"]["enabled"]);
+        EXPECT_TRUE (fake->requestsOf ("SetTrackMuteState").empty());
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return heldFile.existsAsFile(); }));
+        EXPECT_TRUE (test::pythonJson (heldFile).contains (R"("quiet_by":"input_monitor")"));
+
+        passes();
+        EXPECT_EQ (reports.back().tracks.at (0).monitor, "off");
+        ASSERT_EQ (reports.back().heldTracks.size(), 1u);
+        EXPECT_EQ (reports.back().heldTracks[0].former, "in");
+
+        link->stop();
+        const auto sent = fake->requestsOf ("SetTrackInputMonitorState");
+        ASSERT_EQ (sent.size(), 2u);
+        EXPECT_TRUE ((bool)sent[1]["body"]["enabled"]);
+        EXPECT_FALSE (heldFile.exists());
+    }
+
+    TEST_F (ProToolsSideFixture, stopGivesBackAndTheFileGoes)
+    {
+        serve (juce::String (R"({"session_path":"/S/Song.ptx","tracks":)") + vocalTracks + "}");
+        startAnswering();
+        monitor (true);
+        ASSERT_TRUE (waitForCommands (1));
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return heldFile.existsAsFile(); }));
+
+        link->stop();
+        EXPECT_EQ (muteCommands(), (std::vector<bool>{true, false}));
+        EXPECT_FALSE (heldFile.exists());
+    }
+
+    struct HandCase
+    {
+        const char* what;
+        bool startsMuted;
+        std::vector<const char*> steps;
+        std::vector<bool> commands;
+        bool heldAtEnd;
+    };
+
+    // The user's own changes and the comparing, as one table.
+    TEST_F (ProToolsSideFixture, scenarios)
+    {
+        const HandCase cases[] = {
+            {"muted by the user before", true, {"monitor", "unmonitor"}, {}, false},
+            {"unmuted by the user while held", false, {"monitor", "hand-unmute", "unmonitor"}, {true}, false},
+            {"comparing gives back and quiets again",
+             false,
+             {"monitor", "compare", "uncompare"},
+             {true, false, true},
+             true},
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            reports.clear();
+            serve (
+                juce::String (R"({"session_path":"/S/Song.ptx","tracks":[{"name":"Vocal","id":"t1","type":"TT_Audio",)"
+                              R"("track_attributes":{"is_record_enabled":true,"is_muted":)") +
+                (c.startsMuted ? "true" : "false") + "}}]}");
+            startAnswering();
+
+            for (const juce::String step : c.steps)
+            {
+                if (step == "monitor")
+                    monitor (true);
+                else if (step == "unmonitor")
+                    monitor (false);
+                else if (step == "hand-unmute")
+                    byHand (R"({"Vocal":{"is_muted":false}})");
+                else
+                    link->setCompare (step == "compare");
+
+                passes();
+            }
+
+            EXPECT_EQ (muteCommands(), c.commands);
+            EXPECT_EQ (heldFile.existsAsFile(), c.heldAtEnd);
+            link.reset();
+            fake.reset();
+            heldFile.deleteFile();
+        }
+    }
+
+    TEST_F (ProToolsSideFixture, aTrackChangedTooOftenTripsTheGuard)
+    {
+        serve (juce::String (R"({"session_path":"/S/Song.ptx","tracks":)") + vocalTracks + "}");
+        auto o = options (fake->port());
+        o.guardMostChanges = 2;
+        make (o);
+        link->start();
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !reports.empty(); }, 20000));
+
+        for (int i = 0; i < 3; ++i)
+        {
+            monitor (true);
+            passes (1);
+            monitor (false);
+            passes (1);
+        }
+
+        EXPECT_EQ (log.starting ("HALVERIN Pro Tools: Pro Tools kept changing").size(), 1);
+        EXPECT_TRUE (log.take().contains ("HALVERIN Pro Tools: Pro Tools kept changing Vocal while HALVERIN muted it; "
+                                          "nothing more is muted there this run"));
+        EXPECT_LE (muteCommands().size(), 4u);
+        EXPECT_EQ (link->proToolsSide()->guardTrip(), "Vocal");
+    }
+
+    // A give-back lost with the connection stays in the held file; the next run gives the track
+    // back when Pro Tools answers again.
+    TEST_F (ProToolsSideFixture, aLostGiveBackIsRepairedLater)
+    {
+        serve (juce::String (R"({"session_path":"/S/Song.ptx","tracks":)") + vocalTracks + "}");
+        const int port = fake->port();
+        startAnswering();
+        monitor (true);
+        ASSERT_TRUE (waitForCommands (1));
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return heldFile.existsAsFile(); }));
+
+        fake.reset();
+        monitor (false);
+        test::runMessageLoopFor (300);
+        link->stop();
+        ASSERT_TRUE (heldFile.existsAsFile());
+        EXPECT_TRUE (heldFile.loadFileAsString().contains ("\"Vocal\""));
+        link.reset();
+
+        // Pro Tools comes back with Vocal still muted.
+        serve (
+            R"({"session_path":"/S/Song.ptx","tracks":[{"name":"Vocal","id":"t1","type":"TT_Audio","track_attributes":{"is_muted":true}}]})",
+            port);
+        reports.clear();
+        startAnswering();
+        ASSERT_TRUE (waitForCommands (1));
+        EXPECT_EQ (muteCommands(), std::vector<bool>{false});
+        EXPECT_TRUE (log.take().contains (
+            "HALVERIN Pro Tools: gave Vocal back what it had before HALVERIN (left held at the last stop)"));
+        EXPECT_TRUE (test::runMessageLoopUntil ([&] { return !heldFile.exists(); }));
+        EXPECT_EQ (link->proToolsSide()->givenBackNotice(), juce::StringArray ("Vocal"));
+    }
+
+    TEST_F (ProToolsSideFixture, anUnreadableHeldFileIsSetAside)
+    {
+        heldFile.getParentDirectory().createDirectory();
+        heldFile.replaceWithText ("{ not json");
+        serve (juce::String (R"({"session_path":"/S/Song.ptx","tracks":)") + vocalTracks + "}");
+        startAnswering();
+        monitor (true);
+        ASSERT_TRUE (waitForCommands (1));
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return heldFile.loadFileAsString().contains ("Vocal"); }));
+        const auto asides = heldFile.getParentDirectory().findChildFiles (juce::File::findFiles, false,
+                                                                          "pro-tools-held.json.unreadable-*");
+        ASSERT_EQ (asides.size(), 1);
+        EXPECT_EQ (asides[0].loadFileAsString(), "{ not json");
+        link->stop();
+    }
+
+    TEST_F (ProToolsSideFixture, aRefusalLeavesTheWindowOnceTheTrackIsQuiet)
+    {
+        serve (juce::String (R"({"session_path":"/S/Song.ptx","refuse_tracks":["Vocal"],"tracks":)") + vocalTracks +
+               "}");
+        startAnswering();
+        monitor (true);
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [&] { return link->proToolsSide()->refusedQuiet() == juce::StringArray ("Vocal"); }, 20000));
+        EXPECT_TRUE (log.take().contains ("HALVERIN Pro Tools: Pro Tools refused to quiet Vocal; the window says so"));
+
+        // The user mutes it by hand.
+        byHand (R"({"Vocal":{"is_muted":true}})");
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return link->proToolsSide()->refusedQuiet().isEmpty(); }, 20000));
+        EXPECT_EQ (muteCommands(), std::vector<bool>{true});
+        link->stop();
+    }
+
+    // A session saved while a track was held keeps that track quiet in its file: the give-back
+    // is remembered until the session is saved again.
+    TEST_F (ProToolsSideFixture, aSessionSavedWhileHeld)
+    {
+        const auto session = folder.getChildFile ("Song.ptx");
+        session.replaceWithText ("saved");
+        session.setLastModificationTime (juce::Time (1'700'000'000'000));
+        serve (
+            R"({"session_path":")" + session.getFullPathName() +
+            R"(","tracks":[{"name":"Vocal","id":"t1","type":"TT_Audio","track_attributes":{"is_record_enabled":true}}]})");
+        startAnswering();
+        monitor (true);
+        ASSERT_TRUE (waitForCommands (1));
+
+        session.setLastModificationTime (juce::Time (1'700'000'100'000));
+        passes();
+        monitor (false);
+        ASSERT_TRUE (waitForCommands (2));
+        EXPECT_TRUE (
+            log.take().contains ("HALVERIN Pro Tools: the session was saved while HALVERIN held Vocal: kept, to "
+                                 "give it back again if the session opens so"));
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return heldFile.loadFileAsString().contains ("given_back"); }));
+        EXPECT_TRUE (test::pythonJson (heldFile).contains (R"("file_time":1700000100000,"given_back":true)"))
+            << test::pythonJson (heldFile);
+
+        session.setLastModificationTime (juce::Time (1'700'000'200'000));
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !heldFile.exists(); }, 20000));
+        EXPECT_TRUE (log.take().contains (
+            "HALVERIN Pro Tools: the session was saved after HALVERIN gave Vocal back: forgotten"));
+        link->stop();
+    }
+
+    TEST (ProToolsSideKeys, keys)
+    {
+        ProToolsTrack named;
+        named.name = "Vocal";
+        EXPECT_EQ (proToolsTrackKey (named), "pt:Vocal");
+        named.id = "t9";
+        EXPECT_EQ (proToolsTrackKey (named), "pt:t9");
+        EXPECT_TRUE (isProToolsTrackKey ("pt:t9"));
+        EXPECT_EQ (proToolsTrackOfKey ("pt:t9"), "t9");
+        EXPECT_EQ (proToolsTrackOfKey ("#3:Vocal"), "");
+    }
+} // namespace
+} // namespace quorlin::tolven

@@ -1,0 +1,294 @@
+#include "links/protools/ProToolsPtslWorker.h"
+#include "tests/links/protools/FakePtsl.h"
+#include "tests/support/CapturedLog.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace quorlin::tolven
+{
+namespace
+{
+    /** The snapshots a worker posts, gathered from its thread. */
+    struct Snapshots
+    {
+        std::mutex lock;
+        std::vector<ProToolsSnapshot> taken;
+
+        std::function<void (ProToolsSnapshot)> callback()
+        {
+            return [this] (ProToolsSnapshot snapshot)
+            {
+                const std::lock_guard<std::mutex> locked (lock);
+                taken.push_back (std::move (snapshot));
+            };
+        }
+
+        std::vector<ProToolsSnapshot> all()
+        {
+            const std::lock_guard<std::mutex> locked (lock);
+            return taken;
+        }
+
+        size_t count() { return all().size(); }
+
+        ProToolsSnapshot last() { return all().back(); }
+    };
+
+    ProToolsSettings settingsFor (int port)
+    {
+        ProToolsSettings settings;
+        settings.port = port;
+        settings.retryWaitMs = 50;
+        settings.idleWaitMs = 50;
+        settings.eventWaitMs = 50;
+        return settings;
+    }
+
+    juce::var tracks (int count)
+    {
+        juce::Array<juce::var> list;
+        for (int i = 0; i < count; ++i)
+        {
+            auto* track = new juce::DynamicObject();
+            track->setProperty ("name", "Track " + juce::String (i));
+            track->setProperty ("id", "t" + juce::String (i));
+            track->setProperty ("type", "TT_Audio");
+            list.add (juce::var (track));
+        }
+        return list;
+    }
+
+    juce::var scenario (const char* text, int trackCount = 0)
+    {
+        auto value = test::json (text);
+        if (trackCount > 0)
+            value.getDynamicObject()->setProperty ("tracks", tracks (trackCount));
+        return value;
+    }
+
+    juce::var vocalScenario (const char* extra = "")
+    {
+        return test::json (
+            (juce::String (
+                 R"({"session_path":"/S/S.ptx","tracks":[)"
+                 R"({"name":"Vocal","id":"t1","type":"TT_Audio","track_attributes":{"is_record_enabled":true}},)"
+                 R"({"name":"Bass","id":"t2","type":"TT_Audio"}])") +
+             extra + "}")
+                .toRawUTF8());
+    }
+
+    TEST (ProToolsWorker, oneSnapshotPerDistinctFailure)
+    {
+        juce::StreamingSocket unused;
+        ASSERT_TRUE (unused.createListener (0, "127.0.0.1"));
+        const int port = unused.getBoundPort();
+        unused.close();
+
+        test::FakePtsl notReady (test::json (R"({"host_ready":false})"));
+        ASSERT_FAKE_STARTED (notReady);
+
+        struct Case
+        {
+            int port;
+            juce::String state;
+        };
+        for (const auto& c : {Case{port, "nothing answers on 127.0.0.1:" + juce::String (port)},
+                              Case{notReady.port(), "Pro Tools is still starting"}})
+        {
+            Snapshots snapshots;
+            ProToolsPtslWorker worker (settingsFor (c.port), snapshots.callback());
+            worker.start();
+            ASSERT_TRUE (test::FakePtsl::waitFor ([&] { return snapshots.count() > 0; }));
+            // Many retries later the same failure has still been told once.
+            juce::Thread::sleep (600);
+            worker.stopWorker (2500);
+            ASSERT_EQ (snapshots.count(), 1u) << c.state;
+            EXPECT_FALSE (snapshots.last().answers);
+            EXPECT_EQ (snapshots.last().state, c.state);
+        }
+        EXPECT_GT (notReady.requestsOf ("HostReadyCheck").size(), 3u);
+    }
+
+    TEST (ProToolsWorker, noSessionOpen)
+    {
+        test::FakePtsl fake (test::json (R"({"session_path":null})"));
+        ASSERT_FAKE_STARTED (fake);
+        Snapshots snapshots;
+        test::CapturedLog log;
+        ProToolsPtslWorker worker (settingsFor (fake.port()), snapshots.callback());
+        worker.start();
+        ASSERT_TRUE (test::FakePtsl::waitFor ([&] { return snapshots.count() > 0; }));
+        worker.stopWorker (2500);
+
+        const auto snapshot = snapshots.all().front();
+        EXPECT_TRUE (snapshot.answers);
+        EXPECT_FALSE (snapshot.sessionOpen);
+        EXPECT_TRUE (snapshot.tracks.empty());
+        EXPECT_EQ (worker.sessionId(), "fake-session");
+        EXPECT_TRUE (log.take().contains ("HALVERIN Pro Tools: registered with Pro Tools (py-ptsl PTSL 2025.10.0, "
+                                          "checked against Avid's PTSL SDK 2026.11.0)"));
+    }
+
+    TEST (ProToolsWorker, pagesOfTheTrackList)
+    {
+        for (const bool withTotal : {true, false})
+        {
+            test::FakePtsl fake (scenario (withTotal ? R"({"session_path":"/S/S.ptx"})"
+                                                     : R"({"session_path":"/S/S.ptx","pagination":false})",
+                                           1200));
+            ASSERT_FAKE_STARTED (fake);
+            Snapshots snapshots;
+            auto settings = settingsFor (fake.port());
+            settings.useEvents = 0;
+            ProToolsPtslWorker worker (settings, snapshots.callback());
+            worker.start();
+            ASSERT_TRUE (test::FakePtsl::waitFor ([&] { return snapshots.count() > 0; }));
+            worker.stopWorker (2500);
+
+            const auto first = snapshots.all().front();
+            EXPECT_TRUE (first.sessionOpen);
+            EXPECT_EQ (first.sessionPath, "/S/S.ptx");
+            EXPECT_EQ (first.tracks.size(), withTotal ? 1200u : 500u);
+            EXPECT_EQ (first.tracks.back().name, withTotal ? "Track 1199" : "Track 499");
+
+            const auto pages = fake.requestsOf ("GetTrackList");
+            std::vector<int> offsets;
+            for (size_t i = 0; i < std::min<size_t> (pages.size(), withTotal ? 3 : 1); ++i)
+                offsets.push_back ((int)pages[i]["body"]["pagination_request"]["offset"]);
+            EXPECT_EQ (offsets, withTotal ? (std::vector<int>{0, 500, 1000}) : (std::vector<int>{0}));
+        }
+    }
+
+    TEST (ProToolsWorker, refusedEventsMeanPolling)
+    {
+        test::FakePtsl fake (vocalScenario (R"(,"fail":{"SubscribeToEvents":"PT_UnsupportedCommand"})"));
+        ASSERT_FAKE_STARTED (fake);
+        Snapshots snapshots;
+        test::CapturedLog log;
+        auto settings = settingsFor (fake.port());
+        settings.idleWaitMs = 250;
+        ProToolsPtslWorker worker (settings, snapshots.callback());
+        worker.start();
+        ASSERT_TRUE (test::FakePtsl::waitFor ([&] { return snapshots.count() > 2; }));
+        worker.stopWorker (2500);
+
+        EXPECT_EQ (log.starting ("HALVERIN Pro Tools: no events"),
+                   juce::StringArray ("HALVERIN Pro Tools: no events (SubscribeToEvents failed: PT_UnsupportedCommand: "
+                                      "fake: PT_UnsupportedCommand); the track list is asked for every 250 ms"));
+        EXPECT_EQ (fake.requestsOf ("SubscribeToEvents").size(), 1u);
+        EXPECT_TRUE (fake.requestsOf ("PollEvents").empty());
+        for (const auto& snapshot : snapshots.all())
+            EXPECT_FALSE (snapshot.eventsOn);
+    }
+
+    TEST (ProToolsWorker, anEventWakesAPass)
+    {
+        test::FakePtsl fake (vocalScenario (R"(,"events":0.1)"));
+        ASSERT_FAKE_STARTED (fake);
+        Snapshots snapshots;
+        auto settings = settingsFor (fake.port());
+        settings.eventWaitMs = 600000;
+        ProToolsPtslWorker worker (settings, snapshots.callback());
+        worker.start();
+        // With a ten-minute wait between passes, only events bring the later ones.
+        ASSERT_TRUE (test::FakePtsl::waitFor (
+            [&]
+            {
+                const auto all = snapshots.all();
+                return std::count_if (all.begin(), all.end(), [] (const auto& s) { return s.eventsOn; }) >= 3;
+            }));
+        worker.stopWorker (2500);
+
+        const auto subscribed = fake.requestsOf ("SubscribeToEvents");
+        ASSERT_EQ (subscribed.size(), 1u);
+        const auto* events = subscribed[0]["body"]["events"].getArray();
+        ASSERT_NE (events, nullptr);
+        // The session's two events, then three for each audio track.
+        EXPECT_EQ (events->size(), 8);
+        EXPECT_EQ (fake.requestsOf ("PollEvents").at (0)["session_id"].toString(), "fake-session");
+        EXPECT_EQ (fake.requestsOf ("RegisterConnection").size(), 1u);
+        EXPECT_TRUE (test::FakePtsl::waitFor ([&] { return fake.logged ("cancelled", "PollEvents"); }));
+    }
+
+    TEST (ProToolsWorker, commandsAndWhatTheyDid)
+    {
+        for (const int quietMode : {0, 1})
+        {
+            test::FakePtsl fake (vocalScenario (R"(,"refuse_tracks":["Bass"])"));
+            ASSERT_FAKE_STARTED (fake);
+            Snapshots snapshots;
+            test::CapturedLog log;
+            auto settings = settingsFor (fake.port());
+            settings.quietMode = quietMode;
+            ProToolsPtslWorker worker (settings, snapshots.callback());
+            worker.start();
+            ASSERT_TRUE (test::FakePtsl::waitFor ([&] { return snapshots.count() > 0; }));
+
+            worker.queueCommand ({1, {"Vocal"}, true});
+            worker.queueCommand ({2, {"Bass"}, true});
+            ASSERT_TRUE (test::FakePtsl::waitFor ([&] { return snapshots.last().lastCommand == 2; }));
+            // The names come once, in the first snapshot after the commands.
+            juce::StringArray quieted, refused;
+            for (const auto& snapshot : snapshots.all())
+            {
+                quieted.addArray (snapshot.quieted);
+                refused.addArray (snapshot.refusedQuiet);
+            }
+            EXPECT_EQ (quieted, juce::StringArray ("Vocal"));
+            EXPECT_EQ (refused, juce::StringArray ("Bass"));
+
+            // A give-back queued at the stop still goes out, and the ended worker says so.
+            worker.queueCommand ({3, {"Vocal"}, false});
+            worker.stopWorker (2500);
+            EXPECT_EQ (worker.endedResults().givenBack, juce::StringArray ("Vocal"));
+            EXPECT_EQ (worker.endedResults().lastCommand, 3);
+
+            const char* command = quietMode == 0 ? "SetTrackMuteState" : "SetTrackInputMonitorState";
+            const auto sent = fake.requestsOf (command);
+            ASSERT_EQ (sent.size(), 3u);
+            EXPECT_EQ (JsonWriter::compact (sent[0]["body"]), quietMode == 0
+                                                                  ? R"({"track_names":["Vocal"],"enabled":true})"
+                                                                  : R"({"track_names":["Vocal"],"enabled":false})");
+            EXPECT_EQ ((bool)sent[2]["body"]["enabled"], quietMode == 1);
+
+            const auto lines = log.take();
+            if (quietMode == 0)
+            {
+                EXPECT_TRUE (lines.contains ("HALVERIN Pro Tools: muted Vocal"));
+                EXPECT_TRUE (lines.contains ("HALVERIN Pro Tools: unmuted Vocal"));
+                EXPECT_TRUE (lines.contains ("HALVERIN Pro Tools: muted Bass: SetTrackMuteState failed: "
+                                             "PT_InvalidParameter: fake: PT_InvalidParameter"));
+            }
+            else
+            {
+                EXPECT_TRUE (lines.contains ("HALVERIN Pro Tools: input monitoring off on Vocal"));
+                EXPECT_TRUE (lines.contains ("HALVERIN Pro Tools: input monitoring on on Vocal"));
+            }
+        }
+    }
+
+    // A call that hangs past the stop's wait is cancelled; the thread ends by itself.
+    TEST (ProToolsWorker, aStopDuringAHungCall)
+    {
+        test::FakePtsl fake (vocalScenario (R"(,"delays":{"GetTrackList":10})"));
+        ASSERT_FAKE_STARTED (fake);
+        Snapshots snapshots;
+        auto settings = settingsFor (fake.port());
+        settings.callDeadlineMs = 20000;
+        ProToolsPtslWorker worker (settings, snapshots.callback());
+        worker.start();
+        ASSERT_TRUE (test::FakePtsl::waitFor ([&] { return !fake.requestsOf ("GetTrackList").empty(); }));
+
+        const auto started = juce::Time::getMillisecondCounter();
+        worker.stopWorker (2500);
+        const auto took = juce::Time::getMillisecondCounter() - started;
+
+        EXPECT_LT (took, 9000u);
+        EXPECT_TRUE (test::FakePtsl::waitFor ([&] { return fake.logged ("cancelled", "GetTrackList"); }));
+        // The thread ran to its end: a killed one leaves no results.
+        EXPECT_TRUE (worker.endedResults().answers);
+    }
+} // namespace
+} // namespace quorlin::tolven
