@@ -738,3 +738,48 @@ TEST_F (TrackChainsClosingTest, KeptRowStatesGoBackByPlaceForTheSameSaveAndByKey
         EXPECT_TRUE (chains->closedCopyStateRecords().empty());
     }
 }
+
+TEST_F (TrackChainsClosingTest, AnAddedPlugInPlaysAtTheEndAndIsStoredUnderTheTracksNextNumber)
+{
+    setup.dataFolder = home.dataFolder();
+    ASSERT_TRUE (setup.dataFolder.createDirectory());
+    std::vector<std::shared_ptr<MonitorSlot>> ready;
+    setup.copiesReady = [&ready] (const auto& copies) { ready = copies; };
+    make();
+    std::vector<TrackRef> announced;
+    chains->onChainReady = [&announced] (const TrackRef& ref) { announced.push_back (ref); };
+    const auto lead = track ("Lead", 0);
+    auto& entry = put (lead, {device ("Comp")}, {rowWith ("Comp", pluginCopy())});
+    const auto generation = entry.copiesGeneration;
+    juce::String message;
+
+    ASSERT_TRUE (chains->addVst3Class (lead, testGainClass(), message)) << message;
+    ASSERT_EQ (entry.rows.size(), 2u);
+    const auto& added = entry.rows[1];
+    ASSERT_NE (added.slot, nullptr);
+    EXPECT_EQ (added.addedKey, trackChainKey (entry.chain) + "|+added#1");
+    EXPECT_EQ (ready, entry.loadedCopies());
+    EXPECT_EQ (entry.copiesGeneration, generation + 1);
+    EXPECT_EQ (announced.size(), 1u);
+    const auto stored = findStandIn (loadStandInFile (home.dataFolder(), StandInTable::deviceStandInsFileName), project,
+                                     added.addedKey);
+    ASSERT_TRUE (stored.has_value());
+    EXPECT_EQ (stored->label, "Lead / added");
+    EXPECT_EQ (stored->plugin, "Halverin Test Gain");
+
+    // Its state as the user left it is kept under the same key.
+    added.slot->getProcessor().getParameters()[0]->setValue (0.125f);
+    chains->keepAddedPluginState (entry, 1);
+    const auto kept = findStandIn (loadStandInFile (home.dataFolder(), StandInTable::deviceStandInsFileName), project,
+                                   added.addedKey);
+    ASSERT_TRUE (kept.has_value());
+    EXPECT_FALSE (kept->state.isEmpty());
+
+    // One that does not open is not added.
+    auto missing = testGainClass();
+    missing.module = home.home().getChildFile ("Missing.vst3").getFullPathName();
+    EXPECT_FALSE (chains->addVst3Class (lead, missing, message));
+    EXPECT_EQ (message,
+               "Halverin Test Gain didn't open in HALVERIN, so it wasn't added to Lead. Choose another plug-in.");
+    EXPECT_EQ (entry.rows.size(), 2u);
+}
