@@ -126,6 +126,19 @@ protected:
         return *chains->entryFor (ref);
     }
 
+    // With a data folder for the stand-in tables, noting the copies handed out and the chains announced.
+    void makeStoring()
+    {
+        setup.dataFolder = home.dataFolder();
+        ASSERT_TRUE (setup.dataFolder.createDirectory());
+        setup.copiesReady = [this] (const auto& copies) { ready = copies; };
+        make();
+        chains->onChainReady = [this] (const TrackRef& ref) { announced.push_back (ref); };
+    }
+
+    std::vector<std::shared_ptr<MonitorSlot>> ready;
+    std::vector<TrackRef> announced;
+
     juce::StringArray entryNames() const
     {
         juce::StringArray names;
@@ -519,13 +532,7 @@ ChainRow ownEffectRowOf (const TrackChain& chain, int index)
 
 TEST_F (TrackChainsClosingTest, AReplacementPlaysInTheRowsPlaceUntilItIsTakenAway)
 {
-    setup.dataFolder = home.dataFolder();
-    ASSERT_TRUE (setup.dataFolder.createDirectory());
-    std::vector<std::shared_ptr<MonitorSlot>> ready;
-    setup.copiesReady = [&ready] (const auto& copies) { ready = copies; };
-    make();
-    std::vector<TrackRef> announced;
-    chains->onChainReady = [&announced] (const TrackRef& ref) { announced.push_back (ref); };
+    makeStoring();
 
     const auto lead = track ("Lead", 0);
     TrackChain chain;
@@ -741,13 +748,7 @@ TEST_F (TrackChainsClosingTest, KeptRowStatesGoBackByPlaceForTheSameSaveAndByKey
 
 TEST_F (TrackChainsClosingTest, AnAddedPlugInPlaysAtTheEndAndIsStoredUnderTheTracksNextNumber)
 {
-    setup.dataFolder = home.dataFolder();
-    ASSERT_TRUE (setup.dataFolder.createDirectory());
-    std::vector<std::shared_ptr<MonitorSlot>> ready;
-    setup.copiesReady = [&ready] (const auto& copies) { ready = copies; };
-    make();
-    std::vector<TrackRef> announced;
-    chains->onChainReady = [&announced] (const TrackRef& ref) { announced.push_back (ref); };
+    makeStoring();
     const auto lead = track ("Lead", 0);
     auto& entry = put (lead, {device ("Comp")}, {rowWith ("Comp", pluginCopy())});
     const auto generation = entry.copiesGeneration;

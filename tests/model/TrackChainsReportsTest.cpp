@@ -8,6 +8,7 @@
 #include "model/ChainKeys.h"
 #include "model/ClassIdConversion.h"
 #include "model/vst3/Vst3ModuleLoader.h"
+#include "tests/model/TrackChainsRefs.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestProcessors.h"
@@ -52,14 +53,7 @@ protected:
         chains->onChainReady = [this] (const TrackRef& ref) { chainsReady.push_back (ref); };
     }
 
-    TrackRef vocals() const
-    {
-        TrackRef ref;
-        ref.projectFile = project;
-        ref.name = "Vocals";
-        ref.index = 1;
-        return ref;
-    }
+    TrackRef vocals() const { return test::trackOf (project, "Vocals", 1); }
 
     static ChainDevice dawDevice (const juce::String& name, int role = roleNone)
     {
