@@ -317,7 +317,8 @@ public:
     /** For a VST2 device: the words naming its counterpart installed here. */
     void noteVst2Installed (const TrackRef& ref, int rowIndex, const juce::String& words);
 
-    /** Gives a copy edited here the device's saved state again; false for a copy not edited. */
+    /** Gives a copy edited here the device's saved state again; false for a copy not edited, or
+        one that did not take the state (it keeps the values set here). */
     bool copyBackToDaw (const TrackRef& ref, int rowIndex);
 
     // Returns ------------------------------------------------------------------------------

@@ -513,8 +513,17 @@ bool TrackChains::giveSavedState (const std::shared_ptr<MonitorSlot>& copy, cons
         [this, &device, &took] (juce::AudioProcessor& processor)
         {
             auto& plugin = static_cast<juce::AudioPluginInstance&> (processor);
-            took = setup.replacementStateGiver ? setup.replacementStateGiver (plugin, device)
-                                               : giveDeviceState (plugin, device);
+
+            // A plug-in that throws took nothing; the slot must still be let go of.
+            try
+            {
+                took = setup.replacementStateGiver ? setup.replacementStateGiver (plugin, device)
+                                                   : giveDeviceState (plugin, device);
+            }
+            catch (...)
+            {
+                took = false;
+            }
         },
         playing);
 
@@ -536,10 +545,19 @@ bool TrackChains::copyBackToDaw (const TrackRef& ref, int rowIndex)
         dynamic_cast<juce::AudioPluginInstance*> (&row->slot->getProcessor()) == nullptr)
         return false;
 
+    bool took = false;
+
     {
         const auto step = crashmemory::endStepOnExit (
             crashmemory::beginStep (row->slot->key, row->slot->getName(), crashmemory::Step::settings));
-        giveSavedState (row->slot, *device);
+        took = giveSavedState (row->slot, *device);
+    }
+
+    if (!took)
+    {
+        juce::Logger::writeToLog ("HALVERIN: " + row->text + " on " + entry->ref.name + " didn't take " +
+                                  possessiveOf (dawName) + " values again, so it keeps the ones set here.");
+        return false;
     }
 
     watch->clearEdited();

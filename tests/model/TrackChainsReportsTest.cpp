@@ -42,10 +42,13 @@ protected:
         ASSERT_TRUE (home.dataFolder().createDirectory());
     }
 
+    std::function<bool (juce::AudioPluginInstance&, const ChainDevice&)> stateGiver;
+
     void make (const juce::String& dawName = "Live")
     {
         TrackChains::Setup setup;
         setup.dataFolder = home.dataFolder();
+        setup.replacementStateGiver = stateGiver;
         setup.copiesReady = [this] (const auto& copies) { ready = copies; };
         chains = std::make_unique<TrackChains> (setup);
         chains->dawName = dawName;
@@ -546,6 +549,11 @@ TEST_F (TrackChainsReportsTest, TheDawsValuesPlayOnlyInAFreeRowOfItsOwnDevice)
 
 TEST_F (TrackChainsReportsTest, AnEditedCopyGetsTheDawsValuesBackOnce)
 {
+    // The plug-in's own state giving, unless a case below stands in for it.
+    int refusals = 0;
+    auto giving = std::make_shared<std::function<bool (juce::AudioPluginInstance&, const ChainDevice&)>>();
+    stateGiver = [giving] (juce::AudioPluginInstance& plugin, const ChainDevice& device)
+    { return *giving ? (*giving) (plugin, device) : giveDeviceState (plugin, device); };
     make();
     // A real plug-in copy, its saved state at 0.5, then turned to 0.9 in the program.
     const auto bundle = juce::File (HALVERIN_TEST_GAIN_CODE_FOLDER).getParentDirectory().getParentDirectory();
@@ -582,6 +590,34 @@ TEST_F (TrackChainsReportsTest, AnEditedCopyGetsTheDawsValuesBackOnce)
     EXPECT_NEAR (parameter.getValue(), 0.9f, 1e-4f);
 
     watch->markEdited();
+
+    // A copy that refuses the state, or throws, keeps what was set here and stays edited.
+    const std::function<bool (juce::AudioPluginInstance&, const ChainDevice&)> refusing[] = {
+        [&refusals] (juce::AudioPluginInstance&, const ChainDevice&) { return ++refusals < 0; },
+        [&refusals] (juce::AudioPluginInstance&, const ChainDevice&) -> bool
+        {
+            ++refusals;
+            throw std::runtime_error ("the plug-in fails to take its state");
+        },
+    };
+
+    for (const auto& refuse : refusing)
+    {
+        *giving = refuse;
+        EXPECT_FALSE (chains->copyBackToDaw (vocals(), 0));
+        EXPECT_TRUE (watch->isEdited());
+        EXPECT_NEAR (parameter.getValue(), 0.9f, 1e-4f);
+    }
+
+    EXPECT_EQ (refusals, 2);
+    EXPECT_EQ (log.take(),
+               juce::StringArray ({"HALVERIN: Halverin Test Gain on Vocals didn't take Live's values again, so it "
+                                   "keeps the ones set here.",
+                                   "HALVERIN: Halverin Test Gain on Vocals didn't take Live's values again, so it "
+                                   "keeps the ones set here."}));
+    EXPECT_EQ (changes, 0);
+
+    *giving = nullptr;
     EXPECT_TRUE (chains->copyBackToDaw (vocals(), 0));
     EXPECT_NEAR (parameter.getValue(), 0.5f, 1e-4f);
     EXPECT_FALSE (watch->isEdited());
