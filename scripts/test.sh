@@ -3,13 +3,8 @@
 #   scripts/test.sh            the normal build, in build/
 #   scripts/test.sh --sanitize AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize/
 #   scripts/test.sh --thread-sanitize
-#                              ThreadSanitizer over the tests of the code that runs across threads
-#                              (the audio engine, the effects' settings hand-over, the Live device
-#                              tables and translations read from several threads, the CLAP
-#                              instance, the Live link and its take swap, the control-surface
-#                              link, its port keeper, MIDI ports and chain reader, the readers'
-#                              shared Logic Pro cache, the driver's threads and watches, the Pro
-#                              Tools worker and its events thread), in build-tsan/
+#                              ThreadSanitizer over the tests of the code that runs across
+#                              threads (their labels are listed below), in build-tsan/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,6 +30,7 @@ elif [ "${1:-}" = "--thread-sanitize" ]; then
     readers-threads
     driver
     protools-threads
+    model-threads
   )
   tsan_targets=(
     engine_tests
@@ -46,6 +42,7 @@ elif [ "${1:-}" = "--thread-sanitize" ]; then
     readers_threads_tests
     driver_tests
     links_protools_threads_tests
+    model_threads_tests
   )
   labels=(-L "$(IFS='|'; echo "${tsan_labels[*]}")" -E "^(LivePeer|FakeHost|OpenWithDawTest\.TheRealProgram)")
   export HALVERIN_BUILD_TARGETS="${tsan_targets[*]}"

@@ -625,9 +625,10 @@ TEST_F (TrackChainsTest, OnlyALoadedEntryIsMarkedForAnotherRead)
     drainPostedCalls();
     EXPECT_EQ (chains->currentJob(), nullptr);
 
+    // The first read's worker may still be ending: the reload then starts once it has.
     entry->state = TrackChainEntry::loaded;
     EXPECT_TRUE (chains->markForReread (track ("Vocals", 0)));
-    ASSERT_TRUE (jobIsFor (track ("Vocals", 0)));
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return jobIsFor (track ("Vocals", 0)); }));
     EXPECT_TRUE (chains->currentJob()->reload);
 }
 
