@@ -3,6 +3,7 @@
 #include "app/XmlParser.h"
 #include "app/platform/DrivePathMap.h"
 #include "app/platform/KnownFolders.h"
+#include "app/platform/PathQueries.h"
 #include "follow/ProjectPicks.h"
 #include "model/platform/ThreadDescription.h"
 #include "readers/ByteText.h"
@@ -32,7 +33,7 @@ namespace
 
     juce::File documents()
     {
-        return platform::knownFolder (platform::KnownFolder::documents);
+        return quorlin::platform::knownFolder (quorlin::platform::KnownFolder::documents);
     }
 
     bool isTopFolder (const juce::File& folder)
@@ -200,7 +201,7 @@ namespace
         if (path.startsWith ("//") || path.startsWith ("\\\\"))
             return {};
 
-        return platform::fileOfWindowsPath (path);
+        return quorlin::platform::fileOfWindowsPath (path);
     }
 
     void addOnce (juce::Array<juce::File>& files, const juce::File& file)
@@ -455,7 +456,7 @@ namespace
                   std::function<juce::Array<juce::File> (juce::Time, ProjectWatch::StopTest)> openedSince,
                   ProjectKind kind)
     {
-        platform::describeCurrentThread (ProjectWatch::lookThreadName);
+        quorlin::platform::describeCurrentThread (ProjectWatch::lookThreadName);
         ::setpriority (PRIO_PROCESS, (id_t)::gettid(), lowPriorityNice);
 
         const ProjectWatch::StopTest stopped = [look] { return look->stop.load (std::memory_order_relaxed); };
@@ -514,7 +515,8 @@ juce::Array<juce::File> projectFolders (const juce::String& dawId)
 juce::Array<juce::File> recentListFiles (const juce::String& dawId, const juce::File& givenBase)
 {
     const bool baseGiven = givenBase != juce::File();
-    const auto base = baseGiven ? givenBase : platform::knownFolder (platform::KnownFolder::localApplicationData);
+    const auto base =
+        baseGiven ? givenBase : quorlin::platform::knownFolder (quorlin::platform::KnownFolder::localApplicationData);
     juce::Array<juce::File> files;
 
     const auto subfoldersOf = [] (const juce::File& parent)
@@ -835,6 +837,11 @@ ProjectWatch::LookResult findProject (const juce::Array<juce::File>& folders, co
         return scanned;
 
     return candidate;
+}
+
+bool isNetworkPath (const juce::String& path)
+{
+    return path.startsWith ("\\\\") || path.startsWith ("//") || quorlin::platform::isNetworkPath (path);
 }
 
 } // namespace quorlin::tolven

@@ -182,6 +182,10 @@ juce::StringArray studioOneRecentPaths (const juce::String& xmlText);
     "/C|/...", "//host/..." for a url naming a host; empty for any other url. */
 juce::String pathOfFileUrl (const juce::String& url);
 
+/** The path lies on another computer: it begins with two backslashes or "//", or the platform
+    finds it on a network drive. Such a path counts as there without a look at the drive. */
+bool isNetworkPath (const juce::String& path);
+
 /** The DAW's recent list: of the list files, the newest one's entries of the kind that are
     there, in its order, each once; with the list file it came from. */
 juce::Array<juce::File> readRecentList (const juce::Array<juce::File>& listFiles, ProjectKind kind,

@@ -112,6 +112,7 @@ TolvenFollow::~TolvenFollow()
     stopTimer();
     cancelPendingUpdate();
     session.onFollowChange = nullptr;
+    folderWatch.reset();
     projectWatch.reset();
     detach();
     link->stop();
@@ -466,6 +467,8 @@ void TolvenFollow::makeLink (const juce::String& dawId)
         return;
     }
 
+    folderWatch.reset();
+    watchedFolders.clear();
     projectWatch.reset();
 
     if (dawId == "none")
@@ -903,7 +906,10 @@ void TolvenFollow::takeState (LiveLinkState newState)
     abilitiesKey = link->abilities().text();
 
     if ((previous == LiveLinkState::connected) != (newState == LiveLinkState::connected) && projectWatch != nullptr)
+    {
         projectWatch->linkStateChanged();
+        watchProjectFolders (watchedDawId, watchedKind);
+    }
 
     if (newState == LiveLinkState::connected)
     {

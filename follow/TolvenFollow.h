@@ -308,6 +308,14 @@ private:
     juce::String logicMatchKey, cubaseCompareKey, lastCubaseKey, notSureKey, notSureTrackId;
     juce::File notSureProject;
     std::unique_ptr<ProjectWatch> projectWatch;
+    // The platform's folder watch, held without its type (its namespace would hide
+    // quorlin::platform here); dropping it stops the watch.
+    std::shared_ptr<void> folderWatch;
+    bool folderWatchByHook = false; // the options' maker owns the watch it made
+    juce::Array<juce::File> watchedFolders;
+    double watchedAt = 0.0;
+    juce::String watchedDawId;
+    ProjectKind watchedKind = ProjectKind::None;
 
     void handleAsyncUpdate() override;
     void timerCallback() override;
@@ -335,6 +343,8 @@ private:
     juce::String dawIdOfLink() const;
     ProjectPick pickOfDaw() const;
     void makeProjectWatch (const juce::String& dawId, ProjectKind kind);
+    void watchProjectFolders (const juce::String& dawId, ProjectKind kind);
+    void takeListedProject();
 
     void tellLinkAppState();
     void keepReloading (std::vector<LinkTrack>& monitored, juce::String& keysText);

@@ -3,12 +3,15 @@
 
 #include "follow/TolvenFollow.h"
 
+#include "app/platform/PlatformFactories.h"
 #include "session/TolvenSession.h"
 
 namespace quorlin::tolven
 {
 namespace
 {
+    constexpr double folderWatchRetryMs = 60000.0;
+
     juce::Array<juce::File>
     recentFilesOf (const std::function<juce::Array<juce::File> (const juce::String&, const juce::File&)>& hook,
                    bool foldersHooked, const juce::String& dawId)
@@ -368,6 +371,9 @@ ProjectStatus TolvenFollow::projectStatus() const
 //==============================================================================
 void TolvenFollow::makeProjectWatch (const juce::String& dawId, ProjectKind kind)
 {
+    folderWatch.reset();
+    folderWatchByHook = false;
+    watchedFolders.clear();
     projectWatch.reset();
 
     if (!theOptions.flFinderOn || kind == ProjectKind::None)
@@ -383,14 +389,120 @@ void TolvenFollow::makeProjectWatch (const juce::String& dawId, ProjectKind kind
     setup.isConnected = [this] { return state == LiveLinkState::connected; };
 
     projectWatch = std::make_unique<ProjectWatch> (std::move (setup));
-    projectWatch->onChange = [this, kind]
+    watchProjectFolders (dawId, kind);
+    projectWatch->onChange = [this, dawId, kind]
     {
+        watchProjectFolders (dawId, kind);
+        takeListedProject();
+
         if (kind == ProjectKind::Cubase)
             triggerAsyncUpdate();
 
         if (changeHook)
             changeHook();
     };
+}
+
+void TolvenFollow::watchProjectFolders (const juce::String& dawId, ProjectKind kind)
+{
+    watchedDawId = dawId;
+    watchedKind = kind;
+
+    const auto drop = [this]
+    {
+        folderWatch.reset();
+        folderWatchByHook = false;
+        watchedFolders.clear();
+    };
+
+    if (projectWatch == nullptr || (theOptions.projectFoldersHook && !theOptions.folderWatchMaker) ||
+        (kind != ProjectKind::Cubase && kind != ProjectKind::LogicPackage) || state != LiveLinkState::connected)
+    {
+        drop();
+        return;
+    }
+
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto folders = foldersOutside (projectFolders (dawId), home);
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+
+    if (folders == watchedFolders &&
+        ((folderWatch != nullptr || folderWatchByHook) || now - watchedAt < folderWatchRetryMs))
+        return;
+
+    folderWatch.reset();
+    folderWatchByHook = false;
+    watchedFolders = folders;
+    watchedAt = now;
+
+    // Changes come on the message thread; a changed file stands for the project it belongs to.
+    auto changed = [this, token = alive] (const juce::File& file)
+    {
+        if (!token->load (std::memory_order_acquire) || projectWatch == nullptr)
+            return;
+
+        if (const auto project = projectFileToUse (watchedKind, file); project != juce::File())
+            projectWatch->fileChanged (project);
+    };
+
+    if (theOptions.folderWatchMaker)
+    {
+        theOptions.folderWatchMaker (folders, std::move (changed));
+        folderWatchByHook = true;
+        return;
+    }
+
+    juce::StringArray paths;
+    for (const auto& folder : folders)
+        paths.add (folder.getFullPathName());
+
+    folderWatch =
+        std::shared_ptr<platform::FolderWatch> (quorlin::platform::makeFolderWatch (paths, std::move (changed)));
+}
+
+void TolvenFollow::takeListedProject()
+{
+    if (controllerLink == nullptr || projectWatch == nullptr || projectKindOfDaw (dawIdOfLink()) == ProjectKind::Cubase)
+        return;
+
+    const auto found = projectWatch->lastResult();
+    const auto dawName = link->dawName();
+
+    if (heldSong != juce::File() && found.fromRecentList &&
+        (found.file != heldSong || found.modified >= contextStartedAt || found.listModified >= contextStartedAt))
+    {
+        juce::Logger::writeToLog ("HALVERIN: " + dawName + "'s list names " + found.file.getFileName() +
+                                  " in this context: " + heldSong.getFileName() + " no longer plays dry");
+        heldSong = juce::File();
+        listedStamp = dawRunStamp();
+        triggerAsyncUpdate();
+    }
+
+    if (!found.fromRecentList || found.file == listedSong)
+        return;
+
+    listedSong = found.file;
+    listedStamp = dawRunStamp();
+    const auto dawId = dawIdOfLink();
+    const auto how = pickOfDaw();
+
+    if (found.file == controllerLink->projectFile())
+    {
+        if (how != ProjectPick::hand)
+        {
+            session.rememberProject (dawId, found.file, ProjectPick::open, {});
+            showProjectFolder();
+        }
+        return;
+    }
+
+    // A pick by hand holds while the list still names the song it named at the pick.
+    if (how == ProjectPick::hand && session.projectDawOpenFor (dawId) == found.file)
+        return;
+
+    juce::Logger::writeToLog ("HALVERIN: " + dawName + "'s open " + projectWord (projectKindOfDaw (dawId)) + " is " +
+                              found.file.getFullPathName() + " (first in its recent list)");
+    useProject (found.file, false, ProjectPick::open);
 }
 
 } // namespace quorlin::tolven
