@@ -49,23 +49,6 @@ namespace
         return std::nullopt;
     }
 
-    // A report's project text names a file only when it is an absolute path: a DAW's script
-    // may send anything there.
-    juce::File projectFileOf (const juce::String& text)
-    {
-        return juce::File::isAbsolutePath (text) ? juce::File (text) : juce::File();
-    }
-
-    TrackRef refOf (const PlanTrack& track)
-    {
-        TrackRef ref;
-        ref.projectFile = projectFileOf (track.projectFile);
-        ref.name = track.name;
-        ref.index = track.index;
-        ref.id = track.id;
-        return ref;
-    }
-
     // One send a reported send, in report order; the level from its text, else its knob.
     std::vector<ChainSend> chainSendsOf (const LiveTrack& track)
     {
@@ -1177,13 +1160,8 @@ void TolvenFollow::noteRenumbered (const AppliedTrack& entry, const LiveTrack& r
         juce::Logger::writeToLog ("TOLVEN: " + entry.ref.name + " was " + old.ref.name +
                                   " a moment ago: its chain plays on while " + entry.ref.name + "'s is read");
 
-        std::vector<ReportedDevice> devices;
-        if (devicesKnown)
-            for (const auto& device : reported.devices)
-                devices.push_back (
-                    {device.name, device.className, (uint8_t)(device.on ? 1 : 0), device.depth, device.pluginName});
-
-        session.setSelectedTrack (entry.ref, devicesKnown, devices);
+        session.setSelectedTrack (entry.ref, devicesKnown,
+                                  devicesKnown ? reportedDevicesOf (reported) : std::vector<ReportedDevice>());
         after (renameRecheckMs, [this] { triggerAsyncUpdate(); });
         return;
     }
@@ -1200,9 +1178,7 @@ ArmedTrack TolvenFollow::requestOf (const PlanTrack& track, const LiveTrack& rep
     request.devicesListed = reported.devicesTold && !reported.devicesCut;
 
     if (request.devicesListed)
-        for (const auto& device : reported.devices)
-            request.devices.push_back (
-                {device.name, device.className, (uint8_t)(device.on ? 1 : 0), device.depth, device.pluginName});
+        request.devices = reportedDevicesOf (reported);
 
     request.sends = chainSendsOf (reported);
 
@@ -1213,6 +1189,43 @@ ArmedTrack TolvenFollow::requestOf (const PlanTrack& track, const LiveTrack& rep
 }
 
 //==============================================================================
+juce::File TolvenFollow::projectFileOf (const juce::String& text)
+{
+    // A DAW's script may send anything there: only an absolute path names a file.
+    return juce::File::isAbsolutePath (text) ? juce::File (text) : juce::File();
+}
+
+TrackRef TolvenFollow::refOf (const PlanTrack& track)
+{
+    TrackRef ref;
+    ref.projectFile = projectFileOf (track.projectFile);
+    ref.name = track.name;
+    ref.index = track.index;
+    ref.id = track.id;
+    return ref;
+}
+
+TrackRef TolvenFollow::refOfReported (const LiveTrack& track) const
+{
+    TrackRef ref;
+    ref.projectFile = projectFileOf (lastReport.project);
+    ref.name = track.name;
+    ref.index = track.index;
+    ref.id = track.id;
+    return ref;
+}
+
+std::vector<ReportedDevice> TolvenFollow::reportedDevicesOf (const LiveTrack& track)
+{
+    std::vector<ReportedDevice> devices;
+
+    for (const auto& device : track.devices)
+        devices.push_back (
+            {device.name, device.className, (uint8_t)(device.on ? 1 : 0), device.depth, device.pluginName});
+
+    return devices;
+}
+
 void TolvenFollow::after (int delayMs, std::function<void()> call)
 {
     auto guarded = [token = alive, call = std::move (call)]

@@ -367,6 +367,12 @@ private:
     void update();
     void apply (const FollowPlan& plan);
     ArmedTrack requestOf (const PlanTrack& track, const LiveTrack& reported) const;
+    /** A report's project text as a file: only an absolute path names one. */
+    static juce::File projectFileOf (const juce::String& text);
+    static TrackRef refOf (const PlanTrack& track);
+    /** A reported track in the last report's project. */
+    TrackRef refOfReported (const LiveTrack& track) const;
+    static std::vector<ReportedDevice> reportedDevicesOf (const LiveTrack& track);
     void noteRenumbered (const AppliedTrack& entry, const LiveTrack& reported);
 
     /** Runs the call after the delay while the follower lives. */

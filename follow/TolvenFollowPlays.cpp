@@ -25,21 +25,6 @@ namespace
         return state >= 1 && state <= 3;
     }
 
-    juce::File projectFileOfReport (const juce::String& text)
-    {
-        return juce::File::isAbsolutePath (text) ? juce::File (text) : juce::File();
-    }
-
-    std::vector<ReportedDevice> reportedDevicesOf (const LiveTrack& track)
-    {
-        std::vector<ReportedDevice> devices;
-
-        for (const auto& device : track.devices)
-            devices.push_back (
-                {device.name, device.className, (uint8_t)(device.on ? 1 : 0), device.depth, device.pluginName});
-
-        return devices;
-    }
 } // namespace
 
 juce::String TolvenFollow::trackKey (const TrackRef& track)
@@ -240,11 +225,7 @@ void TolvenFollow::updateFollowText (const FollowPlan& current)
         for (size_t i = 0; i < current.tracks.size(); ++i)
         {
             const auto& track = current.tracks[i];
-            TrackRef ref;
-            ref.projectFile = projectFileOfReport (track.projectFile);
-            ref.name = track.name;
-            ref.index = track.index;
-            ref.id = track.id;
+            const auto ref = refOf (track);
             const auto status = session.chainStatusOf (ref);
 
             if (status.state == 5)
@@ -318,11 +299,7 @@ void TolvenFollow::updateFollowText (const FollowPlan& current)
                 if (playing.size() == 1)
                 {
                     const auto& track = playingPlan.tracks.front();
-                    TrackRef ref;
-                    ref.projectFile = projectFileOfReport (track.projectFile);
-                    ref.name = track.name;
-                    ref.index = track.index;
-                    ref.id = track.id;
+                    const auto ref = refOf (track);
                     const auto status = session.chainStatusOf (ref);
                     const bool offHere = monitorOffTracks.contains (track.name);
                     const auto shown = everyListed || offHere          ? monitorTexts.front()
@@ -395,11 +372,7 @@ void TolvenFollow::considerSelected()
         return;
     }
 
-    TrackRef ref;
-    ref.projectFile = projectFileOfReport (lastReport.project);
-    ref.name = selected->name;
-    ref.index = selected->index;
-    ref.id = selected->id;
+    const auto ref = refOfReported (*selected);
     const auto key = trackKey (*selected);
 
     if (key == lastSelectedKey)
@@ -427,11 +400,7 @@ void TolvenFollow::considerSelected()
                    !selectedCounts (*again))
                    return;
 
-               TrackRef ref;
-               ref.projectFile = projectFileOfReport (lastReport.project);
-               ref.name = again->name;
-               ref.index = again->index;
-               ref.id = again->id;
+               const auto ref = refOfReported (*again);
                lastSelectedKey = key;
                handOverSelected (*again, ref);
            });

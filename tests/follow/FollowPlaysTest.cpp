@@ -124,6 +124,22 @@ struct FollowRig : ::testing::Test
         link->armReport (r);
     }
 
+    /** Loads the tracks' chains, reports them armed and waits until the engine plays them; then
+        reports again, so that the follower applies what plays. */
+    bool play (const std::vector<LiveTrack>& tracks)
+    {
+        for (const auto& t : tracks)
+            rig.chains.load (refOf (t));
+
+        report (tracks);
+
+        if (!playing (tracks.size()))
+            return false;
+
+        report (tracks);
+        return true;
+    }
+
     /** Waits until the engine plays the tracks' lanes (the chains must be loaded). */
     bool playing (size_t count)
     {
@@ -159,10 +175,7 @@ TEST_F (FollowPlanRig, ARenumberedTrackPlaysItsOldChainWhileTheNewOneIsRead)
 {
     makeFollow();
     auto audio3 = track ("Audio 3", "1", 2);
-    rig.chains.load (refOf (audio3));
-    report ({audio3});
-    ASSERT_TRUE (playing (1));
-    report ({audio3}); // the engine plays it now: the applied track's chain is playing
+    ASSERT_TRUE (play ({audio3}));
 
     // A track inserted above: the DAW renames Audio 3 to Audio 4 and moves it to index 3.
     const auto audio4 = track ("Audio 4", "1", 3);
@@ -187,10 +200,7 @@ TEST_F (FollowPlanRig, ATrackWithAnIdIsSimplyRead)
 {
     makeFollow();
     auto audio3 = track ("Audio 3", "1", 2, "t3");
-    rig.chains.load (refOf (audio3));
-    report ({audio3});
-    ASSERT_TRUE (playing (1));
-    report ({audio3});
+    ASSERT_TRUE (play ({audio3}));
 
     report ({track ("Audio 4", "1", 3, "t4")});
     EXPECT_EQ (rig.linesContaining ("a moment ago"), 0);
@@ -203,10 +213,7 @@ TEST_F (TellAppStateRig, NamesWhatPlaysAndTheDriverMustStayStoppedASecond)
 {
     makeFollow();
     auto vox = track ("Vox", "1", 1, "t1");
-    rig.chains.load (refOf (vox));
-    report ({vox});
-    ASSERT_TRUE (playing (1));
-    report ({vox});
+    ASSERT_TRUE (play ({vox}));
     EXPECT_EQ (link->monitoredNames().joinIntoString ("|"), "Vox");
 
     // Stopped for 500 ms: nothing changes.
@@ -356,10 +363,7 @@ TEST_F (FollowSentenceRig, WhileComparingNamesTheDawsOwnChain)
         link->name = name;
         makeFollow();
         auto vox = track ("Vox", "1", 1, "t1");
-        rig.chains.load (refOf (vox));
-        report ({vox});
-        ASSERT_TRUE (playing (1));
-        report ({vox});
+        ASSERT_TRUE (play ({vox}));
 
         ASSERT_TRUE (follow->setCompare (true));
         report ({vox});
@@ -431,9 +435,7 @@ TEST_F (CompareModeRig, EndsWhenTheDawsMonitorGoesOff)
 {
     makeFollow();
     auto vox = track ("Vox", "1", 1, "t1");
-    rig.chains.load (refOf (vox));
-    report ({vox});
-    ASSERT_TRUE (playing (1));
+    ASSERT_TRUE (play ({vox}));
 
     ASSERT_TRUE (follow->setCompare (true));
     EXPECT_TRUE (session->isMutedByFollow());
@@ -459,9 +461,7 @@ TEST_F (CompareModeRig, EndsWhenTheLinkStopsAnsweringUntilItIsBack)
 {
     makeFollow();
     auto vox = track ("Vox", "1", 1, "t1");
-    rig.chains.load (refOf (vox));
-    report ({vox});
-    ASSERT_TRUE (playing (1));
+    ASSERT_TRUE (play ({vox}));
     ASSERT_TRUE (follow->setCompare (true));
 
     link->state (LiveLinkState::silent);
@@ -479,9 +479,7 @@ TEST_F (CompareModeRig, IsSwitchedOffWithFollowing)
 {
     makeFollow();
     auto vox = track ("Vox", "1", 1, "t1");
-    rig.chains.load (refOf (vox));
-    report ({vox});
-    ASSERT_TRUE (playing (1));
+    ASSERT_TRUE (play ({vox}));
     ASSERT_TRUE (follow->setCompare (true));
 
     follow->setFollowing (false);
