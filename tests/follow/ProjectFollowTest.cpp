@@ -215,3 +215,39 @@ TEST (ProjectWatchPaths, NetworkPaths)
     EXPECT_FALSE (isNetworkPath ("/home/me/a.flp"));
     EXPECT_FALSE (isNetworkPath ("C:\\Songs\\a.flp"));
 }
+
+TEST_F (ListedSong, ASongFromBeforeTheDawClosedPlaysDryUntilTheListNamesItAgain)
+{
+    const auto s = writeFile (folder.getChildFile ("S/S.song"), "x", past);
+    auto session = makeSession ("studio-one");
+    TolvenFollow follow (*session, options());
+    follow.appStarted();
+
+    listFirst (s);
+    recentList.setLastModificationTime (juce::Time (past));
+    ASSERT_TRUE (look (follow, s));
+    ASSERT_EQ (follow.controllerDawLink()->projectFile(), s);
+    ASSERT_EQ (session->projectHowFor ("studio-one"), ProjectPick::open);
+
+    // The DAW closes and starts again; a new context starts.
+    follow.dawProgramEnded();
+    follow.setFollowing (false);
+    follow.setFollowing (true);
+    EXPECT_EQ (rig.linesContaining ("HALVERIN: Studio Pro: S.song is from before (following is on again); armed tracks "
+                                    "play without its plug-ins until Studio Pro's list names the song open now"),
+               1);
+
+    // A list from before the context releases nothing.
+    ASSERT_TRUE (look (follow, s));
+    EXPECT_EQ (rig.linesContaining ("no longer plays dry"), 0);
+
+    // A list written in this context that names the held song releases it (file times are
+    // whole seconds here: the list's is set past the context's start).
+    listFirst (s);
+    recentList.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (2));
+    ASSERT_TRUE (look (follow, s));
+    EXPECT_EQ (rig.linesContaining ("HALVERIN: Studio Pro's list names S.song in this context: S.song no longer plays "
+                                    "dry"),
+               1);
+    EXPECT_EQ (follow.controllerDawLink()->projectFile(), s);
+}
