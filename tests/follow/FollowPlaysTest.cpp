@@ -1,11 +1,16 @@
+#include "engine/DriverAudioSource.h"
 #include "follow/FollowText.h"
 #include "follow/TolvenFollow.h"
+#include "tests/engine/driverlink/DriverLinkTestNames.h"
+#include "tests/engine/driverlink/SimulatedDriverProgram.h"
 #include "tests/session/SessionRig.h"
 #include "tests/support/FakeFollowClock.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
+
+#include <signal.h>
 
 using namespace quorlin::tolven;
 
@@ -496,4 +501,82 @@ TEST_F (SelectedTrackRig, ReportedDelayOfATrack)
     report ({vox});
     EXPECT_EQ (follow->reportedDelayOf (refOf (vox)), 12.0);
     EXPECT_EQ (follow->reportedDelayOf (refOf (track ("Other", "1", 5))), -1.0);
+}
+
+//==============================================================================
+// The session plays through the driver link while the simulated driver runs as a program of its
+// own; stopping that program (SIGSTOP) is the DAW no longer running its audio through the driver.
+TEST (TellAppStateDriver, TheDriverStoppedBrieflyChangesNothingStoppedLongerTheLinkHearsNothing)
+{
+    test::SessionRig rig;
+    const auto user = test::uniqueLinkUser();
+    auto duo = test::device ("Duo");
+    duo.inputNames = {"In 1", "In 2"};
+    *rig.list = {duo};
+    auto setup = rig.baseSetup();
+    setup.makeSource = [user] { return std::unique_ptr<AudioSource> (new DriverAudioSource (appLinkNames (user))); };
+    TolvenSession session (std::move (setup));
+    rig.chains.attach (session);
+    session.refreshInterfaces();
+
+    auto driver = test::startSimulatedDriverProgram (user, 60.0);
+    DriverLink look (appLinkNames (user));
+    std::string error;
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&] { return look.open (error) && appLink::load (look.block()->header.formatReady) != 0; }, 20000));
+    const auto driverPid = (pid_t)appLink::load (look.block()->header.driverPid);
+    ASSERT_GT (driverPid, 0);
+
+    auto link = std::make_shared<TellingLink>();
+    TolvenFollow::Options o;
+    o.givenLink = link;
+    o.maxTracks = 4;
+    TolvenFollow follow (session, o);
+    follow.setFollowing (true);
+    link->state (LiveLinkState::connected);
+
+    auto vox = track ("Vox", "1", 1, "t1");
+    rig.chains.load (refOf (vox));
+    LiveArmReport r;
+    r.valid = 1;
+    r.project = project;
+    r.tracks = {vox};
+    r.armedCount = 1;
+    link->armReport (r);
+
+    // The window's controller asks on each refresh.
+    const auto refreshUntil = [&] (std::function<bool()> condition, int timeoutMs)
+    {
+        return test::runMessageLoopUntil (
+            [&]
+            {
+                follow.driverSourceMayHaveChanged();
+                return condition();
+            },
+            timeoutMs);
+    };
+    ASSERT_TRUE (refreshUntil ([&] { return !session.playingChainRefs().empty(); }, 20000));
+    link->armReport (r);
+    ASSERT_EQ (link->monitoredNames().joinIntoString ("|"), "Vox");
+
+    ::kill (driverPid, SIGSTOP);
+    refreshUntil ([] { return false; }, 500);
+    ::kill (driverPid, SIGCONT);
+    refreshUntil ([] { return false; }, 1500);
+    EXPECT_FALSE (follow.isDawAudioStopped());
+    EXPECT_EQ (link->monitoredNames().joinIntoString ("|"), "Vox");
+
+    // The source calls a driver stale after a second without blocks, and the follower takes a
+    // change that held for another second.
+    ::kill (driverPid, SIGSTOP);
+    const bool taken = refreshUntil ([&] { return follow.isDawAudioStopped(); }, 10000);
+    EXPECT_TRUE (link->monitored.empty());
+    EXPECT_TRUE (link->ready.empty());
+    ::kill (driverPid, SIGCONT);
+    EXPECT_TRUE (taken);
+    EXPECT_TRUE (refreshUntil ([&] { return !follow.isDawAudioStopped(); }, 10000));
+    EXPECT_TRUE (refreshUntil ([&] { return link->monitoredNames().joinIntoString ("|") == "Vox"; }, 10000));
+
+    driver->askToQuit();
+    driver->waitForExit (10000);
 }
