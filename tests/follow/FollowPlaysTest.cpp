@@ -380,6 +380,65 @@ TEST_F (FollowSentenceRig, WhileComparingNamesTheDawsOwnChain)
     }
 }
 
+TEST_F (FollowSentenceRig, MonitoringStoppedByTheSessionSaysSo)
+{
+    makeFollow();
+    auto vox = track ("Vox", "1", 1, "t1");
+    ASSERT_TRUE (play ({vox}));
+    ASSERT_EQ (follow->followSentenceKind(), 1) << follow->followSentence();
+
+    session->stopMonitor();
+    report ({vox});
+    ASSERT_TRUE (session->isMonitorStopped());
+    EXPECT_EQ (follow->followSentence(), "Vox is armed, and Monitor was turned off here. Turn it on again above, or "
+                                         "disarm the track and arm it again.");
+    EXPECT_EQ (follow->followSentenceKind(), 2);
+}
+
+TEST_F (TellAppStateRig, ADisarmedTrackWhoseChainStaysLoadedIsToldReady)
+{
+    makeFollow();
+    auto vox = track ("Vox", "1", 1, "t1");
+    ASSERT_TRUE (play ({vox}));
+    ASSERT_EQ (link->monitoredNames().joinIntoString ("|"), "Vox");
+
+    vox.armed = false;
+    report ({vox});
+    clock.advance (100); // the empty-plan wait
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            report ({vox});
+            return link->monitored.empty();
+        },
+        20000));
+    ASSERT_EQ (link->ready.size(), 1u);
+    EXPECT_EQ (link->ready[0].name, "Vox");
+    EXPECT_EQ (link->ready[0].id, "t1");
+}
+
+TEST_F (CompareModeRig, EndsWithoutAReasonWhenNothingPlaysAnyMore)
+{
+    makeFollow();
+    auto vox = track ("Vox", "1", 1, "t1");
+    ASSERT_TRUE (play ({vox}));
+    ASSERT_TRUE (follow->setCompare (true));
+
+    vox.armed = false;
+    report ({vox});
+    clock.advance (100);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            report ({vox});
+            return !session->isMutedByFollow();
+        },
+        20000));
+    EXPECT_EQ (follow->compareEndReason(), 0);
+    EXPECT_EQ (follow->comparedNames(), "");
+    EXPECT_EQ (link->compares.back(), false);
+}
+
 //==============================================================================
 TEST_F (SelectedTrackRig, OnlyTheLastOfQuickSelectionsIsHandedOver)
 {
