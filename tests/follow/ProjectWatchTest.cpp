@@ -578,6 +578,30 @@ TEST_F (ProjectWatchRun, WhileNotConnectedNoTimedLookAndACallbackEachTick)
     EXPECT_EQ (watch.pace().soonAt, clock + 1000);
 }
 
+TEST_F (ProjectWatchRun, TheTimerLooksAtItsPaceWhileConnected)
+{
+    writeFile (folder.getChildFile ("Song/Song.cpr"));
+    std::atomic<int> looks{0};
+    auto s = setup (30);
+    s.clock = {}; // the real clock: the timer paces the looks
+    s.recentLists = [&looks]
+    {
+        ++looks;
+        return juce::Array<juce::File>();
+    };
+    ProjectWatch watch (s);
+    watch.start();
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return looks.load() >= 4; }, 20000));
+    EXPECT_EQ (watch.pace().interval, 30);
+    EXPECT_EQ (watch.pace().minGap, 30);
+
+    watch.stop();
+    test::runMessageLoopFor (100);
+    const int stopped = looks.load();
+    test::runMessageLoopFor (300);
+    EXPECT_EQ (looks.load(), stopped) << "no look after stop";
+}
+
 TEST_F (ProjectWatchRun, TheLookThreadCarriesItsName)
 {
     std::atomic<bool> release{false};
