@@ -5,6 +5,7 @@
 #include "follow/ManualDawLink.h"
 #include "links/controller/MidiPortSwitch.h"
 #include "links/scripts/LiveLinkMaker.h"
+#include "readers/BitwigTrackMatching.h"
 #include "session/TolvenSession.h"
 #include "ui/words/FollowPlanner.h"
 #include "ui/words/TrackGains.h"
@@ -22,6 +23,13 @@ namespace
     constexpr juce::uint32 recentlyConnectedMs = 9999;
     constexpr size_t keptTrackLimit = 64;
     constexpr int flNoticeExtraMs = 20;
+    constexpr juce::uint32 renameHoldMs = 2000;
+    constexpr int renameRecheckMs = 2020;
+
+    bool chainReady (const TolvenSession::ChainStatus& status)
+    {
+        return (status.state == 3 || status.state == 4) && status.message.isEmpty() && !status.busy;
+    }
 
     bool isKnownDawId (const juce::String& id)
     {
@@ -39,23 +47,6 @@ namespace
             return (bool)object->getProperty (dawId);
 
         return std::nullopt;
-    }
-
-    // A report's project text names a file only when it is an absolute path: a DAW's script
-    // may send anything there.
-    juce::File projectFileOf (const juce::String& text)
-    {
-        return juce::File::isAbsolutePath (text) ? juce::File (text) : juce::File();
-    }
-
-    TrackRef refOf (const PlanTrack& track)
-    {
-        TrackRef ref;
-        ref.projectFile = projectFileOf (track.projectFile);
-        ref.name = track.name;
-        ref.index = track.index;
-        ref.id = track.id;
-        return ref;
     }
 
     // One send a reported send, in report order; the level from its text, else its knob.
@@ -104,6 +95,8 @@ TolvenFollow::~TolvenFollow()
     stopTimer();
     cancelPendingUpdate();
     session.onFollowChange = nullptr;
+    folderWatch.reset();
+    projectWatch.reset();
     detach();
     link->stop();
 }
@@ -122,6 +115,7 @@ void TolvenFollow::appStarted()
         startLink();
     }
 
+    startOrStopProjectWatch();
     update();
 }
 
@@ -141,13 +135,17 @@ void TolvenFollow::setFollowing (bool on)
     }
     else
     {
+        switchCompareOff();
         stopTimer();
         stopFollowingTracks (true);
         link->stop();
         state = LiveLinkState::off;
         lastReport = {};
+        pendingSelectedKey = {};
+        lastSelectedKey = {};
     }
 
+    startOrStopProjectWatch();
     update();
 }
 
@@ -156,6 +154,7 @@ void TolvenFollow::useDaw (const juce::String& dawId)
     if (dawId == link->dawId() || !isKnownDawId (dawId))
         return;
 
+    switchCompareOff();
     stopTimer();
     stopFollowingTracks (false);
 
@@ -231,6 +230,7 @@ void TolvenFollow::useDaw (const juce::String& dawId)
         startLink();
     }
 
+    startOrStopProjectWatch();
     update();
 }
 
@@ -304,6 +304,7 @@ bool TolvenFollow::dawMayBeClosingSoon() const
 void TolvenFollow::dawProgramEnded()
 {
     goodbyeSet = false;
+    ++dawEndCount;
 
     if (controllerLink != nullptr)
         controllerLink->dawProgramEnded();
@@ -427,14 +428,31 @@ void TolvenFollow::makeLink (const juce::String& dawId)
         };
 
         takeLink (std::make_shared<ScriptDawLink> (dawId == "reaper" ? 0 : 1, std::move (o)));
+
+        if (dawId == "bitwig")
+            scriptLink->setBitwigProjectFile (session.projectFileFor (dawId));
+
+        makeProjectWatch (dawId, dawId == "bitwig" ? ProjectKind::Bitwig : ProjectKind::None);
         return;
     }
 
     if (const auto* row = findControllerDaw (dawId))
     {
         makeControllerLink (*row);
+
+        if (projectKindOfDaw (dawId) != ProjectKind::None)
+        {
+            controllerLink->setProjectFile (session.projectFileFor (dawId));
+            showProjectFolder();
+        }
+
+        makeProjectWatch (dawId, projectKindOfDaw (dawId));
         return;
     }
+
+    folderWatch.reset();
+    watchedFolders.clear();
+    projectWatch.reset();
 
     if (dawId == "none")
     {
@@ -630,6 +648,7 @@ void TolvenFollow::stopFollowingTracks (bool clearKeptTracks)
     const bool anything = !planTracks.empty() || !session.laneRows().empty();
     planTracks.clear();
     appliedTracks.clear();
+    renames.clear();
 
     if (clearKeptTracks)
         keptTracks.clear();
@@ -640,6 +659,32 @@ void TolvenFollow::stopFollowingTracks (bool clearKeptTracks)
         session.stopMonitor();
 
     link->tellAppState ({}, {}, {});
+    monitoredKeysText = {};
+    monitoredKeys.clear();
+    keptAnnounced.clear();
+}
+
+void TolvenFollow::switchCompareOff()
+{
+    if (session.isMutedByFollow())
+    {
+        link->setCompare (false);
+        session.setMutedByFollow (false);
+    }
+
+    compareEnd = 0;
+    compareNames = {};
+}
+
+void TolvenFollow::startOrStopProjectWatch()
+{
+    if (projectWatch == nullptr)
+        return;
+
+    if (session.followArmedTrack() && link->isRunning())
+        projectWatch->start();
+    else
+        projectWatch->stop();
 }
 
 void TolvenFollow::resetFollowState()
@@ -654,6 +699,10 @@ void TolvenFollow::resetFollowState()
     trackListText = {};
     namesArmedNow.clear();
     namesArmedBefore.clear();
+    pendingSelectedKey = {};
+    lastSelectedKey = {};
+    compareNames = {};
+    plan.scriptDaw = true;
 }
 
 void TolvenFollow::noteHeldMutes (const juce::String& dawId, const juce::String& shortName,
@@ -701,14 +750,6 @@ void TolvenFollow::remakeHeldSummary()
         heldSummary.dawName = named->second.shortName;
     else if (!heldMutes.empty())
         heldSummary.dawName = heldMutes.begin()->second.shortName;
-}
-
-void TolvenFollow::startProjectContext (const juce::String& reason)
-{
-    contextReason = reason;
-    contextAt = nowMs();
-    connectedBefore = false;
-    ++contextCount;
 }
 
 //==============================================================================
@@ -846,6 +887,12 @@ void TolvenFollow::takeState (LiveLinkState newState)
 
     state = newState;
     abilitiesKey = link->abilities().text();
+
+    if ((previous == LiveLinkState::connected) != (newState == LiveLinkState::connected) && projectWatch != nullptr)
+    {
+        projectWatch->linkStateChanged();
+        watchProjectFolders (watchedDawId, watchedKind);
+    }
 
     if (newState == LiveLinkState::connected)
     {
@@ -992,6 +1039,9 @@ void TolvenFollow::update()
             }
             session.setReturnTracks (std::move (rows));
         }
+
+        if (link->dawId() != "live" || theOptions.liveNative)
+            considerSelected();
     }
 
     // The last armed track went away: wait a moment before letting go, as a DAW that moves
@@ -1009,6 +1059,7 @@ void TolvenFollow::update()
     stopTimer();
     noArmedTimerFired = false;
     apply (plan);
+    checkCompare();
 
     if (changeHook)
         changeHook();
@@ -1016,8 +1067,27 @@ void TolvenFollow::update()
 
 void TolvenFollow::apply (const FollowPlan& newPlan)
 {
+    if (projectWatch != nullptr && newPlan.tracks.empty())
+        projectWatch->setLookingOften (false);
+
     planTracks = newPlan.tracks;
-    appliedAt = nowMs();
+    const auto now = nowMs();
+    appliedAt = now;
+
+    std::vector<TrackRef> planned;
+    for (const auto& track : newPlan.tracks)
+        planned.push_back (refOf (track));
+
+    const auto isPlanned = [&planned] (const TrackRef& ref)
+    { return std::any_of (planned.begin(), planned.end(), [&] (const TrackRef& p) { return isSameTrack (p, ref); }); };
+
+    // A rename's old chain plays on only until the new one is ready, for at most its time.
+    renames.erase (std::remove_if (renames.begin(), renames.end(),
+                                   [&] (const TrackRename& r) {
+                                       return !isPlanned (r.to) || chainReady (session.chainStatusOf (r.to)) ||
+                                              (juce::int32) (r.until - now) <= 0;
+                                   }),
+                   renames.end());
 
     std::vector<AppliedTrack> applied;
     std::vector<ArmedTrack> requests;
@@ -1029,30 +1099,71 @@ void TolvenFollow::apply (const FollowPlan& newPlan)
         const auto& reported = newPlan.reportedTracks[i];
 
         AppliedTrack entry;
-        entry.ref = refOf (track);
+        entry.ref = planned[i];
         entry.instrument = track.instrument;
 
         if (reported.devicesTold && !reported.devicesCut)
             for (const auto& device : reported.devices)
                 entry.deviceNames.add (device.name);
 
+        const auto leadsHere = [&] (const TrackRename& r) { return isSameTrack (r.to, entry.ref); };
+
+        if (track.id.isEmpty() && std::none_of (renames.begin(), renames.end(), leadsHere))
+            noteRenumbered (entry, reported);
+
+        auto request = requestOf (track, reported);
+
+        if (const auto r = std::find_if (renames.begin(), renames.end(), leadsHere); r != renames.end())
+            request.track = r->from;
+
         applied.push_back (std::move (entry));
-        requests.push_back (requestOf (track, reported));
+        requests.push_back (std::move (request));
         heldThroughSwap = heldThroughSwap || reported.heldThroughSwap;
     }
 
     appliedTracks = std::move (applied);
     session.setArmedTracks (std::move (requests), heldThroughSwap);
 
-    // The control-surface link mutes the DAW's copy of what the program plays.
-    if (controllerLink != nullptr)
+    tellLinkAppState();
+    updateFollowText (newPlan);
+}
+
+void TolvenFollow::noteRenumbered (const AppliedTrack& entry, const LiveTrack& reported)
+{
+    const auto number = splitTrailingNumber (entry.ref.name);
+
+    if (!number.found || chainReady (session.chainStatusOf (entry.ref)))
+        return;
+
+    const bool devicesKnown = reported.devicesTold && !reported.devicesCut;
+
+    for (const auto& old : appliedTracks)
     {
-        std::vector<LinkTrack> monitoring;
+        if (std::any_of (planTracks.begin(), planTracks.end(),
+                         [&] (const PlanTrack& p) { return isSameTrack (refOf (p), old.ref); }))
+            continue;
 
-        for (const auto& track : planTracks)
-            monitoring.push_back ({track.index, track.name, track.id, false});
+        const auto oldNumber = splitTrailingNumber (old.ref.name);
 
-        controllerLink->tellAppState (std::move (monitoring), {}, {});
+        if (old.ref.id.isNotEmpty() || old.ref.projectFile != entry.ref.projectFile ||
+            old.instrument != entry.instrument || !oldNumber.found || oldNumber.base != number.base)
+            continue;
+
+        if (devicesKnown ? old.deviceNames != entry.deviceNames
+                         : number.number - oldNumber.number != entry.ref.index - old.ref.index)
+            continue;
+
+        if (session.chainStatusOf (old.ref).state != 4)
+            continue;
+
+        renames.push_back ({old.ref, entry.ref, nowMs() + renameHoldMs});
+        juce::Logger::writeToLog ("TOLVEN: " + entry.ref.name + " was " + old.ref.name +
+                                  " a moment ago: its chain plays on while " + entry.ref.name + "'s is read");
+
+        session.setSelectedTrack (entry.ref, devicesKnown,
+                                  devicesKnown ? reportedDevicesOf (reported) : std::vector<ReportedDevice>());
+        after (renameRecheckMs, [this] { triggerAsyncUpdate(); });
+        return;
     }
 }
 
@@ -1067,9 +1178,7 @@ ArmedTrack TolvenFollow::requestOf (const PlanTrack& track, const LiveTrack& rep
     request.devicesListed = reported.devicesTold && !reported.devicesCut;
 
     if (request.devicesListed)
-        for (const auto& device : reported.devices)
-            request.devices.push_back (
-                {device.name, device.className, (uint8_t)(device.on ? 1 : 0), device.depth, device.pluginName});
+        request.devices = reportedDevicesOf (reported);
 
     request.sends = chainSendsOf (reported);
 
@@ -1080,6 +1189,43 @@ ArmedTrack TolvenFollow::requestOf (const PlanTrack& track, const LiveTrack& rep
 }
 
 //==============================================================================
+juce::File TolvenFollow::projectFileOf (const juce::String& text)
+{
+    // A DAW's script may send anything there: only an absolute path names a file.
+    return juce::File::isAbsolutePath (text) ? juce::File (text) : juce::File();
+}
+
+TrackRef TolvenFollow::refOf (const PlanTrack& track)
+{
+    TrackRef ref;
+    ref.projectFile = projectFileOf (track.projectFile);
+    ref.name = track.name;
+    ref.index = track.index;
+    ref.id = track.id;
+    return ref;
+}
+
+TrackRef TolvenFollow::refOfReported (const LiveTrack& track) const
+{
+    TrackRef ref;
+    ref.projectFile = projectFileOf (lastReport.project);
+    ref.name = track.name;
+    ref.index = track.index;
+    ref.id = track.id;
+    return ref;
+}
+
+std::vector<ReportedDevice> TolvenFollow::reportedDevicesOf (const LiveTrack& track)
+{
+    std::vector<ReportedDevice> devices;
+
+    for (const auto& device : track.devices)
+        devices.push_back (
+            {device.name, device.className, (uint8_t)(device.on ? 1 : 0), device.depth, device.pluginName});
+
+    return devices;
+}
+
 void TolvenFollow::after (int delayMs, std::function<void()> call)
 {
     auto guarded = [token = alive, call = std::move (call)]

@@ -2,6 +2,9 @@
 
 #include "follow/DawLink.h"
 #include "follow/FollowPlan.h"
+#include "follow/ProjectChoice.h"
+#include "follow/ProjectStatus.h"
+#include "follow/ProjectWatch.h"
 #include "links/controller/ControllerDawLink.h"
 #include "links/controller/ControllerPortKeeper.h"
 #include "links/scripts/ScriptDawLink.h"
@@ -170,6 +173,54 @@ public:
 
     /** A track's key: its id, else its index, "|" and its name. */
     static juce::String trackKey (const LiveTrack& track);
+    static juce::String trackKey (const TrackRef& track);
+
+    //==============================================================================
+    // What plays, told to the DAW and the window
+
+    /** Whether the DAW stopped or started running its audio through the program's own driver;
+        a change is taken once it held for a second. The window's controller calls it on each
+        refresh. */
+    void driverSourceMayHaveChanged();
+    /** The follow sentence and its kind: 0 nothing monitored or waiting, 1 monitoring, 2 with
+        something to say. */
+    const juce::String& followSentence() const noexcept { return followText; }
+    int followSentenceKind() const noexcept { return followKind; }
+    bool isDawAudioStopped() const noexcept { return dawAudioStopped; }
+    /** Filled by the window: runs when the follow sentence or its kind changed. */
+    std::function<void()> textHook;
+
+    // Selected track and compare mode
+
+    /** Compare may be switched on: following, a connected link that tells armed tracks, and
+        something plays. */
+    bool canCompare() const;
+    /** Switches compare mode; true when anything changed. */
+    bool setCompare (bool on);
+    /** Why compare mode ended by itself: 0 it did not, 1 the link went or following stopped,
+        2 the DAW's Monitor went off on a compared track; with the names compared. */
+    int compareEndReason() const noexcept { return compareEnd; }
+    const juce::String& comparedNames() const noexcept { return compareNames; }
+    /** The delay the DAW reported for the track, in ms; -1 when no reported track matches. */
+    double reportedDelayOf (const TrackRef& track) const;
+
+    //==============================================================================
+    // The project in use, for the DAWs whose chains come from a saved project
+
+    ProjectStatus projectStatus() const;
+    /** The person chose a project file (the file chooser, or an offered project). */
+    void pickProject (const juce::File& file);
+    /** The person took the window's suggestion of a newer save. */
+    void chooseListedProject (const juce::File& file, bool listed);
+    /** Asks the project watch to look soon. */
+    void lookForProjectNow();
+    ProjectInUse projectInUse() const;
+    /** The DAW's project folders: the hook's, else the usual ones and those the session remembers. */
+    juce::Array<juce::File> projectFolders (const juce::String& dawId) const;
+    /** The files of the DAW's recent list. */
+    juce::Array<juce::File> recentProjectFiles (const juce::String& dawId) const;
+    ProjectWatch* projectWatcher() const noexcept { return projectWatch.get(); }
+    const ProjectChoice& lastProjectChoice() const noexcept { return lastChoice; }
 
 private:
     TolvenSession& session;
@@ -214,11 +265,57 @@ private:
     int contextCount = 0;
 
     // The follow plan
+    struct TrackRename
+    {
+        TrackRef from, to;
+        juce::uint32 until = 0;
+    };
     FollowPlan plan;
     std::vector<PlanTrack> planTracks;
     juce::uint32 appliedAt = 0;
     std::vector<AppliedTrack> appliedTracks;
+    std::vector<TrackRename> renames;
+    juce::StringArray waitingForCompare, dryToMention, dryTracks;
+    bool cubaseCompareSlow = false, cubaseCompareSlowShown = false, compareRecheckPending = false;
     bool noArmedTimerFired = false;
+
+    // What plays, told to the DAW and the window
+    juce::String monitoredKeysText;
+    std::vector<juce::String> monitoredKeys;
+    std::map<juce::String, juce::uint32> keptAnnounced;
+    bool dawAudioStopped = false;
+    juce::uint32 dawAudioCheckSince = 0, dawAudioBackSince = 0;
+    juce::String followText;
+    int followKind = 0;
+    juce::StringArray monitorOffTracks;
+
+    // Selected track and compare mode
+    juce::String pendingSelectedKey, lastSelectedKey;
+    int selectionCount = 0;
+    int compareEnd = 0;
+    juce::String compareNames;
+
+    // The project in use; the matching sets what a new context clears
+    std::map<juce::String, juce::Time> pickTimes;
+    juce::Time contextStartedAt;
+    int dawEndCount = 0;
+    ProjectChoice lastChoice;
+    juce::File confirmedProject, keptByPerson, unconfirmedProject, heldSong, listedSong;
+    int listedStamp = 0;
+    bool logicTracksConfirmed = false, cubaseNoMatch = false, cubaseCompareRunning = false;
+    juce::Array<juce::File> sharedTrackProjects;
+    int namedStripCount = -1;
+    juce::String logicMatchKey, cubaseCompareKey, lastCubaseKey, notSureKey, notSureTrackId;
+    juce::File notSureProject;
+    std::unique_ptr<ProjectWatch> projectWatch;
+    // The platform's folder watch, held without its type (its namespace would hide
+    // quorlin::platform here); dropping it stops the watch.
+    std::shared_ptr<void> folderWatch;
+    bool folderWatchByHook = false; // the options' maker owns the watch it made
+    juce::Array<juce::File> watchedFolders;
+    double watchedAt = 0.0;
+    juce::String watchedDawId;
+    ProjectKind watchedKind = ProjectKind::None;
 
     void handleAsyncUpdate() override;
     void timerCallback() override;
@@ -230,11 +327,35 @@ private:
     void detach();
     void startLink();
     void stopFollowingTracks (bool clearKeptTracks);
+    void switchCompareOff();
+    void startOrStopProjectWatch();
     void resetFollowState();
     void noteHeldMutes (const juce::String& dawId, const juce::String& shortName, const juce::StringArray& names,
                         const juce::StringArray& presses, bool replace);
     void remakeHeldSummary();
     void startProjectContext (const juce::String& reason);
+
+    void useProject (const juce::File& file, bool byPerson, ProjectPick how);
+    void letOwnPickGo (const juce::String& reason);
+    void keepPersonsPick (const juce::File& file);
+    void showProjectFolder();
+    int dawRunStamp() const;
+    juce::String dawIdOfLink() const;
+    ProjectPick pickOfDaw() const;
+    void makeProjectWatch (const juce::String& dawId, ProjectKind kind);
+    void watchProjectFolders (const juce::String& dawId, ProjectKind kind);
+    void takeListedProject();
+
+    void tellLinkAppState();
+    void keepReloading (std::vector<LinkTrack>& monitored, juce::String& keysText);
+    void updateFollowText (const FollowPlan& plan);
+    juce::String namesPlaying() const;
+
+    void considerSelected();
+    void handOverSelected (const LiveTrack& track, const TrackRef& ref);
+    bool selectedCounts (const LiveTrack& track) const;
+    void endCompare (int reason, const juce::String& names);
+    void checkCompare();
 
     void takeArmReport (const LiveArmReport& report);
     void takeState (LiveLinkState newState);
@@ -246,6 +367,13 @@ private:
     void update();
     void apply (const FollowPlan& plan);
     ArmedTrack requestOf (const PlanTrack& track, const LiveTrack& reported) const;
+    /** A report's project text as a file: only an absolute path names one. */
+    static juce::File projectFileOf (const juce::String& text);
+    static TrackRef refOf (const PlanTrack& track);
+    /** A reported track in the last report's project. */
+    TrackRef refOfReported (const LiveTrack& track) const;
+    static std::vector<ReportedDevice> reportedDevicesOf (const LiveTrack& track);
+    void noteRenumbered (const AppliedTrack& entry, const LiveTrack& reported);
 
     /** Runs the call after the delay while the follower lives. */
     void after (int delayMs, std::function<void()> call);

@@ -31,6 +31,7 @@ elif [ "${1:-}" = "--thread-sanitize" ]; then
     driver
     protools-threads
     model-threads
+    follow-threads
   )
   tsan_targets=(
     engine_tests
@@ -43,6 +44,7 @@ elif [ "${1:-}" = "--thread-sanitize" ]; then
     driver_tests
     links_protools_threads_tests
     model_threads_tests
+    follow_threads_tests
   )
   labels=(-L "$(IFS='|'; echo "${tsan_labels[*]}")" -E "^(LivePeer|FakeHost|OpenWithDawTest\.TheRealProgram)")
   export HALVERIN_BUILD_TARGETS="${tsan_targets[*]}"

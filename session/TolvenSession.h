@@ -10,6 +10,7 @@
 #include "engine/MonitorWatch.h"
 #include "engine/TolvenMidiInputs.h"
 #include "follow/DawLink.h"
+#include "follow/ProjectPicks.h"
 #include "model/ChainSources.h"
 #include "model/InstalledAudioUnit.h"
 #include "model/InstalledVst3Index.h"
@@ -480,6 +481,45 @@ public:
     void setControllerMutesTracks (const juce::String& dawId, bool on);
     bool strictProjectPickFor (const juce::String& dawId) const;
     juce::StringArray keptDawTrackIds() const;
+
+    // The project the DAW following settled on per DAW, kept under "projects".
+    /** The entry's "file" when it is an absolute path, else an empty file. */
+    juce::File projectFileFor (const juce::String& dawId) const;
+    /** The entry's absolute "folders", once each, in stored order (newest first). */
+    juce::Array<juce::File> projectFoldersFor (const juce::String& dawId) const;
+    ProjectPick projectHowFor (const juce::String& dawId) const;
+    juce::File projectDawOpenFor (const juce::String& dawId) const;
+    /** When the remembered project was picked by hand; time 0 when it was not. */
+    juce::Time pickedProjectFor (const juce::String& dawId) const;
+    /** Keeps the project with how it was chosen; its folder moves to the front of the folders
+        (at most 6). The pick by hand stays only with its file. Saves and announces. */
+    void rememberProject (const juce::String& dawId, const juce::File& projectFile, ProjectPick how,
+                          const juce::File& dawOpen);
+    /** The person picked the remembered project at that time; saved, not announced. */
+    void setPickedProject (const juce::String& dawId, const juce::File& projectFile, juce::Time when);
+
+    //==============================================================================
+    // What the DAW following reads of the chains
+
+    /** Where a track's chain stands. */
+    struct ChainStatus
+    {
+        int state = 0; // 0 none, 1 waiting, 2 reading, 3 loaded, 4 loaded and played now, 5 failed
+        int loadedCount = 0, deviceCount = 0;
+        juce::String message;     // why it can't be copied, or the engine's error text with 5
+        juce::String handOverNote; // shown with the monitoring sentence
+        juce::String jobNote;
+        bool busy = false;
+    };
+    ChainStatus chainStatusOf (const TrackRef& track) const;
+    /** The tracks whose chains should be loaded: those played now, then the other loaded DAW tracks. */
+    std::vector<TrackRef> wantedChainRefs() const;
+    /** The names of the preset edits open in the session. */
+    juce::StringArray presetEditNames() const;
+    /** Whether a track of that name would play a chain rather than dry. */
+    bool trackWouldPlayChain (const juce::String& name) const;
+    /** Monitoring stopped while tracks were armed (the error text is lastError). */
+    bool isMonitorStopped() const noexcept { return stoppedWithArmedTracks; }
 
 private:
     Setup theSetup;

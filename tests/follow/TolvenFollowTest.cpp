@@ -34,7 +34,12 @@ struct RecordingLink : DawLink
         running = false;
     }
     bool isRunning() const override { return running; }
-    void tellAppState (std::vector<LinkTrack>, std::vector<LinkTrack>, juce::StringArray) override { ++appStates; }
+    size_t lastMonitored = 0;
+    void tellAppState (std::vector<LinkTrack> monitored, std::vector<LinkTrack>, juce::StringArray) override
+    {
+        ++appStates;
+        lastMonitored = monitored.size();
+    }
     void reset() override { ++resets; }
 
     bool anyCallbackSet() const
@@ -142,16 +147,19 @@ TEST_F (TolvenFollowTest, FollowingFollowsTheSettingAndIsSaved)
     link->state (LiveLinkState::connected);
     EXPECT_EQ (follow.linkState(), LiveLinkState::connected);
 
+    const auto toldBefore = link->appStates;
     follow.setFollowing (false);
     EXPECT_EQ (link->stops, 1);
-    EXPECT_EQ (link->appStates, 1) << "the link hears that nothing is monitored";
+    EXPECT_GT (link->appStates, toldBefore) << "the link hears that nothing is monitored";
+    EXPECT_EQ (link->lastMonitored, 0u);
     EXPECT_EQ (follow.linkState(), LiveLinkState::off);
     EXPECT_FALSE ((bool)savedSettings()["followArmedTrack"]);
 
     // Off twice: the second call changes nothing.
+    const auto toldAfter = link->appStates;
     follow.setFollowing (false);
     EXPECT_EQ (link->stops, 1);
-    EXPECT_EQ (link->appStates, 1);
+    EXPECT_EQ (link->appStates, toldAfter);
 }
 
 TEST_F (TolvenFollowTest, PlayingInstrumentTracksIsSaved)

@@ -1,0 +1,641 @@
+#include "engine/DriverAudioSource.h"
+#include "follow/FollowText.h"
+#include "follow/TolvenFollow.h"
+#include "tests/engine/driverlink/DriverLinkTestNames.h"
+#include "tests/engine/driverlink/SimulatedDriverProgram.h"
+#include "tests/session/SessionRig.h"
+#include "tests/support/FakeFollowClock.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <signal.h>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+const juce::String project = "/songs/take.rpp";
+
+// A DAW's link that the test drives; it keeps what it was told last.
+struct TellingLink : DawLink
+{
+    LinkAbilities given;
+    juce::String id = "reaper", name = "REAPER";
+    bool running = false;
+    int appStates = 0;
+    std::vector<LinkTrack> monitored, ready;
+    juce::StringArray known;
+    std::vector<bool> compares;
+
+    TellingLink()
+    {
+        given.tellsArmedTracks = true;
+        given.followsSeveralTracks = true;
+        given.reportsCompare = true;
+    }
+
+    juce::String dawId() const override { return id; }
+    juce::String dawName() const override { return name; }
+    LinkAbilities abilities() const override { return given; }
+    void start() override { running = true; }
+    void stop() override { running = false; }
+    bool isRunning() const override { return running; }
+    void tellAppState (std::vector<LinkTrack> m, std::vector<LinkTrack> r, juce::StringArray k) override
+    {
+        ++appStates;
+        monitored = std::move (m);
+        ready = std::move (r);
+        known = std::move (k);
+    }
+    void setCompare (bool on) override { compares.push_back (on); }
+
+    juce::StringArray monitoredNames() const
+    {
+        juce::StringArray names;
+        for (const auto& t : monitored)
+            names.add (t.name);
+        return names;
+    }
+};
+
+LiveTrack track (const juce::String& name, const juce::String& channel, int index, const juce::String& id = {})
+{
+    LiveTrack t;
+    t.name = name;
+    t.index = index;
+    t.id = id;
+    t.armed = true;
+    t.inputCategory = "external";
+    t.inputType = "Ext. In";
+    t.inputChannel = channel;
+    return t;
+}
+
+TrackRef refOf (const LiveTrack& t)
+{
+    TrackRef ref;
+    ref.projectFile = juce::File (project);
+    ref.name = t.name;
+    ref.index = t.index;
+    ref.id = t.id;
+    return ref;
+}
+
+struct FollowRig : ::testing::Test
+{
+    test::SessionRig rig;
+    test::FakeFollowClock clock;
+    std::unique_ptr<TolvenSession> session;
+    std::shared_ptr<TellingLink> link = std::make_shared<TellingLink>();
+    std::unique_ptr<TolvenFollow> follow;
+    bool driverStopped = false;
+    int texts = 0;
+
+    void SetUp() override
+    {
+        auto duo = test::device ("Duo");
+        duo.inputNames = {"In 1", "In 2", "In 3", "In 4"};
+        *rig.list = {duo};
+        session = std::make_unique<TolvenSession> (rig.sourceSetup());
+        rig.chains.attach (*session);
+        session->refreshInterfaces();
+    }
+
+    void makeFollow (int selectedWaitMs = 300)
+    {
+        TolvenFollow::Options o;
+        o.givenLink = link;
+        o.maxTracks = 4;
+        o.selectedWaitMs = selectedWaitMs;
+        o.clockMs = clock.clock();
+        o.scheduleAfter = clock.scheduler();
+        o.driverSourceHook = [this] { return driverStopped; };
+        follow = std::make_unique<TolvenFollow> (*session, o);
+        follow->textHook = [this] { ++texts; };
+        follow->setFollowing (true);
+        link->state (LiveLinkState::connected);
+    }
+
+    void report (std::vector<LiveTrack> tracks)
+    {
+        LiveArmReport r;
+        r.valid = 1;
+        r.project = project;
+        r.tracks = std::move (tracks);
+        for (const auto& t : r.tracks)
+            r.armedCount += t.armed ? 1 : 0;
+        link->armReport (r);
+    }
+
+    /** Loads the tracks' chains, reports them armed and waits until the engine plays them; then
+        reports again, so that the follower applies what plays. */
+    bool play (const std::vector<LiveTrack>& tracks)
+    {
+        for (const auto& t : tracks)
+            rig.chains.load (refOf (t));
+
+        report (tracks);
+
+        if (!playing (tracks.size()))
+            return false;
+
+        report (tracks);
+        return true;
+    }
+
+    /** Waits until the engine plays the tracks' lanes (the chains must be loaded). */
+    bool playing (size_t count)
+    {
+        return test::runMessageLoopUntil (
+            [&]
+            {
+                follow->driverSourceMayHaveChanged();
+                return session->playingTrackRefs().size() == count;
+            },
+            20000);
+    }
+};
+
+struct FollowPlanRig : FollowRig
+{
+};
+struct TellAppStateRig : FollowRig
+{
+};
+struct FollowSentenceRig : FollowRig
+{
+};
+struct SelectedTrackRig : FollowRig
+{
+};
+struct CompareModeRig : FollowRig
+{
+};
+} // namespace
+
+//==============================================================================
+TEST_F (FollowPlanRig, ARenumberedTrackPlaysItsOldChainWhileTheNewOneIsRead)
+{
+    makeFollow();
+    auto audio3 = track ("Audio 3", "1", 2);
+    ASSERT_TRUE (play ({audio3}));
+
+    // A track inserted above: the DAW renames Audio 3 to Audio 4 and moves it to index 3.
+    const auto audio4 = track ("Audio 4", "1", 3);
+    report ({audio4});
+
+    EXPECT_EQ (
+        rig.linesContaining ("TOLVEN: Audio 4 was Audio 3 a moment ago: its chain plays on while Audio 4's is read"),
+        1);
+    const auto rows = session->laneRows();
+    ASSERT_EQ (rows.size(), 1u);
+    EXPECT_EQ (rows[0].track.name, "Audio 3") << "the old chain plays on";
+    EXPECT_EQ (link->monitoredNames().joinIntoString ("|"), "Audio 4") << "the DAW hears the new name";
+
+    // The rename lasts at most 2000 ms.
+    clock.advance (2100);
+    report ({audio4});
+    ASSERT_EQ (session->laneRows().size(), 1u);
+    EXPECT_EQ (session->laneRows()[0].track.name, "Audio 4");
+}
+
+TEST_F (FollowPlanRig, ATrackWithAnIdIsSimplyRead)
+{
+    makeFollow();
+    auto audio3 = track ("Audio 3", "1", 2, "t3");
+    ASSERT_TRUE (play ({audio3}));
+
+    report ({track ("Audio 4", "1", 3, "t4")});
+    EXPECT_EQ (rig.linesContaining ("a moment ago"), 0);
+    ASSERT_EQ (session->laneRows().size(), 1u);
+    EXPECT_EQ (session->laneRows()[0].track.name, "Audio 4");
+}
+
+//==============================================================================
+TEST_F (TellAppStateRig, NamesWhatPlaysAndTheDriverMustStayStoppedASecond)
+{
+    makeFollow();
+    auto vox = track ("Vox", "1", 1, "t1");
+    ASSERT_TRUE (play ({vox}));
+    EXPECT_EQ (link->monitoredNames().joinIntoString ("|"), "Vox");
+
+    // Stopped for 500 ms: nothing changes.
+    driverStopped = true;
+    follow->driverSourceMayHaveChanged();
+    clock.advance (500);
+    driverStopped = false;
+    clock.advance (700);
+    EXPECT_FALSE (follow->isDawAudioStopped());
+    EXPECT_EQ (link->monitoredNames().joinIntoString ("|"), "Vox");
+
+    // Stopped for 1200 ms: taken at the check 1100 ms later; the link hears empty lists.
+    driverStopped = true;
+    follow->driverSourceMayHaveChanged();
+    clock.advance (1000);
+    EXPECT_FALSE (follow->isDawAudioStopped());
+    clock.advance (200);
+    EXPECT_TRUE (follow->isDawAudioStopped());
+    EXPECT_TRUE (link->monitored.empty());
+    EXPECT_TRUE (link->ready.empty());
+
+    // Back: the same wait, then the track is told again.
+    driverStopped = false;
+    follow->driverSourceMayHaveChanged();
+    clock.advance (1200);
+    EXPECT_FALSE (follow->isDawAudioStopped());
+    EXPECT_EQ (link->monitoredNames().joinIntoString ("|"), "Vox");
+}
+
+TEST_F (TellAppStateRig, KeepsALoadingTrackAnnouncedForFiveSeconds)
+{
+    makeFollow();
+    auto vox = track ("Vox", "1", 1, "t1");
+    auto gtr = track ("Gtr", "2", 2, "t2");
+    rig.chains.load (refOf (vox));
+    rig.chains.load (refOf (gtr));
+    report ({vox, gtr});
+    ASSERT_TRUE (playing (2));
+    report ({vox, gtr});
+    ASSERT_EQ (link->monitoredNames().joinIntoString ("|"), "Vox|Gtr");
+
+    // Gtr's chain is read again, by a reader that takes its time: its lane stops playing it
+    // while Vox plays on.
+    auto release = std::make_shared<std::atomic<bool>> (false);
+    session->trackChains().setChainReader (
+        [release] (const TrackRef&)
+        {
+            while (!release->load())
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            ChainHandOver handOver;
+            handOver.message = "Read at last.";
+            return handOver;
+        });
+    struct Release
+    {
+        std::shared_ptr<std::atomic<bool>> flag;
+        ~Release() { flag->store (true); }
+    } releaseAtEnd{release};
+
+    rig.chains.unload (refOf (gtr));
+    session->trackChains().ensureEntry (refOf (gtr), true);
+    session->updateLaneChains();
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return session->playingChainRefs().size() == 1; }, 20000));
+    const auto loading = session->chainStatusOf (refOf (gtr)).state;
+    ASSERT_TRUE (loading == 1 || loading == 2) << loading;
+    report ({vox, gtr});
+    EXPECT_EQ (link->monitoredNames().joinIntoString ("|"), "Vox|Gtr") << "kept while its chain loads";
+
+    clock.advance (4000);
+    report ({vox, gtr});
+    EXPECT_EQ (link->monitoredNames().joinIntoString ("|"), "Vox|Gtr");
+
+    clock.advance (1100); // past 5000 ms: the 5020 ms call tells the link again
+    EXPECT_EQ (link->monitoredNames().joinIntoString ("|"), "Vox");
+}
+
+//==============================================================================
+TEST (FollowSentence, ReadyMonitoringAndTurnedOffTexts)
+{
+    EXPECT_EQ (gettingReadyText ("Vox", -3, 5), "Getting Vox ready, 0 of 5.");
+    EXPECT_EQ (gettingReadyText ("", 2, 0), "Getting the armed track ready.");
+    EXPECT_EQ (gettingReadyText ("Vox", 9, 5), "Getting Vox ready, 5 of 5.");
+
+    PlanTrack vox;
+    vox.name = "Vox";
+    vox.firstInput = 2;
+    vox.stereoInput = true;
+    DawWords live{"Live", false, true, "Set", false};
+    DawWords cubase{"Cubase", true, false, "project", true};
+
+    EXPECT_EQ (monitoringTextForLink (vox, true, "in", {}, live),
+               "Monitoring Vox from inputs 3 + 4. Its Monitor in Live is Off meanwhile and goes back when you disarm "
+               "the track.");
+    EXPECT_EQ (monitoringTextForLink (vox, false, "auto", {}, live),
+               "Monitoring Vox from inputs 3 + 4. Its Monitor in Live is on Auto, so you may hear yourself twice.");
+    EXPECT_EQ (monitoringTextForLink (vox, false, "off", "Lead", cubase),
+               "Monitoring Vox from inputs 3 + 4. The saved project has no track of that name, so the plug-ins come "
+               "from the track in its place, Lead. Save the project in Cubase and arm the track again if that is "
+               "another track.");
+
+    FollowPlan plan;
+    PlanTrack gtr;
+    gtr.name = "Gtr";
+    plan.tracks = {vox, gtr};
+    EXPECT_EQ (monitoringText (plan, true, {}, cubase),
+               "Monitoring Vox from inputs 3 + 4 and Gtr from input 1. Cubase mutes them meanwhile and unmutes them "
+               "when you disarm them.");
+    EXPECT_EQ (monitoringText (plan, false, {"Gtr"}, live),
+               "Monitoring Vox from inputs 3 + 4 and Gtr from input 1. In Live, Monitor of Gtr is still on, so you may "
+               "hear yourself twice.");
+
+    EXPECT_EQ (couldNotMonitorText (gtr, "Its plug-in crashed."),
+               "HALVERIN couldn't monitor Gtr. Its plug-in crashed. Then arm the track again.");
+    EXPECT_EQ (monitorTurnedOffText (PlanTrack()),
+               "The armed track is armed, and Monitor was turned off here. Turn it on again above, or disarm the "
+               "track and arm it again.");
+
+    EXPECT_TRUE (monitorTurnedOffHere (false, "in", true, false, (juce::uint32)-1));
+    EXPECT_FALSE (monitorTurnedOffHere (false, "in", true, false, 2999));
+    EXPECT_FALSE (monitorTurnedOffHere (false, "off", true, false, 5000));
+    EXPECT_FALSE (monitorTurnedOffHere (true, "in", true, false, 5000));
+    EXPECT_FALSE (monitorTurnedOffHere (false, "in", true, true, 5000));
+}
+
+TEST_F (FollowSentenceRig, OnePlayingOneLoading)
+{
+    makeFollow();
+    auto vox = track ("Vox", "1", 1, "t1");
+    auto gtr = track ("Gtr", "2", 2, "t2");
+    rig.chains.load (refOf (vox));
+    report ({vox, gtr});
+    ASSERT_TRUE (playing (1));
+    report ({vox, gtr});
+
+    EXPECT_TRUE (follow->followSentence().startsWith ("Getting Gtr ready")) << follow->followSentence();
+    EXPECT_TRUE (follow->followSentence().contains ("Monitoring Vox from input 1.")) << follow->followSentence();
+    EXPECT_EQ (follow->followSentenceKind(), 0);
+    EXPECT_GT (texts, 0);
+}
+
+TEST_F (FollowSentenceRig, WhileComparingNamesTheDawsOwnChain)
+{
+    const std::pair<const char*, const char*> daws[] = {{"Pro Tools", "Pro Tools'"}, {"Cubase", "Cubase's"}};
+
+    for (const auto& [name, owned] : daws)
+    {
+        link->name = name;
+        makeFollow();
+        auto vox = track ("Vox", "1", 1, "t1");
+        ASSERT_TRUE (play ({vox}));
+
+        ASSERT_TRUE (follow->setCompare (true));
+        report ({vox});
+        EXPECT_EQ (follow->followSentence(),
+                   juce::String ("You hear Vox through ") + owned + " own chain while you compare.");
+        EXPECT_EQ (follow->followSentenceKind(), 1);
+        follow.reset();
+        session->setMutedByFollow (false);
+    }
+}
+
+TEST_F (FollowSentenceRig, MonitoringStoppedByTheSessionSaysSo)
+{
+    makeFollow();
+    auto vox = track ("Vox", "1", 1, "t1");
+    ASSERT_TRUE (play ({vox}));
+    ASSERT_EQ (follow->followSentenceKind(), 1) << follow->followSentence();
+
+    session->stopMonitor();
+    report ({vox});
+    ASSERT_TRUE (session->isMonitorStopped());
+    EXPECT_EQ (follow->followSentence(), "Vox is armed, and Monitor was turned off here. Turn it on again above, or "
+                                         "disarm the track and arm it again.");
+    EXPECT_EQ (follow->followSentenceKind(), 2);
+}
+
+TEST_F (TellAppStateRig, ADisarmedTrackWhoseChainStaysLoadedIsToldReady)
+{
+    makeFollow();
+    auto vox = track ("Vox", "1", 1, "t1");
+    ASSERT_TRUE (play ({vox}));
+    ASSERT_EQ (link->monitoredNames().joinIntoString ("|"), "Vox");
+
+    vox.armed = false;
+    report ({vox});
+    clock.advance (100); // the empty-plan wait
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            report ({vox});
+            return link->monitored.empty();
+        },
+        20000));
+    ASSERT_EQ (link->ready.size(), 1u);
+    EXPECT_EQ (link->ready[0].name, "Vox");
+    EXPECT_EQ (link->ready[0].id, "t1");
+}
+
+TEST_F (CompareModeRig, EndsWithoutAReasonWhenNothingPlaysAnyMore)
+{
+    makeFollow();
+    auto vox = track ("Vox", "1", 1, "t1");
+    ASSERT_TRUE (play ({vox}));
+    ASSERT_TRUE (follow->setCompare (true));
+
+    vox.armed = false;
+    report ({vox});
+    clock.advance (100);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            report ({vox});
+            return !session->isMutedByFollow();
+        },
+        20000));
+    EXPECT_EQ (follow->compareEndReason(), 0);
+    EXPECT_EQ (follow->comparedNames(), "");
+    EXPECT_EQ (link->compares.back(), false);
+}
+
+//==============================================================================
+TEST_F (SelectedTrackRig, OnlyTheLastOfQuickSelectionsIsHandedOver)
+{
+    makeFollow();
+    auto a = track ("A", "1", 1);
+    a.armed = false;
+    auto b = track ("B", "2", 2);
+    b.armed = false;
+    auto selected = [] (LiveTrack t)
+    {
+        t.selected = true;
+        return t;
+    };
+
+    report ({selected (a), b});
+    clock.advance (100);
+    report ({a, selected (b)});
+    clock.advance (100);
+    report ({selected (a), b});
+    EXPECT_FALSE (session->isSelectedTrackKnown()) << "nothing handed over within the wait";
+
+    clock.advance (299);
+    EXPECT_FALSE (session->isSelectedTrackKnown());
+    clock.advance (1);
+    ASSERT_TRUE (session->isSelectedTrackKnown());
+    EXPECT_EQ (session->selectedTrack().name, "A");
+    EXPECT_EQ (clock.pendingCalls(), 0u) << "the earlier delays did nothing";
+
+    // While A stays selected every update hands it over again at once.
+    session->setSelectedTrack ({}, false, {});
+    report ({selected (a), b});
+    EXPECT_EQ (session->selectedTrack().name, "A");
+}
+
+TEST_F (SelectedTrackRig, NotFedFromTheInterfaceIsNotHandedOver)
+{
+    makeFollow();
+    auto bus = track ("Bus", "1", 1);
+    bus.armed = false;
+    bus.selected = true;
+    bus.inputCategory = "track";
+    report ({bus});
+    clock.advance (1000);
+    EXPECT_FALSE (session->isSelectedTrackKnown());
+}
+
+//==============================================================================
+TEST_F (CompareModeRig, NeedsSomethingPlaying)
+{
+    makeFollow();
+    EXPECT_FALSE (follow->canCompare());
+    EXPECT_FALSE (follow->setCompare (true));
+    EXPECT_FALSE (session->isMutedByFollow());
+    EXPECT_TRUE (link->compares.empty());
+}
+
+TEST_F (CompareModeRig, EndsWhenTheDawsMonitorGoesOff)
+{
+    makeFollow();
+    auto vox = track ("Vox", "1", 1, "t1");
+    ASSERT_TRUE (play ({vox}));
+
+    ASSERT_TRUE (follow->setCompare (true));
+    EXPECT_TRUE (session->isMutedByFollow());
+    EXPECT_EQ (link->compares, std::vector<bool> ({true}));
+    EXPECT_FALSE (follow->setCompare (true)) << "already on";
+
+    LiveArmReport r;
+    r.valid = 1;
+    r.project = project;
+    vox.monitor = "off";
+    r.tracks = {vox};
+    r.armedCount = 1;
+    r.compare = true;
+    link->armReport (r);
+
+    EXPECT_EQ (follow->compareEndReason(), 2);
+    EXPECT_EQ (follow->comparedNames(), "Vox");
+    EXPECT_FALSE (session->isMutedByFollow());
+    EXPECT_EQ (link->compares, std::vector<bool> ({true, false}));
+}
+
+TEST_F (CompareModeRig, EndsWhenTheLinkStopsAnsweringUntilItIsBack)
+{
+    makeFollow();
+    auto vox = track ("Vox", "1", 1, "t1");
+    ASSERT_TRUE (play ({vox}));
+    ASSERT_TRUE (follow->setCompare (true));
+
+    link->state (LiveLinkState::silent);
+    EXPECT_EQ (follow->compareEndReason(), 1);
+    EXPECT_FALSE (session->isMutedByFollow());
+    EXPECT_EQ (follow->comparedNames(), "Vox");
+
+    link->state (LiveLinkState::waiting);
+    EXPECT_EQ (follow->compareEndReason(), 1) << "the reason stays until the link is back";
+    link->state (LiveLinkState::connected);
+    EXPECT_EQ (follow->compareEndReason(), 0);
+}
+
+TEST_F (CompareModeRig, IsSwitchedOffWithFollowing)
+{
+    makeFollow();
+    auto vox = track ("Vox", "1", 1, "t1");
+    ASSERT_TRUE (play ({vox}));
+    ASSERT_TRUE (follow->setCompare (true));
+
+    follow->setFollowing (false);
+    EXPECT_FALSE (session->isMutedByFollow());
+    EXPECT_EQ (link->compares.back(), false);
+    EXPECT_EQ (follow->compareEndReason(), 0);
+}
+
+TEST_F (SelectedTrackRig, ReportedDelayOfATrack)
+{
+    makeFollow();
+    auto vox = track ("Vox", "1", 1, "t1");
+    vox.delayMs = 12;
+    report ({vox});
+    EXPECT_EQ (follow->reportedDelayOf (refOf (vox)), 12.0);
+    EXPECT_EQ (follow->reportedDelayOf (refOf (track ("Other", "1", 5))), -1.0);
+}
+
+//==============================================================================
+// The session plays through the driver link while the simulated driver runs as a program of its
+// own; stopping that program (SIGSTOP) is the DAW no longer running its audio through the driver.
+TEST (TellAppStateDriver, TheDriverStoppedBrieflyChangesNothingStoppedLongerTheLinkHearsNothing)
+{
+    test::SessionRig rig;
+    const auto user = test::uniqueLinkUser();
+    auto duo = test::device ("Duo");
+    duo.inputNames = {"In 1", "In 2"};
+    *rig.list = {duo};
+    auto setup = rig.baseSetup();
+    setup.makeSource = [user] { return std::unique_ptr<AudioSource> (new DriverAudioSource (appLinkNames (user))); };
+    TolvenSession session (std::move (setup));
+    rig.chains.attach (session);
+    session.refreshInterfaces();
+
+    auto driver = test::startSimulatedDriverProgram (user, 60.0);
+    DriverLink look (appLinkNames (user));
+    std::string error;
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&] { return look.open (error) && appLink::load (look.block()->header.formatReady) != 0; }, 20000));
+    const auto driverPid = (pid_t)appLink::load (look.block()->header.driverPid);
+    ASSERT_GT (driverPid, 0);
+
+    auto link = std::make_shared<TellingLink>();
+    TolvenFollow::Options o;
+    o.givenLink = link;
+    o.maxTracks = 4;
+    TolvenFollow follow (session, o);
+    follow.setFollowing (true);
+    link->state (LiveLinkState::connected);
+
+    auto vox = track ("Vox", "1", 1, "t1");
+    rig.chains.load (refOf (vox));
+    LiveArmReport r;
+    r.valid = 1;
+    r.project = project;
+    r.tracks = {vox};
+    r.armedCount = 1;
+    link->armReport (r);
+
+    // The window's controller asks on each refresh.
+    const auto refreshUntil = [&] (std::function<bool()> condition, int timeoutMs)
+    {
+        return test::runMessageLoopUntil (
+            [&]
+            {
+                follow.driverSourceMayHaveChanged();
+                return condition();
+            },
+            timeoutMs);
+    };
+    ASSERT_TRUE (refreshUntil ([&] { return !session.playingChainRefs().empty(); }, 20000));
+    link->armReport (r);
+    ASSERT_EQ (link->monitoredNames().joinIntoString ("|"), "Vox");
+
+    ::kill (driverPid, SIGSTOP);
+    refreshUntil ([] { return false; }, 500);
+    ::kill (driverPid, SIGCONT);
+    refreshUntil ([] { return false; }, 1500);
+    EXPECT_FALSE (follow.isDawAudioStopped());
+    EXPECT_EQ (link->monitoredNames().joinIntoString ("|"), "Vox");
+
+    // The source calls a driver stale after a second without blocks, and the follower takes a
+    // change that held for another second.
+    ::kill (driverPid, SIGSTOP);
+    const bool taken = refreshUntil ([&] { return follow.isDawAudioStopped(); }, 10000);
+    EXPECT_TRUE (link->monitored.empty());
+    EXPECT_TRUE (link->ready.empty());
+    ::kill (driverPid, SIGCONT);
+    EXPECT_TRUE (taken);
+    EXPECT_TRUE (refreshUntil ([&] { return !follow.isDawAudioStopped(); }, 10000));
+    EXPECT_TRUE (refreshUntil ([&] { return link->monitoredNames().joinIntoString ("|") == "Vox"; }, 10000));
+
+    driver->askToQuit();
+    driver->waitForExit (10000);
+}
