@@ -3,8 +3,8 @@
 #include "effects/OwnEffectProcessor.h"
 #include "effects/OwnEffectWords.h"
 #include "engine/MonitorSlot.h"
-#include "model/DeviceLabel.h"
 #include "model/ChainKeys.h"
+#include "model/DeviceLabel.h"
 #include "model/RowWords.h"
 #include "model/StandInOfDevice.h"
 
@@ -82,10 +82,7 @@ void ChainRow::startNote (const TrackChain& chain, int deviceIndex, const juce::
     {
         const auto share = *device.wetShare;
         slot->setWet (juce::jlimit (0.0f, 1.0f, (float)share));
-        // Halves go to the even number, as the default rounding mode does.
-        const auto percent = (juce::int64)std::nearbyint (share * 100.0);
-        startNoteText =
-            joinedNote (startNoteText, "It plays " + juce::String (percent) + " % wet in " + daw + ", and here too.");
+        startNoteText = joinedNote (startNoteText, wetNoteSentence (share, daw));
     }
 
     if (device.settingsMissing && ownEffect == nullptr)
@@ -103,27 +100,53 @@ void ChainRow::startNote (const TrackChain& chain, int deviceIndex, const juce::
 
 void ChainRow::switchNote (bool on, const juce::String& dawName)
 {
-    auto sentences = juce::StringArray::fromLines (startNoteText.replace (". ", ".\n"));
-
-    for (int i = sentences.size(); --i >= 0;)
-        if (sentences[i].trim().startsWith (switchedOffSentence))
-            sentences.remove (i);
+    dropNoteSentences ([] (const juce::String& sentence) { return sentence.startsWith (switchedOffSentence); });
 
     if (!on)
-        sentences.insert (0, switchedOffSentence + " " + dawName + ".");
-
-    juce::StringArray kept;
-
-    for (const auto& sentence : sentences)
-        if (sentence.trim().isNotEmpty())
-            kept.add (sentence);
-
-    startNoteText = kept.joinIntoString (" ").trim();
+        startNoteText = (switchedOffSentence + " " + dawName + ". " + startNoteText).trim();
 }
 
 void ChainRow::addNote (const juce::String& text)
 {
     startNoteText = joinedNote (startNoteText, text);
+}
+
+void ChainRow::removeNote (const juce::String& text)
+{
+    const auto at = text.isNotEmpty() ? startNoteText.indexOf (text) : -1;
+
+    if (at < 0)
+        return;
+
+    startNoteText =
+        (startNoteText.substring (0, at).trimEnd() + " " + startNoteText.substring (at + text.length()).trimStart())
+            .trim();
+}
+
+void ChainRow::dropNoteSentences (const std::function<bool (const juce::String&)>& drop)
+{
+    const auto sentences = juce::StringArray::fromLines (startNoteText.replace (". ", ".\n"));
+    juce::StringArray kept;
+
+    for (const auto& sentence : sentences)
+        if (const auto trimmed = sentence.trim(); trimmed.isNotEmpty() && !drop (trimmed))
+            kept.add (trimmed);
+
+    startNoteText = kept.joinIntoString (" ").trim();
+}
+
+bool ChainRow::noteDawSwitch (bool on, bool mayOverride)
+{
+    const bool changed = dawLastSwitch.has_value() && *dawLastSwitch != on;
+    dawLastSwitch = on;
+
+    if (!mayOverride || !changed || !switchedHere.has_value())
+        return false;
+
+    switchedHere.reset();
+    juce::Logger::writeToLog ("TOLVEN: " + text + ": its switch here gives way to the DAW's (switched " +
+                              (on ? "on" : "off") + " there since it was set here)");
+    return true;
 }
 
 void ChainRow::playOwnEffect (const TrackChain& chain, int deviceIndex, const juce::String& dawName,

@@ -3,6 +3,7 @@
 #include "hosting/LoadedPlugin.h"
 #include "model/ChainRecords.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,6 +20,15 @@ struct DeviceLoadWords
     juce::String status;
     juce::String detail; // holds the "Press Retry to try it again." texts
     bool off = false;
+};
+
+/** What the DAW reports of one device's switches; each may be left unreported. */
+struct SwitchReport
+{
+    std::optional<bool> deviceOn;
+    std::optional<bool> bypassParameter; // the device's own bypass parameter is on
+    std::optional<bool> missing;         // the device is not in the DAW's current list of the track
+    std::optional<bool> offByName;       // off as found by its name, for a device without a slot
 };
 
 /** One device of a followed track's chain: the loaded copy the engine plays (or the own effect
@@ -44,6 +54,16 @@ struct ChainRow
 
     /** Appends a sentence to the start note. */
     void addNote (const juce::String& text);
+
+    /** Takes a text out of the start note, where it stands; nothing when it is not there. */
+    void removeNote (const juce::String& text);
+
+    /** Drops the start note's sentences (ending in ". ") that the test picks, trimmed. */
+    void dropNoteSentences (const std::function<bool (const juce::String&)>& drop);
+
+    /** Notes the DAW's switch of the device; when it changed and mayOverride, a switch set here
+        gives way to it (logged) and the answer is true. */
+    bool noteDawSwitch (bool on, bool mayOverride);
 
     /** Makes the own effect that plays in place of device i, with its words; nothing without
         settings. told: the settings are values the DAW reported, not the saved project's. */
@@ -91,8 +111,16 @@ struct ChainRow
 
     // The switches as the DAW reports them.
     std::optional<bool> dawDeviceOn;
-    bool dawOffSwitch1 = false, dawOffSwitch2 = false, dawOffSwitch3 = false;
+    bool dawBypassParameter = false, dawMissing = false, dawOffByName = false;
     std::optional<bool> dawLastSwitch;
+    std::optional<bool> dawActive; // on and no off-switch, as the DAW's reports last said
+
+    // What the DAW tells of the device's settings.
+    bool waitingForSettings = false;
+    juce::String askNote, askDetail; // the follower's sentence about asking, and the DAW's answer
+    bool knobsNotTold = false;       // the DAW can't tell its knobs here: the saved settings play
+    std::optional<juce::String> vst2Counterpart;
+    bool valuesSetHere = false; // own-effect values changed in the program: the DAW is no longer followed
 
     juce::String standInKey;
 

@@ -51,6 +51,9 @@ public:
     /** Marks the copy as edited without telling anyone: its state was kept from an edit. */
     void markEdited() noexcept { edited.store (true, std::memory_order_release); }
 
+    /** The copy has the DAW's values again: the user's next change counts anew. */
+    void clearEdited() noexcept { edited.store (false, std::memory_order_release); }
+
     static constexpr juce::uint32 startQuietMs = 1500;
     static constexpr juce::uint32 afterOwnChangeQuietMs = 500;
 

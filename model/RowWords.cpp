@@ -4,6 +4,8 @@
 #include "stockdevices/UnplayableDevices.h"
 #include "ui/words/DeviceLoadWords.h"
 
+#include <cmath>
+
 namespace quorlin::tolven
 {
 
@@ -63,6 +65,22 @@ DeviceLoadWords deviceLoadWords (const ChainDevice& device, const LoadedPlugin& 
     rowWords.detail = words.sentence;
     rowWords.off = words.startsOff;
     return rowWords;
+}
+
+juce::String possessiveOf (const juce::String& name)
+{
+    return name + (name.endsWith ("s") ? "'" : "'s");
+}
+
+juce::int64 wetPercent (double share)
+{
+    return (juce::int64)std::nearbyint (share * 100.0);
+}
+
+juce::String wetNoteSentence (double share, const juce::String& dawName)
+{
+    const auto daw = dawName.isNotEmpty() ? dawName : juce::String ("your DAW");
+    return "It plays " + juce::String (wetPercent (share)) + " % wet in " + daw + ", and here too.";
 }
 
 bool isInMultiChainRack (const TrackChain& chain, int deviceIndex)

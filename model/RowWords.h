@@ -18,6 +18,15 @@ DeviceLoadWords handAddedDeviceWords (bool opened, const juce::String& name);
 /** The words of a device after the plug-in loader tried to load it. */
 DeviceLoadWords deviceLoadWords (const ChainDevice& device, const LoadedPlugin& loaded);
 
+/** A name's possessive: "Logic Pro's", "Studio One's", "Ableton Devices'". */
+juce::String possessiveOf (const juce::String& name);
+
+/** A wet share as the row words round it: halves go to the even percent. */
+juce::int64 wetPercent (double share);
+
+/** "It plays 50 % wet in Live, and here too."; an empty DAW name reads "your DAW". */
+juce::String wetNoteSentence (double share, const juce::String& dawName);
+
 /** Device i sits, at any depth, inside a rack with more than one chain. */
 bool isInMultiChainRack (const TrackChain& chain, int deviceIndex);
 

@@ -1,6 +1,10 @@
 #include "model/TrackChainEntry.h"
 
+#include "effects/OwnEffectProcessor.h"
+#include "engine/MonitorSlot.h"
 #include "model/PluginIdentity.h"
+
+#include <algorithm>
 
 namespace quorlin::tolven
 {
@@ -32,9 +36,34 @@ bool TrackChainEntry::isTrackOwnChain (int originKind) const
     return !ref.isReturn && !ref.id.startsWith (presetEditPrefix) && originKind == ChainOrigin::ownPlugins;
 }
 
+bool TrackChainEntry::canAddPlugin() const
+{
+    if (state != loaded || ref.isReturn || ref.id.startsWith (presetEditPrefix) ||
+        origin.kind != ChainOrigin::ownPlugins)
+        return false;
+
+    const auto added =
+        std::count_if (rows.begin(), rows.end(), [] (const ChainRow& row) { return row.addedKey.isNotEmpty(); });
+    return added < maxAddedPlugins;
+}
+
+bool TrackChainEntry::rowIsOwnEffect (int row) const
+{
+    if (state != loaded || row < 0 || row >= (int)rows.size())
+        return false;
+
+    const auto& r = rows[(size_t)row];
+
+    if (r.ownEffect == nullptr || dynamic_cast<OwnEffectProcessor*> (&r.ownEffect->getProcessor()) == nullptr)
+        return false;
+
+    return r.settingsKeptHere || (isTrackOwnChain (origin.kind) && row < (int)chain.devices.size());
+}
+
 bool TrackChainEntry::canReplaceRow (int row) const
 {
-    if (ref.isReturn || ref.id.startsWith (presetEditPrefix) || state != loaded || origin.kind != ChainOrigin::ownPlugins)
+    if (ref.isReturn || ref.id.startsWith (presetEditPrefix) || state != loaded ||
+        origin.kind != ChainOrigin::ownPlugins)
         return false;
 
     if (row < 0 || row >= (int)rows.size() || row >= (int)chain.devices.size())

@@ -33,6 +33,13 @@ struct TrackChainEntry
 
     static constexpr int maxAddedPlugins = 4;
 
+    /** The entry may take one more plug-in of the user's at the end of its chain. */
+    bool canAddPlugin() const;
+
+    /** Row i plays an own effect whose values the user may set: settings kept here, or a device
+        of the track's own chain. */
+    bool rowIsOwnEffect (int row) const;
+
     /** Row i's device may be replaced by a plug-in of the user's. */
     bool canReplaceRow (int row) const;
 

@@ -8,6 +8,7 @@
 #include "model/ChainReaders.h"
 #include "model/DeviceLabel.h"
 #include "model/InstalledVst3Index.h"
+#include "model/RowWords.h"
 #include "readers/ProToolsPlugins.h"
 #include "readers/ProjectFiles.h"
 
@@ -24,11 +25,6 @@ namespace
 
     // A send this quiet feeds nothing worth copying.
     constexpr double audibleSendDb = -100.0;
-
-    juce::String possessive (const juce::String& name)
-    {
-        return name + (name.endsWith ("s") ? "'" : "'s");
-    }
 
     juce::MemoryBlock stateOf (MonitorSlot& slot)
     {
@@ -481,7 +477,7 @@ void TrackChains::watchCopies()
                     return;
 
                 juce::Logger::writeToLog ("HALVERIN: " + name + " was changed in HALVERIN, so it no longer has " +
-                                          possessive (dawName) + " values.");
+                                          possessiveOf (dawName) + " values.");
                 watchCopies();
 
                 if (onChanged)
@@ -987,10 +983,10 @@ juce::String TrackChains::jobDescription() const
     const auto& ref = entry != nullptr ? entry->ref : job->ref;
 
     if (ref.id.startsWith (presetEditPrefix))
-        return "for preset " + possessive (ref.name) + " page (the window shows it)";
+        return "for preset " + possessiveOf (ref.name) + " page (the window shows it)";
 
     if (ref.id.startsWith (makePresetPrefix))
-        return "to make a preset from " + possessive (ref.name) + " plug-ins";
+        return "to make a preset from " + possessiveOf (ref.name) + " plug-ins";
 
     juce::String state = selectedStateWords;
 

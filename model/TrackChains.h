@@ -255,6 +255,71 @@ public:
     bool dropPendingChain (const TrackRef& ref);
     const TrackChain* ownChainOf (const TrackRef& ref) const;
 
+    // Own-effect values ----------------------------------------------------------------------
+
+    /** Sets one value of an own-effect row's settings; false when nothing changed. With keep the
+        settings are stored: for a row that follows the DAW, the DAW is no longer followed. */
+    bool setOwnEffectValue (const TrackRef& ref, int rowIndex, const juce::String& parameterId, double value,
+                            bool keep);
+
+    /** The user let go of a dragged value: the settings it left are stored. */
+    void keepDraggedValue (const TrackRef& ref, int rowIndex);
+
+    /** An own-effect row set here plays what the DAW's device holds again. */
+    void followDawAgain (const TrackRef& ref, int rowIndex);
+
+    /** An own-effect row set here takes the DAW's settings and follows the DAW again. */
+    void resetRowSettings (const TrackRef& ref, int rowIndex, const LiveDeviceStandIn& daw);
+
+    /** What the DAW's device gives an own-effect row that follows it; empty for other rows. */
+    std::optional<LiveDeviceStandIn> standInOfRow (const TrackRef& ref, int rowIndex) const;
+
+    /** Plays an own effect with the values the DAW told in a DAW device's row that plays nothing;
+        false, with nothing changed, for any other row or values naming no own effect. */
+    bool takeDawValues (const TrackRef& ref, int rowIndex, const LiveDeviceStandIn& values);
+
+    // The DAW's reports on rows ----------------------------------------------------------------
+
+    /** The DAW's switches of an own-effect row's device: only the reported ones change it. */
+    void applyRowSwitch (const TrackRef& ref, int rowIndex, const SwitchReport& report);
+
+    /** The DAW's switches of a plug-in row's device: only the reported ones change it. */
+    void applyRowPlayState (const TrackRef& ref, int rowIndex, std::optional<bool> deviceOn,
+                            std::optional<bool> missing, std::optional<bool> bypassParameter);
+
+    // One report each, for own-effect rows; a gone device is reported quietly: it never
+    // overrides a switch set here.
+    void setRowDeviceOn (const TrackRef& ref, int rowIndex, bool on);
+    void setRowBypassParameter (const TrackRef& ref, int rowIndex, bool bypassed);
+    void setRowMissing (const TrackRef& ref, int rowIndex, bool missing);
+    void setRowOffByName (const TrackRef& ref, int rowIndex, bool off);
+    void setRowGone (const TrackRef& ref, int rowIndex);
+
+    // The same for plug-in rows.
+    void setPluginRowDeviceOn (const TrackRef& ref, int rowIndex, bool on);
+    void setPluginRowMissing (const TrackRef& ref, int rowIndex, bool missing);
+    void setPluginRowBypassParameter (const TrackRef& ref, int rowIndex, bool bypassed);
+    void setPluginRowGone (const TrackRef& ref, int rowIndex);
+
+    /** How wet the DAW plays a plug-in row's device (0..1); a share that is no number is ignored. */
+    void setRowWet (const TrackRef& ref, int rowIndex, double wet);
+
+    /** Marks the row as waiting, or no longer waiting, for the DAW to tell its settings. */
+    void waitForDawSettings (const TrackRef& ref, int rowIndex, bool waiting);
+
+    /** The follower's sentence about asking the DAW for the row's settings, with the DAW's
+        answer; an empty sentence takes the earlier one away. */
+    void setRowAskNote (const TrackRef& ref, int rowIndex, const juce::String& sentence, const juce::String& detail);
+
+    /** The DAW can't tell the row's knobs here (the saved settings play), or tells them again. */
+    void setKnobsNotTold (const TrackRef& ref, int rowIndex, bool cannot);
+
+    /** For a VST2 device: the words naming its counterpart installed here. */
+    void noteVst2Installed (const TrackRef& ref, int rowIndex, const juce::String& words);
+
+    /** Gives a copy edited here the device's saved state again; false for a copy not edited. */
+    bool copyBackToDaw (const TrackRef& ref, int rowIndex);
+
     // Returns ------------------------------------------------------------------------------
 
     /** What a Return plays for the session's send returns. */
@@ -424,6 +489,9 @@ public:
 private:
     Setup setup;
 
+    // While set, a switch the DAW reports never overrides one set here.
+    bool quietSwitch = false;
+
     std::map<const MonitorSlot*, std::unique_ptr<CopyEditWatch>> copyWatches;
 
     std::vector<KeptRowStates> closedCopyStates;
@@ -462,6 +530,8 @@ private:
 
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 
+    bool giveSavedState (const std::shared_ptr<MonitorSlot>& copy, const ChainDevice& device);
+    void applyQuietly (const std::function<void()>& report);
     void startJob (TrackChainEntry& entry, bool reload);
     void runWorker (int jobId, const TrackRef& ref, std::optional<TrackChain> chain, bool fromSource);
     static std::unique_ptr<Worker> makeWorker (Worker::Job work);

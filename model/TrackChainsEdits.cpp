@@ -85,10 +85,8 @@ bool TrackChains::addPlugin (const TrackRef& ref, StandIn standIn, juce::String&
         return false;
     }
 
-    const auto added = std::count_if (entry->rows.begin(), entry->rows.end(),
-                                      [] (const ChainRow& row) { return row.addedKey.isNotEmpty(); });
-
-    if (added >= TrackChainEntry::maxAddedPlugins)
+    // A loaded chain of the track's own: only the count of added plug-ins can refuse it now.
+    if (!entry->canAddPlugin())
     {
         message = "HALVERIN adds four of your plug-ins to a track at most, so " + standIn.plugin +
                   " wasn't added to " + ref.name + ". Remove one of them first.";

@@ -32,11 +32,6 @@ namespace
     constexpr juce::uint32 ownEffectRelogMs = 30000;
     constexpr size_t largestGatedState = 16777216;
 
-    juce::String possessive (const juce::String& name)
-    {
-        return name + (name.endsWith ("s") ? "'" : "'s");
-    }
-
     juce::String shownNameOf (const ChainDevice& device)
     {
         return device.name.isNotEmpty() ? device.name : juce::String ("This plug-in");
@@ -66,7 +61,8 @@ namespace
     // copy itself saves: alike in length range and in its first bytes.
     bool aaxStateLooksAlike (const juce::MemoryBlock& given, const juce::MemoryBlock& current)
     {
-        const auto fits = [] (const juce::MemoryBlock& b) { return b.getSize() >= 4 && b.getSize() <= largestGatedState; };
+        const auto fits = [] (const juce::MemoryBlock& b)
+        { return b.getSize() >= 4 && b.getSize() <= largestGatedState; };
 
         if (!fits (given) || !fits (current) || std::memcmp (given.getData(), current.getData(), 4) != 0)
             return false;
@@ -323,30 +319,17 @@ ChainRow TrackChains::reuseRow (TrackChainEntry& entry, size_t deviceIndex, int 
 
     if (statesDiffer && instance != nullptr && gateAllows && !addedWithoutState)
     {
-        const bool playing = setup.slotIsPlaying && setup.slotIsPlaying (copy.get());
         const auto step = crashmemory::endStepOnExit (
             crashmemory::beginStep (copy->key, copy->getName(), crashmemory::Step::settings));
         const auto aaxStep = crashmemory::endStepOnExit (
             aax ? crashmemory::beginStep (aaxKey, copy->getName(), crashmemory::Step::settings) : 0);
-        bool took = false;
 
-        {
-            const CopyEditWatch::OwnChange ownChange (copyEditWatchOf (copy.get()));
-            copy->withDevice (
-                [this, &device, &took] (juce::AudioProcessor& processor)
-                {
-                    auto& plugin = static_cast<juce::AudioPluginInstance&> (processor);
-                    took = setup.replacementStateGiver ? setup.replacementStateGiver (plugin, device)
-                                                       : giveDeviceState (plugin, device);
-                },
-                playing);
-        }
-
-        if (!took)
+        if (!giveSavedState (copy, device))
         {
             row.settingsNotTaken = true;
-            row.addNote ("It didn't take the settings from the last save, so it plays as it was before. Save again in " +
-                         (dawName.isNotEmpty() ? dawName : juce::String ("your DAW")) + ".");
+            row.addNote (
+                "It didn't take the settings from the last save, so it plays as it was before. Save again in " +
+                (dawName.isNotEmpty() ? dawName : juce::String ("your DAW")) + ".");
         }
     }
 
@@ -594,10 +577,10 @@ ChainRow TrackChains::loadRow (const TrackChain& chain, int deviceIndex)
     LoadedPlugin result;
 
     {
-        const auto aaxStep = crashmemory::endStepOnExit (
-            guarded && hasAaxState (device) && !aaxLeftOut
-                ? crashmemory::beginStep (aaxKey, device.name, crashmemory::Step::settings)
-                : 0);
+        const auto aaxStep =
+            crashmemory::endStepOnExit (guarded && hasAaxState (device) && !aaxLeftOut
+                                            ? crashmemory::beginStep (aaxKey, device.name, crashmemory::Step::settings)
+                                            : 0);
         result = setup.replacementLoader ? setup.replacementLoader (given, options)
                                          : loadChainStage1 (given, index, options);
     }
@@ -650,7 +633,8 @@ ChainRow TrackChains::loadRow (const TrackChain& chain, int deviceIndex)
         if (aaxLeftOut)
             row.addNote (shown + " closed HALVERIN once while taking its settings from Pro Tools" + ownDefaultsWords);
         else if (aaxShapeDiffers)
-            row.addNote (possessive (shown) + " settings from Pro Tools don't look like its VST3's" + ownDefaultsWords);
+            row.addNote (possessiveOf (shown) + " settings from Pro Tools don't look like its VST3's" +
+                         ownDefaultsWords);
     }
 
     if (device.classId.has_value() && setup.installedIndex != nullptr)
@@ -699,11 +683,12 @@ void TrackChains::readBackRow (ChainRow& row, const TrackChain& chain, int devic
     LoadedPlugin result;
 
     {
-        const auto step = crashmemory::endStepOnExit (
-            crashmemory::beginStep (row.pluginKey, row.text, crashmemory::Step::settings));
-        const auto aaxStep = crashmemory::endStepOnExit (
-            aax ? crashmemory::beginStep (CrashGuard::aaxStatePrefix + row.pluginKey, row.text, crashmemory::Step::settings)
-                : 0);
+        const auto step =
+            crashmemory::endStepOnExit (crashmemory::beginStep (row.pluginKey, row.text, crashmemory::Step::settings));
+        const auto aaxStep =
+            crashmemory::endStepOnExit (aax ? crashmemory::beginStep (CrashGuard::aaxStatePrefix + row.pluginKey,
+                                                                      row.text, crashmemory::Step::settings)
+                                            : 0);
 
         compareReadBack (row.slot->getProcessor(), given != nullptr ? *given : device, *fresh, result);
 
@@ -718,10 +703,10 @@ void TrackChains::readBackRow (ChainRow& row, const TrackChain& chain, int devic
         }
     }
 
-    juce::Logger::writeToLog ("TOLVEN: read back " + device.name + "'s settings once after its load, in " +
-                              juce::String (result.readBackSeconds * 1000.0, 1) + " ms: " + result.detail +
-                              (backToDefaults ? " Settings from Pro Tools' AAX version not taken: back to its own defaults."
-                                              : ""));
+    juce::Logger::writeToLog (
+        "TOLVEN: read back " + device.name + "'s settings once after its load, in " +
+        juce::String (result.readBackSeconds * 1000.0, 1) + " ms: " + result.detail +
+        (backToDefaults ? " Settings from Pro Tools' AAX version not taken: back to its own defaults." : ""));
 
     if (result.outcome == outcomeVerified)
         return;
@@ -759,7 +744,8 @@ void TrackChains::logOwnEffectRow (const ChainRow& row, const TrackChain& chain,
 
     if (ref.isReturn)
     {
-        const auto key = "return\n" + ref.projectFile.getFullPathName() + "\n" + ref.name + "\n" + juce::String (deviceIndex);
+        const auto key =
+            "return\n" + ref.projectFile.getFullPathName() + "\n" + ref.name + "\n" + juce::String (deviceIndex);
         const auto text = row.ownEffectKindName + "\n" + row.loadWords.detail;
         auto& logged = ownEffectLog[key];
 
@@ -769,8 +755,8 @@ void TrackChains::logOwnEffectRow (const ChainRow& row, const TrackChain& chain,
             const auto stock = deviceIndex >= 0 && deviceIndex < (int)chain.devices.size()
                                    ? chain.devices[(size_t)deviceIndex].name
                                    : row.deviceName;
-            juce::Logger::writeToLog ("TOLVEN: plays HALVERIN's own " + row.ownEffectKindName + " in place of " + stock +
-                                      " " + jobDescription() + ": " + row.loadWords.detail);
+            juce::Logger::writeToLog ("TOLVEN: plays HALVERIN's own " + row.ownEffectKindName + " in place of " +
+                                      stock + " " + jobDescription() + ": " + row.loadWords.detail);
         }
     }
 }

@@ -8,7 +8,8 @@
 #                              tables and translations read from several threads, the CLAP
 #                              instance, the Live link and its take swap, the control-surface
 #                              link, its port keeper, MIDI ports and chain reader, the readers'
-#                              shared Logic Pro cache), in build-tsan/
+#                              shared Logic Pro cache, the chain model's copies taking newer
+#                              states while they play), in build-tsan/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,8 +25,8 @@ elif [ "${1:-}" = "--thread-sanitize" ]; then
   options=(-DHALVERIN_THREAD_SANITIZE=ON -DHALVERIN_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
   # The program-level Live tests and the fake DAW hosts need whole programs, which this pass does
   # not build.
-  labels=(-L "engine|effects|stockdevices|clap-instance|scripts|controller|readers-threads" -E "^(LivePeer|FakeHost)")
-  export HALVERIN_BUILD_TARGETS="engine_tests effects_tests stockdevices_tests clap_instance_tests links_scripts_tests links_controller_tests readers_threads_tests"
+  labels=(-L "engine|effects|stockdevices|clap-instance|scripts|controller|readers-threads|model-threads" -E "^(LivePeer|FakeHost)")
+  export HALVERIN_BUILD_TARGETS="engine_tests effects_tests stockdevices_tests clap_instance_tests links_scripts_tests links_controller_tests readers_threads_tests model_threads_tests"
 fi
 
 scripts/build.sh "$folder" "${options[@]}"

@@ -1,6 +1,9 @@
 #include "model/TrackChains.h"
 
+#include "effects/OwnEffectWords.h"
 #include "engine/MonitorSlot.h"
+#include "model/ChainKeys.h"
+#include "model/vst3/Vst3ModuleLoader.h"
 #include "tests/model/TrackChainsRefs.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/MessageLoop.h"
@@ -123,6 +126,19 @@ protected:
         return *chains->entryFor (ref);
     }
 
+    // With a data folder for the stand-in tables, noting the copies handed out and the chains announced.
+    void makeStoring()
+    {
+        setup.dataFolder = home.dataFolder();
+        ASSERT_TRUE (setup.dataFolder.createDirectory());
+        setup.copiesReady = [this] (const auto& copies) { ready = copies; };
+        make();
+        chains->onChainReady = [this] (const TrackRef& ref) { announced.push_back (ref); };
+    }
+
+    std::vector<std::shared_ptr<MonitorSlot>> ready;
+    std::vector<TrackRef> announced;
+
     juce::StringArray entryNames() const
     {
         juce::StringArray names;
@@ -151,7 +167,7 @@ TEST_F (TrackChainsClosingTest, UnarmedPlugInCopiesCloseUnlessTheyPlayAndTheirCh
     playing = lead.rows[0].slot;
     put (track ("Pad", 2), {device ("Eq", kindDawDevice)}, {rowWith ("Eq", ownCopy())});
     auto& reverb = put (returnTrack ("Verb", 0), {device ("Room")}, {rowWith ("Room", pluginCopy())});
-    (void) reverb;
+    (void)reverb;
     // A track with only an own effect goes when it feeds a Return that holds plug-ins.
     auto& keys = put (track ("Keys", 3), {device ("Eq", kindDawDevice)}, {rowWith ("Eq", ownCopy())});
     keys.sends = {sendTo ("Verb", 0, -12.0)};
@@ -204,11 +220,16 @@ TEST_F (TrackChainsClosingTest, ClosingByIdByProjectAndWithoutAProject)
     };
 
     const std::vector<Case> cases{
-        {"by id ignores entries without one", [] (TrackChains& c) { c.closeTracksById ({"", "id-b"}); },
+        {"by id ignores entries without one",
+         [] (TrackChains& c) {
+             c.closeTracksById ({"", "id-b"});
+         },
          {"A", "Loose", "Edit", "Kept loose", "Other"}},
-        {"keep only the project", [this] (TrackChains& c) { c.keepOnlyProject (project); },
+        {"keep only the project",
+         [this] (TrackChains& c) { c.keepOnlyProject (project); },
          {"A", "B", "Edit", "Kept loose"}},
-        {"unkept without a project", [] (TrackChains& c) { EXPECT_TRUE (c.closeUnkeptWithoutProject()); },
+        {"unkept without a project",
+         [] (TrackChains& c) { EXPECT_TRUE (c.closeUnkeptWithoutProject()); },
          {"A", "B", "Edit", "Kept loose", "Other"}},
         {"all but preset edits", [] (TrackChains& c) { c.closeAllButPresetEdits(); }, {"Edit"}},
     };
@@ -292,9 +313,9 @@ TEST_F (TrackChainsClosingTest, CopiesTooSlowForMonitoringAreBypassedUnlessInstr
     make();
 
     // 149 samples at 48 kHz is 3.1 ms.
-    auto& entry = put (track ("Lead", 0), {device ("Slow"), device ("Synth"), device ("Kept")},
-                       {rowWith ("Slow", pluginCopy (149)), rowWith ("Synth", pluginCopy (149)),
-                        rowWith ("Kept", pluginCopy (149))});
+    auto& entry = put (
+        track ("Lead", 0), {device ("Slow"), device ("Synth"), device ("Kept")},
+        {rowWith ("Slow", pluginCopy (149)), rowWith ("Synth", pluginCopy (149)), rowWith ("Kept", pluginCopy (149))});
     entry.rows[1].role = roleInstrument;
     entry.rows[2].keepOn = true;
     entry.returnStandIn = rowWith ("Stand-in", pluginCopy (480));
@@ -345,24 +366,41 @@ TEST_F (TrackChainsClosingTest, WhatAReturnPlays)
 
     const std::vector<Case> cases{
         {"all three load", [] (TrackChainEntry&) {}, 1, {"A", "B", "C"}, {}, 3},
-        {"a compressor with a failed one", [&] (TrackChainEntry& e)
+        {"a compressor with a failed one",
+         [&] (TrackChainEntry& e)
          {
              failed (e.rows[1]);
              failed (e.rows[2]);
              e.rows[2].leftOut = true;
              compressor (e.rows[0]);
          },
-         0, {"A"}, {}, 0},
-        {"an unknown category plays in part", [&] (TrackChainEntry& e) { failed (e.rows[1]); }, 1, {"A", "C"}, {"B"}, 2},
+         0,
+         {"A"},
+         {},
+         0},
+        {"an unknown category plays in part",
+         [&] (TrackChainEntry& e) { failed (e.rows[1]); },
+         1,
+         {"A", "C"},
+         {"B"},
+         2},
         {"switched off", [] (TrackChainEntry& e) { e.returnSwitchedOff = true; }, 0, {"A", "B", "C"}, {}, 0},
-        {"a stand-in plays alone", [] (TrackChainEntry& e) { e.returnStandIn = rowWith ("Hall", pluginCopy()); }, 2,
-         {"Hall"}, {}, 1},
-        {"a stand-in switched off", [] (TrackChainEntry& e)
+        {"a stand-in plays alone",
+         [] (TrackChainEntry& e) { e.returnStandIn = rowWith ("Hall", pluginCopy()); },
+         2,
+         {"Hall"},
+         {},
+         1},
+        {"a stand-in switched off",
+         [] (TrackChainEntry& e)
          {
              e.returnStandIn = rowWith ("Hall", pluginCopy());
              e.returnSwitchedOff = true;
          },
-         0, {"Hall"}, {}, 0},
+         0,
+         {"Hall"},
+         {},
+         0},
     };
 
     for (const auto& c : cases)
@@ -468,4 +506,281 @@ TEST_F (TrackChainsClosingTest, OnlyDevicesOfATracksOwnChainThatCanPlayAreReplac
     EXPECT_FALSE (chains->replaceDevice (track ("Lead", 0), 1, verb, message));
     EXPECT_EQ (message, "Lead isn't ready yet, so Verb didn't replace Arp. Arp plays as it did. Press Replace on its "
                         "row to try again.");
+}
+
+namespace
+{
+// The test plug-in as the installed index lists it.
+InstalledVst3Class testGainClass()
+{
+    const auto bundle = juce::File (HALVERIN_TEST_GAIN_CODE_FOLDER).getParentDirectory().getParentDirectory();
+    std::vector<InstalledVst3Class> classes;
+    juce::String error;
+    EXPECT_TRUE (listModuleClasses (bundle, classes, error)) << error;
+    return classes.empty() ? InstalledVst3Class{} : classes.front();
+}
+
+ChainRow ownEffectRowOf (const TrackChain& chain, int index)
+{
+    ChainRow row;
+    row.playOwnEffect (chain, index, "Live", standInForWord ("compressor"), false);
+    row.deviceName = chain.devices[(size_t)index].name;
+    row.rowKey = "key|" + chain.devices[(size_t)index].name;
+    return row;
+}
+} // namespace
+
+TEST_F (TrackChainsClosingTest, AReplacementPlaysInTheRowsPlaceUntilItIsTakenAway)
+{
+    makeStoring();
+
+    const auto lead = track ("Lead", 0);
+    TrackChain chain;
+    chain.name = "Lead";
+    chain.devices = {device ("Glue", kindDawDevice), device ("Comp")};
+    chains->putReadChain (lead, chain, {ownEffectRowOf (chain, 0), rowWith ("Comp", pluginCopy())}, true);
+    auto& entry = *chains->entryFor (lead);
+    const auto ownEffect = entry.rows[0].ownEffect;
+    const auto comp = entry.rows[1].slot;
+    entry.rows[1].switchedOff = true;
+    const auto gain = testGainClass();
+    juce::String message;
+
+    // A stock device's own effect steps aside; no copy leaves the engine for it.
+    ASSERT_TRUE (chains->replaceDevice (lead, 0, gain, message)) << message;
+    EXPECT_TRUE (message.isEmpty());
+    EXPECT_TRUE (gone.empty());
+    EXPECT_NE (entry.rows[0].slot, ownEffect);
+    EXPECT_EQ (entry.rows[0].standInName, "Halverin Test Gain");
+    EXPECT_EQ (entry.rows[0].standInKey, chainRowKey (entry.chain, 0));
+    EXPECT_EQ (ready, entry.loadedCopies());
+    EXPECT_EQ (announced.size(), 1u);
+    const auto stored = findStandIn (loadStandInFile (home.dataFolder(), StandInTable::deviceStandInsFileName), project,
+                                     chainRowKey (entry.chain, 0));
+    ASSERT_TRUE (stored.has_value());
+    EXPECT_EQ (stored->label, "Lead / Glue");
+
+    // A plug-in's own copy is handed over to leave the engine, and kept aside.
+    ASSERT_TRUE (chains->replaceDevice (lead, 1, gain, message)) << message;
+    EXPECT_EQ (gone, std::vector<std::shared_ptr<MonitorSlot>>{comp});
+    EXPECT_EQ (entry.rows[1].savedSlot, comp);
+    EXPECT_FALSE (entry.rows[1].switchedOff);
+
+    // Taken away, each row plays its own again: the own effect, and the kept copy as it was.
+    gone.clear();
+    const auto standIn = entry.rows[0].slot;
+    chains->removeReplacement (lead, 0);
+    EXPECT_EQ (gone, std::vector<std::shared_ptr<MonitorSlot>>{standIn});
+    EXPECT_EQ (entry.rows[0].slot, ownEffect);
+    EXPECT_TRUE (entry.rows[0].standInName.isEmpty());
+    EXPECT_EQ (entry.rows[0].loadWords.status, "Loaded");
+    chains->removeReplacement (lead, 1);
+    EXPECT_EQ (entry.rows[1].slot, comp);
+    EXPECT_TRUE (entry.rows[1].switchedOff);
+    EXPECT_TRUE (comp->isOff());
+    EXPECT_EQ (announced.size(), 4u);
+    EXPECT_TRUE (
+        standInKeys (loadStandInFile (home.dataFolder(), StandInTable::deviceStandInsFileName), project).isEmpty());
+
+    // A plug-in that does not open changes nothing.
+    auto missing = gain;
+    missing.module = home.home().getChildFile ("Missing.vst3").getFullPathName();
+    EXPECT_FALSE (chains->replaceDevice (lead, 0, missing, message));
+    EXPECT_EQ (message, "Halverin Test Gain didn't open in HALVERIN, so Glue plays as it did. Choose another plug-in.");
+    EXPECT_EQ (entry.rows[0].slot, ownEffect);
+}
+
+TEST_F (TrackChainsClosingTest, AReturnsStandInPlaysAloneAndItsSwitchDecidesWhatItsHeavyRowsDo)
+{
+    setup.dataFolder = home.dataFolder();
+    ASSERT_TRUE (setup.dataFolder.createDirectory());
+    setup.sampleRate = [] { return 48000.0; };
+    make();
+    const auto verb = returnTrack ("Verb", 0);
+    // 480 samples at 48 kHz is 10 ms: too slow to monitor unless switched on by hand.
+    auto& entry = put (verb, {device ("Hall"), device ("Plate")},
+                       {rowWith ("Hall", pluginCopy (480)), rowWith ("Plate", pluginCopy())});
+    chains->measureLatencies();
+    ASSERT_TRUE (entry.rows[0].latencyBypass);
+
+    // Switched off first, a heavy row stays bypassed.
+    chains->setReturnSwitchedOff (verb, true);
+    EXPECT_FALSE (entry.rows[0].keepOn);
+    EXPECT_TRUE (entry.rows[0].slot->isOff());
+
+    chains->setReturnSwitchedOff (verb, false);
+    EXPECT_TRUE (entry.rows[0].keepOn);
+    EXPECT_FALSE (entry.rows[0].slot->isOff());
+    EXPECT_EQ (chains->returnPlan (entry).mode, 1);
+    chains->setReturnSwitchedOff (verb, true);
+    EXPECT_FALSE (entry.rows[1].keepOn);
+    EXPECT_EQ (chains->returnPlan (entry).mode, 0);
+    EXPECT_TRUE (chains->copiesOfReturn (entry).empty());
+
+    juce::String message;
+    ASSERT_TRUE (chains->putReturnStandIn (verb, testGainClass(), message)) << message;
+    EXPECT_FALSE (entry.returnSwitchedOff);
+    EXPECT_EQ (entry.returnStandInKey, trackChainKey (entry.chain));
+    ASSERT_TRUE (entry.returnStandIn.has_value());
+    const auto standIn = entry.returnStandIn->slot;
+    EXPECT_EQ (chains->returnPlan (entry).mode, 2);
+    EXPECT_EQ (chains->copiesOfReturn (entry), std::vector<std::shared_ptr<MonitorSlot>>{standIn});
+    const auto table = loadStandInFile (home.dataFolder(), StandInTable::returnStandInsFileName);
+    ASSERT_TRUE (findStandIn (table, project, entry.returnStandInKey).has_value());
+    EXPECT_EQ (findStandIn (table, project, entry.returnStandInKey)->label, "Verb");
+
+    chains->setReturnSwitchedOff (verb, true);
+    EXPECT_EQ (chains->returnPlan (entry).mode, 0);
+    EXPECT_FALSE (standIn->isOff());
+    chains->setReturnSwitchedOff (verb, false);
+
+    chains->removeReturnStandIn (verb);
+    EXPECT_FALSE (entry.returnStandIn.has_value());
+    EXPECT_EQ (gone, std::vector<std::shared_ptr<MonitorSlot>>{standIn});
+    EXPECT_FALSE (findStandIn (loadStandInFile (home.dataFolder(), StandInTable::returnStandInsFileName), project,
+                               trackChainKey (entry.chain))
+                      .has_value());
+    EXPECT_EQ (chains->returnPlan (entry).mode, 1);
+
+    // A track that is no Return takes none.
+    put (track ("Lead", 1), {}, {});
+    EXPECT_FALSE (chains->putReturnStandIn (track ("Lead", 1), testGainClass(), message));
+    EXPECT_EQ (message, "Lead isn't ready yet, so Halverin Test Gain wasn't added to it. Lead plays as it did. Press "
+                        "Replace on its row to try again.");
+}
+
+TEST_F (TrackChainsClosingTest, AnEditedChainGoesToTheNextReloadWithTheKeysOfItsRows)
+{
+    make();
+    const auto lead = track ("Lead", 0);
+    auto& entry = put (lead, {device ("Comp"), device ("Delay")}, {});
+    const auto own = entry.ownChain;
+    ASSERT_TRUE (entry.canAddPlugin());
+
+    auto added = device ("Verb");
+    added.addedByUser = true;
+    added.sourceIndex = -1;
+    auto second = added;
+    auto delay = device ("Delay");
+    delay.sourceIndex = 1;
+
+    // A device said to come from beyond the track's own chain refuses the whole chain.
+    TrackChain wrong;
+    wrong.devices = {delay};
+    wrong.devices[0].sourceIndex = 2;
+    EXPECT_FALSE (chains->putEditedChain (lead, wrong));
+    EXPECT_FALSE (entry.pendingChain.has_value());
+
+    TrackChain edited;
+    edited.name = "Lead";
+    edited.devices = {delay, added, second};
+    ASSERT_TRUE (chains->putEditedChain (lead, edited));
+    const auto* job = chains->currentJob();
+    ASSERT_NE (job, nullptr);
+    EXPECT_TRUE (job->fromPending);
+    ASSERT_EQ (job->chain.devices.size(), 3u);
+    EXPECT_EQ (job->chain.devices[0].rowKey, chainRowKey (own, 1));
+    const auto stem = "added|" + plugInKindName (kindVst3) + ":" + pluginKeyOf (added) + "|";
+    EXPECT_EQ (job->chain.devices[1].rowKey, stem + "0");
+    EXPECT_EQ (job->chain.devices[2].rowKey, stem + "1");
+}
+
+TEST_F (TrackChainsClosingTest, KeptRowStatesGoBackByPlaceForTheSameSaveAndByKeyForANewerOne)
+{
+    const juce::Time saved (2026, 1, 1, 0, 0);
+    const juce::Time newer (2026, 1, 2, 0, 0);
+
+    struct Case
+    {
+        const char* name;
+        bool closed; // kept as the copies closed, else while the rows were replaced
+        juce::Time fileTime;
+        bool swapped;
+        bool applied;
+    };
+
+    const Case cases[] = {
+        {"closed, same save, same places", true, saved, false, true},
+        {"closed, same save, moved", true, saved, true, false},
+        {"closed, newer save, moved", true, newer, true, true},
+        {"replaced, same save", false, saved, false, true},
+        {"replaced, newer save", false, newer, false, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        make();
+        const auto lead = track ("Lead", 0);
+        auto& entry = put (lead, {device ("Comp"), device ("Delay")},
+                           {rowWith ("Comp", pluginCopy()), rowWith ("Delay", pluginCopy())});
+        entry.fileTime = saved;
+        entry.rows[0].switchedHere = true;
+        entry.rows[1].keepOn = true;
+
+        if (c.closed)
+            chains->keepClosedCopyStates (entry);
+        else
+            chains->keepRowStates (entry, {});
+
+        std::vector<ChainRow> rows{rowWith ("Comp", pluginCopy()), rowWith ("Delay", pluginCopy())};
+
+        if (c.swapped)
+            std::swap (rows[0], rows[1]);
+
+        entry.rows = std::move (rows);
+        entry.fileTime = c.fileTime;
+
+        if (c.closed)
+            chains->applyClosedCopyStates (entry);
+        else
+            chains->applyKeptRowStates (entry, {}, true);
+
+        const auto comp = c.swapped ? 1 : 0;
+        const auto delay = 1 - comp;
+        EXPECT_EQ (entry.rows[(size_t)comp].switchedHere.has_value(), c.applied);
+        EXPECT_EQ (entry.rows[(size_t)comp].slot->isOff(), c.applied);
+        EXPECT_EQ (entry.rows[(size_t)delay].keepOn, c.applied);
+        // A record is used once, or dropped.
+        EXPECT_TRUE (chains->closedCopyStateRecords().empty());
+    }
+}
+
+TEST_F (TrackChainsClosingTest, AnAddedPlugInPlaysAtTheEndAndIsStoredUnderTheTracksNextNumber)
+{
+    makeStoring();
+    const auto lead = track ("Lead", 0);
+    auto& entry = put (lead, {device ("Comp")}, {rowWith ("Comp", pluginCopy())});
+    const auto generation = entry.copiesGeneration;
+    juce::String message;
+
+    ASSERT_TRUE (chains->addVst3Class (lead, testGainClass(), message)) << message;
+    ASSERT_EQ (entry.rows.size(), 2u);
+    const auto& added = entry.rows[1];
+    ASSERT_NE (added.slot, nullptr);
+    EXPECT_EQ (added.addedKey, trackChainKey (entry.chain) + "|+added#1");
+    EXPECT_EQ (ready, entry.loadedCopies());
+    EXPECT_EQ (entry.copiesGeneration, generation + 1);
+    EXPECT_EQ (announced.size(), 1u);
+    const auto stored = findStandIn (loadStandInFile (home.dataFolder(), StandInTable::deviceStandInsFileName), project,
+                                     added.addedKey);
+    ASSERT_TRUE (stored.has_value());
+    EXPECT_EQ (stored->label, "Lead / added");
+    EXPECT_EQ (stored->plugin, "Halverin Test Gain");
+
+    // Its state as the user left it is kept under the same key.
+    added.slot->getProcessor().getParameters()[0]->setValue (0.125f);
+    chains->keepAddedPluginState (entry, 1);
+    const auto kept = findStandIn (loadStandInFile (home.dataFolder(), StandInTable::deviceStandInsFileName), project,
+                                   added.addedKey);
+    ASSERT_TRUE (kept.has_value());
+    EXPECT_FALSE (kept->state.isEmpty());
+
+    // One that does not open is not added.
+    auto missing = testGainClass();
+    missing.module = home.home().getChildFile ("Missing.vst3").getFullPathName();
+    EXPECT_FALSE (chains->addVst3Class (lead, missing, message));
+    EXPECT_EQ (message,
+               "Halverin Test Gain didn't open in HALVERIN, so it wasn't added to Lead. Choose another plug-in.");
+    EXPECT_EQ (entry.rows.size(), 2u);
 }
