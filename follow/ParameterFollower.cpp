@@ -182,7 +182,7 @@ ParameterFollower::RowKind ParameterFollower::kindOfRow (const TrackChainEntry& 
     const auto& r = entry.rows[row];
 
     if (row < entry.chain.devices.size() && instanceOf (r.slot) != nullptr && r.standInName.isEmpty() &&
-        r.standInKey.isEmpty() && r.addedKey.isEmpty() && isPluginKind (entry.chain.devices[row].kind))
+        r.standInKey.isEmpty() && !madeInProgram (r) && isPluginKind (entry.chain.devices[row].kind))
         return RowKind::plugin;
 
     return RowKind::none;

@@ -268,6 +268,10 @@ private:
     static bool entryUsable (const TrackChainEntry& entry);
     static bool namesTrack (const TrackRef& ref, const juce::String& trackId, int index, bool isReturn);
     static juce::String rowName (const ChainRow& row);
+    /** A row the program made: a plug-in the user added, or a copy opened from a stored record. */
+    static bool madeInProgram (const ChainRow& row) { return row.userPlugin || row.addedKey.isNotEmpty(); }
+    /** No copy, no own effect, nothing chosen by hand in its place, not made in the program. */
+    static bool isFree (const ChainRow& row);
     static int nthOfRowName (const TrackChainEntry& entry, size_t row);
     static int nthOfClass (const TrackChainEntry& entry, size_t row);
     double tempoForLive (const TrackChainEntry& entry) const;

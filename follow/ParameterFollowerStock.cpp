@@ -18,10 +18,6 @@ namespace
         return row.ownEffect == nullptr ? nullptr : dynamic_cast<OwnEffectProcessor*> (&row.ownEffect->getProcessor());
     }
 
-    bool isFree (const ChainRow& row)
-    {
-        return row.slot == nullptr && row.ownEffect == nullptr && row.standInName.isEmpty() && row.addedKey.isEmpty();
-    }
 
     bool keepsSettingsHere (const ChainRow& row)
     {
@@ -44,6 +40,11 @@ namespace
         return settings;
     }
 } // namespace
+
+bool ParameterFollower::isFree (const ChainRow& row)
+{
+    return row.slot == nullptr && row.ownEffect == nullptr && row.standInName.isEmpty() && !madeInProgram (row);
+}
 
 bool ParameterFollower::sameSettings (const LiveDeviceStandIn& first, const LiveDeviceStandIn& second)
 {
@@ -107,7 +108,7 @@ bool ParameterFollower::rowPlaysMappedEffect (const TrackChainEntry& entry, size
     const auto& r = entry.rows[row];
     const auto* processor = ownProcessorOf (r);
 
-    if (processor == nullptr || r.addedKey.isNotEmpty() || keepsSettingsHere (r))
+    if (processor == nullptr || madeInProgram (r) || keepsSettingsHere (r))
         return false;
 
     const auto* mapping = mappingOfRow (entry, row);
@@ -133,7 +134,7 @@ bool ParameterFollower::isLiveEffect (const TrackChainEntry& entry, size_t row) 
     const auto* processor = ownProcessorOf (r);
 
     return device.kind == kindDawDevice && findLiveClass (device.kindTag) != nullptr && processor != nullptr &&
-           r.addedKey.isEmpty() && classMatchesKind (device.kindTag, processor->currentSettings());
+           !madeInProgram (r) && classMatchesKind (device.kindTag, processor->currentSettings());
 }
 
 std::optional<ParameterFollower::FoundRow> ParameterFollower::findStockRow (const juce::String& trackId, int index,
@@ -360,7 +361,7 @@ void ParameterFollower::takeLiveDeviceAnswer (const FoundRow& found, const LiveP
             const auto& r = now->rows[row];
             const auto* processor = ownProcessorOf (r);
 
-            if (processor != nullptr && r.addedKey.isEmpty() && classMatchesKind (className, processor->currentSettings()))
+            if (processor != nullptr && !madeInProgram (r) && classMatchesKind (className, processor->currentSettings()))
                 if (auto* own = ownEffectState (*now, row))
                 {
                     own->memory = memory;

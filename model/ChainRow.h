@@ -137,14 +137,6 @@ struct ChainRow
     bool keptSettingsApplied = false;
     bool settingsKeptHere = false;
     bool unmeasured = false;
-
-    // What the DAW's parameter follower reports on the row.
-    bool waitingForSettings = false;
-    juce::String askNote, askDetail;
-    bool knobsNotTold = false;
-    bool valuesSetHere = false; // the user set the own effect's values here; the DAW's knobs no longer reach it
-    std::optional<bool> dawBypassParameter, dawMissing, dawOffByName;
-    std::optional<double> dawWet;
 };
 
 /** The row of device i once the plug-in loader tried to load it: its words, its copy when the

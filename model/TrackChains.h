@@ -397,30 +397,6 @@ public:
     /** How many plug-ins were tried through the crash guard so far. */
     juce::int32 loadCount() const noexcept { return loadCounter; }
 
-    // The DAW's reports on rows ------------------------------------------------------------
-
-    /** The row waits, or no longer waits, for the DAW to tell its device's settings; a device
-        around an instrument never waits. */
-    void waitForDawSettings (const TrackRef& ref, size_t row, bool waiting);
-    /** The parameter follower's sentence about asking for the row's settings, with the DAW's answer. */
-    void setRowAskNote (const TrackRef& ref, size_t row, const juce::String& sentence, const juce::String& detail);
-    void setKnobsNotTold (const TrackRef& ref, size_t row, bool cannot);
-    // Own-effect rows.
-    void setRowDeviceOn (const TrackRef& ref, size_t row, bool on);
-    void setRowBypassParameter (const TrackRef& ref, size_t row, bool on);
-    void setRowMissing (const TrackRef& ref, size_t row, bool missing);
-    void setRowOffByName (const TrackRef& ref, size_t row, bool off);
-    void setRowGone (const TrackRef& ref, size_t row);
-    // Plug-in rows.
-    void setPluginRowDeviceOn (const TrackRef& ref, size_t row, bool on);
-    void setPluginRowMissing (const TrackRef& ref, size_t row, bool missing);
-    void setPluginRowBypassParameter (const TrackRef& ref, size_t row, bool on);
-    void setPluginRowGone (const TrackRef& ref, size_t row);
-    void setRowWet (const TrackRef& ref, size_t row, double wet);
-    /** Plays an own effect with the settings the DAW told in a free row of a DAW device; true
-        when the row now has one. */
-    bool takeDawValues (const TrackRef& ref, size_t row, const LiveDeviceStandIn& values);
-
     // The job queue ----------------------------------------------------------------------
 
     /** Starts the next job when none runs. */

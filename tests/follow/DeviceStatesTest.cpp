@@ -113,7 +113,7 @@ TEST_F (DeviceSwitches, AStockRowWithoutASlotIsOnlySwitchedByTheCubaseStripAnswe
 
     follower->takeDeviceStates ("5", 1, false, {}, true, false);
     EXPECT_FALSE (entry->rows[0].dawDeviceOn.has_value());
-    EXPECT_FALSE (entry->rows[0].dawOffByName.has_value());
+    EXPECT_FALSE (entry->rows[0].dawOffByName);
 
     follower->setCubaseStripDry ("5", 1, true);
     EXPECT_EQ (entry->rows[0].dawOffByName, true);

@@ -107,6 +107,8 @@ protected:
         auto row = chains->openCopy ({"Vocals / Gain", "Halverin Test Gain", gainClassHex, gainBundle().getFullPathName(), {}});
         row.deviceName = rowName;
         row.text = rowName;
+        // It stands for the copy of the track's own device, not one the user added.
+        row.userPlugin = false;
         return row;
     }
 
