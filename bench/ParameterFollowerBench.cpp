@@ -1,3 +1,4 @@
+#include "bench/FrameShare.h"
 #include "engine/MonitorSlot.h"
 #include "follow/ParameterFollower.h"
 #include "model/ChainKeys.h"
@@ -6,7 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 
 using namespace quorlin::tolven;
 
@@ -19,11 +19,7 @@ constexpr double refreshSeconds = 0.1;
 template <typename Body>
 void measureRefreshShare (benchmark::State& state, Body&& body)
 {
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        body();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    state.counters["refresh_percent"] = 100.0 * elapsed.count() / double (state.iterations()) / refreshSeconds;
+    bench::measureShareOf (state, refreshSeconds, "refresh_percent", std::forward<Body> (body));
 }
 
 juce::File gainBundle()

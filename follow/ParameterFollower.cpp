@@ -228,7 +228,33 @@ ParameterFollower::Ask ParameterFollower::askFor (const TrackChainEntry& entry, 
 //==============================================================================
 // The tick
 
+void ParameterFollower::runSettled (bool& inside, bool& again, const std::function<void()>& call)
+{
+    if (inside)
+    {
+        again = true;
+        return;
+    }
+
+    const juce::ScopedValueSetter<bool> under (inside, true);
+
+    // Each pass settles what the last one changed; a few always suffice.
+    for (int pass = 0; pass < 4; ++pass)
+    {
+        again = false;
+        call();
+
+        if (!again)
+            break;
+    }
+}
+
 void ParameterFollower::tick()
+{
+    runSettled (ticking, tickAgain, [this] { tickOnce(); });
+}
+
+void ParameterFollower::tickOnce()
 {
     for (auto it = pluginCopies.begin(); it != pluginCopies.end();)
         it = it->second.copy.expired() ? pluginCopies.erase (it) : std::next (it);
@@ -419,6 +445,18 @@ void ParameterFollower::giveUpAsking (const TrackChainEntry& entry, size_t row, 
                               "; the row says so");
     chains.setRowAskNote (entry.ref, row, untoldSettingsNote (mapping->daw, identity->name, entry.ref.name, state.reason),
                           state.reason);
+}
+
+bool ParameterFollower::askNextPage (const LiveParamAnswer& answer, const TrackRef& track, juce::uint32& askedAt,
+                                     bool native)
+{
+    if (answer.next <= answer.from || !asker)
+        return false;
+
+    // The asker may reach code that drops the state, so the time is written first.
+    askedAt = now();
+    sendAsk ({LinkTrack::of (track), answer.device, answer.nth, answer.next, native});
+    return true;
 }
 
 void ParameterFollower::sendAsk (const Ask& ask)
@@ -1077,13 +1115,8 @@ void ParameterFollower::takeParamAnswer (const LiveParamAnswer& answer)
             logLiveDeviceTold (answer, entry.chain.devices[native->row].kindTag, result, {});
             nativeParams.saveNativeParamsSeen();
 
-            if (answer.next > answer.from && asker)
-            {
-                // The state may be gone once the asker ran, so it is written first.
-                state->askedAt = now();
-                sendAsk ({LinkTrack::of (entry.ref), answer.device, answer.nth, answer.next, true});
+            if (askNextPage (answer, entry.ref, state->askedAt, true))
                 return;
-            }
         }
 
         state->answered = true;
@@ -1109,12 +1142,8 @@ void ParameterFollower::takeParamAnswer (const LiveParamAnswer& answer)
     {
         apply (entry, found->row, withoutMidiCcRows (answer.rows), true, nullptr, false);
 
-        if (answer.next > answer.from && asker)
-        {
-            state->askedAt = now();
-            sendAsk ({LinkTrack::of (entry.ref), answer.device, answer.nth, answer.next, false});
+        if (askNextPage (answer, entry.ref, state->askedAt, false))
             return;
-        }
     }
 
     state->answered = true;
@@ -1200,6 +1229,12 @@ void ParameterFollower::takeParamChanges (const std::vector<LiveParamChange>& ch
                 continue;
             }
 
+            // The switch first: it tells the chains' owner, who may call back in.
+            if (chains.dawName == "Cubase")
+                if (const auto* bypass = bypassRowOf (rows))
+                    if (const auto row = findPluginRow (change.id, change.index, change.isReturn, device.name, device.nth))
+                        chains.setPluginRowBypassParameter (row->entry->ref, (int)row->row, bypass->value >= 0.5);
+
             auto* kept = keepEarlyValues (change.id, change.index, change.isReturn, device.name, device.nth, rows);
             const auto found = findPluginRow (change.id, change.index, change.isReturn, device.name, device.nth);
 
@@ -1213,11 +1248,6 @@ void ParameterFollower::takeParamChanges (const std::vector<LiveParamChange>& ch
             }
 
             const auto& entry = *found->entry;
-
-            if (chains.dawName == "Cubase")
-                if (const auto* bypass = bypassRowOf (rows))
-                    chains.setPluginRowBypassParameter (entry.ref, found->row, bypass->value >= 0.5);
-
             auto* state = pluginCopyState (entry, found->row);
             const auto sample = device.first && state != nullptr ? sampleToldIds (*state, rows) : std::vector<ToldSample>();
             juce::StringArray firstChanges;

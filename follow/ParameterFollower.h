@@ -259,6 +259,8 @@ private:
     };
 
     void timerCallback() override { tick(); }
+    void tickOnce();
+    void chainsChangedOnce();
     juce::uint32 now() const;
     juce::int64 wallNow() const;
 
@@ -288,6 +290,10 @@ private:
     bool wantsFollowing() const;
     void syncFollowSwitch();
     void sendAsk (const Ask& ask);
+    /** Asks for the answer's next page when there is one and asking is on; true when it asked. */
+    bool askNextPage (const LiveParamAnswer& answer, const TrackRef& track, juce::uint32& askedAt, bool native);
+    /** Runs the call, or, when it is under way already, once more after it. */
+    static void runSettled (bool& inside, bool& again, const std::function<void()>& call);
     bool askAgainLater (StockAskState& state);
     void giveUpAsking (const TrackChainEntry& entry, size_t row, const StockAskState& state);
 
@@ -331,6 +337,10 @@ private:
     void logLiveDeviceTold (const LiveParamAnswer& answer, const juce::String& className,
                             const NativeParamResult& result, const juce::String& note);
     bool setOnProcessor (MonitorSlot& slot, const LiveDeviceStandIn& settings);
+    /** The settings the DAW's told values give a row's own effect (kinds A and C), on the
+        project's settings for a Live device when it has them, else on the processor's. */
+    std::optional<LiveDeviceStandIn> toldSettingsOf (const TrackChainEntry& entry, size_t row, RowKind kind,
+                                                     OwnEffectState& state, const OwnEffectProcessor& processor) const;
     static bool sameSettings (const LiveDeviceStandIn& first, const LiveDeviceStandIn& second);
 
     std::vector<EarlyValues> earlyValues;
@@ -358,6 +368,10 @@ private:
     NativeParamsSeen nativeParams;
     double toldTempo = 0.0;
     juce::int32 askWindowMs = 1500;
+    // A row operation tells the chains' owner, who calls back in: such a call is run again
+    // once the outer one is done, never inside it.
+    bool ticking = false, tickAgain = false;
+    bool inChainsChanged = false, chainsChangedAgain = false;
 
     JUCE_DECLARE_NON_COPYABLE (ParameterFollower)
 };

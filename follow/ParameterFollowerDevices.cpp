@@ -237,6 +237,34 @@ void ParameterFollower::setTempo (double bpm)
     retranslateForTempo();
 }
 
+std::optional<LiveDeviceStandIn> ParameterFollower::toldSettingsOf (const TrackChainEntry& entry, size_t row,
+                                                                    RowKind kind, OwnEffectState& state,
+                                                                    const OwnEffectProcessor& processor) const
+{
+    const auto& device = entry.chain.devices[row];
+
+    if (kind == RowKind::mappedEffect)
+    {
+        if (const auto* mapping = mappingOfRow (entry, row))
+            return applyDawParams (*mapping, standInFromMapping (*mapping), state.memory, {}, tempoForMapping (entry)).standIn;
+
+        return std::nullopt;
+    }
+
+    if (kind != RowKind::liveEffect)
+        return std::nullopt;
+
+    const auto tempo = tempoForLive (entry);
+    const auto base = device.stockParamsXml != nullptr ? standInFromLiveSetDevice (*device.stockParamsXml, tempo, nullptr)
+                                                       : processor.currentSettings();
+    const auto result = translateLiveDevice (device.kindTag, base, state.memory, {}, tempo);
+
+    if (!classMatchesKind (device.kindTag, result.standIn))
+        return std::nullopt;
+
+    return result.standIn;
+}
+
 void ParameterFollower::retranslateForTempo()
 {
     for (const auto& owned : chains.getEntries())
@@ -251,47 +279,24 @@ void ParameterFollower::retranslateForTempo()
         for (size_t row = 0; row < count; ++row)
         {
             const auto& r = entry.rows[row];
-
-            if (r.valuesSetHere || r.ownEffect == nullptr)
-                continue;
-
             auto* processor = ownProcessorOf (r);
             const auto kind = kindOfRow (entry, row);
 
-            if (processor == nullptr)
+            if (r.valuesSetHere || processor == nullptr)
                 continue;
 
-            if (kind == RowKind::liveEffect)
-            {
-                auto* state = ownEffectState (entry, row);
-
-                if (state == nullptr)
+            if (kind == RowKind::mappedEffect)
+                if (const auto* mapping = mappingOfRow (entry, row); mapping == nullptr || !readsTempo (*mapping))
                     continue;
 
-                const auto& device = entry.chain.devices[row];
-                const auto base = device.stockParamsXml != nullptr
-                                      ? standInFromLiveSetDevice (*device.stockParamsXml, tempoForLive (entry), nullptr)
-                                      : processor->currentSettings();
-                const auto result = translateLiveDevice (device.kindTag, base, state->memory, {}, tempoForLive (entry));
+            auto* state = ownEffectState (entry, row);
 
-                if (result.found && classMatchesKind (device.kindTag, result.standIn) &&
-                    setOnProcessor (*r.ownEffect, result.standIn) && ownEffectChanged)
+            if (state == nullptr)
+                continue;
+
+            if (const auto settings = toldSettingsOf (entry, row, kind, *state, *processor))
+                if (setOnProcessor (*r.ownEffect, *settings) && ownEffectChanged)
                     ownEffectChanged (*processor);
-            }
-            else if (kind == RowKind::mappedEffect)
-            {
-                const auto* mapping = mappingOfRow (entry, row);
-                auto* state = ownEffectState (entry, row);
-
-                if (mapping == nullptr || state == nullptr || !readsTempo (*mapping))
-                    continue;
-
-                const auto result =
-                    applyDawParams (*mapping, standInFromMapping (*mapping), state->memory, {}, tempoForMapping (entry));
-
-                if (setOnProcessor (*r.ownEffect, result.standIn) && ownEffectChanged)
-                    ownEffectChanged (*processor);
-            }
         }
     }
 }
@@ -300,6 +305,11 @@ void ParameterFollower::retranslateForTempo()
 // The session's calls
 
 void ParameterFollower::chainsChanged()
+{
+    runSettled (inChainsChanged, chainsChangedAgain, [this] { chainsChangedOnce(); });
+}
+
+void ParameterFollower::chainsChangedOnce()
 {
     pruneStockAskStates();
 
@@ -397,15 +407,7 @@ void ParameterFollower::rearm()
             if (kind == RowKind::mappedEffect)
                 settings = standInForFileDevice (device, tempoForMapping (entry));
             else if (state != nullptr)
-            {
-                const auto base = device.stockParamsXml != nullptr
-                                      ? standInFromLiveSetDevice (*device.stockParamsXml, tempoForLive (entry), nullptr)
-                                      : processor->currentSettings();
-                auto result = translateLiveDevice (device.kindTag, base, state->memory, {}, tempoForLive (entry));
-
-                if (classMatchesKind (device.kindTag, result.standIn))
-                    settings = result.standIn;
-            }
+                settings = toldSettingsOf (entry, row, kind, *state, *processor);
 
             if (settings)
                 setOnProcessor (*r.ownEffect, *settings);
@@ -420,39 +422,18 @@ std::optional<LiveDeviceStandIn> ParameterFollower::dawSettingsOf (const TrackRe
 {
     const auto* entry = chains.findEntry (ref);
 
-    if (entry == nullptr || row >= entry->rows.size() || row >= entry->chain.devices.size() ||
-        ownProcessorOf (entry->rows[row]) == nullptr)
+    if (entry == nullptr || row >= entry->rows.size() || row >= entry->chain.devices.size())
         return std::nullopt;
 
+    const auto* processor = ownProcessorOf (entry->rows[row]);
     const auto kind = kindOfRow (*entry, row);
+
+    // A Live device gives settings only over the project's own.
+    if (processor == nullptr || (kind == RowKind::liveEffect && entry->chain.devices[row].stockParamsXml == nullptr))
+        return std::nullopt;
+
     auto* state = kind == RowKind::mappedEffect || kind == RowKind::liveEffect ? ownEffectState (*entry, row) : nullptr;
-
-    if (state == nullptr)
-        return std::nullopt;
-
-    const auto& device = entry->chain.devices[row];
-
-    if (kind == RowKind::mappedEffect)
-    {
-        const auto* mapping = mappingOfRow (*entry, row);
-
-        if (mapping == nullptr)
-            return std::nullopt;
-
-        return applyDawParams (*mapping, standInFromMapping (*mapping), state->memory, {}, tempoForMapping (*entry)).standIn;
-    }
-
-    if (device.stockParamsXml == nullptr)
-        return std::nullopt;
-
-    const auto tempo = tempoForLive (*entry);
-    const auto result = translateLiveDevice (device.kindTag, standInFromLiveSetDevice (*device.stockParamsXml, tempo, nullptr),
-                                             state->memory, {}, tempo);
-
-    if (!classMatchesKind (device.kindTag, result.standIn))
-        return std::nullopt;
-
-    return result.standIn;
+    return state != nullptr ? toldSettingsOf (*entry, row, kind, *state, *processor) : std::nullopt;
 }
 
 void ParameterFollower::followDawAgain (const TrackRef& ref, size_t row)
@@ -471,29 +452,9 @@ void ParameterFollower::followDawAgain (const TrackRef& ref, size_t row)
     if (processor == nullptr || state == nullptr)
         return;
 
-    std::optional<LiveDeviceStandIn> settings;
-    const auto& device = entry->chain.devices[row];
-
-    if (kind == RowKind::mappedEffect)
-    {
-        if (const auto* mapping = mappingOfRow (*entry, row))
-            settings = applyDawParams (*mapping, standInFromMapping (*mapping), state->memory, {}, tempoForMapping (*entry))
-                           .standIn;
-    }
-    else
-    {
-        const auto tempo = tempoForLive (*entry);
-        const auto base = device.stockParamsXml != nullptr
-                              ? standInFromLiveSetDevice (*device.stockParamsXml, tempo, nullptr)
-                              : processor->currentSettings();
-        const auto result = translateLiveDevice (device.kindTag, base, state->memory, {}, tempo);
-
-        if (classMatchesKind (device.kindTag, result.standIn))
-            settings = result.standIn;
-    }
-
-    if (settings && setOnProcessor (*r.ownEffect, *settings) && ownEffectChanged)
-        ownEffectChanged (*processor);
+    if (const auto settings = toldSettingsOf (*entry, row, kind, *state, *processor))
+        if (setOnProcessor (*r.ownEffect, *settings) && ownEffectChanged)
+            ownEffectChanged (*processor);
 
     state->answered = false;
     state->askCount = 0;

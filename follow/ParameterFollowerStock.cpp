@@ -325,12 +325,8 @@ void ParameterFollower::takeLiveDeviceAnswer (const FoundRow& found, const LiveP
     nativeParams.noteUnknownParams (className, live != nullptr ? live->displayName : className, answer.rows, result);
     nativeParams.saveNativeParamsSeen();
 
-    if (answer.from < answer.next && asker)
-    {
-        state.askedAt = now();
-        sendAsk ({LinkTrack::of (ref), answer.device, answer.nth, answer.next, true});
+    if (askNextPage (answer, ref, state.askedAt, true))
         return;
-    }
 
     changedFlag = true;
     state.answered = true;
@@ -404,12 +400,8 @@ void ParameterFollower::takeStockDeviceAnswer (const FoundRow& found, const Live
         nativeParams.noteUnknownParams (mapping->kind, mapping->names[0], answer.rows, result);
         nativeParams.saveNativeParamsSeen();
 
-        if (answer.from < answer.next && asker)
-        {
-            state.askedAt = now();
-            sendAsk ({LinkTrack::of (ref), answer.device, answer.nth, answer.next, false});
+        if (askNextPage (answer, ref, state.askedAt, false))
             return;
-        }
 
         if (mappingKnowsAnyParam (*mapping, state.memory))
         {
@@ -519,12 +511,8 @@ void ParameterFollower::takeOwnEffectAnswer (const FoundRow& found, const LivePa
     if (state == nullptr)
         return;
 
-    if (answer.from < answer.next && asker)
-    {
-        state->askedAt = this->now();
-        sendAsk ({LinkTrack::of (ref), answer.device, answer.nth, answer.next, false});
+    if (askNextPage (answer, ref, state->askedAt, false))
         return;
-    }
 
     state->answered = true;
     tick();
