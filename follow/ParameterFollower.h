@@ -267,6 +267,8 @@ private:
     RowKind kindOfRow (const TrackChainEntry& entry, size_t row) const;
     Ask askFor (const TrackChainEntry& entry, size_t row, RowKind kind) const;
     static bool entryAsked (const TrackChainEntry& entry);
+    /** Calls for every row with a device of the entries that follow their track's own devices. */
+    void forEachOwnDeviceRow (const std::function<void (const TrackChainEntry&, size_t)>& call) const;
     static bool entryUsable (const TrackChainEntry& entry);
     static bool namesTrack (const TrackRef& ref, const juce::String& trackId, int index, bool isReturn);
     static juce::String rowName (const ChainRow& row);

@@ -265,7 +265,7 @@ std::optional<LiveDeviceStandIn> ParameterFollower::toldSettingsOf (const TrackC
     return result.standIn;
 }
 
-void ParameterFollower::retranslateForTempo()
+void ParameterFollower::forEachOwnDeviceRow (const std::function<void (const TrackChainEntry&, size_t)>& call) const
 {
     for (const auto& owned : chains.getEntries())
     {
@@ -277,28 +277,35 @@ void ParameterFollower::retranslateForTempo()
         const auto count = std::min (entry.rows.size(), entry.chain.devices.size());
 
         for (size_t row = 0; row < count; ++row)
+            call (entry, row);
+    }
+}
+
+void ParameterFollower::retranslateForTempo()
+{
+    forEachOwnDeviceRow (
+        [this] (const TrackChainEntry& entry, size_t row)
         {
             const auto& r = entry.rows[row];
             auto* processor = ownProcessorOf (r);
             const auto kind = kindOfRow (entry, row);
 
             if (r.valuesSetHere || processor == nullptr)
-                continue;
+                return;
 
             if (kind == RowKind::mappedEffect)
                 if (const auto* mapping = mappingOfRow (entry, row); mapping == nullptr || !readsTempo (*mapping))
-                    continue;
+                    return;
 
             auto* state = ownEffectState (entry, row);
 
             if (state == nullptr)
-                continue;
+                return;
 
             if (const auto settings = toldSettingsOf (entry, row, kind, *state, *processor))
                 if (setOnProcessor (*r.ownEffect, *settings) && ownEffectChanged)
                     ownEffectChanged (*processor);
-        }
-    }
+        });
 }
 
 //==============================================================================
@@ -373,46 +380,29 @@ bool ParameterFollower::waitsForDaw (const TrackChainEntry& entry) const
 
 void ParameterFollower::rearm()
 {
-    for (const auto& owned : chains.getEntries())
-    {
-        const auto& entry = *owned;
-
-        if (!entryUsable (entry))
-            continue;
-
-        const auto count = std::min (entry.rows.size(), entry.chain.devices.size());
-
-        for (size_t row = 0; row < count; ++row)
+    forEachOwnDeviceRow (
+        [this] (const TrackChainEntry& entry, size_t row)
         {
             const auto& r = entry.rows[row];
-
-            if (r.valuesSetHere)
-                continue;
-
             const auto kind = kindOfRow (entry, row);
-
-            if (kind != RowKind::mappedEffect && kind != RowKind::liveEffect)
-                continue;
-
             auto* processor = ownProcessorOf (r);
 
-            if (processor == nullptr)
-                continue;
+            if (r.valuesSetHere || (kind != RowKind::mappedEffect && kind != RowKind::liveEffect) || processor == nullptr)
+                return;
 
+            // A fresh state: what the DAW told is asked again from the start.
             ownEffects.erase (r.ownEffect.get());
             auto* state = ownEffectState (entry, row);
-            const auto& device = entry.chain.devices[row];
             std::optional<LiveDeviceStandIn> settings;
 
             if (kind == RowKind::mappedEffect)
-                settings = standInForFileDevice (device, tempoForMapping (entry));
+                settings = standInForFileDevice (entry.chain.devices[row], tempoForMapping (entry));
             else if (state != nullptr)
                 settings = toldSettingsOf (entry, row, kind, *state, *processor);
 
             if (settings)
                 setOnProcessor (*r.ownEffect, *settings);
-        }
-    }
+        });
 
     for (auto& [key, state] : stockAsks)
         state.memory = NativeParamMemory();

@@ -1,5 +1,6 @@
 #include "tests/follow/FollowerRig.h"
 
+#include "effects/OwnEffectSettingsFormat.h"
 #include "stockdevices/DawParamApply.h"
 
 using namespace quorlin::tolven;
@@ -201,6 +202,14 @@ TEST_F (StockDevice, AScriptDawsDeviceIsAskedPageByPageThenPlaysAndFollowsItsKno
     follower->takeParamChanges ({changeOf (track(), "Fruity Compressor", {byText ("Threshold", -30, -60, 0, "-30.0 dB")})});
     EXPECT_EQ (changedEffects, 1);
     EXPECT_EQ (log.starting ("FL Studio: followed 1 value on Fruity Compressor (Threshold=-30.0 dB)").size(), 1);
+
+    // The settings the DAW's values give are those that play.
+    const auto* processor = dynamic_cast<OwnEffectProcessor*> (&entry->rows[0].ownEffect->getProcessor());
+    ASSERT_NE (processor, nullptr);
+    const auto daw = follower->dawSettingsOf (track(), 0);
+    ASSERT_TRUE (daw.has_value());
+    EXPECT_EQ (settingsToJson (*daw), settingsToJson (processor->currentSettings()));
+    EXPECT_EQ (follower->dawSettingsOf (track(), 1), std::nullopt);
 }
 
 TEST_F (StockDevice, FourRefusalsGiveTheRowItsWordsAndTwoBitwigDevicesOfOneNameTakeTheirPlaces)
