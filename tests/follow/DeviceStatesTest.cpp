@@ -2,6 +2,7 @@
 
 #include "effects/OwnEffectSettingsFormat.h"
 #include "stockdevices/DawParamApply.h"
+#include "stockdevices/live/ReportedDevices.h"
 
 using namespace quorlin::tolven;
 
@@ -271,4 +272,38 @@ TEST_F (StockDevice, ALiveDeviceTheDawRefusesStopsWaitingAtOnceAndOneNeverAnswer
     tickFor (500);
     EXPECT_FALSE (follower->waitsForDaw (*chains->entryFor (track ("Bass", 2))));
     EXPECT_EQ (asks.size(), 2u) << "asked once";
+}
+
+TEST_F (StockDevice, ALiveEffectOnAFollowedTrackOrOnAReturnItSendsToSwitchesTheLinksFollowingOn)
+{
+    std::vector<bool> switched;
+    follower->setFollowSwitch ([&switched] (bool on) { switched.push_back (on); });
+    ASSERT_EQ (switched, std::vector<bool> ({false})) << "told once when the switch is set";
+
+    ChainRow eq;
+    eq.deviceName = "EQ Eight";
+    eq.text = "EQ Eight";
+    eq.ownEffect = std::make_shared<MonitorSlot> (
+        std::make_unique<OwnEffectProcessor> (standInForLiveClass ("Eq8", nullptr, 120.0)), "EQ Eight");
+    std::vector<ChainRow> rows;
+    rows.push_back (std::move (eq));
+    auto returnRef = track ("A-Reverb", 0);
+    returnRef.isReturn = true;
+    put (returnRef, {dawDevice ("Eq8", "EQ Eight")}, std::move (rows));
+
+    auto& vocals = put (track(), {}, {});
+    TrackSend send;
+    send.targetId = 0;
+    send.levelDb = -120.0;
+    vocals.sends = {send};
+
+    follower->setFollowedTracks ({LinkTrack::of (track())});
+    EXPECT_EQ (switched.size(), 1u) << "a send at -120 dB reaches nothing";
+
+    chains->entryFor (track())->sends[0].levelDb = -6.0;
+    follower->tick();
+    EXPECT_EQ (switched, std::vector<bool> ({false, true}));
+
+    follower->setFollowedTracks ({});
+    EXPECT_EQ (switched, std::vector<bool> ({false, true, false}));
 }
