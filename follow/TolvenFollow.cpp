@@ -310,6 +310,7 @@ void TolvenFollow::dawProgramEnded()
         controllerLink->dawProgramEnded();
 
     lastSessionTime = 0.0;
+    session.parameterFollower().rearm();
 
     if (link->state && (state == LiveLinkState::connected || state == LiveLinkState::followsOtherCopy))
     {
@@ -597,6 +598,9 @@ void TolvenFollow::attach()
     link->scriptRestarted = [this] { takeScriptRestarted(); };
     link->armReport = [this] (const LiveArmReport& report) { takeArmReport (report); };
     link->mixChanges = [this] (const std::vector<LiveMixChange>& changes) { takeMixChanges (changes); };
+    link->paramChanges = [this] (const std::vector<LiveParamChange>& changes)
+    { session.parameterFollower().takeParamChanges (changes); };
+    link->paramAnswer = [this] (const LiveParamAnswer& answer) { session.parameterFollower().takeParamAnswer (answer); };
 }
 
 void TolvenFollow::detach()
@@ -626,6 +630,10 @@ void TolvenFollow::detach()
 
     parameterFollowOn = false;
     followKeys.clear();
+    auto& parameters = session.parameterFollower();
+    parameters.setTempo (0.0);
+    parameters.setAsker ({});
+    parameters.setFollowSwitch ({});
     link->setParameterFollow (false);
 
     if (liveLink != nullptr)
@@ -781,20 +789,7 @@ void TolvenFollow::takeArmReport (const LiveArmReport& report)
         trackListText = text;
     }
 
-    juce::StringArray keys;
-    followSelectedKey = {};
-
-    for (const auto& track : report.tracks)
-    {
-        if ((track.armed || track.selected) && !skipsInstrumentTrack (track))
-            keys.add (trackKey (track));
-
-        if (track.selected)
-            followSelectedKey = trackKey (track);
-    }
-
-    if (parameterFollowOn)
-        followKeys = keys;
+    tellParameterFollower (report);
 
     mergeKeptTracks (report.tracks);
 
@@ -896,6 +891,11 @@ void TolvenFollow::takeState (LiveLinkState newState)
 
     if (newState == LiveLinkState::connected)
     {
+        // Back after a while away: the DAW may have lost what it was asked.
+        if (notConnectedSince != 0 &&
+            sinceMs (nowMs(), notConnectedSince) >= (juce::uint32)juce::jmax (0, theOptions.connectedLogMs))
+            session.parameterFollower().rearm();
+
         notConnectedSince = 0;
 
         if (previous == LiveLinkState::off || previous == LiveLinkState::waiting || previous == LiveLinkState::silent)
@@ -912,11 +912,13 @@ void TolvenFollow::takeState (LiveLinkState newState)
     {
         lastReport = {};
         keptTracks.clear();
+        session.parameterFollower().setTempo (0.0);
 
         if (notConnectedSince == 0)
             notConnectedSince = nowMs();
     }
 
+    syncParameterAsker();
     update();
 }
 
@@ -981,12 +983,131 @@ void TolvenFollow::takeMixChanges (const std::vector<LiveMixChange>& changes)
 
 void TolvenFollow::takeScriptRestarted()
 {
+    session.parameterFollower().rearm();
     startProjectContext ("its script started again");
+}
+
+//==============================================================================
+void TolvenFollow::syncParameterAsker()
+{
+    auto& parameters = session.parameterFollower();
+    const auto abilities = link->abilities();
+
+    if (abilities.givesPluginStates)
+    {
+        std::weak_ptr<DawLink> weakLink = link;
+        session.setFollowCallback ([weakLink] (const TrackRef& track, const juce::String& device, int nth)
+                                   {
+                                       if (auto held = weakLink.lock())
+                                           held->askChunk (LinkTrack::of (track), device, nth);
+                                   });
+    }
+    else
+        session.setFollowCallback ({});
+
+    const bool on = state == LiveLinkState::connected && abilities.followsParameters;
+
+    if (on == parameterFollowOn)
+        return;
+
+    parameterFollowOn = on;
+
+    if (on)
+    {
+        std::weak_ptr<DawLink> weakLink = link;
+        parameters.setFileDawAsking (abilities.tellsStoredDeviceValues);
+        parameters.setAsker ([weakLink] (const ParameterFollower::Ask& ask)
+                             {
+                                 if (auto held = weakLink.lock())
+                                     held->askParams (ask.track, ask.device, ask.nth, ask.from, ask.native);
+                             });
+        parameters.setFollowSwitch ([weakLink] (bool follow)
+                                    {
+                                        if (auto held = weakLink.lock())
+                                            held->setParameterFollow (follow);
+                                    });
+        return;
+    }
+
+    followKeys.clear();
+    parameters.setAsker ({});
+    parameters.setFollowSwitch ({});
+    parameters.setFileDawAsking (false);
+    link->setParameterFollow (false);
+}
+
+void TolvenFollow::tellParameterFollower (const LiveArmReport& report)
+{
+    auto& parameters = session.parameterFollower();
+    std::vector<LinkTrack> followed;
+
+    for (const auto& track : report.tracks)
+        if ((track.armed || track.selected) && !skipsInstrumentTrack (track))
+            followed.push_back ({track.index, track.name, track.id, false});
+
+    parameters.setFollowedTracks (std::move (followed));
+    parameters.setTempo (report.tempo);
+
+    for (const auto& track : report.tracks)
+    {
+        if (track.devicesTold && !track.devicesCut)
+            parameters.takeDeviceStates (track.id, track.index, false, track.devices, false, false);
+        else if (track.insertsTold)
+        {
+            std::vector<DawDeviceState> inserts;
+
+            for (const auto& insert : track.inserts)
+            {
+                DawDeviceState device;
+                device.name = insert.name;
+                device.on = insert.flagA;
+                inserts.push_back (device);
+            }
+
+            parameters.takeDeviceStates (track.id, track.index, false, inserts, track.insertsFromSelected,
+                                         !track.insertsFromSelected);
+        }
+    }
+
+    for (const auto& back : report.returns)
+        if (back.devicesTold && !back.devicesCut)
+            parameters.takeDeviceStates (back.id, back.index, true, back.devices, false, false);
+
+    juce::StringArray keys;
+    juce::String selectedKey;
+
+    for (const auto& track : report.tracks)
+    {
+        if (!(track.armed || track.selected) || skipsInstrumentTrack (track))
+            continue;
+
+        const auto key = trackKey (track);
+        keys.add (key);
+
+        if (parameterFollowOn)
+        {
+            if (!followKeys.contains (key))
+                parameters.askTrackAgain (track.id, track.index);
+            else if (track.selected && key != followSelectedKey)
+                parameters.forgetAskedOfTrack (track.id, track.index);
+        }
+    }
+
+    for (const auto& track : report.tracks)
+        if (track.selected)
+            selectedKey = trackKey (track);
+
+    if (parameterFollowOn)
+        followKeys = keys;
+
+    followSelectedKey = selectedKey;
 }
 
 //==============================================================================
 void TolvenFollow::update()
 {
+    syncParameterAsker();
+
     const bool following = session.followArmedTrack();
     const bool followCondition = following && state == LiveLinkState::connected && lastReport.valid;
     const auto abilities = link->abilities();

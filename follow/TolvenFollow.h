@@ -364,6 +364,10 @@ private:
     void noteFlStudioUnarmed (const LiveArmReport& report);
     void mergeKeptTracks (const std::vector<LiveTrack>& tracks);
 
+    // The parameter follower
+    void syncParameterAsker();
+    void tellParameterFollower (const LiveArmReport& report);
+
     void update();
     void apply (const FollowPlan& plan);
     ArmedTrack requestOf (const PlanTrack& track, const LiveTrack& reported) const;

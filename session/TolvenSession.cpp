@@ -69,6 +69,7 @@ TolvenSession::TolvenSession (Setup setup)
     sources = std::make_unique<ChainSources> (theSetup.dataFolder, theSetup.readOnly);
 
     makeTrackChains();
+    makeParameterFollower();
 
     // The chain model's guard decided at its start what the last run's crash leaves out.
     for (const auto& line : crashDecisionLines (trackChainModel->crashGuard().history(), trackChainModel->crashGuard().unblamedCrashCode()))
@@ -117,6 +118,9 @@ TolvenSession::~TolvenSession()
     ownSendList.clear();
 
     monitorEngine.setChains ({}, {}, {});
+
+    paramFollower->changed = nullptr;
+    paramFollower.reset();
 
     // Its reader thread stops and its copies close after the engine let go of them.
     trackChainModel->onChainReady = nullptr;
@@ -167,8 +171,28 @@ void TolvenSession::connectTrackChains()
         if (onSlotsRetired)
             onSlotsRetired (slots);
     };
-    trackChainModel->onChanged = [this] { changed(); };
+    // The parameter follower hears of every chain change first, so a row that waits for the
+    // DAW's values holds its chain back before the lanes are planned.
+    trackChainModel->onChanged = [this]
+    {
+        paramFollower->chainsChanged();
+        changed();
+    };
     trackChainModel->onChainReady = [this] (const TrackRef&)
+    {
+        paramFollower->chainsChanged();
+        updateLaneChains();
+        changed();
+    };
+}
+
+void TolvenSession::makeParameterFollower()
+{
+    paramFollower = std::make_unique<ParameterFollower> (*trackChainModel, theSetup.readOnly ? juce::File() : theSetup.dataFolder);
+    paramFollower->ownEffectChanged = [this] (const OwnEffectProcessor&) { changed(); };
+    paramFollower->heldRowTold = [this] (const TrackRef&, size_t) { changed(); };
+    // A row stopped waiting for the DAW's values: its chain may go to its lane now.
+    paramFollower->changed = [this]
     {
         updateLaneChains();
         changed();

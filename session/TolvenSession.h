@@ -17,6 +17,7 @@
 #include "model/OwnSendsFile.h"
 #include "model/PresetLibrary.h"
 #include "model/RetrySchedule.h"
+#include "follow/ParameterFollower.h"
 #include "model/TrackChains.h"
 #include "model/WorkerThread.h"
 #include "session/ArmedTrack.h"
@@ -144,6 +145,10 @@ public:
     PresetLibrary& presets() noexcept { return *presetLibrary; }
     ChainSources& chainSources() noexcept { return *sources; }
     const InstalledVst3Index& installedIndex() const noexcept { return installed; }
+    /** Keeps the loaded copies in step with the values the DAW tells. */
+    ParameterFollower& parameterFollower() noexcept { return *paramFollower; }
+    const ParameterFollower& parameterFollower() const noexcept { return *paramFollower; }
+
     /** The chain model: the tracks' chains and their loaded copies. */
     TrackChains& trackChains() noexcept { return *trackChainModel; }
     const TrackChains& trackChains() const noexcept { return *trackChainModel; }
@@ -595,6 +600,7 @@ private:
     std::unique_ptr<PresetLibrary> presetLibrary;
     std::unique_ptr<ChainSources> sources;
     std::unique_ptr<TrackChains> trackChainModel;
+    std::unique_ptr<ParameterFollower> paramFollower; // on the chain model, so it goes first
     InstalledVst3Index installed;
     std::function<void (const TrackRef&, const juce::String&, int)> followCallback;
     std::unique_ptr<Worker> jobWorker, listWorker;
@@ -624,6 +630,7 @@ private:
     void setDawTrackOutput();
     void makeTrackChains();
     void connectTrackChains();
+    void makeParameterFollower();
     LoadOptions loadOptions() const;
     void saveInstalledIndex();
     std::vector<std::shared_ptr<MonitorSlot>> returnSlotsOf (const TrackChainEntry& entry) const;

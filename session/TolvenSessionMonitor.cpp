@@ -128,11 +128,9 @@ std::vector<std::shared_ptr<MonitorLane>> TolvenSession::planLanes()
         const auto generation = static_cast<uint32_t> (entry->copiesGeneration);
         const bool held = monitorEngine.isPlaying() && isPlayingLane (lane);
 
-        // The parameter follower is not built yet, so no row waits for the DAW's values; a
-        // lane the engine plays would be kept through that wait all the same.
-        constexpr bool waitsForDawValues = false;
-
-        if (!held && waitsForDawValues)
+        // A chain whose stock devices wait for the DAW's values plays once they came; a lane the
+        // engine plays is kept through that wait.
+        if (!held && paramFollower->waitsForDaw (*entry))
         {
             lane.monitorLane = nullptr;
             continue;

@@ -1,4 +1,7 @@
-// A plain gain plug-in: one parameter, stereo in and out, its state the parameter's value.
+// A plain gain plug-in, stereo in and out: its gain is its first parameter and all it does. The
+// others give the parameter follower's tests real texts to place values by: a frequency shown in
+// Hz and kHz, a level in dB that reads "-inf dB" at 0, a second parameter named "Gain" and a
+// bypass parameter. Its state is the parameters' values, the gain first.
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace
@@ -12,7 +15,18 @@ public:
                               .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     {
         addParameter (gain = new juce::AudioParameterFloat (juce::ParameterID ("gain", 1), "Gain", 0.0f, 1.0f, 1.0f));
+        addParameter (frequency = new juce::AudioParameterFloat (
+                          juce::ParameterID ("frequency", 1), "Frequency", juce::NormalisableRange<float> (20.0f, 20000.0f),
+                          1000.0f, juce::AudioParameterFloatAttributes().withStringFromValueFunction (frequencyText)));
+        addParameter (level = new juce::AudioParameterFloat (
+                          juce::ParameterID ("level", 1), "Level", juce::NormalisableRange<float> (0.0f, 1.0f), 1.0f,
+                          juce::AudioParameterFloatAttributes().withStringFromValueFunction (levelText)));
+        addParameter (outputGain =
+                          new juce::AudioParameterFloat (juce::ParameterID ("outputGain", 1), "Gain", 0.0f, 1.0f, 0.5f));
+        addParameter (bypass = new juce::AudioParameterBool (juce::ParameterID ("bypass", 1), "Bypass", false));
     }
+
+    juce::AudioProcessorParameter* getBypassParameter() const override { return bypass; }
 
     const juce::String getName() const override { return "Halverin Test Gain"; }
     void prepareToPlay (double, int) override {}
@@ -40,17 +54,47 @@ public:
 
     void getStateInformation (juce::MemoryBlock& state) override
     {
-        juce::MemoryOutputStream (state, false).writeFloat (gain->get());
+        juce::MemoryOutputStream out (state, false);
+        out.writeFloat (gain->get());
+        out.writeFloat (frequency->get());
+        out.writeFloat (level->get());
+        out.writeFloat (outputGain->get());
+        out.writeFloat (bypass->get() ? 1.0f : 0.0f);
     }
 
+    // A state of the gain alone, as earlier versions wrote it, leaves the others alone.
     void setStateInformation (const void* data, int size) override
     {
+        juce::MemoryInputStream in (data, (size_t)juce::jmax (0, size), false);
+
         if (size >= 4)
-            *gain = juce::MemoryInputStream (data, (size_t)size, false).readFloat();
+            *gain = in.readFloat();
+
+        if (size >= 20)
+        {
+            *frequency = in.readFloat();
+            *level = in.readFloat();
+            *outputGain = in.readFloat();
+            *bypass = in.readFloat() >= 0.5f;
+        }
     }
 
 private:
+    static juce::String frequencyText (float hz, int)
+    {
+        return hz < 10000.0f ? juce::String (juce::roundToInt (hz)) + " Hz" : juce::String (hz / 1000.0f, 1) + " kHz";
+    }
+
+    static juce::String levelText (float amount, int)
+    {
+        return amount <= 0.0f ? juce::String ("-inf dB") : juce::String (20.0f * std::log10 (amount), 1) + " dB";
+    }
+
     juce::AudioParameterFloat* gain = nullptr;
+    juce::AudioParameterFloat* frequency = nullptr;
+    juce::AudioParameterFloat* level = nullptr;
+    juce::AudioParameterFloat* outputGain = nullptr;
+    juce::AudioParameterBool* bypass = nullptr;
 };
 } // namespace
 

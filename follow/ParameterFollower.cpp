@@ -1,0 +1,1293 @@
+#include "follow/ParameterFollower.h"
+
+#include "effects/OwnEffectProcessor.h"
+#include "engine/MonitorSlot.h"
+#include "stockdevices/DawParamApply.h"
+#include "stockdevices/LiveDeviceTranslation.h"
+#include "stockdevices/live/ReportedDevices.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace quorlin::tolven
+{
+namespace
+{
+    constexpr int maxAsks = 3;
+    constexpr int maxNotedNames = 12;
+    constexpr juce::uint32 followedLineGapMs = 1000;
+    constexpr int toldLinesPerWindow = 6;
+    constexpr juce::uint32 toldWindowMs = 59999;
+
+    bool elapsedBelow (juce::uint32 now, juce::uint32 since, juce::uint32 span)
+    {
+        return now - since < span;
+    }
+
+    juce::AudioPluginInstance* instanceOf (const std::shared_ptr<MonitorSlot>& slot)
+    {
+        return slot == nullptr ? nullptr : dynamic_cast<juce::AudioPluginInstance*> (&slot->getProcessor());
+    }
+
+    bool isPluginKind (int kind)
+    {
+        return kind == kindVst3 || kind == kindAudioUnit || kind == kindClap;
+    }
+
+    juce::String threeDecimals (double value)
+    {
+        return juce::String (value, 3);
+    }
+
+    juce::String dawWordOf (const TrackChains& chains)
+    {
+        return chains.dawName.isNotEmpty() ? chains.dawName : juce::String ("The DAW");
+    }
+
+    bool countsFollowedLines (const TrackChains& chains)
+    {
+        return chains.dawName != "Cubase" && chains.dawName != "Bitwig Studio";
+    }
+
+    // Set aside, so a row's parameters can be set while the row is being handled.
+    void setParameter (juce::HostedAudioProcessorParameter& parameter, float value)
+    {
+        parameter.setValueNotifyingHost (value);
+    }
+} // namespace
+
+//==============================================================================
+void ParameterFollower::EarlyValues::markApplied (const std::shared_ptr<MonitorSlot>& copy, juce::Time fileTime)
+{
+    applied.erase (std::remove_if (applied.begin(), applied.end(),
+                                   [&] (const auto& given)
+                                   {
+                                       const auto held = given.first.lock();
+                                       return held == nullptr || held == copy;
+                                   }),
+                   applied.end());
+    applied.emplace_back (copy, fileTime);
+}
+
+//==============================================================================
+ParameterFollower::ParameterFollower (TrackChains& chainModel, const juce::File& folder)
+    : chains (chainModel), nativeParams (folder)
+{
+    askWindowMs = 1500;
+    resendTimer.call = [this] { resendTick(); };
+    followedLinesTimer.call = [this] { flushFollowedLines(); };
+}
+
+ParameterFollower::~ParameterFollower()
+{
+    resendTimer.call = nullptr;
+    resendTimer.stopTimer();
+    followedLinesTimer.call = nullptr;
+    followedLinesTimer.stopTimer();
+    stopTimer();
+}
+
+juce::uint32 ParameterFollower::now() const
+{
+    return clock ? clock() : juce::Time::getMillisecondCounter();
+}
+
+//==============================================================================
+// The rows and how they are asked
+
+bool ParameterFollower::entryUsable (const TrackChainEntry& entry)
+{
+    return entry.origin.kind == ChainOrigin::ownPlugins && !isPresetEditRef (entry) && !isMakePresetRef (entry);
+}
+
+bool ParameterFollower::entryAsked (const TrackChainEntry& entry)
+{
+    return entry.state == TrackChainEntry::loaded && entryUsable (entry);
+}
+
+bool ParameterFollower::namesTrack (const TrackRef& ref, const juce::String& trackId, int index, bool isReturn)
+{
+    if (ref.isReturn != isReturn)
+        return false;
+
+    if (ref.id.isNotEmpty() && trackId.isNotEmpty())
+        return ref.id == trackId;
+
+    return ref.index == index;
+}
+
+juce::String ParameterFollower::rowName (const ChainRow& row)
+{
+    return row.deviceName.isNotEmpty() ? row.deviceName : row.text;
+}
+
+int ParameterFollower::nthOfRowName (const TrackChainEntry& entry, size_t row)
+{
+    const auto name = cutName (rowName (entry.rows[row]));
+    int nth = 0;
+
+    for (size_t i = 0; i < row; ++i)
+        if (cutName (rowName (entry.rows[i])) == name)
+            ++nth;
+
+    return nth;
+}
+
+int ParameterFollower::nthOfClass (const TrackChainEntry& entry, size_t row)
+{
+    if (row >= entry.chain.devices.size())
+        return 0;
+
+    const auto& tag = entry.chain.devices[row].kindTag;
+    int nth = 0;
+
+    for (size_t i = 0; i < row; ++i)
+        if (entry.chain.devices[i].kind == kindDawDevice && entry.chain.devices[i].kindTag == tag)
+            ++nth;
+
+    return nth;
+}
+
+double ParameterFollower::tempoForLive (const TrackChainEntry& entry) const
+{
+    return toldTempo > 0.0 ? toldTempo : entry.chain.tempo;
+}
+
+double ParameterFollower::tempoForMapping (const TrackChainEntry& entry) const
+{
+    if (toldTempo > 0.0)
+        return toldTempo;
+
+    return entry.chain.tempoKnown ? entry.chain.tempo : 0.0;
+}
+
+ParameterFollower::RowKind ParameterFollower::kindOfRow (const TrackChainEntry& entry, size_t row) const
+{
+    if (row >= entry.rows.size())
+        return RowKind::none;
+
+    if (rowWaitsForToldSettings (entry, row))
+        return RowKind::stockWaiting;
+
+    if (rowPlaysMappedEffect (entry, row))
+        return RowKind::mappedEffect;
+
+    if (isLiveWaiting (entry, row))
+        return RowKind::liveWaiting;
+
+    if (isLiveEffect (entry, row))
+        return RowKind::liveEffect;
+
+    const auto& r = entry.rows[row];
+
+    if (row < entry.chain.devices.size() && instanceOf (r.slot) != nullptr && r.standInName.isEmpty() &&
+        r.standInKey.isEmpty() && !madeInProgram (r) && isPluginKind (entry.chain.devices[row].kind))
+        return RowKind::plugin;
+
+    return RowKind::none;
+}
+
+ParameterFollower::Ask ParameterFollower::askFor (const TrackChainEntry& entry, size_t row, RowKind kind) const
+{
+    Ask ask;
+    ask.track = LinkTrack::of (entry.ref);
+
+    switch (kind)
+    {
+        case RowKind::mappedEffect:
+        case RowKind::stockWaiting:
+            if (const auto identity = stockIdentity (entry, row))
+            {
+                ask.device = identity->name;
+                ask.nth = identity->nth;
+            }
+            break;
+        case RowKind::liveWaiting:
+            if (const auto* live = findLiveClass (entry.chain.devices[row].kindTag))
+                ask.device = live->displayName;
+            ask.nth = nthOfClass (entry, row);
+            ask.native = true;
+            break;
+        case RowKind::liveEffect:
+            ask.device = entry.rows[row].deviceName;
+            ask.nth = nthOfClass (entry, row);
+            ask.native = true;
+            break;
+        case RowKind::plugin:
+            ask.device = cutName (rowName (entry.rows[row]));
+            ask.nth = nthOfRowName (entry, row);
+            break;
+        case RowKind::none:
+            break;
+    }
+
+    return ask;
+}
+
+//==============================================================================
+// The tick
+
+void ParameterFollower::runSettled (bool& inside, bool& again, const std::function<void()>& call)
+{
+    if (inside)
+    {
+        again = true;
+        return;
+    }
+
+    const juce::ScopedValueSetter<bool> under (inside, true);
+
+    // Each pass settles what the last one changed; a few always suffice.
+    for (int pass = 0; pass < 4; ++pass)
+    {
+        again = false;
+        call();
+
+        if (!again)
+            break;
+    }
+}
+
+void ParameterFollower::tick()
+{
+    runSettled (ticking, tickAgain, [this] { tickOnce(); });
+}
+
+void ParameterFollower::tickOnce()
+{
+    for (auto it = pluginCopies.begin(); it != pluginCopies.end();)
+        it = it->second.copy.expired() ? pluginCopies.erase (it) : std::next (it);
+
+    for (auto it = ownEffects.begin(); it != ownEffects.end();)
+        it = it->second.processor.expired() ? ownEffects.erase (it) : std::next (it);
+
+    syncFollowSwitch();
+
+    if (!asker)
+    {
+        stopTimer();
+
+        if (changedFlag)
+        {
+            changedFlag = false;
+
+            if (changed)
+                changed();
+        }
+        return;
+    }
+
+    const auto time = now();
+    std::vector<Ask> asks;
+    bool pending = false;
+    const auto twoWindows = (juce::uint32)(2 * askWindowMs);
+
+    for (const auto& owned : chains.getEntries())
+    {
+        const auto& entry = *owned;
+
+        if (!entryAsked (entry))
+            continue;
+
+        for (size_t row = 0; row < entry.rows.size(); ++row)
+        {
+            const auto kind = kindOfRow (entry, row);
+
+            if (kind == RowKind::mappedEffect || kind == RowKind::liveEffect || kind == RowKind::plugin)
+            {
+                int* askCount = nullptr;
+                juce::uint32* askedAt = nullptr;
+                bool answered = true;
+
+                if (kind == RowKind::plugin)
+                {
+                    if (auto* state = pluginCopyState (entry, row))
+                    {
+                        askCount = &state->askCount;
+                        askedAt = &state->askedAt;
+                        answered = state->answered;
+                    }
+                }
+                else if (auto* state = ownEffectState (entry, row))
+                {
+                    askCount = &state->askCount;
+                    askedAt = &state->askedAt;
+                    answered = state->answered;
+                }
+
+                if (askCount == nullptr || answered || *askCount >= maxAsks)
+                    continue;
+
+                pending = true;
+
+                if (*askCount > 0 && elapsedBelow (time, *askedAt, (juce::uint32)askWindowMs))
+                    continue;
+
+                ++*askCount;
+                *askedAt = time;
+                asks.push_back (askFor (entry, row, kind));
+            }
+            else if (kind == RowKind::liveWaiting)
+            {
+                auto& state = stockAsks[deviceKey (entry, row)];
+
+                if (state.answered)
+                    continue;
+
+                if (state.asked)
+                {
+                    if (elapsedBelow (time, state.askedAt, twoWindows))
+                        pending = true;
+                    else
+                    {
+                        changedFlag = true;
+                        state.answered = true;
+                        chains.waitForDawSettings (entry.ref, row, false);
+                    }
+                    continue;
+                }
+
+                state.asked = true;
+                state.askedAt = time;
+                pending = true;
+                asks.push_back (askFor (entry, row, kind));
+                chains.waitForDawSettings (entry.ref, row, true);
+            }
+            else if (kind == RowKind::stockWaiting)
+            {
+                const auto key = deviceKey (entry, row);
+                auto& state = stockAsks[key];
+
+                if (state.answered)
+                    continue;
+
+                if (state.asked)
+                {
+                    if (elapsedBelow (time, state.askedAt, twoWindows))
+                    {
+                        pending = true;
+                        continue;
+                    }
+
+                    state.reason.clear();
+
+                    if (!askAgainLater (state))
+                    {
+                        changedFlag = true;
+                        state.answered = true;
+                        chains.waitForDawSettings (entry.ref, row, false);
+                        giveUpAsking (entry, row, state);
+                    }
+                    else
+                        pending = true;
+
+                    continue;
+                }
+
+                if (state.askCount > 0 && elapsedBelow (time, state.askedAt, (juce::uint32)askWindowMs))
+                {
+                    pending = true;
+                    continue;
+                }
+
+                state.asked = true;
+                state.askedAt = time;
+                chains.setRowAskNote (entry.ref, row, {}, {});
+                pending = true;
+                asks.push_back (askFor (entry, row, kind));
+                chains.waitForDawSettings (entry.ref, row, true);
+            }
+        }
+    }
+
+    for (const auto& ask : asks)
+        sendAsk (ask);
+
+    if (pending)
+        startTimer (std::max (20, askWindowMs / 3));
+    else
+        stopTimer();
+
+    if (changedFlag)
+    {
+        changedFlag = false;
+
+        if (changed)
+            changed();
+    }
+}
+
+bool ParameterFollower::askAgainLater (StockAskState& state)
+{
+    ++state.askCount;
+
+    if (state.askCount >= 4)
+        return false;
+
+    state.asked = false;
+    state.answered = false;
+    state.askedAt = now();
+    state.memory = NativeParamMemory();
+    return true;
+}
+
+void ParameterFollower::giveUpAsking (const TrackChainEntry& entry, size_t row, const StockAskState& state)
+{
+    const auto* mapping = mappingOfRow (entry, row);
+    const auto identity = stockIdentity (entry, row);
+
+    if (mapping == nullptr || !identity)
+        return;
+
+    juce::Logger::writeToLog ("TOLVEN: " + mapping->daw + "'s " + identity->name + " on " + entry.ref.name +
+                              ": asked 4 times, " + (state.reason.isNotEmpty() ? state.reason : juce::String ("no answer")) +
+                              "; the row says so");
+    chains.setRowAskNote (entry.ref, row, untoldSettingsNote (mapping->daw, identity->name, entry.ref.name, state.reason),
+                          state.reason);
+}
+
+bool ParameterFollower::askNextPage (const LiveParamAnswer& answer, const TrackRef& track, juce::uint32& askedAt,
+                                     bool native)
+{
+    if (answer.next <= answer.from || !asker)
+        return false;
+
+    // The asker may reach code that drops the state, so the time is written first.
+    askedAt = now();
+    sendAsk ({LinkTrack::of (track), answer.device, answer.nth, answer.next, native});
+    return true;
+}
+
+void ParameterFollower::sendAsk (const Ask& ask)
+{
+    // A copy, so the asker may replace itself.
+    if (auto call = asker)
+        call (ask);
+}
+
+//==============================================================================
+// Asking on and off, the follow switch
+
+void ParameterFollower::setAsker (std::function<void (const Ask&)> newAsker)
+{
+    asker = std::move (newAsker);
+
+    if (!asker)
+    {
+        for (const auto& [key, state] : stockAsks)
+            if (!state.answered)
+                changedFlag = true;
+
+        for (auto& [copy, state] : pluginCopies)
+            if (!state.answered)
+                state.askCount = 0;
+
+        for (auto& [processor, state] : ownEffects)
+            if (!state.answered)
+                state.askCount = 0;
+    }
+
+    tick();
+}
+
+void ParameterFollower::setFollowSwitch (std::function<void (bool)> newSwitch)
+{
+    followSwitch = std::move (newSwitch);
+    switchSent = false;
+    syncFollowSwitch();
+}
+
+void ParameterFollower::setFollowedTracks (std::vector<LinkTrack> tracks)
+{
+    followedTracks = std::move (tracks);
+    syncFollowSwitch();
+}
+
+bool ParameterFollower::wantsFollowing() const
+{
+    const auto hasLiveEffect = [this] (const TrackChainEntry& entry)
+    {
+        for (size_t row = 0; row < entry.rows.size(); ++row)
+            if (isLiveEffect (entry, row))
+                return true;
+        return false;
+    };
+
+    for (const auto& track : followedTracks)
+    {
+        for (const auto& owned : chains.getEntries())
+        {
+            const auto& entry = *owned;
+
+            if (entry.ref.isReturn || !entryUsable (entry) || entry.state == TrackChainEntry::cannotCopy ||
+                !namesTrack (entry.ref, track.id, track.index, false))
+                continue;
+
+            if (hasLiveEffect (entry))
+                return true;
+
+            for (const auto& send : entry.sends)
+            {
+                if (send.levelDb <= -100.0)
+                    continue;
+
+                for (const auto& other : chains.getEntries())
+                    if (other->ref.isReturn && other->ref.index == send.targetId &&
+                        other->ref.projectFile == entry.ref.projectFile && entryUsable (*other) && hasLiveEffect (*other))
+                        return true;
+            }
+        }
+    }
+
+    return false;
+}
+
+void ParameterFollower::syncFollowSwitch()
+{
+    if (!followSwitch)
+        return;
+
+    const auto wanted = wantsFollowing();
+
+    if (switchSent && wanted == lastSwitch)
+        return;
+
+    lastSwitch = wanted;
+    switchSent = true;
+
+    if (auto call = followSwitch)
+        call (wanted);
+}
+
+void ParameterFollower::askTrackAgain (const juce::String& trackId, int index)
+{
+    for (const auto& owned : chains.getEntries())
+    {
+        const auto& entry = *owned;
+
+        if (!entry.ref.isReturn && !namesTrack (entry.ref, trackId, index, false))
+            continue;
+
+        for (const auto& row : entry.rows)
+        {
+            if (row.slot != nullptr)
+                if (auto found = pluginCopies.find (row.slot.get()); found != pluginCopies.end())
+                {
+                    found->second.answered = false;
+                    found->second.askCount = 0;
+                }
+
+            if (row.ownEffect != nullptr)
+                if (auto found = ownEffects.find (row.ownEffect.get()); found != ownEffects.end())
+                {
+                    found->second.answered = false;
+                    found->second.askCount = 0;
+                }
+        }
+    }
+
+    for (auto it = stockAsks.begin(); it != stockAsks.end();)
+        it = it->second.answered && keyNamesTrack (it->first, trackId, index) ? stockAsks.erase (it) : std::next (it);
+
+    tick();
+}
+
+void ParameterFollower::forgetAskedOfTrack (const juce::String& trackId, int index)
+{
+    bool erased = false;
+
+    for (auto it = stockAsks.begin(); it != stockAsks.end();)
+    {
+        if (it->second.asked && keyNamesTrack (it->first, trackId, index))
+        {
+            it = stockAsks.erase (it);
+            erased = true;
+        }
+        else
+            ++it;
+    }
+
+    if (erased)
+        tick();
+}
+
+void ParameterFollower::askRowAgain (const TrackRef& ref, size_t row)
+{
+    const auto* entry = chains.findEntry (ref);
+
+    if (entry == nullptr || row >= entry->rows.size() || entry->rows[row].slot == nullptr)
+        return;
+
+    if (auto* state = pluginCopyState (*entry, row))
+    {
+        state->answered = false;
+        state->askCount = 0;
+    }
+
+    tick();
+}
+
+//==============================================================================
+// The device key
+
+juce::String ParameterFollower::deviceKey (const TrackChainEntry& entry, size_t row)
+{
+    const auto& ref = entry.ref;
+    const auto track = ref.id.isNotEmpty() ? ref.id : juce::String (ref.index);
+    const auto tag = row < entry.chain.devices.size() ? entry.chain.devices[row].kindTag : juce::String();
+    return ref.projectFile.getFullPathName() + "|" + (ref.isReturn ? "return" : "track") + "|" + track + "|" +
+           juce::String ((int)row) + "|" + tag;
+}
+
+bool ParameterFollower::keyNamesTrack (const juce::String& key, const juce::String& trackId, int index)
+{
+    // The path may hold "|" itself, so the fields are read from the key's end: the kind tag,
+    // the row and the track, then the word before them. A kind tag holds no "|".
+    juce::StringArray parts;
+    parts.addTokens (key, "|", {});
+
+    if (parts.size() < 5)
+        return false;
+
+    const auto n = parts.size();
+    const auto& word = parts[n - 4];
+    const auto& track = parts[n - 3];
+
+    if (word == "return")
+        return true;
+
+    if (word != "track")
+        return false;
+
+    return (trackId.isNotEmpty() && track == trackId) || track == juce::String (index);
+}
+
+//==============================================================================
+// The parameter index of a copy
+
+ParameterFollower::PluginCopyState* ParameterFollower::pluginCopyState (const TrackChainEntry& entry, size_t row)
+{
+    if (row >= entry.rows.size())
+        return nullptr;
+
+    const auto& slot = entry.rows[row].slot;
+    auto* instance = instanceOf (slot);
+
+    if (instance == nullptr)
+        return nullptr;
+
+    auto& state = pluginCopies[slot.get()];
+
+    if (state.copy.lock() == slot)
+        return &state;
+
+    state = PluginCopyState();
+    state.copy = slot;
+
+    std::map<juce::String, juce::HostedAudioProcessorParameter*> byIdText, names;
+
+    for (auto* parameter : instance->getParameters())
+    {
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter);
+
+        if (hosted == nullptr)
+            continue;
+
+        const auto idText = hosted->getParameterID();
+        byIdText[idText] = hosted;
+
+        if (const auto id = numericParameterId (idText))
+            state.byId[*id] = hosted;
+
+        const auto name = hosted->getName (128).trim();
+
+        if (name.isEmpty())
+            continue;
+
+        if (names.count (name) > 0)
+            state.ambiguousNames.addIfNotAlreadyThere (name);
+        else
+            names[name] = hosted;
+    }
+
+    for (const auto& name : state.ambiguousNames)
+        names.erase (name);
+
+    // The names the DAW saved for the device's parameters are aliases by id.
+    if (row < entry.chain.devices.size())
+    {
+        juce::StringArray seen, twice;
+
+        for (const auto& saved : entry.chain.devices[row].pluginParams)
+        {
+            const auto name = saved.name.trim();
+
+            if (name.isEmpty() || saved.id == -1)
+                continue;
+
+            if (seen.contains (name))
+            {
+                twice.addIfNotAlreadyThere (name);
+                continue;
+            }
+
+            seen.add (name);
+
+            if (auto found = byIdText.find (juce::String (saved.id)); found != byIdText.end())
+            {
+                names[name] = found->second;
+                state.ambiguousNames.removeString (name);
+            }
+        }
+
+        for (const auto& name : twice)
+        {
+            names.erase (name);
+            state.ambiguousNames.addIfNotAlreadyThere (name);
+        }
+    }
+
+    state.byName = std::move (names);
+    return &state;
+}
+
+juce::HostedAudioProcessorParameter* ParameterFollower::findParameterByName (const PluginCopyState& state,
+                                                                            const juce::String& name, bool strict)
+{
+    const auto wanted = name.trim();
+
+    if (auto found = state.byName.find (wanted); found != state.byName.end())
+        return found->second;
+
+    if (strict || state.ambiguousNames.contains (wanted))
+        return nullptr;
+
+    juce::HostedAudioProcessorParameter* match = nullptr;
+
+    for (const auto& [key, parameter] : state.byName)
+    {
+        if (!key.equalsIgnoreCase (wanted))
+            continue;
+
+        if (match != nullptr)
+            return nullptr;
+
+        match = parameter;
+    }
+
+    return match;
+}
+
+//==============================================================================
+// Applying told rows to a copy
+
+void ParameterFollower::apply (const TrackChainEntry& entry, size_t row, const std::vector<LiveParamRow>& rows,
+                               bool textFirst, juce::StringArray* changes, bool sendAgain)
+{
+    auto* state = pluginCopyState (entry, row);
+
+    if (state == nullptr)
+        return;
+
+    const auto copy = state->copy.lock();
+    auto* instance = instanceOf (copy);
+
+    if (instance == nullptr)
+        return;
+
+    CopyEditWatch::OwnChange ownChange (chains.copyEditWatchOf (copy.get()));
+
+    const bool byName = row < entry.chain.devices.size() && entry.chain.devices[row].lookUpByName;
+    const auto* bypass = instance->getBypassParameter();
+
+    for (const auto& told : rows)
+    {
+        if (told.hasVst3Id && !byName)
+        {
+            const auto found = state->byId.find (told.vst3Id);
+
+            if (found == state->byId.end())
+            {
+                noteRow (*state, entry, row, told, "the copy has no parameter of this VST3 id; it follows the next save.");
+                continue;
+            }
+
+            auto* parameter = found->second;
+
+            if (parameter == bypass)
+                continue;
+
+            const auto value = (float)std::clamp (told.value, 0.0, 1.0);
+            const auto present = parameter->getValue();
+
+            if (std::abs (value - present) > 1.0e-7f)
+            {
+                setParameter (*parameter, value);
+
+                if (changes != nullptr)
+                    changes->add (changeEntry (parameter->getName (128), present, value));
+            }
+            else if (sendAgain)
+                setParameter (*parameter, value);
+
+            continue;
+        }
+
+        const auto name = told.name.trim();
+
+        if (name.equalsIgnoreCase ("Wet") || name.equalsIgnoreCase ("Delta") || name.equalsIgnoreCase ("Bypass") ||
+            name.equalsIgnoreCase ("Internal") || name.startsWithIgnoreCase ("MIDI CC"))
+            continue;
+
+        auto* parameter = findParameterByName (*state, name, byName);
+
+        if (parameter == nullptr)
+        {
+            noteRow (*state, entry, row, told,
+                     state->ambiguousNames.contains (name)
+                         ? "several of the copy's parameters have this name; it follows the next save."
+                         : "the copy has no parameter of this name; it follows the next save.");
+            continue;
+        }
+
+        const auto present = parameter->getValue();
+        const auto [outcome, position] =
+            placeToldValue (told, present, [parameter] (float at) { return parameter->getText (at, 64); }, textFirst);
+
+        bool set = false;
+
+        if (outcome == PlaceOutcome::linear || outcome == PlaceOutcome::halved)
+        {
+            if (std::abs (position - present) > 1.0e-7f)
+            {
+                setParameter (*parameter, position);
+                set = true;
+
+                if (changes != nullptr)
+                    changes->add (changeEntry (parameter->getName (128), present, position));
+            }
+        }
+        else if (outcome == PlaceOutcome::unplaced)
+        {
+            noteRow (*state, entry, row, told,
+                     dawWordOf (chains) + " shows " + told.text +
+                         ", and no position of the copy shows that; it follows the next save.");
+            continue;
+        }
+
+        if (sendAgain && !set)
+            setParameter (*parameter, parameter->getValue());
+    }
+}
+
+void ParameterFollower::noteRow (PluginCopyState& state, const TrackChainEntry& entry, size_t row,
+                                 const LiveParamRow& told, const juce::String& note)
+{
+    if (state.notedNames.contains (told.name) || state.notedNames.size() >= maxNotedNames)
+        return;
+
+    state.notedNames.add (told.name);
+    juce::Logger::writeToLog ("TOLVEN: " + entry.rows[row].text + " on " + entry.ref.name + ", \"" + told.name +
+                              "\": " + note);
+}
+
+//==============================================================================
+// The summary lines
+
+void ParameterFollower::noteFollowedValues (const juce::String& device, const std::vector<LiveParamRow>& rows)
+{
+    if (rows.empty() || !countsFollowedLines (chains))
+        return;
+
+    auto& line = followedLines[device];
+    line.dawName = chains.dawName;
+    line.device = device;
+
+    for (const auto& row : rows)
+    {
+        ++line.count;
+
+        if (line.items.size() < 4)
+            line.items.add (row.name + "=" + (row.text.isNotEmpty() ? row.text : juce::String (row.value, 2)));
+        else if (line.items.size() == 4)
+            line.items.add (juce::String::fromUTF8 ("\xe2\x80\xa6"));
+    }
+
+    const auto time = now();
+
+    if (line.lastLine != 0 && elapsedBelow (time, line.lastLine, followedLineGapMs))
+    {
+        if (!followedLinesTimer.isTimerRunning())
+            followedLinesTimer.startTimer ((int)followedLineGapMs);
+        return;
+    }
+
+    writeFollowedLine (line);
+}
+
+void ParameterFollower::writeFollowedLine (FollowedLine& line)
+{
+    juce::Logger::writeToLog (line.dawName + ": followed " + juce::String (line.count) +
+                              (line.count == 1 ? " value on " : " values on ") + line.device + " (" +
+                              line.items.joinIntoString (", ") + ")");
+    line.count = 0;
+    line.items.clear();
+    line.lastLine = std::max<juce::uint32> (1, now());
+}
+
+void ParameterFollower::flushFollowedLines()
+{
+    for (auto& [device, line] : followedLines)
+        if (line.count > 0)
+            writeFollowedLine (line);
+
+    followedLinesTimer.stopTimer();
+}
+
+std::vector<ParameterFollower::ToldSample> ParameterFollower::sampleToldIds (const PluginCopyState& state,
+                                                                             const std::vector<LiveParamRow>& rows) const
+{
+    std::vector<ToldSample> sample;
+
+    for (const auto& row : rows)
+    {
+        if (!row.hasVst3Id)
+            continue;
+
+        ToldSample item;
+        item.id = row.vst3Id;
+        item.told = row.value;
+
+        if (auto found = state.byId.find (row.vst3Id); found != state.byId.end())
+        {
+            item.found = true;
+            item.parameter = found->second;
+            item.parameterName = cutName (found->second->getName (128)).trim();
+            item.before = found->second->getValue();
+        }
+
+        sample.push_back (item);
+
+        if (sample.size() == 3)
+            break;
+    }
+
+    return sample;
+}
+
+void ParameterFollower::logToldSample (const juce::String& device, const juce::String& track,
+                                       const std::vector<ToldSample>& sample)
+{
+    if (sample.empty())
+        return;
+
+    const auto time = now();
+
+    if (toldWindowStart == 0 || time - toldWindowStart > toldWindowMs)
+    {
+        toldWindowStart = std::max<juce::uint32> (1, time);
+        toldWindowCount = 0;
+    }
+
+    if (++toldWindowCount > toldLinesPerWindow)
+        return;
+
+    juce::StringArray items;
+
+    for (const auto& item : sample)
+    {
+        auto text = juce::String (item.id) + "=" + threeDecimals (item.told);
+
+        if (item.found)
+            text << " is \"" << item.parameterName << "\", " << threeDecimals (item.before) << " then "
+                 << threeDecimals (item.parameter->getValue());
+        else
+            text << " has no parameter of this id in the copy";
+
+        items.add (text);
+    }
+
+    juce::Logger::writeToLog ("TOLVEN: " + device + " on " + track + ", told: " + items.joinIntoString ("; "));
+}
+
+//==============================================================================
+// Answers
+
+std::optional<ParameterFollower::FoundRow> ParameterFollower::findPluginRowForAnswer (const LiveParamAnswer& answer) const
+{
+    const auto wanted = cutName (answer.device);
+
+    for (const auto& owned : chains.getEntries())
+    {
+        const auto& entry = *owned;
+
+        if (!entryAsked (entry) || !namesTrack (entry.ref, answer.trackId, answer.trackIndex, answer.trackIsReturn))
+            continue;
+
+        for (size_t row = 0; row < entry.rows.size(); ++row)
+            if (kindOfRow (entry, row) == RowKind::plugin && cutName (rowName (entry.rows[row])) == wanted &&
+                nthOfRowName (entry, row) == answer.nth)
+                return FoundRow{&entry, row};
+    }
+
+    return std::nullopt;
+}
+
+std::optional<ParameterFollower::FoundRow> ParameterFollower::findNativeRow (const juce::String& trackId, int index,
+                                                                             bool isReturn, const juce::String& device,
+                                                                             int nth, const juce::String& className) const
+{
+    for (const auto& owned : chains.getEntries())
+    {
+        const auto& entry = *owned;
+
+        if (!entryAsked (entry) || !namesTrack (entry.ref, trackId, index, isReturn))
+            continue;
+
+        for (size_t row = 0; row < entry.rows.size(); ++row)
+        {
+            if (!isLiveEffect (entry, row) || nthOfClass (entry, row) != nth)
+                continue;
+
+            const bool matches = className.isNotEmpty() ? entry.chain.devices[row].kindTag == className
+                                                        : entry.rows[row].deviceName == device;
+
+            if (matches)
+                return FoundRow{&entry, row};
+        }
+    }
+
+    return std::nullopt;
+}
+
+void ParameterFollower::takeParamAnswer (const LiveParamAnswer& answer)
+{
+    if (!answer.valid)
+        return;
+
+    const bool hasClass = answer.vst3Class.isNotEmpty();
+
+    if (!hasClass)
+    {
+        if (const auto found = findStockRow (answer.trackId, answer.trackIndex, answer.trackIsReturn, answer.device,
+                                             answer.nth, true))
+        {
+            takeStockDeviceAnswer (*found, answer);
+            return;
+        }
+
+        if (const auto found = findStockRow (answer.trackId, answer.trackIndex, answer.trackIsReturn, answer.device,
+                                             answer.nth, false))
+        {
+            takeOwnEffectAnswer (*found, answer);
+            return;
+        }
+    }
+
+    if (hasClass || !answer.ok)
+    {
+        if (const auto found = findWaitingLiveRow (answer.trackId, answer.trackIndex, answer.trackIsReturn,
+                                                   answer.vst3Class, answer.device, answer.nth))
+        {
+            takeLiveDeviceAnswer (*found, answer);
+            return;
+        }
+    }
+
+    std::optional<FoundRow> native;
+
+    if (hasClass || !answer.ok)
+        native = findNativeRow (answer.trackId, answer.trackIndex, answer.trackIsReturn, answer.device, answer.nth,
+                                answer.vst3Class);
+
+    if (native)
+    {
+        const auto& entry = *native->entry;
+        auto* state = ownEffectState (entry, native->row);
+
+        if (state == nullptr)
+            return;
+
+        if (answer.ok)
+        {
+            const auto result = applyNativeValues (entry, native->row, answer.rows);
+            logLiveDeviceTold (answer, entry.chain.devices[native->row].kindTag, result, {});
+            nativeParams.saveNativeParamsSeen();
+
+            if (askNextPage (answer, entry.ref, state->askedAt, true))
+                return;
+        }
+
+        state->answered = true;
+        tick();
+        return;
+    }
+
+    if (hasClass)
+        return;
+
+    const auto found = findPluginRowForAnswer (answer);
+
+    if (!found)
+        return;
+
+    const auto& entry = *found->entry;
+    auto* state = pluginCopyState (entry, found->row);
+
+    if (state == nullptr)
+        return;
+
+    if (answer.ok)
+    {
+        apply (entry, found->row, withoutMidiCcRows (answer.rows), true, nullptr, false);
+
+        if (askNextPage (answer, entry.ref, state->askedAt, false))
+            return;
+    }
+
+    state->answered = true;
+    tick();
+}
+
+NativeParamResult ParameterFollower::applyNativeValues (const TrackChainEntry& entry, size_t row,
+                                                        const std::vector<LiveParamRow>& rows)
+{
+    auto* state = ownEffectState (entry, row);
+    const auto slot = state != nullptr ? state->processor.lock() : nullptr;
+    auto* processor = slot != nullptr ? dynamic_cast<OwnEffectProcessor*> (&slot->getProcessor()) : nullptr;
+
+    if (processor == nullptr || row >= entry.chain.devices.size())
+        return {};
+
+    const auto& device = entry.chain.devices[row];
+    auto result = translateLiveDevice (device.kindTag, processor->currentSettings(), state->memory, rows,
+                                       tempoForLive (entry));
+    nativeParams.noteUnknownParams (device.kindTag, entry.rows[row].deviceName, rows, result);
+
+    if (entry.rows[row].valuesSetHere)
+    {
+        if (heldRowTold)
+            heldRowTold (entry.ref, row);
+    }
+    else if (result.found && setOnProcessor (*slot, result.standIn))
+    {
+        if (ownEffectChanged)
+            ownEffectChanged (*processor);
+    }
+
+    return result;
+}
+
+//==============================================================================
+// Told changes
+
+void ParameterFollower::takeParamChanges (const std::vector<LiveParamChange>& changes)
+{
+    for (const auto& change : changes)
+    {
+        for (const auto& device : change.devices)
+        {
+            const auto rows = withoutMidiCcRows (device.rows);
+
+            if (!device.rows.empty() && rows.empty())
+                continue;
+
+            if (device.vst3Class.isNotEmpty())
+            {
+                if (findLiveClass (device.vst3Class) != nullptr)
+                {
+                    if (const auto found = findNativeRow (change.id, change.index, change.isReturn, device.name,
+                                                          device.nth, device.vst3Class))
+                    {
+                        applyNativeValues (*found->entry, found->row, rows);
+                        noteFollowedValues (device.name, rows);
+                    }
+                }
+                else
+                    nativeParams.noteUnknownClasses (device.vst3Class, device.name, rows);
+
+                continue;
+            }
+
+            if (const auto found = findStockRow (change.id, change.index, change.isReturn, device.name, device.nth, false))
+            {
+                applyToldStockValues (*found->entry, found->row, rows);
+                noteFollowedValues (device.name, rows);
+                continue;
+            }
+
+            if (const auto found = findStockRow (change.id, change.index, change.isReturn, device.name, device.nth, true))
+            {
+                const auto key = deviceKey (*found->entry, found->row);
+
+                if (auto state = stockAsks.find (key); state != stockAsks.end() && state->second.answered)
+                {
+                    stockAsks.erase (state);
+                    tick();
+                }
+                continue;
+            }
+
+            // The switch first: it tells the chains' owner, who may call back in.
+            if (chains.dawName == "Cubase")
+                if (const auto* bypass = bypassRowOf (rows))
+                    if (const auto row = findPluginRow (change.id, change.index, change.isReturn, device.name, device.nth))
+                        chains.setPluginRowBypassParameter (row->entry->ref, (int)row->row, bypass->value >= 0.5);
+
+            auto* kept = keepEarlyValues (change.id, change.index, change.isReturn, device.name, device.nth, rows);
+            const auto found = findPluginRow (change.id, change.index, change.isReturn, device.name, device.nth);
+
+            if (!found)
+            {
+                if (device.first && kept != nullptr)
+                    juce::Logger::writeToLog ("TOLVEN: " + device.name +
+                                              "'s first values came before its copy is loaded on that track; kept for "
+                                              "the copy (" + juce::String ((int)rows.size()) + " values).");
+                continue;
+            }
+
+            const auto& entry = *found->entry;
+            auto* state = pluginCopyState (entry, found->row);
+            const auto sample = device.first && state != nullptr ? sampleToldIds (*state, rows) : std::vector<ToldSample>();
+            juce::StringArray firstChanges;
+            apply (entry, found->row, rows, false, device.first ? &firstChanges : nullptr, false);
+
+            const auto copy = entry.rows[found->row].slot;
+
+            if (kept != nullptr && copy != nullptr)
+                kept->markApplied (copy, entry.fileTime);
+
+            if (!device.first)
+            {
+                noteFollowedValues (device.name, rows);
+                continue;
+            }
+
+            juce::Logger::writeToLog ("TOLVEN: " + device.name + " on " + entry.ref.name + " takes " +
+                                      juce::String ((int)rows.size()) + " first values its DAW told" +
+                                      setSummary (firstChanges, (int)rows.size()));
+            logToldSample (device.name, entry.ref.name, sample);
+
+            if (kept != nullptr && copy != nullptr)
+                watchResend (*kept, copy);
+        }
+    }
+
+    nativeParams.saveNativeParamsSeen();
+}
+
+bool ParameterFollower::setOnProcessor (MonitorSlot& slot, const LiveDeviceStandIn& settings)
+{
+    auto* processor = dynamic_cast<OwnEffectProcessor*> (&slot.getProcessor());
+
+    if (processor == nullptr)
+        return false;
+
+    if (sameSettings (processor->currentSettings(), settings))
+        return false;
+
+    return processor->applySettings (settings);
+}
+
+} // namespace quorlin::tolven

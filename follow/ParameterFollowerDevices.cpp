@@ -1,0 +1,454 @@
+#include "follow/ParameterFollower.h"
+
+#include "effects/OwnEffectProcessor.h"
+#include "engine/MonitorSlot.h"
+#include "stockdevices/DawParamApply.h"
+#include "stockdevices/LiveDeviceTranslation.h"
+#include "stockdevices/live/LiveSetTranslation.h"
+#include "stockdevices/live/ReportedDevices.h"
+
+#include <cmath>
+
+namespace quorlin::tolven
+{
+namespace
+{
+    juce::String stripKey (const juce::String& trackId, int index)
+    {
+        return trackId + "|" + juce::String (index);
+    }
+
+    bool readsTempo (const DawDeviceMapping& mapping)
+    {
+        for (const auto& pattern : mapping.params)
+            if (pattern.name.equalsIgnoreCase ("Project Tempo"))
+                return true;
+        return false;
+    }
+
+    OwnEffectProcessor* ownProcessorOf (const ChainRow& row)
+    {
+        return row.ownEffect == nullptr ? nullptr : dynamic_cast<OwnEffectProcessor*> (&row.ownEffect->getProcessor());
+    }
+} // namespace
+
+//==============================================================================
+// Device switches
+
+void ParameterFollower::takeDeviceStates (const juce::String& trackId, int index, bool isReturn,
+                                          const std::vector<DawDeviceState>& devices, bool complete, bool presenceOnly)
+{
+    auto kept = std::find_if (deviceLists.begin(), deviceLists.end(),
+                              [&] (const TrackDeviceStates& list)
+                              { return list.isReturn == isReturn && list.trackId == trackId && list.index == index; });
+
+    if (kept == deviceLists.end())
+    {
+        deviceLists.push_back ({trackId, index, isReturn, {}, false, false});
+        kept = std::prev (deviceLists.end());
+    }
+
+    kept->devices = devices;
+    kept->complete = complete;
+    kept->presenceOnly = presenceOnly;
+
+    bool bitwigChanged = false;
+
+    for (const auto& owned : chains.getEntries())
+    {
+        const auto& entry = *owned;
+
+        if (!entryUsable (entry) || !namesTrack (entry.ref, trackId, index, isReturn))
+            continue;
+
+        bitwigChanged = matchBitwigDevices (entry, devices) || bitwigChanged;
+        const auto ref = entry.ref;
+        const auto count = std::min (entry.rows.size(), entry.chain.devices.size());
+
+        for (size_t row = 0; row < count; ++row)
+        {
+            // The entry may be replaced by a row operation's owner, so it is looked up each time.
+            const auto* current = chains.findEntry (ref);
+
+            if (current == nullptr || row >= current->rows.size() || row >= current->chain.devices.size())
+                break;
+
+            const auto& device = current->chain.devices[row];
+            const auto& r = current->rows[row];
+            const auto kind = kindOfRow (*current, row);
+            const bool hasSlot = device.slot >= 0;
+
+            if (kind == RowKind::mappedEffect)
+            {
+                const auto identity = stockIdentity (*current, row);
+
+                if (!identity)
+                    continue;
+
+                const DawDeviceState* match = nullptr;
+                std::map<juce::String, int> seen;
+
+                for (const auto& told : devices)
+                {
+                    const auto before = seen[told.name]++;
+
+                    if (before == identity->nth && cutName (told.name) == cutName (identity->name))
+                    {
+                        match = &told;
+                        break;
+                    }
+                }
+
+                if (match != nullptr)
+                {
+                    if (presenceOnly)
+                        chains.setRowMissing (ref, row, false);
+                    else
+                        chains.setRowDeviceOn (ref, row, match->on);
+                }
+                else if (hasSlot && (complete || presenceOnly))
+                {
+                    if (presenceOnly)
+                        chains.setRowMissing (ref, row, true);
+                    else
+                        chains.setRowGone (ref, row);
+                }
+                else if (!hasSlot)
+                {
+                    if (const auto dry = cubaseStripDry (trackId, index))
+                        chains.setRowOffByName (ref, row, *dry);
+                }
+            }
+            else if (kind == RowKind::plugin)
+            {
+                const auto name = cutName (rowName (r));
+                const auto nth = nthOfRowName (*current, row);
+                const DawDeviceState* match = nullptr;
+                int seen = 0;
+
+                for (const auto& told : devices)
+                {
+                    if (cutName (told.name) != name)
+                        continue;
+
+                    if (seen++ == nth)
+                    {
+                        match = &told;
+                        break;
+                    }
+                }
+
+                if (match != nullptr)
+                {
+                    const auto wet = match->value;
+                    const bool wetKnown = match->valuePresent;
+
+                    if (presenceOnly)
+                        chains.setPluginRowMissing (ref, row, false);
+                    else
+                        chains.setPluginRowDeviceOn (ref, row, match->on);
+
+                    if (wetKnown)
+                        chains.setRowWet (ref, row, wet);
+                }
+                else if (hasSlot && (complete || presenceOnly))
+                {
+                    if (presenceOnly)
+                        chains.setPluginRowMissing (ref, row, true);
+                    else
+                        chains.setPluginRowGone (ref, row);
+                }
+            }
+            else if (device.kind == kindDawDevice && ownProcessorOf (r) != nullptr)
+            {
+                const auto nth = nthOfClass (*current, row);
+                int seen = 0;
+
+                for (const auto& told : devices)
+                {
+                    if (told.className != device.kindTag)
+                        continue;
+
+                    if (seen++ == nth)
+                    {
+                        chains.setRowDeviceOn (ref, row, told.on);
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
+    if (bitwigChanged)
+        tick();
+}
+
+void ParameterFollower::forgetDeviceStates()
+{
+    deviceLists.clear();
+    cubaseStrips.clear();
+}
+
+std::optional<bool> ParameterFollower::cubaseStripDry (const juce::String& trackId, int index) const
+{
+    if (auto found = cubaseStrips.find (stripKey (trackId, index)); found != cubaseStrips.end())
+        return found->second;
+
+    return std::nullopt;
+}
+
+void ParameterFollower::setCubaseStripDry (const juce::String& trackId, int index, bool dry)
+{
+    const auto before = cubaseStripDry (trackId, index);
+    cubaseStrips[stripKey (trackId, index)] = dry;
+
+    if (before == dry)
+        return;
+
+    juce::Logger::writeToLog ("HALVERIN: Cubase's channel strip of " + trackId +
+                              (dry ? ": plays dry until the project is sure" : ": plays as the project has it"));
+
+    for (const auto& list : deviceLists)
+    {
+        if (list.isReturn || list.trackId != trackId || list.index != index)
+            continue;
+
+        const auto copy = list;
+        const auto wasReapplying = reapplying;
+        reapplying = true;
+        takeDeviceStates (copy.trackId, copy.index, false, copy.devices, copy.complete, copy.presenceOnly);
+        reapplying = wasReapplying;
+        break;
+    }
+}
+
+//==============================================================================
+// The tempo
+
+void ParameterFollower::setTempo (double bpm)
+{
+    if (!std::isfinite (bpm) || bpm < 20.0 || bpm > 999.0)
+        bpm = 0.0;
+
+    if (std::abs (bpm - toldTempo) < 1.0e-6)
+        return;
+
+    toldTempo = bpm;
+    retranslateForTempo();
+}
+
+std::optional<LiveDeviceStandIn> ParameterFollower::toldSettingsOf (const TrackChainEntry& entry, size_t row,
+                                                                    RowKind kind, OwnEffectState& state,
+                                                                    const OwnEffectProcessor& processor) const
+{
+    const auto& device = entry.chain.devices[row];
+
+    if (kind == RowKind::mappedEffect)
+    {
+        if (const auto* mapping = mappingOfRow (entry, row))
+            return applyDawParams (*mapping, standInFromMapping (*mapping), state.memory, {}, tempoForMapping (entry)).standIn;
+
+        return std::nullopt;
+    }
+
+    if (kind != RowKind::liveEffect)
+        return std::nullopt;
+
+    const auto tempo = tempoForLive (entry);
+    const auto base = device.stockParamsXml != nullptr ? standInFromLiveSetDevice (*device.stockParamsXml, tempo, nullptr)
+                                                       : processor.currentSettings();
+    const auto result = translateLiveDevice (device.kindTag, base, state.memory, {}, tempo);
+
+    if (!classMatchesKind (device.kindTag, result.standIn))
+        return std::nullopt;
+
+    return result.standIn;
+}
+
+void ParameterFollower::forEachOwnDeviceRow (const std::function<void (const TrackChainEntry&, size_t)>& call) const
+{
+    for (const auto& owned : chains.getEntries())
+    {
+        const auto& entry = *owned;
+
+        if (!entryUsable (entry))
+            continue;
+
+        const auto count = std::min (entry.rows.size(), entry.chain.devices.size());
+
+        for (size_t row = 0; row < count; ++row)
+            call (entry, row);
+    }
+}
+
+void ParameterFollower::retranslateForTempo()
+{
+    forEachOwnDeviceRow (
+        [this] (const TrackChainEntry& entry, size_t row)
+        {
+            const auto& r = entry.rows[row];
+            auto* processor = ownProcessorOf (r);
+            const auto kind = kindOfRow (entry, row);
+
+            if (r.valuesSetHere || processor == nullptr)
+                return;
+
+            if (kind == RowKind::mappedEffect)
+                if (const auto* mapping = mappingOfRow (entry, row); mapping == nullptr || !readsTempo (*mapping))
+                    return;
+
+            auto* state = ownEffectState (entry, row);
+
+            if (state == nullptr)
+                return;
+
+            if (const auto settings = toldSettingsOf (entry, row, kind, *state, *processor))
+                if (setOnProcessor (*r.ownEffect, *settings) && ownEffectChanged)
+                    ownEffectChanged (*processor);
+        });
+}
+
+//==============================================================================
+// The session's calls
+
+void ParameterFollower::chainsChanged()
+{
+    runSettled (inChainsChanged, chainsChangedAgain, [this] { chainsChangedOnce(); });
+}
+
+void ParameterFollower::chainsChangedOnce()
+{
+    pruneStockAskStates();
+
+    std::vector<TrackDeviceStates> collected;
+
+    for (const auto& owned : chains.getEntries())
+    {
+        const auto& entry = *owned;
+
+        if (!entryUsable (entry))
+            continue;
+
+        for (const auto& list : deviceLists)
+        {
+            if (!namesTrack (entry.ref, list.trackId, list.index, list.isReturn))
+                continue;
+
+            matchBitwigDevices (entry, list.devices);
+            collected.push_back (list);
+        }
+    }
+
+    if (!reapplying)
+    {
+        reapplying = true;
+
+        for (const auto& list : collected)
+            takeDeviceStates (list.trackId, list.index, list.isReturn, list.devices, list.complete, list.presenceOnly);
+
+        reapplying = false;
+    }
+
+    applyEarlyValues();
+
+    if (toldTempo > 0.0)
+        retranslateForTempo();
+
+    tick();
+}
+
+bool ParameterFollower::waitsForDaw (const TrackChainEntry& entry) const
+{
+    if (!asker || !entryUsable (entry))
+        return false;
+
+    for (size_t row = 0; row < entry.rows.size(); ++row)
+    {
+        const auto kind = kindOfRow (entry, row);
+
+        if (kind != RowKind::stockWaiting && kind != RowKind::liveWaiting)
+            continue;
+
+        const auto found = stockAsks.find (deviceKey (entry, row));
+
+        if (found == stockAsks.end() || !found->second.answered)
+            return true;
+    }
+
+    return false;
+}
+
+void ParameterFollower::rearm()
+{
+    forEachOwnDeviceRow (
+        [this] (const TrackChainEntry& entry, size_t row)
+        {
+            const auto& r = entry.rows[row];
+            const auto kind = kindOfRow (entry, row);
+            auto* processor = ownProcessorOf (r);
+
+            if (r.valuesSetHere || (kind != RowKind::mappedEffect && kind != RowKind::liveEffect) || processor == nullptr)
+                return;
+
+            // A fresh state: what the DAW told is asked again from the start.
+            ownEffects.erase (r.ownEffect.get());
+            auto* state = ownEffectState (entry, row);
+            std::optional<LiveDeviceStandIn> settings;
+
+            if (kind == RowKind::mappedEffect)
+                settings = standInForFileDevice (entry.chain.devices[row], tempoForMapping (entry));
+            else if (state != nullptr)
+                settings = toldSettingsOf (entry, row, kind, *state, *processor);
+
+            if (settings)
+                setOnProcessor (*r.ownEffect, *settings);
+        });
+
+    for (auto& [key, state] : stockAsks)
+        state.memory = NativeParamMemory();
+}
+
+std::optional<LiveDeviceStandIn> ParameterFollower::dawSettingsOf (const TrackRef& ref, size_t row)
+{
+    const auto* entry = chains.findEntry (ref);
+
+    if (entry == nullptr || row >= entry->rows.size() || row >= entry->chain.devices.size())
+        return std::nullopt;
+
+    const auto* processor = ownProcessorOf (entry->rows[row]);
+    const auto kind = kindOfRow (*entry, row);
+
+    // A Live device gives settings only over the project's own.
+    if (processor == nullptr || (kind == RowKind::liveEffect && entry->chain.devices[row].stockParamsXml == nullptr))
+        return std::nullopt;
+
+    auto* state = kind == RowKind::mappedEffect || kind == RowKind::liveEffect ? ownEffectState (*entry, row) : nullptr;
+    return state != nullptr ? toldSettingsOf (*entry, row, kind, *state, *processor) : std::nullopt;
+}
+
+void ParameterFollower::followDawAgain (const TrackRef& ref, size_t row)
+{
+    const auto* entry = chains.findEntry (ref);
+
+    if (entry == nullptr || row >= entry->rows.size() || row >= entry->chain.devices.size() ||
+        entry->rows[row].valuesSetHere)
+        return;
+
+    const auto& r = entry->rows[row];
+    auto* processor = ownProcessorOf (r);
+    const auto kind = kindOfRow (*entry, row);
+    auto* state = kind == RowKind::mappedEffect || kind == RowKind::liveEffect ? ownEffectState (*entry, row) : nullptr;
+
+    if (processor == nullptr || state == nullptr)
+        return;
+
+    if (const auto settings = toldSettingsOf (*entry, row, kind, *state, *processor))
+        if (setOnProcessor (*r.ownEffect, *settings) && ownEffectChanged)
+            ownEffectChanged (*processor);
+
+    state->answered = false;
+    state->askCount = 0;
+    tick();
+}
+
+} // namespace quorlin::tolven

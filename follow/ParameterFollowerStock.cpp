@@ -1,0 +1,609 @@
+#include "follow/ParameterFollower.h"
+
+#include "effects/OwnEffectProcessor.h"
+#include "effects/OwnEffectSettingsFormat.h"
+#include "engine/MonitorSlot.h"
+#include "stockdevices/DawParamApply.h"
+#include "stockdevices/LiveDeviceTranslation.h"
+#include "stockdevices/live/ReportedDevices.h"
+
+#include <set>
+
+namespace quorlin::tolven
+{
+namespace
+{
+    OwnEffectProcessor* ownProcessorOf (const ChainRow& row)
+    {
+        return row.ownEffect == nullptr ? nullptr : dynamic_cast<OwnEffectProcessor*> (&row.ownEffect->getProcessor());
+    }
+
+
+    bool keepsSettingsHere (const ChainRow& row)
+    {
+        return row.settingsKeptHere || row.keptSettingsApplied;
+    }
+
+    juce::String nameKey (const juce::String& name)
+    {
+        return name.toLowerCase().removeCharacters (" \t");
+    }
+
+    // Settings that pass the input through, remembering what they would play.
+    LiveDeviceStandIn passingThrough (LiveDeviceStandIn settings)
+    {
+        if (settings.kind != OwnEffectKind::forwarding)
+        {
+            settings.forwardedKind = settings.kind;
+            settings.kind = OwnEffectKind::forwarding;
+        }
+        return settings;
+    }
+} // namespace
+
+bool ParameterFollower::isFree (const ChainRow& row)
+{
+    return row.slot == nullptr && row.ownEffect == nullptr && row.standInName.isEmpty() && !madeInProgram (row);
+}
+
+bool ParameterFollower::sameSettings (const LiveDeviceStandIn& first, const LiveDeviceStandIn& second)
+{
+    return settingsToJson (first) == settingsToJson (second);
+}
+
+//==============================================================================
+// Which rows are stock devices
+
+std::optional<ParameterFollower::StockIdentity> ParameterFollower::stockIdentity (const TrackChainEntry& entry,
+                                                                                  size_t row) const
+{
+    if (row >= entry.chain.devices.size() || row >= entry.rows.size())
+        return std::nullopt;
+
+    const auto& device = entry.chain.devices[row];
+
+    if (device.kind != kindDawDevice)
+        return std::nullopt;
+
+    const bool scriptKind = isScriptDawDeviceKind (device.kindTag);
+    const bool fileKind = isFileDawDeviceKind (device.kindTag) && fileDawAsking && !entry.ref.isReturn;
+
+    if (!scriptKind && !fileKind)
+        return std::nullopt;
+
+    if (device.kindTag == "BitwigDevice")
+    {
+        if (auto found = bitwigDevices.find (deviceKey (entry, row)); found != bitwigDevices.end())
+            return found->second;
+
+        return std::nullopt;
+    }
+
+    return StockIdentity{device.name, nthOfRowName (entry, row)};
+}
+
+const DawDeviceMapping* ParameterFollower::mappingOfRow (const TrackChainEntry& entry, size_t row) const
+{
+    const auto identity = stockIdentity (entry, row);
+
+    if (!identity)
+        return nullptr;
+
+    return findDawDeviceMapping (entry.chain.devices[row].kindTag, identity->name);
+}
+
+bool ParameterFollower::rowWaitsForToldSettings (const TrackChainEntry& entry, size_t row) const
+{
+    if (row >= entry.rows.size() || row >= entry.chain.devices.size() || mappingOfRow (entry, row) == nullptr)
+        return false;
+
+    return isFree (entry.rows[row]) && entry.chain.devices[row].role == roleNone;
+}
+
+bool ParameterFollower::rowPlaysMappedEffect (const TrackChainEntry& entry, size_t row) const
+{
+    if (row >= entry.rows.size())
+        return false;
+
+    const auto& r = entry.rows[row];
+    const auto* processor = ownProcessorOf (r);
+
+    if (processor == nullptr || madeInProgram (r) || keepsSettingsHere (r))
+        return false;
+
+    const auto* mapping = mappingOfRow (entry, row);
+    return mapping != nullptr && mapping->fits (processor->currentSettings());
+}
+
+bool ParameterFollower::isLiveWaiting (const TrackChainEntry& entry, size_t row) const
+{
+    if (row >= entry.rows.size() || row >= entry.chain.devices.size())
+        return false;
+
+    const auto& device = entry.chain.devices[row];
+    return device.kind == kindDawDevice && findLiveClass (device.kindTag) != nullptr && isFree (entry.rows[row]);
+}
+
+bool ParameterFollower::isLiveEffect (const TrackChainEntry& entry, size_t row) const
+{
+    if (row >= entry.rows.size() || row >= entry.chain.devices.size())
+        return false;
+
+    const auto& device = entry.chain.devices[row];
+    const auto& r = entry.rows[row];
+    const auto* processor = ownProcessorOf (r);
+
+    return device.kind == kindDawDevice && findLiveClass (device.kindTag) != nullptr && processor != nullptr &&
+           !madeInProgram (r) && classMatchesKind (device.kindTag, processor->currentSettings());
+}
+
+std::optional<ParameterFollower::FoundRow> ParameterFollower::findStockRow (const juce::String& trackId, int index,
+                                                                            bool isReturn, const juce::String& device,
+                                                                            int nth, bool waiting) const
+{
+    const auto wanted = cutName (device);
+
+    for (const auto& owned : chains.getEntries())
+    {
+        const auto& entry = *owned;
+
+        if (isPresetEditRef (entry) || isMakePresetRef (entry) || !namesTrack (entry.ref, trackId, index, isReturn))
+            continue;
+
+        if (waiting && entry.state != TrackChainEntry::loaded)
+            continue;
+
+        for (size_t row = 0; row < entry.rows.size(); ++row)
+        {
+            if (waiting ? !rowWaitsForToldSettings (entry, row) : !rowPlaysMappedEffect (entry, row))
+                continue;
+
+            const auto identity = stockIdentity (entry, row);
+
+            if (identity && identity->nth == nth && cutName (identity->name) == wanted)
+                return FoundRow{&entry, row};
+        }
+    }
+
+    return std::nullopt;
+}
+
+std::optional<ParameterFollower::FoundRow> ParameterFollower::findWaitingLiveRow (const juce::String& trackId, int index,
+                                                                                  bool isReturn,
+                                                                                  const juce::String& className,
+                                                                                  const juce::String& device,
+                                                                                  int nth) const
+{
+    for (const auto& owned : chains.getEntries())
+    {
+        const auto& entry = *owned;
+
+        if (isPresetEditRef (entry) || isMakePresetRef (entry) || entry.state != TrackChainEntry::loaded ||
+            !namesTrack (entry.ref, trackId, index, isReturn))
+            continue;
+
+        for (size_t row = 0; row < entry.rows.size(); ++row)
+        {
+            if (!isLiveWaiting (entry, row) || nthOfClass (entry, row) != nth)
+                continue;
+
+            const auto& tag = entry.chain.devices[row].kindTag;
+            const auto* live = findLiveClass (tag);
+            const bool matches = className.isNotEmpty() ? tag == className
+                                                        : live != nullptr && juce::String (live->displayName) == device;
+
+            if (matches)
+                return FoundRow{&entry, row};
+        }
+    }
+
+    return std::nullopt;
+}
+
+bool ParameterFollower::matchBitwigDevices (const TrackChainEntry& entry, const std::vector<DawDeviceState>& devices)
+{
+    std::vector<StockIdentity> listed;
+    std::map<juce::String, int> seen;
+
+    for (const auto& device : devices)
+    {
+        const auto nth = seen[device.name]++;
+
+        if (device.className == "BitwigDevice")
+            listed.push_back ({device.name, nth});
+    }
+
+    bool changedAny = false;
+    size_t next = 0;
+
+    for (size_t row = 0; row < entry.chain.devices.size() && next < listed.size(); ++row)
+    {
+        if (entry.chain.devices[row].kindTag != "BitwigDevice")
+            continue;
+
+        const auto& taken = listed[next++];
+        auto& known = bitwigDevices[deviceKey (entry, row)];
+
+        if (known.name != taken.name || known.nth != taken.nth)
+        {
+            known = taken;
+            changedAny = true;
+        }
+    }
+
+    return changedAny;
+}
+
+//==============================================================================
+// The own effect's state
+
+ParameterFollower::OwnEffectState* ParameterFollower::ownEffectState (const TrackChainEntry& entry, size_t row)
+{
+    if (row >= entry.rows.size() || entry.rows[row].ownEffect == nullptr)
+        return nullptr;
+
+    const auto& slot = entry.rows[row].ownEffect;
+    auto& state = ownEffects[slot.get()];
+
+    if (state.processor.lock() != slot)
+    {
+        state = OwnEffectState();
+        state.processor = slot;
+    }
+
+    if (row >= entry.chain.devices.size())
+        return &state;
+
+    const auto& device = entry.chain.devices[row];
+
+    if ((!state.seeded || entry.fileTime != state.seededAt) && device.kindTag == "CubaseDevice" &&
+        !device.stockParams.empty())
+    {
+        if (const auto* mapping = findDawDeviceMapping (device.kindTag, device.name))
+        {
+            state.memory = NativeParamMemory();
+            applyDawParams (*mapping, standInFromMapping (*mapping), state.memory,
+                            dawParamRowsOf (device, tempoForMapping (entry)), 0.0);
+
+            std::vector<LiveParamRow> later;
+
+            for (const auto& [time, told] : state.toldHistory)
+                if (time > entry.fileTime)
+                    later.push_back (told);
+
+            if (!later.empty())
+                applyDawParams (*mapping, standInFromMapping (*mapping), state.memory, later, tempoForMapping (entry));
+
+            state.seededAt = entry.fileTime;
+            state.seeded = true;
+        }
+    }
+
+    return &state;
+}
+
+//==============================================================================
+// Answers for stock devices
+
+void ParameterFollower::logLiveDeviceTold (const LiveParamAnswer& answer, const juce::String& className,
+                                           const NativeParamResult& result, const juce::String& note)
+{
+    auto line = "TOLVEN: Live's " + answer.device + " (" + className + ", no. " + juce::String (answer.nth + 1) +
+                "), list from " + juce::String (answer.from) + ": " + juce::String (result.followed.size()) + " read, " +
+                juce::String (result.unfollowed.size()) + " left out, " + juce::String (result.unknown.size()) +
+                " unknown, " + juce::String (result.unread.size()) + " unreadable";
+
+    if (note.isNotEmpty())
+        line << ". " << note;
+
+    juce::Logger::writeToLog (line);
+}
+
+void ParameterFollower::takeLiveDeviceAnswer (const FoundRow& found, const LiveParamAnswer& answer)
+{
+    const auto& entry = *found.entry;
+    const auto ref = entry.ref;
+    const auto row = found.row;
+    const auto key = deviceKey (entry, row);
+    auto& state = stockAsks[key];
+
+    if (!answer.ok)
+    {
+        changedFlag = true;
+        state.answered = true;
+        chains.waitForDawSettings (ref, row, false);
+        tick();
+        return;
+    }
+
+    const auto device = entry.chain.devices[row];
+    const auto className = device.kindTag;
+    const auto tempo = tempoForLive (entry);
+    const auto base = standInForLiveClass (className, &device, tempo);
+    const auto result = translateLiveDevice (className, base, state.memory, answer.rows, tempo);
+    const auto* live = findLiveClass (className);
+    nativeParams.noteUnknownParams (className, live != nullptr ? live->displayName : className, answer.rows, result);
+    nativeParams.saveNativeParamsSeen();
+
+    if (askNextPage (answer, ref, state.askedAt, true))
+        return;
+
+    changedFlag = true;
+    state.answered = true;
+
+    if (!knowsMainSettings (className, state.memory))
+    {
+        logLiveDeviceTold (answer, className, result,
+                           "Its main settings were not all read, so it stays out (needs: " +
+                               mainSettingsTexts (className).joinIntoString ("; ") + ").");
+        chains.waitForDawSettings (ref, row, false);
+        tick();
+        return;
+    }
+
+    auto settings = result.standIn;
+
+    if (device.isOn.has_value() && !*device.isOn)
+        settings = passingThrough (settings);
+
+    const auto memory = state.memory;
+
+    if (chains.takeDawValues (ref, row, settings))
+    {
+        logLiveDeviceTold (answer, className, result, "It plays now, with the settings Live told.");
+
+        if (const auto* now = chains.findEntry (ref); now != nullptr && row < now->rows.size())
+        {
+            const auto& r = now->rows[row];
+            const auto* processor = ownProcessorOf (r);
+
+            if (processor != nullptr && !madeInProgram (r) && classMatchesKind (className, processor->currentSettings()))
+                if (auto* own = ownEffectState (*now, row))
+                {
+                    own->memory = memory;
+                    own->answered = true;
+                }
+        }
+    }
+
+    tick();
+}
+
+void ParameterFollower::takeStockDeviceAnswer (const FoundRow& found, const LiveParamAnswer& answer)
+{
+    const auto& entry = *found.entry;
+    const auto ref = entry.ref;
+    const auto row = found.row;
+    const auto trackName = ref.name;
+    auto& state = stockAsks[deviceKey (entry, row)];
+    const auto* mapping = mappingOfRow (entry, row);
+    const auto device = entry.chain.devices[row];
+
+    const auto giveUp = [&]
+    {
+        changedFlag = true;
+        state.answered = true;
+        chains.waitForDawSettings (ref, row, false);
+
+        if (mapping != nullptr)
+            if (const auto* now = chains.findEntry (ref))
+                giveUpAsking (*now, row, state);
+    };
+
+    // Three asks after the first are allowed, four in all.
+    const auto mayAskAgain = [&state] { return state.askCount < 3; };
+
+    if (answer.ok && mapping != nullptr)
+    {
+        const auto result = applyDawParams (*mapping, standInFromMapping (*mapping), state.memory, answer.rows,
+                                            tempoForMapping (entry));
+        nativeParams.noteUnknownParams (mapping->kind, mapping->names[0], answer.rows, result);
+        nativeParams.saveNativeParamsSeen();
+
+        if (askNextPage (answer, ref, state.askedAt, false))
+            return;
+
+        if (mappingKnowsAnyParam (*mapping, state.memory))
+        {
+            changedFlag = true;
+            state.answered = true;
+            auto settings = result.standIn;
+
+            if ((device.isOn.has_value() && !*device.isOn) || device.bypassedInDaw.value_or (false))
+                settings = passingThrough (settings);
+
+            std::set<juce::String> names;
+
+            // A told name may be kept with its text ("@text", "@shown") and its index ("#index").
+            for (const auto& [name, value] : state.memory.numbers)
+                names.insert (name.endsWith ("#index") ? name.dropLastCharacters (6) : name);
+            for (const auto& [name, text] : state.memory.texts)
+                names.insert (name.upToFirstOccurrenceOf ("@", false, false));
+
+            const auto memory = state.memory;
+
+            if (chains.takeDawValues (ref, row, settings))
+            {
+                juce::Logger::writeToLog ("TOLVEN: " + mapping->daw + "'s " + answer.device +
+                                          " plays as TOLVEN's own effect, with " + juce::String ((int)names.size()) +
+                                          " settings told" + (mapping->fitted ? "." : " (its sound not measured yet)."));
+
+                if (const auto* now = chains.findEntry (ref); now != nullptr && rowPlaysMappedEffect (*now, row))
+                    if (auto* own = ownEffectState (*now, row))
+                    {
+                        own->memory = memory;
+                        own->answered = true;
+                    }
+            }
+
+            tick();
+            return;
+        }
+
+        state.reason = "unreadable";
+
+        if (mayAskAgain())
+        {
+            juce::Logger::writeToLog ("TOLVEN: " + mapping->daw + "'s " + answer.device + " told no setting TOLVEN reads yet (" +
+                                      juce::String (result.unread.size()) + " without a text); asked again");
+            askAgainLater (state);
+            tick();
+            return;
+        }
+
+        juce::Logger::writeToLog ("TOLVEN: " + mapping->daw + "'s " + answer.device + " told no setting TOLVEN reads (" +
+                                  juce::String (result.unknown.size()) + " unknown); it stays out.");
+        giveUp();
+        tick();
+        return;
+    }
+
+    state.reason = answer.error.isNotEmpty() ? answer.error : juce::String ("refused");
+
+    if (mapping != nullptr && mayAskAgain())
+    {
+        juce::Logger::writeToLog ("TOLVEN: " + mapping->daw + "'s " + answer.device + " on " + trackName +
+                                  ": its DAW answered " + (answer.error.isNotEmpty() ? answer.error : juce::String ("nothing")) +
+                                  "; asked again");
+        askAgainLater (state);
+        tick();
+        return;
+    }
+
+    if (mapping == nullptr)
+    {
+        changedFlag = true;
+        state.answered = true;
+        chains.waitForDawSettings (ref, row, false);
+    }
+    else
+        giveUp();
+
+    tick();
+}
+
+void ParameterFollower::takeOwnEffectAnswer (const FoundRow& found, const LiveParamAnswer& answer)
+{
+    const auto& entry = *found.entry;
+    const auto ref = entry.ref;
+    const auto row = found.row;
+    auto* state = ownEffectState (entry, row);
+
+    if (state == nullptr)
+        return;
+
+    if (!answer.ok)
+    {
+        state->answered = true;
+        tick();
+        return;
+    }
+
+    const bool alreadyNotTold = entry.rows[row].knobsNotTold;
+    applyToldStockValues (entry, row, answer.rows);
+    nativeParams.saveNativeParamsSeen();
+    chains.setKnobsNotTold (ref, row, answer.notFollowed || (answer.from > 0 && alreadyNotTold));
+
+    // The row operations may have changed the entry; the state is found again.
+    const auto* now = chains.findEntry (ref);
+    state = now != nullptr ? ownEffectState (*now, row) : nullptr;
+
+    if (state == nullptr)
+        return;
+
+    if (askNextPage (answer, ref, state->askedAt, false))
+        return;
+
+    state->answered = true;
+    tick();
+}
+
+NativeParamResult ParameterFollower::applyToldStockValues (const TrackChainEntry& entry, size_t row,
+                                                           const std::vector<LiveParamRow>& rows)
+{
+    const auto ref = entry.ref;
+    const auto device = entry.chain.devices[row];
+
+    if (device.kindTag == "CubaseDevice")
+        if (const auto* bypass = bypassRowOf (rows))
+            chains.setRowBypassParameter (ref, row, bypass->value >= 0.5);
+
+    const auto* now = chains.findEntry (ref);
+
+    if (now == nullptr || row >= now->rows.size())
+        return {};
+
+    auto* state = ownEffectState (*now, row);
+    const auto slot = state != nullptr ? state->processor.lock() : nullptr;
+    auto* processor = slot != nullptr ? dynamic_cast<OwnEffectProcessor*> (&slot->getProcessor()) : nullptr;
+    const auto* mapping = mappingOfRow (*now, row);
+
+    if (processor == nullptr || mapping == nullptr)
+        return {};
+
+    if (device.kindTag == "CubaseDevice")
+    {
+        const auto time = juce::Time::getCurrentTime();
+
+        for (const auto& told : rows)
+        {
+            const auto key = nameKey (told.name);
+            auto& history = state->toldHistory;
+            history.erase (std::remove_if (history.begin(), history.end(),
+                                           [&key] (const auto& kept) { return nameKey (kept.second.name) == key; }),
+                           history.end());
+            history.emplace_back (time, told);
+        }
+    }
+
+    auto result = applyDawParams (*mapping, processor->currentSettings(), state->memory, rows, tempoForMapping (*now));
+    nativeParams.noteUnknownParams (mapping->kind, mapping->names[0], rows, result);
+
+    if (now->rows[row].valuesSetHere)
+    {
+        if (heldRowTold)
+            heldRowTold (ref, row);
+    }
+    else if (setOnProcessor (*slot, result.standIn) && ownEffectChanged)
+        ownEffectChanged (*processor);
+
+    return result;
+}
+
+void ParameterFollower::pruneStockAskStates()
+{
+    std::set<juce::String> waiting;
+
+    for (const auto& owned : chains.getEntries())
+        for (size_t row = 0; row < owned->rows.size(); ++row)
+            if (rowWaitsForToldSettings (*owned, row) || isLiveWaiting (*owned, row))
+                waiting.insert (deviceKey (*owned, row));
+
+    for (auto it = stockAsks.begin(); it != stockAsks.end();)
+        it = waiting.count (it->first) == 0 ? stockAsks.erase (it) : std::next (it);
+}
+
+juce::String ParameterFollower::untoldSettingsNote (const juce::String& dawName, const juce::String& device,
+                                                    const juce::String& trackName, const juce::String& reason)
+{
+    const auto track = trackName.trim().isNotEmpty() ? trackName.trim() : juce::String ("this track");
+
+    if (reason == "not_selected")
+        return dawName + " tells the settings of " + device + " only while " + track +
+               " is selected there, so HALVERIN doesn't play it. Select " + track + " in " + dawName +
+               ", and HALVERIN asks again.";
+
+    if (reason == "unreadable")
+        return dawName + " told the settings of " + device +
+               " without the values HALVERIN reads, so it doesn't play it. Turn a knob on " + device + " in " + dawName +
+               ", and HALVERIN asks again.";
+
+    if (reason == "no_device" || reason == "no_track")
+        return dawName + " has no " + device + " on " + track + " now, so HALVERIN doesn't play it. Save the project in " +
+               dawName + " to bring this list up to date.";
+
+    return dawName + " didn't tell the settings of " + device + ", so HALVERIN doesn't play it. Arm " + track +
+           " again, and HALVERIN asks again.";
+}
+
+} // namespace quorlin::tolven

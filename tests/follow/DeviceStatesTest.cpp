@@ -1,0 +1,309 @@
+#include "tests/follow/FollowerRig.h"
+
+#include "effects/OwnEffectSettingsFormat.h"
+#include "stockdevices/DawParamApply.h"
+#include "stockdevices/live/ReportedDevices.h"
+
+using namespace quorlin::tolven;
+
+namespace
+{
+class DeviceSwitches : public test::FollowerRig
+{
+protected:
+    static DawDeviceState told (const juce::String& name, bool on, std::optional<double> wet = {},
+                                const juce::String& className = {})
+    {
+        DawDeviceState device;
+        device.name = name;
+        device.className = className;
+        device.on = on;
+        device.value = wet.value_or (0.0);
+        device.valuePresent = wet.has_value();
+        return device;
+    }
+
+    // A row whose own effect plays the stock device through its table row.
+    static ChainRow mappedRow (const juce::String& kindTag, const juce::String& name)
+    {
+        const auto* mapping = findDawDeviceMapping (kindTag, name);
+        EXPECT_NE (mapping, nullptr) << name;
+        ChainRow row;
+        row.deviceName = name;
+        row.text = name;
+        row.ownEffect = std::make_shared<MonitorSlot> (std::make_unique<OwnEffectProcessor> (standInFromMapping (*mapping)), name);
+        return row;
+    }
+
+    ChainDevice slotted (ChainDevice device, int slot)
+    {
+        device.slot = slot;
+        return device;
+    }
+};
+
+class ToldTempo : public DeviceSwitches
+{
+};
+class CubaseStrip : public DeviceSwitches
+{
+};
+class StockDevice : public DeviceSwitches
+{
+protected:
+    void SetUp() override
+    {
+        DeviceSwitches::SetUp();
+        // As the session wires it: every chain change reaches the follower first.
+        chains->onChanged = [this] { follower->chainsChanged(); };
+    }
+};
+} // namespace
+
+TEST_F (DeviceSwitches, ReportedDevicesMatchRowsByNameAndPlaceAndMissingOnesByTheListsKind)
+{
+    std::vector<ChainRow> rows;
+    rows.push_back (gainCopy());
+    rows.push_back (gainCopy());
+    put (track(), {slotted (plugInDevice(), 0), slotted (plugInDevice(), 1)}, std::move (rows));
+
+    follower->takeDeviceStates ({}, 1, false, {told ("Halverin Test Gain", false), told ("Halverin Test Gain", true, 0.5)},
+                                false, false);
+    const auto* entry = chains->entryFor (track());
+    EXPECT_EQ (entry->rows[0].dawDeviceOn, false);
+    EXPECT_TRUE (entry->rows[0].slot->isOff());
+    EXPECT_EQ (entry->rows[1].dawDeviceOn, true);
+    EXPECT_EQ (entry->rows[1].slot->getWet(), 0.5f);
+
+    // A complete list without the second: switched off, not missing.
+    follower->takeDeviceStates ({}, 1, false, {told ("Halverin Test Gain", true)}, true, false);
+    EXPECT_EQ (entry->rows[0].dawDeviceOn, true);
+    EXPECT_EQ (entry->rows[1].dawDeviceOn, false);
+    EXPECT_EQ (entry->rows[1].dawMissing, false);
+
+    // A presence-only list without the second: missing, its switch left as it was.
+    follower->takeDeviceStates ({}, 1, false, {told ("Halverin Test Gain", true)}, false, true);
+    EXPECT_EQ (entry->rows[1].dawMissing, true);
+    EXPECT_EQ (entry->rows[1].dawDeviceOn, false);
+
+    // A list that is neither leaves a row it lacks alone.
+    follower->takeDeviceStates ({}, 1, false, {}, false, false);
+    EXPECT_EQ (entry->rows[0].dawDeviceOn, true);
+}
+
+TEST_F (DeviceSwitches, ListsToldBeforeARowLoadsReachItOnTheNextChainChange)
+{
+    follower->takeDeviceStates ("4", 2, false, {told ("Halverin Test Gain", false)}, false, false);
+    ASSERT_EQ (follower->keptDeviceLists().size(), 1u);
+
+    putGain (track ("Bass", 2, "4"));
+    EXPECT_FALSE (chains->entryFor (track ("Bass", 2, "4"))->rows[0].dawDeviceOn.has_value());
+    follower->chainsChanged();
+    EXPECT_EQ (chains->entryFor (track ("Bass", 2, "4"))->rows[0].dawDeviceOn, false);
+
+    follower->forgetDeviceStates();
+    EXPECT_TRUE (follower->keptDeviceLists().empty());
+}
+
+TEST_F (DeviceSwitches, AStockRowWithoutASlotIsOnlySwitchedByTheCubaseStripAnswer)
+{
+    follower->setFileDawAsking (true);
+    std::vector<ChainRow> rows;
+    rows.push_back (mappedRow ("CubaseDevice", "Compressor"));
+    put (track ("Vocals", 1, "5"), {dawDevice ("CubaseDevice", "Compressor")}, std::move (rows));
+    const auto* entry = chains->entryFor (track ("Vocals", 1, "5"));
+
+    follower->takeDeviceStates ("5", 1, false, {}, true, false);
+    EXPECT_FALSE (entry->rows[0].dawDeviceOn.has_value());
+    EXPECT_FALSE (entry->rows[0].dawOffByName);
+
+    follower->setCubaseStripDry ("5", 1, true);
+    EXPECT_EQ (entry->rows[0].dawOffByName, true);
+
+    // Reported by name, it follows its switch.
+    follower->takeDeviceStates ("5", 1, false, {told ("Compressor", false)}, true, false);
+    EXPECT_EQ (entry->rows[0].dawDeviceOn, false);
+}
+
+TEST_F (CubaseStrip, TheSameAnswerAgainWritesNoLineAndReappliesNothing)
+{
+    EXPECT_EQ (follower->cubaseStripDry ("5", 1), std::nullopt);
+    follower->setCubaseStripDry ("5", 1, true);
+    follower->setCubaseStripDry ("5", 1, true);
+    EXPECT_EQ (follower->cubaseStripDry ("5", 1), true);
+    EXPECT_EQ (follower->cubaseStripDry ("5", 2), std::nullopt);
+    follower->setCubaseStripDry ("5", 1, false);
+
+    EXPECT_EQ (log.starting ("HALVERIN: Cubase's channel strip of 5").joinIntoString ("\n"),
+               "HALVERIN: Cubase's channel strip of 5: plays dry until the project is sure\n"
+               "HALVERIN: Cubase's channel strip of 5: plays as the project has it");
+
+    follower->forgetDeviceStates();
+    EXPECT_EQ (follower->cubaseStripDry ("5", 1), std::nullopt);
+}
+
+TEST_F (ToldTempo, TemposOutside20To999CountAsNoneAndAnEqualOneChangesNothing)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::pair<double, double> cases[] = {{120.0, 120.0}, {19.99, 0.0}, {20.0, 20.0},  {999.0, 999.0},
+                                               {1000.0, 0.0},  {nan, 0.0},   {-120.0, 0.0}, {std::numeric_limits<double>::infinity(), 0.0}};
+
+    for (const auto& [given, kept] : cases)
+    {
+        follower->setTempo (given);
+        EXPECT_EQ (follower->tempo(), kept) << given;
+    }
+
+    // A Bitwig delay reads the project's tempo: told twice, it is translated again once.
+    follower->takeDeviceStates ({}, 1, false, {told ("Delay+", true, {}, "BitwigDevice")}, false, false);
+    std::vector<ChainRow> rows;
+    const auto* mapping = findDawDeviceMapping ("BitwigDevice", "Delay+");
+    if (mapping == nullptr)
+        GTEST_SKIP() << "no Bitwig Delay+ row";
+    rows.push_back (mappedRow ("BitwigDevice", "Delay+"));
+    put (track(), {dawDevice ("BitwigDevice", "Delay+")}, std::move (rows));
+    follower->chainsChanged();
+
+    int retranslated = 0;
+    follower->ownEffectChanged = [&retranslated] (const OwnEffectProcessor&) { ++retranslated; };
+    follower->setTempo (90.0);
+    follower->setTempo (90.0);
+    EXPECT_EQ (retranslated, 1);
+}
+
+TEST_F (StockDevice, AScriptDawsDeviceIsAskedPageByPageThenPlaysAndFollowsItsKnobs)
+{
+    chains->dawName = "FL Studio";
+    put (track(), {dawDevice ("FlEffect", "Fruity Compressor")}, std::vector<ChainRow> (1));
+    askInto();
+
+    ASSERT_EQ (asks.size(), 1u);
+    EXPECT_EQ (asks[0].device, "Fruity Compressor");
+    EXPECT_FALSE (asks[0].native);
+    EXPECT_TRUE (follower->waitsForDaw (*chains->entryFor (track())));
+    EXPECT_TRUE (chains->entryFor (track())->rows[0].waitingForSettings);
+
+    follower->takeParamAnswer (answerOf (track(), "Fruity Compressor", 0, 40, {byText ("Threshold", -12, -60, 0, "-12.0 dB")}));
+    ASSERT_EQ (asks.size(), 2u);
+    EXPECT_EQ (asks[1].from, 40);
+    EXPECT_EQ (chains->entryFor (track())->rows[0].ownEffect, nullptr) << "only once the last page came";
+
+    follower->takeParamAnswer (answerOf (track(), "Fruity Compressor", 40, 40, {byText ("Ratio", 4, 1, 20, "4.0:1")}));
+    const auto* entry = chains->entryFor (track());
+    ASSERT_NE (entry->rows[0].ownEffect, nullptr);
+    EXPECT_FALSE (entry->rows[0].waitingForSettings);
+    EXPECT_FALSE (follower->waitsForDaw (*entry));
+    EXPECT_EQ (log.starting ("TOLVEN: FL Studio's Fruity Compressor plays as TOLVEN's own effect, with 2 settings told").size(),
+               1)
+        << log.lines.joinIntoString ("\n");
+
+    // It plays now: a told knob reaches its own effect.
+    int changedEffects = 0;
+    follower->ownEffectChanged = [&changedEffects] (const OwnEffectProcessor&) { ++changedEffects; };
+    follower->takeParamChanges ({changeOf (track(), "Fruity Compressor", {byText ("Threshold", -30, -60, 0, "-30.0 dB")})});
+    EXPECT_EQ (changedEffects, 1);
+    EXPECT_EQ (log.starting ("FL Studio: followed 1 value on Fruity Compressor (Threshold=-30.0 dB)").size(), 1);
+
+    // The settings the DAW's values give are those that play.
+    const auto* processor = dynamic_cast<OwnEffectProcessor*> (&entry->rows[0].ownEffect->getProcessor());
+    ASSERT_NE (processor, nullptr);
+    const auto daw = follower->dawSettingsOf (track(), 0);
+    ASSERT_TRUE (daw.has_value());
+    EXPECT_EQ (settingsToJson (*daw), settingsToJson (processor->currentSettings()));
+    EXPECT_EQ (follower->dawSettingsOf (track(), 1), std::nullopt);
+}
+
+TEST_F (StockDevice, FourRefusalsGiveTheRowItsWordsAndTwoBitwigDevicesOfOneNameTakeTheirPlaces)
+{
+    put (track(), {dawDevice ("FlEffect", "Fruity Compressor")}, std::vector<ChainRow> (1));
+    askInto();
+
+    for (int i = 0; i < 4; ++i)
+    {
+        ASSERT_EQ ((int)asks.size(), i + 1);
+        auto answer = answerOf (track(), "Fruity Compressor", 0, 0, {}, false);
+        answer.error = "not_selected";
+        follower->takeParamAnswer (answer);
+        tickFor (1500);
+    }
+
+    tickFor (10000);
+    EXPECT_EQ (asks.size(), 4u);
+    EXPECT_EQ (log.starting ("TOLVEN: FL Studio's Fruity Compressor on Vocals: asked 4 times").joinIntoString ("\n"),
+               "TOLVEN: FL Studio's Fruity Compressor on Vocals: asked 4 times, not_selected; the row says so");
+    EXPECT_EQ (chains->entryFor (track())->rows[0].askNote,
+               "FL Studio tells the settings of Fruity Compressor only while Vocals is selected there, so HALVERIN "
+               "doesn't play it. Select Vocals in FL Studio, and HALVERIN asks again.");
+
+    // Bitwig: the reported list names both "EQ+" devices; the rows take them in order.
+    asks.clear();
+    put (track ("Keys", 3), {dawDevice ("BitwigDevice", "EQ+"), dawDevice ("BitwigDevice", "EQ+")},
+         std::vector<ChainRow> (2));
+    follower->takeDeviceStates ({}, 3, false,
+                                {told ("EQ+", true, {}, "BitwigDevice"), told ("Tool", true, {}, "BitwigDevice"),
+                                 told ("EQ+", true, {}, "BitwigDevice")},
+                                false, false);
+    follower->tick();
+    ASSERT_GE (asks.size(), 1u);
+    juce::StringArray asked;
+    for (const auto& ask : asks)
+        asked.add (ask.device + "#" + juce::String (ask.nth));
+    EXPECT_TRUE (asked.contains ("EQ+#0")) << asked.joinIntoString (", ");
+    EXPECT_FALSE (asked.contains ("Tool#0")) << "no table row for it, or no second chain device";
+}
+
+TEST_F (StockDevice, ALiveDeviceTheDawRefusesStopsWaitingAtOnceAndOneNeverAnsweredAfter3000Ms)
+{
+    put (track(), {dawDevice ("Compressor2", "Compressor")}, std::vector<ChainRow> (1));
+    put (track ("Bass", 2), {dawDevice ("Compressor2", "Compressor")}, std::vector<ChainRow> (1));
+    askInto();
+
+    ASSERT_EQ (asks.size(), 2u);
+    EXPECT_EQ (asks[0].device, "Compressor");
+    EXPECT_TRUE (asks[0].native);
+
+    follower->takeParamAnswer (answerOf (track(), "Compressor", 0, 0, {}, false));
+    EXPECT_FALSE (follower->waitsForDaw (*chains->entryFor (track())));
+    EXPECT_FALSE (chains->entryFor (track())->rows[0].waitingForSettings);
+
+    EXPECT_TRUE (follower->waitsForDaw (*chains->entryFor (track ("Bass", 2))));
+    tickFor (2500);
+    EXPECT_TRUE (follower->waitsForDaw (*chains->entryFor (track ("Bass", 2))));
+    tickFor (500);
+    EXPECT_FALSE (follower->waitsForDaw (*chains->entryFor (track ("Bass", 2))));
+    EXPECT_EQ (asks.size(), 2u) << "asked once";
+}
+
+TEST_F (StockDevice, ALiveEffectOnAFollowedTrackOrOnAReturnItSendsToSwitchesTheLinksFollowingOn)
+{
+    std::vector<bool> switched;
+    follower->setFollowSwitch ([&switched] (bool on) { switched.push_back (on); });
+    ASSERT_EQ (switched, std::vector<bool> ({false})) << "told once when the switch is set";
+
+    ChainRow eq;
+    eq.deviceName = "EQ Eight";
+    eq.text = "EQ Eight";
+    eq.ownEffect = std::make_shared<MonitorSlot> (
+        std::make_unique<OwnEffectProcessor> (standInForLiveClass ("Eq8", nullptr, 120.0)), "EQ Eight");
+    std::vector<ChainRow> rows;
+    rows.push_back (std::move (eq));
+    auto returnRef = track ("A-Reverb", 0);
+    returnRef.isReturn = true;
+    put (returnRef, {dawDevice ("Eq8", "EQ Eight")}, std::move (rows));
+
+    auto& vocals = put (track(), {}, {});
+    TrackSend send;
+    send.targetId = 0;
+    send.levelDb = -120.0;
+    vocals.sends = {send};
+
+    follower->setFollowedTracks ({LinkTrack::of (track())});
+    EXPECT_EQ (switched.size(), 1u) << "a send at -120 dB reaches nothing";
+
+    chains->entryFor (track())->sends[0].levelDb = -6.0;
+    follower->tick();
+    EXPECT_EQ (switched, std::vector<bool> ({false, true}));
+
+    follower->setFollowedTracks ({});
+    EXPECT_EQ (switched, std::vector<bool> ({false, true, false}));
+}
