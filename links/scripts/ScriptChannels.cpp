@@ -78,7 +78,7 @@ namespace
 
             const auto parsed = parseJson (text);
 
-            if (!parsed.isObject())
+            if (parsed.getDynamicObject() == nullptr)
                 return; // half written: read again at the next call
 
             lastText = text;
@@ -99,7 +99,7 @@ namespace
 
             firstRead = false;
 
-            if (auto state = parsed["state"]; state.isObject())
+            if (auto state = parsed["state"]; state.getDynamicObject() != nullptr)
             {
                 if (run.isNotEmpty())
                     state.getDynamicObject()->setProperty ("run", run);
@@ -196,7 +196,7 @@ namespace
                     continue;
 
                 if (const auto text = oscStrings (buffer.data(), (size_t)got))
-                    if (auto parsed = parseJson (*text); parsed.isObject())
+                    if (auto parsed = parseJson (*text); parsed.getDynamicObject() != nullptr)
                         messages.push_back (parsed);
             }
         }
