@@ -12,7 +12,8 @@
 //
 // Standard input takes one command a line: "tellAppState <json>" (an object with "monitoring",
 // "ready" — lists of {"index","name","id"} — and "know", a list of texts), "setCompare true|false",
-// "reset", "stop" (the link goes; the port keeper stays) and "quit".
+// "reset", "stop" (the link goes; the port keeper stays) and "quit"; its end quits too. With
+// --no-input it reads nothing and runs until SIGTERM.
 
 #include "app/JsonParser.h"
 #include "app/JsonWriter.h"
@@ -26,6 +27,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <iostream>
@@ -36,6 +38,7 @@ using namespace quorlin::tolven;
 namespace
 {
 std::mutex printLock;
+volatile std::sig_atomic_t askedToQuit = 0;
 
 void print (const juce::DynamicObject::Ptr& object)
 {
@@ -291,19 +294,35 @@ int main (int argc, char** argv)
         ready->setProperty ("port_error", controller->portError());
     print (ready);
 
-    std::thread commands (
-        [&link]
-        {
-            std::string line;
-            while (std::getline (std::cin, line))
+    std::thread commands;
+
+    if (args.contains ("--no-input"))
+    {
+        std::signal (SIGTERM, [] (int) { askedToQuit = 1; });
+        commands = std::thread (
+            []
             {
-                const auto command = juce::String (line).trim();
-                juce::MessageManager::callAsync ([command, &link] { runCommand (command, link); });
-                if (command == "quit")
-                    return;
-            }
-            juce::MessageManager::callAsync ([] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
-        });
+                while (askedToQuit == 0)
+                    std::this_thread::sleep_for (std::chrono::milliseconds (20));
+                juce::MessageManager::callAsync ([] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
+            });
+    }
+    else
+    {
+        commands = std::thread (
+            [&link]
+            {
+                std::string line;
+                while (std::getline (std::cin, line))
+                {
+                    const auto command = juce::String (line).trim();
+                    juce::MessageManager::callAsync ([command, &link] { runCommand (command, link); });
+                    if (command == "quit")
+                        return;
+                }
+                juce::MessageManager::callAsync ([] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
+            });
+    }
 
     juce::MessageManager::getInstance()->runDispatchLoop();
     commands.join();

@@ -1,4 +1,5 @@
 #include "app/JsonParser.h"
+#include "links/scripts/DawScriptInstall.h"
 #include "links/scripts/ScriptChannels.h"
 #include "links/scripts/ScriptMessages.h"
 #include "tests/links/scripts/FakeLiveScript.h"
@@ -9,6 +10,7 @@
 
 using namespace quorlin::tolven;
 using test::ChildProgram;
+namespace platform = quorlin::platform;
 
 namespace
 {
@@ -160,7 +162,8 @@ void ReaperPeer::connect (const juce::File& program, juce::StringArray arguments
     const auto last = parseJson (exchange.getChildFile ("hello.json").loadFileAsString());
     EXPECT_TRUE ((bool)last["bye"]) << messageText (last);
     script.waitForExit (longWaitMs);
-    EXPECT_TRUE (script.output().contains ("\"bye\": true")) << script.output();
+    EXPECT_TRUE (script.output().contains ("\"bye\": true") || script.output().contains ("\"bye\":true"))
+        << script.output();
 }
 } // namespace
 
@@ -168,4 +171,84 @@ TEST_F (ReaperPeer, TheProgramWaitsForTheFolderAndConnectsToTheFakeScript)
 {
     connect (juce::File ("/usr/bin/python3"), {testData ("links/scripts/fake_reaper_script.py").getFullPathName(),
                                                resources().getFullPathName(), "--track", "Vocal", "--track", "Keys"});
+}
+
+TEST_F (ReaperPeer, TheProgramConnectsToItsShippedScriptUnderLua)
+{
+    if (!hasProgram ("/usr/bin/lua5.4"))
+        GTEST_SKIP() << "lua5.4 is not installed (scripts/setup.sh installs it)";
+
+    connect (juce::File ("/usr/bin/lua5.4"),
+             {testData ("links/scripts/run_shipped_reaper_script.lua").getFullPathName(),
+              platform::bundledScriptFile (0).getFullPathName(), resources().getFullPathName(), "Vocal", "Keys"});
+}
+
+TEST (ShippedScripts, ParseAndCarryTheVersionsTheLinksExpect)
+{
+    const auto reaper = platform::bundledScriptFile (0), bitwig = platform::bundledScriptFile (1);
+    ASSERT_TRUE (reaper.existsAsFile()) << reaper.getFullPathName();
+    ASSERT_TRUE (bitwig.existsAsFile()) << bitwig.getFullPathName();
+    EXPECT_EQ (platform::scriptVersionInText (reaper.loadFileAsString()), scriptVersions::reaper);
+    EXPECT_EQ (platform::scriptVersionInText (bitwig.loadFileAsString()), scriptVersions::bitwig);
+
+    if (hasProgram ("/usr/bin/luac5.4"))
+        EXPECT_EQ (test::runToEnd (juce::File ("/usr/bin/luac5.4"), {"-p", reaper.getFullPathName()}, {}).first, 0);
+
+    if (hasProgram ("/usr/bin/node"))
+        EXPECT_EQ (test::runToEnd (juce::File ("/usr/bin/node"), {"--check", bitwig.getFullPathName()}, {}).first, 0);
+}
+
+TEST (BitwigPeer, TheHarnessConnectsToTheShippedScriptUnderNode)
+{
+    if (!hasProgram ("/usr/bin/node"))
+        GTEST_SKIP() << "node is not installed";
+
+    const auto linkPort = test::FakeLiveScript::freePort(), scriptPort = test::FakeLiveScript::freePort();
+    ChildProgram harness (
+        ChildProgram::builtProgram ("link_harness"),
+        {"--daw", "bitwig", "--osc", juce::String (linkPort), juce::String (scriptPort), "--no-input"}, {});
+    ChildProgram script (juce::File ("/usr/bin/node"),
+                         {testData ("links/scripts/run_shipped_bitwig_script.js").getFullPathName(),
+                          platform::bundledScriptFile (1).getFullPathName(), juce::String (scriptPort),
+                          juce::String (linkPort), "Vocal", "Keys"},
+                         {});
+    ASSERT_TRUE (harness.start());
+    ASSERT_TRUE (script.start());
+
+    const auto lines = [&]
+    {
+        std::vector<juce::var> events;
+        for (const auto& line : juce::StringArray::fromLines (harness.output()))
+            if (line.trim().isNotEmpty())
+                events.push_back (parseJson (line));
+        return events;
+    };
+    const auto count = [&] (const juce::String& event, int state)
+    {
+        int n = 0;
+        for (const auto& e : lines())
+            n += e["event"].toString() == event && (state < 0 || (int)e["state"] == state) ? 1 : 0;
+        return n;
+    };
+
+    EXPECT_TRUE (waitFor ([&] { return count ("state", 2) == 1 && count ("arm_report", -1) >= 1; }))
+        << harness.output();
+
+    // Its states, one a hello, say nothing new.
+    EXPECT_TRUE (waitFor (
+        [&]
+        { return script.output().contains ("\"id\":") && juce::StringArray::fromLines (script.output()).size() >= 4; }))
+        << script.output();
+    EXPECT_EQ (count ("arm_report", -1), 1) << harness.output();
+    bool armed = false;
+    for (const auto& e : lines())
+        if (e["event"].toString() == "arm_report")
+            armed = e["tracks"][0]["name"].toString() == "Vocal" && (bool)e["tracks"][0]["armed"];
+    EXPECT_TRUE (armed) << harness.output();
+
+    // Stopped, the link says bye; the script gives the track back.
+    harness.askToQuit();
+    EXPECT_EQ (harness.waitForExit (longWaitMs), 0);
+    EXPECT_EQ (script.waitForExit (longWaitMs), 0);
+    EXPECT_TRUE (script.output().contains ("\"bye\":true")) << script.output();
 }
