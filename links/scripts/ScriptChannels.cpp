@@ -44,7 +44,7 @@ namespace
                 return false;
             }
 
-            lastText = {};
+            lastBytes.reset();
             lastRun = {};
             highestSeq = -1;
             firstRead = true;
@@ -71,17 +71,20 @@ namespace
                     staleFirstReadMs)
                 return;
 
-            const auto text = file.loadFileAsString();
+            // Compared as bytes: an unchanged file, the usual case, is never decoded.
+            juce::MemoryBlock bytes;
 
-            if (text.isEmpty() || text == lastText)
+            if (!file.loadFileAsData (bytes) || bytes.isEmpty() || bytes == lastBytes)
                 return;
+
+            const auto text = juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int)bytes.getSize());
 
             const auto parsed = parseJson (text);
 
-            if (!parsed.isObject())
+            if (parsed.getDynamicObject() == nullptr)
                 return; // half written: read again at the next call
 
-            lastText = text;
+            lastBytes = std::move (bytes);
             const auto run = parsed["run"].toString();
             const auto* list = parsed["messages"].getArray();
 
@@ -99,7 +102,7 @@ namespace
 
             firstRead = false;
 
-            if (auto state = parsed["state"]; state.isObject())
+            if (auto state = parsed["state"]; state.getDynamicObject() != nullptr)
             {
                 if (run.isNotEmpty())
                     state.getDynamicObject()->setProperty ("run", run);
@@ -132,7 +135,7 @@ namespace
         }
 
         juce::File folder;
-        juce::String lastText;
+        juce::MemoryBlock lastBytes;
         juce::String lastRun;
         juce::int64 highestSeq = -1;
         bool firstRead = true;
@@ -196,7 +199,7 @@ namespace
                     continue;
 
                 if (const auto text = oscStrings (buffer.data(), (size_t)got))
-                    if (auto parsed = parseJson (*text); parsed.isObject())
+                    if (auto parsed = parseJson (*text); parsed.getDynamicObject() != nullptr)
                         messages.push_back (parsed);
             }
         }

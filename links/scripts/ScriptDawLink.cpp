@@ -517,7 +517,7 @@ void ScriptDawLink::reset()
 
 void ScriptDawLink::rereadState()
 {
-    if (!running || !lastState.isObject())
+    if (!running || lastState.getDynamicObject() == nullptr)
         return;
 
     lastReportedText = {};
@@ -586,7 +586,7 @@ std::function<ChainHandOver (const TrackRef&)> ScriptDawLink::chainReader()
 //==============================================================================
 void ScriptDawLink::handleMessage (const juce::var& message)
 {
-    if (!message.isObject())
+    if (message.getDynamicObject() == nullptr)
         return;
 
     const Token token = aliveToken;

@@ -1,19 +1,36 @@
-// link_harness: one control-surface link on the program's own MIDI ports (over the JACK server
-// named by JACK_DEFAULT_SERVER), with the options the follower gives it, printing the link's
-// callbacks and log lines as JSON lines on standard output. Standard input takes "stop" (the
-// link goes, the port keeper stays), "quit" and "monitor <track id> <name>" (the app monitors
-// that track; no id monitors none).
+// link_harness: one DAW link alone, with the options the follower gives it, printing the link's
+// callbacks and log lines as JSON lines on standard output, for the fake DAWs of tests/peers and
+// the peer tests.
 //
-// usage: link_harness --daw <id> [--units <n>] [--ptsl-port <port>] [--held-file <file>]
+// usage: link_harness --daw <id> [options]
+//   a control-surface DAW id [--units <n>]: the program's own MIDI ports (over the JACK server
+//                                          named by JACK_DEFAULT_SERVER)
+//     pro-tools also [--ptsl-port <port>] [--held-file <file>]: its scripting service's port and
+//                                          the held file
+//   reaper [--reaper-folder <dir>]          the script link over the exchange folder <dir>
+//                                          (default: REAPER's own under the user's data folder)
+//   bitwig [--osc <listen> <send>]          the script link over OSC on these loopback ports
+//   live [--port <n>]                       the Live link to its script's port
+//
+// Standard input takes one command a line: "tellAppState <json>" (an object with "monitoring",
+// "ready" — lists of {"index","name","id"} — and "know", a list of texts), "setCompare true|false",
+// "monitor <track id> <name>" (the app monitors that one track; no id: none), "reset", "stop"
+// (the link goes; the port keeper stays) and "quit"; its end quits too. With --no-input it reads
+// nothing and runs until SIGTERM.
 
+#include "app/JsonParser.h"
 #include "app/JsonWriter.h"
 #include "app/platform/ProcessQueries.h"
 #include "links/controller/ControllerDawLink.h"
 #include "links/controller/ControllerPortKeeper.h"
 #include "links/controller/MidiPortSwitch.h"
+#include "links/scripts/LiveLinkMaker.h"
+#include "links/scripts/ScriptChannels.h"
+#include "links/scripts/ScriptDawLink.h"
 
 #include <juce_events/juce_events.h>
 
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <iostream>
@@ -24,6 +41,7 @@ using namespace quorlin::tolven;
 namespace
 {
 std::mutex printLock;
+volatile std::sig_atomic_t askedToQuit = 0;
 
 void print (const juce::DynamicObject::Ptr& object)
 {
@@ -48,61 +66,46 @@ struct PrintingLog final : juce::Logger
     }
 };
 
-juce::String argument (const juce::StringArray& args, const juce::String& name, const juce::String& fallback)
+juce::String argument (const juce::StringArray& args, const juce::String& name, const juce::String& fallback,
+                       int nth = 1)
 {
     const int at = args.indexOf (name);
-    return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;
+    return at >= 0 && at + nth < args.size() ? args[at + nth] : fallback;
 }
-} // namespace
 
-int main (int argc, char** argv)
+juce::var trackObject (const LinkTrack& t)
 {
-    std::setlocale (LC_ALL, "C.UTF-8");
-    std::signal (SIGPIPE, SIG_IGN);
+    juce::DynamicObject::Ptr track = new juce::DynamicObject();
+    track->setProperty ("index", t.index);
+    track->setProperty ("name", t.name);
+    track->setProperty ("id", t.id);
+    return juce::var (track.get());
+}
 
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (argv[i]);
+std::vector<LinkTrack> tracksOf (const juce::var& list)
+{
+    std::vector<LinkTrack> tracks;
+    if (auto* items = list.getArray())
+        for (const auto& item : *items)
+            tracks.push_back ({item.getProperty ("index", -1), item["name"].toString(), item["id"].toString(), false});
+    return tracks;
+}
 
-    const auto dawId = argument (args, "--daw", "mackie");
-    const int units = argument (args, "--units", "1").getIntValue();
-    const auto* row = findControllerDaw (dawId);
-
-    if (row == nullptr)
-    {
-        std::cerr << "link_harness: no control-surface DAW " << dawId << "\n";
-        return 2;
-    }
-
-    const juce::ScopedJuceInitialiser_GUI juce;
-    PrintingLog log;
-    juce::Logger::setCurrentLogger (&log);
-    allowMidiPorts (true);
-
-    auto keeper = std::make_shared<ControllerPortKeeper> (nullptr, [units] { return units; });
-
-    // As the follower's makeLink sets them while the program's ports are allowed.
-    ControllerDawLink::Options o;
-    o.unitCount = units;
-    o.portMaker = [keeper] { return keeper->handle(); };
-    if (!row->processNames.isEmpty())
-        o.hostCheck = [names = row->processNames] { return quorlin::platform::anyProcessRunning (names); };
-    o.otherHostsWatch = otherControllerHostsWatch (dawId);
-    o.otherHostsWatchMs = 2000;
-    o.ptslPort = argument (args, "--ptsl-port", "0").getIntValue();
-    o.heldFile = juce::File (argument (args, "--held-file", {}));
-
-    auto link = std::make_unique<ControllerDawLink> (*row, o);
-    link->state = [] (LiveLinkState s)
+/** Every callback of the link as a JSON line. */
+void printCallbacks (DawLink& link)
+{
+    link.state = [] (LiveLinkState s)
     {
         auto e = event ("state");
         e->setProperty ("state", (int)s);
         print (e);
     };
-    link->armReport = [] (const LiveArmReport& report)
+    link.armReport = [] (const LiveArmReport& report)
     {
         auto e = event ("arm_report");
         e->setProperty ("armed_count", report.armedCount);
+        e->setProperty ("serial", report.serial);
+        e->setProperty ("project", report.project);
         juce::Array<juce::var> tracks;
         for (const auto& t : report.tracks)
         {
@@ -112,12 +115,13 @@ int main (int argc, char** argv)
             track->setProperty ("id", t.id);
             track->setProperty ("armed", t.armed);
             track->setProperty ("selected", t.selected);
+            track->setProperty ("in_ch", t.inputChannel);
             tracks.add (juce::var (track.get()));
         }
         e->setProperty ("tracks", tracks);
         print (e);
     };
-    link->mixChanges = [] (const std::vector<LiveMixChange>& changes)
+    link.mixChanges = [] (const std::vector<LiveMixChange>& changes)
     {
         auto e = event ("mix");
         juce::Array<juce::var> list;
@@ -132,47 +136,206 @@ int main (int argc, char** argv)
         e->setProperty ("changes", list);
         print (e);
     };
+    link.info = [] (bool ok, const juce::String& device, const juce::String& track)
+    {
+        auto e = event ("info");
+        e->setProperty ("ok", ok);
+        e->setProperty ("device", device);
+        e->setProperty ("track", track);
+        print (e);
+    };
+    link.paramChanges = [] (const std::vector<LiveParamChange>& changes)
+    {
+        auto e = event ("params");
+        e->setProperty ("tracks", (int)changes.size());
+        print (e);
+    };
+    link.paramAnswer = [] (const LiveParamAnswer& answer)
+    {
+        auto e = event ("param_answer");
+        e->setProperty ("ok", answer.ok);
+        e->setProperty ("device", answer.device);
+        e->setProperty ("count", answer.count);
+        print (e);
+    };
+    link.chunkAnswer = [] (const LinkTrack& track, const juce::String& device, int nth, const juce::String& chunk)
+    {
+        auto e = event ("chunk");
+        e->setProperty ("track", trackObject (track));
+        e->setProperty ("device", device);
+        e->setProperty ("nth", nth);
+        e->setProperty ("length", chunk.length());
+        print (e);
+    };
+    link.scriptRestarted = [] { print (event ("restarted")); };
+    link.goodbye = [] (DawGoodbye kind)
+    {
+        auto e = event ("goodbye");
+        e->setProperty ("kind", (int)kind);
+        print (e);
+    };
+}
 
+/** The link the arguments ask for, made as the follower makes it; null for an unknown DAW. */
+std::shared_ptr<DawLink> makeHarnessLink (const juce::String& dawId, const juce::StringArray& args,
+                                          std::shared_ptr<ControllerPortKeeper>& keeper)
+{
+    if (dawId == "reaper" || dawId == "bitwig")
+    {
+        ScriptDawLink::Options o;
+
+        if (dawId == "reaper" && args.contains ("--reaper-folder"))
+        {
+            const juce::File folder (argument (args, "--reaper-folder", {}));
+            o.makeChannel = [folder] { return makeFileChannel (folder); };
+        }
+
+        if (dawId == "bitwig" && args.contains ("--osc"))
+        {
+            const int listen = argument (args, "--osc", "0").getIntValue();
+            const int send = argument (args, "--osc", "0", 2).getIntValue();
+            o.makeChannel = [listen, send] { return makeOscChannel (listen, send); };
+        }
+
+        return std::make_shared<ScriptDawLink> (
+            dawId == "reaper" ? ScriptDawLink::reaperKind : ScriptDawLink::bitwigKind, std::move (o));
+    }
+
+    if (dawId == "live")
+        return makeLiveLink (true, argument (args, "--port", "0").getIntValue());
+
+    const auto* row = findControllerDaw (dawId);
+
+    if (row == nullptr)
+        return nullptr;
+
+    const int units = argument (args, "--units", "1").getIntValue();
+    allowMidiPorts (true);
+    keeper = std::make_shared<ControllerPortKeeper> (nullptr, [units] { return units; });
+
+    // As the follower's makeLink sets them while the program's ports are allowed.
+    ControllerDawLink::Options o;
+    o.unitCount = units;
+    o.portMaker = [keeper] { return keeper->handle(); };
+    if (!row->processNames.isEmpty())
+        o.hostCheck = [names = row->processNames] { return quorlin::platform::anyProcessRunning (names); };
+    o.otherHostsWatch = otherControllerHostsWatch (dawId);
+    o.otherHostsWatchMs = 2000;
+    o.ptslPort = argument (args, "--ptsl-port", "0").getIntValue();
+    o.heldFile = juce::File (argument (args, "--held-file", {}));
+    return std::make_shared<ControllerDawLink> (*row, o);
+}
+
+void runCommand (const juce::String& command, std::shared_ptr<DawLink>& link)
+{
+    const auto word = command.upToFirstOccurrenceOf (" ", false, false);
+    const auto rest = command.fromFirstOccurrenceOf (" ", false, false).trim();
+
+    if (word == "quit")
+    {
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+        return;
+    }
+
+    if (link == nullptr)
+        return;
+
+    if (word == "stop")
+    {
+        link->stop();
+        link.reset();
+        print (event ("stopped"));
+    }
+    else if (word == "tellAppState")
+    {
+        const auto state = parseJson (rest);
+        juce::StringArray know;
+        if (auto* items = state["know"].getArray())
+            for (const auto& item : *items)
+                know.add (item.toString());
+        link->tellAppState (tracksOf (state["monitoring"]), tracksOf (state["ready"]), know);
+    }
+    else if (word == "monitor")
+    {
+        std::vector<LinkTrack> tracks;
+        if (rest.isNotEmpty())
+            tracks.push_back ({-1, rest.fromFirstOccurrenceOf (" ", false, false).trim(),
+                               rest.upToFirstOccurrenceOf (" ", false, false), false});
+        link->tellAppState (tracks, {}, {});
+    }
+    else if (word == "setCompare")
+    {
+        link->setCompare (rest == "true");
+    }
+    else if (word == "reset")
+    {
+        link->reset();
+    }
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    std::setlocale (LC_ALL, "C.UTF-8");
+    std::signal (SIGPIPE, SIG_IGN);
+
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (argv[i]);
+
+    const auto dawId = argument (args, "--daw", "mackie");
+    const juce::ScopedJuceInitialiser_GUI juce;
+    PrintingLog log;
+    juce::Logger::setCurrentLogger (&log);
+
+    std::shared_ptr<ControllerPortKeeper> keeper;
+    auto link = makeHarnessLink (dawId, args, keeper);
+
+    if (link == nullptr)
+    {
+        juce::Logger::setCurrentLogger (nullptr);
+        std::cerr << "link_harness: no link for the DAW " << dawId << "\n";
+        return 2;
+    }
+
+    printCallbacks (*link);
     link->start();
     auto ready = event ("ready");
-    ready->setProperty ("port_error", link->portError());
+    ready->setProperty ("daw", link->dawId());
+    ready->setProperty ("running", link->isRunning());
+    if (auto* controller = dynamic_cast<ControllerDawLink*> (link.get()))
+        ready->setProperty ("port_error", controller->portError());
     print (ready);
 
-    std::thread commands (
-        [&link]
-        {
-            std::string line;
-            while (std::getline (std::cin, line))
+    std::thread commands;
+
+    if (args.contains ("--no-input"))
+    {
+        std::signal (SIGTERM, [] (int) { askedToQuit = 1; });
+        commands = std::thread (
+            []
             {
-                const auto command = juce::String (line).trim();
-                juce::MessageManager::callAsync (
-                    [command, &link]
-                    {
-                        if (command == "stop" && link != nullptr)
-                        {
-                            link->stop();
-                            link.reset();
-                            print (event ("stopped"));
-                        }
-                        else if (command.startsWith ("monitor") && link != nullptr)
-                        {
-                            const auto rest = command.fromFirstOccurrenceOf (" ", false, false).trim();
-                            std::vector<LinkTrack> tracks;
-                            if (rest.isNotEmpty())
-                                tracks.push_back ({-1, rest.fromFirstOccurrenceOf (" ", false, false).trim(),
-                                                   rest.upToFirstOccurrenceOf (" ", false, false), false});
-                            link->tellAppState (tracks, {}, {});
-                        }
-                        else if (command == "quit")
-                        {
-                            juce::MessageManager::getInstance()->stopDispatchLoop();
-                        }
-                    });
-                if (command == "quit")
-                    return;
-            }
-            juce::MessageManager::callAsync ([] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
-        });
+                while (askedToQuit == 0)
+                    std::this_thread::sleep_for (std::chrono::milliseconds (20));
+                juce::MessageManager::callAsync ([] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
+            });
+    }
+    else
+    {
+        commands = std::thread (
+            [&link]
+            {
+                std::string line;
+                while (std::getline (std::cin, line))
+                {
+                    const auto command = juce::String (line).trim();
+                    juce::MessageManager::callAsync ([command, &link] { runCommand (command, link); });
+                    if (command == "quit")
+                        return;
+                }
+                juce::MessageManager::callAsync ([] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
+            });
+    }
 
     juce::MessageManager::getInstance()->runDispatchLoop();
     commands.join();

@@ -1,0 +1,297 @@
+// HALVERIN's controller script for Bitwig Studio. It tells HALVERIN which tracks are armed and
+// selected, silences the tracks whose input HALVERIN plays, and answers HALVERIN's requests. The
+// two sides send each other OSC messages "/tolven" with one string, a JSON text, over loopback
+// UDP: this script listens on 47257 and sends to 47258.
+//
+// The protocol layer knows nothing of Bitwig Studio; the Bitwig layer at the end is the only code
+// that calls Bitwig Studio's API.
+
+var VERSION = "tolven-bitwig-1.14.0";
+var LISTEN_PORT = 47257;
+var SEND_PORT = 47258;
+
+// ------------------------------------------------------------------------------------------------
+// OSC and UTF-8: the script engine has neither.
+
+function utf8Bytes(text) {
+    var out = [];
+    for (var i = 0; i < text.length; i++) {
+        var c = text.charCodeAt(i);
+        if (c >= 0xd800 && c < 0xdc00 && i + 1 < text.length) {
+            var low = text.charCodeAt(i + 1);
+            if (low >= 0xdc00 && low < 0xe000) {
+                c = 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00);
+                i++;
+            }
+        }
+        if (c < 0x80) out.push(c);
+        else if (c < 0x800) out.push(0xc0 | (c >> 6), 0x80 | (c & 63));
+        else if (c < 0x10000) out.push(0xe0 | (c >> 12), 0x80 | ((c >> 6) & 63), 0x80 | (c & 63));
+        else out.push(0xf0 | (c >> 18), 0x80 | ((c >> 12) & 63), 0x80 | ((c >> 6) & 63), 0x80 | (c & 63));
+    }
+    return out;
+}
+
+function utf8Text(bytes, from, to) {
+    var text = "";
+    for (var i = from; i < to;) {
+        var b = bytes[i] & 255, c, n;
+        if (b < 0x80) { c = b; n = 1; }
+        else if (b >= 0xf0) { c = b & 7; n = 4; }
+        else if (b >= 0xe0) { c = b & 15; n = 3; }
+        else { c = b & 31; n = 2; }
+        for (var k = 1; k < n; k++) c = (c << 6) | (bytes[i + k] & 63);
+        i += n;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            text += String.fromCharCode(0xd800 + (c >> 10), 0xdc00 + (c & 1023));
+        } else {
+            text += String.fromCharCode(c);
+        }
+    }
+    return text;
+}
+
+function oscPacket(json) {
+    var packet = [47, 116, 111, 108, 118, 101, 110, 0, 44, 115, 0, 0]; // "/tolven", ",s"
+    var text = utf8Bytes(json);
+    for (var i = 0; i < text.length; i++) packet.push(text[i]);
+    do { packet.push(0); } while (packet.length % 4 !== 0);
+    return packet;
+}
+
+// The zero-ended string at `at` and the offset behind its padding; null when it has no end.
+function oscStringAt(bytes, at, size) {
+    for (var end = at; end < size; end++) {
+        if (bytes[end] === 0) {
+            var next = at + ((end - at + 1 + 3) & ~3);
+            return next <= size ? { text: utf8Text(bytes, at, end), next: next } : null;
+        }
+    }
+    return null;
+}
+
+function oscText(bytes, from, size) {
+    if (size - from < 8) return null;
+    if (size - from >= 16 && utf8Text(bytes, from, from + 7) === "#bundle" && bytes[from + 7] === 0) {
+        for (var at = from + 16; at + 4 <= size;) {
+            var length = ((bytes[at] & 255) << 24) | ((bytes[at + 1] & 255) << 16) | ((bytes[at + 2] & 255) << 8) |
+                (bytes[at + 3] & 255);
+            at += 4;
+            if (length > size - at) return null;
+            var inner = oscText(bytes, at, at + length);
+            if (inner !== null) return inner;
+            at += length;
+        }
+        return null;
+    }
+    var address = oscStringAt(bytes, from, size);
+    if (address === null || address.text !== "/tolven") return null;
+    var tag = oscStringAt(bytes, address.next, size);
+    if (tag === null || tag.text.indexOf(",s") !== 0) return null;
+    var value = oscStringAt(bytes, tag.next, size);
+    return value === null ? null : value.text;
+}
+
+// ------------------------------------------------------------------------------------------------
+// The protocol: what HALVERIN and this script tell each other. `daw` is the Bitwig layer below, or
+// a stand-in with the same functions.
+
+var FOLLOW_FOR_MS = 5000; // a copy that says nothing for this long is not followed any more
+var BEAT_EVERY_MS = 1000;
+
+function Protocol(daw) {
+    this.daw = daw;
+    this.run = Math.floor(Math.random() * 0x7fffffff).toString(16) + Math.floor(Math.random() * 0x7fffffff).toString(16);
+    this.serial = 0;
+    this.beat = 0;
+    this.follows = "";
+    this.followsApp = "";
+    this.heardAt = -1;
+    this.hello = null;
+    this.answered = {};
+    this.held = {};
+    this.lastStateText = null;
+    this.lastSent = -1;
+}
+
+Protocol.prototype.send = function (message) {
+    this.daw.send(oscPacket(JSON.stringify(message)));
+};
+
+Protocol.prototype.receive = function (bytes, now) {
+    var text = oscText(bytes, 0, bytes.length);
+    if (text === null) return;
+    var hello;
+    try { hello = JSON.parse(text); } catch (e) { return; }
+    if (!hello || hello.cmd !== "tolven_hello") return;
+    this.hello = hello;
+    this.heardAt = now;
+    this.tick(now, true);
+};
+
+Protocol.prototype.trackKey = function (t) {
+    return t.id ? t.id : "#" + t.index + ":" + t.name;
+};
+
+Protocol.prototype.hold = function (tracks, wanted) {
+    var want = {}, self = this;
+    (wanted || []).forEach(function (ref) {
+        tracks.forEach(function (t) {
+            if (t.index === ref.index && t.name === ref.name) want[self.trackKey(t)] = t;
+        });
+    });
+    Object.keys(this.held).forEach(function (key) {
+        if (!want[key]) {
+            self.daw.giveBack(key, self.held[key]);
+            delete self.held[key];
+        }
+    });
+    Object.keys(want).forEach(function (key) {
+        if (!(key in self.held)) self.held[key] = self.daw.silence(want[key]);
+    });
+};
+
+Protocol.prototype.answer = function (request) {
+    var track = request.track || {}, device = String(request.device || ""), nth = request.nth || 0;
+    var answer = { cmd: request.cmd, id: request.id, device: device, nth: nth };
+    if (request.cmd === "tolven_show_device") {
+        answer.ok = this.daw.showDevice(track, device, nth);
+        answer.track = String(track.name || "");
+    } else if (request.cmd === "tolven_params") {
+        var from = request.from || 0, found = this.daw.deviceParams(track, device, nth, from);
+        answer.ok = found !== null;
+        answer.track = track;
+        answer.from = from;
+        answer.count = found ? found.count : 0;
+        answer.params = found ? found.params : [];
+        answer.next = -1;
+        if (!found) answer.error = "no such device";
+    } else {
+        answer.ok = false;
+        answer.error = "unknown cmd " + request.cmd;
+    }
+    this.send(answer);
+};
+
+Protocol.prototype.state = function (tracks, bye) {
+    var armed = 0;
+    var list = tracks.map(function (t) {
+        if (t.armed) armed++;
+        return { index: t.index, name: t.name, armed: t.armed, selected: t.selected, kind: t.kind, muted: t.muted,
+                 devices: t.devices };
+    });
+    return { event: "tolven_tracks", version: VERSION, tracks: list, armed_count: armed, main_tracks: tracks.length,
+             project: this.daw.projectName(), follows: this.follows, follows_app: this.followsApp, bye: !!bye };
+};
+
+Protocol.prototype.tick = function (now, answerHello, bye) {
+    var following = this.hello !== null && !this.hello.bye && now - this.heardAt < FOLLOW_FOR_MS && !bye;
+    this.follows = following ? String(this.hello.run || "") : "";
+    this.followsApp = following ? String(this.hello.app || "") : "";
+    var tracks = this.daw.tracks();
+    this.hold(tracks, following ? this.hello.monitoring : []);
+
+    if (following) {
+        var self = this;
+        (this.hello.requests || []).forEach(function (request) {
+            if (request.id !== undefined && !self.answered[request.id]) {
+                self.answered[request.id] = true;
+                self.answer(request);
+            }
+        });
+    }
+
+    var state = this.state(tracks, bye);
+    var text = JSON.stringify(state);
+    var changed = text !== this.lastStateText;
+    if (changed) {
+        this.lastStateText = text;
+        this.serial++;
+    }
+    // Every hello gets the state as its answer; otherwise only news and a beat every second.
+    if (answerHello || changed || this.lastSent < 0 || now - this.lastSent >= BEAT_EVERY_MS) {
+        this.beat++;
+        state.serial = this.serial;
+        state.beat = this.beat;
+        this.send(state);
+        this.lastSent = now;
+    }
+};
+
+// Bitwig Studio closes the script: everything held goes back, and HALVERIN hears it.
+Protocol.prototype.close = function (now) {
+    this.send({ event: "tolven_bye" });
+    this.tick(now, false, true);
+};
+
+// ------------------------------------------------------------------------------------------------
+// The Bitwig Studio layer.
+
+var TRACKS = 64;
+var protocol = null;
+
+function bitwigLayer() {
+    var bank = host.createTrackBank(TRACKS, 0, 0);
+    var application = host.createApplication();
+    var projectName = "";
+    var seen = [];
+    for (var i = 0; i < TRACKS; i++) {
+        (function (i) {
+            var track = bank.getItemAt(i);
+            var t = { index: i, name: "", armed: false, selected: false, kind: "audio", muted: false, exists: false,
+                      devices: [], handle: track };
+            seen.push(t);
+            track.exists().addValueObserver(function (v) { t.exists = v; });
+            track.name().addValueObserver(function (v) { t.name = v; });
+            track.arm().addValueObserver(function (v) { t.armed = v; });
+            track.mute().addValueObserver(function (v) { t.muted = v; });
+            track.trackType().addValueObserver(function (v) { t.kind = v === "Instrument" ? "midi" : "audio"; });
+            track.addIsSelectedInEditorObserver(function (v) { t.selected = v; });
+        })(i);
+    }
+    application.projectName().addValueObserver(function (v) { projectName = v; });
+
+    return {
+        send: function (bytes) { host.sendDatagramPacket("127.0.0.1", SEND_PORT, bytes); },
+        tracks: function () { return seen.filter(function (t) { return t.exists; }); },
+        projectName: function () { return projectName; },
+        silence: function (t) { var former = t.muted; t.handle.mute().set(true); return former; },
+        giveBack: function (key, former) {
+            seen.forEach(function (t) {
+                if ("#" + t.index + ":" + t.name === key) t.handle.mute().set(!!former);
+            });
+        },
+        showDevice: function (ref, device, nth) {
+            var t = seen[ref.index];
+            if (!t || !t.exists) return false;
+            t.handle.selectInEditor();
+            return true;
+        },
+        deviceParams: function () { return null; },
+    };
+}
+
+function init() {
+    protocol = new Protocol(bitwigLayer());
+    host.addDatagramPacketObserver("HALVERIN", LISTEN_PORT, function (data) {
+        protocol.receive(data, Date.now());
+    });
+    beat();
+}
+
+function beat() {
+    protocol.tick(Date.now(), false);
+    host.scheduleTask(beat, 250);
+}
+
+function flush() {}
+
+function exit() {
+    protocol.close(Date.now());
+}
+
+if (typeof loadAPI === "function") {
+    loadAPI(17);
+    host.defineController("Quorlin", "HALVERIN", "1.14.0", "8d1e3f52-3c1b-4d7e-9a0f-0a7c2b6e4f11", "Quorlin");
+}

@@ -1,0 +1,472 @@
+-- HALVERIN's script for REAPER. It tells HALVERIN which tracks are armed and selected, silences
+-- the tracks whose input HALVERIN plays, and answers HALVERIN's requests. The two sides talk
+-- through two files in Scripts/Quorlin/tolven-link under REAPER's resource folder: HALVERIN
+-- writes "hello.json", this script writes "reaper.json"; each is replaced whole.
+--
+-- The protocol layer knows nothing of REAPER; the REAPER layer at the end is the only code that
+-- calls REAPER's API.
+
+local VERSION = "tolven-reaper-1.9.1"
+
+--------------------------------------------------------------------------------------------------
+-- JSON: REAPER's Lua has no library for it.
+
+local json = {}
+
+local escapes = { ['"'] = '\\"', ['\\'] = '\\\\', ['\b'] = '\\b', ['\f'] = '\\f', ['\n'] = '\\n', ['\r'] = '\\r',
+                  ['\t'] = '\\t' }
+
+local function encodeString(s)
+  return '"' .. s:gsub('[%c"\\]', function(c) return escapes[c] or string.format('\\u%04x', c:byte()) end) .. '"'
+end
+
+json.null = setmetatable({}, { __tostring = function() return "null" end })
+
+function json.isArray(t)
+  if getmetatable(t) == json.arrayMeta then return true end
+  local n = 0
+  for _ in pairs(t) do n = n + 1 end
+  return n > 0 and n == #t
+end
+
+json.arrayMeta = {}
+function json.array(t) return setmetatable(t or {}, json.arrayMeta) end
+
+function json.encode(value)
+  local kind = type(value)
+  if value == nil or value == json.null then return "null" end
+  if kind == "boolean" then return value and "true" or "false" end
+  if kind == "number" then
+    if value ~= value or value == math.huge or value == -math.huge then return "null" end
+    if math.type(value) == "integer" or (value == math.floor(value) and math.abs(value) < 2^53) then
+      return string.format("%d", value)
+    end
+    return string.format("%.15g", value)
+  end
+  if kind == "string" then return encodeString(value) end
+  if json.isArray(value) then
+    local out = {}
+    for i = 1, #value do out[i] = json.encode(value[i]) end
+    return "[" .. table.concat(out, ",") .. "]"
+  end
+  local keys = {}
+  for k in pairs(value) do keys[#keys + 1] = tostring(k) end
+  table.sort(keys)
+  local out = {}
+  for _, k in ipairs(keys) do out[#out + 1] = encodeString(k) .. ":" .. json.encode(value[k]) end
+  return "{" .. table.concat(out, ",") .. "}"
+end
+
+local function utf8Of(code)
+  return utf8 and utf8.char(code) or "?"
+end
+
+function json.decode(text)
+  local at = 1
+  local function fail() error("bad JSON at " .. at, 0) end
+  local function skip() at = text:find("[^ \t\r\n]", at) or #text + 1 end
+  local value
+  local function str()
+    at = at + 1
+    local parts = {}
+    while true do
+      local c = text:sub(at, at)
+      if c == "" then fail() end
+      if c == '"' then at = at + 1 return table.concat(parts) end
+      if c == "\\" then
+        local e = text:sub(at + 1, at + 1)
+        local simple = { b = "\b", f = "\f", n = "\n", r = "\r", t = "\t", ['"'] = '"', ["\\"] = "\\", ["/"] = "/" }
+        if simple[e] then parts[#parts + 1] = simple[e] at = at + 2
+        elseif e == "u" then
+          local code = tonumber(text:sub(at + 2, at + 5), 16) or fail()
+          at = at + 6
+          if code >= 0xD800 and code < 0xDC00 and text:sub(at, at + 1) == "\\u" then
+            local low = tonumber(text:sub(at + 2, at + 5), 16)
+            if low and low >= 0xDC00 and low < 0xE000 then
+              code = 0x10000 + (code - 0xD800) * 0x400 + (low - 0xDC00)
+              at = at + 6
+            end
+          end
+          parts[#parts + 1] = utf8Of(code)
+        else fail() end
+      else
+        local stop = text:find('["\\]', at) or fail()
+        parts[#parts + 1] = text:sub(at, stop - 1)
+        at = stop
+      end
+    end
+  end
+  value = function()
+    skip()
+    local c = text:sub(at, at)
+    if c == "{" then
+      at = at + 1
+      local object = {}
+      skip()
+      if text:sub(at, at) == "}" then at = at + 1 return object end
+      while true do
+        skip()
+        if text:sub(at, at) ~= '"' then fail() end
+        local key = str()
+        skip()
+        if text:sub(at, at) ~= ":" then fail() end
+        at = at + 1
+        object[key] = value()
+        skip()
+        local d = text:sub(at, at)
+        at = at + 1
+        if d == "}" then return object end
+        if d ~= "," then fail() end
+      end
+    elseif c == "[" then
+      at = at + 1
+      local array = json.array()
+      skip()
+      if text:sub(at, at) == "]" then at = at + 1 return array end
+      while true do
+        array[#array + 1] = value()
+        skip()
+        local d = text:sub(at, at)
+        at = at + 1
+        if d == "]" then return array end
+        if d ~= "," then fail() end
+      end
+    elseif c == '"' then return str()
+    elseif text:sub(at, at + 3) == "true" then at = at + 4 return true
+    elseif text:sub(at, at + 4) == "false" then at = at + 5 return false
+    elseif text:sub(at, at + 3) == "null" then at = at + 4 return json.null
+    else
+      local number = text:match("^-?%d+%.?%d*[eE]?[-+]?%d*", at)
+      if not number or number == "" then fail() end
+      at = at + #number
+      return math.tointeger(tonumber(number)) or tonumber(number)
+    end
+  end
+  local ok, result = pcall(function()
+    local v = value()
+    skip()
+    if at <= #text then fail() end
+    return v
+  end)
+  if ok then return result end
+  return nil, result
+end
+
+--------------------------------------------------------------------------------------------------
+-- The protocol: what HALVERIN and this script tell each other. `daw` is the REAPER layer below,
+-- or a stand-in with the same functions.
+
+local Protocol = {}
+Protocol.__index = Protocol
+
+local FOLLOW_FOR = 5.0     -- seconds a hello counts after it was last rewritten
+local BEAT_EVERY = 1.0     -- seconds between states that say nothing new
+local KEPT_MESSAGES = 64
+
+function Protocol.new(daw)
+  local self = setmetatable({}, Protocol)
+  self.daw = daw
+  self.folder = daw.linkFolder()
+  self.run = string.format("%08x%08x", math.random(0, 0x7fffffff), math.random(0, 0x7fffffff))
+  self.serial, self.beat, self.seq = 0, 0, 0
+  self.messages = {}
+  self.answered = {}
+  self.held = {}         -- track key -> the former setting, while silenced for HALVERIN
+  self.lastHelloText = nil
+  self.helloChangedAt = nil
+  self.follows, self.followsApp = "", ""
+  self.lastStateText, self.lastWrite = nil, nil
+  return self
+end
+
+function Protocol:trackKey(track) return track.id ~= "" and track.id or ("#" .. track.index .. ":" .. track.name) end
+
+function Protocol:readHello(now)
+  local text = self.daw.readFile(self.folder .. "/hello.json")
+  if text and text ~= self.lastHelloText then
+    local hello = json.decode(text)
+    if type(hello) == "table" and hello.cmd == "tolven_hello" then
+      self.lastHelloText = text
+      self.hello = hello
+      self.helloChangedAt = now
+    end
+  end
+  local alive = self.hello and not self.hello.bye and now - (self.helloChangedAt or now) < FOLLOW_FOR
+  if alive then
+    self.follows, self.followsApp = tostring(self.hello.run or ""), tostring(self.hello.app or "")
+  else
+    self.follows, self.followsApp = "", ""
+  end
+  return alive
+end
+
+function Protocol:say(message)
+  self.seq = self.seq + 1
+  message.seq = self.seq
+  self.messages[#self.messages + 1] = message
+  while #self.messages > KEPT_MESSAGES do table.remove(self.messages, 1) end
+  self.changed = true
+end
+
+function Protocol:debug(text) self:say({ event = "tolven_debug", text = text }) end
+
+-- The tracks HALVERIN plays are silenced here, and given back when it stops playing them.
+function Protocol:hold(tracks, wanted)
+  local want = {}
+  for _, ref in ipairs(wanted or {}) do
+    for _, track in ipairs(tracks) do
+      if (ref.id and ref.id ~= "" and ref.id == track.id) or (not ref.id and ref.index == track.index and ref.name == track.name)
+        or (ref.id == "" and ref.index == track.index and ref.name == track.name) then
+        want[self:trackKey(track)] = track
+      end
+    end
+  end
+  for key, former in pairs(self.held) do
+    if not want[key] then
+      self.daw.giveBack(key, former)
+      self.held[key] = nil
+    end
+  end
+  for key, track in pairs(want) do
+    if self.held[key] == nil then self.held[key] = self.daw.silence(track) end
+  end
+end
+
+function Protocol:answer(request)
+  local track, device, nth = request.track or {}, tostring(request.device or ""), tonumber(request.nth) or 0
+  local answer = { cmd = request.cmd, id = request.id, device = device, nth = nth }
+  if request.cmd == "tolven_show_device" then
+    answer.ok = self.daw.showDevice(track, device, nth)
+    answer.track = tostring(track.name or "")
+  elseif request.cmd == "tolven_chunk" then
+    local chunk = self.daw.deviceChunk(track, device, nth)
+    answer.ok = chunk ~= nil
+    answer.chunk = chunk or ""
+    answer.track = track
+  elseif request.cmd == "tolven_params" then
+    local from = tonumber(request.from) or 0
+    local params, count = self.daw.deviceParams(track, device, nth, from)
+    answer.ok = params ~= nil
+    answer.track = track
+    answer.from, answer.count = from, count or 0
+    answer.params = json.array(params or {})
+    answer.next = -1
+    if not params then answer.error = "no such device" end
+  else
+    answer.ok = false
+    answer.error = "unknown cmd " .. tostring(request.cmd)
+  end
+  self:say(answer)
+end
+
+function Protocol:state(tracks, bye)
+  local armed, list = 0, json.array()
+  for _, t in ipairs(tracks) do
+    if t.armed then armed = armed + 1 end
+    list[#list + 1] = { index = t.index, name = t.name, id = t.id, armed = t.armed, selected = t.selected,
+                        in_type = t.inType, in_cat = t.inCat, in_ch = t.inCh, stereo = t.stereo, monitor = t.monitor,
+                        muted = t.muted, devices = json.array(t.devices) }
+  end
+  local heldList = json.array()
+  for key, former in pairs(self.held) do heldList[#heldList + 1] = { name = key, former = tostring(former) } end
+  return { event = "tolven_tracks", version = VERSION, tracks = list, armed_count = armed, audio_tracks = #tracks,
+           set = self.daw.projectFile(), follows = self.follows, follows_app = self.followsApp,
+           held = heldList, bye = bye or false }
+end
+
+function Protocol:tick(now, bye)
+  local following = self:readHello(now) and not bye
+  local tracks = self.daw.tracks()
+  self:hold(tracks, following and self.hello.monitoring or {})
+
+  if following then
+    for _, request in ipairs(self.hello.requests or {}) do
+      if request.id ~= nil and not self.answered[request.id] then
+        self.answered[request.id] = true
+        self:answer(request)
+      end
+    end
+  end
+
+  local state = self:state(tracks, bye)
+  local text = json.encode(state)
+  if text ~= self.lastStateText then
+    self.lastStateText = text
+    self.serial = self.serial + 1
+    self.changed = true
+  end
+  if self.changed or self.lastWrite == nil or now - self.lastWrite >= BEAT_EVERY then
+    self.beat = self.beat + 1
+    state.serial, state.beat = self.serial, self.beat
+    self.daw.replaceFile(self.folder .. "/reaper.json",
+      json.encode({ run = self.run, messages = json.array(self.messages), state = state }))
+    self.lastWrite = now
+    self.changed = false
+  end
+end
+
+-- REAPER is closing: everything held goes back, and HALVERIN hears it.
+function Protocol:close(now)
+  self:say({ event = "tolven_bye" })
+  self:tick(now, true)
+end
+
+--------------------------------------------------------------------------------------------------
+-- The REAPER layer.
+
+local function reaperLayer()
+  local r = reaper
+  local layer = {}
+
+  function layer.linkFolder() return r.GetResourcePath() .. "/Scripts/Quorlin/tolven-link" end
+
+  function layer.readFile(path)
+    local f = io.open(path, "rb")
+    if not f then return nil end
+    local text = f:read("a")
+    f:close()
+    return text
+  end
+
+  function layer.replaceFile(path, text)
+    local temporary = path .. ".tmp"
+    local f = io.open(temporary, "wb")
+    if not f then return end
+    f:write(text)
+    f:close()
+    -- Windows renames onto no existing file; elsewhere the rename replaces it at once.
+    if not os.rename(temporary, path) then
+      os.remove(path)
+      os.rename(temporary, path)
+    end
+  end
+
+  function layer.projectFile()
+    local _, path = r.EnumProjects(-1, "")
+    return path or ""
+  end
+
+  local function fxNames(track)
+    local names = {}
+    for fx = 0, r.TrackFX_GetCount(track) - 1 do
+      local _, name = r.TrackFX_GetFXName(track, fx, "")
+      names[#names + 1] = name
+    end
+    return names
+  end
+
+  function layer.tracks()
+    local tracks = {}
+    for i = 0, r.CountTracks(0) - 1 do
+      local track = r.GetTrack(0, i)
+      local _, name = r.GetTrackName(track)
+      local input = r.GetMediaTrackInfo_Value(track, "I_RECINPUT")
+      local midi = input >= 4096
+      local channel = math.floor(input) % 1024
+      local stereo = not midi and input >= 0 and math.floor(input / 1024) % 2 == 1
+      local monitor = ({ [0] = "off", [1] = "in", [2] = "auto" })[math.floor(r.GetMediaTrackInfo_Value(track, "I_RECMON"))]
+      local devices = {}
+      for fx, fxName in ipairs(fxNames(track)) do
+        devices[#devices + 1] = json.array({ fxName, "PluginDevice", r.TrackFX_GetEnabled(track, fx - 1), 0 })
+      end
+      tracks[#tracks + 1] = {
+        index = i, name = name, id = r.GetTrackGUID(track), armed = r.GetMediaTrackInfo_Value(track, "I_RECARM") == 1,
+        selected = r.IsTrackSelected(track), muted = r.GetMediaTrackInfo_Value(track, "B_MUTE") == 1,
+        inType = midi and "MIDI" or "Ext. In", inCat = midi and "midi" or "external",
+        inCh = input < 0 and "" or (stereo and (channel + 1) .. "/" .. (channel + 2) or tostring(channel + 1)),
+        stereo = stereo, monitor = monitor or "off", devices = devices, handle = track }
+    end
+    return tracks
+  end
+
+  local function findTrack(ref)
+    for _, t in ipairs(layer.tracks()) do
+      if (ref.id and ref.id ~= "" and t.id == ref.id) or ((not ref.id or ref.id == "") and t.index == ref.index) then
+        return t.handle
+      end
+    end
+  end
+
+  local function findFx(track, device, nth)
+    local seen = 0
+    for fx, name in ipairs(fxNames(track)) do
+      if name == device then
+        if seen == nth then return fx - 1 end
+        seen = seen + 1
+      end
+    end
+  end
+
+  function layer.silence(track)
+    local former = r.GetMediaTrackInfo_Value(track.handle, "B_MUTE")
+    r.SetMediaTrackInfo_Value(track.handle, "B_MUTE", 1)
+    return former
+  end
+
+  function layer.giveBack(key, former)
+    for _, t in ipairs(layer.tracks()) do
+      if (t.id ~= "" and t.id == key) or ("#" .. t.index .. ":" .. t.name) == key then
+        r.SetMediaTrackInfo_Value(t.handle, "B_MUTE", tonumber(former) or 0)
+      end
+    end
+  end
+
+  function layer.showDevice(ref, device, nth)
+    local track = findTrack(ref)
+    local fx = track and findFx(track, device, nth)
+    if not fx then return false end
+    r.TrackFX_Show(track, fx, 3)
+    return true
+  end
+
+  function layer.deviceChunk(ref, device, nth)
+    local track = findTrack(ref)
+    local fx = track and findFx(track, device, nth)
+    if not fx then return nil end
+    local _, chunk = r.GetTrackStateChunk(track, "", false)
+    local lines, inChain, depth, index, out = {}, false, 0, -1, nil
+    for line in chunk:gmatch("[^\n]+") do lines[#lines + 1] = line end
+    for _, line in ipairs(lines) do
+      local trimmed = line:match("^%s*(.-)%s*$")
+      if trimmed:find("^<FXCHAIN") then inChain = true depth = 0
+      elseif inChain then
+        if trimmed:sub(1, 1) == "<" then
+          depth = depth + 1
+          if depth == 1 then index = index + 1 if index == fx then out = {} end end
+        elseif trimmed == ">" then
+          depth = depth - 1
+          if depth < 0 then break end
+          if depth == 0 and out then return table.concat(out, "\n") end
+        elseif out and depth == 1 then
+          out[#out + 1] = trimmed
+        end
+      end
+    end
+    return out and table.concat(out, "\n") or nil
+  end
+
+  function layer.deviceParams(ref, device, nth, from)
+    local track = findTrack(ref)
+    local fx = track and findFx(track, device, nth)
+    if not fx then return nil end
+    local count, params = r.TrackFX_GetNumParams(track, fx), {}
+    for p = from, math.min(count, from + 64) - 1 do
+      local _, name = r.TrackFX_GetParamName(track, fx, p, "")
+      local _, text = r.TrackFX_GetFormattedParamValue(track, fx, p, "")
+      params[#params + 1] = json.array({ name, r.TrackFX_GetParamNormalized(track, fx, p), 0, 1, text })
+    end
+    return params, count
+  end
+
+  return layer
+end
+
+local protocol = Protocol.new(reaperLayer())
+
+local function loop()
+  protocol:tick(reaper.time_precise())
+  reaper.defer(loop)
+end
+
+reaper.atexit(function() protocol:close(reaper.time_precise()) end)
+loop()

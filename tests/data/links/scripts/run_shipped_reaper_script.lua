@@ -1,0 +1,66 @@
+-- Runs the program's REAPER script outside REAPER: a stub `reaper` table over a project of the
+-- arguments' tracks (the first armed), its defer loop every 50 ms. Prints one JSON line
+-- {"hello": ...} for every new hello the script's exchange folder holds, read with lua-cjson as a
+-- second reader, and {"muted": name, "on": bool} whenever the script mutes or unmutes a track.
+-- Ends after a hello with "bye" (running REAPER's exit handler first) or after 60 seconds.
+--
+-- usage: lua5.4 run_shipped_reaper_script.lua <script> <resource folder> <track names...>
+
+local cjson = require("cjson")
+local script, resources = arg[1], arg[2]
+local tracks = {}
+for i = 3, #arg do
+  tracks[#tracks + 1] = { name = arg[i], guid = string.format("{%08d-0000-0000-0000-000000000000}", i - 3),
+                          I_RECARM = i == 3 and 1 or 0, B_MUTE = 0, I_RECINPUT = (i - 3) * 2, I_RECMON = 1,
+                          selected = i == 3, fx = { "ReaEQ (Cockos)" } }
+end
+
+local clock, pending, atexit = 0.0, nil, nil
+
+reaper = {
+  GetResourcePath = function() return resources end,
+  CountTracks = function() return #tracks end,
+  GetTrack = function(_, i) return tracks[i + 1] end,
+  GetTrackName = function(t) return true, t.name end,
+  GetTrackGUID = function(t) return t.guid end,
+  GetMediaTrackInfo_Value = function(t, key) return t[key] or 0 end,
+  SetMediaTrackInfo_Value = function(t, key, value)
+    if key == "B_MUTE" and t[key] ~= value then print(cjson.encode({ muted = t.name, on = value == 1 })) end
+    t[key] = value
+  end,
+  IsTrackSelected = function(t) return t.selected end,
+  TrackFX_GetCount = function(t) return #t.fx end,
+  TrackFX_GetFXName = function(t, fx) return true, t.fx[fx + 1] end,
+  TrackFX_GetEnabled = function() return true end,
+  EnumProjects = function() return 0, resources .. "/Song.rpp" end,
+  time_precise = function() return clock end,
+  defer = function(f) pending = f end,
+  atexit = function(f) atexit = f end,
+}
+
+dofile(script)
+
+local folder = resources .. "/Scripts/Quorlin/tolven-link"
+local lastHello = nil
+io.stdout:setvbuf("line")
+
+while pending and clock < 60 do
+  local f = io.open(folder .. "/hello.json", "rb")
+  local text = f and f:read("a")
+  if f then f:close() end
+  if text and text ~= lastHello then
+    lastHello = text
+    local ok, hello = pcall(cjson.decode, text)
+    if ok then
+      print(cjson.encode({ hello = hello }))
+      if hello.bye then break end
+    end
+  end
+  local step = pending
+  pending = nil
+  step()
+  os.execute("sleep 0.05")
+  clock = clock + 0.05
+end
+
+if atexit then atexit() end

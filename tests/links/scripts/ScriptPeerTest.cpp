@@ -1,0 +1,254 @@
+#include "app/JsonParser.h"
+#include "links/scripts/DawScriptInstall.h"
+#include "links/scripts/ScriptChannels.h"
+#include "links/scripts/ScriptMessages.h"
+#include "tests/links/scripts/FakeLiveScript.h"
+#include "tests/support/ChildProgram.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+using test::ChildProgram;
+namespace platform = quorlin::platform;
+
+namespace
+{
+constexpr int longWaitMs = 30000;
+
+bool waitFor (const std::function<bool()>& condition)
+{
+    for (auto end = juce::Time::getMillisecondCounter() + (juce::uint32)longWaitMs;
+         juce::Time::getMillisecondCounter() < end; juce::Thread::sleep (25))
+        if (condition())
+            return true;
+
+    return false;
+}
+
+juce::File testData (const juce::String& path)
+{
+    return juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {})).getChildFile (path);
+}
+
+bool hasProgram (const char* path)
+{
+    return juce::File (path).existsAsFile();
+}
+} // namespace
+
+TEST (OscPeer, LibloToolsReachTheChannelAndReadOurHello)
+{
+    if (!hasProgram ("/usr/bin/oscsend") || !hasProgram ("/usr/bin/oscdump"))
+        GTEST_SKIP() << "liblo-tools are not installed (scripts/setup.sh installs them)";
+
+    const int listen = test::FakeLiveScript::freePort(), send = test::FakeLiveScript::freePort();
+    auto channel = makeOscChannel (listen, send);
+    juce::String error;
+    ASSERT_TRUE (channel->open (error)) << error;
+
+    const auto [code, output] =
+        test::runToEnd (juce::File ("/usr/bin/oscsend"),
+                        {"127.0.0.1", juce::String (listen), "/tolven", "s", R"({"event":"tolven_bye","n":1.5})"}, {});
+    ASSERT_EQ (code, 0) << output;
+    std::vector<juce::var> got;
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            channel->receive (got);
+            return !got.empty();
+        }));
+    EXPECT_EQ (messageText (got[0]), R"({"event":"tolven_bye","n":1.5})");
+
+    ChildProgram dump (juce::File ("/usr/bin/oscdump"), {juce::String (send)}, {});
+    ASSERT_TRUE (dump.start());
+    const auto hello = parseJson (R"({"cmd":"tolven_hello","id":7,"name":"Säng"})");
+    EXPECT_TRUE (waitFor (
+        [&]
+        {
+            channel->send (hello);
+            return dump.output().contains ("/tolven s \"" + messageText (hello) + "\"");
+        }))
+        << dump.output();
+    dump.kill();
+}
+
+TEST (BitwigPeer, AScriptOverLibloConnectsTheHarnessOnce)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {}).isEmpty())
+        GTEST_SKIP() << "run through ctest";
+
+    const auto [check, missing] = test::runToEnd (juce::File ("/usr/bin/python3"), {"-c", "import liblo"}, {});
+    if (check != 0)
+        GTEST_SKIP() << "python3-liblo is not installed (scripts/setup.sh installs it)";
+
+    const auto [code, output] = test::runToEnd (juce::File ("/usr/bin/python3"),
+                                                {testData ("links/scripts/fake_bitwig_script.py").getFullPathName(),
+                                                 ChildProgram::builtProgram ("link_harness").getFullPathName(),
+                                                 juce::String (test::FakeLiveScript::freePort()),
+                                                 juce::String (test::FakeLiveScript::freePort())},
+                                                {}, 110000);
+    EXPECT_EQ (code, 0) << output;
+
+    int checks = 0;
+    for (const auto& line : juce::StringArray::fromLines (output))
+    {
+        const auto result = parseJson (line);
+        if (!result.hasProperty ("check"))
+            continue;
+        ++checks;
+        EXPECT_TRUE ((bool)result["ok"]) << line;
+    }
+    EXPECT_EQ (checks, 10) << output;
+}
+
+//==============================================================================
+namespace
+{
+/** The built program in a temporary home with REAPER chosen. */
+struct ReaperPeer : ::testing::Test
+{
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+
+        home.dataFolder().createDirectory();
+        home.dataFolder()
+            .getChildFile ("tolven-settings.json")
+            .replaceWithText (R"({"dawLink": "reaper", "followArmedTrack": true})");
+    }
+
+    juce::String log() const { return home.dataFolder().getChildFile ("tolven.log").loadFileAsString(); }
+
+    juce::File resources() const { return home.home().getChildFile (".config/REAPER"); }
+
+    /** Starts the program without REAPER's folder, then gives it the folder and the script that
+        the arguments run; checks what the program said and wrote. */
+    void connect (const juce::File& script, juce::StringArray arguments);
+
+    test::TemporaryHome home;
+};
+
+void ReaperPeer::connect (const juce::File& program, juce::StringArray arguments)
+{
+    ChildProgram halverin (ChildProgram::builtProgram ("HALVERIN"), {}, home.environment());
+    ASSERT_TRUE (halverin.start());
+
+    const auto missing =
+        "TOLVEN: TOLVEN's script in REAPER can't be reached yet: " + resources().getFullPathName() + " isn't there";
+    ASSERT_TRUE (waitFor ([&] { return log().contains (missing); })) << log();
+
+    ASSERT_TRUE (resources().createDirectory());
+    ChildProgram script (program, arguments, home.environment());
+    ASSERT_TRUE (script.start());
+
+    ASSERT_TRUE (
+        waitFor ([&] { return log().contains ("TOLVEN: TOLVEN's script in REAPER: connected (tolven-reaper-1.9.1)"); }))
+        << log();
+    int said = 0;
+    for (const auto& line : juce::StringArray::fromLines (log()))
+        said += line.contains (missing) ? 1 : 0;
+    EXPECT_EQ (said, 1) << "once, though it tried again every two seconds";
+
+    const auto exchange = resources().getChildFile ("Scripts/Quorlin/tolven-link");
+    const auto hello = parseJson (exchange.getChildFile ("hello.json").loadFileAsString());
+    for (auto* key : {"version", "run", "app", "app_file"})
+        EXPECT_TRUE (hello.hasProperty (key)) << key;
+    EXPECT_EQ (hello["version"].toString(), "tolven-reaper-1.9.1");
+
+    halverin.askToQuit();
+    EXPECT_EQ (halverin.waitForExit (longWaitMs), 0) << log();
+    const auto last = parseJson (exchange.getChildFile ("hello.json").loadFileAsString());
+    EXPECT_TRUE ((bool)last["bye"]) << messageText (last);
+    script.waitForExit (longWaitMs);
+    EXPECT_TRUE (script.output().contains ("\"bye\": true") || script.output().contains ("\"bye\":true"))
+        << script.output();
+}
+} // namespace
+
+TEST_F (ReaperPeer, TheProgramWaitsForTheFolderAndConnectsToTheFakeScript)
+{
+    connect (juce::File ("/usr/bin/python3"), {testData ("links/scripts/fake_reaper_script.py").getFullPathName(),
+                                               resources().getFullPathName(), "--track", "Vocal", "--track", "Keys"});
+}
+
+TEST_F (ReaperPeer, TheProgramConnectsToItsShippedScriptUnderLua)
+{
+    if (!hasProgram ("/usr/bin/lua5.4"))
+        GTEST_SKIP() << "lua5.4 is not installed (scripts/setup.sh installs it)";
+
+    connect (juce::File ("/usr/bin/lua5.4"),
+             {testData ("links/scripts/run_shipped_reaper_script.lua").getFullPathName(),
+              platform::bundledScriptFile (0).getFullPathName(), resources().getFullPathName(), "Vocal", "Keys"});
+}
+
+TEST (ShippedScripts, ParseAndCarryTheVersionsTheLinksExpect)
+{
+    const auto reaper = platform::bundledScriptFile (0), bitwig = platform::bundledScriptFile (1);
+    ASSERT_TRUE (reaper.existsAsFile()) << reaper.getFullPathName();
+    ASSERT_TRUE (bitwig.existsAsFile()) << bitwig.getFullPathName();
+    EXPECT_EQ (platform::scriptVersionInText (reaper.loadFileAsString()), scriptVersions::reaper);
+    EXPECT_EQ (platform::scriptVersionInText (bitwig.loadFileAsString()), scriptVersions::bitwig);
+
+    if (hasProgram ("/usr/bin/luac5.4"))
+        EXPECT_EQ (test::runToEnd (juce::File ("/usr/bin/luac5.4"), {"-p", reaper.getFullPathName()}, {}).first, 0);
+
+    if (hasProgram ("/usr/bin/node"))
+        EXPECT_EQ (test::runToEnd (juce::File ("/usr/bin/node"), {"--check", bitwig.getFullPathName()}, {}).first, 0);
+}
+
+TEST (BitwigPeer, TheHarnessConnectsToTheShippedScriptUnderNode)
+{
+    if (!hasProgram ("/usr/bin/node"))
+        GTEST_SKIP() << "node is not installed";
+
+    const auto linkPort = test::FakeLiveScript::freePort(), scriptPort = test::FakeLiveScript::freePort();
+    ChildProgram harness (
+        ChildProgram::builtProgram ("link_harness"),
+        {"--daw", "bitwig", "--osc", juce::String (linkPort), juce::String (scriptPort), "--no-input"}, {});
+    ChildProgram script (juce::File ("/usr/bin/node"),
+                         {testData ("links/scripts/run_shipped_bitwig_script.js").getFullPathName(),
+                          platform::bundledScriptFile (1).getFullPathName(), juce::String (scriptPort),
+                          juce::String (linkPort), "Vocal", "Keys"},
+                         {});
+    ASSERT_TRUE (harness.start());
+    ASSERT_TRUE (script.start());
+
+    const auto lines = [&]
+    {
+        std::vector<juce::var> events;
+        for (const auto& line : juce::StringArray::fromLines (harness.output()))
+            if (line.trim().isNotEmpty())
+                events.push_back (parseJson (line));
+        return events;
+    };
+    const auto count = [&] (const juce::String& event, int state)
+    {
+        int n = 0;
+        for (const auto& e : lines())
+            n += e["event"].toString() == event && (state < 0 || (int)e["state"] == state) ? 1 : 0;
+        return n;
+    };
+
+    EXPECT_TRUE (waitFor ([&] { return count ("state", 2) == 1 && count ("arm_report", -1) >= 1; }))
+        << harness.output();
+
+    // Its states, one a hello, say nothing new.
+    EXPECT_TRUE (waitFor (
+        [&]
+        { return script.output().contains ("\"id\":") && juce::StringArray::fromLines (script.output()).size() >= 4; }))
+        << script.output();
+    EXPECT_EQ (count ("arm_report", -1), 1) << harness.output();
+    bool armed = false;
+    for (const auto& e : lines())
+        if (e["event"].toString() == "arm_report")
+            armed = e["tracks"][0]["name"].toString() == "Vocal" && (bool)e["tracks"][0]["armed"];
+    EXPECT_TRUE (armed) << harness.output();
+
+    // Stopped, the link says bye; the script gives the track back.
+    harness.askToQuit();
+    EXPECT_EQ (harness.waitForExit (longWaitMs), 0);
+    EXPECT_EQ (script.waitForExit (longWaitMs), 0);
+    EXPECT_TRUE (script.output().contains ("\"bye\":true")) << script.output();
+}
