@@ -5,6 +5,7 @@
 #include "app/platform/ProcessQueries.h"
 #include "links/controller/LogicSurfacePrefs.h"
 #include "links/controller/MidiTrace.h"
+#include "links/scripts/FlScriptChain.h"
 #include "readers/ProjectFiles.h"
 
 namespace quorlin::tolven
@@ -22,6 +23,44 @@ namespace
     juce::String secondsText (double ms)
     {
         return juce::String (ms / 1000.0, 1);
+    }
+
+    /** The FL chain reader: the script's copy of the track under the lock, the project's slots
+        stored back, a change posted to the message thread. */
+    ChainHandOver readFlChain (const std::shared_ptr<ControllerDawLink::Shared>& kept, const TrackRef& ref, int number,
+                               const juce::String& dawName, std::function<void()> slotsChanged)
+    {
+        std::optional<FlTrack> live;
+
+        {
+            const std::lock_guard<std::mutex> guard (kept->lock);
+
+            if (const auto found = kept->flTracksByIndex.find (number); found != kept->flTracksByIndex.end())
+                live = found->second;
+        }
+
+        auto handOver = readFlChainFromProject (ref, live ? &*live : nullptr, dawName);
+
+        if (handOver.message.isNotEmpty())
+            return handOver;
+
+        auto slots = flFileSlotsOf (handOver.chain);
+        bool changed = false;
+
+        {
+            const std::lock_guard<std::mutex> guard (kept->lock);
+            auto& stored = kept->flFileSlotsByTrack[number];
+            changed = stored.size() != slots.size() ||
+                      !std::equal (stored.begin(), stored.end(), slots.begin(),
+                                   [] (const FlFileSlot& a, const FlFileSlot& b)
+                                   { return a.slot == b.slot && a.name == b.name && a.flEffect == b.flEffect; });
+            stored = std::move (slots);
+        }
+
+        if (changed)
+            juce::MessageManager::callAsync (std::move (slotsChanged));
+
+        return handOver;
     }
 
     const juce::StringArray& controlWords()
@@ -133,6 +172,12 @@ ControllerDawLink::ControllerDawLink (ControllerDaw daw, Options options)
         ledger->log = [this] (const juce::String& text) { juce::Logger::writeToLog ("HALVERIN: " + row.shortName + ": " + text); };
     }
 
+    if (row.id == "fl-studio")
+    {
+        fl = std::make_unique<FlScriptSide>();
+        fl->muteLedger.log = [] (const juce::String& text) { juce::Logger::writeToLog ("HALVERIN: FL Studio: " + text); };
+    }
+
     if (dawUsesMuteLedger (row.id) && theOptions.heldMutesFile != juce::File())
         heldFile = std::make_unique<MuteHeldFile> (theOptions.heldMutesFile, row.id);
 }
@@ -169,6 +214,18 @@ LinkAbilities ControllerDawLink::abilities() const
     {
         a.knowsProjectFile = true;
         a.readsChains = true;
+    }
+
+    if (scriptAnswering())
+    {
+        a.namesOnly = false;
+        a.followsParameters = true;
+
+        if (mutesTracks && ledger == nullptr && flScriptAtLeast032 (fl->state.version))
+        {
+            a.followsSeveralTracks = true;
+            a.reportsCompare = true;
+        }
     }
 
     return a;
@@ -215,8 +272,16 @@ void ControllerDawLink::start()
     armedThisRun = false;
     signature.clear();
 
-    if (!heldLoaded && heldFile != nullptr && ledger != nullptr)
-        ledger->loadKept (heldFile->read().ledgerRows);
+    if (!heldLoaded && heldFile != nullptr && (ledger != nullptr || fl != nullptr))
+    {
+        const auto rows = heldFile->read();
+
+        if (ledger != nullptr)
+            ledger->loadKept (rows.ledgerRows);
+
+        if (fl != nullptr)
+            fl->muteLedger.loadRows (rows.flRows);
+    }
 
     heldLoaded = true;
 
@@ -246,6 +311,8 @@ void ControllerDawLink::start()
 
     if (row.id == "logic" && theOptions.helloRetryMs > 0 && ports != nullptr)
         startTimer (helloRetryTimer, theOptions.helloRetryMs);
+
+    flStart();
 }
 
 void ControllerDawLink::stop()
@@ -254,6 +321,7 @@ void ControllerDawLink::stop()
         return;
 
     giveBackAtStop();
+    flStop();
     tracker.reset();
     noteKeptArmed();
     running = false;
@@ -421,6 +489,12 @@ void ControllerDawLink::handleAsyncUpdate()
 
         const auto& bytes = message.bytes;
 
+        if (flHandleSysEx (message.unit, bytes))
+        {
+            due = due || fl->reportDue;
+            continue;
+        }
+
         if (row.id == "logic" && !logicQueryMark && bytes.size() == sizeof (logicQuery) &&
             (std::equal (bytes.begin(), bytes.end(), logicQuery) ||
              std::equal (bytes.begin(), bytes.end(), logicXtQuery)))
@@ -528,6 +602,9 @@ void ControllerDawLink::timerCallback (int timerId)
         stopTimer (reviewTimer);
         if (reviewPending)
             reviewStrips();
+        break;
+    case flTimer:
+        flTick();
         break;
     case hostLookTimer:
         if (theOptions.otherHostsWatch && running)
@@ -1101,6 +1178,19 @@ void ControllerDawLink::reviewStrips()
     if (!running)
         return;
 
+    if (scriptAnswering())
+    {
+        armedThisRun = false;
+        flReport();
+        return;
+    }
+
+    if (fl != nullptr)
+    {
+        fl->answeringSeen = false;
+        flClearTracks (fl->state);
+    }
+
     bool anyOnline = false;
 
     for (int i = 0; i < builtUnitCount(); ++i)
@@ -1626,6 +1716,9 @@ void ControllerDawLink::lookAtHost()
         for (auto& unit : units)
             unit.resetState();
 
+        if (fl != nullptr)
+            flResetState (fl->state);
+
         for (auto& unit : huiUnits)
             unit.resetState();
 
@@ -1640,8 +1733,15 @@ std::function<ChainHandOver (const TrackRef&)> ControllerDawLink::chainReader()
     if (projectKindOfDaw (row.id) == ProjectKind::None)
         return {};
 
-    return [kept = shared, dawShortName = row.shortName, token = alive, link = this] (const TrackRef& ref)
+    return [kept = shared, dawShortName = row.shortName, token = alive, link = this, withFl = fl != nullptr] (const TrackRef& ref)
     {
+        if (const int number = withFl ? flSlotIndexOfKey (ref.id) : -1; number >= 0)
+            return readFlChain (kept, ref, number, dawShortName, [token, link]
+                                {
+                                    if (token->load (std::memory_order_acquire))
+                                        link->flReportAgain();
+                                });
+
         juce::StringArray names, merged;
         juce::String folder;
         bool withMerged = false;
@@ -1705,6 +1805,7 @@ void ControllerDawLink::setProjectFile (const juce::File& file)
     tracker.reset();
 
     const std::lock_guard<std::mutex> guard (shared->lock);
+    shared->flFileSlotsByTrack.clear();
     newNamesEpoch();
 }
 
@@ -1799,6 +1900,7 @@ namespace quorlin::tolven
 //==============================================================================
 void ControllerDawLink::setMutesTracks (bool on)
 {
+    const bool changed = on != mutesTracks;
     mutesTracks = on;
 
     if (ledger != nullptr)
@@ -1806,10 +1908,15 @@ void ControllerDawLink::setMutesTracks (bool on)
         ledger->mutesTracks = on;
         reviewMutes();
     }
+
+    if (changed && running && fl != nullptr)
+        flHelloWithMutes();
 }
 
-void ControllerDawLink::tellAppState (std::vector<LinkTrack> monitoring, std::vector<LinkTrack>, juce::StringArray)
+void ControllerDawLink::tellAppState (std::vector<LinkTrack> monitoring, std::vector<LinkTrack> ready, juce::StringArray)
 {
+    flTakeAppState (monitoring, ready);
+
     if (ledger == nullptr)
         return;
 
@@ -1819,6 +1926,14 @@ void ControllerDawLink::tellAppState (std::vector<LinkTrack> monitoring, std::ve
 
 void ControllerDawLink::setCompare (bool on)
 {
+    if (fl != nullptr && fl->compare != on)
+    {
+        fl->compare = on;
+
+        if (running)
+            flHelloWithMutes();
+    }
+
     if (ledger == nullptr || ledger->compare == on)
         return;
 
@@ -1973,11 +2088,16 @@ void ControllerDawLink::carryRenames (const StripsLook& before, const StripsLook
 
 void ControllerDawLink::saveHeldMutes()
 {
-    if (heldFile == nullptr || ledger == nullptr)
+    if (heldFile == nullptr || (ledger == nullptr && fl == nullptr))
         return;
 
     HeldFileRows rows;
-    rows.ledgerRows = ledger->keptToSave();
+
+    if (ledger != nullptr)
+        rows.ledgerRows = ledger->keptToSave();
+
+    if (fl != nullptr)
+        rows.flRows = fl->muteLedger.rowsToSave();
     heldFile->write (rows);
 }
 
