@@ -1,9 +1,10 @@
 // link_harness: one control-surface link on the program's own MIDI ports (over the JACK server
 // named by JACK_DEFAULT_SERVER), with the options the follower gives it, printing the link's
 // callbacks and log lines as JSON lines on standard output. Standard input takes "stop" (the
-// link goes, the port keeper stays) and "quit".
+// link goes, the port keeper stays), "tell <index> <id> <name>" (the follower monitors that
+// track now) and "quit".
 //
-// usage: link_harness --daw <id> [--units <n>]
+// usage: link_harness --daw <id> [--units <n>] [--held <held-mutes file>]
 
 #include "app/JsonWriter.h"
 #include "app/platform/ProcessQueries.h"
@@ -88,6 +89,8 @@ int main (int argc, char** argv)
         o.hostCheck = [names = row->processNames] { return quorlin::platform::anyProcessRunning (names); };
     o.otherHostsWatch = otherControllerHostsWatch (dawId);
     o.otherHostsWatchMs = 2000;
+    if (const auto held = argument (args, "--held", {}); held.isNotEmpty())
+        o.heldMutesFile = juce::File (held);
 
     auto link = std::make_unique<ControllerDawLink> (*row, o);
     link->state = [] (LiveLinkState s)
@@ -109,6 +112,16 @@ int main (int argc, char** argv)
             track->setProperty ("id", t.id);
             track->setProperty ("armed", t.armed);
             track->setProperty ("selected", t.selected);
+            juce::Array<juce::var> devices;
+            for (const auto& d : t.devices)
+            {
+                juce::DynamicObject::Ptr device = new juce::DynamicObject();
+                device->setProperty ("name", d.name);
+                device->setProperty ("plugin", d.pluginName);
+                device->setProperty ("on", d.on);
+                devices.add (juce::var (device.get()));
+            }
+            track->setProperty ("devices", devices);
             tracks.add (juce::var (track.get()));
         }
         e->setProperty ("tracks", tracks);
@@ -150,6 +163,12 @@ int main (int argc, char** argv)
                             link->stop();
                             link.reset();
                             print (event ("stopped"));
+                        }
+                        else if (command.startsWith ("tell ") && link != nullptr)
+                        {
+                            const auto words = juce::StringArray::fromTokens (command, " ", "");
+                            link->tellAppState ({{words[1].getIntValue(), words.joinIntoString (" ", 3), words[2], false}}, {}, {});
+                            print (event ("told"));
                         }
                         else if (command == "quit")
                         {
