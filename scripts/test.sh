@@ -24,7 +24,7 @@ elif [ "${1:-}" = "--thread-sanitize" ]; then
   options=(-DHALVERIN_THREAD_SANITIZE=ON -DHALVERIN_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
   # The program-level Live tests and the fake DAW hosts need whole programs, which this pass does
   # not build.
-  labels=(-L "engine|effects|stockdevices|clap-instance|scripts|controller|readers-threads" -E "^(LivePeer|FakeHost)")
+  labels=(-L "engine|effects|stockdevices|clap-instance|scripts|controller|readers-threads" -E "^(LivePeer|FakeHost|FlPeer)")
   export HALVERIN_BUILD_TARGETS="engine_tests effects_tests stockdevices_tests clap_instance_tests links_scripts_tests links_controller_tests readers_threads_tests"
 fi
 

@@ -2,11 +2,16 @@
 #include "app/JsonWriter.h"
 #include "links/controller/ControllerDawLink.h"
 #include "links/scripts/FlScriptSysEx.h"
+#include "readers/FlProjectReader.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/InProcessMidiPorts.h"
+#include "tests/readers/ReaderTestFiles.h"
 #include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace quorlin::tolven
 {
@@ -399,6 +404,130 @@ TEST_F (FlSideFixture, SilenceFallsBackToTheSurface)
     EXPECT_FALSE (link->scriptAnswering());
     EXPECT_TRUE (link->scriptState()->tracks.empty());
     EXPECT_FALSE (link->flSide()->answeringSeen);
+}
+
+namespace
+{
+    /** The real project's "Plugin Test" insert, and a tracks message in which the script shows
+        it armed with its first slot's name in lower case. */
+    struct RealPluginTrack
+    {
+        juce::File file;
+        int index = -1;
+        std::vector<FlFileSlot> slots;
+        juce::String tracks;
+
+        explicit RealPluginTrack (const juce::File& copy)
+        {
+            file = copy;
+            test::realDawFile ("fl/projects/FL-20.8.4.flp").copyFileTo (file);
+            ReadOptions listing;
+            listing.mode = ReadOptions::listTracks;
+
+            for (const auto& t : FlProjectReader::readFile (file, listing).project.tracks)
+                if (t.name == "Plugin Test")
+                    index = t.index;
+
+            ReadOptions full;
+            full.trackIndex = index;
+            full.trackName = "Plugin Test";
+
+            for (const auto& t : FlProjectReader::readFile (file, full).project.tracks)
+                if (t.index == index && t.readInFull)
+                    slots = flFileSlotsOf (t);
+
+            juce::String slotsText;
+            for (const auto& s : slots)
+                slotsText << (slotsText.isEmpty() ? "" : ",") << "{\"s\":" << s.slot << ",\"n\":" << JsonWriter::quoted (s.name.toLowerCase()) << "}";
+
+            tracks = "{\"t\":\"tracks\",\"tracks\":[{\"i\":" + juce::String (index) +
+                     ",\"name\":\"Plugin Test\",\"arm\":true,\"db\":\"0.0\",\"slots\":[" + slotsText + "]}]}";
+        }
+
+        TrackRef ref() const
+        {
+            TrackRef r;
+            r.projectFile = file;
+            r.index = index;
+            r.name = "Plugin Test";
+            r.id = "fl:" + juce::String (index);
+            return r;
+        }
+    };
+} // namespace
+
+TEST_F (FlSideFixture, ChainReaderStoresTheProjectsSlotsAndReportsAgain)
+{
+    juce::TemporaryFile copy (".flp");
+    const RealPluginTrack real (copy.getFile());
+    ASSERT_GE (real.index, 1);
+    ASSERT_FALSE (real.slots.empty());
+
+    start (options());
+    link->setProjectFile (real.file);
+    scriptSays (R"({"t":"hello","v":"tolven-fl-0.3.6"})");
+    scriptSays (real.tracks);
+    ASSERT_FALSE (reports.empty());
+    EXPECT_EQ (reports.back().project, real.file.getFullPathName());
+    EXPECT_EQ (reports.back().tracks[0].devices[0].name, real.slots[0].name.toLowerCase());
+    const auto count = reports.size();
+
+    const auto reader = link->chainReader();
+    ASSERT_TRUE (reader);
+    const auto handOver = reader (real.ref());
+    ASSERT_EQ (handOver.message, "");
+    EXPECT_EQ (handOver.chain.index, real.index);
+    EXPECT_EQ (link->sharedState()->flFileSlotsByTrack[real.index].size(), real.slots.size());
+
+    // The posted report names the devices as the project does.
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return reports.size() > count; }));
+    EXPECT_EQ (reports.back().tracks[0].devices[0].name, real.slots[0].name);
+
+    // The same slots again: nothing posted.
+    reader (real.ref());
+    test::runMessageLoopFor (100);
+    EXPECT_EQ (reports.size(), count + 1);
+
+    // A project file set anew empties the slots.
+    link->setProjectFile ({});
+    EXPECT_TRUE (link->sharedState()->flFileSlotsByTrack.empty());
+}
+
+TEST_F (FlSideFixture, ChainReaderRunsWhileReportsReadTheSlots)
+{
+    juce::TemporaryFile copy (".flp");
+    const RealPluginTrack real (copy.getFile());
+    ASSERT_GE (real.index, 1);
+
+    start (options());
+    link->setProjectFile (real.file);
+    scriptSays (R"({"t":"hello","v":"tolven-fl-0.3.6"})");
+
+    const auto reader = link->chainReader();
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0};
+    std::thread chainModel (
+        [&]
+        {
+            while (!done.load())
+            {
+                const auto handOver = reader (real.ref());
+                EXPECT_EQ (handOver.message, "");
+                ++reads;
+            }
+        });
+
+    for (int i = 0; i < 40 || reads.load() < 3; ++i)
+    {
+        scriptSays (real.tracks.replace ("\"0.0\"", "\"-" + juce::String (i) + ".0\""));
+        test::runMessageLoopFor (1);
+    }
+
+    done = true;
+    chainModel.join();
+    link.reset();
+    test::runMessageLoopFor (20);
+    EXPECT_FALSE (reports.empty());
 }
 
 } // namespace quorlin::tolven

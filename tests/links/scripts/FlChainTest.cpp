@@ -286,3 +286,82 @@ TEST (FlChain, NamesAndNumbersBothWays)
 }
 
 } // namespace quorlin::tolven
+
+#include "readers/FlProjectReader.h"
+#include "tests/readers/ReaderTestFiles.h"
+
+namespace quorlin::tolven
+{
+
+TEST (FlChain, RealProjectsPickAndOverlay)
+{
+    const auto file = test::realDawFile ("fl/projects/FL-20.8.4.flp");
+    ReadOptions listing;
+    listing.mode = ReadOptions::listTracks;
+    const auto listed = FlProjectReader::readFile (file, listing);
+    ASSERT_TRUE (listed.ok) << listed.error;
+
+    const TrackChain* plugins = nullptr;
+    for (const auto& t : listed.project.tracks)
+        if (t.name == "Plugin Test")
+            plugins = &t;
+    ASSERT_NE (plugins, nullptr);
+
+    TrackRef ref;
+    ref.projectFile = file;
+    ref.index = plugins->index + 1; // FL moved the track: its name still finds it
+    ref.name = "Plugin Test";
+    ref.id = "fl:" + juce::String (ref.index);
+
+    auto handOver = readFlChainFromProject (ref, nullptr, {});
+    ASSERT_EQ (handOver.message, "");
+    EXPECT_EQ (handOver.chain.index, plugins->index);
+    EXPECT_TRUE (handOver.chain.readInFull);
+    EXPECT_NEAR (handOver.chain.tempo, 69.42, 1e-9);
+    ASSERT_FALSE (handOver.chain.devices.empty());
+    EXPECT_EQ (handOver.fileTime, file.getLastModificationTime());
+
+    const auto slots = flFileSlotsOf (handOver.chain);
+    ASSERT_FALSE (slots.empty());
+
+    FlTrack live;
+    live.index = ref.index;
+    FlSlot first;
+    first.slot = slots[0].slot;
+    first.name = slots[0].name;
+    first.on = false;
+    first.mix = 0.5;
+    live.slots = {first};
+    handOver = readFlChainFromProject (ref, &live, {});
+    ASSERT_EQ (handOver.message, "");
+
+    for (const auto& d : handOver.chain.devices)
+        if (d.slot == first.slot)
+        {
+            EXPECT_EQ (d.isOn, std::optional<bool> (false));
+            EXPECT_EQ (d.wetShare, std::optional<double> (0.5));
+        }
+}
+
+TEST (FlChain, CorruptedProjectsQuoteTheReadersError)
+{
+    for (const auto* name : {"invalid-header-magic.flp", "invalid-data-magic.flp", "invalid-header-size.flp"})
+    {
+        SCOPED_TRACE (name);
+        const auto file = test::realDawFile ((juce::String ("fl/corrupted/") + name).toRawUTF8());
+        ReadOptions listing;
+        listing.mode = ReadOptions::listTracks;
+        const auto error = FlProjectReader::readFile (file, listing).error;
+        ASSERT_TRUE (error.isNotEmpty());
+
+        TrackRef ref;
+        ref.projectFile = file;
+        ref.index = 1;
+        ref.name = "Vox";
+        EXPECT_EQ (readFlChainFromProject (ref, nullptr, {}).message,
+                   "HALVERIN couldn't read " + file.getFullPathName() + " (" + error +
+                       "). Save the project in FL Studio again, or choose another in " + settings + ".");
+    }
+}
+
+} // namespace quorlin::tolven
