@@ -103,7 +103,9 @@ LiveArmReport flReading (const FlScriptState& state, const std::function<Control
 
 juce::String flReadingText (const LiveArmReport& report)
 {
-    juce::String text = report.project + "\n";
+    // A stream, not a String: each append to a String measures the whole text again.
+    juce::MemoryOutputStream text;
+    text << report.project << "\n";
 
     for (const auto& track : report.tracks)
     {
@@ -121,7 +123,7 @@ juce::String flReadingText (const LiveArmReport& report)
         text << "held " << held.index << "|" << held.name << "\n";
 
     text << report.audioTrackCount << "|" << report.scriptVersion;
-    return text;
+    return text.toUTF8();
 }
 
 void addFlDevices (const ControllerDawLink& link, LiveArmReport& report)
