@@ -411,7 +411,7 @@ void TolvenFollow::makeLink (const juce::String& dawId)
         ScriptDawLink::Options o;
 
         if (theOptions.scriptChannelMaker)
-            o.channelMaker = [maker = theOptions.scriptChannelMaker, dawId] { return maker (dawId); };
+            o.makeChannel = [maker = theOptions.scriptChannelMaker, dawId] { return maker (dawId); };
 
         if (theOptions.guardSet)
         {
@@ -420,7 +420,7 @@ void TolvenFollow::makeLink (const juce::String& dawId)
             o.guardMostChanges = theOptions.guardMostChanges;
         }
 
-        o.inputLookup = [this] (const juce::String& name)
+        o.inputOf = [this] (const juce::String& name)
         {
             const auto input = session.trackInputFor (name);
             return ControllerInput{input.channel, input.stereo};

@@ -2,33 +2,77 @@
 
 #include "follow/DawLink.h"
 #include "links/controller/ControllerDawLink.h"
+#include "links/controller/ToggleGuard.h"
 #include "links/scripts/ScriptMessages.h"
+#include "readers/BitwigTrackMatching.h"
 
+#include <juce_events/juce_events.h>
+
+#include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace quorlin::tolven
 {
 
 /** The link to a DAW through the script the program installs in it: kind 0 REAPER, 1 Bitwig
-    Studio, 2 the Cubase side. Made stopped; owned (shared) by the follower; message thread.
-    It runs and tells nothing until it opens its channel to the script. */
-class ScriptDawLink : public DawLink
+    Studio, 2 the Cubase side. It tells the follower the armed tracks and the rest of the
+    script's news, and tells the script what the program monitors in a hello that goes out every
+    second and carries the program's requests. Every byte goes through a Channel. Made stopped;
+    owned (shared) by the follower, or by the Cubase side; message thread only, driven by its
+    own timer. Only the chain reader it hands out runs elsewhere. */
+class ScriptDawLink : public DawLink, private juce::Timer
 {
 public:
-    /** The way to the DAW's script. */
+    static constexpr int reaperKind = 0, bitwigKind = 1, cubaseKind = 2;
+
+    /** The way to the DAW's script: whole JSON message objects both ways. Message thread. */
     class Channel
     {
     public:
         virtual ~Channel() = default;
+        /** True when messages can now go both ways; else error says why in a few words. */
+        virtual bool open (juce::String& error) = 0;
+        /** Gives the transport up; open may follow again. */
+        virtual void close() = 0;
+        /** Sends one message object; a message that can't be delivered is lost. */
+        virtual void send (const juce::var& message) = 0;
+        /** Appends the messages that arrived since the last call, in order; never blocks. */
+        virtual void receive (std::vector<juce::var>& messages) = 0;
+        /** The last open failed because another program holds the endpoint. */
+        virtual bool portTaken() const = 0;
     };
 
-    /** What the follower sets; the times keep their defaults. */
+    /** What the maker sets; the times keep their defaults outside tests. */
     struct Options
     {
-        std::function<std::unique_ptr<Channel>()> channelMaker; // empty: the script's own channel
-        std::function<ControllerInput (const juce::String&)> inputLookup;
+        std::function<std::unique_ptr<Channel>()> makeChannel; // empty: the kind's own channel
+        std::function<ControllerInput (const juce::String&)> inputOf;
+        int tickConnectedMs = 50;
+        int tickWaitingMs = 500;
+        int helloEveryMs = 1000;
+        int silentAfterMs = 6000;
+        int helloGapMs = 0; // least time between hellos that requests cause
         int guardHoldMs = 0, guardWindowMs = 30000, guardMostChanges = 6;
+        int noFollowWaitMs = 5000;
+        /** The link's millisecond clock; empty: the system's millisecond counter. */
+        std::function<juce::uint32()> clock;
+    };
+
+    /** The Bitwig Studio script's tracks of the last state message, shared with the chain
+        readers the link hands out, which run on the chain model's thread. */
+    class BitwigLive
+    {
+    public:
+        void setTracks (BitwigLiveTracks tracks);
+        BitwigLiveTracks tracksCopy() const;
+
+    private:
+        mutable std::mutex lock;
+        BitwigLiveTracks tracks;
     };
 
     ScriptDawLink (int kind, Options options);
@@ -37,24 +81,119 @@ public:
     juce::String dawId() const override;
     juce::String dawName() const override;
     LinkAbilities abilities() const override;
-    void start() override { running = true; }
-    void stop() override { running = false; }
+    void start() override;
+    void stop() override;
     bool isRunning() const override { return running; }
+    void tellAppState (std::vector<LinkTrack> monitoring, std::vector<LinkTrack> ready,
+                       juce::StringArray know) override;
+    void showDevice (const LinkTrack& track, const juce::String& device, int nth) override;
+    std::function<ChainHandOver (const TrackRef&)> chainReader() override;
+    void askParams (const LinkTrack& track, const juce::String& device, int nth, int from, bool native) override;
+    void askChunk (const LinkTrack& track, const juce::String& device, int nth) override;
+    void setParameterFollow (bool) override {}
+    void setCompare (bool on) override;
+    juce::String otherCopyName() const override;
+    void reset() override;
 
     int kind() const noexcept { return linkKind; }
     const Options& options() const noexcept { return theOptions; }
 
-    /** Handles the script's last kept state message again. */
-    void rereadState() {}
-    /** The Bitwig Studio project file the follower tells (Bitwig Studio only). */
+    /** Reads the script's last state message again and reports it, changed or not. */
+    void rereadState();
+    /** 7 (the Bitwig project kind) for Bitwig Studio, else 0. */
+    int projectKind() const noexcept;
+    /** The Bitwig Studio project file the follower found (Bitwig Studio only). */
     void setBitwigProjectFile (const juce::File& file);
     const juce::File& bitwigProjectFile() const noexcept { return bitwigProject; }
 
+    /** One pass of the link's timer; the timer calls it, a test may call it instead. */
+    void tick();
+
 private:
+    struct PendingRequest
+    {
+        int id = 0;
+        juce::var message;
+        juce::uint32 sentAt = 0;
+    };
+
+    struct ParamTally
+    {
+        juce::String dawWord, device;
+        int count = 0;
+        int total = -1; // -1: unknown
+        juce::StringArray samples;
+        bool first = false;
+        juce::uint32 lastChange = 0, lastLine = 0; // 0: none
+
+        void flush (juce::uint32 now);
+    };
+
+    ToggleGuard guard{3000, 30000, 6};
     int linkKind = 0;
     Options theOptions;
+
+    std::unique_ptr<Channel> channel;
+    bool channelOpen = false;
+    juce::uint32 lastOpenAttempt = 0;
+    juce::String lastOpenError;
+
     bool running = false;
+    LiveLinkState linkState = LiveLinkState::off;
+    juce::uint32 lastHeard = 0, lastHello = 0;
+    bool stateHeard = false;
+
+    juce::String toldVersion, lastReportedText;
+    bool reportNext = false;
+    juce::var lastState;
+
     juce::File bitwigProject;
+    juce::String project;
+    bool direct = false;
+
+    std::vector<LinkTrack> monitoring, ready;
+    juce::StringArray know;
+    bool compare = false;
+
+    std::vector<PendingRequest> pending;
+    bool helloDue = false;
+    int nextId = 1;
+    juce::String runId, otherCopy;
+    int reportSerial = 0;
+    juce::int64 lastSerial = -1;
+    juce::String lastRun;
+
+    juce::uint32 noFollowSince = 0;
+    bool noFollowLogged = false;
+
+    std::map<juce::String, ParamTally> tallies;
+
+    bool lastBye = false, goodbyeRelayed = false;
+    DawGoodbye lastGoodbye = DawGoodbye::closing;
+    juce::uint32 lastGoodbyeAt = 0;
+
+    juce::uint32 debugSecond = 0;
+    int debugLinesThisSecond = 0, debugLinesLeftOut = 0;
+
+    std::shared_ptr<BitwigLive> bitwigLive = std::make_shared<BitwigLive>();
+    std::shared_ptr<std::atomic<bool>> aliveToken = std::make_shared<std::atomic<bool>> (true);
+
+    juce::uint32 now() const;
+    void timerCallback() override { tick(); }
+    void applyInterval();
+    void openChannel();
+    void setState (LiveLinkState newState);
+    void sendHello();
+    juce::var helloMessage (bool bye);
+    void sendRequest (juce::var request);
+    void forgetRequest (const juce::var& message);
+    void handleMessage (const juce::var& message);
+    void readState (const juce::var& message);
+    void sayGoodbye (DawGoodbye kind);
+    void logScriptText (const juce::String& text);
+    void tallyParamChanges (const std::vector<LiveParamChange>& changes);
+    void flushTallies (juce::uint32 at);
+    void log (const juce::String& line) const;
 
     JUCE_DECLARE_NON_COPYABLE (ScriptDawLink)
 };

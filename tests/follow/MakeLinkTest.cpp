@@ -279,14 +279,14 @@ TEST_F (MakeLinkTest, ScriptLinksTakeTheChannelMakerAndTheGuard)
     auto* script = follow.scriptDawLink();
     ASSERT_NE (script, nullptr);
     EXPECT_EQ (script->kind(), 0);
-    script->options().channelMaker();
+    script->options().makeChannel();
     EXPECT_EQ (asked, juce::StringArray ("reaper"));
     EXPECT_EQ (script->options().guardHoldMs, 10);
     EXPECT_EQ (script->options().guardWindowMs, 20);
     EXPECT_EQ (script->options().guardMostChanges, 2);
 
     session->setTrackInput ("Vox", {3, true, true});
-    const auto input = script->options().inputLookup ("Vox");
+    const auto input = script->options().inputOf ("Vox");
     EXPECT_EQ (input.channel, 3);
     EXPECT_TRUE (input.stereo);
 
