@@ -145,7 +145,8 @@ std::function<juce::StringArray()> otherControllerHostsWatch (const juce::String
 
 //==============================================================================
 ControllerDawLink::ControllerDawLink (ControllerDaw daw, Options options)
-    : row (std::move (daw)), theOptions (std::move (options))
+    : row (std::move (daw)), theOptions (std::move (options)),
+      guard (theOptions.guardHoldMs, theOptions.guardWindowMs, theOptions.guardMostChanges)
 {
     nameRowLower = theOptions.nameRowsSet ? theOptions.nameRows : row.nameRowsByDefault;
     mutesTracks = theOptions.mutesTracks;
@@ -221,7 +222,7 @@ LinkAbilities ControllerDawLink::abilities() const
         a.namesOnly = false;
         a.followsParameters = true;
 
-        if (mutesTracks && ledger == nullptr && flScriptAtLeast032 (fl->state.version))
+        if (mutesTracks && ledger == nullptr && flScriptAtLeast032 (fl->state.version) && guard.tripName().isEmpty())
         {
             a.followsSeveralTracks = true;
             a.reportsCompare = true;
@@ -322,6 +323,8 @@ void ControllerDawLink::stop()
 
     giveBackAtStop();
     flStop();
+    guard.clearEntries();
+    stopTimer (appStateTimer);
     tracker.reset();
     noteKeptArmed();
     running = false;
@@ -605,6 +608,10 @@ void ControllerDawLink::timerCallback (int timerId)
         break;
     case flTimer:
         flTick();
+        break;
+    case appStateTimer:
+        stopTimer (appStateTimer);
+        passAppState();
         break;
     case hostLookTimer:
         if (theOptions.otherHostsWatch && running)
@@ -1915,13 +1922,36 @@ void ControllerDawLink::setMutesTracks (bool on)
 
 void ControllerDawLink::tellAppState (std::vector<LinkTrack> monitoring, std::vector<LinkTrack> ready, juce::StringArray)
 {
-    flTakeAppState (monitoring, ready);
+    keptMonitoring = monitoring;
+    keptReady = std::move (ready);
+    passAppState();
 
     if (ledger == nullptr)
         return;
 
     ledger->takeStrips (std::move (monitoring));
     reviewMutes();
+}
+
+void ControllerDawLink::passAppState()
+{
+    // The FL side mutes through the script: the guard stands between the follower's lists and
+    // the script's mutes.
+    if (fl == nullptr)
+        return;
+
+    const auto now = nowMs();
+    const bool wasTripped = guard.tripName().isNotEmpty();
+    const auto letThrough = guard.filter (keptMonitoring, now);
+
+    if (!wasTripped && guard.tripName().isNotEmpty())
+        juce::Logger::writeToLog ("HALVERIN: " + row.shortName + " kept changing " + guard.tripName() +
+                                  " while HALVERIN muted it; nothing more is muted there this run");
+
+    if (const auto due = guard.nextDue(); due && running)
+        startTimer (appStateTimer, juce::jmax (10, (int)(*due - now)));
+
+    flTakeAppState (letThrough, guard.tripName().isNotEmpty() ? std::vector<LinkTrack>() : keptReady);
 }
 
 void ControllerDawLink::setCompare (bool on)

@@ -10,6 +10,7 @@
 #include "links/controller/MackieUnit.h"
 #include "links/controller/MuteHeldFile.h"
 #include "links/controller/MuteLedger.h"
+#include "links/controller/ToggleGuard.h"
 
 #include <juce_events/juce_events.h>
 
@@ -180,7 +181,7 @@ public:
     void setCompare (bool on) override;
     /** The mute bookkeeping; null unless the link presses MUTE on its units. */
     MuteLedger* muteLedger() const noexcept { return ledger.get(); }
-    MuteFacts muteFacts() const { return ledger != nullptr ? ledger->facts() : MuteFacts(); }
+    MuteFacts muteFacts() const;
     /** The strips as the mute bookkeeping sees them now. */
     StripsLook stripsLook() const;
     /** Presses MUTE on a strip position (units in unit order) so that it toggles. */
@@ -239,6 +240,7 @@ public:
         reviewTimer = 1,
         hostLookTimer = 2,
         flTimer = 3,
+        appStateTimer = 7,
         huiTimer = 4,
         muteTimer = 5,
         nameSettleTimer = 6,
@@ -322,6 +324,8 @@ private:
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
     ArmedStripTracker tracker;
     std::unique_ptr<FlScriptSide> fl; // only for FL Studio
+    ToggleGuard guard;
+    std::vector<LinkTrack> keptMonitoring, keptReady;
 
     juce::uint32 nowMs() const;
     const UnitSurface& surface (int unit) const;
@@ -371,6 +375,7 @@ private:
     void flStart();
     void flStop();
     void flTakeAppState (const std::vector<LinkTrack>& monitoring, const std::vector<LinkTrack>& ready);
+    void passAppState();
 
     JUCE_DECLARE_NON_COPYABLE (ControllerDawLink)
 };

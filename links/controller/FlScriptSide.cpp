@@ -613,12 +613,35 @@ void ControllerDawLink::flReviewMutes()
     const auto& facts = fl->state.project;
     const auto names = facts.known ? flTitleNames (facts) : juce::StringArray();
 
+    const auto before = muteFacts();
+
     if (fl->muteLedger.review (tracks, names[0], facts.known ? facts.changed : -1, facts.loads,
                                flScriptAtLeast033 (fl->state.version), nowMs()))
     {
         saveHeldMutes();
         flHelloWithMutes();
     }
+
+    if (muteFactsChanged && muteFacts() != before)
+        muteFactsChanged();
+}
+
+MuteFacts ControllerDawLink::muteFacts() const
+{
+    auto facts = ledger != nullptr ? ledger->facts() : MuteFacts();
+
+    if (fl != nullptr)
+    {
+        for (const auto& track : fl->state.tracks)
+            if (track.held && !track.was)
+                facts.heldNames.addIfNotAlreadyThere (flSlotName (track));
+
+        facts.givenBackAtOpenNames.addArray (fl->muteLedger.unmutedNames());
+        facts.stillMutedNames.addArray (fl->muteLedger.stillMutedNames());
+        facts.checkNames.addArray (fl->muteLedger.mutedAgainNames());
+    }
+
+    return facts;
 }
 
 void ControllerDawLink::flReportAgain()

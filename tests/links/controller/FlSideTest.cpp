@@ -270,6 +270,39 @@ TEST_F (FlSideFixture, MuteListsNeverHoldTheMaster)
     EXPECT_FALSE (hello.hasProperty ("compare"));
 }
 
+TEST_F (FlSideFixture, TheToggleGuardStandsBeforeTheScriptsMutes)
+{
+    auto o = options();
+    o.guardHoldMs = 1000;
+    o.guardMostChanges = 3;
+    start (o);
+    connectWithVocal();
+    const std::vector<LinkTrack> vocal{{3, "Vocal", "fl:3", false}};
+
+    link->tellAppState (vocal, {{4, "Gtr", "fl:4", false}}, {});
+    EXPECT_EQ (JsonWriter::compact (lastSent ("hello")["mute"]), "[[3,\"Vocal\"]]");
+
+    // Let go again at once: held back until the hold has passed.
+    now += 10;
+    link->tellAppState ({}, {}, {});
+    EXPECT_EQ (JsonWriter::compact (lastSent ("hello")["mute"]), "[[3,\"Vocal\"]]");
+    now += 1000;
+    link->timerCallback (ControllerDawLink::appStateTimer);
+    EXPECT_EQ (JsonWriter::compact (lastSent ("hello")["mute"]), "[]");
+
+    // Switched too often: the guard trips, nothing more is muted, and the link says so.
+    for (int i = 0; i < 4; ++i)
+    {
+        now += 1100;
+        link->tellAppState (i % 2 == 0 ? vocal : std::vector<LinkTrack>(), {{4, "Gtr", "fl:4", false}}, {});
+    }
+
+    EXPECT_EQ (log.starting ("HALVERIN: FL Studio kept changing ").size(), 1);
+    EXPECT_EQ (JsonWriter::compact (lastSent ("hello")["mute"]), "[]");
+    EXPECT_EQ (JsonWriter::compact (lastSent ("hello")["ready"]), "[]");
+    EXPECT_FALSE (link->abilities().followsSeveralTracks);
+}
+
 TEST_F (FlSideFixture, HeldTrackGoesIntoTheHeldFile)
 {
     start (options());
@@ -320,6 +353,13 @@ TEST_F (FlSideFixture, StopSaysByeAndRestartTakesANewRunId)
     scriptSays (juce::String (vocalArmed).replace (R"("arm":true,"sel":true)", R"("arm":true,"sel":true,"mute":true)"));
     EXPECT_EQ (JsonWriter::compact (lastSent ("hello")["unmute"]), "[[3,\"Vocal\",1]]");
     EXPECT_FALSE (log.starting ("HALVERIN: FL Studio: Vocal was still muted").isEmpty());
+
+    // The script unmutes it: the window hears of it.
+    int factsChanged = 0;
+    link->muteFactsChanged = [&factsChanged] { ++factsChanged; };
+    scriptSays (vocalArmed);
+    EXPECT_EQ (link->muteFacts().givenBackAtOpenNames, juce::StringArray ("Vocal"));
+    EXPECT_EQ (factsChanged, 1);
 }
 
 TEST_F (FlSideFixture, ByeAndMessagesForAnotherRun)

@@ -85,6 +85,7 @@ TEST (FlMessages, EarlyScripts)
                                                                              {"tolven-fl-0.3", false},
                                                                              {"tolven-fl-0.4.0", false},
                                                                              {"tolven-fl-1.2.0", false},
+                                                                             {"tolven-fl-1.3.0", false},
                                                                              {"tolven-fl-0.2.x", false},
                                                                              {"tolven-fl-0..0", false},
                                                                              {"0.2.0", false}})
