@@ -1,13 +1,13 @@
 // FL Studio's script link on the message thread, as shares of a millisecond: packing and joining
 // the longest message (127 parts), and the report signature of 100 mixer tracks of 10 slots each.
 
+#include "bench/FrameShare.h"
 #include "links/controller/ControllerDawLink.h"
 #include "links/scripts/FlScriptSysEx.h"
 #include "tests/support/FakePorts.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 
 using namespace quorlin::tolven;
 
@@ -16,11 +16,7 @@ namespace
 template <typename Body>
 void measureMillisecondShare (benchmark::State& state, Body&& body)
 {
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        body();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    state.counters["ms_share"] = elapsed.count() / double (state.iterations()) / 0.001;
+    bench::measureShareOf (state, 0.001, "ms_share", 1.0, std::forward<Body> (body));
 }
 
 void packAndJoinLongestFlMessage (benchmark::State& state)

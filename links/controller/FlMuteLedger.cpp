@@ -1,5 +1,7 @@
 #include "links/controller/FlMuteLedger.h"
 
+#include "links/scripts/FlScriptMessages.h"
+
 namespace quorlin::tolven
 {
 namespace
@@ -30,29 +32,8 @@ juce::String flMuteKey (const juce::String& project, int index, const juce::Stri
 
 bool flScriptVersionAtLeast (const juce::String& version, int patch)
 {
-    const juce::String prefix = "tolven-fl-";
-
-    if (!version.startsWith (prefix))
-        return false;
-
-    const auto parts = juce::StringArray::fromTokens (version.substring (prefix.length()), ".", "");
-
-    if (parts.size() != 3)
-        return false;
-
-    for (const auto& part : parts)
-        if (part.isEmpty() || !part.containsOnly ("0123456789"))
-            return false;
-
-    // Long runs of digits are big numbers; only their size matters here.
-    const auto number = [] (const juce::String& digits)
-    {
-        const auto trimmed = digits.trimCharactersAtStart ("0");
-        return trimmed.length() > 9 ? 999999999 : trimmed.getIntValue();
-    };
-
-    const int a = number (parts[0]), b = number (parts[1]), c = number (parts[2]);
-    return a > 0 || b > 3 || (b == 3 && c >= patch);
+    int a = 0, b = 0, c = 0;
+    return flScriptVersionNumbers (version, a, b, c) && (a > 0 || b > 3 || (b == 3 && c >= patch));
 }
 
 bool flScriptAtLeast032 (const juce::String& version) { return flScriptVersionAtLeast (version, 2); }

@@ -8,29 +8,6 @@ namespace quorlin::tolven
 {
 namespace
 {
-    const juce::String earlyPrefix = "tolven-fl-";
-
-    /** The three numbers of "tolven-fl-a.b.c", each non-empty and all digits. */
-    bool versionNumbers (const juce::String& tag, int& a, int& b, int& c)
-    {
-        if (!tag.startsWith (earlyPrefix))
-            return false;
-
-        const auto parts = juce::StringArray::fromTokens (tag.substring (earlyPrefix.length()), ".", "");
-
-        if (parts.size() != 3)
-            return false;
-
-        for (const auto& part : parts)
-            if (part.isEmpty() || !part.containsOnly ("0123456789") || part.length() > 9)
-                return false;
-
-        a = parts[0].getIntValue();
-        b = parts[1].getIntValue();
-        c = parts[2].getIntValue();
-        return true;
-    }
-
     bool isWholeNumber (const juce::var& value) { return value.isInt() || value.isInt64(); }
 
     juce::var arrayOf (const juce::var& object, const juce::Identifier& key)
@@ -296,10 +273,38 @@ bool flTakeProjectName (FlScriptState& state)
     return true;
 }
 
+bool flScriptVersionNumbers (const juce::String& tag, int& a, int& b, int& c)
+{
+    const juce::String prefix = "tolven-fl-";
+
+    if (!tag.startsWith (prefix))
+        return false;
+
+    const auto parts = juce::StringArray::fromTokens (tag.substring (prefix.length()), ".", "");
+
+    if (parts.size() != 3)
+        return false;
+
+    for (const auto& part : parts)
+        if (part.isEmpty() || !part.containsOnly ("0123456789"))
+            return false;
+
+    const auto number = [] (const juce::String& digits)
+    {
+        const auto trimmed = digits.trimCharactersAtStart ("0");
+        return trimmed.length() > 9 ? 999999999 : trimmed.getIntValue();
+    };
+
+    a = number (parts[0]);
+    b = number (parts[1]);
+    c = number (parts[2]);
+    return true;
+}
+
 bool isEarlyFlScript (const juce::String& tag)
 {
     int a = 0, b = 0, c = 0;
-    return versionNumbers (tag, a, b, c) && a == 0 && (b == 1 || b == 2 || (b == 3 && c == 0));
+    return flScriptVersionNumbers (tag, a, b, c) && a == 0 && (b == 1 || b == 2 || (b == 3 && c == 0));
 }
 
 bool readFlParam (const juce::var& element, LiveParamRow& row)

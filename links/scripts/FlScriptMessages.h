@@ -94,6 +94,10 @@ void flResetState (FlScriptState& state);
 bool flTakeProjectName (FlScriptState& state);
 bool flTitleIsUntitled (const FlScriptState& state);
 
+/** The numbers a.b.c of "tolven-fl-a.b.c", each part non-empty and all digits; false for any
+    other text. A number too long for an int counts as 999999999. */
+bool flScriptVersionNumbers (const juce::String& tag, int& a, int& b, int& c);
+
 /** 0.1.x, 0.2.x and 0.3.0: the scripts that sent "on" the wrong way round. */
 bool isEarlyFlScript (const juce::String& tag);
 

@@ -12,12 +12,12 @@ usage: fake_fl_studio.py harness --script DEVICE_SCRIPT --harness LINK_HARNESS -
 import importlib.util
 import json
 import queue
-import subprocess
 import sys
-import threading
 import time
 
 import jack
+
+from fake_mackie_host import Harness
 
 PORT = "HALVERIN:HALVERIN link"
 
@@ -131,47 +131,6 @@ class FlStudio:
             self.protocol.idle()
 
 
-class Harness:
-    """HALVERIN's link_harness as a child: its JSON lines are kept as they come."""
-
-    def __init__(self, path, held):
-        self.process = subprocess.Popen([path, "--daw", "fl-studio", "--held", held], stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, text=True)
-        self.events = []
-        self.lock = threading.Lock()
-        threading.Thread(target=self.read, daemon=True).start()
-
-    def read(self):
-        for line in self.process.stdout:
-            try:
-                event = json.loads(line)
-            except ValueError:
-                continue
-            with self.lock:
-                self.events.append(event)
-            say(harness=event)
-
-    def wait(self, test, pump=None, timeout=20.0):
-        until = time.time() + timeout
-        while time.time() < until:
-            with self.lock:
-                for event in self.events:
-                    if test(event):
-                        return event
-            if pump:
-                pump()
-            time.sleep(0.01)
-        return None
-
-    def command(self, text):
-        self.process.stdin.write(text + "\n")
-        self.process.stdin.flush()
-
-    def quit(self):
-        self.command("quit")
-        self.process.wait(timeout=20)
-
-
 def wait_for(test, pump, timeout=20.0):
     until = time.time() + timeout
     while time.time() < until:
@@ -183,14 +142,14 @@ def wait_for(test, pump, timeout=20.0):
 
 
 def harness_scenario(script, harness_path, held):
-    harness = Harness(harness_path, held)
+    harness = Harness(harness_path, "fl-studio", 1, ["--held", held])
     check("ready", harness.wait(lambda e: e.get("event") == "ready"))
     fl = FlStudio(script)
     pump = fl.pump
     tells = "HALVERIN: FL Studio's script tells: armed 3 Vocal; selected 3 Vocal"
-    check("tells", harness.wait(lambda e: e.get("event") == "log" and e.get("line") == tells, pump))
-    check("connected", harness.wait(lambda e: e.get("event") == "state" and e.get("state") == 2, pump))
-    report = harness.wait(lambda e: e.get("event") == "arm_report" and e.get("armed_count") == 1, pump)
+    check("tells", harness.wait(lambda e: e.get("event") == "log" and e.get("line") == tells, pump=pump))
+    check("connected", harness.wait(lambda e: e.get("event") == "state" and e.get("state") == 2, pump=pump))
+    report = harness.wait(lambda e: e.get("event") == "arm_report" and e.get("armed_count") == 1, pump=pump)
     track = (report or {}).get("tracks", [{}])[0]
     check("arm report", track.get("id") == "fl:3" and track.get("name") == "Vocal" and track.get("armed"),
           track=track)
@@ -212,7 +171,7 @@ def harness_scenario(script, harness_path, held):
     check("held file", wait_for(held_row, pump))
 
     harness.command("stop")
-    check("stopped", harness.wait(lambda e: e.get("event") == "stopped", pump))
+    check("stopped", harness.wait(lambda e: e.get("event") == "stopped", pump=pump))
     check("bye", wait_for(lambda: fl.byes == 1, pump))
     check("given back", wait_for(lambda: not fl.mixer.muted[3] and not fl.protocol.holds, pump),
           calls=fl.mixer.mute_calls)

@@ -6,18 +6,6 @@
 
 using namespace quorlin::tolven;
 
-namespace
-{
-bool waitFor (const std::function<bool()>& condition)
-{
-    for (auto end = juce::Time::getMillisecondCounter() + 30000u; juce::Time::getMillisecondCounter() < end;
-         juce::Thread::sleep (25))
-        if (condition())
-            return true;
-
-    return false;
-}
-} // namespace
 
 // The built program following "your DAW" on its own ports over JACK, with the MIDI trace on.
 TEST (FakeHostProgram, TracesItsPortsAndOutlivesItsServer)
@@ -41,7 +29,7 @@ TEST (FakeHostProgram, TracesItsPortsAndOutlivesItsServer)
 
     test::ChildProgram program (test::ChildProgram::builtProgram ("HALVERIN"), {}, environment);
     ASSERT_TRUE (program.start());
-    ASSERT_TRUE (waitFor (
+    ASSERT_TRUE (test::waitUntil (
         [&] {
             return trace.loadFileAsString().contains (
                 "--  HALVERIN opens its ports for your DAW: HALVERIN, HALVERIN 2");
@@ -58,7 +46,7 @@ TEST (FakeHostProgram, TracesItsPortsAndOutlivesItsServer)
     EXPECT_TRUE (output.contains ("\"confirmation\": \"F0 00 00 66 15 03")) << output;
 
     ASSERT_TRUE (
-        waitFor ([&] { return trace.loadFileAsString().contains ("Host Connection Confirmation (as Extender)"); }));
+        test::waitUntil ([&] { return trace.loadFileAsString().contains ("Host Connection Confirmation (as Extender)"); }));
     const auto traced = trace.loadFileAsString();
     EXPECT_TRUE (traced.contains ("in  HALVERIN    F0 00 00 66 14 00 F7   Device Query (as Mackie Control)")) << traced;
     EXPECT_TRUE (traced.contains ("out HALVERIN 2  F0 00 00 66 15 03")) << traced;

@@ -54,16 +54,6 @@ struct FlPeer : ::testing::Test
             }
         return passed;
     }
-
-    static bool waitFor (const std::function<bool()>& condition)
-    {
-        for (auto end = juce::Time::getMillisecondCounter() + 30000u; juce::Time::getMillisecondCounter() < end;
-             juce::Thread::sleep (25))
-            if (condition())
-                return true;
-
-        return false;
-    }
 };
 } // namespace
 
@@ -102,7 +92,7 @@ TEST_F (FlPeer, TheProgramFollowsTheShippedScript)
 
     test::ChildProgram program (test::ChildProgram::builtProgram ("HALVERIN"), {}, environment);
     ASSERT_TRUE (program.start());
-    ASSERT_TRUE (waitFor ([&] { return trace.loadFileAsString().contains ("--  HALVERIN opens its ports for FL Studio"); }))
+    ASSERT_TRUE (test::waitUntil ([&] { return trace.loadFileAsString().contains ("--  HALVERIN opens its ports for FL Studio"); }))
         << log.loadFileAsString();
 
     const auto [code, output] = test::runToEnd (
@@ -111,7 +101,7 @@ TEST_F (FlPeer, TheProgramFollowsTheShippedScript)
     EXPECT_EQ (code, 0) << output;
     EXPECT_EQ (passedChecks (linesOf (output)), 2) << output;
 
-    EXPECT_TRUE (waitFor ([&] {
+    EXPECT_TRUE (test::waitUntil ([&] {
         return log.loadFileAsString().contains ("HALVERIN: FL Studio's script tells: armed 3 Vocal; selected 3 Vocal");
     })) << log.loadFileAsString();
 
