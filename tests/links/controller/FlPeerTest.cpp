@@ -64,15 +64,19 @@ TEST_F (FlPeer, ShippedScriptFollowsTheLinkHarness)
         << "the script stands alone in its folder";
     EXPECT_TRUE (shippedScript().loadFileAsString().contains ("VERSION = \"tolven-fl-0.3.6\""));
 
-    juce::TemporaryFile held (".json");
+    // The file the follower names for FL Studio in the data folder.
+    const juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    const auto held = folder.getFile().getChildFile ("fl-studio-held.json");
     const auto [code, output] =
         test::runToEnd (juce::File ("/usr/bin/python3"),
                         {peer().getFullPathName(), "harness", "--script", shippedScript().getFullPathName(), "--harness",
                          test::ChildProgram::builtProgram ("link_harness").getFullPathName(), "--held",
-                         held.getFile().getFullPathName()},
+                         held.getFullPathName()},
                         {}, 110000);
     EXPECT_EQ (code, 0) << output;
     EXPECT_EQ (passedChecks (linesOf (output)), 11) << output;
+    folder.getFile().deleteRecursively();
 }
 
 TEST_F (FlPeer, TheProgramFollowsTheShippedScript)
