@@ -82,11 +82,17 @@ class Framing:
         return message if isinstance(message, dict) else None
 
 
+def _int(value, default):
+    """A whole number of a message, else the default: the program's messages are checked as any
+    outside input is."""
+    return value if isinstance(value, int) and not isinstance(value, bool) else default
+
+
 def _pairs(value):
     """[[index, name], ...] as a dict; anything else is left out."""
     found = {}
     for item in value if isinstance(value, list) else []:
-        if isinstance(item, list) and len(item) >= 2 and isinstance(item[0], int) and not isinstance(item[0], bool):
+        if isinstance(item, list) and len(item) >= 2 and _int(item[0], None) is not None:
             found[item[0]] = str(item[1])
     return found
 
@@ -178,9 +184,9 @@ class Protocol:
 
     def _unmute_asked(self, value):
         for item in value if isinstance(value, list) else []:
-            if not (isinstance(item, list) and len(item) >= 3 and isinstance(item[0], int)):
+            if not (isinstance(item, list) and len(item) >= 3):
                 continue
-            index, name, number = item[0], str(item[1]), item[2]
+            index, name, number = _int(item[0], -1), str(item[1]), _int(item[2], 0)
             if (index, number) in self.unmuted or index in self.holds or not self.host.has_track(index):
                 continue
             self.unmuted.add((index, number))
@@ -192,8 +198,8 @@ class Protocol:
             self._give_back(index)
 
     def _ask(self, message):
-        index, name = message.get("i", -1), str(message.get("n", ""))
-        nth, start = message.get("nth", 0), max(0, int(message.get("from", 0) or 0))
+        index, name = _int(message.get("i"), -1), str(message.get("n", ""))
+        nth, start = _int(message.get("nth"), 0), max(0, _int(message.get("from"), 0))
         slot = None
         for s in self.host.slots(index) if self.host.has_track(index) else []:
             if s["n"] == name and s.get("nth", 0) == nth:
