@@ -4,10 +4,12 @@ Studio's mixer, with its MIDI on the JACK ports of "HALVERIN link", as FL Studio
 line printed is one JSON object.
 
 usage: fake_fl_studio.py harness --script DEVICE_SCRIPT --harness LINK_HARNESS --held HELD_FILE
+       fake_fl_studio.py busy --script DEVICE_SCRIPT --harness LINK_HARNESS --held HELD_FILE
        fake_fl_studio.py serve --script DEVICE_SCRIPT [--seconds N]
 
 "harness" runs HALVERIN's link_harness for FL Studio itself and checks what the link says;
-"serve" answers a running HALVERIN until it has been served for N seconds (10 by default).
+"busy" lets another copy of HALVERIN be served first, then stops it; "serve" answers a running
+HALVERIN until it has been served for N seconds (10 by default).
 """
 import importlib.util
 import json
@@ -178,6 +180,31 @@ def harness_scenario(script, harness_path, held):
     harness.quit()
 
 
+def busy_scenario(script, harness_path, held):
+    harness = Harness(harness_path, "fl-studio", 1, ["--held", held])
+    check("ready", harness.wait(lambda e: e.get("event") == "ready"))
+    fl = FlStudio(script)
+    other = fl.script.Framing()
+    last = [0.0]
+
+    def other_copy_says_hello():
+        # Another copy of HALVERIN on the same port pair, as a second program would be.
+        if time.monotonic() - last[0] > 0.5:
+            last[0] = time.monotonic()
+            for part in other.pack({"t": "hello", "r": "0ther", "a": "HALVERIN on Studio-PC", "v": "tolven-fl-0.3.6"}):
+                fl.protocol.take_sysex(part)
+
+    def pump_with_other():
+        other_copy_says_hello()
+        fl.pump()
+
+    check("busy", harness.wait(lambda e: e.get("event") == "state" and e.get("state") == 5, pump=pump_with_other))
+    check("other served", fl.protocol.run == "0ther")
+    check("followed after the other", harness.wait(lambda e: e.get("event") == "state" and e.get("state") == 2,
+                                                   pump=fl.pump, timeout=30.0))
+    harness.quit()
+
+
 def serve_scenario(script, seconds):
     fl = FlStudio(script)
     served = wait_for(lambda: fl.protocol.run != "", fl.pump, timeout=60.0)
@@ -195,6 +222,8 @@ def main(argv):
 
     if argv[0] == "harness":
         harness_scenario(argument("--script"), argument("--harness"), argument("--held"))
+    elif argv[0] == "busy":
+        busy_scenario(argument("--script"), argument("--harness"), argument("--held"))
     else:
         serve_scenario(argument("--script"), float(argument("--seconds", "10")))
     return 0

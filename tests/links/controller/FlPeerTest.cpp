@@ -79,6 +79,19 @@ TEST_F (FlPeer, ShippedScriptFollowsTheLinkHarness)
     folder.getFile().deleteRecursively();
 }
 
+TEST_F (FlPeer, AnotherCopyKeepsTheScriptBusy)
+{
+    const juce::TemporaryFile held (".json");
+    const auto [code, output] =
+        test::runToEnd (juce::File ("/usr/bin/python3"),
+                        {peer().getFullPathName(), "busy", "--script", shippedScript().getFullPathName(), "--harness",
+                         test::ChildProgram::builtProgram ("link_harness").getFullPathName(), "--held",
+                         held.getFile().getFullPathName()},
+                        {}, 110000);
+    EXPECT_EQ (code, 0) << output;
+    EXPECT_EQ (passedChecks (linesOf (output)), 4) << output;
+}
+
 TEST_F (FlPeer, TheProgramFollowsTheShippedScript)
 {
     if (std::getenv ("DISPLAY") == nullptr)
