@@ -153,7 +153,6 @@ public:
     /** What the script told; null without an FL side. */
     const FlScriptState* scriptState() const noexcept { return fl != nullptr ? &fl->state : nullptr; }
     const FlScriptSide* flSide() const noexcept { return fl.get(); }
-    FlMuteLedger* flMuteLedger() noexcept { return fl != nullptr ? &fl->muteLedger : nullptr; }
     /** The report as the script's tracks give it. */
     LiveArmReport scriptReport() const;
     /** Takes one received message when it is the script's; true when it was used up. */
