@@ -1,6 +1,6 @@
+#include "tests/links/controller/ProgramInTemporaryHome.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/JackDummyServer.h"
-#include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +17,10 @@ TEST (FakeHostProgram, TracesItsPortsAndOutlivesItsServer)
     if (server.problem().isNotEmpty())
         GTEST_SKIP() << server.problem();
 
-    test::TemporaryHome home;
-    home.dataFolder().createDirectory();
-    home.dataFolder()
-        .getChildFile ("tolven-settings.json")
-        .replaceWithText (R"({"dawLink": "mackie", "followArmedTrack": true})");
-    auto environment = home.environment();
-    environment.set ("HALVERIN_MIDI_TRACE", "1");
-    const auto trace = home.dataFolder().getChildFile ("midi-trace.log");
-    const auto log = home.dataFolder().getChildFile ("tolven.log");
-
-    test::ChildProgram program (test::ChildProgram::builtProgram ("HALVERIN"), {}, environment);
+    test::ProgramInTemporaryHome following ("mackie");
+    const auto& trace = following.trace;
+    const auto& log = following.log;
+    auto& program = following.program;
     ASSERT_TRUE (program.start());
     ASSERT_TRUE (test::waitUntil (
         [&] {

@@ -1,6 +1,6 @@
+#include "tests/links/controller/ProgramInTemporaryHome.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/JackDummyServer.h"
-#include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -97,17 +97,10 @@ TEST_F (FlPeer, TheProgramFollowsTheShippedScript)
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
 
-    test::TemporaryHome home;
-    home.dataFolder().createDirectory();
-    home.dataFolder()
-        .getChildFile ("tolven-settings.json")
-        .replaceWithText (R"({"dawLink": "fl-studio", "followArmedTrack": true})");
-    auto environment = home.environment();
-    environment.set ("HALVERIN_MIDI_TRACE", "1");
-    const auto trace = home.dataFolder().getChildFile ("midi-trace.log");
-    const auto log = home.dataFolder().getChildFile ("tolven.log");
-
-    test::ChildProgram program (test::ChildProgram::builtProgram ("HALVERIN"), {}, environment);
+    test::ProgramInTemporaryHome following ("fl-studio");
+    const auto& trace = following.trace;
+    const auto& log = following.log;
+    auto& program = following.program;
     ASSERT_TRUE (program.start());
     ASSERT_TRUE (test::waitUntil ([&] { return trace.loadFileAsString().contains ("--  HALVERIN opens its ports for FL Studio"); }))
         << log.loadFileAsString();
