@@ -11,20 +11,21 @@ namespace quorlin::tolven::bench
 // 16.7 ms frame that one run takes.
 constexpr double frameSeconds = 0.0167;
 
-// The per cent of a period of that many seconds that one run takes, as the named counter.
+/** Runs the body as the benchmark's loop and sets the counter to the share of `periodSeconds`
+    that one run takes, times `scale` (100: per cent). */
 template <typename Body>
-void measureShareOf (benchmark::State& state, double periodSeconds, const char* counter, Body&& body)
+void measureShareOf (benchmark::State& state, double periodSeconds, const char* counter, double scale, Body&& body)
 {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         body();
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    state.counters[counter] = 100.0 * elapsed.count() / double (state.iterations()) / periodSeconds;
+    state.counters[counter] = scale * elapsed.count() / double (state.iterations()) / periodSeconds;
 }
 
 template <typename Body>
 void measureFrameShare (benchmark::State& state, Body&& body)
 {
-    measureShareOf (state, frameSeconds, "frame_percent", std::forward<Body> (body));
+    measureShareOf (state, frameSeconds, "frame_percent", 100.0, std::forward<Body> (body));
 }
 } // namespace quorlin::tolven::bench

@@ -19,7 +19,7 @@ constexpr double refreshSeconds = 0.1;
 template <typename Body>
 void measureRefreshShare (benchmark::State& state, Body&& body)
 {
-    bench::measureShareOf (state, refreshSeconds, "refresh_percent", std::forward<Body> (body));
+    bench::measureShareOf (state, refreshSeconds, "refresh_percent", 100.0, std::forward<Body> (body));
 }
 
 juce::File gainBundle()

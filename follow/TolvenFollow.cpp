@@ -577,6 +577,8 @@ void TolvenFollow::attach()
         };
         controllerLink->stripsChanged = [this] { update(); };
         controllerLink->projectNotice = [this] { update(); };
+        // FL Studio's script told new facts about the project or its window title.
+        controllerLink->scriptNotice = [this] { update(); };
         controllerLink->muteFactsChanged = [this]
         {
             if (changeHook)
@@ -616,6 +618,7 @@ void TolvenFollow::detach()
         controllerLink->stripNameLookup = nullptr;
         controllerLink->stripsChanged = nullptr;
         controllerLink->projectNotice = nullptr;
+        controllerLink->scriptNotice = nullptr;
         controllerLink->muteFactsChanged = nullptr;
     }
 

@@ -23,12 +23,19 @@ struct FlSlot
     double mix = 1.0;
 };
 
-/** One mixer track as FL Studio's script reports it: its insert number and slots. */
+/** One mixer track as FL Studio's script reports it: 0 is the master, 1 and up the inserts. */
 struct FlTrack
 {
     int index = 0;
-    juce::String name;
+    juce::String name; // may be empty
     std::vector<FlSlot> slots;
+    bool armed = false, selected = false, muted = false, solo = false;
+    double volume = 0.8;
+    juce::String volumeText; // as FL shows it, in dB; may be empty
+    double pan = 0.0;        // -1 to 1
+    bool effectsOn = true;
+    bool held = false; // the script holds it muted for the program
+    bool was = false;  // its mute before the script took it
 };
 
 /** One effect slot of a mixer track as read from the project. */

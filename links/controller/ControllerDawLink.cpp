@@ -6,6 +6,7 @@
 #include "app/platform/ProcessQueries.h"
 #include "links/controller/LogicSurfacePrefs.h"
 #include "links/controller/MidiTrace.h"
+#include "links/scripts/FlScriptChain.h"
 #include "readers/ProjectFiles.h"
 
 namespace quorlin::tolven
@@ -23,6 +24,44 @@ namespace
     juce::String secondsText (double ms)
     {
         return juce::String (ms / 1000.0, 1);
+    }
+
+    /** The FL chain reader: the script's copy of the track under the lock, the project's slots
+        stored back, a change posted to the message thread. */
+    ChainHandOver readFlChain (const std::shared_ptr<ControllerDawLink::Shared>& kept, const TrackRef& ref, int number,
+                               const juce::String& dawName, std::function<void()> slotsChanged)
+    {
+        std::optional<FlTrack> live;
+
+        {
+            const std::lock_guard<std::mutex> guard (kept->lock);
+
+            if (const auto found = kept->flTracksByIndex.find (number); found != kept->flTracksByIndex.end())
+                live = found->second;
+        }
+
+        auto handOver = readFlChainFromProject (ref, live ? &*live : nullptr, dawName);
+
+        if (handOver.message.isNotEmpty())
+            return handOver;
+
+        auto slots = flFileSlotsOf (handOver.chain);
+        bool changed = false;
+
+        {
+            const std::lock_guard<std::mutex> guard (kept->lock);
+            auto& stored = kept->flFileSlotsByTrack[number];
+            changed = stored.size() != slots.size() ||
+                      !std::equal (stored.begin(), stored.end(), slots.begin(),
+                                   [] (const FlFileSlot& a, const FlFileSlot& b)
+                                   { return a.slot == b.slot && a.name == b.name && a.flEffect == b.flEffect; });
+            stored = std::move (slots);
+        }
+
+        if (changed)
+            juce::MessageManager::callAsync (std::move (slotsChanged));
+
+        return handOver;
     }
 
     const juce::StringArray& controlWords()
@@ -107,7 +146,8 @@ std::function<juce::StringArray()> otherControllerHostsWatch (const juce::String
 
 //==============================================================================
 ControllerDawLink::ControllerDawLink (ControllerDaw daw, Options options)
-    : row (std::move (daw)), theOptions (std::move (options))
+    : row (std::move (daw)), theOptions (std::move (options)),
+      guard (theOptions.guardHoldMs, theOptions.guardWindowMs, theOptions.guardMostChanges)
 {
     nameRowLower = theOptions.nameRowsSet ? theOptions.nameRows : row.nameRowsByDefault;
     mutesTracks = theOptions.mutesTracks;
@@ -132,6 +172,12 @@ ControllerDawLink::ControllerDawLink (ControllerDaw daw, Options options)
                 giveBacks.push_back ({unitAtPlace (position / 8), position % 8, mute, name});
         };
         ledger->log = [this] (const juce::String& text) { juce::Logger::writeToLog ("HALVERIN: " + row.shortName + ": " + text); };
+    }
+
+    if (row.id == "fl-studio")
+    {
+        fl = std::make_unique<FlScriptSide>();
+        fl->muteLedger.log = [] (const juce::String& text) { juce::Logger::writeToLog ("HALVERIN: FL Studio: " + text); };
     }
 
     if (dawUsesMuteLedger (row.id) && theOptions.heldMutesFile != juce::File())
@@ -182,6 +228,18 @@ LinkAbilities ControllerDawLink::abilities() const
         a.readsChains = true;
     }
 
+    if (scriptAnswering())
+    {
+        a.namesOnly = false;
+        a.followsParameters = true;
+
+        if (mutesTracks && ledger == nullptr && flScriptAtLeast032 (fl->state.version) && guard.tripName().isEmpty())
+        {
+            a.followsSeveralTracks = true;
+            a.reportsCompare = true;
+        }
+    }
+
     return a;
 }
 
@@ -226,8 +284,16 @@ void ControllerDawLink::start()
     armedThisRun = false;
     signature.clear();
 
-    if (!heldLoaded && heldFile != nullptr && ledger != nullptr)
-        ledger->loadKept (heldFile->read().ledgerRows);
+    if (!heldLoaded && heldFile != nullptr && (ledger != nullptr || fl != nullptr))
+    {
+        const auto rows = heldFile->read();
+
+        if (ledger != nullptr)
+            ledger->loadKept (rows.ledgerRows);
+
+        if (fl != nullptr)
+            fl->muteLedger.loadRows (rows.flRows);
+    }
 
     heldLoaded = true;
 
@@ -259,6 +325,8 @@ void ControllerDawLink::start()
 
     if (row.id == "logic" && theOptions.helloRetryMs > 0 && ports != nullptr)
         startTimer (helloRetryTimer, theOptions.helloRetryMs);
+
+    flStart();
 }
 
 void ControllerDawLink::stop()
@@ -268,6 +336,9 @@ void ControllerDawLink::stop()
 
     giveBackAtStop();
     stopProToolsSide();
+    flStop();
+    guard.clearEntries();
+    stopTimer (appStateTimer);
     tracker.reset();
     noteKeptArmed();
     running = false;
@@ -435,6 +506,12 @@ void ControllerDawLink::handleAsyncUpdate()
 
         const auto& bytes = message.bytes;
 
+        if (flHandleSysEx (message.unit, bytes))
+        {
+            due = due || fl->reportDue;
+            continue;
+        }
+
         if (row.id == "logic" && !logicQueryMark && bytes.size() == sizeof (logicQuery) &&
             (std::equal (bytes.begin(), bytes.end(), logicQuery) ||
              std::equal (bytes.begin(), bytes.end(), logicXtQuery)))
@@ -542,6 +619,13 @@ void ControllerDawLink::timerCallback (int timerId)
         stopTimer (reviewTimer);
         if (reviewPending)
             reviewStrips();
+        break;
+    case flTimer:
+        flTick();
+        break;
+    case appStateTimer:
+        stopTimer (appStateTimer);
+        passAppState();
         break;
     case hostLookTimer:
         if (theOptions.otherHostsWatch && running)
@@ -1122,6 +1206,19 @@ void ControllerDawLink::reviewStrips()
         return;
     }
 
+    if (scriptAnswering())
+    {
+        armedThisRun = false;
+        flReport();
+        return;
+    }
+
+    if (fl != nullptr)
+    {
+        fl->answeringSeen = false;
+        flClearTracks (fl->state);
+    }
+
     bool anyOnline = false;
 
     for (int i = 0; i < builtUnitCount(); ++i)
@@ -1650,6 +1747,9 @@ void ControllerDawLink::lookAtHost()
         for (auto& unit : units)
             unit.resetState();
 
+        if (fl != nullptr)
+            flResetState (fl->state);
+
         for (auto& unit : huiUnits)
             unit.resetState();
 
@@ -1677,8 +1777,15 @@ std::function<ChainHandOver (const TrackRef&)> ControllerDawLink::chainReader()
     if (projectKindOfDaw (row.id) == ProjectKind::None)
         return {};
 
-    return [kept = shared, dawShortName = row.shortName, token = alive, link = this] (const TrackRef& ref)
+    return [kept = shared, dawShortName = row.shortName, token = alive, link = this, withFl = fl != nullptr] (const TrackRef& ref)
     {
+        if (const int number = withFl ? flSlotIndexOfKey (ref.id) : -1; number >= 0)
+            return readFlChain (kept, ref, number, dawShortName, [token, link]
+                                {
+                                    if (token->load (std::memory_order_acquire))
+                                        link->flReportAgain();
+                                });
+
         juce::StringArray names, merged;
         juce::String folder;
         bool withMerged = false;
@@ -1742,6 +1849,7 @@ void ControllerDawLink::setProjectFile (const juce::File& file)
     tracker.reset();
 
     const std::lock_guard<std::mutex> guard (shared->lock);
+    shared->flFileSlotsByTrack.clear();
     newNamesEpoch();
 }
 
@@ -1836,6 +1944,7 @@ namespace quorlin::tolven
 //==============================================================================
 void ControllerDawLink::setMutesTracks (bool on)
 {
+    const bool changed = on != mutesTracks;
     mutesTracks = on;
 
     if (ledger != nullptr)
@@ -1843,6 +1952,9 @@ void ControllerDawLink::setMutesTracks (bool on)
         ledger->mutesTracks = on;
         reviewMutes();
     }
+
+    if (changed && running && fl != nullptr)
+        flHelloWithMutes();
 }
 
 void ControllerDawLink::tellAppState (std::vector<LinkTrack> monitoring, std::vector<LinkTrack> ready, juce::StringArray)
@@ -1856,11 +1968,36 @@ void ControllerDawLink::tellAppState (std::vector<LinkTrack> monitoring, std::ve
         return;
     }
 
+    keptMonitoring = monitoring;
+    keptReady = std::move (ready);
+    passAppState();
+
     if (ledger == nullptr)
         return;
 
     ledger->takeStrips (std::move (monitoring));
     reviewMutes();
+}
+
+void ControllerDawLink::passAppState()
+{
+    // The FL side mutes through the script: the guard stands between the follower's lists and
+    // the script's mutes.
+    if (fl == nullptr)
+        return;
+
+    const auto now = nowMs();
+    const bool wasTripped = guard.tripName().isNotEmpty();
+    const auto letThrough = guard.filter (keptMonitoring, now);
+
+    if (!wasTripped && guard.tripName().isNotEmpty())
+        juce::Logger::writeToLog ("HALVERIN: " + row.shortName + " kept changing " + guard.tripName() +
+                                  " while HALVERIN muted it; nothing more is muted there this run");
+
+    if (const auto due = guard.nextDue(); due && running)
+        startTimer (appStateTimer, juce::jmax (10, (int)(*due - now)));
+
+    flTakeAppState (letThrough, guard.tripName().isNotEmpty() ? std::vector<LinkTrack>() : keptReady);
 }
 
 void ControllerDawLink::setCompare (bool on)
@@ -1875,6 +2012,14 @@ void ControllerDawLink::setCompare (bool on)
         }
 
         return;
+    }
+
+    if (fl != nullptr && fl->compare != on)
+    {
+        fl->compare = on;
+
+        if (running)
+            flHelloWithMutes();
     }
 
     if (ledger == nullptr || ledger->compare == on)
@@ -2031,11 +2176,16 @@ void ControllerDawLink::carryRenames (const StripsLook& before, const StripsLook
 
 void ControllerDawLink::saveHeldMutes()
 {
-    if (heldFile == nullptr || ledger == nullptr)
+    if (heldFile == nullptr || (ledger == nullptr && fl == nullptr))
         return;
 
     HeldFileRows rows;
-    rows.ledgerRows = ledger->keptToSave();
+
+    if (ledger != nullptr)
+        rows.ledgerRows = ledger->keptToSave();
+
+    if (fl != nullptr)
+        rows.flRows = fl->muteLedger.rowsToSave();
     heldFile->write (rows);
 }
 

@@ -5,12 +5,14 @@
 #include "follow/DawTable.h"
 #include "links/controller/ControllerChainReading.h"
 #include "links/controller/ControllerPorts.h"
+#include "links/controller/FlScriptSide.h"
 #include "links/controller/HuiUnit.h"
 #include "links/controller/MackieUnit.h"
 #include "links/controller/MuteHeldFile.h"
 #include "links/controller/MuteLedger.h"
 #include "links/controller/ProToolsSideChains.h"
 #include "links/protools/ProToolsPtslWorker.h"
+#include "links/controller/ToggleGuard.h"
 
 #include <juce_events/juce_events.h>
 
@@ -91,6 +93,8 @@ public:
         juce::File midiTraceFile; // none: no trace
         juce::int64 midiTraceLimit = 2097152;
         std::function<juce::String()> flWindowTitle;
+        int scriptHelloMs = 1000;  // FL Studio's script: the hello's period
+        int scriptAnswerMs = 5000; // how long after its last message the script still answers
         /** The short names of other running programs that talk on the same ports. */
         std::function<juce::StringArray()> otherHostsWatch;
         int otherHostsWatchMs = 0; // how long names must stand still before the sharing is confirmed
@@ -110,6 +114,8 @@ public:
         ProjectTrackKinds kinds;
         juce::String proToolsSessionId;        // the Pro Tools worker's registered session
         juce::StringArray proToolsAudioTracks; // the names of the session's audio tracks
+        std::map<int, FlTrack> flTracksByIndex;                  // the FL script's tracks of the last report
+        std::map<int, std::vector<FlFileSlot>> flFileSlotsByTrack; // each track's slots as last read from the project
     };
 
     /** The tracks the mute bookkeeping left muted, carried to a later link of the same DAW. */
@@ -126,6 +132,8 @@ public:
     bool isRunning() const override { return running; }
     std::function<ChainHandOver (const TrackRef&)> chainReader() override;
     void reset() override { signature.clear(); }
+    void askParams (const LinkTrack& track, const juce::String& device, int nth, int from, bool native) override;
+    juce::String otherCopyName() const override;
 
     const ControllerDaw& daw() const noexcept { return row; }
     const Options& options() const noexcept { return theOptions; }
@@ -142,6 +150,25 @@ public:
     std::function<void()> muteFactsChanged;
     /** A track's full name for a strip's shortened one; empty when it knows none. */
     std::function<juce::String (const juce::String&)> fullTrackName;
+    /** FL Studio's script told something the follower's project look and notices read. */
+    std::function<void()> scriptNotice;
+
+    // The FL side: FL Studio's script on the first port pair.
+    /** The FL side exists and its script answers now. */
+    bool scriptAnswering() const;
+    /** What the script told; null without an FL side. */
+    const FlScriptState* scriptState() const noexcept { return fl != nullptr ? &fl->state : nullptr; }
+    const FlScriptSide* flSide() const noexcept { return fl.get(); }
+    /** The report as the script's tracks give it. */
+    LiveArmReport scriptReport() const;
+    /** Takes one received message when it is the script's; true when it was used up. */
+    bool flHandleSysEx (int unitIndex, const MidiBytes& message);
+    /** The strip review while the script answers. */
+    void flReport();
+    /** Timer 3: the hello, the window title, the answering state. */
+    void flTick();
+    /** The chain reader found new slots of a track in the project. */
+    void flReportAgain();
 
     void setProjectFile (const juce::File& file);
     const juce::File& projectFile() const noexcept { return project; }
@@ -159,7 +186,7 @@ public:
     void setCompare (bool on) override;
     /** The mute bookkeeping; null unless the link presses MUTE on its units. */
     MuteLedger* muteLedger() const noexcept { return ledger.get(); }
-    MuteFacts muteFacts() const { return ledger != nullptr ? ledger->facts() : MuteFacts(); }
+    MuteFacts muteFacts() const;
     /** The strips as the mute bookkeeping sees them now. */
     StripsLook stripsLook() const;
     /** Presses MUTE on a strip position (units in unit order) so that it toggles. */
@@ -234,6 +261,8 @@ public:
     {
         reviewTimer = 1,
         hostLookTimer = 2,
+        flTimer = 3,
+        appStateTimer = 7,
         huiTimer = 4,
         muteTimer = 5,
         nameSettleTimer = 6,
@@ -316,6 +345,9 @@ private:
     std::shared_ptr<Shared> shared = std::make_shared<Shared>();
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
     ArmedStripTracker tracker;
+    std::unique_ptr<FlScriptSide> fl; // only for FL Studio
+    ToggleGuard guard;
+    std::vector<LinkTrack> keptMonitoring, keptReady;
 
     std::unique_ptr<ProToolsSide> side;
 
@@ -364,6 +396,16 @@ private:
     void giveBackAtStop();
     bool giveBackAnswered (const GiveBack& press) const;
     void pullIncoming();
+    void flSend (const juce::var& message);
+    void flHelloWithMutes();
+    void flReviewMutes();
+    bool flReadWindowTitle();
+    void flFileNameOfSlot (int track, int slot, juce::String& name, int& nth) const;
+    std::vector<FlFileSlot> flFileSlotsFor (int track) const;
+    void flStart();
+    void flStop();
+    void flTakeAppState (const std::vector<LinkTrack>& monitoring, const std::vector<LinkTrack>& ready);
+    void passAppState();
 
     JUCE_DECLARE_NON_COPYABLE (ControllerDawLink)
 };

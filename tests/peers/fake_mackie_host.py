@@ -112,11 +112,11 @@ class Host:
 class Harness:
     """HALVERIN's link_harness as a child: its JSON lines are kept as they come."""
 
-    def __init__(self, path, daw, units):
+    def __init__(self, path, daw, units, extra=()):
         import subprocess
         import threading
-        self.process = subprocess.Popen([path, "--daw", daw, "--units", str(units)], stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, text=True)
+        self.process = subprocess.Popen([path, "--daw", daw, "--units", str(units)] + list(extra),
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.events = []
         self.lock = threading.Lock()
         threading.Thread(target=self.read, daemon=True).start()
@@ -130,15 +130,18 @@ class Harness:
             with self.lock:
                 self.events.append(event)
 
-    def wait(self, test, timeout=20.0, after=0):
-        """The first event from index `after` on that passes the test, waiting up to the limit."""
+    def wait(self, test, timeout=20.0, after=0, pump=None):
+        """The first event from index `after` on that passes the test, waiting up to the limit;
+        `pump` runs the test's own side meanwhile."""
         until = time.time() + timeout
         while time.time() < until:
             with self.lock:
                 for event in self.events[after:]:
                     if test(event):
                         return event
-            time.sleep(0.02)
+            if pump:
+                pump()
+            time.sleep(0.01 if pump else 0.02)
         return None
 
     def index(self, event):

@@ -176,4 +176,14 @@ std::pair<int, juce::String> runToEnd (const juce::File& program, const juce::St
     return { code, child.output() };
 }
 
+bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    for (const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)juce::jmax (0, timeoutMs);
+         juce::Time::getMillisecondCounter() < end; juce::Thread::sleep (25))
+        if (condition())
+            return true;
+
+    return condition();
+}
+
 } // namespace quorlin::tolven::test

@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <functional>
+
 namespace quorlin::tolven::test
 {
 
@@ -45,6 +47,10 @@ private:
 
     void drain();
 };
+
+/** Looks at the condition every 25 ms until it holds; false when the time ran out. For what a
+    child program does (its files, its log), never for what the test's own message loop does. */
+bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 30000);
 
 /** Runs the program to its end and gives (exit code, output). */
 std::pair<int, juce::String> runToEnd (const juce::File& program, const juce::StringArray& arguments,

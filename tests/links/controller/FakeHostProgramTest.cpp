@@ -1,23 +1,11 @@
+#include "tests/links/controller/ProgramInTemporaryHome.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/JackDummyServer.h"
-#include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
 using namespace quorlin::tolven;
 
-namespace
-{
-bool waitFor (const std::function<bool()>& condition)
-{
-    for (auto end = juce::Time::getMillisecondCounter() + 30000u; juce::Time::getMillisecondCounter() < end;
-         juce::Thread::sleep (25))
-        if (condition())
-            return true;
-
-    return false;
-}
-} // namespace
 
 // The built program following "your DAW" on its own ports over JACK, with the MIDI trace on.
 TEST (FakeHostProgram, TracesItsPortsAndOutlivesItsServer)
@@ -29,19 +17,12 @@ TEST (FakeHostProgram, TracesItsPortsAndOutlivesItsServer)
     if (server.problem().isNotEmpty())
         GTEST_SKIP() << server.problem();
 
-    test::TemporaryHome home;
-    home.dataFolder().createDirectory();
-    home.dataFolder()
-        .getChildFile ("tolven-settings.json")
-        .replaceWithText (R"({"dawLink": "mackie", "followArmedTrack": true})");
-    auto environment = home.environment();
-    environment.set ("HALVERIN_MIDI_TRACE", "1");
-    const auto trace = home.dataFolder().getChildFile ("midi-trace.log");
-    const auto log = home.dataFolder().getChildFile ("tolven.log");
-
-    test::ChildProgram program (test::ChildProgram::builtProgram ("HALVERIN"), {}, environment);
+    test::ProgramInTemporaryHome following ("mackie");
+    const auto& trace = following.trace;
+    const auto& log = following.log;
+    auto& program = following.program;
     ASSERT_TRUE (program.start());
-    ASSERT_TRUE (waitFor (
+    ASSERT_TRUE (test::waitUntil (
         [&] {
             return trace.loadFileAsString().contains (
                 "--  HALVERIN opens its ports for your DAW: HALVERIN, HALVERIN 2");
@@ -58,7 +39,7 @@ TEST (FakeHostProgram, TracesItsPortsAndOutlivesItsServer)
     EXPECT_TRUE (output.contains ("\"confirmation\": \"F0 00 00 66 15 03")) << output;
 
     ASSERT_TRUE (
-        waitFor ([&] { return trace.loadFileAsString().contains ("Host Connection Confirmation (as Extender)"); }));
+        test::waitUntil ([&] { return trace.loadFileAsString().contains ("Host Connection Confirmation (as Extender)"); }));
     const auto traced = trace.loadFileAsString();
     EXPECT_TRUE (traced.contains ("in  HALVERIN    F0 00 00 66 14 00 F7   Device Query (as Mackie Control)")) << traced;
     EXPECT_TRUE (traced.contains ("out HALVERIN 2  F0 00 00 66 15 03")) << traced;

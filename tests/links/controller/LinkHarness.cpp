@@ -7,6 +7,7 @@
 //                                          named by JACK_DEFAULT_SERVER)
 //     pro-tools also [--ptsl-port <port>] [--held-file <file>]: its scripting service's port and
 //                                          the held file
+//     fl-studio also [--held <file>]        the held-mutes file
 //   reaper [--reaper-folder <dir>]          the script link over the exchange folder <dir>
 //                                          (default: REAPER's own under the user's data folder)
 //   bitwig [--osc <listen> <send>]          the script link over OSC on these loopback ports
@@ -14,7 +15,8 @@
 //
 // Standard input takes one command a line: "tellAppState <json>" (an object with "monitoring",
 // "ready" — lists of {"index","name","id"} — and "know", a list of texts), "setCompare true|false",
-// "monitor <track id> <name>" (the app monitors that one track; no id: none), "reset", "stop"
+// "monitor <track id> <name>" (the app monitors that one track; no id: none), "tell <index> <id>
+// <name>" (the same with the track's index; answered "told"), "reset", "stop"
 // (the link goes; the port keeper stays) and "quit"; its end quits too. With --no-input it reads
 // nothing and runs until SIGTERM.
 
@@ -116,6 +118,16 @@ void printCallbacks (DawLink& link)
             track->setProperty ("armed", t.armed);
             track->setProperty ("selected", t.selected);
             track->setProperty ("in_ch", t.inputChannel);
+            juce::Array<juce::var> devices;
+            for (const auto& d : t.devices)
+            {
+                juce::DynamicObject::Ptr device = new juce::DynamicObject();
+                device->setProperty ("name", d.name);
+                device->setProperty ("plugin", d.pluginName);
+                device->setProperty ("on", d.on);
+                devices.add (juce::var (device.get()));
+            }
+            track->setProperty ("devices", devices);
             tracks.add (juce::var (track.get()));
         }
         e->setProperty ("tracks", tracks);
@@ -223,6 +235,8 @@ std::shared_ptr<DawLink> makeHarnessLink (const juce::String& dawId, const juce:
     o.otherHostsWatchMs = 2000;
     o.ptslPort = argument (args, "--ptsl-port", "0").getIntValue();
     o.heldFile = juce::File (argument (args, "--held-file", {}));
+    if (const auto held = argument (args, "--held", {}); held.isNotEmpty())
+        o.heldMutesFile = juce::File (held);
     return std::make_shared<ControllerDawLink> (*row, o);
 }
 
@@ -262,6 +276,12 @@ void runCommand (const juce::String& command, std::shared_ptr<DawLink>& link)
             tracks.push_back ({-1, rest.fromFirstOccurrenceOf (" ", false, false).trim(),
                                rest.upToFirstOccurrenceOf (" ", false, false), false});
         link->tellAppState (tracks, {}, {});
+    }
+    else if (word == "tell")
+    {
+        const auto words = juce::StringArray::fromTokens (command, " ", "");
+        link->tellAppState ({{words[1].getIntValue(), words.joinIntoString (" ", 3), words[2], false}}, {}, {});
+        print (event ("told"));
     }
     else if (word == "setCompare")
     {

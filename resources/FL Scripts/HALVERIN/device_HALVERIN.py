@@ -1,0 +1,416 @@
+# name=HALVERIN
+# supportedDevices=HALVERIN link
+"""HALVERIN's device script for FL Studio: tells HALVERIN which mixer track is armed, its effect
+slots and the project, and mutes the track HALVERIN plays.
+
+Choose this script for the MIDI device "HALVERIN link" in FL Studio's MIDI settings, with the
+same port number for its input and output. Two layers: the protocol (JSON objects in SysEx
+parts, the program copy served, the mutes held for it), which needs nothing of FL Studio, and a
+thin layer over FL Studio's own modules that feeds it.
+"""
+
+import json
+import time
+
+VERSION = "tolven-fl-0.3.6"
+API = 1
+
+HEAD = (0xF0, 0x7D, 0x52, 0x46)
+PART_BYTES = 200
+MOST_PARTS = 127
+LONGEST_RECEIVED = 809
+MOST_PENDING = 8
+PARAMS_AT_ONCE = 32
+BUSY_WHILE_S = 5.0     # another copy is told "busy" while the one served said hello this recently
+SERVED_GONE_S = 10.0   # a copy silent this long is gone: its mutes are given back
+
+
+# ---------------------------------------------------------------------------------------------
+# The protocol layer.
+
+class Framing:
+    """JSON objects as SysEx parts: F0 7D 52 46, part index, part count, a 14-bit id (low seven
+    bits first), at most 200 bytes of 7-bit JSON text, F7."""
+
+    def __init__(self):
+        self.next_id = 0
+        self.pending = {}
+        self.order = []
+
+    def pack(self, message):
+        text = json.dumps(message, ensure_ascii=True, separators=(",", ":")).encode("ascii")
+        count = max(1, (len(text) + PART_BYTES - 1) // PART_BYTES)
+        if count > MOST_PARTS:
+            return []
+        self.next_id = (self.next_id + 1) & 0x3FFF
+        parts = []
+        for index in range(count):
+            piece = text[index * PART_BYTES:(index + 1) * PART_BYTES]
+            parts.append(bytes(HEAD) + bytes([index, count, self.next_id & 0x7F, self.next_id >> 7]) + piece +
+                         b"\xF7")
+        return parts
+
+    @staticmethod
+    def is_ours(data):
+        return len(data) > 8 and tuple(data[:4]) == HEAD and data[-1] == 0xF7
+
+    def take(self, data):
+        """The object once its last part came, else None."""
+        data = bytes(data)
+        if not self.is_ours(data) or len(data) < 9 or len(data) > LONGEST_RECEIVED:
+            return None
+        index, count = data[4], data[5]
+        if count == 0 or count > MOST_PARTS or index >= count or any(b & 0x80 for b in data[8:-1]):
+            return None
+        message_id = data[7] * 128 + data[6]
+        if message_id not in self.pending:
+            self.order.append(message_id)
+            while len(self.order) > MOST_PENDING:
+                self.pending.pop(self.order.pop(0), None)
+        parts = self.pending.setdefault(message_id, {})
+        parts[index] = data[8:-1]
+        if len(parts) < count:
+            return None
+        del self.pending[message_id]
+        self.order.remove(message_id)
+        if any(i not in parts for i in range(count)):
+            return None
+        try:
+            message = json.loads(b"".join(parts[i] for i in range(count)).decode("ascii"))
+        except ValueError:
+            return None
+        return message if isinstance(message, dict) else None
+
+
+def _int(value, default):
+    """A whole number of a message, else the default: the program's messages are checked as any
+    outside input is."""
+    return value if isinstance(value, int) and not isinstance(value, bool) else default
+
+
+def _pairs(value):
+    """[[index, name], ...] as a dict; anything else is left out."""
+    found = {}
+    for item in value if isinstance(value, list) else []:
+        if isinstance(item, list) and len(item) >= 2 and _int(item[0], None) is not None:
+            found[item[0]] = str(item[1])
+    return found
+
+
+class Protocol:
+    """The talk with one copy of HALVERIN at a time. `host` tells FL Studio's state and mutes
+    tracks; `send` puts one SysEx message out. Called from FL Studio's script thread only."""
+
+    def __init__(self, host, send, clock=time.monotonic):
+        self.host = host
+        self.send_bytes = send
+        self.clock = clock
+        self.framing = Framing()
+        self.run = ""
+        self.app = ""
+        self.last_hello = 0.0
+        self.serial = 0
+        self.tracks_text = None
+        self.pserial = 0
+        self.project_text = None
+        self.holds = {}          # index -> {"name": ..., "was": muted before the hold}
+        self.compare = False
+        self.unmuted = set()     # (index, request number) carried out
+
+    # What the program says.
+    def take_sysex(self, data):
+        """True when the message was one of ours (and is used up)."""
+        if not Framing.is_ours(bytes(data)):
+            return False
+        message = self.framing.take(data)
+        if message is None:
+            return True
+        kind, run = message.get("t"), message.get("r", "")
+        if not isinstance(run, str):
+            run = ""
+        if kind == "hello":
+            self._hello(message, run)
+        elif kind == "ask" and run == self.run and run:
+            self._ask(message)
+        elif kind == "bye" and run == self.run and run:
+            self.release_all()
+            self.run = ""
+        return True
+
+    def _hello(self, message, run):
+        now = self.clock()
+        if self.run and run != self.run and now - self.last_hello < BUSY_WHILE_S:
+            self._send({"t": "busy", "to": run, "fa": self.app or "another copy of HALVERIN"})
+            return
+        first = run != self.run
+        if first:
+            self.release_all()
+            self.run, self.app = run, str(message.get("a", ""))
+            self.tracks_text = self.project_text = None
+            self.unmuted = set()
+        self.last_hello = now
+        self._set_compare(bool(message.get("compare", False)))
+        wanted = _pairs(message.get("mute"))
+        wanted.update(_pairs(message.get("ready")))
+        self._hold(wanted)
+        self._unmute_asked(message.get("unmute"))
+        if first:
+            self._send({"t": "hello", "v": VERSION, "api": API, "serial": self.serial})
+        self.refresh(force_tracks=message.get("seen") != self.serial, force_project=message.get("pseen") != self.pserial)
+
+    def _hold(self, wanted):
+        for index in [i for i in self.holds if i not in wanted]:
+            self._give_back(index)
+        for index, name in wanted.items():
+            if index <= 0 or index in self.holds or not self.host.has_track(index):
+                continue
+            was = self.host.is_muted(index)
+            self.holds[index] = {"name": name, "was": was}
+            if not was and not self.compare:
+                self.host.set_mute(index, True)
+
+    def _give_back(self, index):
+        hold = self.holds.pop(index)
+        if not hold["was"]:
+            self.host.set_mute(index, False)
+
+    def _set_compare(self, on):
+        if on == self.compare:
+            return
+        self.compare = on
+        for index, hold in self.holds.items():
+            if not hold["was"]:
+                self.host.set_mute(index, not on)
+
+    def _unmute_asked(self, value):
+        for item in value if isinstance(value, list) else []:
+            if not (isinstance(item, list) and len(item) >= 3):
+                continue
+            index, name, number = _int(item[0], -1), str(item[1]), _int(item[2], 0)
+            if (index, number) in self.unmuted or index in self.holds or not self.host.has_track(index):
+                continue
+            self.unmuted.add((index, number))
+            if self.host.track_name(index) == name and self.host.is_muted(index):
+                self.host.set_mute(index, False)
+
+    def release_all(self):
+        for index in list(self.holds):
+            self._give_back(index)
+
+    def _ask(self, message):
+        index, name = _int(message.get("i"), -1), str(message.get("n", ""))
+        nth, start = _int(message.get("nth"), 0), max(0, _int(message.get("from"), 0))
+        slot = None
+        for s in self.host.slots(index) if self.host.has_track(index) else []:
+            if s["n"] == name and s.get("nth", 0) == nth:
+                slot = s["s"]
+                break
+        answer = {"t": "params", "i": index, "s": -1 if slot is None else slot, "n": name, "nth": nth,
+                  "ok": slot is not None, "from": start}
+        if slot is not None:
+            params = self.host.params(index, slot)
+            chunk = params[start:start + PARAMS_AT_ONCE]
+            answer.update(count=len(chunk), next=start + len(chunk) if start + len(chunk) < len(params) else -1,
+                          p=[[start + k] + list(p) for k, p in enumerate(chunk)])
+        self._send(answer)
+
+    # What FL Studio shows.
+    def tracks_message(self):
+        kept = []
+        for track in self.host.tracks():
+            index = track["i"]
+            hold = self.holds.get(index)
+            if not (index == 0 or track.get("arm") or track.get("sel") or track.get("mute") or hold):
+                continue
+            item = dict(track)
+            item["held"] = hold is not None
+            item["was"] = bool(hold and hold["was"])
+            if hold and self.compare and not hold["was"]:
+                item["mute"] = True  # the program hears the track as it holds it
+            kept.append(item)
+        selected = next((t["i"] for t in kept if t.get("sel")), -1)
+        return {"t": "tracks", "count": self.host.track_count(), "sel": selected, "rec": self.host.recording(),
+                "tracks": kept}
+
+    def project_message(self):
+        facts = self.host.project()
+        return {"t": "project", "prog": facts.get("prog", ""), "title": facts.get("title", ""),
+                "changed": facts.get("changed", -1), "count": self.host.track_count(),
+                "named": [[i, n] for i, n in sorted(facts.get("named", {}).items())], "loads": facts.get("loads", -1)}
+
+    def refresh(self, force_tracks=False, force_project=False):
+        """Sends what changed since it was last sent; called when FL says something changed and
+        on its idle calls."""
+        if not self.run:
+            return
+        tracks = self.tracks_message()
+        text = json.dumps(tracks, sort_keys=True)
+        if text != self.tracks_text:
+            self.serial += 1
+            self.tracks_text = text
+            force_tracks = True
+        if force_tracks:
+            tracks["serial"] = self.serial
+            self._send(tracks)
+        project = self.project_message()
+        text = json.dumps(project, sort_keys=True)
+        if text != self.project_text:
+            self.pserial += 1
+            self.project_text = text
+            force_project = True
+        if force_project:
+            project["serial"] = self.pserial
+            self._send(project)
+
+    def moved(self, index, slot, name, nth, params):
+        """Parameters of one effect slot moved: [(index, name, value, text), ...]."""
+        if self.run:
+            self._send({"t": "moved", "i": index, "s": slot, "n": name, "nth": nth, "p": [list(p) for p in params]})
+
+    def idle(self):
+        if self.run and self.clock() - self.last_hello > SERVED_GONE_S:
+            self.release_all()
+            self.run = ""
+            return
+        self.refresh()
+
+    def close(self):
+        """FL Studio closes the script: the mutes go back and the program hears goodbye."""
+        self.release_all()
+        if self.run:
+            self._send({"t": "bye"})
+        self.run = ""
+
+    def _send(self, message):
+        if self.run and "to" not in message:
+            message["to"] = self.run
+        for part in self.framing.pack(message):
+            self.send_bytes(part)
+
+
+# ---------------------------------------------------------------------------------------------
+# The layer over FL Studio's modules.
+
+try:
+    import device
+    import general
+    import mixer
+    import plugins
+    import transport
+    import ui
+except ImportError:  # outside FL Studio only the protocol layer is there
+    device = None
+
+
+def _call(module, name, *args, default=None):
+    function = getattr(module, name, None)
+    if function is None:
+        return default
+    try:
+        return function(*args)
+    except Exception:  # FL Studio refuses calls on slots that just went
+        return default
+
+
+SLOTS = 10
+
+
+class FlHost:
+    """FL Studio's mixer and project as the protocol reads them."""
+
+    def __init__(self):
+        self.loads = 0
+
+    def track_count(self):
+        return _call(mixer, "trackCount", default=0)
+
+    def has_track(self, index):
+        return isinstance(index, int) and 0 <= index < self.track_count()
+
+    def track_name(self, index):
+        return _call(mixer, "getTrackName", index, default="")
+
+    def is_muted(self, index):
+        return bool(_call(mixer, "isTrackMuted", index, default=False))
+
+    def set_mute(self, index, on):
+        if self.is_muted(index) != on:
+            _call(mixer, "muteTrack", index)
+
+    def recording(self):
+        return bool(_call(transport, "isRecording", default=False))
+
+    def slots(self, index):
+        found, seen = [], {}
+        for slot in range(SLOTS):
+            if not _call(plugins, "isValid", index, slot, default=False):
+                continue
+            name = _call(plugins, "getPluginName", index, slot, True, default="") or ""
+            plugin = _call(plugins, "getPluginName", index, slot, default="") or ""
+            nth = seen.get(name, 0)
+            seen[name] = nth + 1
+            found.append({"s": slot, "n": name, "u": plugin, "nth": nth,
+                          "on": bool(_call(mixer, "isTrackPluginValid", index, slot, default=True)),
+                          "mix": 1.0})
+        return found
+
+    def params(self, index, slot):
+        count = _call(plugins, "getParamCount", index, slot, default=0) or 0
+        return [(_call(plugins, "getParamName", p, index, slot, default=""),
+                 _call(plugins, "getParamValue", p, index, slot, default=0.0),
+                 _call(plugins, "getParamValueString", p, index, slot, default=""))
+                for p in range(count)]
+
+    def tracks(self):
+        return [{"i": i, "name": self.track_name(i), "arm": bool(_call(mixer, "isTrackArmed", i, default=False)),
+                 "sel": bool(_call(mixer, "isTrackSelected", i, default=False)), "mute": self.is_muted(i),
+                 "solo": bool(_call(mixer, "isTrackSolo", i, default=False)),
+                 "vol": _call(mixer, "getTrackVolume", i, default=0.8),
+                 "db": "%.1f" % (_call(mixer, "getTrackVolume", i, 1, default=0.0) or 0.0),
+                 "pan": _call(mixer, "getTrackPan", i, default=0.0),
+                 "fx": bool(_call(mixer, "isTrackSlotsEnabled", i, default=True)), "slots": self.slots(i)}
+                for i in range(self.track_count())]
+
+    def project(self):
+        named = {}
+        for i in range(self.track_count()):
+            name = self.track_name(i)
+            if name and name != ("Master" if i == 0 else "Insert %d" % i):
+                named[i] = name
+        return {"prog": _call(ui, "getProgTitle", default="") or "", "title": _call(general, "getProjectTitle", default="") or "",
+                "changed": _call(general, "getChangedFlag", default=-1), "named": named, "loads": self.loads}
+
+
+_protocol = None
+
+
+def OnInit():
+    global _protocol
+    if device is not None:
+        _protocol = Protocol(FlHost(), lambda data: device.midiOutSysex(bytes(data)))
+
+
+def OnDeInit():
+    if _protocol is not None:
+        _protocol.close()
+
+
+def OnSysEx(event):
+    if _protocol is not None and _protocol.take_sysex(bytes(event.sysex)):
+        event.handled = True
+
+
+def OnIdle():
+    if _protocol is not None:
+        _protocol.idle()
+
+
+def OnRefresh(flags):
+    if _protocol is not None:
+        _protocol.refresh()
+
+
+def OnProjectLoad(status):
+    if _protocol is not None:
+        _protocol.host.loads += 1
+        _protocol.refresh()

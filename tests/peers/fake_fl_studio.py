@@ -1,0 +1,233 @@
+#!/usr/bin/python3
+"""FL Studio for tests: HALVERIN's shipped device script (its protocol layer) over a stub of FL
+Studio's mixer, with its MIDI on the JACK ports of "HALVERIN link", as FL Studio binds it. Each
+line printed is one JSON object.
+
+usage: fake_fl_studio.py harness --script DEVICE_SCRIPT --harness LINK_HARNESS --held HELD_FILE
+       fake_fl_studio.py busy --script DEVICE_SCRIPT --harness LINK_HARNESS --held HELD_FILE
+       fake_fl_studio.py serve --script DEVICE_SCRIPT [--seconds N]
+
+"harness" runs HALVERIN's link_harness for FL Studio itself and checks what the link says;
+"busy" lets another copy of HALVERIN be served first, then stops it; "serve" answers a running
+HALVERIN until it has been served for N seconds (10 by default).
+"""
+import importlib.util
+import json
+import queue
+import sys
+import time
+
+import jack
+
+from fake_mackie_host import Harness
+
+PORT = "HALVERIN:HALVERIN link"
+
+
+def say(**items):
+    print(json.dumps(items), flush=True)
+
+
+def check(name, ok, **facts):
+    say(check=name, ok=bool(ok), **facts)
+
+
+def load_script(path):
+    spec = importlib.util.spec_from_file_location("device_HALVERIN", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+class StubMixer:
+    """FL Studio's mixer as the script's host sees it: Vocal on insert 3 armed and selected."""
+
+    def __init__(self):
+        self.names = ["Master", "Drums", "Insert 2", "Vocal"] + ["Insert %d" % i for i in range(4, 8)]
+        self.muted = [False] * len(self.names)
+        self.mute_calls = []
+
+    def track_count(self):
+        return len(self.names)
+
+    def has_track(self, index):
+        return isinstance(index, int) and 0 <= index < len(self.names)
+
+    def track_name(self, index):
+        return self.names[index]
+
+    def is_muted(self, index):
+        return self.muted[index]
+
+    def set_mute(self, index, on):
+        self.muted[index] = on
+        self.mute_calls.append([index, on])
+        say(event="fl_mute", index=index, on=on)
+
+    def recording(self):
+        return False
+
+    def slots(self, index):
+        if index != 3:
+            return []
+        return [{"s": 0, "n": "Pro-Q 3", "u": "Pro-Q 3", "nth": 0, "on": True, "mix": 1.0},
+                {"s": 1, "n": "Fruity Delay 3", "u": "Fruity Delay 3", "nth": 0, "on": True, "mix": 0.4}]
+
+    def params(self, index, slot):
+        return [("Gain", 0.5, "0.0 dB"), ("Q", 0.25, "1.0")]
+
+    def tracks(self):
+        return [{"i": i, "name": name, "arm": i == 3, "sel": i == 3, "mute": self.muted[i], "solo": False,
+                 "vol": 0.8, "db": "0.0", "pan": 0.0, "fx": True, "slots": self.slots(i)}
+                for i, name in enumerate(self.names)]
+
+    def project(self):
+        return {"prog": "Song - FL Studio 2024", "title": "Song", "changed": 0, "named": {1: "Drums", 3: "Vocal"},
+                "loads": 1}
+
+
+class FlStudio:
+    """The script bound to "HALVERIN link": its protocol runs on this thread, JACK's callback only
+    moves bytes."""
+
+    def __init__(self, script_path):
+        self.script = load_script(script_path)
+        self.mixer = StubMixer()
+        self.received = queue.Queue()
+        self.outgoing = queue.Queue()
+        self.protocol = self.script.Protocol(self.mixer, self.outgoing.put)
+        self.byes = 0
+        self.client = jack.Client("FL Studio", no_start_server=True)
+        self.out = self.client.midi_outports.register("HALVERIN link out")
+        self.inp = self.client.midi_inports.register("HALVERIN link in")
+        self.client.set_process_callback(self.process)
+        self.client.activate()
+        self.client.connect(self.out, PORT + " [in]")
+        self.client.connect(PORT + " [out]", self.inp)
+        self.next_idle = 0.0
+
+    def process(self, frames):
+        for _, data in self.inp.incoming_midi_events():
+            self.received.put(bytes(data))
+        self.out.clear_buffer()
+        while True:
+            try:
+                self.out.write_midi_event(0, self.outgoing.get_nowait())
+            except queue.Empty:
+                break
+
+    def pump(self):
+        while True:
+            try:
+                data = self.received.get_nowait()
+            except queue.Empty:
+                break
+            run_before = self.protocol.run
+            self.protocol.take_sysex(data)
+            if run_before and not self.protocol.run:
+                self.byes += 1
+                say(event="fl_bye", run=run_before)
+        now = time.monotonic()
+        if now >= self.next_idle:
+            self.next_idle = now + 0.1
+            self.protocol.idle()
+
+
+def wait_for(test, pump, timeout=20.0):
+    until = time.time() + timeout
+    while time.time() < until:
+        pump()
+        if test():
+            return True
+        time.sleep(0.01)
+    return False
+
+
+def harness_scenario(script, harness_path, held):
+    harness = Harness(harness_path, "fl-studio", 1, ["--held", held])
+    check("ready", harness.wait(lambda e: e.get("event") == "ready"))
+    fl = FlStudio(script)
+    pump = fl.pump
+    tells = "HALVERIN: FL Studio's script tells: armed 3 Vocal; selected 3 Vocal"
+    check("tells", harness.wait(lambda e: e.get("event") == "log" and e.get("line") == tells, pump=pump))
+    check("connected", harness.wait(lambda e: e.get("event") == "state" and e.get("state") == 2, pump=pump))
+    report = harness.wait(lambda e: e.get("event") == "arm_report" and e.get("armed_count") == 1, pump=pump)
+    track = (report or {}).get("tracks", [{}])[0]
+    check("arm report", track.get("id") == "fl:3" and track.get("name") == "Vocal" and track.get("armed"),
+          track=track)
+    check("slots as devices", [d.get("name") for d in track.get("devices", [])] == ["Pro-Q 3", "Fruity Delay 3"],
+          devices=track.get("devices"))
+
+    harness.command("tell 3 fl:3 Vocal")
+    check("held muted", wait_for(lambda: fl.mixer.muted[3] and 3 in fl.protocol.holds, pump),
+          calls=fl.mixer.mute_calls)
+    check("master untouched", not fl.mixer.muted[0])
+
+    def held_row():
+        try:
+            rows = json.load(open(held)).get("tracks", [])
+        except (OSError, ValueError):
+            return False
+        return any(r.get("index") == 3 and r.get("name") == "Vocal" and r.get("project") == "Song" for r in rows)
+
+    check("held file", wait_for(held_row, pump))
+
+    harness.command("stop")
+    check("stopped", harness.wait(lambda e: e.get("event") == "stopped", pump=pump))
+    check("bye", wait_for(lambda: fl.byes == 1, pump))
+    check("given back", wait_for(lambda: not fl.mixer.muted[3] and not fl.protocol.holds, pump),
+          calls=fl.mixer.mute_calls)
+    harness.quit()
+
+
+def busy_scenario(script, harness_path, held):
+    harness = Harness(harness_path, "fl-studio", 1, ["--held", held])
+    check("ready", harness.wait(lambda e: e.get("event") == "ready"))
+    fl = FlStudio(script)
+    other = fl.script.Framing()
+    last = [0.0]
+
+    def other_copy_says_hello():
+        # Another copy of HALVERIN on the same port pair, as a second program would be.
+        if time.monotonic() - last[0] > 0.5:
+            last[0] = time.monotonic()
+            for part in other.pack({"t": "hello", "r": "0ther", "a": "HALVERIN on Studio-PC", "v": "tolven-fl-0.3.6"}):
+                fl.protocol.take_sysex(part)
+
+    def pump_with_other():
+        other_copy_says_hello()
+        fl.pump()
+
+    check("busy", harness.wait(lambda e: e.get("event") == "state" and e.get("state") == 5, pump=pump_with_other))
+    check("other served", fl.protocol.run == "0ther")
+    check("followed after the other", harness.wait(lambda e: e.get("event") == "state" and e.get("state") == 2,
+                                                   pump=fl.pump, timeout=30.0))
+    harness.quit()
+
+
+def serve_scenario(script, seconds):
+    fl = FlStudio(script)
+    served = wait_for(lambda: fl.protocol.run != "", fl.pump, timeout=60.0)
+    check("served", served, run=fl.protocol.run)
+    until = time.time() + seconds
+    while time.time() < until:
+        fl.pump()
+        time.sleep(0.01)
+    check("still served", fl.protocol.run != "")
+
+
+def main(argv):
+    def argument(name, fallback=None):
+        return argv[argv.index(name) + 1] if name in argv else fallback
+
+    if argv[0] == "harness":
+        harness_scenario(argument("--script"), argument("--harness"), argument("--held"))
+    elif argv[0] == "busy":
+        busy_scenario(argument("--script"), argument("--harness"), argument("--held"))
+    else:
+        serve_scenario(argument("--script"), float(argument("--seconds", "10")))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
