@@ -136,6 +136,8 @@ inline float& modulationWetHighCut (ModulationBlock& m) { return m.highCut; }   
 inline bool& modulationTriangle (ModulationBlock& m) { return m.field125; }
 inline float& modulationSecondLfoDepth (ModulationBlock& m) { return m.lfo2Depth; } // ms
 inline float& modulationSecondLfoShare (ModulationBlock& m) { return m.lfoMix; }
+inline float& modulationSweepLow (ModulationBlock& m) { return m.field44; }  // Hz
+inline float& modulationSweepHigh (ModulationBlock& m) { return m.field48; } // Hz
 inline bool& modulationDryWetApart (ModulationBlock& m) { return m.separateGains; } // the dry and wet levels played apart
 
 // Words the modulation block keeps as raw bits, written and read as the floats they carry.
