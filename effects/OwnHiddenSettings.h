@@ -171,6 +171,21 @@ inline void setModulationAllPassHighPass (ModulationBlock& m, float hz) { setRaw
 inline void setModulationOutputLowPass (ModulationBlock& m, float hz) { setRawFloat (m.field152, hz); }
 inline float modulationOutputLowPass (const ModulationBlock& m) { return rawFloat (m.field152); }
 inline void setModulationSecondLowPass (ModulationBlock& m, float hz) { setRawFloat (m.field156, hz); }
+// The modulation engines' cross and detail settings by the words the FL rows use; some share a
+// word with an older accessor above.
+inline void setModulationThirdLfoRate (ModulationBlock& m, float hz) { setRawFloat (m.field72, hz); }
+inline float modulationThirdLfoRate (const ModulationBlock& m) { return rawFloat (m.field72); }
+inline float& modulationCrossFilterHz (ModulationBlock& m) { return m.field80; }
+inline std::int32_t& modulationCrossFilterKind (ModulationBlock& m) { return m.field84; } // 1 high-pass, -1 low-pass
+inline void setModulationCrossLevel (ModulationBlock& m, float level) { setRawFloat (m.field88, level); }
+inline float modulationCrossLevel (const ModulationBlock& m) { return rawFloat (m.field88); }
+inline bool& modulationWetInverted (ModulationBlock& m) { return m.field92; }
+inline float& modulationLeastDepth (ModulationBlock& m) { return m.field96; }    // all-pass, 0..0.99
+inline float& modulationGreatestDepth (ModulationBlock& m) { return m.field100; }
+inline void setModulationInputHighPass (ModulationBlock& m, float hz) { setRawFloat (m.field108, hz); }
+inline float modulationInputHighPass (const ModulationBlock& m) { return rawFloat (m.field108); }
+inline void setModulationFeedbackHighPass (ModulationBlock& m, float hz) { setRawFloat (m.field112, hz); }
+inline float modulationFeedbackHighPass (const ModulationBlock& m) { return rawFloat (m.field112); }
 // The one-pole low cut on the wet; the flanger value above is this word too.
 inline void setModulationWetLowCut (ModulationBlock& m, float hz) { setRawFloat (m.field132, hz); }
 inline float modulationWetLowCut (const ModulationBlock& m) { return rawFloat (m.field132); }
