@@ -86,6 +86,27 @@ TEST (StockFl, TheNamesFlWritesFindTheirRows)
     for (const auto& name : names)
         EXPECT_NE (findDawDeviceMapping ("FlEffect", name), nullptr) << name;
 
+    const struct
+    {
+        const char* preset;
+        const char* row;
+    } played[] = {{"fruity-balance", "Fruity Balance"},
+                  {"fruity-blood-overdrive", "Fruity Blood Overdrive"},
+                  {"fruity-fast-dist", "Fruity Fast Dist"},
+                  {"fruity-soft-clipper", "Fruity soft clipper"},
+                  {"fruity-stereo-enhancer", "Fruity Stereo Enhancer"}};
+    for (const auto& p : played)
+    {
+        const auto found = flPluginNames (realDawFile ((juce::String ("fl/presets/") + p.preset + ".fst").toRawUTF8()));
+        ASSERT_EQ (found.size(), 1) << p.preset;
+        const auto* row = findDawDeviceMapping ("FlEffect", found[0]);
+        ASSERT_NE (row, nullptr) << found[0];
+        EXPECT_EQ (row->names[0], p.row);
+    }
+    const auto newer = flPluginNames (realDawFile ("fl/projects/FL-20.8.4.flp"));
+    ASSERT_TRUE (newer.contains ("Fruity Stereo Enhancer")) << newer.joinIntoString (",");
+    EXPECT_NE (findDawDeviceMapping ("FlEffect", "Fruity Stereo Enhancer"), nullptr);
+
     for (const auto* preset : {"fruity-center", "fruity-send", "soundgoodizer"})
     {
         const auto found = flPluginNames (realDawFile ((juce::String ("fl/presets/") + preset + ".fst").toRawUTF8()));
