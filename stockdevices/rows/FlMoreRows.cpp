@@ -284,6 +284,9 @@ namespace
         auto& m = s.modulation;
         m.mode = mode;
         modulationEngine (m) = engine;
+        // The engines 5 to 10 play their fitted model only with this switch on; off, the plain
+        // engine would drop the dry and wet levels these rows set.
+        modulationMeasuredModel (m) = true;
         return m;
     }
 

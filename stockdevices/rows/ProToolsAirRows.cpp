@@ -132,6 +132,8 @@ namespace
             noteIgnored (s, "its L/R Phase");
 
         modulationEngine (m) = 10;
+        // As the chorus and flanger: without it engine 10 would not play and AIR's mix be lost.
+        modulationMeasuredModel (m) = true;
         m.stages = int (limited (roundHalfEven (numberOr (valueOf, "Poles", 6.0)), 1.0, 32.0));
         modulationSweepCentre (m) = float (limited (1.1 * numberOr (valueOf, "Center", 1000.0), 20.0, 20000.0));
         modulationSweepRange (m) = float (1.75 * toldOr (valueOf, "Depth", 0.0, 100.0, 50.0) / 50.0);

@@ -185,7 +185,7 @@ TEST (StockSound, ProTools)
         {"AIR Chorus", {{"Mix", 20}}, {"Mix", 100}, 1000, -20},
         {"AIR Ensemble", {{"Mix", 20}}, {"Mix", 100}, 1000, -20},
         {"AIR Flanger", {{"Mix", 20}}, {"Mix", 90}, 1000, -20},
-        {"AIR Phaser", {{"Feedback", 0}}, {"Feedback", 95}, 1000, -20},
+        {"AIR Phaser", {{"Mix", 20}}, {"Mix", 100}, 1000, -20},
         {"AIR Dynamic Delay", {{"Mix", 20}, {"Env Mod Mix", 0}}, {"Mix", 80}, 1000, -20},
         {"AIR Reverb", {{"Mix", 20}}, {"Mix", 80}, 1000, -20},
         {"AutoPan", {{"Width", 10}}, {"Width", 100}, 1000, -20},
