@@ -1,4 +1,5 @@
 #include "bench/FrameShare.h"
+#include "readers/protools/ProToolsStockPages.h"
 #include "stockdevices/DawParamApply.h"
 
 #include <benchmark/benchmark.h>
@@ -80,6 +81,16 @@ std::vector<LiveParamRow> fruityLimiterReport()
     }
     return rows;
 }
+
+// Pro Tools' Channel Strip as a session saves it: every parameter of its page at its default.
+std::vector<LiveParamRow> channelStripReport()
+{
+    ChainDevice device;
+    device.kindTag = "ProToolsPlugin";
+    device.name = "Channel Strip";
+    device.stockParams = proToolsStockParams (device.name).rows;
+    return dawParamRowsOf (device, 120.0);
+}
 } // namespace
 
 static void BM_ApplyRow (benchmark::State& state, const char* kindTag, const char* name,
@@ -102,4 +113,6 @@ static void BM_ApplyRow (benchmark::State& state, const char* kindTag, const cha
 }
 BENCHMARK_CAPTURE (BM_ApplyRow, ReaXcomp, "ReaPlug", "ReaXcomp", reaXcompReport)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (BM_ApplyRow, FruityLimiter, "FlEffect", "Fruity Limiter", fruityLimiterReport)
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (BM_ApplyRow, ProToolsChannelStrip, "ProToolsPlugin", "Channel Strip", channelStripReport)
     ->Unit (benchmark::kMicrosecond);

@@ -32,6 +32,7 @@ inline float& reverbSecondTailValue (ReverbBlock& r) { return r.toneGain; }
 inline float& reverbDecayScale (ReverbBlock& r) { return r.decayScale; } // plays scale x decay ^ exponent; 0 = decay
 inline float& reverbDecayExponent (ReverbBlock& r) { return r.decayExponent; }
 inline bool& reverbEqualPowerMix (ReverbBlock& r) { return r.equalPowerMix; }
+inline float& reverbTailFactor (ReverbBlock& r) { return r.width; } // 1 as it comes
 
 // Delay
 inline std::int32_t& delayLineModel (DelayBlock& d) { return d.delayMode; } // 4: the tape line
@@ -51,6 +52,11 @@ inline float& delayWowDepth (DelayBlock& d) { return d.mod1Depth; }         // m
 inline float& delayWowRate (DelayBlock& d) { return d.mod1Rate; }           // Hz
 inline float& delayFlutterDepth (DelayBlock& d) { return d.mod2Depth; }     // ms
 inline float& delayFlutterRate (DelayBlock& d) { return d.mod2Rate; }       // Hz
+// The envelope of what is played turning the echoes down: its depth, its time and how much of
+// it reaches the feedback.
+inline float& delayEnvelopeDepth (DelayBlock& d) { return d.duckAmount; }
+inline float& delayEnvelopeTime (DelayBlock& d) { return d.duckRelease; }           // ms
+inline float& delayEnvelopeFeedbackShare (DelayBlock& d) { return d.duckFeedback; } // 0..1
 
 // Tremolo
 inline bool& tremoloSwingsRoundUnity (TremoloBlock& t) { return t.bipolar; } // 1 - depth to 1 + depth
@@ -130,6 +136,9 @@ inline float& modulationWetHighCut (ModulationBlock& m) { return m.highCut; }   
 inline bool& modulationTriangle (ModulationBlock& m) { return m.field125; }
 inline float& modulationSecondLfoDepth (ModulationBlock& m) { return m.lfo2Depth; } // ms
 inline float& modulationSecondLfoShare (ModulationBlock& m) { return m.lfoMix; }
+inline float& modulationSweepLow (ModulationBlock& m) { return m.field44; }  // Hz
+inline float& modulationSweepHigh (ModulationBlock& m) { return m.field48; } // Hz
+inline bool& modulationDryWetApart (ModulationBlock& m) { return m.separateGains; } // the dry and wet levels played apart
 
 // Words the modulation block keeps as raw bits, written and read as the floats they carry.
 inline void setRawFloat (std::uint32_t& word, float value) { std::memcpy (&word, &value, sizeof (word)); }
@@ -162,6 +171,24 @@ inline void setModulationAllPassHighPass (ModulationBlock& m, float hz) { setRaw
 inline void setModulationOutputLowPass (ModulationBlock& m, float hz) { setRawFloat (m.field152, hz); }
 inline float modulationOutputLowPass (const ModulationBlock& m) { return rawFloat (m.field152); }
 inline void setModulationSecondLowPass (ModulationBlock& m, float hz) { setRawFloat (m.field156, hz); }
+// The modulation engines' cross and detail settings by the words the FL rows use; some share a
+// word with an older accessor above.
+inline void setModulationThirdLfoRate (ModulationBlock& m, float hz) { setRawFloat (m.field72, hz); }
+inline float modulationThirdLfoRate (const ModulationBlock& m) { return rawFloat (m.field72); }
+inline float& modulationCrossFilterHz (ModulationBlock& m) { return m.field80; }
+inline std::int32_t& modulationCrossFilterKind (ModulationBlock& m) { return m.field84; } // 1 high-pass, -1 low-pass
+inline void setModulationCrossLevel (ModulationBlock& m, float level) { setRawFloat (m.field88, level); }
+inline float modulationCrossLevel (const ModulationBlock& m) { return rawFloat (m.field88); }
+inline bool& modulationWetInverted (ModulationBlock& m) { return m.field92; }
+inline float& modulationLeastDepth (ModulationBlock& m) { return m.field96; }    // all-pass, 0..0.99
+inline float& modulationGreatestDepth (ModulationBlock& m) { return m.field100; }
+inline void setModulationInputHighPass (ModulationBlock& m, float hz) { setRawFloat (m.field108, hz); }
+inline float modulationInputHighPass (const ModulationBlock& m) { return rawFloat (m.field108); }
+inline void setModulationFeedbackHighPass (ModulationBlock& m, float hz) { setRawFloat (m.field112, hz); }
+inline float modulationFeedbackHighPass (const ModulationBlock& m) { return rawFloat (m.field112); }
+// The one-pole low cut on the wet; the flanger value above is this word too.
+inline void setModulationWetLowCut (ModulationBlock& m, float hz) { setRawFloat (m.field132, hz); }
+inline float modulationWetLowCut (const ModulationBlock& m) { return rawFloat (m.field132); }
 
 // clang-format on
 

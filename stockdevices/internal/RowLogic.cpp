@@ -13,21 +13,18 @@ namespace
     }
 } // namespace
 
-std::optional<double> flLevelFromText (const juce::String& text)
+std::optional<double> flNumberFromText (const juce::String& text)
 {
-    const auto compact = text.removeCharacters (" \t");
-    const auto lower = compact.trim().toLowerCase();
-    if (lower.startsWith ("-inf") || compact.startsWith ("-oo") ||
-        compact == juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x9e")))
+    const auto trimmed = text.trim();
+    const auto compact = trimmed.removeCharacters (" \t");
+    if (compact.toLowerCase().startsWith ("-inf") || compact.startsWith ("-oo") ||
+        trimmed.contains (juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x9e"))))
         return -1000.0;
 
-    const auto number = text.retainCharacters ("+-.0123456789");
+    const auto number = trimmed.initialSectionContainingOnly ("+-.0123456789");
     if (!number.containsAnyOf ("0123456789"))
         return std::nullopt;
-    const auto value = finiteNumberFromText (number);
-    if (!value)
-        return std::nullopt;
-    return value;
+    return finiteNumberFromText (number);
 }
 
 namespace fl
@@ -38,7 +35,7 @@ namespace fl
         {
             if (!text.containsIgnoreCase (unit))
                 return std::nullopt;
-            return flLevelFromText (text);
+            return flNumberFromText (text);
         };
     }
 

@@ -13,9 +13,9 @@ namespace quorlin::tolven::stockrows
 // rows make for a unit or an "off" word, the value look-up of its EQ rows, and the bodies of
 // single FL rows. Pure; any thread, the stand-in is the caller's.
 
-/** FL's level text: -1000 for minus infinity ("-inf", "-oo", the infinity sign), otherwise
-    the number its digits, signs and points make when finite; nothing else. */
-std::optional<double> flLevelFromText (const juce::String& text);
+/** FL's number text: -1000 for minus infinity ("-inf", "-oo", the infinity sign), otherwise
+    the number of its leading run of digits, signs and points when finite; nothing else. */
+std::optional<double> flNumberFromText (const juce::String& text);
 
 namespace fl
 {

@@ -277,6 +277,4 @@ void addFl (std::vector<DawDeviceMapping>& rows)
     }
 }
 
-void addFlMore (std::vector<DawDeviceMapping>&) {}
-
 } // namespace quorlin::tolven

@@ -29,6 +29,9 @@ double projectTempoOr120 (LiveDeviceStandIn& standIn, const DawValueOf& valueOf)
 DawDeviceMapping& makeReaperRow (const juce::String& batch, DawDeviceMapping& row, juce::StringArray names,
                                  OwnEffectKind part, const juce::String& fileName, const juce::String& ownText);
 
+/** A modulation's separate wet and dry levels (each 0..4) and its mix in per cent. */
+void setModulationLevels (ModulationBlock& modulation, double wet, double dry, double mixPercent);
+
 /** A limiter's release text in ms: "inf…" as 5000. */
 std::optional<double> limitReleaseFromText (const juce::String& text);
 

@@ -1,6 +1,7 @@
 #include "stockdevices/DawDeviceBuilders.h"
 
 #include "effects/OwnHiddenSettings.h"
+#include "model/ReaperJsEffects.h"
 #include "stockdevices/internal/Conversions.h"
 #include "stockdevices/internal/SharedTexts.h"
 #include "stockdevices/internal/StandInSetters.h"
@@ -11,9 +12,9 @@
 
 #include <cmath>
 
-// REAPER's ReaGate and ReaLimit and its two plain JS delays, played by the own gate with a
-// utility after it, the own track limiter and the own delay, from the rows REAPER's script
-// reports.
+// REAPER's ReaVerbate, ReaDelay, ReaGate and ReaLimit and its stock JS delays, chorus, flanger
+// and phaser, played by the own reverb, delay, gate with a utility after it, track limiter and
+// modulation, from the rows REAPER's script reports.
 
 namespace quorlin::tolven
 {
@@ -36,6 +37,77 @@ namespace
             return false;
         value = *told;
         return true;
+    }
+
+    void reaVerbateFromDaw (LiveDeviceStandIn& s, const DawTextOf&, const DawValueOf& valueOf)
+    {
+        s.ignored.clear();
+        auto& r = s.reverb;
+        const double size = limited (numberOr (valueOf, "Room size", 50.0), 0.0, 100.0) / 100.0;
+        reverbFirstTail (r) = 0;
+        const double x = limited (0.108 + 0.882 * size, 0.108, 0.99);
+        r.decay = float (limited (-0.082 / std::log10 (x), 0.1, 60.0));
+        r.room = float (limited (2.5 * size - 1.5, -1.5, 1.0));
+        const double k = limited (numberOr (valueOf, "Dampening", 50.0), 0.0, 100.0) / 100.0;
+        r.damping = float (limited (20000.0 * std::pow (0.025, k), 20.0, 20000.0));
+        r.predelay = float (limited (numberOr (valueOf, "Delay", 0.0), 0.0, 1000.0));
+        const double hipass = numberOr (valueOf, "Hipass", 0.0);
+        r.lowcut = float (limited (hipass, 20.0, 2000.0));
+        reverbSecondTail (r) = highCutFrequency (numberOr (valueOf, "Lowpass", 20000.0));
+        setShareAndLevel (r.mix, reverbOverallLevel (r), gainOf (valueOf, "Wet", -6.0), gainOf (valueOf, "Dry", 0.0),
+                          numberOr (valueOf, "Mix", 100.0));
+        reverbOverallLevel (r) = float (limited (reverbOverallLevel (r), 0.0, 16.0));
+
+        if (std::abs (numberOr (valueOf, "Width", 1.0) - 1.0) >= 0.01)
+            noteIgnored (s, "its width");
+        if (hipass > 2000.0)
+            noteIgnored (s, "its high-pass above 2 kHz (played at 2 kHz)");
+    }
+
+    // A note length's name kept as the DAW's text of both sides' times.
+    void noteBothTimes (LiveDeviceStandIn& s, double wholeNotes)
+    {
+        const auto name = noteDivisionName (wholeNotes);
+        if (name.isNotEmpty())
+        {
+            s.noteDawText ("left", name);
+            s.noteDawText ("right", name);
+        }
+    }
+
+    void reaDelayFromDaw (LiveDeviceStandIn& s, const DawTextOf&, const DawValueOf& valueOf)
+    {
+        s.ignored.clear();
+        auto& d = s.delay;
+        const double eighths = numberOr (valueOf, "1: Length (musical)", 2.0);
+        const double tempo = eighths > 0.0 ? projectTempoOr120 (s, valueOf) : 120.0;
+        const double ms = numberOr (valueOf, "1: Length (time)", 0.0);
+        const bool enabled = numberOr (valueOf, "1: Enabled", 1.0) >= 0.5;
+
+        delayLineModel (d) = 3;
+        delayLeftWetGain (d) = delayRightWetGain (d) = 1.0f;
+        d.feedbackQ = 1.0f;
+        d.pingpong = false;
+        d.left = d.right = float (limited (eighths * 60000.0 / tempo * 0.5 + ms, 1.0, 4000.0));
+        if (eighths > 0.0 && std::abs (ms) < 0.000001)
+            noteBothTimes (s, eighths * 0.125);
+
+        double feedbackDb = 0.0;
+        d.feedback = toldFinite (valueOf, "1: Feedback", feedbackDb) && feedbackDb > -500.0
+                         ? float (limited (std::pow (10.0, feedbackDb / 20.0), 0.0, 0.99))
+                         : 0.0f;
+        d.lowcut = lowCutFrequency (numberOr (valueOf, "1: Hipass", 0.0));
+        d.highcut = highCutFrequency (numberOr (valueOf, "1: Lowpass", 20000.0));
+
+        const double wet = enabled ? gainOf (valueOf, "Wet", -6.0) * gainOf (valueOf, "1: Volume", 0.0) : 0.0;
+        setShareAndLevel (d.mix, delayOverallLevel (d), wet, gainOf (valueOf, "Dry", 0.0),
+                          numberOr (valueOf, "Mix", 100.0));
+
+        if (numberOr (valueOf, "1: Resolution", 24.0) < 23.5)
+            noteIgnored (s, "its resolution");
+        if (std::abs (numberOr (valueOf, "1: Stereo width", 1.0) - 1.0) >= 0.01
+            || std::abs (numberOr (valueOf, "1: Pan", 0.0)) >= 0.01)
+            noteIgnored (s, "its width and pan");
     }
 
     void reaGateFromDaw (LiveDeviceStandIn& s, const DawTextOf&, const DawValueOf& valueOf)
@@ -125,7 +197,99 @@ namespace
             || std::abs (numberOr (valueOf, "Treble Gain (dB)", 0.0)) >= 0.05)
             noteIgnored (s, "its tone controls");
     }
+    void reaperJsPingPongFromDaw (LiveDeviceStandIn& s, const DawTextOf&, const DawValueOf& valueOf)
+    {
+        s.ignored.clear();
+        auto& d = s.delay;
+        const double ms = numberOr (valueOf, "Delay (ms) (0=tempo sync)", 0.0);
+        const double tempo = ms > 0.0 ? 120.0 : projectTempoOr120 (s, valueOf);
+        const double fraction = numberOr (valueOf, "Tempo Sync (fraction of whole note)", 0.25);
+        const bool pingpong = numberOr (valueOf, "Ping-Pong Width (%)", 0.0) > 0.5;
+        setJsDelay (d, ms > 0.0 ? ms : fraction * 4.0 * 60000.0 / tempo, numberOr (valueOf, "Feedback (dB)", -5.0));
+        d.pingpong = pingpong;
+        if (!(ms > 0.0))
+            noteBothTimes (s, fraction);
+
+        const double wet = jsGain (numberOr (valueOf, "Mix In (dB)", 0.0)) * (pingpong ? 1.0 : 0.5)
+                           * jsGain (numberOr (valueOf, "Output Wet (dB)", -6.0));
+        setShareAndLevel (d.mix, delayOverallLevel (d), wet, jsGain (numberOr (valueOf, "Output Dry (dB)", 0.0)),
+                          numberOr (valueOf, "Mix", 100.0));
+        double width = 0.0;
+        if (pingpong && !(toldFinite (valueOf, "Ping-Pong Width (%)", width) && width >= 99.5))
+            noteIgnored (s, "its ping-pong width");
+    }
+
+    ModulationBlock& freshJsModulation (LiveDeviceStandIn& s, int mode)
+    {
+        s.ignored.clear();
+        auto& m = s.modulation;
+        m.mode = mode;
+        modulationEngine (m) = 4;
+        m.amount = 1.0f;
+        return m;
+    }
+
+    void reaperJsChorusFromDaw (LiveDeviceStandIn& s, const DawTextOf&, const DawValueOf& valueOf)
+    {
+        auto& m = freshJsModulation (s, 0);
+        const double k = limited (numberOr (valueOf, "Pitch Fudge Factor", 0.7), 0.0, 1.0);
+        const double b = numberOr (valueOf, "Chorus Length (ms)", 15.0) * k;
+        modulationBaseDelay (m) = float (limited (b, 0.0, 50.0));
+        m.feedback = 0.0f;
+        m.rate = float (limited (numberOr (valueOf, "Rate (Hz)", 0.5), 0.01, 40.0));
+        setModulationLevels (m, jsGain (numberOr (valueOf, "Wet Mix (dB)", -6.0)),
+                             jsGain (numberOr (valueOf, "Dry Mix (dB)", -6.0)), numberOr (valueOf, "Mix", 100.0));
+        if (b > 50.0)
+            noteIgnored (s, "a sweep over 50 ms (Chorus Length x Pitch Fudge Factor; played at 50 ms)");
+        if (numberOr (valueOf, "Number Of Voices", 1.0) >= 1.5)
+            noteIgnored (s, "its voices after the first");
+    }
+
+    void reaperJsFlangerFromDaw (LiveDeviceStandIn& s, const DawTextOf&, const DawValueOf& valueOf)
+    {
+        auto& m = freshJsModulation (s, 1);
+        const double length = numberOr (valueOf, "Length (ms)", 6.0);
+        modulationBaseDelay (m) = float (limited (length, 0.0, 50.0));
+        m.rate = float (limited (numberOr (valueOf, "Rate (Hz)", 0.6), 0.01, 40.0));
+        double db = 0.0;
+        const double gain = toldFinite (valueOf, "Feedback (dB)", db) && db > -120.0
+                                ? std::pow (2.0, std::min (db, 24.0) / 6.0)
+                                : 0.0;
+        m.feedback = float (limited (gain, 0.0, 0.99));
+        setModulationLevels (m, jsGain (numberOr (valueOf, "Wet Mix (dB)", -6.0)),
+                             jsGain (numberOr (valueOf, "Dry Mix (dB)", -6.0)), numberOr (valueOf, "Mix", 100.0));
+        if (length > 50.0)
+            noteIgnored (s, "a length over 50 ms (played at 50 ms)");
+        if (gain > 0.99)
+            noteIgnored (s, "feedback at or over 0 dB (played at 99 %)");
+    }
+
+    void reaperJsPhaserFromDaw (LiveDeviceStandIn& s, const DawTextOf&, const DawValueOf& valueOf)
+    {
+        auto& m = freshJsModulation (s, 2);
+        const double a = std::max (numberOr (valueOf, "Range Min (Hz)", 440.0), 20.0);
+        const double b = std::max (numberOr (valueOf, "Range Max (Hz)", 1600.0), 20.0);
+        const double lo = std::min (a, b), hi = std::max (a, b);
+        modulationSweepLow (m) = float (limited (lo, 20.0, 20000.0));
+        modulationSweepHigh (m) = float (limited (hi, 20.0, 20000.0));
+        modulationSweepCentre (m) = float (limited (std::sqrt (lo * hi), 20.0, 18000.0));
+        const double rate = numberOr (valueOf, "Rate (Hz)", 0.5);
+        m.rate = float (limited (rate, 0.01, 40.0));
+        m.feedback = float (limited (jsGain (numberOr (valueOf, "Feedback (dB)", -3.0)), 0.0, 0.99));
+        modulationWetLevel (m) = float (limited (jsGain (numberOr (valueOf, "Wet Mix (dB)", 0.0)), 0.0, 4.0));
+        modulationDryLevel (m) = 1.0f;
+        m.mix = float (limited (numberOr (valueOf, "Mix", 100.0) / 100.0, 0.0, 1.0));
+        if (rate < 0.01)
+            noteIgnored (s, "a rate of 0 Hz (played at 0.01 Hz)");
+    }
 } // namespace
+
+void setModulationLevels (ModulationBlock& modulation, double wet, double dry, double mixPercent)
+{
+    modulationWetLevel (modulation) = float (limited (wet, 0.0, 4.0));
+    modulationDryLevel (modulation) = float (limited (dry, 0.0, 4.0));
+    modulation.mix = float (limited (mixPercent / 100.0, 0.0, 1.0));
+}
 
 DawDeviceMapping& makeReaperRow (const juce::String& batch, DawDeviceMapping& row, juce::StringArray names,
                                  OwnEffectKind part, const juce::String& fileName, const juce::String& ownText)
@@ -142,6 +306,39 @@ DawDeviceMapping& makeReaperRow (const juce::String& batch, DawDeviceMapping& ro
 
 void addReaperMore (std::vector<DawDeviceMapping>& rows)
 {
+    {
+        DawDeviceMapping row;
+        makeReaperRow (batchText, row, {"ReaVerbate", "VST: ReaVerbate (Cockos)"}, OwnEffectKind::reverb,
+                       "ReaVerbate.json",
+                       "Room size as a decay of 0.082 s / -log10 (0.108 + 0.882 x size / 100), a Freeverb-style room "
+                       "with that feedback (17 Nov, fitted to REAPER's renders: 50 rings 0.31 s), Dampening as "
+                       "damping, Wet and Dry as the reverb's share and level");
+        addParamPatternsReading (row, {"Wet", "Dry"}, dbFromText);
+        addParamPatternsReading (row, {"Room size", "Dampening", "Width"}, plainFromText);
+        addParamPatternsReading (row, {"Delay"}, msFromText);
+        addParamPatternsReading (row, {"Lowpass", "Hipass"}, hzFromText);
+        addParamPatternsReading (row, {"Mix"}, percentFromText);
+        row.ignoredParams = {"Bypass", "Delta"};
+        appendRow (rows, std::move (row), reaVerbateFromDaw);
+    }
+    {
+        DawDeviceMapping row;
+        makeReaperRow (batchText, row, {"ReaDelay", "VST: ReaDelay (Cockos)"}, OwnEffectKind::delay, "ReaDelay.json",
+                       "the musical length in eighth notes at the project's tempo (the .rpp's first TEMPO; 120 BPM, "
+                       "said so, where none is known: 2.00 as 500 ms), added to the length in ms; Feedback as the "
+                       "echoes' gain; the cuts on what goes into the line, RBJ sections of Q 1 (17 Nov, fitted to "
+                       "REAPER's render); taps after the first not played");
+        addParamPatternsReading (row, {"Wet", "Dry", "1: Feedback", "1: Volume"}, dbFromText);
+        addParamPatternsReading (row, {"1: Enabled"}, switchFromText);
+        addParamPatternsReading (row, {"1: Length (time)"}, msFromText);
+        addParamPatternsReading (row, {"1: Length (musical)", "1: Resolution", "1: Stereo width", "1: Pan"},
+                                 plainFromText);
+        addParamPatternsReading (row, {"1: Lowpass", "1: Hipass"}, hzFromText);
+        addParamPatternsReading (row, {"Mix"}, percentFromText);
+        addParamPatternsReading (row, {"Project Tempo"}, plainFromText);
+        row.ignoredParams = {"Bypass", "Delta"};
+        appendRow (rows, std::move (row), reaDelayFromDaw);
+    }
     {
         DawDeviceMapping row;
         makeReaperRow (batchText, row, {"ReaGate", "VST: ReaGate (Cockos)"}, OwnEffectKind::gate, "ReaGate.json",
@@ -200,6 +397,61 @@ void addReaperMore (std::vector<DawDeviceMapping>& rows)
         addParamPatternsReading (row, {"Mix"}, percentFromText);
         row.ignoredParams = {"Bypass", "Delta"};
         appendRow (rows, std::move (row), reaperJsDelayToneFromDaw);
+    }
+    {
+        DawDeviceMapping row;
+        makeReaperRow (batchText, row, {"JS: Delay w/Tempo Ping-Pong", reaperJsPingPongPath}, OwnEffectKind::delay,
+                       "JS_Delay_Pong.json",
+                       "the note at the project's tempo (the .rpp's first TEMPO; 120 BPM, said so, where none is "
+                       "known: 0.25 as 500 ms), ping-pong from any width over 0 %");
+        addParamPatternsReading (row, {"Delay (ms) (0=tempo sync)"}, msFromText);
+        addParamPatternsReading (row, {"Feedback (dB)", "Mix In (dB)", "Output Wet (dB)", "Output Dry (dB)"},
+                                 dbFromText);
+        addParamPatternsReading (row, {"Ping-Pong Width (%)", "Mix"}, percentFromText);
+        addParamPatternsReading (row, {"Tempo Sync (fraction of whole note)", "Project Tempo"}, plainFromText);
+        row.ignoredParams = {"Bypass", "Delta"};
+        appendRow (rows, std::move (row), reaperJsPingPongFromDaw);
+    }
+    {
+        DawDeviceMapping row;
+        makeReaperRow (batchText, row, {"JS: Chorus", "guitar/chorus"}, OwnEffectKind::modulation, "JS_Chorus.json",
+                       "17 Nov, fitted to REAPER's renders (its own code): one tap at Chorus Length x Pitch Fudge "
+                       "Factor x (0.5 - 0.49 sin), the dry at Dry Mix beside it at Wet Mix (2 ^ (dB / 6)), REAPER's "
+                       "Wet over both; its voices after the first not played");
+        addParamPatternsReading (row, {"Chorus Length (ms)"}, msFromText);
+        addParamPatternsReading (row, {"Number Of Voices", "Rate (Hz)", "Pitch Fudge Factor"}, plainFromText);
+        addParamPatternsReading (row, {"Wet Mix (dB)", "Dry Mix (dB)"}, dbFromText);
+        addParamPatternsReading (row, {"Mix"}, percentFromText);
+        row.ignoredParams = {"Bypass", "Delta"};
+        appendRow (rows, std::move (row), reaperJsChorusFromDaw);
+    }
+    {
+        DawDeviceMapping row;
+        makeReaperRow (batchText, row, {"JS: Flanger", "guitar/flanger"}, OwnEffectKind::modulation,
+                       "JS_Flanger.json",
+                       "17 Nov, fitted to REAPER's renders (its own code): a whole-sample delay swept by a sine from 1 "
+                       "sample to Length, what it reads fed back in at Feedback, the dry at Dry Mix beside it at Wet "
+                       "Mix (2 ^ (dB / 6)), REAPER's Wet over both");
+        addParamPatternsReading (row, {"Length (ms)"}, msFromText);
+        addParamPatternsReading (row, {"Feedback (dB)", "Wet Mix (dB)", "Dry Mix (dB)"}, dbFromText);
+        addParamPatternsReading (row, {"Rate (Hz)"}, plainFromText);
+        addParamPatternsReading (row, {"Mix"}, percentFromText);
+        row.ignoredParams = {"Bypass", "Delta"};
+        appendRow (rows, std::move (row), reaperJsFlangerFromDaw);
+    }
+    {
+        DawDeviceMapping row;
+        makeReaperRow (batchText, row, {"JS: 4-Tap Phaser", "guitar/phaser"}, OwnEffectKind::modulation,
+                       "JS_Phaser.json",
+                       "17 Nov, fitted to REAPER's renders (its own code): four first-order all-passes swept by a sine "
+                       "from Range Min to Range Max (straight in Hz), the last fed back a sample later at Feedback, "
+                       "beside the dry at unity at Wet Mix (2 ^ (dB / 6)), REAPER's Wet over both");
+        addParamPatternsReading (row, {"Rate (Hz)"}, plainFromText);
+        addParamPatternsReading (row, {"Range Min (Hz)", "Range Max (Hz)"}, hzFromText);
+        addParamPatternsReading (row, {"Feedback (dB)", "Wet Mix (dB)"}, dbFromText);
+        addParamPatternsReading (row, {"Mix"}, percentFromText);
+        row.ignoredParams = {"Bypass", "Delta"};
+        appendRow (rows, std::move (row), reaperJsPhaserFromDaw);
     }
 }
 

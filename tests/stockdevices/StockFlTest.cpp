@@ -86,6 +86,27 @@ TEST (StockFl, TheNamesFlWritesFindTheirRows)
     for (const auto& name : names)
         EXPECT_NE (findDawDeviceMapping ("FlEffect", name), nullptr) << name;
 
+    const struct
+    {
+        const char* preset;
+        const char* row;
+    } played[] = {{"fruity-balance", "Fruity Balance"},
+                  {"fruity-blood-overdrive", "Fruity Blood Overdrive"},
+                  {"fruity-fast-dist", "Fruity Fast Dist"},
+                  {"fruity-soft-clipper", "Fruity soft clipper"},
+                  {"fruity-stereo-enhancer", "Fruity Stereo Enhancer"}};
+    for (const auto& p : played)
+    {
+        const auto found = flPluginNames (realDawFile ((juce::String ("fl/presets/") + p.preset + ".fst").toRawUTF8()));
+        ASSERT_EQ (found.size(), 1) << p.preset;
+        const auto* row = findDawDeviceMapping ("FlEffect", found[0]);
+        ASSERT_NE (row, nullptr) << found[0];
+        EXPECT_EQ (row->names[0], p.row);
+    }
+    const auto newer = flPluginNames (realDawFile ("fl/projects/FL-20.8.4.flp"));
+    ASSERT_TRUE (newer.contains ("Fruity Stereo Enhancer")) << newer.joinIntoString (",");
+    EXPECT_NE (findDawDeviceMapping ("FlEffect", "Fruity Stereo Enhancer"), nullptr);
+
     for (const auto* preset : {"fruity-center", "fruity-send", "soundgoodizer"})
     {
         const auto found = flPluginNames (realDawFile ((juce::String ("fl/presets/") + preset + ".fst").toRawUTF8()));
@@ -281,11 +302,30 @@ const FlSoundCase flSoundCases[] = {
     {"Fruity Parametric EQ 2", {{"Band 3 level", "+4.0 dB"}}, {"Band 3 level", "-8.0 dB"}, 294, -20},
     {"Fruity Limiter", {{"Comp threshold", "-30 dB"}, {"Comp ratio", "4.0:1"}}, {"Comp threshold", "-6 dB"}, 1000, -6},
     {"Fruity Compressor", {{"Threshold", "-30 dB"}, {"Ratio", "4.0:1"}}, {"Threshold", "-10 dB"}, 1000, -6},
+    {"Fruity Reeverb 2", {{"Wet level", "10%"}}, {"Wet level", "100%"}, 1000, -20},
+    {"Fruity delay 2", {{"Input volume", "10%"}}, {"Input volume", "100%"}, 1000, -20},
+    {"Fruity Delay 3", {{"Output wet", "10%"}}, {"Output wet", "100%"}, 1000, -20},
+    {"Fruity parametric EQ", {{"Band 3 level", "+6.0 dB"}}, {"Band 3 level", "-6.0 dB"}, 500, -20},
+    {"Fruity 7 Band EQ", {{"Band 3 level", "+6.0 dB"}}, {"Band 3 level", "-6.0 dB"}, 500, -20},
+    {"Fruity Chorus", {{"Wet only", "No"}}, {"Wet only", "Yes"}, 1000, -20},
+    {"Fruity Flanger", {{"Dry", "0.0 dB"}}, {"Dry", "-inf dB"}, 1000, -20},
+    {"Fruity Phaser", {{"Output gain", "0.0 dB"}}, {"Output gain", "6.0 dB"}, 1000, -20},
+    {"Fruity Blood Overdrive", {{"Pre amp", "0.1"}}, {"Pre amp", "1"}, 1000, -6},
+    {"Fruity Fast Dist", {{"Pre amp", "20%"}}, {"Pre amp", "100%"}, 1000, -6},
+    {"Fruity soft clipper", {{"Post gain", "80%"}}, {"Post gain", "40%"}, 1000, -6},
+    {"Fruity Free Filter", {{"Gain", "+6.0 dB"}, {"Type", "Peaking"}}, {"Gain", "-6.0 dB"}, 1457, -20},
+    {"Fruity Balance", {{"Volume", "0.0 dB"}}, {"Volume", "-6.0 dB"}, 1000, -20},
+    {"Fruity Stereo Enhancer", {{"Volume", "80%"}}, {"Volume", "40%"}, 1000, -20},
+    {"LuxeVerb", {{"Output wet level", "-20.0 dB"}}, {"Output wet level", "6.0 dB"}, 1000, -20},
+    {"Vintage Chorus", {{"Mix", "90 dry / 10 wet"}}, {"Mix", "0 dry / 100 wet"}, 1000, -20},
+    {"Vintage Phaser", {{"Mix", "90 dry / 10 wet"}}, {"Mix", "50 dry / 50 wet"}, 1000, -20},
+    {"Fruity PanOMatic", {{"Volume", "0.0 dB"}}, {"Volume", "-6.0 dB"}, 1000, -20},
 };
 } // namespace
 
 TEST (StockSound, Fl)
 {
+    int played = 0;
     for (const auto& c : flSoundCases)
     {
         SCOPED_TRACE (c.row);
@@ -301,5 +341,23 @@ TEST (StockSound, Fl)
 
         for (const auto* standIn : {&before.standIn, &after.standIn})
             expectSoundAgreesWithGraphs (*standIn, c.probeHz, c.probeDb);
+        ++played;
     }
+    int inTable = 0;
+    for (const auto& row : dawDeviceMappings())
+        inTable += row.daw == "FL Studio" ? 1 : 0;
+    EXPECT_EQ (played, inTable) << "every FL row is played";
+
+    // LuxeVerb switched off passes what it is given.
+    juce::AudioBuffer<float> input (2, int (soundCheckRate));
+    for (int i = 0; i < input.getNumSamples(); ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            input.setSample (ch, i, float (0.5 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / soundCheckRate)));
+    const auto off = fl ("LuxeVerb", {{"Toggle reverb", "Off"}}).standIn;
+    const auto output = playStandIn (off, input);
+    double most = 0.0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            most = std::max (most, double (std::abs (output.getSample (ch, i) - input.getSample (ch, i))));
+    EXPECT_LT (most, 1e-6);
 }

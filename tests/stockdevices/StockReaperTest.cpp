@@ -1,4 +1,5 @@
 #include "effects/OwnHiddenSettings.h"
+#include "model/ReaperJsEffects.h"
 #include "stockdevices/DawDeviceTable.h"
 #include "stockdevices/EqBandText.h"
 #include "stockdevices/rows/ReaperHelpers.h"
@@ -377,6 +378,103 @@ TEST (StockReaper, JsDelays)
     EXPECT_FLOAT_EQ (reaper ("JS: Delay", {{"Feedback (dB)", "+12"}}).standIn.delay.feedback, 0.99f);
 }
 
+TEST (StockReaper, ReaVerbateAndReaDelay)
+{
+    auto verb = fresh ("ReaVerbate");
+    EXPECT_NEAR (verb.reverb.decay, -0.082 / std::log10 (0.549), 1e-5);
+    EXPECT_NEAR (verb.reverb.decay, 0.315, 0.001);
+    EXPECT_FLOAT_EQ (verb.reverb.room, -0.25f);
+    EXPECT_NEAR (verb.reverb.damping, 3162.3, 0.1);
+    EXPECT_FLOAT_EQ (verb.reverb.predelay, 0);
+    EXPECT_FLOAT_EQ (verb.reverb.lowcut, 20);
+    EXPECT_FLOAT_EQ (reverbSecondTail (verb.reverb), 0);
+    EXPECT_NEAR (verb.reverb.mix, 0.334, 0.001);
+    EXPECT_NEAR (reverbOverallLevel (verb.reverb), 1.501, 0.001);
+    EXPECT_TRUE (verb.ignored.isEmpty());
+    EXPECT_TRUE (verb.unmeasured);
+
+    EXPECT_NEAR (reaper ("ReaVerbate", {{"Room size", "100"}}).standIn.reverb.decay, 18.8, 0.05);
+    const auto high = reaper ("ReaVerbate", {{"Hipass", "5000 Hz"}, {"Width", "0.50"}}).standIn;
+    EXPECT_FLOAT_EQ (high.reverb.lowcut, 2000);
+    EXPECT_EQ (high.ignored, juce::StringArray ({"its width", "its high-pass above 2 kHz (played at 2 kHz)"}));
+
+    const auto delay = fresh ("ReaDelay");
+    EXPECT_FLOAT_EQ (delay.delay.left, 500);
+    EXPECT_FLOAT_EQ (delay.delay.right, 500);
+    EXPECT_FLOAT_EQ (delay.delay.feedback, 0);
+    EXPECT_NEAR (delay.delay.mix, 0.334, 0.001);
+    EXPECT_EQ (delay.ignored, juce::StringArray ("the project's tempo (not saved yet: played at 120 BPM)"));
+    ASSERT_EQ (delay.dawValues.size(), 2u);
+    EXPECT_EQ (delay.dawValues[0].dawText, "1/4");
+    EXPECT_EQ (delay.dawValues[1].id, "right");
+
+    const auto timed = reaper ("ReaDelay", {{"1: Length (musical)", "0.00"}, {"1: Length (time)", "250.0"}}).standIn;
+    EXPECT_FLOAT_EQ (timed.delay.left, 250);
+    EXPECT_TRUE (timed.dawValues.empty());
+    EXPECT_TRUE (timed.ignored.isEmpty());
+    auto off = reaper ("ReaDelay", {{"1: Enabled", "off"}}, 100.0).standIn;
+    EXPECT_FLOAT_EQ (off.delay.mix, 0);
+    EXPECT_FLOAT_EQ (delayOverallLevel (off.delay), 1);
+    EXPECT_FLOAT_EQ (off.delay.left, 600) << "2 eighths at the followed 100 BPM";
+    EXPECT_EQ (reaper ("ReaDelay", {{"1: Feedback", "-6.0 dB"}, {"1: Pan", "0.5"}}).standIn.ignored.size(), 2);
+}
+
+TEST (StockReaper, JsPingPongChorusFlangerPhaser)
+{
+    auto pong = fresh ("JS: Delay w/Tempo Ping-Pong");
+    EXPECT_FLOAT_EQ (pong.delay.left, 500);
+    EXPECT_FALSE (pong.delay.pingpong);
+    ASSERT_FALSE (pong.dawValues.empty());
+    EXPECT_EQ (pong.dawValues[0].dawText, "1/4");
+    EXPECT_TRUE (pong.ignored.contains ("the project's tempo (not saved yet: played at 120 BPM)"));
+    auto wide = reaper ("JS: Delay w/Tempo Ping-Pong", {{"Ping-Pong Width (%)", "50"}}).standIn;
+    EXPECT_TRUE (wide.delay.pingpong);
+    EXPECT_TRUE (wide.ignored.contains ("its ping-pong width"));
+    EXPECT_FALSE (reaper ("JS: Delay w/Tempo Ping-Pong", {{"Ping-Pong Width (%)", "100"}})
+                      .standIn.ignored.contains ("its ping-pong width"));
+    // Half the wet without ping-pong: the same level as the full wet with it, at half the gain.
+    auto full = reaper ("JS: Delay w/Tempo Ping-Pong", {{"Ping-Pong Width (%)", "100"}, {"Mix", "100"}}).standIn;
+    EXPECT_GT (full.delay.mix, pong.delay.mix);
+    EXPECT_EQ (findDawDeviceMapping ("ReaPlug", reaperJsPingPongPath),
+               findDawDeviceMapping ("ReaPlug", "JS: Delay w/Tempo Ping-Pong"));
+
+    auto chorus = fresh ("JS: Chorus");
+    EXPECT_FLOAT_EQ (modulationBaseDelay (chorus.modulation), 10.5f);
+    EXPECT_FLOAT_EQ (chorus.modulation.rate, 0.5f);
+    EXPECT_FLOAT_EQ (modulationWetLevel (chorus.modulation), 0.5f);
+    EXPECT_FLOAT_EQ (modulationDryLevel (chorus.modulation), 0.5f);
+    EXPECT_FLOAT_EQ (chorus.modulation.mix, 1);
+    EXPECT_EQ (modulationEngine (chorus.modulation), 4);
+    EXPECT_TRUE (chorus.ignored.isEmpty());
+    auto longChorus = reaper ("JS: Chorus", {{"Chorus Length (ms)", "100"}, {"Pitch Fudge Factor", "1"}}).standIn;
+    EXPECT_FLOAT_EQ (modulationBaseDelay (longChorus.modulation), 50);
+    EXPECT_EQ (longChorus.ignored,
+               juce::StringArray ("a sweep over 50 ms (Chorus Length x Pitch Fudge Factor; played at 50 ms)"));
+
+    for (const char* db : {"0", "-0.05"})
+    {
+        SCOPED_TRACE (db);
+        const auto flanger = reaper ("JS: Flanger", {{"Feedback (dB)", db}}).standIn;
+        EXPECT_FLOAT_EQ (flanger.modulation.feedback, 0.99f);
+        EXPECT_EQ (flanger.ignored, juce::StringArray ("feedback at or over 0 dB (played at 99 %)"));
+    }
+    EXPECT_FLOAT_EQ (fresh ("JS: Flanger").modulation.feedback, 0);
+
+    auto phaser = fresh ("JS: 4-Tap Phaser");
+    EXPECT_FLOAT_EQ (modulationSweepLow (phaser.modulation), 440);
+    EXPECT_FLOAT_EQ (modulationSweepHigh (phaser.modulation), 1600);
+    EXPECT_NEAR (modulationSweepCentre (phaser.modulation), 839.05, 0.01);
+    EXPECT_NEAR (phaser.modulation.feedback, 0.7071, 1e-4);
+    EXPECT_FLOAT_EQ (modulationWetLevel (phaser.modulation), 1);
+    EXPECT_FLOAT_EQ (modulationDryLevel (phaser.modulation), 1);
+    EXPECT_FLOAT_EQ (phaser.modulation.mix, 1);
+    auto swapped = reaper ("JS: 4-Tap Phaser", {{"Range Min (Hz)", "5000"}, {"Range Max (Hz)", "10"}}).standIn;
+    EXPECT_FLOAT_EQ (modulationSweepLow (swapped.modulation), 20);
+    EXPECT_FLOAT_EQ (modulationSweepHigh (swapped.modulation), 5000);
+    EXPECT_EQ (reaper ("JS: 4-Tap Phaser", {{"Rate (Hz)", "0"}}).standIn.ignored,
+               juce::StringArray ("a rate of 0 Hz (played at 0.01 Hz)"));
+}
+
 TEST (StockReaper, ReaXcomp)
 {
     const auto fresh4 = fresh ("ReaXcomp");
@@ -470,6 +568,14 @@ const ReaperSoundCase reaperSoundCases[] = {
     {"ReaLimit", {{"Ceiling", "-1.0 dB"}}, {"Ceiling", "-12.0 dB"}, 1000, -3},
     {"JS: Delay", {{"Delay (ms)", "250"}}, {"Delay (ms)", "400"}, 1000, -20},
     {"JS: Delay w/Tone Control", {{"Length (ms)", "120"}}, {"Length (ms)", "330"}, 1000, -20},
+    {"ReaVerbate", {{"Wet", "-20.0 dB"}}, {"Wet", "0.0 dB"}, 1000, -20},
+    {"ReaDelay", {{"1: Length (musical)", "0.00"}, {"1: Length (time)", "250.0"}}, {"1: Length (time)", "400.0"},
+     1000, -20},
+    {"JS: Delay w/Tempo Ping-Pong", {{"Delay (ms) (0=tempo sync)", "250"}}, {"Delay (ms) (0=tempo sync)", "400"}, 1000,
+     -20},
+    {"JS: Chorus", {{"Wet Mix (dB)", "-24"}}, {"Wet Mix (dB)", "0"}, 1000, -20},
+    {"JS: Flanger", {{"Wet Mix (dB)", "-24"}}, {"Wet Mix (dB)", "0"}, 1000, -20},
+    {"JS: 4-Tap Phaser", {{"Wet Mix (dB)", "-24"}}, {"Wet Mix (dB)", "0"}, 1000, -20},
     {"ReaXcomp", {{"2-Threshold", "-40 dB"}, {"2-Ratio", "8:1"}}, {"2-Threshold", "-6 dB"}, 1500, -6},
     {"JS: Tremolo", {{"Frequency (Hz)", "4.0"}, {"Amount (dB)", "-6"}}, {"Amount (dB)", "-1"}, 1000, -20},
 };

@@ -166,6 +166,37 @@ TEST (StockSound, StudioPro)
                       {"Compressor", {{"threshold", -30}, {"ratio", 0.75}}, {"threshold", -10}, 1000, -6}});
 }
 
+TEST (StockSound, ProTools)
+{
+    const std::vector<SoundCase> cases = {
+        {"EQ3 1-Band", {{"Gain", 6}}, {"Gain", -6}, 1000, -20},
+        {"EQ3 7-Band", {{"MF Gain", 6}}, {"MF Gain", -6}, 1000, -20},
+        {"Dyn3 Compressor/Limiter", {{"Threshold", -30}, {"Ratio", 4}}, {"Threshold", -10}, 1000, -6},
+        {"Dyn3 De-Esser", {{"Range", -5}}, {"Range", -15}, 7000, -6},
+        {"Dyn3 Expander/Gate", {{"Threshold", -60}}, {"Threshold", -10}, 1000, -30},
+        {"D-Verb", {{"Mix", 20}}, {"Mix", 80}, 1000, -20},
+        // Off the echo's whole number of cycles, so the echo does not fall back in phase.
+        {"Mod Delay III", {{"Mix", 20}}, {"Mix", 80}, 1002, -20},
+        {"Channel Strip", {{"EQ High-Mid Gain", 6}}, {"EQ High-Mid Gain", -6}, 2630, -20},
+        {"Pro Compressor", {{"Threshold", -30}, {"Ratio", 4}}, {"Threshold", -10}, 1000, -6},
+        {"Pro Limiter", {{"Ceiling", -1}}, {"Ceiling", -12}, 1000, -3},
+        {"BF-76", {{"Input", 24}}, {"Input", 40}, 1000, -6},
+        {"Maxim", {{"Ceiling", -1}}, {"Ceiling", -12}, 1000, -3},
+        {"AIR Chorus", {{"Mix", 20}}, {"Mix", 100}, 1000, -20},
+        {"AIR Ensemble", {{"Mix", 20}}, {"Mix", 100}, 1000, -20},
+        {"AIR Flanger", {{"Mix", 20}}, {"Mix", 90}, 1000, -20},
+        {"AIR Phaser", {{"Mix", 20}}, {"Mix", 100}, 1000, -20},
+        {"AIR Dynamic Delay", {{"Mix", 20}, {"Env Mod Mix", 0}}, {"Mix", 80}, 1000, -20},
+        {"AIR Reverb", {{"Mix", 20}}, {"Mix", 80}, 1000, -20},
+        {"AutoPan", {{"Width", 10}}, {"Width", 100}, 1000, -20},
+    };
+    checkSoundCases ("ProToolsPlugin", cases);
+    int proToolsRows = 0;
+    for (const auto& row : dawDeviceMappings())
+        proToolsRows += row.daw == "Pro Tools" ? 1 : 0;
+    EXPECT_EQ (size_t (proToolsRows), cases.size()) << "every Pro Tools row is played";
+}
+
 TEST (StockSound, LogicTremoloSwingsAtItsRate)
 {
     const auto s = runRows ("LogicPlugin", "Tremolo", {{"Rate", 4}, {"Depth", 100}, {"Smoothing", 100}}).standIn;
