@@ -1319,24 +1319,25 @@ juce::File TolvenFollow::projectFileOf (const juce::String& text)
     return juce::File::isAbsolutePath (text) ? juce::File (text) : juce::File();
 }
 
-TrackRef TolvenFollow::refOf (const PlanTrack& track)
+TrackRef TolvenFollow::refOf (const juce::String& projectText, const juce::String& name, int index,
+                              const juce::String& id)
 {
     TrackRef ref;
-    ref.projectFile = projectFileOf (track.projectFile);
-    ref.name = track.name;
-    ref.index = track.index;
-    ref.id = track.id;
+    ref.projectFile = projectFileOf (projectText);
+    ref.name = name;
+    ref.index = index;
+    ref.id = id;
     return ref;
+}
+
+TrackRef TolvenFollow::refOf (const PlanTrack& track)
+{
+    return refOf (track.projectFile, track.name, track.index, track.id);
 }
 
 TrackRef TolvenFollow::refOfReported (const LiveTrack& track) const
 {
-    TrackRef ref;
-    ref.projectFile = projectFileOf (lastReport.project);
-    ref.name = track.name;
-    ref.index = track.index;
-    ref.id = track.id;
-    return ref;
+    return refOf (lastReport.project, track.name, track.index, track.id);
 }
 
 std::vector<ReportedDevice> TolvenFollow::reportedDevicesOf (const LiveTrack& track)

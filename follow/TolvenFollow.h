@@ -373,6 +373,9 @@ private:
     ArmedTrack requestOf (const PlanTrack& track, const LiveTrack& reported) const;
     /** A report's project text as a file: only an absolute path names one. */
     static juce::File projectFileOf (const juce::String& text);
+    /** A track of a report's project: never a Return. */
+    static TrackRef refOf (const juce::String& projectText, const juce::String& name, int index,
+                           const juce::String& id);
     static TrackRef refOf (const PlanTrack& track);
     /** A reported track in the last report's project. */
     TrackRef refOfReported (const LiveTrack& track) const;
