@@ -176,8 +176,8 @@ TEST (FullStateCheck, EachTestPluginIsJudgedByWhatItGivesBack)
         EXPECT_EQ (result.processorBytesEqual, c.outcome == 0);
         EXPECT_TRUE (result.processChecked);
         EXPECT_TRUE (result.processedWithoutError);
-        // Its own parameters and the bypass its wrapper adds.
-        EXPECT_EQ (result.parameterCount, juce::String (c.className) == gainName ? 2 : 5);
+        // Its own parameters, with a bypass of its own or the one its wrapper adds: five each.
+        EXPECT_EQ (result.parameterCount, 5);
         EXPECT_EQ ((int)result.parameters.size(), result.parameterCount);
         EXPECT_TRUE (result.detail.endsWith (c.detailEnd)) << result.detail;
 
