@@ -2,6 +2,7 @@
 #include "driver/platform/Registry.h"
 #include "driver/simulated/SimulatedInterface.h"
 #include "driver/simulated/SimulatedSignal.h"
+#include "model/ClassIdConversion.h"
 #include "model/vst3/Vst3ModuleLoader.h"
 #include "tests/engine/driverlink/DriverLinkTestNames.h"
 #include "tests/links/scripts/FakeLiveScript.h"
@@ -192,6 +193,45 @@ void writeLiveSet (const juce::File& file, const Vst3ClassId& classId, const juc
     zipped.writeText (text, false, false, nullptr);
 }
 
+/** REAPER's project as it saves it: "Vocal" with Test Gain of this class, its state in REAPER's
+    VST3 chunk (the pin header, then the component state and an empty controller state, each
+    after its size), written as base64 lines of 128 characters. */
+void writeReaperProject (const juce::File& file, const Vst3ClassId& classId, float gain)
+{
+    juce::MemoryOutputStream states;
+    states.writeInt (4);
+    states.writeFloat (gain);
+    states.writeInt (0);
+
+    juce::MemoryOutputStream chunk;
+    chunk.writeInt (0x48616c76);
+    chunk.writeInt ((int)0xFEED5EEEu);
+    for (int pins = 0; pins < 2; ++pins)
+    {
+        chunk.writeInt (2);
+        for (int pin = 0; pin < 2; ++pin)
+            chunk.writeInt64 ((juce::int64)1 << pin);
+    }
+    chunk.writeInt ((int)states.getDataSize());
+    chunk.writeInt64 (0x100000);
+    chunk.write (states.getData(), states.getDataSize());
+
+    const auto hex = classIdToHex (classId);
+    const auto guid = hex.substring (0, 8) + "-" + hex.substring (8, 12) + "-" + hex.substring (12, 16) + "-" +
+                      hex.substring (16, 20) + "-" + hex.substring (20);
+    const auto base64 = juce::Base64::toBase64 (chunk.getData(), chunk.getDataSize());
+    juce::String lines;
+    for (int at = 0; at < base64.length(); at += 128)
+        lines << "      " << base64.substring (at, at + 128) << "\n";
+
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (file.replaceWithText (
+        "<REAPER_PROJECT 0.1 \"7.0/linux-x86_64\" 1700000000\n  <TRACK {00000000-0000-0000-0000-000000000000}\n"
+        "    NAME \"Vocal\"\n    <FXCHAIN\n      SHOW 0\n      <VST \"VST3: Halverin Test Gain (Halverin Tests)\" "
+        "\"Halverin Test Gain.vst3\" 0 \"\" 1{" +
+        guid + "} \"\"\n" + lines + "      >\n    >\n  >\n>\n"));
+}
+
 /** A home with Test Gain installed, Live chosen and a saved Set; the registry stand-in with the
     simulated interface as the user's interface and TolvenAsio as the DAW's driver. */
 struct RoadTest : ::testing::Test
@@ -201,6 +241,7 @@ struct RoadTest : ::testing::Test
     juce::File set = home.home().getChildFile ("Music/Road Project/Road.als");
     juce::File recording = home.home().getChildFile ("played.raw");
     std::string linkUser = test::uniqueLinkUser();
+    Vst3ClassId gainClass{};
 
     void SetUp() override
     {
@@ -221,7 +262,8 @@ struct RoadTest : ::testing::Test
         ASSERT_TRUE (listModuleClasses (installed, classes, error)) << error;
         ASSERT_FALSE (classes.empty());
         // Its state is the gain as one little-endian float: 0.5.
-        writeLiveSet (set, classes.front().classId, "0000003F");
+        gainClass = classes.front().classId;
+        writeLiveSet (set, gainClass, "0000003F");
 
         home.dataFolder().createDirectory();
         home.dataFolder()
@@ -261,6 +303,14 @@ struct RoadTest : ::testing::Test
     {
         auto program = std::make_unique<ChildProgram> (ChildProgram::builtProgram ("HALVERIN"), juce::StringArray{},
                                                        environment (script.port()));
+        EXPECT_TRUE (program->start());
+        return program;
+    }
+
+    std::unique_ptr<ChildProgram> startProgram() const
+    {
+        auto program =
+            std::make_unique<ChildProgram> (ChildProgram::builtProgram ("HALVERIN"), juce::StringArray{}, environment());
         EXPECT_TRUE (program->start());
         return program;
     }
@@ -475,4 +525,34 @@ TEST_F (RoadTest, TheDawPlaysOnWhenTheProgramDiesAndANewOneAttachesAgain)
     const auto dry = look (played, lastWetEnd, gapStart, *dryGain);
     std::cout << "[ road ] after the kill, the dry input at " << *dryGain << ": " << describe (dry) << std::endl;
     expectPlays (dry);
+}
+
+TEST_F (RoadTest, AnArmedReaperTracksChainPlaysThroughItsScriptLink)
+{
+    // REAPER chosen; its resource folder holds the saved project and the exchange its script uses.
+    home.dataFolder()
+        .getChildFile ("tolven-settings.json")
+        .replaceWithText (R"({"dawLink": "reaper", "followArmedTrack": true})");
+    const auto resources = home.home().getChildFile (".config/REAPER");
+    writeReaperProject (resources.getChildFile ("Song.rpp"), gainClass, 0.25f);
+
+    ChildProgram script (juce::File ("/usr/bin/python3"),
+                         {juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {}))
+                              .getChildFile ("links/scripts/fake_reaper_script.py")
+                              .getFullPathName(),
+                          resources.getFullPathName(), "--track", "Vocal", "--seconds", "120"},
+                         environment());
+    ASSERT_TRUE (script.start());
+    const auto program = startProgram();
+
+    ASSERT_TRUE (waitFor ([&] { return log().contains ("TOLVEN: TOLVEN's script in REAPER: connected"); })) << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysChain) > 0; })) << log();
+
+    // Test Gain's saved 0.25, read from REAPER's project.
+    expectPlays (runTheDaw (3.0, 0.25));
+
+    program->askToQuit();
+    EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
+    script.askToQuit();
+    script.waitForExit (longWaitMs);
 }

@@ -36,8 +36,12 @@ TEST_F (ChainModelTest, AnArmedTracksChainLoadsForRealPlaysItsSavedStateAndClose
     EXPECT_EQ (rig.linesContaining ("TOLVEN: armed Vocal on input 1, plays: Halverin Test Gain ("), 1)
         << rig.logLines().joinIntoString ("\n");
     for (const auto& line : rig.logLines())
+    {
         if (line.contains ("TOLVEN: armed Vocal on input 1, plays: "))
+        {
             EXPECT_TRUE (line.endsWith (", loaded, 0.0 ms); chain from the track's plug-ins in Set.als")) << line;
+        }
+    }
 
     // Disarmed: the copies close once the idle release finds nothing armed.
     session->setArmedTracks ({});
