@@ -35,6 +35,12 @@ bool hasProgram (const char* path)
 {
     return juce::File (path).existsAsFile();
 }
+
+// The thread-sanitizer pass builds the test programs only.
+bool built (const char* name)
+{
+    return ChildProgram::builtProgram (name).exists();
+}
 } // namespace
 
 TEST (OscPeer, LibloToolsReachTheChannelAndReadOurHello)
@@ -113,6 +119,9 @@ struct ReaperPeer : ::testing::Test
         if (std::getenv ("DISPLAY") == nullptr)
             GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
 
+        if (!built ("HALVERIN") || !built ("Resources/DAW Scripts/HALVERIN.lua"))
+            GTEST_SKIP() << "the program is not built here";
+
         home.dataFolder().createDirectory();
         home.dataFolder()
             .getChildFile ("tolven-settings.json")
@@ -185,6 +194,9 @@ TEST_F (ReaperPeer, TheProgramConnectsToItsShippedScriptUnderLua)
 
 TEST (ShippedScripts, ParseAndCarryTheVersionsTheLinksExpect)
 {
+    if (!built ("Resources/DAW Scripts"))
+        GTEST_SKIP() << "the program is not built here";
+
     const auto reaper = platform::bundledScriptFile (0), bitwig = platform::bundledScriptFile (1);
     ASSERT_TRUE (reaper.existsAsFile()) << reaper.getFullPathName();
     ASSERT_TRUE (bitwig.existsAsFile()) << bitwig.getFullPathName();
@@ -202,6 +214,9 @@ TEST (BitwigPeer, TheHarnessConnectsToTheShippedScriptUnderNode)
 {
     if (!hasProgram ("/usr/bin/node"))
         GTEST_SKIP() << "node is not installed";
+
+    if (!built ("Resources/DAW Scripts/HALVERIN.control.js"))
+        GTEST_SKIP() << "the program is not built here";
 
     const auto linkPort = test::FakeLiveScript::freePort(), scriptPort = test::FakeLiveScript::freePort();
     ChildProgram harness (
