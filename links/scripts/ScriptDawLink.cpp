@@ -6,6 +6,7 @@
 #include "links/scripts/ScriptChannels.h"
 #include "links/scripts/ScriptGuards.h"
 #include "links/scripts/ScriptMessages.h"
+#include "links/scripts/TolvenLiveLink.h"
 
 namespace quorlin::tolven
 {
@@ -49,25 +50,10 @@ namespace
         return list;
     }
 
+    // As the Live link's words, but the script links wait for no DAW by name.
     juce::String stateWord (LiveLinkState state)
     {
-        switch (state)
-        {
-        case LiveLinkState::off:
-            return "off";
-        case LiveLinkState::waiting:
-            return "waiting";
-        case LiveLinkState::connected:
-            return "connected";
-        case LiveLinkState::otherScriptVersion:
-            return "another script version";
-        case LiveLinkState::silent:
-            return "silent";
-        case LiveLinkState::followsOtherCopy:
-            return "follows another copy of TOLVEN";
-        }
-
-        return {};
+        return state == LiveLinkState::waiting ? juce::String ("waiting") : liveLinkStateWord (state);
     }
 
     // What the Bitwig Studio and Cubase scripts leave out of a track, filled in as Live's

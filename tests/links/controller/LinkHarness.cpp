@@ -106,14 +106,12 @@ void printCallbacks (DawLink& link)
         juce::Array<juce::var> tracks;
         for (const auto& t : report.tracks)
         {
-            juce::DynamicObject::Ptr track = new juce::DynamicObject();
-            track->setProperty ("index", t.index);
-            track->setProperty ("name", t.name);
-            track->setProperty ("id", t.id);
+            auto object = trackObject ({t.index, t.name, t.id, false});
+            auto* track = object.getDynamicObject();
             track->setProperty ("armed", t.armed);
             track->setProperty ("selected", t.selected);
             track->setProperty ("in_ch", t.inputChannel);
-            tracks.add (juce::var (track.get()));
+            tracks.add (object);
         }
         e->setProperty ("tracks", tracks);
         print (e);
