@@ -301,16 +301,17 @@ void ScriptDawLink::tick()
     if (!running || channel == nullptr)
         return;
 
+    const Token token = aliveToken;
+
     if (!channelOpen)
     {
         if (now() - lastOpenAttempt >= openRetryMs)
             openChannel();
 
-        if (!running || !channelOpen)
+        if (gone (token, running) || !channelOpen)
             return;
     }
 
-    const Token token = aliveToken;
     const auto pendingBefore = pending.size();
 
     std::vector<juce::var> messages;

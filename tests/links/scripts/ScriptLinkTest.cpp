@@ -621,6 +621,21 @@ TEST_F (ScriptLinkTest, ACallbackThatDestroysTheLinkEndsTheTick)
     EXPECT_TRUE (goodbyes.empty());
     EXPECT_EQ (wire->closeCalls, 1);
 
+    // Destroyed by the state callback of a channel that opened at last.
+    wire = std::make_shared<Wire>();
+    wire->opens = false;
+    wire->taken = true;
+    make (1);
+    link->start();
+    ASSERT_EQ (states.back(), 5);
+    link->state = [this] (LiveLinkState) { link.reset(); };
+    wire->opens = true;
+    now += 2000;
+    link->tick();
+    EXPECT_EQ (link, nullptr);
+    ASSERT_EQ (wire->fromLink.size(), 1u) << "only the bye of its destruction, no hello after";
+    EXPECT_TRUE ((bool)wire->fromLink[0]["bye"]);
+
     // Stopped by a state callback in the middle: the rest waits.
     make (0);
     link->start();
