@@ -215,6 +215,13 @@ TEST_F (ScriptLinkTest, OnlyNewsIsReportedUnlessTheFollowerAsksForItAgain)
     deliver (state ("\"beat\":5,\"set\":\"/p/a.rpp\""));
     EXPECT_EQ (reports.size(), before + 2) << "a real change";
     EXPECT_EQ (reports.back().project, "/p/a.rpp");
+
+    // A stopped link keeps its last state but doesn't report from it.
+    link->stop();
+    const auto stateCount = states.size();
+    link->rereadState();
+    EXPECT_EQ (reports.size(), before + 2);
+    EXPECT_EQ (states.size(), stateCount);
 }
 
 TEST_F (ScriptLinkTest, TheVersionAndTheFollowedCopyDecideTheState)
