@@ -3,8 +3,9 @@
 // the peer tests.
 //
 // usage: link_harness --daw <id> [options]
-//   a control-surface DAW id [--units <n>]: the program's own MIDI ports (over the JACK server
-//                                          named by JACK_DEFAULT_SERVER)
+//   a control-surface DAW id [--units <n>] [--held <held-mutes file>] [--ptsl-port <port>]
+//                            [--held-file <Pro Tools held file>]: the program's own MIDI ports
+//                                          (over the JACK server named by JACK_DEFAULT_SERVER)
 //   reaper [--reaper-folder <dir>]          the script link over the exchange folder <dir>
 //                                          (default: REAPER's own under the user's data folder)
 //   bitwig [--osc <listen> <send>]          the script link over OSC on these loopback ports
@@ -12,7 +13,9 @@
 //
 // Standard input takes one command a line: "tellAppState <json>" (an object with "monitoring",
 // "ready" — lists of {"index","name","id"} — and "know", a list of texts), "setCompare true|false",
-// "reset", "stop" (the link goes; the port keeper stays) and "quit"; its end quits too. With
+// "reset", "tell <index> <id> <name>" (the app monitors that track; answered with "told"),
+// "monitor <id> <name>" (the same without an index; no id monitors none), "stop" (the link goes;
+// the port keeper stays) and "quit"; its end quits too. With
 // --no-input it reads nothing and runs until SIGTERM.
 
 #include "app/JsonParser.h"
@@ -111,6 +114,16 @@ void printCallbacks (DawLink& link)
             track->setProperty ("armed", t.armed);
             track->setProperty ("selected", t.selected);
             track->setProperty ("in_ch", t.inputChannel);
+            juce::Array<juce::var> devices;
+            for (const auto& d : t.devices)
+            {
+                juce::DynamicObject::Ptr device = new juce::DynamicObject();
+                device->setProperty ("name", d.name);
+                device->setProperty ("plugin", d.pluginName);
+                device->setProperty ("on", d.on);
+                devices.add (juce::var (device.get()));
+            }
+            track->setProperty ("devices", devices);
             tracks.add (object);
         }
         e->setProperty ("tracks", tracks);
@@ -216,6 +229,10 @@ std::shared_ptr<DawLink> makeHarnessLink (const juce::String& dawId, const juce:
         o.hostCheck = [names = row->processNames] { return quorlin::platform::anyProcessRunning (names); };
     o.otherHostsWatch = otherControllerHostsWatch (dawId);
     o.otherHostsWatchMs = 2000;
+    if (const auto held = argument (args, "--held", {}); held.isNotEmpty())
+        o.heldMutesFile = juce::File (held);
+    o.ptslPort = argument (args, "--ptsl-port", "0").getIntValue();
+    o.heldFile = juce::File (argument (args, "--held-file", {}));
     return std::make_shared<ControllerDawLink> (*row, o);
 }
 
@@ -247,6 +264,20 @@ void runCommand (const juce::String& command, std::shared_ptr<DawLink>& link)
             for (const auto& item : *items)
                 know.add (item.toString());
         link->tellAppState (tracksOf (state["monitoring"]), tracksOf (state["ready"]), know);
+    }
+    else if (word == "tell")
+    {
+        const auto words = juce::StringArray::fromTokens (command, " ", "");
+        link->tellAppState ({{words[1].getIntValue(), words.joinIntoString (" ", 3), words[2], false}}, {}, {});
+        print (event ("told"));
+    }
+    else if (word == "monitor")
+    {
+        std::vector<LinkTrack> tracks;
+        if (rest.isNotEmpty())
+            tracks.push_back ({-1, rest.fromFirstOccurrenceOf (" ", false, false).trim(),
+                               rest.upToFirstOccurrenceOf (" ", false, false), false});
+        link->tellAppState (tracks, {}, {});
     }
     else if (word == "setCompare")
     {
