@@ -10,8 +10,9 @@ packages=(
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth jq lua5.4 python3 python3-fonttools python3-h2 python3-mido python3-jack-client libxtst-dev
-  libxml2-utils liblo-tools python3-liblo lua-cjson
+  libxml2-utils
   locales libplist-utils
+  liblo-tools python3-liblo lua-cjson
   libssl-dev openssl osslsigncode gcc-mingw-w64-x86-64
 )
 
