@@ -10,9 +10,8 @@ packages=(
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth jq lua5.4 python3 python3-fonttools python3-h2 python3-mido python3-jack-client libxtst-dev
-  libxml2-utils
+  libxml2-utils liblo-tools python3-liblo lua-cjson
   locales libplist-utils
-  liblo-tools python3-liblo lua-cjson
   libssl-dev openssl osslsigncode gcc-mingw-w64-x86-64
 )
 
