@@ -3,9 +3,11 @@
 // the peer tests.
 //
 // usage: link_harness --daw <id> [options]
-//   a control-surface DAW id [--units <n>] [--held <held-mutes file>] [--ptsl-port <port>]
-//                            [--held-file <Pro Tools held file>]: the program's own MIDI ports
-//                                          (over the JACK server named by JACK_DEFAULT_SERVER)
+//   a control-surface DAW id [--units <n>]: the program's own MIDI ports (over the JACK server
+//                                          named by JACK_DEFAULT_SERVER)
+//     pro-tools also [--ptsl-port <port>] [--held-file <file>]: its scripting service's port and
+//                                          the held file
+//     fl-studio also [--held <file>]        the held-mutes file
 //   reaper [--reaper-folder <dir>]          the script link over the exchange folder <dir>
 //                                          (default: REAPER's own under the user's data folder)
 //   bitwig [--osc <listen> <send>]          the script link over OSC on these loopback ports
@@ -13,10 +15,10 @@
 //
 // Standard input takes one command a line: "tellAppState <json>" (an object with "monitoring",
 // "ready" — lists of {"index","name","id"} — and "know", a list of texts), "setCompare true|false",
-// "reset", "tell <index> <id> <name>" (the app monitors that track; answered with "told"),
-// "monitor <id> <name>" (the same without an index; no id monitors none), "stop" (the link goes;
-// the port keeper stays) and "quit"; its end quits too. With
-// --no-input it reads nothing and runs until SIGTERM.
+// "monitor <track id> <name>" (the app monitors that one track; no id: none), "tell <index> <id>
+// <name>" (the same with the track's index; answered "told"), "reset", "stop"
+// (the link goes; the port keeper stays) and "quit"; its end quits too. With --no-input it reads
+// nothing and runs until SIGTERM.
 
 #include "app/JsonParser.h"
 #include "app/JsonWriter.h"
@@ -109,8 +111,10 @@ void printCallbacks (DawLink& link)
         juce::Array<juce::var> tracks;
         for (const auto& t : report.tracks)
         {
-            auto object = trackObject ({t.index, t.name, t.id, false});
-            auto* track = object.getDynamicObject();
+            juce::DynamicObject::Ptr track = new juce::DynamicObject();
+            track->setProperty ("index", t.index);
+            track->setProperty ("name", t.name);
+            track->setProperty ("id", t.id);
             track->setProperty ("armed", t.armed);
             track->setProperty ("selected", t.selected);
             track->setProperty ("in_ch", t.inputChannel);
@@ -124,7 +128,7 @@ void printCallbacks (DawLink& link)
                 devices.add (juce::var (device.get()));
             }
             track->setProperty ("devices", devices);
-            tracks.add (object);
+            tracks.add (juce::var (track.get()));
         }
         e->setProperty ("tracks", tracks);
         print (e);
@@ -229,10 +233,10 @@ std::shared_ptr<DawLink> makeHarnessLink (const juce::String& dawId, const juce:
         o.hostCheck = [names = row->processNames] { return quorlin::platform::anyProcessRunning (names); };
     o.otherHostsWatch = otherControllerHostsWatch (dawId);
     o.otherHostsWatchMs = 2000;
-    if (const auto held = argument (args, "--held", {}); held.isNotEmpty())
-        o.heldMutesFile = juce::File (held);
     o.ptslPort = argument (args, "--ptsl-port", "0").getIntValue();
     o.heldFile = juce::File (argument (args, "--held-file", {}));
+    if (const auto held = argument (args, "--held", {}); held.isNotEmpty())
+        o.heldMutesFile = juce::File (held);
     return std::make_shared<ControllerDawLink> (*row, o);
 }
 
@@ -265,12 +269,6 @@ void runCommand (const juce::String& command, std::shared_ptr<DawLink>& link)
                 know.add (item.toString());
         link->tellAppState (tracksOf (state["monitoring"]), tracksOf (state["ready"]), know);
     }
-    else if (word == "tell")
-    {
-        const auto words = juce::StringArray::fromTokens (command, " ", "");
-        link->tellAppState ({{words[1].getIntValue(), words.joinIntoString (" ", 3), words[2], false}}, {}, {});
-        print (event ("told"));
-    }
     else if (word == "monitor")
     {
         std::vector<LinkTrack> tracks;
@@ -278,6 +276,12 @@ void runCommand (const juce::String& command, std::shared_ptr<DawLink>& link)
             tracks.push_back ({-1, rest.fromFirstOccurrenceOf (" ", false, false).trim(),
                                rest.upToFirstOccurrenceOf (" ", false, false), false});
         link->tellAppState (tracks, {}, {});
+    }
+    else if (word == "tell")
+    {
+        const auto words = juce::StringArray::fromTokens (command, " ", "");
+        link->tellAppState ({{words[1].getIntValue(), words.joinIntoString (" ", 3), words[2], false}}, {}, {});
+        print (event ("told"));
     }
     else if (word == "setCompare")
     {
