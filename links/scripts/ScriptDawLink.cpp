@@ -40,6 +40,17 @@ namespace
         return object != nullptr && object->hasProperty (key);
     }
 
+    /** A request about one device of a track; the id is added when it is sent. */
+    juce::var deviceRequest (const char* cmd, const LinkTrack& track, const juce::String& device, int nth)
+    {
+        auto* request = new juce::DynamicObject();
+        request->setProperty ("cmd", cmd);
+        request->setProperty ("track", trackReferenceObject (track, false));
+        request->setProperty ("device", device);
+        request->setProperty ("nth", juce::jmax (0, nth));
+        return juce::var (request);
+    }
+
     juce::var trackList (const std::vector<LinkTrack>& tracks)
     {
         juce::Array<juce::var> list;
@@ -519,15 +530,8 @@ void ScriptDawLink::setBitwigProjectFile (const juce::File& file)
 
 void ScriptDawLink::showDevice (const LinkTrack& track, const juce::String& device, int nth)
 {
-    if (device.isEmpty())
-        return;
-
-    auto* request = new juce::DynamicObject();
-    request->setProperty ("cmd", "tolven_show_device");
-    request->setProperty ("track", trackReferenceObject (track, false));
-    request->setProperty ("device", device);
-    request->setProperty ("nth", juce::jmax (0, nth));
-    sendRequest (juce::var (request));
+    if (device.isNotEmpty())
+        sendRequest (deviceRequest ("tolven_show_device", track, device, nth));
 }
 
 void ScriptDawLink::askParams (const LinkTrack& track, const juce::String& device, int nth, int from, bool native)
@@ -536,26 +540,15 @@ void ScriptDawLink::askParams (const LinkTrack& track, const juce::String& devic
     if (device.isEmpty() || native)
         return;
 
-    auto* request = new juce::DynamicObject();
-    request->setProperty ("cmd", "tolven_params");
-    request->setProperty ("track", trackReferenceObject (track, false));
-    request->setProperty ("device", device);
-    request->setProperty ("nth", juce::jmax (0, nth));
-    request->setProperty ("from", juce::jmax (0, from));
-    sendRequest (juce::var (request));
+    auto request = deviceRequest ("tolven_params", track, device, nth);
+    request.getDynamicObject()->setProperty ("from", juce::jmax (0, from));
+    sendRequest (request);
 }
 
 void ScriptDawLink::askChunk (const LinkTrack& track, const juce::String& device, int nth)
 {
-    if (linkKind != reaperKind || device.isEmpty())
-        return;
-
-    auto* request = new juce::DynamicObject();
-    request->setProperty ("cmd", "tolven_chunk");
-    request->setProperty ("track", trackReferenceObject (track, false));
-    request->setProperty ("device", device);
-    request->setProperty ("nth", juce::jmax (0, nth));
-    sendRequest (juce::var (request));
+    if (linkKind == reaperKind && device.isNotEmpty())
+        sendRequest (deviceRequest ("tolven_chunk", track, device, nth));
 }
 
 std::function<ChainHandOver (const TrackRef&)> ScriptDawLink::chainReader()
