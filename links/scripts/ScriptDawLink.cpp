@@ -6,6 +6,7 @@
 #include "links/scripts/ScriptChannels.h"
 #include "links/scripts/ScriptGuards.h"
 #include "links/scripts/ScriptMessages.h"
+#include "links/scripts/TolvenLiveLink.h"
 
 namespace quorlin::tolven
 {
@@ -39,6 +40,17 @@ namespace
         return object != nullptr && object->hasProperty (key);
     }
 
+    /** A request about one device of a track; the id is added when it is sent. */
+    juce::var deviceRequest (const char* cmd, const LinkTrack& track, const juce::String& device, int nth)
+    {
+        auto* request = new juce::DynamicObject();
+        request->setProperty ("cmd", cmd);
+        request->setProperty ("track", trackReferenceObject (track, false));
+        request->setProperty ("device", device);
+        request->setProperty ("nth", juce::jmax (0, nth));
+        return juce::var (request);
+    }
+
     juce::var trackList (const std::vector<LinkTrack>& tracks)
     {
         juce::Array<juce::var> list;
@@ -49,25 +61,10 @@ namespace
         return list;
     }
 
+    // As the Live link's words, but the script links wait for no DAW by name.
     juce::String stateWord (LiveLinkState state)
     {
-        switch (state)
-        {
-        case LiveLinkState::off:
-            return "off";
-        case LiveLinkState::waiting:
-            return "waiting";
-        case LiveLinkState::connected:
-            return "connected";
-        case LiveLinkState::otherScriptVersion:
-            return "another script version";
-        case LiveLinkState::silent:
-            return "silent";
-        case LiveLinkState::followsOtherCopy:
-            return "follows another copy of TOLVEN";
-        }
-
-        return {};
+        return state == LiveLinkState::waiting ? juce::String ("waiting") : liveLinkStateWord (state);
     }
 
     // What the Bitwig Studio and Cubase scripts leave out of a track, filled in as Live's
@@ -315,16 +312,17 @@ void ScriptDawLink::tick()
     if (!running || channel == nullptr)
         return;
 
+    const Token token = aliveToken;
+
     if (!channelOpen)
     {
         if (now() - lastOpenAttempt >= openRetryMs)
             openChannel();
 
-        if (!running || !channelOpen)
+        if (gone (token, running) || !channelOpen)
             return;
     }
 
-    const Token token = aliveToken;
     const auto pendingBefore = pending.size();
 
     std::vector<juce::var> messages;
@@ -532,15 +530,8 @@ void ScriptDawLink::setBitwigProjectFile (const juce::File& file)
 
 void ScriptDawLink::showDevice (const LinkTrack& track, const juce::String& device, int nth)
 {
-    if (device.isEmpty())
-        return;
-
-    auto* request = new juce::DynamicObject();
-    request->setProperty ("cmd", "tolven_show_device");
-    request->setProperty ("track", trackReferenceObject (track, false));
-    request->setProperty ("device", device);
-    request->setProperty ("nth", juce::jmax (0, nth));
-    sendRequest (juce::var (request));
+    if (device.isNotEmpty())
+        sendRequest (deviceRequest ("tolven_show_device", track, device, nth));
 }
 
 void ScriptDawLink::askParams (const LinkTrack& track, const juce::String& device, int nth, int from, bool native)
@@ -549,26 +540,15 @@ void ScriptDawLink::askParams (const LinkTrack& track, const juce::String& devic
     if (device.isEmpty() || native)
         return;
 
-    auto* request = new juce::DynamicObject();
-    request->setProperty ("cmd", "tolven_params");
-    request->setProperty ("track", trackReferenceObject (track, false));
-    request->setProperty ("device", device);
-    request->setProperty ("nth", juce::jmax (0, nth));
-    request->setProperty ("from", juce::jmax (0, from));
-    sendRequest (juce::var (request));
+    auto request = deviceRequest ("tolven_params", track, device, nth);
+    request.getDynamicObject()->setProperty ("from", juce::jmax (0, from));
+    sendRequest (request);
 }
 
 void ScriptDawLink::askChunk (const LinkTrack& track, const juce::String& device, int nth)
 {
-    if (linkKind != reaperKind || device.isEmpty())
-        return;
-
-    auto* request = new juce::DynamicObject();
-    request->setProperty ("cmd", "tolven_chunk");
-    request->setProperty ("track", trackReferenceObject (track, false));
-    request->setProperty ("device", device);
-    request->setProperty ("nth", juce::jmax (0, nth));
-    sendRequest (juce::var (request));
+    if (linkKind == reaperKind && device.isNotEmpty())
+        sendRequest (deviceRequest ("tolven_chunk", track, device, nth));
 }
 
 std::function<ChainHandOver (const TrackRef&)> ScriptDawLink::chainReader()

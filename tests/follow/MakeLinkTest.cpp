@@ -294,3 +294,54 @@ TEST_F (MakeLinkTest, ScriptLinksTakeTheChannelMakerAndTheGuard)
     TolvenFollow plain (*session, stored());
     EXPECT_EQ (plain.scriptDawLink()->options().guardWindowMs, 30000);
 }
+
+namespace
+{
+/** Plays a Bitwig Studio script that answers every hello with one state following it. */
+class AnsweringChannel final : public ScriptDawLink::Channel
+{
+public:
+    bool open (juce::String&) override { return true; }
+    void close() override {}
+    void send (const juce::var& message) override
+    {
+        if (message["cmd"].toString() == "tolven_hello" && !(bool)message["bye"])
+            run = message["run"].toString();
+    }
+    void receive (std::vector<juce::var>& messages) override
+    {
+        if (run.isEmpty())
+            return;
+        messages.push_back (juce::JSON::parse (
+            R"({"event":"tolven_tracks","version":"tolven-bitwig-1.14.0","serial":1,"armed_count":1,"follows":")" +
+            run + R"(","tracks":[{"index":0,"name":"Vox","armed":true}]})"));
+        run = {};
+    }
+    bool portTaken() const override { return false; }
+
+private:
+    juce::String run;
+};
+} // namespace
+
+TEST_F (MakeLinkTest, TheScriptLinksReportReachesTheFollowerWithTheSessionsInput)
+{
+    auto session = makeSession ("bitwig");
+    session->setFollowArmedTrack (true);
+    session->setTrackInput ("Vox", {2, true, true});
+    auto o = stored();
+    o.scriptChannelMaker = [] (const juce::String&) { return std::make_unique<AnsweringChannel>(); };
+    TolvenFollow follow (*session, o);
+    follow.appStarted();
+
+    auto* script = follow.scriptDawLink();
+    ASSERT_NE (script, nullptr);
+    ASSERT_TRUE (script->isRunning());
+    script->tick();
+
+    const auto& report = follow.lastArmReport();
+    ASSERT_EQ (report.tracks.size(), 1u);
+    EXPECT_EQ (report.tracks[0].name, "Vox");
+    EXPECT_EQ (report.tracks[0].inputChannel, "3/4");
+    EXPECT_TRUE (report.tracks[0].stereo);
+}

@@ -280,8 +280,18 @@ function init() {
     beat();
 }
 
+var lastError = null;
+
 function beat() {
-    protocol.tick(Date.now(), false);
+    // One failing pass must not end the beat: nothing would call it again.
+    try {
+        protocol.tick(Date.now(), false);
+    } catch (e) {
+        if (String(e) !== lastError) {
+            lastError = String(e);
+            protocol.send({ event: "tolven_debug", text: "script error: " + lastError });
+        }
+    }
     host.scheduleTask(beat, 250);
 }
 

@@ -463,8 +463,15 @@ end
 
 local protocol = Protocol.new(reaperLayer())
 
+local lastError = nil
+
 local function loop()
-  protocol:tick(reaper.time_precise())
+  -- One failing pass must not end the script: REAPER would stop calling it.
+  local ok, problem = pcall(protocol.tick, protocol, reaper.time_precise())
+  if not ok and problem ~= lastError then
+    lastError = problem
+    protocol:debug("script error: " .. tostring(problem))
+  end
   reaper.defer(loop)
 end
 

@@ -215,6 +215,13 @@ TEST_F (ScriptLinkTest, OnlyNewsIsReportedUnlessTheFollowerAsksForItAgain)
     deliver (state ("\"beat\":5,\"set\":\"/p/a.rpp\""));
     EXPECT_EQ (reports.size(), before + 2) << "a real change";
     EXPECT_EQ (reports.back().project, "/p/a.rpp");
+
+    // A stopped link keeps its last state but doesn't report from it.
+    link->stop();
+    const auto stateCount = states.size();
+    link->rereadState();
+    EXPECT_EQ (reports.size(), before + 2);
+    EXPECT_EQ (states.size(), stateCount);
 }
 
 TEST_F (ScriptLinkTest, TheVersionAndTheFollowedCopyDecideTheState)
@@ -620,6 +627,21 @@ TEST_F (ScriptLinkTest, ACallbackThatDestroysTheLinkEndsTheTick)
     EXPECT_EQ (link, nullptr);
     EXPECT_TRUE (goodbyes.empty());
     EXPECT_EQ (wire->closeCalls, 1);
+
+    // Destroyed by the state callback of a channel that opened at last.
+    wire = std::make_shared<Wire>();
+    wire->opens = false;
+    wire->taken = true;
+    make (1);
+    link->start();
+    ASSERT_EQ (states.back(), 5);
+    link->state = [this] (LiveLinkState) { link.reset(); };
+    wire->opens = true;
+    now += 2000;
+    link->tick();
+    EXPECT_EQ (link, nullptr);
+    ASSERT_EQ (wire->fromLink.size(), 1u) << "only the bye of its destruction, no hello after";
+    EXPECT_TRUE ((bool)wire->fromLink[0]["bye"]);
 
     // Stopped by a state callback in the middle: the rest waits.
     make (0);

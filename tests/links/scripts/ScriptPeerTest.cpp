@@ -35,6 +35,12 @@ bool hasProgram (const char* path)
 {
     return juce::File (path).existsAsFile();
 }
+
+// The thread-sanitizer pass builds the test programs only.
+bool built (const char* name)
+{
+    return ChildProgram::builtProgram (name).exists();
+}
 } // namespace
 
 TEST (OscPeer, LibloToolsReachTheChannelAndReadOurHello)
@@ -113,6 +119,9 @@ struct ReaperPeer : ::testing::Test
         if (std::getenv ("DISPLAY") == nullptr)
             GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
 
+        if (!built ("HALVERIN") || !built ("Resources/DAW Scripts/HALVERIN.lua"))
+            GTEST_SKIP() << "the program is not built here";
+
         home.dataFolder().createDirectory();
         home.dataFolder()
             .getChildFile ("tolven-settings.json")
@@ -185,6 +194,9 @@ TEST_F (ReaperPeer, TheProgramConnectsToItsShippedScriptUnderLua)
 
 TEST (ShippedScripts, ParseAndCarryTheVersionsTheLinksExpect)
 {
+    if (!built ("Resources/DAW Scripts"))
+        GTEST_SKIP() << "the program is not built here";
+
     const auto reaper = platform::bundledScriptFile (0), bitwig = platform::bundledScriptFile (1);
     ASSERT_TRUE (reaper.existsAsFile()) << reaper.getFullPathName();
     ASSERT_TRUE (bitwig.existsAsFile()) << bitwig.getFullPathName();
@@ -202,6 +214,9 @@ TEST (BitwigPeer, TheHarnessConnectsToTheShippedScriptUnderNode)
 {
     if (!hasProgram ("/usr/bin/node"))
         GTEST_SKIP() << "node is not installed";
+
+    if (!built ("Resources/DAW Scripts/HALVERIN.control.js"))
+        GTEST_SKIP() << "the program is not built here";
 
     const auto linkPort = test::FakeLiveScript::freePort(), scriptPort = test::FakeLiveScript::freePort();
     ChildProgram harness (
@@ -251,4 +266,79 @@ TEST (BitwigPeer, TheHarnessConnectsToTheShippedScriptUnderNode)
     EXPECT_EQ (harness.waitForExit (longWaitMs), 0);
     EXPECT_EQ (script.waitForExit (longWaitMs), 0);
     EXPECT_TRUE (script.output().contains ("\"bye\":true")) << script.output();
+}
+
+TEST (ReaperPeerScript, TheShippedScriptAnswersRequestsAndSilencesTheMonitoredTrackUntilBye)
+{
+    if (!hasProgram ("/usr/bin/lua5.4"))
+        GTEST_SKIP() << "lua5.4 is not installed (scripts/setup.sh installs it)";
+
+    if (!built ("Resources/DAW Scripts/HALVERIN.lua"))
+        GTEST_SKIP() << "the program is not built here";
+
+    const test::TemporaryHome home;
+    const auto resources = home.home().getChildFile ("REAPER");
+    const auto exchange = resources.getChildFile ("Scripts/Quorlin/tolven-link");
+    ASSERT_TRUE (exchange.createDirectory());
+    const auto guid = juce::String ("{00000000-0000-0000-0000-000000000000}");
+    const auto track = R"({"index":0,"name":"Vocal","id":")" + guid + R"("})";
+    const auto request = [&] (const char* cmd, int id, const char* device, const char* more)
+    {
+        return R"j({"cmd":")j" + juce::String (cmd) + R"j(","id":)j" + juce::String (id) + R"j(,"track":)j" + track +
+               R"j(,"device":")j" + device + R"j(","nth":0)j" + more + "}";
+    };
+    exchange.getChildFile ("hello.json")
+        .replaceWithText (
+            R"j({"cmd":"tolven_hello","id":1,"version":"tolven-reaper-1.9.1","run":"r1","app":"HALVERIN",)j"
+            R"j("monitoring":[{"index":0,"name":"Vocal"}],"ready":[],"know":[],"requests":[)j" +
+            request ("tolven_chunk", 5, "ReaEQ (Cockos)", "") + "," +
+            request ("tolven_params", 6, "ReaEQ (Cockos)", R"j(,"from":0)j") + "," +
+            request ("tolven_chunk", 7, "ReaComp", "") + "]}");
+
+    ChildProgram script (juce::File ("/usr/bin/lua5.4"),
+                         {testData ("links/scripts/run_shipped_reaper_script.lua").getFullPathName(),
+                          platform::bundledScriptFile (0).getFullPathName(), resources.getFullPathName(), "Vocal",
+                          "Keys"},
+                         {});
+    ASSERT_TRUE (script.start());
+
+    const auto answerTo = [&] (int id)
+    {
+        const auto file = parseJson (exchange.getChildFile ("reaper.json").loadFileAsString());
+        if (auto* messages = file["messages"].getArray())
+            for (const auto& m : *messages)
+                if ((int)m["id"] == id && m.hasProperty ("cmd"))
+                    return m;
+        return juce::var();
+    };
+
+    ASSERT_TRUE (waitFor ([&] { return answerTo (7).isObject(); }))
+        << exchange.getChildFile ("reaper.json").loadFileAsString();
+    const auto chunk = answerTo (5), params = answerTo (6), missing = answerTo (7);
+    EXPECT_TRUE ((bool)chunk["ok"]);
+    EXPECT_EQ (chunk["chunk"].toString(), "QUJD\nREVG");
+    EXPECT_TRUE ((bool)params["ok"]);
+    EXPECT_EQ ((int)params["count"], 2);
+    EXPECT_EQ (messageText (params["params"][1]), R"(["Gain 1",0.5,0,1,"0.0 dB"])");
+    EXPECT_FALSE ((bool)missing["ok"]);
+
+    const auto state = parseJson (exchange.getChildFile ("reaper.json").loadFileAsString())["state"];
+    EXPECT_EQ (state["follows"].toString(), "r1");
+    EXPECT_EQ (state["tracks"][0]["in_ch"].toString(), "1");
+    EXPECT_EQ (state["tracks"][1]["in_ch"].toString(), "3");
+    const auto muted = [&] (bool on)
+    {
+        for (const auto& line : juce::StringArray::fromLines (script.output()))
+            if (const auto e = parseJson (line); e["muted"].toString() == "Vocal" && (bool)e["on"] == on)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE (waitFor ([&] { return muted (true); })) << script.output();
+
+    // The program stops following: the track is given back.
+    exchange.getChildFile ("hello.json")
+        .replaceWithText (
+            R"({"cmd":"tolven_hello","id":2,"run":"r1","bye":true,"monitoring":[],"ready":[],"requests":[]})");
+    EXPECT_EQ (script.waitForExit (longWaitMs), 0);
+    EXPECT_TRUE (muted (false)) << script.output();
 }

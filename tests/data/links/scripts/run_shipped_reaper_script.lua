@@ -32,6 +32,15 @@ reaper = {
   TrackFX_GetCount = function(t) return #t.fx end,
   TrackFX_GetFXName = function(t, fx) return true, t.fx[fx + 1] end,
   TrackFX_GetEnabled = function() return true end,
+  TrackFX_Show = function() end,
+  TrackFX_GetNumParams = function() return 2 end,
+  TrackFX_GetParamName = function(_, _, p) return true, "Gain " .. p end,
+  TrackFX_GetFormattedParamValue = function() return true, "0.0 dB" end,
+  TrackFX_GetParamNormalized = function() return 0.5 end,
+  GetTrackStateChunk = function(t)
+    return true, "<TRACK\nNAME " .. t.name .. "\n<FXCHAIN\nSHOW 0\n<VST \"VST: ReaEQ (Cockos)\" reaeq.dll 0 \"\" 1919247729\n" ..
+           "QUJD\nREVG\n>\n>\n>\n"
+  end,
   EnumProjects = function() return 0, resources .. "/Song.rpp" end,
   time_precise = function() return clock end,
   defer = function(f) pending = f end,
