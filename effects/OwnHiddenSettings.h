@@ -52,6 +52,7 @@ inline float& delayWowDepth (DelayBlock& d) { return d.mod1Depth; }         // m
 inline float& delayWowRate (DelayBlock& d) { return d.mod1Rate; }           // Hz
 inline float& delayFlutterDepth (DelayBlock& d) { return d.mod2Depth; }     // ms
 inline float& delayFlutterRate (DelayBlock& d) { return d.mod2Rate; }       // Hz
+inline bool& delaySummedEchoes (DelayBlock& d) { return d.monoWet; } // both echoes summed to both sides
 // The envelope of what is played turning the echoes down: its depth, its time and how much of
 // it reaches the feedback.
 inline float& delayEnvelopeDepth (DelayBlock& d) { return d.duckAmount; }
@@ -86,6 +87,8 @@ inline bool& deEsserMonoDetection (DeEsserBlock& d) { return d.unlinked; }
 inline float& deEsserOutputGain (DeEsserBlock& d) { return d.wetGain; } // linear
 inline float& deEsserAttackCoefficient (DeEsserBlock& d) { return d.attackCoefficient; }
 inline float& deEsserReleaseCoefficient (DeEsserBlock& d) { return d.releaseCoefficient; }
+inline float& deEsserSecondStageQ (DeEsserBlock& d) { return d.field60; }   // 0 or less: no second stage
+inline float& deEsserSmoothingTime (DeEsserBlock& d) { return d.field64; }  // ms
 inline float& deEsserReductionShare (DeEsserBlock& d) { return d.reductionCurve; } // of each dB over
 
 // Track Limiter

@@ -6,6 +6,7 @@
 #include "stockdevices/internal/RowAssembly.h"
 #include "stockdevices/internal/StandInSetters.h"
 #include "stockdevices/internal/ValueReaders.h"
+#include "stockdevices/rows/StudioProHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -196,7 +197,29 @@ void addStudioPro (std::vector<DawDeviceMapping>& rows)
         nullptr, studioProCompressorFromDaw);
 }
 
-void addStudioProMore (std::vector<DawDeviceMapping>&) {}
+double studioNoteMs (double halfNotes, double tempo)
+{
+    return 2.0 * halfNotes * 60000.0 / (tempo > 0.0 ? tempo : 120.0);
+}
+
+double dampingFrequency (double x)
+{
+    return limited (20000.0 * std::pow (0.025, limited (x, 0.0, 1.0)), 20.0, 20000.0);
+}
+
+double studioUnit (const DawValueOf& valueOf, const char* name, double fallback)
+{
+    return told (valueOf, name) ? limited (numberOr (valueOf, name, fallback), 0.0, 1.0) : fallback;
+}
+
+void studioProRow (std::vector<DawDeviceMapping>& rows, const juce::String& name, OwnEffectKind part,
+                   const juce::String& text, const juce::StringArray& params, juce::StringArray known,
+                   stockrows::ApplyStep step)
+{
+    addStudioProRow (rows, {name}, part,
+                     "checked: its parameters as a Studio Pro 8 song saved them against what its window showed" + text,
+                     params, std::move (known), nullptr, step);
+}
 
 void addStudioProVocal (std::vector<DawDeviceMapping>&) {}
 

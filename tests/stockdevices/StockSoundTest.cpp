@@ -163,7 +163,15 @@ TEST (StockSound, StudioPro)
                        {"midfrequency/mfgain", -5},
                        1000,
                        -20},
-                      {"Compressor", {{"threshold", -30}, {"ratio", 0.75}}, {"threshold", -10}, 1000, -6}});
+                      {"Compressor", {{"threshold", -30}, {"ratio", 0.75}}, {"threshold", -10}, 1000, -6},
+                      {"Room Reverb", {{"mix", 0.2}}, {"mix", 0.8}, 1000, -20},
+                      {"Mixverb", {{"mix", 0.2}}, {"mix", 0.8}, 1000, -20},
+                      {"Analog Delay", {{"mix", 20}, {"hicut", 20000}, {"locut", 20}}, {"mix", 80}, 1000, -20},
+                      {"Beat Delay", {{"mix", 20}, {"pingpongmode", 1}, {"hicut", 20000}, {"locut", 20}},
+                       {"mix", 80}, 1001, -20},
+                      {"Gate", {{"highthresh", -60}}, {"highthresh", -10}, 1000, -30},
+                      {"Limiter", {{"ceiling", -1}}, {"ceiling", -12}, 1000, -3},
+                      {"De-Esser", {{"sreduction", 0}}, {"sreduction", -60}, 7000, -6}});
 }
 
 TEST (StockSound, ProTools)

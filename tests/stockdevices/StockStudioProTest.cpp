@@ -1,3 +1,4 @@
+#include "effects/OwnHiddenSettings.h"
 #include "tests/stockdevices/StockRowKit.h"
 
 #include <gtest/gtest.h>
@@ -118,4 +119,120 @@ TEST (StockStudioPro, CompressorsTwoParameterSets)
                juce::StringArray ({"its automatic and adaptive speed", "its look-ahead", "its side-chain filter"}));
     EXPECT_EQ (studioPro ("Compressor", {{"studiocomp/ratio", 4}, {"studiocomp/autospeed", 1}}).ignored,
                juce::StringArray ("its automatic speed"));
+}
+
+TEST (StockStudioPro, ReverbsOfTheSecondBuilder)
+{
+    auto room = studioPro ("Room Reverb");
+    EXPECT_FLOAT_EQ (room.reverb.decay, 4.25f);
+    EXPECT_FLOAT_EQ (room.reverb.predelay, 0);
+    EXPECT_NEAR (room.reverb.room, 2.5 * std::log10 (5.0) / std::log10 (50.0) - 1.5, 1e-6);
+    EXPECT_NEAR (room.reverb.room, -0.47, 0.01);
+    EXPECT_NEAR (room.reverb.damping, 3162.28, 0.01);
+    EXPECT_FLOAT_EQ (room.reverb.lowcut, 20);
+    EXPECT_FLOAT_EQ (room.reverb.mix, 0.25f);
+    EXPECT_EQ (room.ignored, juce::StringArray ("its room model (type, shape, distance, population and reflexivity)"));
+    EXPECT_TRUE (room.unmeasured);
+    ASSERT_EQ (room.dawValues.size(), 2u);
+    EXPECT_DOUBLE_EQ (room.dawValues[0].dawValue, 3);
+    EXPECT_DOUBLE_EQ (room.dawValues[1].dawValue, 5);
+    EXPECT_FLOAT_EQ (studioPro ("Room Reverb", {{"roomsize", 0.5}}).reverb.room, -1.5f);
+    EXPECT_FLOAT_EQ (studioPro ("Room Reverb", {{"roomsize", 80}}).reverb.room, 1);
+    EXPECT_EQ (studioPro ("Room Reverb", {{"erlrbalance", 0.509}}).ignored.size(), 1);
+    EXPECT_TRUE (studioPro ("Room Reverb", {{"erlrbalance", 0.51}}).ignored.contains ("its early and late balance"));
+
+    EXPECT_NEAR (studioPro ("Mixverb").reverb.decay, 0.65, 0.01);
+    EXPECT_NEAR (studioPro ("Mixverb", {{"size", 1}}).reverb.decay, 9.0, 0.05);
+    EXPECT_TRUE (studioPro ("Mixverb", {{"width", 0.99}}).ignored.isEmpty());
+    EXPECT_EQ (studioPro ("Mixverb", {{"width", 0.98}}).ignored, juce::StringArray ("its width"));
+}
+
+TEST (StockStudioPro, DelaysOfTheSecondBuilder)
+{
+    // A 3/16 note has its name, as the note names give it.
+    const auto dotted = studioPro ("Analog Delay", {{"beatsnu", 0.375}});
+    EXPECT_FLOAT_EQ (dotted.delay.left, 375);
+    ASSERT_EQ (dotted.dawValues.size(), 2u);
+    EXPECT_EQ (dotted.dawValues[0].dawText, "3/16");
+    const auto quarter = studioPro ("Analog Delay", {{"beatsnu", 0.5}});
+    EXPECT_FLOAT_EQ (quarter.delay.right, 500);
+    EXPECT_EQ (quarter.dawValues[1].dawText, "1/4");
+
+    const struct
+    {
+        double mode;
+        bool pingpong, summed;
+        float cross;
+    } modes[] = {{0, false, false, -1}, {1, true, true, 1}, {2, true, false, -1}, {1.5, true, false, -1},
+                 {1e300, true, false, -1}, {-1e300, false, false, -1}};
+    for (auto c : modes)
+    {
+        SCOPED_TRACE (c.mode);
+        auto d = studioProStep ("Analog Delay", {{"pingpongmode", c.mode}});
+        EXPECT_EQ (d.delay.pingpong, c.pingpong);
+        EXPECT_EQ (delaySummedEchoes (d.delay), c.summed);
+        EXPECT_FLOAT_EQ (delayPingPongCrossLevel (d.delay), c.cross);
+    }
+    EXPECT_FLOAT_EQ (studioPro ("Analog Delay", {{"locut", 20.5}}).delay.lowcut, 0);
+    EXPECT_FLOAT_EQ (studioPro ("Analog Delay", {{"locut", 21}}).delay.lowcut, 21);
+    EXPECT_FLOAT_EQ (studioPro ("Analog Delay", {{"hicut", 19999}}).delay.highcut, 0);
+    EXPECT_FLOAT_EQ (studioPro ("Analog Delay", {{"hicut", 19998}}).delay.highcut, 19998);
+    EXPECT_FLOAT_EQ (studioPro ("Analog Delay", {{"feedback", 50}}).delay.lowcut, 100);
+
+    const StoredValues beat{{"beatsnu", 1}, {"offset", 10}, {"pingfactor", 0}};
+    auto pong = test::runRows ("StudioProDevice", "Beat Delay",
+                               {{"beatsnu", 1}, {"offset", 10}, {"pingfactor", 0}, {"pingpongmode", 1}}, 100.0)
+                    .standIn;
+    EXPECT_FLOAT_EQ (pong.delay.left, 1210);
+    EXPECT_FLOAT_EQ (pong.delay.right, 605);
+    EXPECT_FALSE (delayTwoLines (pong.delay)) << "the fresh stand-in's two lines are not kept";
+    EXPECT_FLOAT_EQ (delayOverallLevel (pong.delay), 1);
+    auto lines = test::runRows ("StudioProDevice", "Beat Delay", beat, 100.0).standIn;
+    EXPECT_TRUE (delayTwoLines (lines.delay));
+    EXPECT_FLOAT_EQ (lines.delay.left, 1210);
+    EXPECT_FLOAT_EQ (lines.delay.right, 1210);
+    EXPECT_FLOAT_EQ (delayFirstLinePan (lines.delay), -1);
+    EXPECT_FLOAT_EQ (delaySecondLinePan (lines.delay), 1);
+    auto mixed = studioPro ("Beat Delay", {{"mix", 40}, {"feedback", 70}});
+    EXPECT_FLOAT_EQ (delayLeftWetGain (mixed.delay), 0.4f);
+    EXPECT_FLOAT_EQ (delayRightWetGain (mixed.delay), 0.4f);
+    EXPECT_FLOAT_EQ (delayOverallLevel (mixed.delay), 0.6f);
+    EXPECT_FLOAT_EQ (mixed.delay.mix, 1);
+    EXPECT_FLOAT_EQ (mixed.delay.feedback, 0.875f);
+    EXPECT_FLOAT_EQ (delaySecondLineFeedback (mixed.delay), 0.875f);
+    EXPECT_FLOAT_EQ (studioPro ("Beat Delay", {{"feedback", 90}}).delay.feedback, 0.95f);
+    EXPECT_EQ (studioPro ("Beat Delay", {{"beats", 2}}).ignored,
+               juce::StringArray ("its note from an older song (played as 1/4)"));
+    EXPECT_FLOAT_EQ (studioProStep ("Beat Delay", {{"pingfactor", 1e300}, {"pingpongmode", 1}}).delay.right,
+                     float (500 * 2.0));
+}
+
+TEST (StockStudioPro, GateLimiterAndDeEsser)
+{
+    EXPECT_FLOAT_EQ (studioPro ("Gate", {{"highthresh", -196.2}}).gate.threshold, -200);
+    EXPECT_FLOAT_EQ (studioPro ("Gate", {{"highthresh", 10}}).gate.threshold, 6);
+    auto gate = studioPro ("Gate");
+    EXPECT_FLOAT_EQ (gate.gate.threshold, -43.8f);
+    EXPECT_FLOAT_EQ (gatePeakShare (gate.gate), 1);
+    EXPECT_FLOAT_EQ (gateRmsWindow (gate.gate), 5);
+    EXPECT_FLOAT_EQ (gate.gate.floor, -40);
+    EXPECT_FLOAT_EQ (gate.gate.hold, 50);
+    EXPECT_FLOAT_EQ (gate.gate.return_, 3) << "its own return kept";
+
+    EXPECT_FLOAT_EQ (studioPro ("Limiter", {{"ingain", 0}}).limiter.gain, 3);
+    EXPECT_FLOAT_EQ (studioPro ("Limiter", {{"thresholdrel", -60}}).limiter.gain, 48);
+    EXPECT_EQ (studioPro ("Limiter", {{"attack", 2}}).ignored, juce::StringArray ("its attack"));
+    EXPECT_TRUE (studioPro ("Limiter", {{"attack", 1.4}}).ignored.isEmpty());
+    EXPECT_EQ (studioProStep ("Limiter", {{"attack", 1e300}}).ignored, juce::StringArray ("its attack"));
+
+    EXPECT_FLOAT_EQ (studioPro ("De-Esser", {{"sreduction", -59}}).deEsser.threshold, -60);
+    auto deEsser = studioPro ("De-Esser");
+    EXPECT_FLOAT_EQ (deEsser.deEsser.threshold, -25.5f);
+    EXPECT_FLOAT_EQ (deEsser.deEsser.hz, 6800);
+    EXPECT_FLOAT_EQ (deEsser.deEsser.range, 24);
+    EXPECT_EQ (deEsser.deEsser.mode, 0);
+    EXPECT_FLOAT_EQ (deEsserBandQ (deEsser.deEsser), 4);
+    EXPECT_FLOAT_EQ (deEsserSecondStageQ (deEsser.deEsser), 0.65f);
+    EXPECT_FLOAT_EQ (deEsserSmoothingTime (deEsser.deEsser), 2);
+    EXPECT_FLOAT_EQ (studioPro ("De-Esser", {{"range", 1}}).deEsser.range, 8);
 }
