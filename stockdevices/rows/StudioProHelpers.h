@@ -18,6 +18,9 @@ double dampingFrequency (double x);
 /** The stored number held to 0..1, or the fallback when the song holds no finite number. */
 double studioUnit (const DawValueOf& valueOf, const char* name, double fallback);
 
+/** 20 x log10 (x), and -120 dB at or below 0.000001. */
+double gainDb (double x);
+
 /** Appends an unmeasured Studio Pro row of one own effect: its note the checked opening and the
     row's own text, its plain-number parameters and further known names, the step as its apply. */
 void studioProRow (std::vector<DawDeviceMapping>& rows, const juce::String& name, OwnEffectKind part,

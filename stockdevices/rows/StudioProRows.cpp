@@ -221,6 +221,4 @@ void studioProRow (std::vector<DawDeviceMapping>& rows, const juce::String& name
                      params, std::move (known), nullptr, step);
 }
 
-void addStudioProVocal (std::vector<DawDeviceMapping>&) {}
-
 } // namespace quorlin::tolven

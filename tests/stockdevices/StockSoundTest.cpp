@@ -112,7 +112,7 @@ void checkSoundCases (const char* kindTag, const std::vector<SoundCase>& cases)
             if (usesEqResponse (*standIn) && standIn->parts.empty())
                 for (const double hz : {c.probeHz / 2, c.probeHz, c.probeHz * 2})
                     EXPECT_NEAR (sineGainDb (*standIn, hz, -20), expectedSineGainDb (*standIn, hz), 0.1) << hz;
-            if (effectiveKind (*standIn) == OwnEffectKind::compressor)
+            if (effectiveKind (*standIn) == OwnEffectKind::compressor && standIn->parts.empty())
                 EXPECT_NEAR (squareGainDb (*standIn, 100, c.probeDb, 2.0),
                              expectedSineGainDb (*standIn, c.probeHz, c.probeDb), 0.2);
             if (effectiveKind (*standIn) == OwnEffectKind::delay)
@@ -171,7 +171,14 @@ TEST (StockSound, StudioPro)
                        {"mix", 80}, 1001, -20},
                       {"Gate", {{"highthresh", -60}}, {"highthresh", -10}, 1000, -30},
                       {"Limiter", {{"ceiling", -1}}, {"ceiling", -12}, 1000, -3},
-                      {"De-Esser", {{"sreduction", 0}}, {"sreduction", -60}, 7000, -6}});
+                      {"De-Esser", {{"sreduction", 0}}, {"sreduction", -60}, 7000, -6},
+                      {"Channel Strip", {{"gain2", 6}}, {"gain2", -6}, 300, -20},
+                      {"Tricomp", {{"compress", 0.3}}, {"compress", 0.9}, 1000, -6},
+                      {"Studio Verb", {{"algoreverb/mixwetdry", 0.2}}, {"algoreverb/mixwetdry", 0.8}, 1000, -20},
+                      {"Chorus", {{"depth", 0.2}}, {"depth", 1}, 1000, -20},
+                      {"Flanger", {{"depth", 0.2}}, {"depth", 1}, 1000, -20},
+                      {"Phaser", {{"depth", 0.2}}, {"depth", 1}, 1000, -20},
+                      {"X-Trem", {{"depth", 0.1}}, {"depth", 1}, 1000, -20}});
 }
 
 TEST (StockSound, ProTools)

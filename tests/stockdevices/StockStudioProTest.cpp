@@ -236,3 +236,115 @@ TEST (StockStudioPro, GateLimiterAndDeEsser)
     EXPECT_FLOAT_EQ (deEsserSmoothingTime (deEsser.deEsser), 2);
     EXPECT_FLOAT_EQ (studioPro ("De-Esser", {{"range", 1}}).deEsser.range, 8);
 }
+
+TEST (StockStudioPro, ChannelStripTricompAndStudioVerb)
+{
+    const auto strip = studioPro ("Channel Strip");
+    EXPECT_EQ (strip.parts, (std::vector<OwnEffectKind>{OwnEffectKind::filter, OwnEffectKind::gate,
+                                                        OwnEffectKind::compressor, OwnEffectKind::eq}));
+    EXPECT_EQ (strip.filter.type, 1);
+    EXPECT_FLOAT_EQ (strip.filter.hz, 40);
+    EXPECT_FLOAT_EQ (strip.filter.mix, 0);
+    EXPECT_FLOAT_EQ (strip.gate.threshold, -200);
+    EXPECT_FLOAT_EQ (strip.gate.ratio, 2);
+    EXPECT_FLOAT_EQ (strip.gate.floor, -60);
+    EXPECT_FLOAT_EQ (strip.gate.attack, 30);
+    EXPECT_FLOAT_EQ (strip.gate.release, 400);
+    EXPECT_FLOAT_EQ (strip.compressor.threshold, -11.7f);
+    EXPECT_FLOAT_EQ (strip.compressor.ratio, 2.5f);
+    EXPECT_FLOAT_EQ (strip.compressor.attack, 1.5f);
+    EXPECT_FLOAT_EQ (strip.compressor.release, 400);
+    EXPECT_FLOAT_EQ (strip.compressor.knee, 3);
+    EXPECT_FLOAT_EQ (strip.compressor.makeup, 0);
+    const double hz[] = {80, 300, 6000};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_TRUE (strip.eq.bands[i].on);
+        EXPECT_FLOAT_EQ (strip.eq.bands[i].hz, float (hz[i]));
+        EXPECT_FLOAT_EQ (strip.eq.bands[i].q, 0.7f);
+    }
+    for (int i = 3; i < 8; ++i)
+        EXPECT_FALSE (strip.eq.bands[i].on);
+    EXPECT_EQ (strip.eqBands, 3);
+    EXPECT_TRUE (strip.ignored.isEmpty());
+    EXPECT_FLOAT_EQ (studioPro ("Channel Strip", {{"expand", 0.001}}).gate.threshold, -200);
+    EXPECT_FLOAT_EQ (studioPro ("Channel Strip", {{"expand", 0.5}}).gate.threshold, -60);
+    EXPECT_FLOAT_EQ (studioPro ("Channel Strip", {{"expand", 1}}).gate.threshold, -40);
+    const auto none = studioPro ("Channel Strip", {{"compress", 0}});
+    EXPECT_FLOAT_EQ (none.compressor.ratio, 1);
+    EXPECT_FLOAT_EQ (none.compressor.threshold, -6.7f);
+    const auto full = studioPro ("Channel Strip", {{"compress", 1}});
+    EXPECT_FLOAT_EQ (full.compressor.ratio, 10);
+    EXPECT_FLOAT_EQ (full.compressor.threshold, -26.7f);
+    EXPECT_FLOAT_EQ (studioPro ("Channel Strip", {{"gain", 0}}).compressor.makeup, -36) << "-120 dB, the page's least";
+    EXPECT_EQ (studioProStep ("Channel Strip", {{"speed", 1e300}}).gate.attack, 30);
+
+    const auto tri = studioPro ("Tricomp");
+    EXPECT_FLOAT_EQ (tri.compressor.threshold, -6.6f);
+    EXPECT_FLOAT_EQ (tri.compressor.ratio, 2.355f);
+    EXPECT_FLOAT_EQ (tri.compressor.attack, 10);
+    EXPECT_FLOAT_EQ (tri.compressor.release, 180);
+    EXPECT_FLOAT_EQ (tri.compressor.knee, 3);
+    EXPECT_NEAR (tri.compressor.makeup, 0.046, 1e-5);
+    EXPECT_FLOAT_EQ (tri.compressor.mix, 1);
+    EXPECT_FLOAT_EQ (studioPro ("Tricomp", {{"compress", 0.2}}).compressor.makeup, 0);
+
+    auto verb = studioPro ("Studio Verb");
+    EXPECT_NEAR (verb.reverb.decay, 2.7, 1e-5);
+    EXPECT_FLOAT_EQ (verb.reverb.damping, 5000);
+    EXPECT_FLOAT_EQ (verb.reverb.lowcut, 50);
+    EXPECT_NEAR (verb.reverb.mix, 0.44, 0.01);
+    EXPECT_NEAR (reverbOverallLevel (verb.reverb), 1.45, 0.01);
+    ASSERT_EQ (verb.dawValues.size(), 2u);
+    EXPECT_DOUBLE_EQ (verb.dawValues[0].dawValue, 3);
+    EXPECT_NEAR (verb.dawValues[1].dawValue, 0.4, 1e-9);
+    EXPECT_FLOAT_EQ (studioPro ("Studio Verb", {{"algoreverb/damping", -0.5}}).reverb.damping,
+                     studioPro ("Studio Verb", {{"algoreverb/damping", 0.5}}).reverb.damping);
+    EXPECT_NEAR (studioPro ("Studio Verb", {{"algoreverb/damping", 0.5}}).reverb.damping, 3162.3, 0.1);
+}
+
+TEST (StockStudioPro, ModulationRowsAndXTrem)
+{
+    auto chorus = studioPro ("Chorus");
+    EXPECT_NEAR (modulationBaseDelay (chorus.modulation), 4.68, 1e-5);
+    EXPECT_NEAR (chorus.modulation.amount, 0.176, 0.001);
+    EXPECT_FLOAT_EQ (chorus.modulation.rate, 0.2f);
+    EXPECT_FLOAT_EQ (chorus.modulation.mix, 0.5f);
+    EXPECT_TRUE (chorus.ignored.isEmpty());
+    EXPECT_EQ (studioPro ("Chorus", {{"mode", 0}}).ignored, juce::StringArray ("its doubler mode"));
+    EXPECT_EQ (studioPro ("Chorus", {{"voices", 2}}).ignored, juce::StringArray ("its voices after the first"));
+    EXPECT_EQ (test::tableRow ("StudioProDevice", "Chorus").daw, "Studio Pro");
+
+    EXPECT_NEAR (studioPro ("Flanger", {{"sync", 1}, {"beatsnu", 0.75}}).modulation.rate, 1000.0 / 750, 1e-5);
+    auto wide = studioPro ("Flanger", {{"lfowidth", 1}, {"speed", 20}});
+    EXPECT_NEAR (modulationFirstLfoDepth (wide.modulation), 39.84, 0.01);
+    EXPECT_NEAR (modulationBaseDelay (wide.modulation), 0.08, 0.01);
+
+    const struct
+    {
+        double stages;
+        int pairs, count;
+    } stages[] = {{4, 2, 4}, {3, 2, 3}, {40, 6, 32}, {1e300, 6, 32}};
+    for (const auto& c : stages)
+    {
+        SCOPED_TRACE (c.stages);
+        const auto p = studioProStep ("Phaser", {{"stages", c.stages}});
+        EXPECT_EQ (p.modulation.notches, c.pairs);
+        EXPECT_EQ (p.modulation.stages, c.count);
+    }
+
+    const auto trem = studioPro ("X-Trem");
+    EXPECT_FLOAT_EQ (trem.tremolo.sync, 2);
+    EXPECT_FLOAT_EQ (trem.tremolo.tempo, 120);
+    EXPECT_FLOAT_EQ (trem.tremolo.depth, 0.3f);
+    EXPECT_EQ (trem.tremolo.shape, 0);
+    EXPECT_EQ (trem.tremolo.mode, 0);
+    EXPECT_FLOAT_EQ (trem.tremolo.startPhase, 0.75f);
+    const auto saw = studioPro ("X-Trem", {{"lfotype", 2}});
+    EXPECT_EQ (saw.tremolo.shape, 0);
+    EXPECT_EQ (saw.ignored, juce::StringArray ("its saw, random and step shapes (played as a sine)"));
+    EXPECT_EQ (test::tableRow ("StudioProDevice", "X-Trem").ignoredParams.size(), 16);
+    EXPECT_TRUE (test::tableRow ("StudioProDevice", "X-Trem").knowsParam ("lfostep09"));
+    // A note goes once its value stops triggering it: the fresh run leaves nothing behind.
+    EXPECT_TRUE (studioPro ("X-Trem", {{"lfotype", 1}}).ignored.isEmpty());
+}
