@@ -99,6 +99,7 @@ inline bool& limiterRateRelease (LimiterBlock& l) { return l.logRelease; }      
 inline float& limiterLookAhead (LimiterBlock& l) { return l.releaseHold; }      // ms
 inline float& limiterPeakWindow (LimiterBlock& l) { return l.peakWindow; }      // ms
 inline float& limiterReleaseRate (LimiterBlock& l) { return l.releaseRate; }    // dB a second
+inline bool& limiterPassThrough (LimiterBlock& l) { return l.passThrough; }     // the audio as it comes
 
 // Gate
 inline float& gatePeakShare (GateBlock& g) { return g.rmsShare; } // 1 = the peak alone

@@ -1,5 +1,6 @@
 #include "stockdevices/DawDeviceBuilders.h"
 
+#include "effects/OwnHiddenSettings.h"
 #include "effects/OwnParameterTable.h"
 #include "stockdevices/internal/Conversions.h"
 #include "stockdevices/internal/EqStarts.h"
@@ -134,6 +135,115 @@ namespace
             noteIgnored (s, "its side-chain filter");
     }
 
+    double toldOr (const DawValueOf& valueOf, const juce::String& name, double lo, double hi, double fallback)
+    {
+        return told (valueOf, name) ? limited (numberOr (valueOf, name, fallback), lo, hi) : fallback;
+    }
+
+    void studioProFatChannelFromDaw (LiveDeviceStandIn& s, const DawTextOf&, const DawValueOf& valueOf)
+    {
+        s.ignored.clear();
+
+        const double hpf = numberOr (valueOf, "filter/hpf", 0.0);
+        s.filter.type = 1;
+        s.filter.slope = false;
+        s.filter.resonance = 0.0f;
+        s.filter.hz = float (limited (hpf, 20.0, 1000.0));
+        s.filter.mix = hpf > 24.5 ? 1.0f : 0.0f;
+
+        const bool gateOn = switchOr (valueOf, "gate/on", false);
+        auto& g = s.gate;
+        g.threshold = gateOn ? float (toldOr (valueOf, "gate/threshold", -84.0, 0.0, -84.0)) : -200.0f;
+        g.floor = float (toldOr (valueOf, "gate/range", -84.0, 0.0, -84.0));
+        g.attack = float (limited (1000.0 * numberOr (valueOf, "gate/attack", 0.005), 0.5, 150.0));
+        g.release = float (limited (1000.0 * numberOr (valueOf, "gate/release", 0.7), 0.5, 3000.0));
+        g.hold = 0.0f;
+        if (gateOn && switchOr (valueOf, "gate/expander", false))
+            noteIgnored (s, "the gate's expander mode");
+
+        // Models rounded and compared in double: no stored number is cast.
+        const double model = roundHalfEven (numberOr (valueOf, "comp/model", 0.0));
+        if (model == 0.0 && switchOr (valueOf, "comp/on", false))
+        {
+            setCompressorFields (s.compressor, numberOr (valueOf, "comp/threshold", 0.0),
+                                 numberOr (valueOf, "comp/ratio", 2.0), 1000.0 * numberOr (valueOf, "comp/attack", 0.02),
+                                 1000.0 * numberOr (valueOf, "comp/release", 0.15),
+                                 switchOr (valueOf, "comp/softknee", false) ? 3.0 : 0.0,
+                                 numberOr (valueOf, "comp/gain", 0.0), false, 1.0);
+            if (switchOr (valueOf, "comp/automode", false))
+                noteIgnored (s, "the compressor's auto mode");
+        }
+        else
+        {
+            setCompressorFields (s.compressor, 0.0, 1.0, 10.0, 100.0, 0.0, 0.0, false, 1.0);
+            if (model == 1.0)
+                noteIgnored (s, "the tube compressor");
+            else if (model != 0.0)
+                noteIgnored (s, "the FET compressor");
+        }
+
+        for (auto& band : s.eq.bands)
+            band.on = false;
+        const double eqModel = roundHalfEven (numberOr (valueOf, "eq/model", 0.0));
+        if (switchOr (valueOf, "eq/eqallon", false))
+        {
+            if (eqModel == 0.0 || eqModel == 1.0)
+            {
+                const int last = eqModel == 0.0 ? 4 : 6;
+                for (int b = 1; b <= last; ++b)
+                {
+                    const juce::String n (b);
+                    const bool peak = switchOr (valueOf, "eq/eqbandop" + n, false);
+                    const int type = b == 1 && peak ? lowShelf : b == last && peak ? highShelf : bell;
+                    setEqBand (s.eq.bands[b - 1], switchOr (valueOf, "eq/eqbandon" + n, true), type,
+                               numberOr (valueOf, "eq/eqfreq" + n, 1000.0), numberOr (valueOf, "eq/eqgain" + n, 0.0),
+                               numberOr (valueOf, "eq/eqq" + n, 0.6));
+                }
+            }
+            else if (eqModel == 2.0)
+            {
+                static constexpr double lows[] = {35, 60, 110, 220}, lowMids[] = {360, 700, 1600},
+                                        highMids[] = {3200, 4800, 7200};
+                setEqBand (s.eq.bands[0], true, lowShelf, lows[listIndex (numberOr (valueOf, "eq/lowfreq", 1.0), 3)],
+                           numberOr (valueOf, "eq/lowgain", 0.0), 0.71);
+                setEqBand (s.eq.bands[1], true, bell,
+                           lowMids[listIndex (numberOr (valueOf, "eq/lowmidfreq", 2.0), 2)],
+                           numberOr (valueOf, "eq/lowmidgain", 0.0), 0.8);
+                setEqBand (s.eq.bands[2], true, bell,
+                           highMids[listIndex (numberOr (valueOf, "eq/himidfreq", 2.0), 2)],
+                           numberOr (valueOf, "eq/himidgain", 0.0), 0.8);
+                setEqBand (s.eq.bands[3], true, highShelf, 12000.0, numberOr (valueOf, "eq/higain", 0.0), 0.71);
+            }
+            else if (eqModel == 3.0)
+                noteIgnored (s, "the passive EQ");
+        }
+
+        const bool limOn = switchOr (valueOf, "limit/limiteron", false);
+        auto& l = s.limiter;
+        limiterPassThrough (l) = !limOn;
+        l.gain = 0.0f;
+        l.auto_ = false;
+        l.ceiling = limOn ? float (toldOr (valueOf, "limit/threshold", -28.0, 0.0, 0.0)) : 0.0f;
+        l.release = float (limited (1000.0 * numberOr (valueOf, "limit/release", 0.4), 1.0, 5000.0));
+
+        if (switchOr (valueOf, "opt/swapcompeq", false))
+            noteIgnored (s, "the EQ before the compressor");
+    }
+
+    juce::StringArray fatChannelParams()
+    {
+        juce::StringArray names{"filter/hpf",     "gate/on",         "gate/expander",  "gate/threshold", "gate/range",
+                                "gate/attack",    "gate/release",    "comp/model",     "comp/on",        "comp/softknee",
+                                "comp/automode",  "comp/threshold",  "comp/ratio",     "comp/attack",    "comp/release",
+                                "comp/gain",      "eq/model",        "eq/eqallon",     "eq/lowgain",     "eq/lowfreq",
+                                "eq/lowmidgain",  "eq/lowmidfreq",   "eq/himidgain",   "eq/himidfreq",   "eq/higain",
+                                "limit/limiteron", "limit/threshold", "limit/release", "opt/swapcompeq"};
+        for (int b = 1; b <= 6; ++b)
+            for (const auto* field : {"eq/eqgain", "eq/eqq", "eq/eqfreq", "eq/eqbandon", "eq/eqbandop"})
+                names.add (field + juce::String (b));
+        return names;
+    }
+
     juce::StringArray proEqParams()
     {
         juce::StringArray names{"lowcut/lcfreq",
@@ -195,6 +305,24 @@ void addStudioPro (std::vector<DawDeviceMapping>& rows)
          "studiocomp/linked", "studiocomp/resetmin", "studiocomp/sidechainlisten", "studiocomp/sidechainfreqlow",
          "studiocomp/sidechainfreqhigh", "studiocomp/swapfreqs"},
         nullptr, studioProCompressorFromDaw);
+
+    DawDeviceMapping fat;
+    fat.daw = "Studio Pro";
+    fat.kind = "StudioProDevice";
+    fat.names = {"Fat Channel", "Fat Channel XT"};
+    fat.parts = {OwnEffectKind::filter, OwnEffectKind::gate, OwnEffectKind::compressor, OwnEffectKind::eq,
+                 OwnEffectKind::limiter};
+    fat.ownKind = OwnEffectKind::compressor;
+    fat.word = "Channel Strip";
+    fat.note = "checked: Fat Channel's sections and parameters in Studio Pro's fatchannel.dspdef, fatchannel.xml and "
+               "fatchannelxt.xml (the vintage EQ's frequency lists too); read from Studio Pro 8 songs and factory "
+               "presets; inferred: the filter's 12 dB slope and 'off' at 24 Hz, soft knee as 3 dB, the vintage EQ's Q "
+               "(0.8) and high shelf (12 kHz)";
+    addParamPatterns (fat, fatChannelParams());
+    fat.ignoredParams = {"gate/keylisten", "gate/keyfilter", "comp/keyfilter", "comp/keylisten"};
+    fat.apply = studioProFatChannelFromDaw;
+    startFromDerive (fat);
+    rows.push_back (std::move (fat));
 }
 
 double studioNoteMs (double halfNotes, double tempo)

@@ -178,7 +178,19 @@ TEST (StockSound, StudioPro)
                       {"Chorus", {{"depth", 0.2}}, {"depth", 1}, 1000, -20},
                       {"Flanger", {{"depth", 0.2}}, {"depth", 1}, 1000, -20},
                       {"Phaser", {{"depth", 0.2}}, {"depth", 1}, 1000, -20},
-                      {"X-Trem", {{"depth", 0.1}}, {"depth", 1}, 1000, -20}});
+                      {"X-Trem", {{"depth", 0.1}}, {"depth", 1}, 1000, -20},
+                      {"Fat Channel", {{"eq/eqallon", 1}, {"eq/eqgain2", 6}, {"eq/eqfreq2", 1000}},
+                       {"eq/eqgain2", -6}, 1000, -20}});
+
+    // The Fat Channel's limiter holds a loud sine under its ceiling.
+    const auto limited = runRows ("StudioProDevice", "Fat Channel", {{"limit/limiteron", 1}, {"limit/threshold", -12}})
+                             .standIn;
+    const auto out = playStandIn (limited, sineOf (1000, 0, int (soundCheckRate)));
+    float peak = 0.0f;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = out.getNumSamples() / 2; i < out.getNumSamples(); ++i)
+            peak = std::max (peak, std::abs (out.getSample (ch, i)));
+    EXPECT_LE (20 * std::log10 (peak), -12.0 + 0.1);
 }
 
 TEST (StockSound, ProTools)

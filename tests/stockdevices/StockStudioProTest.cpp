@@ -348,3 +348,56 @@ TEST (StockStudioPro, ModulationRowsAndXTrem)
     // A note goes once its value stops triggering it: the fresh run leaves nothing behind.
     EXPECT_TRUE (studioPro ("X-Trem", {{"lfotype", 1}}).ignored.isEmpty());
 }
+
+TEST (StockStudioPro, FatChannel)
+{
+    const auto& row = test::tableRow ("StudioProDevice", "Fat Channel XT");
+    EXPECT_EQ (row.params.size(), 59u);
+    EXPECT_EQ (row.ignoredParams.size(), 4);
+    EXPECT_EQ (row.rowKind(), OwnEffectKind::compressor);
+
+    const struct
+    {
+        double hpf;
+        float hz, mix;
+    } filters[] = {{24.5, 24.5f, 0}, {24.6, 24.6f, 1}, {2000, 1000, 1}};
+    for (const auto& c : filters)
+    {
+        SCOPED_TRACE (c.hpf);
+        const auto s = studioPro ("Fat Channel", {{"filter/hpf", c.hpf}});
+        EXPECT_FLOAT_EQ (s.filter.hz, c.hz);
+        EXPECT_FLOAT_EQ (s.filter.mix, c.mix);
+    }
+
+    const auto tube = studioPro ("Fat Channel", {{"comp/model", 1}, {"comp/on", 1}, {"comp/threshold", -30}});
+    EXPECT_FLOAT_EQ (tube.compressor.ratio, 1);
+    EXPECT_EQ (tube.ignored, juce::StringArray ("the tube compressor"));
+    EXPECT_EQ (studioPro ("Fat Channel", {{"comp/model", 2}}).ignored, juce::StringArray ("the FET compressor"));
+    EXPECT_EQ (studioProStep ("Fat Channel", {{"comp/model", -1e300}}).ignored, juce::StringArray ("the FET compressor"));
+    const auto comp = studioPro ("Fat Channel", {{"comp/on", 1}, {"comp/threshold", -20}, {"comp/softknee", 1}});
+    EXPECT_FLOAT_EQ (comp.compressor.threshold, -20);
+    EXPECT_FLOAT_EQ (comp.compressor.ratio, 2);
+    EXPECT_FLOAT_EQ (comp.compressor.knee, 3);
+
+    const auto four = studioPro ("Fat Channel", {{"eq/eqallon", 1}, {"eq/eqbandop4", 1}});
+    EXPECT_EQ (four.eq.bands[3].type, 5);
+    const auto six = studioPro ("Fat Channel", {{"eq/eqallon", 1}, {"eq/model", 1}, {"eq/eqbandop4", 1}});
+    EXPECT_EQ (six.eq.bands[3].type, 3);
+    EXPECT_TRUE (six.eq.bands[5].on);
+    const auto vintage = studioPro ("Fat Channel", {{"eq/eqallon", 1}, {"eq/model", 2}, {"eq/lowfreq", 7}});
+    EXPECT_FLOAT_EQ (vintage.eq.bands[0].hz, 220);
+    EXPECT_FLOAT_EQ (vintage.eq.bands[3].hz, 12000);
+    const auto allOff = studioPro ("Fat Channel", {{"eq/model", 2}, {"eq/eqbandon1", 1}});
+    for (const auto& band : allOff.eq.bands)
+        EXPECT_FALSE (band.on);
+    EXPECT_EQ (studioPro ("Fat Channel", {{"eq/eqallon", 1}, {"eq/model", 3}}).ignored,
+               juce::StringArray ("the passive EQ"));
+
+    auto off = studioPro ("Fat Channel", {{"limit/release", 1}});
+    EXPECT_TRUE (limiterPassThrough (off.limiter));
+    EXPECT_FLOAT_EQ (off.limiter.ceiling, 0);
+    EXPECT_FLOAT_EQ (off.limiter.release, 1000);
+    auto on = studioPro ("Fat Channel", {{"limit/limiteron", 1}, {"limit/threshold", -40}});
+    EXPECT_FALSE (limiterPassThrough (on.limiter));
+    EXPECT_FLOAT_EQ (on.limiter.ceiling, -28);
+}
