@@ -390,7 +390,6 @@ void addCubase (std::vector<DawDeviceMapping>& rows)
                   cubaseStudioEqFromDaw);
 }
 
-void addCubaseMore (std::vector<DawDeviceMapping>&) {}
 
 void addCubaseVocal (std::vector<DawDeviceMapping>&) {}
 

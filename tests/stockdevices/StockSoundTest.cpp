@@ -142,6 +142,12 @@ const std::vector<SoundCase> cubaseSoundCases = {
     {"Magneto II", {{"drive", 0}}, {"drive", 100}, 1000, -6},
     {"Frequency", {{"equalizerAon3", 1}, {"equalizerAgain3", 6}}, {"equalizerAgain3", -6}, 250, -20},
     {"StudioEQ", {{"on2l", 1}, {"gainp1l", 6}}, {"gainp1l", -6}, 1000, -20},
+    {"MonoDelay", {{"mix", 10}}, {"mix", 50}, 1002, -20},
+    // Its echo within the second the check plays.
+    {"StudioDelay", {{"mix", 10}, {"delaytime0", 300}, {"lowcut", 20}, {"highcut", 20000}}, {"mix", 60}, 1001, -20},
+    {"REVelation", {{"mix", 20}}, {"mix", 80}, 1000, -20},
+    {"VoxComp", {{"threshold", -30}}, {"threshold", -10}, 1000, -6},
+    {"Maximizer", {{"output", -1}}, {"output", -12}, 1000, -3},
 };
 } // namespace
 
