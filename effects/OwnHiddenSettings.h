@@ -72,6 +72,7 @@ inline float& compressorKneeRise (CompressorBlock& c) { return c.ratioCurve; }  
 inline float& compressorReductionLimit (CompressorBlock& c) { return c.reductionRange; } // dB, 0 = none
 inline float& compressorLimitSoftWidth (CompressorBlock& c) { return c.rangeKnee; }  // dB
 inline float& compressorLeastReduction (CompressorBlock& c) { return c.reductionFloor; } // dB
+inline float& compressorWetHighPass (CompressorBlock& c) { return c.wetLowCut; }      // Hz, 0 = none
 inline float& compressorPeakShare (CompressorBlock& c) { return c.peakBlend; }       // 1 = the peak alone
 
 // De-esser
@@ -190,6 +191,9 @@ inline void setModulationInputHighPass (ModulationBlock& m, float hz) { setRawFl
 inline float modulationInputHighPass (const ModulationBlock& m) { return rawFloat (m.field108); }
 inline void setModulationFeedbackHighPass (ModulationBlock& m, float hz) { setRawFloat (m.field112, hz); }
 inline float modulationFeedbackHighPass (const ModulationBlock& m) { return rawFloat (m.field112); }
+inline void setModulationSecondBaseDelay (ModulationBlock& m, float ms) { setRawFloat (m.field164, ms); }
+inline float modulationSecondBaseDelay (const ModulationBlock& m) { return rawFloat (m.field164); }
+inline void setModulationSecondSidePhase (ModulationBlock& m, float turns) { setRawFloat (m.field176, turns); }
 // The one-pole low cut on the wet; the flanger value above is this word too.
 inline void setModulationWetLowCut (ModulationBlock& m, float hz) { setRawFloat (m.field132, hz); }
 inline float modulationWetLowCut (const ModulationBlock& m) { return rawFloat (m.field132); }

@@ -391,6 +391,5 @@ void addCubase (std::vector<DawDeviceMapping>& rows)
 }
 
 
-void addCubaseVocal (std::vector<DawDeviceMapping>&) {}
 
 } // namespace quorlin::tolven

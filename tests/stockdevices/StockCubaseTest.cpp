@@ -56,7 +56,9 @@ TEST (StockCubase, RowLists)
                 {"RoomWorks", 21, 7},  {"RoomWorks SE", 12, 16}, {"Magneto II", 10, 2},
                 {"Frequency", 76, 14}, {"StudioEQ", 23, 6},       {"MonoDelay", 11, 0},
                 {"StudioDelay", 15, 11}, {"REVelation", 23, 0},   {"VoxComp", 5, 1},
-                {"Maximizer", 8, 1}};
+                {"Maximizer", 8, 1},     {"EQ-P1A", 10, 0},       {"EQ-M5", 8, 0},
+                {"Tube Compressor", 14, 2}, {"StudioChorus", 22, 0}, {"Flanger", 16, 0},
+                {"Phaser", 13, 0},       {"Tremolo", 8, 0},        {"AutoPan", 14, 15}};
     juce::StringArray order;
     for (const auto& row : dawDeviceMappings())
         if (row.kind == "CubaseDevice")
@@ -668,4 +670,54 @@ TEST (StockCubase, VocalRowHelpers)
     EXPECT_FLOAT_EQ (m5[2].gain, -4);
     EXPECT_FLOAT_EQ (m5[2].hz, 2000);
     EXPECT_FALSE (m5[1].on);
+}
+
+TEST (StockCubase, VocalAndModulationRows)
+{
+    for (const auto* name : {"EQ-P1A", "EQ-M5"})
+    {
+        SCOPED_TRACE (name);
+        const auto s = cubase (name, {{"output", 0}});
+        for (const auto& band : s.eq.bands)
+            EXPECT_FALSE (band.on);
+    }
+    auto tube = cubase ("Tube Compressor", {{"mix", 50}, {"outputgain", 2}});
+    EXPECT_FLOAT_EQ (tube.compressor.threshold, -11.5f);
+    EXPECT_FLOAT_EQ (tube.compressor.ratio, 2);
+    EXPECT_NEAR (tube.compressor.makeup, 2 - 3.0103, 1e-4);
+    EXPECT_NEAR (compressorDryLevel (tube.compressor), 0.70710678, 1e-6);
+    EXPECT_FLOAT_EQ (compressorWetHighPass (tube.compressor), 20);
+    auto dry = cubase ("Tube Compressor", {{"mix", 0}});
+    EXPECT_FLOAT_EQ (dry.compressor.mix, 0);
+    EXPECT_FLOAT_EQ (compressorDryLevel (dry.compressor), 0);
+
+    auto chorus = cubase ("StudioChorus", {{"mix1", 50}});
+    auto& c = chorus.modulation;
+    EXPECT_FLOAT_EQ (modulationBaseDelay (c), 18);
+    EXPECT_FLOAT_EQ (modulationFirstLfoDepth (c), 4);
+    EXPECT_NEAR (modulationSecondBaseDelay (c), 17.1, 1e-5);
+    EXPECT_NEAR (modulationSecondLfoDepth (c), 1.8, 1e-5);
+    EXPECT_FLOAT_EQ (modulationWetLevel (c), 0.8f);
+    EXPECT_FLOAT_EQ (modulationDryLevel (c), 0.66f);
+    EXPECT_TRUE (chorus.ignored.isEmpty());
+    auto single = cubase ("Studio Chorus", {{"mix2", 0}});
+    EXPECT_FLOAT_EQ (modulationSecondLfoRate (single.modulation), 0);
+    EXPECT_FLOAT_EQ (modulationSecondBaseDelay (single.modulation), 0);
+    EXPECT_FLOAT_EQ (modulationSecondLfoDepth (single.modulation), 0);
+    EXPECT_FLOAT_EQ (modulationDryLevel (single.modulation), 0.8f);
+
+    auto flanger = cubase ("Flanger", {{"mix", 50}});
+    EXPECT_NEAR (modulationFirstLfoDepth (flanger.modulation), 1.2297, 1e-4);
+    EXPECT_NEAR (modulationBaseDelay (flanger.modulation), 1.3902, 1e-4);
+    EXPECT_FLOAT_EQ (modulationSidePhase (flanger.modulation), 0.1875f);
+
+    EXPECT_FLOAT_EQ (cubase ("Tremolo", {{"spatial", 100}}).tremolo.phase, 90);
+    EXPECT_FLOAT_EQ (cubase ("Tremolo", {{"spatial", 250}}).tremolo.phase, 180);
+    EXPECT_EQ (cubase ("AutoPan", {{"shape", 4}}).ignored, juce::StringArray ("its random shapes"));
+    EXPECT_EQ (cubase ("AutoPan", {{"shape", 4}, {"FreeDraw", 1}}).ignored, juce::StringArray ("its drawn curve"));
+    const auto unsynced = cubase ("Phaser", {{"temposync", 1}, {"syncnote", 7}, {"rate", 3}});
+    EXPECT_FLOAT_EQ (unsynced.modulation.rate, 3);
+    EXPECT_EQ (unsynced.ignored, juce::StringArray ("its tempo sync"));
+    EXPECT_EQ (cubaseStep ("Tremolo", {{"temposync", 1}, {"syncnote", 1e300}}).ignored,
+               juce::StringArray ("its tempo sync"));
 }

@@ -148,6 +148,14 @@ const std::vector<SoundCase> cubaseSoundCases = {
     {"REVelation", {{"mix", 20}}, {"mix", 80}, 1000, -20},
     {"VoxComp", {{"threshold", -30}}, {"threshold", -10}, 1000, -6},
     {"Maximizer", {{"output", -1}}, {"output", -12}, 1000, -3},
+    {"EQ-P1A", {{"highboost", 4}}, {"highboost", 8}, 5000, -20},
+    {"EQ-M5", {{"boostlow", 3}}, {"boostlow", 9}, 500, -20},
+    {"Tube Compressor", {{"inputgain", 0}, {"mix", 100}}, {"inputgain", 12}, 1000, -6},
+    {"StudioChorus", {{"mix1", 20}}, {"mix1", 90}, 1000, -20},
+    {"Flanger", {{"mix", 20}}, {"mix", 90}, 1000, -20},
+    {"Phaser", {{"mix", 20}}, {"mix", 90}, 1000, -20},
+    {"Tremolo", {{"depth", 10}}, {"depth", 100}, 1000, -20},
+    {"AutoPan", {{"width", 10}}, {"width", 100}, 1000, -20},
 };
 } // namespace
 
