@@ -23,11 +23,6 @@ namespace
 
     constexpr int lowShelf = 2, bell = 3, highShelf = 5;
 
-    double toldOr (const DawValueOf& valueOf, const juce::String& name, double lo, double hi, double fallback)
-    {
-        return told (valueOf, name) ? limited (numberOr (valueOf, name, fallback), lo, hi) : fallback;
-    }
-
     // Both lines of the own delay as one line heard on both sides.
     void twoLinesAsOne (DelayBlock& d)
     {
@@ -54,13 +49,14 @@ namespace
             s.noteDawText ("right", "1/1");
         }
         d.feedback = float (limited (numberOr (valueOf, "feedback", 50.0) / 100.0, 0.0, 0.99));
-        d.lowcut = switchOr (valueOf, "filterLOn", false) ? float (toldOr (valueOf, "filterL", 10.0, 20000.0, 50.0))
-                                                          : 0.0f;
+        d.lowcut = switchOr (valueOf, "filterLOn", false)
+                       ? float (toldLimitedOr (valueOf, "filterL", 10.0, 20000.0, 50.0))
+                       : 0.0f;
         d.highcut = switchOr (valueOf, "filterHOn", false)
-                        ? float (toldOr (valueOf, "filterH", 20.0, 20000.0, 15000.0))
+                        ? float (toldLimitedOr (valueOf, "filterH", 20.0, 20000.0, 15000.0))
                         : 0.0f;
         twoLinesAsOne (d);
-        const float m = float (toldOr (valueOf, "mix", 0.0, 100.0, 50.0));
+        const float m = float (toldLimitedOr (valueOf, "mix", 0.0, 100.0, 50.0));
         delayLeftWetGain (d) = delayRightWetGain (d) = std::min (2.0f * m / 100.0f, 1.0f);
         d.lineMixMode = 1;
         d.linemix = d.linemix2 = float (limited (numberOr (valueOf, "mix", 50.0) / 100.0, 0.0, 1.0));
@@ -76,8 +72,8 @@ namespace
         delayLineModel (d) = 0;
         d.pingpong = false;
         d.left = float (limited (numberOr (valueOf, "delaytime0", 1000.0), 1.0, 4000.0));
-        d.right = float (limited (double (d.left) + 2.22 * limited (numberOr (valueOf, "spatial", 50.0), 0.0, 100.0) / 100.0,
-                                  1.0, 4000.0));
+        d.right = float (limited (
+            double (d.left) + 2.22 * limited (numberOr (valueOf, "spatial", 50.0), 0.0, 100.0) / 100.0, 1.0, 4000.0));
         const double g = limited (numberOr (valueOf, "feedback", 50.0) / 100.0, 0.0, 1.0);
         d.feedback = float (std::min (1.12 * g, std::min (std::max (g, 0.95), 0.99)));
         d.lowcut = told (valueOf, "lowcut") ? lowCutFrequency (numberOr (valueOf, "lowcut", 100.0)) : 100.0f;
@@ -102,15 +98,15 @@ namespace
     {
         s.ignored.clear();
         auto& r = s.reverb;
-        const double b = toldOr (valueOf, "reverbmaintime", 0.0, 100.0, 50.0);
-        const double d = toldOr (valueOf, "roomsize", 0.0, 100.0, 100.0);
+        const double b = toldLimitedOr (valueOf, "reverbmaintime", 0.0, 100.0, 50.0);
+        const double d = toldLimitedOr (valueOf, "roomsize", 0.0, 100.0, 100.0);
         reverbFirstTail (r) = 0;
-        r.decay = float (limited (std::pow (9.7, b / 100.0) * 0.927 * std::pow (1.544, d / 100.0) / 1.09, double (0.1f),
-                                  60.0));
+        r.decay = float (
+            limited (std::pow (9.7, b / 100.0) * 0.927 * std::pow (1.544, d / 100.0) / 1.09, double (0.1f), 60.0));
         r.room = 1.0f;
-        r.predelay = float (limited (numberOr (valueOf, "reverbdelay", 0.0) + numberOr (valueOf, "predelay", 0.0), 0.0,
-                                     1000.0));
-        r.damping = float (toldOr (valueOf, "highcut", 20.0, 20000.0, 4800.0));
+        r.predelay =
+            float (limited (numberOr (valueOf, "reverbdelay", 0.0) + numberOr (valueOf, "predelay", 0.0), 0.0, 1000.0));
+        r.damping = float (toldLimitedOr (valueOf, "highcut", 20.0, 20000.0, 4800.0));
         r.lowcut = 20.0f;
         reverbSecondTail (r) = 0.0f;
         r.mix = float (limited (numberOr (valueOf, "mix", 100.0) / 100.0, 0.0, 1.0));
@@ -131,8 +127,8 @@ namespace
             return std::max (3.37 - 0.89 * (a + 6.667), 0.0);
         for (int i = 0; i < 3; ++i)
             if (a <= points[i + 1][0])
-                return points[i][1]
-                       + (points[i + 1][1] - points[i][1]) * (a - points[i][0]) / (points[i + 1][0] - points[i][0]);
+                return points[i][1] +
+                       (points[i + 1][1] - points[i][1]) * (a - points[i][0]) / (points[i + 1][0] - points[i][0]);
         return 3.37;
     }
 
@@ -151,8 +147,9 @@ namespace
         s.ignored.clear();
         auto& l = s.limiter;
         l.gain = float (limited (0.2 * limited (numberOr (valueOf, "optimise", 25.0), 0.0, 100.0), 0.0, 48.0));
-        l.ceiling = float (toldOr (valueOf, "output", -60.0, 0.0, 0.0));
-        l.release = switchOr (valueOf, "mode", false) ? float (toldOr (valueOf, "release", 1.0, 5000.0, 100.0)) : 20.0f;
+        l.ceiling = float (toldLimitedOr (valueOf, "output", -60.0, 0.0, 0.0));
+        l.release =
+            switchOr (valueOf, "mode", false) ? float (toldLimitedOr (valueOf, "release", 1.0, 5000.0, 100.0)) : 20.0f;
         l.auto_ = false;
         if (switchOr (valueOf, "softclipper", false))
             noteIgnored (s, "its soft clip");
@@ -165,8 +162,8 @@ namespace
     {
         addFileDeviceRow (rows, "Cubase", "CubaseDevice", {name}, part, false,
                           juce::String ("checked: its records as a project Cubase 16.0.5 saved them against what its "
-                                        "window showed (16 Nov, Windows); inferred: ")
-                              + text,
+                                        "window showed (16 Nov, Windows); inferred: ") +
+                              text,
                           params, std::move (known), nullptr, step);
     }
 
@@ -207,7 +204,7 @@ void setEqBandIfAudible (EqBand& band, int type, double frequency, double gain, 
 void eqP1aBands (EqBand* bands, int first, const DawValueOf& valueOf, const juce::String& p)
 {
     const double f = numberOr (valueOf, p + "freqboostlow", 100.0);
-    const double w = toldOr (valueOf, p + "bandwidth", 0.0, 10.0, 1.0);
+    const double w = toldLimitedOr (valueOf, p + "bandwidth", 0.0, 10.0, 1.0);
     const double e = std::pow (0.25, w / 10.0);
     setEqBandIfAudible (bands[first], lowShelf, f, 1.5 * knob (valueOf, p + "lowboost"), 0.71);
     setEqBandIfAudible (bands[first + 1], lowShelf, f, -1.5 * knob (valueOf, p + "lowatten"), 0.71);
@@ -219,7 +216,8 @@ void eqP1aBands (EqBand* bands, int first, const DawValueOf& valueOf, const juce
 
 void eqM5Bands (EqBand* bands, int first, const DawValueOf& valueOf, const juce::String& p)
 {
-    setEqBandIfAudible (bands[first], bell, numberOr (valueOf, p + "freqlow", 500.0), knob (valueOf, p + "boostlow"), 1.0);
+    setEqBandIfAudible (bands[first], bell, numberOr (valueOf, p + "freqlow", 500.0), knob (valueOf, p + "boostlow"),
+                        1.0);
     setEqBandIfAudible (bands[first + 1], bell, numberOr (valueOf, p + "freqmid", 2000.0),
                         -knob (valueOf, p + "attenmid"), 1.0);
     setEqBandIfAudible (bands[first + 2], bell, numberOr (valueOf, p + "freqhigh", 3000.0),
@@ -235,23 +233,28 @@ void addCubaseMore (std::vector<DawDeviceMapping>& rows)
                    {"delay", "temposync", "syncnote", "feedback", "mix", "filterL", "filterLOn", "filterH", "filterHOn",
                     "bypass", "Project Tempo"},
                    {}, cubaseMonoDelayFromDaw);
-    cubaseMoreRow (rows, "StudioDelay", K::delay,
-                   "delaytime0 as the time played, synced or not (the time at the save's tempo); fitted to Cubase's "
-                   "render at its defaults (18 Nov): the dry whole, each side's echo at 1.1 x Mix through the filter "
-                   "bank's cuts (every echo, the first too), Feedback 1.12 times, the right side later by Spatial (1.11 "
-                   "ms at 50 %)",
-                   {"delaytime0", "temposync", "syncnote", "feedback", "mix", "lowcut", "highcut", "spatial", "outgain",
-                    "macroparam1", "macroparam2", "macroparam3", "macroparam4", "macroparam5", "bypass"},
-                   {"macropos2", "macropos3", "macropos4", "macropos5", "macrotype2", "macrotype3", "macrotype4",
-                    "macrotype5", "filterbankpos", "pattern", "pitcheditmode"},
-                   cubaseStudioDelayFromDaw);
+    cubaseMoreRow (
+        rows, "StudioDelay", K::delay,
+        "delaytime0 as the time played, synced or not (the time at the save's tempo); fitted to Cubase's "
+        "render at its defaults (18 Nov): the dry whole, each side's echo at 1.1 x Mix through the filter "
+        "bank's cuts (every echo, the first too), Feedback 1.12 times, the right side later by Spatial (1.11 "
+        "ms at 50 %)",
+        {"delaytime0", "temposync", "syncnote", "feedback", "mix", "lowcut", "highcut", "spatial", "outgain",
+         "macroparam1", "macroparam2", "macroparam3", "macroparam4", "macroparam5", "bypass"},
+        {"macropos2", "macropos3", "macropos4", "macropos5", "macrotype2", "macrotype3", "macrotype4", "macrotype5",
+         "filterbankpos", "pattern", "pitcheditmode"},
+        cubaseStudioDelayFromDaw);
     cubaseMoreRow (rows, "REVelation", K::reverb,
                    "Main Time as a decay of 0.2 s at 0 % to 20 s at 100 % (2 s at 50 %), Room Size as HALVERIN's size, "
                    "the tail's high cut as damping",
-                   {"predelay", "reverbdelay", "mix", "reverbmaintime", "roomsize", "highcut", "ermix", "erselect",
-                    "ersize", "erlowcut", "erhighcut", "reverblowtime", "reverbhightime", "reverblowfreq",
-                    "reverbhighfreq", "shape", "densitiy", "width", "outgain", "chorusingenable", "chorusingdepth",
-                    "chorusingrate", "bypass"},
+                   {"predelay",       "reverbdelay",     "mix",
+                    "reverbmaintime", "roomsize",        "highcut",
+                    "ermix",          "erselect",        "ersize",
+                    "erlowcut",       "erhighcut",       "reverblowtime",
+                    "reverbhightime", "reverblowfreq",   "reverbhighfreq",
+                    "shape",          "densitiy",        "width",
+                    "outgain",        "chorusingenable", "chorusingdepth",
+                    "chorusingrate",  "bypass"},
                    {}, cubaseRevelationFromDaw);
     cubaseMoreRow (rows, "VoxComp", K::compressor,
                    "17 Nov, fitted to Cubase's renders (Threshold -6.7, -15, -25, -35 dB): its threshold 2.85 dB under "

@@ -390,6 +390,4 @@ void addCubase (std::vector<DawDeviceMapping>& rows)
                   cubaseStudioEqFromDaw);
 }
 
-
-
 } // namespace quorlin::tolven

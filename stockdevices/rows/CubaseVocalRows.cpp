@@ -126,13 +126,13 @@ namespace
         modulationDryLevel (m) = float (std::min (1.0, 1.6 * (1.0 - std::max (m1, m2))) * (second ? 0.825 : 1.0));
         m.mix = m1 > 0.0 || second ? 1.0f : 0.0f;
 
-        if (std::abs (numberOr (valueOf, "spatial1", 75.0) - 75.0) >= 1.0
-            || std::abs (numberOr (valueOf, "spatial2", 75.0) - 75.0) >= 1.0)
+        if (std::abs (numberOr (valueOf, "spatial1", 75.0) - 75.0) >= 1.0 ||
+            std::abs (numberOr (valueOf, "spatial2", 75.0) - 75.0) >= 1.0)
             noteIgnored (s, "its spatial width (75 % measured)");
         if (second)
         {
-            if (std::abs (numberOr (valueOf, "filterL2", 50.0) - numberOr (valueOf, "filterL1", 50.0)) >= 1.0
-                || std::abs (numberOr (valueOf, "filterH2", 12000.0) - numberOr (valueOf, "filterH1", 12000.0)) >= 1.0)
+            if (std::abs (numberOr (valueOf, "filterL2", 50.0) - numberOr (valueOf, "filterL1", 50.0)) >= 1.0 ||
+                std::abs (numberOr (valueOf, "filterH2", 12000.0) - numberOr (valueOf, "filterH1", 12000.0)) >= 1.0)
                 noteIgnored (s, "stage 2's own filters (stage 1's played on both)");
             if (std::abs (m1 - m2) >= 0.005)
                 noteIgnored (s, "each stage's own Mix (their mean played)");
@@ -194,8 +194,8 @@ namespace
         m.amount = float (limited (numberOr (valueOf, "width", 50.0) / 100.0, 0.0, 1.0));
         m.feedback = float (limited (numberOr (valueOf, "feedback", 50.0) / 100.0, -0.99, 0.99));
         m.mix = float (limited (numberOr (valueOf, "mix", 50.0) / 100.0, 0.0, 1.0));
-        if ((told (valueOf, "filterL") && numberOr (valueOf, "filterL", 0.0) > 20.0)
-            || (told (valueOf, "filterH") && numberOr (valueOf, "filterH", 20000.0) < 19000.0))
+        if ((told (valueOf, "filterL") && numberOr (valueOf, "filterL", 0.0) > 20.0) ||
+            (told (valueOf, "filterH") && numberOr (valueOf, "filterH", 20000.0) < 19000.0))
             noteIgnored (s, "its filters");
         if (told (valueOf, "spatial") && numberOr (valueOf, "spatial", 100.0) < 95.0)
             noteIgnored (s, "its spatial width");
@@ -241,7 +241,8 @@ namespace
             noteIgnored (s, "its drawn curve");
         else if (shape < 1.0 || shape > 3.0)
             noteIgnored (s, "its random shapes");
-        if (std::abs (numberOr (valueOf, "phase", 0.0)) >= 0.5 || std::abs (numberOr (valueOf, "factor", 1.0) - 1.0) >= 0.01)
+        if (std::abs (numberOr (valueOf, "phase", 0.0)) >= 0.5 ||
+            std::abs (numberOr (valueOf, "factor", 1.0) - 1.0) >= 0.01)
             noteIgnored (s, "its Phase and Factor");
         if (switchOr (valueOf, "smooth", false))
             noteIgnored (s, "its smoothing");
@@ -256,8 +257,8 @@ namespace
     {
         addFileDeviceRow (rows, "Cubase", "CubaseDevice", std::move (names), part, false,
                           juce::String ("checked: its records as a project Cubase 16.0.5 saved them against what its "
-                                        "window showed (17 Nov, Windows); inferred: ")
-                              + text,
+                                        "window showed (17 Nov, Windows); inferred: ") +
+                              text,
                           params, std::move (known), nullptr, step);
     }
 
@@ -265,8 +266,8 @@ namespace
     {
         juce::StringArray names;
         for (const auto* n : {"1", "2"})
-            for (const auto* name : {"mix", "rate", "temposync", "syncnote", "width", "delay", "shape", "filterL",
-                                     "filterH", "spatial"})
+            for (const auto* name :
+                 {"mix", "rate", "temposync", "syncnote", "width", "delay", "shape", "filterL", "filterH", "spatial"})
                 names.add (juce::String (name) + n);
         names.add ("bypass");
         names.add ("Project Tempo");
@@ -277,38 +278,41 @@ namespace
 void addCubaseVocal (std::vector<DawDeviceMapping>& rows)
 {
     using K = OwnEffectKind;
-    cubaseVocalRow (rows, {"EQ-P1A"}, K::eq,
-                    "the low boost and cut as low shelves, the high boost as a bell, the high cut as a high shelf, each "
-                    "step of its 0 to 10 knobs as 1.5 dB, Bandwidth 0 to 10 as a Q of 2 to 0.5",
-                    {"lowboost", "freqboostlow", "lowatten", "bandwidth", "highboost", "freqboosthigh", "highatten",
-                     "freqattenhigh", "output", "bypass"},
-                    {}, cubaseEqP1aFromDaw);
+    cubaseVocalRow (
+        rows, {"EQ-P1A"}, K::eq,
+        "the low boost and cut as low shelves, the high boost as a bell, the high cut as a high shelf, each "
+        "step of its 0 to 10 knobs as 1.5 dB, Bandwidth 0 to 10 as a Q of 2 to 0.5",
+        {"lowboost", "freqboostlow", "lowatten", "bandwidth", "highboost", "freqboosthigh", "highatten",
+         "freqattenhigh", "output", "bypass"},
+        {}, cubaseEqP1aFromDaw);
     cubaseVocalRow (rows, {"EQ-M5"}, K::eq,
                     "each of its three as a bell with a Q of 1, each step of its 0 to 10 knobs as 1 dB",
                     {"freqlow", "boostlow", "freqmid", "attenmid", "freqhigh", "boosthigh", "output", "bypass"}, {},
                     cubaseEqM5FromDaw);
-    cubaseVocalRow (rows, {"Tube Compressor"}, K::compressor,
-                    "as VintageCompressor's row: Input back as make-up with Output; the ratio switch as 2:1 (low) or "
-                    "8:1 (high); 18 Nov, fitted to Cubase's render at its defaults (2:1): a short RMS, its threshold "
-                    "11.5 dB under 0 dBFS less Input, an 8 dB knee, Mix at equal power, its compressed side high-passed "
-                    "at 20 Hz",
-                    {"drive", "character", "inputgain", "highratio", "attack", "release", "autorelease", "outputgain",
-                     "mix", "scon", "filtertype", "centerfreq", "qfactor", "bypass"},
-                    {"sclisten", "resetMaxGainRed"}, cubaseTubeCompressorFromDaw);
+    cubaseVocalRow (
+        rows, {"Tube Compressor"}, K::compressor,
+        "as VintageCompressor's row: Input back as make-up with Output; the ratio switch as 2:1 (low) or "
+        "8:1 (high); 18 Nov, fitted to Cubase's render at its defaults (2:1): a short RMS, its threshold "
+        "11.5 dB under 0 dBFS less Input, an 8 dB knee, Mix at equal power, its compressed side high-passed "
+        "at 20 Hz",
+        {"drive", "character", "inputgain", "highratio", "attack", "release", "autorelease", "outputgain", "mix",
+         "scon", "filtertype", "centerfreq", "qfactor", "bypass"},
+        {"sclisten", "resetMaxGainRed"}, cubaseTubeCompressorFromDaw);
     cubaseVocalRow (rows, {"StudioChorus", "Studio Chorus"}, K::modulation,
                     "its two stages side by side, each as Chorus's row plays it (one tap a side swung Width of Delay "
                     "each way by a sine from where the transport starts, filters on the wet); shape 1 as the sine its "
                     "window shows; 18 Nov, fitted to Cubase's render at its defaults: the dry 0.66, each stage's wet "
                     "0.8 at Mix 50 % (other Mix values inferred), stage 1's filters on both",
                     studioChorusParams(), {}, cubaseStudioChorusFromDaw);
-    cubaseVocalRow (rows, {"Flanger"}, K::modulation,
-                    "Feedback in %; 18 Nov, fitted to Cubase's render at its defaults: one line a side round Delay, "
-                    "Range Lo and Hi each 0.30 of Delay at 50 % (straight in them, inferred), fed back, a sine from its "
-                    "shortest where the transport starts, the right a quarter turn ahead at Spatial 100 %, Lo and Hi "
-                    "Cut on the wet, the dry and the wet both full at Mix 50 % (Cubase's delays' law)",
-                    {"mix", "rate", "temposync", "syncnote", "rangeLo", "rangeHi", "delay", "shape", "loCut", "hiCut",
-                     "feedback", "modmode", "modall", "spatial", "bypass", "Project Tempo"},
-                    {}, cubaseFlangerFromDaw);
+    cubaseVocalRow (
+        rows, {"Flanger"}, K::modulation,
+        "Feedback in %; 18 Nov, fitted to Cubase's render at its defaults: one line a side round Delay, "
+        "Range Lo and Hi each 0.30 of Delay at 50 % (straight in them, inferred), fed back, a sine from its "
+        "shortest where the transport starts, the right a quarter turn ahead at Spatial 100 %, Lo and Hi "
+        "Cut on the wet, the dry and the wet both full at Mix 50 % (Cubase's delays' law)",
+        {"mix", "rate", "temposync", "syncnote", "rangeLo", "rangeHi", "delay", "shape", "loCut", "hiCut", "feedback",
+         "modmode", "modall", "spatial", "bypass", "Project Tempo"},
+        {}, cubaseFlangerFromDaw);
     cubaseVocalRow (rows, {"Phaser"}, K::modulation, "Width as how deep, Feedback in %",
                     {"mix", "rate", "temposync", "syncnote", "width", "filterL", "filterH", "feedback", "modmode",
                      "modall", "spatial", "bypass", "Project Tempo"},

@@ -4,6 +4,7 @@
 #include "effects/OwnParameterTable.h"
 #include "stockdevices/DawParamApply.h"
 #include "stockdevices/internal/Conversions.h"
+#include "stockdevices/internal/Rounding.h"
 #include "stockdevices/internal/RowAssembly.h"
 #include "stockdevices/internal/StandInSetters.h"
 #include "stockdevices/internal/ValueReaders.h"
@@ -21,36 +22,14 @@ namespace
 {
     using namespace stockrows;
 
-    // A stored list position rounded half to even and held to 0..last in double first.
-    int listIndex (double value, int last)
-    {
-        return int (std::clamp (roundHalfEven (value), 0.0, double (last)));
-    }
-
-    // A told finite number limited to lo..hi, or the fallback.
-    double toldOr (const DawValueOf& valueOf, const char* name, double lo, double hi, double fallback)
-    {
-        return told (valueOf, name) ? limited (numberOr (valueOf, name, fallback), lo, hi) : fallback;
-    }
-
     // The song's cuts in the echoes' loop: a stored number by the plain tests of a cut, the
     // device's own default when it holds none.
     void setLoopCuts (DelayBlock& d, const DawValueOf& valueOf, double lowDefault, double highDefault)
     {
-        d.lowcut = told (valueOf, "locut") ? lowCutFrequency (numberOr (valueOf, "locut", lowDefault))
-                                           : float (lowDefault);
-        d.highcut = told (valueOf, "hicut") ? highCutFrequency (numberOr (valueOf, "hicut", highDefault))
-                                            : float (highDefault);
-    }
-
-    void noteBothTimes (LiveDeviceStandIn& s, double wholeNotes)
-    {
-        const auto name = noteDivisionName (wholeNotes);
-        if (name.isNotEmpty())
-        {
-            s.noteDawText ("left", name);
-            s.noteDawText ("right", name);
-        }
+        d.lowcut =
+            told (valueOf, "locut") ? lowCutFrequency (numberOr (valueOf, "locut", lowDefault)) : float (lowDefault);
+        d.highcut =
+            told (valueOf, "hicut") ? highCutFrequency (numberOr (valueOf, "hicut", highDefault)) : float (highDefault);
     }
 
     void studioProRoomReverbFromDaw (LiveDeviceStandIn& s, const DawTextOf&, const DawValueOf& valueOf)
@@ -62,7 +41,7 @@ namespace
         const double length = numberOr (valueOf, "lengthoffset", 3.0);
         r.decay = float (limited (length + 1.25, 0.1, 60.0));
         r.predelay = float (limited (1000.0 * numberOr (valueOf, "predelayoffset", 0.0), 0.0, 1000.0));
-        const double size = toldOr (valueOf, "roomsize", 1.0, 50.0, 5.0);
+        const double size = toldLimitedOr (valueOf, "roomsize", 1.0, 50.0, 5.0);
         r.room = float (limited (2.5 * std::log10 (size) / std::log10 (50.0) - 1.5, -1.5, 1.0));
         r.damping = float (dampingFrequency (studioUnit (valueOf, "damping", 0.5)));
         r.lowcut = 20.0f;
@@ -105,7 +84,7 @@ namespace
         delayLineModel (d) = 0;
         d.left = d.right = float (limited (time, 1.0, 4000.0));
         if (synced)
-            noteBothTimes (s, note * 0.5);
+            noteDawTextFor (s, noteDivisionName (note * 0.5), {"left", "right"});
         d.feedback = float (limited (numberOr (valueOf, "feedback", 25.0) / 100.0, 0.0, 0.99));
 
         // Rounded and compared in double, so no stored number is cast out of range.
@@ -133,7 +112,7 @@ namespace
         const double offset = numberOr (valueOf, "offset", 0.0);
         const double note = numberOr (valueOf, "beatsnu", 0.5);
         static constexpr double pingFactors[] = {0.5, 2.0 / 3.0, 1.0, 1.5, 2.0};
-        const double factor = pingFactors[listIndex (numberOr (valueOf, "pingfactor", 3.0), 4)];
+        const double factor = pingFactors[roundedSetting (numberOr (valueOf, "pingfactor", 3.0), 0, 4, 0)];
 
         // From a fresh block: a report with ping-pong on must not keep the two lines of one without.
         d = DelayBlock{};
@@ -179,9 +158,9 @@ namespace
         gateRmsWindow (g) = 5.0f;
         gateDetectorLevelScale (g) = 1.0f;
         g.floor = told (valueOf, "range") ? levelWithFloor (numberOr (valueOf, "range", -40.0), 0.0) : -40.0f;
-        g.attack = float (toldOr (valueOf, "attack", 0.5, 150.0, 5.0));
+        g.attack = float (toldLimitedOr (valueOf, "attack", 0.5, 150.0, 5.0));
         g.hold = float (limited (1000.0 * numberOr (valueOf, "hold", 0.05), 0.0, 1500.0));
-        g.release = float (toldOr (valueOf, "release", 0.5, 3000.0, 80.0));
+        g.release = float (toldLimitedOr (valueOf, "release", 0.5, 3000.0, 80.0));
 
         if (switchOr (valueOf, "lookahead", false))
             noteIgnored (s, "look-ahead (HALVERIN adds no delay: it turns down within the sample instead)");
@@ -198,7 +177,7 @@ namespace
         const double level = numberOr (valueOf, "ingain", 1.0);
         const double in = level > 0.0 ? 20.0 * std::log10 (level) : 0.0;
         l.gain = float (limited (in - numberOr (valueOf, "thresholdrel", -3.0), -48.0, 48.0));
-        l.ceiling = float (toldOr (valueOf, "ceiling", -60.0, 0.0, 0.0));
+        l.ceiling = float (toldLimitedOr (valueOf, "ceiling", -60.0, 0.0, 0.0));
         l.release = float (limited (1000.0 * numberOr (valueOf, "release", 0.18), 1.0, 5000.0));
         l.auto_ = false;
         if (roundHalfEven (numberOr (valueOf, "attack", 1.0)) != 1.0)
@@ -211,7 +190,7 @@ namespace
     {
         s.ignored.clear();
         auto& d = s.deEsser;
-        d.hz = float (toldOr (valueOf, "freq", 1000.0, 16000.0, 6800.0));
+        d.hz = float (toldLimitedOr (valueOf, "freq", 1000.0, 16000.0, 6800.0));
         d.range = told (valueOf, "range") && numberOr (valueOf, "range", 0.0) >= 0.5 ? 8.0f : 24.0f;
         d.mode = numberOr (valueOf, "shape", 1.0) >= 0.5 ? 0 : 1;
         d.listen = false;
@@ -228,44 +207,41 @@ void addStudioProMore (std::vector<DawDeviceMapping>& rows)
     using K = OwnEffectKind;
     const juce::String inferred = " (16 Nov, Windows); inferred: ";
     studioProRow (rows, "Room Reverb", K::reverb,
-                         ", and its factory preset Arena (Pre 22.5 ms, Length 1.46 s)" + inferred
-                             + "the room's size in metres as HALVERIN's size, Dampness as damping; fitted to two "
-                               "renders (18 Nov): Length plus 1.25 s as the decay",
-                         {"lengthoffset", "predelayoffset", "roomsize", "damping", "mix", "erlrbalance", "roomtype",
-                          "roomwidth", "roomheight", "distance", "asymmetry", "plane", "population", "smoothness"},
-                         {"perfmode"}, studioProRoomReverbFromDaw);
+                  ", and its factory preset Arena (Pre 22.5 ms, Length 1.46 s)" + inferred +
+                      "the room's size in metres as HALVERIN's size, Dampness as damping; fitted to two "
+                      "renders (18 Nov): Length plus 1.25 s as the decay",
+                  {"lengthoffset", "predelayoffset", "roomsize", "damping", "mix", "erlrbalance", "roomtype",
+                   "roomwidth", "roomheight", "distance", "asymmetry", "plane", "population", "smoothness"},
+                  {"perfmode"}, studioProRoomReverbFromDaw);
     studioProRow (rows, "Mixverb", K::reverb,
-                         inferred
-                             + "Size as a decay of 0.75 s (20 %) to 10 s (100 %) as a Freeverb-style room of that "
-                               "size rings, Damping as damping",
-                         {"predelay", "size", "damp", "width", "mix", "gateactive", "highthresh", "gaterel"}, {},
-                         studioProMixverbFromDaw);
+                  inferred + "Size as a decay of 0.75 s (20 %) to 10 s (100 %) as a Freeverb-style room of that "
+                             "size rings, Damping as damping",
+                  {"predelay", "size", "damp", "width", "mix", "gateactive", "highthresh", "gaterel"}, {},
+                  studioProMixverbFromDaw);
     studioProRow (rows, "Analog Delay", K::delay,
-                         inferred
-                             + "Time in seconds when not synced, the cuts in the echoes' loop; 18 Nov, fitted to "
-                               "Studio Pro's renders: ping-pong mode 1 (Sum) as each echo on both sides, in pairs",
-                         {"time", "sync", "beatsnu", "feedback", "feedbackboost", "mix", "pingpongmode", "locut",
-                          "hicut", "saturation", "lfowidth", "width", "Project Tempo"},
-                         {"speed", "inertia", "pingpongswap", "filterreso", "lfosync", "lfobeatsnu", "lfotime", "wave"},
-                         studioProAnalogDelayFromDaw);
+                  inferred + "Time in seconds when not synced, the cuts in the echoes' loop; 18 Nov, fitted to "
+                             "Studio Pro's renders: ping-pong mode 1 (Sum) as each echo on both sides, in pairs",
+                  {"time", "sync", "beatsnu", "feedback", "feedbackboost", "mix", "pingpongmode", "locut", "hicut",
+                   "saturation", "lfowidth", "width", "Project Tempo"},
+                  {"speed", "inertia", "pingpongswap", "filterreso", "lfosync", "lfobeatsnu", "lfotime", "wave"},
+                  studioProAnalogDelayFromDaw);
     studioProRow (rows, "Beat Delay", K::delay,
-                         inferred + "ping-pong's second side as the first times its factor, the cuts in the echoes' loop",
-                         {"beatsnu", "beats", "offset", "feedback", "mix", "pingpongmode", "pingfactor", "locut",
-                          "hicut", "cross", "inpan", "width", "Project Tempo"},
-                         {"pingpongswap"}, studioProBeatDelayFromDaw);
+                  inferred + "ping-pong's second side as the first times its factor, the cuts in the echoes' loop",
+                  {"beatsnu", "beats", "offset", "feedback", "mix", "pingpongmode", "pingfactor", "locut", "hicut",
+                   "cross", "inpan", "width", "Project Tempo"},
+                  {"pingpongswap"}, studioProBeatDelayFromDaw);
     studioProRow (rows, "Gate", K::gate, inferred + "no hysteresis of its own (HALVERIN's 3 dB kept)",
-                         {"highthresh", "range", "attack", "hold", "release", "lookahead", "internalside", "sendtrig"},
-                         {"trignote", "trigvelo", "intlisten", "filterlow", "filterhigh", "swapfreqs", "duck"},
-                         studioProGateFromDaw);
+                  {"highthresh", "range", "attack", "hold", "release", "lookahead", "internalside", "sendtrig"},
+                  {"trignote", "trigvelo", "intlisten", "filterlow", "filterhigh", "swapfreqs", "duck"},
+                  studioProGateFromDaw);
     studioProRow (rows, "Limiter", K::limiter,
-                         inferred + "Threshold as more gain into the ceiling, Attack and mode not followed",
-                         {"ingain", "ceiling", "thresholdrel", "release", "attack", "clipper", "abmode"},
-                         {"highqual", "resetmin"}, studioProLimiterFromDaw);
+                  inferred + "Threshold as more gain into the ceiling, Attack and mode not followed",
+                  {"ingain", "ceiling", "thresholdrel", "release", "attack", "clipper", "abmode"},
+                  {"highqual", "resetmin"}, studioProLimiterFromDaw);
     studioProRow (rows, "De-Esser", K::deEsser,
-                         inferred
-                             + "S-Reduction as the threshold, Full as 24 dB and Gentle as 8 dB of reduction at most, "
-                               "Narrow as HALVERIN's split band and Wide as its wide mode",
-                         {"freq", "sreduction", "shape", "range"}, {"listen", "solo"}, studioProDeEsserFromDaw);
+                  inferred + "S-Reduction as the threshold, Full as 24 dB and Gentle as 8 dB of reduction at most, "
+                             "Narrow as HALVERIN's split band and Wide as its wide mode",
+                  {"freq", "sreduction", "shape", "range"}, {"listen", "solo"}, studioProDeEsserFromDaw);
 }
 
 } // namespace quorlin::tolven

@@ -4,6 +4,7 @@
 #include "effects/OwnParameterTable.h"
 #include "stockdevices/internal/Conversions.h"
 #include "stockdevices/internal/EqStarts.h"
+#include "stockdevices/internal/Rounding.h"
 #include "stockdevices/internal/RowAssembly.h"
 #include "stockdevices/internal/StandInSetters.h"
 #include "stockdevices/internal/ValueReaders.h"
@@ -32,12 +33,6 @@ namespace
                           std::move (known), start, step);
     }
 
-    // A stored list position rounded and held to 0..last in double, so no number is cast out of range.
-    int listIndex (double value, int last)
-    {
-        return int (std::clamp (roundHalfEven (value), 0.0, double (last)));
-    }
-
     // The song's slope numbers 0 to 4; there is no 18 dB step.
     constexpr int proEqSlopes[] = {6, 12, 24, 36, 48};
 
@@ -60,7 +55,7 @@ namespace
 
     void studioProProEqFromDaw (LiveDeviceStandIn& s, const DawTextOf&, const DawValueOf& valueOf)
     {
-        const int lowSlope = proEqSlopes[listIndex (numberOr (valueOf, "lowcut/lcslope", 1.0), 4)];
+        const int lowSlope = proEqSlopes[roundedSetting (numberOr (valueOf, "lowcut/lcslope", 1.0), 0, 4, 0)];
         setEqBand (s.eq.bands[0], switchOr (valueOf, "lowcut/lcactive", false), cutBandType (true, lowSlope),
                    numberOr (valueOf, "lowcut/lcfreq", 20.0), 0.0, 0.71);
 
@@ -80,7 +75,7 @@ namespace
                 noteIgnored (s, "dynamic EQ");
         }
 
-        const int highSlope = proEqSlopes[listIndex (numberOr (valueOf, "highcut/hcslope", 1.0), 4)];
+        const int highSlope = proEqSlopes[roundedSetting (numberOr (valueOf, "highcut/hcslope", 1.0), 0, 4, 0)];
         setEqBand (s.eq.bands[6], switchOr (valueOf, "highcut/hcactive", false), cutBandType (false, highSlope),
                    numberOr (valueOf, "highcut/hcfreq", 20000.0), 0.0, 0.71);
 
@@ -135,11 +130,6 @@ namespace
             noteIgnored (s, "its side-chain filter");
     }
 
-    double toldOr (const DawValueOf& valueOf, const juce::String& name, double lo, double hi, double fallback)
-    {
-        return told (valueOf, name) ? limited (numberOr (valueOf, name, fallback), lo, hi) : fallback;
-    }
-
     void studioProFatChannelFromDaw (LiveDeviceStandIn& s, const DawTextOf&, const DawValueOf& valueOf)
     {
         s.ignored.clear();
@@ -153,8 +143,8 @@ namespace
 
         const bool gateOn = switchOr (valueOf, "gate/on", false);
         auto& g = s.gate;
-        g.threshold = gateOn ? float (toldOr (valueOf, "gate/threshold", -84.0, 0.0, -84.0)) : -200.0f;
-        g.floor = float (toldOr (valueOf, "gate/range", -84.0, 0.0, -84.0));
+        g.threshold = gateOn ? float (toldLimitedOr (valueOf, "gate/threshold", -84.0, 0.0, -84.0)) : -200.0f;
+        g.floor = float (toldLimitedOr (valueOf, "gate/range", -84.0, 0.0, -84.0));
         g.attack = float (limited (1000.0 * numberOr (valueOf, "gate/attack", 0.005), 0.5, 150.0));
         g.release = float (limited (1000.0 * numberOr (valueOf, "gate/release", 0.7), 0.5, 3000.0));
         g.hold = 0.0f;
@@ -165,11 +155,11 @@ namespace
         const double model = roundHalfEven (numberOr (valueOf, "comp/model", 0.0));
         if (model == 0.0 && switchOr (valueOf, "comp/on", false))
         {
-            setCompressorFields (s.compressor, numberOr (valueOf, "comp/threshold", 0.0),
-                                 numberOr (valueOf, "comp/ratio", 2.0), 1000.0 * numberOr (valueOf, "comp/attack", 0.02),
-                                 1000.0 * numberOr (valueOf, "comp/release", 0.15),
-                                 switchOr (valueOf, "comp/softknee", false) ? 3.0 : 0.0,
-                                 numberOr (valueOf, "comp/gain", 0.0), false, 1.0);
+            setCompressorFields (
+                s.compressor, numberOr (valueOf, "comp/threshold", 0.0), numberOr (valueOf, "comp/ratio", 2.0),
+                1000.0 * numberOr (valueOf, "comp/attack", 0.02), 1000.0 * numberOr (valueOf, "comp/release", 0.15),
+                switchOr (valueOf, "comp/softknee", false) ? 3.0 : 0.0, numberOr (valueOf, "comp/gain", 0.0), false,
+                1.0);
             if (switchOr (valueOf, "comp/automode", false))
                 noteIgnored (s, "the compressor's auto mode");
         }
@@ -204,13 +194,14 @@ namespace
             {
                 static constexpr double lows[] = {35, 60, 110, 220}, lowMids[] = {360, 700, 1600},
                                         highMids[] = {3200, 4800, 7200};
-                setEqBand (s.eq.bands[0], true, lowShelf, lows[listIndex (numberOr (valueOf, "eq/lowfreq", 1.0), 3)],
+                setEqBand (s.eq.bands[0], true, lowShelf,
+                           lows[roundedSetting (numberOr (valueOf, "eq/lowfreq", 1.0), 0, 3, 0)],
                            numberOr (valueOf, "eq/lowgain", 0.0), 0.71);
                 setEqBand (s.eq.bands[1], true, bell,
-                           lowMids[listIndex (numberOr (valueOf, "eq/lowmidfreq", 2.0), 2)],
+                           lowMids[roundedSetting (numberOr (valueOf, "eq/lowmidfreq", 2.0), 0, 2, 0)],
                            numberOr (valueOf, "eq/lowmidgain", 0.0), 0.8);
                 setEqBand (s.eq.bands[2], true, bell,
-                           highMids[listIndex (numberOr (valueOf, "eq/himidfreq", 2.0), 2)],
+                           highMids[roundedSetting (numberOr (valueOf, "eq/himidfreq", 2.0), 0, 2, 0)],
                            numberOr (valueOf, "eq/himidgain", 0.0), 0.8);
                 setEqBand (s.eq.bands[3], true, highShelf, 12000.0, numberOr (valueOf, "eq/higain", 0.0), 0.71);
             }
@@ -223,7 +214,7 @@ namespace
         limiterPassThrough (l) = !limOn;
         l.gain = 0.0f;
         l.auto_ = false;
-        l.ceiling = limOn ? float (toldOr (valueOf, "limit/threshold", -28.0, 0.0, 0.0)) : 0.0f;
+        l.ceiling = limOn ? float (toldLimitedOr (valueOf, "limit/threshold", -28.0, 0.0, 0.0)) : 0.0f;
         l.release = float (limited (1000.0 * numberOr (valueOf, "limit/release", 0.4), 1.0, 5000.0));
 
         if (switchOr (valueOf, "opt/swapcompeq", false))
@@ -232,12 +223,12 @@ namespace
 
     juce::StringArray fatChannelParams()
     {
-        juce::StringArray names{"filter/hpf",     "gate/on",         "gate/expander",  "gate/threshold", "gate/range",
-                                "gate/attack",    "gate/release",    "comp/model",     "comp/on",        "comp/softknee",
-                                "comp/automode",  "comp/threshold",  "comp/ratio",     "comp/attack",    "comp/release",
-                                "comp/gain",      "eq/model",        "eq/eqallon",     "eq/lowgain",     "eq/lowfreq",
-                                "eq/lowmidgain",  "eq/lowmidfreq",   "eq/himidgain",   "eq/himidfreq",   "eq/higain",
-                                "limit/limiteron", "limit/threshold", "limit/release", "opt/swapcompeq"};
+        juce::StringArray names{
+            "filter/hpf",   "gate/on",         "gate/expander",   "gate/threshold", "gate/range",    "gate/attack",
+            "gate/release", "comp/model",      "comp/on",         "comp/softknee",  "comp/automode", "comp/threshold",
+            "comp/ratio",   "comp/attack",     "comp/release",    "comp/gain",      "eq/model",      "eq/eqallon",
+            "eq/lowgain",   "eq/lowfreq",      "eq/lowmidgain",   "eq/lowmidfreq",  "eq/himidgain",  "eq/himidfreq",
+            "eq/higain",    "limit/limiteron", "limit/threshold", "limit/release",  "opt/swapcompeq"};
         for (int b = 1; b <= 6; ++b)
             for (const auto* field : {"eq/eqgain", "eq/eqq", "eq/eqfreq", "eq/eqbandon", "eq/eqbandop"})
                 names.add (field + juce::String (b));

@@ -3,6 +3,7 @@
 #include "effects/OwnHiddenSettings.h"
 #include "effects/OwnParameterTable.h"
 #include "stockdevices/internal/Conversions.h"
+#include "stockdevices/internal/Rounding.h"
 #include "stockdevices/internal/RowAssembly.h"
 #include "stockdevices/internal/StandInSetters.h"
 #include "stockdevices/internal/ValueReaders.h"
@@ -20,19 +21,6 @@ namespace
 {
     using namespace stockrows;
 
-    constexpr double pi = 3.14159265358979323846;
-
-    // A stored list position rounded half to even and held to 0..last in double first.
-    int listIndex (double value, int last)
-    {
-        return int (std::clamp (roundHalfEven (value), 0.0, double (last)));
-    }
-
-    double toldOr (const DawValueOf& valueOf, const char* name, double lo, double hi, double fallback)
-    {
-        return told (valueOf, name) ? limited (numberOr (valueOf, name, fallback), lo, hi) : fallback;
-    }
-
     double levelDb (const DawValueOf& valueOf, const char* name)
     {
         return gainDb (numberOr (valueOf, name, 1.0));
@@ -42,12 +30,12 @@ namespace
     {
         s.ignored.clear();
         static constexpr double attacks[] = {1.0, 10.0, 30.0}, releases[] = {50.0, 150.0, 400.0};
-        const int sp = listIndex (numberOr (valueOf, "speed", 2.0), 2);
+        const int sp = roundedSetting (numberOr (valueOf, "speed", 2.0), 0, 2, 2);
 
         s.filter = FilterBlock{};
         s.filter.type = 1;
         s.filter.slope = false;
-        s.filter.hz = float (toldOr (valueOf, "lcfreq", 20.0, 1000.0, 40.0));
+        s.filter.hz = float (toldLimitedOr (valueOf, "lcfreq", 20.0, 1000.0, 40.0));
         s.filter.mix = switchOr (valueOf, "lcactive", false) ? 1.0f : 0.0f;
 
         auto& g = s.gate;
@@ -80,7 +68,7 @@ namespace
     {
         s.ignored.clear();
         static constexpr double attacks[] = {1.0, 10.0, 30.0};
-        const double attack = attacks[listIndex (numberOr (valueOf, "attack", 1.0), 2)];
+        const double attack = attacks[roundedSetting (numberOr (valueOf, "attack", 1.0), 0, 2, 0)];
         const double c = studioUnit (valueOf, "compress", 0.3);
         const double in = levelDb (valueOf, "ingain"), out = levelDb (valueOf, "outgain");
         const double makeup = std::max ((c - 0.29) * 4.6, 0.0);
@@ -99,16 +87,17 @@ namespace
     {
         s.ignored.clear();
         auto& r = s.reverb;
-        const double tail = numberOr (valueOf, "algoreverb/roomsize", 3.0) * numberOr (valueOf, "algoreverb/decayrate", 1.0);
+        const double tail =
+            numberOr (valueOf, "algoreverb/roomsize", 3.0) * numberOr (valueOf, "algoreverb/decayrate", 1.0);
         reverbFirstTail (r) = 0;
         reverbSecondTail (r) = 0.0f;
         r.decay = float (limited (0.9 * tail, 0.1, 60.0));
         r.predelay = float (limited (1000.0 * numberOr (valueOf, "algoreverb/predelaytime", 0.0), 0.0, 1000.0));
         r.damping = float (std::min (
             5000.0, dampingFrequency (std::min (std::abs (numberOr (valueOf, "algoreverb/damping", 0.0)), 1.0))));
-        r.lowcut = float (toldOr (valueOf, "algoreverb/prelc", 20.0, 2000.0, 50.0));
+        r.lowcut = float (toldLimitedOr (valueOf, "algoreverb/prelc", 20.0, 2000.0, 50.0));
         const double m = studioUnit (valueOf, "algoreverb/mixwetdry", 0.4);
-        const double wet = 1.6 * m, dry = std::cos (m * pi / 2.0);
+        const double wet = 1.6 * m, dry = std::cos (m * juce::MathConstants<double>::halfPi);
         r.mix = wet + dry > 0.0 ? float (wet / (wet + dry)) : 0.0f;
         reverbOverallLevel (r) = float (wet + dry);
         s.noteDawValue ("decay", tail, {});
@@ -118,8 +107,8 @@ namespace
             noteIgnored (s, "its gain");
         if (switchOr (valueOf, "algoreverb/predelaysync", false))
             noteIgnored (s, "its synced pre-delay");
-        if (std::abs (numberOr (valueOf, "algoreverb/color", 0.0)) >= 0.005
-            || (told (valueOf, "algoreverb/modulation") && numberOr (valueOf, "algoreverb/modulation", 0.0) >= 0.005))
+        if (std::abs (numberOr (valueOf, "algoreverb/color", 0.0)) >= 0.005 ||
+            (told (valueOf, "algoreverb/modulation") && numberOr (valueOf, "algoreverb/modulation", 0.0) >= 0.005))
             noteIgnored (s, "its colour and modulation");
         if (numberOr (valueOf, "algoreverb/width", 1.0) < 0.99)
             noteIgnored (s, "its width");
@@ -135,7 +124,7 @@ namespace
         modulationEngine (m) = 3;
         modulationBaseDelay (m) = float (limited ((1.0 - w) * delay, 1.0, 49.0));
         m.amount = float (limited (2.0 * delay * w / 49.0, 0.0, 1.0));
-        m.rate = float (toldOr (valueOf, "lfospeed", 0.01, 40.0, 0.2));
+        m.rate = float (toldLimitedOr (valueOf, "lfospeed", 0.01, 40.0, 0.2));
         m.feedback = 0.0f;
         m.mix = float (limited (studioUnit (valueOf, "depth", 1.0) * 0.5, 0.0, 1.0));
         if (roundHalfEven (numberOr (valueOf, "mode", 1.0)) == 0.0)
@@ -159,8 +148,8 @@ namespace
         auto& m = s.modulation;
         m.mode = 1;
         m.rate = float (syncedRate (valueOf, 0.75, "lfospeed", 0.3));
-        m.feedback = float (toldOr (valueOf, "feedback", -0.99, 0.99, 0.0));
-        const double delay = toldOr (valueOf, "speed", 0.05, 20.0, 1.5);
+        m.feedback = float (toldLimitedOr (valueOf, "feedback", -0.99, 0.99, 0.0));
+        const double delay = toldLimitedOr (valueOf, "speed", 0.05, 20.0, 1.5);
         const double a = studioUnit (valueOf, "lfowidth", 1.0), d = studioUnit (valueOf, "depth", 1.0);
         modulationEngine (m) = 7;
         modulationMeasuredModel (m) = true; // the transport restart switch
@@ -186,7 +175,7 @@ namespace
         const double stages = numberOr (valueOf, "stages", 4.0);
         m.notches = int (limited (roundHalfEven (stages / 2.0), 1.0, 6.0));
         m.rate = float (syncedRate (valueOf, 1.0, "speed", 0.17));
-        m.feedback = float (toldOr (valueOf, "feedback", -0.99, 0.99, 0.6));
+        m.feedback = float (toldLimitedOr (valueOf, "feedback", -0.99, 0.99, 0.6));
         const double d = studioUnit (valueOf, "depth", 1.0);
         modulationEngine (m) = 10;
         modulationMeasuredModel (m) = true; // engine 10 plays its fitted model only with it on
@@ -216,10 +205,10 @@ namespace
         if (switchOr (valueOf, "lfosync", true))
         {
             t.sync = float (limited (2.0 * numberOr (valueOf, "lfobeatsnu", 1.0), 0.03125, 64.0));
-            t.tempo = float (toldOr (valueOf, "Project Tempo", 20.0, 999.0, 120.0));
+            t.tempo = float (toldLimitedOr (valueOf, "Project Tempo", 20.0, 999.0, 120.0));
         }
         else
-            t.rate = float (toldOr (valueOf, "lfospeed", 0.01, 40.0, 4.0));
+            t.rate = float (toldLimitedOr (valueOf, "lfospeed", 0.01, 40.0, 4.0));
         t.startPhase = switchOr (valueOf, "lfoflip", false) ? 0.25f : 0.75f;
     }
 
@@ -233,8 +222,8 @@ namespace
         row.parts = std::move (parts);
         row.fitted = false;
         row.note = "checked: its parameters as a Studio Pro 8 song saved them against what its window showed (16 Nov, "
-                   "late, Windows) and its factory presets; inferred: "
-                   + text;
+                   "late, Windows) and its factory presets; inferred: " +
+                   text;
         addParamPatterns (row, params);
         row.apply = step;
         startFromDerive (row);

@@ -50,15 +50,33 @@ TEST (StockCubase, RowLists)
     {
         const char* name;
         int params, known;
-    } rows[] = {{"Channel EQ", 21, 8}, {"Compressor", 15, 1},    {"VintageCompressor", 9, 1},
-                {"DeEsser", 9, 6},     {"Limiter", 5, 1},        {"Brickwall Limiter", 7, 1},
-                {"Gate", 14, 3},       {"StereoDelay", 22, 0},   {"PingPongDelay", 14, 1},
-                {"RoomWorks", 21, 7},  {"RoomWorks SE", 12, 16}, {"Magneto II", 10, 2},
-                {"Frequency", 76, 14}, {"StudioEQ", 23, 6},       {"MonoDelay", 11, 0},
-                {"StudioDelay", 15, 11}, {"REVelation", 23, 0},   {"VoxComp", 5, 1},
-                {"Maximizer", 8, 1},     {"EQ-P1A", 10, 0},       {"EQ-M5", 8, 0},
-                {"Tube Compressor", 14, 2}, {"StudioChorus", 22, 0}, {"Flanger", 16, 0},
-                {"Phaser", 13, 0},       {"Tremolo", 8, 0},        {"AutoPan", 14, 15}};
+    } rows[] = {{"Channel EQ", 21, 8},
+                {"Compressor", 15, 1},
+                {"VintageCompressor", 9, 1},
+                {"DeEsser", 9, 6},
+                {"Limiter", 5, 1},
+                {"Brickwall Limiter", 7, 1},
+                {"Gate", 14, 3},
+                {"StereoDelay", 22, 0},
+                {"PingPongDelay", 14, 1},
+                {"RoomWorks", 21, 7},
+                {"RoomWorks SE", 12, 16},
+                {"Magneto II", 10, 2},
+                {"Frequency", 76, 14},
+                {"StudioEQ", 23, 6},
+                {"MonoDelay", 11, 0},
+                {"StudioDelay", 15, 11},
+                {"REVelation", 23, 0},
+                {"VoxComp", 5, 1},
+                {"Maximizer", 8, 1},
+                {"EQ-P1A", 10, 0},
+                {"EQ-M5", 8, 0},
+                {"Tube Compressor", 14, 2},
+                {"StudioChorus", 22, 0},
+                {"Flanger", 16, 0},
+                {"Phaser", 13, 0},
+                {"Tremolo", 8, 0},
+                {"AutoPan", 14, 15}};
     juce::StringArray order;
     for (const auto& row : dawDeviceMappings())
         if (row.kind == "CubaseDevice")
@@ -642,17 +660,18 @@ TEST (StockCubase, VocalRowHelpers)
 {
     const auto told = [] (std::map<juce::String, double> values)
     {
-        return DawValueOf ([values] (const juce::String& name) -> std::optional<double>
-                           {
-                               const auto found = values.find (name);
-                               if (found == values.end())
-                                   return std::nullopt;
-                               return found->second;
-                           });
+        return DawValueOf (
+            [values] (const juce::String& name) -> std::optional<double>
+            {
+                const auto found = values.find (name);
+                if (found == values.end())
+                    return std::nullopt;
+                return found->second;
+            });
     };
     bool cannot = true;
-    EXPECT_DOUBLE_EQ (cubaseSyncedRate (told ({{"temposync", 1}, {"syncnote", 2}, {"Project Tempo", 120}}), "", 1, cannot),
-                      2);
+    EXPECT_DOUBLE_EQ (
+        cubaseSyncedRate (told ({{"temposync", 1}, {"syncnote", 2}, {"Project Tempo", 120}}), "", 1, cannot), 2);
     EXPECT_FALSE (cannot);
     EXPECT_DOUBLE_EQ (cubaseSyncedRate (told ({{"temposync", 1}, {"syncnote", 4}, {"rate", 3}}), "", 1, cannot), 3);
     EXPECT_TRUE (cannot);

@@ -171,34 +171,29 @@ TEST (StockSound, Cubase)
 
 TEST (StockSound, StudioPro)
 {
-    checkSoundCases ("StudioProDevice",
-                     {{"Pro EQ",
-                       {{"midfrequency/mfactive", 1}, {"midfrequency/mfgain", 5}},
-                       {"midfrequency/mfgain", -5},
-                       1000,
-                       -20},
-                      {"Compressor", {{"threshold", -30}, {"ratio", 0.75}}, {"threshold", -10}, 1000, -6},
-                      {"Room Reverb", {{"mix", 0.2}}, {"mix", 0.8}, 1000, -20},
-                      {"Mixverb", {{"mix", 0.2}}, {"mix", 0.8}, 1000, -20},
-                      {"Analog Delay", {{"mix", 20}, {"hicut", 20000}, {"locut", 20}}, {"mix", 80}, 1000, -20},
-                      {"Beat Delay", {{"mix", 20}, {"pingpongmode", 1}, {"hicut", 20000}, {"locut", 20}},
-                       {"mix", 80}, 1001, -20},
-                      {"Gate", {{"highthresh", -60}}, {"highthresh", -10}, 1000, -30},
-                      {"Limiter", {{"ceiling", -1}}, {"ceiling", -12}, 1000, -3},
-                      {"De-Esser", {{"sreduction", 0}}, {"sreduction", -60}, 7000, -6},
-                      {"Channel Strip", {{"gain2", 6}}, {"gain2", -6}, 300, -20},
-                      {"Tricomp", {{"compress", 0.3}}, {"compress", 0.9}, 1000, -6},
-                      {"Studio Verb", {{"algoreverb/mixwetdry", 0.2}}, {"algoreverb/mixwetdry", 0.8}, 1000, -20},
-                      {"Chorus", {{"depth", 0.2}}, {"depth", 1}, 1000, -20},
-                      {"Flanger", {{"depth", 0.2}}, {"depth", 1}, 1000, -20},
-                      {"Phaser", {{"depth", 0.2}}, {"depth", 1}, 1000, -20},
-                      {"X-Trem", {{"depth", 0.1}}, {"depth", 1}, 1000, -20},
-                      {"Fat Channel", {{"eq/eqallon", 1}, {"eq/eqgain2", 6}, {"eq/eqfreq2", 1000}},
-                       {"eq/eqgain2", -6}, 1000, -20}});
+    checkSoundCases (
+        "StudioProDevice",
+        {{"Pro EQ", {{"midfrequency/mfactive", 1}, {"midfrequency/mfgain", 5}}, {"midfrequency/mfgain", -5}, 1000, -20},
+         {"Compressor", {{"threshold", -30}, {"ratio", 0.75}}, {"threshold", -10}, 1000, -6},
+         {"Room Reverb", {{"mix", 0.2}}, {"mix", 0.8}, 1000, -20},
+         {"Mixverb", {{"mix", 0.2}}, {"mix", 0.8}, 1000, -20},
+         {"Analog Delay", {{"mix", 20}, {"hicut", 20000}, {"locut", 20}}, {"mix", 80}, 1000, -20},
+         {"Beat Delay", {{"mix", 20}, {"pingpongmode", 1}, {"hicut", 20000}, {"locut", 20}}, {"mix", 80}, 1001, -20},
+         {"Gate", {{"highthresh", -60}}, {"highthresh", -10}, 1000, -30},
+         {"Limiter", {{"ceiling", -1}}, {"ceiling", -12}, 1000, -3},
+         {"De-Esser", {{"sreduction", 0}}, {"sreduction", -60}, 7000, -6},
+         {"Channel Strip", {{"gain2", 6}}, {"gain2", -6}, 300, -20},
+         {"Tricomp", {{"compress", 0.3}}, {"compress", 0.9}, 1000, -6},
+         {"Studio Verb", {{"algoreverb/mixwetdry", 0.2}}, {"algoreverb/mixwetdry", 0.8}, 1000, -20},
+         {"Chorus", {{"depth", 0.2}}, {"depth", 1}, 1000, -20},
+         {"Flanger", {{"depth", 0.2}}, {"depth", 1}, 1000, -20},
+         {"Phaser", {{"depth", 0.2}}, {"depth", 1}, 1000, -20},
+         {"X-Trem", {{"depth", 0.1}}, {"depth", 1}, 1000, -20},
+         {"Fat Channel", {{"eq/eqallon", 1}, {"eq/eqgain2", 6}, {"eq/eqfreq2", 1000}}, {"eq/eqgain2", -6}, 1000, -20}});
 
     // The Fat Channel's limiter holds a loud sine under its ceiling.
-    const auto limited = runRows ("StudioProDevice", "Fat Channel", {{"limit/limiteron", 1}, {"limit/threshold", -12}})
-                             .standIn;
+    const auto limited =
+        runRows ("StudioProDevice", "Fat Channel", {{"limit/limiteron", 1}, {"limit/threshold", -12}}).standIn;
     const auto out = playStandIn (limited, sineOf (1000, 0, int (soundCheckRate)));
     float peak = 0.0f;
     for (int ch = 0; ch < 2; ++ch)

@@ -163,8 +163,8 @@ TEST (StockStudioPro, DelaysOfTheSecondBuilder)
         double mode;
         bool pingpong, summed;
         float cross;
-    } modes[] = {{0, false, false, -1}, {1, true, true, 1}, {2, true, false, -1}, {1.5, true, false, -1},
-                 {1e300, true, false, -1}, {-1e300, false, false, -1}};
+    } modes[] = {{0, false, false, -1},  {1, true, true, 1},       {2, true, false, -1},
+                 {1.5, true, false, -1}, {1e300, true, false, -1}, {-1e300, false, false, -1}};
     for (auto c : modes)
     {
         SCOPED_TRACE (c.mode);
@@ -373,7 +373,8 @@ TEST (StockStudioPro, FatChannel)
     EXPECT_FLOAT_EQ (tube.compressor.ratio, 1);
     EXPECT_EQ (tube.ignored, juce::StringArray ("the tube compressor"));
     EXPECT_EQ (studioPro ("Fat Channel", {{"comp/model", 2}}).ignored, juce::StringArray ("the FET compressor"));
-    EXPECT_EQ (studioProStep ("Fat Channel", {{"comp/model", -1e300}}).ignored, juce::StringArray ("the FET compressor"));
+    EXPECT_EQ (studioProStep ("Fat Channel", {{"comp/model", -1e300}}).ignored,
+               juce::StringArray ("the FET compressor"));
     const auto comp = studioPro ("Fat Channel", {{"comp/on", 1}, {"comp/threshold", -20}, {"comp/softknee", 1}});
     EXPECT_FLOAT_EQ (comp.compressor.threshold, -20);
     EXPECT_FLOAT_EQ (comp.compressor.ratio, 2);
