@@ -52,6 +52,7 @@ inline float& delayWowDepth (DelayBlock& d) { return d.mod1Depth; }         // m
 inline float& delayWowRate (DelayBlock& d) { return d.mod1Rate; }           // Hz
 inline float& delayFlutterDepth (DelayBlock& d) { return d.mod2Depth; }     // ms
 inline float& delayFlutterRate (DelayBlock& d) { return d.mod2Rate; }       // Hz
+inline bool& delaySummedEchoes (DelayBlock& d) { return d.monoWet; } // both echoes summed to both sides
 // The envelope of what is played turning the echoes down: its depth, its time and how much of
 // it reaches the feedback.
 inline float& delayEnvelopeDepth (DelayBlock& d) { return d.duckAmount; }
@@ -71,6 +72,7 @@ inline float& compressorKneeRise (CompressorBlock& c) { return c.ratioCurve; }  
 inline float& compressorReductionLimit (CompressorBlock& c) { return c.reductionRange; } // dB, 0 = none
 inline float& compressorLimitSoftWidth (CompressorBlock& c) { return c.rangeKnee; }  // dB
 inline float& compressorLeastReduction (CompressorBlock& c) { return c.reductionFloor; } // dB
+inline float& compressorWetHighPass (CompressorBlock& c) { return c.wetLowCut; }      // Hz, 0 = none
 inline float& compressorPeakShare (CompressorBlock& c) { return c.peakBlend; }       // 1 = the peak alone
 
 // De-esser
@@ -86,6 +88,8 @@ inline bool& deEsserMonoDetection (DeEsserBlock& d) { return d.unlinked; }
 inline float& deEsserOutputGain (DeEsserBlock& d) { return d.wetGain; } // linear
 inline float& deEsserAttackCoefficient (DeEsserBlock& d) { return d.attackCoefficient; }
 inline float& deEsserReleaseCoefficient (DeEsserBlock& d) { return d.releaseCoefficient; }
+inline float& deEsserSecondStageQ (DeEsserBlock& d) { return d.field60; }   // 0 or less: no second stage
+inline float& deEsserSmoothingTime (DeEsserBlock& d) { return d.field64; }  // ms
 inline float& deEsserReductionShare (DeEsserBlock& d) { return d.reductionCurve; } // of each dB over
 
 // Track Limiter
@@ -96,6 +100,7 @@ inline bool& limiterRateRelease (LimiterBlock& l) { return l.logRelease; }      
 inline float& limiterLookAhead (LimiterBlock& l) { return l.releaseHold; }      // ms
 inline float& limiterPeakWindow (LimiterBlock& l) { return l.peakWindow; }      // ms
 inline float& limiterReleaseRate (LimiterBlock& l) { return l.releaseRate; }    // dB a second
+inline bool& limiterPassThrough (LimiterBlock& l) { return l.passThrough; }     // the audio as it comes
 
 // Gate
 inline float& gatePeakShare (GateBlock& g) { return g.rmsShare; } // 1 = the peak alone
@@ -186,6 +191,9 @@ inline void setModulationInputHighPass (ModulationBlock& m, float hz) { setRawFl
 inline float modulationInputHighPass (const ModulationBlock& m) { return rawFloat (m.field108); }
 inline void setModulationFeedbackHighPass (ModulationBlock& m, float hz) { setRawFloat (m.field112, hz); }
 inline float modulationFeedbackHighPass (const ModulationBlock& m) { return rawFloat (m.field112); }
+inline void setModulationSecondBaseDelay (ModulationBlock& m, float ms) { setRawFloat (m.field164, ms); }
+inline float modulationSecondBaseDelay (const ModulationBlock& m) { return rawFloat (m.field164); }
+inline void setModulationSecondSidePhase (ModulationBlock& m, float turns) { setRawFloat (m.field176, turns); }
 // The one-pole low cut on the wet; the flanger value above is this word too.
 inline void setModulationWetLowCut (ModulationBlock& m, float hz) { setRawFloat (m.field132, hz); }
 inline float modulationWetLowCut (const ModulationBlock& m) { return rawFloat (m.field132); }

@@ -210,12 +210,4 @@ std::vector<LiveParamRow> dawParamRowsOf (const ChainDevice& device, double temp
     return rows;
 }
 
-float scaledFeedback (double scale, double percent)
-{
-    const double c = std::clamp (percent / 100.0, 0.0, 1.0);
-    if (!(c * scale >= 0.0))
-        return 0.0f;
-    return float (std::min ({c * scale, std::max (c, 0.95), double (0.99f)}));
-}
-
 } // namespace quorlin::tolven

@@ -162,3 +162,18 @@ double shelfQOfBandwidth (double octaves)
 }
 
 } // namespace quorlin::tolven::stockrows
+
+namespace quorlin::tolven
+{
+
+// Declared with the parameter application, which the follower calls; defined here so the rows
+// that need it reach it in their own library.
+float scaledFeedback (double scale, double percent)
+{
+    const double c = std::clamp (percent / 100.0, 0.0, 1.0);
+    if (!(c * scale >= 0.0))
+        return 0.0f;
+    return float (std::min ({c * scale, std::max (c, 0.95), double (0.99f)}));
+}
+
+} // namespace quorlin::tolven

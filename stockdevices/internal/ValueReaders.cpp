@@ -1,5 +1,7 @@
 #include "stockdevices/internal/ValueReaders.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace quorlin::tolven::stockrows
@@ -40,6 +42,11 @@ juce::String textOr (const DawTextOf& textOf, const juce::String& name, const ju
 {
     const auto text = textOf (name).trim();
     return text.isEmpty() ? fallback : text;
+}
+
+double toldLimitedOr (const DawValueOf& valueOf, const juce::String& name, double lo, double hi, double fallback)
+{
+    return told (valueOf, name) ? std::clamp (numberOr (valueOf, name, fallback), lo, hi) : fallback;
 }
 
 } // namespace quorlin::tolven::stockrows

@@ -14,6 +14,9 @@ namespace quorlin::tolven::stockrows
 /** The reported number when it is finite, else the fallback. */
 double numberOr (const DawValueOf& valueOf, const juce::String& name, double fallback);
 
+/** The reported number limited to lo..hi when it is finite, else the fallback as it is. */
+double toldLimitedOr (const DawValueOf& valueOf, const juce::String& name, double lo, double hi, double fallback);
+
 /** Whether the DAW reported a finite number under the name. */
 bool told (const DawValueOf& valueOf, const juce::String& name);
 

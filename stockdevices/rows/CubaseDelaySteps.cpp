@@ -18,18 +18,6 @@ using namespace stockrows;
 
 namespace
 {
-    // Cubase's delays follow the tempo only on the note 1/1: four beats.
-    std::optional<double> syncedWholeNoteMs (const DawValueOf& valueOf, const juce::String& sync,
-                                             const juce::String& note)
-    {
-        if (!switchOr (valueOf, sync, false) || roundHalfEven (numberOr (valueOf, note, 0.0)) != 0.0)
-            return std::nullopt;
-        double tempo = numberOr (valueOf, "Project Tempo", 120.0);
-        if (tempo < 5.0)
-            tempo = 120.0;
-        return 240000.0 / tempo;
-    }
-
     float lowCutOf (const DawValueOf& valueOf, const juce::String& on, const juce::String& hz)
     {
         if (!switchOr (valueOf, on, false))
@@ -45,6 +33,18 @@ namespace
     }
 } // namespace
 
+// Cubase's delays follow the tempo only on the note 1/1: four beats.
+std::optional<double> cubaseSyncedWholeNoteMs (const DawValueOf& valueOf, const juce::String& sync,
+                                               const juce::String& note)
+{
+    if (!switchOr (valueOf, sync, false) || roundHalfEven (numberOr (valueOf, note, 0.0)) != 0.0)
+        return std::nullopt;
+    double tempo = numberOr (valueOf, "Project Tempo", 120.0);
+    if (tempo < 5.0)
+        tempo = 120.0;
+    return 240000.0 / tempo;
+}
+
 void cubaseStereoDelayFromDaw (LiveDeviceStandIn& s, const DawTextOf&, const DawValueOf& valueOf)
 {
     auto& d = s.delay;
@@ -54,8 +54,8 @@ void cubaseStereoDelayFromDaw (LiveDeviceStandIn& s, const DawTextOf&, const Daw
     delayLineModel (d) = 0;
     d.pingpong = false;
 
-    const auto s1 = syncedWholeNoteMs (valueOf, "temposync1", "syncnote1");
-    const auto s2 = syncedWholeNoteMs (valueOf, "temposync2", "syncnote2");
+    const auto s1 = cubaseSyncedWholeNoteMs (valueOf, "temposync1", "syncnote1");
+    const auto s2 = cubaseSyncedWholeNoteMs (valueOf, "temposync2", "syncnote2");
     d.left = float (std::clamp (s1.value_or (numberOr (valueOf, "delay1", 250.0)), 1.0, 4000.0));
     d.right = float (std::clamp (s2.value_or (numberOr (valueOf, "delay2", 375.0)), 1.0, 4000.0));
     if (s1)
@@ -95,7 +95,7 @@ void cubasePingPongDelayFromDaw (LiveDeviceStandIn& s, const DawTextOf&, const D
     delayLineModel (d) = 0;
     d.pingpong = true;
 
-    const auto synced = syncedWholeNoteMs (valueOf, "tempoSync", "syncNote");
+    const auto synced = cubaseSyncedWholeNoteMs (valueOf, "tempoSync", "syncNote");
     d.left = d.right = float (std::clamp (synced.value_or (numberOr (valueOf, "delay", 250.0)), 1.0, 4000.0));
     if (synced)
     {

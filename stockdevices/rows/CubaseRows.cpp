@@ -390,8 +390,4 @@ void addCubase (std::vector<DawDeviceMapping>& rows)
                   cubaseStudioEqFromDaw);
 }
 
-void addCubaseMore (std::vector<DawDeviceMapping>&) {}
-
-void addCubaseVocal (std::vector<DawDeviceMapping>&) {}
-
 } // namespace quorlin::tolven

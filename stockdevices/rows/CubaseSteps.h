@@ -2,6 +2,8 @@
 
 #include "stockdevices/DawDeviceMapping.h"
 
+#include <optional>
+
 namespace quorlin::tolven
 {
 
@@ -21,6 +23,29 @@ void cubaseStereoDelayFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& text
 void cubasePingPongDelayFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, const DawValueOf& valueOf);
 /** RoomWorks, or RoomWorks SE when `seForm`, which has no size, width, shelves or envelope. */
 void cubaseRoomWorksFromDaw (LiveDeviceStandIn& standIn, const DawValueOf& valueOf, bool seForm);
+/** The time in ms of Cubase's synced note 1/1 (the only one its delays follow), when the sync is
+    on and that note chosen; nothing otherwise. 120 BPM for a tempo below 5. */
+std::optional<double> cubaseSyncedWholeNoteMs (const DawValueOf& valueOf, const juce::String& sync,
+                                               const juce::String& note);
+
+// Helpers of the Cubase vocal rows.
+
+/** The length in beats of Cubase's sync note 0..3 (1/1 to 1/8); nothing for any other. */
+std::optional<double> cubaseSyncBeats (double index);
+
+/** An LFO's rate in Hz: one turn a synced note at the tempo, else its "rate"; `cannotFollow` when
+    the sync is on at a note it cannot play. The caller limits it. */
+double cubaseSyncedRate (const DawValueOf& valueOf, const juce::String& suffix, double fallback, bool& cannotFollow);
+
+/** One EQ band, on only when its gain is heard (0.01 dB or more). */
+void setEqBandIfAudible (EqBand& band, int type, double frequency, double gain, double q);
+
+/** The vintage P1A section's four bands from `first` on; its names begin with the prefix. */
+void eqP1aBands (EqBand* bands, int first, const DawValueOf& valueOf, const juce::String& prefix);
+
+/** The vintage M5 section's three bands from `first` on. */
+void eqM5Bands (EqBand* bands, int first, const DawValueOf& valueOf, const juce::String& prefix);
+
 void cubaseMagnetoFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, const DawValueOf& valueOf);
 
 } // namespace quorlin::tolven

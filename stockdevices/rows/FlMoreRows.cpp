@@ -25,8 +25,6 @@ namespace
 {
     using namespace stockrows;
 
-    constexpr double pi = 3.14159265358979323846;
-
     // A kept text, trimmed, or the fallback when there is none.
     juce::String shown (const DawTextOf& textOf, const char* name, const char* fallback)
     {
@@ -103,8 +101,8 @@ namespace
         const double size = limited (numberOr (valueOf, "Reverb size", 20.0), 1.0, 100.0);
         const double lowIn = numberOr (valueOf, "Input low cut", 20.0);
         reverbFirstTail (r) = 0;
-        r.decay = float (limited (numberOr (valueOf, "Reverb decay", 7000.0) * (feedbackOn ? 1.0 : 0.9) / 1000.0, 0.1,
-                                  60.0));
+        r.decay =
+            float (limited (numberOr (valueOf, "Reverb decay", 7000.0) * (feedbackOn ? 1.0 : 0.9) / 1000.0, 0.1, 60.0));
         r.room = float (limited (size / 100.0 * 2.5 - 1.5, -1.5, 1.0));
         const double b = limited (numberOr (valueOf, "Reverb brightness", 85.0), 0.0, 100.0);
         const double d = limited (std::max (0.85 - b / 100.0, 0.0) / 0.85, 0.0, 1.0);
@@ -121,8 +119,8 @@ namespace
             reverbSecondTail (r) = h >= 19999.0 ? 0.0f : float (limited (h, 20.0, 20000.0));
         }
 
-        const double wet = reverbOn ? levelOfDb (numberOr (valueOf, "Input wet gain", 0.0)
-                                                 + numberOr (valueOf, "Output wet level", 0.0) - 6.6 - 4.0)
+        const double wet = reverbOn ? levelOfDb (numberOr (valueOf, "Input wet gain", 0.0) +
+                                                 numberOr (valueOf, "Output wet level", 0.0) - 6.6 - 4.0)
                                     : 0.0;
         const double dry = levelOfDb (numberOr (valueOf, "Output dry level", 0.0));
         const double t = std::max (dry, 0.0) + std::max (wet, 0.0);
@@ -136,8 +134,8 @@ namespace
             noteIgnored (s, "its feedback loop");
         if (!shownIs (textOf, "Reverb freeze mode", "NORMAL", "normal"))
             noteIgnored (s, "its freeze and sustain");
-        if (!shown (textOf, "Envelope mode", "ENV -> WET").containsIgnoreCase ("off")
-            && std::abs (numberOr (valueOf, "Envelope scale", 0.0)) >= 0.005)
+        if (!shown (textOf, "Envelope mode", "ENV -> WET").containsIgnoreCase ("off") &&
+            std::abs (numberOr (valueOf, "Envelope scale", 0.0)) >= 0.005)
             noteIgnored (s, "its envelope");
         if (std::abs (numberOr (valueOf, "Output peak gain", 0.0)) >= 0.05)
             noteIgnored (s, "its output peak");
@@ -145,8 +143,8 @@ namespace
             noteIgnored (s, "its stereo width");
         const auto atLeastHalf = [&valueOf] (const char* name)
         { return told (valueOf, name) && numberOr (valueOf, name, 0.0) >= 0.5; };
-        if (atLeastHalf ("Feedforward amp 1") || !told (valueOf, "Feedforward amp 2")
-            || numberOr (valueOf, "Feedforward amp 2", 0.0) >= 0.5 || atLeastHalf ("Feedforward unpitched"))
+        if (atLeastHalf ("Feedforward amp 1") || !told (valueOf, "Feedforward amp 2") ||
+            numberOr (valueOf, "Feedforward amp 2", 0.0) >= 0.5 || atLeastHalf ("Feedforward unpitched"))
             noteIgnored (s, "its pitched echoes");
         if (numberOr (valueOf, "Reverb mod amp", 0.1) >= 0.005)
             noteIgnored (s, "its modulation");
@@ -195,7 +193,8 @@ namespace
         const double cutoff = numberOr (valueOf, "Feedback cutoff", 1299.6);
         const double level = numberOr (valueOf, "Feedback level", 62.5);
         const double wet =
-            type == "off" ? 0.0 : numberOr (valueOf, "Input wet", 100.0) * numberOr (valueOf, "Output wet", 100.0) / 10000.0;
+            type == "off" ? 0.0
+                          : numberOr (valueOf, "Input wet", 100.0) * numberOr (valueOf, "Output wet", 100.0) / 10000.0;
         const double dry = limited (numberOr (valueOf, "Output dry", 100.0) / 100.0, 0.0, 1.0);
 
         delayLineModel (d) = 3;
@@ -204,7 +203,9 @@ namespace
         d.left = d.right = float (limited (numberOr (valueOf, "Time", 4.6) + 0.022675736961451247, 1.0, 4000.0));
         d.feedback = float (limited (level / 100.0, 0.0, 0.99));
         d.lowcut = filter == "HP" ? lowCutFrequency (cutoff) : filter == "BP" ? lowCutFrequency (cutoff * 0.5) : 0.0f;
-        d.highcut = filter == "LP" ? highCutFrequency (cutoff) : filter == "BP" ? highCutFrequency (cutoff * 2.0) : 0.0f;
+        d.highcut = filter == "LP"   ? highCutFrequency (cutoff)
+                    : filter == "BP" ? highCutFrequency (cutoff * 2.0)
+                                     : 0.0f;
         const double resonance = numberOr (valueOf, "Feedback resonance", 50.0);
         d.feedbackQ = float (limited (resonance / 100.0, 0.0, 1.0) * 0.908 + 0.5);
         if (dry > 0.0)
@@ -234,8 +235,8 @@ namespace
             noteIgnored (s, "its diffusion");
         if (numberOr (valueOf, "Distortion", 0.0) >= 0.05)
             noteIgnored (s, "its distortion");
-        if (!shown (textOf, "Rate reduction", "Max Hz").startsWithIgnoreCase ("max")
-            || !shown (textOf, "Bits reduction", "Max bits").startsWithIgnoreCase ("max"))
+        if (!shown (textOf, "Rate reduction", "Max Hz").startsWithIgnoreCase ("max") ||
+            !shown (textOf, "Bits reduction", "Max bits").startsWithIgnoreCase ("max"))
             noteIgnored (s, "its rate and bit reduction");
         if (std::abs (numberOr (valueOf, "Output tone", 0.0)) >= 0.05)
             noteIgnored (s, "its output tone");
@@ -261,7 +262,7 @@ namespace
     {
         s.ignored.clear();
         const auto typeText = shown (textOf, "Type", "Low pass").toLowerCase();
-        const int type = typeText.startsWith ("low pass")    ? 6
+        const int type = typeText.startsWith ("low pass")     ? 6
                          : typeText.startsWith ("high pass")  ? 0
                          : typeText.startsWith ("band")       ? 16
                          : typeText.startsWith ("notch")      ? 4
@@ -271,8 +272,8 @@ namespace
         const double bars = limited (numberOr (valueOf, "Q", 3.0), 0.0, 19.0);
         for (auto& band : s.eq.bands)
             band = EqBand{};
-        setEqBand (s.eq.bands[0], true, type, numberOr (valueOf, "Frequency", 1457.0),
-                   numberOr (valueOf, "Gain", 5.8), 0.3 * std::pow (60.0, bars / 19.0));
+        setEqBand (s.eq.bands[0], true, type, numberOr (valueOf, "Frequency", 1457.0), numberOr (valueOf, "Gain", 5.8),
+                   0.3 * std::pow (60.0, bars / 19.0));
         s.eqBands = 1;
     }
 
@@ -370,13 +371,14 @@ namespace
         auto& m = flModulation (s, 0, 6);
         modulationBaseDelay (m) = 1.087f;
         modulationFirstLfoDepth (m) = 4.15f;
-        m.rate = mode.equalsIgnoreCase ("Custom") ? float (limited (numberOr (valueOf, "Speed", 0.4), 0.01, 40.0)) : 0.4f;
+        m.rate =
+            mode.equalsIgnoreCase ("Custom") ? float (limited (numberOr (valueOf, "Speed", 0.4), 0.01, 40.0)) : 0.4f;
         modulationFirstLfoStart (m) = m.rate * 0.0127f;
         setModulationInputHighPass (m, 0.5f);
         modulationSidePhase (m) = float (limited (numberOr (valueOf, "LR Phase", 180.0) / 360.0, 0.0, 1.0));
         m.feedback = 0.0f;
-        modulationDryLevel (m) = float (std::cos (w * pi / 2.0));
-        modulationWetLevel (m) = float (std::sin (w * pi / 2.0));
+        modulationDryLevel (m) = float (std::cos (w * juce::MathConstants<double>::halfPi));
+        modulationWetLevel (m) = float (std::sin (w * juce::MathConstants<double>::halfPi));
         m.mix = 1.0f;
 
         if (!mode.equalsIgnoreCase ("Chorus 1"))
@@ -418,13 +420,14 @@ namespace
         }
         m.rate = float (limited (numberOr (valueOf, "Speed", 0.025), 0.01, 40.0));
         modulationSidePhase (m) = float (limited (numberOr (valueOf, "LR Phase", 0.0) / 360.0, 0.0, 1.0));
-        m.feedback = float (limited (numberOr (valueOf, "Feedback", 49.5) * (invert ? -0.9 : 0.9) / 100.0, -0.99, 0.99));
+        m.feedback =
+            float (limited (numberOr (valueOf, "Feedback", 49.5) * (invert ? -0.9 : 0.9) / 100.0, -0.99, 0.99));
         modulationDryLevel (m) = float (1.0 - w);
         modulationWetLevel (m) = float (w);
         m.mix = 1.0f;
         setModulationInputHighPass (m, float (limited (numberOr (valueOf, "Input HP Frequency", 5.0), 0.0, 20000.0)));
-        setModulationFeedbackHighPass (m,
-                                       float (limited (numberOr (valueOf, "Feedback HP frequency", 5.0), 0.0, 20000.0)));
+        setModulationFeedbackHighPass (
+            m, float (limited (numberOr (valueOf, "Feedback HP frequency", 5.0), 0.0, 20000.0)));
         const double start = std::fmod (double (m.rate) * 0.04 + numberOr (valueOf, "Start phase", 0.0) / 360.0, 1.0);
         modulationFirstLfoStart (m) = float (limited (start, 0.0, 1.0));
 
@@ -432,8 +435,8 @@ namespace
             noteIgnored (s, "its LFO type (a triangle played)");
         if (shownIs (textOf, "Delay active", "Off", "on"))
             noteIgnored (s, "its delay");
-        if ((told (valueOf, "Drive") && numberOr (valueOf, "Drive", 0.0) >= 0.05)
-            || (told (valueOf, "Color low shelf gain") && numberOr (valueOf, "Color low shelf gain", 0.0) >= 0.05))
+        if ((told (valueOf, "Drive") && numberOr (valueOf, "Drive", 0.0) >= 0.05) ||
+            (told (valueOf, "Color low shelf gain") && numberOr (valueOf, "Color low shelf gain", 0.0) >= 0.05))
             noteIgnored (s, "its drive and colour");
         if (numberOr (valueOf, "Noise", -1000.0) > -200.0)
             noteIgnored (s, "its noise");
@@ -455,15 +458,16 @@ namespace
         auto& sat = freshSaturator (s);
         const bool x100 = shownIs (textOf, "x100", "Off", "on");
         sat.curve = 2;
-        sat.drive = float (limited (20.0 * std::log10 (1.0 + 9.0 * limited (numberOr (valueOf, "Pre amp", 0.0), 0.0, 1.0))
-                                        + (x100 ? 40.0 : 0.0),
-                                    -36.0, 36.0));
+        sat.drive =
+            float (limited (20.0 * std::log10 (1.0 + 9.0 * limited (numberOr (valueOf, "Pre amp", 0.0), 0.0, 1.0)) +
+                                (x100 ? 40.0 : 0.0),
+                            -36.0, 36.0));
         const double p = limited (numberOr (valueOf, "Post gain", 0.0), -1.0, 0.0);
         sat.output = 1.0 + p <= 0.00001 ? -48.0f : float (std::max (20.0 * std::log10 (1.0 + p), -48.0));
         sat.mix = 1.0f;
 
-        if ((told (valueOf, "Pre band") && numberOr (valueOf, "Pre band", 0.0) >= 0.005)
-            || std::abs (numberOr (valueOf, "Color", 0.5) - 0.5) >= 0.005)
+        if ((told (valueOf, "Pre band") && numberOr (valueOf, "Pre band", 0.0) >= 0.005) ||
+            std::abs (numberOr (valueOf, "Color", 0.5) - 0.5) >= 0.005)
             noteIgnored (s, "its pre band and colour");
         if (numberOr (valueOf, "Post filter", 0.0) >= 0.005)
             noteIgnored (s, "its post filter");
@@ -580,10 +584,8 @@ void addFlMore (std::vector<DawDeviceMapping>& rows)
     addPatternsWith (row, {"High cut", "High damping"}, fl::hzOr (20000.0));
     addParamPatternsReading (row, {"Predelay", "Decay time"}, msFromText);
     addParamPatternsReading (row, {"Room size", "Diffusion"}, plainFromText);
-    addParamPatternsReading (row,
-                             {"Bass multiplier", "Dry level", "Early reflection level", "Wet level", "Mod Speed",
-                              "Mod Depth"},
-                             pct);
+    addParamPatternsReading (
+        row, {"Bass multiplier", "Dry level", "Early reflection level", "Wet level", "Mod Speed", "Mod Depth"}, pct);
     addParamPatternsReading (row, {"Crossover"}, hzFromText);
     addParamPatternsReading (row, {"Stereo separation"}, flSeparationFromText);
     appendRow (rows, std::move (row), flReeverb2FromDaw);
@@ -642,7 +644,7 @@ void addFlMore (std::vector<DawDeviceMapping>& rows)
         "); inferred:", "; its frequencies from its window, its band types from FL's manual); inferred:");
     addParamPatternsReading (row, {"Band # level"}, dbFromText);
     row.apply = [eq = flEqAsEq2 (eq2Step, sevenBandHz, olderEqWidths)] (LiveDeviceStandIn& s, const DawTextOf& textOf,
-                                                                         const DawValueOf& valueOf)
+                                                                        const DawValueOf& valueOf)
     {
         static constexpr double bellQs[] = {0.664, 0.664, 0.664, 0.657, 1.352, 1.287, 0.664};
         static constexpr double shelfQs[] = {0.494, 0.494, 0.494, 0.494, 0.494, 0.494, 0.494};
@@ -771,8 +773,8 @@ void addFlMore (std::vector<DawDeviceMapping>& rows)
                "17 Nov, fitted to FL's renders (Chorus 1): the dry beside one tap from 1.16 to 5.31 ms by a triangle "
                "from its middle rising at Speed, the right LR Phase ahead, through two low-passes (7.1 kHz and 4.5 "
                "kHz); Mix as the dry's cos and the wet's sin (both 0.707 at 50 %)");
-    addTextParamPatterns (row, {"Mode", "Link Chorus I+II", "LFO type", "Mono input", "Invert wet", "Noise gate",
-                                "Tempo sync"});
+    addTextParamPatterns (
+        row, {"Mode", "Link Chorus I+II", "LFO type", "Mono input", "Invert wet", "Noise gate", "Tempo sync"});
     addParamPatternsReading (row, {"Speed", "High pass"}, hzFromText);
     addParamPatternsReading (row, {"LR Phase", "Start phase"}, flNumberFromText);
     addParamPatternsReading (row, {"Time 1", "Time 2"}, msFromText);
@@ -790,10 +792,9 @@ void addFlMore (std::vector<DawDeviceMapping>& rows)
                               "Delay high pass", "Color low shelf frequency", "Input HP Frequency",
                               "Feedback HP frequency", "Rate frequency", "Rate frequency 2"},
                              hzFromText);
-    addParamPatternsReading (row,
-                             {"Feedback", "Tension", "Delay mix", "Delay feedback", "LFO max depth scale",
-                              "LFO max depth pull down"},
-                             pct);
+    addParamPatternsReading (
+        row, {"Feedback", "Tension", "Delay mix", "Delay feedback", "LFO max depth scale", "LFO max depth pull down"},
+        pct);
     addParamPatternsReading (row, {"Start phase", "LR Phase"}, flNumberFromText);
     addParamPatternsReading (row, {"Delay Time"}, msFromText);
     addParamPatternsReading (row, {"Mix"}, flSlashWetFromText);

@@ -21,11 +21,6 @@ namespace
 {
     using namespace stockrows;
 
-    double toldOr (const DawValueOf& valueOf, const juce::String& name, double lo, double hi, double fallback)
-    {
-        return told (valueOf, name) ? limited (numberOr (valueOf, name, fallback), lo, hi) : fallback;
-    }
-
     // Every modulation setting back to a fresh stand-in's, the ignored list emptied.
     ModulationBlock& freshModulation (LiveDeviceStandIn& s)
     {
@@ -48,13 +43,13 @@ namespace
     {
         auto& m = freshModulation (s);
         m.mode = 0;
-        const double depth = toldOr (valueOf, "Depth", 0.0, 20.0, 1.5);
+        const double depth = toldLimitedOr (valueOf, "Depth", 0.0, 20.0, 1.5);
         modulationEngine (m) = 5;
         modulationMeasuredModel (m) = true; // the transport restart switch: the engine plays from its start
         m.amount = 1.0f;
-        m.rate = float (toldOr (valueOf, "Rate", 0.01, 40.0, 1.0));
+        m.rate = float (toldLimitedOr (valueOf, "Rate", 0.01, 40.0, 1.0));
         modulationSecondLfoRate (m) = 0.0f;
-        const double base = toldOr (valueOf, "Pre Delay", 0.0, 49.0, 6.0);
+        const double base = toldLimitedOr (valueOf, "Pre Delay", 0.0, 49.0, 6.0);
         modulationBaseDelay (m) = float (base);
         modulationFirstLfoDepth (m) = float (std::min (49.0 - base, depth));
         modulationFirstLfoStart (m) = 0.48f;
@@ -71,7 +66,7 @@ namespace
         m.mode = 0;
         modulationEngine (m) = 1;
         const double c = numberOr (valueOf, "Depth", 6.0);
-        m.rate = float (toldOr (valueOf, "Rate", 0.01, 40.0, 1.0));
+        m.rate = float (toldLimitedOr (valueOf, "Rate", 0.01, 40.0, 1.0));
         m.amount = float (limited (c / 24.0, 0.0, 1.0));
         modulationBaseDelay (m) = float (limited (numberOr (valueOf, "Delay", 0.0) + c, 1.0, 50.0));
         airMixLevels (m, numberOr (valueOf, "Mix", 75.0));
@@ -96,9 +91,9 @@ namespace
         modulationMeasuredModel (m) = true; // the transport restart switch, as the chorus
         modulationTriangle (m) = true;
         m.amount = 1.0f;
-        const double base = toldOr (valueOf, "Pre Delay", 0.0, 20.0, 0.75);
+        const double base = toldLimitedOr (valueOf, "Pre Delay", 0.0, 20.0, 0.75);
         modulationBaseDelay (m) = float (base);
-        const double d = toldOr (valueOf, "Depth", 0.0, 20.0, 3.0);
+        const double d = toldLimitedOr (valueOf, "Depth", 0.0, 20.0, 3.0);
         modulationFirstLfoDepth (m) = float (std::min (49.0 - base, d / 0.984));
         modulationFirstLfoStart (m) = 0.33f;
         modulationSidePhase (m) = 0.0f;
@@ -136,7 +131,7 @@ namespace
         modulationMeasuredModel (m) = true;
         m.stages = int (limited (roundHalfEven (numberOr (valueOf, "Poles", 6.0)), 1.0, 32.0));
         modulationSweepCentre (m) = float (limited (1.1 * numberOr (valueOf, "Center", 1000.0), 20.0, 20000.0));
-        modulationSweepRange (m) = float (1.75 * toldOr (valueOf, "Depth", 0.0, 100.0, 50.0) / 50.0);
+        modulationSweepRange (m) = float (1.75 * toldLimitedOr (valueOf, "Depth", 0.0, 100.0, 50.0) / 50.0);
         modulationTriangle (m) = true;
         modulationFirstLfoStart (m) = 0.33f;
         m.feedback = float (limited (0.81 * numberOr (valueOf, "Feedback", 50.0) / 100.0, -0.99, 0.99));
@@ -151,7 +146,7 @@ namespace
         delayLineModel (d) = 0;
 
         const double beats = numberOr (valueOf, "Delay Beats", 1.0);
-        const double x = toldOr (valueOf, "L/R Ratio", -50.0, 50.0, 0.0);
+        const double x = toldLimitedOr (valueOf, "L/R Ratio", -50.0, 50.0, 0.0);
         const double f = beats * 60000.0 / airProjectTempo (valueOf);
         d.left = float (limited (x < 0.0 ? (x + 100.0) * f / 100.0 : f, 1.0, 4000.0));
         d.right = float (limited (x > 0.0 ? (100.0 - x) * f / 100.0 : f, 1.0, 4000.0));
@@ -164,7 +159,7 @@ namespace
         const double A = (1.0 - v * v) + (1.0 - w * w);
         d.mix = A > 0.0 ? float ((1.0 - w * w) / A) : 0.0f;
         delayOverallLevel (d) = float (A);
-        s.noteDawValue ("mix", toldOr (valueOf, "Mix", 0.0, 100.0, 50.0) / 100.0, {});
+        s.noteDawValue ("mix", toldLimitedOr (valueOf, "Mix", 0.0, 100.0, 50.0) / 100.0, {});
 
         const double e = numberOr (valueOf, "Env Mod Mix", -100.0);
         const double g = numberOr (valueOf, "Env Mod Feedback", -50.0);
@@ -175,8 +170,8 @@ namespace
         if (numberOr (valueOf, "Sync", 1.0) < 0.5)
             noteIgnored (s, "its free delay time (it plays the note at that knob's place)");
         // The envelope as played covers a ducking mix and feedback; its swell and rate do not.
-        const bool envelopeFollowed = e <= 0.5 && (e <= -0.5 || std::abs (g) < 0.5) && g <= 0.5
-                                      && std::abs (numberOr (valueOf, "Env Mod Rate", 100.0) - 100.0) < 0.5;
+        const bool envelopeFollowed = e <= 0.5 && (e <= -0.5 || std::abs (g) < 0.5) && g <= 0.5 &&
+                                      std::abs (numberOr (valueOf, "Env Mod Rate", 100.0) - 100.0) < 0.5;
         if (!envelopeFollowed)
             noteIgnored (s, "its envelope modulation's swell and rate (the echoes swelling with what you play)");
         if (numberOr (valueOf, "Stereo Width", 100.0) < 99.5)
@@ -194,7 +189,7 @@ namespace
         r.predelay = float (limited (numberOr (valueOf, "Pre Delay", 0.0), 0.0, 1000.0));
         r.room = float (limited (numberOr (valueOf, "Room Size", 100.0) / 50.0 - 1.0, -1.5, 1.0));
         const bool darkHighs = told (valueOf, "HF Time") && numberOr (valueOf, "HF Time", 0.0) < -0.5;
-        r.damping = darkHighs ? float (toldOr (valueOf, "HF Freq", 20.0, 20000.0, 6320.0)) : 20000.0f;
+        r.damping = darkHighs ? float (toldLimitedOr (valueOf, "HF Freq", 20.0, 20000.0, 6320.0)) : 20000.0f;
 
         const double h = numberOr (valueOf, "HF Cut", 9460.0);
         reverbSecondTail (r) = highCutFrequency (h);
@@ -209,7 +204,7 @@ namespace
         reverbOverallLevel (r) = float (u);
 
         s.noteDawValue ("decay", numberOr (valueOf, "Reverb Time", 1.9), "Reverb Time");
-        s.noteDawValue ("mix", toldOr (valueOf, "Mix", 0.0, 100.0, 100.0) / 100.0, {});
+        s.noteDawValue ("mix", toldLimitedOr (valueOf, "Mix", 0.0, 100.0, 100.0) / 100.0, {});
 
         if (roundHalfEven (numberOr (valueOf, "ER Type", 0.0)) != 0.0)
             noteIgnored (s, "its early reflections");
@@ -217,10 +212,11 @@ namespace
             noteIgnored (s, "its longer highs");
         if (std::abs (numberOr (valueOf, "LF Time", 0.0)) >= 0.5)
             noteIgnored (s, "its LF Time");
-        if (std::abs (numberOr (valueOf, "In Width", 0.0)) >= 0.5 || std::abs (numberOr (valueOf, "Out Width", 0.0)) >= 0.5)
+        if (std::abs (numberOr (valueOf, "In Width", 0.0)) >= 0.5 ||
+            std::abs (numberOr (valueOf, "Out Width", 0.0)) >= 0.5)
             noteIgnored (s, "its widths");
-        if ((told (valueOf, "Ambience") && numberOr (valueOf, "Ambience", 0.0) >= 0.5)
-            || (told (valueOf, "Density") && numberOr (valueOf, "Density", 100.0) < 99.5))
+        if ((told (valueOf, "Ambience") && numberOr (valueOf, "Ambience", 0.0) >= 0.5) ||
+            (told (valueOf, "Density") && numberOr (valueOf, "Density", 100.0) < 99.5))
             noteIgnored (s, "its ambience and density");
     }
 
@@ -229,7 +225,7 @@ namespace
         s.ignored.clear();
         auto& t = s.tremolo;
         t = TremoloBlock{};
-        const double beats = toldOr (valueOf, "Duration", 0.03125, 64.0, 4.0);
+        const double beats = toldLimitedOr (valueOf, "Duration", 0.03125, 64.0, 4.0);
         if (numberOr (valueOf, "Link To Tempo", 0.0) >= 0.5)
         {
             t.sync = float (beats);
@@ -246,8 +242,8 @@ namespace
             noteIgnored (s, "its envelope as the source");
         if (std::abs (numberOr (valueOf, "Output", 0.0)) >= 0.05)
             noteIgnored (s, "its output gain");
-        if (told (valueOf, "Width") && numberOr (valueOf, "Width", 100.0) < 99.5
-            && std::abs (numberOr (valueOf, "Manual", 50.0) - 50.0) >= 0.5)
+        if (told (valueOf, "Width") && numberOr (valueOf, "Width", 100.0) < 99.5 &&
+            std::abs (numberOr (valueOf, "Manual", 50.0) - 50.0) >= 0.5)
             noteIgnored (s, "its manual position");
     }
 
@@ -270,8 +266,8 @@ DawDeviceMapping proToolsAirRow (juce::StringArray names, OwnEffectKind kind, co
     row.fitted = false;
     const auto params = proToolsPageNames (names[0]);
     addParamPatterns (row, params);
-    row.note = "read in Pro Tools 2026.11 on Windows, 17 Nov: " + params.joinIntoString (", ")
-               + " (each default off a fresh insert, each law off its factory presets; not measured); " + text;
+    row.note = "read in Pro Tools 2026.11 on Windows, 17 Nov: " + params.joinIntoString (", ") +
+               " (each default off a fresh insert, each law off its factory presets; not measured); " + text;
     row.names = std::move (names);
     return row;
 }
@@ -311,8 +307,8 @@ void addProToolsAir (std::vector<DawDeviceMapping>& rows)
                   proToolsAirPhaserFromDaw);
     appendAirRow (rows, "AIR Dynamic Delay", K::delay, "its note at the session's tempo, Cross as ping-pong",
                   proToolsAirDynamicDelayFromDaw, true);
-    appendAirRow (rows, "AIR Reverb", K::reverb, "a negative HF Time as damping from HF Freq up, Room Size as how large",
-                  proToolsAirReverbFromDaw);
+    appendAirRow (rows, "AIR Reverb", K::reverb,
+                  "a negative HF Time as damping from HF Freq up, Room Size as how large", proToolsAirReverbFromDaw);
     appendAirRow (rows, "AutoPan", K::tremolo,
                   "an auto-pan, a triangle as it comes; its settings in a saved session aren't read yet (its defaults "
                   "play)",

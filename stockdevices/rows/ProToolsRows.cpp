@@ -29,12 +29,6 @@ namespace
             band.on = false;
     }
 
-    // A reported value when it is told and finite, else the fallback; then limited.
-    double toldOr (const DawValueOf& valueOf, const juce::String& name, double lo, double hi, double fallback)
-    {
-        return told (valueOf, name) ? limited (numberOr (valueOf, name, fallback), lo, hi) : fallback;
-    }
-
     // -200 at or below -200 dB, else at most the ceiling.
     float levelDownTo200 (double level, double ceiling)
     {
@@ -88,7 +82,7 @@ namespace
                        limited (numberOr (valueOf, p + "Q", 1.0), 0.1, 18.0));
         }
         bands[6].on = false;
-        s.eq.output = float (toldOr (valueOf, "Input", -24.0, 24.0, 0.0));
+        s.eq.output = float (toldLimitedOr (valueOf, "Input", -24.0, 24.0, 0.0));
     }
 
     void proToolsDyn3CompressorFromDaw (LiveDeviceStandIn& s, const DawTextOf&, const DawValueOf& valueOf)
@@ -102,7 +96,7 @@ namespace
     {
         s.ignored.clear();
         auto& d = s.deEsser;
-        d.hz = float (toldOr (valueOf, "Frequency", 1000.0, 16000.0, 7000.0));
+        d.hz = float (toldLimitedOr (valueOf, "Frequency", 1000.0, 16000.0, 7000.0));
         deEsserAutoThreshold (d) = true;
         d.threshold = -9.0f;
         deEsserReductionShare (d) = 1.5f;
@@ -120,9 +114,9 @@ namespace
         const bool expander = r > 1.0 && r < 10.0;
         g.threshold = levelDownTo200 (numberOr (valueOf, "Threshold", -24.0) + (expander ? 1.86 : 0.0), 6.0);
         g.return_ = 0.0f;
-        g.attack = float (toldOr (valueOf, "Attack", 0.5, 150.0, 10.0));
+        g.attack = float (toldLimitedOr (valueOf, "Attack", 0.5, 150.0, 10.0));
         g.hold = float (limited (numberOr (valueOf, "Hold", 50.0), 0.0, 1500.0));
-        g.release = float (toldOr (valueOf, "Release", 0.5, 3000.0, 80.0));
+        g.release = float (toldLimitedOr (valueOf, "Release", 0.5, 3000.0, 80.0));
         g.floor = levelDownTo200 (numberOr (valueOf, "Range", -40.0), 0.0);
         g.flip = false;
         g.ratio = expander ? float (r) : 0.0f;
@@ -175,15 +169,15 @@ namespace
         auto& d = s.delay;
         delayLineModel (d) = 0;
         d.pingpong = false;
-        d.left = d.right = float (toldOr (valueOf, "Delay", 1.0, 4000.0, 250.0));
+        d.left = d.right = float (toldLimitedOr (valueOf, "Delay", 1.0, 4000.0, 250.0));
         const double feedback = numberOr (valueOf, "Feedback", 0.0);
         d.feedback = float (limited (std::abs (feedback) / 100.0, 0.0, 0.99));
         d.mix = float (limited (numberOr (valueOf, "Mix", 100.0) / 100.0, 0.0, 1.0));
         const double lpf = numberOr (valueOf, "LPF", 22000.0);
         d.highcut = lpf < 20000.0 ? float (limited (lpf, 20.0, 20000.0)) : 0.0f;
         d.lowcut = 0.0f;
-        if (told (valueOf, "Depth") && told (valueOf, "Rate") && numberOr (valueOf, "Depth", 0.0) > 0.0
-            && numberOr (valueOf, "Rate", 0.0) > 0.0)
+        if (told (valueOf, "Depth") && told (valueOf, "Rate") && numberOr (valueOf, "Depth", 0.0) > 0.0 &&
+            numberOr (valueOf, "Rate", 0.0) > 0.0)
             noteIgnored (s, "the modulation of its time");
         if (feedback < 0.0)
             noteIgnored (s, "its negative feedback");
@@ -194,9 +188,9 @@ namespace
     void channelStripFilterBand (EqBand& band, const DawValueOf& valueOf, int n, bool lowCut, bool filtersIn)
     {
         const juce::String p = "Filter " + juce::String (n) + " ";
-        const double slope = toldOr (valueOf, p + "Slope", -1e9, 1e9, 0.0);
-        const double type = toldOr (valueOf, p + "Type", -1e9, 1e9, lowCut ? 0.0 : 1.0);
-        const double hz = toldOr (valueOf, p + "Frequency", -1e9, 1e9, lowCut ? 20.6 : 21000.0);
+        const double slope = toldLimitedOr (valueOf, p + "Slope", -1e9, 1e9, 0.0);
+        const double type = toldLimitedOr (valueOf, p + "Type", -1e9, 1e9, lowCut ? 0.0 : 1.0);
+        const double hz = toldLimitedOr (valueOf, p + "Frequency", -1e9, 1e9, lowCut ? 20.6 : 21000.0);
         setEqBand (band, filtersIn && numberOr (valueOf, p + "In", 0.0) >= 0.5,
                    cutBandType (type < 0.5, slope >= 0.5 ? 24 : 12), limited (hz, 20.0, 20000.0), 0.0, 0.71);
     }
@@ -215,8 +209,8 @@ namespace
         for (int i = 0; i < 4; ++i)
         {
             const juce::String p = "EQ " + juce::String (stripBands[i]) + " ";
-            const bool shelving = (i == 0 || i == 3) && told (valueOf, p + "Type")
-                                  && numberOr (valueOf, p + "Type", 0.0) >= 0.5;
+            const bool shelving =
+                (i == 0 || i == 3) && told (valueOf, p + "Type") && numberOr (valueOf, p + "Type", 0.0) >= 0.5;
             setEqBand (s.eq.bands[i + 1], eqIn >= 0.5 && numberOr (valueOf, p + "In", 1.0) >= 0.5,
                        shelving ? (i == 0 ? lowShelf : highShelf) : bell,
                        limited (numberOr (valueOf, p + "Frequency", defaultHz[i]), 20.0, 20000.0),
@@ -235,15 +229,15 @@ namespace
                              numberOr (valueOf, "Cmp Attack", 0.1), numberOr (valueOf, "Cmp Release", 200.0),
                              numberOr (valueOf, "Cmp Knee", 0.0), makeup, false, 1.0);
 
-        const bool expanding = dynamics && numberOr (valueOf, "Exp In", 1.0) >= 0.5 && told (valueOf, "Exp Ratio")
-                               && numberOr (valueOf, "Exp Ratio", 1.0) > 1.001;
+        const bool expanding = dynamics && numberOr (valueOf, "Exp In", 1.0) >= 0.5 && told (valueOf, "Exp Ratio") &&
+                               numberOr (valueOf, "Exp Ratio", 1.0) > 1.001;
         auto& g = s.gate;
-        g.threshold = expanding ? float (limited (numberOr (valueOf, "Exp Threshold", -58.0) - in, -80.0, 6.0))
-                                : -200.0f;
-        g.floor = float (toldOr (valueOf, "Exp Depth", -80.0, 0.0, -36.0));
-        g.attack = float (toldOr (valueOf, "Exp Attack", 0.5, 150.0, 0.5));
-        g.hold = float (toldOr (valueOf, "Exp Hold", 0.0, 1500.0, 1.0));
-        g.release = float (toldOr (valueOf, "Exp Release", 0.5, 3000.0, 200.0));
+        g.threshold =
+            expanding ? float (limited (numberOr (valueOf, "Exp Threshold", -58.0) - in, -80.0, 6.0)) : -200.0f;
+        g.floor = float (toldLimitedOr (valueOf, "Exp Depth", -80.0, 0.0, -36.0));
+        g.attack = float (toldLimitedOr (valueOf, "Exp Attack", 0.5, 150.0, 0.5));
+        g.hold = float (toldLimitedOr (valueOf, "Exp Hold", 0.0, 1500.0, 1.0));
+        g.release = float (toldLimitedOr (valueOf, "Exp Release", 0.5, 3000.0, 200.0));
 
         if (expanding)
             noteIgnored (s, "its expander's ratio (HALVERIN turns down to its Depth below the threshold)");
@@ -275,8 +269,8 @@ namespace
     void proToolsBf76FromDaw (LiveDeviceStandIn& s, const DawTextOf&, const DawValueOf& valueOf)
     {
         s.ignored.clear();
-        const double a = toldOr (valueOf, "Attack", 1.0, 7.0, 3.0);
-        const double c = toldOr (valueOf, "Release", 1.0, 7.0, 5.1);
+        const double a = toldLimitedOr (valueOf, "Attack", 1.0, 7.0, 3.0);
+        const double c = toldLimitedOr (valueOf, "Release", 1.0, 7.0, 5.1);
         const double in = numberOr (valueOf, "Input", 24.0);
         const double out = numberOr (valueOf, "Output", 24.0);
         const double r = numberOr (valueOf, "Ratio", 4.0);
@@ -324,12 +318,13 @@ DawDeviceMapping proToolsRow (juce::StringArray names, std::vector<OwnEffectKind
 
     const auto page = proToolsStockParams (names[0]);
     addParamPatterns (row, proToolsPageNames (names[0]));
-    row.note = "documented: " + (page.documented.isEmpty() ? juce::String ("none of its defaults")
-                                                            : page.documented.joinIntoString (", "))
-               + " (Avid's Audio and MIDI Plug-ins Guide, Pro Tools 2024.6); ";
+    row.note =
+        "documented: " +
+        (page.documented.isEmpty() ? juce::String ("none of its defaults") : page.documented.joinIntoString (", ")) +
+        " (Avid's Audio and MIDI Plug-ins Guide, Pro Tools 2024.6); ";
     if (!page.readOff.isEmpty())
-        row.note += "read in Pro Tools 2026.11 on Windows, 14 Nov: " + page.readOff.joinIntoString (", ")
-                    + " (read off a fresh insert, not measured); ";
+        row.note += "read in Pro Tools 2026.11 on Windows, 14 Nov: " + page.readOff.joinIntoString (", ") +
+                    " (read off a fresh insert, not measured); ";
     row.note += "assumed: every other default; played where the saved session holds no settings of its own";
     row.names = std::move (names);
     return row;
@@ -353,8 +348,7 @@ void addProTools (std::vector<DawDeviceMapping>& rows)
         strip.word = "Channel Strip";
         appendRow (rows, std::move (strip), proToolsChannelStripFromDaw);
     }
-    appendProToolsRow (rows, {"Pro Compressor", "Avid Pro Compressor"}, {K::compressor},
-                       proToolsProCompressorFromDaw);
+    appendProToolsRow (rows, {"Pro Compressor", "Avid Pro Compressor"}, {K::compressor}, proToolsProCompressorFromDaw);
     appendProToolsRow (rows, {"Pro Limiter", "Avid Pro Limiter"}, {K::limiter}, proToolsProLimiterFromDaw);
     appendProToolsRow (rows, {"BF-76", "BF76"}, {K::compressor}, proToolsBf76FromDaw);
     appendProToolsRow (rows, {"Maxim"}, {K::limiter}, proToolsMaximFromDaw);

@@ -22,8 +22,9 @@ namespace
 {
     using namespace stockrows;
 
-    const char* const batchText = "checked: REAPER 7.85's own rows (TrackFX_GetParamName, "
-                                  "TrackFX_GetFormattedParamValue, 16 Nov; tools/fixtures/tolven/stock-rows/reaper-batch3/";
+    const char* const batchText =
+        "checked: REAPER 7.85's own rows (TrackFX_GetParamName, "
+        "TrackFX_GetFormattedParamValue, 16 Nov; tools/fixtures/tolven/stock-rows/reaper-batch3/";
 
     double gainOf (const DawValueOf& valueOf, const char* name, double fallback)
     {
@@ -64,17 +65,6 @@ namespace
             noteIgnored (s, "its high-pass above 2 kHz (played at 2 kHz)");
     }
 
-    // A note length's name kept as the DAW's text of both sides' times.
-    void noteBothTimes (LiveDeviceStandIn& s, double wholeNotes)
-    {
-        const auto name = noteDivisionName (wholeNotes);
-        if (name.isNotEmpty())
-        {
-            s.noteDawText ("left", name);
-            s.noteDawText ("right", name);
-        }
-    }
-
     void reaDelayFromDaw (LiveDeviceStandIn& s, const DawTextOf&, const DawValueOf& valueOf)
     {
         s.ignored.clear();
@@ -90,7 +80,7 @@ namespace
         d.pingpong = false;
         d.left = d.right = float (limited (eighths * 60000.0 / tempo * 0.5 + ms, 1.0, 4000.0));
         if (eighths > 0.0 && std::abs (ms) < 0.000001)
-            noteBothTimes (s, eighths * 0.125);
+            noteDawTextFor (s, noteDivisionName (eighths * 0.125), {"left", "right"});
 
         double feedbackDb = 0.0;
         d.feedback = toldFinite (valueOf, "1: Feedback", feedbackDb) && feedbackDb > -500.0
@@ -105,8 +95,8 @@ namespace
 
         if (numberOr (valueOf, "1: Resolution", 24.0) < 23.5)
             noteIgnored (s, "its resolution");
-        if (std::abs (numberOr (valueOf, "1: Stereo width", 1.0) - 1.0) >= 0.01
-            || std::abs (numberOr (valueOf, "1: Pan", 0.0)) >= 0.01)
+        if (std::abs (numberOr (valueOf, "1: Stereo width", 1.0) - 1.0) >= 0.01 ||
+            std::abs (numberOr (valueOf, "1: Pan", 0.0)) >= 0.01)
             noteIgnored (s, "its width and pan");
     }
 
@@ -142,8 +132,8 @@ namespace
         if (numberOr (valueOf, "Pre-open", 0.0) > 0.0)
             noteIgnored (s, lookAheadIgnored());
         double lowpass = 0.0, hipass = 0.0;
-        if ((toldFinite (valueOf, "Lowpass", lowpass) && lowpass < 19999.0)
-            || (toldFinite (valueOf, "Hipass", hipass) && hipass > 0.0))
+        if ((toldFinite (valueOf, "Lowpass", lowpass) && lowpass < 19999.0) ||
+            (toldFinite (valueOf, "Hipass", hipass) && hipass > 0.0))
             noteIgnored (s, "the filters on what it listens to");
         if (numberOr (valueOf, "Noise level", -1000.0) > -200.0)
             noteIgnored (s, "its noise");
@@ -181,7 +171,8 @@ namespace
         s.ignored.clear();
         auto& d = s.delay;
         setJsDelay (d, numberOr (valueOf, "Delay (ms)", 300.0), numberOr (valueOf, "Feedback (dB)", -5.0));
-        const double wet = jsGain (numberOr (valueOf, "Mix In (dB)", 0.0)) * jsGain (numberOr (valueOf, "Output Wet (dB)", -6.0));
+        const double wet =
+            jsGain (numberOr (valueOf, "Mix In (dB)", 0.0)) * jsGain (numberOr (valueOf, "Output Wet (dB)", -6.0));
         const double dry = jsGain (numberOr (valueOf, "Output Dry (dB)", 0.0));
         setShareAndLevel (d.mix, delayOverallLevel (d), wet, dry, numberOr (valueOf, "Mix", 100.0));
     }
@@ -193,8 +184,8 @@ namespace
         const double share = limited (numberOr (valueOf, "Output Mix", 0.5), 0.0, 1.0);
         setJsDelay (d, numberOr (valueOf, "Length (ms)", 300.0), numberOr (valueOf, "Feedback (dB)", -4.0));
         setShareAndLevel (d.mix, delayOverallLevel (d), share, 1.0 - share, numberOr (valueOf, "Mix", 100.0));
-        if (std::abs (numberOr (valueOf, "Bass Gain (dB)", 0.0)) >= 0.05
-            || std::abs (numberOr (valueOf, "Treble Gain (dB)", 0.0)) >= 0.05)
+        if (std::abs (numberOr (valueOf, "Bass Gain (dB)", 0.0)) >= 0.05 ||
+            std::abs (numberOr (valueOf, "Treble Gain (dB)", 0.0)) >= 0.05)
             noteIgnored (s, "its tone controls");
     }
     void reaperJsPingPongFromDaw (LiveDeviceStandIn& s, const DawTextOf&, const DawValueOf& valueOf)
@@ -208,10 +199,10 @@ namespace
         setJsDelay (d, ms > 0.0 ? ms : fraction * 4.0 * 60000.0 / tempo, numberOr (valueOf, "Feedback (dB)", -5.0));
         d.pingpong = pingpong;
         if (!(ms > 0.0))
-            noteBothTimes (s, fraction);
+            noteDawTextFor (s, noteDivisionName (fraction), {"left", "right"});
 
-        const double wet = jsGain (numberOr (valueOf, "Mix In (dB)", 0.0)) * (pingpong ? 1.0 : 0.5)
-                           * jsGain (numberOr (valueOf, "Output Wet (dB)", -6.0));
+        const double wet = jsGain (numberOr (valueOf, "Mix In (dB)", 0.0)) * (pingpong ? 1.0 : 0.5) *
+                           jsGain (numberOr (valueOf, "Output Wet (dB)", -6.0));
         setShareAndLevel (d.mix, delayOverallLevel (d), wet, jsGain (numberOr (valueOf, "Output Dry (dB)", 0.0)),
                           numberOr (valueOf, "Mix", 100.0));
         double width = 0.0;
@@ -252,9 +243,8 @@ namespace
         modulationBaseDelay (m) = float (limited (length, 0.0, 50.0));
         m.rate = float (limited (numberOr (valueOf, "Rate (Hz)", 0.6), 0.01, 40.0));
         double db = 0.0;
-        const double gain = toldFinite (valueOf, "Feedback (dB)", db) && db > -120.0
-                                ? std::pow (2.0, std::min (db, 24.0) / 6.0)
-                                : 0.0;
+        const double gain =
+            toldFinite (valueOf, "Feedback (dB)", db) && db > -120.0 ? std::pow (2.0, std::min (db, 24.0) / 6.0) : 0.0;
         m.feedback = float (limited (gain, 0.0, 0.99));
         setModulationLevels (m, jsGain (numberOr (valueOf, "Wet Mix (dB)", -6.0)),
                              jsGain (numberOr (valueOf, "Dry Mix (dB)", -6.0)), numberOr (valueOf, "Mix", 100.0));
@@ -354,7 +344,7 @@ void addReaperMore (std::vector<DawDeviceMapping>& rows)
         addParamPatternsReading (row, {"Lowpass", "Hipass"}, hzFromText);
         addParamPatternsReading (row, {"Preview Filter", "Send MIDI"}, switchFromText);
         addParamPatternsReading (row, {"Mix"}, percentFromText);
-        row.ignoredParams = {"SignIn",       "AudIn",  "Midi Note", "Midi Channel", "Invert Wet", "Multichannel Mode",
+        row.ignoredParams = {"SignIn",         "AudIn",  "Midi Note", "Midi Channel", "Invert Wet", "Multichannel Mode",
                              "Metering Index", "Bypass", "Delta"};
         appendRow (rows, std::move (row), reaGateFromDaw);
     }
@@ -427,8 +417,7 @@ void addReaperMore (std::vector<DawDeviceMapping>& rows)
     }
     {
         DawDeviceMapping row;
-        makeReaperRow (batchText, row, {"JS: Flanger", "guitar/flanger"}, OwnEffectKind::modulation,
-                       "JS_Flanger.json",
+        makeReaperRow (batchText, row, {"JS: Flanger", "guitar/flanger"}, OwnEffectKind::modulation, "JS_Flanger.json",
                        "17 Nov, fitted to REAPER's renders (its own code): a whole-sample delay swept by a sine from 1 "
                        "sample to Length, what it reads fed back in at Feedback, the dry at Dry Mix beside it at Wet "
                        "Mix (2 ^ (dB / 6)), REAPER's Wet over both");

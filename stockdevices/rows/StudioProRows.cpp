@@ -1,11 +1,14 @@
 #include "stockdevices/DawDeviceBuilders.h"
 
+#include "effects/OwnHiddenSettings.h"
 #include "effects/OwnParameterTable.h"
 #include "stockdevices/internal/Conversions.h"
 #include "stockdevices/internal/EqStarts.h"
+#include "stockdevices/internal/Rounding.h"
 #include "stockdevices/internal/RowAssembly.h"
 #include "stockdevices/internal/StandInSetters.h"
 #include "stockdevices/internal/ValueReaders.h"
+#include "stockdevices/rows/StudioProHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,12 +33,6 @@ namespace
                           std::move (known), start, step);
     }
 
-    // A stored list position rounded and held to 0..last in double, so no number is cast out of range.
-    int listIndex (double value, int last)
-    {
-        return int (std::clamp (roundHalfEven (value), 0.0, double (last)));
-    }
-
     // The song's slope numbers 0 to 4; there is no 18 dB step.
     constexpr int proEqSlopes[] = {6, 12, 24, 36, 48};
 
@@ -58,7 +55,7 @@ namespace
 
     void studioProProEqFromDaw (LiveDeviceStandIn& s, const DawTextOf&, const DawValueOf& valueOf)
     {
-        const int lowSlope = proEqSlopes[listIndex (numberOr (valueOf, "lowcut/lcslope", 1.0), 4)];
+        const int lowSlope = proEqSlopes[roundedSetting (numberOr (valueOf, "lowcut/lcslope", 1.0), 0, 4, 0)];
         setEqBand (s.eq.bands[0], switchOr (valueOf, "lowcut/lcactive", false), cutBandType (true, lowSlope),
                    numberOr (valueOf, "lowcut/lcfreq", 20.0), 0.0, 0.71);
 
@@ -78,7 +75,7 @@ namespace
                 noteIgnored (s, "dynamic EQ");
         }
 
-        const int highSlope = proEqSlopes[listIndex (numberOr (valueOf, "highcut/hcslope", 1.0), 4)];
+        const int highSlope = proEqSlopes[roundedSetting (numberOr (valueOf, "highcut/hcslope", 1.0), 0, 4, 0)];
         setEqBand (s.eq.bands[6], switchOr (valueOf, "highcut/hcactive", false), cutBandType (false, highSlope),
                    numberOr (valueOf, "highcut/hcfreq", 20000.0), 0.0, 0.71);
 
@@ -131,6 +128,111 @@ namespace
             noteIgnored (s, "its look-ahead");
         if (switchOr (valueOf, "internalsidechain", false))
             noteIgnored (s, "its side-chain filter");
+    }
+
+    void studioProFatChannelFromDaw (LiveDeviceStandIn& s, const DawTextOf&, const DawValueOf& valueOf)
+    {
+        s.ignored.clear();
+
+        const double hpf = numberOr (valueOf, "filter/hpf", 0.0);
+        s.filter.type = 1;
+        s.filter.slope = false;
+        s.filter.resonance = 0.0f;
+        s.filter.hz = float (limited (hpf, 20.0, 1000.0));
+        s.filter.mix = hpf > 24.5 ? 1.0f : 0.0f;
+
+        const bool gateOn = switchOr (valueOf, "gate/on", false);
+        auto& g = s.gate;
+        g.threshold = gateOn ? float (toldLimitedOr (valueOf, "gate/threshold", -84.0, 0.0, -84.0)) : -200.0f;
+        g.floor = float (toldLimitedOr (valueOf, "gate/range", -84.0, 0.0, -84.0));
+        g.attack = float (limited (1000.0 * numberOr (valueOf, "gate/attack", 0.005), 0.5, 150.0));
+        g.release = float (limited (1000.0 * numberOr (valueOf, "gate/release", 0.7), 0.5, 3000.0));
+        g.hold = 0.0f;
+        if (gateOn && switchOr (valueOf, "gate/expander", false))
+            noteIgnored (s, "the gate's expander mode");
+
+        // Models rounded and compared in double: no stored number is cast.
+        const double model = roundHalfEven (numberOr (valueOf, "comp/model", 0.0));
+        if (model == 0.0 && switchOr (valueOf, "comp/on", false))
+        {
+            setCompressorFields (
+                s.compressor, numberOr (valueOf, "comp/threshold", 0.0), numberOr (valueOf, "comp/ratio", 2.0),
+                1000.0 * numberOr (valueOf, "comp/attack", 0.02), 1000.0 * numberOr (valueOf, "comp/release", 0.15),
+                switchOr (valueOf, "comp/softknee", false) ? 3.0 : 0.0, numberOr (valueOf, "comp/gain", 0.0), false,
+                1.0);
+            if (switchOr (valueOf, "comp/automode", false))
+                noteIgnored (s, "the compressor's auto mode");
+        }
+        else
+        {
+            setCompressorFields (s.compressor, 0.0, 1.0, 10.0, 100.0, 0.0, 0.0, false, 1.0);
+            if (model == 1.0)
+                noteIgnored (s, "the tube compressor");
+            else if (model != 0.0)
+                noteIgnored (s, "the FET compressor");
+        }
+
+        for (auto& band : s.eq.bands)
+            band.on = false;
+        const double eqModel = roundHalfEven (numberOr (valueOf, "eq/model", 0.0));
+        if (switchOr (valueOf, "eq/eqallon", false))
+        {
+            if (eqModel == 0.0 || eqModel == 1.0)
+            {
+                const int last = eqModel == 0.0 ? 4 : 6;
+                for (int b = 1; b <= last; ++b)
+                {
+                    const juce::String n (b);
+                    const bool peak = switchOr (valueOf, "eq/eqbandop" + n, false);
+                    const int type = b == 1 && peak ? lowShelf : b == last && peak ? highShelf : bell;
+                    setEqBand (s.eq.bands[b - 1], switchOr (valueOf, "eq/eqbandon" + n, true), type,
+                               numberOr (valueOf, "eq/eqfreq" + n, 1000.0), numberOr (valueOf, "eq/eqgain" + n, 0.0),
+                               numberOr (valueOf, "eq/eqq" + n, 0.6));
+                }
+            }
+            else if (eqModel == 2.0)
+            {
+                static constexpr double lows[] = {35, 60, 110, 220}, lowMids[] = {360, 700, 1600},
+                                        highMids[] = {3200, 4800, 7200};
+                setEqBand (s.eq.bands[0], true, lowShelf,
+                           lows[roundedSetting (numberOr (valueOf, "eq/lowfreq", 1.0), 0, 3, 0)],
+                           numberOr (valueOf, "eq/lowgain", 0.0), 0.71);
+                setEqBand (s.eq.bands[1], true, bell,
+                           lowMids[roundedSetting (numberOr (valueOf, "eq/lowmidfreq", 2.0), 0, 2, 0)],
+                           numberOr (valueOf, "eq/lowmidgain", 0.0), 0.8);
+                setEqBand (s.eq.bands[2], true, bell,
+                           highMids[roundedSetting (numberOr (valueOf, "eq/himidfreq", 2.0), 0, 2, 0)],
+                           numberOr (valueOf, "eq/himidgain", 0.0), 0.8);
+                setEqBand (s.eq.bands[3], true, highShelf, 12000.0, numberOr (valueOf, "eq/higain", 0.0), 0.71);
+            }
+            else if (eqModel == 3.0)
+                noteIgnored (s, "the passive EQ");
+        }
+
+        const bool limOn = switchOr (valueOf, "limit/limiteron", false);
+        auto& l = s.limiter;
+        limiterPassThrough (l) = !limOn;
+        l.gain = 0.0f;
+        l.auto_ = false;
+        l.ceiling = limOn ? float (toldLimitedOr (valueOf, "limit/threshold", -28.0, 0.0, 0.0)) : 0.0f;
+        l.release = float (limited (1000.0 * numberOr (valueOf, "limit/release", 0.4), 1.0, 5000.0));
+
+        if (switchOr (valueOf, "opt/swapcompeq", false))
+            noteIgnored (s, "the EQ before the compressor");
+    }
+
+    juce::StringArray fatChannelParams()
+    {
+        juce::StringArray names{
+            "filter/hpf",   "gate/on",         "gate/expander",   "gate/threshold", "gate/range",    "gate/attack",
+            "gate/release", "comp/model",      "comp/on",         "comp/softknee",  "comp/automode", "comp/threshold",
+            "comp/ratio",   "comp/attack",     "comp/release",    "comp/gain",      "eq/model",      "eq/eqallon",
+            "eq/lowgain",   "eq/lowfreq",      "eq/lowmidgain",   "eq/lowmidfreq",  "eq/himidgain",  "eq/himidfreq",
+            "eq/higain",    "limit/limiteron", "limit/threshold", "limit/release",  "opt/swapcompeq"};
+        for (int b = 1; b <= 6; ++b)
+            for (const auto* field : {"eq/eqgain", "eq/eqq", "eq/eqfreq", "eq/eqbandon", "eq/eqbandop"})
+                names.add (field + juce::String (b));
+        return names;
     }
 
     juce::StringArray proEqParams()
@@ -194,10 +296,48 @@ void addStudioPro (std::vector<DawDeviceMapping>& rows)
          "studiocomp/linked", "studiocomp/resetmin", "studiocomp/sidechainlisten", "studiocomp/sidechainfreqlow",
          "studiocomp/sidechainfreqhigh", "studiocomp/swapfreqs"},
         nullptr, studioProCompressorFromDaw);
+
+    DawDeviceMapping fat;
+    fat.daw = "Studio Pro";
+    fat.kind = "StudioProDevice";
+    fat.names = {"Fat Channel", "Fat Channel XT"};
+    fat.parts = {OwnEffectKind::filter, OwnEffectKind::gate, OwnEffectKind::compressor, OwnEffectKind::eq,
+                 OwnEffectKind::limiter};
+    fat.ownKind = OwnEffectKind::compressor;
+    fat.word = "Channel Strip";
+    fat.note = "checked: Fat Channel's sections and parameters in Studio Pro's fatchannel.dspdef, fatchannel.xml and "
+               "fatchannelxt.xml (the vintage EQ's frequency lists too); read from Studio Pro 8 songs and factory "
+               "presets; inferred: the filter's 12 dB slope and 'off' at 24 Hz, soft knee as 3 dB, the vintage EQ's Q "
+               "(0.8) and high shelf (12 kHz)";
+    addParamPatterns (fat, fatChannelParams());
+    fat.ignoredParams = {"gate/keylisten", "gate/keyfilter", "comp/keyfilter", "comp/keylisten"};
+    fat.apply = studioProFatChannelFromDaw;
+    startFromDerive (fat);
+    rows.push_back (std::move (fat));
 }
 
-void addStudioProMore (std::vector<DawDeviceMapping>&) {}
+double studioNoteMs (double halfNotes, double tempo)
+{
+    return 2.0 * halfNotes * 60000.0 / (tempo > 0.0 ? tempo : 120.0);
+}
 
-void addStudioProVocal (std::vector<DawDeviceMapping>&) {}
+double dampingFrequency (double x)
+{
+    return limited (20000.0 * std::pow (0.025, limited (x, 0.0, 1.0)), 20.0, 20000.0);
+}
+
+double studioUnit (const DawValueOf& valueOf, const char* name, double fallback)
+{
+    return told (valueOf, name) ? limited (numberOr (valueOf, name, fallback), 0.0, 1.0) : fallback;
+}
+
+void studioProRow (std::vector<DawDeviceMapping>& rows, const juce::String& name, OwnEffectKind part,
+                   const juce::String& text, const juce::StringArray& params, juce::StringArray known,
+                   stockrows::ApplyStep step)
+{
+    addStudioProRow (rows, {name}, part,
+                     "checked: its parameters as a Studio Pro 8 song saved them against what its window showed" + text,
+                     params, std::move (known), nullptr, step);
+}
 
 } // namespace quorlin::tolven

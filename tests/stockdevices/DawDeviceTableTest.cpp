@@ -704,6 +704,114 @@ TEST (DawDeviceTable, EachHiddenSettingAccessorChangesWhatItsKernelPlays)
          [] (auto& s) { modulationSweepRange (s.modulation) = 0.5f; }},
         {"modulationWetHighCut", OwnEffectKind::modulation, [] (auto& s) { modulationEngine (s.modulation) = 11; },
          [] (auto& s) { modulationWetHighCut (s.modulation) = 500; }},
+        {"reverbTailFactor", OwnEffectKind::reverb, none, [] (auto& s) { reverbTailFactor (s.reverb) = 0.3f; }},
+        {"delayEnvelopeDepth", OwnEffectKind::delay, [] (auto& s) { s.delay.feedback = 0.6f; },
+         [] (auto& s) { delayEnvelopeDepth (s.delay) = 10.5f; }},
+        {"delayEnvelopeFeedbackShare", OwnEffectKind::delay,
+         [] (auto& s)
+         {
+             s.delay.feedback = 0.8f;
+             delayEnvelopeDepth (s.delay) = 0.5f; // the echoes turned down part way, so their feedback is heard
+         },
+         [] (auto& s) { delayEnvelopeFeedbackShare (s.delay) = 1; }},
+        {"delayEnvelopeTime", OwnEffectKind::delay, [] (auto& s) { delayEnvelopeDepth (s.delay) = 2; },
+         [] (auto& s) { delayEnvelopeTime (s.delay) = 2000; }},
+        {"modulationDryWetApart", OwnEffectKind::modulation, [] (auto& s) { modulationDryLevel (s.modulation) = 0.2f; },
+         [] (auto& s) { modulationDryWetApart (s.modulation) = true; }},
+        {"modulationSweepLow", OwnEffectKind::modulation,
+         [] (auto& s)
+         {
+             s.modulation.mode = 2;
+             modulationEngine (s.modulation) = 4;
+         },
+         [] (auto& s) { modulationSweepLow (s.modulation) = 100; }},
+        {"modulationSweepHigh", OwnEffectKind::modulation,
+         [] (auto& s)
+         {
+             s.modulation.mode = 2;
+             modulationEngine (s.modulation) = 4;
+         },
+         [] (auto& s) { modulationSweepHigh (s.modulation) = 6000; }},
+        {"modulationWetLowCut", OwnEffectKind::modulation,
+         [] (auto& s)
+         {
+             s.modulation.mode = 1;
+             modulationEngine (s.modulation) = 7;
+             modulationMeasuredModel (s.modulation) = true;
+         },
+         [] (auto& s) { setModulationWetLowCut (s.modulation, 2000); }},
+        {"modulationThirdLfoRate", OwnEffectKind::modulation,
+         [] (auto& s)
+         {
+             modulationEngine (s.modulation) = 5;
+             modulationMeasuredModel (s.modulation) = true;
+             modulationFirstLfoDepth (s.modulation) = 2;
+         },
+         [] (auto& s) { setModulationThirdLfoRate (s.modulation, 3); }},
+        {"modulationCrossFilterKind", OwnEffectKind::modulation,
+         [] (auto& s)
+         {
+             modulationEngine (s.modulation) = 5;
+             modulationMeasuredModel (s.modulation) = true;
+         },
+         [] (auto& s) { modulationCrossFilterKind (s.modulation) = 1; }},
+        {"modulationCrossFilterHz", OwnEffectKind::modulation,
+         [] (auto& s)
+         {
+             modulationEngine (s.modulation) = 5;
+             modulationMeasuredModel (s.modulation) = true;
+             modulationCrossFilterKind (s.modulation) = 1;
+         },
+         [] (auto& s) { modulationCrossFilterHz (s.modulation) = 3000; }},
+        {"modulationCrossLevel", OwnEffectKind::modulation,
+         [] (auto& s)
+         {
+             s.modulation.mode = 1;
+             modulationEngine (s.modulation) = 7;
+             modulationMeasuredModel (s.modulation) = true;
+             modulationSidePhase (s.modulation) = 0.3f;
+         },
+         [] (auto& s) { setModulationCrossLevel (s.modulation, 0.1f); }},
+        {"modulationWetInverted", OwnEffectKind::modulation,
+         [] (auto& s)
+         {
+             s.modulation.mode = 1;
+             modulationEngine (s.modulation) = 7;
+             modulationMeasuredModel (s.modulation) = true;
+         },
+         [] (auto& s) { modulationWetInverted (s.modulation) = true; }},
+        {"modulationLeastDepth", OwnEffectKind::modulation,
+         [] (auto& s)
+         {
+             s.modulation.mode = 2;
+             modulationEngine (s.modulation) = 8;
+             modulationMeasuredModel (s.modulation) = true;
+         },
+         [] (auto& s) { modulationLeastDepth (s.modulation) = 0.6f; }},
+        {"modulationGreatestDepth", OwnEffectKind::modulation,
+         [] (auto& s)
+         {
+             s.modulation.mode = 2;
+             modulationEngine (s.modulation) = 8;
+             modulationMeasuredModel (s.modulation) = true;
+         },
+         [] (auto& s) { modulationGreatestDepth (s.modulation) = 0.3f; }},
+        {"modulationInputHighPass", OwnEffectKind::modulation,
+         [] (auto& s)
+         {
+             modulationEngine (s.modulation) = 6;
+             modulationMeasuredModel (s.modulation) = true;
+         },
+         [] (auto& s) { setModulationInputHighPass (s.modulation, 3000); }},
+        {"modulationFeedbackHighPass", OwnEffectKind::modulation,
+         [] (auto& s)
+         {
+             s.modulation.mode = 2;
+             modulationEngine (s.modulation) = 9;
+             modulationMeasuredModel (s.modulation) = true;
+             s.modulation.feedback = 0.9f;
+         },
+         [] (auto& s) { setModulationFeedbackHighPass (s.modulation, 3000); }},
     };
 
     const auto input = busySignal();

@@ -2,12 +2,14 @@
 #include "effects/OwnHiddenSettings.h"
 #include "model/StandInOfDevice.h"
 #include "stockdevices/DawDeviceTable.h"
+#include "stockdevices/rows/CubaseSteps.h"
 #include "tests/stockdevices/StockRowKit.h"
 #include "tests/support/StandInSoundCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 using namespace quorlin::tolven;
 using test::StoredValues;
@@ -48,11 +50,33 @@ TEST (StockCubase, RowLists)
     {
         const char* name;
         int params, known;
-    } rows[] = {{"Channel EQ", 21, 8}, {"Compressor", 15, 1},    {"VintageCompressor", 9, 1},
-                {"DeEsser", 9, 6},     {"Limiter", 5, 1},        {"Brickwall Limiter", 7, 1},
-                {"Gate", 14, 3},       {"StereoDelay", 22, 0},   {"PingPongDelay", 14, 1},
-                {"RoomWorks", 21, 7},  {"RoomWorks SE", 12, 16}, {"Magneto II", 10, 2},
-                {"Frequency", 76, 14}, {"StudioEQ", 23, 6}};
+    } rows[] = {{"Channel EQ", 21, 8},
+                {"Compressor", 15, 1},
+                {"VintageCompressor", 9, 1},
+                {"DeEsser", 9, 6},
+                {"Limiter", 5, 1},
+                {"Brickwall Limiter", 7, 1},
+                {"Gate", 14, 3},
+                {"StereoDelay", 22, 0},
+                {"PingPongDelay", 14, 1},
+                {"RoomWorks", 21, 7},
+                {"RoomWorks SE", 12, 16},
+                {"Magneto II", 10, 2},
+                {"Frequency", 76, 14},
+                {"StudioEQ", 23, 6},
+                {"MonoDelay", 11, 0},
+                {"StudioDelay", 15, 11},
+                {"REVelation", 23, 0},
+                {"VoxComp", 5, 1},
+                {"Maximizer", 8, 1},
+                {"EQ-P1A", 10, 0},
+                {"EQ-M5", 8, 0},
+                {"Tube Compressor", 14, 2},
+                {"StudioChorus", 22, 0},
+                {"Flanger", 16, 0},
+                {"Phaser", 13, 0},
+                {"Tremolo", 8, 0},
+                {"AutoPan", 14, 15}};
     juce::StringArray order;
     for (const auto& row : dawDeviceMappings())
         if (row.kind == "CubaseDevice")
@@ -557,4 +581,162 @@ TEST (StockCubase, GateClosingTimeIsHeardAsTheGateShuts)
         slowTail += slowly.getSample (0, i) * slowly.getSample (0, i);
     }
     EXPECT_GT (slowTail, quickTail * 4) << "the slower closing lets more of the tail through";
+}
+
+TEST (StockCubase, MoreRowsDelays)
+{
+    const auto synced = test::runRows ("CubaseDevice", "MonoDelay", {{"temposync", 1}, {"syncnote", 0}}, 120.0).standIn;
+    EXPECT_FLOAT_EQ (synced.delay.left, 2000);
+    EXPECT_FLOAT_EQ (synced.delay.right, 2000);
+    ASSERT_EQ (synced.dawValues.size(), 2u);
+    EXPECT_EQ (synced.dawValues[0].dawText, "1/1");
+    const auto unsynced = cubase ("MonoDelay", {{"temposync", 1}, {"syncnote", 1}});
+    EXPECT_FLOAT_EQ (unsynced.delay.left, 250);
+    EXPECT_EQ (unsynced.ignored, juce::StringArray ("its tempo sync"));
+    auto thirty = cubase ("MonoDelay", {{"mix", 30}});
+    EXPECT_FLOAT_EQ (delayLeftWetGain (thirty.delay), 0.6f);
+    EXPECT_FLOAT_EQ (thirty.delay.linemix, 0.3f);
+    EXPECT_EQ (thirty.delay.lineMixMode, 1);
+    auto plain = cubase ("MonoDelay", {{"feedback", 50}});
+    EXPECT_FLOAT_EQ (delayRightWetGain (plain.delay), 1);
+    EXPECT_FLOAT_EQ (plain.delay.linemix2, 0.5f);
+    EXPECT_FLOAT_EQ (cubase ("MonoDelay", {{"filterLOn", 1}}).delay.lowcut, 50);
+
+    EXPECT_NEAR (cubase ("StudioDelay", {{"spatial", 50}, {"delaytime0", 300}}).delay.right, 301.11, 1e-4);
+    EXPECT_FLOAT_EQ (cubase ("StudioDelay", {{"spatial", 100}, {"delaytime0", 4000}}).delay.right, 4000);
+    const struct
+    {
+        double told;
+        float played;
+    } feedbacks[] = {{50, 0.56f}, {80, 0.896f}, {90, 0.95f}, {97, 0.97f}, {100, 0.99f}};
+    for (const auto& c : feedbacks)
+    {
+        SCOPED_TRACE (c.told);
+        EXPECT_NEAR (cubase ("StudioDelay", {{"feedback", c.told}}).delay.feedback, c.played, 1e-6);
+    }
+    EXPECT_FLOAT_EQ (cubase ("StudioDelay", {{"lowcut", 20}}).delay.lowcut, 0);
+    EXPECT_FLOAT_EQ (cubase ("StudioDelay", {{"feedback", 50}}).delay.lowcut, 100);
+    EXPECT_EQ (cubase ("StudioDelay", {{"macroparam3", 0.5}}).ignored,
+               juce::StringArray ("its Age, Modulation, Distortion, Reverb and Pitch"));
+}
+
+TEST (StockCubase, MoreRowsReverbVoxCompMaximizer)
+{
+    auto rev = cubase ("REVelation");
+    EXPECT_NEAR (rev.reverb.decay, std::pow (9.7, 0.5) * 0.927 * 1.544 / 1.09, 1e-5);
+    EXPECT_NEAR (rev.reverb.decay, 4.09, 0.01);
+    EXPECT_FLOAT_EQ (rev.reverb.predelay, 0);
+    EXPECT_FLOAT_EQ (rev.reverb.damping, 4800);
+    EXPECT_FLOAT_EQ (rev.reverb.mix, 1);
+    EXPECT_NEAR (reverbOverallLevel (rev.reverb), std::pow (10.0, 0.25), 1e-5);
+
+    const struct
+    {
+        double threshold, gateAt, ratio, makeup;
+    } vox[] = {{-15, -17.85, 5.62, 10.8},
+               {-40, -42.85, 5.62 * std::exp (1.3175), 28.8},
+               {0, -2.85, 5.62 * std::exp (-0.7905), 0},
+               {-25, -27.85, 5.62 * std::exp (0.527), 18}};
+    for (const auto& c : vox)
+    {
+        SCOPED_TRACE (c.threshold);
+        auto s = cubase ("VoxComp", {{"threshold", c.threshold}});
+        EXPECT_NEAR (s.compressor.threshold, c.gateAt, 1e-5);
+        EXPECT_NEAR (s.compressor.ratio, c.ratio, 1e-4);
+        EXPECT_NEAR (s.compressor.makeup, c.makeup, 1e-4);
+        EXPECT_FLOAT_EQ (s.compressor.knee, 11.4f);
+        EXPECT_TRUE (compressorLevelSmoothing (s.compressor));
+    }
+
+    const auto max = cubase ("Maximizer");
+    EXPECT_FLOAT_EQ (max.limiter.gain, 5);
+    EXPECT_FLOAT_EQ (max.limiter.ceiling, 0);
+    EXPECT_FLOAT_EQ (max.limiter.release, 20);
+    EXPECT_FLOAT_EQ (cubase ("Maximizer", {{"mode", 1}}).limiter.release, 100);
+    EXPECT_EQ (cubase ("Maximizer", {{"mix", 99}}).ignored, juce::StringArray ("its mix"));
+}
+
+TEST (StockCubase, VocalRowHelpers)
+{
+    const auto told = [] (std::map<juce::String, double> values)
+    {
+        return DawValueOf (
+            [values] (const juce::String& name) -> std::optional<double>
+            {
+                const auto found = values.find (name);
+                if (found == values.end())
+                    return std::nullopt;
+                return found->second;
+            });
+    };
+    bool cannot = true;
+    EXPECT_DOUBLE_EQ (
+        cubaseSyncedRate (told ({{"temposync", 1}, {"syncnote", 2}, {"Project Tempo", 120}}), "", 1, cannot), 2);
+    EXPECT_FALSE (cannot);
+    EXPECT_DOUBLE_EQ (cubaseSyncedRate (told ({{"temposync", 1}, {"syncnote", 4}, {"rate", 3}}), "", 1, cannot), 3);
+    EXPECT_TRUE (cannot);
+    EXPECT_FALSE (cubaseSyncBeats (1e300));
+    EXPECT_FALSE (cubaseSyncBeats (std::nan ("")));
+    EXPECT_DOUBLE_EQ (*cubaseSyncBeats (3), 0.5);
+
+    EqBand bands[8];
+    eqP1aBands (bands, 0, told ({{"bandwidth", 10}, {"highboost", 2}, {"lowboost", 0.005}}), "");
+    EXPECT_NEAR (bands[2].q, 0.5, 1e-6);
+    EXPECT_TRUE (bands[2].on);
+    EXPECT_FALSE (bands[0].on) << "1.5 x 0.005 dB is not heard";
+    EqBand m5[8];
+    eqM5Bands (m5, 1, told ({{"attenmid", 4}}), "");
+    EXPECT_FLOAT_EQ (m5[2].gain, -4);
+    EXPECT_FLOAT_EQ (m5[2].hz, 2000);
+    EXPECT_FALSE (m5[1].on);
+}
+
+TEST (StockCubase, VocalAndModulationRows)
+{
+    for (const auto* name : {"EQ-P1A", "EQ-M5"})
+    {
+        SCOPED_TRACE (name);
+        const auto s = cubase (name, {{"output", 0}});
+        for (const auto& band : s.eq.bands)
+            EXPECT_FALSE (band.on);
+    }
+    auto tube = cubase ("Tube Compressor", {{"mix", 50}, {"outputgain", 2}});
+    EXPECT_FLOAT_EQ (tube.compressor.threshold, -11.5f);
+    EXPECT_FLOAT_EQ (tube.compressor.ratio, 2);
+    EXPECT_NEAR (tube.compressor.makeup, 2 - 3.0103, 1e-4);
+    EXPECT_NEAR (compressorDryLevel (tube.compressor), 0.70710678, 1e-6);
+    EXPECT_FLOAT_EQ (compressorWetHighPass (tube.compressor), 20);
+    auto dry = cubase ("Tube Compressor", {{"mix", 0}});
+    EXPECT_FLOAT_EQ (dry.compressor.mix, 0);
+    EXPECT_FLOAT_EQ (compressorDryLevel (dry.compressor), 0);
+
+    auto chorus = cubase ("StudioChorus", {{"mix1", 50}});
+    auto& c = chorus.modulation;
+    EXPECT_FLOAT_EQ (modulationBaseDelay (c), 18);
+    EXPECT_FLOAT_EQ (modulationFirstLfoDepth (c), 4);
+    EXPECT_NEAR (modulationSecondBaseDelay (c), 17.1, 1e-5);
+    EXPECT_NEAR (modulationSecondLfoDepth (c), 1.8, 1e-5);
+    EXPECT_FLOAT_EQ (modulationWetLevel (c), 0.8f);
+    EXPECT_FLOAT_EQ (modulationDryLevel (c), 0.66f);
+    EXPECT_TRUE (chorus.ignored.isEmpty());
+    auto single = cubase ("Studio Chorus", {{"mix2", 0}});
+    EXPECT_FLOAT_EQ (modulationSecondLfoRate (single.modulation), 0);
+    EXPECT_FLOAT_EQ (modulationSecondBaseDelay (single.modulation), 0);
+    EXPECT_FLOAT_EQ (modulationSecondLfoDepth (single.modulation), 0);
+    EXPECT_FLOAT_EQ (modulationDryLevel (single.modulation), 0.8f);
+
+    auto flanger = cubase ("Flanger", {{"mix", 50}});
+    EXPECT_NEAR (modulationFirstLfoDepth (flanger.modulation), 1.2297, 1e-4);
+    EXPECT_NEAR (modulationBaseDelay (flanger.modulation), 1.3902, 1e-4);
+    EXPECT_FLOAT_EQ (modulationSidePhase (flanger.modulation), 0.1875f);
+
+    EXPECT_FLOAT_EQ (cubase ("Tremolo", {{"spatial", 100}}).tremolo.phase, 90);
+    EXPECT_FLOAT_EQ (cubase ("Tremolo", {{"spatial", 250}}).tremolo.phase, 180);
+    EXPECT_EQ (cubase ("AutoPan", {{"shape", 4}}).ignored, juce::StringArray ("its random shapes"));
+    EXPECT_EQ (cubase ("AutoPan", {{"shape", 4}, {"FreeDraw", 1}}).ignored, juce::StringArray ("its drawn curve"));
+    const auto unsynced = cubase ("Phaser", {{"temposync", 1}, {"syncnote", 7}, {"rate", 3}});
+    EXPECT_FLOAT_EQ (unsynced.modulation.rate, 3);
+    EXPECT_EQ (unsynced.ignored, juce::StringArray ("its tempo sync"));
+    EXPECT_EQ (cubaseStep ("Tremolo", {{"temposync", 1}, {"syncnote", 1e300}}).ignored,
+               juce::StringArray ("its tempo sync"));
 }

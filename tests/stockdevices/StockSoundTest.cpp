@@ -112,7 +112,7 @@ void checkSoundCases (const char* kindTag, const std::vector<SoundCase>& cases)
             if (usesEqResponse (*standIn) && standIn->parts.empty())
                 for (const double hz : {c.probeHz / 2, c.probeHz, c.probeHz * 2})
                     EXPECT_NEAR (sineGainDb (*standIn, hz, -20), expectedSineGainDb (*standIn, hz), 0.1) << hz;
-            if (effectiveKind (*standIn) == OwnEffectKind::compressor)
+            if (effectiveKind (*standIn) == OwnEffectKind::compressor && standIn->parts.empty())
                 EXPECT_NEAR (squareGainDb (*standIn, 100, c.probeDb, 2.0),
                              expectedSineGainDb (*standIn, c.probeHz, c.probeDb), 0.2);
             if (effectiveKind (*standIn) == OwnEffectKind::delay)
@@ -142,6 +142,20 @@ const std::vector<SoundCase> cubaseSoundCases = {
     {"Magneto II", {{"drive", 0}}, {"drive", 100}, 1000, -6},
     {"Frequency", {{"equalizerAon3", 1}, {"equalizerAgain3", 6}}, {"equalizerAgain3", -6}, 250, -20},
     {"StudioEQ", {{"on2l", 1}, {"gainp1l", 6}}, {"gainp1l", -6}, 1000, -20},
+    {"MonoDelay", {{"mix", 10}}, {"mix", 50}, 1002, -20},
+    // Its echo within the second the check plays.
+    {"StudioDelay", {{"mix", 10}, {"delaytime0", 300}, {"lowcut", 20}, {"highcut", 20000}}, {"mix", 60}, 1001, -20},
+    {"REVelation", {{"mix", 20}}, {"mix", 80}, 1000, -20},
+    {"VoxComp", {{"threshold", -30}}, {"threshold", -10}, 1000, -6},
+    {"Maximizer", {{"output", -1}}, {"output", -12}, 1000, -3},
+    {"EQ-P1A", {{"highboost", 4}}, {"highboost", 8}, 5000, -20},
+    {"EQ-M5", {{"boostlow", 3}}, {"boostlow", 9}, 500, -20},
+    {"Tube Compressor", {{"inputgain", 0}, {"mix", 100}}, {"inputgain", 12}, 1000, -6},
+    {"StudioChorus", {{"mix1", 20}}, {"mix1", 90}, 1000, -20},
+    {"Flanger", {{"mix", 20}}, {"mix", 90}, 1000, -20},
+    {"Phaser", {{"mix", 20}}, {"mix", 90}, 1000, -20},
+    {"Tremolo", {{"depth", 10}}, {"depth", 100}, 1000, -20},
+    {"AutoPan", {{"width", 10}}, {"width", 100}, 1000, -20},
 };
 } // namespace
 
@@ -157,13 +171,35 @@ TEST (StockSound, Cubase)
 
 TEST (StockSound, StudioPro)
 {
-    checkSoundCases ("StudioProDevice",
-                     {{"Pro EQ",
-                       {{"midfrequency/mfactive", 1}, {"midfrequency/mfgain", 5}},
-                       {"midfrequency/mfgain", -5},
-                       1000,
-                       -20},
-                      {"Compressor", {{"threshold", -30}, {"ratio", 0.75}}, {"threshold", -10}, 1000, -6}});
+    checkSoundCases (
+        "StudioProDevice",
+        {{"Pro EQ", {{"midfrequency/mfactive", 1}, {"midfrequency/mfgain", 5}}, {"midfrequency/mfgain", -5}, 1000, -20},
+         {"Compressor", {{"threshold", -30}, {"ratio", 0.75}}, {"threshold", -10}, 1000, -6},
+         {"Room Reverb", {{"mix", 0.2}}, {"mix", 0.8}, 1000, -20},
+         {"Mixverb", {{"mix", 0.2}}, {"mix", 0.8}, 1000, -20},
+         {"Analog Delay", {{"mix", 20}, {"hicut", 20000}, {"locut", 20}}, {"mix", 80}, 1000, -20},
+         {"Beat Delay", {{"mix", 20}, {"pingpongmode", 1}, {"hicut", 20000}, {"locut", 20}}, {"mix", 80}, 1001, -20},
+         {"Gate", {{"highthresh", -60}}, {"highthresh", -10}, 1000, -30},
+         {"Limiter", {{"ceiling", -1}}, {"ceiling", -12}, 1000, -3},
+         {"De-Esser", {{"sreduction", 0}}, {"sreduction", -60}, 7000, -6},
+         {"Channel Strip", {{"gain2", 6}}, {"gain2", -6}, 300, -20},
+         {"Tricomp", {{"compress", 0.3}}, {"compress", 0.9}, 1000, -6},
+         {"Studio Verb", {{"algoreverb/mixwetdry", 0.2}}, {"algoreverb/mixwetdry", 0.8}, 1000, -20},
+         {"Chorus", {{"depth", 0.2}}, {"depth", 1}, 1000, -20},
+         {"Flanger", {{"depth", 0.2}}, {"depth", 1}, 1000, -20},
+         {"Phaser", {{"depth", 0.2}}, {"depth", 1}, 1000, -20},
+         {"X-Trem", {{"depth", 0.1}}, {"depth", 1}, 1000, -20},
+         {"Fat Channel", {{"eq/eqallon", 1}, {"eq/eqgain2", 6}, {"eq/eqfreq2", 1000}}, {"eq/eqgain2", -6}, 1000, -20}});
+
+    // The Fat Channel's limiter holds a loud sine under its ceiling.
+    const auto limited =
+        runRows ("StudioProDevice", "Fat Channel", {{"limit/limiteron", 1}, {"limit/threshold", -12}}).standIn;
+    const auto out = playStandIn (limited, sineOf (1000, 0, int (soundCheckRate)));
+    float peak = 0.0f;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = out.getNumSamples() / 2; i < out.getNumSamples(); ++i)
+            peak = std::max (peak, std::abs (out.getSample (ch, i)));
+    EXPECT_LE (20 * std::log10 (peak), -12.0 + 0.1);
 }
 
 TEST (StockSound, ProTools)
