@@ -307,3 +307,57 @@ TEST_F (StockDevice, ALiveEffectOnAFollowedTrackOrOnAReturnItSendsToSwitchesTheL
     follower->setFollowedTracks ({});
     EXPECT_EQ (switched, std::vector<bool> ({false, true, false}));
 }
+
+TEST_F (StockDevice, ALiveDeviceOffInTheDawPlaysPassingThroughOnceItsMainSettingsCame)
+{
+    auto off = dawDevice ("Compressor2", "Compressor");
+    off.isOn = false;
+    put (track(), {off, dawDevice ("Compressor2", "Compressor")}, std::vector<ChainRow> (2));
+    askInto();
+    ASSERT_EQ (asks.size(), 2u);
+    EXPECT_EQ (asks[1].nth, 1);
+
+    auto answer = answerOf (track(), "Compressor", 0, 0, {byText ("Threshold", -20, -60, 0, "-20.0 dB"),
+                                                         byText ("Ratio", 4, 1, 100, "4.00 : 1")});
+    answer.vst3Class = "Compressor2";
+    follower->takeParamAnswer (answer);
+
+    const auto* entry = chains->entryFor (track());
+    ASSERT_NE (entry->rows[0].ownEffect, nullptr) << log.lines.joinIntoString ("\n");
+    const auto* processor = dynamic_cast<OwnEffectProcessor*> (&entry->rows[0].ownEffect->getProcessor());
+    ASSERT_NE (processor, nullptr);
+    EXPECT_EQ (processor->currentSettings().kind, OwnEffectKind::forwarding);
+    EXPECT_EQ (processor->currentSettings().forwardedKind, OwnEffectKind::compressor);
+    EXPECT_EQ (log.starting ("TOLVEN: Live's Compressor (Compressor2, no. 1), list from 0: 2 read").size(), 1);
+    EXPECT_TRUE (log.starting ("TOLVEN: Live's Compressor (Compressor2, no. 1)")[0].endsWith (
+        "It plays now, with the settings Live told."));
+
+    // The second told only its threshold: it stays out, and says what it needs.
+    auto partial = answerOf (track(), "Compressor", 0, 0, {byText ("Threshold", -20, -60, 0, "-20.0 dB")}, true, 1);
+    partial.vst3Class = "Compressor2";
+    follower->takeParamAnswer (partial);
+    EXPECT_EQ (chains->entryFor (track())->rows[1].ownEffect, nullptr);
+    EXPECT_TRUE (log.starting ("TOLVEN: Live's Compressor (Compressor2, no. 2)")[0].endsWith (
+        "Its main settings were not all read, so it stays out (needs: Threshold; Ratio)."));
+}
+
+TEST_F (StockDevice, ACubaseBypassRowSwitchesTheRowFirstAndLaterValuesReplaceEarlierOnesInTheHistory)
+{
+    follower->setFileDawAsking (true);
+    chains->dawName = "Cubase";
+    std::vector<ChainRow> rows;
+    rows.push_back (mappedRow ("CubaseDevice", "Compressor"));
+    auto& entry = put (track(), {dawDevice ("CubaseDevice", "Compressor")}, std::move (rows));
+
+    follower->takeParamChanges (
+        {changeOf (track(), "Compressor", {byText ("Bypass", 1.0, 0, 1, "On"), byText ("Threshold", -20, -60, 0, "-20.0")})});
+    EXPECT_TRUE (chains->entryFor (track())->rows[0].dawBypassParameter);
+
+    follower->takeParamChanges ({changeOf (track(), "Compressor", {byText ("threshold", -30, -60, 0, "-30.0")})});
+    const auto* state = follower->ownEffectState (*chains->entryFor (track()), 0);
+    ASSERT_NE (state, nullptr);
+    ASSERT_EQ (state->toldHistory.size(), 2u);
+    EXPECT_EQ (state->toldHistory[0].second.name, "Bypass");
+    EXPECT_EQ (state->toldHistory[1].second.text, "-30.0");
+    EXPECT_EQ (&entry, chains->entryFor (track()));
+}
