@@ -2,6 +2,7 @@
 
 #include "effects/OwnEffectSettingsFormat.h"
 #include "stockdevices/DawParamApply.h"
+#include "stockdevices/LiveDeviceTranslation.h"
 #include "stockdevices/live/ReportedDevices.h"
 
 using namespace quorlin::tolven;
@@ -360,4 +361,34 @@ TEST_F (StockDevice, ACubaseBypassRowSwitchesTheRowFirstAndLaterValuesReplaceEar
     EXPECT_EQ (state->toldHistory[0].second.name, "Bypass");
     EXPECT_EQ (state->toldHistory[1].second.text, "-30.0");
     EXPECT_EQ (&entry, chains->entryFor (track()));
+}
+
+TEST_F (StockDevice, ASavedCubaseDeviceSeedsItsToldValuesAndRearmPutsTheProjectsSettingsBack)
+{
+    follower->setFileDawAsking (true);
+    chains->dawName = "Cubase";
+    auto device = dawDevice ("CubaseDevice", "Compressor");
+    device.stockParams = {{"threshold", -30.0, {}, {}}, {"ratio", 4.0, {}, {}}};
+    const auto saved = standInForFileDevice (device, 0.0);
+    ASSERT_TRUE (saved.has_value());
+
+    ChainRow row;
+    row.deviceName = "Compressor";
+    row.text = "Compressor";
+    row.ownEffect = std::make_shared<MonitorSlot> (std::make_unique<OwnEffectProcessor> (*saved), "Compressor");
+    std::vector<ChainRow> rows;
+    rows.push_back (std::move (row));
+    put (track(), {device}, std::move (rows));
+
+    const auto* state = follower->ownEffectState (*chains->entryFor (track()), 0);
+    ASSERT_NE (state, nullptr);
+    EXPECT_TRUE (state->seeded);
+    EXPECT_FALSE (state->memory.numbers.empty()) << "the project's saved values";
+
+    const auto* processor = dynamic_cast<OwnEffectProcessor*> (&chains->entryFor (track())->rows[0].ownEffect->getProcessor());
+    follower->takeParamChanges ({changeOf (track(), "Compressor", {byText ("threshold", -10, -60, 0, "-10.0")})});
+    EXPECT_NE (settingsToJson (processor->currentSettings()), settingsToJson (*saved));
+
+    follower->rearm();
+    EXPECT_EQ (settingsToJson (processor->currentSettings()), settingsToJson (*saved));
 }
