@@ -92,6 +92,19 @@ TEST_F (DeviceSwitches, ReportedDevicesMatchRowsByNameAndPlaceAndMissingOnesByTh
     EXPECT_EQ (entry->rows[0].dawDeviceOn, true);
 }
 
+TEST_F (DeviceSwitches, ARowReplacedByHandWhileItsFirstCopyIsKeptStillTakesTheDevicesSwitch)
+{
+    auto row = gainCopy();
+    row.putStandIn (gainCopy(), "Halverin Test Gain", "stand-in|key");
+    ASSERT_NE (row.savedSlot, nullptr);
+    std::vector<ChainRow> rows;
+    rows.push_back (std::move (row));
+    put (track(), {slotted (plugInDevice(), 0)}, std::move (rows));
+
+    follower->takeDeviceStates ({}, 1, false, {told ("Halverin Test Gain", false)}, false, false);
+    EXPECT_EQ (chains->entryFor (track())->rows[0].dawDeviceOn, false);
+}
+
 TEST_F (DeviceSwitches, ListsToldBeforeARowLoadsReachItOnTheNextChainChange)
 {
     follower->takeDeviceStates ("4", 2, false, {told ("Halverin Test Gain", false)}, false, false);
