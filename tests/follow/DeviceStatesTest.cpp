@@ -405,3 +405,21 @@ TEST_F (StockDevice, ASavedCubaseDeviceSeedsItsToldValuesAndRearmPutsTheProjects
     follower->rearm();
     EXPECT_EQ (settingsToJson (processor->currentSettings()), settingsToJson (*saved));
 }
+
+TEST_F (StockDevice, AFileDawsStockDeviceIsAskedOnlyWhenTheLinkTellsStoredValuesAndNeverOnAReturn)
+{
+    put (track(), {dawDevice ("CubaseDevice", "Compressor")}, std::vector<ChainRow> (1));
+    auto returnRef = track ("A-Reverb", 0);
+    returnRef.isReturn = true;
+    put (returnRef, {dawDevice ("CubaseDevice", "Compressor")}, std::vector<ChainRow> (1));
+
+    askInto();
+    EXPECT_TRUE (asks.empty()) << "the link can't be asked for them";
+    EXPECT_FALSE (follower->waitsForDaw (*chains->entryFor (track())));
+
+    follower->setFileDawAsking (true);
+    follower->tick();
+    ASSERT_EQ (asks.size(), 1u);
+    EXPECT_FALSE (asks[0].track.isReturn);
+    EXPECT_FALSE (follower->waitsForDaw (*chains->entryFor (returnRef)));
+}
