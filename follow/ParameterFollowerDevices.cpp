@@ -26,6 +26,14 @@ namespace
         return false;
     }
 
+    // A plug-in row whose device a plug-in chosen by hand replaces, its first copy kept aside:
+    // the DAW's switches of the device still reach it.
+    bool keepsFirstCopy (const ChainDevice& device, const ChainRow& row)
+    {
+        const bool plugIn = device.kind == kindVst3 || device.kind == kindAudioUnit || device.kind == kindClap;
+        return plugIn && row.standInName.isNotEmpty() && row.savedSlot != nullptr;
+    }
+
     OwnEffectProcessor* ownProcessorOf (const ChainRow& row)
     {
         return row.ownEffect == nullptr ? nullptr : dynamic_cast<OwnEffectProcessor*> (&row.ownEffect->getProcessor());
@@ -119,7 +127,7 @@ void ParameterFollower::takeDeviceStates (const juce::String& trackId, int index
                         chains.setRowOffByName (ref, row, *dry);
                 }
             }
-            else if (kind == RowKind::plugin)
+            else if (kind == RowKind::plugin || keepsFirstCopy (device, r))
             {
                 const auto name = cutName (rowName (r));
                 const auto nth = nthOfRowName (*current, row);

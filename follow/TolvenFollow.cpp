@@ -559,6 +559,8 @@ void TolvenFollow::takeLink (std::shared_ptr<DawLink> newLink)
     controllerLink = dynamic_cast<ControllerDawLink*> (link.get());
     scriptLink = dynamic_cast<ScriptDawLink*> (link.get());
     liveLink = dynamic_cast<TolvenLiveLink*> (link.get());
+    // What the last DAW told of its devices says nothing of the next one's.
+    session.parameterFollower().forgetDeviceStates();
 }
 
 //==============================================================================

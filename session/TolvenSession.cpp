@@ -119,13 +119,13 @@ TolvenSession::~TolvenSession()
 
     monitorEngine.setChains ({}, {}, {});
 
-    paramFollower->changed = nullptr;
-    paramFollower.reset();
-
-    // Its reader thread stops and its copies close after the engine let go of them.
+    // Its reader thread stops and its copies close after the engine let go of them; the
+    // parameter follower on it goes first, once nothing the chains tell reaches it.
     trackChainModel->onChainReady = nullptr;
     trackChainModel->onChanged = nullptr;
     trackChainModel->onCopiesGone = nullptr;
+    paramFollower->changed = nullptr;
+    paramFollower.reset();
     trackChainModel.reset();
     inputEffectChains.reset();
 }

@@ -2,6 +2,7 @@
 
 #include "effects/OwnEffectSettingsFormat.h"
 #include "stockdevices/DawParamApply.h"
+#include "stockdevices/LiveDeviceTranslation.h"
 #include "stockdevices/live/ReportedDevices.h"
 
 using namespace quorlin::tolven;
@@ -89,6 +90,19 @@ TEST_F (DeviceSwitches, ReportedDevicesMatchRowsByNameAndPlaceAndMissingOnesByTh
     // A list that is neither leaves a row it lacks alone.
     follower->takeDeviceStates ({}, 1, false, {}, false, false);
     EXPECT_EQ (entry->rows[0].dawDeviceOn, true);
+}
+
+TEST_F (DeviceSwitches, ARowReplacedByHandWhileItsFirstCopyIsKeptStillTakesTheDevicesSwitch)
+{
+    auto row = gainCopy();
+    row.putStandIn (gainCopy(), "Halverin Test Gain", "stand-in|key");
+    ASSERT_NE (row.savedSlot, nullptr);
+    std::vector<ChainRow> rows;
+    rows.push_back (std::move (row));
+    put (track(), {slotted (plugInDevice(), 0)}, std::move (rows));
+
+    follower->takeDeviceStates ({}, 1, false, {told ("Halverin Test Gain", false)}, false, false);
+    EXPECT_EQ (chains->entryFor (track())->rows[0].dawDeviceOn, false);
 }
 
 TEST_F (DeviceSwitches, ListsToldBeforeARowLoadsReachItOnTheNextChainChange)
@@ -306,4 +320,106 @@ TEST_F (StockDevice, ALiveEffectOnAFollowedTrackOrOnAReturnItSendsToSwitchesTheL
 
     follower->setFollowedTracks ({});
     EXPECT_EQ (switched, std::vector<bool> ({false, true, false}));
+}
+
+TEST_F (StockDevice, ALiveDeviceOffInTheDawPlaysPassingThroughOnceItsMainSettingsCame)
+{
+    auto off = dawDevice ("Compressor2", "Compressor");
+    off.isOn = false;
+    put (track(), {off, dawDevice ("Compressor2", "Compressor")}, std::vector<ChainRow> (2));
+    askInto();
+    ASSERT_EQ (asks.size(), 2u);
+    EXPECT_EQ (asks[1].nth, 1);
+
+    auto answer = answerOf (track(), "Compressor", 0, 0, {byText ("Threshold", -20, -60, 0, "-20.0 dB"),
+                                                         byText ("Ratio", 4, 1, 100, "4.00 : 1")});
+    answer.vst3Class = "Compressor2";
+    follower->takeParamAnswer (answer);
+
+    const auto* entry = chains->entryFor (track());
+    ASSERT_NE (entry->rows[0].ownEffect, nullptr) << log.lines.joinIntoString ("\n");
+    const auto* processor = dynamic_cast<OwnEffectProcessor*> (&entry->rows[0].ownEffect->getProcessor());
+    ASSERT_NE (processor, nullptr);
+    EXPECT_EQ (processor->currentSettings().kind, OwnEffectKind::forwarding);
+    EXPECT_EQ (processor->currentSettings().forwardedKind, OwnEffectKind::compressor);
+    EXPECT_EQ (log.starting ("TOLVEN: Live's Compressor (Compressor2, no. 1), list from 0: 2 read").size(), 1);
+    EXPECT_TRUE (log.starting ("TOLVEN: Live's Compressor (Compressor2, no. 1)")[0].endsWith (
+        "It plays now, with the settings Live told."));
+
+    // The second told only its threshold: it stays out, and says what it needs.
+    auto partial = answerOf (track(), "Compressor", 0, 0, {byText ("Threshold", -20, -60, 0, "-20.0 dB")}, true, 1);
+    partial.vst3Class = "Compressor2";
+    follower->takeParamAnswer (partial);
+    EXPECT_EQ (chains->entryFor (track())->rows[1].ownEffect, nullptr);
+    EXPECT_TRUE (log.starting ("TOLVEN: Live's Compressor (Compressor2, no. 2)")[0].endsWith (
+        "Its main settings were not all read, so it stays out (needs: Threshold; Ratio)."));
+}
+
+TEST_F (StockDevice, ACubaseBypassRowSwitchesTheRowFirstAndLaterValuesReplaceEarlierOnesInTheHistory)
+{
+    follower->setFileDawAsking (true);
+    chains->dawName = "Cubase";
+    std::vector<ChainRow> rows;
+    rows.push_back (mappedRow ("CubaseDevice", "Compressor"));
+    auto& entry = put (track(), {dawDevice ("CubaseDevice", "Compressor")}, std::move (rows));
+
+    follower->takeParamChanges (
+        {changeOf (track(), "Compressor", {byText ("Bypass", 1.0, 0, 1, "On"), byText ("Threshold", -20, -60, 0, "-20.0")})});
+    EXPECT_TRUE (chains->entryFor (track())->rows[0].dawBypassParameter);
+
+    follower->takeParamChanges ({changeOf (track(), "Compressor", {byText ("threshold", -30, -60, 0, "-30.0")})});
+    const auto* state = follower->ownEffectState (*chains->entryFor (track()), 0);
+    ASSERT_NE (state, nullptr);
+    ASSERT_EQ (state->toldHistory.size(), 2u);
+    EXPECT_EQ (state->toldHistory[0].second.name, "Bypass");
+    EXPECT_EQ (state->toldHistory[1].second.text, "-30.0");
+    EXPECT_EQ (&entry, chains->entryFor (track()));
+}
+
+TEST_F (StockDevice, ASavedCubaseDeviceSeedsItsToldValuesAndRearmPutsTheProjectsSettingsBack)
+{
+    follower->setFileDawAsking (true);
+    chains->dawName = "Cubase";
+    auto device = dawDevice ("CubaseDevice", "Compressor");
+    device.stockParams = {{"threshold", -30.0, {}, {}}, {"ratio", 4.0, {}, {}}};
+    const auto saved = standInForFileDevice (device, 0.0);
+    ASSERT_TRUE (saved.has_value());
+
+    ChainRow row;
+    row.deviceName = "Compressor";
+    row.text = "Compressor";
+    row.ownEffect = std::make_shared<MonitorSlot> (std::make_unique<OwnEffectProcessor> (*saved), "Compressor");
+    std::vector<ChainRow> rows;
+    rows.push_back (std::move (row));
+    put (track(), {device}, std::move (rows));
+
+    const auto* state = follower->ownEffectState (*chains->entryFor (track()), 0);
+    ASSERT_NE (state, nullptr);
+    EXPECT_TRUE (state->seeded);
+    EXPECT_FALSE (state->memory.numbers.empty()) << "the project's saved values";
+
+    const auto* processor = dynamic_cast<OwnEffectProcessor*> (&chains->entryFor (track())->rows[0].ownEffect->getProcessor());
+    follower->takeParamChanges ({changeOf (track(), "Compressor", {byText ("threshold", -10, -60, 0, "-10.0")})});
+    EXPECT_NE (settingsToJson (processor->currentSettings()), settingsToJson (*saved));
+
+    follower->rearm();
+    EXPECT_EQ (settingsToJson (processor->currentSettings()), settingsToJson (*saved));
+}
+
+TEST_F (StockDevice, AFileDawsStockDeviceIsAskedOnlyWhenTheLinkTellsStoredValuesAndNeverOnAReturn)
+{
+    put (track(), {dawDevice ("CubaseDevice", "Compressor")}, std::vector<ChainRow> (1));
+    auto returnRef = track ("A-Reverb", 0);
+    returnRef.isReturn = true;
+    put (returnRef, {dawDevice ("CubaseDevice", "Compressor")}, std::vector<ChainRow> (1));
+
+    askInto();
+    EXPECT_TRUE (asks.empty()) << "the link can't be asked for them";
+    EXPECT_FALSE (follower->waitsForDaw (*chains->entryFor (track())));
+
+    follower->setFileDawAsking (true);
+    follower->tick();
+    ASSERT_EQ (asks.size(), 1u);
+    EXPECT_FALSE (asks[0].track.isReturn);
+    EXPECT_FALSE (follower->waitsForDaw (*chains->entryFor (returnRef)));
 }

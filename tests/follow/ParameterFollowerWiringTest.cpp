@@ -110,6 +110,12 @@ TEST_F (ParameterFollowerWiring, AConnectedLinkIsAskedForTheSessionsCopiesAndIts
     const auto asked = link->asks.size();
     session->trackChains().tellChanged();
     EXPECT_EQ (link->asks.size(), asked);
+
+    // Another DAW's link: the device lists the last one told are forgotten.
+    session->parameterFollower().takeDeviceStates ("id:Vocal", -1, false, {}, false, false);
+    ASSERT_EQ (session->parameterFollower().keptDeviceLists().size(), 1u);
+    follow->useDaw ("none");
+    EXPECT_TRUE (session->parameterFollower().keptDeviceLists().empty());
 }
 
 TEST_F (ParameterFollowerWiring, ARowThatWaitsForTheDawsValuesHoldsItsChainBack)
