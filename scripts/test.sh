@@ -18,8 +18,9 @@ elif [ "${1:-}" = "--thread-sanitize" ]; then
   # Only what those tests need, so the pass stays short.
   folder=build-tsan
   options=(-DHALVERIN_THREAD_SANITIZE=ON -DHALVERIN_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-  # The program-level Live tests, the fake DAW hosts and the driver's start of the real program
-  # need whole programs, which this pass does not build. One label and one test target a line.
+  # The program-level Live, REAPER, Bitwig Studio and FL Studio peers, the shipped scripts, the
+  # fake DAW hosts and the driver's start of the real program need whole programs and the
+  # scripts beside them, which this pass does not build. One label and one test target a line.
   tsan_labels=(
     engine
     effects
@@ -46,7 +47,7 @@ elif [ "${1:-}" = "--thread-sanitize" ]; then
     model_threads_tests
     follow_threads_tests
   )
-  labels=(-L "$(IFS='|'; echo "${tsan_labels[*]}")" -E "^(LivePeer|FakeHost|OpenWithDawTest\.TheRealProgram|FlPeer)")
+  labels=(-L "$(IFS='|'; echo "${tsan_labels[*]}")" -E "^(LivePeer|FakeHost|OpenWithDawTest\.TheRealProgram|FlPeer|ReaperPeer|BitwigPeer|ShippedScripts)")
   export HALVERIN_BUILD_TARGETS="${tsan_targets[*]}"
 fi
 
