@@ -1,5 +1,6 @@
 #include "effects/OwnEffectSettingsFormat.h"
 #include "effects/OwnHiddenSettings.h"
+#include "effects/OwnTremolo.h"
 #include "model/StandInOfDevice.h"
 #include "stockdevices/DawDeviceTable.h"
 #include "stockdevices/rows/CubaseSteps.h"
@@ -739,4 +740,17 @@ TEST (StockCubase, VocalAndModulationRows)
     EXPECT_EQ (unsynced.ignored, juce::StringArray ("its tempo sync"));
     EXPECT_EQ (cubaseStep ("Tremolo", {{"temposync", 1}, {"syncnote", 1e300}}).ignored,
                juce::StringArray ("its tempo sync"));
+}
+
+TEST (StockCubase, AutoPansSidesAddToOneAtEveryPhase)
+{
+    const auto pan = cubase ("AutoPan", {{"width", 100}});
+    const double apart = pan.tremolo.phase / 360.0;
+    EXPECT_DOUBLE_EQ (apart, 0.5);
+    for (int i = 0; i < 64; ++i)
+    {
+        const double phase = i / 64.0;
+        SCOPED_TRACE (phase);
+        EXPECT_NEAR (tremoloGraphShape (pan.tremolo, phase) + tremoloGraphShape (pan.tremolo, phase + apart), 1.0, 1e-5);
+    }
 }
