@@ -152,4 +152,35 @@ ChainHandOver returnChainFromProjectFile (const TrackRef& ref, const ProjectRead
     return handOver;
 }
 
+bool readPickedTrackInFull (const ProjectReader& reader, const juce::File& file, const TrackChain& picked,
+                            const juce::String& shownFile, const juce::String& dawName, bool onlyReadInFull,
+                            ChainHandOver& handOver)
+{
+    ReadOptions full;
+    full.mode = ReadOptions::readAskedTrack;
+    full.trackIndex = picked.index;
+    full.trackName = picked.name;
+    const auto second = reader (file, full);
+    const TrackChain* read = nullptr;
+
+    if (second.ok)
+        for (const auto& track : second.project.tracks)
+            if (track.index == picked.index && track.name == picked.name && (track.readInFull || !onlyReadInFull))
+                read = &track;
+
+    // The track gone from the second read, or the read failing, means the DAW was saving.
+    if (read == nullptr)
+    {
+        handOver.message = "HALVERIN couldn't read " + shownFile + " while " + dawName +
+                           " was saving it, and reads it again by itself. Wait until " + dawName + " has saved.";
+        return false;
+    }
+
+    handOver.chain = *read;
+    handOver.chain.tempo = second.project.tempo;
+    handOver.chain.tempoKnown = second.project.tempoKnown;
+    handOver.fileTime = projectModificationTime (file);
+    return true;
+}
+
 } // namespace quorlin::tolven

@@ -22,4 +22,13 @@ ChainHandOver readLiveChainFromSet (const TrackRef& ref, const ProjectReader& re
 ChainHandOver returnChainFromProjectFile (const TrackRef& ref, const ProjectReader& reader, const juce::String& dawName,
                                           const juce::String& fileWord);
 
+/** The second read of a chain, once the listing picked its track: that track alone, in full.
+    On success the hand-over holds its chain with the project's tempo and the file's time, and
+    the answer is true; otherwise it holds the sentence that the DAW was saving the file (it is
+    read again by itself). `onlyReadInFull`: a track the reader didn't mark as read in full
+    doesn't count. */
+bool readPickedTrackInFull (const ProjectReader& reader, const juce::File& file, const TrackChain& picked,
+                            const juce::String& shownFile, const juce::String& dawName, bool onlyReadInFull,
+                            ChainHandOver& handOver);
+
 } // namespace quorlin::tolven

@@ -166,33 +166,12 @@ ChainHandOver readChainFromProject (const TrackRef& ref, const juce::StringArray
         return handOver;
     }
 
-    ReadOptions full;
-    full.mode = ReadOptions::readAskedTrack;
-    full.trackIndex = found.index;
-    full.trackName = found.name;
-    const auto second = reader (file, full);
-    const TrackChain* read = nullptr;
-
-    if (second.ok)
-        for (const auto& track : second.project.tracks)
-            if (track.index == found.index && track.name == found.name)
-                read = &track;
-
-    if (read == nullptr)
-    {
-        handOver.message = "HALVERIN couldn't read " + fileName + " while " + daw +
-                           " was saving it, and reads it again by itself. Wait until " + daw + " has saved.";
+    if (!readPickedTrackInFull (reader, file, found, fileName, daw, false, handOver))
         return handOver;
-    }
-
-    handOver.chain = *read;
-    handOver.chain.tempo = second.project.tempo;
-    handOver.chain.tempoKnown = second.project.tempoKnown;
 
     if (foundByEarlier)
-        handOver.projectTrackName = read->name;
+        handOver.projectTrackName = handOver.chain.name;
 
-    handOver.fileTime = projectModificationTime (file);
     return handOver;
 }
 

@@ -217,32 +217,11 @@ ChainHandOver readFlChainFromProject (const TrackRef& ref, const FlTrack* live, 
         return handOver;
     }
 
-    ReadOptions full;
-    full.mode = ReadOptions::readAskedTrack;
-    full.trackIndex = pick->index;
-    full.trackName = pick->name;
-    const auto second = reader (file, full);
-    const TrackChain* read = nullptr;
-
-    if (second.ok)
-        for (const auto& track : second.project.tracks)
-            if (track.index == pick->index && track.name == pick->name && track.readInFull)
-                read = &track;
-
-    if (read == nullptr)
-    {
-        handOver.message = "HALVERIN couldn't read " + project + " while " + daw +
-                           " was saving it, and reads it again by itself. Wait until " + daw + " has saved.";
+    if (!readPickedTrackInFull (reader, file, *pick, project, daw, true, handOver))
         return handOver;
-    }
 
-    handOver.chain = *read;
-    handOver.chain.tempo = second.project.tempo;
-    handOver.chain.tempoKnown = second.project.tempoKnown;
-    handOver.fileTime = projectModificationTime (file);
-
-    if (name.isNotEmpty() && !sameTrackName (name, read->name))
-        handOver.projectTrackName = read->name;
+    if (name.isNotEmpty() && !sameTrackName (name, handOver.chain.name))
+        handOver.projectTrackName = handOver.chain.name;
 
     if (live != nullptr)
         for (auto& device : handOver.chain.devices)
