@@ -1,5 +1,7 @@
 #include "readers/BitwigObjectStream.h"
 
+#include "readers/ByteText.h"
+
 #include <cstring>
 
 namespace quorlin::tolven::bitwig
@@ -513,7 +515,7 @@ juce::String bitwigVersionName (const void* data, size_t size, size_t streamStar
         const auto length = (size_t)bigEndian32 (bytes + i + tagBytes + 1);
 
         if (length < 64 && i + 29 + length <= end)
-            return "Bitwig Studio " + juce::String::fromUTF8 ((const char*)bytes + i + 29, (int)length);
+            return "Bitwig Studio " + textOfUtf8Bytes (bytes + i + 29, length);
     }
 
     return "Bitwig Studio";

@@ -3,6 +3,7 @@
 #include "app/platform/DrivePathMap.h"
 #include "app/platform/PathQueries.h"
 #include "effects/NameFolding.h"
+#include "readers/ByteText.h"
 #include "readers/ShellLink.h"
 
 #include <algorithm>
@@ -68,7 +69,7 @@ namespace
                 bytes.writeByte (c);
         }
 
-        return juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int)bytes.getDataSize());
+        return textOfUtf8Bytes (bytes.getData(), bytes.getDataSize());
     }
 
     bool isAbsolutePathText (const juce::String& text)

@@ -1,5 +1,6 @@
 #include "readers/LiveSetReader.h"
 
+#include "readers/ByteText.h"
 #include "readers/ProjectWords.h"
 #include "readers/ReaperPluginStates.h"
 
@@ -92,7 +93,7 @@ namespace
 
     juce::String textOf (const std::string& utf8)
     {
-        return juce::String::fromUTF8 (utf8.data(), (int)utf8.size());
+        return textOfUtf8Bytes (utf8.data(), utf8.size());
     }
 
     int kindOfDeviceElement (const std::string& name)
@@ -189,7 +190,7 @@ ReadResult LiveSetChainReader::readDocument()
             return result;
         }
 
-        const auto name = juce::String::fromUTF8 (xml.name.data(), (int)xml.name.size());
+        const auto name = textOfUtf8Bytes (xml.name.data(), xml.name.size());
 
         if (answer == XmlTagReader::elementOpened)
         {
@@ -356,7 +357,7 @@ void LiveSetChainReader::elementClosed()
 void LiveSetChainReader::beginTrack (bool isMain)
 {
     TrackChain track;
-    track.kind = juce::String::fromUTF8 (xml.name.data(), (int)xml.name.size());
+    track.kind = textOfUtf8Bytes (xml.name.data(), xml.name.size());
     track.dawId = xml.attribute ("Id");
     track.index = trackCount++;
     track.isMain = isMain;

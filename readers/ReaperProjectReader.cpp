@@ -3,6 +3,7 @@
 #include "effects/NameFolding.h"
 #include "model/ReaperJsEffects.h"
 #include "model/StateBase64.h"
+#include "readers/ByteText.h"
 #include "readers/ProjectFileLoad.h"
 #include "readers/ProjectWords.h"
 #include "readers/ReaperPluginStates.h"
@@ -45,7 +46,7 @@ namespace
 
     juce::String textOf (std::string_view text)
     {
-        return juce::String::fromUTF8 (text.data(), (int)text.size());
+        return textOfUtf8Bytes (text.data(), text.size());
     }
 
     // An optional "-" and digits only, within 64 bits.

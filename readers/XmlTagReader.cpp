@@ -1,5 +1,7 @@
 #include "readers/XmlTagReader.h"
+
 #include "driver/platform/HexDigit.h"
+#include "readers/ByteText.h"
 
 #include <cstring>
 
@@ -165,7 +167,7 @@ juce::String XmlTagReader::attribute (const char* attributeName) const
 {
     for (const auto& [key, value] : attributes)
         if (key == attributeName)
-            return juce::String::fromUTF8 (value.data(), (int)value.size());
+            return textOfUtf8Bytes (value.data(), value.size());
 
     return {};
 }

@@ -351,3 +351,13 @@ TEST (LiveSetReader, RealSets)
     EXPECT_EQ (readLiveSet (realSet ("empty.als"), {}).error, "The file is empty.");
     EXPECT_EQ (readLiveSet (realSet ("junk.als"), {}).error, "This is not a Live Set: the file holds no XML.");
 }
+
+TEST (LiveSetReader, BrokenBytesInANameBecomeReplacementCharacters)
+{
+    const auto result = readText (set ("<Tracks><AudioTrack Id=\"1\"><Name><EffectiveName Value=\"Vo\xFFx\"/></Name>"
+                                       "</AudioTrack></Tracks>"),
+                                  {ReadOptions::listTracks});
+    ASSERT_TRUE (result.ok) << result.error;
+    ASSERT_EQ (result.project.tracks.size(), 1u);
+    EXPECT_EQ (result.project.tracks[0].name, juce::String (juce::CharPointer_UTF8 ("Vo\xef\xbf\xbdx")));
+}

@@ -234,3 +234,15 @@ TEST (ReaperReader, ReceivesBecomeSendsAndTheMasterComesLast)
     ASSERT_TRUE (noMaster.ok);
     EXPECT_EQ (noMaster.project.tracks.size(), 1u) << "an empty master chain adds no track";
 }
+
+TEST (ReaperReader, BrokenBytesInANameBecomeReplacementCharacters)
+{
+    // A byte that starts no UTF-8 sequence, and a sequence cut off by the closing quote.
+    const auto result = readText (project (trackBlock ("    NAME \"Vo\xFFx\"\n") + trackBlock ("    NAME \"Pad\xE2\x82\"\n")),
+                                  {ReadOptions::listTracks});
+    ASSERT_TRUE (result.ok) << result.error;
+    ASSERT_EQ (result.project.tracks.size(), 2u);
+    EXPECT_EQ (result.project.tracks[0].name, juce::String (juce::CharPointer_UTF8 ("Vo\xef\xbf\xbdx")));
+    EXPECT_TRUE (result.project.tracks[1].name.startsWith ("Pad"));
+    EXPECT_TRUE (result.project.tracks[1].name.containsChar ((juce::juce_wchar)0xFFFD)) << result.project.tracks[1].name;
+}
