@@ -29,8 +29,10 @@ function(halverin_test name)
   # Wildcard patterns such as "????-??-??" are common in the tests.
   target_compile_options(${name} PRIVATE ${HALVERIN_WARNINGS} -Wno-trigraphs)
   target_link_libraries(${name} PRIVATE halverin_test_support ${arg_DEPENDS} GTest::gtest GTest::gmock)
+  # One variable only: the properties are a list, so a second "A=B" would stand as a property of
+  # its own. The tests find the built programs beside themselves (HALVERIN_BIN is for a run by hand).
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${arg_LABEL}" TIMEOUT 120 ${extra_properties}
-    ENVIRONMENT "HALVERIN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;HALVERIN_BIN=${CMAKE_BINARY_DIR}/bin")
+    PROPERTIES LABELS "${arg_LABEL}" TIMEOUT 120 ENVIRONMENT "HALVERIN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
+               ${extra_properties})
 endfunction()
