@@ -5,7 +5,6 @@
 #include "model/ChainReaders.h"
 #include "readers/protools/ProToolsChains.h"
 
-
 namespace quorlin::tolven
 {
 namespace
@@ -22,7 +21,8 @@ ProToolsSessionReaders defaultProToolsSessionReaders()
                            const ProToolsSessionFile& reading)
     { return proToolsChainFor (text, name, ref.projectFile, reading); };
     readers.takeSends = takeProToolsSends;
-    readers.returnTracks = [] (const juce::File& file, const ReadOptions&) { return readProToolsTracksFromFile (file); };
+    readers.returnTracks = [] (const juce::File& file, const ReadOptions&)
+    { return readProToolsTracksFromFile (file); };
     return readers;
 }
 

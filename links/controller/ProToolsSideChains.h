@@ -2,9 +2,9 @@
 
 #include "model/ChainRecords.h"
 #include "readers/ReadOptions.h"
+#include "readers/protools/ProToolsSends.h"
 #include "readers/protools/ProToolsSessionFile.h"
 #include "readers/protools/ProToolsSessionText.h"
-#include "readers/protools/ProToolsSends.h"
 
 #include <functional>
 

@@ -12,10 +12,10 @@ namespace quorlin::tolven
 
 namespace
 {
-    // A file still being written when it fails to read within this time of now.
-    constexpr juce::int64 beingSavedMs = 10000;
-
-    bool isSet (juce::Time t) { return t.toMilliseconds() != 0; }
+    bool isSet (juce::Time t)
+    {
+        return t.toMilliseconds() != 0;
+    }
 
     juce::StringArray namesOf (const CubaseInsertList& list)
     {
@@ -27,19 +27,11 @@ namespace
         return names;
     }
 
-    juce::String onWord (bool on) { return on ? "on" : "off"; }
-
-    const CubaseCandidate* candidateOf (const CubaseChainCompare& compare, const juce::File& file)
+    juce::String onWord (bool on)
     {
-        if (file == juce::File())
-            return nullptr;
-
-        for (const auto& candidate : compare.candidates)
-            if (candidate.file == file)
-                return &candidate;
-
-        return nullptr;
+        return on ? "on" : "off";
     }
+
 } // namespace
 
 ReadResult readCubaseProject (const juce::File& file)
@@ -49,7 +41,10 @@ ReadResult readCubaseProject (const juce::File& file)
     return CubaseProjectReader::readFile (file, options);
 }
 
-juce::String pluginNameKey (const juce::String& name) { return foldName (name).trim().toLowerCase(); }
+juce::String pluginNameKey (const juce::String& name)
+{
+    return foldName (name).trim().toLowerCase();
+}
 
 juce::String insertListText (const CubaseInsertList& list)
 {
@@ -223,6 +218,25 @@ bool isUsableCubaseCandidate (const CubaseCandidate& candidate)
     return candidate.verdict == CubaseVerdict::same || candidate.sameButSwitches || candidate.moreInCubase;
 }
 
+bool isBeingSaved (juce::Time modified, juce::Time now)
+{
+    return isSet (modified) && modified > now - juce::RelativeTime::seconds (10);
+}
+
+LaterSaveRule::LaterSaveRule (const CurrentProject& inUse, juce::Time start, juce::Time curModified, bool strict)
+    : current (inUse.inUse.file), followStart (start),
+      pickedAt (inUse.pick != ProjectPick::none ? inUse.inUse.since : juce::Time()), currentModified (curModified),
+      strictPick (strict)
+{
+}
+
+bool LaterSaveRule::allows (const juce::File& file, juce::Time modified) const
+{
+    return isSet (followStart) && !(current != juce::File() && file == current) && modified > followStart &&
+           !(isSet (pickedAt) && modified <= pickedAt) && !(isSet (currentModified) && modified <= currentModified) &&
+           !(strictPick && isAutoSaveOrBackup (file));
+}
+
 ProjectChoiceInput cubaseProjectFacts (const CubaseChainCompare& compare, const CubaseInsertList& inserts,
                                        const CurrentProject& current, bool collectOthers,
                                        const juce::File& seenMatchingFile, juce::Time followStart, juce::Time now,
@@ -236,7 +250,7 @@ ProjectChoiceInput cubaseProjectFacts (const CubaseChainCompare& compare, const 
 
     const auto& currentFile = current.inUse.file;
     const bool hasCurrent = currentFile != juce::File();
-    const auto* cur = candidateOf (compare, currentFile);
+    const auto* cur = candidateWithFile (compare.candidates, currentFile);
     const bool reported = !inserts.empty();
 
     if (hasCurrent)
@@ -245,7 +259,7 @@ ProjectChoiceInput cubaseProjectFacts (const CubaseChainCompare& compare, const 
             facts.inUseFit = 4;
         else if (cur->verdict == CubaseVerdict::unreadable)
         {
-            facts.inUseBeingSaved = isSet (cur->modified) && cur->modified > now - juce::RelativeTime::milliseconds (beingSavedMs);
+            facts.inUseBeingSaved = isBeingSaved (cur->modified, now);
             facts.inUseFit = facts.inUseBeingSaved ? 1 : 4;
         }
         else if (cur->verdict == CubaseVerdict::noTrack)
@@ -261,9 +275,8 @@ ProjectChoiceInput cubaseProjectFacts (const CubaseChainCompare& compare, const 
     }
 
     if (cur != nullptr)
-        facts.dawShowsNoneOfIt =
-            reported && (cur->verdict == CubaseVerdict::noTrack ||
-                         (cur->verdict != CubaseVerdict::unreadable && cur->nothingInCommon));
+        facts.dawShowsNoneOfIt = reported && (cur->verdict == CubaseVerdict::noTrack ||
+                                              (cur->verdict != CubaseVerdict::unreadable && cur->nothingInCommon));
 
     const bool strictLeavesOut = strictPick && isAutoSaveOrBackup (currentFile);
     facts.inUseSavedInRun = cur != nullptr && isSet (followStart) && cur->modified > followStart &&
@@ -277,30 +290,17 @@ ProjectChoiceInput cubaseProjectFacts (const CubaseChainCompare& compare, const 
 
     facts.matchTellsMuch = inserts.size() >= 2;
 
-    const bool pickTimeCounts = current.pick != ProjectPick::none && isSet (current.inUse.since);
-    const CubaseCandidate* newest = nullptr;
+    const LaterSaveRule later (current, followStart, cur != nullptr ? cur->modified : juce::Time(), strictPick);
 
-    if (isSet (followStart))
-        for (const auto& candidate : compare.candidates)
-        {
-            if ((hasCurrent && candidate.file == currentFile) || !isUsableCubaseCandidate (candidate) ||
-                candidate.modified <= followStart || (pickTimeCounts && candidate.modified <= current.inUse.since) ||
-                (cur != nullptr && candidate.modified <= cur->modified) ||
-                (strictPick && isAutoSaveOrBackup (candidate.file)))
-                continue;
-
-            if (newest == nullptr || candidate.modified > newest->modified)
-                newest = &candidate;
-        }
-
-    if (newest != nullptr)
+    if (const auto* newest = later.newest (compare.candidates, isUsableCubaseCandidate))
     {
         facts.laterSave = newest->file;
         facts.laterSaveInexact = newest->verdict != CubaseVerdict::same && !newest->sameButSwitches;
     }
 
     if (recentFirst != juce::File() && reported && recentFirst != currentFile)
-        if (const auto* recent = candidateOf (compare, recentFirst); recent != nullptr && isUsableCubaseCandidate (*recent))
+        if (const auto* recent = candidateWithFile (compare.candidates, recentFirst);
+            recent != nullptr && isUsableCubaseCandidate (*recent))
             facts.recentFirst = recent->file;
 
     return facts;
@@ -320,7 +320,10 @@ bool cubaseCompareDue (bool isCubase, bool playing, const juce::String& insertsK
     return isCubase && !playing && insertsKey.isNotEmpty() && insertsKey != comparedKey;
 }
 
-bool cubaseCompareOverdue (bool due, int waitedMs) { return due && waitedMs >= 4000; }
+bool cubaseCompareOverdue (bool due, int waitedMs)
+{
+    return due && waitedMs >= 4000;
+}
 
 bool isComparedProjectFile (bool isCubase, const juce::String& comparedKey, const juce::File& comparedFile,
                             const juce::File& file)

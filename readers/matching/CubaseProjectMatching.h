@@ -78,6 +78,53 @@ struct CurrentProject
     ProjectPick pick = ProjectPick::none;
 };
 
+/** The candidate of that (non-empty) file; nullptr when none has it. */
+template <typename Candidate>
+const Candidate* candidateWithFile (const std::vector<Candidate>& candidates, const juce::File& file)
+{
+    if (file == juce::File())
+        return nullptr;
+
+    for (const auto& candidate : candidates)
+        if (candidate.file == file)
+            return &candidate;
+
+    return nullptr;
+}
+
+/** A candidate that failed to read and changed within the last 10 seconds is being saved. */
+bool isBeingSaved (juce::Time modified, juce::Time now);
+
+/** When a candidate counts as saved later than the project in use: after the follower's start
+    (which must be set), after the pick of the project in use, after its last save, and, with a
+    strict pick, not an auto-save or backup. */
+struct LaterSaveRule
+{
+    juce::File current;
+    juce::Time followStart;
+    juce::Time pickedAt;        // 0 when the pick time doesn't count
+    juce::Time currentModified; // 0 when the project in use isn't among the candidates
+    bool strictPick = false;
+
+    LaterSaveRule (const CurrentProject& inUse, juce::Time followStart, juce::Time currentModified, bool strictPick);
+
+    bool allows (const juce::File& file, juce::Time modified) const;
+
+    /** The latest-saved candidate that fits and that the rule allows (the first on a tie). */
+    template <typename Candidate, typename Fits>
+    const Candidate* newest (const std::vector<Candidate>& candidates, Fits&& fits) const
+    {
+        const Candidate* found = nullptr;
+
+        for (const auto& candidate : candidates)
+            if (fits (candidate) && allows (candidate.file, candidate.modified) &&
+                (found == nullptr || candidate.modified > found->modified))
+                found = &candidate;
+
+        return found;
+    }
+};
+
 /** What the compare tells the project choice. */
 ProjectChoiceInput cubaseProjectFacts (const CubaseChainCompare& compare, const CubaseInsertList& inserts,
                                        const CurrentProject& current, bool collectOthers,

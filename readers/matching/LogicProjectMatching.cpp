@@ -16,52 +16,65 @@ namespace quorlin::tolven
 
 namespace
 {
-    constexpr juce::int64 beingSavedMs = 10000;
     constexpr juce::int64 dayMs = 24 * 60 * 60 * 1000;
 
-    bool isSet (juce::Time t) { return t.toMilliseconds() != 0; }
+    bool isSet (juce::Time t)
+    {
+        return t.toMilliseconds() != 0;
+    }
 
     // The base letters of U+00C0..U+00FF, one text each; × and ÷ give none.
-    constexpr std::array<const char*, 64> latin1Letters {
-        "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",  //
+    constexpr std::array<const char*, 64> latin1Letters{
+        "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i",  "i",  //
         "d", "n", "o", "o", "o", "o", "o",  "",  "o", "u", "u", "u", "u", "y", "th", "ss", //
-        "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",  //
+        "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i",  "i",  //
         "d", "n", "o", "o", "o", "o", "o",  "",  "o", "u", "u", "u", "u", "y", "th", "y"};
 
     // The base letter of each of U+0100..U+017F.
-    constexpr std::string_view extendedALetters =
-        "aaaaaaccccccccddddeeeeeeeeeegggggggghhhhiiiiiiiiiiiijjkkkllllllllllnnnnnnnnnoooooooorrrrrrssssssssttttttuuuuuuuu"
-        "uuuuwwyyyzzzzzzs";
+    constexpr std::string_view extendedALetters = "aaaaaaccccccccddddeeeeeeeeeegggggggghhhhiiiiiiiiiiiijjkkklllllllllln"
+                                                  "nnnnnnnnoooooooorrrrrrssssssssttttttuuuuuuuu"
+                                                  "uuuuwwyyyzzzzzzs";
     static_assert (extendedALetters.size() == 0x80);
 
-    constexpr const char* defaultKeys[] = {
-        "audio", "inst",   "instrument", "softwareinstrument", "sftwrinst", "sftwrin", "softwr",
-        "drummer", "midi", "externalmidi", "extmidi", "aux", "bus", "track", "output", "stereoout",
-        "master", "stout", "instout"};
+    constexpr const char* defaultKeys[] = {"audio",     "inst",         "instrument", "softwareinstrument",
+                                           "sftwrinst", "sftwrin",      "softwr",     "drummer",
+                                           "midi",      "externalmidi", "extmidi",    "aux",
+                                           "bus",       "track",        "output",     "stereoout",
+                                           "master",    "stout",        "instout"};
 
     // Default names in other languages count only with a number after them ("Spur 3").
-    constexpr const char* numberedDefaultKeys[] = {
-        "spur", "ausgang", "stereoausgang", "externesmidi", "instr", "instrumentlogiciel", "piste",
-        "sortie", "sortiestereo", "midiexterne", "sortieinst", "instrumentodesoftware", "pista",
-        "salida", "salidaestereo", "midiexterno", "salidadeinst", "strum", "strumentosoftware",
-        "traccia", "uscita", "uscitastereo", "midiesterno", "uscitastrumento", "instrumento", "saida",
-        "saidaestereo", "saidainst"};
+    constexpr const char* numberedDefaultKeys[] = {"spur",
+                                                   "ausgang",
+                                                   "stereoausgang",
+                                                   "externesmidi",
+                                                   "instr",
+                                                   "instrumentlogiciel",
+                                                   "piste",
+                                                   "sortie",
+                                                   "sortiestereo",
+                                                   "midiexterne",
+                                                   "sortieinst",
+                                                   "instrumentodesoftware",
+                                                   "pista",
+                                                   "salida",
+                                                   "salidaestereo",
+                                                   "midiexterno",
+                                                   "salidadeinst",
+                                                   "strum",
+                                                   "strumentosoftware",
+                                                   "traccia",
+                                                   "uscita",
+                                                   "uscitastereo",
+                                                   "midiesterno",
+                                                   "uscitastrumento",
+                                                   "instrumento",
+                                                   "saida",
+                                                   "saidaestereo",
+                                                   "saidainst"};
 
     bool isAmong (const juce::String& key, std::span<const char* const> keys)
     {
         return std::any_of (keys.begin(), keys.end(), [&] (const char* k) { return key == juce::String (k); });
-    }
-
-    const LogicCandidate* candidateOf (const LogicTrackMatch& match, const juce::File& file)
-    {
-        if (file == juce::File())
-            return nullptr;
-
-        for (const auto& candidate : match.candidates)
-            if (candidate.file == file)
-                return &candidate;
-
-        return nullptr;
     }
 
     bool stripMatchesTrack (const juce::String& strip, const juce::String& track)
@@ -78,7 +91,7 @@ namespace
 
 bool LogicTrackMatch::fitsByNames (const juce::File& file) const
 {
-    const auto* candidate = candidateOf (*this, file);
+    const auto* candidate = candidateWithFile (candidates, file);
     return candidate != nullptr && candidate->fits && namedCount > 0;
 }
 
@@ -100,7 +113,7 @@ juce::String letterKey (const juce::String& name)
         if (c >= 'a' && c <= 'z')
             key += (juce::juce_wchar)c;
         else if (c >= 'A' && c <= 'Z')
-            key += (juce::juce_wchar)(c - 'A' + 'a');
+            key += (juce::juce_wchar) (c - 'A' + 'a');
         else if (c >= 0xC0 && c <= 0xFF)
             key += latin1Letters[c - 0xC0];
         else if (c >= 0x100 && c <= 0x17F)
@@ -122,7 +135,10 @@ bool isDefaultStripName (const juce::String& name)
            isAmong (key, numberedDefaultKeys);
 }
 
-bool similarTrackName (const juce::String& a, const juce::String& b) { return isAbbreviatedName (a, b); }
+bool similarTrackName (const juce::String& a, const juce::String& b)
+{
+    return isAbbreviatedName (a, b);
+}
 
 int firstStripWithoutOwnTrack (const std::vector<std::vector<int>>& tracksOfStrip, int trackCount)
 {
@@ -186,7 +202,7 @@ bool logicStripsFit (const juce::StringArray& strips, const juce::StringArray& t
         if (name.isEmpty())
             continue;
 
-        TakingPart part {name, {}};
+        TakingPart part{name, {}};
 
         for (int t = 0; t < tracks.size(); ++t)
             if (stripMatchesTrack (name, tracks[t]))
@@ -277,8 +293,8 @@ AlternativesTime newestAlternativeTime (const juce::File& package)
     if (!alternatives.isDirectory())
         return newest;
 
-    auto folders = alternatives.findChildFiles (juce::File::findDirectories | juce::File::ignoreHiddenFiles, false,
-                                                "*", juce::File::FollowSymlinks::yes);
+    auto folders = alternatives.findChildFiles (juce::File::findDirectories | juce::File::ignoreHiddenFiles, false, "*",
+                                                juce::File::FollowSymlinks::yes);
     folders.insert (0, alternatives);
 
     for (const auto& folder : folders)
@@ -302,7 +318,7 @@ ProjectChoiceInput logicProjectFacts (const LogicTrackMatch& match, const Curren
 
     const auto& currentFile = current.inUse.file;
     const bool hasCurrent = currentFile != juce::File();
-    const auto* cur = candidateOf (match, currentFile);
+    const auto* cur = candidateWithFile (match.candidates, currentFile);
     const int named = match.namedCount;
 
     if (hasCurrent)
@@ -311,7 +327,7 @@ ProjectChoiceInput logicProjectFacts (const LogicTrackMatch& match, const Curren
             facts.inUseFit = 4;
         else if (!cur->read)
         {
-            facts.inUseBeingSaved = isSet (cur->modified) && cur->modified > now - juce::RelativeTime::milliseconds (beingSavedMs);
+            facts.inUseBeingSaved = isBeingSaved (cur->modified, now);
             facts.inUseFit = facts.inUseBeingSaved ? 1 : 4;
         }
         else if (cur->fits && named > 0)
@@ -346,23 +362,9 @@ ProjectChoiceInput logicProjectFacts (const LogicTrackMatch& match, const Curren
         facts.matchTellsMuch = named >= (old ? 3 : 1);
     }
 
-    const bool pickTimeCounts = current.pick != ProjectPick::none && isSet (current.inUse.since);
-    const LogicCandidate* newest = nullptr;
+    const LaterSaveRule later (current, followStart, cur != nullptr ? cur->modified : juce::Time(), strictPick);
 
-    if (isSet (followStart))
-        for (const auto& candidate : match.candidates)
-        {
-            if ((hasCurrent && candidate.file == currentFile) || !candidate.fits || candidate.modified <= followStart ||
-                (pickTimeCounts && candidate.modified <= current.inUse.since) ||
-                (cur != nullptr && candidate.modified <= cur->modified) ||
-                (strictPick && isAutoSaveOrBackup (candidate.file)))
-                continue;
-
-            if (newest == nullptr || candidate.modified > newest->modified)
-                newest = &candidate;
-        }
-
-    if (newest != nullptr)
+    if (const auto* newest = later.newest (match.candidates, [] (const LogicCandidate& c) { return c.fits; }))
         facts.laterSave = newest->file;
 
     if (current.pick == ProjectPick::hand && hasCurrent && isSet (pickedAt))

@@ -89,7 +89,10 @@ ReadResult proToolsTracksOf (const ProToolsSessionFile& session)
     return result;
 }
 
-ReadResult readProToolsTracksFromFile (const juce::File& file) { return proToolsTracksOf (readProToolsSessionFile (file)); }
+ReadResult readProToolsTracksFromFile (const juce::File& file)
+{
+    return proToolsTracksOf (readProToolsSessionFile (file));
+}
 
 void takeProToolsSends (ChainHandOver& handOver, const ProToolsSessionFile& session)
 {

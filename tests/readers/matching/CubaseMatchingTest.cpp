@@ -50,16 +50,22 @@ struct FakeProjects
         return [this] (const juce::File& f)
         {
             const auto found = byName.find (f.getFileName());
-            return found != byName.end() ? found->second : ReadResult {false, {}, {}};
+            return found != byName.end() ? found->second : ReadResult{false, {}, {}};
         };
     }
 };
 
-juce::File projectFile (const char* name) { return juce::File ("/projects/" + juce::String (name)); }
+juce::File projectFile (const char* name)
+{
+    return juce::File ("/projects/" + juce::String (name));
+}
 
 const juce::Time now (juce::int64 (1'800'000'000'000));
 
-juce::Time secondsAgo (int s) { return now - juce::RelativeTime::seconds (s); }
+juce::Time secondsAgo (int s)
+{
+    return now - juce::RelativeTime::seconds (s);
+}
 
 } // namespace
 
@@ -75,17 +81,32 @@ TEST (CubaseMatching, CompareInsertsTexts)
     };
 
     const Case cases[] = {
-        {"counts differ", {insert ("EQ A"), insert ("Comp B")}, {insert ("EQ A")}, false, false,
+        {"counts differ",
+         {insert ("EQ A"), insert ("Comp B")},
+         {insert ("EQ A")},
+         false,
+         false,
          "Cubase has EQ A, Comp B; the file has EQ A"},
         {"file empty", {insert ("EQ A")}, {}, false, false, "Cubase has EQ A; the file has no plug-ins"},
         {"both empty", {}, {}, false, true, ""},
-        {"names differ, own spellings", {insert ("EQ A"), insert ("Comp B")}, {insert ("eq a "), insert ("Gate")},
-         false, false, "slot 2: Cubase has Comp B, the file Gate"},
-        {"makers differ", {insert ("EQ A", "Maker One")}, {insert ("EQ A", "Maker Two")}, false, false,
+        {"names differ, own spellings",
+         {insert ("EQ A"), insert ("Comp B")},
+         {insert ("eq a "), insert ("Gate")},
+         false,
+         false,
+         "slot 2: Cubase has Comp B, the file Gate"},
+        {"makers differ",
+         {insert ("EQ A", "Maker One")},
+         {insert ("EQ A", "Maker Two")},
+         false,
+         false,
          "slot 1: EQ A by Maker One in Cubase, by Maker Two in the file"},
         {"one maker unknown", {insert ("EQ A", "Maker One")}, {insert ("EQ A")}, false, true, ""},
-        {"switched off in Cubase", {insert ("EQ A", "", true), insert ("Comp B", "", false)},
-         {insert ("EQ A", "", true), insert ("Comp B", "", true)}, false, false,
+        {"switched off in Cubase",
+         {insert ("EQ A", "", true), insert ("Comp B", "", false)},
+         {insert ("EQ A", "", true), insert ("Comp B", "", true)},
+         false,
+         false,
          "slot 2: Comp B is off in Cubase, on in the file"},
         {"switches ignored", {insert ("Comp B", "", false)}, {insert ("Comp B", "", true)}, true, true, ""},
         {"one side doesn't know", {insert ("Comp B", "", false)}, {insert ("Comp B")}, false, true, ""},
@@ -118,23 +139,21 @@ TEST (CubaseMatching, ComparesEachCandidate)
 {
     FakeProjects projects;
     projects.byName["more.cpr"] = project ({track ("Vox", {device ("EQ A", 0)})});
-    projects.byName["switch.cpr"] =
-        project ({track ("Vox", {device ("EQ A", 0, true), device ("Comp B", 1, true)})});
-    projects.byName["second.cpr"] = project ({track ("Vox", {device ("Gate", 0)}),
-                                              track ("Vox", {device ("Hidden", -1), device ("EQ A", 0),
-                                                             device ("Comp B", 1)})});
-    projects.byName["midi.cpr"] = project ({track ("Vox", {}, "MidiTrack"), track ("Vox", {}, "GroupTrack"),
-                                            track ("vox", {})});
+    projects.byName["switch.cpr"] = project ({track ("Vox", {device ("EQ A", 0, true), device ("Comp B", 1, true)})});
+    projects.byName["second.cpr"] =
+        project ({track ("Vox", {device ("Gate", 0)}),
+                  track ("Vox", {device ("Hidden", -1), device ("EQ A", 0), device ("Comp B", 1)})});
+    projects.byName["midi.cpr"] =
+        project ({track ("Vox", {}, "MidiTrack"), track ("Vox", {}, "GroupTrack"), track ("vox", {})});
     projects.byName["other.cpr"] = project ({track ("Vox", {device ("Gate", 0)})});
     ReadResult broken;
     broken.error = "The project's chunk 3 is cut short.";
     projects.byName["broken.cpr"] = broken;
 
-    const CubaseInsertList cubase {insert ("EQ A", "", true), insert ("Comp B", "", false)};
-    const std::vector<juce::File> files {projectFile ("more.cpr"),  projectFile ("switch.cpr"),
-                                         projectFile ("second.cpr"), projectFile ("midi.cpr"),
-                                         projectFile ("other.cpr"), projectFile ("broken.cpr"),
-                                         projectFile ("gone.cpr")};
+    const CubaseInsertList cubase{insert ("EQ A", "", true), insert ("Comp B", "", false)};
+    const std::vector<juce::File> files{
+        projectFile ("more.cpr"),  projectFile ("switch.cpr"), projectFile ("second.cpr"), projectFile ("midi.cpr"),
+        projectFile ("other.cpr"), projectFile ("broken.cpr"), projectFile ("gone.cpr")};
 
     const auto compare = compareCubaseCandidates ("Vox", cubase, files, projects.reader());
     ASSERT_EQ (compare.candidates.size(), files.size());
@@ -164,7 +183,7 @@ TEST (CubaseMatching, ComparesEachCandidate)
     EXPECT_EQ (c[5].note, "The project's chunk 3 is cut short.");
     EXPECT_EQ (c[6].note, "couldn't be read");
 
-    EXPECT_EQ (compare.matches, std::vector<int> {2});
+    EXPECT_EQ (compare.matches, std::vector<int>{2});
 }
 
 TEST (CubaseMatching, NothingInCommonWithoutReportedInserts)
@@ -196,7 +215,7 @@ CurrentProject inUse (const char* name, ProjectPick pick = ProjectPick::chain, j
     return {{projectFile (name), projectCertainty (projectFile (name), pick), since}, pick};
 }
 
-const CubaseInsertList twoInserts {insert ("EQ A"), insert ("Comp B")};
+const CubaseInsertList twoInserts{insert ("EQ A"), insert ("Comp B")};
 
 } // namespace
 
@@ -257,11 +276,11 @@ TEST (CubaseMatching, FactsOfTheOtherCandidates)
     CubaseChainCompare compare;
     compare.candidates = {
         candidate ("cur.cpr", CubaseVerdict::same, secondsAgo (1200)),
-        candidate ("old.cpr", CubaseVerdict::same, secondsAgo (7200)),          // before the start
-        candidate ("beforePick.cpr", CubaseVerdict::same, secondsAgo (2000)),   // before the pick
-        candidate ("later.cpr", CubaseVerdict::differs, secondsAgo (600)),      // usable by more plug-ins
-        candidate ("latest.cpr", CubaseVerdict::differs, secondsAgo (300)),     // not usable
-        candidate ("Auto Save/a.cpr", CubaseVerdict::same, secondsAgo (60)),    // strict leaves it out
+        candidate ("old.cpr", CubaseVerdict::same, secondsAgo (7200)),        // before the start
+        candidate ("beforePick.cpr", CubaseVerdict::same, secondsAgo (2000)), // before the pick
+        candidate ("later.cpr", CubaseVerdict::differs, secondsAgo (600)),    // usable by more plug-ins
+        candidate ("latest.cpr", CubaseVerdict::differs, secondsAgo (300)),   // not usable
+        candidate ("Auto Save/a.cpr", CubaseVerdict::same, secondsAgo (60)),  // strict leaves it out
     };
     compare.candidates[3].moreInCubase = true;
     compare.candidates[5].file = juce::File ("/projects/Auto Save/a.cpr");
@@ -274,8 +293,8 @@ TEST (CubaseMatching, FactsOfTheOtherCandidates)
     EXPECT_TRUE (facts.inUseSeenMatching);
     EXPECT_TRUE (facts.inUseSavedInRun);
     EXPECT_TRUE (facts.matchTellsMuch);
-    EXPECT_EQ (facts.matching, (juce::Array<juce::File> {projectFile ("old.cpr"), projectFile ("beforePick.cpr"),
-                                                         compare.candidates[5].file}));
+    EXPECT_EQ (facts.matching, (juce::Array<juce::File>{projectFile ("old.cpr"), projectFile ("beforePick.cpr"),
+                                                        compare.candidates[5].file}));
     EXPECT_EQ (facts.laterSave, compare.candidates[5].file);
     EXPECT_FALSE (facts.laterSaveInexact);
     EXPECT_EQ (facts.recentFirst, projectFile ("old.cpr"));
@@ -289,7 +308,7 @@ TEST (CubaseMatching, FactsOfTheOtherCandidates)
 
     // The file in use in an auto-save folder is no save of this run when the pick is strict.
     compare.candidates[0].file = juce::File ("/projects/Backup/cur.cpr");
-    const CurrentProject backup {{compare.candidates[0].file, 2, picked}, ProjectPick::chain};
+    const CurrentProject backup{{compare.candidates[0].file, 2, picked}, ProjectPick::chain};
     EXPECT_FALSE (cubaseProjectFacts (compare, twoInserts, backup, true, {}, start, now, {}, true).inUseSavedInRun);
     EXPECT_TRUE (cubaseProjectFacts (compare, twoInserts, backup, true, {}, start, now, {}, false).inUseSavedInRun);
 }
@@ -301,8 +320,8 @@ TEST (CubaseMatching, NoInsertsReportedTellsLittle)
                           candidate ("b.cpr", CubaseVerdict::same, secondsAgo (10))};
     compare.matches = {1};
 
-    const auto facts =
-        cubaseProjectFacts (compare, {}, inUse ("cur.cpr"), true, {}, secondsAgo (100), now, projectFile ("b.cpr"), false);
+    const auto facts = cubaseProjectFacts (compare, {}, inUse ("cur.cpr"), true, {}, secondsAgo (100), now,
+                                           projectFile ("b.cpr"), false);
     EXPECT_FALSE (facts.matchTellsMuch);
     EXPECT_TRUE (facts.matching.isEmpty());
     EXPECT_EQ (facts.recentFirst, juce::File());
@@ -315,8 +334,8 @@ TEST (CubaseMatching, ChoosesFromTheFacts)
     compare.candidates = {candidate ("a.cpr", CubaseVerdict::same, secondsAgo (10))};
     compare.matches = {0};
 
-    const auto direct = chooseProjectFile (
-        cubaseProjectFacts (compare, twoInserts, {}, true, {}, secondsAgo (100), now, {}, false));
+    const auto direct =
+        chooseProjectFile (cubaseProjectFacts (compare, twoInserts, {}, true, {}, secondsAgo (100), now, {}, false));
     const auto chosen = chooseCubaseProject (compare, twoInserts, {}, true, {}, secondsAgo (100), now, {}, false);
     EXPECT_EQ (chosen.verdict, direct.verdict);
     EXPECT_EQ (chosen.rule, direct.rule);

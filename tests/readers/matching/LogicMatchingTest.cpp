@@ -35,11 +35,17 @@ ReadResult projectWithTracks (std::initializer_list<const char*> trackNames)
     return r;
 }
 
-juce::File package (const char* name) { return juce::File ("/projects/" + juce::String (name)); }
+juce::File package (const char* name)
+{
+    return juce::File ("/projects/" + juce::String (name));
+}
 
 const juce::Time now (juce::int64 (1'800'000'000'000));
 
-juce::Time secondsAgo (juce::int64 s) { return now - juce::RelativeTime::seconds ((double)s); }
+juce::Time secondsAgo (juce::int64 s)
+{
+    return now - juce::RelativeTime::seconds ((double)s);
+}
 
 // The largest matching of the prefix's strips, by the library's own algorithm.
 int maxMatchingSize (const std::vector<std::vector<int>>& tracksOfStrip, size_t strips, int tracks)
@@ -65,10 +71,27 @@ TEST (LogicMatching, LetterKeys)
         const char* key;
     };
     const Case cases[] = {
-        {"\xc3\x84rger", "arger"},   {"Audio 3", "audio"},       {"Stra\xc3\x9f" "e", "strasse"},
-        {"\xc3\x9e\xc3\xb3r", "thor"}, {"\xc3\x86on \xc3\x97 2", "aeon"}, {"\xc5\x81\xc3\xb3\xc5\xba" "d\xc5\xba", "lozdz"},
-        {"\xc5\x92uvre", "ouvre"},   {"\xc5\xbf", "s"},           {"\xc4\x90" "ur\xc4\x91" "a", "durda"},
-        {"\xce\x94\xce\xb5\xce\xbb\xcf\x84\xce\xb1 5", ""}, {"A\xcc\x88" "r", "ar"}, {"\xc3\xbf", "y"},
+        {"\xc3\x84rger", "arger"},
+        {"Audio 3", "audio"},
+        {"Stra\xc3\x9f"
+         "e",
+         "strasse"},
+        {"\xc3\x9e\xc3\xb3r", "thor"},
+        {"\xc3\x86on \xc3\x97 2", "aeon"},
+        {"\xc5\x81\xc3\xb3\xc5\xba"
+         "d\xc5\xba",
+         "lozdz"},
+        {"\xc5\x92uvre", "ouvre"},
+        {"\xc5\xbf", "s"},
+        {"\xc4\x90"
+         "ur\xc4\x91"
+         "a",
+         "durda"},
+        {"\xce\x94\xce\xb5\xce\xbb\xcf\x84\xce\xb1 5", ""},
+        {"A\xcc\x88"
+         "r",
+         "ar"},
+        {"\xc3\xbf", "y"},
     };
     for (const auto& c : cases)
         EXPECT_EQ (letterKey (juce::String::fromUTF8 (c.name)), c.key) << c.name;
@@ -105,10 +128,24 @@ TEST (LogicMatching, DefaultStripNames)
         bool isDefault;
     };
     const Case cases[] = {
-        {"Audio 3", true},   {"Inst 1", true},   {"Stereo Out", true}, {"Software Instrument 2", true},
-        {"Piste 4", true},   {"Piste", false},   {"Spur 12", true},    {"Spur", false},
-        {"123", true},       {"", true},         {"  - ", true},       {"Lead Vox", false},
-        {"\xc3\x84rger", false}, {"Sa\xc3\xad" "da 2", true}, {"Bass", false}, {"Master", true},
+        {"Audio 3", true},
+        {"Inst 1", true},
+        {"Stereo Out", true},
+        {"Software Instrument 2", true},
+        {"Piste 4", true},
+        {"Piste", false},
+        {"Spur 12", true},
+        {"Spur", false},
+        {"123", true},
+        {"", true},
+        {"  - ", true},
+        {"Lead Vox", false},
+        {"\xc3\x84rger", false},
+        {"Sa\xc3\xad"
+         "da 2",
+         true},
+        {"Bass", false},
+        {"Master", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ (isDefaultStripName (juce::String::fromUTF8 (c.name)), c.isDefault) << c.name;
@@ -182,13 +219,12 @@ TEST (LogicMatching, MatchesEachCandidate)
     const auto reader = [&] (const juce::File& f)
     {
         const auto found = projects.find (f.getFileName());
-        return found != projects.end() ? found->second : ReadResult {};
+        return found != projects.end() ? found->second : ReadResult{};
     };
 
-    const auto match = matchLogicProjects (names ({"Lead Vox", "Audio 3", "Bass"}),
-                                           {package ("fits.logicx"), package ("half.logicx"),
-                                            package ("broken.logicx"), package ("gone.logicx")},
-                                           reader);
+    const auto match = matchLogicProjects (
+        names ({"Lead Vox", "Audio 3", "Bass"}),
+        {package ("fits.logicx"), package ("half.logicx"), package ("broken.logicx"), package ("gone.logicx")}, reader);
     EXPECT_EQ (match.namedCount, 2);
     EXPECT_TRUE (match.namedStrips);
     ASSERT_EQ (match.candidates.size(), 4u);
@@ -200,7 +236,7 @@ TEST (LogicMatching, MatchesEachCandidate)
     EXPECT_FALSE (match.candidates[2].read || match.candidates[2].fits);
     EXPECT_EQ (match.candidates[2].note, "The package holds no project data.");
     EXPECT_EQ (match.candidates[3].note, "couldn't be read");
-    EXPECT_EQ (match.matches, std::vector<int> {0});
+    EXPECT_EQ (match.matches, std::vector<int>{0});
 
     EXPECT_TRUE (match.fitsByNames (package ("fits.logicx")));
     EXPECT_FALSE (match.fitsByNames (package ("half.logicx")));
@@ -327,16 +363,16 @@ TEST (LogicMatching, LaterSavesAndThePickByHand)
     match.namedCount = 2;
     match.candidates = {
         candidate ("cur.logicx", true, false, 1, secondsAgo (1000)),
-        candidate ("before.logicx", true, true, 0, secondsAgo (2000)),  // not changed since the pick
+        candidate ("before.logicx", true, true, 0, secondsAgo (2000)), // not changed since the pick
         candidate ("later.logicx", true, true, 0, secondsAgo (500)),
         candidate ("unfit.logicx", true, false, 1, secondsAgo (100)),
     };
     match.matches = {1, 2};
 
-    auto facts = logicProjectFacts (match, inUse ("cur.logicx", ProjectPick::hand, picked), false, start, now, false,
-                                    picked);
+    auto facts =
+        logicProjectFacts (match, inUse ("cur.logicx", ProjectPick::hand, picked), false, start, now, false, picked);
     EXPECT_TRUE (facts.inUseSavedInRun); // fits in part
-    EXPECT_EQ (facts.matching, (juce::Array<juce::File> {package ("before.logicx"), package ("later.logicx")}));
+    EXPECT_EQ (facts.matching, (juce::Array<juce::File>{package ("before.logicx"), package ("later.logicx")}));
     EXPECT_EQ (facts.laterSave, package ("later.logicx"));
     EXPECT_FALSE (facts.laterSaveInexact);
     EXPECT_EQ (facts.pickedAt, picked);
@@ -345,16 +381,18 @@ TEST (LogicMatching, LaterSavesAndThePickByHand)
 
     match.candidates[1].alternativesKnown = true;
     match.candidates[1].alternativesTime = secondsAgo (5000);
-    facts = logicProjectFacts (match, inUse ("cur.logicx", ProjectPick::hand, picked), false, start, now, false, picked);
+    facts =
+        logicProjectFacts (match, inUse ("cur.logicx", ProjectPick::hand, picked), false, start, now, false, picked);
     EXPECT_EQ (facts.lookAlikes, 2); // later.logicx changed after the pick
 
     match.matches = {1};
-    facts = logicProjectFacts (match, inUse ("cur.logicx", ProjectPick::hand, picked), false, start, now, false, picked);
+    facts =
+        logicProjectFacts (match, inUse ("cur.logicx", ProjectPick::hand, picked), false, start, now, false, picked);
     EXPECT_EQ (facts.lookAlikes, 1);
 
     // Picked otherwise, or without a pick time: no pick facts.
-    facts = logicProjectFacts (match, inUse ("cur.logicx", ProjectPick::tracks, picked), false, start, now, false,
-                               picked);
+    facts =
+        logicProjectFacts (match, inUse ("cur.logicx", ProjectPick::tracks, picked), false, start, now, false, picked);
     EXPECT_EQ (facts.pickedAt, juce::Time());
     EXPECT_EQ (facts.lookAlikes, 0);
 

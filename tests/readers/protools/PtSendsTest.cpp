@@ -43,8 +43,8 @@ const TrackChain& chainNamed (const ReadResult& result, const char* name)
 
 TEST (PtSends, SendTargetByIdThenByName)
 {
-    const std::vector<Session::Track> tracks {track ("Verb A", "Bus 1-2", ""), track ("Verb B", "Bus 1-2", "7"),
-                                              track ("Delay", "Bus 3-4", "")};
+    const std::vector<Session::Track> tracks{track ("Verb A", "Bus 1-2", ""), track ("Verb B", "Bus 1-2", "7"),
+                                             track ("Delay", "Bus 3-4", "")};
     EXPECT_EQ (proToolsSendTarget (tracks, send ("Bus 1-2", "7", 0)), 1);
     EXPECT_EQ (proToolsSendTarget (tracks, send ("Bus 1-2", "", 0)), 0);
     EXPECT_EQ (proToolsSendTarget (tracks, send ("Bus 3-4", "9", 0)), 2);
@@ -160,8 +160,8 @@ TEST (PtSends, ProjectFilesOfProToolsReadAsSessions)
         EXPECT_EQ (projectKindOfFile (juce::File (name)), ProjectKind::ProTools) << name;
 
     juce::TemporaryFile temp (".ptx");
-    ASSERT_TRUE (temp.getFile().replaceWithData (test::goldenSession (false).getData(),
-                                                 test::goldenSession (false).getSize()));
+    ASSERT_TRUE (
+        temp.getFile().replaceWithData (test::goldenSession (false).getData(), test::goldenSession (false).getSize()));
 
     const auto direct = readProToolsTracksFromFile (temp.getFile());
     const auto read = readProjectFile (temp.getFile(), ReadOptions());
