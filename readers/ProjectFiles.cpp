@@ -10,7 +10,8 @@ ProjectKind projectKindOfFile (const juce::File& file)
     static const std::pair<const char*, ProjectKind> endings[] = {
         {".als", ProjectKind::LiveSet},         {".song", ProjectKind::StudioOneSong}, {".cpr", ProjectKind::Cubase},
         {".logicx", ProjectKind::LogicPackage}, {".rpp", ProjectKind::Reaper},         {".flp", ProjectKind::FlStudio},
-        {".bwproject", ProjectKind::Bitwig},
+        {".bwproject", ProjectKind::Bitwig},   {".ptx", ProjectKind::ProTools},       {".ptf", ProjectKind::ProTools},
+        {".pts", ProjectKind::ProTools},
     };
 
     const auto name = file.getFileName().toLowerCase();

@@ -16,6 +16,7 @@ enum class ProjectKind : int
     Reaper = 5,
     FlStudio = 6,
     Bitwig = 7,
+    ProTools = 8,
 };
 
 /** The questions about a project file that callers ask before and after a read: its kind,

@@ -8,6 +8,7 @@
 #include "readers/ProjectFiles.h"
 #include "readers/ReaperProjectReader.h"
 #include "readers/StudioProSongReader.h"
+#include "readers/protools/ProToolsSends.h"
 
 namespace quorlin::tolven
 {
@@ -39,6 +40,8 @@ ReadResult readProjectFile (const juce::File& file, const ReadOptions& options)
         return FlProjectReader::readFile (file, options);
     case ProjectKind::Bitwig:
         return BitwigProjectReader::readFile (file, options);
+    case ProjectKind::ProTools:
+        return readProToolsTracksFromFile (file); // small enough to read every track in full
     case ProjectKind::None:
         break;
     }

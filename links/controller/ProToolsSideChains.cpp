@@ -5,100 +5,12 @@
 #include "model/ChainReaders.h"
 #include "readers/protools/ProToolsChains.h"
 
-#include <map>
-
 namespace quorlin::tolven
 {
 namespace
 {
     constexpr int leastExportDeadlineMs = 20000;
-
-    ChainSend chainSendOf (const ProToolsSessionFile::Send& send, int targetId)
-    {
-        ChainSend chainSend;
-        chainSend.targetId = targetId;
-        chainSend.targetName = send.targetName;
-        chainSend.levelDb = send.levelDb;
-        chainSend.preFader = send.preFader;
-        chainSend.isOn = !send.muted;
-        return chainSend;
-    }
-
-    std::map<juce::String, int> sendTargetIds (const ProToolsSessionFile& reading)
-    {
-        std::map<juce::String, int> ids;
-        for (const auto& track : reading.tracks)
-            if (track.targetId.isNotEmpty())
-                ids.emplace (track.targetId, (int)ids.size());
-        return ids;
-    }
-
-    int targetIdOf (const std::map<juce::String, int>& ids, const juce::String& targetId)
-    {
-        const auto found = ids.find (targetId);
-        return found != ids.end() ? found->second : -1;
-    }
 } // namespace
-
-void takeProToolsSends (ChainHandOver& handOver, const ProToolsSessionFile& reading)
-{
-    if (reading.error.isNotEmpty())
-        return;
-
-    const auto* track = findSessionTrack (reading, handOver.chain.name);
-
-    if (track == nullptr)
-        return;
-
-    const auto ids = sendTargetIds (reading);
-    handOver.chain.sends.clear();
-
-    for (const auto& send : track->sends)
-        handOver.chain.sends.push_back (chainSendOf (send, targetIdOf (ids, send.targetId)));
-
-    handOver.chain.sendsResolved = true;
-}
-
-ReadResult readProToolsSessionTracks (const juce::File& file, const ReadOptions&)
-{
-    ReadResult result;
-    const auto reading = readProToolsSessionFile (file);
-
-    if (reading.error.isNotEmpty())
-    {
-        result.error = reading.error;
-        return result;
-    }
-
-    const auto ids = sendTargetIds (reading);
-    const ProToolsSessionText noText;
-    int index = 0;
-
-    for (const auto& track : reading.tracks)
-    {
-        TrackChain chain;
-        chain.index = index++;
-        chain.name = track.name;
-        chain.kind = "AudioTrack";
-        chain.readInFull = true;
-        chain.sendTargetId = targetIdOf (ids, track.targetId);
-        chain.volumeDb = track.volumeDb;
-        chain.muted = track.muted;
-
-        for (const auto& insert : track.inserts)
-            if (insert.plugin.name.isNotEmpty())
-                chain.devices.push_back (proToolsChainDevice (insert.plugin.name, noText, &insert, {}));
-
-        for (const auto& send : track.sends)
-            chain.sends.push_back (chainSendOf (send, targetIdOf (ids, send.targetId)));
-
-        result.project.tracks.push_back (std::move (chain));
-    }
-
-    result.project.savedBy = "Pro Tools";
-    result.ok = true;
-    return result;
-}
 
 ProToolsSessionReaders defaultProToolsSessionReaders()
 {
@@ -109,7 +21,8 @@ ProToolsSessionReaders defaultProToolsSessionReaders()
                            const ProToolsSessionFile& reading)
     { return proToolsChainFor (text, name, ref.projectFile, reading); };
     readers.takeSends = takeProToolsSends;
-    readers.returnTracks = readProToolsSessionTracks;
+    readers.returnTracks = [] (const juce::File& file, const ReadOptions&)
+    { return readProToolsTracksFromFile (file); };
     return readers;
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/ChainRecords.h"
 #include "readers/ReadOptions.h"
+#include "readers/protools/ProToolsSends.h"
 #include "readers/protools/ProToolsSessionFile.h"
 #include "readers/protools/ProToolsSessionText.h"
 
@@ -26,12 +27,5 @@ struct ProToolsSessionReaders
 
 /** The readers of readers/protools. */
 ProToolsSessionReaders defaultProToolsSessionReaders();
-
-/** Copies the saved track's sends into the hand-over's chain and marks them resolved, when the
-    reading has no error and has the track. */
-void takeProToolsSends (ChainHandOver& handOver, const ProToolsSessionFile& reading);
-
-/** The session file's tracks with their sends, for the Return tracks. The options are not used. */
-ReadResult readProToolsSessionTracks (const juce::File& file, const ReadOptions& options);
 
 } // namespace quorlin::tolven

@@ -1,4 +1,5 @@
 #include "readers/protools/ProToolsChains.h"
+#include "readers/protools/ProToolsSends.h"
 
 #include "readers/protools/ProToolsStockPages.h"
 #include "readers/protools/ProToolsStockSettings.h"
@@ -190,7 +191,10 @@ ChainHandOver proToolsChainFromSessionFile (const ProToolsSessionText& text, con
     }
 
     const juce::File file (sessionPath);
-    return proToolsChainFor (text, trackName, file, readProToolsSessionFile (file));
+    const auto session = readProToolsSessionFile (file);
+    auto handOver = proToolsChainFor (text, trackName, file, session);
+    takeProToolsSends (handOver, session);
+    return handOver;
 }
 
 juce::String proToolsStockNote (const ChainDevice& device, const juce::String& trackName)

@@ -17,7 +17,8 @@ namespace quorlin::tolven
 ChainHandOver proToolsChainFor (const ProToolsSessionText& text, const juce::String& trackName,
                                 const juce::File& sessionFile, const ProToolsSessionFile& session);
 
-/** Reads the session file at the path and joins it; an empty path reads nothing. */
+/** Reads the session file at the path and joins it, with the track's saved sends; an empty
+    path reads nothing. */
 ChainHandOver proToolsChainFromSessionFile (const ProToolsSessionText& text, const juce::String& trackName,
                                             const juce::String& sessionPath);
 

@@ -70,6 +70,19 @@ int main (int argc, char** argv)
     for (const auto& device : handOver.chain.devices)
         devices.add (deviceJson (device, trackName));
     chain->setProperty ("devices", devices);
+    juce::Array<juce::var> sends;
+    for (const auto& send : handOver.chain.sends)
+    {
+        auto* sendObject = new juce::DynamicObject();
+        sendObject->setProperty ("targetId", send.targetId);
+        sendObject->setProperty ("targetName", send.targetName);
+        sendObject->setProperty ("levelDb", send.levelDb);
+        sendObject->setProperty ("preFader", send.preFader ? juce::var (*send.preFader) : juce::var());
+        sendObject->setProperty ("isOn", send.isOn);
+        sends.add (juce::var (sendObject));
+    }
+    chain->setProperty ("sends", sends);
+    chain->setProperty ("sendsResolved", handOver.chain.sendsResolved);
 
     auto* root = new juce::DynamicObject();
     root->setProperty ("message", handOver.message);

@@ -193,4 +193,6 @@ TEST (PtChains, ToolPrintsTheHandOverAsJson)
     EXPECT_EQ (device["kindTag"].toString(), "ProToolsPlugin");
     EXPECT_EQ (device["note"].toString(), "Pro Tools didn't say where the session's file is");
     EXPECT_EQ (device["stockParams"].size(), 29);
+    EXPECT_TRUE (json["chain"]["sends"].isArray());
+    EXPECT_FALSE ((bool)json["chain"]["sendsResolved"]); // no session file to take them from
 }
