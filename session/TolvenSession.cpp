@@ -127,6 +127,7 @@ TolvenSession::~TolvenSession()
     paramFollower->changed = nullptr;
     paramFollower.reset();
     trackChainModel.reset();
+    takePrinter.reset();
     inputEffectChains.reset();
 }
 
@@ -375,6 +376,7 @@ void TolvenSession::setDawLink (const juce::String& dawId)
     // Kept as given: an id the program does not know reads back as "live" at the next start.
     values.dawLink = dawId;
     updateLaneChains(); // input effects play only in Live
+    applyTakePrinting();
     saveSettings();
     changed();
 }

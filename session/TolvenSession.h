@@ -22,6 +22,7 @@
 #include "model/WorkerThread.h"
 #include "session/ArmedTrack.h"
 #include "session/InputEffects.h"
+#include "session/TakePrints.h"
 #include "session/PowerWatch.h"
 #include "session/SessionSettings.h"
 #include "session/TimedCallback.h"
@@ -463,6 +464,17 @@ public:
     void setTakeMode (int mode);
     int getTakeMode() const noexcept { return takeMode; }
     InputEffects& inputEffects() noexcept { return *inputEffectChains; }
+    /** The printed takes; made and remade with the input effects. */
+    TakePrints& takePrints() noexcept { return *takePrinter; }
+    /** How a take's swap and restore reach Live; the follower sets them to the Live link's. */
+    std::function<void (const juce::String& take, const juce::String& file,
+                        std::function<void (const LiveTakeAnswer&)>)>
+        sendTakeSwap;
+    std::function<void (const juce::String& take, std::function<void (const LiveTakeAnswer&)>)> sendTakeRestore;
+    /** What Live's script tells of takes; none is handed on while input effects are not built. */
+    void addTake (const LiveTake& take);
+    void takeAnswer (const LiveTakeAnswer& answer);
+    void takeChanged (const LiveTakeChange& change);
     /** A device's settings changed in its editor: an input effect keeps them in its store. */
     bool keepInputEffectSettings (const MonitorSlot* slot);
 
@@ -646,6 +658,10 @@ private:
     std::vector<OwnSend> ownSendList;
 
     std::unique_ptr<InputEffects> inputEffectChains;
+    std::unique_ptr<TakePrints> takePrinter; // holds the input effects' store: goes before them
+    void makeTakePrints();
+    void applyTakePrinting();
+    InputKey takeInputKey (const LiveTake& take) const;
     bool inputEffectsStored = false;
     int takeMode = 0;
     void makeInputEffects (bool withFile);

@@ -39,6 +39,7 @@ juce::String presetPluginKey (const PresetPlugin& plugin)
 //==============================================================================
 void TolvenSession::makeInputEffects (bool withFile)
 {
+    takePrinter.reset();
     inputEffectChains.reset();
     inputEffectsStored = withFile;
 
@@ -77,6 +78,85 @@ void TolvenSession::makeInputEffects (bool withFile)
         if (onSlotsRetired)
             onSlotsRetired (slots);
     };
+
+    makeTakePrints();
+}
+
+void TolvenSession::makeTakePrints()
+{
+    TakePrints::Hooks hooks;
+    hooks.inputKeyFor = [this] (const LiveTake& take) { return takeInputKey (take); };
+    hooks.loadPlugin = [this] (const PresetPlugin& plugin, juce::String& error) -> std::unique_ptr<juce::AudioProcessor>
+    {
+        juce::String note;
+        auto result = loadInputEffect (plugin, error, note);
+        // A fresh copy, loaded with its stored settings and used by nothing else.
+        return std::move (result.instance);
+    };
+    hooks.sendSwap = [this] (const juce::String& take, const juce::String& file,
+                             std::function<void (const LiveTakeAnswer&)> done)
+    {
+        if (sendTakeSwap)
+            sendTakeSwap (take, file, std::move (done));
+        else
+        {
+            LiveTakeAnswer answer;
+            answer.valid = true;
+            answer.take = take;
+            answer.error = "not_connected";
+            done (answer);
+        }
+    };
+    hooks.sendRestore = [this] (const juce::String& take, std::function<void (const LiveTakeAnswer&)> done)
+    {
+        if (sendTakeRestore)
+            sendTakeRestore (take, std::move (done));
+        else
+        {
+            LiveTakeAnswer answer;
+            answer.valid = true;
+            answer.isRestore = true;
+            answer.take = take;
+            answer.error = "not_connected";
+            done (answer);
+        }
+    };
+    takePrinter = std::make_unique<TakePrints> (inputEffectChains->store(), std::move (hooks));
+    takePrinter->onChange = [this] { changed(); };
+    applyTakePrinting();
+}
+
+void TolvenSession::applyTakePrinting()
+{
+    if (takePrinter != nullptr)
+        takePrinter->setPrinting (inputEffectsSwitch && takePrintsSwitch && inputEffectsPlay() &&
+                                  values.printsIntoTakes);
+}
+
+InputKey TolvenSession::takeInputKey (const LiveTake& take) const
+{
+    for (const auto& lane : lanes)
+        if (lane.track.name == take.trackName && lane.midiSource == nullptr)
+            return InputKey{currentInputName(), std::max (0, lane.inputChannel), lane.stereo};
+    return {};
+}
+
+void TolvenSession::addTake (const LiveTake& take)
+{
+    if (inputEffectsSwitch && takePrintsSwitch && takePrinter != nullptr)
+        takePrinter->addTake (take);
+}
+
+void TolvenSession::takeAnswer (const LiveTakeAnswer& answer)
+{
+    if (takePrinter != nullptr)
+        takePrinter->takeAnswer (answer);
+}
+
+void TolvenSession::takeChanged (const LiveTakeChange& change)
+{
+    if (takePrinter != nullptr)
+        takePrinter->takeChanged (change);
 }
 
 LoadedPlugin TolvenSession::loadInputEffect (const PresetPlugin& plugin, juce::String& problem, juce::String& note)
@@ -270,6 +350,7 @@ void TolvenSession::setInputEffects (bool on)
     if (value && !inputEffectsStored)
         makeInputEffects (true);
 
+    applyTakePrinting();
     saveSettings();
     updateLaneChains();
     changed();
@@ -281,6 +362,7 @@ void TolvenSession::setPrintsIntoTakes (bool on)
         return;
 
     values.printsIntoTakes = on;
+    applyTakePrinting();
     saveSettings();
     changed();
 }

@@ -200,3 +200,76 @@ TEST_F (InputEffectsSessionTest, ALoadPastTwentySecondsIsLeftOutUntilTryAgain)
     EXPECT_FALSE (row.failed);
     EXPECT_EQ (presetPluginKey (effect), classIdToHex (gain.classId));
 }
+
+TEST_F (InputEffectsSessionTest, ATakeThroughTestGainPrintsAtItsSavedGain)
+{
+    makeLive (50);
+    rig.arm (*session, {test::audioLane ("Dry")});
+    ASSERT_TRUE (waitUntilPlaying ("Dry"));
+    ASSERT_TRUE (session->addInputEffect (gainEffect (0.5f), -1));
+
+    // Live's take: a stereo 24-bit file of a steady level.
+    const auto folder = rig.folder.getChildFile ("Set");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto takeFile = folder.getChildFile ("Dry 3.wav");
+    {
+        auto stream = takeFile.createOutputStream();
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            juce::WavAudioFormat().createWriterFor (stream.get(), 48000.0, 2, 24, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        stream.release();
+        juce::AudioBuffer<float> data (2, 9600);
+        for (int i = 0; i < 9600; ++i)
+        {
+            data.setSample (0, i, 0.4f * std::sin (0.01f * (float)i));
+            data.setSample (1, i, -0.2f);
+        }
+        writer->writeFromAudioSampleBuffer (data, 0, 9600);
+    }
+
+    juce::String swappedFile;
+    session->sendTakeSwap = [&] (const juce::String&, const juce::String& file, auto done)
+    {
+        swappedFile = file;
+        LiveTakeAnswer ok;
+        ok.valid = true;
+        ok.ok = true;
+        ok.take = "t3";
+        done (ok);
+    };
+
+    LiveTake take;
+    take.valid = true;
+    take.take = "t3";
+    take.trackName = "Dry";
+    take.name = "Dry 3";
+    take.file = takeFile.getFullPathName();
+    session->addTake (take);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto facts = session->takePrints().facts();
+            return !facts.empty() && facts.front().state == 4;
+        },
+        60000))
+        << session->takePrints().facts().front().text;
+    EXPECT_EQ (session->takePrints().facts().front().text,
+               "Dry take 3: printed with 1 input effect. The dry take is kept beside it.");
+
+    auto [dryReader, dryAiff] = openTakeReader (takeFile);
+    auto [printedReader, printedAiff] = openTakeReader (juce::File (swappedFile));
+    ASSERT_NE (printedReader, nullptr);
+    EXPECT_EQ (juce::File (swappedFile).getFileName(), "Dry 3 (printed).wav");
+    juce::AudioBuffer<float> dry (2, 9600), printed (2, 9600);
+    dryReader->read (&dry, 0, 9600, 0, true, true);
+    printedReader->read (&printed, 0, 9600, 0, true, true);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 9600; i += 97)
+            ASSERT_NEAR (printed.getSample (c, i), dry.getSample (c, i) * 0.5f, 1.0e-6f);
+
+    // Away from Live nothing is printed.
+    session->setDawLink ("reaper");
+    take.take = "t4";
+    session->addTake (take);
+    EXPECT_EQ (session->takePrints().facts().front().text, "Dry take 3 stays dry: printing input effects is off.");
+}

@@ -1,0 +1,732 @@
+#include "session/TakePrints.h"
+
+#include "session/InputEffects.h"
+
+#include <algorithm>
+
+namespace quorlin::tolven
+{
+namespace
+{
+
+    constexpr double checkIntervalMs = 250.0;
+    constexpr double unfinishedLimitMs = 10000.0;
+    constexpr double playingRetryMs = 2000.0;
+    constexpr int playingTries = 30;
+
+    juce::String effectsText (size_t count)
+    {
+        return juce::String (static_cast<int> (count)) + (count == 1 ? " input effect" : " input effects");
+    }
+
+    juce::int64 sizeOf (const juce::File& file)
+    {
+        return file.existsAsFile() ? file.getSize() : -1;
+    }
+
+    juce::File fileOf (const LiveTake& take)
+    {
+        return juce::File::isAbsolutePath (take.file) ? juce::File (take.file) : juce::File();
+    }
+
+} // namespace
+
+TakePrints::TakePrints (const InputChainStore& s, Hooks h) : store (s), hooks (std::move (h)) {}
+
+TakePrints::~TakePrints()
+{
+    *alive = false;
+    stopTimer();
+    entries.clear(); // a running job is cancelled and waited for before its plug-ins go
+}
+
+TakePrints::Entry* TakePrints::find (const juce::String& take) const
+{
+    for (const auto& entry : entries)
+        if (entry->take.take == take)
+            return entry.get();
+    return nullptr;
+}
+
+double TakePrints::now() const
+{
+    return hooks.clock ? hooks.clock() : juce::Time::getMillisecondCounterHiRes();
+}
+
+void TakePrints::setPrinting (bool on)
+{
+    if (on == printing)
+        return;
+    printing = on;
+    if (!on)
+    {
+        for (const auto& id : waiting)
+            if (auto* entry = find (id); entry != nullptr && entry->reason == 5)
+            {
+                entry->state = 0;
+                entry->reason = 4;
+            }
+        waiting.clear();
+    }
+    refresh();
+}
+
+void TakePrints::addTake (const LiveTake& take)
+{
+    if (!take.valid || take.take.isEmpty() || find (take.take) != nullptr)
+        return;
+
+    // A new take means the clip stopped; those waiting for that are asked again at once.
+    for (const auto& entry : entries)
+        if (entry->reason == 14 && !entry->waitingForLive)
+            askSwap (*entry);
+
+    auto added = std::make_unique<Entry>();
+    added->take = take;
+    auto* entry = added.get();
+    entries.push_back (std::move (added));
+
+    while (entries.size() > entryLimit)
+    {
+        auto idle = std::find_if (entries.begin(), entries.end(),
+                                  [] (const auto& e)
+                                  { return !e->waitingForLive && e->state != 1 && e->state != 2 && e->state != 3; });
+        if (idle == entries.end() || idle->get() == entry)
+            break;
+        entries.erase (idle);
+    }
+
+    planPrint (*entry, false);
+    refresh();
+}
+
+bool TakePrints::planPrint (Entry& entry, bool again)
+{
+    if (!printing)
+    {
+        entry.state = 0;
+        entry.reason = 4;
+        return false;
+    }
+    if (hooks.inputKeyFor)
+        entry.inputKey = hooks.inputKeyFor (entry.take);
+
+    std::vector<PresetPlugin> chain;
+    if (const auto* stored = store.find (entry.inputKey))
+        for (const auto& plugin : stored->plugins)
+            if (plugin.on)
+                chain.push_back (plugin.plugin);
+
+    if (chain.empty())
+    {
+        if (!again)
+        {
+            entry.state = 0;
+            entry.reason = entry.inputKey.interfaceName.isNotEmpty() ? 2 : 3;
+        }
+        return false;
+    }
+    if (entry.take.fileTooLong)
+    {
+        setFailed (entry, 8, {});
+        return false;
+    }
+    if (entry.take.file.isEmpty())
+    {
+        setFailed (entry, 9, {});
+        return false;
+    }
+
+    entry.chain = std::move (chain);
+    entry.state = 1;
+    entry.reason = 5;
+    entry.text.clear();
+    entry.awaited.clear();
+    entry.notes.clear();
+    entry.notKept.clear();
+    entry.swapTries = 0;
+    waiting.push_back (entry.take.take);
+    startNext();
+    return true;
+}
+
+void TakePrints::startNext()
+{
+    while (current.isEmpty() && !waiting.empty())
+    {
+        const auto id = waiting.front();
+        waiting.pop_front();
+        auto* entry = find (id);
+        if (entry == nullptr || entry->state != 1 || entry->reason != 5)
+            continue;
+        current = id;
+        entry->reason = 7;
+        const auto t = now();
+        entry->waitStart = entry->lastChange = t;
+        entry->lastSize = -2;
+        entry->lastReadableSize = -1;
+        entry->lastCheck = t - checkIntervalMs;
+        checkTakeFile (*entry);
+    }
+}
+
+void TakePrints::checkTakeFile (Entry& entry)
+{
+    const auto t = now();
+    if (t - entry.lastCheck < checkIntervalMs)
+        return;
+
+    const auto file = fileOf (entry.take);
+    const auto length = takeLengthInSamples (file);
+    const auto size = length >= 0 ? sizeOf (file) : juce::int64{-1};
+    if (length >= 0 && size > 0 && size == entry.lastReadableSize)
+    {
+        entry.state = 2;
+        entry.reason = 0;
+        entry.loaded.clear();
+        loadNext (entry.take.take);
+        return;
+    }
+
+    const auto sizeNow = sizeOf (file);
+    if (sizeNow != entry.lastSize)
+    {
+        entry.lastSize = sizeNow;
+        entry.lastChange = t;
+    }
+    entry.lastReadableSize = length >= 0 ? size : -1;
+    entry.lastCheck = t;
+
+    if (t - std::max (entry.lastChange, entry.waitStart) >= unfinishedLimitMs)
+    {
+        setFailed (entry, 6, {});
+        current.clear();
+        startNext();
+    }
+}
+
+void TakePrints::loadNext (const juce::String& take)
+{
+    auto* entry = find (take);
+    if (entry == nullptr || entry->state != 2 || entry->job != nullptr)
+        return;
+    if (entry->loaded.size() >= entry->chain.size())
+    {
+        startJob (*entry);
+        return;
+    }
+
+    const auto& plugin = entry->chain[entry->loaded.size()];
+    juce::String error;
+    auto loaded = hooks.loadPlugin ? hooks.loadPlugin (plugin, error) : nullptr;
+    if (loaded == nullptr)
+    {
+        auto text = error.endsWith (".") ? error : plugin.name;
+        setFailed (*entry, 10, text.isNotEmpty() ? text : juce::String ("A plug-in"));
+        if (current == take)
+            current.clear();
+        startNext();
+        refresh();
+        return;
+    }
+
+    entry->loaded.push_back (std::move (loaded));
+    if (entry->loaded.size() == entry->chain.size())
+    {
+        startJob (*entry);
+        return;
+    }
+    // One plug-in per turn of the message loop, so the window stays live while they load.
+    juce::MessageManager::callAsync (
+        [this, token = alive, take]
+        {
+            if (*token)
+                loadNext (take);
+        });
+}
+
+void TakePrints::startJob (Entry& entry)
+{
+    PrintRequest request;
+    request.takeFile = fileOf (entry.take);
+    for (const auto& processor : entry.loaded)
+        request.processors.push_back (processor.get());
+    request.blockSize = 1024;
+    request.writeLimit = -1;
+    if (hooks.adjustRequest)
+        hooks.adjustRequest (request);
+
+    entry.job.reset();
+    const auto take = entry.take.take;
+    entry.job = std::make_unique<PrintTakeJob> (std::move (request),
+                                                [this, token = alive, take] (const PrintResult& r)
+                                                {
+                                                    if (*token)
+                                                        printDone (take, r);
+                                                });
+    entry.job->start();
+}
+
+void TakePrints::printDone (const juce::String& take, const PrintResult& result)
+{
+    if (current == take)
+        current.clear();
+    if (auto* entry = find (take))
+    {
+        entry->job.reset();
+        entry->loaded.clear();
+        if (result.status == PrintStatus::cancelled)
+            setFailed (*entry, 12, {});
+        else if (result.status == PrintStatus::failed)
+            setFailed (*entry, 11, result.error);
+        else
+        {
+            entry->printedFile = result.printedFile;
+            entry->notes = result.notes;
+            entry->effectCount = static_cast<int> (entry->chain.size());
+            askSwap (*entry);
+        }
+    }
+    startNext();
+    refresh();
+}
+
+void TakePrints::askSwap (Entry& entry)
+{
+    entry.awaited.clear();
+    entry.state = 3;
+    entry.reason = 0;
+    entry.waitingForLive = true;
+    const auto take = entry.take.take;
+    if (hooks.sendSwap)
+    {
+        hooks.sendSwap (take, entry.printedFile.getFullPathName(),
+                        [this, token = alive, take] (const LiveTakeAnswer& a)
+                        {
+                            if (*token)
+                                swapAnswered (take, a);
+                        });
+        return;
+    }
+    LiveTakeAnswer answer;
+    answer.valid = true;
+    answer.take = take;
+    answer.error = "not_connected";
+    swapAnswered (take, answer);
+}
+
+void TakePrints::setLost (Entry& entry, const LiveTakeAnswer& answer)
+{
+    setFailed (entry, 15,
+               answer.text.isNotEmpty()
+                   ? answer.text
+                   : "Live lost the take's clip, so the track has no clip for the take now. Drag " + answer.file +
+                         " back onto the track by hand.");
+}
+
+void TakePrints::swapAnswered (const juce::String& take, const LiveTakeAnswer& answer)
+{
+    auto* entry = find (take);
+    if (entry == nullptr || !entry->waitingForLive)
+        return;
+    entry->waitingForLive = false;
+    if (answer.ok)
+    {
+        entry->state = 4;
+        entry->reason = 0;
+        entry->notKept = answer.notKept;
+        entry->text.clear();
+    }
+    else if (answer.error == "playing" && entry->swapTries < playingTries)
+    {
+        entry->state = 1;
+        entry->reason = 14;
+        entry->retryAt = now() + playingRetryMs;
+    }
+    else if (answer.error == "lost")
+        setLost (*entry, answer);
+    else
+    {
+        setFailed (*entry, 13, answerSentence (answer.error, answer.text));
+        entry->awaited = answer.error;
+    }
+    refresh();
+}
+
+void TakePrints::timerCallback()
+{
+    const auto t = now();
+    bool changed = false;
+    if (auto* entry = find (current); entry != nullptr && entry->reason == 7)
+    {
+        checkTakeFile (*entry);
+        changed = true;
+    }
+    for (const auto& entry : entries)
+    {
+        if (entry->state == 2)
+            changed = true;
+        if (entry->reason == 14 && !entry->waitingForLive && t >= entry->retryAt)
+        {
+            ++entry->swapTries;
+            askSwap (*entry);
+            changed = true;
+        }
+    }
+    if (changed)
+        refresh();
+}
+
+bool TakePrints::restore (const juce::String& take)
+{
+    auto* entry = find (take);
+    if (entry == nullptr || entry->waitingForLive || entry->state != 4)
+        return false;
+    entry->awaited.clear();
+    entry->state = 3;
+    entry->reason = 16;
+    entry->text.clear();
+    entry->waitingForLive = true;
+    if (hooks.sendRestore)
+        hooks.sendRestore (take,
+                           [this, token = alive, take] (const LiveTakeAnswer& a)
+                           {
+                               if (*token)
+                                   restoreAnswered (take, a);
+                           });
+    else
+    {
+        LiveTakeAnswer answer;
+        answer.valid = true;
+        answer.isRestore = true;
+        answer.take = take;
+        answer.error = "not_connected";
+        restoreAnswered (take, answer);
+    }
+    refresh();
+    return true;
+}
+
+void TakePrints::restoreAnswered (const juce::String& take, const LiveTakeAnswer& answer)
+{
+    auto* entry = find (take);
+    if (entry == nullptr || !entry->waitingForLive)
+        return;
+    entry->waitingForLive = false;
+    if (answer.ok || answer.error == "not_swapped")
+    {
+        entry->state = 5;
+        entry->reason = 0;
+        entry->text.clear();
+    }
+    else if (answer.error == "lost")
+        setLost (*entry, answer);
+    else
+    {
+        entry->state = 4;
+        entry->reason = 16;
+        entry->text = answerSentence (answer.error, answer.text);
+        entry->awaited = answer.error;
+    }
+    refresh();
+}
+
+void TakePrints::takeAnswer (const LiveTakeAnswer& answer)
+{
+    auto* entry = find (answer.take);
+    if (entry == nullptr || entry->waitingForLive || entry->awaited != "no_answer")
+        return;
+    entry->awaited.clear();
+    if (answer.ok)
+    {
+        entry->reason = 0;
+        entry->text.clear();
+        if (answer.isRestore)
+            entry->state = 5;
+        else
+        {
+            entry->state = 4;
+            entry->notKept = answer.notKept;
+        }
+    }
+    else if (answer.error == "lost")
+        setLost (*entry, answer);
+    else if (answer.error != "no_answer")
+    {
+        entry->text = answerSentence (answer.error, answer.text);
+        entry->awaited = answer.error;
+    }
+    refresh();
+}
+
+void TakePrints::takeChanged (const LiveTakeChange& change)
+{
+    auto* entry = find (change.take);
+    if (entry == nullptr || entry->waitingForLive || entry->printedFile == juce::File())
+        return;
+    entry->state = change.swapped ? 4 : 5;
+    entry->reason = change.swapped ? 0 : 1;
+    entry->text.clear();
+    entry->awaited.clear();
+    refresh();
+}
+
+bool TakePrints::hasUsableFile (const Entry& entry) const
+{
+    return entry.take.file.isNotEmpty() && !entry.take.fileTooLong;
+}
+
+bool TakePrints::printAgain (const juce::String& take)
+{
+    auto* entry = find (take);
+    if (entry == nullptr || entry->waitingForLive || entry->state == 1 || entry->state == 2 || entry->state == 3 ||
+        !printing || entry->reason == 15 || !hasUsableFile (*entry))
+        return false;
+    if (!planPrint (*entry, true))
+        return false;
+    refresh();
+    return true;
+}
+
+bool TakePrints::cancel (const juce::String& take)
+{
+    auto* entry = find (take);
+    if (entry == nullptr)
+        return false;
+    if (entry->state == 2 && entry->job != nullptr)
+    {
+        entry->job->cancelFlag.store (true, std::memory_order_relaxed);
+        return true;
+    }
+    if (entry->state == 2 || (entry->state == 1 && entry->reason != 14))
+    {
+        waiting.erase (std::remove (waiting.begin(), waiting.end(), take), waiting.end());
+        setFailed (*entry, 12, {});
+        if (current == take)
+        {
+            current.clear();
+            startNext();
+        }
+        refresh();
+        return true;
+    }
+    return false;
+}
+
+bool TakePrints::swapAgain (const juce::String& take)
+{
+    auto* entry = find (take);
+    if (entry == nullptr || entry->waitingForLive)
+        return false;
+    const auto retryable = entry->state == 6 && entry->reason == 13 && entry->printedFile.existsAsFile();
+    if (entry->reason == 14)
+        askSwap (*entry);
+    else if (retryable)
+    {
+        entry->swapTries = 0;
+        askSwap (*entry);
+    }
+    else
+        return false;
+    refresh();
+    return true;
+}
+
+void TakePrints::setFailed (Entry& entry, int reason, const juce::String& text)
+{
+    entry.state = 6;
+    entry.reason = reason;
+    entry.text = text;
+    entry.loaded.clear();
+}
+
+void TakePrints::refresh()
+{
+    const auto busy = std::any_of (entries.begin(), entries.end(),
+                                   [] (const auto& e) { return e->reason == 7 || e->reason == 14 || e->state == 2; });
+    if (!busy)
+        stopTimer();
+    else if (!isTimerRunning())
+        startTimer (50);
+
+    for (const auto& entry : entries)
+    {
+        const auto sentence = entryStatusText (*entry);
+        if (sentence != entry->lastLoggedText)
+        {
+            entry->lastLoggedText = sentence;
+            juce::Logger::writeToLog ("TOLVEN: take " + entry->take.take + " (" + entry->take.file + "): " + sentence);
+        }
+    }
+    if (onChange)
+        onChange();
+}
+
+std::vector<TakeFact> TakePrints::facts() const
+{
+    std::vector<TakeFact> out;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+    {
+        const auto& e = **it;
+        TakeFact fact;
+        fact.take = e.take.take;
+        fact.track = e.take.trackName;
+        fact.clip = e.take.name;
+        fact.state = e.state;
+        if (e.state == 2)
+            fact.progress = e.job != nullptr ? e.job->progress.load (std::memory_order_relaxed) : 0.0;
+        else if (e.state == 3 || e.state == 4)
+            fact.progress = 1.0;
+        fact.text = entryStatusText (e);
+        fact.canRestore = e.state == 4 && !e.waitingForLive;
+        fact.canPrintAgain = printing && !e.waitingForLive && e.state != 1 && e.state != 2 && e.state != 3 &&
+                             e.reason != 15 && hasUsableFile (e);
+        fact.canCancel = e.state == 2 || (e.state == 1 && e.reason != 14);
+        fact.canSwapAgain = !e.waitingForLive && (e.reason == 14 || (e.state == 6 && e.reason == 13));
+        fact.printedFile = e.printedFile;
+        fact.notes = e.notes;
+        out.push_back (std::move (fact));
+    }
+    return out;
+}
+
+juce::String TakePrints::entryStatusText (const Entry& e) const
+{
+    const auto s = takeDisplayName (e.take);
+    const juce::String dry = " The dry take plays as it was.";
+    const juce::String again = " Press Try again to print it once more.";
+    switch (e.state)
+    {
+    case 0:
+        if (e.reason == 3)
+            return s + " was recorded before HALVERIN knew this track's input, so it stays dry. Arm the track once "
+                       "and record again.";
+        if (e.reason == 4)
+            return s + " stays dry: printing input effects is off.";
+        return s + " stays dry: no input effects are on for " + inputKeyName (e.inputKey) + ".";
+    case 1:
+        if (e.reason == 14)
+            return s + " is playing in Live. Stop it, and HALVERIN swaps its audio.";
+        if (e.reason == 7)
+            return s + ": waiting for Live to finish writing it.";
+        return s + " waits until the take before it is printed.";
+    case 2:
+        return s + ": printing " + effectsText (e.chain.size()) + ".";
+    case 3:
+        if (e.reason == 16)
+            return s + ": Live is putting the dry take back.";
+        return s + " is printed. Live is swapping in the printed audio.";
+    case 4:
+    {
+        if (e.reason == 16)
+            return s + " still plays the printed audio. " + e.text;
+        auto text = s + ": printed with " + effectsText (static_cast<size_t> (e.effectCount)) +
+                    ". The dry take is kept beside it.";
+        if (!e.notKept.isEmpty())
+            text << " Live didn't keep its " << clipPropertyWords (e.notKept) << ", so check the clip in Live.";
+        if (!e.notes.isEmpty())
+            text << " " << e.notes.joinIntoString (" ");
+        return text;
+    }
+    case 5:
+        if (e.reason == 1)
+            return s + " plays the dry take again: the swap was undone in Live.";
+        return s + " plays its dry take again. The printed file stays beside it.";
+    default:
+        break;
+    }
+
+    switch (e.reason)
+    {
+    case 6:
+        return s + " wasn't printed: Live's file for it wasn't finished, and nothing more came for 10 seconds." + dry +
+               again;
+    case 8:
+        return s + " wasn't printed: the path to its file is too long." + dry +
+               " Save the Set in a folder with a shorter path, then record again.";
+    case 9:
+        return s + " wasn't printed: Live didn't say where its file is." + dry + " Record the take again.";
+    case 10:
+        if (e.text.endsWith ("."))
+            return s + " wasn't printed, so the dry take plays as it was. " + e.text +
+                   (e.text.containsIgnoreCase ("try again") ? juce::String() : again);
+        return s + " wasn't printed: " + e.text + " couldn't be loaded." + dry + again;
+    case 11:
+        return s + " wasn't printed" + (fileOf (e.take).existsAsFile() ? ", so the dry take plays as it was. " : ". ") +
+               e.text;
+    case 12:
+        return s + " wasn't printed: you cancelled it." + dry;
+    case 13:
+        return s + " is printed, but Live still plays the dry take. " + e.text;
+    case 15:
+        return s + ": " + e.text;
+    default:
+        return s + " wasn't printed." + dry + again;
+    }
+}
+
+juce::String takeDisplayName (const LiveTake& take)
+{
+    auto clip = take.name.trim();
+    if (clip.endsWith ("]") && clip.contains (" ["))
+        clip = clip.upToLastOccurrenceOf (" [", false, false).trim();
+    const auto track = take.trackName.trim();
+    if (track.isNotEmpty() && clip.startsWith (track + " "))
+    {
+        const auto rest = clip.fromFirstOccurrenceOf (track + " ", false, false).trim();
+        if (rest.isNotEmpty() && rest.containsOnly ("0123456789"))
+            return track + " take " + juce::String (rest.getLargeIntValue());
+    }
+    if (clip.isNotEmpty())
+        return clip;
+    return track.isNotEmpty() ? track + " take" : juce::String ("The take");
+}
+
+juce::String answerSentence (const juce::String& code, const juce::String& text)
+{
+    if (code == "no_answer")
+        return "Live didn't answer, so HALVERIN can't tell which audio the clip plays. Check the take in Live, then "
+               "try again.";
+    if (code == "not_connected")
+        return "HALVERIN isn't connected to Live. Try again once it is.";
+    if (code == "old_script")
+        return "The HALVERIN script in Live is older than this app. Restart Live, then try again.";
+    return text.isNotEmpty() ? text : juce::String ("Live didn't answer as HALVERIN expected. Press Try again.");
+}
+
+juce::String clipPropertyWords (const juce::StringArray& keys)
+{
+    juce::StringArray words;
+    for (const auto& key : keys)
+    {
+        juce::String word = key;
+        if (key == "warping")
+            word = "Warp";
+        else if (key == "warp_mode")
+            word = "Warp mode";
+        else if (key == "markers")
+            word = "Warp markers";
+        else if (key == "start_marker" || key == "end_marker")
+            word = "start and end";
+        else if (key.startsWith ("loop"))
+            word = "loop";
+        else if (key == "start_time" || key == "end_time")
+            word = "place";
+        else if (key == "color")
+            word = "colour";
+        else if (key == "muted")
+            word = "mute";
+        else if (key.startsWith ("pitch"))
+            word = "pitch";
+        else if (key == "ram_mode")
+            word = "RAM mode";
+        words.addIfNotAlreadyThere (word);
+    }
+    if (words.size() <= 1)
+        return words.joinIntoString ("");
+    const auto last = words[words.size() - 1];
+    words.remove (words.size() - 1);
+    return words.joinIntoString (", ") + " and " + last;
+}
+
+} // namespace quorlin::tolven

@@ -1,0 +1,510 @@
+#include "engine/PrintTake.h"
+
+#include "tests/support/MessageLoop.h"
+#include "tests/support/TestProcessors.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+using namespace quorlin::tolven;
+using quorlin::tolven::test::GainProcessor;
+using quorlin::tolven::test::SlowProcessor;
+using quorlin::tolven::test::TestProcessorBase;
+
+namespace
+{
+
+/** Delays both sides by its latency and reports it, as a look-ahead effect does. */
+class DelayProcessor : public TestProcessorBase
+{
+public:
+    explicit DelayProcessor (int samples) : TestProcessorBase (stereo()), delay (samples)
+    {
+        setLatencySamples (samples);
+    }
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            auto* data = buffer.getWritePointer (c);
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+            {
+                line[c].push_back (data[i]);
+                data[i] = line[c].size() > static_cast<size_t> (delay) ? line[c][line[c].size() - 1 - delay] : 0.0f;
+            }
+        }
+    }
+    using juce::AudioProcessor::processBlock;
+
+private:
+    int delay;
+    std::vector<float> line[2];
+};
+
+/** Left keeps the input, right is silent: a mono print then holds half of the input. */
+class LeftOnlyProcessor : public TestProcessorBase
+{
+public:
+    LeftOnlyProcessor() : TestProcessorBase (stereo()) {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    {
+        buffer.clear (1, 0, buffer.getNumSamples());
+    }
+    using juce::AudioProcessor::processBlock;
+};
+
+/** Plays a constant on both sides. */
+class ConstantProcessor : public TestProcessorBase
+{
+public:
+    explicit ConstantProcessor (float v) : TestProcessorBase (stereo()), value (v) {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    {
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (c), value, buffer.getNumSamples());
+    }
+    using juce::AudioProcessor::processBlock;
+    float value;
+};
+
+float sampleAt (int channel, juce::int64 i)
+{
+    return 0.5f * std::sin (0.01f * static_cast<float> (i) + static_cast<float> (channel));
+}
+
+class PrintTakeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getChildFile ("halverin-print-" + juce::Uuid().toString());
+        ASSERT_TRUE (folder.createDirectory());
+    }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::File writeTake (const juce::String& name, int channels, int bits, juce::int64 length, double rate = 48000.0)
+    {
+        auto file = folder.getChildFile (name);
+        std::unique_ptr<juce::AudioFormat> format;
+        if (file.hasFileExtension ("aif;aiff"))
+            format = std::make_unique<juce::AiffAudioFormat>();
+        else
+            format = std::make_unique<juce::WavAudioFormat>();
+        auto stream = file.createOutputStream();
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            format->createWriterFor (stream.get(), rate, static_cast<unsigned> (channels), bits, {}, 0));
+        EXPECT_NE (writer, nullptr);
+        stream.release();
+        juce::AudioBuffer<float> data (channels, static_cast<int> (length));
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < length; ++i)
+                data.setSample (c, i, sampleAt (c, i));
+        writer->writeFromAudioSampleBuffer (data, 0, static_cast<int> (length));
+        return file;
+    }
+
+    /** A 32-bit integer PCM WAV, which JUCE's writer can't make. */
+    juce::File writeInt32Wav (const juce::String& name, int channels, juce::int64 length)
+    {
+        juce::MemoryOutputStream out;
+        const auto d = static_cast<int> (length * channels * 4);
+        out.write ("RIFF", 4);
+        out.writeInt (36 + d);
+        out.write ("WAVEfmt ", 8);
+        out.writeInt (16);
+        out.writeShort (1);
+        out.writeShort (static_cast<short> (channels));
+        out.writeInt (48000);
+        out.writeInt (48000 * channels * 4);
+        out.writeShort (static_cast<short> (channels * 4));
+        out.writeShort (32);
+        out.write ("data", 4);
+        out.writeInt (d);
+        for (juce::int64 i = 0; i < length; ++i)
+            for (int c = 0; c < channels; ++c)
+                out.writeInt (static_cast<int> (std::lrint (sampleAt (c, i) * 2147483647.0)));
+        auto file = folder.getChildFile (name);
+        EXPECT_TRUE (file.replaceWithData (out.getData(), out.getDataSize()));
+        return file;
+    }
+
+    PrintResult print (const juce::File& take, std::vector<juce::AudioProcessor*> processors,
+                       std::function<void (juce::int64)> observer = {}, juce::int64 writeLimit = -1)
+    {
+        PrintRequest request;
+        request.takeFile = take;
+        request.processors = std::move (processors);
+        request.blockObserver = std::move (observer);
+        request.writeLimit = writeLimit;
+        return printTake (request, cancel, {});
+    }
+
+    juce::AudioBuffer<float> readAll (const juce::File& file)
+    {
+        auto [reader, isAiff] = openTakeReader (file);
+        juce::ignoreUnused (isAiff);
+        if (reader == nullptr)
+            return {};
+        juce::AudioBuffer<float> data (static_cast<int> (reader->numChannels),
+                                       static_cast<int> (reader->lengthInSamples));
+        reader->read (&data, 0, data.getNumSamples(), 0, true, true);
+        return data;
+    }
+
+    juce::File folder;
+    std::atomic<bool> cancel{false};
+};
+
+TEST_F (PrintTakeTest, LatencyIsTakenOutAndTheLengthIsKept)
+{
+    const juce::int64 n = 5000;
+    const auto take = writeTake ("Take.wav", 2, 24, n);
+    DelayProcessor delay (300);
+    GainProcessor gain (0.5f);
+    const auto result = print (take, {&delay, nullptr, &gain});
+
+    ASSERT_EQ (result.status, PrintStatus::done) << result.error;
+    EXPECT_EQ (result.printedFile, folder.getChildFile ("Take (printed).wav"));
+    EXPECT_EQ (result.latencySamples, 300);
+    EXPECT_EQ (result.lengthInSamples, n);
+    const auto printed = readAll (result.printedFile);
+    const auto dry = readAll (take);
+    ASSERT_EQ (printed.getNumSamples(), n);
+    ASSERT_EQ (printed.getNumChannels(), 2);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < n; ++i)
+            ASSERT_NEAR (printed.getSample (c, i), dry.getSample (c, i) * 0.5f, 1.0e-6f) << c << " " << i;
+    EXPECT_EQ (delay.releaseCalls.load(), 1);
+}
+
+TEST_F (PrintTakeTest, AMonoTakePrintsTheMeanOfBothSides)
+{
+    const auto take = writeTake ("Mono.wav", 1, 24, 3000);
+    LeftOnlyProcessor leftOnly;
+    const auto result = print (take, {&leftOnly});
+    ASSERT_EQ (result.status, PrintStatus::done) << result.error;
+    const auto printed = readAll (result.printedFile);
+    const auto dry = readAll (take);
+    ASSERT_EQ (printed.getNumChannels(), 1);
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_NEAR (printed.getSample (0, i), dry.getSample (0, i) * 0.5f, 1.0e-6f);
+}
+
+TEST_F (PrintTakeTest, AThrowingEffectSilencesItsBlocksAndIsNoted)
+{
+    struct Case
+    {
+        int throws;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{5, "Gate stopped working in 5 places, so that part of the printed take is silent (0.1 s). "
+                  "Press Use dry take to hear the take as you recorded it."},
+          Case{1, "Gate stopped working in 1 place, so that part of the printed take is silent (less "
+                  "than 0.1 s). Press Use dry take to hear the take as you recorded it."}})
+    {
+        const auto take = writeTake ("Take " + juce::String (c.throws) + ".wav", 2, 16, 48000);
+        int blocks = 0;
+        struct Gate : SlowProcessor
+        {
+            using SlowProcessor::SlowProcessor;
+            const juce::String getName() const override { return " Gate "; }
+        } gate (
+            [&]
+            {
+                if (++blocks <= c.throws)
+                    throw std::runtime_error ("broken");
+            });
+        const auto result = print (take, {&gate});
+        ASSERT_EQ (result.status, PrintStatus::done) << result.error;
+        ASSERT_EQ (result.notes.size(), 1);
+        EXPECT_EQ (result.notes[0], c.text);
+        EXPECT_EQ (result.silentSamples, c.throws * 1024);
+        const auto printed = readAll (result.printedFile);
+        EXPECT_EQ (printed.getMagnitude (0, c.throws * 1024), 0.0f);
+        EXPECT_GT (printed.getMagnitude (c.throws * 1024, 1024), 0.1f);
+    }
+}
+
+TEST_F (PrintTakeTest, SixteenBitFullScaleIsClamped)
+{
+    for (const auto& [value, expected] : {std::pair{1.0f, 32767}, std::pair{-1.0f, -32768}})
+    {
+        const auto take = writeTake ("Full " + juce::String (expected) + ".wav", 1, 16, 100);
+        ConstantProcessor constant (value);
+        const auto result = print (take, {&constant});
+        ASSERT_EQ (result.status, PrintStatus::done) << result.error;
+        auto [reader, isAiff] = openTakeReader (result.printedFile);
+        ASSERT_NE (reader, nullptr);
+        int samples[100] = {};
+        int* channels[] = {samples};
+        ASSERT_TRUE (reader->read (channels, 1, 0, 100, false));
+        EXPECT_EQ (samples[50] >> 16, expected);
+    }
+}
+
+TEST_F (PrintTakeTest, AFloatAiffTakePrintsAsAifcFloat)
+{
+    // Build the AIFF-C take by hand: header as the format fixes it, then big-endian floats.
+    juce::MemoryOutputStream out;
+    const juce::uint32 frames = 2000, d = frames * 2 * 4;
+    out.write ("FORM", 4);
+    out.writeIntBigEndian (static_cast<int> (84 + d));
+    out.write ("AIFCFVER", 8);
+    out.writeIntBigEndian (4);
+    out.writeIntBigEndian (static_cast<int> (0xA2805140u));
+    out.write ("COMM", 4);
+    out.writeIntBigEndian (44);
+    out.writeShortBigEndian (2);
+    out.writeIntBigEndian (static_cast<int> (frames));
+    out.writeShortBigEndian (32);
+    const juce::uint8 rate[10] = {0x40, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0};
+    out.write (rate, 10);
+    out.write ("fl32", 4);
+    out.writeByte (21);
+    out.write ("32-bit floating point", 21);
+    out.write ("SSND", 4);
+    out.writeIntBigEndian (static_cast<int> (d + 8));
+    out.writeIntBigEndian (0);
+    out.writeIntBigEndian (0);
+    for (juce::uint32 i = 0; i < frames; ++i)
+        for (int c = 0; c < 2; ++c)
+        {
+            const auto x = sampleAt (c, i);
+            juce::uint32 bits;
+            std::memcpy (&bits, &x, 4);
+            out.writeIntBigEndian (static_cast<int> (bits));
+        }
+    const auto floatTake = folder.getChildFile ("Take.aifc");
+    ASSERT_TRUE (floatTake.replaceWithData (out.getData(), out.getDataSize()));
+
+    GainProcessor gain (2.0f);
+    const auto result = print (floatTake, {&gain});
+    ASSERT_EQ (result.status, PrintStatus::done) << result.error;
+    EXPECT_EQ (result.printedFile.getFileName(), "Take (printed).aifc");
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (result.printedFile.loadFileAsData (bytes));
+    ASSERT_EQ (bytes.getSize(), 92 + d);
+    const auto* b = static_cast<const juce::uint8*> (bytes.getData());
+    EXPECT_EQ (std::memcmp (b + 40, rate, 10), 0);
+    EXPECT_EQ (std::memcmp (b + 50, "fl32", 4), 0);
+    EXPECT_EQ (std::memcmp (b + 8, "AIFC", 4), 0);
+
+    auto [reader, isAiff] = openTakeReader (result.printedFile);
+    ASSERT_NE (reader, nullptr);
+    EXPECT_TRUE (isAiff);
+    EXPECT_TRUE (reader->usesFloatingPointData);
+    EXPECT_EQ (reader->bitsPerSample, 32u);
+    EXPECT_EQ (reader->sampleRate, 44100.0);
+    const auto printed = readAll (result.printedFile);
+    EXPECT_FLOAT_EQ (printed.getSample (1, 1234), 2.0f * sampleAt (1, 1234));
+}
+
+TEST_F (PrintTakeTest, ThirtyTwoBitIntegerWavStaysInteger)
+{
+    const auto take = writeInt32Wav ("Int.wav", 2, 4000);
+    GainProcessor gain (0.5f);
+    const auto result = print (take, {&gain});
+    ASSERT_EQ (result.status, PrintStatus::done) << result.error;
+    auto [reader, isAiff] = openTakeReader (result.printedFile);
+    ASSERT_NE (reader, nullptr);
+    EXPECT_FALSE (reader->usesFloatingPointData);
+    EXPECT_EQ (reader->bitsPerSample, 32u);
+    const auto printed = readAll (result.printedFile);
+    EXPECT_NEAR (printed.getSample (0, 777), 0.5f * sampleAt (0, 777), 1.0e-6f);
+
+    // A 32-bit float WAV stays float.
+    const auto floatTake = writeTake ("Float.wav", 2, 32, 1000);
+    const auto floatResult = print (floatTake, {&gain});
+    ASSERT_EQ (floatResult.status, PrintStatus::done) << floatResult.error;
+    auto [floatReader, floatIsAiff] = openTakeReader (floatResult.printedFile);
+    EXPECT_TRUE (floatReader->usesFloatingPointData);
+}
+
+TEST_F (PrintTakeTest, NamesAreNeverTakenFromAnotherFile)
+{
+    const auto take = writeTake ("Take.wav", 2, 16, 5000);
+    folder.getChildFile ("Take (printed).wav").replaceWithText ("first");
+    EXPECT_EQ (printedTakeFile (take).getFileName(), "Take (printed 2).wav");
+
+    // Another program takes the printed name while the print runs.
+    const auto intruder = folder.getChildFile ("Take (printed 2).wav");
+    GainProcessor gain (1.0f);
+    const auto result = print (take, {&gain},
+                               [&] (juce::int64 pos)
+                               {
+                                   if (pos == 0)
+                                       intruder.replaceWithText ("someone else's");
+                               });
+    ASSERT_EQ (result.status, PrintStatus::done) << result.error;
+    EXPECT_EQ (result.printedFile.getFileName(), "Take (printed 3).wav");
+    EXPECT_EQ (intruder.loadFileAsString(), "someone else's");
+    EXPECT_EQ (folder.getChildFile ("Take (printed).wav").loadFileAsString(), "first");
+}
+
+TEST_F (PrintTakeTest, FailuresAndCancelsLeaveNothingBesideTheTake)
+{
+    GainProcessor gain (1.0f);
+    auto onlyTake = [this]
+    {
+        auto all = folder.findChildFiles (juce::File::findFiles, false);
+        return all.size() == 1;
+    };
+
+    const auto take = writeTake ("Take.wav", 2, 24, 10000);
+    const auto full = print (take, {&gain}, {}, 2048);
+    EXPECT_EQ (full.status, PrintStatus::failed);
+    EXPECT_EQ (full.error, "The disk is full, so the printed take couldn't be written and nothing was kept. Make "
+                           "room on the disk, then press Try again.");
+    EXPECT_TRUE (onlyTake());
+
+    const auto cancelled = print (take, {&gain},
+                                  [this] (juce::int64 pos)
+                                  {
+                                      if (pos > 2000)
+                                          cancel = true;
+                                  });
+    cancel = false;
+    EXPECT_EQ (cancelled.status, PrintStatus::cancelled);
+    EXPECT_TRUE (cancelled.error.isEmpty());
+    EXPECT_TRUE (onlyTake());
+
+    const auto away = folder.getChildFile ("Away.wav");
+    juce::File moved;
+    const auto gone = print (take, {&gain},
+                             [&] (juce::int64 pos)
+                             {
+                                 if (pos > 2000 && moved == juce::File())
+                                 {
+                                     moved = away.getSiblingFile ("sub").getChildFile ("Away.wav");
+                                     moved.getParentDirectory().createDirectory();
+                                     take.moveFileTo (moved);
+                                 }
+                             });
+    EXPECT_EQ (gone.error, "Its file was moved or deleted while it was printed, so nothing was kept. Put it back "
+                           "where Live recorded it, then press Try again.");
+    EXPECT_TRUE (folder.findChildFiles (juce::File::findFiles, false).isEmpty());
+}
+
+TEST_F (PrintTakeTest, UnprintableTakesFailBeforeAnyEffectRuns)
+{
+    const auto eightBit = writeTake ("Eight.wav", 2, 8, 100);
+    const auto threeChannels = writeTake ("Three.wav", 3, 16, 100);
+    const auto empty = writeTake ("Empty.wav", 2, 16, 0);
+
+    // A rate of 0 in the header.
+    auto rateZero = writeTake ("Rate.wav", 2, 16, 100);
+    juce::MemoryBlock bytes;
+    rateZero.loadFileAsData (bytes);
+    for (size_t i = 0; i + 8 < bytes.getSize(); ++i)
+        if (std::memcmp (static_cast<char*> (bytes.getData()) + i, "fmt ", 4) == 0)
+        {
+            std::memset (static_cast<char*> (bytes.getData()) + i + 12, 0, 4);
+            break;
+        }
+    rateZero.replaceWithData (bytes.getData(), bytes.getSize());
+
+    const auto linked = folder.getChildFile ("Link.wav");
+    ASSERT_TRUE (writeTake ("Target.wav", 2, 16, 100).createSymbolicLink (linked, true));
+
+    const auto text = folder.getChildFile ("Notes.txt");
+    text.replaceWithText ("not audio");
+
+    struct Case
+    {
+        juce::File file;
+        juce::String error;
+    };
+    const Case cases[] = {
+        {eightBit, "HALVERIN prints 16, 24 and 32-bit takes, and this one is 8-bit. Set the bit depth to 24 in Live, "
+                   "then record again."},
+        {threeChannels, "HALVERIN prints mono and stereo takes only, and this one has 3 channels. Record it on a mono "
+                        "or stereo track."},
+        // JUCE's readers refuse a rate of 0, so such a file reads as damaged.
+        {rateZero, "HALVERIN can't read its file, Rate.wav. The file may be damaged, or Live hadn't finished saving "
+                   "it. Press Try again. If it still fails, record the take again."},
+        {empty, "The take is empty. Record it again."},
+        {linked, "Its file, Link.wav, isn't a plain audio file, so HALVERIN leaves it alone. Record the take "
+                 "again."},
+        {folder.getChildFile ("Gone.wav"), "Its file, Gone.wav, is gone, so Live can't play the take either. Put the "
+                                           "file back where Live recorded it, then press Try again."},
+        {text, "HALVERIN can't read its file, Notes.txt, because it is not a WAV or AIFF file. Record the take again "
+               "as WAV or AIFF."},
+    };
+    for (const auto& c : cases)
+    {
+        GainProcessor gain (1.0f);
+        const auto before = folder.findChildFiles (juce::File::findFiles, false).size();
+        const auto result = print (c.file, {&gain});
+        EXPECT_EQ (result.status, PrintStatus::failed) << c.file.getFileName();
+        EXPECT_EQ (result.error, c.error);
+        EXPECT_EQ (gain.prepareCalls.load(), 0);
+        EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), before);
+    }
+}
+
+TEST_F (PrintTakeTest, AnAiffPastFourGigabytesIsRefusedBeforeAnyWrite)
+{
+    // A header that claims 715 million stereo 24-bit frames: just under the 4 GiB a size field holds,
+    // too close to it for the printed file's header.
+    constexpr int frames = 715827000;
+    juce::MemoryOutputStream out;
+    out.write ("FORM", 4);
+    out.writeIntBigEndian (46);
+    out.write ("AIFFCOMM", 8);
+    out.writeIntBigEndian (18);
+    out.writeShortBigEndian (2);
+    out.writeIntBigEndian (frames);
+    out.writeShortBigEndian (24);
+    const juce::uint8 rate[10] = {0x40, 0x0E, 0xBB, 0x80, 0, 0, 0, 0, 0, 0};
+    out.write (rate, 10);
+    out.write ("SSND", 4);
+    out.writeIntBigEndian (static_cast<int> (static_cast<juce::uint32> (frames) * 6u + 8u));
+    out.writeIntBigEndian (0);
+    out.writeIntBigEndian (0);
+    const auto take = folder.getChildFile ("Long.aif");
+    ASSERT_TRUE (take.replaceWithData (out.getData(), out.getDataSize()));
+    ASSERT_EQ (takeLengthInSamples (take), frames);
+
+    GainProcessor gain (1.0f);
+    const auto result = print (take, {&gain});
+    EXPECT_EQ (result.error, "The printed take would be larger than 4 GB, more than an AIFF file can hold. Record it "
+                             "in shorter takes.");
+    EXPECT_EQ (gain.prepareCalls.load(), 0);
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 1);
+}
+
+TEST_F (PrintTakeTest, TheJobPostsItsResultAndACancelEndsIt)
+{
+    const auto take = writeTake ("Take.wav", 2, 24, 48000 * 5);
+    GainProcessor gain (1.0f);
+    std::optional<PrintResult> got;
+    PrintRequest request;
+    request.takeFile = take;
+    request.processors = {&gain};
+    {
+        PrintTakeJob job (request, [&] (const PrintResult& r) { got = r; });
+        job.start();
+        ASSERT_TRUE (quorlin::tolven::test::runMessageLoopUntil ([&] { return got.has_value(); }, 60000));
+        EXPECT_EQ (got->status, PrintStatus::done);
+        EXPECT_EQ (job.progress.load(), 1.0);
+    }
+    got.reset();
+    request.blockSize = 16;
+    {
+        PrintTakeJob job (request, [&] (const PrintResult& r) { got = r; });
+        job.start();
+        job.cancelFlag = true;
+        ASSERT_TRUE (quorlin::tolven::test::runMessageLoopUntil ([&] { return got.has_value(); }, 60000));
+        EXPECT_EQ (got->status, PrintStatus::cancelled);
+    }
+    EXPECT_FALSE (folder.getChildFile ("Take (printed 2).wav").exists());
+}
+
+} // namespace

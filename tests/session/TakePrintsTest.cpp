@@ -1,0 +1,333 @@
+#include "session/TakePrints.h"
+
+#include "session/InputEffects.h"
+
+#include "tests/support/MessageLoop.h"
+#include "tests/support/TemporaryHome.h"
+#include "tests/support/TestProcessors.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+
+const InputKey input1{"Babyface", 0, false};
+
+/** TakePrints over a temporary folder, with a fake clock, a loader of gain processors and a
+    Live that keeps the requests for the test to answer. */
+struct TakePrintsTest : ::testing::Test
+{
+    quorlin::tolven::test::TemporaryHome home;
+    std::unique_ptr<InputChainStore> store;
+    std::unique_ptr<TakePrints> prints;
+    double clock = 1000.0;
+    bool inputKnown = true;
+    int loads = 0, swapsAsked = 0;
+    juce::String lastSwapFile;
+    std::function<void (const LiveTakeAnswer&)> pendingSwap, pendingRestore;
+
+    void SetUp() override
+    {
+        home.dataFolder().createDirectory();
+        store = std::make_unique<InputChainStore> (home.dataFolder(), false);
+        PresetPlugin gain;
+        gain.name = "Gain";
+        gain.kind = kindClap;
+        gain.id = "fake.gain";
+        ASSERT_TRUE (store->addPlugin (input1, gain, -1));
+        make (true, true);
+    }
+
+    void make (bool withSwap, bool withRestore)
+    {
+        TakePrints::Hooks hooks;
+        hooks.inputKeyFor = [this] (const LiveTake&) { return inputKnown ? input1 : InputKey{}; };
+        hooks.loadPlugin = [this] (const PresetPlugin&, juce::String&) -> std::unique_ptr<juce::AudioProcessor>
+        {
+            ++loads;
+            return std::make_unique<quorlin::tolven::test::GainProcessor> (0.5f);
+        };
+        if (withSwap)
+            hooks.sendSwap = [this] (const juce::String&, const juce::String& file, auto done)
+            {
+                ++swapsAsked;
+                lastSwapFile = file;
+                pendingSwap = std::move (done);
+            };
+        if (withRestore)
+            hooks.sendRestore = [this] (const juce::String&, auto done) { pendingRestore = std::move (done); };
+        hooks.clock = [this] { return clock; };
+        prints = std::make_unique<TakePrints> (*store, std::move (hooks));
+    }
+
+    juce::File writeWav (const juce::String& name)
+    {
+        auto file = home.dataFolder().getChildFile (name);
+        auto stream = file.createOutputStream();
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            juce::WavAudioFormat().createWriterFor (stream.get(), 48000.0, 2, 24, {}, 0));
+        stream.release();
+        juce::AudioBuffer<float> data (2, 4800);
+        for (int i = 0; i < 4800; ++i)
+            data.setSample (0, i, 0.25f), data.setSample (1, i, -0.25f);
+        writer->writeFromAudioSampleBuffer (data, 0, 4800);
+        return file;
+    }
+
+    LiveTake take (const juce::String& id, const juce::String& file = {})
+    {
+        LiveTake t;
+        t.valid = true;
+        t.take = id;
+        t.trackName = "Bass";
+        t.name = "Bass " + id;
+        t.file = file.isNotEmpty() ? file : writeWav ("Bass " + id + ".wav").getFullPathName();
+        return t;
+    }
+
+    const TakeFact& fact (const juce::String& id)
+    {
+        static TakeFact none;
+        static std::vector<TakeFact> all;
+        all = prints->facts();
+        for (const auto& f : all)
+            if (f.take == id)
+                return f;
+        return none;
+    }
+
+    LiveTakeAnswer answer (const juce::String& id, bool ok, const juce::String& error = {})
+    {
+        LiveTakeAnswer a;
+        a.valid = true;
+        a.take = id;
+        a.ok = ok;
+        a.error = error;
+        return a;
+    }
+
+    /** Lets the file checks see a finished file and the print run until Live is asked. */
+    void printUntilAsked (const juce::String& id)
+    {
+        clock += 300.0;
+        prints->timerCallback();
+        ASSERT_TRUE (quorlin::tolven::test::runMessageLoopUntil ([&] { return fact (id).state == 3; }, 60000))
+            << fact (id).text;
+    }
+};
+
+TEST_F (TakePrintsTest, ATakeIsPrintedSwappedAndRestored)
+{
+    prints->addTake (take ("12"));
+    EXPECT_EQ (fact ("12").text, "Bass take 12: waiting for Live to finish writing it.");
+    printUntilAsked ("12");
+    EXPECT_EQ (loads, 1);
+    const auto printed = juce::File (lastSwapFile);
+    EXPECT_EQ (printed.getFileName(), "Bass 12 (printed).wav");
+    EXPECT_TRUE (printed.existsAsFile());
+
+    auto ok = answer ("12", true);
+    ok.notKept = {"warping", "markers", "color", "loop_start"};
+    pendingSwap (ok);
+    EXPECT_EQ (fact ("12").state, 4);
+    EXPECT_EQ (fact ("12").text, "Bass take 12: printed with 1 input effect. The dry take is kept beside it. Live "
+                                 "didn't keep its Warp, Warp markers, colour and loop, so check the clip in Live.");
+    EXPECT_TRUE (fact ("12").canRestore);
+
+    ASSERT_TRUE (prints->restore ("12"));
+    EXPECT_EQ (fact ("12").text, "Bass take 12: Live is putting the dry take back.");
+    pendingRestore (answer ("12", false, "not_swapped"));
+    EXPECT_EQ (fact ("12").state, 5);
+    EXPECT_EQ (fact ("12").text, "Bass take 12 plays its dry take again. The printed file stays beside it.");
+
+    // Undo and redo in Live.
+    LiveTakeChange change;
+    change.valid = true;
+    change.take = "12";
+    change.swapped = true;
+    prints->takeChanged (change);
+    EXPECT_EQ (fact ("12").state, 4);
+    change.swapped = false;
+    prints->takeChanged (change);
+    EXPECT_EQ (fact ("12").state, 5);
+    EXPECT_EQ (fact ("12").text, "Bass take 12 plays the dry take again: the swap was undone in Live.");
+
+    // Printed again, it gets the next name.
+    ASSERT_TRUE (prints->printAgain ("12"));
+    printUntilAsked ("12");
+    EXPECT_EQ (juce::File (lastSwapFile).getFileName(), "Bass 12 (printed 2).wav");
+}
+
+TEST_F (TakePrintsTest, APlayingClipIsTriedEveryTwoSecondsThirtyTimes)
+{
+    prints->addTake (take ("1"));
+    printUntilAsked ("1");
+    pendingSwap (answer ("1", false, "playing"));
+    EXPECT_EQ (fact ("1").text, "Bass take 1 is playing in Live. Stop it, and HALVERIN swaps its audio.");
+    EXPECT_FALSE (prints->cancel ("1"));
+    for (int i = 1; i <= 30; ++i)
+    {
+        clock += 1999.0;
+        prints->timerCallback();
+        ASSERT_EQ (swapsAsked, i);
+        clock += 1.0;
+        prints->timerCallback();
+        ASSERT_EQ (swapsAsked, i + 1);
+        pendingSwap (answer ("1", false, "playing"));
+    }
+    EXPECT_EQ (fact ("1").state, 6);
+    EXPECT_EQ (fact ("1").text, "Bass take 1 is printed, but Live still plays the dry take. Live didn't answer as "
+                                "HALVERIN expected. Press Try again.");
+    EXPECT_TRUE (fact ("1").canSwapAgain);
+}
+
+TEST_F (TakePrintsTest, ALateAnswerStillSettlesTheTake)
+{
+    prints->addTake (take ("1"));
+    printUntilAsked ("1");
+    pendingSwap (answer ("1", false, "no_answer"));
+    EXPECT_EQ (fact ("1").text,
+               "Bass take 1 is printed, but Live still plays the dry take. Live didn't answer, so "
+               "HALVERIN can't tell which audio the clip plays. Check the take in Live, then try again.");
+    prints->takeAnswer (answer ("1", true));
+    EXPECT_EQ (fact ("1").state, 4);
+}
+
+TEST_F (TakePrintsTest, WithoutLiveEveryRequestIsNotConnected)
+{
+    make (false, false);
+    prints->addTake (take ("1"));
+    clock += 300.0;
+    prints->timerCallback();
+    ASSERT_TRUE (quorlin::tolven::test::runMessageLoopUntil ([&] { return fact ("1").state == 6; }, 60000));
+    EXPECT_EQ (fact ("1").text, "Bass take 1 is printed, but Live still plays the dry take. HALVERIN isn't connected "
+                                "to Live. Try again once it is.");
+}
+
+TEST_F (TakePrintsTest, TakesThatStayDrySayWhy)
+{
+    LiveTake other = take ("1");
+    prints->addTake (other);
+    EXPECT_EQ (fact ("1").state, 1);
+
+    inputKnown = false;
+    prints->addTake (take ("2"));
+    EXPECT_EQ (fact ("2").text, "Bass take 2 was recorded before HALVERIN knew this track's input, so it stays dry. "
+                                "Arm the track once and record again.");
+    EXPECT_EQ (fact ("2").state, 0);
+
+    inputKnown = true;
+    prints->setPrinting (false);
+    prints->addTake (take ("3"));
+    EXPECT_EQ (fact ("3").text, "Bass take 3 stays dry: printing input effects is off.");
+
+    prints->setPrinting (true);
+    store->setPluginOn (input1, 0, false);
+    prints->addTake (take ("4"));
+    EXPECT_EQ (fact ("4").text, "Bass take 4 stays dry: no input effects are on for " + inputKeyName (input1) + ".");
+    EXPECT_EQ (swapsAsked, 0);
+}
+
+TEST_F (TakePrintsTest, CancelInEachState)
+{
+    prints->addTake (take ("1"));
+    prints->addTake (take ("2"));
+    EXPECT_EQ (fact ("2").text, "Bass take 2 waits until the take before it is printed.");
+    EXPECT_TRUE (prints->cancel ("2"));
+    EXPECT_EQ (fact ("2").text, "Bass take 2 wasn't printed: you cancelled it. The dry take plays as it was.");
+    EXPECT_TRUE (prints->cancel ("1")); // watching Live's file
+    EXPECT_EQ (fact ("1").state, 6);
+    EXPECT_FALSE (prints->cancel ("1"));
+
+    // While the job runs: a long take, and a block observer that holds the print until cancelled.
+    make (true, true);
+    std::atomic<bool> running{false};
+    TakePrints::Hooks hooks;
+    prints.reset();
+    hooks.inputKeyFor = [] (const LiveTake&) { return input1; };
+    hooks.loadPlugin = [] (const PresetPlugin&, juce::String&) -> std::unique_ptr<juce::AudioProcessor>
+    { return std::make_unique<quorlin::tolven::test::GainProcessor> (1.0f); };
+    hooks.clock = [this] { return clock; };
+    hooks.adjustRequest = [&] (PrintRequest& r)
+    {
+        r.blockObserver = [&] (juce::int64)
+        {
+            running = true;
+            juce::Thread::sleep (1);
+        };
+    };
+    prints = std::make_unique<TakePrints> (*store, std::move (hooks));
+    prints->addTake (take ("3"));
+    clock += 300.0;
+    prints->timerCallback();
+    ASSERT_TRUE (quorlin::tolven::test::runMessageLoopUntil ([&] { return running.load(); }, 60000));
+    EXPECT_EQ (fact ("3").text, "Bass take 3: printing 1 input effect.");
+    EXPECT_TRUE (prints->cancel ("3"));
+    ASSERT_TRUE (quorlin::tolven::test::runMessageLoopUntil ([&] { return fact ("3").state == 6; }, 60000));
+    EXPECT_EQ (fact ("3").text, "Bass take 3 wasn't printed: you cancelled it. The dry take plays as it was.");
+    EXPECT_FALSE (home.dataFolder().getChildFile ("Bass 3 (printed).wav").exists());
+}
+
+TEST_F (TakePrintsTest, TheSixtyFifthTakeDropsTheOldestIdleOne)
+{
+    prints->setPrinting (false);
+    const auto path = writeWav ("Any.wav").getFullPathName();
+    for (int i = 1; i <= 65; ++i)
+        prints->addTake (take (juce::String (i), path));
+    const auto all = prints->facts();
+    ASSERT_EQ (all.size(), 64u);
+    EXPECT_EQ (all.front().take, "65");
+    EXPECT_EQ (all.back().take, "2");
+}
+
+TEST_F (TakePrintsTest, ATakePathOutsideAnAbsoluteRegularFileIsRefused)
+{
+    const auto target = writeWav ("Real.wav");
+    const auto link = home.dataFolder().getChildFile ("Link.wav");
+    ASSERT_TRUE (target.createSymbolicLink (link, true));
+    prints->addTake (take ("1", link.getFullPathName()));
+    clock += 300.0;
+    prints->timerCallback();
+    clock += 300.0;
+    prints->timerCallback();
+    ASSERT_TRUE (quorlin::tolven::test::runMessageLoopUntil ([&] { return fact ("1").state == 6; }, 60000));
+    EXPECT_EQ (fact ("1").text, "Bass take 1 wasn't printed, so the dry take plays as it was. Its file, Link.wav, "
+                                "isn't a plain audio file, so HALVERIN leaves it alone. Record the take again.");
+    EXPECT_EQ (home.dataFolder().findChildFiles (juce::File::findFiles, false, "*printed*").size(), 0);
+
+    prints->addTake (take ("2", "relative/Take.wav"));
+    for (int i = 0; i < 50; ++i)
+    {
+        clock += 300.0;
+        prints->timerCallback();
+    }
+    EXPECT_EQ (fact ("2").state, 6);
+    EXPECT_EQ (fact ("2").text, "Bass take 2 wasn't printed: Live's file for it wasn't finished, and nothing more came "
+                                "for 10 seconds. The dry take plays as it was. Press Try again to print it once more.");
+}
+
+TEST (TakeDisplayName, NamesTakesAfterTheirTrack)
+{
+    struct Case
+    {
+        const char* track;
+        const char* clip;
+        const char* name;
+    };
+    for (const auto& c : {Case{"Bass", "Bass 12", "Bass take 12"}, Case{"Bass", "Bass 12 [2]", "Bass take 12"},
+                          Case{"Bass", "Bass 007", "Bass take 7"}, Case{"Bass", "Intro", "Intro"},
+                          Case{"Bass", "", "Bass take"}, Case{"", "", "The take"}, Case{"Bass", "Bass 1a", "Bass 1a"}})
+    {
+        LiveTake take;
+        take.trackName = c.track;
+        take.name = c.clip;
+        EXPECT_EQ (takeDisplayName (take), c.name) << c.clip;
+    }
+    EXPECT_EQ (clipPropertyWords ({"warping", "markers", "color"}), "Warp, Warp markers and colour");
+    EXPECT_EQ (clipPropertyWords ({"start_marker", "end_marker"}), "start and end");
+    EXPECT_EQ (clipPropertyWords ({"odd_key"}), "odd_key");
+}
+
+} // namespace
