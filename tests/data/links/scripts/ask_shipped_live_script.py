@@ -8,18 +8,16 @@ max, shown, original name (optional)], ...]}]}) and "requests" (the messages to 
 A value given as the text "nan" stands for a parameter Live reports without a number.
 """
 
-import importlib.util
 import json
-import os
 import sys
 import types
+
+sys.dont_write_bytecode = True  # nothing cached beside the test data
+import shipped_live_package  # noqa: E402
 
 folder, set_file = sys.argv[1], sys.argv[2]
 with open(set_file, encoding="utf-8") as f:
     described = json.load(f)
-
-sys.dont_write_bytecode = True  # the built script folder stays as the installer copies it
-sys.modules["Live"] = types.ModuleType("Live")
 
 
 class Parameter(object):
@@ -48,12 +46,7 @@ def track(t):
 song = types.SimpleNamespace(tracks=[track(t) for t in described.get("tracks", [])],
                              return_tracks=[track(t) for t in described.get("returns", [])])
 
-spec = importlib.util.spec_from_file_location("HALVERIN", os.path.join(folder, "__init__.py"),
-                                              submodule_search_locations=[folder])
-package = importlib.util.module_from_spec(spec)
-sys.modules["HALVERIN"] = package
-spec.loader.exec_module(package)
-watch = importlib.import_module("HALVERIN.watch")
+package, watch = shipped_live_package.load(folder)
 
 
 def printing_send(self, message, to=None):
