@@ -4,8 +4,11 @@ A thin layer over Live's own API; the protocol is in watch.py. Choose HALVERIN a
 Surface in Live's settings and leave its Input and Output on None.
 """
 
+import math
+
 VERSION = "tolven-0.15.2"
 SCRIPT_NAME = "HALVERIN"
+PARAMS_PAGE = 64  # rows in one answer; a long device is told over several, well inside a datagram
 
 
 def _channel_text(routing):
@@ -52,13 +55,94 @@ def describe_song(song):
     }
 
 
+def _number(value):
+    try:
+        number = float(value)
+    except (TypeError, ValueError):
+        return None
+    return number if math.isfinite(number) else None
+
+
+def _shown(parameter):
+    try:
+        return str(parameter.str_for_value(parameter.value))
+    except Exception:  # Live raises its own errors for some parameters
+        try:
+            return str(parameter)
+        except Exception:
+            return ""
+
+
+def _param_row(parameter):
+    value, low, high = _number(parameter.value), _number(parameter.min), _number(parameter.max)
+    if value is None or low is None or high is None:
+        return None
+    name = str(getattr(parameter, "name", ""))
+    original = str(getattr(parameter, "original_name", "") or name)
+    return [name, value, low, high, _shown(parameter), original]
+
+
+def _asked_track(song, reference):
+    if not isinstance(reference, dict):
+        return None
+    tracks = list(getattr(song, "return_tracks", [])) if reference.get("return") else list(song.tracks)
+    index, name = reference.get("index"), reference.get("name")
+    if isinstance(index, int) and not isinstance(index, bool) and 0 <= index < len(tracks):
+        if not name or tracks[index].name == name:
+            return tracks[index]
+    # The Set changed since the program last heard of it: the name still finds the track.
+    named = [t for t in tracks if name and t.name == name]
+    return named[0] if len(named) == 1 else None
+
+
+def device_params(song, message):
+    """The answer keys for "tolven_params" about one of Live's own devices; None for a plug-in,
+    whose parameters the program reads from its own copy."""
+    if not message.get("native"):
+        return None
+    reference = message.get("track")
+    device_name = message.get("device", "")
+    nth, start = message.get("nth", 0), message.get("from", 0)
+    nth = nth if isinstance(nth, int) and not isinstance(nth, bool) and nth >= 0 else 0
+    start = start if isinstance(start, int) and not isinstance(start, bool) and start >= 0 else 0
+    answer = {"track": reference if isinstance(reference, dict) else {}, "device": device_name, "nth": nth,
+              "from": start}
+
+    track = _asked_track(song, reference)
+    if track is None:
+        answer.update({"ok": False, "error": "no_track"})
+        return answer
+
+    # The program names a device by its class's name, or, once it plays it, by the name Live
+    # shows; "nth" counts the devices of that class either way.
+    devices = list(getattr(track, "devices", []))
+    same = [d for d in devices
+            if getattr(d, "class_display_name", None) == device_name or getattr(d, "class_name", None) == device_name]
+    named = [d for d in devices if getattr(d, "name", None) == device_name]
+    if not same and named:
+        same = [d for d in devices if getattr(d, "class_name", None) == getattr(named[0], "class_name", None)]
+    if nth >= len(same):
+        answer.update({"ok": False, "error": "no_device"})
+        return answer
+
+    device = same[nth]
+    parameters = list(getattr(device, "parameters", []))
+    page = parameters[start:start + PARAMS_PAGE]
+    rows = [row for row in (_param_row(p) for p in page) if row is not None]
+    after = start + len(page)
+    answer.update({"ok": True, "class": str(getattr(device, "class_name", "")), "count": len(parameters),
+                   "next": after if after < len(parameters) else -1, "params": rows})
+    return answer
+
+
 class Halverin(object):
     """The control surface that Live makes from create_instance."""
 
     def __init__(self, c_instance):
         from . import watch
         self.c_instance = c_instance
-        self.watch = watch.Watch(lambda: describe_song(c_instance.song()), log=c_instance.log_message)
+        self.watch = watch.Watch(lambda: describe_song(c_instance.song()), log=c_instance.log_message,
+                                 params=lambda message: device_params(c_instance.song(), message))
 
     def update_display(self):
         self.watch.poll()

@@ -17,10 +17,11 @@ FOLLOW_HOLD_S = 3.0  # a copy of the program that said hello this recently is th
 
 
 class Watch(object):
-    def __init__(self, describe, log=None, port=None, takes=None, clock=time.monotonic):
+    def __init__(self, describe, log=None, port=None, takes=None, clock=time.monotonic, params=None):
         self.describe = describe  # () -> dict with "set", "tracks", and the other state keys
         self.log = log or (lambda text: None)
         self.takes = takes  # (cmd, message) -> answer keys, or None when takes are not possible
+        self.params = params  # (message) -> answer keys, or None when the device is not followed
         self.clock = clock
         self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         self.sock.setblocking(False)
@@ -117,7 +118,14 @@ class Watch(object):
             else:
                 answer.update(result)
             self.send(answer, sender)
-        elif cmd in ("tolven_show_device", "tolven_params"):
+        elif cmd == "tolven_params":
+            result = self.params(message) if self.params else None
+            if result is None:
+                answer.update({"ok": False, "error": "not followed", "device": message.get("device", "")})
+            else:
+                answer.update(result)
+            self.send(answer, sender)
+        elif cmd == "tolven_show_device":
             answer.update({"ok": False, "error": "not followed", "device": message.get("device", "")})
             self.send(answer, sender)
         elif cmd:

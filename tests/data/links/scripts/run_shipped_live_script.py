@@ -7,16 +7,16 @@ every message the script takes. Standard input as for fake_live_script.py: {"arm
 Arguments: the script folder, the port, then the track names; the first is armed.
 """
 
-import importlib.util
 import json
 import os
 import select
 import sys
 import types
 
-folder, port, names = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+sys.dont_write_bytecode = True  # nothing cached beside the test data
+import shipped_live_package  # noqa: E402
 
-sys.modules["Live"] = types.ModuleType("Live")  # the script must not need more than its name here
+folder, port, names = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
 
 
 class Value(object):
@@ -41,12 +41,7 @@ tracks = [Track(name, i == 0) for i, name in enumerate(names)]
 song = types.SimpleNamespace(tracks=tracks, tempo=120.0, file_path="",
                              view=types.SimpleNamespace(selected_track=tracks[0] if tracks else None))
 
-spec = importlib.util.spec_from_file_location("HALVERIN", os.path.join(folder, "__init__.py"),
-                                              submodule_search_locations=[folder])
-package = importlib.util.module_from_spec(spec)
-sys.modules["HALVERIN"] = package
-spec.loader.exec_module(package)
-watch = importlib.import_module("HALVERIN.watch")
+package, watch = shipped_live_package.load(folder)
 watch.PORT = port
 
 taken = watch.Watch.take

@@ -1,0 +1,150 @@
+#include "links/scripts/ScriptMessages.h"
+
+#include "app/JsonParser.h"
+#include "tests/links/scripts/ShippedLiveScript.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+// The Set the shipped script answers about: a renamed Reverb, two Compressors, a long device, a
+// plug-in, and a Return track with its own Delay.
+juce::var liveSet (const juce::String& requests)
+{
+    juce::StringArray longRows;
+
+    for (int i = 0; i < 70; ++i)
+        longRows.add ("[\"P" + juce::String (i) + "\"," + juce::String (i) + ",0,100,\"" + juce::String (i) + "\"]");
+
+    return parseJson (R"({"tracks":[
+        {"name":"Drums","devices":[]},
+        {"name":"Vocals","devices":[
+            {"name":"Big Room","class_name":"Reverb","class_display_name":"Reverb","params":[
+                ["Device On",1,0,1,"On"],
+                ["Decay Time",2000,200,60000,"2.00 s"],
+                ["Mix",0.3,0,1,"30 %","Dry/Wet"],
+                ["Broken","nan",0,1,"?"]]},
+            {"name":"Comp A","class_name":"Compressor2","class_display_name":"Compressor","params":[["Ratio",2,1,100,"2.00 : 1"]]},
+            {"name":"Comp B","class_name":"Compressor2","class_display_name":"Compressor","params":[["Ratio",8,1,100,"8.00 : 1"]]},
+            {"name":"Roar","class_name":"Roar","class_display_name":"Roar","params":[)" +
+                      longRows.joinIntoString (",") + R"(]},
+            {"name":"Pro-Q 3","class_name":"PluginDevice","class_display_name":"Pro-Q 3","params":[["Gain",0.5,0,1,"0 dB"]]}]}],
+        "returns":[{"name":"A-Delay","devices":[
+            {"name":"Delay","class_name":"Delay","class_display_name":"Delay","params":[["Feedback",0.5,0,1,"50 %"]]}]}],
+        "requests":[)" +
+                      requests + "]}");
+}
+
+juce::String ask (const juce::String& track, const juce::String& device, int nth = 0, int from = 0, bool native = true)
+{
+    return R"({"cmd":"tolven_params","id":7,"track":)" + track + R"(,"device":")" + device + R"(","nth":)" +
+           juce::String (nth) + R"(,"from":)" + juce::String (from) + (native ? R"(,"native":true})" : "}");
+}
+
+const juce::String vocals = R"({"index":1,"name":"Vocals"})";
+
+LiveParamAnswer askOne (const juce::String& request)
+{
+    juce::String failure;
+    const auto answers = test::askShippedLiveScript (liveSet (request), &failure);
+    EXPECT_EQ (answers.size(), 1) << failure;
+    return answers.isEmpty() ? LiveParamAnswer() : readParamAnswer (answers[0]);
+}
+} // namespace
+
+TEST (LiveScriptParams, ALiveDeviceIsFoundByItsClassAndToldWithEveryReadableRow)
+{
+    const auto answer = askOne (ask (vocals, "Reverb"));
+
+    ASSERT_TRUE (answer.valid);
+    ASSERT_TRUE (answer.ok) << answer.error;
+    EXPECT_EQ (answer.vst3Class, "Reverb");
+    EXPECT_EQ (answer.trackName, "Vocals");
+    EXPECT_EQ (answer.trackIndex, 1);
+    EXPECT_FALSE (answer.trackIsReturn);
+    EXPECT_EQ (answer.device, "Reverb");
+    EXPECT_EQ (answer.count, 4);
+    EXPECT_EQ (answer.next, -1);
+
+    // The row without a number is left out; the socket carries strict JSON.
+    ASSERT_EQ (answer.rows.size(), 3u);
+    EXPECT_EQ (answer.rows[1].name, "Decay Time");
+    EXPECT_DOUBLE_EQ (answer.rows[1].value, 2000.0);
+    EXPECT_DOUBLE_EQ (answer.rows[1].min, 200.0);
+    EXPECT_DOUBLE_EQ (answer.rows[1].max, 60000.0);
+    EXPECT_EQ (answer.rows[1].text, "2.00 s");
+    EXPECT_EQ (answer.rows[2].name, "Mix");
+    EXPECT_EQ (answer.rows[2].originalName, "Dry/Wet") << "a renamed parameter keeps Live's own name";
+}
+
+TEST (LiveScriptParams, TheNthDeviceOfAClassAndEachPageOfALongOne)
+{
+    struct Case
+    {
+        juce::String request;
+        juce::String firstRow;
+        size_t rows;
+        int next;
+    };
+
+    const Case cases[] = {
+        {ask (vocals, "Compressor", 0), "Ratio", 1, -1},
+        {ask (vocals, "Compressor", 1), "Ratio", 1, -1},
+        {ask (vocals, "Comp B", 1), "Ratio", 1, -1},
+        {ask (vocals, "Big Room"), "Device On", 3, -1},
+        {ask (vocals, "Roar", 0, 0), "P0", 64, 64},
+        {ask (vocals, "Roar", 0, 64), "P64", 6, -1},
+        {ask (R"({"index":0,"name":"A-Delay","return":true})", "Delay"), "Feedback", 1, -1},
+        // The Set changed since the program heard of it: the name still finds the track.
+        {ask (R"({"index":0,"name":"Vocals"})", "Reverb"), "Device On", 3, -1},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.request);
+        const auto answer = askOne (c.request);
+        ASSERT_TRUE (answer.ok) << answer.error;
+        ASSERT_EQ (answer.rows.size(), c.rows);
+        EXPECT_EQ (answer.rows[0].name, c.firstRow);
+        EXPECT_EQ (answer.next, c.next);
+    }
+
+    EXPECT_DOUBLE_EQ (askOne (ask (vocals, "Compressor", 1)).rows[0].value, 8.0);
+    EXPECT_DOUBLE_EQ (askOne (ask (vocals, "Comp B", 1)).rows[0].value, 8.0) << "a shown name and the nth of its class";
+    const auto roar = askOne (ask (vocals, "Roar", 0, 64));
+    EXPECT_EQ (roar.count, 70);
+    EXPECT_EQ (roar.from, 64);
+    EXPECT_TRUE (askOne (ask (R"({"index":0,"name":"A-Delay","return":true})", "Delay")).trackIsReturn);
+}
+
+TEST (LiveScriptParams, WhatTheScriptCannotTellIsAnsweredWithAReason)
+{
+    struct Case
+    {
+        juce::String request;
+        juce::String error;
+    };
+
+    const Case cases[] = {
+        {ask (R"({"index":5,"name":"Bass"})", "Reverb"), "no_track"},
+        {ask (vocals, "Compressor", 2), "no_device"},
+        {ask (vocals, "Echo"), "no_device"},
+        // A plug-in's values come from the program's own copy of it.
+        {ask (vocals, "Pro-Q 3", 0, 0, false), "not followed"},
+        {R"({"cmd":"tolven_show_device","id":3,"track":{"index":1},"device":"Reverb","nth":0})", "not followed"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.request);
+        juce::String failure;
+        const auto answers = test::askShippedLiveScript (liveSet (c.request), &failure);
+        ASSERT_EQ (answers.size(), 1) << failure;
+        EXPECT_FALSE (static_cast<bool> (answers[0]["ok"]));
+        EXPECT_EQ (answers[0]["error"].toString(), c.error);
+        EXPECT_EQ (answers[0]["id"].toString(), parseJson (c.request)["id"].toString())
+            << "each answer names its request";
+    }
+}
