@@ -36,6 +36,15 @@ void addStudioProVocal (std::vector<DawDeviceMapping>& rows);
 /** Rows copied from rows built above, so it runs after every Logic, Cubase and Studio Pro builder. */
 void addMapGaps (std::vector<DawDeviceMapping>& rows);
 
+namespace mapgaps
+{
+    /** A copy of the first row of the kind tag that has the name, under the given names and a note
+        of its own; never measured, its steps marking the stand-in unmeasured after the source's.
+        An empty row (matching nothing) when there is none. */
+    DawDeviceMapping copyAs (const std::vector<DawDeviceMapping>& rows, const juce::String& kindTag,
+                             const juce::String& name, const juce::StringArray& names, const juce::String& text);
+} // namespace mapgaps
+
 /** Pro Tools' rows, then `addProToolsAir`. */
 void addProTools (std::vector<DawDeviceMapping>& rows);
 void addProToolsAir (std::vector<DawDeviceMapping>& rows);

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <optional>
 
-// Cubase's StereoDelay, PingPongDelay, RoomWorks and Magneto II, from the numbers a Cubase project stored
+// Cubase's StereoDelay, PingPongDelay, RoomWorks, Magneto II and Chorus, from the numbers a Cubase project stored
 // for them and the project's tempo.
 
 namespace quorlin::tolven
@@ -188,6 +188,49 @@ void cubaseMagnetoFromDaw (LiveDeviceStandIn& s, const DawTextOf&, const DawValu
         noteIgnored (s, "its dual mode");
     if (switchOr (valueOf, "solo", false))
         noteIgnored (s, "its solo");
+}
+
+void cubaseChorusFromDaw (LiveDeviceStandIn& s, const DawTextOf&, const DawValueOf& valueOf)
+{
+    auto& m = s.modulation;
+    m.mode = 0;
+    const auto period = cubaseSyncedWholeNoteMs (valueOf, "temposync", "syncnote");
+    const double d = told (valueOf, "delay") ? std::clamp (numberOr (valueOf, "delay", 20.0), 1.0, 50.0) : 20.0;
+    const double w = double (float (std::clamp (numberOr (valueOf, "width", 10.0) * 0.01, 0.0, 1.0)));
+    const double mix = std::clamp (numberOr (valueOf, "mix", 50.0) * 0.01, 0.0, 1.0);
+
+    modulationEngine (m) = 5;
+    modulationMeasuredModel (m) = true; // the transport restart switch
+    m.rate = float (std::clamp (period ? 1000.0 / *period : numberOr (valueOf, "rate", 0.5), 0.01, 40.0));
+
+    // One tap a side swung Width of Delay each way, never under 0.5 ms or over 50 ms.
+    const double delay = double (float (d));
+    const double depth = std::min (delay - 0.5, w * delay);
+    const double base = double (float (delay - depth));
+    modulationBaseDelay (m) = float (base);
+    modulationFirstLfoDepth (m) = float (std::min (50.0 - base, 2.0 * depth));
+
+    modulationSecondLfoRate (m) = 0.0f;
+    setModulationThirdLfoRate (m, 0.0f);
+    m.amount = 1.0f;
+    modulationFirstLfoStart (m) = 0.51f;
+    modulationSidePhase (m) = 0.02f;
+    modulationCrossFilterKind (m) = 0;
+
+    setModulationWetLowCut (
+        m, told (valueOf, "filterL") ? float (std::clamp (numberOr (valueOf, "filterL", 50.0), 0.0, 20000.0)) : 50.0f);
+    const double high = numberOr (valueOf, "filterH", 12000.0);
+    modulationWetHighCut (m) = high < 19900.0 ? float (std::clamp (high, 20.0, 20000.0)) : 0.0f;
+
+    m.feedback = 0.0f;
+    modulationDryLevel (m) = float (std::min ((1.0 - mix) * 1.6, 1.0));
+    modulationWetLevel (m) = float (std::min (mix * 1.6, 1.0));
+    m.mix = mix > 0.0 ? 1.0f : 0.0f;
+
+    if (std::abs (numberOr (valueOf, "spatial", 75.0) - 75.0) >= 1.0)
+        noteIgnored (s, "its spatial width (75 % measured)");
+    if (switchOr (valueOf, "temposync", false) && !period)
+        noteIgnored (s, "its tempo sync");
 }
 
 } // namespace quorlin::tolven

@@ -364,6 +364,17 @@ void addCubase (std::vector<DawDeviceMapping>& rows)
         {"drive", "output", "hfadjust", "hfOn", "mode", "freqLow", "freqHigh", "solo", "saturationOn", "bypass"},
         {"oversampling", "vuInOut"}, nullptr, cubaseMagnetoFromDaw);
 
+    addCubaseRow (rows, {"Chorus"}, K::modulation, false,
+                  "checked: the records of Chorus's factory presets in Cubase 15 (class 341FC589...); inferred: Width "
+                  "as how deep (0 to 100 % as HALVERIN's amount); fitted (Cubase 15's export at its defaults, 14 Nov, "
+                  "its level only): synced 1/1 as a turn a whole note; 18 Nov, fitted to the same render as a moving "
+                  "tap: one tap a side swung Width of Delay each way by a sine, its LFO where the transport starts, "
+                  "Filter Low and High on the wet, the dry and the wet each 0.8 at Mix 50 % (other Mix values "
+                  "inferred)",
+                  {"mix", "rate", "temposync", "syncnote", "width", "delay", "shape", "filterL", "filterH", "spatial",
+                   "bypass", "Project Tempo"},
+                  {}, nullptr, cubaseChorusFromDaw);
+
     addCubaseRow (rows, {"Frequency"}, K::eq, true,
                   "checked: the records of Frequency's factory presets in Cubase 15 (class 01F6CCC9...), and its "
                   "defaults as a project Cubase 15 saved them against what its window showed and its export (14 Nov: "

@@ -46,6 +46,23 @@ void eqP1aBands (EqBand* bands, int first, const DawValueOf& valueOf, const juce
 /** The vintage M5 section's three bands from `first` on. */
 void eqM5Bands (EqBand* bands, int first, const DawValueOf& valueOf, const juce::String& prefix);
 
+// VocalChain's step and the helpers of its EQ sections, each reading the names after a prefix
+// ("eq1", "eq2"). Bands are indexed from 0.
+
+void cubaseVocalChainFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, const DawValueOf& valueOf);
+/** VocalChain's parameter names in the order its row reads them. */
+juce::StringArray vocalChainParams();
+/** The section's type rounded in double (0 four bands, 1 P1A, 2 M5). */
+double vocalChainEqType (const DawValueOf& valueOf, const juce::String& prefix);
+/** Whether every gain of the section's type is under 0.01 dB. */
+bool vocalChainEqIsFlat (const DawValueOf& valueOf, const juce::String& prefix);
+/** The four-band section into bands 1..4: low and high shelves, two bells; `adding` adds its
+    gains to what the bands hold. */
+void vocalChainFourBands (EqBand* bands, const DawValueOf& valueOf, const juce::String& prefix, bool adding);
+/** The section's bands from band 1 on, as its type lays them. */
+void vocalChainEqBands (EqBand* bands, const DawValueOf& valueOf, const juce::String& prefix);
+
 void cubaseMagnetoFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, const DawValueOf& valueOf);
+void cubaseChorusFromDaw (LiveDeviceStandIn& standIn, const DawTextOf& textOf, const DawValueOf& valueOf);
 
 } // namespace quorlin::tolven

@@ -298,6 +298,26 @@ void addCubaseVocal (std::vector<DawDeviceMapping>& rows)
         {"drive", "character", "inputgain", "highratio", "attack", "release", "autorelease", "outputgain", "mix",
          "scon", "filtertype", "centerfreq", "qfactor", "bypass"},
         {"sclisten", "resetMaxGainRed"}, cubaseTubeCompressorFromDaw);
+    cubaseVocalRow (
+        rows, {"VocalChain"}, K::compressor,
+        "its gate (Range as how far it shuts, attack 1 ms), De-Esser I (as DeEsser's row), Compressor I (Compress 0 "
+        "to 100 % as a threshold of 0 to -40 dB at 3:1, attack 10 ms, release 100 ms, a 6 dB knee; Output as "
+        "make-up) and one EQ of its Cut Filter (slopes 0 to 3 as 6, 12, 24 and 48 dB an octave) and EQ I (type 0 "
+        "four bands, low and high as shelves; type 1 as EQ-P1A's row, 2 as EQ-M5's: the order of its records) with "
+        "EQ II's gains added where its bands are EQ I's; Compressor II and De-Esser II played where the first is "
+        "off; Output as the EQ's",
+        vocalChainParams(),
+        {"gatesclisten", "resetMaxGainRedgate", "resetMaxGainReddeesser1", "deesser1listen", "deesser1sclisten",
+         "dynfilt1sclisten", "dynfilt1bsclisten", "resetMaxGainReddynfilt1", "resetMaxGainReddynfilt1b", "resetMaxGainRedcomp1",
+         "comp1sclisten", "resetMaxGainRedcomp2", "comp2sclisten", "dynfilt2sclisten", "resetMaxGainReddynfilt2",
+         "resetMaxGainReddeesser2", "deesser2listen", "deesser2sclisten", "solo", "showmodulepage"},
+        cubaseVocalChainFromDaw);
+    // Its modules in the order it plays them.
+    auto& chain = rows.back();
+    chain.parts = {K::gate, K::deEsser, K::compressor, K::eq};
+    chain.ownKind = K::compressor;
+    chain.word = "VocalChain";
+
     cubaseVocalRow (rows, {"StudioChorus", "Studio Chorus"}, K::modulation,
                     "its two stages side by side, each as Chorus's row plays it (one tap a side swung Width of Delay "
                     "each way by a sine from where the transport starts, filters on the wet); shape 1 as the sine its "

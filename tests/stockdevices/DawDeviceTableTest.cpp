@@ -361,7 +361,9 @@ const char* const logicRowNames[] = {"Channel EQ",
                                      "Phaser",
                                      "Microphaser",
                                      "Modulation Delay",
-                                     "Tremolo"};
+                                     "Tremolo",
+                                     // after every Studio Pro row, with the rows that fill the builders' gaps
+                                     "Multipressor"};
 
 std::vector<const DawDeviceMapping*> logicRows()
 {

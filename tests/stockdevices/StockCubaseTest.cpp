@@ -51,6 +51,7 @@ TEST (StockCubase, RowLists)
     {
         const char* name;
         int params, known;
+        size_t parts = 1;
     } rows[] = {{"Channel EQ", 21, 8},
                 {"Compressor", 15, 1},
                 {"VintageCompressor", 9, 1},
@@ -63,6 +64,7 @@ TEST (StockCubase, RowLists)
                 {"RoomWorks", 21, 7},
                 {"RoomWorks SE", 12, 16},
                 {"Magneto II", 10, 2},
+                {"Chorus", 12, 0},
                 {"Frequency", 76, 14},
                 {"StudioEQ", 23, 6},
                 {"MonoDelay", 11, 0},
@@ -73,6 +75,7 @@ TEST (StockCubase, RowLists)
                 {"EQ-P1A", 10, 0},
                 {"EQ-M5", 8, 0},
                 {"Tube Compressor", 14, 2},
+                {"VocalChain", 208, 20, 4},
                 {"StudioChorus", 22, 0},
                 {"Flanger", 16, 0},
                 {"Phaser", 13, 0},
@@ -91,7 +94,7 @@ TEST (StockCubase, RowLists)
         EXPECT_EQ (int (row.params.size()), want.params);
         EXPECT_EQ (row.ignoredParams.size(), want.known);
         EXPECT_TRUE (row.note.isNotEmpty());
-        EXPECT_EQ (row.parts.size(), 1u);
+        EXPECT_EQ (row.parts.size(), want.parts);
         const int index = order.indexOf (want.name);
         EXPECT_GE (index, at) << "in table order";
         at = index;
@@ -753,4 +756,217 @@ TEST (StockCubase, AutoPansSidesAddToOneAtEveryPhase)
         SCOPED_TRACE (phase);
         EXPECT_NEAR (tremoloGraphShape (pan.tremolo, phase) + tremoloGraphShape (pan.tremolo, phase + apart), 1.0, 1e-5);
     }
+}
+
+TEST (StockCubase, Chorus)
+{
+    auto fresh = cubase ("Chorus");
+    const auto& m = fresh.modulation;
+    EXPECT_EQ (m.mode, 0);
+    EXPECT_EQ (modulationEngine (fresh.modulation), 5);
+    EXPECT_TRUE (fresh.modulation.field124) << "its LFO starts where the transport starts";
+    EXPECT_FLOAT_EQ (m.rate, 0.5f);
+    EXPECT_FLOAT_EQ (m.amount, 1);
+    EXPECT_FLOAT_EQ (m.feedback, 0);
+    EXPECT_FLOAT_EQ (m.mix, 1);
+    EXPECT_FLOAT_EQ (modulationBaseDelay (fresh.modulation), 18);
+    EXPECT_FLOAT_EQ (modulationFirstLfoDepth (fresh.modulation), 4);
+    EXPECT_FLOAT_EQ (modulationFirstLfoStart (fresh.modulation), 0.51f);
+    EXPECT_FLOAT_EQ (modulationSidePhase (fresh.modulation), 0.02f);
+    EXPECT_FLOAT_EQ (modulationSecondLfoRate (fresh.modulation), 0);
+    EXPECT_FLOAT_EQ (modulationThirdLfoRate (fresh.modulation), 0);
+    EXPECT_EQ (modulationCrossFilterKind (fresh.modulation), 0);
+    EXPECT_FLOAT_EQ (modulationWetLowCut (fresh.modulation), 50);
+    EXPECT_FLOAT_EQ (modulationWetHighCut (fresh.modulation), 12000);
+    EXPECT_FLOAT_EQ (modulationDryLevel (fresh.modulation), 0.8f);
+    EXPECT_FLOAT_EQ (modulationWetLevel (fresh.modulation), 0.8f);
+    EXPECT_TRUE (fresh.ignored.isEmpty());
+
+    // The tap never swings under 0.5 ms.
+    auto shallow = cubase ("Chorus", {{"delay", 1}, {"width", 100}});
+    EXPECT_FLOAT_EQ (modulationBaseDelay (shallow.modulation), 0.5f);
+    EXPECT_FLOAT_EQ (modulationFirstLfoDepth (shallow.modulation), 1);
+    // Nor over 50 ms.
+    auto deep = cubase ("Chorus", {{"delay", 50}, {"width", 100}});
+    EXPECT_FLOAT_EQ (modulationBaseDelay (deep.modulation), 0.5f);
+    EXPECT_FLOAT_EQ (modulationFirstLfoDepth (deep.modulation), 49.5f);
+
+    const struct
+    {
+        StoredValues values;
+        float rate, highCut, dry, wet, mix;
+        juce::StringArray ignored;
+    } cases[] = {
+        {{{"filterH", 19900}}, 0.5f, 0, 0.8f, 0.8f, 1, {}},
+        {{{"filterH", 19899}}, 0.5f, 19899, 0.8f, 0.8f, 1, {}},
+        {{{"filterH", 5}}, 0.5f, 20, 0.8f, 0.8f, 1, {}},
+        {{{"mix", 0}}, 0.5f, 12000, 1, 0, 0, {}},
+        {{{"mix", 100}}, 0.5f, 12000, 0, 1, 1, {}},
+        {{{"mix", 20}}, 0.5f, 12000, 1, 0.32f, 1, {}},
+        {{{"temposync", 1}, {"syncnote", 0}, {"rate", 3}}, 0.5f, 12000, 0.8f, 0.8f, 1, {}},
+        {{{"temposync", 1}, {"syncnote", 2}, {"rate", 3}}, 3, 12000, 0.8f, 0.8f, 1, {"its tempo sync"}},
+        {{{"rate", 100}}, 40, 12000, 0.8f, 0.8f, 1, {}},
+        {{{"spatial", 74.1}}, 0.5f, 12000, 0.8f, 0.8f, 1, {}},
+        {{{"spatial", 100}}, 0.5f, 12000, 0.8f, 0.8f, 1, {"its spatial width (75 % measured)"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ((c.values.front().first + " " + juce::String (c.values.front().second)).toStdString());
+        auto s = cubase ("Chorus", c.values);
+        EXPECT_NEAR (s.modulation.rate, c.rate, 1e-6);
+        EXPECT_FLOAT_EQ (modulationWetHighCut (s.modulation), c.highCut);
+        EXPECT_NEAR (modulationDryLevel (s.modulation), c.dry, 1e-6);
+        EXPECT_NEAR (modulationWetLevel (s.modulation), c.wet, 1e-6);
+        EXPECT_FLOAT_EQ (s.modulation.mix, c.mix);
+        EXPECT_EQ (s.ignored, c.ignored);
+    }
+    // Synced 1/1: a turn a whole note at the project's tempo.
+    EXPECT_NEAR (test::runRows ("CubaseDevice", "Chorus", {{"temposync", 1}}, 100).standIn.modulation.rate,
+                 100.0 / 240.0, 1e-6);
+    EXPECT_EQ (cubaseStep ("Chorus", {{"temposync", 1}, {"syncnote", 1e300}}).ignored,
+               juce::StringArray ("its tempo sync"));
+}
+
+TEST (StockCubase, VocalChainWithEveryModuleOff)
+{
+    const auto s = cubase ("VocalChain");
+    EXPECT_EQ (s.parts, (std::vector<OwnEffectKind>{OwnEffectKind::gate, OwnEffectKind::deEsser,
+                                                    OwnEffectKind::compressor, OwnEffectKind::eq}));
+    EXPECT_EQ (effectiveKind (s), OwnEffectKind::compressor);
+    EXPECT_FLOAT_EQ (s.gate.threshold, -200);
+    EXPECT_FLOAT_EQ (s.gate.floor, -200);
+    EXPECT_FLOAT_EQ (s.gate.attack, 1);
+    EXPECT_FLOAT_EQ (s.gate.hold, 0);
+    EXPECT_FLOAT_EQ (s.gate.release, 100);
+    EXPECT_FLOAT_EQ (s.deEsser.range, 0);
+    EXPECT_NEAR (s.deEsser.hz, std::sqrt (5000.0 * 7900.0), 0.01);
+    EXPECT_FLOAT_EQ (s.compressor.ratio, 1);
+    EXPECT_FLOAT_EQ (s.compressor.threshold, 0);
+    EXPECT_FLOAT_EQ (s.compressor.mix, 1);
+    EXPECT_FLOAT_EQ (s.compressor.knee, 0);
+    const EqBlock defaults;
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_FALSE (s.eq.bands[i].on) << i;
+        EXPECT_EQ (s.eq.bands[i].type, defaults.bands[i].type) << i;
+    }
+    EXPECT_TRUE (s.ignored.isEmpty());
+
+    // Only the order of its modules can be noted; a stored slot however large is compared, not cast.
+    EXPECT_EQ (cubase ("VocalChain", {{"slot3Id", 4}}).ignored, juce::StringArray ("its modules' order"));
+    EXPECT_TRUE (cubase ("VocalChain", {{"slot12Id", 4}}).ignored.isEmpty()) << "slot 12 is not checked";
+    EXPECT_EQ (cubaseStep ("VocalChain", {{"slot0Id", 1e300}}).ignored, juce::StringArray ("its modules' order"));
+    EXPECT_TRUE (cubaseStep ("VocalChain", {{"slot0Id", std::nan ("")}}).ignored.isEmpty());
+}
+
+TEST (StockCubase, VocalChainPlaysOneDeEsserAndOneCompressor)
+{
+    const StoredValues sections = {{"deesser1threshold", -10}, {"deesser1reduction", 6},  {"deesser1freq1", 4000},
+                                   {"deesser1freq2", 9000},    {"deesser2threshold", -40}, {"deesser2reduction", 9},
+                                   {"deesser2freq1", 3000},    {"deesser2freq2", 3000},    {"comp1compress", 50},
+                                   {"comp1output", 3},         {"comp1mix", 50},           {"comp2compress", 100},
+                                   {"comp2output", -2},        {"comp2mix", 100}};
+    const struct
+    {
+        const char* name;
+        bool one, two;
+        float threshold, range, hz;
+        float compThreshold, ratio, makeup, mix;
+        juce::StringArray ignored;
+    } cases[] = {
+        {"I", true, false, -10, 6, 6000, -20, 3, 3, 0.5f, {}},
+        {"II", false, true, -40, 9, 3000, -40, 3, -2, 1, {}},
+        {"both",
+         true,
+         true,
+         -10,
+         6,
+         6000,
+         -20,
+         3,
+         3,
+         0.5f,
+         {"De-Esser II (played as De-Esser I alone)", "Compressor II (played as Compressor I alone)"}},
+        {"none", false, false, -10, 0, 6000, 0, 1, 0, 1, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto values = sections;
+        values.push_back ({"deesser1on", c.one ? 1 : 0});
+        values.push_back ({"deesser2on", c.two ? 1 : 0});
+        values.push_back ({"comp1on", c.one ? 1 : 0});
+        values.push_back ({"comp2on", c.two ? 1 : 0});
+        const auto s = cubase ("VocalChain", values);
+        EXPECT_FLOAT_EQ (s.deEsser.threshold, c.threshold);
+        EXPECT_FLOAT_EQ (s.deEsser.range, c.range);
+        EXPECT_NEAR (s.deEsser.hz, c.hz, 0.01);
+        EXPECT_EQ (s.deEsser.mode, 0);
+        EXPECT_FLOAT_EQ (s.compressor.threshold, c.compThreshold);
+        EXPECT_FLOAT_EQ (s.compressor.ratio, c.ratio);
+        EXPECT_FLOAT_EQ (s.compressor.makeup, c.makeup);
+        EXPECT_FLOAT_EQ (s.compressor.mix, c.mix);
+        if (c.one || c.two)
+        {
+            EXPECT_FLOAT_EQ (s.compressor.knee, 6);
+            EXPECT_FLOAT_EQ (s.compressor.attack, 10);
+            EXPECT_FLOAT_EQ (s.compressor.release, 100);
+            EXPECT_FALSE (s.compressor.model);
+        }
+        EXPECT_EQ (s.ignored, c.ignored);
+    }
+
+    const auto typed = cubase ("VocalChain", {{"comp1on", 1}, {"comp1type", 1}, {"comp1parallel", 1},
+                                              {"deesser1on", 1}, {"deesser1autothreshold", 1}});
+    EXPECT_EQ (typed.ignored, juce::StringArray ({"its de-esser's automatic threshold", "its compressor's type",
+                                                  "its compressor's parallel mode"}));
+    EXPECT_EQ (cubaseStep ("VocalChain", {{"comp1on", 1}, {"comp1type", 1e300}}).ignored,
+               juce::StringArray ("its compressor's type"));
+}
+
+TEST (StockCubase, VocalChainEq)
+{
+    const auto bandOf = [] (const StoredValues& values, int band) { return cubase ("VocalChain", values).eq.bands[band]; };
+
+    // EQ II adds its gains where its bands are EQ I's.
+    const StoredValues both = {{"eq1on", 1}, {"eq2on", 1}, {"eq1gainlow", 3}, {"eq2gainlow", 2}};
+    expectBand (bandOf (both, 1), {true, 2, 1000, 5, 1});
+    auto apart = both;
+    apart.push_back ({"eq2freqmid2", 0.01});
+    const auto noted = cubase ("VocalChain", apart);
+    expectBand (noted.eq.bands[1], {true, 2, 1000, 3, 1});
+    EXPECT_EQ (noted.ignored, juce::StringArray ("EQ II (its bands aren't EQ I's)"));
+    auto close = both;
+    close.push_back ({"eq2freqmid2", 0.009});
+    expectBand (bandOf (close, 1), {true, 2, 1000, 5, 1});
+
+    // A flat EQ I leaves EQ II alone in the bands.
+    expectBand (bandOf ({{"eq1on", 1}, {"eq2on", 1}, {"eq2gainhigh", -4}, {"eq2freqhigh", 8000}}, 4),
+                {true, 5, 8000, -4, 1});
+    expectBand (bandOf ({{"eq1on", 0}, {"eq1gainmid1", 6}}, 2), {false, 3, 1000, 0, 0.71f});
+
+    // Types 1 and 2 lay the vintage sections from band 2 on.
+    const auto p1a = cubase ("VocalChain", {{"eq1on", 1}, {"eq1type", 1}, {"eq1highboost", 2}});
+    EXPECT_TRUE (p1a.eq.bands[3].on);
+    EXPECT_EQ (p1a.eq.bands[3].type, 3);
+    EXPECT_FLOAT_EQ (p1a.eq.bands[3].gain, 3);
+    const auto m5 = cubase ("VocalChain", {{"eq1on", 1}, {"eq1type", 2}, {"eq1pm5attenmid", 4}});
+    EXPECT_FLOAT_EQ (m5.eq.bands[2].gain, -4);
+    EXPECT_FLOAT_EQ (m5.eq.bands[2].hz, 2000);
+    EXPECT_FALSE (cubase ("VocalChain", {{"eq1on", 1}, {"eq1type", 2}, {"eq1gainlow", 6}}).eq.bands[1].on)
+        << "an M5 section's gains are its own";
+
+    // The cut filter's slopes.
+    const int lowTypes[] = {8, 0, 1, 12}, highTypes[] = {9, 6, 7, 15};
+    for (int slope = 0; slope <= 3; ++slope)
+    {
+        SCOPED_TRACE (slope);
+        const auto s = cubase ("VocalChain", {{"cutfilteron", 1}, {"lcslope", double (slope)}, {"hcslope", double (slope)}});
+        expectBand (s.eq.bands[0], {true, lowTypes[slope], 50, 0, 0.71f});
+        expectBand (s.eq.bands[5], {true, highTypes[slope], 16000, 0, 0.71f});
+    }
+    EXPECT_EQ (cubaseStep ("VocalChain", {{"cutfilteron", 1}, {"lcslope", 1e300}}).eq.bands[0].type, 12);
+    EXPECT_EQ (cubaseStep ("VocalChain", {{"cutfilteron", 1}, {"lcslope", -7}, {"hcfreq", 1e9}}).eq.bands[0].type, 8);
+    EXPECT_FLOAT_EQ (cubaseStep ("VocalChain", {{"cutfilteron", 1}, {"hcfreq", 1e9}}).eq.bands[5].hz, 20000);
+    EXPECT_FLOAT_EQ (cubase ("VocalChain", {{"output", 30}}).eq.output, 24);
 }

@@ -46,6 +46,7 @@ const SoundCase soundCases[] = {
     {"Microphaser", {{"Intensity", 41}}, {"Intensity", 100}, 1000, -20},
     {"Modulation Delay", {{"Mod. Intensity", 25}}, {"Mod. Intensity", 100}, 1000, -20},
     {"Tremolo", {{"Depth", 20}}, {"Depth", 100}, 1000, -20},
+    {"Multipressor", {{"Comp. Threshold 2", 0}}, {"Comp. Threshold 2", -40}, 1000, -6},
 };
 
 StoredValues withChange (StoredValues values, const std::pair<const char*, double>& change)
@@ -140,6 +141,7 @@ const std::vector<SoundCase> cubaseSoundCases = {
     {"RoomWorks", {{"Mix", 0.2}}, {"Mix", 0.8}, 1000, -20},
     {"RoomWorks SE", {{"Mix", 0.2}}, {"Mix", 0.8}, 1000, -20},
     {"Magneto II", {{"drive", 0}}, {"drive", 100}, 1000, -6},
+    {"Chorus", {{"mix", 20}}, {"mix", 90}, 1000, -20},
     {"Frequency", {{"equalizerAon3", 1}, {"equalizerAgain3", 6}}, {"equalizerAgain3", -6}, 250, -20},
     {"StudioEQ", {{"on2l", 1}, {"gainp1l", 6}}, {"gainp1l", -6}, 1000, -20},
     {"MonoDelay", {{"mix", 10}}, {"mix", 50}, 1002, -20},
@@ -151,11 +153,28 @@ const std::vector<SoundCase> cubaseSoundCases = {
     {"EQ-P1A", {{"highboost", 4}}, {"highboost", 8}, 5000, -20},
     {"EQ-M5", {{"boostlow", 3}}, {"boostlow", 9}, 500, -20},
     {"Tube Compressor", {{"inputgain", 0}, {"mix", 100}}, {"inputgain", 12}, 1000, -6},
+    // VocalChain's four parts, one changed at a time.
+    {"VocalChain", {{"gateon", 1}, {"gatethreshold", -60}}, {"gatethreshold", -10}, 1000, -30},
+    {"VocalChain", {{"deesser1on", 1}, {"deesser1threshold", 0}, {"deesser1reduction", 12}}, {"deesser1threshold", -60},
+     6285, -6},
+    {"VocalChain", {{"comp1on", 1}, {"comp1compress", 10}}, {"comp1compress", 90}, 1000, -6},
+    {"VocalChain", {{"eq1on", 1}, {"eq1gainmid1", 6}, {"eq1freqmid1", 1000}}, {"eq1gainmid1", -6}, 1000, -20},
     {"StudioChorus", {{"mix1", 20}}, {"mix1", 90}, 1000, -20},
     {"Flanger", {{"mix", 20}}, {"mix", 90}, 1000, -20},
     {"Phaser", {{"mix", 20}}, {"mix", 90}, 1000, -20},
     {"Tremolo", {{"depth", 10}}, {"depth", 100}, 1000, -20},
     {"AutoPan", {{"width", 10}}, {"width", 100}, 1000, -20},
+    // The channel strip's modules, as the inserts they copy.
+    {"Noise Gate (strip)", {{"threshold", -60}}, {"threshold", -10}, 1000, -30},
+    {"Standard Compressor (strip)", {{"threshold", -30}, {"ratio", 4}}, {"threshold", -10}, 1000, -6},
+    {"Tube Compressor (strip)", {{"inputgain", 0}, {"mix", 100}}, {"inputgain", 12}, 1000, -6},
+    {"VintageCompressor (strip)", {{"inputgain", 12}}, {"inputgain", 0}, 1000, -6},
+    {"DeEsser (strip)", {{"threshold", -40}}, {"threshold", 0}, 8000, -6},
+    {"Magneto II (strip)", {{"drive", 0}}, {"drive", 100}, 1000, -6},
+    {"Brickwall Limiter (strip)", {{"threshold", -1}}, {"threshold", -12}, 1000, -3},
+    {"Maximizer (strip)", {{"output", -1}}, {"output", -12}, 1000, -3},
+    {"Standard Limiter (strip)", {{"output", -1}}, {"output", -12}, 1000, -3},
+    {"Expander", {{"ratio", 4}, {"threshold", -60}}, {"threshold", -10}, 1000, -30},
 };
 } // namespace
 
@@ -189,7 +208,8 @@ TEST (StockSound, StudioPro)
          {"Flanger", {{"depth", 0.2}}, {"depth", 1}, 1000, -20},
          {"Phaser", {{"depth", 0.2}}, {"depth", 1}, 1000, -20},
          {"X-Trem", {{"depth", 0.1}}, {"depth", 1}, 1000, -20},
-         {"Fat Channel", {{"eq/eqallon", 1}, {"eq/eqgain2", 6}, {"eq/eqfreq2", 1000}}, {"eq/eqgain2", -6}, 1000, -20}});
+         {"Fat Channel", {{"eq/eqallon", 1}, {"eq/eqgain2", 6}, {"eq/eqfreq2", 1000}}, {"eq/eqgain2", -6}, 1000, -20},
+         {"Expander", {{"highthresh", -60}}, {"highthresh", -10}, 1000, -30}});
 
     // The Fat Channel's limiter holds a loud sine under its ceiling.
     const auto limited =

@@ -1,5 +1,6 @@
 #include "effects/SettingsBlockImages.h"
 #include "readers/stockstates/StockDeviceNames.h"
+#include "stockdevices/DawDeviceBuilders.h"
 #include "stockdevices/DawDeviceTable.h"
 #include "stockdevices/DawParamApply.h"
 #include "stockdevices/EqBandText.h"
@@ -144,12 +145,22 @@ TEST (StockTable, EachDawsRowsStandTogetherInTheBuildersOrder)
 {
     const juce::StringArray order{"REAPER", "FL Studio",  "Bitwig Studio", "Logic Pro",
                                   "Cubase", "Studio Pro", "Pro Tools"};
+    // The rows that fill the builders' gaps keep their own DAWs, built after Studio Pro's.
+    std::vector<DawDeviceMapping> gaps;
+    addMapGaps (gaps);
+    const auto isGapRow = [&gaps] (const DawDeviceMapping& row)
+    {
+        for (const auto& gap : gaps)
+            if (!gap.names.isEmpty() && gap.kind == row.kind && gap.names == row.names)
+                return true;
+        return row.note.contains ("; played as ");
+    };
     int last = -1;
     juce::String lastDaw;
     for (const auto& row : dawDeviceMappings())
     {
-        if (row.note.contains ("; played as "))
-            continue; // a gap row copied from an earlier DAW's row keeps that DAW
+        if (isGapRow (row))
+            continue;
         const auto place = order.indexOf (row.daw);
         ASSERT_GE (place, 0) << row.daw;
         EXPECT_GE (place, last) << row.daw << " after " << lastDaw;
