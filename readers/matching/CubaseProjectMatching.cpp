@@ -237,16 +237,22 @@ bool LaterSaveRule::allows (const juce::File& file, juce::Time modified) const
            !(strictPick && isAutoSaveOrBackup (file));
 }
 
+ProjectChoiceInput startingFacts (const CurrentProject& current, bool strictPick)
+{
+    ProjectChoiceInput facts;
+    facts.stripsFromThisDaw = true;
+    facts.inUse = current.inUse;
+    facts.strict = strictPick;
+    return facts;
+}
+
 ProjectChoiceInput cubaseProjectFacts (const CubaseChainCompare& compare, const CubaseInsertList& inserts,
                                        const CurrentProject& current, bool collectOthers,
                                        const juce::File& seenMatchingFile, juce::Time followStart, juce::Time now,
                                        const juce::File& recentFirst, bool strictPick)
 {
-    ProjectChoiceInput facts;
-    facts.stripsFromThisDaw = true;
+    auto facts = startingFacts (current, strictPick);
     facts.savedInRunHolds = true;
-    facts.inUse = current.inUse;
-    facts.strict = strictPick;
 
     const auto& currentFile = current.inUse.file;
     const bool hasCurrent = currentFile != juce::File();

@@ -125,6 +125,10 @@ struct LaterSaveRule
     }
 };
 
+/** The facts that every matcher starts from: the strips may fit, the project in use and the
+    strict pick copied. */
+ProjectChoiceInput startingFacts (const CurrentProject& current, bool strictPick);
+
 /** What the compare tells the project choice. */
 ProjectChoiceInput cubaseProjectFacts (const CubaseChainCompare& compare, const CubaseInsertList& inserts,
                                        const CurrentProject& current, bool collectOthers,

@@ -311,10 +311,7 @@ AlternativesTime newestAlternativeTime (const juce::File& package)
 ProjectChoiceInput logicProjectFacts (const LogicTrackMatch& match, const CurrentProject& current, bool seenMatching,
                                       juce::Time followStart, juce::Time now, bool strictPick, juce::Time pickedAt)
 {
-    ProjectChoiceInput facts;
-    facts.stripsFromThisDaw = true;
-    facts.inUse = current.inUse;
-    facts.strict = strictPick;
+    auto facts = startingFacts (current, strictPick);
 
     const auto& currentFile = current.inUse.file;
     const bool hasCurrent = currentFile != juce::File();
