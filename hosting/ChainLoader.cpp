@@ -57,11 +57,11 @@ namespace
     void giveOnceAsDaw (juce::AudioPluginInstance& instance, Steinberg::Vst::IComponent& component,
                         const ChainDevice& device, bool freshStateRead, const LoadSteps& steps, LoadedPlugin& result)
     {
-        if (device.processorState.isEmpty() || result.aaxShapeDiffers)
+        if (device.processorState.isEmpty() || result.stateShapeMismatch)
         {
-            result.outcome = outcomeVerified;
+            result.outcome = LoadedPlugin::loadedAndVerified;
             result.detail =
-                result.aaxShapeDiffers
+                result.stateShapeMismatch
                     ? "Created with its own default settings: the settings Pro Tools saved for its AAX version don't "
                       "have the shape of its VST3's own, so they weren't given."
                     : "Created with its own default settings.";
@@ -71,15 +71,15 @@ namespace
         if (!freshStateRead)
         {
             steps.begin ("reading the fresh plug-in's state");
-            readComponentState (component, result.freshProcessorState);
+            readComponentState (component, result.freshState);
         }
 
         steps.begin ("applying processor and controller state");
         result.processorSetStateCalled = true;
         const auto block = vst3StateBlock (device.processorState, device.controllerState);
         instance.setStateInformation (block.getData(), (int)block.getSize());
-        result.givenAsDaw = true;
-        result.outcome = outcomeVerified;
+        result.stateGivenOnce = true;
+        result.outcome = LoadedPlugin::loadedAndVerified;
         result.detail = "Given its settings once, as a DAW does. Read back once after the load.";
     }
 } // namespace
@@ -137,32 +137,32 @@ LoadedPlugin loadChainStage1 (const ChainDevice& device, const InstalledVst3Inde
     case kindVst3:
         break;
     case kindAudioUnit:
-        return refused (std::move (result), outcomeNotVst3, "An Audio Unit. Stage 1 loads VST3 state only.");
+        return refused (std::move (result), LoadedPlugin::notVst3, "An Audio Unit. Stage 1 loads VST3 state only.");
     case kindVst2:
-        return refused (std::move (result), outcomeNotVst3, "A VST2 plug-in. Quorlin hosts VST3 only.");
+        return refused (std::move (result), LoadedPlugin::notVst3, "A VST2 plug-in. Quorlin hosts VST3 only.");
     case kindDawDevice:
-        return refused (std::move (result), outcomeNotVst3, "One of Live's own devices. It only runs inside Live.");
+        return refused (std::move (result), LoadedPlugin::notVst3, "One of Live's own devices. It only runs inside Live.");
     case kindMaxForLive:
-        return refused (std::move (result), outcomeNotVst3, "A Max for Live device. It only runs inside Live.");
+        return refused (std::move (result), LoadedPlugin::notVst3, "A Max for Live device. It only runs inside Live.");
     case kindRack:
-        return refused (std::move (result), outcomeNotVst3, "A rack. Its plug-ins are listed after it.");
+        return refused (std::move (result), LoadedPlugin::notVst3, "A rack. Its plug-ins are listed after it.");
     case kindUnknownPlugIn:
-        return refused (std::move (result), outcomeNotReadable, device.note);
+        return refused (std::move (result), LoadedPlugin::notReadable, device.note);
     default:
-        return refused (std::move (result), outcomeNotVst3, {});
+        return refused (std::move (result), LoadedPlugin::notVst3, {});
     }
 
     if (isMakersPlugIn (device.name))
-        return refused (std::move (result), outcomeSkipped,
+        return refused (std::move (result), LoadedPlugin::skipped,
                         "Quorlin's own plug-in. It is never loaded as part of a copied chain.");
 
     if (!device.classId.has_value())
     {
         if (device.lookUpByName)
-            return refused (std::move (result), outcomeNotInstalled,
+            return refused (std::move (result), LoadedPlugin::pluginNotInstalled,
                             noteOr (device, "No installed VST3 has the name " + device.name + "."));
 
-        return refused (std::move (result), outcomeNotReadable,
+        return refused (std::move (result), LoadedPlugin::notReadable,
                         noteOr (device, "The Set gives no class ID for this plug-in."));
     }
 
@@ -174,7 +174,7 @@ LoadedPlugin loadChainStage1 (const ChainDevice& device, const InstalledVst3Inde
         if (const auto other = clapOfMissingVst3 (device))
             return loadAsOtherFormat (device, *other, installed, options);
 
-        return refused (std::move (result), outcomeNotInstalled,
+        return refused (std::move (result), LoadedPlugin::pluginNotInstalled,
                         "No installed VST3 has the class ID " + classIdToHex (*device.classId).toUpperCase() + ".");
     }
 
@@ -195,7 +195,7 @@ LoadedPlugin loadChainStage1 (const ChainDevice& device, const InstalledVst3Inde
     steps.begin ("preparing the plug-in's module");
 
     if (juce::String error; !setModuleHostContext (juce::File (installedClass->module), error))
-        return refused (std::move (result), outcomeNotCreated,
+        return refused (std::move (result), LoadedPlugin::couldNotCreate,
                         "The installed plug-in could not be opened: " + error + ".");
 
     steps.begin ("creating the plug-in");
@@ -204,17 +204,17 @@ LoadedPlugin loadChainStage1 (const ChainDevice& device, const InstalledVst3Inde
 
     juce::String error;
     juce::VST3PluginFormat format;
-    result.instance =
+    result.processor =
         format.createInstanceFromDescription (description, options.sampleRate, (int)options.blockSize, error);
 
-    if (result.instance == nullptr)
-        return refused (std::move (result), outcomeNotCreated,
+    if (result.processor == nullptr)
+        return refused (std::move (result), LoadedPlugin::couldNotCreate,
                         "The installed plug-in gave no instance" + (error.isEmpty() ? "." : " (" + error + ")."));
 
-    auto* component = componentOf (*result.instance);
+    auto* component = componentOf (*result.processor);
 
     if (component == nullptr)
-        return refused (std::move (result), outcomeNotCreated, "The instance does not give its VST3 processor.");
+        return refused (std::move (result), LoadedPlugin::couldNotCreate, "The instance does not give its VST3 processor.");
 
     result.oneObjectForBothRoles = answersAsController (*component);
 
@@ -223,23 +223,23 @@ LoadedPlugin loadChainStage1 (const ChainDevice& device, const InstalledVst3Inde
     if (device.settingsForm == stateSavedForAax && !device.processorState.isEmpty())
     {
         steps.begin ("reading the fresh plug-in's state");
-        readComponentState (*component, result.freshProcessorState);
+        readComponentState (*component, result.freshState);
         freshStateRead = true;
 
-        if (!stateShapesAgree (device.processorState, result.freshProcessorState))
+        if (!stateShapesAgree (device.processorState, result.freshState))
         {
-            result.aaxShapeDiffers = true;
-            result.freshProcessorState.reset();
+            result.stateShapeMismatch = true;
+            result.freshState.reset();
         }
     }
 
     if (!options.giveOnceAsDaw)
     {
-        checkStateInFull (*result.instance, *component, device, options, steps, result);
+        checkStateInFull (*result.processor, *component, device, options, steps, result);
         return result;
     }
 
-    giveOnceAsDaw (*result.instance, *component, device, freshStateRead, steps, result);
+    giveOnceAsDaw (*result.processor, *component, device, freshStateRead, steps, result);
 
     result.windows.clear();
     result.seconds = steps.secondsSinceStart();

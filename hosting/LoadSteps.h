@@ -53,7 +53,7 @@ inline bool refusedBeforeCreating (const ChainDevice& device, const juce::String
 {
     if (device.note.isNotEmpty() || !device.hasStates)
     {
-        result = refused (std::move (result), outcomeNotReadable, noteOr (device, notRead));
+        result = refused (std::move (result), LoadedPlugin::notReadable, noteOr (device, notRead));
         return true;
     }
 
@@ -61,7 +61,7 @@ inline bool refusedBeforeCreating (const ChainDevice& device, const juce::String
 
     if (device.processorState.isEmpty() && !device.stateEmpty)
     {
-        result = refused (std::move (result), outcomeNoState, noState);
+        result = refused (std::move (result), LoadedPlugin::noStateInSet, noState);
         return true;
     }
 

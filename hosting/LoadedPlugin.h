@@ -20,30 +20,39 @@ struct LoadOptions
 {
     double sampleRate = 48000.0;
     juce::int32 blockSize = 64;
-    bool warmUp = true;
-    bool listParameters = true;
+    bool runSilence = true;
+    bool readParameters = true;
     juce::int32 settleMs = 300;
-    bool settleWithMessageLoop = false;
+    bool pumpWhileSettling = false;
     bool giveOnceAsDaw = false;
     std::function<void (const juce::String&)> onStep;
     std::function<void (LoadedPlugin&)> onLoaded;
     juce::File dumpFolder;
 };
 
-/** What a load ends in. */
-enum LoadOutcome : juce::int32
+/** A block of state bytes that a move leaves empty: JUCE's own block keeps its size over no
+    data once moved from, which a later read would trust. */
+struct StateBlock : juce::MemoryBlock
 {
-    outcomeVerified = 0,
-    outcomeReadBackDiffers = 1,
-    outcomeStateRefused = 2,
-    outcomeNotInstalled = 3,
-    outcomeNotVst3 = 4,
-    outcomeNotReadable = 5,
-    outcomeNoState = 6,
-    outcomeSkipped = 7,
-    outcomeNotCreated = 8,
-    outcomeCrashed = 9,   // told by the chain's loader of rows, never by loadChainStage1
-    outcomeNoAnswer = 10, // likewise
+    StateBlock() = default;
+    StateBlock (const juce::MemoryBlock& other) : juce::MemoryBlock (other) {}
+    StateBlock (const StateBlock&) = default;
+    StateBlock (StateBlock&& other) noexcept : juce::MemoryBlock (std::move (other)) { other.reset(); }
+    StateBlock& operator= (const StateBlock&) = default;
+    StateBlock& operator= (const juce::MemoryBlock& other)
+    {
+        juce::MemoryBlock::operator= (other);
+        return *this;
+    }
+    StateBlock& operator= (StateBlock&& other) noexcept
+    {
+        if (this != &other)
+        {
+            juce::MemoryBlock::operator= (std::move (other));
+            other.reset();
+        }
+        return *this;
+    }
 };
 
 /** One parameter of a loaded plug-in as it stood after the load. */
@@ -60,7 +69,23 @@ struct LoadedParameter
     instance from then on. */
 struct LoadedPlugin
 {
-    juce::int32 outcome = outcomeNotCreated;
+    /** What a load ends in. */
+    enum Outcome : juce::int32
+    {
+        loadedAndVerified = 0,
+        loadedReadBackDiffers = 1,
+        stateRefused = 2,
+        pluginNotInstalled = 3,
+        notVst3 = 4,
+        notReadable = 5,
+        noStateInSet = 6,
+        skipped = 7,
+        couldNotCreate = 8, // also what nothing filled, and a copy left out after it loaded
+        crashed = 9,        // told by the chain's loader of rows, never by loadChainStage1
+        timedOut = 10,      // likewise
+    };
+
+    juce::int32 outcome = couldNotCreate;
     juce::String detail;
     juce::String pluginName;
     juce::String vendor;
@@ -81,11 +106,11 @@ struct LoadedPlugin
     bool readBackReloadsUnchanged = false;
     bool reloadChecked = false;
     juce::int32 parametersMovedByReload = 0;
-    bool givenAsDaw = false;
-    bool readBackNearerFresh = false;
-    bool heldAsDefaults = false;
+    bool stateGivenOnce = false;
+    bool nearerFreshState = false;
+    bool givenStateNearlyFresh = false;
     double readBackSeconds = 0.0;
-    bool aaxShapeDiffers = false;
+    bool stateShapeMismatch = false;
     juce::int64 loadedControllerBytes = 0;
     juce::int64 readBackControllerBytes = 0;
     juce::int64 freshControllerBytes = 0;
@@ -105,8 +130,8 @@ struct LoadedPlugin
     juce::String audioUnitTrouble;
     juce::StringArray windows;
     double seconds = 0.0;
-    std::unique_ptr<juce::AudioPluginInstance> instance;
-    juce::MemoryBlock freshProcessorState;
+    std::unique_ptr<juce::AudioPluginInstance> processor;
+    StateBlock freshState;
     std::shared_ptr<const ChainDevice> playedDevice;
 };
 

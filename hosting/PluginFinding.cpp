@@ -37,7 +37,7 @@ namespace
         LoadedPlugin result;
         result.pluginName = device.name;
         result.otherFormatInstalled = otherFormat;
-        return refused (std::move (result), outcomeNotInstalled, detail);
+        return refused (std::move (result), LoadedPlugin::pluginNotInstalled, detail);
     }
 
     // The state of a CLAP instance, whole.
@@ -57,17 +57,17 @@ namespace
     void checkClapStateInFull (juce::AudioPluginInstance& instance, const ChainDevice& device,
                                const LoadOptions& options, const LoadSteps& steps, LoadedPlugin& result)
     {
-        auto* const list = options.listParameters ? &result.parameters : nullptr;
+        auto* const list = options.readParameters ? &result.parameters : nullptr;
         const auto& saved = device.processorState;
 
         steps.begin ("reading the fresh CLAP plug-in's state");
         const auto fresh = wholeState (instance);
-        result.freshProcessorState = fresh;
+        result.freshState = fresh;
         const auto freshParameters = takeParameterSnapshot (instance, nullptr);
 
         if (saved.isEmpty())
         {
-            result.outcome = outcomeVerified;
+            result.outcome = LoadedPlugin::loadedAndVerified;
             result.processorBytesEqual = true;
             result.detail = "Created with its own default settings.";
             result.parameterCount = (juce::int32)takeParameterSnapshot (instance, list).size();
@@ -109,17 +109,17 @@ namespace
 
         if (result.processorBytesEqual)
         {
-            result.outcome = outcomeVerified;
+            result.outcome = LoadedPlugin::loadedAndVerified;
             result.detail = "The CLAP plug-in gives back the settings it was given.";
         }
         else if (result.processorSetStateResult != 0)
         {
-            result.outcome = outcomeStateRefused;
+            result.outcome = LoadedPlugin::stateRefused;
             result.detail = "The CLAP plug-in answered that it can't load the settings, and does not hold them.";
         }
         else
         {
-            result.outcome = outcomeReadBackDiffers;
+            result.outcome = LoadedPlugin::loadedReadBackDiffers;
             result.detail = "The CLAP plug-in took the settings, and saves other bytes than it was given.";
 
             if (result.readBackIsFreshState)
@@ -138,22 +138,22 @@ namespace
     void giveClapStateOnce (juce::AudioPluginInstance& instance, const ChainDevice& device, const LoadSteps& steps,
                             LoadedPlugin& result)
     {
-        result.outcome = outcomeVerified;
+        result.outcome = LoadedPlugin::loadedAndVerified;
         result.detail = "Created with its own default settings.";
 
         if (device.processorState.isEmpty())
             return;
 
         steps.begin ("reading the fresh CLAP plug-in's state");
-        result.freshProcessorState = wholeState (instance);
+        result.freshState = wholeState (instance);
 
         steps.begin ("giving the CLAP plug-in its state");
         result.processorSetStateCalled = true;
         giveWholeState (instance, device.processorState);
         const bool accepted = clapStateLoaded (&instance);
         result.processorSetStateResult = accepted ? 0 : 1;
-        result.givenAsDaw = accepted;
-        result.outcome = accepted ? outcomeVerified : outcomeStateRefused;
+        result.stateGivenOnce = accepted;
+        result.outcome = accepted ? LoadedPlugin::loadedAndVerified : LoadedPlugin::stateRefused;
         result.detail = accepted ? "Given its settings once, as a DAW does. Read back once after the load."
                                  : "It answered that it can't load the settings it was given.";
     }
@@ -255,20 +255,20 @@ LoadedPlugin loadAsOtherFormat (const ChainDevice& device, const ChainDevice& ot
     target.controllerState.reset();
 
     auto freshOptions = options;
-    freshOptions.warmUp = false;
-    freshOptions.listParameters = false;
+    freshOptions.runSilence = false;
+    freshOptions.readParameters = false;
     freshOptions.onLoaded = nullptr;
     auto fresh = loadChainStage1 (target, installed, freshOptions);
 
-    if (fresh.instance == nullptr)
+    if (fresh.processor == nullptr)
     {
         fresh.playedAsOtherFormat = played;
         return fresh;
     }
 
-    readPluginStates (*fresh.instance, target.kind, target.processorState, target.controllerState);
+    readPluginStates (*fresh.processor, target.kind, target.processorState, target.controllerState);
     target.stateEmpty = false;
-    fresh.instance.reset();
+    fresh.processor.reset();
 
     ChainDevice carried;
 
@@ -281,7 +281,7 @@ LoadedPlugin loadAsOtherFormat (const ChainDevice& device, const ChainDevice& ot
     auto result = loadChainStage1 (carried, installed, options);
     result.playedAsOtherFormat = played;
 
-    if (result.givenAsDaw)
+    if (result.stateGivenOnce)
         result.playedDevice = std::make_shared<const ChainDevice> (carried);
 
     result.detail =
@@ -295,7 +295,7 @@ LoadedPlugin loadClapDevice (const ChainDevice& device, const InstalledVst3Index
     result.pluginName = device.name;
 
     if (isMakersPlugIn (device.name))
-        return refused (std::move (result), outcomeSkipped,
+        return refused (std::move (result), LoadedPlugin::skipped,
                         "Quorlin's own plug-in. It is never loaded as part of a copied chain.");
 
     std::optional<ClapPluginInfo> found;
@@ -305,7 +305,7 @@ LoadedPlugin loadClapDevice (const ChainDevice& device, const InstalledVst3Index
     else if (device.lookUpByName)
         found = findClapPluginByName (device.name, device.vendor);
     else
-        return refused (std::move (result), outcomeNotReadable,
+        return refused (std::move (result), LoadedPlugin::notReadable,
                         noteOr (device, "The project gives no id for this CLAP plug-in."));
 
     if (!found.has_value())
@@ -313,7 +313,7 @@ LoadedPlugin loadClapDevice (const ChainDevice& device, const InstalledVst3Index
         if (const auto vst3 = vst3OfMissingClap (device, installed))
             return loadAsOtherFormat (device, *vst3, installed, options);
 
-        return refused (std::move (result), outcomeNotInstalled,
+        return refused (std::move (result), LoadedPlugin::pluginNotInstalled,
                         device.clapId.isNotEmpty() ? "No installed CLAP plug-in has the id " + device.clapId + "."
                                                    : "No installed CLAP plug-in is called " + device.name + ".");
     }
@@ -332,19 +332,19 @@ LoadedPlugin loadClapDevice (const ChainDevice& device, const InstalledVst3Index
     steps.begin ("creating the CLAP plug-in");
 
     juce::String error;
-    result.instance = createClapInstance (*found, options.sampleRate, (int)options.blockSize, error);
+    result.processor = createClapInstance (*found, options.sampleRate, (int)options.blockSize, error);
 
-    if (result.instance == nullptr)
-        return refused (std::move (result), outcomeNotCreated,
+    if (result.processor == nullptr)
+        return refused (std::move (result), LoadedPlugin::couldNotCreate,
                         error.isNotEmpty() ? error : "The installed CLAP plug-in gave no instance.");
 
     if (!options.giveOnceAsDaw)
     {
-        checkClapStateInFull (*result.instance, device, options, steps, result);
+        checkClapStateInFull (*result.processor, device, options, steps, result);
         return result;
     }
 
-    giveClapStateOnce (*result.instance, device, steps, result);
+    giveClapStateOnce (*result.processor, device, steps, result);
     result.seconds = steps.secondsSinceStart();
     steps.begin ("done");
     return result;

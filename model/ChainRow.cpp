@@ -255,15 +255,15 @@ ChainRow makeChainRow (const TrackChain& chain, int deviceIndex, LoadedPlugin lo
     row.loadWords = deviceLoadWords (device, loaded);
     row.pluginKey = pluginKeyOf (device);
     row.rowKey = plugInKindName (device.kind) + "|" + row.pluginKey + "|" + device.name;
-    row.settingsNotTaken = loaded.outcome == outcomeStateRefused;
+    row.settingsNotTaken = loaded.outcome == LoadedPlugin::stateRefused;
 
-    const bool playable = loaded.outcome == outcomeVerified || loaded.outcome == outcomeReadBackDiffers ||
-                          loaded.outcome == outcomeStateRefused;
+    const bool playable = loaded.outcome == LoadedPlugin::loadedAndVerified || loaded.outcome == LoadedPlugin::loadedReadBackDiffers ||
+                          loaded.outcome == LoadedPlugin::stateRefused;
 
-    if (loaded.instance != nullptr && playable)
+    if (loaded.processor != nullptr && playable)
     {
         const auto name = loaded.pluginName.isNotEmpty() ? loaded.pluginName : row.text;
-        row.slot = std::make_shared<MonitorSlot> (std::move (loaded.instance), name);
+        row.slot = std::make_shared<MonitorSlot> (std::move (loaded.processor), name);
         row.slot->key = row.pluginKey;
     }
 

@@ -514,7 +514,7 @@ ChainRow TrackChains::loadRow (const TrackChain& chain, int deviceIndex)
     if (device.role == roleBeforeInstrument || device.role == roleInsideInstrumentRack)
     {
         LoadedPlugin notLoaded;
-        notLoaded.outcome = outcomeNotVst3;
+        notLoaded.outcome = LoadedPlugin::notVst3;
         notLoaded.pluginName = device.name;
         return makeChainRow (chain, deviceIndex, std::move (notLoaded), dawName);
     }
@@ -524,7 +524,7 @@ ChainRow TrackChains::loadRow (const TrackChain& chain, int deviceIndex)
         if (const auto reason = guard.find (key))
         {
             LoadedPlugin leftOut;
-            leftOut.outcome = outcomeNotCreated;
+            leftOut.outcome = LoadedPlugin::couldNotCreate;
             leftOut.pluginName = device.name;
             auto row = makeChainRow (chain, deviceIndex, std::move (leftOut), dawName);
             row.leftOut = true;
@@ -590,7 +590,7 @@ ChainRow TrackChains::loadRow (const TrackChain& chain, int deviceIndex)
     if (!guarded)
         return makeChainRow (chain, deviceIndex, std::move (result), dawName);
 
-    if (result.instance != nullptr)
+    if (result.processor != nullptr)
         crashmemory::noteModule (key, device.name, result.modulePath);
 
     const auto end = guard.leave (step);
@@ -598,9 +598,9 @@ ChainRow TrackChains::loadRow (const TrackChain& chain, int deviceIndex)
 
     juce::String reason;
 
-    if (result.outcome == outcomeCrashed)
+    if (result.outcome == LoadedPlugin::crashed)
         reason = shown + " crashed while it was loading, so HALVERIN leaves it out.";
-    else if (result.outcome == outcomeNoAnswer)
+    else if (result.outcome == LoadedPlugin::timedOut)
         reason = shown + " didn't finish loading, so HALVERIN leaves it out.";
     else if (seconds > loadLimitSeconds)
         reason = shown + " took " + juce::String (juce::roundToInt (seconds)) +
@@ -609,20 +609,20 @@ ChainRow TrackChains::loadRow (const TrackChain& chain, int deviceIndex)
     if (reason.isNotEmpty())
     {
         guard.leaveOut (key, reason);
-        result.instance.reset();
-        result.outcome = outcomeNotCreated;
+        result.processor.reset();
+        result.outcome = LoadedPlugin::couldNotCreate;
     }
 
     std::shared_ptr<const juce::MemoryBlock> fresh;
     std::shared_ptr<const ChainDevice> played;
 
-    if (!result.freshProcessorState.isEmpty() && result.instance != nullptr)
+    if (!result.freshState.isEmpty() && result.processor != nullptr)
     {
-        fresh = std::make_shared<const juce::MemoryBlock> (result.freshProcessorState);
+        fresh = std::make_shared<const juce::MemoryBlock> (result.freshState);
         played = result.playedDevice != nullptr ? result.playedDevice : std::make_shared<const ChainDevice> (given);
     }
 
-    const bool aaxShapeDiffers = result.aaxShapeDiffers;
+    const bool stateShapeMismatch = result.stateShapeMismatch;
     auto row = makeChainRow (chain, deviceIndex, std::move (result), dawName);
 
     if (row.slot != nullptr)
@@ -632,7 +632,7 @@ ChainRow TrackChains::loadRow (const TrackChain& chain, int deviceIndex)
 
         if (aaxLeftOut)
             row.addNote (shown + " closed HALVERIN once while taking its settings from Pro Tools" + ownDefaultsWords);
-        else if (aaxShapeDiffers)
+        else if (stateShapeMismatch)
             row.addNote (possessiveOf (shown) + " settings from Pro Tools don't look like its VST3's" +
                          ownDefaultsWords);
     }
@@ -692,7 +692,7 @@ void TrackChains::readBackRow (ChainRow& row, const TrackChain& chain, int devic
 
         compareReadBack (row.slot->getProcessor(), given != nullptr ? *given : device, *fresh, result);
 
-        if (aax && result.outcome != outcomeVerified)
+        if (aax && result.outcome != LoadedPlugin::loadedAndVerified)
         {
             const bool playing = setup.slotIsPlaying && setup.slotIsPlaying (row.slot.get());
             const auto block = vst3StateBlock (*fresh, {});
@@ -708,7 +708,7 @@ void TrackChains::readBackRow (ChainRow& row, const TrackChain& chain, int devic
         juce::String (result.readBackSeconds * 1000.0, 1) + " ms: " + result.detail +
         (backToDefaults ? " Settings from Pro Tools' AAX version not taken: back to its own defaults." : ""));
 
-    if (result.outcome == outcomeVerified)
+    if (result.outcome == LoadedPlugin::loadedAndVerified)
         return;
 
     if (backToDefaults)
@@ -725,7 +725,7 @@ void TrackChains::readBackRow (ChainRow& row, const TrackChain& chain, int devic
     row.loadWords = deviceLoadWords (device, result);
     row.loadWords.detail = row.loadWords.detail.replace ("from the Set", "from the " + placeWordOf (daw))
                                .replace ("the one in Live", "the one in " + daw);
-    row.settingsNotTaken = result.outcome == outcomeStateRefused;
+    row.settingsNotTaken = result.outcome == LoadedPlugin::stateRefused;
     row.startNote (chain, deviceIndex, dawName);
 
     if (row.openedWindow)

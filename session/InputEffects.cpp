@@ -83,11 +83,11 @@ void InputEffects::loadEntry (Entry& entry, const PresetPlugin& plugin)
     if (load)
         result = load (plugin, problem, note);
 
-    if (result.instance != nullptr)
+    if (result.processor != nullptr)
     {
         entry.note = note;
         entry.problem = {};
-        entry.slot = std::make_shared<MonitorSlot> (std::move (result.instance), name);
+        entry.slot = std::make_shared<MonitorSlot> (std::move (result.processor), name);
 
         if (slotKeyOf)
             entry.slot->key = slotKeyOf (plugin);
@@ -100,7 +100,7 @@ void InputEffects::loadEntry (Entry& entry, const PresetPlugin& plugin)
 
     if (problem.isNotEmpty())
         entry.problem = problem;
-    else if (result.outcome == outcomeNotInstalled)
+    else if (result.outcome == LoadedPlugin::pluginNotInstalled)
         entry.problem = name + " isn't installed on this PC, so it doesn't play or print. Install it, or remove it "
                                "from the input effects.";
     else

@@ -215,19 +215,11 @@ LoadOptions TolvenSession::loadOptions() const
 
     options.blockSize = block;
     // Loading waits for no silence run nor parameter list: the copy is to play soon.
-    options.warmUp = false;
-    options.listParameters = false;
+    options.runSilence = false;
+    options.readParameters = false;
     options.settleMs = 100;
     options.giveOnceAsDaw = true;
     return options;
-}
-
-void TolvenSession::saveInstalledIndex()
-{
-    if (!writes())
-        return;
-
-    installed.save (theSetup.dataFolder.getChildFile (installedIndexFileName));
 }
 
 //==============================================================================
@@ -295,15 +287,6 @@ int TolvenSession::latencyOfInterface (const juce::String& name, bool inputSide)
             return inputSide ? device.inputLatency : device.outputLatency;
 
     return -1;
-}
-
-void TolvenSession::loadInstalledIndex()
-{
-    // The probe leaves its own copy behind when the program has not saved one yet; only the
-    // copy in this user's private folder counts, and looking for it makes nothing.
-    if (!installed.load (theSetup.dataFolder.getChildFile (installedIndexFileName)))
-        if (const auto probeCopy = privateProbeIndexFile (installedIndexFileName); probeCopy != juce::File())
-            installed.load (probeCopy);
 }
 
 //==============================================================================

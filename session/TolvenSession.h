@@ -238,6 +238,32 @@ public:
     const std::vector<DeviceInfo>& interfaceList() const noexcept { return interfaces; }
 
     //==============================================================================
+    // The installed plug-in list
+
+    /** The probe's own copy of the index, read when the data folder holds none: only from this
+        user's private probe folder, never through a link. Empty when there is none. */
+    static juce::File probeCacheIndexFile();
+    /** The installed effects or instruments, the maker's own left out, by name then vendor. */
+    std::vector<InstalledVst3Class> installedPlugins (bool instruments) const;
+    /** The class ids last put in place of an own-effect kind, most recent first (at most 3). */
+    juce::StringArray recentSwapsFor (const juce::String& kindId) const;
+    void addRecentSwap (const juce::String& kindId, const juce::String& classIdText);
+    /** The visible search: probes the modules the index does not know, 4 at once, and shows
+        its progress in the busy text. Dropped while busy. */
+    void findInstalledPlugins();
+    /** The quiet completion: once a run, one module at a time, and only a log line at its end. */
+    void completeInstalledList();
+    void beginPluginCheck (const juce::String& busyText);
+    void endPluginCheck (const juce::String& resultText);
+    /** Writes the index into the data folder, unless the session writes nothing. */
+    void saveInstalledIndex();
+    bool isInstalledListComplete() const noexcept { return installedComplete; }
+    bool isBusy() const noexcept { return busy; }
+    const juce::String& busyText() const noexcept { return busyLine; }
+    /** The last job's result: empty, or why the search checked nothing. */
+    const juce::String& resultText() const noexcept { return resultLine; }
+
+    //==============================================================================
     // The interface choice (the settings page, its timers and the DAW following)
 
     /** Takes a new list: follows headphones, chooses by itself where it may, looks the chosen
@@ -529,6 +555,10 @@ public:
         bool busy = false;
     };
     ChainStatus chainStatusOf (const TrackRef& track) const;
+    /** The options every plug-in of a chain copy and every input effect loads with: the
+        session's rate, the running engine's block (else the stored buffer), the state given
+        once as a DAW gives it. */
+    LoadOptions loadOptions() const;
     /** The tracks whose chains should be loaded: those played now, then the other loaded DAW tracks. */
     std::vector<TrackRef> wantedChainRefs() const;
     /** The names of the preset edits open in the session. */
@@ -616,6 +646,11 @@ private:
     InstalledVst3Index installed;
     std::function<void (const TrackRef&, const juce::String&, int)> followCallback;
     std::unique_ptr<Worker> jobWorker, listWorker;
+    bool installedComplete = false, completionStarted = false;
+    bool busy = false;
+    juce::String busyLine, resultLine;
+    void runProbePass (WorkerSlot slot, int atOnce, bool withProgress,
+                       std::function<void (const InstalledVst3Index&, int, bool)> done);
     std::shared_ptr<std::atomic<bool>> aliveToken = std::make_shared<std::atomic<bool>> (true);
 
     bool writes() const noexcept { return theSetup.dataFolder != juce::File() && !theSetup.readOnly; }
@@ -643,8 +678,6 @@ private:
     void makeTrackChains();
     void connectTrackChains();
     void makeParameterFollower();
-    LoadOptions loadOptions() const;
-    void saveInstalledIndex();
     std::vector<std::shared_ptr<MonitorSlot>> returnSlotsOf (const TrackChainEntry& entry) const;
 
     struct OwnSend

@@ -189,14 +189,14 @@ LoadedPlugin TolvenSession::loadInputEffect (const PresetPlugin& plugin, juce::S
     const auto end = guard.leave (step);
     const auto seconds = (clock() - startMs) / 1000.0;
 
-    if (result.instance != nullptr && key.isNotEmpty())
+    if (result.processor != nullptr && key.isNotEmpty())
         crashmemory::noteModule (key, name, result.modulePath);
 
     juce::String leaveOutReason;
 
-    if (result.outcome == outcomeCrashed)
+    if (result.outcome == LoadedPlugin::crashed)
         leaveOutReason = name + " crashed while it was loading, so HALVERIN leaves it out.";
-    else if (result.outcome == outcomeNoAnswer)
+    else if (result.outcome == LoadedPlugin::timedOut)
         leaveOutReason = name + " didn't finish loading, so HALVERIN leaves it out.";
     else if (seconds > 20.0)
         leaveOutReason = name + " took " + juce::String ((juce::int64)std::nearbyint (seconds)) +
@@ -208,12 +208,12 @@ LoadedPlugin TolvenSession::loadInputEffect (const PresetPlugin& plugin, juce::S
             guard.leaveOut (key, leaveOutReason);
 
         problem = leaveOutReason + " Press Try again to load it once more.";
-        result.instance = nullptr;
-        result.outcome = outcomeNotCreated;
+        result.processor = nullptr;
+        result.outcome = LoadedPlugin::couldNotCreate;
         return result;
     }
 
-    if (result.instance != nullptr && !end.appeared.isEmpty())
+    if (result.processor != nullptr && !end.appeared.isEmpty())
         note = "It opened a window of its own while it was loading, and it plays here. Close that window if it is "
                "still open.";
 

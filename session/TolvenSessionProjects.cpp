@@ -301,6 +301,10 @@ TolvenSession::ChainStatus TolvenSession::chainStatusOf (const TrackRef& track) 
     status.message = entry->message;
     status.busy = entry->rereadWanted || entry->pendingChain.has_value();
 
+    // An entry held until its track is armed counts as none.
+    if (entry->heldUntilArmed)
+        return status;
+
     switch (entry->state)
     {
     case TrackChainEntry::toRead:

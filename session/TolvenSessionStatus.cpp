@@ -211,8 +211,7 @@ void TolvenSession::logInterfaceState()
 
     logOnChange ("monitorProblem",
                  lastErrorText.isNotEmpty() ? "TOLVEN: says: " + lastErrorText : juce::String ("TOLVEN: no monitor problem"));
-    // The installed-plug-in search leaves its last sentence here once the session runs it.
-    logOnChange ("problem", "TOLVEN: no problem shown");
+    logOnChange ("problem", resultLine.isNotEmpty() ? "TOLVEN: says: " + resultLine : juce::String ("TOLVEN: no problem shown"));
 
     juce::StringArray keys, names;
 

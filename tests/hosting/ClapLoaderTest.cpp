@@ -44,7 +44,7 @@ TEST (ClapLoader, ACopiedClapDeviceIsFoundCreatedAndGivenItsStateOnce)
     options.onStep = [&steps] (const juce::String& step) { steps.add (step); };
 
     auto loaded = loadChainStage1 (clapDevice (test::testGainId, "Clap Gain", floatBlock (0.5f)), installed, options);
-    EXPECT_EQ (loaded.outcome, outcomeVerified);
+    EXPECT_EQ (loaded.outcome, LoadedPlugin::loadedAndVerified);
     EXPECT_EQ (loaded.detail, "Given its settings once, as a DAW does. Read back once after the load.");
     EXPECT_EQ (loaded.pluginName, "Halverin Clap Gain");
     EXPECT_EQ (loaded.vendor, "Halverin Tests");
@@ -52,32 +52,32 @@ TEST (ClapLoader, ACopiedClapDeviceIsFoundCreatedAndGivenItsStateOnce)
     EXPECT_EQ (loaded.modulePath, file.getFullPathName());
     EXPECT_TRUE (loaded.processorSetStateCalled);
     EXPECT_EQ (loaded.processorSetStateResult, 0);
-    EXPECT_TRUE (loaded.givenAsDaw);
+    EXPECT_TRUE (loaded.stateGivenOnce);
     EXPECT_EQ (loaded.loadedProcessorBytes, 28);
-    EXPECT_EQ (loaded.freshProcessorState.getSize(), 28u);
+    EXPECT_EQ (loaded.freshState.getSize(), 28u);
     EXPECT_EQ (steps, juce::StringArray ({"creating the CLAP plug-in", "reading the fresh CLAP plug-in's state",
                                           "giving the CLAP plug-in its state", "done"}));
-    ASSERT_NE (loaded.instance, nullptr);
+    ASSERT_NE (loaded.processor, nullptr);
     EXPECT_DOUBLE_EQ (control.gain, 0.5);
 
     // It plays as it was given.
-    loaded.instance->prepareToPlay (48000.0, 64);
+    loaded.processor->prepareToPlay (48000.0, 64);
     juce::AudioBuffer<float> buffer (2, 64);
     buffer.clear();
     buffer.setSample (0, 3, 0.8f);
     juce::MidiBuffer midi;
-    std::thread audio ([&] { loaded.instance->processBlock (buffer, midi); });
+    std::thread audio ([&] { loaded.processor->processBlock (buffer, midi); });
     audio.join();
     EXPECT_FLOAT_EQ (buffer.getSample (0, 3), 0.4f);
 
     control.refuse_load = 1;
     const auto refused =
         loadChainStage1 (clapDevice (test::testGainId, "Clap Gain", floatBlock (0.5f)), installed, options);
-    EXPECT_EQ (refused.outcome, outcomeStateRefused);
+    EXPECT_EQ (refused.outcome, LoadedPlugin::stateRefused);
     EXPECT_EQ (refused.detail, "It answered that it can't load the settings it was given.");
-    EXPECT_FALSE (refused.givenAsDaw);
+    EXPECT_FALSE (refused.stateGivenOnce);
     EXPECT_EQ (refused.processorSetStateResult, 1);
-    EXPECT_NE (refused.instance, nullptr);
+    EXPECT_NE (refused.processor, nullptr);
 }
 
 TEST (ClapLoader, EveryClapDeviceThatIsNotLoadedSaysWhy)
@@ -109,17 +109,17 @@ TEST (ClapLoader, EveryClapDeviceThatIsNotLoadedSaysWhy)
     fabByName.vendor = "FabFilter";
 
     const Case cases[] = {
-        {"unknown id", clapDevice ("org.nobody.nothing", "Nothing", floatBlock (1.0f)), outcomeNotInstalled,
+        {"unknown id", clapDevice ("org.nobody.nothing", "Nothing", floatBlock (1.0f)), LoadedPlugin::pluginNotInstalled,
          "No installed CLAP plug-in has the id org.nobody.nothing."},
-        {"unknown name", byName, outcomeNotInstalled, "No installed CLAP plug-in is called Nothing Like It."},
-        {"no id", noId, outcomeNotReadable, "The project gives no id for this CLAP plug-in."},
-        {"not read", notRead, outcomeNotReadable, "The CLAP plug-in's state was not read."},
-        {"noted", noted, outcomeNotReadable, "The Set's state of this plug-in is cut off."},
-        {"no state", empty, outcomeNoState, "The project holds no state for this CLAP plug-in."},
-        {"saved empty", savedEmpty, outcomeVerified, "Created with its own default settings."},
-        {"by name and vendor", fabByName, outcomeVerified,
+        {"unknown name", byName, LoadedPlugin::pluginNotInstalled, "No installed CLAP plug-in is called Nothing Like It."},
+        {"no id", noId, LoadedPlugin::notReadable, "The project gives no id for this CLAP plug-in."},
+        {"not read", notRead, LoadedPlugin::notReadable, "The CLAP plug-in's state was not read."},
+        {"noted", noted, LoadedPlugin::notReadable, "The Set's state of this plug-in is cut off."},
+        {"no state", empty, LoadedPlugin::noStateInSet, "The project holds no state for this CLAP plug-in."},
+        {"saved empty", savedEmpty, LoadedPlugin::loadedAndVerified, "Created with its own default settings."},
+        {"by name and vendor", fabByName, LoadedPlugin::loadedAndVerified,
          "Given its settings once, as a DAW does. Read back once after the load."},
-        {"maker's own", clapDevice (test::testGainId, "Quorlin Meter", floatBlock (1.0f)), outcomeSkipped,
+        {"maker's own", clapDevice (test::testGainId, "Quorlin Meter", floatBlock (1.0f)), LoadedPlugin::skipped,
          "Quorlin's own plug-in. It is never loaded as part of a copied chain."},
     };
 
@@ -144,7 +144,7 @@ TEST (ClapLoader, TheLookUpAheadReadsTheModulesTheLoadWillRead)
     EXPECT_EQ (ClapTree::control (file).inits, 1);
 
     const auto loaded = loadChainStage1 (clapDevice (test::testGainId, "Clap Gain", floatBlock (0.5f)), installed, {});
-    EXPECT_EQ (loaded.outcome, outcomeVerified);
+    EXPECT_EQ (loaded.outcome, LoadedPlugin::loadedAndVerified);
     EXPECT_EQ (clapScanCount(), scans + 1);
 }
 
@@ -160,13 +160,13 @@ TEST (ClapLoader, ByDefaultAClapDevicesStateIsCheckedInFull)
 
     const auto kept =
         loadChainStage1 (clapDevice (test::testGainId, "Clap Gain", floatBlock (0.5f)), installed, options);
-    ASSERT_NE (kept.instance, nullptr) << kept.detail;
-    EXPECT_EQ (kept.outcome, outcomeVerified);
+    ASSERT_NE (kept.processor, nullptr) << kept.detail;
+    EXPECT_EQ (kept.outcome, LoadedPlugin::loadedAndVerified);
     EXPECT_EQ (kept.detail, "The CLAP plug-in gives back the settings it was given.");
     EXPECT_TRUE (kept.processorBytesEqual);
     EXPECT_TRUE (kept.controllerBytesEqual);
     EXPECT_TRUE (kept.readBackRepeats);
-    EXPECT_FALSE (kept.givenAsDaw);
+    EXPECT_FALSE (kept.stateGivenOnce);
     EXPECT_GT (kept.parameterCount, 0);
     EXPECT_EQ ((int)kept.parameters.size(), kept.parameterCount);
     EXPECT_TRUE (kept.processChecked);
@@ -182,7 +182,7 @@ TEST (ClapLoader, ByDefaultAClapDevicesStateIsCheckedInFull)
     const float quarter = 0.25f;
     std::memcpy (static_cast<char*> (ownFourth.getData()) + 24, &quarter, 4);
     const auto rewritten = loadChainStage1 (clapDevice (test::testGainId, "Clap Gain", ownFourth), installed, {});
-    EXPECT_EQ (rewritten.outcome, outcomeReadBackDiffers);
+    EXPECT_EQ (rewritten.outcome, LoadedPlugin::loadedReadBackDiffers);
     EXPECT_EQ (rewritten.firstDifferenceAt, 26); // the third byte of the little-endian float
     EXPECT_TRUE (rewritten.reloadChecked);
     EXPECT_TRUE (rewritten.readBackReloadsUnchanged);
@@ -191,7 +191,7 @@ TEST (ClapLoader, ByDefaultAClapDevicesStateIsCheckedInFull)
 
     control.refuse_load = 1;
     const auto refused = loadChainStage1 (clapDevice (test::testGainId, "Clap Gain", floatBlock (0.7f)), installed, {});
-    EXPECT_EQ (refused.outcome, outcomeStateRefused);
+    EXPECT_EQ (refused.outcome, LoadedPlugin::stateRefused);
     EXPECT_EQ (refused.processorSetStateResult, 1);
     EXPECT_EQ (refused.detail, "The CLAP plug-in answered that it can't load the settings, and does not hold them.");
 }

@@ -10,7 +10,7 @@ namespace quorlin::tolven::test
 /** A plug-in instance that is only a state: it saves what the test put in `saved`, records each
     state it is given, and names the format the test chose. With `acceptanceReport` set it also
     tells, as the program's own hosts do, whether its plug-in took the last state. Test thread. */
-class StateInstance final : public juce::AudioPluginInstance, public StateAcceptanceReport
+class StateInstance : public juce::AudioPluginInstance, public StateAcceptanceReport
 {
 public:
     explicit StateInstance (juce::String format = "VST3") : formatName (std::move (format)) {}

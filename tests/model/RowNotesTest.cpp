@@ -496,7 +496,7 @@ TEST (RowWords, ADawDeviceTheTablesCannotPlaySaysWhy)
     strip.kindTag = "CubaseDevice";
     strip.name = "Tape Saturation (strip)";
     LoadedPlugin skipped;
-    skipped.outcome = outcomeNotVst3;
+    skipped.outcome = LoadedPlugin::notVst3;
 
     EXPECT_EQ (deviceLoadWords (strip, skipped).detail,
                "Tape Saturation is a module of Cubase's channel strip, and HALVERIN has no effect in its place yet. So "

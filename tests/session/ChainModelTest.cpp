@@ -93,3 +93,55 @@ TEST_F (ChainModelTest, APlugInTheLastRunCrashedInIsLeftOutAndItsRowLoadsNothing
     EXPECT_TRUE (entry->rows[0].leftOut);
     EXPECT_TRUE (entry->loadedCopies().empty());
 }
+
+TEST_F (ChainModelTest, ChainStatusTellsEachStateOfTheTracksEntry)
+{
+    make();
+    readChain->name = "Vocal";
+    readChain->devices = {gainDevice (0.5f)};
+    const auto vocal = test::armedTrack ("Vocal");
+    EXPECT_EQ (session->chainStatusOf (vocal.track).state, 0) << "no entry";
+
+    session->setArmedTracks ({vocal});
+    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+    auto status = session->chainStatusOf (vocal.track);
+    EXPECT_EQ (status.state, 4) << "the engine plays the lane";
+    EXPECT_EQ (status.loadedCount, 1);
+    EXPECT_EQ (status.deviceCount, 1);
+
+    auto* entry = session->trackChains().entryFor (vocal.track);
+    ASSERT_NE (entry, nullptr);
+    const auto keptState = entry->state;
+
+    struct Case
+    {
+        int entryState;
+        bool held;
+        int state;
+    };
+
+    const Case cases[] = {
+        {TrackChainEntry::toRead, false, 1},     {TrackChainEntry::reading, false, 2},
+        {TrackChainEntry::cannotCopy, false, 5}, {TrackChainEntry::loaded, true, 0},
+        {TrackChainEntry::loaded, false, 4},     {17, false, 0},
+    };
+
+    for (const auto& c : cases)
+    {
+        entry->state = c.entryState;
+        entry->heldUntilArmed = c.held;
+        entry->message = c.entryState == TrackChainEntry::cannotCopy ? "It can't be copied." : "";
+        status = session->chainStatusOf (vocal.track);
+        EXPECT_EQ (status.state, c.state) << "entry state " << c.entryState << (c.held ? ", held" : "");
+        EXPECT_EQ (status.loadedCount, 1) << "the counts are the entry's in every state";
+        EXPECT_EQ (status.message, entry->message);
+    }
+
+    entry->state = keptState;
+    entry->heldUntilArmed = false;
+    entry->message.clear();
+
+    // Loaded, but no lane of the running engine plays it.
+    session->engine().stop();
+    EXPECT_EQ (session->chainStatusOf (vocal.track).state, 3);
+}

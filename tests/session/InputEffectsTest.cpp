@@ -65,14 +65,14 @@ struct InputEffectsTest : ::testing::Test
                 LoadedPlugin result;
 
                 if (notInstalled.contains (p.name))
-                    result.outcome = outcomeNotInstalled;
+                    result.outcome = LoadedPlugin::pluginNotInstalled;
                 else if (failing.contains (p.name))
                     problem = p.name + " refused.";
                 else
                 {
                     auto instance = std::make_unique<StateInstance> ("CLAP");
                     instance->saved = p.state;
-                    result.instance = std::move (instance);
+                    result.processor = std::move (instance);
                 }
 
                 return result;

@@ -563,3 +563,40 @@ TEST_F (TolvenSessionTest, StartLogsALastRunThatCrashedWhereNoPlugInCanBeBlamed)
                juce::StringArray ("TOLVEN: the last run closed unexpectedly (code C0000409) in no plug-in step, and "
                                   "no plug-in was on the crashed thread: nothing is left out"));
 }
+
+TEST_F (TolvenSessionTest, LoadOptionsTakeTheRunningBlockElseTheStoredBufferAndGiveTheStateOnce)
+{
+    writeSettings (R"({"buffer": 4})");
+    {
+        TolvenSession session (setup());
+        const auto options = session.loadOptions();
+        EXPECT_EQ (options.blockSize, 64);
+        EXPECT_EQ (options.sampleRate, 48000.0);
+        EXPECT_FALSE (options.runSilence);
+        EXPECT_FALSE (options.readParameters);
+        EXPECT_EQ (options.settleMs, 100);
+        EXPECT_FALSE (options.pumpWhileSettling);
+        EXPECT_TRUE (options.giveOnceAsDaw);
+        EXPECT_FALSE (options.onStep);
+        EXPECT_FALSE (options.onLoaded);
+        EXPECT_EQ (options.dumpFolder, juce::File());
+    }
+
+    // An engine that reports no block leaves the stored buffer.
+    writeSettings (R"({"buffer": 128})");
+    auto s = setup();
+    s.makeSource = []
+    {
+        test::SimulatedAudioSource::Options options;
+        options.blockSize = 0;
+        options.sampleRate = 44100.0;
+        return std::unique_ptr<AudioSource> (std::make_unique<test::SimulatedAudioSource> (options));
+    };
+    TolvenSession session (std::move (s));
+    EXPECT_EQ (session.loadOptions().blockSize, 128);
+    ASSERT_EQ (session.engine().start (session.audioSetup()), "");
+    ASSERT_LT (session.engine().getBlockSize(), 8) << "the engine keeps no block worth preparing for";
+    EXPECT_EQ (session.loadOptions().blockSize, 128);
+    EXPECT_EQ (session.loadOptions().sampleRate, 44100.0);
+    session.engine().stop();
+}

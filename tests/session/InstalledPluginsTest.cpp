@@ -1,0 +1,265 @@
+#include "session/TolvenSession.h"
+#include "app/JsonParser.h"
+#include "app/TolvenLog.h"
+#include "tests/probe/ProbeTestModules.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+// A session over a temporary home whose ~/.vst3 is a folder of module copies of the test's
+// choosing, with the built probe program.
+struct InstalledPluginsTest : ::testing::Test
+{
+    test::TemporaryHome home;
+    test::ModuleFolder modules;
+    juce::File folder = home.dataFolder();
+    juce::File indexFile = folder.getChildFile (TolvenSession::installedIndexFileName);
+
+    TolvenLog log{home.home().getChildFile ("logs"), 1048576};
+    juce::Logger* previousLogger = juce::Logger::getCurrentLogger();
+
+    void SetUp() override
+    {
+        juce::Logger::setCurrentLogger (&log);
+        ASSERT_TRUE (modules.folder().createSymbolicLink (home.home().getChildFile (".vst3"), true));
+    }
+
+    void TearDown() override { juce::Logger::setCurrentLogger (previousLogger); }
+
+    juce::String logText() const { return log.getCurrentFile().loadFileAsString(); }
+
+    TolvenSession::Setup setup (bool withProbe = true) const
+    {
+        TolvenSession::Setup s;
+        s.dataFolder = folder;
+        s.probeProgram = withProbe ? test::probeProgram() : home.home().getChildFile ("no probe here");
+        s.listInterfaces = [] { return std::vector<DeviceInfo>(); };
+        return s;
+    }
+
+    static const InstalledVst3Module* entryNamed (const TolvenSession& session, const juce::String& name)
+    {
+        for (const auto& entry : session.installedIndex().modules())
+            if (juce::File (entry.path).getFileNameWithoutExtension() == name)
+                return &entry;
+
+        return nullptr;
+    }
+
+    // What Python's json reads of the index file: one line per module.
+    juce::String pythonReadsIndex() const
+    {
+        juce::ChildProcess python;
+        const juce::StringArray args{
+            "/usr/bin/python3", "-c",
+            "import json,os,sys\n"
+            "d=json.load(open(sys.argv[1],encoding='utf-8'))\n"
+            "for m in d['modules']:\n"
+            "  print(os.path.basename(m['path']), m['examined'], m['error'] or '-', len(m['classes']), sep='|')\n",
+            indexFile.getFullPathName()};
+
+        if (!python.start (args))
+            return "(no python)";
+
+        const auto out = python.readAllProcessOutput().trim();
+        return python.getExitCode() == 0 ? out : "(python failed) " + out;
+    }
+};
+} // namespace
+
+TEST_F (InstalledPluginsTest, SearchProbesEachDueModuleShowsItsProgressAndWritesTheIndex)
+{
+    modules.add (test::testGainBundle(), "Halverin Test Gain");
+    modules.add (test::probeTestModule ("ProbeTestCrashing"), "Crashing");
+
+    TolvenSession session (setup());
+    juce::StringArray busyTexts;
+    session.onSessionChange = [&]
+    {
+        if (session.isBusy())
+            busyTexts.addIfNotAlreadyThere (session.busyText());
+    };
+
+    session.findInstalledPlugins();
+    EXPECT_TRUE (session.isBusy());
+    EXPECT_EQ (session.busyText(), "Checking the plug-ins on this PC");
+
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !session.isBusy(); }, 60000));
+    EXPECT_TRUE (busyTexts.contains ("Checking the plug-ins on this PC: 1 of 2")) << busyTexts.joinIntoString (" / ");
+    EXPECT_TRUE (busyTexts.contains ("Checking the plug-ins on this PC: 2 of 2")) << busyTexts.joinIntoString (" / ");
+    EXPECT_EQ (session.busyText(), "");
+    EXPECT_EQ (session.resultText(), "");
+    EXPECT_TRUE (session.isInstalledListComplete());
+
+    const auto* gain = entryNamed (session, "Halverin Test Gain");
+    const auto* crashing = entryNamed (session, "Crashing");
+    ASSERT_NE (gain, nullptr);
+    ASSERT_NE (crashing, nullptr);
+    EXPECT_TRUE (gain->examined);
+    ASSERT_EQ (gain->classes.size(), 1u);
+    EXPECT_FALSE (crashing->examined);
+    EXPECT_EQ (crashing->error, "crashed or gave no answer while its classes were listed");
+
+    const auto effects = session.installedPlugins (false);
+    ASSERT_EQ (effects.size(), 1u);
+    EXPECT_EQ (effects[0].name, "Halverin Test Gain");
+    EXPECT_TRUE (session.installedPlugins (true).empty());
+
+    juce::StringArray lines;
+    lines.addLines (pythonReadsIndex());
+    lines.sort (false);
+    EXPECT_EQ (lines.joinIntoString ("\n"),
+               "Crashing.vst3|False|crashed or gave no answer while its classes were listed|0\n"
+               "Halverin Test Gain.vst3|True|-|1");
+
+    // A module known in its present form is not examined again: the next search finds nothing due.
+    const auto written = indexFile.getLastModificationTime();
+    session.findInstalledPlugins();
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !session.isBusy(); }, 60000));
+    EXPECT_EQ (indexFile.getLastModificationTime(), written);
+    EXPECT_EQ (session.installedIndex().modules().size(), 2u);
+}
+
+TEST_F (InstalledPluginsTest, SearchAskedForWhileBusyIsDropped)
+{
+    modules.add (test::testGainBundle(), "Halverin Test Gain");
+    TolvenSession session (setup());
+
+    session.beginPluginCheck ("Busy with another job");
+    session.findInstalledPlugins();
+    EXPECT_EQ (session.busyText(), "Busy with another job");
+    EXPECT_FALSE (session.isJobRunning (TolvenSession::WorkerSlot::job));
+    test::runMessageLoopFor (200);
+    EXPECT_TRUE (session.installedIndex().modules().empty());
+    EXPECT_FALSE (session.isInstalledListComplete());
+}
+
+TEST_F (InstalledPluginsTest, WithoutTheProbeTheSearchChecksNothingAndSaysSoAndTheCompletionNeverStarts)
+{
+    modules.add (test::testGainBundle(), "Halverin Test Gain");
+    TolvenSession session (setup (false));
+
+    session.completeInstalledList();
+    EXPECT_FALSE (session.isJobRunning (TolvenSession::WorkerSlot::list));
+
+    session.findInstalledPlugins();
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !session.isBusy(); }, 20000));
+    EXPECT_EQ (session.resultText(), "Quorlin's plug-in probe is missing, so no plug-in could be checked.");
+    EXPECT_TRUE (session.isInstalledListComplete()) << "a pass without a probe also counts as complete";
+    EXPECT_TRUE (session.installedIndex().modules().empty());
+    EXPECT_FALSE (indexFile.exists());
+    EXPECT_TRUE (logText().contains ("TOLVEN: says: Quorlin's plug-in probe is missing, so no plug-in could be checked."))
+        << logText();
+}
+
+TEST_F (InstalledPluginsTest, CompletionRunsOnceARunAndEndsWithItsLogLine)
+{
+    modules.add (test::testGainBundle(), "Halverin Test Gain");
+    TolvenSession session (setup());
+    int changes = 0;
+    session.onSessionChange = [&] { ++changes; };
+
+    session.completeInstalledList();
+    EXPECT_FALSE (session.isBusy()) << "the completion shows only its log line";
+    const juce::String ended ("TOLVEN: the list of installed VST3 plug-ins is complete: 1 more examined, 1 plug-ins known.");
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return logText().contains (ended); }, 60000)) << logText();
+    EXPECT_GE (changes, 1);
+    EXPECT_TRUE (session.isInstalledListComplete());
+    ASSERT_NE (entryNamed (session, "Halverin Test Gain"), nullptr);
+    EXPECT_TRUE (indexFile.existsAsFile());
+
+    // A module added later waits for the next run or the visible search.
+    modules.add (test::probeTestModule ("ProbeTestCrashing"), "Crashing");
+    session.completeInstalledList();
+    EXPECT_FALSE (session.isJobRunning (TolvenSession::WorkerSlot::list));
+    test::runMessageLoopFor (200);
+    EXPECT_EQ (entryNamed (session, "Crashing"), nullptr);
+    EXPECT_EQ (logText().indexOf (ended), logText().lastIndexOf (ended)) << "logged once";
+
+    // A new run starts from what the file keeps.
+    TolvenSession next (setup());
+    ASSERT_NE (entryNamed (next, "Halverin Test Gain"), nullptr);
+    EXPECT_FALSE (next.isInstalledListComplete());
+}
+
+TEST_F (InstalledPluginsTest, ProbeCacheIndexFileIsTheProbesCopyInItsPrivateFolder)
+{
+    EXPECT_EQ (TolvenSession::probeCacheIndexFile(), juce::File()) << "none written yet";
+
+    const auto copy = privateProbeFolder().getChildFile (TolvenSession::installedIndexFileName);
+    ASSERT_TRUE (copy.replaceWithText ("{\"modules\": []}"));
+    EXPECT_EQ (TolvenSession::probeCacheIndexFile(), copy);
+    copy.deleteFile();
+}
+
+TEST_F (InstalledPluginsTest, InstalledPluginsAreTheIndexsEffectsOrInstrumentsByNameThenVendor)
+{
+    InstalledVst3Index index;
+    InstalledVst3Module module;
+    module.path = "/plugins/Mixed.vst3";
+    module.examined = true;
+
+    const auto addClass = [&] (const char* name, const char* vendor, const char* categories)
+    {
+        InstalledVst3Class c;
+        c.classId = {{static_cast<uint32_t> (module.classes.size() + 1), 0, 0, 0}};
+        c.name = name;
+        c.vendor = vendor;
+        c.subCategories = categories;
+        c.module = module.path;
+        module.classes.push_back (c);
+    };
+    addClass ("echo", "Zed", "Fx|Delay");
+    addClass ("Echo", "Acme", "Fx|Delay");
+    addClass ("Bass Synth", "Acme", "Instrument|Synth");
+    addClass ("  quorlin Tolven Return", "Quorlin", "Fx");
+    addClass ("Quorlin Keys", "Quorlin", "Instrument");
+    addClass ("Air", "Acme", "Fx|instrument");
+    index.put (module);
+    ASSERT_TRUE (index.save (indexFile));
+
+    TolvenSession session (setup());
+    const auto names = [] (const std::vector<InstalledVst3Class>& list)
+    {
+        juce::StringArray texts;
+
+        for (const auto& c : list)
+            texts.add (c.name + "/" + c.vendor);
+
+        return texts.joinIntoString (", ");
+    };
+    EXPECT_EQ (names (session.installedPlugins (false)), "Air/Acme, Echo/Acme, echo/Zed");
+    EXPECT_EQ (names (session.installedPlugins (true)), "Bass Synth/Acme");
+}
+
+TEST_F (InstalledPluginsTest, RecentSwapsKeepTheLastThreePerKindAndAreSaved)
+{
+    TolvenSession session (setup());
+    const juce::String a (juce::String::repeatedString ("a", 32)), b (juce::String::repeatedString ("b", 32)),
+        c (juce::String::repeatedString ("c", 32)), d (juce::String::repeatedString ("d", 32));
+
+    session.addRecentSwap ("reverb", a);
+    session.addRecentSwap ("reverb", b);
+    session.addRecentSwap ("reverb", c);
+    session.addRecentSwap ("reverb", d);
+    EXPECT_EQ (session.recentSwapsFor ("reverb"), juce::StringArray (d, c, b));
+    session.addRecentSwap ("reverb", b);
+    EXPECT_EQ (session.recentSwapsFor ("reverb"), juce::StringArray (b, d, c));
+
+    session.addRecentSwap ("", a);
+    session.addRecentSwap ("delay", "");
+    EXPECT_TRUE (session.recentSwapsFor ("").isEmpty());
+    EXPECT_TRUE (session.recentSwapsFor ("delay").isEmpty());
+
+    const auto stored = parseJson (folder.getChildFile (TolvenSession::settingsFileName).loadFileAsString());
+    EXPECT_EQ (juce::JSON::toString (stored["recentSwaps"], true),
+               juce::JSON::toString (parseJson ("{\"reverb\": [\"" + b + "\", \"" + d + "\", \"" + c + "\"]}"), true));
+
+    TolvenSession next (setup());
+    EXPECT_EQ (next.recentSwapsFor ("reverb"), juce::StringArray (b, d, c));
+}
