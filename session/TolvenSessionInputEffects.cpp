@@ -91,7 +91,7 @@ void TolvenSession::makeTakePrints()
         juce::String note;
         auto result = loadInputEffect (plugin, error, note);
         // A fresh copy, loaded with its stored settings and used by nothing else.
-        return std::move (result.instance);
+        return std::move (result.processor);
     };
     hooks.sendSwap = [this] (const juce::String& take, const juce::String& file,
                              std::function<void (const LiveTakeAnswer&)> done)
