@@ -308,11 +308,7 @@ void TakePrints::askSwap (Entry& entry)
                         });
         return;
     }
-    LiveTakeAnswer answer;
-    answer.valid = true;
-    answer.take = take;
-    answer.error = "not_connected";
-    swapAnswered (take, answer);
+    swapAnswered (take, notConnectedAnswer (take, false));
 }
 
 void TakePrints::setLost (Entry& entry, const LiveTakeAnswer& answer)
@@ -395,14 +391,7 @@ bool TakePrints::restore (const juce::String& take)
                                    restoreAnswered (take, a);
                            });
     else
-    {
-        LiveTakeAnswer answer;
-        answer.valid = true;
-        answer.isRestore = true;
-        answer.take = take;
-        answer.error = "not_connected";
-        restoreAnswered (take, answer);
-    }
+        restoreAnswered (take, notConnectedAnswer (take, true));
     refresh();
     return true;
 }
@@ -680,6 +669,16 @@ juce::String takeDisplayName (const LiveTake& take)
     if (clip.isNotEmpty())
         return clip;
     return track.isNotEmpty() ? track + " take" : juce::String ("The take");
+}
+
+LiveTakeAnswer notConnectedAnswer (const juce::String& take, bool isRestore)
+{
+    LiveTakeAnswer answer;
+    answer.valid = true;
+    answer.isRestore = isRestore;
+    answer.take = take;
+    answer.error = "not_connected";
+    return answer;
 }
 
 juce::String answerSentence (const juce::String& code, const juce::String& text)

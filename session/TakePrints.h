@@ -115,6 +115,9 @@ private:
 /** The take's name in sentences and rows: "Bass take 12" for a clip "Bass 12" on track Bass. */
 juce::String takeDisplayName (const LiveTake& take);
 
+/** The answer a request gets when nothing reaches Live. */
+LiveTakeAnswer notConnectedAnswer (const juce::String& take, bool isRestore);
+
 /** The sentence for an answer code of Live's script. */
 juce::String answerSentence (const juce::String& code, const juce::String& text);
 

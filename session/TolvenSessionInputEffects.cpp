@@ -99,27 +99,14 @@ void TolvenSession::makeTakePrints()
         if (sendTakeSwap)
             sendTakeSwap (take, file, std::move (done));
         else
-        {
-            LiveTakeAnswer answer;
-            answer.valid = true;
-            answer.take = take;
-            answer.error = "not_connected";
-            done (answer);
-        }
+            done (notConnectedAnswer (take, false));
     };
     hooks.sendRestore = [this] (const juce::String& take, std::function<void (const LiveTakeAnswer&)> done)
     {
         if (sendTakeRestore)
             sendTakeRestore (take, std::move (done));
         else
-        {
-            LiveTakeAnswer answer;
-            answer.valid = true;
-            answer.isRestore = true;
-            answer.take = take;
-            answer.error = "not_connected";
-            done (answer);
-        }
+            done (notConnectedAnswer (take, true));
     };
     takePrinter = std::make_unique<TakePrints> (inputEffectChains->store(), std::move (hooks));
     takePrinter->onChange = [this] { changed(); };
