@@ -1,6 +1,7 @@
 #include "links/scripts/DawScriptInstall.h"
 
 #include "app/SettingsFileStore.h"
+#include "links/scripts/FlScriptInstall.h"
 
 namespace quorlin::platform
 {
@@ -572,7 +573,17 @@ quorlin::tolven::DawNameMove refreshDawScripts (const DawScriptPlaces& places)
         }
     }
 
-    // FL Studio's turn comes here once its installer is built.
+    if (places.flHardware != juce::File() && earlierFlScriptPresent (places.flHardware))
+    {
+        move.found.add ("fl-studio");
+
+        if (installFlScript (places.flScript, places.flHardware))
+            move.moved.add ("fl-studio");
+
+        if (earlierFlScriptPresent (places.flHardware))
+            move.leftBehind.add ("fl-studio");
+    }
+
     for (int kind : {0, 1})
     {
         const auto folder = kind == 0 ? places.reaperResources : places.bitwigFolder;
