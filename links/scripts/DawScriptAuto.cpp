@@ -23,12 +23,12 @@ namespace
 
     juce::String boundedText (const juce::File& file, juce::int64 limit)
     {
-        return file.existsAsFile() && file.getSize() < limit ? file.loadFileAsString() : juce::String();
+        return platform::textUnder (file, limit);
     }
 
     juce::String scriptTagOf (const juce::File& file)
     {
-        return platform::scriptVersionInText (boundedText (file, scriptSizeLimit));
+        return platform::scriptTagOfFile (file);
     }
 
     bool cannotOpen (const juce::File& file)

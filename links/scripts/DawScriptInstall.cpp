@@ -65,15 +65,14 @@ namespace
         return {};
     }
 
-    // The text of a file under the limit; empty for a missing or larger one, never read whole.
     juce::String boundedText (const juce::File& file, juce::int64 limit)
     {
-        return file.existsAsFile() && file.getSize() < limit ? file.loadFileAsString() : juce::String();
+        return textUnder (file, limit);
     }
 
     juce::String scriptTagOf (const juce::File& file)
     {
-        return scriptVersionInText (boundedText (file, scriptSizeLimit));
+        return scriptTagOfFile (file);
     }
 
     juce::String liveTagOf (const juce::File& folder)
@@ -191,6 +190,16 @@ namespace
         return path.startsWithChar ('\\') || (path.length() > 1 && path[1] == ':') || path.startsWithChar ('/');
     }
 } // namespace
+
+juce::String textUnder (const juce::File& file, juce::int64 limit)
+{
+    return file.existsAsFile() && file.getSize() < limit ? file.loadFileAsString() : juce::String();
+}
+
+juce::String scriptTagOfFile (const juce::File& file)
+{
+    return scriptVersionInText (textUnder (file, scriptSizeLimit));
+}
 
 juce::String scriptVersionInText (const juce::String& text)
 {

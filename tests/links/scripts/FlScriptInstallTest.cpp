@@ -180,7 +180,9 @@ TEST (FlScriptInstallTest, RenewalAtStart)
         EXPECT_EQ (r.renewed, c.renewed) << r.before;
         EXPECT_EQ (r.newerKept, c.newerKept) << r.before;
         if (c.renewed)
+        {
             EXPECT_EQ (flScriptFile (tree.hardware).version, flScriptTag);
+        }
     }
 }
 
