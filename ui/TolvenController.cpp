@@ -19,6 +19,7 @@ namespace
     constexpr juce::uint32 installerShortestMs = 3000;
     constexpr int installNow = 256;
     const char* const reopenMarker = "reopen-after-update";
+    constexpr int dawScriptsWaitMs = 8000;
 
     // The user asked, and the state says what to do about it: install now (ready and nothing in
     // the way), keep waiting (checking, downloading or a release known) or nothing.
@@ -293,6 +294,68 @@ void TolvenController::afterStart()
     if (theSetup.startNotes)
         for (auto& note : theSetup.startNotes())
             juce::Logger::writeToLog (note);
+
+    installDawScripts();
+}
+
+void TolvenController::installDawScripts()
+{
+    if (!theSetup.dawScriptPlaces || !theSetup.runInBackground)
+        return;
+
+    juce::StringArray putBefore;
+
+    if (auto* stored = storedSettings["dawScriptsPut"].getArray())
+        for (auto& id : *stored)
+            putBefore.addIfNotAlreadyThere (id.toString());
+
+    // Opening a folder may block while the system asks the user, so the look runs off the
+    // message thread and its result comes back to it.
+    theSetup.runInBackground (
+        [this, token = alive, places = theSetup.dawScriptPlaces, processes = theSetup.listRunningProcesses, putBefore]
+        {
+            const auto running = processes ? dawIdsOfPaths (processes(), true) : juce::StringArray();
+            const auto result = autoInstallDawScriptsEach (places(), running, putBefore, dawScriptsWaitMs, {});
+
+            juce::MessageManager::callAsync (
+                [this, token, result]
+                {
+                    if (*token)
+                        dawScriptsChecked (result);
+                });
+        });
+}
+
+void TolvenController::dawScriptsChecked (const DawScriptsPut& result)
+{
+    for (auto& line : result.lines)
+        juce::Logger::writeToLog (line);
+
+    if (!result.notChecked.isEmpty() || !result.refused.isEmpty())
+        juce::Logger::writeToLog ("HALVERIN: script folders waiting: " + result.notChecked.joinIntoString (", ") +
+                                  "; refused: " + result.refused.joinIntoString (", "));
+
+    if (result.put.isEmpty())
+        return;
+
+    juce::StringArray putBefore;
+
+    if (auto* stored = storedSettings["dawScriptsPut"].getArray())
+        for (auto& id : *stored)
+            putBefore.addIfNotAlreadyThere (id.toString());
+
+    for (auto& id : result.put)
+        putBefore.addIfNotAlreadyThere (id);
+
+    juce::Array<juce::var> ids;
+
+    for (auto& id : putBefore)
+        ids.add (id);
+
+    if (auto* object = storedSettings.getDynamicObject())
+        object->setProperty ("dawScriptsPut", ids);
+
+    saveWindowSettings();
 }
 
 void TolvenController::controllerCommand (int command)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "links/scripts/DawScriptAuto.h"
 #include "ui/PlatformStates.h"
 #include "updates/UpdateStatus.h"
 
@@ -39,6 +40,9 @@ public:
         std::function<void (std::function<void()>)> runInBackground;
         // Log lines of the work done on the DAWs' script folders at start.
         std::function<juce::StringArray()> startNotes;
+        // The DAWs' script folders and the program's copies; empty: the scripts are left alone.
+        // Called off the message thread.
+        std::function<DawScriptAutoPlaces()> dawScriptPlaces;
         std::function<MicrophoneAccess()> microphoneAccess;
         std::function<void (std::function<void (bool)>)> askForMicrophone;
         std::function<void()> openMicrophoneSettings;
@@ -116,6 +120,8 @@ private:
     class MainWindow;
 
     void saveWindowSettings();
+    void installDawScripts();
+    void dawScriptsChecked (const DawScriptsPut& result);
     void userClosedWindow();
     void startUpdates();
     void watchInstaller();

@@ -3,7 +3,10 @@
 #include "app/DataFolder.h"
 #include "app/platform/PlatformServices.h"
 #include "app/platform/ProcessQueries.h"
+#include "links/scripts/DawScriptAuto.h"
+#include "links/scripts/DawScriptInstall.h"
 #include "links/scripts/DawScriptSwitches.h"
+#include "links/scripts/FlScriptInstall.h"
 #include "links/scripts/ScriptGuards.h"
 
 namespace quorlin::tolven
@@ -117,6 +120,24 @@ ui::TolvenController::Setup controllerSetupFor (bool realProgram, const juce::St
         // then a run that wants its scripts has nothing to note.
         setup.startNotes = [scriptsWanted]
         { return scriptsWanted ? juce::StringArray() : juce::StringArray (buildFolderNote()); };
+
+        if (scriptsWanted)
+            setup.dawScriptPlaces = []
+            {
+                const auto appData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+                const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+                DawScriptAutoPlaces places;
+                places.liveUserLibrary = platform::liveUserLibrary();
+                places.liveScript = platform::bundledLiveScriptFolder();
+                places.flHardware = platform::flHardwareFolder();
+                places.flScript = platform::bundledFlScriptFolder();
+                places.reaperFolder = appData.getChildFile ("REAPER");
+                places.reaperScript = platform::bundledScriptFile (0);
+                places.bitwigFolder = documents.getChildFile ("Bitwig Studio/Controller Scripts");
+                places.bitwigScript = platform::bundledScriptFile (1);
+                // Cubase's places come with its installer.
+                return places;
+            };
     }
 
     setup.microphoneAccess = [] { return microphoneAccessOfCode (platform::microphoneAccess()); };

@@ -1,6 +1,7 @@
 #include "links/scripts/DawScriptInstall.h"
 
 #include "app/SettingsFileStore.h"
+#include "links/scripts/FlScriptInstall.h"
 
 namespace quorlin::platform
 {
@@ -64,15 +65,14 @@ namespace
         return {};
     }
 
-    // The text of a file under the limit; empty for a missing or larger one, never read whole.
     juce::String boundedText (const juce::File& file, juce::int64 limit)
     {
-        return file.existsAsFile() && file.getSize() < limit ? file.loadFileAsString() : juce::String();
+        return textUnder (file, limit);
     }
 
     juce::String scriptTagOf (const juce::File& file)
     {
-        return scriptVersionInText (boundedText (file, scriptSizeLimit));
+        return scriptTagOfFile (file);
     }
 
     juce::String liveTagOf (const juce::File& folder)
@@ -190,6 +190,16 @@ namespace
         return path.startsWithChar ('\\') || (path.length() > 1 && path[1] == ':') || path.startsWithChar ('/');
     }
 } // namespace
+
+juce::String textUnder (const juce::File& file, juce::int64 limit)
+{
+    return file.existsAsFile() && file.getSize() < limit ? file.loadFileAsString() : juce::String();
+}
+
+juce::String scriptTagOfFile (const juce::File& file)
+{
+    return scriptVersionInText (textUnder (file, scriptSizeLimit));
+}
 
 juce::String scriptVersionInText (const juce::String& text)
 {
@@ -572,7 +582,17 @@ quorlin::tolven::DawNameMove refreshDawScripts (const DawScriptPlaces& places)
         }
     }
 
-    // FL Studio's turn comes here once its installer is built.
+    if (places.flHardware != juce::File() && earlierFlScriptPresent (places.flHardware))
+    {
+        move.found.add ("fl-studio");
+
+        if (installFlScript (places.flScript, places.flHardware))
+            move.moved.add ("fl-studio");
+
+        if (earlierFlScriptPresent (places.flHardware))
+            move.leftBehind.add ("fl-studio");
+    }
+
     for (int kind : {0, 1})
     {
         const auto folder = kind == 0 ? places.reaperResources : places.bitwigFolder;

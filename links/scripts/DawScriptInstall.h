@@ -56,6 +56,12 @@ struct DawScriptPlaces
     juce::File bitwigFolder, bitwigScript;
 };
 
+/** The tag of a Lua or JavaScript script file under the size bound of scripts; empty for a
+    missing or larger one, which is never read whole. */
+juce::String scriptTagOfFile (const juce::File& file);
+/** The text of a file under the limit; empty for a missing or larger one. */
+juce::String textUnder (const juce::File& file, juce::int64 limit);
+
 /** The tag of the first VERSION line of a Lua or JavaScript script ("local", "var" and "const"
     in front allowed); empty when none. */
 juce::String scriptVersionInText (const juce::String& text);
