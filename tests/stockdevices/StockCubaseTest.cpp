@@ -790,6 +790,10 @@ TEST (StockCubase, Chorus)
     // Synced 1/1: a turn a whole note at the project's tempo.
     EXPECT_NEAR (test::runRows ("CubaseDevice", "Chorus", {{"temposync", 1}}, 100).standIn.modulation.rate,
                  100.0 / 240.0, 1e-6);
+    // A tempo the device saved is not overridden by the project's.
+    EXPECT_NEAR (test::runRows ("CubaseDevice", "Chorus", {{"temposync", 1}, {"Project Tempo", 90}}, 100)
+                     .standIn.modulation.rate,
+                 90.0 / 240.0, 1e-6);
     EXPECT_EQ (cubaseStep ("Chorus", {{"temposync", 1}, {"syncnote", 1e300}}).ignored,
                juce::StringArray ("its tempo sync"));
 }
