@@ -23,6 +23,11 @@ struct DawParamPattern
     /** The DAW's name, compared as a parameter key; one '#' stands for a band number 1..99. */
     juce::String name;
 
+    /** The name as a parameter key, worked out once when the table is assembled; empty: worked
+        out at each match. `bandAt` is where its '#' stands, -1 for a key without one. */
+    juce::String key;
+    int bandAt = -1;
+
     /** How the shown text is read: the numbers of `ParamRole` (5 a plain number, 8 kept as text). */
     std::int32_t role = 5;
 

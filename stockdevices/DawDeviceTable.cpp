@@ -30,6 +30,14 @@ std::vector<DawDeviceMapping> allDawDeviceMappings()
     addStudioProVocal (rows);
     addMapGaps (rows); // copies rows appended above
     addProTools (rows);
+
+    // Every report matches its names against these: keyed once here rather than at each match.
+    for (auto& row : rows)
+        for (auto& pattern : row.params)
+        {
+            pattern.key = paramKey (pattern.name);
+            pattern.bandAt = pattern.key.indexOfChar ('#');
+        }
     return rows;
 }
 

@@ -204,8 +204,11 @@ std::vector<LiveParamRow> dawParamRowsOf (const ChainDevice& device, double temp
         rows.push_back (std::move (row));
     }
 
+    // A tempo the device saved itself is kept: the project's is only added where there is none.
+    const bool tempoSaved =
+        std::any_of (rows.begin(), rows.end(), [] (const LiveParamRow& row) { return row.name == projectTempoName(); });
     const auto* mapping = findDawDeviceMapping (device.kindTag, device.name);
-    if (mapping != nullptr && !rows.empty() && readsParam (*mapping, projectTempoName()))
+    if (mapping != nullptr && !rows.empty() && !tempoSaved && readsParam (*mapping, projectTempoName()))
         rows.push_back (tempoRow (std::isfinite (tempo) && tempo >= 5.0 && tempo <= 999.0 ? tempo : 120.0));
     return rows;
 }

@@ -7,7 +7,11 @@ namespace quorlin::tolven::stockrows
 
 std::optional<int> patternBand (const juce::String& pattern, const juce::String& key)
 {
-    const auto patternKey = paramKey (pattern);
+    return patternKeyBand (paramKey (pattern), key);
+}
+
+std::optional<int> patternKeyBand (const juce::String& patternKey, const juce::String& key)
+{
     const int hash = patternKey.indexOfChar ('#');
     if (hash < 0)
         return patternKey == key ? std::optional<int> (0) : std::nullopt;

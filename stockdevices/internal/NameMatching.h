@@ -14,6 +14,9 @@ namespace quorlin::tolven::stockrows
     '#'). The key must already be a parameter key. */
 std::optional<int> patternBand (const juce::String& pattern, const juce::String& key);
 
+/** The same for a pattern that is already a parameter key. */
+std::optional<int> patternKeyBand (const juce::String& patternKey, const juce::String& key);
+
 /** The pattern with every '#' replaced by the band number ("Band # Gain", 3: "Band 3 Gain"). */
 juce::String bandParamName (const juce::String& pattern, int band);
 

@@ -106,7 +106,8 @@ namespace
             {
                 // EQ II adds to EQ I only where both lay the same four bands.
                 bool sameBands = vocalChainEqType (valueOf, "eq1") == 0.0 && vocalChainEqType (valueOf, "eq2") == 0.0;
-                for (const auto* name : {"freqlow", "freqmid1", "freqmid2", "freqhigh", "qlow", "qmid1", "qmid2", "qhigh"})
+                for (const auto* name :
+                     {"freqlow", "freqmid1", "freqmid2", "freqhigh", "qlow", "qmid1", "qmid2", "qhigh"})
                     sameBands = sameBands && std::abs (numberOr (valueOf, juce::String ("eq1") + name, 0.0) -
                                                        numberOr (valueOf, juce::String ("eq2") + name, 0.0)) < 0.01;
                 if (sameBands)
@@ -187,7 +188,10 @@ void vocalChainFourBands (EqBand* bands, const DawValueOf& valueOf, const juce::
         const juce::String key (keys[i]);
         auto& band = bands[i + 1];
         const double g = numberOr (valueOf, prefix + "gain" + key, 0.0) + (adding ? double (band.gain) : 0.0);
-        setEqBand (band, std::abs (g) >= 0.01, i == 0 ? lowShelf : i == 3 ? highShelf : bell,
+        setEqBand (band, std::abs (g) >= 0.01,
+                   i == 0   ? lowShelf
+                   : i == 3 ? highShelf
+                            : bell,
                    numberOr (valueOf, prefix + "freq" + key, 1000.0), g, numberOr (valueOf, prefix + "q" + key, 1.0));
     }
 }
@@ -215,12 +219,11 @@ void cubaseVocalChainFromDaw (LiveDeviceStandIn& s, const DawTextOf&, const DawV
 
 juce::StringArray vocalChainParams()
 {
-    juce::StringArray names{"input",         "cutfilteron",   "lcfreq",        "lcslope",
-                            "hcfreq",        "hcslope",       "pitchon",       "pitchdetune",
-                            "pitchformantshift", "pitchcorrect", "pitchmix",   "pitchoptions",
-                            "pitchbasekey",  "pitchscale",    "pitchmidimode", "gateon",
-                            "gatethreshold", "gaterange",     "gaterelease",   "gatescon",
-                            "gatescfreq",    "gatescq",       "gatescsource"};
+    juce::StringArray names{"input",      "cutfilteron",   "lcfreq",       "lcslope",           "hcfreq",
+                            "hcslope",    "pitchon",       "pitchdetune",  "pitchformantshift", "pitchcorrect",
+                            "pitchmix",   "pitchoptions",  "pitchbasekey", "pitchscale",        "pitchmidimode",
+                            "gateon",     "gatethreshold", "gaterange",    "gaterelease",       "gatescon",
+                            "gatescfreq", "gatescq",       "gatescsource"};
     const auto withPrefix = [&names] (const juce::String& prefix, std::initializer_list<const char*> keys)
     {
         for (const auto* key : keys)
@@ -233,12 +236,12 @@ juce::StringArray vocalChainParams()
     };
     const auto eq = [&withPrefix] (const char* prefix)
     {
-        withPrefix (prefix, {"on",          "type",          "gainlow",       "gainmid1",     "gainmid2",
-                             "gainhigh",    "freqlow",       "freqmid1",      "freqmid2",     "freqhigh",
-                             "qlow",        "qmid1",         "qmid2",         "qhigh",        "lowboost",
-                             "lowatten",    "highboost",     "highatten",     "freqboostlow", "freqboosthigh",
-                             "freqattenhigh", "bandwidth",   "pm5boostlow",   "pm5attenmid",  "pm5boosthigh",
-                             "pm5freqlow",  "pm5freqmid",    "pm5freqhigh"});
+        withPrefix (prefix,
+                    {"on",           "type",          "gainlow",       "gainmid1",   "gainmid2",    "gainhigh",
+                     "freqlow",      "freqmid1",      "freqmid2",      "freqhigh",   "qlow",        "qmid1",
+                     "qmid2",        "qhigh",         "lowboost",      "lowatten",   "highboost",   "highatten",
+                     "freqboostlow", "freqboosthigh", "freqattenhigh", "bandwidth",  "pm5boostlow", "pm5attenmid",
+                     "pm5boosthigh", "pm5freqlow",    "pm5freqmid",    "pm5freqhigh"});
     };
     deEsser ("deesser1");
     withPrefix ("dynfilt1", {"on", "gain1", "freq1", "q1", "amount1", "gain2", "freq2", "q2", "amount2", "scon",
@@ -253,8 +256,8 @@ juce::StringArray vocalChainParams()
     eq ("eq2");
     deEsser ("deesser2");
     withPrefix ("widener", {"on", "delay", "formant", "amount"});
-    withPrefix ("reverb", {"on", "predelay", "time", "mix", "usefilterbank", "filterbanksolo", "freq1", "freq2",
-                           "type", "temposync", "syncnote", "duckeramount", "duckerrelease", "sendtodelay"});
+    withPrefix ("reverb", {"on", "predelay", "time", "mix", "usefilterbank", "filterbanksolo", "freq1", "freq2", "type",
+                           "temposync", "syncnote", "duckeramount", "duckerrelease", "sendtodelay"});
     withPrefix ("delay", {"on", "time", "feedback", "mix", "usefilterbank", "filterbanksolo", "freq1", "freq2", "type",
                           "temposync", "syncnote", "duckeramount", "duckerrelease", "sendtoreverb"});
     names.add ("output");

@@ -21,7 +21,8 @@ namespace mapgaps
     DawDeviceMapping copyAs (const std::vector<DawDeviceMapping>& rows, const juce::String& kindTag,
                              const juce::String& name, const juce::StringArray& names, const juce::String& text)
     {
-        const auto source = std::find_if (rows.begin(), rows.end(), [&] (const DawDeviceMapping& row)
+        const auto source = std::find_if (rows.begin(), rows.end(),
+                                          [&] (const DawDeviceMapping& row)
                                           { return row.kind == kindTag && row.names.contains (name); });
         if (source == rows.end())
             return {};
@@ -38,8 +39,8 @@ namespace mapgaps
                 standIn.unmeasured = true;
             };
         if (source->apply)
-            copy.apply = [step = source->apply] (LiveDeviceStandIn& standIn, const DawTextOf& textOf,
-                                                 const DawValueOf& valueOf)
+            copy.apply =
+                [step = source->apply] (LiveDeviceStandIn& standIn, const DawTextOf& textOf, const DawValueOf& valueOf)
             {
                 step (standIn, textOf, valueOf);
                 standIn.unmeasured = true;
@@ -117,9 +118,9 @@ namespace
         return juce::String (name) + juce::String (band);
     }
 
-    const char* const multipressorBandNames[] = {"Reduction ",      "Exp. Threshold ", "Exp. Ratio ", "Comp. Threshold ",
-                                                 "Comp. Ratio ",    "Make Up ",        "Attack ",     "Release ",
-                                                 "Monitor Band ",   "Bypass "};
+    const char* const multipressorBandNames[] = {"Reduction ",    "Exp. Threshold ", "Exp. Ratio ", "Comp. Threshold ",
+                                                 "Comp. Ratio ",  "Make Up ",        "Attack ",     "Release ",
+                                                 "Monitor Band ", "Bypass "};
 
     double multipressorBandValue (const DawValueOf& valueOf, const char* name, int band, double fallback)
     {
@@ -135,8 +136,10 @@ namespace
 
         // Each crossover at least 1.25 times the one below it.
         const double x1 = limited (numberOr (valueOf, "Xover Frequency 1/2", 160.0), 30.0, 16000.0);
-        const double x2 = limited (std::max (numberOr (valueOf, "Xover Frequency 2/3", 1100.0), 1.25 * x1), 30.0, 16000.0);
-        const double x3 = limited (std::max (numberOr (valueOf, "Xover Frequency 3/4", 7500.0), 1.25 * x2), 30.0, 16000.0);
+        const double x2 =
+            limited (std::max (numberOr (valueOf, "Xover Frequency 2/3", 1100.0), 1.25 * x1), 30.0, 16000.0);
+        const double x3 =
+            limited (std::max (numberOr (valueOf, "Xover Frequency 3/4", 7500.0), 1.25 * x2), 30.0, 16000.0);
         m.lowfreq = float (x1);
         m.highfreq = float (x2);
         m.highfreq2 = float (x3);

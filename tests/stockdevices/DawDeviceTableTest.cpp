@@ -6,6 +6,7 @@
 #include "stockdevices/DawDeviceBuilders.h"
 #include "stockdevices/DawParamApply.h"
 #include "stockdevices/LiveDeviceTranslation.h"
+#include "stockdevices/internal/ParamMatch.h"
 #include "tests/stockdevices/StockRowKit.h"
 #include "tests/support/StandInSoundCheck.h"
 
@@ -339,6 +340,7 @@ TEST (DawDeviceTable, FileDeviceNeedsAnOwnDeviceWithSavedValuesAndARow)
 
 namespace
 {
+// Multipressor comes after every Studio Pro row, with the rows that fill the builders' gaps.
 const char* const logicRowNames[] = {"Channel EQ",
                                      "Compressor",
                                      "DeEsser 2",
@@ -362,7 +364,6 @@ const char* const logicRowNames[] = {"Channel EQ",
                                      "Microphaser",
                                      "Modulation Delay",
                                      "Tremolo",
-                                     // after every Studio Pro row, with the rows that fill the builders' gaps
                                      "Multipressor"};
 
 std::vector<const DawDeviceMapping*> logicRows()
@@ -849,4 +850,44 @@ TEST (DawDeviceTable, LookUpsFromManyThreadsFindTheSameRows)
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ (found.load(), 8 * 200);
+}
+
+// The table keys its patterns once; every match then agrees with keying the names at each look-up.
+TEST (DawDeviceTable, PreKeyedMatchEqualsNaive)
+{
+    int checked = 0;
+    for (const auto& row : dawDeviceMappings())
+    {
+        juce::StringArray keys{"nosuchparameter", ""};
+        for (const auto& pattern : row.params)
+        {
+            EXPECT_EQ (pattern.key, paramKey (pattern.name)) << row.names[0] << " " << pattern.name;
+            EXPECT_EQ (pattern.bandAt, pattern.key.indexOfChar ('#')) << row.names[0] << " " << pattern.name;
+            for (const auto* band : {"3", "12", "100"})
+                keys.add (paramKey (pattern.name.replace ("#", band)));
+        }
+        for (const auto& known : row.ignoredParams)
+            keys.add (paramKey (known.replace ("#", "2")));
+        for (const auto& key : keys)
+        {
+            const DawParamPattern* naive = nullptr;
+            int naiveBand = 0;
+            for (const auto& pattern : row.params)
+                if (const auto band = stockrows::patternBand (pattern.name, key))
+                {
+                    naive = &pattern;
+                    naiveBand = *band;
+                    break;
+                }
+            const auto keyed = stockrows::matchParamPattern (row, key);
+            ASSERT_EQ (keyed.has_value(), naive != nullptr) << row.names[0] << " " << key;
+            if (keyed)
+            {
+                EXPECT_EQ (&keyed->pattern, naive) << row.names[0] << " " << key;
+                EXPECT_EQ (keyed->band, naiveBand) << row.names[0] << " " << key;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT (checked, 3000);
 }

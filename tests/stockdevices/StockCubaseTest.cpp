@@ -52,35 +52,16 @@ TEST (StockCubase, RowLists)
         const char* name;
         int params, known;
         size_t parts = 1;
-    } rows[] = {{"Channel EQ", 21, 8},
-                {"Compressor", 15, 1},
-                {"VintageCompressor", 9, 1},
-                {"DeEsser", 9, 6},
-                {"Limiter", 5, 1},
-                {"Brickwall Limiter", 7, 1},
-                {"Gate", 14, 3},
-                {"StereoDelay", 22, 0},
-                {"PingPongDelay", 14, 1},
-                {"RoomWorks", 21, 7},
-                {"RoomWorks SE", 12, 16},
-                {"Magneto II", 10, 2},
-                {"Chorus", 12, 0},
-                {"Frequency", 76, 14},
-                {"StudioEQ", 23, 6},
-                {"MonoDelay", 11, 0},
-                {"StudioDelay", 15, 11},
-                {"REVelation", 23, 0},
-                {"VoxComp", 5, 1},
-                {"Maximizer", 8, 1},
-                {"EQ-P1A", 10, 0},
-                {"EQ-M5", 8, 0},
-                {"Tube Compressor", 14, 2},
-                {"VocalChain", 208, 20, 4},
-                {"StudioChorus", 22, 0},
-                {"Flanger", 16, 0},
-                {"Phaser", 13, 0},
-                {"Tremolo", 8, 0},
-                {"AutoPan", 14, 15}};
+    } rows[] = {{"Channel EQ", 21, 8},   {"Compressor", 15, 1},      {"VintageCompressor", 9, 1},
+                {"DeEsser", 9, 6},       {"Limiter", 5, 1},          {"Brickwall Limiter", 7, 1},
+                {"Gate", 14, 3},         {"StereoDelay", 22, 0},     {"PingPongDelay", 14, 1},
+                {"RoomWorks", 21, 7},    {"RoomWorks SE", 12, 16},   {"Magneto II", 10, 2},
+                {"Chorus", 12, 0},       {"Frequency", 76, 14},      {"StudioEQ", 23, 6},
+                {"MonoDelay", 11, 0},    {"StudioDelay", 15, 11},    {"REVelation", 23, 0},
+                {"VoxComp", 5, 1},       {"Maximizer", 8, 1},        {"EQ-P1A", 10, 0},
+                {"EQ-M5", 8, 0},         {"Tube Compressor", 14, 2}, {"VocalChain", 208, 20, 4},
+                {"StudioChorus", 22, 0}, {"Flanger", 16, 0},         {"Phaser", 13, 0},
+                {"Tremolo", 8, 0},       {"AutoPan", 14, 15}};
     juce::StringArray order;
     for (const auto& row : dawDeviceMappings())
         if (row.kind == "CubaseDevice")
@@ -823,6 +804,10 @@ TEST (StockCubase, Chorus)
     // Synced 1/1: a turn a whole note at the project's tempo.
     EXPECT_NEAR (test::runRows ("CubaseDevice", "Chorus", {{"temposync", 1}}, 100).standIn.modulation.rate,
                  100.0 / 240.0, 1e-6);
+    // A tempo the device saved is not overridden by the project's.
+    EXPECT_NEAR (test::runRows ("CubaseDevice", "Chorus", {{"temposync", 1}, {"Project Tempo", 90}}, 100)
+                     .standIn.modulation.rate,
+                 90.0 / 240.0, 1e-6);
     EXPECT_EQ (cubaseStep ("Chorus", {{"temposync", 1}, {"syncnote", 1e300}}).ignored,
                juce::StringArray ("its tempo sync"));
 }
@@ -861,7 +846,7 @@ TEST (StockCubase, VocalChainWithEveryModuleOff)
 
 TEST (StockCubase, VocalChainPlaysOneDeEsserAndOneCompressor)
 {
-    const StoredValues sections = {{"deesser1threshold", -10}, {"deesser1reduction", 6},  {"deesser1freq1", 4000},
+    const StoredValues sections = {{"deesser1threshold", -10}, {"deesser1reduction", 6},   {"deesser1freq1", 4000},
                                    {"deesser1freq2", 9000},    {"deesser2threshold", -40}, {"deesser2reduction", 9},
                                    {"deesser2freq1", 3000},    {"deesser2freq2", 3000},    {"comp1compress", 50},
                                    {"comp1output", 3},         {"comp1mix", 50},           {"comp2compress", 100},
@@ -916,8 +901,9 @@ TEST (StockCubase, VocalChainPlaysOneDeEsserAndOneCompressor)
         EXPECT_EQ (s.ignored, c.ignored);
     }
 
-    const auto typed = cubase ("VocalChain", {{"comp1on", 1}, {"comp1type", 1}, {"comp1parallel", 1},
-                                              {"deesser1on", 1}, {"deesser1autothreshold", 1}});
+    const auto typed = cubase (
+        "VocalChain",
+        {{"comp1on", 1}, {"comp1type", 1}, {"comp1parallel", 1}, {"deesser1on", 1}, {"deesser1autothreshold", 1}});
     EXPECT_EQ (typed.ignored, juce::StringArray ({"its de-esser's automatic threshold", "its compressor's type",
                                                   "its compressor's parallel mode"}));
     EXPECT_EQ (cubaseStep ("VocalChain", {{"comp1on", 1}, {"comp1type", 1e300}}).ignored,
@@ -926,7 +912,8 @@ TEST (StockCubase, VocalChainPlaysOneDeEsserAndOneCompressor)
 
 TEST (StockCubase, VocalChainEq)
 {
-    const auto bandOf = [] (const StoredValues& values, int band) { return cubase ("VocalChain", values).eq.bands[band]; };
+    const auto bandOf = [] (const StoredValues& values, int band)
+    { return cubase ("VocalChain", values).eq.bands[band]; };
 
     // EQ II adds its gains where its bands are EQ I's.
     const StoredValues both = {{"eq1on", 1}, {"eq2on", 1}, {"eq1gainlow", 3}, {"eq2gainlow", 2}};
@@ -956,12 +943,17 @@ TEST (StockCubase, VocalChainEq)
     EXPECT_FALSE (cubase ("VocalChain", {{"eq1on", 1}, {"eq1type", 2}, {"eq1gainlow", 6}}).eq.bands[1].on)
         << "an M5 section's gains are its own";
 
+    // A type however large is compared in double: the four bands.
+    EXPECT_FLOAT_EQ (cubaseStep ("VocalChain", {{"eq1on", 1}, {"eq1type", 1e300}, {"eq1gainlow", 2}}).eq.bands[1].gain,
+                     2);
+
     // The cut filter's slopes.
     const int lowTypes[] = {8, 0, 1, 12}, highTypes[] = {9, 6, 7, 15};
     for (int slope = 0; slope <= 3; ++slope)
     {
         SCOPED_TRACE (slope);
-        const auto s = cubase ("VocalChain", {{"cutfilteron", 1}, {"lcslope", double (slope)}, {"hcslope", double (slope)}});
+        const auto s =
+            cubase ("VocalChain", {{"cutfilteron", 1}, {"lcslope", double (slope)}, {"hcslope", double (slope)}});
         expectBand (s.eq.bands[0], {true, lowTypes[slope], 50, 0, 0.71f});
         expectBand (s.eq.bands[5], {true, highTypes[slope], 16000, 0, 0.71f});
     }

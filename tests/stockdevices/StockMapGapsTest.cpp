@@ -130,8 +130,8 @@ TEST (StockMapGaps, Expanders)
     EXPECT_FLOAT_EQ (cubase.gate.attack, 100);
     EXPECT_TRUE (cubase.ignored.isEmpty());
 
-    auto slow = gateOf ("CubaseDevice", {{"release", 400}, {"softknee", 1}, {"autorelease", 1},
-                                               {"threshold", 20}, {"rms", 0}});
+    auto slow =
+        gateOf ("CubaseDevice", {{"release", 400}, {"softknee", 1}, {"autorelease", 1}, {"threshold", 20}, {"rms", 0}});
     EXPECT_FLOAT_EQ (slow.gate.attack, 150);
     EXPECT_FLOAT_EQ (slow.gate.threshold, 6);
     EXPECT_FLOAT_EQ (gatePeakShare (slow.gate), 1);
@@ -155,12 +155,12 @@ TEST (StockMapGaps, Expanders)
     // A later report without the values that noted something leaves no note behind.
     NativeParamMemory memory;
     const auto& row = test::tableRow ("CubaseDevice", "Expander");
-    const auto noted = applyDawParams (row, standInFromMapping (row), memory,
-                                       dawParamRowsOf (test::savedDevice ("CubaseDevice", "Expander", {{"softknee", 1}}), 120),
-                                       0.0);
-    const auto cleared = applyDawParams (
-        row, noted.standIn, memory, dawParamRowsOf (test::savedDevice ("CubaseDevice", "Expander", {{"softknee", 0}}), 120),
-        0.0);
+    const auto noted =
+        applyDawParams (row, standInFromMapping (row), memory,
+                        dawParamRowsOf (test::savedDevice ("CubaseDevice", "Expander", {{"softknee", 1}}), 120), 0.0);
+    const auto cleared =
+        applyDawParams (row, noted.standIn, memory,
+                        dawParamRowsOf (test::savedDevice ("CubaseDevice", "Expander", {{"softknee", 0}}), 120), 0.0);
     EXPECT_TRUE (cleared.standIn.ignored.isEmpty());
 }
 
@@ -172,10 +172,10 @@ TEST (StockMapGaps, Multipressor)
     EXPECT_EQ (row.params.back().name, "Bypass 4");
     EXPECT_EQ (row.parts, std::vector<OwnEffectKind>{OwnEffectKind::multiband});
 
-    const auto spread = test::logic ("Multipressor", {{"Xover Frequency 1/2", 1000},
-                                                      {"Xover Frequency 2/3", 1100},
-                                                      {"Xover Frequency 3/4", 1200}})
-                            .multiband;
+    const auto spread =
+        test::logic ("Multipressor",
+                     {{"Xover Frequency 1/2", 1000}, {"Xover Frequency 2/3", 1100}, {"Xover Frequency 3/4", 1200}})
+            .multiband;
     EXPECT_FLOAT_EQ (spread.lowfreq, 1000);
     EXPECT_FLOAT_EQ (spread.highfreq, 1250);
     EXPECT_FLOAT_EQ (spread.highfreq2, 1562.5);
@@ -194,9 +194,13 @@ TEST (StockMapGaps, Multipressor)
     EXPECT_FLOAT_EQ (fresh.attack, 2);
     EXPECT_FLOAT_EQ (fresh.release, 49);
 
-    const auto off = test::logic ("Multipressor", {{"Monitor Band 3", 0}, {"Comp. Threshold 3", -40},
-                                                   {"Comp. Ratio 3", 8}, {"Make Up 3", 6}, {"Bypass 4", 1},
-                                                   {"Comp. Ratio 1", 0.5}, {"Make Up 1", 40}});
+    const auto off = test::logic ("Multipressor", {{"Monitor Band 3", 0},
+                                                   {"Comp. Threshold 3", -40},
+                                                   {"Comp. Ratio 3", 8},
+                                                   {"Make Up 3", 6},
+                                                   {"Bypass 4", 1},
+                                                   {"Comp. Ratio 1", 0.5},
+                                                   {"Make Up 1", 40}});
     EXPECT_FLOAT_EQ (off.multiband.high.threshold, 0);
     EXPECT_FLOAT_EQ (off.multiband.high.ratio, 1);
     EXPECT_FLOAT_EQ (off.multiband.high.gain, 0);
@@ -204,8 +208,12 @@ TEST (StockMapGaps, Multipressor)
     EXPECT_FLOAT_EQ (off.multiband.low.ratio, 1);
     EXPECT_FLOAT_EQ (off.multiband.low.gain, 24);
 
-    const auto noted = test::logic ("Multipressor", {{"Attack 1", 2}, {"Attack 2", 2}, {"Attack 3", 2.6},
-                                                     {"Exp. Ratio 1", 2}, {"Reduction 1", -10}, {"AutoGain", 1},
+    const auto noted = test::logic ("Multipressor", {{"Attack 1", 2},
+                                                     {"Attack 2", 2},
+                                                     {"Attack 3", 2.6},
+                                                     {"Exp. Ratio 1", 2},
+                                                     {"Reduction 1", -10},
+                                                     {"AutoGain", 1},
                                                      {"Lookahead", 5}});
     EXPECT_EQ (noted.ignored.size(), 4);
     EXPECT_TRUE (noted.ignored.contains ("its bands' own attack and release (band 2's for all)"));

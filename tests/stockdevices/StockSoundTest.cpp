@@ -155,8 +155,11 @@ const std::vector<SoundCase> cubaseSoundCases = {
     {"Tube Compressor", {{"inputgain", 0}, {"mix", 100}}, {"inputgain", 12}, 1000, -6},
     // VocalChain's four parts, one changed at a time.
     {"VocalChain", {{"gateon", 1}, {"gatethreshold", -60}}, {"gatethreshold", -10}, 1000, -30},
-    {"VocalChain", {{"deesser1on", 1}, {"deesser1threshold", 0}, {"deesser1reduction", 12}}, {"deesser1threshold", -60},
-     6285, -6},
+    {"VocalChain",
+     {{"deesser1on", 1}, {"deesser1threshold", 0}, {"deesser1reduction", 12}},
+     {"deesser1threshold", -60},
+     6285,
+     -6},
     {"VocalChain", {{"comp1on", 1}, {"comp1compress", 10}}, {"comp1compress", 90}, 1000, -6},
     {"VocalChain", {{"eq1on", 1}, {"eq1gainmid1", 6}, {"eq1freqmid1", 1000}}, {"eq1gainmid1", -6}, 1000, -20},
     {"StudioChorus", {{"mix1", 20}}, {"mix1", 90}, 1000, -20},
@@ -186,6 +189,12 @@ TEST (StockSound, Logic)
 TEST (StockSound, Cubase)
 {
     checkSoundCases ("CubaseDevice", cubaseSoundCases);
+    juce::StringArray played;
+    for (const auto& c : cubaseSoundCases)
+        played.addIfNotAlreadyThere (c.row);
+    for (const auto& row : dawDeviceMappings())
+        if (row.kind == "CubaseDevice")
+            EXPECT_TRUE (played.contains (row.names[0])) << row.names[0] << " is played";
 }
 
 TEST (StockSound, StudioPro)

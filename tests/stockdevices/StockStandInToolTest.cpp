@@ -74,13 +74,13 @@ TEST (StockStandInTool, PrintsTheModulesOfAStripInOrder)
     ASSERT_TRUE (tool().existsAsFile());
     juce::TemporaryFile rows (".json");
     ASSERT_TRUE (rows.getFile().replaceWithText (R"([["comp1on", 1], ["comp1compress", 50], ["gateon", 1]])"));
-    const auto chain = run ({tool().getFullPathName(), "CubaseDevice", "VocalChain", rows.getFile().getFullPathName(),
-                             "--saved"});
+    const auto chain =
+        run ({tool().getFullPathName(), "CubaseDevice", "VocalChain", rows.getFile().getFullPathName(), "--saved"});
     EXPECT_EQ (jq (chain, "[(.parts|map(tostring)|join(\",\")), (.settings.values.threshold|tostring)] | join(\"|\")"),
                "10,12,4,5|-20");
 
     ASSERT_TRUE (rows.getFile().replaceWithText (R"([["limit/limiteron", 1]])"));
-    const auto fat = run ({tool().getFullPathName(), "StudioProDevice", "Fat Channel",
-                           rows.getFile().getFullPathName(), "--saved"});
+    const auto fat =
+        run ({tool().getFullPathName(), "StudioProDevice", "Fat Channel", rows.getFile().getFullPathName(), "--saved"});
     EXPECT_EQ (jq (fat, ".parts|map(tostring)|join(\",\")"), "11,10,4,5,9");
 }
