@@ -49,7 +49,9 @@ void expectReads (std::optional<double> (*reader) (const juce::String&), std::in
         const auto read = reader (juce::CharPointer_UTF8 (c.text));
         ASSERT_EQ (read.has_value(), c.value.has_value());
         if (read)
+        {
             EXPECT_DOUBLE_EQ (*read, *c.value);
+        }
     }
 }
 

@@ -111,11 +111,15 @@ void checkSoundCases (const char* kindTag, const std::vector<SoundCase>& cases)
         for (const auto* standIn : {&before.standIn, &after.standIn})
         {
             if (usesEqResponse (*standIn) && standIn->parts.empty())
+            {
                 for (const double hz : {c.probeHz / 2, c.probeHz, c.probeHz * 2})
                     EXPECT_NEAR (sineGainDb (*standIn, hz, -20), expectedSineGainDb (*standIn, hz), 0.1) << hz;
+            }
             if (effectiveKind (*standIn) == OwnEffectKind::compressor && standIn->parts.empty())
+            {
                 EXPECT_NEAR (squareGainDb (*standIn, 100, c.probeDb, 2.0),
                              expectedSineGainDb (*standIn, c.probeHz, c.probeDb), 0.2);
+            }
             if (effectiveKind (*standIn) == OwnEffectKind::delay)
             {
                 const auto response = impulseResponse (*standIn, int (soundCheckRate * 2));
@@ -193,8 +197,12 @@ TEST (StockSound, Cubase)
     for (const auto& c : cubaseSoundCases)
         played.addIfNotAlreadyThere (c.row);
     for (const auto& row : dawDeviceMappings())
+    {
         if (row.kind == "CubaseDevice")
+        {
             EXPECT_TRUE (played.contains (row.names[0])) << row.names[0] << " is played";
+        }
+    }
 }
 
 TEST (StockSound, StudioPro)
@@ -377,11 +385,15 @@ TEST (StockSound, Bitwig)
         for (const auto* standIn : {&before.standIn, &after.standIn})
         {
             if (usesEqResponse (*standIn) && standIn->parts.empty())
+            {
                 for (const double hz : {c.probeHz / 2, c.probeHz, c.probeHz * 2})
                     EXPECT_NEAR (sineGainDb (*standIn, hz, -20), expectedSineGainDb (*standIn, hz), 0.1) << hz;
+            }
             if (effectiveKind (*standIn) == OwnEffectKind::compressor && standIn->parts.empty())
+            {
                 EXPECT_NEAR (squareGainDb (*standIn, 100, c.probeDb, 2.0),
                              expectedSineGainDb (*standIn, c.probeHz, c.probeDb), 0.2);
+            }
             if (effectiveKind (*standIn) == OwnEffectKind::delay && !standIn->delay.lines)
             {
                 const auto response = impulseResponse (*standIn, int (soundCheckRate * 2));
