@@ -241,9 +241,11 @@ TEST_F (TakePrintsTest, CancelInEachState)
     EXPECT_EQ (fact ("1").state, 6);
     EXPECT_FALSE (prints->cancel ("1"));
 
-    // While the job runs: a long take, and a block observer that holds the print until cancelled.
+    // While the job runs: a long take, and a block observer that holds the print until the cancel
+    // was asked (at most 10 s), so the print can't end first on a fast machine.
     make (true, true);
     std::atomic<bool> running{false};
+    std::atomic<bool> cancelAsked{false};
     TakePrints::Hooks hooks;
     prints.reset();
     hooks.inputKeyFor = [] (const LiveTake&) { return input1; };
@@ -255,7 +257,8 @@ TEST_F (TakePrintsTest, CancelInEachState)
         r.blockObserver = [&] (juce::int64)
         {
             running = true;
-            juce::Thread::sleep (1);
+            for (int ms = 0; ms < 10000 && !cancelAsked.load(); ++ms)
+                juce::Thread::sleep (1);
         };
     };
     prints = std::make_unique<TakePrints> (*store, std::move (hooks));
@@ -265,6 +268,7 @@ TEST_F (TakePrintsTest, CancelInEachState)
     ASSERT_TRUE (quorlin::tolven::test::runMessageLoopUntil ([&] { return running.load(); }, 60000));
     EXPECT_EQ (fact ("3").text, "Bass take 3: printing 1 input effect.");
     EXPECT_TRUE (prints->cancel ("3"));
+    cancelAsked = true;
     ASSERT_TRUE (quorlin::tolven::test::runMessageLoopUntil ([&] { return fact ("3").state == 6; }, 60000));
     EXPECT_EQ (fact ("3").text, "Bass take 3 wasn't printed: you cancelled it. The dry take plays as it was.");
     EXPECT_FALSE (home.dataFolder().getChildFile ("Bass 3 (printed).wav").exists());
