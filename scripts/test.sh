@@ -47,7 +47,7 @@ elif [ "${1:-}" = "--thread-sanitize" ]; then
     model_threads_tests
     follow_threads_tests
   )
-  labels=(-L "$(IFS='|'; echo "${tsan_labels[*]}")" -E "^(LivePeer|FakeHost|OpenWithDawTest\.TheRealProgram|FlPeer|ReaperPeer|BitwigPeer|ShippedScripts)")
+  labels=(-L "$(IFS='|'; echo "${tsan_labels[*]}")" -E "^(LivePeer|FakeHost|OpenWithDawTest\.TheRealProgram|FlPeer|ReaperPeer|BitwigPeer|ShippedScripts|LiveScriptParams)")
   export HALVERIN_BUILD_TARGETS="${tsan_targets[*]}"
 fi
 
