@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include <sys/prctl.h>
 #include <unistd.h>
 
 using namespace quorlin::tolven;
@@ -604,21 +605,24 @@ TEST_F (ProjectWatchRun, TheTimerLooksAtItsPaceWhileConnected)
 
 TEST_F (ProjectWatchRun, TheLookThreadCarriesItsName)
 {
+    // The look asks its own thread for the name, so nothing here depends on reading /proc.
     std::atomic<bool> release{false};
-    std::atomic<int> tid{0};
+    std::atomic<bool> asked{false};
+    char name[16] = {};
     auto s = setup();
     s.recentLists = [&]
     {
-        tid = (int)::gettid();
+        ::prctl (PR_GET_NAME, name, 0, 0, 0);
+        asked = true;
         while (!release.load())
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
         return juce::Array<juce::File>();
     };
     ProjectWatch watch (s);
     watch.start();
-    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return tid.load() != 0; }, 20000));
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return asked.load(); }, 20000));
 
-    const auto comm = juce::File ("/proc/self/task/" + juce::String (tid.load()) + "/comm").loadFileAsString();
+    const auto shown = juce::String (name);
     release = true;
-    EXPECT_EQ (comm.trimEnd(), juce::String (ProjectWatch::lookThreadName).substring (0, 15).trimEnd());
+    EXPECT_EQ (shown.trimEnd(), juce::String (ProjectWatch::lookThreadName).substring (0, 15).trimEnd());
 }
