@@ -481,7 +481,11 @@ namespace
 
         look->done.store (true, std::memory_order_release);
 
-        if (stopped())
+        // Posted under the lock the watch's destructor takes, so no look posts once the watch is
+        // gone: at program end the message queue goes soon after it.
+        const std::lock_guard<std::mutex> hold (*lock);
+
+        if (stopped() || !alive->load (std::memory_order_acquire))
             return;
 
         juce::MessageManager::callAsync (
