@@ -1,6 +1,7 @@
 #pragma once
 
 #include "links/scripts/DawScriptAuto.h"
+#include "links/scripts/DawScriptInstall.h"
 #include "ui/PlatformStates.h"
 #include "updates/UpdateStatus.h"
 
@@ -32,6 +33,12 @@ public:
         and run on whatever thread the controller calls them from. */
     struct Setup
     {
+        // The Live script in Live's User Library, and putting the program's own copy there
+        // (true when it is in place afterwards).
+        std::function<TolvenScriptOnDisk()> liveScriptOnDisk;
+        std::function<bool()> installLiveScript;
+        // Replaces the scripts left under the product's earlier names; empty: left alone.
+        std::function<DawNameMove()> refreshDawScripts;
         std::function<juce::StringArray()> listRunningProcesses;
         // The programs whose visible top-level windows all hang.
         std::function<juce::StringArray()> listHungPrograms;
