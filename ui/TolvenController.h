@@ -2,6 +2,8 @@
 
 #include "links/scripts/DawScriptAuto.h"
 #include "links/scripts/DawScriptInstall.h"
+#include "model/vst3/InstalledVst3Module.h"
+#include "session/TolvenSession.h"
 #include "ui/PlatformStates.h"
 #include "updates/UpdateStatus.h"
 
@@ -15,7 +17,6 @@
 namespace quorlin::tolven
 {
 class MonitorSlot;
-class TolvenSession;
 class TolvenFollow;
 } // namespace quorlin::tolven
 
@@ -82,6 +83,22 @@ public:
         std::function<updates::VerifyResult (const juce::File&)> checkInstaller;
         std::function<bool (const juce::File&)> startInstaller;
         std::function<updates::VerifyResult()> selfUpdateCheck;
+
+        // Input effects and printed takes; connectInputEffects fills each one left empty with
+        // the session's own.
+        std::function<void (TolvenSession::InputEffectsFacts&, std::vector<TakeFact>&)> inputEffectsFacts;
+        std::function<bool (const InstalledVst3Class&, juce::String& reason)> addInputEffect;
+        std::function<void (int index)> removeInputEffect;
+        std::function<void (int from, int to)> moveInputEffect;
+        std::function<void (int index, bool on)> setInputEffectOn;
+        std::function<void (int index)> openInputEffectEditor;
+        std::function<void (int index)> retryInputEffect;
+        std::function<void (bool on)> setPrintsIntoTakes;
+        std::function<void (bool on)> setInputEffects;
+        std::function<void (const juce::String& take)> restoreTake;
+        std::function<void (const juce::String& take)> printTakeAgain;
+        std::function<void (const juce::String& take)> cancelTakePrint;
+        std::function<void (const juce::String& take)> swapTakeAgain;
     };
 
     /** The query the update check adds to the manifest address, written on the message
@@ -123,9 +140,13 @@ public:
         at the first call. */
     void openEditor (const std::shared_ptr<MonitorSlot>& slot, const juce::String& title);
 
+    /** The set-up record as the controller keeps it, its empty hooks filled. */
+    const Setup& setup() const noexcept { return theSetup; }
+
 private:
     class MainWindow;
 
+    void connectInputEffects();
     void saveWindowSettings();
     void installDawScripts();
     void dawScriptsChecked (const DawScriptsPut& result);
