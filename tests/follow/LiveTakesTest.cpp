@@ -150,3 +150,38 @@ TEST_F (LiveTakes, ASwapStillOpenWhenTheLinkGoesIsAnsweredNotConnected)
     // Nothing reaches the takes now that the link is not Live's.
     EXPECT_TRUE (session->pendingTakes().empty());
 }
+
+TEST (LiveTakeMode, TheSessionHearsWhetherLivesOwnScriptAnswers)
+{
+    test::TemporaryHome home;
+
+    struct Case
+    {
+        bool native;
+        LiveLinkState state;
+        int mode;
+    };
+    const std::vector<Case> cases = {
+        {true, LiveLinkState::connected, 1},      {true, LiveLinkState::otherScriptVersion, 2},
+        {true, LiveLinkState::silent, 0},         {true, LiveLinkState::followsOtherCopy, 0},
+        {false, LiveLinkState::connected, 0},     {false, LiveLinkState::otherScriptVersion, 0},
+    };
+
+    for (const auto& c : cases)
+    {
+        TolvenSession::Setup setup;
+        setup.dataFolder = home.dataFolder();
+        TolvenSession session (std::move (setup));
+        TolvenFollow::Options options;
+        options.liveNative = c.native;
+        auto link = std::make_shared<TolvenLiveLink> (c.native);
+        options.givenLink = link;
+        {
+            TolvenFollow follow (session, options);
+            ASSERT_TRUE (link->state);
+            link->state (c.state);
+            EXPECT_EQ (session.getTakeMode(), c.mode) << c.native << " " << (int)c.state;
+        }
+        EXPECT_EQ (session.getTakeMode(), 0) << "the link let go";
+    }
+}
