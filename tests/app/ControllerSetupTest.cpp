@@ -129,6 +129,19 @@ TEST_F (ControllerSetupTest, TheLiveScriptIsReadAndInstalledInLivesUserLibrary)
 
     // Already there: still in place.
     EXPECT_TRUE (setup.installLiveScript());
+
+    // A script of a megabyte or more is there, but its version is never read.
+    const auto init = folder.getChildFile ("__init__.py");
+    for (const auto& [size, version] : {std::pair<int, const char*>{1048575, "tolven-0.15.2"}, {1048576, ""}})
+    {
+        juce::String text ("VERSION = \"tolven-0.15.2\"\n");
+        text += juce::String::repeatedString ("#", size - text.length());
+        ASSERT_TRUE (init.replaceWithText (text, false, false, "\n"));
+        ASSERT_EQ (init.getSize(), size);
+        onDisk = setup.liveScriptOnDisk();
+        EXPECT_TRUE (onDisk.exists) << size;
+        EXPECT_EQ (onDisk.version, version) << size;
+    }
 }
 
 TEST_F (ControllerSetupTest, BackgroundJobsRunOnAThreadOfTheirOwn)
