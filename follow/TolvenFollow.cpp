@@ -605,6 +605,8 @@ void TolvenFollow::attach()
     link->paramChanges = [this] (const std::vector<LiveParamChange>& changes)
     { session.parameterFollower().takeParamChanges (changes); };
     link->paramAnswer = [this] (const LiveParamAnswer& answer) { session.parameterFollower().takeParamAnswer (answer); };
+
+    attachTakes();
 }
 
 void TolvenFollow::detach()
@@ -641,12 +643,7 @@ void TolvenFollow::detach()
     parameters.setFollowSwitch ({});
     link->setParameterFollow (false);
 
-    if (liveLink != nullptr)
-    {
-        liveLink->onTake = nullptr;
-        liveLink->onTakeAnswer = nullptr;
-        liveLink->onTakeChanged = nullptr;
-    }
+    detachTakes();
 }
 
 void TolvenFollow::startLink()
@@ -1111,6 +1108,7 @@ void TolvenFollow::tellParameterFollower (const LiveArmReport& report)
 //==============================================================================
 void TolvenFollow::update()
 {
+    syncTakeMode();
     syncParameterAsker();
 
     const bool following = session.followArmedTrack();

@@ -382,6 +382,23 @@ private:
     static std::vector<ReportedDevice> reportedDevicesOf (const LiveTrack& track);
     void noteRenumbered (const AppliedTrack& entry, const LiveTrack& reported);
 
+    // Live's takes: the link's take events reach the session, the session's requests reach
+    // the link. A request still open when the link goes is answered "not_connected", so no
+    // take waits for an answer that can no longer come.
+    struct TakeReply
+    {
+        juce::String take;
+        bool isRestore = false;
+        std::function<void (const LiveTakeAnswer&)> done;
+    };
+    std::map<int, TakeReply> takeReplies;
+    int lastTakeReply = 0;
+    void attachTakes();
+    void detachTakes();
+    void syncTakeMode();
+    std::function<void (const LiveTakeAnswer&)> keepTakeReply (const juce::String& take, bool isRestore,
+                                                               std::function<void (const LiveTakeAnswer&)> done);
+
     /** Runs the call after the delay while the follower lives. */
     void after (int delayMs, std::function<void()> call);
     juce::uint32 nowMs() const;

@@ -359,7 +359,7 @@ void TolvenSession::setDawLink (const juce::String& dawId)
     // Kept as given: an id the program does not know reads back as "live" at the next start.
     values.dawLink = dawId;
     updateLaneChains(); // input effects play only in Live
-    applyTakePrinting();
+    updatePrinting();
     saveSettings();
     changed();
 }

@@ -492,15 +492,23 @@ public:
     InputEffects& inputEffects() noexcept { return *inputEffectChains; }
     /** The printed takes; made and remade with the input effects. */
     TakePrints& takePrints() noexcept { return *takePrinter; }
-    /** How a take's swap and restore reach Live; the follower sets them to the Live link's. */
-    std::function<void (const juce::String& take, const juce::String& file,
-                        std::function<void (const LiveTakeAnswer&)>)>
-        sendTakeSwap;
-    std::function<void (const juce::String& take, std::function<void (const LiveTakeAnswer&)>)> sendTakeRestore;
-    /** What Live's script tells of takes; none is handed on while input effects are not built. */
-    void addTake (const LiveTake& take);
-    void takeAnswer (const LiveTakeAnswer& answer);
+    using TakeSwapSender = std::function<void (const juce::String& take, const juce::String& file,
+                                               std::function<void (const LiveTakeAnswer&)>)>;
+    using TakeRestoreSender =
+        std::function<void (const juce::String& take, std::function<void (const LiveTakeAnswer&)>)>;
+    /** How a take's swap and restore reach Live; the follower installs the Live link's and
+        empties them when it lets the link go. Without them a request is answered "not_connected". */
+    void setTakeSenders (TakeSwapSender swap, TakeRestoreSender restore);
+    /** What Live's script tells of takes; handed to the take prints only while input effects
+        are on in Live. */
+    void takeStarted (const LiveTake& take);
+    void takeAnswered (const LiveTakeAnswer& answer);
     void takeChanged (const LiveTakeChange& change);
+    /** The takes the take prints hold, newest first; empty unless input effects are on in Live. */
+    std::vector<TakeFact> pendingTakes() const;
+    /** Takes Live reported since the start, and the last one's length in seconds. */
+    int takesSeenCount() const noexcept { return takesSeen; }
+    double lastTakeLengthSeconds() const noexcept { return lastTakeSeconds; }
     /** A device's settings changed in its editor: an input effect keeps them in its store. */
     bool keepInputEffectSettings (const MonitorSlot* slot);
 
@@ -693,10 +701,14 @@ private:
     std::unique_ptr<InputEffects> inputEffectChains;
     std::unique_ptr<TakePrints> takePrinter; // holds the input effects' store: goes before them
     void makeTakePrints();
-    void applyTakePrinting();
+    void updatePrinting();
     InputKey takeInputKey (const LiveTake& take) const;
     bool inputEffectsStored = false;
     int takeMode = 0;
+    TakeSwapSender takeSwapSender;
+    TakeRestoreSender takeRestoreSender;
+    int takesSeen = 0;
+    double lastTakeSeconds = 0.0;
     void makeInputEffects (bool withFile);
     LoadedPlugin loadInputEffect (const PresetPlugin& plugin, juce::String& problem, juce::String& note);
     std::optional<InputKey> currentInputKey() const;

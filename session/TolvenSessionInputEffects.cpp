@@ -96,54 +96,84 @@ void TolvenSession::makeTakePrints()
     hooks.sendSwap = [this] (const juce::String& take, const juce::String& file,
                              std::function<void (const LiveTakeAnswer&)> done)
     {
-        if (sendTakeSwap)
-            sendTakeSwap (take, file, std::move (done));
+        if (takeSwapSender)
+            takeSwapSender (take, file, std::move (done));
         else
             done (notConnectedAnswer (take, false));
     };
     hooks.sendRestore = [this] (const juce::String& take, std::function<void (const LiveTakeAnswer&)> done)
     {
-        if (sendTakeRestore)
-            sendTakeRestore (take, std::move (done));
+        if (takeRestoreSender)
+            takeRestoreSender (take, std::move (done));
         else
             done (notConnectedAnswer (take, true));
     };
     takePrinter = std::make_unique<TakePrints> (inputEffectChains->store(), std::move (hooks));
     takePrinter->onChange = [this] { changed(); };
-    applyTakePrinting();
+    updatePrinting();
 }
 
-void TolvenSession::applyTakePrinting()
+void TolvenSession::updatePrinting()
 {
     if (takePrinter != nullptr)
         takePrinter->setPrinting (inputEffectsSwitch && takePrintsSwitch && inputEffectsPlay() &&
-                                  values.printsIntoTakes);
+                                  values.printsIntoTakes && takeMode == 1);
 }
 
 InputKey TolvenSession::takeInputKey (const LiveTake& take) const
 {
-    for (const auto& lane : lanes)
-        if (lane.track.name == take.trackName && lane.midiSource == nullptr)
-            return InputKey{currentInputName(), std::max (0, lane.inputChannel), lane.stereo};
-    return {};
+    // The input the take's track was last armed on; a track renamed or without an id in the
+    // memory is still found by its name.
+    const auto byName = [&] (const ArmedInput& entry) { return entry.trackName == take.trackName; };
+    const auto first = [&] (auto&& matches) -> const ArmedInput*
+    {
+        for (auto entry = armedInputMemory.rbegin(); entry != armedInputMemory.rend(); ++entry)
+            if (matches (*entry))
+                return &*entry;
+        return nullptr;
+    };
+
+    const auto* found = take.trackId.isNotEmpty()
+                            ? first ([&] (const ArmedInput& entry) { return entry.trackId == take.trackId; })
+                            : first (byName);
+
+    if (found == nullptr)
+        found = first (byName);
+
+    return found != nullptr ? InputKey{found->interface, found->channel, found->stereo} : InputKey{};
 }
 
-void TolvenSession::addTake (const LiveTake& take)
+void TolvenSession::setTakeSenders (TakeSwapSender swap, TakeRestoreSender restore)
 {
-    if (inputEffectsSwitch && takePrintsSwitch && takePrinter != nullptr)
+    takeSwapSender = std::move (swap);
+    takeRestoreSender = std::move (restore);
+}
+
+void TolvenSession::takeStarted (const LiveTake& take)
+{
+    ++takesSeen;
+    lastTakeSeconds = take.rate > 0.0 && take.samples > 0 ? (double)take.samples / take.rate : 0.0;
+    changed();
+
+    if (inputEffectsPlay() && takePrinter != nullptr)
         takePrinter->addTake (take);
 }
 
-void TolvenSession::takeAnswer (const LiveTakeAnswer& answer)
+void TolvenSession::takeAnswered (const LiveTakeAnswer& answer)
 {
-    if (takePrinter != nullptr)
+    if (inputEffectsPlay() && takePrinter != nullptr)
         takePrinter->takeAnswer (answer);
 }
 
 void TolvenSession::takeChanged (const LiveTakeChange& change)
 {
-    if (takePrinter != nullptr)
+    if (inputEffectsPlay() && takePrinter != nullptr)
         takePrinter->takeChanged (change);
+}
+
+std::vector<TakeFact> TolvenSession::pendingTakes() const
+{
+    return inputEffectsPlay() && takePrinter != nullptr ? takePrinter->facts() : std::vector<TakeFact>();
 }
 
 LoadedPlugin TolvenSession::loadInputEffect (const PresetPlugin& plugin, juce::String& problem, juce::String& note)
@@ -337,7 +367,7 @@ void TolvenSession::setInputEffects (bool on)
     if (value && !inputEffectsStored)
         makeInputEffects (true);
 
-    applyTakePrinting();
+    updatePrinting();
     saveSettings();
     updateLaneChains();
     changed();
@@ -349,7 +379,7 @@ void TolvenSession::setPrintsIntoTakes (bool on)
         return;
 
     values.printsIntoTakes = on;
-    applyTakePrinting();
+    updatePrinting();
     saveSettings();
     changed();
 }
@@ -360,6 +390,7 @@ void TolvenSession::setTakeMode (int mode)
         return;
 
     takeMode = mode;
+    updatePrinting();
     changed();
 }
 

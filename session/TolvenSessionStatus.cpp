@@ -6,6 +6,7 @@
 #include "app/TolvenLog.h"
 #include "engine/MidiInputNames.h"
 #include "engine/MonitorSlot.h"
+#include "links/scripts/ScriptMessages.h"
 #include "ui/words/MidiInputText.h"
 
 namespace quorlin::tolven
@@ -141,8 +142,10 @@ SupportReportInput TolvenSession::statusFacts (const juce::StringArray& extraDaw
     facts.dawLinkLines.add ("link: " + (dawNameKnown ? dawNameText : juce::String ("no DAW")) + " (" + values.dawLink +
                             ")");
     facts.dawLinkLines.addArray (extraDawLinkLines);
-    // The Live script's answers reach the session with the take printing, which is off here.
-    facts.dawLinkLines.add ("HALVERIN's script in Live: not answering, or not Live");
+    facts.dawLinkLines.add ("HALVERIN's script in Live: " +
+                            (takeMode == 1   ? "answers at this app's version, " + juce::String (scriptVersions::live)
+                             : takeMode == 2 ? "answers at another version than " + juce::String (scriptVersions::live)
+                                             : juce::String ("not answering, or not Live")));
 
     if (midiInputs != nullptr)
     {
@@ -162,6 +165,12 @@ SupportReportInput TolvenSession::statusFacts (const juce::StringArray& extraDaw
                                            : " (input " + juce::String (lane.inputChannel + 1) + "): ";
         facts.armedChainLines.add (lane.track.name + source + laneDevicesText (lane.track, lane.inputEffectSlots));
     }
+
+    if (const auto input = inputEffectsPlay() ? currentInputKey() : std::nullopt)
+        for (const auto& row : inputEffectChains->rows (*input))
+            facts.armedChainLines.add ("input effect on " + inputKeyName (*input) + ": " + row.name +
+                                       (row.on ? "" : " (off)") +
+                                       (row.failed ? ", not loaded: " + row.problem : juce::String()));
 
     for (const auto& message : trackChainModel->chainMessages())
         facts.notLoadedLines.addIfNotAlreadyThere (message.trackName + " / " + message.deviceName + ": " +

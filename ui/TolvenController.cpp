@@ -69,6 +69,8 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
 
     windowClosed = static_cast<bool> (storedSettings.getProperty ("windowClosed", false));
 
+    connectInputEffects();
+
     startUpdates();
 }
 

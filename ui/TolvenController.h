@@ -1,6 +1,9 @@
 #pragma once
 
 #include "links/scripts/DawScriptAuto.h"
+#include "links/scripts/DawScriptInstall.h"
+#include "model/vst3/InstalledVst3Module.h"
+#include "session/TolvenSession.h"
 #include "ui/PlatformStates.h"
 #include "updates/UpdateStatus.h"
 
@@ -14,7 +17,6 @@
 namespace quorlin::tolven
 {
 class MonitorSlot;
-class TolvenSession;
 class TolvenFollow;
 } // namespace quorlin::tolven
 
@@ -32,6 +34,12 @@ public:
         and run on whatever thread the controller calls them from. */
     struct Setup
     {
+        // The Live script in Live's User Library, and putting the program's own copy there
+        // (true when it is in place afterwards).
+        std::function<TolvenScriptOnDisk()> liveScriptOnDisk;
+        std::function<bool()> installLiveScript;
+        // Replaces the scripts left under the product's earlier names; empty: left alone.
+        std::function<DawNameMove()> refreshDawScripts;
         std::function<juce::StringArray()> listRunningProcesses;
         // The programs whose visible top-level windows all hang.
         std::function<juce::StringArray()> listHungPrograms;
@@ -75,6 +83,22 @@ public:
         std::function<updates::VerifyResult (const juce::File&)> checkInstaller;
         std::function<bool (const juce::File&)> startInstaller;
         std::function<updates::VerifyResult()> selfUpdateCheck;
+
+        // Input effects and printed takes; connectInputEffects fills each one left empty with
+        // the session's own.
+        std::function<void (TolvenSession::InputEffectsFacts&, std::vector<TakeFact>&)> inputEffectsFacts;
+        std::function<bool (const InstalledVst3Class&, juce::String& reason)> addInputEffect;
+        std::function<void (int index)> removeInputEffect;
+        std::function<void (int from, int to)> moveInputEffect;
+        std::function<void (int index, bool on)> setInputEffectOn;
+        std::function<void (int index)> openInputEffectEditor;
+        std::function<void (int index)> retryInputEffect;
+        std::function<void (bool on)> setPrintsIntoTakes;
+        std::function<void (bool on)> setInputEffects;
+        std::function<void (const juce::String& take)> restoreTake;
+        std::function<void (const juce::String& take)> printTakeAgain;
+        std::function<void (const juce::String& take)> cancelTakePrint;
+        std::function<void (const juce::String& take)> swapTakeAgain;
     };
 
     /** The query the update check adds to the manifest address, written on the message
@@ -116,9 +140,13 @@ public:
         at the first call. */
     void openEditor (const std::shared_ptr<MonitorSlot>& slot, const juce::String& title);
 
+    /** The set-up record as the controller keeps it, its empty hooks filled. */
+    const Setup& setup() const noexcept { return theSetup; }
+
 private:
     class MainWindow;
 
+    void connectInputEffects();
     void saveWindowSettings();
     void installDawScripts();
     void dawScriptsChecked (const DawScriptsPut& result);

@@ -97,6 +97,27 @@ MicrophoneAccess microphoneAccessOfCode (int platformCode)
     }
 }
 
+namespace
+{
+    /** The DAWs' script folders and the program's own copies of the scripts. */
+    DawScriptAutoPlaces dawScriptPlaces()
+    {
+        const auto appData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+        const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+        DawScriptAutoPlaces places;
+        places.liveUserLibrary = platform::liveUserLibrary();
+        places.liveScript = platform::bundledLiveScriptFolder();
+        places.flHardware = platform::flHardwareFolder();
+        places.flScript = platform::bundledFlScriptFolder();
+        places.reaperFolder = appData.getChildFile ("REAPER");
+        places.reaperScript = platform::bundledScriptFile (0);
+        places.bitwigFolder = documents.getChildFile ("Bitwig Studio/Controller Scripts");
+        places.bitwigScript = platform::bundledScriptFile (1);
+        // Cubase's places come with its installer.
+        return places;
+    }
+} // namespace
+
 ui::TolvenController::Setup controllerSetupFor (bool realProgram, const juce::String& commandLine,
                                                 const juce::File& executable)
 {
@@ -122,24 +143,24 @@ ui::TolvenController::Setup controllerSetupFor (bool realProgram, const juce::St
         { return scriptsWanted ? juce::StringArray() : juce::StringArray (buildFolderNote()); };
 
         if (scriptsWanted)
-            setup.dawScriptPlaces = []
+        {
+            setup.dawScriptPlaces = [] { return dawScriptPlaces(); };
+            setup.refreshDawScripts = []
             {
-                const auto appData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
-                const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
-                DawScriptAutoPlaces places;
-                places.liveUserLibrary = platform::liveUserLibrary();
-                places.liveScript = platform::bundledLiveScriptFolder();
-                places.flHardware = platform::flHardwareFolder();
-                places.flScript = platform::bundledFlScriptFolder();
-                places.reaperFolder = appData.getChildFile ("REAPER");
-                places.reaperScript = platform::bundledScriptFile (0);
-                places.bitwigFolder = documents.getChildFile ("Bitwig Studio/Controller Scripts");
-                places.bitwigScript = platform::bundledScriptFile (1);
-                // Cubase's places come with its installer.
-                return places;
+                const auto places = dawScriptPlaces();
+                return platform::refreshDawScripts ({places.liveUserLibrary, places.liveScript, places.flHardware,
+                                                     places.flScript, places.reaperFolder, places.reaperScript,
+                                                     places.bitwigFolder, places.bitwigScript});
             };
+        }
     }
 
+    setup.liveScriptOnDisk = [] { return platform::liveScriptOnDisk (platform::liveUserLibrary()); };
+    setup.installLiveScript = []
+    {
+        return platform::installLiveScript (platform::bundledLiveScriptFolder(), platform::liveUserLibrary(), false)
+            .installed;
+    };
     setup.microphoneAccess = [] { return microphoneAccessOfCode (platform::microphoneAccess()); };
     setup.askForMicrophone = [] (std::function<void (bool)> answer)
     { platform::askForMicrophone (std::move (answer)); };

@@ -2,6 +2,7 @@
 #include "app/platform/PlatformServices.h"
 #include "app/platform/RegistryQueries.h"
 #include "app/program/AppSetups.h"
+#include "links/scripts/DawScriptInstall.h"
 #include "links/scripts/DawScriptSwitches.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
@@ -65,6 +66,8 @@ TEST_F (ControllerSetupTest, StartNotesFollowWhetherDawScriptsAreWanted)
         ASSERT_TRUE (setup.startNotes) << c.commandLine;
         const auto notes = setup.startNotes();
         EXPECT_EQ (notes, c.wanted ? juce::StringArray() : juce::StringArray (buildFolderNote())) << c.commandLine;
+        EXPECT_EQ ((bool)setup.refreshDawScripts, c.wanted) << c.commandLine;
+        EXPECT_EQ ((bool)setup.dawScriptPlaces, c.wanted) << c.commandLine;
     }
 
     EXPECT_EQ (buildFolderNote(), "HALVERIN: run from its build folder, so it leaves the DAWs' script folders alone "
@@ -100,6 +103,45 @@ TEST_F (ControllerSetupTest, OnlyTheRealProgramGetsProcessListsBackgroundJobsAnd
     EXPECT_FALSE (real.listHungPrograms().contains (ownName));
     EXPECT_FALSE (real.installerRunning());
     EXPECT_EQ (real.microphoneAccess(), MicrophoneAccess::allowed);
+}
+
+TEST_F (ControllerSetupTest, TheLiveScriptIsReadAndInstalledInLivesUserLibrary)
+{
+    for (const bool realProgram : {false, true})
+    {
+        const auto setup = controllerSetupFor (realProgram, "", executable (false));
+        ASSERT_TRUE (setup.liveScriptOnDisk && setup.installLiveScript);
+        EXPECT_FALSE (setup.refreshDawScripts) << "a build-folder copy leaves the DAWs' folders alone";
+    }
+
+    const auto setup = controllerSetupFor (false, "", executable (false));
+    const auto folder = quorlin::platform::liveUserLibrary().getChildFile ("Remote Scripts").getChildFile ("HALVERIN");
+    auto onDisk = setup.liveScriptOnDisk();
+    EXPECT_EQ (onDisk.folder, folder);
+    EXPECT_FALSE (onDisk.exists);
+    EXPECT_TRUE (onDisk.version.isEmpty());
+
+    ASSERT_TRUE (setup.installLiveScript());
+    onDisk = setup.liveScriptOnDisk();
+    EXPECT_TRUE (onDisk.exists);
+    EXPECT_EQ (onDisk.version, "tolven-0.15.2");
+    EXPECT_TRUE (folder.isAChildOf (home.home())) << "only the temporary home is touched";
+
+    // Already there: still in place.
+    EXPECT_TRUE (setup.installLiveScript());
+
+    // A script of a megabyte or more is there, but its version is never read.
+    const auto init = folder.getChildFile ("__init__.py");
+    for (const auto& [size, version] : {std::pair<int, const char*>{1048575, "tolven-0.15.2"}, {1048576, ""}})
+    {
+        juce::String text ("VERSION = \"tolven-0.15.2\"\n");
+        text += juce::String::repeatedString ("#", size - text.length());
+        ASSERT_TRUE (init.replaceWithText (text, false, false, "\n"));
+        ASSERT_EQ (init.getSize(), size);
+        onDisk = setup.liveScriptOnDisk();
+        EXPECT_TRUE (onDisk.exists) << size;
+        EXPECT_EQ (onDisk.version, version) << size;
+    }
 }
 
 TEST_F (ControllerSetupTest, BackgroundJobsRunOnAThreadOfTheirOwn)

@@ -18,20 +18,6 @@ struct InputEffectsSessionTest : test::TestGainSession
         session->setInputEffects (true);
     }
 
-    /** Test Gain as saved at the gain: states taken from a copy set to it. */
-    PresetPlugin gainEffect (float value)
-    {
-        const auto saved = gainDevice (value);
-        PresetPlugin plugin;
-        plugin.name = gain.name;
-        plugin.kind = kindVst3;
-        plugin.id = classIdToHex (gain.classId);
-        plugin.module = gain.module;
-        plugin.state = saved.processorState;
-        plugin.controllerState = saved.controllerState;
-        return plugin;
-    }
-
     /** Waits until the engine's lane for the track plays this many devices. */
     bool waitForDevices (const juce::String& name, size_t count)
     {
@@ -212,31 +198,20 @@ TEST_F (InputEffectsSessionTest, ATakeThroughTestGainPrintsAtItsSavedGain)
     const auto folder = rig.folder.getChildFile ("Set");
     ASSERT_TRUE (folder.createDirectory());
     const auto takeFile = folder.getChildFile ("Dry 3.wav");
-    {
-        auto stream = takeFile.createOutputStream();
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            juce::WavAudioFormat().createWriterFor (stream.get(), 48000.0, 2, 24, {}, 0));
-        ASSERT_NE (writer, nullptr);
-        stream.release();
-        juce::AudioBuffer<float> data (2, 9600);
-        for (int i = 0; i < 9600; ++i)
-        {
-            data.setSample (0, i, 0.4f * std::sin (0.01f * (float)i));
-            data.setSample (1, i, -0.2f);
-        }
-        writer->writeFromAudioSampleBuffer (data, 0, 9600);
-    }
+    ASSERT_TRUE (test::writeTestTake (takeFile, 9600));
 
     juce::String swappedFile;
-    session->sendTakeSwap = [&] (const juce::String&, const juce::String& file, auto done)
-    {
-        swappedFile = file;
-        LiveTakeAnswer ok;
-        ok.valid = true;
-        ok.ok = true;
-        ok.take = "t3";
-        done (ok);
-    };
+    session->setTakeSenders (
+        [&] (const juce::String&, const juce::String& file, auto done)
+        {
+            swappedFile = file;
+            LiveTakeAnswer ok;
+            ok.valid = true;
+            ok.ok = true;
+            ok.take = "t3";
+            done (ok);
+        },
+        {});
 
     LiveTake take;
     take.valid = true;
@@ -244,7 +219,9 @@ TEST_F (InputEffectsSessionTest, ATakeThroughTestGainPrintsAtItsSavedGain)
     take.trackName = "Dry";
     take.name = "Dry 3";
     take.file = takeFile.getFullPathName();
-    session->addTake (take);
+    take.samples = 9600;
+    take.rate = 48000.0;
+    session->takeStarted (take);
     ASSERT_TRUE (test::runMessageLoopUntil (
         [&]
         {
@@ -267,9 +244,109 @@ TEST_F (InputEffectsSessionTest, ATakeThroughTestGainPrintsAtItsSavedGain)
         for (int i = 0; i < 9600; i += 97)
             ASSERT_NEAR (printed.getSample (c, i), dry.getSample (c, i) * 0.5f, 1.0e-6f);
 
-    // Away from Live nothing is printed.
+    EXPECT_EQ (session->takesSeenCount(), 1);
+    EXPECT_DOUBLE_EQ (session->lastTakeLengthSeconds(), 0.2);
+
+    // Away from Live a take is counted, never printed, and the window lists none.
     session->setDawLink ("reaper");
     take.take = "t4";
-    session->addTake (take);
-    EXPECT_EQ (session->takePrints().facts().front().text, "Dry take 3 stays dry: printing input effects is off.");
+    take.samples = 0;
+    session->takeStarted (take);
+    EXPECT_EQ (session->takesSeenCount(), 2);
+    EXPECT_EQ (session->lastTakeLengthSeconds(), 0.0);
+    EXPECT_TRUE (session->pendingTakes().empty());
+    EXPECT_EQ (session->takePrints().facts().size(), 1u);
+}
+
+TEST_F (InputEffectsSessionTest, ATakeFindsItsInputAndPrintsOnlyWithTheCurrentScript)
+{
+    makeLive();
+    rig.arm (*session, {test::audioLane ("Bass")});
+    ASSERT_TRUE (session->addInputEffect (gainEffect (0.5f), -1));
+    // Disarmed: the take still finds the input its track was armed on.
+    session->setArmedTracks ({});
+
+    const auto folder = rig.folder.getChildFile ("Set");
+    ASSERT_TRUE (folder.createDirectory());
+
+    struct Case
+    {
+        const char* what;
+        int mode;
+        juce::String trackId, trackName;
+        juce::String text;
+    };
+    // The lane's track has no id, so an id given by the take falls back to the name.
+    const std::vector<Case> cases = {
+        {"by name", 1, "", "Bass", "Bass take 1: waiting for Live to finish writing it."},
+        {"an id not remembered, then the name", 1, "t9", "Bass", "Bass take 2 waits until the take before it is printed."},
+        {"a track never armed", 1, "", "Keys",
+         "Keys take 3 was recorded before HALVERIN knew this track's input, so it stays dry. Arm the track once and "
+         "record again."},
+        {"an earlier script", 2, "", "Bass", "Bass take 4 stays dry: printing input effects is off."},
+        {"no script", 0, "", "Bass", "Bass take 5 stays dry: printing input effects is off."},
+    };
+
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        session->setTakeMode (c.mode);
+        LiveTake take;
+        take.valid = true;
+        take.take = "k" + juce::String (++n);
+        take.trackId = c.trackId;
+        take.trackName = c.trackName;
+        take.name = c.trackName + " " + juce::String (n);
+        // Never finished: the print waits for the file, which is all this case looks at.
+        take.file = folder.getChildFile (take.name + ".wav").getFullPathName();
+        session->takeStarted (take);
+
+        const auto facts = session->pendingTakes();
+        ASSERT_FALSE (facts.empty()) << c.what;
+        EXPECT_EQ (facts.front().take, take.take) << c.what;
+        EXPECT_EQ (facts.front().text, c.text) << c.what;
+    }
+}
+
+TEST_F (InputEffectsSessionTest, TheStatusLinesListTheInputEffectsAndTheScriptsVersion)
+{
+    makeLive();
+    rig.arm (*session, {test::audioLane ("Bass")});
+    ASSERT_TRUE (session->addInputEffect (gainEffect (0.5f), -1));
+    ASSERT_TRUE (session->addInputEffect (gainEffect (0.25f), -1));
+    ASSERT_TRUE (session->setInputEffectOn (1, false));
+
+    struct Case
+    {
+        int mode;
+        juce::String link;
+        juce::String scriptLine;
+        bool effectLines;
+    };
+    const std::vector<Case> cases = {
+        {1, "live", "HALVERIN's script in Live: answers at this app's version, tolven-0.15.2", true},
+        {2, "live", "HALVERIN's script in Live: answers at another version than tolven-0.15.2", true},
+        {0, "live", "HALVERIN's script in Live: not answering, or not Live", true},
+        {1, "reaper", "HALVERIN's script in Live: answers at this app's version, tolven-0.15.2", false},
+    };
+
+    for (const auto& c : cases)
+    {
+        session->setDawLink (c.link);
+        session->setTakeMode (c.mode);
+        const auto facts = session->statusFacts();
+        EXPECT_TRUE (facts.dawLinkLines.contains (c.scriptLine)) << facts.dawLinkLines.joinIntoString ("\n");
+
+        juce::StringArray effects;
+        for (const auto& line : facts.armedChainLines)
+            if (line.startsWith ("input effect on "))
+                effects.add (line);
+
+        if (c.effectLines)
+            EXPECT_EQ (effects, juce::StringArray ("input effect on Input 1: Halverin Test Gain",
+                                                   "input effect on Input 1: Halverin Test Gain (off)"))
+                << c.mode;
+        else
+            EXPECT_TRUE (effects.isEmpty()) << effects.joinIntoString ("\n");
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "app/CrashMemory.h"
 #include "hosting/StateHandOver.h"
+#include "model/ClassIdConversion.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,26 @@ namespace quorlin::tolven::test
 
 /** A steady level on the simulated source's inputs. */
 constexpr float testGainInputLevel = 0.1f;
+
+/** Live's take: a stereo 24-bit 48 kHz file, a sine on the left and a steady level on the right. */
+inline bool writeTestTake (const juce::File& file, int frames)
+{
+    auto stream = file.createOutputStream();
+    if (stream == nullptr)
+        return false;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        juce::WavAudioFormat().createWriterFor (stream.get(), 48000.0, 2, 24, {}, 0));
+    if (writer == nullptr)
+        return false;
+    stream.release();
+    juce::AudioBuffer<float> data (2, frames);
+    for (int i = 0; i < frames; ++i)
+    {
+        data.setSample (0, i, 0.4f * std::sin (0.01f * (float)i));
+        data.setSample (1, i, -0.2f);
+    }
+    return writer->writeFromAudioSampleBuffer (data, 0, frames);
+}
 
 /** A session on the simulated source whose chain model reads "Vocal" as the link's reader
     hands it, with Test Gain installed. */
@@ -75,6 +96,20 @@ struct TestGainSession : ::testing::Test
         auto* instance = dynamic_cast<juce::AudioPluginInstance*> (&copy->getProcessor());
         EXPECT_TRUE (readPluginStates (*instance, kindVst3, saved.processorState, saved.controllerState));
         return saved;
+    }
+
+    /** Test Gain as an input effect, saved at the gain: states taken from a copy set to it. */
+    PresetPlugin gainEffect (float value)
+    {
+        const auto saved = gainDevice (value);
+        PresetPlugin plugin;
+        plugin.name = gain.name;
+        plugin.kind = kindVst3;
+        plugin.id = classIdToHex (gain.classId);
+        plugin.module = gain.module;
+        plugin.state = saved.processorState;
+        plugin.controllerState = saved.controllerState;
+        return plugin;
     }
 
     /** The left and right outputs once the ramps are long over. */

@@ -111,3 +111,82 @@ TEST_F (TolvenControllerTest, APluginWindowOpensOnceAndStaysOnTop)
     }
     EXPECT_TRUE (session.onRowRemoving == nullptr);
 }
+
+TEST_F (TolvenControllerTest, EmptyInputEffectHooksGetTheSessionsAndABroughtOneStays)
+{
+    TolvenSession session (sessionSetup());
+    TolvenFollow follow (session, {});
+
+    auto brought = controllerSetup();
+    int asked = 0;
+    brought.inputEffectsFacts = [&] (TolvenSession::InputEffectsFacts&, std::vector<TakeFact>&) { ++asked; };
+    ui::TolvenController controller (session, follow, brought);
+
+    const auto& s = controller.setup();
+    TolvenSession::InputEffectsFacts facts;
+    std::vector<TakeFact> takes;
+    s.inputEffectsFacts (facts, takes);
+    EXPECT_EQ (asked, 1);
+    EXPECT_TRUE (s.addInputEffect && s.removeInputEffect && s.moveInputEffect && s.setInputEffectOn &&
+                 s.openInputEffectEditor && s.retryInputEffect && s.setPrintsIntoTakes && s.setInputEffects &&
+                 s.restoreTake && s.printTakeAgain && s.cancelTakePrint && s.swapTakeAgain);
+}
+
+TEST_F (TolvenControllerTest, TheDefaultInputEffectHooksActOnTheSession)
+{
+    // The input effects are kept per input of the chosen interface.
+    home.dataFolder().createDirectory();
+    home.dataFolder().getChildFile ("tolven-settings.json").replaceWithText (R"({"interface": "Babyface"})");
+    TolvenSession session (sessionSetup());
+    TolvenFollow follow (session, {});
+    ui::TolvenController controller (session, follow, controllerSetup());
+    const auto& s = controller.setup();
+
+    // Off: the sentence that says so, and no takes.
+    TolvenSession::InputEffectsFacts facts;
+    std::vector<TakeFact> takes (1);
+    s.inputEffectsFacts (facts, takes);
+    EXPECT_FALSE (facts.canEdit);
+    EXPECT_EQ (facts.message, juce::String (juce::CharPointer_UTF8 (
+                                  "Input effects are off. Turn them on under Settings \xe2\x80\xba Sound.")));
+    EXPECT_TRUE (takes.empty());
+
+    s.setInputEffects (true);
+    EXPECT_TRUE (session.inputEffectsOn());
+    session.setDawLink ("live");
+    session.setTakeMode (1);
+    ArmedTrack bass;
+    bass.track.name = "Bass";
+    session.setArmedTracks ({bass});
+
+    // An Audio Unit's record is added as one; the ninth effect is refused with its name first.
+    InstalledVst3Class unit;
+    unit.name = "AUDelay";
+    unit.module = "AudioUnit:aufx/dely/appl";
+    juce::String reason;
+    ASSERT_TRUE (s.addInputEffect (unit, reason)) << reason;
+    const auto& stored = session.inputEffects().store().inputs();
+    ASSERT_EQ (stored.size(), 1u);
+    const auto& added = stored.front().plugins.front().plugin;
+    EXPECT_EQ (added.kind, kindAudioUnit);
+    EXPECT_EQ (added.type + added.subType + added.manufacturer, "aufxdelyappl");
+    EXPECT_TRUE (added.module.isEmpty() && added.id.isEmpty());
+
+    InstalledVst3Class effect;
+    effect.name = "Echo";
+    effect.module = "/plug-ins/Echo.vst3";
+    for (int i = 1; i < 8; ++i)
+        ASSERT_TRUE (s.addInputEffect (effect, reason)) << i;
+    EXPECT_FALSE (s.addInputEffect (effect, reason));
+    EXPECT_EQ (reason, "Echo wasn't added, because this input already has as many input effects as HALVERIN holds. "
+                       "Remove one first.");
+
+    s.moveInputEffect (0, 7);
+    s.setInputEffectOn (0, false);
+    s.removeInputEffect (1);
+    s.inputEffectsFacts (facts, takes);
+    ASSERT_EQ (facts.rows.size(), 7u);
+    EXPECT_FALSE (facts.rows[0].on);
+    EXPECT_EQ (facts.rows.back().name, "AUDelay");
+    EXPECT_TRUE (facts.canAdd);
+}
