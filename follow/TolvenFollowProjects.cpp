@@ -106,6 +106,7 @@ void TolvenFollow::startProjectContext (const juce::String& reason)
     notSureKey = {};
     notSureTrackId = {};
     notSureProject = juce::File();
+    notSureWithInserts = notSureOffersNothing = false;
 
     const auto kind = projectKindOfDaw (dawId);
     const auto inUse = projectInUse().file;
