@@ -779,6 +779,10 @@ void TolvenFollow::takeArmReport (const LiveArmReport& report)
             link->state (LiveLinkState::connected);
     }
 
+    // A new Bitwig project was taken, and its own report follows.
+    if (followProjectName())
+        return;
+
     lastReport = report;
     lastReportTicks = juce::Time::getHighResolutionTicks();
 

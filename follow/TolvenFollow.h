@@ -315,6 +315,8 @@ private:
     int namedStripCount = -1;
     juce::String logicMatchKey, cubaseCompareKey, lastCubaseKey, notSureKey, notSureTrackId;
     juce::File notSureProject;
+    juce::String bitwigName;
+    juce::uint32 bitwigLookTick = 0, bitwigNameChangedTick = 0;
 
     // The matching of the DAW's tracks with saved projects
     struct CubaseResult;
@@ -363,6 +365,9 @@ private:
     void makeProjectWatch (const juce::String& dawId, ProjectKind kind);
     void watchProjectFolders (const juce::String& dawId, ProjectKind kind);
     void takeListedProject();
+    bool followProjectName();
+    juce::File findBitwigProject (const juce::String& name) const;
+    bool bitwigNameFits (const juce::String& name, const juce::File& file) const;
 
     ProjectKind projectKindOfLink() const;
     int cubaseTargetTrack (const FollowPlan& plan) const;

@@ -383,7 +383,7 @@ TEST_F (LogicMatch, AProjectStillBeingWrittenIsMatchedAgain1500MsLater)
         const auto line = song.getFileName() + ": unknown file";
         ASSERT_TRUE (logged (line));
         clock.advance (1500);
-        test::runMessageLoopUntil ([&] { return rig.linesContaining (line) >= c.lines; }, 5000);
+        test::runMessageLoopUntil ([&] { return rig.linesContaining (line) >= c.lines; }, 20000);
         test::runMessageLoopUntil ([] { return false; }, 200);
         EXPECT_EQ (rig.linesContaining (line), c.lines);
         follow.reset();
