@@ -1161,6 +1161,9 @@ void TolvenFollow::update()
         if (!goneIds.isEmpty())
             session.forgetTracks (goneIds);
 
+        if (abilities.tellsAudioSettings && (link->dawId() != "live" || theOptions.liveNative))
+            session.setDawSampleRate (lastReport.mainOutputType, lastReport.mainOutputChannel);
+
         if (abilities.tellsReturnTracks && (link->dawId() != "live" || theOptions.liveNative))
         {
             std::vector<ReturnRow> rows;
