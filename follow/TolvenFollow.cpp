@@ -1072,7 +1072,7 @@ void TolvenFollow::tellParameterFollower (const LiveArmReport& report)
             {
                 DawDeviceState device;
                 device.name = insert.name;
-                device.on = insert.flagA;
+                device.on = cubaseInsertOn (insert);
                 inserts.push_back (device);
             }
 
@@ -1367,7 +1367,7 @@ void TolvenFollow::playDryWhileUnsure (ProjectKind kind, const PlanTrack& track,
 
         if (reported.insertsFromSelected)
             for (const auto& insert : reported.inserts)
-                request.devices.push_back ({insert.name, "CubaseInsert", (uint8_t)(insert.flagA && !insert.flagB ? 1 : 0), 0, {}});
+                request.devices.push_back ({insert.name, "CubaseInsert", (uint8_t)(cubaseInsertOn (insert) ? 1 : 0), 0, {}});
     }
 }
 

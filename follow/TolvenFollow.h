@@ -414,6 +414,8 @@ private:
     /** A reported track in the last report's project. */
     TrackRef refOfReported (const LiveTrack& track) const;
     static std::vector<ReportedDevice> reportedDevicesOf (const LiveTrack& track);
+    /** A Cubase insert plays when its first flag is set and its second (the bypass) clear. */
+    static bool cubaseInsertOn (const LiveInsert& insert) { return insert.flagA && !insert.flagB; }
     void noteRenumbered (const AppliedTrack& entry, const LiveTrack& reported);
     /** Empties the request's project while the project it would copy from is not sure; fills
         Cubase's inserts in as its devices. */

@@ -14,17 +14,6 @@ namespace
 {
     constexpr int logicRetryMs = 1500;
 
-    CubaseInsertList insertListOf (const LiveTrack& track)
-    {
-        // The script's second flag is the slot's bypass.
-        CubaseInsertList inserts;
-
-        for (const auto& insert : track.inserts)
-            inserts.push_back ({insert.name, insert.text, insert.flagA && !insert.flagB, true});
-
-        return inserts;
-    }
-
     juce::String cubaseVerdictText (const CubaseCandidate& candidate)
     {
         switch (candidate.verdict)
@@ -170,7 +159,9 @@ void TolvenFollow::compareCubaseChain (const FollowPlan& current)
     const auto& track = current.reportedTracks[(size_t)target];
     CubaseResult job;
     job.trackName = track.name;
-    job.inserts = insertListOf (track);
+    for (const auto& insert : track.inserts)
+        job.inserts.push_back ({insert.name, insert.text, cubaseInsertOn (insert), true});
+
     job.fromSelected = track.insertsFromSelected;
     job.trackId = track.id;
     job.trackIndex = track.index;
