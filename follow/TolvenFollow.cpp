@@ -25,6 +25,9 @@ namespace
     constexpr int flNoticeExtraMs = 20;
     constexpr juce::uint32 renameHoldMs = 2000;
     constexpr int renameRecheckMs = 2020;
+    // A pending Cubase compare counts as slow after this; the plan looks again just after.
+    constexpr juce::int32 compareSlowMs = 4000;
+    constexpr juce::int32 compareRecheckMs = 4100;
 
     bool chainReady (const TolvenSession::ChainStatus& status)
     {
@@ -773,6 +776,10 @@ void TolvenFollow::takeArmReport (const LiveArmReport& report)
             link->state (LiveLinkState::connected);
     }
 
+    // A new Bitwig project was taken, and its own report follows.
+    if (followProjectName())
+        return;
+
     lastReport = report;
     lastReportTicks = juce::Time::getHighResolutionTicks();
 
@@ -1062,7 +1069,7 @@ void TolvenFollow::tellParameterFollower (const LiveArmReport& report)
             {
                 DawDeviceState device;
                 device.name = insert.name;
-                device.on = insert.flagA;
+                device.on = cubaseInsertOn (insert);
                 inserts.push_back (device);
             }
 
@@ -1152,6 +1159,9 @@ void TolvenFollow::update()
         if (!goneIds.isEmpty())
             session.forgetTracks (goneIds);
 
+        if (abilities.tellsAudioSettings && (link->dawId() != "live" || theOptions.liveNative))
+            session.setDawSampleRate (lastReport.mainOutputType, lastReport.mainOutputChannel);
+
         if (abilities.tellsReturnTracks && (link->dawId() != "live" || theOptions.liveNative))
         {
             std::vector<ReturnRow> rows;
@@ -1191,6 +1201,9 @@ void TolvenFollow::update()
 
 void TolvenFollow::apply (const FollowPlan& newPlan)
 {
+    compareCubaseChain (newPlan);
+    matchLogicTracks();
+
     if (projectWatch != nullptr && newPlan.tracks.empty())
         projectWatch->setLookingOften (false);
 
@@ -1216,6 +1229,9 @@ void TolvenFollow::apply (const FollowPlan& newPlan)
     std::vector<AppliedTrack> applied;
     std::vector<ArmedTrack> requests;
     bool heldThroughSwap = false;
+    const auto kind = projectKindOfLink();
+    juce::StringArray waiting, mention, dry;
+    bool compareSlow = false;
 
     for (size_t i = 0; i < newPlan.tracks.size(); ++i)
     {
@@ -1240,16 +1256,117 @@ void TolvenFollow::apply (const FollowPlan& newPlan)
         if (const auto r = std::find_if (renames.begin(), renames.end(), leadsHere); r != renames.end())
             request.track = r->from;
 
+        playDryWhileUnsure (kind, track, reported, request, waiting, mention, dry, compareSlow);
+
         applied.push_back (std::move (entry));
         requests.push_back (std::move (request));
         heldThroughSwap = heldThroughSwap || reported.heldThroughSwap;
     }
 
     appliedTracks = std::move (applied);
+
+    const bool listsChanged = waiting != waitingForCompare || mention != dryToMention || dry != dryTracks;
+    waitingForCompare = waiting;
+    dryToMention = mention;
+    dryTracks = dry;
+    cubaseCompareSlow = compareSlow;
+    cubaseCompareSlowShown = cubaseCompareRunning && cubaseCompareSlow;
+
+    if ((cubaseCompareSlow || cubaseCompareSlowShown || listsChanged) && changeHook)
+        changeHook();
+
+    // With projects offered and none taken, every track's name is the DAW's to show.
+    auto dawNames = dryTracks;
+    if (lastChoice.verdict == ProjectChoice::takeNone && !lastChoice.offered.isEmpty())
+        for (const auto& request : requests)
+            dawNames.addIfNotAlreadyThere (request.track.name);
+
+    session.setDawTrackNames (dawNames);
     session.setArmedTracks (std::move (requests), heldThroughSwap);
 
     tellLinkAppState();
     updateFollowText (newPlan);
+}
+
+void TolvenFollow::playDryWhileUnsure (ProjectKind kind, const PlanTrack& track, const LiveTrack& reported,
+                                       ArmedTrack& request, juce::StringArray& waiting, juce::StringArray& mention,
+                                       juce::StringArray& dry, bool& compareSlow)
+{
+    const auto project = request.track.projectFile;
+    const auto within = [&project] (const juce::File& file)
+    { return file != juce::File() && (project == file || project.isAChildOf (file)); };
+    const auto playDry = [&] { request.track.projectFile = juce::File(); };
+
+    if (kind == ProjectKind::Cubase)
+    {
+        const bool playing = session.chainStatusOf (request.track).state == 4;
+
+        if (!playing && cubaseCompareKey.isNotEmpty() && cubaseCompareKey != lastCubaseKey)
+        {
+            waiting.add (track.name);
+            dry.add (track.name);
+            const auto waited = (juce::int32) (nowMs() - cubaseCompareStartedTick);
+
+            if (waited >= compareSlowMs)
+                compareSlow = true;
+            else if (!compareRecheckPending)
+            {
+                compareRecheckPending = true;
+                after (compareRecheckMs - waited,
+                       [this]
+                       {
+                           compareRecheckPending = false;
+                           triggerAsyncUpdate();
+                       });
+            }
+
+            if (project != juce::File())
+                juce::Logger::writeToLog ("HALVERIN: Cubase's " + track.name +
+                                          " plays dry until its plug-ins are compared with the projects found (" +
+                                          project.getFileName() + " in use)");
+            playDry();
+        }
+        else if (notSureKey.isNotEmpty() && project != juce::File() && project == notSureProject)
+        {
+            playDry();
+
+            if (track.id == notSureTrackId)
+            {
+                if (notSureWithInserts)
+                    mention.add (track.name);
+            }
+            else if (notSureOffersNothing && reported.insertsTold && !reported.inserts.empty())
+                mention.add (track.name);
+
+            dry.add (track.name);
+        }
+    }
+    else if (kind == ProjectKind::LogicPackage && within (unconfirmedProject))
+    {
+        playDry();
+        dry.add (track.name);
+
+        if (lastChoice.offered.isEmpty())
+            mention.add (track.name);
+    }
+    else if (kind == ProjectKind::StudioOneSong && within (heldSong))
+    {
+        playDry();
+        dry.add (track.name);
+        mention.add (track.name);
+    }
+
+    // Cubase's inserts stand for the device list only when they are the selected track's.
+    if (kind == ProjectKind::Cubase && !(reported.devicesTold && !reported.devicesCut) && reported.insertsTold)
+    {
+        request.devicesListed = reported.insertsFromSelected;
+        request.listWithdrawn = !reported.insertsFromSelected;
+        request.devices.clear();
+
+        if (reported.insertsFromSelected)
+            for (const auto& insert : reported.inserts)
+                request.devices.push_back ({insert.name, "CubaseInsert", (uint8_t)(cubaseInsertOn (insert) ? 1 : 0), 0, {}});
+    }
 }
 
 void TolvenFollow::noteRenumbered (const AppliedTrack& entry, const LiveTrack& reported)

@@ -3,9 +3,11 @@
 #include "follow/DawLink.h"
 #include "follow/FollowPlan.h"
 #include "follow/ProjectChoice.h"
+#include "follow/ProjectReadCache.h"
 #include "follow/ProjectStatus.h"
 #include "follow/ProjectWatch.h"
 #include "links/controller/ControllerDawLink.h"
+#include "readers/matching/CubaseProjectMatching.h"
 #include "links/controller/ControllerPortKeeper.h"
 #include "links/scripts/ScriptDawLink.h"
 #include "links/scripts/TolvenLiveLink.h"
@@ -76,6 +78,12 @@ public:
         std::function<juce::uint32()> clockMs;
         /** Runs a call once after the delay on the message thread; empty: a JUCE timer. */
         std::function<void (int delayMs, std::function<void()>)> scheduleAfter;
+
+        /** The readers of the saved projects the compare jobs read, on their own threads;
+            empty: the Cubase and the Logic Pro project readers. */
+        std::function<ReadResult (const juce::File&)> cubaseReader, logicReader;
+        /** Whether Logic Pro's control-surface set-up lists the program's units; empty: no. */
+        std::function<bool()> logicListsUnits;
     };
 
     using DawWords = quorlin::tolven::DawWords;
@@ -307,6 +315,18 @@ private:
     int namedStripCount = -1;
     juce::String logicMatchKey, cubaseCompareKey, lastCubaseKey, notSureKey, notSureTrackId;
     juce::File notSureProject;
+    juce::String bitwigName;
+    juce::uint32 bitwigLookTick = 0, bitwigNameChangedTick = 0;
+
+    // The matching of the DAW's tracks with saved projects
+    struct CubaseResult;
+    struct LogicResult;
+    bool cubaseCompareAgain = false, logicMatchRunning = false, logicMatchAgain = false;
+    bool notSureWithInserts = false, notSureOffersNothing = false;
+    juce::uint32 cubaseCompareStartedTick = 0;
+    juce::File cubaseFirstRecent;
+    std::shared_ptr<ProjectReadCache> cubaseReads, logicReads;
+
     std::unique_ptr<ProjectWatch> projectWatch;
     // The platform's folder watch, held without its type (its namespace would hide
     // quorlin::platform here); dropping it stops the watch.
@@ -345,6 +365,20 @@ private:
     void makeProjectWatch (const juce::String& dawId, ProjectKind kind);
     void watchProjectFolders (const juce::String& dawId, ProjectKind kind);
     void takeListedProject();
+    bool followProjectName();
+    juce::File findBitwigProject (const juce::String& name) const;
+    bool bitwigNameFits (const juce::String& name, const juce::File& file) const;
+
+    ProjectKind projectKindOfLink() const;
+    int cubaseTargetTrack (const FollowPlan& plan) const;
+    void compareCubaseChain (const FollowPlan& plan);
+    void takeCubaseResult (const CubaseResult& result);
+    ProjectChoice takeCubaseChoice (const CubaseChainCompare& compare, const juce::String& trackName,
+                                    const std::vector<LiveCubaseInsert>& inserts, const juce::File& inUse,
+                                    const juce::String& dawId, bool fromSelected);
+    void matchLogicTracks();
+    void takeLogicResult (const LogicResult& result);
+    bool logicListsOwnUnits() const;
 
     void tellLinkAppState();
     void keepReloading (std::vector<LinkTrack>& monitored, juce::String& keysText);
@@ -380,7 +414,14 @@ private:
     /** A reported track in the last report's project. */
     TrackRef refOfReported (const LiveTrack& track) const;
     static std::vector<ReportedDevice> reportedDevicesOf (const LiveTrack& track);
+    /** A Cubase insert plays when its first flag is set and its second (the bypass) clear. */
+    static bool cubaseInsertOn (const LiveInsert& insert) { return insert.flagA && !insert.flagB; }
     void noteRenumbered (const AppliedTrack& entry, const LiveTrack& reported);
+    /** Empties the request's project while the project it would copy from is not sure; fills
+        Cubase's inserts in as its devices. */
+    void playDryWhileUnsure (ProjectKind kind, const PlanTrack& track, const LiveTrack& reported, ArmedTrack& request,
+                             juce::StringArray& waiting, juce::StringArray& mention, juce::StringArray& dry,
+                             bool& compareSlow);
 
     // Live's takes: the link's take events reach the session, the session's requests reach
     // the link. A request still open when the link goes is answered "not_connected", so no

@@ -4,6 +4,8 @@
 #include "follow/TolvenFollow.h"
 
 #include "app/platform/PlatformFactories.h"
+#include "effects/NameFolding.h"
+#include "readers/BitwigProjectLocations.h"
 #include "session/TolvenSession.h"
 
 namespace quorlin::tolven
@@ -106,6 +108,7 @@ void TolvenFollow::startProjectContext (const juce::String& reason)
     notSureKey = {};
     notSureTrackId = {};
     notSureProject = juce::File();
+    notSureWithInserts = notSureOffersNothing = false;
 
     const auto kind = projectKindOfDaw (dawId);
     const auto inUse = projectInUse().file;
@@ -342,6 +345,23 @@ ProjectStatus TolvenFollow::projectStatus() const
         }
     }
 
+    if (status.kind == ProjectKind::Bitwig && scriptLink != nullptr)
+    {
+        status.projectName = scriptLink->reportedProjectName().trim();
+        const bool fits = bitwigNameFits (status.projectName, status.file);
+        status.nameChangedRecently = status.projectName.isNotEmpty() && !fits && bitwigNameChangedTick != 0 &&
+                                     (juce::int32) (nowMs() - bitwigNameChangedTick) < theOptions.bitwigNameHoldMs;
+
+        if (status.projectName.isNotEmpty() && status.newerFile != juce::File() &&
+            !bitwigNameFits (status.projectName, status.newerFile))
+        {
+            status.newerFile = juce::File();
+            status.newerSavedAt = {};
+            status.newerListed = false;
+            status.newerSeenAt = {};
+        }
+    }
+
     status.cubaseNoMatch = cubaseNoMatch;
     status.cubaseCompareSlow = cubaseCompareSlow;
     status.cubaseCompareSlowShown = cubaseCompareSlowShown;
@@ -397,6 +417,9 @@ void TolvenFollow::makeProjectWatch (const juce::String& dawId, ProjectKind kind
 
         if (kind == ProjectKind::Cubase)
             triggerAsyncUpdate();
+
+        if (scriptLink != nullptr)
+            followProjectName();
 
         if (changeHook)
             changeHook();
@@ -503,6 +526,90 @@ void TolvenFollow::takeListedProject()
     juce::Logger::writeToLog ("HALVERIN: " + dawName + "'s open " + projectWord (projectKindOfDaw (dawId)) + " is " +
                               found.file.getFullPathName() + " (first in its recent list)");
     useProject (found.file, false, ProjectPick::open);
+}
+
+//==============================================================================
+bool TolvenFollow::bitwigNameFits (const juce::String& name, const juce::File& file) const
+{
+    return file != juce::File() && sameName (file.getFileNameWithoutExtension(), name);
+}
+
+bool TolvenFollow::followProjectName()
+{
+    if (scriptLink == nullptr || scriptLink->projectKind() == 0)
+        return false;
+
+    const auto name = scriptLink->reportedProjectName().trim();
+    const auto file = scriptLink->bitwigProjectFile();
+    const bool fits = bitwigNameFits (name, file);
+    const auto now = nowMs();
+
+    const auto take = [this] (const juce::File& found)
+    {
+        keepPersonsPick (found);
+        useProject (found, true, ProjectPick::hand);
+        return true;
+    };
+
+    if (name == bitwigName && (name.isEmpty() || file == juce::File() || fits))
+    {
+        // The same name: a later save may have moved the project.
+        if (name.isEmpty() || (juce::int32) (now - bitwigLookTick) < theOptions.bitwigRecheckMs)
+            return false;
+
+        bitwigLookTick = now;
+        const auto found = findBitwigProject (name);
+        const auto inUse = projectInUse().file;
+
+        if (found == juce::File() || found == inUse ||
+            (inUse.existsAsFile() && found.getLastModificationTime() <= inUse.getLastModificationTime()))
+            return false;
+
+        juce::Logger::writeToLog ("TOLVEN: Bitwig Studio's project " + name + " was saved, as " +
+                                  found.getFullPathName());
+        return take (found);
+    }
+
+    bitwigName = name;
+    bitwigLookTick = now;
+    bitwigNameChangedTick = name.isNotEmpty() ? juce::jmax<juce::uint32> (now, 1) : 0;
+
+    // The window says the name changed a moment ago until the hold has passed.
+    if (bitwigNameChangedTick != 0 && !fits)
+        after (theOptions.bitwigNameHoldMs + 20,
+               [this, stamp = bitwigNameChangedTick]
+               {
+                   if (bitwigNameChangedTick == stamp && changeHook)
+                       changeHook();
+               });
+
+    if (name.isEmpty() || fits)
+        return false;
+
+    const auto found = findBitwigProject (name);
+
+    if (found == projectInUse().file)
+        return false;
+
+    juce::Logger::writeToLog ("TOLVEN: Bitwig Studio's project " + name +
+                              (found != juce::File() ? " is " + found.getFullPathName()
+                                                     : juce::String (" is not saved where TOLVEN looks")));
+    return take (found);
+}
+
+juce::File TolvenFollow::findBitwigProject (const juce::String& name) const
+{
+    juce::Array<juce::File> settings;
+
+    if (theOptions.bitwigSettingsHook)
+        settings = theOptions.bitwigSettingsHook ("bitwig");
+    else if (!theOptions.projectFoldersHook)
+        settings = bitwigProjectFolders ({});
+
+    if (const auto listed = newestBitwigProjectNamed (name, settings); listed != juce::File())
+        return listed;
+
+    return bitwigProjectsIn (name, projectFolders (link != nullptr ? dawIdOfLink() : juce::String ("bitwig")));
 }
 
 } // namespace quorlin::tolven

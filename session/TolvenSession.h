@@ -326,6 +326,10 @@ public:
     void setReturnTracks (std::vector<ReturnRow> rows);
     void setReturnGains (int index, float gainLeft, float gainRight);
     void setDawTrackNames (juce::StringArray names);
+    /** The main output the DAW reports it plays through: its type and channel texts. */
+    void setDawSampleRate (const juce::String& outputType, const juce::String& outputChannel);
+    const juce::String& dawOutputType() const noexcept { return dawOutput.type; }
+    const juce::String& dawOutputChannel() const noexcept { return dawOutput.channel; }
     /** The session's own input, for tracks that have none. */
     void setInput (int channel, bool stereo);
 
@@ -637,6 +641,10 @@ private:
     std::vector<ArmedInput> armedInputMemory;
     std::vector<ReturnRow> returns;
     juce::StringArray trackNames;
+    struct DawOutput
+    {
+        juce::String type, channel;
+    } dawOutput;
     TrackRef selected;
     bool selectedKnown = false;
     bool openForTracks = false, opening = false, reopenBlocked = false, stoppedWithArmedTracks = false;

@@ -455,6 +455,11 @@ void TolvenSession::setDawTrackNames (juce::StringArray names)
     trackChainModel->recheckChains();
 }
 
+void TolvenSession::setDawSampleRate (const juce::String& outputType, const juce::String& outputChannel)
+{
+    dawOutput = {outputType, outputChannel};
+}
+
 //==============================================================================
 void TolvenSession::setInput (int channel, bool stereo)
 {

@@ -105,6 +105,8 @@ public:
     /** The Bitwig Studio project file the follower found (Bitwig Studio only). */
     void setBitwigProjectFile (const juce::File& file);
     const juce::File& bitwigProjectFile() const noexcept { return bitwigProject; }
+    /** The project name of the script's last state message (Bitwig Studio), as sent. */
+    const juce::String& reportedProjectName() const noexcept { return project; }
 
     /** One pass of the link's timer; the timer calls it, a test may call it instead. */
     void tick();

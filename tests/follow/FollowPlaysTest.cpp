@@ -201,6 +201,27 @@ TEST_F (FollowPlanRig, ARenumberedTrackPlaysItsOldChainWhileTheNewOneIsRead)
     EXPECT_EQ (session->laneRows()[0].track.name, "Audio 4");
 }
 
+TEST_F (FollowPlanRig, TheSessionHearsTheDawsOutputOnlyFromALinkThatTellsIt)
+{
+    for (const bool tells : {false, true})
+    {
+        SCOPED_TRACE (tells);
+        link->given.tellsAudioSettings = tells;
+        makeFollow();
+        LiveArmReport r;
+        r.valid = 1;
+        r.project = project;
+        r.mainOutputType = tells ? "Ext. Out" : "Other";
+        r.mainOutputChannel = "1/2";
+        r.tracks = {track ("Vox", "1", 0)};
+        r.armedCount = 1;
+        link->armReport (r);
+        EXPECT_EQ (session->dawOutputType(), tells ? "Ext. Out" : "");
+        EXPECT_EQ (session->dawOutputChannel(), tells ? "1/2" : "");
+        follow.reset();
+    }
+}
+
 TEST_F (FollowPlanRig, ATrackWithAnIdIsSimplyRead)
 {
     makeFollow();

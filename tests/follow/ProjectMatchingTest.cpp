@@ -1,0 +1,407 @@
+#include "follow/TolvenFollow.h"
+
+#include "session/TolvenSession.h"
+#include "tests/session/SessionRig.h"
+#include "tests/support/FakeFollowClock.h"
+#include "tests/support/FakePorts.h"
+#include "tests/support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+#include <thread>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+/** Saved projects as the compare jobs read them: each file's tracks and their plug-ins. The
+    reads can be held, so a compare stays pending while the test looks. Any thread. */
+struct FakeProjects
+{
+    std::mutex lock;
+    std::map<juce::String, std::map<juce::String, juce::StringArray>> tracks; // path -> track -> plug-ins
+    int reads = 0;
+    std::atomic<bool> held{false};
+
+    void put (const juce::File& file, const juce::String& track, const juce::StringArray& plugins)
+    {
+        const std::lock_guard<std::mutex> g (lock);
+        tracks[file.getFullPathName()][track] = plugins;
+    }
+
+    int readCount()
+    {
+        const std::lock_guard<std::mutex> g (lock);
+        return reads;
+    }
+
+    ReadResult read (const juce::File& file)
+    {
+        for (int waited = 0; held.load() && waited < 60000; waited += 2)
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+
+        const std::lock_guard<std::mutex> g (lock);
+        ++reads;
+        ReadResult result;
+        const auto found = tracks.find (file.getFullPathName());
+
+        if (found == tracks.end())
+        {
+            result.error = "unknown file";
+            return result;
+        }
+
+        result.ok = true;
+        for (const auto& [name, plugins] : found->second)
+        {
+            TrackChain track;
+            track.kind = "AudioTrack";
+            track.name = name;
+            int slot = 0;
+            for (const auto& plugin : plugins)
+            {
+                ChainDevice device;
+                device.name = plugin;
+                device.slot = slot++;
+                track.devices.push_back (device);
+            }
+            result.project.tracks.push_back (track);
+        }
+        return result;
+    }
+};
+
+juce::File writeFile (const juce::File& file, juce::int64 modifiedMs)
+{
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText ("x");
+    file.setLastModificationTime (juce::Time (modifiedMs));
+    return file;
+}
+
+LiveTrack armedTrack (const juce::String& name, int index, const juce::String& id, const juce::StringArray& inserts,
+                      bool fromSelected = true)
+{
+    LiveTrack t;
+    t.name = name;
+    t.index = index;
+    t.id = id;
+    t.armed = true;
+    t.inputCategory = "external";
+    t.inputType = "Ext. In";
+    t.inputChannel = "1";
+    t.insertsTold = true;
+    t.insertsFromSelected = fromSelected;
+    int number = 1;
+    for (const auto& insert : inserts)
+        t.inserts.push_back ({number++, insert, {}, true, false});
+    return t;
+}
+
+struct MatchingRig : ::testing::Test
+{
+    test::SessionRig rig;
+    test::FakeFollowClock clock;
+    std::shared_ptr<FakeProjects> projects = std::make_shared<FakeProjects>();
+    juce::File folder = rig.home.home().getChildFile ("Projects");
+    const juce::int64 past = (juce::Time::getCurrentTime().toMilliseconds() - 3600000) / 1000 * 1000;
+    std::unique_ptr<TolvenSession> session;
+    std::unique_ptr<TolvenFollow> follow;
+    std::shared_ptr<test::FakePorts::Record> ports = std::make_shared<test::FakePorts::Record>();
+    bool listsUnits = true;
+    bool watchFolder = false;
+
+    void SetUp() override
+    {
+        auto duo = test::device ("Duo");
+        duo.inputNames = {"In 1", "In 2"};
+        *rig.list = {duo};
+    }
+
+    void TearDown() override
+    {
+        projects->held = false;
+        follow.reset();
+        session.reset();
+    }
+
+    void makeFollow (const juce::String& dawId = "cubase")
+    {
+        rig.folder.createDirectory();
+        rig.folder.getChildFile (TolvenSession::settingsFileName)
+            .replaceWithText ("{\"dawLink\": \"" + dawId + "\", \"followArmedTrack\": true}");
+        session = std::make_unique<TolvenSession> (rig.sourceSetup());
+        session->refreshInterfaces();
+
+        TolvenFollow::Options o;
+        o.portMaker = test::FakePorts::maker (ports);
+        o.useStoredDaw = true;
+        o.maxTracks = 4;
+        o.clockMs = clock.clock();
+        o.scheduleAfter = clock.scheduler();
+        o.projectFoldersHook = [f = folder] (const juce::String&) { return juce::Array<juce::File>{f}; };
+        o.recentListHook = [] (const juce::String&, const juce::File&) { return juce::Array<juce::File>(); };
+        o.cubaseReader = [p = projects] (const juce::File& file) { return p->read (file); };
+        o.logicReader = o.cubaseReader;
+        o.flFinderOn = watchFolder;
+        o.projectLookMs = 0;
+        o.logicListsUnits = [this] { return listsUnits; };
+        follow = std::make_unique<TolvenFollow> (*session, o);
+        follow->appStarted();
+        follow->controllerDawLink()->state (LiveLinkState::connected);
+    }
+
+    void useProject (const juce::File& file) { follow->controllerDawLink()->setProjectFile (file); }
+
+    void report (std::vector<LiveTrack> tracks)
+    {
+        LiveArmReport r;
+        r.valid = 1;
+        r.project = follow->controllerDawLink()->projectFile().getFullPathName();
+        r.tracks = std::move (tracks);
+        for (const auto& t : r.tracks)
+            r.armedCount += t.armed ? 1 : 0;
+        follow->controllerDawLink()->armReport (r);
+    }
+
+    ::testing::AssertionResult logged (const juce::String& text, int count = 1)
+    {
+        if (test::runMessageLoopUntil ([&] { return rig.linesContaining (text) >= count; }, 20000))
+            return ::testing::AssertionSuccess();
+
+        return ::testing::AssertionFailure() << "the log:\n" << rig.logLines().joinIntoString ("\n");
+    }
+
+    /** The project the session's lane of that track copies from; none: dry. */
+    juce::File laneProject (const juce::String& name) const
+    {
+        for (const auto& row : session->laneRows())
+            if (row.track.name == name)
+                return row.track.projectFile;
+        return juce::File ("/no/such/lane");
+    }
+};
+
+struct CubaseCompare : MatchingRig
+{
+};
+
+struct LogicMatch : MatchingRig
+{
+    /** Logic Pro shows these names on the first unit's strips. */
+    bool showStrips (const juce::StringArray& strips)
+    {
+        std::vector<uint8_t> bytes{0xf0, 0x00, 0x00, 0x66, 0x14, 0x12, 0x00};
+        for (int k = 0; k < 8; ++k)
+            for (auto c : strips[k].substring (0, 6).paddedRight (' ', 7))
+                bytes.push_back ((uint8_t)c);
+        bytes.push_back (0xf7);
+
+        if (!ports->receive (0, bytes))
+            return false;
+
+        return test::runMessageLoopUntil (
+            [&]
+            {
+                follow->controllerDawLink()->takeQueuedMessages();
+                return follow->controllerDawLink()->trackNames().contains (strips[0]);
+            },
+            20000);
+    }
+
+    juce::File package (const juce::String& name, juce::int64 savedMs)
+    {
+        const auto file = folder.getChildFile (name + ".logicx");
+        writeFile (file.getChildFile ("Alternatives/000/ProjectData"), savedMs);
+        return file;
+    }
+};
+} // namespace
+
+//==============================================================================
+TEST_F (CubaseCompare, APendingComparePlaysDryAndLooksAgainAt4100Ms)
+{
+    const auto song = writeFile (folder.getChildFile ("Song/Song.cpr"), past);
+    projects->put (song, "Vocals", {"Comp", "Verb"});
+    projects->held = true;
+    makeFollow();
+    useProject (song);
+
+    report ({armedTrack ("Vocals", 0, "7", {"Comp", "Verb"})});
+    ASSERT_TRUE (logged ("HALVERIN: Cubase's Vocals plays dry until its plug-ins are compared with the projects found "
+                         "(Song.cpr in use)"));
+    EXPECT_EQ (laneProject ("Vocals"), juce::File()) << "dry while the compare is out";
+    EXPECT_EQ (follow->projectStatus().waitingForCompare, juce::StringArray ("Vocals"));
+    EXPECT_EQ (follow->projectStatus().dryTracks, juce::StringArray ("Vocals"));
+    EXPECT_FALSE (follow->projectStatus().cubaseCompareSlow);
+
+    // The re-check comes 4100 ms after the compare started, and finds it slow.
+    clock.advance (3999);
+    test::runMessageLoopUntil ([] { return false; }, 50);
+    EXPECT_FALSE (follow->projectStatus().cubaseCompareSlow);
+    clock.advance (101);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return follow->projectStatus().cubaseCompareSlow; }, 20000));
+    EXPECT_TRUE (follow->projectStatus().cubaseCompareSlowShown);
+
+    // The compare finds the same plug-ins in the project in use: the track plays from it.
+    projects->held = false;
+    ASSERT_TRUE (logged ("HALVERIN: Cubase's Vocals against 1 project(s): Song.cpr: same plug-ins"));
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return laneProject ("Vocals") == song; }, 20000));
+    EXPECT_TRUE (follow->projectStatus().waitingForCompare.isEmpty());
+    EXPECT_FALSE (follow->projectStatus().cubaseCompareSlowShown);
+    EXPECT_EQ (session->parameterFollower().cubaseStripDry ("7", 0), std::optional<bool> (false));
+}
+
+TEST_F (CubaseCompare, OnlyChangedInsertsOrASaveRunANewCompare)
+{
+    const auto song = writeFile (folder.getChildFile ("Song/Song.cpr"), past);
+    projects->put (song, "Vocals", {"Comp"});
+    makeFollow();
+    useProject (song);
+
+    report ({armedTrack ("Vocals", 0, "7", {"Comp"})});
+    ASSERT_TRUE (logged ("Cubase's Vocals against 1 project(s)"));
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return laneProject ("Vocals") == song; }, 20000));
+    EXPECT_EQ (projects->readCount(), 1);
+
+    // The same inserts again: nothing runs.
+    report ({armedTrack ("Vocals", 0, "7", {"Comp"})});
+    test::runMessageLoopUntil ([] { return false; }, 100);
+    EXPECT_EQ (rig.linesContaining ("Cubase's Vocals against"), 1);
+
+    // A save changes the key; the cache reads the new save once.
+    writeFile (song, past + 60000);
+    report ({armedTrack ("Vocals", 0, "7", {"Comp"})});
+    ASSERT_TRUE (logged ("Cubase's Vocals against 1 project(s)", 2));
+    EXPECT_EQ (projects->readCount(), 2);
+
+    // An insert changed while a compare is out: its result is dropped, one new compare follows.
+    writeFile (song, past + 120000);
+    projects->held = true;
+    report ({armedTrack ("Vocals", 0, "7", {"Comp", "EQ"})});
+    test::runMessageLoopUntil ([] { return false; }, 50);
+    report ({armedTrack ("Vocals", 0, "7", {"EQ"})});
+    projects->held = false;
+    ASSERT_TRUE (logged ("Cubase's Vocals against 1 project(s)", 3));
+    test::runMessageLoopUntil ([] { return false; }, 200);
+    EXPECT_EQ (rig.linesContaining ("Cubase's Vocals against"), 3) << rig.logLines().joinIntoString ("\n");
+    EXPECT_EQ (rig.linesContaining ("Song.cpr: other plug-ins (slot 1: Cubase has EQ, the file Comp)"), 1)
+        << rig.logLines().joinIntoString ("\n");
+}
+
+TEST_F (CubaseCompare, OtherPlugInsInItsOwnPickPlayDryUntilSureAndSayItOnce)
+{
+    const auto song = writeFile (folder.getChildFile ("Song/Song.cpr"), past);
+    projects->put (song, "Vocals", {"Comp", "EQ"});
+    watchFolder = true;
+    makeFollow();
+    // The link names a project that is gone; the watch finds the saved one.
+    useProject (folder.getChildFile ("Gone/Gone.cpr"));
+    follow->lookForProjectNow();
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return follow->projectWatcher()->lastResult().file == song; }, 20000));
+
+    report ({armedTrack ("Vocals", 0, "7", {"Comp", "EQ"})});
+    ASSERT_TRUE (logged ("Cubase's Vocals: P"));
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return follow->controllerDawLink()->projectFile() == song; }, 20000))
+        << rig.logLines().joinIntoString ("\n");
+    EXPECT_EQ (session->projectHowFor ("cubase"), ProjectPick::chain);
+
+    report ({armedTrack ("Vocals", 0, "7", {"Verb"})});
+    ASSERT_TRUE (logged ("Cubase's Vocals against 1 project(s): Song.cpr: other plug-ins ("));
+    ASSERT_TRUE (logged ("HALVERIN: Cubase's Vocals plays dry: not sure Song.cpr is the project open (P"));
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return follow->projectStatus().dryTracks.contains ("Vocals"); },
+                                            20000));
+    EXPECT_EQ (laneProject ("Vocals"), juce::File());
+    EXPECT_TRUE (follow->projectStatus().cubaseNoMatch);
+    EXPECT_EQ (session->parameterFollower().cubaseStripDry ("7", 0), std::optional<bool> (true));
+
+    // A second compare with the same outcome does not say it again.
+    report ({armedTrack ("Vocals", 0, "7", {"Verb", "Delay"})});
+    ASSERT_TRUE (logged ("Cubase's Vocals against 1 project(s)", 3));
+    test::runMessageLoopUntil ([] { return false; }, 200);
+    EXPECT_EQ (rig.linesContaining ("plays dry: not sure"), 1) << rig.logLines().joinIntoString ("\n");
+}
+
+TEST_F (CubaseCompare, NoCandidateLogsNoneFound)
+{
+    makeFollow();
+    useProject (folder.getChildFile ("Gone/Gone.cpr"));
+    report ({armedTrack ("Vocals", 0, "7", {"Comp"})});
+    ASSERT_TRUE (logged ("HALVERIN: Cubase's Vocals against 0 project(s): none found"));
+    EXPECT_EQ (projects->readCount(), 0);
+}
+
+TEST_F (CubaseCompare, AResultAfterTheFollowerIsGoneDoesNothing)
+{
+    const auto song = writeFile (folder.getChildFile ("Song/Song.cpr"), past);
+    projects->put (song, "Vocals", {"Comp"});
+    projects->held = true;
+    makeFollow();
+    useProject (song);
+    report ({armedTrack ("Vocals", 0, "7", {"Comp"})});
+    ASSERT_TRUE (logged ("plays dry until its plug-ins are compared"));
+
+    follow.reset();
+    projects->held = false;
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return projects->readCount() == 1; }, 20000));
+    test::runMessageLoopUntil ([] { return false; }, 200);
+    EXPECT_EQ (rig.linesContaining ("Cubase's Vocals against"), 0);
+}
+
+//==============================================================================
+TEST_F (LogicMatch, StripsWithoutNamesRunNoMatch)
+{
+    makeFollow ("logic");
+    useProject (package ("Song", past));
+    report ({armedTrack ("Audio 1", 0, {}, {})});
+    test::runMessageLoopUntil ([] { return false; }, 200);
+    EXPECT_EQ (rig.linesContaining ("Logic Pro's strips against"), 0);
+    EXPECT_EQ (projects->readCount(), 0);
+}
+
+TEST_F (LogicMatch, AProjectStillBeingWrittenIsMatchedAgain1500MsLater)
+{
+    const auto now = juce::Time::getCurrentTime().toMilliseconds();
+    struct Case
+    {
+        juce::int64 savedAgoMs;
+        int lines;
+    };
+
+    for (const auto& c : {Case{5000, 2}, Case{15000, 1}})
+    {
+        SCOPED_TRACE (c.savedAgoMs);
+        makeFollow ("logic");
+        ASSERT_TRUE (showStrips ({"Kick", "Vox"}));
+        const auto song = package ("Song" + juce::String (c.savedAgoMs), now - c.savedAgoMs);
+        useProject (song);
+
+        // The reader knows nothing of it yet: it can't be read.
+        report ({armedTrack ("Vox", 1, {}, {})});
+        const auto line = song.getFileName() + ": unknown file";
+        ASSERT_TRUE (logged (line));
+        clock.advance (1500);
+        test::runMessageLoopUntil ([&] { return rig.linesContaining (line) >= c.lines; }, 20000);
+        test::runMessageLoopUntil ([] { return false; }, 200);
+        EXPECT_EQ (rig.linesContaining (line), c.lines);
+        follow.reset();
+        session.reset();
+    }
+}
+
+TEST_F (LogicMatch, StripsThatFitConfirmTheProjectInUse)
+{
+    makeFollow ("logic");
+    ASSERT_TRUE (showStrips ({"Kick", "Vox"}));
+    const auto song = package ("Song", past);
+    projects->put (song, "Kick", {});
+    projects->put (song, "Vox", {});
+    useProject (song);
+
+    report ({armedTrack ("Vox", 1, {}, {})});
+    ASSERT_TRUE (logged ("HALVERIN: Logic Pro's strips against 1 project(s): Song.logicx: these tracks; P"));
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !follow->projectStatus().logicUnconfirmed; }, 20000));
+    EXPECT_EQ (laneProject ("Vox"), song);
+}
