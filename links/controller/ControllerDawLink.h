@@ -350,6 +350,9 @@ private:
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
     ArmedStripTracker tracker;
     std::unique_ptr<FlScriptSide> fl; // only for FL Studio
+    /** Calls the mute-facts callback when the facts differ from those taken before. */
+    void tellIfMuteFactsChanged (const MuteFacts& before);
+
     ToggleGuard guard;
     // The trip names the user dismissed: the link's guard's and the Pro Tools side's.
     juce::String dismissedTrip, dismissedProToolsTrip;

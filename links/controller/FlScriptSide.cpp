@@ -623,8 +623,7 @@ void ControllerDawLink::flReviewMutes()
         flHelloWithMutes();
     }
 
-    if (muteFactsChanged && muteFacts() != before)
-        muteFactsChanged();
+    tellIfMuteFactsChanged (before);
 }
 
 MuteFacts ControllerDawLink::muteFacts() const
@@ -660,6 +659,12 @@ MuteFacts ControllerDawLink::muteFacts() const
     return facts;
 }
 
+void ControllerDawLink::tellIfMuteFactsChanged (const MuteFacts& before)
+{
+    if (muteFactsChanged && muteFacts() != before)
+        muteFactsChanged();
+}
+
 void ControllerDawLink::dismissMuteNotices()
 {
     const auto before = muteFacts();
@@ -678,8 +683,7 @@ void ControllerDawLink::dismissMuteNotices()
     if (fl != nullptr)
         fl->muteLedger.clearNotices();
 
-    if (muteFactsChanged && muteFacts() != before)
-        muteFactsChanged();
+    tellIfMuteFactsChanged (before);
 }
 
 void ControllerDawLink::acknowledgeSavedMutes()
@@ -692,8 +696,7 @@ void ControllerDawLink::acknowledgeSavedMutes()
     if (fl != nullptr)
         fl->muteLedger.acknowledge();
 
-    if (muteFactsChanged && muteFacts() != before)
-        muteFactsChanged();
+    tellIfMuteFactsChanged (before);
 }
 
 void ControllerDawLink::flReportAgain()

@@ -918,8 +918,7 @@ void ControllerDawLink::takeProToolsSnapshot (ProToolsSnapshot snapshot)
     const auto before = muteFacts();
     side->take (std::move (snapshot));
 
-    if (muteFactsChanged && muteFacts() != before)
-        muteFactsChanged();
+    tellIfMuteFactsChanged (before);
 }
 
 void ControllerDawLink::proToolsReport()
