@@ -890,7 +890,6 @@ void TolvenFollow::takeState (LiveLinkState newState)
         connectedAt = nowMs();
 
     state = newState;
-    abilitiesKey = link->abilities().text();
 
     if ((previous == LiveLinkState::connected) != (newState == LiveLinkState::connected) && projectWatch != nullptr)
     {
@@ -1122,6 +1121,14 @@ void TolvenFollow::update()
     const bool followCondition = following && state == LiveLinkState::connected && lastReport.valid;
     const auto abilities = link->abilities();
     const auto words = dawWords();
+
+    // A link can learn to read chains while it runs (Pro Tools' scripting answering beside
+    // HUI): the session reads the armed tracks' chains through it from then on.
+    if (abilities.text() != abilitiesKey)
+    {
+        abilitiesKey = abilities.text();
+        session.setProjectContext (abilities, link->chainReader(), link->dawName());
+    }
     const auto& chosen = session.chosenDevices();
     const DeviceInfo* interface = chosen.found ? &chosen.combined : nullptr;
     const int maxTracks = abilities.followsSeveralTracks ? theOptions.maxTracks : 1;

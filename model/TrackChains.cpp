@@ -69,6 +69,7 @@ namespace
         std::function<ChainHandOver (const TrackRef&)> reader;
         std::optional<TrackChain> givenChain;
         std::vector<InstalledVst3Module> indexEntries;
+        std::vector<InstalledAudioUnit> audioUnits;
         bool readSends = false;
         bool fromSource = false;
     };
@@ -90,7 +91,7 @@ namespace
                                          [] (const ChainDevice& device) { return device.lookUpByName; });
 
         if (byName)
-            resolveProToolsPlugins (chain, work.indexEntries);
+            resolveProToolsPlugins (chain, work.indexEntries, work.audioUnits);
 
         InstalledVst3Index index;
         index.merge (work.indexEntries);
@@ -118,10 +119,11 @@ namespace
             scan.wantedNames.addArray (toFind);
 
             if (!toFind.isEmpty())
-                scan.keepGoing = [&index, chain]
+                // Goes on while any stays unfound, so every one of them is looked for.
+                scan.keepGoing = [&index, chain, units = work.audioUnits]
                 {
                     auto copy = chain;
-                    return resolveProToolsPlugins (copy, index.modules()) > 0;
+                    return resolveProToolsPlugins (copy, index.modules(), units) > 0;
                 };
         }
 
@@ -137,7 +139,7 @@ namespace
         work.indexEntries = index.modules();
 
         if (!toFind.isEmpty())
-            resolveProToolsPlugins (chain, work.indexEntries);
+            resolveProToolsPlugins (chain, work.indexEntries, work.audioUnits);
     }
 
     std::shared_ptr<TrackChains::ReadAnswer> workerRead (ReadWork& work, WorkerThread& thread)
@@ -700,6 +702,9 @@ void TrackChains::runWorker (int jobId, const TrackRef& ref, std::optional<Track
 
     if (setup.installedIndex != nullptr)
         work.indexEntries = setup.installedIndex->modules();
+
+    if (setup.listAudioUnits)
+        work.audioUnits = setup.listAudioUnits();
 
     work.readSends =
         readSends && !ref.isReturn && !ref.id.startsWith (presetEditPrefix) && !ref.id.startsWith (makePresetPrefix);

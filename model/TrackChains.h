@@ -4,6 +4,7 @@
 #include "hosting/LoadedPlugin.h"
 #include "model/ChainSources.h"
 #include "model/CopyEditWatch.h"
+#include "model/InstalledAudioUnit.h"
 #include "model/InstalledVst3Index.h"
 #include "model/KeptRowStates.h"
 #include "model/StandInTable.h"
@@ -56,6 +57,8 @@ public:
         int pauseBeforeLoadMs = 30;
         std::function<juce::StringArray()> crashGuardTexts; // empty: no texts are listed
         std::function<ChainHandOver (const TrackRef&)> chainReader;
+        // The installed Audio Units a plug-in saved by name may be found among; empty: none.
+        std::function<std::vector<InstalledAudioUnit>()> listAudioUnits;
         std::function<ChainOrigin (const TrackRef&, std::optional<int>)> chainOrigin;
         std::function<std::optional<TrackChain> (const juce::String&)> presetChain;
         std::function<juce::String (const TrackRef&, const TrackChain&)> foreignChainCheck;

@@ -15,6 +15,7 @@
 #include "model/DeviceLabel.h"
 #include "model/RowWords.h"
 #include "model/StandInOfDevice.h"
+#include "readers/protools/ProToolsChains.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,6 +26,7 @@ namespace quorlin::tolven
 {
 namespace
 {
+    constexpr juce::uint32 ownEffectNoteRepeatMs = 30000;
     const juce::String retryWords (" Press Retry to try it again.");
     const juce::String windowNote ("It opened a window of its own while it was loading, and it plays here. Close that "
                                    "window if it is still open.");
@@ -757,6 +759,23 @@ void TrackChains::logOwnEffectRow (const ChainRow& row, const TrackChain& chain,
                                    : row.deviceName;
             juce::Logger::writeToLog ("TOLVEN: plays HALVERIN's own " + row.ownEffectKindName + " in place of " +
                                       stock + " " + jobDescription() + ": " + row.loadWords.detail);
+        }
+    }
+
+    if (dawName.startsWith ("Pro Tools") && deviceIndex >= 0 && deviceIndex < (int)chain.devices.size())
+    {
+        const auto note = proToolsStockNote (chain.devices[(size_t)deviceIndex], ref.name);
+
+        if (note.isEmpty())
+            return;
+
+        auto& logged = ownEffectLog[ref.name + "\n" + juce::String (deviceIndex)];
+
+        // Said again after a while, so a long log still shows what a stock plug-in plays.
+        if (logged.text != note || now - logged.time >= ownEffectNoteRepeatMs)
+        {
+            logged = {note, now};
+            juce::Logger::writeToLog ("TOLVEN: " + note);
         }
     }
 }

@@ -137,6 +137,7 @@ void TolvenSession::makeTrackChains()
     TrackChains::Setup chainSetup;
     chainSetup.dataFolder = theSetup.readOnly ? juce::File() : theSetup.dataFolder;
     chainSetup.probeProgram = theSetup.probeProgram;
+    chainSetup.listAudioUnits = theSetup.listAudioUnits;
     chainSetup.installedIndex = &installed;
     chainSetup.indexChanged = [this] { saveInstalledIndex(); };
     chainSetup.sampleRate = [this] { return sampleRate(); };

@@ -3,6 +3,7 @@
 #include "app/JsonWriter.h"
 #include "app/SettingsFileStore.h"
 #include "follow/TolvenFollow.h"
+#include "links/controller/ControllerDawLink.h"
 #include "session/TolvenSession.h"
 #include "ui/TolvenEditorWindows.h"
 #include "updates/ManifestRequest.h"
@@ -364,6 +365,24 @@ void TolvenController::controllerCommand (int command)
 {
     if (command == quitAskedCommand && theSetup.quit)
         theSetup.quit();
+}
+
+MuteFacts TolvenController::muteFacts() const
+{
+    const auto* link = follow.controllerDawLink();
+    return link != nullptr ? link->muteFacts() : MuteFacts();
+}
+
+void TolvenController::dismissMuteNotices()
+{
+    if (auto* link = follow.controllerDawLink())
+        link->dismissMuteNotices();
+}
+
+void TolvenController::acknowledgeSavedMutes()
+{
+    if (auto* link = follow.controllerDawLink())
+        link->acknowledgeSavedMutes();
 }
 
 bool TolvenController::windowVisible() const

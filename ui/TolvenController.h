@@ -1,5 +1,6 @@
 #pragma once
 
+#include "links/controller/MuteLedger.h"
 #include "links/scripts/DawScriptAuto.h"
 #include "links/scripts/DawScriptInstall.h"
 #include "model/vst3/InstalledVst3Module.h"
@@ -135,6 +136,14 @@ public:
 
     /** Opens the downloaded installer when allowed: asks first while a track plays. */
     void installUpdate();
+
+    /** What the window says about the DAW's mutes: the followed control-surface link's facts,
+        empty for any other link. */
+    MuteFacts muteFacts() const;
+    /** The mute notices' buttons: dismiss the notices, or take note of the saved mutes and the
+        refusals. */
+    void dismissMuteNotices();
+    void acknowledgeSavedMutes();
 
     /** Opens the slot's plug-in window, or brings it to the front; the plug-in windows are made
         at the first call. */

@@ -1633,9 +1633,16 @@ juce::StringArray ControllerDawLink::describe() const
 {
     juce::StringArray lines;
     lines.add ("ports: " + portSharingText());
-    lines.add ("armed since " + row.shortName + " connected: " +
-               (currentState != LiveLinkState::connected ? juce::String ("(not connected now)")
-                                                         : juce::String (armedThisRun ? "yes" : "no")));
+
+    // A side that answers says more than the strips; the line names which one leads.
+    if (proToolsAnswers())
+        lines.add ("followed through: PTSL");
+    else if (scriptAnswering())
+        lines.add ("followed through: HALVERIN's FL Studio script");
+    else
+        lines.add ("armed since " + row.shortName + " connected: " +
+                   (currentState != LiveLinkState::connected ? juce::String ("(not connected now)")
+                                                             : juce::String (armedThisRun ? "yes" : "no")));
 
     for (int j = 0; j < builtUnitCount(); ++j)
     {

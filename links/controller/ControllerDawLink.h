@@ -187,6 +187,10 @@ public:
     /** The mute bookkeeping; null unless the link presses MUTE on its units. */
     MuteLedger* muteLedger() const noexcept { return ledger.get(); }
     MuteFacts muteFacts() const;
+    /** The window's notice buttons: the notices about mutes are dismissed (a trip stays out of
+        them from then on), or the saved mutes and Pro Tools' refusals are taken note of. */
+    void dismissMuteNotices();
+    void acknowledgeSavedMutes();
     /** The strips as the mute bookkeeping sees them now. */
     StripsLook stripsLook() const;
     /** Presses MUTE on a strip position (units in unit order) so that it toggles. */
@@ -346,7 +350,12 @@ private:
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
     ArmedStripTracker tracker;
     std::unique_ptr<FlScriptSide> fl; // only for FL Studio
+    /** Calls the mute-facts callback when the facts differ from those taken before. */
+    void tellIfMuteFactsChanged (const MuteFacts& before);
+
     ToggleGuard guard;
+    // The trip names the user dismissed: the link's guard's and the Pro Tools side's.
+    juce::String dismissedTrip, dismissedProToolsTrip;
     std::vector<LinkTrack> keptMonitoring, keptReady;
 
     std::unique_ptr<ProToolsSide> side;

@@ -2,6 +2,7 @@
 
 #include "follow/LinkHelpers.h"
 #include "links/controller/ControllerDawLink.h"
+#include "links/controller/ProToolsSide.h"
 #include "links/scripts/FlScriptChain.h"
 #include "readers/ProjectFiles.h"
 
@@ -622,13 +623,27 @@ void ControllerDawLink::flReviewMutes()
         flHelloWithMutes();
     }
 
-    if (muteFactsChanged && muteFacts() != before)
-        muteFactsChanged();
+    tellIfMuteFactsChanged (before);
 }
 
 MuteFacts ControllerDawLink::muteFacts() const
 {
     auto facts = ledger != nullptr ? ledger->facts() : MuteFacts();
+
+    if (ledger == nullptr && guard.tripName().isNotEmpty() && guard.tripName() != dismissedTrip)
+        facts.tripTrack = guard.tripName();
+
+    if (side != nullptr)
+    {
+        facts.refusedQuietNames = side->refusedQuiet();
+        facts.refusedGiveBackNames = side->refusedGiveBack();
+        facts.quietsByMuting = side->settingsCopy().quietMode == 0;
+        facts.givenBackAtOpenNames.addArray (side->givenBackNotice());
+        facts.givenBackAtOpenSaved = side->givenBackNoticeAllSaved() ? 1 : 0;
+
+        if (const auto& trip = side->guardTrip(); trip.isNotEmpty() && trip != dismissedProToolsTrip)
+            facts.tripTrack = trip;
+    }
 
     if (fl != nullptr)
     {
@@ -642,6 +657,46 @@ MuteFacts ControllerDawLink::muteFacts() const
     }
 
     return facts;
+}
+
+void ControllerDawLink::tellIfMuteFactsChanged (const MuteFacts& before)
+{
+    if (muteFactsChanged && muteFacts() != before)
+        muteFactsChanged();
+}
+
+void ControllerDawLink::dismissMuteNotices()
+{
+    const auto before = muteFacts();
+
+    if (ledger != nullptr)
+        ledger->clearNotices();
+
+    dismissedTrip = guard.tripName();
+
+    if (side != nullptr)
+    {
+        dismissedProToolsTrip = side->guardTrip();
+        side->dismissNotice();
+    }
+
+    if (fl != nullptr)
+        fl->muteLedger.clearNotices();
+
+    tellIfMuteFactsChanged (before);
+}
+
+void ControllerDawLink::acknowledgeSavedMutes()
+{
+    const auto before = muteFacts();
+
+    if (side != nullptr)
+        side->acknowledgeRefusals();
+
+    if (fl != nullptr)
+        fl->muteLedger.acknowledge();
+
+    tellIfMuteFactsChanged (before);
 }
 
 void ControllerDawLink::flReportAgain()

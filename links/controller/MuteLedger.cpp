@@ -63,7 +63,9 @@ bool MuteFacts::operator== (const MuteFacts& o) const
            givenBackAtOpenNames == o.givenBackAtOpenNames && givenBackAtOpenSaved == o.givenBackAtOpenSaved &&
            stillMutedNames == o.stillMutedNames && checkNames == o.checkNames &&
            checkBeforeNames == o.checkBeforeNames && compareOtherPickNames == o.compareOtherPickNames &&
-           otherPickNames == o.otherPickNames && nameAtDisarm == o.nameAtDisarm;
+           otherPickNames == o.otherPickNames && nameAtDisarm == o.nameAtDisarm &&
+           refusedQuietNames == o.refusedQuietNames && refusedGiveBackNames == o.refusedGiveBackNames &&
+           quietsByMuting == o.quietsByMuting;
 }
 
 MuteLedger::MuteLedger (MuteLedgerSettings s) : settings (s)

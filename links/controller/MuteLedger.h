@@ -99,6 +99,10 @@ struct MuteFacts
     int givenBackAtOpenSaved = 0;
     juce::StringArray stillMutedNames, checkNames, checkBeforeNames, compareOtherPickNames, otherPickNames,
         nameAtDisarm;
+    // Tracks Pro Tools refused to quiet or to give back, and whether its side quiets by muting
+    // (else by turning input monitoring off).
+    juce::StringArray refusedQuietNames, refusedGiveBackNames;
+    bool quietsByMuting = true;
 
     bool operator== (const MuteFacts& o) const;
     bool operator!= (const MuteFacts& o) const { return !(*this == o); }

@@ -148,6 +148,16 @@ void ControllerDawLink::ProToolsSide::stop()
     noticeAllSaved = false;
 }
 
+void ControllerDawLink::ProToolsSide::acknowledgeRefusals()
+{
+    for (const auto* names : {&refusedQuietNames, &refusedGiveBackNames})
+        for (const auto& name : *names)
+            acknowledgedRefusals.insert (name);
+
+    refusedQuietNames.clear();
+    refusedGiveBackNames.clear();
+}
+
 bool ControllerDawLink::ProToolsSide::quiet (const ProToolsTrack& track) const
 {
     return settings.quietMode == 0 ? track.muted : !track.inputMonitoringOn;
@@ -254,6 +264,7 @@ void ControllerDawLink::ProToolsSide::noteRefusals (bool keepOld)
     {
         refusedQuietNames.clear();
         refusedGiveBackNames.clear();
+        acknowledgedRefusals.clear();
     }
 
     for (const auto* names : {&snapshot.quieted, &snapshot.givenBack})
@@ -265,6 +276,9 @@ void ControllerDawLink::ProToolsSide::noteRefusals (bool keepOld)
 
     for (const auto& name : snapshot.refusedQuiet)
     {
+        if (acknowledgedRefusals.count (name) != 0)
+            continue;
+
         refusedGiveBackNames.removeString (name);
         refusedQuietNames.addIfNotAlreadyThere (name);
         proToolsLog ("Pro Tools refused to quiet " + name + "; the window says so");
@@ -272,6 +286,9 @@ void ControllerDawLink::ProToolsSide::noteRefusals (bool keepOld)
 
     for (const auto& name : snapshot.refusedGiveBack)
     {
+        if (acknowledgedRefusals.count (name) != 0)
+            continue;
+
         refusedQuietNames.removeString (name);
         refusedGiveBackNames.addIfNotAlreadyThere (name);
         proToolsLog ("Pro Tools refused to give " + name + " back; the window says so");
@@ -895,8 +912,13 @@ bool ControllerDawLink::proToolsAnswers() const
 
 void ControllerDawLink::takeProToolsSnapshot (ProToolsSnapshot snapshot)
 {
-    if (side != nullptr)
-        side->take (std::move (snapshot));
+    if (side == nullptr)
+        return;
+
+    const auto before = muteFacts();
+    side->take (std::move (snapshot));
+
+    tellIfMuteFactsChanged (before);
 }
 
 void ControllerDawLink::proToolsReport()

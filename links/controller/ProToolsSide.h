@@ -72,6 +72,9 @@ public:
     juce::StringArray describe() const;
     /** The user dismissed the notice of tracks given back. */
     void dismissNotice();
+    /** The user took note of the refusals: they leave the window and aren't named again in
+        this session. */
+    void acknowledgeRefusals();
 
 private:
     struct PendingGiveBack
@@ -109,6 +112,7 @@ private:
     std::set<juce::String> dismissedSessions;
     std::vector<LinkTrack> monitoring, ready;
     juce::StringArray refusedQuietNames, refusedGiveBackNames;
+    std::set<juce::String> acknowledgedRefusals;
     ToggleGuard guard;
     bool compare = false;
     int commandCounter = 0;

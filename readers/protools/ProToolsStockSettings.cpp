@@ -1,5 +1,6 @@
 #include "readers/protools/ProToolsStockSettings.h"
 
+#include "readers/protools/ProToolsAirValues.h"
 #include "readers/protools/ProToolsStockPages.h"
 
 #include <cmath>
@@ -431,7 +432,15 @@ ProToolsStockRead proToolsStockSettings (const ProToolsSessionFile::Insert& inse
         readBf76 (words, read);
     else if (key == "maxim" && rawWords && header.version == 1)
         readMaxim (words, read);
-    // The AIR effects keep only unnamed control positions, which nothing here reads: they get the note.
+    else if (const auto values = readAirValues (insert.state.getData(), insert.state.getSize()))
+    {
+        // The AIR effects keep only unnamed control positions; their formulas name them.
+        std::vector<std::pair<juce::String, double>> pairs;
+        proToolsAirParams (pairs, name, *values);
+
+        for (const auto& [row, value] : pairs)
+            setStockRow (read, row, value);
+    }
 
     if (read.namesRead.isEmpty())
         read.note = cannotReadYet (name);

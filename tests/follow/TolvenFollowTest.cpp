@@ -359,3 +359,65 @@ TEST_F (TolvenFollowTest, NothingReachesTheFollowerOnceItIsGone)
         EXPECT_FALSE (static_cast<bool> (session->onFollowChange));
     }
 }
+
+namespace
+{
+// A link that learns to read chains while it runs, as the Pro Tools side does once Pro Tools'
+// scripting answers beside HUI.
+struct LearningLink : RecordingLink
+{
+    LinkAbilities given;
+    std::shared_ptr<std::atomic<int>> reads = std::make_shared<std::atomic<int>> (0);
+
+    LinkAbilities abilities() const override { return given; }
+    std::function<ChainHandOver (const TrackRef&)> chainReader() override
+    {
+        return [reads = reads] (const TrackRef& ref)
+        {
+            reads->fetch_add (1, std::memory_order_relaxed);
+            ChainHandOver handOver;
+            handOver.chain.name = ref.name;
+            return handOver;
+        };
+    }
+};
+} // namespace
+
+TEST_F (TolvenFollowTest, ALinkThatLearnsToReadChainsIsTheSessionsChainReaderFromThen)
+{
+    auto session = makeSession();
+    auto link = std::make_shared<LearningLink>();
+    link->given.tellsArmedTracks = true;
+    link->given.nameLength = 4;
+    TolvenFollow follow (*session, options (link));
+    follow.setFollowing (true);
+    link->state (LiveLinkState::connected);
+    EXPECT_FALSE (session->linkAbilities().readsChains);
+
+    link->given.readsChains = true;
+    link->given.knowsProjectFile = true;
+    link->given.nameLength = 0;
+
+    LiveArmReport report;
+    report.valid = 1;
+    report.project = home.home().getChildFile ("Song/Song.ptx").getFullPathName();
+    LiveTrack vocal;
+    vocal.name = "Vocal";
+    vocal.id = "pt:t1";
+    vocal.armed = true;
+    report.tracks.push_back (vocal);
+    report.armedCount = 1;
+    link->armReport (report);
+
+    EXPECT_TRUE (session->linkAbilities().readsChains);
+    EXPECT_EQ (session->linkAbilities().nameLength, 0) << "whole names from then on";
+    EXPECT_TRUE (session->readsChainsItself());
+
+    TrackRef ref;
+    ref.projectFile = juce::File (report.project);
+    ref.name = "Vocal";
+    ref.id = "pt:t1";
+    session->trackChains().ensureEntry (ref, true);
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return link->reads->load (std::memory_order_relaxed) > 0; }, 20000))
+        << "the chain model asks the link";
+}

@@ -7,6 +7,7 @@
 #include "hosting/StateHandOver.h"
 #include "model/InstalledVst3Index.h"
 #include "model/vst3/Vst3ModuleLoader.h"
+#include "readers/protools/ProToolsStockPages.h"
 #include "tests/readers/ReaderTestFiles.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/MessageLoop.h"
@@ -207,4 +208,34 @@ TEST_F (TrackChainsLoadTest, APlugInThatCrashedWhileLoadingIsLeftOutAtTheNextSta
     EXPECT_TRUE (lines.contains ("tried 0")) << next;
     EXPECT_TRUE (lines.contains ("detail " + reason + " Press Retry to try it again.")) << next;
     EXPECT_FALSE (next.contains ("TOLVEN: loads")) << next;
+}
+
+TEST_F (TrackChainsLoadTest, AProToolsStockPlugInPlayedByAnOwnEffectSaysWhatItPlays)
+{
+    ChainDevice eq;
+    eq.kind = kindDawDevice;
+    eq.kindTag = "ProToolsPlugin";
+    eq.name = "EQ3 7-Band";
+    eq.stockParams = proToolsStockParams (eq.name).rows;
+    for (auto& row : eq.stockParams)
+        if (row.name == "LF Gain")
+            row.value = 4.5;
+    readsAs ({eq});
+
+    for (const auto& [daw, lines] : std::vector<std::pair<juce::String, size_t>>{{"Pro Tools", 1}, {"Cubase", 0}})
+    {
+        make();
+        chains->dawName = daw;
+        TimedLog log;
+        const auto* entry = loadVocals();
+        ASSERT_NE (entry, nullptr);
+        ASSERT_EQ (entry->rows.size(), 1u);
+        ASSERT_TRUE (entry->rows[0].ownEffect != nullptr && entry->rows[0].slot == entry->rows[0].ownEffect)
+            << "the stock plug-in plays an own effect";
+        const auto said = log.starting ("TOLVEN: EQ3 7-Band on Vocals plays ");
+        ASSERT_EQ (said.size(), lines) << daw;
+        if (lines > 0)
+            EXPECT_TRUE (said[0].endsWith (", as Pro Tools last saved the session")) << said[0];
+        chains.reset();
+    }
 }

@@ -760,3 +760,42 @@ TEST_F (TrackChainsReadTest, AnAnswerForAClosedEntryIsDropped)
     EXPECT_EQ (chains->getEntries().size(), 1u);
     EXPECT_EQ (entryOf (track ("Bass", 1)).message, "Not saved yet.");
 }
+
+TEST_F (TrackChainsReadTest, TwoPlugInsSavedByNameInModulesTheIndexLacksAreBothFound)
+{
+    // The probe answers for each module with a class of the module's own name.
+    const auto vst3Folder = home.home().getChildFile (".vst3");
+    ASSERT_TRUE (vst3Folder.getChildFile ("Squash.vst3").create());
+    ASSERT_TRUE (vst3Folder.getChildFile ("Verb.vst3").create());
+
+    const auto probe = home.home().getChildFile ("stand-in-probe.sh");
+    ASSERT_TRUE (probe.replaceWithText (
+        "#!/bin/sh\n"
+        "name=$(basename \"$2\" .vst3)\n"
+        "if [ \"$name\" = Squash ]; then cid=" +
+            classIdToHex (classIdOf (1)) + "; else cid=" + classIdToHex (classIdOf (2)) +
+            "; fi\n"
+            "printf '{\"path\": \"%s\", \"examined\": true, \"classes\": [{\"cid\": \"%s\", \"name\": \"%s\", "
+            "\"vendor\": \"Test\", \"version\": \"1.0\", \"subCategories\": \"Fx\"}]}' \"$2\" \"$cid\" \"$name\" > "
+            "\"$3\"\n",
+        false, false, "\n"));
+    ASSERT_TRUE (probe.setExecutePermission (true));
+
+    auto squash = plugIn ("Squash");
+    squash.lookUpByName = true;
+    auto verb = plugIn ("Verb");
+    verb.lookUpByName = true;
+    readThrough (chainOf ({squash, verb}));
+
+    InstalledVst3Index index;
+    setup.installedIndex = &index;
+    setup.probeProgram = probe;
+    make();
+    chains->ensureEntry (track ("Vocals", 0), true);
+    ASSERT_TRUE (waitForLoading());
+
+    const auto& devices = chains->currentJob()->chain.devices;
+    ASSERT_EQ (devices.size(), 2u);
+    EXPECT_EQ (devices[0].classId, std::optional<Vst3ClassId> (classIdOf (1)));
+    EXPECT_EQ (devices[1].classId, std::optional<Vst3ClassId> (classIdOf (2))) << "the scan went on after the first";
+}

@@ -439,11 +439,44 @@ TEST_F (FlSideFixture, SilenceFallsBackToTheSurface)
 {
     start (options());
     connectWithVocal();
+    EXPECT_EQ (link->describe()[1], "followed through: HALVERIN's FL Studio script");
     now += 5001;
     link->timerCallback (ControllerDawLink::flTimer);
     EXPECT_FALSE (link->scriptAnswering());
     EXPECT_TRUE (link->scriptState()->tracks.empty());
     EXPECT_FALSE (link->flSide()->answeringSeen);
+    EXPECT_TRUE (link->describe()[1].startsWith ("armed since FL Studio connected: ")) << link->describe()[1];
+}
+
+// A track saved muted while the script held it is unmuted at the next open; the window names it
+// until the person takes note, and a dismissal clears what is left to check.
+TEST_F (FlSideFixture, TheWindowsMuteNoticeIsTakenNoteOf)
+{
+    start (options());
+    int told = 0;
+    link->muteFactsChanged = [&told] { ++told; };
+    connectWithVocal();
+    scriptSays (R"({"t":"project","prog":"Song - FL Studio 2024","changed":0,"loads":1})");
+    link->tellAppState ({{3, "Vocal", "fl:3", false}}, {}, {});
+    const auto held = juce::String (vocalArmed)
+                          .replace (R"("arm":true,"sel":true)", R"("arm":true,"sel":true,"mute":true,"held":true)");
+    scriptSays (held);
+    EXPECT_EQ (link->muteFacts().heldNames, juce::StringArray ("Vocal"));
+
+    // Closed, then opened again: still muted, not held; the script unmutes it when asked.
+    link->tellAppState ({}, {}, {});
+    scriptSays (R"({"t":"tracks","tracks":[]})");
+    scriptSays (R"({"t":"project","prog":"Song - FL Studio 2024","changed":0,"loads":2})");
+    scriptSays (juce::String (vocalArmed).replace (R"("arm":true,"sel":true)", R"("arm":true,"sel":true,"mute":true)"));
+    scriptSays (vocalArmed);
+    ASSERT_EQ (link->muteFacts().givenBackAtOpenNames, juce::StringArray ("Vocal"));
+    const int toldBefore = told;
+
+    link->acknowledgeSavedMutes();
+    EXPECT_TRUE (link->muteFacts().givenBackAtOpenNames.isEmpty());
+    EXPECT_EQ (told, toldBefore + 1);
+    link->dismissMuteNotices();
+    EXPECT_TRUE (link->muteFacts().stillMutedNames.isEmpty() && link->muteFacts().checkNames.isEmpty());
 }
 
 namespace

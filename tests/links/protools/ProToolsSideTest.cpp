@@ -378,6 +378,16 @@ namespace
             "HALVERIN Pro Tools: gave Vocal back what it had before HALVERIN (left held at the last stop)"));
         EXPECT_TRUE (test::runMessageLoopUntil ([&] { return !heldFile.exists(); }));
         EXPECT_EQ (link->proToolsSide()->givenBackNotice(), juce::StringArray ("Vocal"));
+
+        // The window shows the notice until the user dismisses it.
+        int told = 0;
+        link->muteFactsChanged = [&told] { ++told; };
+        EXPECT_EQ (link->muteFacts().givenBackAtOpenNames, juce::StringArray ("Vocal"));
+        link->dismissMuteNotices();
+        EXPECT_TRUE (link->muteFacts().givenBackAtOpenNames.isEmpty());
+        EXPECT_EQ (told, 1);
+        passes();
+        EXPECT_TRUE (link->muteFacts().givenBackAtOpenNames.isEmpty()) << "not named again in this session";
     }
 
     TEST_F (ProToolsSideFixture, anUnreadableHeldFileIsSetAside)
@@ -401,15 +411,45 @@ namespace
         serve (juce::String (R"({"session_path":"/S/Song.ptx","refuse_tracks":["Vocal"],"tracks":)") + vocalTracks +
                "}");
         startAnswering();
+        int told = 0;
+        link->muteFactsChanged = [&told] { ++told; };
         monitor (true);
         ASSERT_TRUE (test::runMessageLoopUntil (
             [&] { return link->proToolsSide()->refusedQuiet() == juce::StringArray ("Vocal"); }, 20000));
         EXPECT_TRUE (log.take().contains ("HALVERIN Pro Tools: Pro Tools refused to quiet Vocal; the window says so"));
+        const auto facts = link->muteFacts();
+        EXPECT_EQ (facts.refusedQuietNames, juce::StringArray ("Vocal"));
+        EXPECT_TRUE (facts.refusedGiveBackNames.isEmpty());
+        EXPECT_TRUE (facts.quietsByMuting);
+        EXPECT_GE (told, 1) << "the window is told";
 
         // The user mutes it by hand.
         byHand (R"({"Vocal":{"is_muted":true}})");
         ASSERT_TRUE (test::runMessageLoopUntil ([&] { return link->proToolsSide()->refusedQuiet().isEmpty(); }, 20000));
         EXPECT_EQ (muteCommands(), std::vector<bool>{true});
+        link->stop();
+    }
+
+    TEST_F (ProToolsSideFixture, anAcknowledgedRefusalIsNotNamedAgain)
+    {
+        serve (juce::String (R"({"session_path":"/S/Song.ptx","refuse_tracks":["Vocal"],"tracks":)") + vocalTracks +
+               "}");
+        startAnswering();
+        monitor (true);
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [&] { return link->muteFacts().refusedQuietNames == juce::StringArray ("Vocal"); }, 20000));
+
+        link->acknowledgeSavedMutes();
+        EXPECT_TRUE (link->muteFacts().refusedQuietNames.isEmpty());
+
+        // Pro Tools goes on refusing: the window stays quiet about it.
+        const auto before = fake->requestsOf ("SetTrackMuteState").size();
+        monitor (false);
+        monitor (true);
+        ASSERT_TRUE (
+            test::runMessageLoopUntil ([&] { return fake->requestsOf ("SetTrackMuteState").size() > before; }, 20000));
+        passes();
+        EXPECT_TRUE (link->muteFacts().refusedQuietNames.isEmpty());
         link->stop();
     }
 

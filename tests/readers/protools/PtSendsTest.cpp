@@ -174,3 +174,92 @@ TEST (PtSends, ProjectFilesOfProToolsReadAsSessions)
     EXPECT_EQ (readProjectFile (temp.getFile(), ReadOptions()).error,
                "HALVERIN can't read Pro Tools' session file, because it isn't a session file Pro Tools wrote");
 }
+
+namespace
+{
+struct BusSend
+{
+    const char* target;
+    std::uint64_t targetId;
+    std::int32_t tenths;
+    bool preFader, muted;
+};
+
+// One track block as Pro Tools writes it: the bus that feeds it (when any), its name, an empty
+// insert list, its fader, then one level block per send.
+void busTrack (test::ProToolsSessionBuilder& b, const char* name, std::uint64_t id, const char* fedBy,
+               std::uint64_t fedById, std::int32_t faderTenths, bool muted, std::vector<BusSend> sends = {})
+{
+    b.block (
+        0x261B,
+        [&]
+        {
+            if (fedBy != nullptr)
+                b.counted (fedBy).u32 (0).id (fedById);
+            b.block (0x102D, [&] { b.block (0x2619, [&] { b.counted (name).id (id); }); });
+            b.block (0x2627);
+            b.block (0x260D, [&] { b.block (0x1029, [&] { b.u8 (1).u32 ((std::uint32_t)faderTenths).u32 (muted); }); });
+            for (const auto& send : sends)
+                b.block (0x260D,
+                         [&]
+                         {
+                             b.block (
+                                 0x1029, [&]
+                                 { b.u8 (send.preFader ? 0 : 1).u32 ((std::uint32_t)send.tenths).u32 (send.muted); });
+                             b.block (0x260E, [&] { b.id (send.targetId).u32 (0).counted (send.target); });
+                         });
+        });
+}
+
+juce::MemoryBlock sessionWithBuses (bool bigEndian)
+{
+    test::ProToolsSessionBuilder b (bigEndian);
+    b.raw ("noise");
+    busTrack (b, "Vox", 1, nullptr, 0, -30, false,
+              {{"Verb Bus", 0x51, -60, true, false},
+               {"Delay Bus", 0x52, -125, false, true},
+               {"Gone", 0x53, 0, false, false}});
+    busTrack (b, "Verb", 2, "Verb Bus", 0x51, -15, true);
+    busTrack (b, "Delay", 3, "Delay Bus", 0x52, -90, false);
+    return b.build();
+}
+} // namespace
+
+// The session file alone tells where a track's sends go: to the tracks the same buses feed.
+TEST (PtSends, ASessionFilesSendsReachTheTracksItsBusesFeed)
+{
+    for (const bool bigEndian : {false, true})
+    {
+        juce::TemporaryFile temp (".ptx");
+        const auto bytes = sessionWithBuses (bigEndian);
+        ASSERT_TRUE (temp.getFile().replaceWithData (bytes.getData(), bytes.getSize()));
+
+        const auto session = readProToolsSessionFile (temp.getFile());
+        ASSERT_TRUE (session.error.isEmpty()) << session.error;
+        ASSERT_EQ (session.tracks.size(), 3u);
+        EXPECT_EQ (session.tracks[1].targetName, "Verb Bus");
+
+        ChainHandOver handOver;
+        handOver.chain.name = "Vox";
+        takeProToolsSends (handOver, session);
+        ASSERT_TRUE (handOver.chain.sendsResolved);
+        ASSERT_EQ (handOver.chain.sends.size(), 2u) << "the send to a bus that feeds nothing is dropped";
+        EXPECT_EQ (handOver.chain.sends[0].targetName, "Verb");
+        EXPECT_EQ (handOver.chain.sends[0].levelDb, -6.0);
+        EXPECT_EQ (handOver.chain.sends[0].preFader, true);
+        EXPECT_TRUE (handOver.chain.sends[0].isOn);
+        EXPECT_EQ (handOver.chain.sends[1].targetName, "Delay");
+        EXPECT_EQ (handOver.chain.sends[1].levelDb, -12.5);
+        EXPECT_EQ (handOver.chain.sends[1].preFader, false);
+        EXPECT_FALSE (handOver.chain.sends[1].isOn) << "a muted send keeps its level, switched off";
+
+        const auto tracks = readProToolsTracksFromFile (temp.getFile());
+        ASSERT_TRUE (tracks.ok) << tracks.error;
+        EXPECT_EQ (chainNamed (tracks, "Verb").sendTargetId, 0);
+        EXPECT_EQ (chainNamed (tracks, "Verb").volumeDb, -1.5);
+        EXPECT_EQ (chainNamed (tracks, "Verb").muted, true);
+        EXPECT_EQ (chainNamed (tracks, "Delay").sendTargetId, 1);
+        EXPECT_EQ (chainNamed (tracks, "Delay").volumeDb, -9.0);
+        EXPECT_FALSE (chainNamed (tracks, "Vox").volumeDb.has_value()) << "no send feeds Vox";
+    }
+}

@@ -1,3 +1,4 @@
+#include "readers/protools/ProToolsAirValues.h"
 #include "readers/protools/ProToolsStockSettings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -288,4 +289,124 @@ TEST (PtStockSettings, OwnStatesOfOtherPlugIns)
     EXPECT_EQ (read.note, "Pro Tools keeps only Pro-Q 3's controls, which HALVERIN can't read yet");
     EXPECT_TRUE (read.state.isEmpty());
     EXPECT_TRUE (read.rows.empty());
+}
+
+namespace
+{
+// An AIR effect's chunk: "Wzoo"/"elck", the element-list start, then one 'd', '_', 0, 0 entry
+// and its double per control position.
+AaxChunk airChunk (std::initializer_list<double> values)
+{
+    AaxChunk chunk;
+    chunk.codes[0] = "Wzoo";
+    chunk.elementListStart();
+    for (auto v : values)
+        chunk.real ("", v);
+    return chunk;
+}
+
+std::vector<std::pair<juce::String, double>> airRows (const juce::String& name, std::vector<double> values)
+{
+    std::vector<std::pair<juce::String, double>> rows;
+    proToolsAirParams (rows, name, values);
+    return rows;
+}
+
+double airRow (const juce::String& name, std::vector<double> values, const char* row)
+{
+    for (const auto& [rowName, value] : airRows (name, std::move (values)))
+        if (rowName == row)
+            return value;
+    ADD_FAILURE() << "no row " << row;
+    return 0;
+}
+} // namespace
+
+TEST (PtAirValues, TheValueListAndWhatIsNone)
+{
+    const auto five = airChunk ({0.1, 0.2, 0.3, 0.4, 0.5}).word (0x6c5f0000).word (0).build();
+    const auto values = readAirValues (five.getData(), five.getSize());
+    ASSERT_TRUE (values.has_value());
+    EXPECT_EQ (*values, (std::vector<double>{0.1, 0.2, 0.3, 0.4, 0.5})) << "an 'l' entry ends the list";
+    EXPECT_TRUE (airRows ("AIR Chorus", *values).empty()) << "the chorus needs seven";
+
+    auto otherMaker = airChunk ({0.5, 0.5});
+    otherMaker.codes[0] = "AVID";
+    auto notElements = airChunk ({0.5, 0.5});
+    notElements.codes[3] = "All ";
+    AaxChunk noEntries;
+    noEntries.codes[0] = "Wzoo";
+    noEntries.elementListStart().word (0).word (0).word (0);
+    AaxChunk shortData;
+    shortData.codes[0] = "Wzoo";
+    shortData.elementListStart().word (0x645f0000);
+
+    for (const auto& [chunk, why] :
+         std::vector<std::pair<juce::MemoryBlock, const char*>>{{otherMaker.build(), "code 1 isn't Wzoo"},
+                                                                {notElements.build(), "code 4 isn't elck"},
+                                                                {noEntries.build(), "no entry"},
+                                                                {shortData.build(), "data under 16 bytes"},
+                                                                {juce::MemoryBlock (40), "no header"}})
+        EXPECT_FALSE (readAirValues (chunk.getData(), chunk.getSize()).has_value()) << why;
+
+    EXPECT_TRUE (airRows ("AIR Shimmer", {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5}).empty()) << "an unknown key";
+}
+
+TEST (PtAirValues, AChorusInASessionFillsItsPage)
+{
+    const auto chunk = airChunk ({0.5, 0.5, 0.25, 0.3, 0.9, 0.75, 0.4}).build();
+    const auto read = proToolsStockSettings (insertWith (chunk), "AIR Chorus");
+    EXPECT_TRUE (read.note.isEmpty()) << read.note;
+    EXPECT_EQ (read.namesRead.joinIntoString ("|"), "Rate|Depth|Pre Delay|Feedback|L/R Phase|Mix");
+    EXPECT_DOUBLE_EQ (rowValue (read, "Rate"), 1.0);
+    EXPECT_DOUBLE_EQ (rowValue (read, "Depth"), 6.0);
+    EXPECT_DOUBLE_EQ (rowValue (read, "Pre Delay"), 1.5);
+    EXPECT_DOUBLE_EQ (rowValue (read, "Feedback"), 30.0);
+    EXPECT_DOUBLE_EQ (rowValue (read, "L/R Phase"), 90.0);
+    EXPECT_DOUBLE_EQ (rowValue (read, "Mix"), 40.0);
+}
+
+TEST (PtAirValues, Formulas)
+{
+    const std::vector<double> mid (17, 0.5);
+    const auto with = [&mid] (size_t position, double v)
+    {
+        auto values = mid;
+        values[position] = v;
+        return values;
+    };
+
+    struct Case
+    {
+        const char* plugIn;
+        std::vector<double> values;
+        const char* row;
+        double expected;
+    };
+
+    for (const auto& c : std::vector<Case>{
+             {"AIR Chorus", with (0, 1.0), "Rate", 10.0},
+             {"AIR Chorus", with (0, 0.5), "Rate", 1.0},
+             {"AIR Chorus", with (0, 0.0), "Rate", 0.01},
+             {"AIR Dynamic Delay", with (2, 1.3), "Delay Beats", 8.0},
+             {"AIR Dynamic Delay", with (2, -0.2), "Delay Beats", 0.25},
+             {"AIR Dynamic Delay", with (2, 1.0 / 16.0), "Delay Beats", 0.3333},
+             {"AIR Dynamic Delay", with (0, 0.75), "Feedback Mode", 2.0},
+             {"AIR Dynamic Delay", with (7, 1.0), "High Cut", 20000.0},
+             {"AIR Phaser", with (6, 0.5), "Poles", 6.0},
+             {"AIR Phaser", with (6, 1.4), "Poles", 8.0},
+             {"AIR Phaser", with (0, 0.49), "Sync", 0.0},
+             {"AIR Reverb", with (3, 0.5), "Reverb Time", 1.9},
+             {"AIR Reverb", with (9, 1.0 / 30.0), "ER Type", 0.0},
+             {"AIR Reverb", with (15, 1.0), "LF Freq", 2000.0},
+             {"AIR Flanger", with (7, 0.0), "Low Cut", 20.0},
+             {"AIR Flanger", with (5, 0.0), "Feedback", -100.0},
+             {"AIR Ensemble", with (4, 0.123456), "Stereo Width", 12.3456},
+             {"AIR Ensemble", with (1, 1.0 / 3.0), "Depth", 2.6667},
+         })
+        EXPECT_DOUBLE_EQ (airRow (c.plugIn, c.values, c.row), c.expected) << c.plugIn << " " << c.row;
+
+    EXPECT_EQ (airRows ("AIR Reverb", mid).size(), 16u);
+    EXPECT_TRUE (airRows ("AIR Reverb", std::vector<double> (16, 0.5)).empty());
+    EXPECT_EQ (airRows ("AIR Flanger", mid).size(), 10u) << "position 8 isn't read";
 }
