@@ -4,7 +4,8 @@ module and a Set read from a JSON file. Prints each answer the script sends as a
 
 Arguments: the script folder and the file. The file holds "tracks" and "returns" (lists of
 {"name", "devices": [{"name", "class_name", "class_display_name", "params": [[name, value, min,
-max, shown, original name (optional)], ...]}]}) and "requests" (the messages to take).
+max, shown, original name (optional)], ...], "chains": [{"devices": [...]}, ...] (a rack's)}]})
+and "requests" (the messages to take).
 A value given as the text "nan" stands for a parameter Live reports without a number.
 """
 
@@ -34,17 +35,32 @@ class Parameter(object):
 
 
 def device(d):
-    return types.SimpleNamespace(name=d["name"], class_name=d.get("class_name", ""),
+    made = types.SimpleNamespace(name=d["name"], class_name=d.get("class_name", ""),
                                  class_display_name=d.get("class_display_name", d["name"]),
                                  is_active=True, parameters=[Parameter(p) for p in d.get("params", [])])
+    if "chains" in d:
+        made.can_have_chains = True
+        made.chains = [types.SimpleNamespace(devices=[device(inner) for inner in c.get("devices", [])])
+                       for c in d["chains"]]
+    return made
+
+
+class Level(object):
+    value = 0.85
+
+    def __str__(self):
+        return "0.0 dB"
 
 
 def track(t):
-    return types.SimpleNamespace(name=t["name"], devices=[device(d) for d in t.get("devices", [])])
+    return types.SimpleNamespace(name=t["name"], devices=[device(d) for d in t.get("devices", [])], arm=False,
+                                 mute=False, solo=False,
+                                 mixer_device=types.SimpleNamespace(volume=Level(), panning=Level()))
 
 
 song = types.SimpleNamespace(tracks=[track(t) for t in described.get("tracks", [])],
-                             return_tracks=[track(t) for t in described.get("returns", [])])
+                             return_tracks=[track(t) for t in described.get("returns", [])],
+                             view=types.SimpleNamespace(selected_track=None), tempo=120.0, file_path="")
 
 package, watch = shipped_live_package.load(folder)
 
