@@ -765,3 +765,50 @@ TEST_F (RoadTest, AnArmedBitwigTracksChainPlaysFromItsProjectThroughTheScriptLin
     EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
     script.kill();
 }
+
+TEST_F (RoadTest, TheValuesLivesScriptTellsOfAStockDevicePlayOverTheSets)
+{
+    // The Set saved EQ Eight's first band at +6 dB; Live's script, asked, tells -6 dB now.
+    writeLiveSet (set, eqEightDevice());
+    juce::StringArray rows;
+    for (int band = 1; band <= 8; ++band)
+    {
+        const juce::String n (band);
+        const bool on = band == 1;
+        rows.add ("[\"" + n + " Filter On A\"," + (on ? "1" : "0") + ",0,1,\"" + (on ? "On" : "Off") + "\"]");
+        rows.add ("[\"" + n + " Filter Type A\",3,0,7,\"Bell\"]");
+        rows.add ("[\"" + n + " Frequency A\",0.5,0,1,\"1.00 kHz\"]");
+        rows.add ("[\"" + n + " Gain A\",-6,-15,15,\"" + (on ? "-6.00 dB" : "0.00 dB") + "\"]");
+        rows.add ("[\"" + n + " Q A\",0.71,0.1,18,\"0.71\"]");
+    }
+    const auto devices = home.home().getChildFile ("devices.json");
+    ASSERT_TRUE (devices.replaceWithText (
+        R"({"Vocal": [{"name": "EQ Eight", "class_name": "Eq8", "class_display_name": "EQ Eight", "params": [)" +
+        rows.joinIntoString (",") + "]}]}"));
+
+    auto script = FakeLiveScript::shipped (FakeLiveScript::freePort(), {"Vocal", "Dry"},
+                                           {"--set", set.getFullPathName(), "--devices", devices.getFullPathName()});
+    ASSERT_TRUE (script.start());
+    const auto program = startProgram (script);
+    ASSERT_TRUE (waitFor (
+        [&] { return linesContaining ("TOLVEN: armed Vocal on input 1, plays: EQ Eight (Live device, loaded") > 0; }))
+        << log();
+    // The program asked; the script's answer was read in full.
+    ASSERT_TRUE (waitFor ([&] { return log().contains ("TOLVEN: Live's Eq8 (Eq8, no. 1), list from 0: 40 read"); }))
+        << log();
+    EXPECT_EQ (script.receivedNamed ("tolven_params")[0]["native"], juce::var (true));
+
+    auto told = standInFromLiveSetDevice (*juce::parseXML (eqEightDevice()), 120.0, nullptr);
+    told.eq.bands[0].gain = -6.0f;
+    constexpr int settle = 48000, taps = 1024;
+    juce::AudioBuffer<float> impulse (2, settle + taps);
+    impulse.clear();
+    impulse.setSample (0, settle, 1.0f);
+    impulse.setSample (1, settle, 1.0f);
+    const auto answered = test::playStandIn (told, impulse);
+    const std::vector<float> response (answered.getReadPointer (0, settle), answered.getReadPointer (0, settle) + taps);
+    expectPlays (runTheDaw (3.0, filteredInput (response), "through EQ Eight as Live tells it"));
+
+    program->askToQuit();
+    EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
+}

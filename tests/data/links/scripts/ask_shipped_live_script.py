@@ -21,30 +21,6 @@ with open(set_file, encoding="utf-8") as f:
     described = json.load(f)
 
 
-class Parameter(object):
-    def __init__(self, row):
-        self.name, self.min, self.max, self.shown = row[0], row[2], row[3], row[4]
-        self.value = float("nan") if row[1] == "nan" else row[1]
-        self.original_name = row[5] if len(row) > 5 else row[0]
-
-    def str_for_value(self, value):
-        return self.shown
-
-    def __str__(self):
-        return self.shown
-
-
-def device(d):
-    made = types.SimpleNamespace(name=d["name"], class_name=d.get("class_name", ""),
-                                 class_display_name=d.get("class_display_name", d["name"]),
-                                 is_active=True, parameters=[Parameter(p) for p in d.get("params", [])])
-    if "chains" in d:
-        made.can_have_chains = True
-        made.chains = [types.SimpleNamespace(devices=[device(inner) for inner in c.get("devices", [])])
-                       for c in d["chains"]]
-    return made
-
-
 class Level(object):
     value = 0.85
 
@@ -53,8 +29,8 @@ class Level(object):
 
 
 def track(t):
-    return types.SimpleNamespace(name=t["name"], devices=[device(d) for d in t.get("devices", [])], arm=False,
-                                 mute=False, solo=False,
+    return types.SimpleNamespace(name=t["name"], devices=[shipped_live_package.device(d) for d in t.get("devices", [])],
+                                 arm=False, mute=False, solo=False,
                                  mixer_device=types.SimpleNamespace(volume=Level(), panning=Level()))
 
 
