@@ -208,6 +208,19 @@ std::string describe (const Stretch& stretch)
     return "latency " + std::to_string (stretch.latency) + " frames; blocks " + stretch.map;
 }
 
+/** An own effect's answer to an impulse on both sides, taken long after it started so that
+    nothing of its start is in it; the left side. */
+std::vector<float> settledResponse (const LiveDeviceStandIn& standIn)
+{
+    constexpr int settle = 48000, taps = 1024;
+    juce::AudioBuffer<float> impulse (2, settle + taps);
+    impulse.clear();
+    impulse.setSample (0, settle, 1.0f);
+    impulse.setSample (1, settle, 1.0f);
+    const auto answered = test::playStandIn (standIn, impulse);
+    return {answered.getReadPointer (0, settle), answered.getReadPointer (0, settle) + taps};
+}
+
 /** Test Gain of this class and state as a Live Set holds it. */
 juce::String testGainDevice (const Vst3ClassId& classId, const juce::String& stateHex)
 {
@@ -641,21 +654,13 @@ TEST_F (RoadTest, ALiveStockDeviceOnTheArmedTrackPlaysAsItsOwnEffect)
         << log();
     EXPECT_TRUE (log().contains ("HALVERIN plays its own EQ with EQ Eight's settings from the saved Set.")) << log();
 
-    // The sound the Set's settings make through the own EQ: its answer to an impulse, taken long
-    // after it started so that nothing of its start is in it.
+    // The sound the Set's settings make through the own EQ.
     const auto xml = juce::parseXML (eqEightDevice());
     ASSERT_NE (xml, nullptr);
-    const auto standIn = standInFromLiveSetDevice (*xml, 120.0, nullptr);
-    constexpr int settle = 48000, taps = 1024;
-    juce::AudioBuffer<float> impulse (2, settle + taps);
-    impulse.clear();
-    impulse.setSample (0, settle, 1.0f);
-    impulse.setSample (1, settle, 1.0f);
-    const auto answered = test::playStandIn (standIn, impulse);
-    const std::vector<float> response (answered.getReadPointer (0, settle), answered.getReadPointer (0, settle) + taps);
+    const auto response = settledResponse (standInFromLiveSetDevice (*xml, 120.0, nullptr));
     double away = std::abs (response[0] - 1.0);
-    for (int k = 1; k < taps; ++k)
-        away += std::abs (response[(size_t)k]);
+    for (size_t k = 1; k < response.size(); ++k)
+        away += std::abs (response[k]);
     ASSERT_GT (away, 0.05) << "the EQ's settings must change the sound for the test to tell them from dry";
 
     expectPlays (runTheDaw (3.0, filteredInput (response), "through EQ Eight"));
@@ -800,14 +805,7 @@ TEST_F (RoadTest, TheValuesLivesScriptTellsOfAStockDevicePlayOverTheSets)
 
     auto told = standInFromLiveSetDevice (*juce::parseXML (eqEightDevice()), 120.0, nullptr);
     told.eq.bands[0].gain = -6.0f;
-    constexpr int settle = 48000, taps = 1024;
-    juce::AudioBuffer<float> impulse (2, settle + taps);
-    impulse.clear();
-    impulse.setSample (0, settle, 1.0f);
-    impulse.setSample (1, settle, 1.0f);
-    const auto answered = test::playStandIn (told, impulse);
-    const std::vector<float> response (answered.getReadPointer (0, settle), answered.getReadPointer (0, settle) + taps);
-    expectPlays (runTheDaw (3.0, filteredInput (response), "through EQ Eight as Live tells it"));
+    expectPlays (runTheDaw (3.0, filteredInput (settledResponse (told)), "through EQ Eight as Live tells it"));
 
     program->askToQuit();
     EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
