@@ -1134,9 +1134,11 @@ void TolvenFollow::update()
     const int maxTracks = abilities.followsSeveralTracks ? theOptions.maxTracks : 1;
 
     // The link for no DAW has no project to copy plug-ins from: its input plays dry, so a
-    // report without a project is no project left unsaved there.
+    // report without a project is no project left unsaved there. Nor is it for a track the
+    // session plays without one (a DAW whose chains can't be read, a preset).
     const bool noDaw = manualLink != nullptr;
-    const auto playsChainAnyway = [noDaw] (const LiveTrack&) { return noDaw; };
+    const auto playsChainAnyway = [this, noDaw] (const LiveTrack& track)
+    { return noDaw || session.trackWouldPlayChain (track.name); };
 
     plan = ui::armedTracksStatusText (following, state, lastReport, interface, maxTracks, theOptions.liveNative,
                                       playsChainAnyway, words, session.playInstrumentTracks(),

@@ -660,3 +660,39 @@ TEST (TellAppStateDriver, TheDriverStoppedBrieflyChangesNothingStoppedLongerTheL
     driver->askToQuit();
     driver->waitForExit (10000);
 }
+
+TEST_F (FollowPlanRig, AnUnsavedProjectHoldsBackOnlyATrackWhoseChainWouldBeCopiedFromIt)
+{
+    // A DAW whose chains the program can't read plays its armed track dry, saved or not; one
+    // whose chains it copies waits for the project to be saved.
+    const struct
+    {
+        bool readsChains;
+        const char* planned;
+        bool neverSaved;
+    } cases[] = {{false, "Vocal", false}, {true, "", true}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.readsChains ? "reads chains" : "reads no chains");
+        link = std::make_shared<TellingLink>();
+        link->id = "mackie";
+        link->name = "your DAW";
+        link->given.readsChains = c.readsChains;
+        follow.reset();
+        makeFollow();
+
+        LiveArmReport r;
+        r.valid = 1;
+        r.tracks = {track ("Vocal", "1", 2, "mc:vocal")};
+        r.armedCount = 1;
+        link->armReport (r);
+
+        juce::StringArray planned;
+        for (const auto& t : follow->followPlan().tracks)
+            planned.add (t.name);
+        EXPECT_EQ (planned.joinIntoString ("|"), c.planned);
+        EXPECT_EQ (follow->followPlan().message.contains ("was never saved"), c.neverSaved)
+            << follow->followPlan().message;
+    }
+}

@@ -6,6 +6,10 @@ printed is one JSON object.
 
 usage: fake_mackie_host.py handshake --harness LINK_HARNESS --units N
        fake_mackie_host.py arm --harness LINK_HARNESS [--daw studio-one|logic] [--pro-tools]
+       fake_mackie_host.py hold --harness none [--seconds N]
+
+"hold" shakes hands with a running HALVERIN, shows eight tracks, arms "Vocal" and holds it armed
+for the seconds given (or until killed).
 
 "--harness none" shakes hands with a running HALVERIN. Otherwise it runs HALVERIN's link_harness itself, so that it can wait for what the link says before each
 next step.
@@ -258,16 +262,41 @@ def arm_scenario(harness_path, daw, pro_tools):
     harness.quit()
 
 
+def hold_scenario(seconds):
+    host = Host(1)
+    say(phase="program", **host.handshake(0))
+    host.names(0, ["Kick", "Snare", "Vocal", "Bass", "Keys", "Gtr", "Pad", "FX"])
+    for strip in range(8):
+        host.fader(0, strip, 12288)
+    say(phase="armed", track="Vocal")
+    until = time.time() + seconds
+    lit = 0.0
+    while time.time() < until:
+        # The lamp again each second, as a DAW that refreshes its surface does: the unit counts
+        # arms only once the names stood still.
+        if time.time() - lit >= 1.0:
+            host.lamp(0, 0x02, 0x7F)
+            lit = time.time()
+        # What the program sends back (its MUTE presses among them) is taken and dropped.
+        try:
+            host.received.get(timeout=0.1)
+        except queue.Empty:
+            pass
+
+
 def main(argv):
     import argparse
     parser = argparse.ArgumentParser()
-    parser.add_argument("scenario", choices=["handshake", "arm"])
+    parser.add_argument("scenario", choices=["handshake", "arm", "hold"])
     parser.add_argument("--harness", required=True)
     parser.add_argument("--daw", default="studio-one")
     parser.add_argument("--units", type=int, default=1)
     parser.add_argument("--pro-tools", action="store_true")
+    parser.add_argument("--seconds", type=float, default=120.0)
     args = parser.parse_args(argv[1:])
-    if args.scenario == "handshake":
+    if args.scenario == "hold":
+        hold_scenario(args.seconds)
+    elif args.scenario == "handshake":
         handshake_scenario(args.harness, args.units)
     else:
         arm_scenario(args.harness, args.daw, args.pro_tools)

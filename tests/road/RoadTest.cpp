@@ -4,9 +4,13 @@
 #include "driver/simulated/SimulatedSignal.h"
 #include "model/ClassIdConversion.h"
 #include "model/vst3/Vst3ModuleLoader.h"
+#include "stockdevices/live/LiveSetTranslation.h"
 #include "tests/engine/driverlink/DriverLinkTestNames.h"
 #include "tests/links/scripts/FakeLiveScript.h"
+#include "tests/support/BitwigProjectBuilder.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/JackDummyServer.h"
+#include "tests/support/StandInSoundCheck.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TemporaryRegistry.h"
 
@@ -15,6 +19,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <limits>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <iostream>
@@ -44,6 +51,36 @@ double knownInput (int64_t frame)
     return frame < 0 ? 0.0 : simulatedInputSample (frame, 0) / fullScale;
 }
 
+/** What the monitor should add to the DAW's output, of full scale, for the input frame that
+    played it. */
+using Expected = std::function<double (int64_t inputFrame)>;
+
+Expected inputAt (double gain)
+{
+    return [gain] (int64_t frame) { return gain * knownInput (frame); };
+}
+
+/** The known input through a filter of this impulse response, each frame worked out once. */
+Expected filteredInput (std::vector<float> response)
+{
+    auto cache = std::make_shared<std::vector<double>>();
+    return [response = std::move (response), cache] (int64_t frame)
+    {
+        if (frame < 0)
+            return 0.0;
+        if ((size_t)frame >= cache->size())
+            cache->resize ((size_t)frame + 48000, std::numeric_limits<double>::quiet_NaN());
+        auto& value = (*cache)[(size_t)frame];
+        if (std::isnan (value))
+        {
+            value = 0.0;
+            for (size_t k = 0; k < response.size() && (int64_t)k <= frame; ++k)
+                value += (double)response[k] * knownInput (frame - (int64_t)k);
+        }
+        return value;
+    };
+}
+
 /** What the monitor added to the DAW's output at this frame, of full scale. */
 double monitorShare (const Played& played, size_t frame, bool left)
 {
@@ -52,8 +89,8 @@ double monitorShare (const Played& played, size_t frame, bool left)
 }
 
 /** One block of the interface: 'A' the DAW's output alone (a few steps of rounding aside), 'W'
-    the DAW's output plus input 1 this many frames earlier at this gain (to 1e-4), 'X' else. */
-char blockKind (const Played& played, size_t block, int64_t latency, double gain)
+    the DAW's output plus what is expected of input 1 this many frames earlier (to 1e-4), 'X' else. */
+char blockKind (const Played& played, size_t block, int64_t latency, const Expected& expected)
 {
     bool alone = true, wet = latency >= 0;
     for (size_t f = block * blockFrames; f < (block + 1) * blockFrames; ++f)
@@ -61,9 +98,14 @@ char blockKind (const Played& played, size_t block, int64_t latency, double gain
         {
             const auto share = monitorShare (played, f, left);
             alone = alone && std::abs (share) <= 1e-6;
-            wet = wet && std::abs (share - gain * knownInput ((int64_t)f - latency)) < 1e-4;
+            wet = wet && std::abs (share - expected ((int64_t)f - latency)) < 1e-4;
         }
     return alone ? 'A' : wet ? 'W' : 'X';
+}
+
+char blockKind (const Played& played, size_t block, int64_t latency, double gain)
+{
+    return blockKind (played, block, latency, inputAt (gain));
 }
 
 /** The blocks [from, to) of a run against an expected gain: the latency at which the first
@@ -76,7 +118,7 @@ struct Stretch
     std::string map; // the blocks in order as runs of their kinds, "12W 2X 300W"
 };
 
-Stretch look (const Played& played, size_t from, size_t to, double gain)
+Stretch look (const Played& played, size_t from, size_t to, const Expected& gain)
 {
     Stretch stretch;
 
@@ -136,6 +178,11 @@ Stretch look (const Played& played, size_t from, size_t to, double gain)
     return stretch;
 }
 
+Stretch look (const Played& played, size_t from, size_t to, double gain)
+{
+    return look (played, from, to, inputAt (gain));
+}
+
 /** The gain at which one block is input 1 at some latency, when it is (the dry signal's gain
     is the driver's to choose); nothing when no latency fits. */
 std::optional<double> gainOfBlock (const Played& played, size_t block)
@@ -161,14 +208,51 @@ std::string describe (const Stretch& stretch)
     return "latency " + std::to_string (stretch.latency) + " frames; blocks " + stretch.map;
 }
 
-/** The Live Set as Live saves it (gzip XML): "Vocal" with Test Gain of this class and state,
-    and "Dry" with no devices. */
-void writeLiveSet (const juce::File& file, const Vst3ClassId& classId, const juce::String& stateHex)
+/** An own effect's answer to an impulse on both sides, taken long after it started so that
+    nothing of its start is in it; the left side. */
+std::vector<float> settledResponse (const LiveDeviceStandIn& standIn)
+{
+    constexpr int settle = 48000, taps = 1024;
+    juce::AudioBuffer<float> impulse (2, settle + taps);
+    impulse.clear();
+    impulse.setSample (0, settle, 1.0f);
+    impulse.setSample (1, settle, 1.0f);
+    const auto answered = test::playStandIn (standIn, impulse);
+    return {answered.getReadPointer (0, settle), answered.getReadPointer (0, settle) + taps};
+}
+
+/** Test Gain of this class and state as a Live Set holds it. */
+juce::String testGainDevice (const Vst3ClassId& classId, const juce::String& stateHex)
 {
     juce::String uid;
     for (int i = 0; i < 4; ++i)
         uid << "<Fields." << i << " Value=\"" << (int32_t)classId.words[i] << "\"/>";
 
+    return "<PluginDevice Id=\"7\"><On><Manual Value=\"true\"/></On><PluginDesc><Vst3PluginInfo Id=\"0\">"
+           "<Name Value=\"Halverin Test Gain\"/><Uid>" +
+           uid + "</Uid><Preset><Vst3Preset Id=\"0\"><ProcessorState>" + stateHex +
+           "</ProcessorState></Vst3Preset></Preset></Vst3PluginInfo></PluginDesc></PluginDevice>";
+}
+
+/** Live's EQ Eight as a Set holds it: the first band a bell of +6 dB at 1 kHz, the others off. */
+juce::String eqEightDevice()
+{
+    auto manual = [] (const juce::String& name, const juce::String& value)
+    { return "<" + name + "><Manual Value=\"" + value + "\"/></" + name + ">"; };
+
+    juce::String bands;
+    for (int band = 0; band < 8; ++band)
+        bands << "<Bands." << band << "><ParameterA>" << manual ("IsOn", band == 0 ? "true" : "false")
+              << manual ("Mode", "3") << manual ("Freq", "1000") << manual ("Gain", band == 0 ? "6" : "0")
+              << manual ("Q", "0.71") << "</ParameterA></Bands." << band << ">";
+
+    return "<Eq8 Id=\"9\">" + manual ("On", "true") + "<UserName Value=\"\"/>" + manual ("Scale", "1") +
+           manual ("GlobalGain", "0") + bands + "</Eq8>";
+}
+
+/** The Live Set as Live saves it (gzip XML): "Vocal" with these devices and "Dry" with none. */
+void writeLiveSet (const juce::File& file, const juce::String& vocalDevices)
+{
     auto track = [] (int id, const juce::String& name, const juce::String& devices)
     {
         return "<AudioTrack Id=\"" + juce::String (id) + "\"><Name><EffectiveName Value=\"" + name +
@@ -176,14 +260,9 @@ void writeLiveSet (const juce::File& file, const Vst3ClassId& classId, const juc
                "</Devices></DeviceChain></DeviceChain></AudioTrack>";
     };
 
-    const auto gain = "<PluginDevice Id=\"7\"><On><Manual Value=\"true\"/></On><PluginDesc><Vst3PluginInfo Id=\"0\">"
-                      "<Name Value=\"Halverin Test Gain\"/><Uid>" +
-                      uid + "</Uid><Preset><Vst3Preset Id=\"0\"><ProcessorState>" + stateHex +
-                      "</ProcessorState></Vst3Preset></Preset></Vst3PluginInfo></PluginDesc></PluginDevice>";
-
     const auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Ableton MajorVersion=\"5\" "
                       "MinorVersion=\"12.0_12049\" Creator=\"Ableton Live 12.0.5\"><LiveSet><Tracks>" +
-                      track (1, "Vocal", gain) + track (3, "Dry", {}) + "</Tracks></LiveSet></Ableton>\n";
+                      track (1, "Vocal", vocalDevices) + track (3, "Dry", {}) + "</Tracks></LiveSet></Ableton>\n";
 
     file.getParentDirectory().createDirectory();
     file.deleteFile();
@@ -263,7 +342,7 @@ struct RoadTest : ::testing::Test
         ASSERT_FALSE (classes.empty());
         // Its state is the gain as one little-endian float: 0.5.
         gainClass = classes.front().classId;
-        writeLiveSet (set, gainClass, "0000003F");
+        writeLiveSet (set, testGainDevice (gainClass, "0000003F"));
 
         home.dataFolder().createDirectory();
         home.dataFolder()
@@ -368,6 +447,12 @@ struct RoadTest : ::testing::Test
         last quarter second, long after any ramp. */
     Stretch runTheDaw (double seconds, double gain)
     {
+        return runTheDaw (seconds, inputAt (gain), "at " + juce::String (gain));
+    }
+
+    /** The same, with the monitor expected to play what is told of the input. */
+    Stretch runTheDaw (double seconds, const Expected& expected, const juce::String& what)
+    {
         recording.deleteFile();
         const auto [code, output] = host ({"--run", juce::String (seconds), "HALVERIN"});
         EXPECT_EQ (code, 0) << output;
@@ -379,8 +464,8 @@ struct RoadTest : ::testing::Test
         EXPECT_GT (played.blocks(), 24000 / blockFrames) << "the interface's own clock played too little";
         if (played.blocks() < 24000 / blockFrames)
             return {};
-        const auto stretch = look (played, played.blocks() - 12000 / blockFrames, played.blocks(), gain);
-        std::cout << "[ road ] the monitor at " << gain << ": " << describe (stretch) << std::endl;
+        const auto stretch = look (played, played.blocks() - 12000 / blockFrames, played.blocks(), expected);
+        std::cout << "[ road ] the monitor " << what << ": " << describe (stretch) << std::endl;
         return stretch;
     }
 };
@@ -555,4 +640,173 @@ TEST_F (RoadTest, AnArmedReaperTracksChainPlaysThroughItsScriptLink)
     EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
     script.askToQuit();
     script.waitForExit (longWaitMs);
+}
+
+TEST_F (RoadTest, ALiveStockDeviceOnTheArmedTrackPlaysAsItsOwnEffect)
+{
+    writeLiveSet (set, eqEightDevice());
+    FakeLiveScript script (FakeLiveScript::freePort(), {"--set", set.getFullPathName(), "--track", "Vocal", "--track",
+                                                        "Dry", "--armed", "Vocal"});
+    ASSERT_TRUE (script.start());
+    const auto program = startProgram (script);
+    ASSERT_TRUE (waitFor (
+        [&] { return linesContaining ("TOLVEN: armed Vocal on input 1, plays: EQ Eight (Live device, loaded") > 0; }))
+        << log();
+    EXPECT_TRUE (log().contains ("HALVERIN plays its own EQ with EQ Eight's settings from the saved Set.")) << log();
+
+    // The sound the Set's settings make through the own EQ.
+    const auto xml = juce::parseXML (eqEightDevice());
+    ASSERT_NE (xml, nullptr);
+    const auto response = settledResponse (standInFromLiveSetDevice (*xml, 120.0, nullptr));
+    double away = std::abs (response[0] - 1.0);
+    for (size_t k = 1; k < response.size(); ++k)
+        away += std::abs (response[k]);
+    ASSERT_GT (away, 0.05) << "the EQ's settings must change the sound for the test to tell them from dry";
+
+    expectPlays (runTheDaw (3.0, filteredInput (response), "through EQ Eight"));
+
+    // The same run is not the dry input.
+    const auto played = readPlayed();
+    ASSERT_GT (played.blocks(), 12000 / blockFrames);
+    const auto dry = look (played, played.blocks() - 12000 / blockFrames, played.blocks(), 1.0);
+    EXPECT_EQ (dry.wet, 0) << describe (dry);
+
+    program->askToQuit();
+    EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
+}
+
+TEST_F (RoadTest, AMackieControlDawsArmedTrackPlaysDryWithoutAProject)
+{
+    test::JackDummyServer server;
+    ASSERT_TRUE (server.problem().isEmpty()) << server.problem();
+
+    // "Your DAW": a Mackie Control DAW whose project the program doesn't read.
+    home.dataFolder()
+        .getChildFile ("tolven-settings.json")
+        .replaceWithText (R"({"dawLink": "mackie", "followArmedTrack": true})");
+    auto traced = environment();
+    traced.set ("HALVERIN_MIDI_TRACE", "1");
+    ChildProgram program (ChildProgram::builtProgram ("HALVERIN"), {}, traced);
+    ASSERT_TRUE (program.start());
+    const auto trace = home.dataFolder().getChildFile ("midi-trace.log");
+    ASSERT_TRUE (waitFor ([&] { return trace.loadFileAsString().contains ("HALVERIN opens its ports for your DAW"); }))
+        << log();
+
+    const auto peers =
+        juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {})).getSiblingFile ("peers");
+    ChildProgram daw (juce::File ("/usr/bin/python3"),
+                      {peers.getChildFile ("fake_mackie_host.py").getFullPathName(), "hold", "--harness", "none",
+                       "--seconds", "100"},
+                      environment());
+    ASSERT_TRUE (daw.start());
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: armed Vocal on input 1, plays: ") > 0; }))
+        << log() << daw.output() << trace.loadFileAsString().getLastCharacters (6000);
+
+    expectPlays (runTheDaw (2.0, 1.0));
+
+    daw.kill();
+    program.askToQuit();
+    EXPECT_EQ (program.waitForExit (longWaitMs), 0) << log();
+}
+
+TEST_F (RoadTest, AnArmedBitwigTracksChainPlaysFromItsProjectThroughTheScriptLink)
+{
+    using namespace test::bitwig;
+
+    // The project as Bitwig Studio saves it: Test Gain on "Vocal", its state of 0.25 a VST3
+    // preset in the project's archive.
+    juce::MemoryOutputStream preset;
+    preset.write ("VST3", 4);
+    preset.writeInt (1);
+    preset.write (classIdToHex (gainClass).toRawUTF8(), 32);
+    preset.writeInt64 (48 + 4);
+    preset.writeFloat (0.25f);
+    preset.write ("List", 4);
+    preset.writeInt (1);
+    preset.write ("Comp", 4);
+    preset.writeInt64 (48);
+    preset.writeInt64 (4);
+    const auto archive = pythonZip ({{"plugin-states/vocal.vstpreset", preset.getMemoryBlock(), true}});
+    ASSERT_FALSE (archive.isEmpty());
+
+    TrackSpec vocal, dry;
+    vocal.name = "Vocal";
+    vocal.devices = {vst3Device ("Halverin Test Gain", classIdToHex (gainClass), "vocal.vstpreset")};
+    dry.name = "Dry";
+    const auto header = headerNode (643, "", {headerNode (647, "Vocal"), headerNode (647, "Dry")});
+    const auto bytes = projectOf ({trackNode (vocal), trackNode (dry)}, {}, archive, header);
+    const auto project = home.home().getChildFile ("Documents/Bitwig Studio/Projects/Road/Road.bwproject");
+    ASSERT_TRUE (project.getParentDirectory().createDirectory());
+    ASSERT_TRUE (project.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    // The project as the person picked it in the window: the follower doesn't yet look a
+    // project up by the name the script reports.
+    auto picked = std::make_unique<juce::DynamicObject>();
+    picked->setProperty ("file", project.getFullPathName());
+    picked->setProperty ("how", "hand");
+    auto projects = std::make_unique<juce::DynamicObject>();
+    projects->setProperty ("bitwig", juce::var (picked.release()));
+    auto settings = std::make_unique<juce::DynamicObject>();
+    settings->setProperty ("dawLink", "bitwig");
+    settings->setProperty ("followArmedTrack", true);
+    settings->setProperty ("projects", juce::var (projects.release()));
+    home.dataFolder().getChildFile ("tolven-settings.json").replaceWithText (juce::JSON::toString (juce::var (settings.release())));
+
+    ChildProgram script (juce::File ("/usr/bin/python3"),
+                         {juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {}))
+                              .getChildFile ("links/scripts/bitwig_script_peer.py")
+                              .getFullPathName(),
+                          "--project", "Road", "--track", "Vocal", "--track", "Dry", "--seconds", "100"},
+                         environment());
+    ASSERT_TRUE (script.start());
+    const auto program = startProgram();
+
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysChain) > 0; })) << log();
+
+    // Test Gain's saved 0.25, read from the project the script names.
+    expectPlays (runTheDaw (3.0, 0.25));
+
+    program->askToQuit();
+    EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
+    script.kill();
+}
+
+TEST_F (RoadTest, TheValuesLivesScriptTellsOfAStockDevicePlayOverTheSets)
+{
+    // The Set saved EQ Eight's first band at +6 dB; Live's script, asked, tells -6 dB now.
+    writeLiveSet (set, eqEightDevice());
+    juce::StringArray rows;
+    for (int band = 1; band <= 8; ++band)
+    {
+        const juce::String n (band);
+        const bool on = band == 1;
+        rows.add ("[\"" + n + " Filter On A\"," + (on ? "1" : "0") + ",0,1,\"" + (on ? "On" : "Off") + "\"]");
+        rows.add ("[\"" + n + " Filter Type A\",3,0,7,\"Bell\"]");
+        rows.add ("[\"" + n + " Frequency A\",0.5,0,1,\"1.00 kHz\"]");
+        rows.add ("[\"" + n + " Gain A\",-6,-15,15,\"" + (on ? "-6.00 dB" : "0.00 dB") + "\"]");
+        rows.add ("[\"" + n + " Q A\",0.71,0.1,18,\"0.71\"]");
+    }
+    const auto devices = home.home().getChildFile ("devices.json");
+    ASSERT_TRUE (devices.replaceWithText (
+        R"({"Vocal": [{"name": "EQ Eight", "class_name": "Eq8", "class_display_name": "EQ Eight", "params": [)" +
+        rows.joinIntoString (",") + "]}]}"));
+
+    auto script = FakeLiveScript::shipped (FakeLiveScript::freePort(), {"Vocal", "Dry"},
+                                           {"--set", set.getFullPathName(), "--devices", devices.getFullPathName()});
+    ASSERT_TRUE (script.start());
+    const auto program = startProgram (script);
+    ASSERT_TRUE (waitFor (
+        [&] { return linesContaining ("TOLVEN: armed Vocal on input 1, plays: EQ Eight (Live device, loaded") > 0; }))
+        << log();
+    // The program asked; the script's answer was read in full.
+    ASSERT_TRUE (waitFor ([&] { return log().contains ("TOLVEN: Live's Eq8 (Eq8, no. 1), list from 0: 40 read"); }))
+        << log();
+    EXPECT_EQ (script.receivedNamed ("tolven_params")[0]["native"], juce::var (true));
+
+    auto told = standInFromLiveSetDevice (*juce::parseXML (eqEightDevice()), 120.0, nullptr);
+    told.eq.bands[0].gain = -6.0f;
+    expectPlays (runTheDaw (3.0, filteredInput (settledResponse (told)), "through EQ Eight as Live tells it"));
+
+    program->askToQuit();
+    EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
 }

@@ -9,10 +9,22 @@ import math
 VERSION = "tolven-0.15.2"
 SCRIPT_NAME = "HALVERIN"
 PARAMS_PAGE = 64  # rows in one answer; a long device is told over several, well inside a datagram
+NAME_CHARS = 48  # device names are compared on this many characters, as the program does
 
 
 def _channel_text(routing):
     return getattr(routing, "display_name", "") if routing is not None else ""
+
+
+def all_devices(devices, depth=0):
+    """A chain's devices with each rack before its contents, as (device, depth): the order the
+    program reads a saved Set's chain in."""
+    for device in devices:
+        yield device, depth
+        if getattr(device, "can_have_chains", False):
+            for chain in getattr(device, "chains", []):
+                for inner in all_devices(getattr(chain, "devices", []), depth + 1):
+                    yield inner
 
 
 def describe_song(song):
@@ -25,8 +37,8 @@ def describe_song(song):
             continue
         if track == chosen:
             selected = index
-        devices = [[d.name, getattr(d, "class_name", ""), bool(getattr(d, "is_active", True)), 0]
-                   for d in getattr(track, "devices", [])]
+        devices = [[d.name, getattr(d, "class_name", ""), bool(getattr(d, "is_active", True)), depth]
+                   for d, depth in all_devices(getattr(track, "devices", []))]
         monitor = {0: "in", 1: "auto", 2: "off"}.get(getattr(track, "current_monitoring_state", 1), "auto")
         mixer = track.mixer_device
         tracks.append({
@@ -95,16 +107,36 @@ def _asked_track(song, reference):
     return named[0] if len(named) == 1 else None
 
 
+def _is_native(device):
+    return getattr(device, "class_name", "") not in ("PluginDevice", "AuPluginDevice")
+
+
+def _asked_device(devices, device_name, nth, native):
+    """The nth device the program means, or None. A Live device is named by its class's name, or,
+    once the program plays it, by the name Live shows; "nth" counts the devices of that class
+    either way. A plug-in is named by the name Live shows, cut as the program cuts it, and "nth"
+    counts the devices of that name."""
+    if native:
+        same = [d for d in devices if _is_native(d) and (getattr(d, "class_display_name", None) == device_name or
+                                                         getattr(d, "class_name", None) == device_name)]
+        named = [d for d in devices if _is_native(d) and getattr(d, "name", None) == device_name]
+        if not same and named:
+            same = [d for d in devices if getattr(d, "class_name", None) == getattr(named[0], "class_name", None)]
+    else:
+        wanted = device_name[:NAME_CHARS]
+        same = [d for d in devices if str(getattr(d, "name", ""))[:NAME_CHARS] == wanted]
+    return same[nth] if nth < len(same) else None
+
+
 def device_params(song, message):
-    """The answer keys for "tolven_params" about one of Live's own devices; None for a plug-in,
-    whose parameters the program reads from its own copy."""
-    if not message.get("native"):
-        return None
+    """The answer keys for "tolven_params" about one device of a track: one of Live's own
+    devices ("native") or a plug-in, inside racks too."""
     reference = message.get("track")
     device_name = message.get("device", "")
     nth, start = message.get("nth", 0), message.get("from", 0)
     nth = nth if isinstance(nth, int) and not isinstance(nth, bool) and nth >= 0 else 0
     start = start if isinstance(start, int) and not isinstance(start, bool) and start >= 0 else 0
+    device_name = device_name if isinstance(device_name, str) else ""
     answer = {"track": reference if isinstance(reference, dict) else {}, "device": device_name, "nth": nth,
               "from": start}
 
@@ -113,25 +145,20 @@ def device_params(song, message):
         answer.update({"ok": False, "error": "no_track"})
         return answer
 
-    # The program names a device by its class's name, or, once it plays it, by the name Live
-    # shows; "nth" counts the devices of that class either way.
-    devices = list(getattr(track, "devices", []))
-    same = [d for d in devices
-            if getattr(d, "class_display_name", None) == device_name or getattr(d, "class_name", None) == device_name]
-    named = [d for d in devices if getattr(d, "name", None) == device_name]
-    if not same and named:
-        same = [d for d in devices if getattr(d, "class_name", None) == getattr(named[0], "class_name", None)]
-    if nth >= len(same):
+    devices = [d for d, _ in all_devices(list(getattr(track, "devices", [])))]
+    device = _asked_device(devices, device_name, nth, bool(message.get("native")))
+    if device is None:
         answer.update({"ok": False, "error": "no_device"})
         return answer
 
-    device = same[nth]
     parameters = list(getattr(device, "parameters", []))
     page = parameters[start:start + PARAMS_PAGE]
     rows = [row for row in (_param_row(p) for p in page) if row is not None]
     after = start + len(page)
-    answer.update({"ok": True, "class": str(getattr(device, "class_name", "")), "count": len(parameters),
-                   "next": after if after < len(parameters) else -1, "params": rows})
+    answer.update({"ok": True, "count": len(parameters), "next": after if after < len(parameters) else -1,
+                   "params": rows})
+    if _is_native(device):
+        answer["class"] = str(getattr(device, "class_name", ""))
     return answer
 
 

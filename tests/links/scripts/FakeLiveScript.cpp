@@ -23,10 +23,11 @@ int FakeLiveScript::freePort()
 
 FakeLiveScript::FakeLiveScript (int p, juce::StringArray a) : scriptPort (p), arguments (std::move (a)) {}
 
-FakeLiveScript FakeLiveScript::shipped (int port, const juce::StringArray& trackNames)
+FakeLiveScript FakeLiveScript::shipped (int port, const juce::StringArray& trackNames, const juce::StringArray& options)
 {
     const auto folder = ChildProgram::builtProgram ("Resources/Remote Scripts/HALVERIN");
     juce::StringArray arguments (folder.getFullPathName(), juce::String (port));
+    arguments.addArray (options);
     arguments.addArray (trackNames);
 
     FakeLiveScript script (port, arguments);

@@ -18,8 +18,9 @@ public:
     FakeLiveScript (int port, juce::StringArray arguments);
 
     /** The program's own Live script from the built program's resources, run outside Live
-        (tests/data/links/scripts/run_shipped_live_script.py) with these tracks, the first armed. */
-    static FakeLiveScript shipped (int port, const juce::StringArray& trackNames);
+        (tests/data/links/scripts/run_shipped_live_script.py) with these tracks, the first armed,
+        and that script's options before them ("--set", "--devices"). */
+    static FakeLiveScript shipped (int port, const juce::StringArray& trackNames, const juce::StringArray& options = {});
     ~FakeLiveScript();
 
     /** Starts the script and waits until it listens. */

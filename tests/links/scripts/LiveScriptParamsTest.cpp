@@ -10,7 +10,8 @@ using namespace quorlin::tolven;
 namespace
 {
 // The Set the shipped script answers about: a renamed Reverb, two Compressors, a long device, a
-// plug-in, and a Return track with its own Delay.
+// plug-in, a rack holding a second Reverb and a second copy of the plug-in, a plug-in with a long
+// name, and a Return track with its own Delay.
 juce::var liveSet (const juce::String& requests)
 {
     juce::StringArray longRows;
@@ -19,7 +20,7 @@ juce::var liveSet (const juce::String& requests)
         longRows.add ("[\"P" + juce::String (i) + "\"," + juce::String (i) + ",0,100,\"" + juce::String (i) + "\"]");
 
     return parseJson (R"({"tracks":[
-        {"name":"Drums","devices":[]},
+        {"name":"Drums","devices":[{"name":"An Instrument Named At Length By Its Maker, Version 2 x64 Edition","class_name":"PluginDevice","params":[["Cutoff",0.7,0,1,"70"]]}]},
         {"name":"Vocals","devices":[
             {"name":"Big Room","class_name":"Reverb","class_display_name":"Reverb","params":[
                 ["Device On",1,0,1,"On"],
@@ -30,7 +31,10 @@ juce::var liveSet (const juce::String& requests)
             {"name":"Comp B","class_name":"Compressor2","class_display_name":"Compressor","params":[["Ratio",8,1,100,"8.00 : 1"]]},
             {"name":"Roar","class_name":"Roar","class_display_name":"Roar","params":[)" +
                       longRows.joinIntoString (",") + R"(]},
-            {"name":"Pro-Q 3","class_name":"PluginDevice","class_display_name":"Pro-Q 3","params":[["Gain",0.5,0,1,"0 dB"]]}]}],
+            {"name":"Pro-Q 3","class_name":"PluginDevice","class_display_name":"Pro-Q 3","params":[["Gain",0.5,0,1,"0 dB"]]},
+            {"name":"Vox Rack","class_name":"AudioEffectGroupDevice","class_display_name":"Audio Effect Rack","params":[],"chains":[
+                {"devices":[{"name":"Inner Hall","class_name":"Reverb","class_display_name":"Reverb","params":[["Decay Time",4000,200,60000,"4.00 s"]]}]},
+                {"devices":[{"name":"Pro-Q 3","class_name":"PluginDevice","class_display_name":"Pro-Q 3","params":[["Gain",0.25,0,1,"-6 dB"]]}]}]}]}],
         "returns":[{"name":"A-Delay","devices":[
             {"name":"Delay","class_name":"Delay","class_display_name":"Delay","params":[["Feedback",0.5,0,1,"50 %"]]}]}],
         "requests":[)" +
@@ -96,6 +100,14 @@ TEST (LiveScriptParams, TheNthDeviceOfAClassAndEachPageOfALongOne)
         {ask (vocals, "Big Room"), "Device On", 3, -1},
         {ask (vocals, "Roar", 0, 0), "P0", 64, 64},
         {ask (vocals, "Roar", 0, 64), "P64", 6, -1},
+        // Inside a rack: the program reads a rack's chains after the rack, in order.
+        {ask (vocals, "Reverb", 1), "Decay Time", 1, -1},
+        {ask (vocals, "Inner Hall", 1), "Decay Time", 1, -1},
+        // A plug-in by the name Live shows, its nth counted over that name; a long name on the
+        // 48 characters the program sends.
+        {ask (vocals, "Pro-Q 3", 0, 0, false), "Gain", 1, -1},
+        {ask (vocals, "Pro-Q 3", 1, 0, false), "Gain", 1, -1},
+        {ask (R"({"index":0,"name":"Drums"})", "An Instrument Named At Length By Its Maker, Vers", 0, 0, false), "Cutoff", 1, -1},
         {ask (R"({"index":0,"name":"A-Delay","return":true})", "Delay"), "Feedback", 1, -1},
         // The Set changed since the program heard of it: the name still finds the track.
         {ask (R"({"index":0,"name":"Vocals"})", "Reverb"), "Device On", 3, -1},
@@ -117,6 +129,30 @@ TEST (LiveScriptParams, TheNthDeviceOfAClassAndEachPageOfALongOne)
     EXPECT_EQ (roar.count, 70);
     EXPECT_EQ (roar.from, 64);
     EXPECT_TRUE (askOne (ask (R"({"index":0,"name":"A-Delay","return":true})", "Delay")).trackIsReturn);
+
+    const auto inner = askOne (ask (vocals, "Reverb", 1));
+    EXPECT_DOUBLE_EQ (inner.rows[0].value, 4000.0);
+    EXPECT_EQ (inner.vst3Class, "Reverb");
+    const auto plugIn = askOne (ask (vocals, "Pro-Q 3", 0, 0, false));
+    EXPECT_DOUBLE_EQ (plugIn.rows[0].value, 0.5);
+    EXPECT_EQ (plugIn.vst3Class, "") << "Live names no class id for a plug-in";
+    EXPECT_DOUBLE_EQ (askOne (ask (vocals, "Pro-Q 3", 1, 0, false)).rows[0].value, 0.25);
+}
+
+TEST (LiveScriptParams, TheStateListsARacksDevicesAfterItWithTheirDepth)
+{
+    juce::String failure;
+    const auto answers = test::askShippedLiveScript (liveSet (R"({"cmd":"tolven_hello","id":1,"run":"r1"})"), &failure);
+    ASSERT_EQ (answers.size(), 1) << failure;
+    const auto report = readArmReport (answers[0]);
+    ASSERT_EQ (report.valid, 1);
+    ASSERT_EQ (report.tracks.size(), 2u);
+
+    juce::StringArray told;
+    for (const auto& d : report.tracks[1].devices)
+        told.add (d.name + "@" + juce::String (d.depth));
+    EXPECT_EQ (told.joinIntoString (", "),
+               "Big Room@0, Comp A@0, Comp B@0, Roar@0, Pro-Q 3@0, Vox Rack@0, Inner Hall@1, Pro-Q 3@1");
 }
 
 TEST (LiveScriptParams, WhatTheScriptCannotTellIsAnsweredWithAReason)
@@ -131,8 +167,10 @@ TEST (LiveScriptParams, WhatTheScriptCannotTellIsAnsweredWithAReason)
         {ask (R"({"index":5,"name":"Bass"})", "Reverb"), "no_track"},
         {ask (vocals, "Compressor", 2), "no_device"},
         {ask (vocals, "Echo"), "no_device"},
-        // A plug-in's values come from the program's own copy of it.
-        {ask (vocals, "Pro-Q 3", 0, 0, false), "not followed"},
+        {ask (vocals, "Reverb", 2), "no_device"},
+        // A plug-in is never one of Live's own devices, nor those a plug-in of that name.
+        {ask (vocals, "Pro-Q 3"), "no_device"},
+        {ask (vocals, "Pro-Q 3", 2, 0, false), "no_device"},
         {R"({"cmd":"tolven_show_device","id":3,"track":{"index":1},"device":"Reverb","nth":0})", "not followed"},
     };
 

@@ -4,7 +4,8 @@ module and a Set read from a JSON file. Prints each answer the script sends as a
 
 Arguments: the script folder and the file. The file holds "tracks" and "returns" (lists of
 {"name", "devices": [{"name", "class_name", "class_display_name", "params": [[name, value, min,
-max, shown, original name (optional)], ...]}]}) and "requests" (the messages to take).
+max, shown, original name (optional)], ...], "chains": [{"devices": [...]}, ...] (a rack's)}]})
+and "requests" (the messages to take).
 A value given as the text "nan" stands for a parameter Live reports without a number.
 """
 
@@ -20,31 +21,22 @@ with open(set_file, encoding="utf-8") as f:
     described = json.load(f)
 
 
-class Parameter(object):
-    def __init__(self, row):
-        self.name, self.min, self.max, self.shown = row[0], row[2], row[3], row[4]
-        self.value = float("nan") if row[1] == "nan" else row[1]
-        self.original_name = row[5] if len(row) > 5 else row[0]
-
-    def str_for_value(self, value):
-        return self.shown
+class Level(object):
+    value = 0.85
 
     def __str__(self):
-        return self.shown
-
-
-def device(d):
-    return types.SimpleNamespace(name=d["name"], class_name=d.get("class_name", ""),
-                                 class_display_name=d.get("class_display_name", d["name"]),
-                                 is_active=True, parameters=[Parameter(p) for p in d.get("params", [])])
+        return "0.0 dB"
 
 
 def track(t):
-    return types.SimpleNamespace(name=t["name"], devices=[device(d) for d in t.get("devices", [])])
+    return types.SimpleNamespace(name=t["name"], devices=[shipped_live_package.device(d) for d in t.get("devices", [])],
+                                 arm=False, mute=False, solo=False,
+                                 mixer_device=types.SimpleNamespace(volume=Level(), panning=Level()))
 
 
 song = types.SimpleNamespace(tracks=[track(t) for t in described.get("tracks", [])],
-                             return_tracks=[track(t) for t in described.get("returns", [])])
+                             return_tracks=[track(t) for t in described.get("returns", [])],
+                             view=types.SimpleNamespace(selected_track=None), tempo=120.0, file_path="")
 
 package, watch = shipped_live_package.load(folder)
 

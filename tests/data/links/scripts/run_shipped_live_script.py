@@ -4,7 +4,9 @@ tracks, and Live's display updates every 50 ms. Prints "ready <port>", then "got
 every message the script takes. Standard input as for fake_live_script.py: {"arm": name},
 {"quit": true}.
 
-Arguments: the script folder, the port, then the track names; the first is armed.
+Arguments: the script folder, the port, then the track names; the first is armed. Before the
+names: --set PATH (the Set's file) and --devices FILE (JSON: each track's name to its devices, in
+the form ask_shipped_live_script.py reads).
 """
 
 import json
@@ -17,6 +19,14 @@ sys.dont_write_bytecode = True  # nothing cached beside the test data
 import shipped_live_package  # noqa: E402
 
 folder, port, names = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+set_path, devices_of = "", {}
+while names[:1] in (["--set"], ["--devices"]):
+    if names[0] == "--set":
+        set_path = names[1]
+    else:
+        with open(names[1], encoding="utf-8") as f:
+            devices_of = json.load(f)
+    names = names[2:]
 
 
 class Value(object):
@@ -33,12 +43,14 @@ class Track(object):
         self.has_audio_input, self.has_midi_input = True, False
         self.mute = self.solo = False
         self.current_monitoring_state = 1
-        self.devices = []
+        self.input_routing_type = types.SimpleNamespace(display_name="Ext. In")
+        self.input_routing_channel = types.SimpleNamespace(display_name="1")
+        self.devices = [shipped_live_package.device(d) for d in devices_of.get(name, [])]
         self.mixer_device = types.SimpleNamespace(volume=Value(0.85, "0.0 dB"), panning=Value(0.0, "C"))
 
 
 tracks = [Track(name, i == 0) for i, name in enumerate(names)]
-song = types.SimpleNamespace(tracks=tracks, tempo=120.0, file_path="",
+song = types.SimpleNamespace(tracks=tracks, tempo=120.0, file_path=set_path,
                              view=types.SimpleNamespace(selected_track=tracks[0] if tracks else None))
 
 package, watch = shipped_live_package.load(folder)
