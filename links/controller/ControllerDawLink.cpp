@@ -1,4 +1,5 @@
 #include "links/controller/ControllerDawLink.h"
+#include "links/controller/CubaseSide.h"
 #include "links/controller/ProToolsSide.h"
 
 #include "app/JsonParser.h"
@@ -184,6 +185,9 @@ ControllerDawLink::ControllerDawLink (ControllerDaw daw, Options options)
         heldFile = std::make_unique<MuteHeldFile> (theOptions.heldMutesFile, row.id);
 
     makeProToolsSide();
+
+    if (row.id == "cubase")
+        makeCubaseSide();
 }
 
 ControllerDawLink::~ControllerDawLink()
@@ -281,7 +285,10 @@ void ControllerDawLink::start()
 
     running = true;
     currentState = LiveLinkState::waiting;
-    armedThisRun = false;
+    forgetLogicSetUp();
+    currentSetUpLine.clear();
+    pressAdvice.clear();
+    loadRememberedSetUps();
     signature.clear();
 
     if (!heldLoaded && heldFile != nullptr && (ledger != nullptr || fl != nullptr))
@@ -327,6 +334,7 @@ void ControllerDawLink::start()
         startTimer (helloRetryTimer, theOptions.helloRetryMs);
 
     flStart();
+    startCubaseSide();
 }
 
 void ControllerDawLink::stop()
@@ -337,6 +345,7 @@ void ControllerDawLink::stop()
     giveBackAtStop();
     stopProToolsSide();
     flStop();
+    stopCubaseSide();
     guard.clearEntries();
     stopTimer (appStateTimer);
     tracker.reset();
@@ -344,7 +353,7 @@ void ControllerDawLink::stop()
     running = false;
 
     for (int id : {muteTimer, reviewTimer, hostLookTimer, sharingTimer, helloRetryTimer, blinkTimer, huiTimer, nameSettleTimer,
-                   nameValueTimer, swapTrackerTimer})
+                   nameValueTimer, setUpTimer, swapTrackerTimer})
         stopTimer (id);
 
     cancelPendingUpdate();
@@ -505,6 +514,14 @@ void ControllerDawLink::handleAsyncUpdate()
             continue;
 
         const auto& bytes = message.bytes;
+
+        if (takeCubaseMessage (message.unit, bytes))
+        {
+            if (!running)
+                return;
+
+            continue;
+        }
 
         if (flHandleSysEx (message.unit, bytes))
         {
@@ -767,6 +784,11 @@ void ControllerDawLink::timerCallback (int timerId)
             refreshOtherHosts();
             reviewNow();
         }
+        break;
+    case setUpTimer:
+        stopTimer (setUpTimer);
+        if (running && currentState == LiveLinkState::connected)
+            reviewNow();
         break;
     default:
         stopTimer (timerId);
@@ -1206,6 +1228,19 @@ void ControllerDawLink::reviewStrips()
         return;
     }
 
+    if (cubaseScriptConnected())
+    {
+        armedThisRun = false;
+        cubaseReview();
+        return;
+    }
+
+    if (cubase != nullptr && currentState == LiveLinkState::followsOtherCopy)
+    {
+        signature.clear();
+        setState (LiveLinkState::waiting);
+    }
+
     if (scriptAnswering())
     {
         armedThisRun = false;
@@ -1253,6 +1288,7 @@ void ControllerDawLink::reviewStrips()
         }
 
         stopTimer (helloRetryTimer);
+        forgetLogicSetUp();
         setState (LiveLinkState::connected);
         previousLook = {};
 
@@ -1278,6 +1314,7 @@ void ControllerDawLink::reviewStrips()
     feedLogicArms();
 
     auto report = stripsReport();
+    checkLogicSetUp (report);
     const auto names = trackNames();
     updateSharedNames (names);
     sendReport (std::move (report), names);
@@ -1375,15 +1412,13 @@ juce::String ControllerDawLink::signatureOf (const LiveArmReport& report, const 
     for (const auto& h : report.heldTracks)
         text << "held " << h.index << "|" << h.name << "\n";
 
-    text << (int)report.tracks.size() << "\nset-up ";
+    text << (int)report.tracks.size() << "\nset-up " << currentSetUpLine;
     return text;
 }
 
 void ControllerDawLink::sendReport (LiveArmReport report, const juce::StringArray& names)
 {
     const auto text = signatureOf (report, names);
-
-    armedThisRun = armedThisRun || report.armedCount > 0;
 
     if (text != signature)
     {
@@ -1957,7 +1992,7 @@ void ControllerDawLink::setMutesTracks (bool on)
         flHelloWithMutes();
 }
 
-void ControllerDawLink::tellAppState (std::vector<LinkTrack> monitoring, std::vector<LinkTrack> ready, juce::StringArray)
+void ControllerDawLink::tellAppState (std::vector<LinkTrack> monitoring, std::vector<LinkTrack> ready, juce::StringArray know)
 {
     if (side != nullptr)
     {
@@ -1970,6 +2005,7 @@ void ControllerDawLink::tellAppState (std::vector<LinkTrack> monitoring, std::ve
 
     keptMonitoring = monitoring;
     keptReady = std::move (ready);
+    keptKnow = std::move (know);
     passAppState();
 
     if (ledger == nullptr)
@@ -1981,9 +2017,9 @@ void ControllerDawLink::tellAppState (std::vector<LinkTrack> monitoring, std::ve
 
 void ControllerDawLink::passAppState()
 {
-    // The FL side mutes through the script: the guard stands between the follower's lists and
-    // the script's mutes.
-    if (fl == nullptr)
+    // The FL and Cubase sides mute through their scripts: the guard stands between the
+    // follower's lists and the scripts' mutes.
+    if (fl == nullptr && cubase == nullptr)
         return;
 
     const auto now = nowMs();
@@ -1997,7 +2033,13 @@ void ControllerDawLink::passAppState()
     if (const auto due = guard.nextDue(); due && running)
         startTimer (appStateTimer, juce::jmax (10, (int)(*due - now)));
 
-    flTakeAppState (letThrough, guard.tripName().isNotEmpty() ? std::vector<LinkTrack>() : keptReady);
+    const auto ready = guard.tripName().isNotEmpty() ? std::vector<LinkTrack>() : keptReady;
+
+    if (fl != nullptr)
+        flTakeAppState (letThrough, ready);
+
+    if (cubase != nullptr)
+        cubase->link->tellAppState (letThrough, ready, keptKnow);
 }
 
 void ControllerDawLink::setCompare (bool on)
@@ -2141,6 +2183,10 @@ void ControllerDawLink::reviewMutes()
                             : f.tripArmChanged    ? " changed the arm of " + f.tripTrack + " when HALVERIN pressed its MUTE"
                                                   : " kept changing " + f.tripTrack + " while HALVERIN muted it";
         juce::Logger::writeToLog ("HALVERIN: " + row.shortName + reason + "; no more presses this run");
+        pressAdvice = f.tripStrip.isNotEmpty() ? logicSetUpAdvice() : juce::String();
+
+        if (pressAdvice.isNotEmpty())
+            juce::Logger::writeToLog ("HALVERIN: " + pressAdvice);
     }
 
     if (!ledger->busy())

@@ -106,6 +106,11 @@ public:
     void setBitwigProjectFile (const juce::File& file);
     const juce::File& bitwigProjectFile() const noexcept { return bitwigProject; }
 
+    /** The script's last state message; void before one came. */
+    const juce::var& lastStateMessage() const noexcept { return lastState; }
+    /** The version the script told last; empty before it told one. */
+    const juce::String& toldScriptVersion() const noexcept { return toldVersion; }
+
     /** One pass of the link's timer; the timer calls it, a test may call it instead. */
     void tick();
 
