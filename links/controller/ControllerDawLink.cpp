@@ -310,6 +310,16 @@ void ControllerDawLink::start()
     openPorts();
 
     ranAtStart = row.id == "logic" && theOptions.hostCheck && theOptions.hostCheck();
+    startedAt = atLeastOne (nowMs());
+    answeredOnce = false;
+    listsUnitsMark = false;
+
+    if (ranAtStart && theOptions.logicPreferencesFile)
+    {
+        const auto entries = readLogicSurfacePrefsFile (theOptions.logicPreferencesFile());
+        listsUnitsMark = std::any_of (entries.begin(), entries.end(),
+                                      [] (const LogicSurfaceEntry& e) { return e.ours && !e.old; });
+    }
     ranAtLastLook = theOptions.hostCheck && theOptions.hostCheck();
     confirmedMark = false;
     wasShared = false;
@@ -1288,6 +1298,7 @@ void ControllerDawLink::reviewStrips()
         }
 
         stopTimer (helloRetryTimer);
+        answeredOnce = true;
         forgetLogicSetUp();
         setState (LiveLinkState::connected);
         previousLook = {};
@@ -1668,9 +1679,12 @@ juce::StringArray ControllerDawLink::describe() const
 {
     juce::StringArray lines;
     lines.add ("ports: " + portSharingText());
-    lines.add ("armed since " + row.shortName + " connected: " +
-               (currentState != LiveLinkState::connected ? juce::String ("(not connected now)")
-                                                         : juce::String (armedThisRun ? "yes" : "no")));
+    if (cubaseScriptConnected())
+        lines.add ("followed through: HALVERIN's Cubase script");
+    else
+        lines.add ("armed since " + row.shortName + " connected: " +
+                   (currentState != LiveLinkState::connected ? juce::String ("(not connected now)")
+                                                             : juce::String (armedThisRun ? "yes" : "no")));
 
     for (int j = 0; j < builtUnitCount(); ++j)
     {
@@ -1701,10 +1715,17 @@ juce::StringArray ControllerDawLink::describe() const
         lines.add ("Logic Pro's layout: " +
                    (order.isNotEmpty() ? order : juce::String ("its tracks on HALVERIN's units in their order")));
 
+        if (prefsRead)
+            lines.add ("Logic Pro's control surfaces, as the window read them: " + currentUnitsText() +
+                       (setUpRemembered() ? " (this set-up delivered an arm before)" : ""));
+
         if (theOptions.logicPreferencesFile)
             lines.add (
                 "Logic Pro's control surfaces now: " +
                 logicUnitsText (readLogicSurfacePrefsFile (theOptions.logicPreferencesFile()), builtUnitCount()));
+
+        if (currentSetUpLine.isNotEmpty())
+            lines.add ("the window says about it: " + currentSetUpLine);
     }
 
     if (side != nullptr)
@@ -1715,6 +1736,9 @@ juce::StringArray ControllerDawLink::describe() const
 
 juce::StringArray ControllerDawLink::trackNames() const
 {
+    if (cubaseConnected())
+        return cubaseTrackNames();
+
     juce::StringArray names;
 
     for (int place = 0; place < (int)strips.size(); ++place)

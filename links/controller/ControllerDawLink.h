@@ -35,6 +35,14 @@ struct ControllerInput
     bool stereo = false;
 };
 
+/** How many strips show names, for the window texts. */
+struct StripsSnapshot
+{
+    int slots = 0, named = 0;
+    bool allNamed = false;
+    juce::String firstName, lastName;
+};
+
 /** Whether the DAW's names and arms can be believed yet. */
 struct PortSharing
 {
@@ -94,6 +102,7 @@ public:
         std::function<juce::File()> logicPreferencesFile;
         juce::File logicSetUpsFile;
         int setUpAdviceAfterMs = 20000; // how long Logic Pro's first unit may stay blank
+        int unansweredLimitMs = 45000;  // Logic Pro runs and lists the units, but hasn't answered for this long
         juce::File heldMutesFile;
         juce::File midiTraceFile; // none: no trace
         juce::int64 midiTraceLimit = 2097152;
@@ -256,6 +265,14 @@ public:
     /** The track names the script told last. */
     juce::StringArray cubaseTrackNames() const;
 
+    StripsSnapshot stripsSnapshot() const;
+    /** Studio One has been connected a while and draws nothing at all on the strips. */
+    bool studioOneShowsNoStrips() const;
+    /** Logic Pro runs, its set-up lists the units, and it hasn't answered in this run: for less
+        than the limit yet, or for at least that long. */
+    bool dawRunsUnansweredRecently() const;
+    bool dawRunsUnansweredTooLong() const;
+
     /** The port error of the last start; empty when the ports opened. */
     const juce::String& portError() const noexcept { return portErrorText; }
     const MackieUnit* unitAt (int index) const;
@@ -380,6 +397,9 @@ private:
     juce::String orderTextAtRead, saidLine, unitsTextAtSay, currentSetUpLine, pressAdvice;
     juce::uint32 blankSince = 0;
     juce::StringArray remembered;
+    bool listsUnitsMark = false, answeredOnce = false;
+    juce::uint32 startedAt = 0;
+    bool logicRunsUnanswered() const;
     bool nameValuePressed = false, namesAfterNameValueSaid = false, stillValuesSaid = false;
     juce::uint32 nameValuePressAt = 0;
     juce::StringArray leftMuted;

@@ -373,3 +373,29 @@ TEST_F (SurfaceStrips, LogicKeepsTheArmedTrackThroughAnInterfaceSwap)
     link->stop();
     EXPECT_EQ (log.starting ("HALVERIN: Logic Pro: Vocal is no longer kept as armed (1.1 2a)").size(), 1);
 }
+
+TEST_F (ArmReport, StripsSnapshotAndStudioOneBlank)
+{
+    connect ("studio-one", 2);
+    dawSends (0, {names ({"Kick", "", "Vocal", "", "", "", "", ""})});
+    auto snapshot = link->stripsSnapshot();
+    EXPECT_EQ (snapshot.slots, 16);
+    EXPECT_EQ (snapshot.named, 2);
+    EXPECT_FALSE (snapshot.allNamed);
+    EXPECT_EQ (snapshot.firstName, "Kick");
+    EXPECT_EQ (snapshot.lastName, "Vocal");
+
+    // Every strip blank: said only once the link has been connected a while.
+    dawSends (0, {names ({"", "", "", "", "", "", "", ""})});
+    EXPECT_FALSE (link->studioOneShowsNoStrips()) << "just connected";
+    now += 5000;
+    EXPECT_TRUE (link->studioOneShowsNoStrips());
+    dawSends (1, {lamp (0x18, 0x7f)});
+    EXPECT_FALSE (link->studioOneShowsNoStrips()) << "a SELECT lamp shows";
+
+    make ("mackie", defaults());
+    link->start();
+    dawSends (0, {names ({"", "", "", "", "", "", "", ""})});
+    now += 10000;
+    EXPECT_FALSE (link->studioOneShowsNoStrips()) << "Studio One only";
+}

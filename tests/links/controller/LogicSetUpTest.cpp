@@ -234,3 +234,38 @@ TEST_F (LogicSetUp, ARefusedPressGetsTheAdvice)
     make ("studio-one", logicOptions());
     EXPECT_TRUE (link->logicSetUpAdvice().isEmpty());
 }
+
+TEST_F (LogicSetUp, RunsButDoesNotAnswer)
+{
+    struct Case
+    {
+        bool runs;
+        const char* surface;
+        bool recently, tooLong;
+    };
+    const Case cases[] = {
+        {true, "Mackie Control:XYZTVN1", true, true},
+        {false, "Mackie Control:XYZTVN1", false, false},
+        {true, "Mackie Control:OTHER1", false, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.surface) + (c.runs ? " runs" : ""));
+        test::writeLogicPrefs (prefs, {c.surface});
+        auto o = logicOptions();
+        o.hostCheck = [&c] { return c.runs; };
+        o.unansweredLimitMs = 45000;
+        make ("logic", o);
+        link->start();
+        EXPECT_EQ (link->dawRunsUnansweredRecently(), c.recently);
+        EXPECT_FALSE (link->dawRunsUnansweredTooLong());
+        now += 45000;
+        EXPECT_FALSE (link->dawRunsUnansweredRecently());
+        EXPECT_EQ (link->dawRunsUnansweredTooLong(), c.tooLong);
+
+        dawSends (0, {names (eight)});
+        EXPECT_FALSE (link->dawRunsUnansweredTooLong()) << "it answered";
+        link->stop();
+    }
+}

@@ -1,4 +1,5 @@
 #include "links/scripts/DawScriptAuto.h"
+#include "links/scripts/DawScriptCubase.h"
 #include "links/scripts/DawScriptInstall.h"
 #include "links/scripts/FlScriptInstall.h"
 #include "links/scripts/DawScriptSwitches.h"
@@ -407,6 +408,29 @@ TEST_F (AutoInstallProgramTest, ARunningDawWaitsForTheButton)
     runUntil ({"--install-daw-scripts"}, "HALVERIN: its script for Bitwig Studio left for the button: the DAW runs");
     EXPECT_FALSE (platform::scriptTargetFile (1, controllerScripts).exists());
     daw.kill();
+}
+
+TEST_F (AutoInstallProgramTest, CubaseGetsItsScriptUnlessItRuns)
+{
+    const auto midiRemote = home.home().getChildFile ("Documents/Steinberg/Cubase/MIDI Remote");
+    ASSERT_TRUE (midiRemote.createDirectory());
+    const auto script = cubaseScriptFile (midiRemote.getChildFile ("Driver Scripts"));
+
+    // Cubase runs: a copy of sleep under its program name.
+    const auto fake = home.home().getChildFile ("bin/Cubase");
+    fake.getParentDirectory().createDirectory();
+    ASSERT_TRUE (juce::File ("/bin/sleep").copyFileTo (fake));
+    fake.setExecutePermission (true);
+    {
+        test::ChildProgram daw (fake, {"600"}, home.environment());
+        ASSERT_TRUE (daw.start());
+        runUntil ({"--install-daw-scripts"}, "HALVERIN: its script for Cubase left for the button: the DAW runs");
+        EXPECT_FALSE (script.exists());
+        daw.kill();
+    }
+
+    runUntil ({"--install-daw-scripts"}, "HALVERIN: its script for Cubase put in place (" + script.getFullPathName() + ")");
+    EXPECT_EQ (platform::scriptTagOfFile (script), cubaseScriptTag);
 }
 
 TEST_F (AutoInstallProgramTest, WithoutTheSwitchNoDawFolderChanges)
