@@ -295,18 +295,9 @@ def held_names(path):
         return None
 
 
-def wait_until(test, pump, timeout=20.0):
-    until = time.time() + timeout
-    while time.time() < until:
-        pump()
-        if test():
-            return True
-        time.sleep(0.01)
-    return False
-
-
 def mute_scenario(harness_path, held, ignore):
     import os
+    from fake_fl_studio import wait_for as wait_until
     harness = Harness(harness_path, "studio-one", 1, ["--held", held])
     check("ready", harness.wait(lambda e: e.get("event") == "ready"))
     host = Host(1)
