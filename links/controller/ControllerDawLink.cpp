@@ -311,6 +311,8 @@ void ControllerDawLink::start()
 
     ranAtStart = row.id == "logic" && theOptions.hostCheck && theOptions.hostCheck();
     startedAt = atLeastOne (nowMs());
+    lastMeterAt = 0;
+    litText.clear();
     answeredOnce = false;
     listsUnitsMark = false;
 
@@ -363,7 +365,7 @@ void ControllerDawLink::stop()
     running = false;
 
     for (int id : {muteTimer, reviewTimer, hostLookTimer, sharingTimer, helloRetryTimer, blinkTimer, huiTimer, nameSettleTimer,
-                   nameValueTimer, setUpTimer, swapTrackerTimer})
+                   nameValueTimer, litTimer, setUpTimer, swapTrackerTimer})
         stopTimer (id);
 
     cancelPendingUpdate();
@@ -548,11 +550,17 @@ void ControllerDawLink::handleAsyncUpdate()
             traceLine ("a Logic Control query came: Logic Pro talks on these ports too");
         }
 
+        if (!bytes.empty() && (bytes[0] & 0xf0) == 0xd0)
+            lastMeterAt = atLeastOne (nowMs());
+
         MidiAnswers answers;
         const auto result = takeUnitMessage (message.unit, bytes, answers);
 
         if (result.changed || result.reset)
             readUnitDisplay (message.unit);
+
+        if (result.changed)
+            checkLitWithoutBlink();
 
         for (const auto& answer : answers)
             sendToUnit (message.unit, answer);
@@ -794,6 +802,9 @@ void ControllerDawLink::timerCallback (int timerId)
             refreshOtherHosts();
             reviewNow();
         }
+        break;
+    case litTimer:
+        noteLitWithoutBlink();
         break;
     case setUpTimer:
         stopTimer (setUpTimer);

@@ -103,6 +103,7 @@ public:
         juce::File logicSetUpsFile;
         int setUpAdviceAfterMs = 20000; // how long Logic Pro's first unit may stay blank
         int unansweredLimitMs = 45000;  // Logic Pro runs and lists the units, but hasn't answered for this long
+        int litMutedMs = 3000, litUnmutedMs = 5000, meterRecentMs = 10000; // REC/RDY lit without blinking
         juce::File heldMutesFile;
         juce::File midiTraceFile; // none: no trace
         juce::int64 midiTraceLimit = 2097152;
@@ -265,6 +266,12 @@ public:
     /** The track names the script told last. */
     juce::StringArray cubaseTrackNames() const;
 
+    /** Logic Pro shows a selected strip's REC/RDY lit but not blinking, and nothing is armed:
+        the strip's name (empty: no such strip) and whether its MUTE is lit. */
+    std::pair<juce::String, bool> litWithoutBlinkFact() const;
+    /** Timer 11: says the fact once when it changes. */
+    void noteLitWithoutBlink();
+
     StripsSnapshot stripsSnapshot() const;
     /** Studio One has been connected a while and draws nothing at all on the strips. */
     bool studioOneShowsNoStrips() const;
@@ -329,6 +336,7 @@ public:
         blinkTimer = 8,
         helloRetryTimer = 9,
         sharingTimer = 12,
+        litTimer = 11,
         setUpTimer = 13,
         swapTrackerTimer = 14,
     };
@@ -398,7 +406,10 @@ private:
     juce::uint32 blankSince = 0;
     juce::StringArray remembered;
     bool listsUnitsMark = false, answeredOnce = false;
-    juce::uint32 startedAt = 0;
+    juce::uint32 startedAt = 0, lastMeterAt = 0;
+    juce::String litText;
+    bool anyLitSteady() const;
+    void checkLitWithoutBlink();
     bool logicRunsUnanswered() const;
     bool nameValuePressed = false, namesAfterNameValueSaid = false, stillValuesSaid = false;
     juce::uint32 nameValuePressAt = 0;

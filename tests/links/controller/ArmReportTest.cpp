@@ -399,3 +399,50 @@ TEST_F (ArmReport, StripsSnapshotAndStudioOneBlank)
     now += 10000;
     EXPECT_FALSE (link->studioOneShowsNoStrips()) << "Studio One only";
 }
+
+TEST_F (SurfaceStrips, LogicRecRdyLitWithoutBlinking)
+{
+    struct Case
+    {
+        bool muted, meter;
+        juce::uint32 after;
+        const char* said; // empty: nothing
+    };
+    const Case cases[] = {
+        {true, false, 3000, "HALVERIN: Logic Pro shows Vocal's REC/RDY lit without blinking, muted, and no track armed: "
+                            "said in the window, nothing played"},
+        {false, true, 5000, "HALVERIN: Logic Pro shows Vocal's REC/RDY lit without blinking and no track armed: said "
+                            "in the window, nothing played"},
+        {false, false, 20000, ""},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.said);
+        log.take();
+        connect ("logic");
+        dawSends (0, {names (eight), lamp (0x1a, 0x7f), lamp (0x02, 0x7f)});
+        if (c.muted)
+            dawSends (0, {lamp (0x12, 0x7f)});
+
+        now += c.after - 100;
+        if (c.meter)
+            dawSends (0, {{0xd2, 0x05}});
+        link->timerCallback (ControllerDawLink::litTimer);
+        EXPECT_TRUE (link->litWithoutBlinkFact().first.isEmpty()) << "not before its time";
+
+        now += 100;
+        link->timerCallback (ControllerDawLink::litTimer);
+        link->timerCallback (ControllerDawLink::litTimer);
+        const auto lines = log.starting ("HALVERIN: Logic Pro shows ");
+        if (juce::String (c.said).isEmpty())
+        {
+            EXPECT_TRUE (lines.isEmpty());
+            continue;
+        }
+        ASSERT_EQ (lines.size(), 1) << "said once";
+        EXPECT_EQ (lines[0], c.said);
+        EXPECT_EQ (link->litWithoutBlinkFact(), std::make_pair (juce::String ("Vocal"), c.muted));
+        EXPECT_EQ (reports.back().armedCount, 0);
+    }
+}
