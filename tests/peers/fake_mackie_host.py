@@ -329,12 +329,16 @@ def mute_scenario(harness_path, held, ignore):
     check("given back", wait_until(lambda: not mutes.lit[2] and not os.path.exists(held), pump),
           presses=mutes.presses, held=held_names(held))
 
+    after = harness.count(lambda e: True)
     harness.command("tell 2 mc:vocal Vocal")
-    check("pressed again", wait_until(lambda: mutes.lit[2] and held_names(held) == ["Vocal"], pump),
-          presses=mutes.presses)
+    # The link has seen the lamp answer its press: a press still in flight at the stop is kept, not given back.
+    check("pressed again", harness.wait(lambda e: e.get("event") == "mutes" and e.get("held") == ["Vocal"],
+                                        after=after, pump=pump), presses=mutes.presses)
     harness.command("stop")
     check("stopped", harness.wait(lambda e: e.get("event") == "stopped", pump=pump))
-    check("given back at stop", not mutes.lit[2], presses=mutes.presses)
+    late = wait_until(lambda: not mutes.lit[2], pump, timeout=3.0)
+    check("given back at stop", not mutes.lit[2], presses=mutes.presses, late=late,
+          lines=[e.get("line") for e in harness.events[after:] if e.get("event") in ("log", "mutes")] if mutes.lit[2] else [])
     harness.quit()
 
 
