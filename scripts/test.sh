@@ -18,7 +18,7 @@ elif [ "${1:-}" = "--thread-sanitize" ]; then
   # Only what those tests need, so the pass stays short.
   folder=build-tsan
   options=(-DHALVERIN_THREAD_SANITIZE=ON -DHALVERIN_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-  # The program-level Live, REAPER, Bitwig Studio and FL Studio peers, the shipped scripts, the
+  # The program-level Live, REAPER, Bitwig Studio, FL Studio and Cubase peers, the shipped scripts, the
   # fake DAW hosts and the driver's start of the real program need whole programs and the
   # scripts beside them, which this pass does not build. One label and one test target a line.
   tsan_labels=(
@@ -47,7 +47,7 @@ elif [ "${1:-}" = "--thread-sanitize" ]; then
     model_threads_tests
     follow_threads_tests
   )
-  labels=(-L "$(IFS='|'; echo "${tsan_labels[*]}")" -E "^(LivePeer|FakeHost|OpenWithDawTest\.TheRealProgram|FlPeer|ReaperPeer|BitwigPeer|ShippedScripts|LiveScriptParams)")
+  labels=(-L "$(IFS='|'; echo "${tsan_labels[*]}")" -E "^(LivePeer|FakeHost|CubaseJsPeer|OpenWithDawTest\.TheRealProgram|FlPeer|ReaperPeer|BitwigPeer|ShippedScripts|LiveScriptParams)")
   export HALVERIN_BUILD_TARGETS="${tsan_targets[*]}"
 fi
 

@@ -4,6 +4,7 @@
 #include "app/platform/PlatformServices.h"
 #include "app/platform/ProcessQueries.h"
 #include "links/scripts/DawScriptAuto.h"
+#include "links/scripts/DawScriptCubase.h"
 #include "links/scripts/DawScriptInstall.h"
 #include "links/scripts/DawScriptSwitches.h"
 #include "links/scripts/FlScriptInstall.h"
@@ -113,7 +114,8 @@ namespace
         places.reaperScript = platform::bundledScriptFile (0);
         places.bitwigFolder = documents.getChildFile ("Bitwig Studio/Controller Scripts");
         places.bitwigScript = platform::bundledScriptFile (1);
-        // Cubase's places come with its installer.
+        places.cubaseFolder = cubaseScriptFolder ("Cubase");
+        places.cubaseScript = cubaseScriptSource();
         return places;
     }
 } // namespace
@@ -137,10 +139,22 @@ ui::TolvenController::Setup controllerSetupFor (bool realProgram, const juce::St
                 juce::Thread::launch (std::move (job));
         };
 
-        // The moves and renewals of the DAWs' scripts come with the script links; until
-        // then a run that wants its scripts has nothing to note.
+        // A run that wants its scripts moves the Cubase script from the earlier maker's folder.
         setup.startNotes = [scriptsWanted]
-        { return scriptsWanted ? juce::StringArray() : juce::StringArray (buildFolderNote()); };
+        {
+            if (!scriptsWanted)
+                return juce::StringArray (buildFolderNote());
+
+            juce::StringArray notes;
+            const auto move = moveOlderCubaseScript (cubaseScriptSource(), cubaseScriptFolder ("Cubase"));
+
+            if (move.found)
+                notes.add (move.inPlace ? "HALVERIN: its Cubase script moved from the earlier folder" +
+                                              juce::String (move.removed ? "" : "; the earlier folder stays")
+                                        : "HALVERIN: its Cubase script in the earlier folder couldn't be moved");
+
+            return notes;
+        };
 
         if (scriptsWanted)
         {

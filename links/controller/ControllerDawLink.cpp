@@ -1,4 +1,5 @@
 #include "links/controller/ControllerDawLink.h"
+#include "links/controller/CubaseSide.h"
 #include "links/controller/ProToolsSide.h"
 
 #include "app/JsonParser.h"
@@ -184,6 +185,9 @@ ControllerDawLink::ControllerDawLink (ControllerDaw daw, Options options)
         heldFile = std::make_unique<MuteHeldFile> (theOptions.heldMutesFile, row.id);
 
     makeProToolsSide();
+
+    if (row.id == "cubase")
+        makeCubaseSide();
 }
 
 ControllerDawLink::~ControllerDawLink()
@@ -281,7 +285,10 @@ void ControllerDawLink::start()
 
     running = true;
     currentState = LiveLinkState::waiting;
-    armedThisRun = false;
+    forgetLogicSetUp();
+    currentSetUpLine.clear();
+    pressAdvice.clear();
+    loadRememberedSetUps();
     signature.clear();
 
     if (!heldLoaded && heldFile != nullptr && (ledger != nullptr || fl != nullptr))
@@ -303,6 +310,18 @@ void ControllerDawLink::start()
     openPorts();
 
     ranAtStart = row.id == "logic" && theOptions.hostCheck && theOptions.hostCheck();
+    startedAt = atLeastOne (nowMs());
+    lastMeterAt = 0;
+    litText.clear();
+    answeredOnce = false;
+    listsUnitsMark = false;
+
+    if (ranAtStart && theOptions.logicPreferencesFile)
+    {
+        const auto entries = readLogicSurfacePrefsFile (theOptions.logicPreferencesFile());
+        listsUnitsMark = std::any_of (entries.begin(), entries.end(),
+                                      [] (const LogicSurfaceEntry& e) { return e.ours && !e.old; });
+    }
     ranAtLastLook = theOptions.hostCheck && theOptions.hostCheck();
     confirmedMark = false;
     wasShared = false;
@@ -327,6 +346,7 @@ void ControllerDawLink::start()
         startTimer (helloRetryTimer, theOptions.helloRetryMs);
 
     flStart();
+    startCubaseSide();
 }
 
 void ControllerDawLink::stop()
@@ -337,6 +357,7 @@ void ControllerDawLink::stop()
     giveBackAtStop();
     stopProToolsSide();
     flStop();
+    stopCubaseSide();
     guard.clearEntries();
     stopTimer (appStateTimer);
     tracker.reset();
@@ -344,7 +365,7 @@ void ControllerDawLink::stop()
     running = false;
 
     for (int id : {muteTimer, reviewTimer, hostLookTimer, sharingTimer, helloRetryTimer, blinkTimer, huiTimer, nameSettleTimer,
-                   nameValueTimer, swapTrackerTimer})
+                   nameValueTimer, litTimer, setUpTimer, swapTrackerTimer})
         stopTimer (id);
 
     cancelPendingUpdate();
@@ -506,6 +527,14 @@ void ControllerDawLink::handleAsyncUpdate()
 
         const auto& bytes = message.bytes;
 
+        if (takeCubaseMessage (message.unit, bytes))
+        {
+            if (!running)
+                return;
+
+            continue;
+        }
+
         if (flHandleSysEx (message.unit, bytes))
         {
             due = due || fl->reportDue;
@@ -521,11 +550,17 @@ void ControllerDawLink::handleAsyncUpdate()
             traceLine ("a Logic Control query came: Logic Pro talks on these ports too");
         }
 
+        if (!bytes.empty() && (bytes[0] & 0xf0) == 0xd0)
+            lastMeterAt = atLeastOne (nowMs());
+
         MidiAnswers answers;
         const auto result = takeUnitMessage (message.unit, bytes, answers);
 
         if (result.changed || result.reset)
             readUnitDisplay (message.unit);
+
+        if (result.changed)
+            checkLitWithoutBlink();
 
         for (const auto& answer : answers)
             sendToUnit (message.unit, answer);
@@ -767,6 +802,14 @@ void ControllerDawLink::timerCallback (int timerId)
             refreshOtherHosts();
             reviewNow();
         }
+        break;
+    case litTimer:
+        noteLitWithoutBlink();
+        break;
+    case setUpTimer:
+        stopTimer (setUpTimer);
+        if (running && currentState == LiveLinkState::connected)
+            reviewNow();
         break;
     default:
         stopTimer (timerId);
@@ -1206,6 +1249,19 @@ void ControllerDawLink::reviewStrips()
         return;
     }
 
+    if (cubaseScriptConnected())
+    {
+        armedThisRun = false;
+        cubaseReview();
+        return;
+    }
+
+    if (cubase != nullptr && currentState == LiveLinkState::followsOtherCopy)
+    {
+        signature.clear();
+        setState (LiveLinkState::waiting);
+    }
+
     if (scriptAnswering())
     {
         armedThisRun = false;
@@ -1253,6 +1309,8 @@ void ControllerDawLink::reviewStrips()
         }
 
         stopTimer (helloRetryTimer);
+        answeredOnce = true;
+        forgetLogicSetUp();
         setState (LiveLinkState::connected);
         previousLook = {};
 
@@ -1278,6 +1336,7 @@ void ControllerDawLink::reviewStrips()
     feedLogicArms();
 
     auto report = stripsReport();
+    checkLogicSetUp (report);
     const auto names = trackNames();
     updateSharedNames (names);
     sendReport (std::move (report), names);
@@ -1375,15 +1434,13 @@ juce::String ControllerDawLink::signatureOf (const LiveArmReport& report, const 
     for (const auto& h : report.heldTracks)
         text << "held " << h.index << "|" << h.name << "\n";
 
-    text << (int)report.tracks.size() << "\nset-up ";
+    text << (int)report.tracks.size() << "\nset-up " << currentSetUpLine;
     return text;
 }
 
 void ControllerDawLink::sendReport (LiveArmReport report, const juce::StringArray& names)
 {
     const auto text = signatureOf (report, names);
-
-    armedThisRun = armedThisRun || report.armedCount > 0;
 
     if (text != signature)
     {
@@ -1639,6 +1696,8 @@ juce::StringArray ControllerDawLink::describe() const
         lines.add ("followed through: PTSL");
     else if (scriptAnswering())
         lines.add ("followed through: HALVERIN's FL Studio script");
+    else if (cubaseScriptConnected())
+        lines.add ("followed through: HALVERIN's Cubase script");
     else
         lines.add ("armed since " + row.shortName + " connected: " +
                    (currentState != LiveLinkState::connected ? juce::String ("(not connected now)")
@@ -1673,10 +1732,17 @@ juce::StringArray ControllerDawLink::describe() const
         lines.add ("Logic Pro's layout: " +
                    (order.isNotEmpty() ? order : juce::String ("its tracks on HALVERIN's units in their order")));
 
+        if (prefsRead)
+            lines.add ("Logic Pro's control surfaces, as the window read them: " + currentUnitsText() +
+                       (setUpRemembered() ? " (this set-up delivered an arm before)" : ""));
+
         if (theOptions.logicPreferencesFile)
             lines.add (
                 "Logic Pro's control surfaces now: " +
                 logicUnitsText (readLogicSurfacePrefsFile (theOptions.logicPreferencesFile()), builtUnitCount()));
+
+        if (currentSetUpLine.isNotEmpty())
+            lines.add ("the window says about it: " + currentSetUpLine);
     }
 
     if (side != nullptr)
@@ -1687,6 +1753,9 @@ juce::StringArray ControllerDawLink::describe() const
 
 juce::StringArray ControllerDawLink::trackNames() const
 {
+    if (cubaseConnected())
+        return cubaseTrackNames();
+
     juce::StringArray names;
 
     for (int place = 0; place < (int)strips.size(); ++place)
@@ -1964,7 +2033,7 @@ void ControllerDawLink::setMutesTracks (bool on)
         flHelloWithMutes();
 }
 
-void ControllerDawLink::tellAppState (std::vector<LinkTrack> monitoring, std::vector<LinkTrack> ready, juce::StringArray)
+void ControllerDawLink::tellAppState (std::vector<LinkTrack> monitoring, std::vector<LinkTrack> ready, juce::StringArray know)
 {
     if (side != nullptr)
     {
@@ -1977,6 +2046,7 @@ void ControllerDawLink::tellAppState (std::vector<LinkTrack> monitoring, std::ve
 
     keptMonitoring = monitoring;
     keptReady = std::move (ready);
+    keptKnow = std::move (know);
     passAppState();
 
     if (ledger == nullptr)
@@ -1988,9 +2058,9 @@ void ControllerDawLink::tellAppState (std::vector<LinkTrack> monitoring, std::ve
 
 void ControllerDawLink::passAppState()
 {
-    // The FL side mutes through the script: the guard stands between the follower's lists and
-    // the script's mutes.
-    if (fl == nullptr)
+    // The FL and Cubase sides mute through their scripts: the guard stands between the
+    // follower's lists and the scripts' mutes.
+    if (fl == nullptr && cubase == nullptr)
         return;
 
     const auto now = nowMs();
@@ -2004,7 +2074,13 @@ void ControllerDawLink::passAppState()
     if (const auto due = guard.nextDue(); due && running)
         startTimer (appStateTimer, juce::jmax (10, (int)(*due - now)));
 
-    flTakeAppState (letThrough, guard.tripName().isNotEmpty() ? std::vector<LinkTrack>() : keptReady);
+    const auto ready = guard.tripName().isNotEmpty() ? std::vector<LinkTrack>() : keptReady;
+
+    if (fl != nullptr)
+        flTakeAppState (letThrough, ready);
+
+    if (cubase != nullptr)
+        cubase->link->tellAppState (letThrough, ready, keptKnow);
 }
 
 void ControllerDawLink::setCompare (bool on)
@@ -2148,6 +2224,10 @@ void ControllerDawLink::reviewMutes()
                             : f.tripArmChanged    ? " changed the arm of " + f.tripTrack + " when HALVERIN pressed its MUTE"
                                                   : " kept changing " + f.tripTrack + " while HALVERIN muted it";
         juce::Logger::writeToLog ("HALVERIN: " + row.shortName + reason + "; no more presses this run");
+        pressAdvice = f.tripStrip.isNotEmpty() ? logicSetUpAdvice() : juce::String();
+
+        if (pressAdvice.isNotEmpty())
+            juce::Logger::writeToLog ("HALVERIN: " + pressAdvice);
     }
 
     if (!ledger->busy())

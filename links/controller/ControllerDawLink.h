@@ -7,6 +7,7 @@
 #include "links/controller/ControllerPorts.h"
 #include "links/controller/FlScriptSide.h"
 #include "links/controller/HuiUnit.h"
+#include "links/controller/LogicSurfacePrefs.h"
 #include "links/controller/MackieUnit.h"
 #include "links/controller/MuteHeldFile.h"
 #include "links/controller/MuteLedger.h"
@@ -25,11 +26,21 @@
 namespace quorlin::tolven
 {
 
+class ScriptDawLink;
+
 /** The input kept for a track of a name: first channel (0-based) and whether it is a pair. */
 struct ControllerInput
 {
     int channel = 0;
     bool stereo = false;
+};
+
+/** How many strips show names, for the window texts. */
+struct StripsSnapshot
+{
+    int slots = 0, named = 0;
+    bool allNamed = false;
+    juce::String firstName, lastName;
 };
 
 /** Whether the DAW's names and arms can be believed yet. */
@@ -59,6 +70,7 @@ class ControllerDawLink : public DawLink, private juce::AsyncUpdater, private ju
 public:
     class MidiTrace;
     class ProToolsSide;
+    struct CubaseSide;
 
     /** What the follower sets; the rest keeps its defaults. */
     struct Options
@@ -89,6 +101,9 @@ public:
         juce::File heldFile;
         std::function<juce::File()> logicPreferencesFile;
         juce::File logicSetUpsFile;
+        int setUpAdviceAfterMs = 20000; // how long Logic Pro's first unit may stay blank
+        int unansweredLimitMs = 45000;  // Logic Pro runs and lists the units, but hasn't answered for this long
+        int litMutedMs = 3000, litUnmutedMs = 5000, meterRecentMs = 10000; // REC/RDY lit without blinking
         juce::File heldMutesFile;
         juce::File midiTraceFile; // none: no trace
         juce::int64 midiTraceLimit = 2097152;
@@ -101,6 +116,8 @@ public:
         int answerWaitMs = 1000, muteSettleMs = 300, rePressGapMs = 2000;
         int muteReviewMs = 100;   // the mute look's period while the ledger is busy
         int giveBackWaitMs = 500; // how long the stop waits for the MUTE lamps
+        std::array<int, 4> cubaseTimes{50, 6000, 250, 5000}; // the Cubase script link's tick, silence, hello gap, no-follow wait
+        std::function<juce::uint32()> cubaseClock;            // the Cubase script link's clock; empty: the system's
     };
 
     /** What the link shares with its chain readers, which may outlive it. Under `lock`. */
@@ -114,6 +131,7 @@ public:
         ProjectTrackKinds kinds;
         juce::String proToolsSessionId;        // the Pro Tools worker's registered session
         juce::StringArray proToolsAudioTracks; // the names of the session's audio tracks
+        juce::StringArray cubaseNames;         // every track name the Cubase script told last
         std::map<int, FlTrack> flTracksByIndex;                  // the FL script's tracks of the last report
         std::map<int, std::vector<FlFileSlot>> flFileSlotsByTrack; // each track's slots as last read from the project
     };
@@ -218,6 +236,54 @@ public:
     bool logicShowsNothing() const;
     /** Logic Pro's master strips at the end of the named strips: 0, 1 or 2. */
     int masterAtEnd() const;
+    // Logic Pro's set-up line: whether its control-surface set-up lists the units rightly.
+    /** One step of each strip review while connected, with the report just built. */
+    void checkLogicSetUp (const LiveArmReport& report);
+    /** The line the window shows now; empty unless Logic Pro's set-up reads wrong. */
+    const juce::String& setUpLine() const noexcept { return currentSetUpLine; }
+    /** The set-up read now delivered an arm before. */
+    bool setUpRemembered() const;
+    const juce::StringArray& rememberedSetUps() const noexcept { return remembered; }
+    /** The advice after a refused MUTE press; empty for other DAWs. */
+    juce::String logicSetUpAdvice();
+    /** The advice of a refused press, as last logged. */
+    const juce::String& refusedPressAdvice() const noexcept { return pressAdvice; }
+    /** Unit 0's display is blank; false without units. */
+    bool firstUnitBlank() const;
+    /** The advice for these (old, other) counts of Logic Pro's set-up. */
+    static juce::String logicSetUpAdviceText (std::pair<int, int> counts, bool orderTextPresent, bool afterRefusedPress);
+
+    // The Cubase side: the program's own script in Cubase, on the first port pair.
+    /** Offered every received message first; true when the side took it. */
+    bool takeCubaseMessage (int unitIndex, const MidiBytes& message);
+    /** The strip review's step while the script answers. */
+    void cubaseReview();
+    LiveArmReport cubaseReport() const;
+    /** The side's script is connected and has reported. */
+    bool cubaseConnected() const;
+    /** Connected and reported, or the script follows another copy of the program. */
+    bool cubaseScriptConnected() const;
+    /** The side's script link; null without a Cubase side. */
+    ScriptDawLink* cubaseLink() const;
+    /** Runs the side's script link's timer work now. */
+    void pumpCubaseLink();
+    /** The track names the script told last. */
+    juce::StringArray cubaseTrackNames() const;
+
+    /** Logic Pro shows a selected strip's REC/RDY lit but not blinking, and nothing is armed:
+        the strip's name (empty: no such strip) and whether its MUTE is lit. */
+    std::pair<juce::String, bool> litWithoutBlinkFact() const;
+    /** Timer 11: says the fact once when it changes. */
+    void noteLitWithoutBlink();
+
+    StripsSnapshot stripsSnapshot() const;
+    /** Studio One has been connected a while and draws nothing at all on the strips. */
+    bool studioOneShowsNoStrips() const;
+    /** Logic Pro runs, its set-up lists the units, and it hasn't answered in this run: for less
+        than the limit yet, or for at least that long. */
+    bool dawRunsUnansweredRecently() const;
+    bool dawRunsUnansweredTooLong() const;
+
     /** The port error of the last start; empty when the ports opened. */
     const juce::String& portError() const noexcept { return portErrorText; }
     const MackieUnit* unitAt (int index) const;
@@ -274,6 +340,8 @@ public:
         blinkTimer = 8,
         helloRetryTimer = 9,
         sharingTimer = 12,
+        litTimer = 11,
+        setUpTimer = 13,
         swapTrackerTimer = 14,
     };
 
@@ -336,6 +404,17 @@ private:
     std::vector<int> unitOrder; // empty: build order
     juce::String loggedOrderText, loggedKeptName;
     bool armedThisRun = false;
+    bool prefsRead = false;
+    std::vector<LogicSurfaceEntry> prefsUnits;
+    juce::String orderTextAtRead, saidLine, unitsTextAtSay, currentSetUpLine, pressAdvice;
+    juce::uint32 blankSince = 0;
+    juce::StringArray remembered;
+    bool listsUnitsMark = false, answeredOnce = false;
+    juce::uint32 startedAt = 0, lastMeterAt = 0;
+    juce::String litText;
+    bool anyLitSteady() const;
+    void checkLitWithoutBlink();
+    bool logicRunsUnanswered() const;
     bool nameValuePressed = false, namesAfterNameValueSaid = false, stillValuesSaid = false;
     juce::uint32 nameValuePressAt = 0;
     juce::StringArray leftMuted;
@@ -359,6 +438,13 @@ private:
     std::vector<LinkTrack> keptMonitoring, keptReady;
 
     std::unique_ptr<ProToolsSide> side;
+    std::unique_ptr<CubaseSide> cubase; // only for Cubase
+    juce::StringArray keptKnow;
+
+    void makeCubaseSide();
+    void startCubaseSide();
+    void stopCubaseSide();
+    void cubaseSend (const juce::var& message);
 
     void makeProToolsSide();
     void startProToolsSide();
@@ -415,6 +501,11 @@ private:
     void flStop();
     void flTakeAppState (const std::vector<LinkTrack>& monitoring, const std::vector<LinkTrack>& ready);
     void passAppState();
+    void forgetLogicSetUp();
+    void loadRememberedSetUps();
+    void rememberSetUp();
+    void readLogicPrefs (const juce::String& orderText);
+    juce::String currentUnitsText() const;
 
     JUCE_DECLARE_NON_COPYABLE (ControllerDawLink)
 };

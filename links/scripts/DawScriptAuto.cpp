@@ -1,4 +1,5 @@
 #include "links/scripts/DawScriptAuto.h"
+#include "links/scripts/DawScriptCubase.h"
 
 #include "follow/DawTable.h"
 #include "links/scripts/DawScriptInstall.h"
@@ -243,7 +244,27 @@ DawScriptsPut autoInstallDawScripts (const DawScriptAutoPlaces& places, const ju
         putScriptLinkDaw (run, 1, places.bitwigFolder, places.bitwigScript,
                           places.bitwigFolder.getParentDirectory().isDirectory(), running, putBefore);
 
-    // Cubase's turn comes with its installer, which the Cubase side brings.
+    if (places.cubaseFolder != juce::File())
+    {
+        const auto onDisk = cubaseScriptOnDisk (places.cubaseFolder);
+        DawScriptFacts facts;
+        facts.folderFound = places.cubaseFolder.getParentDirectory().isDirectory();
+        facts.scriptThere = onDisk.exists;
+        facts.installedTag = onDisk.tag;
+        facts.prefix = cubaseScriptPrefix;
+        facts.builtInTag = scriptTagOf (places.cubaseScript);
+        facts.unreadable = cannotOpen (onDisk.file);
+        facts.dawRuns = running.contains ("cubase");
+        facts.putBefore = putBefore.contains ("cubase");
+
+        putOneDawScript (run, "cubase", facts, onDisk.file,
+                         [&]
+                         {
+                             juce::String error; // a failed copy shows as its outcome
+                             return installCubaseScript (places.cubaseScript, places.cubaseFolder, error);
+                         });
+    }
+
     return run;
 }
 

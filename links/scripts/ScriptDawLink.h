@@ -108,6 +108,11 @@ public:
     /** The project name of the script's last state message (Bitwig Studio), as sent. */
     const juce::String& reportedProjectName() const noexcept { return project; }
 
+    /** The script's last state message; void before one came. */
+    const juce::var& lastStateMessage() const noexcept { return lastState; }
+    /** The version the script told last; empty before it told one. */
+    const juce::String& toldScriptVersion() const noexcept { return toldVersion; }
+
     /** One pass of the link's timer; the timer calls it, a test may call it instead. */
     void tick();
 

@@ -7,9 +7,13 @@ printed is one JSON object.
 usage: fake_mackie_host.py handshake --harness LINK_HARNESS --units N
        fake_mackie_host.py arm --harness LINK_HARNESS [--daw studio-one|logic] [--pro-tools]
        fake_mackie_host.py hold --harness none [--seconds N]
+       fake_mackie_host.py mute --harness LINK_HARNESS --held HELD_FILE [--ignore-presses]
 
 "hold" shakes hands with a running HALVERIN, shows eight tracks, arms "Vocal" and holds it armed
 for the seconds given (or until killed).
+
+"mute" lets HALVERIN press MUTE on the monitored armed strip of a Studio One-style host, which
+toggles the strip's MUTE lamp a moment after each press, or never with --ignore-presses.
 
 "--harness none" shakes hands with a running HALVERIN. Otherwise it runs HALVERIN's link_harness itself, so that it can wait for what the link says before each
 next step.
@@ -282,22 +286,104 @@ def hold_scenario(seconds):
             host.received.get(timeout=0.1)
         except queue.Empty:
             pass
+class MuteAnswers:
+    """The host's side of MUTE: every press (note on, velocity 7F) of a strip's MUTE button is
+    counted, and unless told to ignore them, its lamp goes the other way."""
+
+    def __init__(self, host, answer):
+        self.host, self.answer = host, answer
+        self.presses = {}
+        self.lit = [False] * 8
+
+    def pump(self):
+        while True:
+            try:
+                n, data = self.host.received.get_nowait()
+            except queue.Empty:
+                return
+            message = mido.Message.from_bytes(list(data))
+            if n != 0 or message.type != "note_on" or not 0x10 <= message.note < 0x18 or message.velocity != 0x7F:
+                continue
+            strip = message.note - 0x10
+            self.presses[strip] = self.presses.get(strip, 0) + 1
+            if self.answer:
+                self.lit[strip] = not self.lit[strip]
+                self.host.lamp(0, message.note, 0x7F if self.lit[strip] else 0x00)
+
+
+def held_names(path):
+    try:
+        with open(path) as f:
+            return [row.get("name") for row in json.load(f).get("tracks", [])]
+    except (OSError, ValueError):
+        return None
+
+
+def mute_scenario(harness_path, held, ignore):
+    import os
+    from fake_fl_studio import wait_for as wait_until
+    harness = Harness(harness_path, "studio-one", 1, ["--held", held])
+    check("ready", harness.wait(lambda e: e.get("event") == "ready"))
+    host = Host(1)
+    say(phase="link", **host.handshake(0))
+    mutes = MuteAnswers(host, not ignore)
+    pump = mutes.pump
+    host.names(0, ["Kick", "Snare", "Vocal", "Bass", "Keys", "Gtr", "Pad", "FX"])
+    check("arms count", harness.wait(log_line("its arms count now"), pump=pump))
+    host.lamp(0, 0x02, 0x7F)
+    check("armed", harness.wait(armed_report, pump=pump))
+    harness.command("tell 2 mc:vocal Vocal")
+
+    if ignore:
+        line = "HALVERIN: Studio Pro didn't take the MUTE press on Vocal; no more presses this run"
+        check("tripped", harness.wait(lambda e: e.get("event") == "log" and e.get("line") == line, pump=pump,
+                                      timeout=30))
+        wait_until(lambda: False, pump, timeout=1.0)
+        check("one re-press", mutes.presses.get(2) == 2, presses=mutes.presses)
+        check("said once", harness.count(lambda e: e.get("event") == "log" and e.get("line") == line) == 1)
+        harness.quit()
+        return
+
+    check("pressed and held", wait_until(lambda: mutes.lit[2] and held_names(held) == ["Vocal"], pump),
+          presses=mutes.presses, held=held_names(held))
+    wait_until(lambda: False, pump, timeout=1.0)
+    check("pressed once", mutes.presses.get(2) == 1, presses=mutes.presses)
+
+    harness.command("monitor")
+    check("given back", wait_until(lambda: not mutes.lit[2] and not os.path.exists(held), pump),
+          presses=mutes.presses, held=held_names(held))
+
+    after = harness.count(lambda e: True)
+    harness.command("tell 2 mc:vocal Vocal")
+    # The link has seen the lamp answer its press: a press still in flight at the stop is kept, not given back.
+    check("pressed again", harness.wait(lambda e: e.get("event") == "mutes" and e.get("held") == ["Vocal"],
+                                        after=after, pump=pump), presses=mutes.presses)
+    harness.command("stop")
+    check("stopped", harness.wait(lambda e: e.get("event") == "stopped", pump=pump))
+    late = wait_until(lambda: not mutes.lit[2], pump, timeout=3.0)
+    check("given back at stop", not mutes.lit[2], presses=mutes.presses, late=late,
+          lines=[e.get("line") for e in harness.events[after:] if e.get("event") in ("log", "mutes")] if mutes.lit[2] else [])
+    harness.quit()
 
 
 def main(argv):
     import argparse
     parser = argparse.ArgumentParser()
-    parser.add_argument("scenario", choices=["handshake", "arm", "hold"])
+    parser.add_argument("scenario", choices=["handshake", "arm", "hold", "mute"])
     parser.add_argument("--harness", required=True)
     parser.add_argument("--daw", default="studio-one")
     parser.add_argument("--units", type=int, default=1)
     parser.add_argument("--pro-tools", action="store_true")
     parser.add_argument("--seconds", type=float, default=120.0)
+    parser.add_argument("--held")
+    parser.add_argument("--ignore-presses", action="store_true")
     args = parser.parse_args(argv[1:])
     if args.scenario == "hold":
         hold_scenario(args.seconds)
     elif args.scenario == "handshake":
         handshake_scenario(args.harness, args.units)
+    elif args.scenario == "mute":
+        mute_scenario(args.harness, args.held, args.ignore_presses)
     else:
         arm_scenario(args.harness, args.daw, args.pro_tools)
     return 0

@@ -373,3 +373,76 @@ TEST_F (SurfaceStrips, LogicKeepsTheArmedTrackThroughAnInterfaceSwap)
     link->stop();
     EXPECT_EQ (log.starting ("HALVERIN: Logic Pro: Vocal is no longer kept as armed (1.1 2a)").size(), 1);
 }
+
+TEST_F (ArmReport, StripsSnapshotAndStudioOneBlank)
+{
+    connect ("studio-one", 2);
+    dawSends (0, {names ({"Kick", "", "Vocal", "", "", "", "", ""})});
+    auto snapshot = link->stripsSnapshot();
+    EXPECT_EQ (snapshot.slots, 16);
+    EXPECT_EQ (snapshot.named, 2);
+    EXPECT_FALSE (snapshot.allNamed);
+    EXPECT_EQ (snapshot.firstName, "Kick");
+    EXPECT_EQ (snapshot.lastName, "Vocal");
+
+    // Every strip blank: said only once the link has been connected a while.
+    dawSends (0, {names ({"", "", "", "", "", "", "", ""})});
+    EXPECT_FALSE (link->studioOneShowsNoStrips()) << "just connected";
+    now += 5000;
+    EXPECT_TRUE (link->studioOneShowsNoStrips());
+    dawSends (1, {lamp (0x18, 0x7f)});
+    EXPECT_FALSE (link->studioOneShowsNoStrips()) << "a SELECT lamp shows";
+
+    make ("mackie", defaults());
+    link->start();
+    dawSends (0, {names ({"", "", "", "", "", "", "", ""})});
+    now += 10000;
+    EXPECT_FALSE (link->studioOneShowsNoStrips()) << "Studio One only";
+}
+
+TEST_F (SurfaceStrips, LogicRecRdyLitWithoutBlinking)
+{
+    struct Case
+    {
+        bool muted, meter;
+        juce::uint32 after;
+        const char* said; // empty: nothing
+    };
+    const Case cases[] = {
+        {true, false, 3000, "HALVERIN: Logic Pro shows Vocal's REC/RDY lit without blinking, muted, and no track armed: "
+                            "said in the window, nothing played"},
+        {false, true, 5000, "HALVERIN: Logic Pro shows Vocal's REC/RDY lit without blinking and no track armed: said "
+                            "in the window, nothing played"},
+        {false, false, 20000, ""},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.said);
+        log.take();
+        connect ("logic");
+        dawSends (0, {names (eight), lamp (0x1a, 0x7f), lamp (0x02, 0x7f)});
+        if (c.muted)
+            dawSends (0, {lamp (0x12, 0x7f)});
+
+        now += c.after - 100;
+        if (c.meter)
+            dawSends (0, {{0xd2, 0x05}});
+        link->timerCallback (ControllerDawLink::litTimer);
+        EXPECT_TRUE (link->litWithoutBlinkFact().first.isEmpty()) << "not before its time";
+
+        now += 100;
+        link->timerCallback (ControllerDawLink::litTimer);
+        link->timerCallback (ControllerDawLink::litTimer);
+        const auto lines = log.starting ("HALVERIN: Logic Pro shows ");
+        if (juce::String (c.said).isEmpty())
+        {
+            EXPECT_TRUE (lines.isEmpty());
+            continue;
+        }
+        ASSERT_EQ (lines.size(), 1) << "said once";
+        EXPECT_EQ (lines[0], c.said);
+        EXPECT_EQ (link->litWithoutBlinkFact(), std::make_pair (juce::String ("Vocal"), c.muted));
+        EXPECT_EQ (reports.back().armedCount, 0);
+    }
+}

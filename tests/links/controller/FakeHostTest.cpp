@@ -49,6 +49,8 @@ struct FakeHost : ::testing::Test
     }
 };
 
+using FakeHostMute = FakeHost;
+
 juce::String answerOf (int model, const juce::String& command, const juce::String& rest)
 {
     return "F0 00 00 66 " + juce::String::toHexString (model).toUpperCase() + " " + command + " " + rest + "F7";
@@ -89,5 +91,22 @@ TEST_F (FakeHost, Arm)
 TEST_F (FakeHost, ArmLogicOnlyWhenBlinking)
 {
     const auto lines = run ({"arm", "--daw", "logic"});
+    expectChecksPass (lines, 6);
+}
+
+TEST_F (FakeHostMute, MonitoredStripIsPressedHeldAndGivenBack)
+{
+    const juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    const auto held = folder.getFile().getChildFile ("studio-one-held.json");
+    const auto lines = run ({"mute", "--held", held.getFullPathName()});
+    expectChecksPass (lines, 9);
+    folder.getFile().deleteRecursively();
+}
+
+TEST_F (FakeHostMute, AHostThatIgnoresPressesGetsOneRePress)
+{
+    const juce::TemporaryFile held (".json");
+    const auto lines = run ({"mute", "--held", held.getFile().getFullPathName(), "--ignore-presses"});
     expectChecksPass (lines, 6);
 }

@@ -7,7 +7,9 @@
 //                                          named by JACK_DEFAULT_SERVER)
 //     pro-tools also [--ptsl-port <port>] [--held-file <file>]: its scripting service's port and
 //                                          the held file
-//     fl-studio also [--held <file>]        the held-mutes file
+//     fl-studio, logic, studio-one also [--held <file>]: the held-mutes file; their links also
+//                                          print the held mutes as "mutes" lines
+//     cubase                                the Cubase script on the first port pair
 //   reaper [--reaper-folder <dir>]          the script link over the exchange folder <dir>
 //                                          (default: REAPER's own under the user's data folder)
 //   bitwig [--osc <listen> <send>]          the script link over OSC on these loopback ports
@@ -319,6 +321,18 @@ int main (int argc, char** argv)
     }
 
     printCallbacks (*link);
+
+    if (auto* controller = dynamic_cast<ControllerDawLink*> (link.get()))
+        controller->muteFactsChanged = [controller]
+        {
+            auto e = event ("mutes");
+            juce::Array<juce::var> held;
+            for (const auto& name : controller->muteFacts().heldNames)
+                held.add (name);
+            e->setProperty ("held", held);
+            print (e);
+        };
+
     link->start();
     auto ready = event ("ready");
     ready->setProperty ("daw", link->dawId());

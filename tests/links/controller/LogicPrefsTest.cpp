@@ -1,4 +1,5 @@
 #include "links/controller/LogicSurfacePrefs.h"
+#include "tests/links/controller/LogicPrefsWriter.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -12,21 +13,7 @@ struct LogicPrefs : ::testing::Test
     test::TemporaryHome home;
     juce::File prefs = home.home().getChildFile ("com.apple.logic.pro.cs");
 
-    /** Writes the file with the project's generator of Logic Pro's record layout. */
-    void write (juce::StringArray surfaces, int pad = 0)
-    {
-        const auto peers =
-            juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {})).getSiblingFile ("peers");
-        juce::StringArray args{"/usr/bin/python3", peers.getChildFile ("make_logic_prefs.py").getFullPathName(),
-                               prefs.getFullPathName()};
-        if (pad > 0)
-            args.addArray (juce::StringArray{"--pad", juce::String (pad)});
-        args.addArray (surfaces);
-        juce::ChildProcess child;
-        ASSERT_TRUE (child.start (args));
-        child.waitForProcessToFinish (30000);
-        ASSERT_EQ (child.getExitCode(), 0u) << child.readAllProcessOutput();
-    }
+    void write (juce::StringArray surfaces, int pad = 0) { test::writeLogicPrefs (prefs, surfaces, pad); }
 };
 } // namespace
 

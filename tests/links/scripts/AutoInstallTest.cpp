@@ -1,4 +1,5 @@
 #include "links/scripts/DawScriptAuto.h"
+#include "links/scripts/DawScriptCubase.h"
 #include "links/scripts/DawScriptInstall.h"
 #include "links/scripts/FlScriptInstall.h"
 #include "links/scripts/DawScriptSwitches.h"
@@ -364,6 +365,16 @@ struct AutoInstallProgramTest : ::testing::Test
         EXPECT_TRUE (log().trimEnd().endsWith ("TOLVEN: stop")) << log();
     }
 
+    /** A copy of sleep under the DAW's program name, standing for the running DAW; not started. */
+    std::unique_ptr<test::ChildProgram> runningDaw (const juce::String& programName) const
+    {
+        const auto fake = home.home().getChildFile ("bin/" + programName);
+        fake.getParentDirectory().createDirectory();
+        EXPECT_TRUE (juce::File ("/bin/sleep").copyFileTo (fake));
+        fake.setExecutePermission (true);
+        return std::make_unique<test::ChildProgram> (fake, juce::StringArray{"600"}, home.environment());
+    }
+
     test::TemporaryHome home;
     juce::File program = test::ChildProgram::builtProgram ("HALVERIN");
 };
@@ -397,16 +408,30 @@ TEST_F (AutoInstallProgramTest, ARunningDawWaitsForTheButton)
     // test here installs into Bitwig Studio, which they would see running too.
     const auto controllerScripts = home.home().getChildFile ("Documents/Bitwig Studio/Controller Scripts");
     controllerScripts.getParentDirectory().createDirectory();
-    const auto fake = home.home().getChildFile ("bin/Bitwig Studio");
-    fake.getParentDirectory().createDirectory();
-    ASSERT_TRUE (juce::File ("/bin/sleep").copyFileTo (fake));
-    fake.setExecutePermission (true);
-    test::ChildProgram daw (fake, {"600"}, home.environment());
-    ASSERT_TRUE (daw.start());
+    auto daw = runningDaw ("Bitwig Studio");
+    ASSERT_TRUE (daw->start());
 
     runUntil ({"--install-daw-scripts"}, "HALVERIN: its script for Bitwig Studio left for the button: the DAW runs");
     EXPECT_FALSE (platform::scriptTargetFile (1, controllerScripts).exists());
-    daw.kill();
+    daw->kill();
+}
+
+TEST_F (AutoInstallProgramTest, CubaseGetsItsScriptUnlessItRuns)
+{
+    const auto midiRemote = home.home().getChildFile ("Documents/Steinberg/Cubase/MIDI Remote");
+    ASSERT_TRUE (midiRemote.createDirectory());
+    const auto script = cubaseScriptFile (midiRemote.getChildFile ("Driver Scripts"));
+
+    {
+        auto daw = runningDaw ("Cubase");
+        ASSERT_TRUE (daw->start());
+        runUntil ({"--install-daw-scripts"}, "HALVERIN: its script for Cubase left for the button: the DAW runs");
+        EXPECT_FALSE (script.exists());
+        daw->kill();
+    }
+
+    runUntil ({"--install-daw-scripts"}, "HALVERIN: its script for Cubase put in place (" + script.getFullPathName() + ")");
+    EXPECT_EQ (platform::scriptTagOfFile (script), cubaseScriptTag);
 }
 
 TEST_F (AutoInstallProgramTest, WithoutTheSwitchNoDawFolderChanges)

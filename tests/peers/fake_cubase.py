@@ -1,0 +1,109 @@
+#!/usr/bin/python3
+"""Cubase for tests: HALVERIN's shipped MIDI Remote script, run by Debian's nodejs on a stub of
+the MIDI Remote API (cubase_host.js), with its MIDI carried over the JACK ports of
+"HALVERIN link". Runs link_harness for Cubase and checks what the link says. Each line printed
+is one JSON object.
+
+usage: fake_cubase.py --script SCRIPT --harness LINK_HARNESS
+"""
+import os
+import queue
+import subprocess
+import sys
+import threading
+
+import jack
+import mido
+
+from fake_mackie_host import Harness
+
+PORT = "HALVERIN:HALVERIN link"
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+from fake_fl_studio import check, say, wait_for  # noqa: E402
+
+
+class Cubase:
+    """The script in node; JACK's callback only moves bytes, this thread talks to node."""
+
+    def __init__(self, script):
+        env = dict(os.environ, NODE_PATH=os.path.join(HERE, "cubase"))
+        self.node = subprocess.Popen(["/usr/bin/node", os.path.join(HERE, "cubase_host.js"), script],
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
+        self.outgoing = queue.Queue()
+        self.received = queue.Queue()
+        self.parts = []
+        self.bad_parts = []
+        threading.Thread(target=self.read_node, daemon=True).start()
+        self.client = jack.Client("Cubase", no_start_server=True)
+        self.out = self.client.midi_outports.register("HALVERIN link out")
+        self.inp = self.client.midi_inports.register("HALVERIN link in")
+        self.client.set_process_callback(self.process)
+        self.client.activate()
+        self.client.connect(self.out, PORT + " [in]")
+        self.client.connect(PORT + " [out]", self.inp)
+
+    def read_node(self):
+        for line in self.node.stdout:
+            data = bytes(int(h, 16) for h in line.split())
+            message = mido.Message.from_bytes(list(data))
+            if message.type != "sysex" or list(message.data[:3]) != [0x7D, 0x52, 0x43]:
+                self.bad_parts.append(data.hex())
+            self.parts.append(data)
+            self.outgoing.put(data)
+
+    def process(self, frames):
+        for _, data in self.inp.incoming_midi_events():
+            self.received.put(bytes(data))
+        self.out.clear_buffer()
+        while True:
+            try:
+                self.out.write_midi_event(0, self.outgoing.get_nowait())
+            except queue.Empty:
+                break
+
+    def pump(self):
+        while True:
+            try:
+                data = self.received.get_nowait()
+            except queue.Empty:
+                break
+            if len(data) > 8 and data[:4] == b"\xf0\x7d\x52\x43":
+                self.node.stdin.write(" ".join("%02x" % b for b in data) + "\n")
+                self.node.stdin.flush()
+
+    def close(self):
+        self.client.deactivate()
+        self.node.stdin.close()
+        self.node.wait(timeout=10)
+
+
+def harness_scenario(script, harness_path):
+    harness = Harness(harness_path, "cubase", 1)
+    check("ready", harness.wait(lambda e: e.get("event") == "ready"))
+    cubase = Cubase(script)
+    pump = cubase.pump
+    check("connected", harness.wait(lambda e: e.get("event") == "state" and e.get("state") == 2, pump=pump))
+    report = harness.wait(lambda e: e.get("event") == "arm_report" and e.get("armed_count") == 1, pump=pump)
+    tracks = (report or {}).get("tracks", [])
+    check("cubase ids", len(tracks) > 0 and all(t.get("id", "").startswith("cubase:") for t in tracks),
+          tracks=tracks)
+    check("armed", any(t.get("name") == "Vocal" and t.get("armed") for t in tracks), tracks=tracks)
+    check("script parts", len(cubase.parts) > 0 and not cubase.bad_parts, bad=cubase.bad_parts)
+    harness.command("stop")
+    check("stopped", harness.wait(lambda e: e.get("event") == "stopped", pump=pump))
+    harness.quit()
+    cubase.close()
+
+
+def main(argv):
+    def argument(name, fallback=None):
+        return argv[argv.index(name) + 1] if name in argv else fallback
+
+    harness_scenario(argument("--script"), argument("--harness"))
+    say(event="done")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
