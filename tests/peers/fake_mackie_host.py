@@ -286,6 +286,8 @@ def hold_scenario(seconds):
             host.received.get(timeout=0.1)
         except queue.Empty:
             pass
+
+
 class MuteAnswers:
     """The host's side of MUTE: every press (note on, velocity 7F) of a strip's MUTE button is
     counted, and unless told to ignore them, its lamp goes the other way."""
