@@ -1,3 +1,5 @@
+#include "engine/MonitorSlot.h"
+#include "model/ChainRow.h"
 #include "model/StandInOfDevice.h"
 #include "stockdevices/DawDeviceTable.h"
 #include "tests/stockdevices/StockRowKit.h"
@@ -303,6 +305,27 @@ TEST (StockSound, ALogicChannelEqSavedWithAPeakPlaysItThroughTheChainModelsStand
     const auto standIn = standInOfDevice (device, 120.0);
     ASSERT_TRUE (standIn);
     EXPECT_NEAR (sineGainDb (*standIn, 100.0), 6.0, 0.1);
+
+    // The same as the chain's own-effect row plays it.
+    TrackChain chain;
+    chain.devices.push_back (device);
+    ChainRow row;
+    row.playOwnEffect (chain, 0, "Logic Pro", standIn, false);
+    ASSERT_NE (row.ownEffect, nullptr);
+    auto& processor = row.ownEffect->getProcessor();
+    processor.prepareToPlay (soundCheckRate, 512);
+    auto played = sineOf (100.0, -20.0, int (soundCheckRate));
+    juce::MidiBuffer midi;
+    for (int start = 0; start < played.getNumSamples(); start += 512)
+    {
+        juce::AudioBuffer<float> block (played.getArrayOfWritePointers(), 2, start,
+                                        std::min (512, played.getNumSamples() - start));
+        processor.processBlock (block, midi);
+    }
+    processor.releaseResources();
+    const int half = played.getNumSamples() / 2;
+    const double level = played.getRMSLevel (0, half, played.getNumSamples() - half);
+    EXPECT_NEAR (20.0 * std::log10 (level) - (-20.0 - 20.0 * std::log10 (std::sqrt (2.0))), 6.0, 0.1);
 }
 
 namespace
