@@ -461,8 +461,11 @@ TEST (DawDeviceTable, HostileNumbersAndTextsLeaveEverySettingFinite)
 {
     const double numbers[] = {std::numeric_limits<double>::quiet_NaN(), INFINITY, -INFINITY, 1e300, -1e300};
     const juce::String texts[] = {"", "1e400", juce::String::repeatedString ("9", 4096), "-inf dB", "nan"};
-    for (const auto* row : logicRows())
+    for (const auto& tableRow : dawDeviceMappings())
     {
+        const auto* row = &tableRow;
+        if (!row->apply)
+            continue;
         for (const double number : numbers)
             for (const auto& text : texts)
             {
