@@ -72,7 +72,8 @@ bool settingsFromValuesJson (LiveDeviceStandIn& settings, const juce::String& te
         return false;
 
     // Twice, because a value can change which parameters there are and what they mean (the
-    // EQ bands' menus, the tremolo's mode before its phase).
+    // EQ bands' menus, the tremolo's mode before its phase). A kept value may lie beyond the
+    // page's range where a DAW's row played it so: it comes back as it was.
     for (int pass = 0; pass < 2; ++pass)
     {
         for (const auto& spec : specsOfStandIn (settings))
@@ -83,7 +84,7 @@ bool settingsFromValuesJson (LiveDeviceStandIn& settings, const juce::String& te
             const auto number = static_cast<double> (value);
             if (std::isnan (number))
                 continue;
-            spec.set (settings, limitToSpec (spec, number));
+            spec.set (settings, limitToStored (spec, number));
         }
     }
     return true;

@@ -41,6 +41,14 @@ namespace
         return spec;
     }
 
+    // A parameter whose kept values may lie beyond the page's range, as DAWs' rows play them.
+    Spec keptWithin (Spec spec, double storedMin, double storedMax)
+    {
+        spec.storedMin = storedMin;
+        spec.storedMax = storedMax;
+        return spec;
+    }
+
     template <typename Access>
     Spec toggle (const juce::String& id, const juce::String& name, Access access)
     {
@@ -216,15 +224,17 @@ namespace
     std::vector<Spec> compressorSpecs()
     {
         std::vector<Spec> specs;
-        specs.push_back (number ("threshold", "Threshold", Unit::decibels, -60, 0, stepValues (-60, 0, 2),
-                                 TOLVEN_AT (compressor.threshold)));
+        specs.push_back (keptWithin (number ("threshold", "Threshold", Unit::decibels, -60, 0, stepValues (-60, 0, 2),
+                                             TOLVEN_AT (compressor.threshold)),
+                                     -80, 0));
         specs.push_back (number ("ratio", "Ratio", Unit::ratio, 1, 30, ratioSteps, TOLVEN_AT (compressor.ratio)));
         specs.push_back (number ("attack", "Attack", Unit::milliseconds, singlePrecision (0.01), 1000, attackSteps,
                                  TOLVEN_AT (compressor.attack)));
-        specs.push_back (
-            number ("release", "Release", Unit::milliseconds, 1, 3000, releaseSteps, TOLVEN_AT (compressor.release)));
-        specs.push_back (
-            number ("knee", "Knee", Unit::decibels, 0, 18, stepValues (0, 18, 1), TOLVEN_AT (compressor.knee)));
+        specs.push_back (keptWithin (
+            number ("release", "Release", Unit::milliseconds, 1, 3000, releaseSteps, TOLVEN_AT (compressor.release)), 1,
+            5000));
+        specs.push_back (keptWithin (
+            number ("knee", "Knee", Unit::decibels, 0, 18, stepValues (0, 18, 1), TOLVEN_AT (compressor.knee)), 0, 45));
         specs.push_back (number ("makeup", "Output Gain", Unit::decibels, -36, 36, stepValues (-12, 24, 1),
                                  TOLVEN_AT (compressor.makeup)));
         specs.push_back (flagMenu ("model", "Model", {"Peak", "RMS"}, TOLVEN_AT (compressor.model)));
@@ -278,8 +288,9 @@ namespace
             hz.visible = on;
             specs.push_back (std::move (hz));
 
-            auto gain = number ("band" + bandNumber + ".gain", bandNumber + " Gain", Unit::decibels, -15, 15,
-                                stepValues (-15, 15, 1), TOLVEN_AT_INDEX (k, eq.bands[k].gain));
+            auto gain = keptWithin (number ("band" + bandNumber + ".gain", bandNumber + " Gain", Unit::decibels, -15,
+                                            15, stepValues (-15, 15, 1), TOLVEN_AT_INDEX (k, eq.bands[k].gain)),
+                                    -24, 24);
             gain.visible = [on, k] (const Settings& s)
             {
                 const auto type = s.eq.bands[k].type;
@@ -287,8 +298,9 @@ namespace
             };
             specs.push_back (std::move (gain));
 
-            auto q = number ("band" + bandNumber + ".q", bandNumber + " Q", Unit::plain, 0.1, 18,
-                             {0.3, 0.5, 0.71, 1, 1.5, 2, 3, 5, 8, 12}, TOLVEN_AT_INDEX (k, eq.bands[k].q));
+            auto q = keptWithin (number ("band" + bandNumber + ".q", bandNumber + " Q", Unit::plain, 0.1, 18,
+                                         {0.3, 0.5, 0.71, 1, 1.5, 2, 3, 5, 8, 12}, TOLVEN_AT_INDEX (k, eq.bands[k].q)),
+                                 0.1, 40);
             q.logScale = true;
             q.visible = [on, k] (const Settings& s)
             {
@@ -323,8 +335,9 @@ namespace
     {
         std::vector<Spec> specs;
         specs.push_back (indexMenu ("mode", "Mode", {"Chorus", "Flanger", "Phaser"}, TOLVEN_AT (modulation.mode)));
-        specs.push_back (number ("rate", "Rate", Unit::frequency, 0.01, 40,
-                                 {0.1, 0.2, 0.3, 0.5, 0.8, 1, 1.5, 2, 3, 5, 8, 10}, TOLVEN_AT (modulation.rate)));
+        specs.push_back (keptWithin (number ("rate", "Rate", Unit::frequency, 0.01, 40,
+                                             {0.1, 0.2, 0.3, 0.5, 0.8, 1, 1.5, 2, 3, 5, 8, 10}, TOLVEN_AT (modulation.rate)),
+                                     0, 40));
         specs.push_back (
             number ("amount", "Amount", Unit::percent, 0, 1, fractionSteps(), TOLVEN_AT (modulation.amount)));
         auto feedback = number ("feedback", "Feedback", Unit::signedPercent, singlePrecision (-0.99),
@@ -401,8 +414,11 @@ namespace
         ratio.steps = {1.5, 2, 3, 4, 6, 10, 20, 30};
         ratio.get = [plainGate] (const Settings& s)
         { return plainGate (s) ? 30.0 : static_cast<double> (s.gate.ratio); };
+        // 30, the top of the page, is the plain gate; only a kept expander's ratio goes beyond it.
         ratio.set = [] (Settings& s, double value)
-        { s.gate.ratio = value >= 29.999 ? 0.0f : static_cast<float> (value); };
+        { s.gate.ratio = std::abs (value - 30.0) <= 0.001 ? 0.0f : static_cast<float> (value); };
+        ratio.storedMin = singlePrecision (1.01);
+        ratio.storedMax = 100;
         specs.push_back (std::move (ratio));
 
         auto return_ =
@@ -585,10 +601,12 @@ namespace
     std::vector<Spec> multibandSpecs()
     {
         std::vector<Spec> specs;
-        specs.push_back (number ("lowfreq", "Low Freq", Unit::frequency, 30, 8000, thirdOctaveSteps (50, 1000),
-                                 TOLVEN_AT (multiband.lowfreq)));
-        specs.push_back (number ("highfreq", "High Freq", Unit::frequency, 60, 16000, thirdOctaveSteps (800, 12500),
-                                 TOLVEN_AT (multiband.highfreq)));
+        specs.push_back (keptWithin (number ("lowfreq", "Low Freq", Unit::frequency, 30, 8000,
+                                             thirdOctaveSteps (50, 1000), TOLVEN_AT (multiband.lowfreq)),
+                                     20, 20000));
+        specs.push_back (keptWithin (number ("highfreq", "High Freq", Unit::frequency, 60, 16000,
+                                             thirdOctaveSteps (800, 12500), TOLVEN_AT (multiband.highfreq)),
+                                     20, 20000));
 
         struct BandRow
         {
@@ -736,6 +754,17 @@ double limitToSpec (const Spec& spec, double value)
     if (value < spec.min)
         return spec.min;
     return std::min (value, spec.max);
+}
+
+double limitToStored (const Spec& spec, double value)
+{
+    if (spec.unit == Unit::onOff || spec.unit == Unit::choice)
+        return limitToSpec (spec, value);
+    const double low = std::isnan (spec.storedMin) ? spec.min : spec.storedMin;
+    const double high = std::isnan (spec.storedMax) ? spec.max : spec.storedMax;
+    if (value < low)
+        return low;
+    return std::min (value, high);
 }
 
 double carryThroughNote (const Spec& spec, double value, double from, double to)

@@ -51,6 +51,11 @@ struct Spec
     double scaleStart = std::numeric_limits<double>::quiet_NaN(); // a number: the control starts here
     bool belowMeansTop = false; // with scaleStart: a value below the scale sits at its top
 
+    // The range a kept value is read back within, where a DAW's stock row plays beyond the
+    // page's range (a circuit's 31.65 dB knee); NaN: the page's.
+    double storedMin = std::numeric_limits<double>::quiet_NaN();
+    double storedMax = std::numeric_limits<double>::quiet_NaN();
+
     bool isListedFor (const LiveDeviceStandIn& settings) const { return !visible || visible (settings); }
 };
 
@@ -67,6 +72,10 @@ const Spec* findSpec (const std::vector<Spec>& specs, const juce::String& id);
 
 /** The value brought within the parameter's range (choices and switches to a whole index). */
 double limitToSpec (const Spec& spec, double value);
+
+/** The value brought within the range a kept value is read back within: the stored range
+    where one is given, else as limitToSpec. */
+double limitToStored (const Spec& spec, double value);
 
 /** The value carried from one scale to another through the noted pair (from stands for to). */
 double carryThroughNote (const Spec& spec, double value, double from, double to);

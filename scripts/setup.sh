@@ -9,6 +9,7 @@ packages=(
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev
+  python3-numpy cmt ladspa-sdk
   xvfb xauth jq lua5.4 python3 python3-fonttools python3-h2 python3-mido python3-jack-client libxtst-dev
   libxml2-utils x11-utils python3-grpcio python3-protobuf protobuf-compiler nghttp2-server
   liblo-tools python3-liblo lua-cjson nodejs

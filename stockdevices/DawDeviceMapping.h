@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace quorlin::tolven
@@ -64,6 +65,13 @@ struct DawDeviceMapping
     std::vector<DawParamPattern> params;
     juce::StringArray ignoredParams; // known and left alone; '#' as in params
 
+    /** The params keyed for the match, made once with the table by `keyParamPatterns`: the
+        first pattern of each key without '#', and those with one, in order. Counts only while
+        `keyedCount` is the number of params. */
+    std::unordered_map<juce::String, int> exactParams;
+    std::vector<int> bandParams;
+    std::size_t keyedCount = 0;
+
     /** A fresh stand-in's starting values. */
     std::function<void (LiveDeviceStandIn&)> derive;
 
@@ -90,6 +98,24 @@ struct DawDeviceMapping
         if (settings.parts.empty())
             return parts.size() == 1 && parts.front() == effectiveKind (settings);
         return settings.parts == parts;
+    }
+
+    /** Works out every pattern's key and the keyed lists from the names. */
+    void keyParamPatterns()
+    {
+        exactParams.clear();
+        bandParams.clear();
+        for (int i = 0; i < int (params.size()); ++i)
+        {
+            auto& pattern = params[size_t (i)];
+            pattern.key = paramKey (pattern.name);
+            pattern.bandAt = pattern.key.indexOfChar ('#');
+            if (pattern.bandAt >= 0)
+                bandParams.push_back (i);
+            else
+                exactParams.emplace (pattern.key, i);
+        }
+        keyedCount = params.size();
     }
 
     /** Whether a parameter key is one the row knows without reading it. */

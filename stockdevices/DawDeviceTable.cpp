@@ -33,11 +33,7 @@ std::vector<DawDeviceMapping> allDawDeviceMappings()
 
     // Every report matches its names against these: keyed once here rather than at each match.
     for (auto& row : rows)
-        for (auto& pattern : row.params)
-        {
-            pattern.key = paramKey (pattern.name);
-            pattern.bandAt = pattern.key.indexOfChar ('#');
-        }
+        row.keyParamPatterns();
     return rows;
 }
 

@@ -150,8 +150,12 @@ NativeParamResult applyDawParams (const DawDeviceMapping& mapping, const LiveDev
     auto& standIn = result.standIn;
     standIn.dawValues.clear();
 
+    const bool setsOwnParameters = std::any_of (mapping.params.begin(), mapping.params.end(),
+                                                [] (const DawParamPattern& pattern) { return pattern.ownId.isNotEmpty(); });
     for (const auto& [key, value] : memory.numbers)
     {
+        if (!setsOwnParameters)
+            break;
         const auto match = stockrows::matchParamPattern (mapping, key);
         if (!match || match->pattern.ownId.isEmpty() || !std::isfinite (value))
             continue;
@@ -179,8 +183,9 @@ NativeParamResult applyDawParams (const DawDeviceMapping& mapping, const LiveDev
         mapping.apply (standIn, textOf, valueOf);
     }
 
+    // The blocks first: comparing them is cheap, writing both values forms is not.
     result.changed =
-        settingsToValuesJson (standIn) != settingsToValuesJson (current) || settingsDiffer (standIn, current);
+        settingsDiffer (standIn, current) || settingsToValuesJson (standIn) != settingsToValuesJson (current);
     return result;
 }
 

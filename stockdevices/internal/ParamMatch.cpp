@@ -2,10 +2,9 @@
 
 namespace quorlin::tolven::stockrows
 {
-
-std::optional<ParamMatch> matchParamPattern (const DawDeviceMapping& row, const juce::String& key)
+namespace
 {
-    for (const auto& pattern : row.params)
+    std::optional<ParamMatch> matchOne (const DawParamPattern& pattern, const juce::String& key)
     {
         if (pattern.key.isEmpty())
         {
@@ -19,7 +18,32 @@ std::optional<ParamMatch> matchParamPattern (const DawDeviceMapping& row, const 
         }
         else if (const auto band = patternKeyBand (pattern.key, key))
             return ParamMatch{pattern, *band};
+        return std::nullopt;
     }
+} // namespace
+
+std::optional<ParamMatch> matchParamPattern (const DawDeviceMapping& row, const juce::String& key)
+{
+    if (row.keyedCount != row.params.size())
+    {
+        for (const auto& pattern : row.params)
+            if (auto match = matchOne (pattern, key))
+                return match;
+        return std::nullopt;
+    }
+
+    // The first fit in order: a pattern with '#' ahead of the exact one wins.
+    const auto exact = row.exactParams.find (key);
+    const int exactAt = exact != row.exactParams.end() ? exact->second : int (row.params.size());
+    for (const int i : row.bandParams)
+    {
+        if (i > exactAt)
+            break;
+        if (auto match = matchOne (row.params[size_t (i)], key))
+            return match;
+    }
+    if (exactAt < int (row.params.size()))
+        return ParamMatch{row.params[size_t (exactAt)], 0};
     return std::nullopt;
 }
 

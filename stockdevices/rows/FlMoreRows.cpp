@@ -87,9 +87,10 @@ namespace
             noteIgnored (s, "its modulation");
     }
 
+    // Limited to 600 dB, so that two levels' shares stay numbers.
     double levelOfDb (double db)
     {
-        return db <= -500.0 ? 0.0 : std::pow (10.0, db / 20.0);
+        return db <= -500.0 ? 0.0 : std::pow (10.0, std::min (db, 600.0) / 20.0);
     }
 
     void flLuxeVerbFromDaw (LiveDeviceStandIn& s, const DawTextOf& textOf, const DawValueOf& valueOf)

@@ -129,7 +129,9 @@ namespace
                              numberOr (valueOf, "Comp attack time", 0.0), Rc * 0.4342945, 0.0, 0.0, W >= 2.5, 1.0);
         compressorRmsWindow (c) = float (limited (W, 1.0, 1000.0));
         const double k = limited (numberOr (valueOf, "Comp knee", 0.0) / 100.0, 0.0, 1.0);
-        compressorKneeRise (c) = float (std::pow (ratio * 0.25, 0.92) * (std::exp (5.04 * k) - 1.0) * 0.0219);
+        // A ratio past any the limiter shows would make the rise infinite.
+        compressorKneeRise (c) =
+            float (std::pow (std::min (ratio, 1000.0) * 0.25, 0.92) * (std::exp (5.04 * k) - 1.0) * 0.0219);
 
         auto& l = s.limiter;
         const double Ce = numberOr (valueOf, "Limiter ceiling", 0.0);

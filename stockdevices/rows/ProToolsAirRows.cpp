@@ -9,6 +9,7 @@
 #include "stockdevices/rows/AppendRow.h"
 #include "stockdevices/rows/ProToolsRows.h"
 
+#include <algorithm>
 #include <cmath>
 
 // The AIR effects that come with Pro Tools, and its AutoPan, played by the own modulation,
@@ -163,7 +164,7 @@ namespace
 
         const double e = numberOr (valueOf, "Env Mod Mix", -100.0);
         const double g = numberOr (valueOf, "Env Mod Feedback", -50.0);
-        delayEnvelopeDepth (d) = e < 0.0 ? float (e * -10.5 / 100.0) : 0.0f;
+        delayEnvelopeDepth (d) = e < 0.0 ? float (std::max (e, -100.0) * -10.5 / 100.0) : 0.0f;
         delayEnvelopeTime (d) = 72.0f;
         delayEnvelopeFeedbackShare (d) = e < 0.0 && g < 0.0 ? float (limited (g * -1.4 / 100.0, 0.0, 1.0)) : 0.0f;
 

@@ -10,6 +10,7 @@
 #include "stockdevices/rows/AppendRow.h"
 #include "stockdevices/rows/ReaperHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 
 // REAPER's ReaVerbate, ReaDelay, ReaGate and ReaLimit and its stock JS delays, chorus, flanger
@@ -26,9 +27,12 @@ namespace
         "checked: REAPER 7.85's own rows (TrackFX_GetParamName, "
         "TrackFX_GetFormattedParamValue, 16 Nov; tools/fixtures/tolven/stock-rows/reaper-batch3/";
 
+    // Past this a gain is infinite, and the shares of two such levels are not numbers.
+    constexpr double loudestDb = 600.0;
+
     double gainOf (const DawValueOf& valueOf, const char* name, double fallback)
     {
-        return linearGainOfDb (numberOr (valueOf, name, fallback));
+        return linearGainOfDb (std::min (numberOr (valueOf, name, fallback), loudestDb));
     }
 
     bool toldFinite (const DawValueOf& valueOf, const char* name, double& value)
@@ -120,7 +124,7 @@ namespace
         // open level to their sum and the floor is the shut level under it.
         const double W = gainOf (valueOf, "Wet", 0.0);
         double dryDb = 0.0;
-        const double D = toldFinite (valueOf, "Dry", dryDb) && dryDb > -500.0 ? std::pow (10.0, dryDb / 20.0) : 0.0;
+        const double D = toldFinite (valueOf, "Dry", dryDb) && dryDb > -500.0 ? std::pow (10.0, std::min (dryDb, loudestDb) / 20.0) : 0.0;
         const double T = D + W;
         g.floor = T > 0.0 && D > 0.0 ? float (20.0 * std::log10 (D / T)) : -200.0f;
 

@@ -337,6 +337,7 @@ TEST (OwnEffectProcessor, StateIsTheValuesFormAndComesBack)
 {
     auto s = louder();
     s.compressor.ratio = 7.0f;
+    s.compressor.knee = 31.65f; // a DAW row's knee, past the page's 18 dB
     OwnEffectProcessor from (s);
     juce::MemoryBlock state;
     from.getStateInformation (state);
@@ -346,6 +347,7 @@ TEST (OwnEffectProcessor, StateIsTheValuesFormAndComesBack)
     OwnEffectProcessor to (louder());
     to.setStateInformation (state.getData(), int (state.getSize()));
     EXPECT_EQ (to.currentSettings().compressor.ratio, 7.0f);
+    EXPECT_EQ (to.currentSettings().compressor.knee, 31.65f);
 
     to.setStateInformation ("not settings", 12);
     to.setStateInformation (nullptr, 10);

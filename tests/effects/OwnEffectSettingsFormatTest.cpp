@@ -572,3 +572,67 @@ TEST (OwnEffectSettingsFormat, TheWriterWritesValidJsonOnOneLine)
     EXPECT_EQ (back["text"].toString(), value["text"].toString());
     EXPECT_EQ (static_cast<double> (back["float"]), static_cast<double> (0.3f));
 }
+
+// DAWs' rows play some values beyond the page's range (a Logic circuit's 31.65 dB knee, a
+// REAPER knee of 45 dB, an expander at 100:1): kept in the values form, they come back as they
+// were, and only what lies beyond what any row plays is limited.
+TEST (OwnEffectSettingsFormat, KeptValuesBeyondThePagesRangeComeBack)
+{
+    struct Case
+    {
+        const char* word;
+        const char* id;
+        double stored;
+        double read;
+    };
+    const Case cases[] = {
+        {"compressor", "knee", 31.65, 31.65},
+        {"compressor", "knee", 45, 45},
+        {"compressor", "knee", 1e6, 45},
+        {"compressor", "knee", -3, 0},
+        {"compressor", "threshold", -80, -80},
+        {"compressor", "threshold", -1e300, -80},
+        {"compressor", "release", 5000, 5000},
+        {"eq", "band2.gain", -24, -24},
+        {"eq", "band2.gain", 30, 24},
+        {"eq", "band2.q", 40, 40},
+        {"modulation", "rate", 0, 0},
+        {"gate", "ratio", 100, 100},
+        {"gate", "ratio", 1.01, 1.01},
+        {"gate", "ratio", 500, 100},
+        {"multiband", "lowfreq", 16000, 16000},
+        {"multiband", "highfreq", 37.5, 37.5},
+        {"tremolo", "depth", 7, 1}, // no row plays beyond the page here
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.word) + " " + c.id + " " + juce::String (c.stored));
+        auto s = *newStandInOfWord (c.word);
+        if (juce::String (c.word) == "eq")
+        {
+            s.eq.bands[1].on = true;
+            s.eq.bands[1].type = 2; // a bell, which shows its gain
+        }
+        auto written = parsed (settingsToValuesJson (s));
+        written["values"].getDynamicObject()->setProperty (c.id, c.stored);
+        ASSERT_TRUE (settingsFromValuesJson (s, JsonWriter::compact (written)));
+        const auto specs = specsOfStandIn (s);
+        const auto* spec = findSpec (specs, c.id);
+        ASSERT_NE (spec, nullptr);
+        EXPECT_EQ (spec->get (s), double (float (c.read)));
+    }
+
+    // An expander's ratio past 30 stays an expander; 30 itself is the plain gate.
+    auto gate = *newStandInOfWord ("gate");
+    ASSERT_TRUE (settingsFromValuesJson (gate, R"({"kind":"gate","values":{"ratio":100}})"));
+    EXPECT_EQ (gate.gate.ratio, 100.0f);
+    ASSERT_TRUE (settingsFromValuesJson (gate, R"({"kind":"gate","values":{"ratio":30}})"));
+    EXPECT_EQ (gate.gate.ratio, 0.0f);
+
+    // The whole form and the page keep to their own rules: the page's range for a knob turned.
+    auto knee = *newStandInOfWord ("compressor");
+    knee.compressor.knee = 31.65f;
+    EXPECT_EQ (settingsFromJson (settingsToValuesJson (knee))->compressor.knee, 31.65f);
+    knee.setOwnParameter ("knee", 40);
+    EXPECT_EQ (knee.compressor.knee, 18.0f);
+}

@@ -1,4 +1,5 @@
 #include "stockdevices/DawDeviceTable.h"
+#include "effects/OwnEffectSettingsFormat.h"
 #include "effects/OwnHiddenSettings.h"
 #include "effects/OwnParameterTable.h"
 #include "effects/SettingsBlockImages.h"
@@ -460,8 +461,11 @@ TEST (DawDeviceTable, HostileNumbersAndTextsLeaveEverySettingFinite)
 {
     const double numbers[] = {std::numeric_limits<double>::quiet_NaN(), INFINITY, -INFINITY, 1e300, -1e300};
     const juce::String texts[] = {"", "1e400", juce::String::repeatedString ("9", 4096), "-inf dB", "nan"};
-    for (const auto* row : logicRows())
+    for (const auto& tableRow : dawDeviceMappings())
     {
+        const auto* row = &tableRow;
+        if (!row->apply)
+            continue;
         for (const double number : numbers)
             for (const auto& text : texts)
             {
@@ -890,4 +894,44 @@ TEST (DawDeviceTable, PreKeyedMatchEqualsNaive)
         }
     }
     EXPECT_GT (checked, 3000);
+}
+
+// A kept row is stored in the values form and read back onto the row's fresh stand-in: every
+// value any row plays, the circuit knees past the page's range among them, comes back as it was.
+TEST (DawDeviceTable, EveryRowsValuesSurviveTheValuesForm)
+{
+    const double numbers[] = {0.0, 0.5, 1.0, 2.0, 5.0, 24.0, 100.0, 1000.0, 30000.0, -1.0, -100.0, -1e300, 1e300};
+    juce::StringArray lost;
+    for (const auto& row : dawDeviceMappings())
+    {
+        if (row.parts.empty())
+            continue;
+        for (const double number : numbers)
+        {
+            std::vector<LiveParamRow> told;
+            for (const auto& pattern : row.params)
+                for (int band = 1; band <= (pattern.bandAt < 0 ? 1 : 8); ++band)
+                    if (pattern.name != "Project Tempo")
+                        told.push_back (reported (pattern.name.replace ("#", juce::String (band)),
+                                                  juce::String (number), number));
+            NativeParamMemory memory;
+            const auto played = applyDawParams (row, standInFromMapping (row), memory, told, 120.0).standIn;
+
+            auto restored = standInFromMapping (row);
+            ASSERT_TRUE (settingsFromValuesJson (restored, settingsToValuesJson (played))) << row.names[0];
+            const auto restoredSpecs = specsOfStandIn (restored);
+            for (const auto& spec : specsOfStandIn (played))
+            {
+                const auto* back = findSpec (restoredSpecs, spec.id);
+                ASSERT_NE (back, nullptr) << row.names[0] << " " << spec.id;
+                // To a float's precision: the room's size is kept as shown, not as its position.
+                const double was = spec.get (played), is = back->get (restored);
+                if (!(std::abs (is - was) <= 1e-6 * std::abs (was)))
+                    lost.addIfNotAlreadyThere (juce::String (number) + ": " + row.daw + " " + row.names[0] + " " + spec.id + " " +
+                                               juce::String (spec.get (played), 9) + " -> " +
+                                               juce::String (back->get (restored), 9));
+            }
+        }
+    }
+    EXPECT_TRUE (lost.isEmpty()) << lost.joinIntoString ("\n");
 }

@@ -12,6 +12,17 @@ TEST (ParamKey, LowerCaseWithoutBlanksAnywhere)
     EXPECT_EQ (paramKey (" Dry / Wet\t"), "dry/wet");
     EXPECT_EQ (paramKey ("L 16th"), "l16th");
     EXPECT_EQ (paramKey ("   "), "");
+    // Names that are keys already come back as they are; any capital, blank or letter past
+    // ASCII takes the full way.
+    for (const auto& [name, key] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"band3gain", "band3gain"},
+             {"", ""},
+             {"eq1gainmid1", "eq1gainmid1"},
+             {"Band", "band"},
+             {"bandZ", "bandz"},
+             {"a\tb", "ab"},
+             {"\xc3\x84hnlich Gain", "\xc3\xa4hnlichgain"}})
+        EXPECT_EQ (paramKey (juce::String::fromUTF8 (name)), juce::String::fromUTF8 (key)) << name;
     EXPECT_EQ (letterDigitKey ("Ping Pong"), "pingpong");
     EXPECT_EQ (letterDigitKey ("1/8 Dotted!"), "18dotted");
 }

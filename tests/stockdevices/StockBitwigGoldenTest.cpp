@@ -13,11 +13,7 @@ using namespace quorlin::tolven;
 
 namespace
 {
-juce::File stockTestData (const char* name)
-{
-    const char* root = std::getenv ("HALVERIN_TEST_DATA");
-    return juce::File (root != nullptr ? root : "").getChildFile ("stockdevices").getChildFile (name);
-}
+using test::stockTestData;
 
 juce::String readerName (const DawParamPattern& pattern)
 {

@@ -962,3 +962,16 @@ TEST (StockCubase, VocalChainEq)
     EXPECT_FLOAT_EQ (cubaseStep ("VocalChain", {{"cutfilteron", 1}, {"hcfreq", 1e9}}).eq.bands[5].hz, 20000);
     EXPECT_FLOAT_EQ (cubase ("VocalChain", {{"output", 30}}).eq.output, 24);
 }
+
+// numpy's interp, apart from the C++, gives VoxComp's make-up between its four points.
+TEST (StockCubase, VoxCompMakeupAgreesWithNumpysInterp)
+{
+    const auto lines = test::scriptLines ("voxcomp_makeup.py");
+    ASSERT_GT (lines.size(), 60u);
+    for (const auto& fields : lines)
+    {
+        ASSERT_EQ (fields.size(), 2) << fields.joinIntoString ("|");
+        const double threshold = fields[0].getDoubleValue(), makeup = fields[1].getDoubleValue();
+        EXPECT_NEAR (cubase ("VoxComp", {{"threshold", threshold}}).compressor.makeup, makeup, 1e-5) << threshold;
+    }
+}

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <utility>
 #include <vector>
@@ -17,6 +18,32 @@ namespace quorlin::tolven::test
 // device's saved values run the whole way through the table.
 
 using StoredValues = std::vector<std::pair<juce::String, double>>;
+
+/** A file of the stock rows' test data. */
+inline juce::File stockTestData (const char* name)
+{
+    const char* root = std::getenv ("HALVERIN_TEST_DATA");
+    return juce::File (root != nullptr ? root : "").getChildFile ("stockdevices").getChildFile (name);
+}
+
+/** The lines a check script of the test data prints, each split at '|'; fails the test when
+    the script does not run to its end. Debian's own python3, which carries numpy. */
+inline std::vector<juce::StringArray> scriptLines (const char* script)
+{
+    juce::ChildProcess python;
+    std::vector<juce::StringArray> lines;
+    const auto started =
+        python.start (juce::StringArray{"/usr/bin/python3", stockTestData (script).getFullPathName()},
+                      juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+    EXPECT_TRUE (started) << script;
+    if (!started)
+        return lines;
+    const auto output = python.readAllProcessOutput();
+    EXPECT_EQ (python.getExitCode(), 0u) << script << ": " << output;
+    for (const auto& line : juce::StringArray::fromLines (output.trim()))
+        lines.push_back (juce::StringArray::fromTokens (line, "|", ""));
+    return lines;
+}
 
 /** The row of the table, failing the test when it is missing. */
 inline const DawDeviceMapping& tableRow (const juce::String& kindTag, const juce::String& name)

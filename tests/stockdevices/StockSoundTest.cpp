@@ -1,3 +1,5 @@
+#include "engine/MonitorSlot.h"
+#include "model/ChainRow.h"
 #include "model/StandInOfDevice.h"
 #include "stockdevices/DawDeviceTable.h"
 #include "tests/stockdevices/StockRowKit.h"
@@ -5,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace quorlin::tolven;
@@ -40,7 +43,8 @@ const SoundCase soundCases[] = {
     {"Vintage Tube EQ", {{"High Boost", 5}}, {"High Boost", 10}, 6000, -20},
     {"SilverVerb", {{"Wet", 35}}, {"Wet", 100}, 1000, -20},
     {"Echo", {{"Wet", 20}}, {"Wet", 80}, 1000, -20},
-    {"Ensemble", {{"Mix", 30}}, {"Mix", 100}, 1000, -20},
+    // One LFO, so that the level swings at its period.
+    {"Ensemble", {{"Mix", 30}, {"Intensity LFO 2", 0}}, {"Mix", 100}, 1000, -20},
     {"Flanger", {{"Feedback", 67}}, {"Feedback", -67}, 1000, -20},
     {"Phaser", {{"Feedback", 50}}, {"Feedback", 90}, 1000, -20},
     {"Microphaser", {{"Intensity", 41}}, {"Intensity", 100}, 1000, -20},
@@ -119,6 +123,17 @@ void checkSoundCases (const char* kindTag, const std::vector<SoundCase>& cases)
             {
                 EXPECT_NEAR (squareGainDb (*standIn, 100, c.probeDb, 2.0),
                              expectedSineGainDb (*standIn, c.probeHz, c.probeDb), 0.2);
+            }
+            if (effectiveKind (*standIn) == OwnEffectKind::reverb && standIn->parts.empty())
+            {
+                const double decay = expectedDecaySeconds (*standIn, 1000.0);
+                ASSERT_GT (decay, 0.0);
+                EXPECT_NEAR (measuredDecaySeconds (*standIn, 1000.0, std::min (1.0 + 2.0 * decay, 20.0)), decay,
+                             0.15 * decay);
+            }
+            if (const double period = expectedLfoPeriodSeconds (*standIn); period > 0.0 && standIn->parts.empty())
+            {
+                EXPECT_NEAR (levelSwingPeriodSeconds (*standIn, c.probeHz, period), period, 0.02 * period);
             }
             if (effectiveKind (*standIn) == OwnEffectKind::delay)
             {
@@ -290,6 +305,27 @@ TEST (StockSound, ALogicChannelEqSavedWithAPeakPlaysItThroughTheChainModelsStand
     const auto standIn = standInOfDevice (device, 120.0);
     ASSERT_TRUE (standIn);
     EXPECT_NEAR (sineGainDb (*standIn, 100.0), 6.0, 0.1);
+
+    // The same as the chain's own-effect row plays it.
+    TrackChain chain;
+    chain.devices.push_back (device);
+    ChainRow row;
+    row.playOwnEffect (chain, 0, "Logic Pro", standIn, false);
+    ASSERT_NE (row.ownEffect, nullptr);
+    auto& processor = row.ownEffect->getProcessor();
+    processor.prepareToPlay (soundCheckRate, 512);
+    auto played = sineOf (100.0, -20.0, int (soundCheckRate));
+    juce::MidiBuffer midi;
+    for (int start = 0; start < played.getNumSamples(); start += 512)
+    {
+        juce::AudioBuffer<float> block (played.getArrayOfWritePointers(), 2, start,
+                                        std::min (512, played.getNumSamples() - start));
+        processor.processBlock (block, midi);
+    }
+    processor.releaseResources();
+    const int half = played.getNumSamples() / 2;
+    const double level = played.getRMSLevel (0, half, played.getNumSamples() - half);
+    EXPECT_NEAR (20.0 * std::log10 (level) - (-20.0 - 20.0 * std::log10 (std::sqrt (2.0))), 6.0, 0.1);
 }
 
 namespace

@@ -402,3 +402,19 @@ TEST (StockStudioPro, FatChannel)
     EXPECT_FALSE (limiterPassThrough (on.limiter));
     EXPECT_FLOAT_EQ (on.limiter.ceiling, -28);
 }
+
+// CMT's Freeverb rings at each room size in the same proportion to Mixverb's decay law, and
+// the row gives that law: the law has Freeverb's shape.
+TEST (StockStudioPro, MixverbDecayLawHasFreeverbsShape)
+{
+    const auto lines = test::scriptLines ("freeverb_decay.py");
+    ASSERT_EQ (lines.size(), 6u);
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+    {
+        ASSERT_EQ (lines[i].size(), 3) << lines[i].joinIntoString ("|");
+        const double size = lines[i][0].getDoubleValue(), law = lines[i][2].getDoubleValue();
+        EXPECT_NEAR (studioPro ("Mixverb", {{"size", size}}).reverb.decay, law, 1e-4) << size;
+    }
+    ASSERT_EQ (lines.back()[0], "ratio spread");
+    EXPECT_LT (lines.back()[1].getDoubleValue(), 0.05) << "measured over law, across the sizes";
+}

@@ -40,6 +40,21 @@ double expectedFirstEchoMs (const LiveDeviceStandIn& standIn);
 /** The time in ms of the loudest sample after the first, within the response. */
 double loudestLateSampleMs (const std::vector<float>& response, double afterMs);
 
+/** The reverb's decay time in seconds by its graph (reverbDecayAt) at a frequency. */
+double expectedDecaySeconds (const LiveDeviceStandIn& standIn, double hz);
+
+/** The decay time in seconds heard in the left answer to an impulse, the direct sample left out,
+    in a band around the frequency: the Schroeder curve's fall from -5 to -25 dB, times three. */
+double measuredDecaySeconds (const LiveDeviceStandIn& standIn, double hz, double seconds);
+
+/** The period in seconds of the LFO by the graphs (modulationGraphCurve, tremoloRateHz); -1 for
+    other kinds or an LFO that does not repeat within ten seconds. */
+double expectedLfoPeriodSeconds (const LiveDeviceStandIn& standIn);
+
+/** The period in seconds at which the level of a sine through the stand-in swings, searched
+    within a fifth of the given period: the lag at which the level's course best repeats. */
+double levelSwingPeriodSeconds (const LiveDeviceStandIn& standIn, double hz, double nearSeconds);
+
 /** The levels (RMS, dB) of a steady sine through the stand-in in windows of the given length. */
 std::vector<double> windowLevelsDb (const LiveDeviceStandIn& standIn, double hz, double windowMs, double seconds);
 
