@@ -303,11 +303,16 @@ void TolvenSession::closeUnusedMidiInputs()
 
 void TolvenSession::keepWantedTracks()
 {
-    // Preset edits and presets being made join here once the session edits presets.
     std::vector<TrackRef> kept;
 
     for (const auto& lane : lanes)
         kept.push_back (lane.track);
+
+    if (makePresetKey.id.isNotEmpty())
+        kept.push_back (makePresetKey);
+
+    if (const auto* preset = presetLibrary->find (editedPreset))
+        kept.push_back (presetEditRef (*preset));
 
     trackChainModel->setKeptTracks (std::move (kept));
 }
