@@ -183,8 +183,10 @@ void TolvenSession::connectTrackChains()
         followDawWhereEqual();
         changed();
     };
-    trackChainModel->onChainReady = [this] (const TrackRef&)
+    trackChainModel->onChainReady = [this] (const TrackRef& ref)
     {
+        noteInstalledFormats (ref);
+        matchReportedDevices (ref);
         paramFollower->chainsChanged();
         updateLaneChains();
         changed();

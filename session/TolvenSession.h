@@ -15,6 +15,7 @@
 #include "model/InstalledAudioUnit.h"
 #include "model/InstalledVst3Index.h"
 #include "model/OwnSendsFile.h"
+#include "model/PluginIdentity.h"
 #include "model/PresetLibrary.h"
 #include "model/RetrySchedule.h"
 #include "follow/ParameterFollower.h"
@@ -34,6 +35,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -74,6 +76,8 @@ public:
         bool readOnly = false; // read the files, write none, set no unreadable file aside
         std::function<std::vector<InstalledAudioUnit>()> listAudioUnits;
         bool scanPluginFolders = false;
+        /** The installed plug-ins a device added in the DAW is matched against, in place of the scan. */
+        std::function<std::vector<InstalledPlugin>()> listPlugins;
         bool trashDeletedPresets = false;
         juce::String buildText;
         juce::String versionText;
@@ -653,6 +657,23 @@ public:
     /** An own effect's value changed in a row: its settings go into the preset the track plays. */
     void presetOwnEffectChanged (const TrackRef& track, int row);
 
+    //==============================================================================
+    // Following the devices the DAW lists before the project is saved
+
+    /** Compares the track's listed devices with its saved chain and plays the listed chain where it can. */
+    void matchReportedDevices (const TrackRef& track);
+    /** The DAW's answer for a plug-in it was asked about: Base64 of its two length-prefixed states. */
+    void applyDawPluginState (const juce::String& trackId, int trackIndex, const juce::String& pluginName, int number,
+                              const juce::String& state);
+    /** The installed plug-ins an added device is matched against, made again when out of date. */
+    std::vector<InstalledPlugin> installedForAddedDevices();
+    /** "VST3", "CLAP" or "AU" when an installed plug-in of that format plays a device of the name. */
+    juce::String installedFormatFor (const juce::String& name);
+    /** Notes on each VST2 row of a loaded chain which format of it is installed here. */
+    void noteInstalledFormats (const TrackRef& track);
+    /** Forgets the track's told states and told matches, except those keys. */
+    void forgetToldStates (const TrackRef& track, const std::set<juce::String>& keep);
+
 private:
     Setup theSetup;
     std::unique_ptr<TolvenMidiInputs> midiInputs; // goes after the engine
@@ -837,6 +858,19 @@ private:
     juce::String editedPreset;
     TrackChainEntry* storingEntry = nullptr; // only while its state is written into its preset
     void editPresetPlugins (const juce::String& key, const std::function<bool (std::vector<PresetPlugin>&)>& change);
+
+    // Listed device changes
+    std::map<juce::String, std::pair<juce::MemoryBlock, juce::MemoryBlock>> toldStates; // component, controller
+    std::set<juce::String> toldMatches;
+    std::vector<InstalledPlugin> addedCandidates;
+    int candidateModules = -1, candidateClasses = -1, candidateClapCounter = -1;
+    std::map<juce::String, std::pair<juce::int64, BundleInfo>> bundleFacts;
+    juce::String dawOwnNamesFor{"\n"}; // no DAW id: the names are listed on first use
+    juce::StringArray dawOwnNames;
+    juce::String lastDecisionLine;
+    void writeDecision (const TrackRef& track, const juce::String& decision);
+    void tellMatchOnce (const TrackRef& track, const juce::String& name, int number);
+    BundleInfo bundleFactsOf (const juce::File& path);
 
     JUCE_DECLARE_NON_COPYABLE (TolvenSession)
 };

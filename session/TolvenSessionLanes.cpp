@@ -88,6 +88,7 @@ void TolvenSession::setArmedTracks (std::vector<ArmedTrack> tracks, bool heldThr
 
     std::vector<Lane> next;
     next.reserve (tracks.size());
+    std::vector<TrackRef> listChangedTracks;
 
     for (auto& track : tracks)
     {
@@ -115,8 +116,8 @@ void TolvenSession::setArmedTracks (std::vector<ArmedTrack> tracks, bool heldThr
             lane.chainLoadedAtArm = entry != nullptr && entry->state == TrackChainEntry::loaded;
         }
 
-        if (track.devicesListed)
-            noteReportedDevices (track);
+        if (track.devicesListed && noteReportedDevices (track))
+            listChangedTracks.push_back (track.track);
 
         if (track.listWithdrawn)
             reportedLists.erase (std::remove_if (reportedLists.begin(), reportedLists.end(),
@@ -170,6 +171,9 @@ void TolvenSession::setArmedTracks (std::vector<ArmedTrack> tracks, bool heldThr
         trackChainModel->ensureEntry (lane.track, true);
         trackChainModel->setTrackSends (lane.track, trackSendsOf (lane.sends));
     }
+
+    for (const auto& track : listChangedTracks)
+        matchReportedDevices (track);
 
     if (!lanes.empty())
     {
@@ -269,7 +273,8 @@ bool TolvenSession::noteReportedDevices (const ArmedTrack& track)
         reportedLists.emplace_back (track.track, track.devices);
     }
 
-    const auto now = nowMs();
+    // Wall-clock time: it is weighed against the project file's modification time.
+    const auto now = juce::Time::currentTimeMillis();
     const auto time = std::find_if (deviceListTimes.begin(), deviceListTimes.end(),
                                     [&] (const auto& entry) { return isSameTrack (entry.first, track.track); });
 
@@ -349,6 +354,9 @@ void TolvenSession::setSelectedTrack (const TrackRef& track, bool devicesListed,
 
     trackChainModel->ensureEntry (track, false);
 
+    if (listChanged)
+        matchReportedDevices (track);
+
     if (listChanged || (!wasSelected && lanes.empty()))
         changed();
 }
@@ -381,6 +389,8 @@ void TolvenSession::forgetLanes()
     lanes.clear();
     keepWantedTracks();
     reportedLists.clear();
+    toldStates.clear();
+    toldMatches.clear();
     returns.clear();
     engineReturns.clear();
     engineSends.clear();

@@ -35,10 +35,17 @@ struct TestGainSession : ::testing::Test
         crashmemory::installCrashHandler ({}, false);
     }
 
+    /** Changes the session's Setup before make builds it. */
+    std::function<void (TolvenSession::Setup&)> adjustSetup;
+
     void make (int idleReleaseMs = 120000)
     {
         auto setup = rig.sourceSetup();
         setup.idleReleaseMs = idleReleaseMs;
+
+        if (adjustSetup)
+            adjustSetup (setup);
+
         session = std::make_unique<TolvenSession> (std::move (setup));
         rig.source->setSignal ([] (int, juce::int64) { return testGainInputLevel; });
 
