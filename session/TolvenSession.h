@@ -348,6 +348,25 @@ public:
     std::vector<LaneRow> laneRows() const;
     /** The sends of the track's lanes at -100 dB or lower, with their target names. */
     std::vector<std::pair<int, juce::String>> silentSendsOf (const TrackRef& track) const;
+
+    /** One audible send of a lane, for the window texts. */
+    struct SendReport
+    {
+        TrackRef returnTrack;
+        juce::String targetName;
+        double levelDb = -200.0;
+        int targetId = -1;
+        bool loading = false;  // the return has no entry yet, or it is still loading
+        juce::String failure;  // why the return's chain failed to load
+        ReturnPlan summary;    // when the return's entry is loaded
+        bool preFaderDefault = false;
+        bool muted = false, sendsOn = false;
+        juce::String firstRowName;
+        int crashedRow = -1; // the first row kept out because its plug-in crashed the program
+        bool passThrough = false;
+    };
+    /** The sends of the track's lanes above -100 dB, in their order. */
+    std::vector<SendReport> laneSendReport (const TrackRef& track) const;
     /** The tracks whose lanes the running engine plays, in lane order. */
     std::vector<TrackRef> playingTrackRefs() const;
     /** The same without instrument tracks whose chain does not begin with their instrument. */

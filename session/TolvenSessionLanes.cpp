@@ -626,6 +626,72 @@ std::vector<std::pair<int, juce::String>> TolvenSession::silentSendsOf (const Tr
     return silent;
 }
 
+std::vector<TolvenSession::SendReport> TolvenSession::laneSendReport (const TrackRef& track) const
+{
+    std::vector<SendReport> reports;
+
+    for (const auto& lane : lanes)
+    {
+        if (!isSameTrack (lane.track, track))
+            continue;
+
+        for (const auto& send : lane.sends)
+        {
+            if (!(send.levelDb > -100.0))
+                continue;
+
+            SendReport report;
+            TrackSend toReturn;
+            toReturn.targetId = send.targetId;
+            toReturn.targetName = send.targetName;
+            report.returnTrack = returnTrackRef (lane.track.projectFile, toReturn);
+            report.targetName = send.targetName;
+            report.levelDb = send.levelDb;
+            report.targetId = send.targetId;
+            report.passThrough = send.mark;
+
+            for (const auto& row : returns)
+            {
+                if (row.index == send.targetId)
+                {
+                    report.muted = row.muted;
+                    report.sendsOn = row.sendsOn;
+                }
+            }
+
+            const auto* entry = trackChainModel->findEntry (report.returnTrack);
+            report.loading = entry == nullptr || entry->state < TrackChainEntry::loaded;
+
+            if (entry != nullptr)
+            {
+                report.preFaderDefault = entry->returnSendsPreFader;
+
+                if (entry->state == TrackChainEntry::cannotCopy)
+                    report.failure = entry->message;
+
+                if (entry->state == TrackChainEntry::loaded)
+                    report.summary = trackChainModel->returnPlan (*entry);
+
+                for (size_t i = 0; i < entry->rows.size(); ++i)
+                {
+                    const auto& row = entry->rows[i];
+
+                    if (report.firstRowName.isEmpty() && row.kind != kindRack)
+                        report.firstRowName = row.standInName.isNotEmpty() ? row.standInName : row.text;
+
+                    if (report.crashedRow < 0 && row.leftOut && row.pluginKey.isNotEmpty() &&
+                        trackChainModel->crashGuard().find (row.pluginKey).has_value())
+                        report.crashedRow = (int)i;
+                }
+            }
+
+            reports.push_back (std::move (report));
+        }
+    }
+
+    return reports;
+}
+
 std::vector<TrackRef> TolvenSession::playingTrackRefs() const
 {
     std::vector<TrackRef> refs;
