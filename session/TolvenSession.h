@@ -637,6 +637,8 @@ public:
     bool followDawWhenEqual (const TrackRef& track, int row);
     /** The same for every row set here; a call from within returns at once. */
     void followDawWhereEqual();
+    /** The own effect the row plays, or null. */
+    static OwnEffectProcessor* ownProcessorOf (const ChainRow& row);
 
     //==============================================================================
     // Making presets from tracks' chains and editing them

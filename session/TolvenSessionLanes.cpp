@@ -50,16 +50,6 @@ namespace
         return kept;
     }
 
-    std::vector<ui::ListedDevice> listedDevicesOf (const std::vector<ReportedDevice>& devices)
-    {
-        std::vector<ui::ListedDevice> listed;
-
-        for (const auto& d : devices)
-            listed.push_back ({d.name, d.className, d.isOn != 0, d.rackDepth});
-
-        return listed;
-    }
-
     bool sameReturnRow (const ReturnRow& a, const ReturnRow& b)
     {
         const bool preSame = a.preKnown && b.preKnown ? a.pre == b.pre : a.preKnown == b.preKnown;

@@ -28,16 +28,6 @@ namespace
         return trackKeyOf (track.id, track.index) + "|" + name + "|" + juce::String (number);
     }
 
-    std::vector<ui::ListedDevice> listedOf (const std::vector<ReportedDevice>& devices)
-    {
-        std::vector<ui::ListedDevice> listed;
-
-        for (const auto& d : devices)
-            listed.push_back ({d.name, d.className, d.isOn != 0, d.rackDepth});
-
-        return listed;
-    }
-
     std::vector<ComparedDevice> comparedOf (const std::vector<DeviceMatchKey>& keys)
     {
         std::vector<ComparedDevice> compared;
@@ -156,7 +146,7 @@ void TolvenSession::matchReportedDevices (const TrackRef& track)
     const bool stripFirst = !strip.empty() && firstStrip == 0;
     const auto dawId = values.dawLink;
     const auto diff = diffChainDevices (comparedOf (deviceKeysOfChain (compared)),
-                                        comparedOf (deviceKeysOfList (listedOf (*listed))),
+                                        comparedOf (deviceKeysOfList (listedDevicesOf (*listed))),
                                         dawId == "bitwig" || dawId == "fl-studio");
     const bool playsListed = entry->loadedFromPendingChain;
 

@@ -18,15 +18,10 @@ namespace
 {
     const juce::String ownMaker ("HALVERIN's own");
 
-    OwnEffectProcessor* ownProcessorOf (const ChainRow& row)
-    {
-        return row.ownEffect != nullptr ? dynamic_cast<OwnEffectProcessor*> (&row.ownEffect->getProcessor()) : nullptr;
-    }
-
     /** The row plays an own effect the user put there rather than one standing in for a device. */
     bool playsChosenOwnEffect (const ChainRow& row)
     {
-        return ownProcessorOf (row) != nullptr && (row.userPlugin || row.settingsKeptHere);
+        return TolvenSession::ownProcessorOf (row) != nullptr && (row.userPlugin || row.settingsKeptHere);
     }
 
     bool isPresetChain (const TrackChainEntry& entry)

@@ -13,11 +13,6 @@ namespace quorlin::tolven
 
 namespace
 {
-    OwnEffectProcessor* ownProcessorOf (const ChainRow& row)
-    {
-        return row.ownEffect != nullptr ? dynamic_cast<OwnEffectProcessor*> (&row.ownEffect->getProcessor()) : nullptr;
-    }
-
     /** The same parameters with the same values, in the same order. */
     bool sameValues (const LiveDeviceStandIn& a, const LiveDeviceStandIn& b)
     {
@@ -34,6 +29,11 @@ namespace
         return true;
     }
 } // namespace
+
+OwnEffectProcessor* TolvenSession::ownProcessorOf (const ChainRow& row)
+{
+    return row.ownEffect != nullptr ? dynamic_cast<OwnEffectProcessor*> (&row.ownEffect->getProcessor()) : nullptr;
+}
 
 const TrackChainEntry* TolvenSession::entryWithRow (const TrackRef& track, int row) const
 {

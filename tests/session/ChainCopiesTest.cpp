@@ -41,15 +41,7 @@ ChainRow ownEffectRow (const TrackChain& chain, int index)
     return row;
 }
 
-TrackRef vocals()
-{
-    TrackRef ref;
-    ref.projectFile = test::rigProject();
-    ref.name = "Vocals";
-    ref.index = 1;
-    ref.id = "7";
-    return ref;
-}
+TrackRef vocals() { return test::vocalsTrack(); }
 
 /** Hands a loaded chain to the session's chain model: two own-effect rows (Live's Glue twice)
     and a device that loaded nothing. */

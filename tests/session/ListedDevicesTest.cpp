@@ -22,15 +22,7 @@ struct ListedDevicesTest : test::TestGainSession
                                     { asked.emplace_back (name, number); });
     }
 
-    static TrackRef vocals()
-    {
-        TrackRef ref;
-        ref.projectFile = test::rigProject();
-        ref.name = "Vocals";
-        ref.index = 1;
-        ref.id = "7";
-        return ref;
-    }
+    static TrackRef vocals() { return test::vocalsTrack(); }
 
     static ChainDevice plugin (const juce::String& name, int kind = kindVst3)
     {

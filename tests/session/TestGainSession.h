@@ -10,6 +10,17 @@
 namespace quorlin::tolven::test
 {
 
+/** The track the tests hand chains for directly, in the rig's project. */
+inline TrackRef vocalsTrack()
+{
+    TrackRef ref;
+    ref.projectFile = rigProject();
+    ref.name = "Vocals";
+    ref.index = 1;
+    ref.id = "7";
+    return ref;
+}
+
 /** A steady level on the simulated source's inputs. */
 constexpr float testGainInputLevel = 0.1f;
 
