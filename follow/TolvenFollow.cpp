@@ -1009,9 +1009,15 @@ void TolvenFollow::syncParameterAsker()
                                        if (auto held = weakLink.lock())
                                            held->askChunk (LinkTrack::of (track), device, nth);
                                    });
+        // The DAW's answer: the state of a plug-in added since the save.
+        link->chunkAnswer = [this] (const LinkTrack& track, const juce::String& device, int nth, const juce::String& state)
+        { session.applyDawPluginState (track.id, track.index, device, nth, state); };
     }
     else
+    {
         session.setFollowCallback ({});
+        link->chunkAnswer = nullptr;
+    }
 
     const bool on = state == LiveLinkState::connected && abilities.followsParameters;
 

@@ -2,6 +2,7 @@
 
 #include "engine/MonitorLane.h"
 #include "model/ChainRecords.h"
+#include "ui/words/DeviceListText.h"
 
 #include <juce_core/juce_core.h>
 
@@ -27,6 +28,17 @@ struct ReportedDevice
                rackDepth == other.rackDepth && further == other.further;
     }
 };
+
+/** The devices as the log line and the device keys read them. */
+inline std::vector<ui::ListedDevice> listedDevicesOf (const std::vector<ReportedDevice>& devices)
+{
+    std::vector<ui::ListedDevice> listed;
+
+    for (const auto& d : devices)
+        listed.push_back ({d.name, d.className, d.isOn != 0, d.rackDepth});
+
+    return listed;
+}
 
 /** One armed track as the DAW following hands it to the session, with its input, gains, sends
     and devices. A plain value made on the message thread. */

@@ -84,6 +84,9 @@ TolvenSession::TolvenSession (Setup setup)
 
 TolvenSession::~TolvenSession()
 {
+    // What the user changed in the edited preset's copies is not lost with them.
+    storeEditedPresetStates();
+
     monitorEngine.onStatus = nullptr;
     monitorEngine.onFigures = nullptr;
     powerWatch.reset();
@@ -178,10 +181,13 @@ void TolvenSession::connectTrackChains()
     trackChainModel->onChanged = [this]
     {
         paramFollower->chainsChanged();
+        followDawWhereEqual();
         changed();
     };
-    trackChainModel->onChainReady = [this] (const TrackRef&)
+    trackChainModel->onChainReady = [this] (const TrackRef& ref)
     {
+        noteInstalledFormats (ref);
+        matchReportedDevices (ref);
         paramFollower->chainsChanged();
         updateLaneChains();
         changed();
@@ -252,7 +258,12 @@ void TolvenSession::connectEngine()
 
 void TolvenSession::connectPresetLibrary()
 {
-    presetLibrary->onPresetPluginsChanged = [this] (const juce::String&) { changed(); };
+    // The chains that play the preset read it again, except the one its state came from.
+    presetLibrary->onPresetPluginsChanged = [this] (const juce::String& stem)
+    {
+        trackChainModel->presetSaved (stem, storingEntry);
+        changed();
+    };
     presetLibrary->onChanged = [this]
     {
         juce::StringArray stems;

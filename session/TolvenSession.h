@@ -15,6 +15,7 @@
 #include "model/InstalledAudioUnit.h"
 #include "model/InstalledVst3Index.h"
 #include "model/OwnSendsFile.h"
+#include "model/PluginIdentity.h"
 #include "model/PresetLibrary.h"
 #include "model/RetrySchedule.h"
 #include "follow/ParameterFollower.h"
@@ -34,6 +35,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -74,6 +76,8 @@ public:
         bool readOnly = false; // read the files, write none, set no unreadable file aside
         std::function<std::vector<InstalledAudioUnit>()> listAudioUnits;
         bool scanPluginFolders = false;
+        /** The installed plug-ins a device added in the DAW is matched against, in place of the scan. */
+        std::function<std::vector<InstalledPlugin>()> listPlugins;
         bool trashDeletedPresets = false;
         juce::String buildText;
         juce::String versionText;
@@ -348,6 +352,25 @@ public:
     std::vector<LaneRow> laneRows() const;
     /** The sends of the track's lanes at -100 dB or lower, with their target names. */
     std::vector<std::pair<int, juce::String>> silentSendsOf (const TrackRef& track) const;
+
+    /** One audible send of a lane, for the window texts. */
+    struct SendReport
+    {
+        TrackRef returnTrack;
+        juce::String targetName;
+        double levelDb = -200.0;
+        int targetId = -1;
+        bool loading = false;  // the return has no entry yet, or it is still loading
+        juce::String failure;  // why the return's chain failed to load
+        ReturnPlan summary;    // when the return's entry is loaded
+        bool preFaderDefault = false;
+        bool muted = false, sendsOn = false;
+        juce::String firstRowName;
+        int crashedRow = -1; // the first row kept out because its plug-in crashed the program
+        bool passThrough = false;
+    };
+    /** The sends of the track's lanes above -100 dB, in their order. */
+    std::vector<SendReport> laneSendReport (const TrackRef& track) const;
     /** The tracks whose lanes the running engine plays, in lane order. */
     std::vector<TrackRef> playingTrackRefs() const;
     /** The same without instrument tracks whose chain does not begin with their instrument. */
@@ -580,6 +603,110 @@ public:
     /** Monitoring stopped while tracks were armed (the error text is lastError). */
     bool isMonitorStopped() const noexcept { return stoppedWithArmedTracks; }
 
+    //==============================================================================
+    // Where the chain copies come from, and what the window does to their rows. Every row
+    // operation does nothing for a track without an entry or a row outside its rows.
+
+    /** Kind 0 none, 1 the track's own plug-ins, 2 a preset, 3 smart. */
+    using ChainSourceChoice = ChainSource;
+    /** While the track plug-ins are shown, the choice of "chainMode"; else the track's own. */
+    ChainSourceChoice storedChainSourceOf (const TrackRef& track) const;
+    ChainSourceChoice chainReportOf (const TrackRef& track) const { return storedChainSourceOf (track); }
+    void setFollowTrackPlugins (bool on);
+    bool followTrackPlugins() const noexcept { return values.followTrackPlugins; }
+    /** The window's switch that shows track plug-ins; not saved. */
+    void setTrackPluginsShown (bool shown);
+    bool trackPluginsShown() const noexcept { return pluginsShown; }
+    /** 0 track, 1 smart, 2 preset; the preset text counts for mode 2 only. */
+    void setChainMode (int mode, const juce::String& preset);
+    void setChainSource (const TrackRef& track, const ChainSourceChoice& choice);
+    /** The Return stand-in's slot, else the first loaded row's, with its name. */
+    std::shared_ptr<MonitorSlot> loadedProcessorOf (const TrackRef& track, juce::String& name) const;
+    const std::vector<ReportedDevice>* reportedDevicesOf (const TrackRef& track) const;
+    /** When the DAW last listed a changed device list for the track (ms), else 0. */
+    juce::int64 trackSeenTimeOf (const TrackRef& track) const;
+    bool isInstrumentRow (const TrackRef& track, int row) const;
+    const std::vector<TrackChains::ChainMessage>& chainMessages() const { return trackChainModel->chainMessages(); }
+    void dismissChainMessage();
+
+    void removeReturnStandIn (const TrackRef& track);
+    bool replaceDevice (const TrackRef& track, int row, const InstalledVst3Class& installedClass, juce::String& message);
+    /** The row's own device comes back in place of the plug-in that replaced it. */
+    void resetRow (const TrackRef& track, int row);
+    void removeAddedPlugin (const TrackRef& track, int row);
+    /** False when it changed nothing; with keep the row's settings are kept, in its preset too. */
+    bool setOwnEffectValue (const TrackRef& track, int row, const juce::String& parameter, double value, bool keep);
+    /** True when the kept values equal the DAW's, so the row follows the DAW again. */
+    bool keepDraggedValue (const TrackRef& track, int row);
+    void followDawAgain (const TrackRef& track, int row);
+    void copyRowBackToDaw (const TrackRef& track, int row);
+    /** Return tracks only. */
+    void setChainOn (const TrackRef& track, bool on);
+    void toggleRow (const TrackRef& track, int row, bool on);
+    void retryRow (const TrackRef& track, int row);
+    void retryPlugin (const juce::String& key);
+    /** An own-effect row set here whose values equal what the DAW's give follows the DAW again. */
+    bool followDawWhenEqual (const TrackRef& track, int row);
+    /** The same for every row set here; a call from within returns at once. */
+    void followDawWhereEqual();
+    /** The own effect the row plays, or null. */
+    static OwnEffectProcessor* ownProcessorOf (const ChainRow& row);
+
+    //==============================================================================
+    // Making presets from tracks' chains and editing them
+
+    struct MakePresetStatus
+    {
+        bool ready = false;   // a chain to make the preset from is loaded
+        bool reading = false; // the make-preset entry is read or loaded
+        juce::String message; // why the track's chain could not be read
+    };
+    static TrackRef makePresetRef (const TrackRef& track);
+    static TrackRef presetEditRef (const Preset& preset);
+    /** What a preset made from the track now would hold; empty while no usable chain is loaded. */
+    std::vector<PresetPlugin> presetPluginsOf (const TrackRef& track) const;
+    void beginMakePreset (const TrackRef& track);
+    MakePresetStatus makePresetStatus (const TrackRef& track) const;
+    void endMakePreset (const TrackRef& track);
+    /** The new preset's key; empty, with nothing made, when the chain holds nothing playable. */
+    juce::String addPreset (const TrackRef& track, const juce::String& name, const juce::StringArray& nameWords);
+    /** A key naming no preset ends the editing. */
+    void setEditedPreset (const juce::String& key);
+    const juce::String& editedPresetKey() const noexcept { return editedPreset; }
+    /** The entry whose copies stand for the preset's plug-ins: an armed track's playing it, else its edit's. */
+    TrackChainEntry* presetEditEntry (const juce::String& key);
+    const TrackChainEntry* presetSourceEntry (const TrackRef& track) const;
+    void addPresetPlugin (const juce::String& key, PresetPlugin plugin);
+    bool addOwnEffectToPreset (const juce::String& key, const juce::String& effectWord);
+    void removePresetPlugin (const juce::String& key, int index);
+    /** The target is limited to the last index. */
+    void movePresetPlugin (const juce::String& key, int from, int to);
+    /** A loaded copy's settings may have changed in its editor: written into its preset. */
+    void deviceSettingsChanged (const MonitorSlot* slot);
+    /** Writes the changed states of the edited preset's loaded plug-ins into the preset. */
+    void storeEditedPresetStates();
+    /** Writes one row's state into the preset the entry plays; unforced, a copy at its defaults never does. */
+    bool storeRowStateInPreset (TrackChainEntry& entry, int row, bool force);
+    /** An own effect's value changed in a row: its settings go into the preset the track plays. */
+    void presetOwnEffectChanged (const TrackRef& track, int row);
+
+    //==============================================================================
+    // Following the devices the DAW lists before the project is saved
+
+    /** Compares the track's listed devices with its saved chain and plays the listed chain where it can. */
+    void matchReportedDevices (const TrackRef& track);
+    /** The DAW's answer for a plug-in it was asked about: Base64 of its two length-prefixed states. */
+    void applyDawPluginState (const juce::String& trackId, int trackIndex, const juce::String& pluginName, int number,
+                              const juce::String& state);
+    /** The installed plug-ins an added device is matched against, made again when out of date. */
+    std::vector<InstalledPlugin> installedForAddedDevices();
+    /** "VST3", "CLAP" or "AU" when an installed plug-in of that format plays a device of the name. */
+    juce::String installedFormatFor (const juce::String& name);
+    /** Notes on each VST2 row of a loaded chain which format of it is installed here. */
+    void noteInstalledFormats (const TrackRef& track);
+    /** Forgets the track's told states and told matches, except those keys. */
+    void forgetToldStates (const TrackRef& track, const std::set<juce::String>& keep);
+
 private:
     Setup theSetup;
     std::unique_ptr<TolvenMidiInputs> midiInputs; // goes after the engine
@@ -761,6 +888,30 @@ private:
     void answerMicrophone (bool granted, juce::int64 askedAt);
     void scheduleRelease();
     void releaseNow();
+
+    // The chain copies' switches and row operations
+    bool pluginsShown = false;
+    bool followingWhereEqual = false;
+    const TrackChainEntry* entryWithRow (const TrackRef& track, int row) const;
+
+    // Preset editing
+    TrackRef makePresetKey;
+    juce::String editedPreset;
+    TrackChainEntry* storingEntry = nullptr; // only while its state is written into its preset
+    void editPresetPlugins (const juce::String& key, const std::function<bool (std::vector<PresetPlugin>&)>& change);
+
+    // Listed device changes
+    std::map<juce::String, std::pair<juce::MemoryBlock, juce::MemoryBlock>> toldStates; // component, controller
+    std::set<juce::String> toldMatches;
+    std::vector<InstalledPlugin> addedCandidates;
+    int candidateModules = -1, candidateClasses = -1, candidateClapCounter = -1;
+    std::map<juce::String, std::pair<juce::int64, BundleInfo>> bundleFacts;
+    juce::String dawOwnNamesFor{"\n"}; // no DAW id: the names are listed on first use
+    juce::StringArray dawOwnNames;
+    juce::String lastDecisionLine;
+    void writeDecision (const TrackRef& track, const juce::String& decision);
+    void tellMatchOnce (const TrackRef& track, const juce::String& name, int number);
+    BundleInfo bundleFactsOf (const juce::File& path);
 
     JUCE_DECLARE_NON_COPYABLE (TolvenSession)
 };

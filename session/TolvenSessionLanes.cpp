@@ -50,16 +50,6 @@ namespace
         return kept;
     }
 
-    std::vector<ui::ListedDevice> listedDevicesOf (const std::vector<ReportedDevice>& devices)
-    {
-        std::vector<ui::ListedDevice> listed;
-
-        for (const auto& d : devices)
-            listed.push_back ({d.name, d.className, d.isOn != 0, d.rackDepth});
-
-        return listed;
-    }
-
     bool sameReturnRow (const ReturnRow& a, const ReturnRow& b)
     {
         const bool preSame = a.preKnown && b.preKnown ? a.pre == b.pre : a.preKnown == b.preKnown;
@@ -88,6 +78,7 @@ void TolvenSession::setArmedTracks (std::vector<ArmedTrack> tracks, bool heldThr
 
     std::vector<Lane> next;
     next.reserve (tracks.size());
+    std::vector<TrackRef> listChangedTracks;
 
     for (auto& track : tracks)
     {
@@ -115,8 +106,8 @@ void TolvenSession::setArmedTracks (std::vector<ArmedTrack> tracks, bool heldThr
             lane.chainLoadedAtArm = entry != nullptr && entry->state == TrackChainEntry::loaded;
         }
 
-        if (track.devicesListed)
-            noteReportedDevices (track);
+        if (track.devicesListed && noteReportedDevices (track))
+            listChangedTracks.push_back (track.track);
 
         if (track.listWithdrawn)
             reportedLists.erase (std::remove_if (reportedLists.begin(), reportedLists.end(),
@@ -170,6 +161,9 @@ void TolvenSession::setArmedTracks (std::vector<ArmedTrack> tracks, bool heldThr
         trackChainModel->ensureEntry (lane.track, true);
         trackChainModel->setTrackSends (lane.track, trackSendsOf (lane.sends));
     }
+
+    for (const auto& track : listChangedTracks)
+        matchReportedDevices (track);
 
     if (!lanes.empty())
     {
@@ -269,7 +263,8 @@ bool TolvenSession::noteReportedDevices (const ArmedTrack& track)
         reportedLists.emplace_back (track.track, track.devices);
     }
 
-    const auto now = nowMs();
+    // Wall-clock time: it is weighed against the project file's modification time.
+    const auto now = juce::Time::currentTimeMillis();
     const auto time = std::find_if (deviceListTimes.begin(), deviceListTimes.end(),
                                     [&] (const auto& entry) { return isSameTrack (entry.first, track.track); });
 
@@ -303,11 +298,16 @@ void TolvenSession::closeUnusedMidiInputs()
 
 void TolvenSession::keepWantedTracks()
 {
-    // Preset edits and presets being made join here once the session edits presets.
     std::vector<TrackRef> kept;
 
     for (const auto& lane : lanes)
         kept.push_back (lane.track);
+
+    if (makePresetKey.id.isNotEmpty())
+        kept.push_back (makePresetKey);
+
+    if (const auto* preset = presetLibrary->find (editedPreset))
+        kept.push_back (presetEditRef (*preset));
 
     trackChainModel->setKeptTracks (std::move (kept));
 }
@@ -344,6 +344,9 @@ void TolvenSession::setSelectedTrack (const TrackRef& track, bool devicesListed,
 
     trackChainModel->ensureEntry (track, false);
 
+    if (listChanged)
+        matchReportedDevices (track);
+
     if (listChanged || (!wasSelected && lanes.empty()))
         changed();
 }
@@ -376,6 +379,8 @@ void TolvenSession::forgetLanes()
     lanes.clear();
     keepWantedTracks();
     reportedLists.clear();
+    toldStates.clear();
+    toldMatches.clear();
     returns.clear();
     engineReturns.clear();
     engineSends.clear();
@@ -614,6 +619,72 @@ std::vector<std::pair<int, juce::String>> TolvenSession::silentSendsOf (const Tr
     }
 
     return silent;
+}
+
+std::vector<TolvenSession::SendReport> TolvenSession::laneSendReport (const TrackRef& track) const
+{
+    std::vector<SendReport> reports;
+
+    for (const auto& lane : lanes)
+    {
+        if (!isSameTrack (lane.track, track))
+            continue;
+
+        for (const auto& send : lane.sends)
+        {
+            if (!(send.levelDb > -100.0))
+                continue;
+
+            SendReport report;
+            TrackSend toReturn;
+            toReturn.targetId = send.targetId;
+            toReturn.targetName = send.targetName;
+            report.returnTrack = returnTrackRef (lane.track.projectFile, toReturn);
+            report.targetName = send.targetName;
+            report.levelDb = send.levelDb;
+            report.targetId = send.targetId;
+            report.passThrough = send.mark;
+
+            for (const auto& row : returns)
+            {
+                if (row.index == send.targetId)
+                {
+                    report.muted = row.muted;
+                    report.sendsOn = row.sendsOn;
+                }
+            }
+
+            const auto* entry = trackChainModel->findEntry (report.returnTrack);
+            report.loading = entry == nullptr || entry->state < TrackChainEntry::loaded;
+
+            if (entry != nullptr)
+            {
+                report.preFaderDefault = entry->returnSendsPreFader;
+
+                if (entry->state == TrackChainEntry::cannotCopy)
+                    report.failure = entry->message;
+
+                if (entry->state == TrackChainEntry::loaded)
+                    report.summary = trackChainModel->returnPlan (*entry);
+
+                for (size_t i = 0; i < entry->rows.size(); ++i)
+                {
+                    const auto& row = entry->rows[i];
+
+                    if (report.firstRowName.isEmpty() && row.kind != kindRack)
+                        report.firstRowName = row.standInName.isNotEmpty() ? row.standInName : row.text;
+
+                    if (report.crashedRow < 0 && row.leftOut && row.pluginKey.isNotEmpty() &&
+                        trackChainModel->crashGuard().find (row.pluginKey).has_value())
+                        report.crashedRow = (int)i;
+                }
+            }
+
+            reports.push_back (std::move (report));
+        }
+    }
+
+    return reports;
 }
 
 std::vector<TrackRef> TolvenSession::playingTrackRefs() const

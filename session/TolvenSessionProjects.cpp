@@ -299,6 +299,8 @@ TolvenSession::ChainStatus TolvenSession::chainStatusOf (const TrackRef& track) 
     status.loadedCount = entry->loadedCount;
     status.deviceCount = entry->toLoadCount;
     status.message = entry->message;
+    status.handOverNote = entry->projectTrackName;
+    status.jobNote = entry->dryReason;
     status.busy = entry->rereadWanted || entry->pendingChain.has_value();
 
     // An entry held until its track is armed counts as none.
@@ -330,7 +332,7 @@ TolvenSession::ChainStatus TolvenSession::chainStatusOf (const TrackRef& track) 
 
         if (openForTracks && monitorEngine.isPlaying() && isPlayingLane (lane))
             status.state = 4;
-        else if (stoppedWithArmedTracks && lastErrorText.isNotEmpty())
+        else if (!openForTracks && lastErrorText.isNotEmpty())
         {
             status.state = 5;
             status.message = lastErrorText;

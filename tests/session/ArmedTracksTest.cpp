@@ -353,6 +353,14 @@ TEST_F (ArmedTracksTest, SendsKeepTheirNamesAndSilentOnesAreListed)
     EXPECT_EQ (silent[0], std::make_pair (2, juce::String ("Delay"))) << "exactly -100 dB is silent";
     EXPECT_EQ (silent[1], std::make_pair (3, juce::String ("Chorus"))) << "named from its return row";
 
+    // The window's report holds only the audible send.
+    const auto audible = session->laneSendReport (tracks[0].track);
+    ASSERT_EQ (audible.size(), 1u);
+    EXPECT_EQ (audible[0].targetName, "Reverb");
+    EXPECT_EQ (audible[0].levelDb, -6.0);
+    EXPECT_TRUE (audible[0].returnTrack.isReturn);
+    EXPECT_TRUE (audible[0].loading) << "no chain entry for the return yet";
+
     session->setTrackSends ("id:Vocal", -1, {{1, {}, -200.0}});
     EXPECT_EQ (sendsHeld ("Vocal"), 1);
     silent = session->silentSendsOf (tracks[0].track);

@@ -11,6 +11,17 @@
 namespace quorlin::tolven::test
 {
 
+/** The track the tests hand chains for directly, in the rig's project. */
+inline TrackRef vocalsTrack()
+{
+    TrackRef ref;
+    ref.projectFile = rigProject();
+    ref.name = "Vocals";
+    ref.index = 1;
+    ref.id = "7";
+    return ref;
+}
+
 /** A steady level on the simulated source's inputs. */
 constexpr float testGainInputLevel = 0.1f;
 
@@ -56,10 +67,17 @@ struct TestGainSession : ::testing::Test
         crashmemory::installCrashHandler ({}, false);
     }
 
+    /** Changes the session's Setup before make builds it. */
+    std::function<void (TolvenSession::Setup&)> adjustSetup;
+
     void make (int idleReleaseMs = 120000)
     {
         auto setup = rig.sourceSetup();
         setup.idleReleaseMs = idleReleaseMs;
+
+        if (adjustSetup)
+            adjustSetup (setup);
+
         session = std::make_unique<TolvenSession> (std::move (setup));
         rig.source->setSignal ([] (int, juce::int64) { return testGainInputLevel; });
 

@@ -1,0 +1,491 @@
+// TolvenSession: making presets from the chains that tracks play and editing them. A preset being
+// made or edited is one more chain entry ("make-preset:" and "preset-edit:" ids) that the chain
+// model keeps beside the armed tracks; the states of its loaded copies are written back into the
+// preset when the user changed them.
+
+#include "session/TolvenSession.h"
+
+#include "effects/OwnEffectProcessor.h"
+#include "effects/OwnEffectSettingsFormat.h"
+#include "effects/OwnEffectWords.h"
+#include "engine/MonitorSlot.h"
+#include "hosting/StateHandOver.h"
+
+namespace quorlin::tolven
+{
+
+namespace
+{
+    const juce::String ownMaker ("HALVERIN's own");
+
+    /** The row plays an own effect the user put there rather than one standing in for a device. */
+    bool playsChosenOwnEffect (const ChainRow& row)
+    {
+        return TolvenSession::ownProcessorOf (row) != nullptr && (row.userPlugin || row.settingsKeptHere);
+    }
+
+    bool isPresetChain (const TrackChainEntry& entry)
+    {
+        return entry.origin.kind >= ChainOrigin::byName && entry.origin.kind <= ChainOrigin::byDefault;
+    }
+
+    bool isIdle (const TrackChains& chains, const TrackChainEntry& entry)
+    {
+        const auto* job = chains.currentJob();
+        return entry.state == TrackChainEntry::loaded && (job == nullptr || !isSameTrack (job->ref, entry.ref));
+    }
+
+    juce::MemoryBlock textBlock (const juce::String& text)
+    {
+        const auto utf8 = text.toUTF8();
+        return {utf8.getAddress(), utf8.sizeInBytes() - 1};
+    }
+
+    /** An own effect's preset entry: the whole settings for a stand-in, only the values for one
+        the user chose. */
+    PresetPlugin ownEffectItem (const OwnEffectProcessor& processor, const juce::String& deviceName, bool chosen,
+                                bool on)
+    {
+        const auto& settings = processor.currentSettings();
+        PresetPlugin plugin;
+        plugin.kind = kindDawDevice;
+        plugin.maker = ownMaker;
+        plugin.name = chosen || deviceName.isEmpty() ? ownEffectDisplayName (settings) : deviceName;
+        plugin.state = textBlock (chosen ? settingsToValuesJson (settings) : settingsToJson (settings));
+        plugin.standIn = !chosen;
+        plugin.on = on;
+        return plugin;
+    }
+} // namespace
+
+TrackRef TolvenSession::makePresetRef (const TrackRef& track)
+{
+    auto ref = track;
+    ref.id = "make-preset:" + track.id;
+    return ref;
+}
+
+TrackRef TolvenSession::presetEditRef (const Preset& preset)
+{
+    TrackRef ref;
+    ref.name = preset.name;
+    ref.index = -1;
+    ref.id = "preset-edit:" + preset.stem;
+    return ref;
+}
+
+//==============================================================================
+const TrackChainEntry* TolvenSession::presetSourceEntry (const TrackRef& track) const
+{
+    for (const auto& ref : {track, makePresetRef (track)})
+    {
+        const auto* entry = trackChainModel->findEntry (ref);
+
+        if (entry != nullptr && isIdle (*trackChainModel, *entry) && entry->origin.kind == ChainOrigin::ownPlugins)
+            return entry;
+    }
+
+    return nullptr;
+}
+
+void TolvenSession::beginMakePreset (const TrackRef& track)
+{
+    if (presetSourceEntry (track) != nullptr)
+        return;
+
+    makePresetKey = makePresetRef (track);
+    keepWantedTracks();
+    trackChainModel->ensureEntry (makePresetKey, true);
+    changed();
+}
+
+TolvenSession::MakePresetStatus TolvenSession::makePresetStatus (const TrackRef& track) const
+{
+    MakePresetStatus status;
+
+    if (presetSourceEntry (track) != nullptr)
+    {
+        status.ready = true;
+        return status;
+    }
+
+    if (const auto* entry = trackChainModel->findEntry (makePresetRef (track)))
+    {
+        status.reading = entry->state < TrackChainEntry::loaded || !isIdle (*trackChainModel, *entry);
+
+        if (entry->state == TrackChainEntry::cannotCopy)
+            status.message = entry->message;
+        else if (entry->state == TrackChainEntry::loaded && entry->origin.kind != ChainOrigin::ownPlugins)
+            status.message = entry->dryReason.isNotEmpty() ? entry->dryReason : entry->message;
+    }
+
+    return status;
+}
+
+void TolvenSession::endMakePreset (const TrackRef& track)
+{
+    const auto ref = makePresetRef (track);
+
+    if (trackChainModel->findEntry (ref) == nullptr && !isSameTrack (makePresetKey, ref))
+        return;
+
+    makePresetKey = {};
+    keepWantedTracks();
+    trackChainModel->closeTrack (ref);
+    changed();
+}
+
+std::vector<PresetPlugin> TolvenSession::presetPluginsOf (const TrackRef& track) const
+{
+    std::vector<PresetPlugin> plugins;
+    const auto* entry = presetSourceEntry (track);
+
+    if (entry == nullptr)
+        return plugins;
+
+    for (size_t i = 0; i < entry->rows.size(); ++i)
+    {
+        const auto& row = entry->rows[i];
+        const auto* own = ownProcessorOf (row);
+
+        if (row.userPlugin || row.standInName.isNotEmpty())
+        {
+            if (playsChosenOwnEffect (row))
+            {
+                plugins.push_back (ownEffectItem (*own, {}, true, !row.isBypassed()));
+                continue;
+            }
+
+            const auto key = row.addedKey.isNotEmpty() ? row.addedKey : row.rowKey;
+            const auto kept = findStandIn (trackChainModel->deviceStandInTable(), entry->ref.projectFile, key);
+            const auto classId = kept.has_value() ? classIdFromHex (kept->pluginClass) : std::nullopt;
+
+            if (row.slot == nullptr || !classId.has_value())
+                continue;
+
+            PresetPlugin plugin;
+            plugin.kind = kindVst3;
+            plugin.name = kept->plugin;
+            plugin.id = kept->pluginClass;
+            plugin.module = kept->module;
+
+            if (const auto* found = installed.findClass (*classId))
+            {
+                plugin.maker = found->vendor;
+                plugin.module = found->module;
+            }
+
+            auto* instance = dynamic_cast<juce::AudioPluginInstance*> (&row.slot->getProcessor());
+
+            if (instance == nullptr || !readPluginStates (*instance, kindVst3, plugin.state, plugin.controllerState))
+                plugin.state = kept->state;
+
+            plugins.push_back (std::move (plugin));
+            continue;
+        }
+
+        if (i >= entry->chain.devices.size())
+            continue;
+
+        const auto& device = entry->chain.devices[i];
+        const bool off = row.dawActive.has_value() ? !*row.dawActive
+                                                    : (device.isOn.has_value() && !*device.isOn) ||
+                                                          row.dawBypassParameter || row.dawOffByName;
+
+        if (own != nullptr)
+        {
+            plugins.push_back (ownEffectItem (*own, device.name, false, !off && !row.isBypassed()));
+            continue;
+        }
+
+        if (off || row.slot == nullptr || !device.isCopyablePlugin())
+            continue;
+
+        auto plugin = presetPluginOfDevice (device);
+
+        if (device.kind == kindVst3 && device.classId.has_value())
+        {
+            if (const auto* found = installed.findClass (*device.classId))
+            {
+                plugin.maker = found->vendor;
+                plugin.module = found->module;
+            }
+        }
+
+        auto* instance = dynamic_cast<juce::AudioPluginInstance*> (&row.slot->getProcessor());
+
+        if (instance == nullptr || !readPluginStates (*instance, device.kind, plugin.state, plugin.controllerState))
+        {
+            plugin.state = device.processorState;
+            plugin.controllerState = device.controllerState;
+        }
+
+        plugins.push_back (std::move (plugin));
+    }
+
+    return plugins;
+}
+
+juce::String TolvenSession::addPreset (const TrackRef& track, const juce::String& name, const juce::StringArray& nameWords)
+{
+    auto plugins = presetPluginsOf (track);
+
+    if (plugins.empty())
+        return {};
+
+    const auto trimmed = name.trim();
+    const auto key = presetLibrary->add (trimmed.isNotEmpty() ? trimmed : track.name, std::move (plugins), nameWords);
+    endMakePreset (track);
+    return key;
+}
+
+//==============================================================================
+void TolvenSession::setEditedPreset (const juce::String& wanted)
+{
+    const auto key = presetLibrary->find (wanted) != nullptr ? wanted : juce::String();
+
+    if (key == editedPreset)
+        return;
+
+    if (editedPreset.isNotEmpty())
+    {
+        storeEditedPresetStates();
+        const auto old = editedPreset;
+        editedPreset.clear();
+        TrackRef oldRef;
+        oldRef.index = -1;
+        oldRef.id = "preset-edit:" + old;
+
+        for (const auto& entry : trackChainModel->getEntries())
+            if (entry->ref.id == oldRef.id)
+                oldRef = entry->ref;
+
+        trackChainModel->closeTrack (oldRef);
+    }
+
+    editedPreset = key;
+    keepWantedTracks();
+
+    if (const auto* preset = presetLibrary->find (key))
+        trackChainModel->ensureEntry (presetEditRef (*preset), true);
+
+    changed();
+}
+
+TrackChainEntry* TolvenSession::presetEditEntry (const juce::String& key)
+{
+    // While an armed track plays the preset, its copies are the ones edited.
+    for (const auto& lane : lanes)
+    {
+        auto* entry = trackChainModel->entryFor (lane.track);
+
+        if (entry != nullptr && entry->state == TrackChainEntry::loaded && lane.monitorLane != nullptr &&
+            isPresetChain (*entry) && entry->origin.presetStem == key)
+            return entry;
+    }
+
+    if (const auto* preset = presetLibrary->find (key))
+        return trackChainModel->entryFor (presetEditRef (*preset));
+
+    return nullptr;
+}
+
+void TolvenSession::storeEditedPresetStates()
+{
+    if (editedPreset.isEmpty())
+        return;
+
+    auto* entry = presetEditEntry (editedPreset);
+
+    if (entry == nullptr || !isIdle (*trackChainModel, *entry))
+        return;
+
+    for (size_t row = 0; row < entry->rows.size(); ++row)
+        storeRowStateInPreset (*entry, (int)row, false);
+}
+
+bool TolvenSession::storeRowStateInPreset (TrackChainEntry& entry, int rowIndex, bool force)
+{
+    if (!isPresetChain (entry) || rowIndex < 0 || rowIndex >= (int)entry.rows.size() ||
+        rowIndex >= (int)entry.chain.devices.size())
+        return false;
+
+    auto& row = entry.rows[(size_t)rowIndex];
+    const auto copy = row.slot != nullptr ? row.slot : row.ownEffect;
+
+    if (copy == nullptr)
+        return false;
+
+    // A copy at its own defaults never overwrites the stored settings unless the user changed it.
+    if (row.settingsNotTaken)
+    {
+        if (!force)
+            return false;
+
+        row.settingsNotTaken = false;
+    }
+
+    const auto* preset = presetLibrary->find (entry.origin.presetStem);
+
+    if (preset == nullptr || preset->plugins.size() != entry.chain.devices.size())
+        return false;
+
+    const auto& device = entry.chain.devices[(size_t)rowIndex];
+    const auto mine = presetPluginOfDevice (device);
+    const auto& stored = preset->plugins[(size_t)rowIndex];
+
+    // The preset changed since the chain was read.
+    if (mine.kind != stored.kind || mine.id != stored.id || mine.type != stored.type ||
+        mine.subType != stored.subType || mine.manufacturer != stored.manufacturer)
+        return false;
+
+    juce::MemoryBlock state, controller;
+
+    if (stored.kind != kindDawDevice)
+    {
+        auto* instance = dynamic_cast<juce::AudioPluginInstance*> (&copy->getProcessor());
+
+        if (instance == nullptr || !readPluginStates (*instance, device.kind, state, controller) ||
+            (state == stored.state && controller == stored.controllerState))
+            return false;
+    }
+    else
+    {
+        auto* processor = ownProcessorOf (row);
+
+        if (processor == nullptr)
+            return false;
+
+        processor->getStateInformation (state);
+
+        if (stored.standIn)
+        {
+            const auto kept = settingsFromJson (stored.state.toString());
+
+            if (kept.has_value() && settingsToJson (*kept) == settingsToJson (processor->currentSettings()))
+                return false;
+
+            state = textBlock (settingsToJson (processor->currentSettings()));
+        }
+
+        if (state == stored.state)
+            return false;
+    }
+
+    storingEntry = &entry;
+    const bool stored_ = presetLibrary->setPluginState (entry.origin.presetStem, rowIndex, state, controller);
+    storingEntry = nullptr;
+    return stored_;
+}
+
+void TolvenSession::deviceSettingsChanged (const MonitorSlot* slot)
+{
+    if (slot == nullptr || trackChainModel == nullptr || keepInputEffectSettings (slot))
+        return;
+
+    for (const auto& entry : trackChainModel->getEntries())
+    {
+        if (!isIdle (*trackChainModel, *entry))
+            continue;
+
+        for (size_t row = 0; row < entry->rows.size(); ++row)
+            if (entry->rows[row].slot.get() == slot || entry->rows[row].ownEffect.get() == slot)
+                storeRowStateInPreset (*entry, (int)row, true);
+    }
+}
+
+void TolvenSession::presetOwnEffectChanged (const TrackRef& track, int rowIndex)
+{
+    for (const auto& entry : trackChainModel->getEntries())
+    {
+        if (!isSameTrack (entry->ref, track) || !isPresetChain (*entry) || rowIndex < 0 ||
+            rowIndex >= (int)entry->rows.size() || !playsChosenOwnEffect (entry->rows[(size_t)rowIndex]) ||
+            !isIdle (*trackChainModel, *entry))
+            continue;
+
+        storeRowStateInPreset (*entry, rowIndex, true);
+    }
+}
+
+//==============================================================================
+void TolvenSession::editPresetPlugins (const juce::String& key,
+                                       const std::function<bool (std::vector<PresetPlugin>&)>& change)
+{
+    const auto* preset = presetLibrary->find (key);
+
+    if (preset == nullptr)
+        return;
+
+    // The edited copies' states go into the preset before its list changes.
+    storeEditedPresetStates();
+    preset = presetLibrary->find (key);
+
+    if (preset == nullptr)
+        return;
+
+    auto plugins = preset->plugins;
+
+    if (change (plugins))
+        presetLibrary->setPlugins (key, std::move (plugins));
+}
+
+void TolvenSession::addPresetPlugin (const juce::String& key, PresetPlugin plugin)
+{
+    editPresetPlugins (key,
+                       [&] (std::vector<PresetPlugin>& plugins)
+                       {
+                           plugins.push_back (std::move (plugin));
+                           return true;
+                       });
+}
+
+bool TolvenSession::addOwnEffectToPreset (const juce::String& key, const juce::String& effectWord)
+{
+    const auto settings = standInForWord (effectWord);
+
+    if (presetLibrary->find (key) == nullptr || !settings.has_value())
+        return false;
+
+    PresetPlugin plugin;
+    plugin.kind = kindDawDevice;
+    plugin.name = "HALVERIN's " + ownEffectDisplayName (*settings);
+    plugin.maker = ownMaker;
+    plugin.state = textBlock (settingsToValuesJson (*settings));
+    addPresetPlugin (key, std::move (plugin));
+    return true;
+}
+
+void TolvenSession::removePresetPlugin (const juce::String& key, int index)
+{
+    editPresetPlugins (key,
+                       [index] (std::vector<PresetPlugin>& plugins)
+                       {
+                           if (index < 0 || index >= (int)plugins.size())
+                               return false;
+
+                           plugins.erase (plugins.begin() + index);
+                           return true;
+                       });
+}
+
+void TolvenSession::movePresetPlugin (const juce::String& key, int from, int to)
+{
+    editPresetPlugins (key,
+                       [from, to] (std::vector<PresetPlugin>& plugins)
+                       {
+                           if (from < 0 || from >= (int)plugins.size())
+                               return false;
+
+                           const auto target = juce::jlimit (0, (int)plugins.size() - 1, to);
+
+                           if (target == from)
+                               return false;
+
+                           auto moved = std::move (plugins[(size_t)from]);
+                           plugins.erase (plugins.begin() + from);
+                           plugins.insert (plugins.begin() + target, std::move (moved));
+                           return true;
+                       });
+}
+
+} // namespace quorlin::tolven

@@ -1,0 +1,223 @@
+#include "tests/session/TestGainSession.h"
+
+#include "effects/OwnEffectProcessor.h"
+#include "model/StandInOfDevice.h"
+#include "tests/support/LiveSetElements.h"
+#include "effects/OwnEffectWords.h"
+#include "engine/MonitorSlot.h"
+#include "tests/support/SimulatedAudioSource.h"
+
+using namespace quorlin::tolven;
+
+namespace
+{
+using ChainCopiesTest = test::TestGainSession;
+
+/** Live's Glue as the Set saved it, with every setting its translation reads. */
+ChainDevice glue (const juce::String& name)
+{
+    ChainDevice device;
+    device.kind = kindDawDevice;
+    device.kindTag = "LiveDevice";
+    device.name = name;
+    device.stockParamsXml = test::completeLiveDeviceElement ("GlueCompressor", {{"Ratio", "2"}});
+    return device;
+}
+
+/** The DAW's own settings, as the own effect that plays the device starts with. */
+LiveDeviceStandIn glueSettings (const ChainDevice& device)
+{
+    auto settings = standInOfDevice (device, 120.0);
+    EXPECT_TRUE (settings.has_value());
+    return settings.value_or (*standInForWord ("compressor"));
+}
+
+ChainRow ownEffectRow (const TrackChain& chain, int index)
+{
+    const auto settings = std::optional<LiveDeviceStandIn> (glueSettings (chain.devices[(size_t)index]));
+    ChainRow row;
+    row.playOwnEffect (chain, index, "Live", settings, false);
+    row.deviceName = chain.devices[(size_t)index].name;
+    return row;
+}
+
+TrackRef vocals() { return test::vocalsTrack(); }
+
+/** Hands a loaded chain to the session's chain model: two own-effect rows (Live's Glue twice)
+    and a device that loaded nothing. */
+void loadTwoGlues (TolvenSession& session)
+{
+    TrackChain chain;
+    chain.name = "Vocals";
+    ChainDevice unknown;
+    unknown.kind = kindVst3;
+    unknown.name = "Not Here";
+    chain.devices = {glue ("Glue A"), glue ("Glue B"), unknown};
+    std::vector<ChainRow> rows{ownEffectRow (chain, 0), ownEffectRow (chain, 1), ChainRow{}};
+    rows[2].text = "Not Here";
+    session.trackChains().putReadChain (vocals(), chain, std::move (rows), true);
+}
+
+double ratioOf (TolvenSession& session, int row)
+{
+    const auto* entry = session.trackChains().findEntry (vocals());
+    auto& processor = dynamic_cast<OwnEffectProcessor&> (entry->rows[(size_t)row].ownEffect->getProcessor());
+    return processor.currentSettings().compressor.ratio;
+}
+} // namespace
+
+TEST_F (ChainCopiesTest, ChainStatusCarriesTheEntrysNotesAndAFailedEngineOpensError)
+{
+    make();
+    readChain->name = "Vocal";
+    readChain->devices = {gainDevice (0.5f)};
+    rig.source->failStart ("The interface is busy.", 1);
+    const auto vocal = test::armedTrack ("Vocal");
+    session->setArmedTracks ({vocal});
+
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return session->chainStatusOf (vocal.track).state == 5; }, 30000));
+    auto status = session->chainStatusOf (vocal.track);
+    EXPECT_EQ (status.message, session->lastError());
+    EXPECT_TRUE (status.message.contains ("The interface is busy.")) << status.message;
+    EXPECT_EQ (status.loadedCount, 1);
+
+    auto* entry = session->trackChains().entryFor (vocal.track);
+    ASSERT_NE (entry, nullptr);
+    entry->projectTrackName = "Lead Vocal";
+    entry->dryReason = "The track lists no devices.";
+    status = session->chainStatusOf (vocal.track);
+    EXPECT_EQ (status.handOverNote, "Lead Vocal");
+    EXPECT_EQ (status.jobNote, "The track lists no devices.");
+}
+
+TEST_F (ChainCopiesTest, ARowOperationOutsideTheRowsChangesNothing)
+{
+    make();
+    loadTwoGlues (*session);
+    const auto* entry = session->trackChains().findEntry (vocals());
+    ASSERT_NE (entry, nullptr);
+    const auto before = ratioOf (*session, 0);
+    const auto lines = rig.logLines().size();
+    int changes = 0;
+    session->onSessionChange = [&] { ++changes; };
+
+    const std::function<void (int)> operations[] = {
+        [&] (int row) { session->resetRow (vocals(), row); },
+        [&] (int row) { session->removeAddedPlugin (vocals(), row); },
+        [&] (int row) { EXPECT_FALSE (session->setOwnEffectValue (vocals(), row, "ratio", 9.0, true)); },
+        [&] (int row) { EXPECT_FALSE (session->keepDraggedValue (vocals(), row)); },
+        [&] (int row) { session->followDawAgain (vocals(), row); },
+        [&] (int row) { session->copyRowBackToDaw (vocals(), row); },
+        [&] (int row) { session->toggleRow (vocals(), row, false); },
+        [&] (int row) { session->retryRow (vocals(), row); },
+        [&] (int row) { EXPECT_FALSE (session->followDawWhenEqual (vocals(), row)); },
+        [&] (int row) { EXPECT_FALSE (session->isInstrumentRow (vocals(), row)); },
+        [&] (int row)
+        {
+            juce::String message;
+            EXPECT_FALSE (session->replaceDevice (vocals(), row, gain, message));
+        },
+    };
+
+    for (const int row : {-1, 3, 99})
+        for (const auto& operation : operations)
+            operation (row);
+
+    entry = session->trackChains().findEntry (vocals());
+    ASSERT_NE (entry, nullptr);
+    EXPECT_EQ (entry->rows.size(), 3u);
+    EXPECT_EQ (ratioOf (*session, 0), before);
+    EXPECT_EQ (changes, 0);
+    EXPECT_EQ (rig.logLines().size(), lines) << rig.logLines().joinIntoString ("\n");
+
+    // A row without a loaded copy is not switched either.
+    session->toggleRow (vocals(), 2, false);
+    EXPECT_FALSE (session->trackChains().findEntry (vocals())->rows[2].switchedHere.has_value());
+    EXPECT_EQ (changes, 0);
+}
+
+TEST_F (ChainCopiesTest, AnOwnEffectSetBackToTheDawsValuesFollowsTheDawAgain)
+{
+    make();
+    loadTwoGlues (*session);
+    const auto daw = ratioOf (*session, 0);
+
+    // Set here, the row no longer follows the DAW.
+    EXPECT_TRUE (session->setOwnEffectValue (vocals(), 0, "ratio", daw + 2.0, true));
+    EXPECT_TRUE (session->trackChains().findEntry (vocals())->rows[0].valuesSetHere);
+    EXPECT_FALSE (session->followDawWhenEqual (vocals(), 0));
+
+    // Back at the DAW's value, it follows the DAW again at once.
+    EXPECT_TRUE (session->setOwnEffectValue (vocals(), 0, "ratio", daw, true));
+    EXPECT_FALSE (session->trackChains().findEntry (vocals())->rows[0].valuesSetHere);
+    EXPECT_EQ (rig.linesContaining ("HALVERIN: Glue Compressor on Vocals: set back to Live's settings here, so it "
+                                    "follows Live again."),
+               1)
+        << rig.logLines().joinIntoString ("\n");
+}
+
+TEST_F (ChainCopiesTest, FollowingTheDawWhereEqualStartedFromWithinReturnsAtOnce)
+{
+    make();
+    loadTwoGlues (*session);
+
+    // Both rows set here, each to the DAW's own values.
+    for (int row = 0; row < 2; ++row)
+    {
+        auto* entry = session->trackChains().entryFor (vocals());
+        entry->rows[(size_t)row].valuesSetHere = true;
+    }
+
+    int nested = 0;
+    bool secondStillSet = false;
+    session->onSessionChange = [&]
+    {
+        if (nested++ > 0)
+            return;
+
+        // The first row just followed the DAW again; a call from here must not reach the second.
+        session->followDawWhereEqual();
+        secondStillSet = session->trackChains().findEntry (vocals())->rows[1].valuesSetHere;
+    };
+
+    session->followDawWhereEqual();
+    EXPECT_TRUE (secondStillSet);
+    const auto* entry = session->trackChains().findEntry (vocals());
+    EXPECT_FALSE (entry->rows[0].valuesSetHere);
+    EXPECT_FALSE (entry->rows[1].valuesSetHere) << "the outer pass went on to the second row";
+}
+
+TEST_F (ChainCopiesTest, TheChainSwitchesSaveAndRecheckOnlyWhenTheyChange)
+{
+    make();
+    const auto settingsFile = rig.folder.getChildFile (TolvenSession::settingsFileName);
+    const auto track = test::armedTrack ("Vocal").track;
+
+    session->setChainSource (track, {ChainSource::presetChoice, "warm"});
+    EXPECT_EQ (session->storedChainSourceOf (track).kind, ChainSource::presetChoice);
+    EXPECT_EQ (session->storedChainSourceOf (track).preset, "warm");
+
+    session->setChainMode (2, "bright");
+    auto stored = settingsFile.loadFileAsString();
+    EXPECT_TRUE (stored.contains ("\"bright\"")) << stored;
+
+    // Mode 1 keeps the preset; the same mode again saves nothing.
+    session->setChainMode (1, "other");
+    EXPECT_EQ (session->settings().chainPreset, "bright");
+    settingsFile.deleteFile();
+    session->setChainMode (1, "again");
+    EXPECT_FALSE (settingsFile.exists());
+
+    // Shown, the track plug-ins follow the mode rather than the track's own choice.
+    session->setTrackPluginsShown (true);
+    EXPECT_EQ (session->storedChainSourceOf (track).kind, ChainSource::smart);
+    session->setChainMode (2, "bright");
+    EXPECT_EQ (session->chainReportOf (track).kind, ChainSource::presetChoice);
+    EXPECT_EQ (session->chainReportOf (track).preset, "bright");
+    session->setTrackPluginsShown (false);
+    EXPECT_EQ (session->storedChainSourceOf (track).preset, "warm");
+
+    session->setFollowTrackPlugins (false);
+    EXPECT_FALSE (session->followTrackPlugins());
+    EXPECT_TRUE (settingsFile.loadFileAsString().contains ("\"followTrackPlugins\": false"));
+}

@@ -1,0 +1,180 @@
+#include "tests/session/TestGainSession.h"
+
+#include "engine/MonitorSlot.h"
+#include "model/ClassIdConversion.h"
+
+using namespace quorlin::tolven;
+
+namespace
+{
+using PresetEditingTest = test::TestGainSession;
+
+float gainOf (const std::shared_ptr<MonitorSlot>& slot)
+{
+    return slot != nullptr ? slot->getProcessor().getParameters()[0]->getValue() : -1.0f;
+}
+
+/** The gain a preset plug-in's state gives a fresh copy. */
+float gainInState (TolvenSession& session, const PresetPlugin& plugin)
+{
+    const auto copy = test::SessionRig::testGainCopy (session, 1.0f);
+    auto* instance = copy != nullptr ? dynamic_cast<juce::AudioPluginInstance*> (&copy->getProcessor()) : nullptr;
+
+    if (instance == nullptr)
+        return -1.0f;
+
+    ChainDevice device;
+    device.kind = kindVst3;
+    device.processorState = plugin.state;
+    device.controllerState = plugin.controllerState;
+    device.hasStates = true;
+    EXPECT_TRUE (giveDeviceState (*instance, device));
+    return gainOf (copy);
+}
+} // namespace
+
+TEST_F (PresetEditingTest, APresetMadeFromAChainHoldsItsStateAndEditsAreWrittenBackToIt)
+{
+    make();
+    readChain->name = "Vocal";
+    readChain->devices = {gainDevice (0.5f)};
+    const auto vocal = test::armedTrack ("Vocal");
+    EXPECT_TRUE (session->presetPluginsOf (vocal.track).empty()) << "nothing is loaded yet";
+    session->setArmedTracks ({vocal});
+    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+
+    ASSERT_TRUE (session->makePresetStatus (vocal.track).ready);
+    const auto key = session->addPreset (vocal.track, "   ", {});
+    ASSERT_TRUE (key.isNotEmpty());
+    const auto* preset = session->presets().find (key);
+    ASSERT_NE (preset, nullptr);
+    EXPECT_EQ (preset->name, "Vocal") << "a name of blanks names the preset after the track";
+    ASSERT_EQ (preset->plugins.size(), 1u);
+    EXPECT_EQ (preset->plugins[0].kind, kindVst3);
+    EXPECT_EQ (preset->plugins[0].id, classIdToHex (gain.classId));
+    EXPECT_NEAR (gainInState (*session, preset->plugins[0]), 0.5f, 1e-6);
+
+    // A second armed track plays the preset.
+    auto bass = test::armedTrack ("Bass");
+    bass.inputChannel = 1;
+    session->setChainSource (bass.track, {ChainSource::presetChoice, key});
+    session->setArmedTracks ({vocal, bass});
+    ASSERT_TRUE (waitUntilPlaying ("Bass"));
+    const auto bassCopy = [&]
+    {
+        const auto* entry = session->trackChains().findEntry (bass.track);
+        return entry != nullptr && entry->rows.size() == 1 ? entry->rows[0].slot : nullptr;
+    };
+    EXPECT_NEAR (gainOf (bassCopy()), 0.5f, 1e-6);
+
+    // The preset page edits the copies of the armed track that plays it.
+    session->setEditedPreset (key);
+    auto* edited = session->presetEditEntry (key);
+    ASSERT_NE (edited, nullptr);
+    EXPECT_TRUE (isSameTrack (edited->ref, bass.track));
+    const auto editedCopy = edited->rows[0].slot;
+    ASSERT_NE (editedCopy, nullptr);
+
+    // A copy that refused its saved state is stored only when the user changed it (forced).
+    editedCopy->getProcessor().getParameters()[0]->setValue (0.25f);
+    edited->rows[0].settingsNotTaken = true;
+    session->storeEditedPresetStates();
+    EXPECT_NEAR (gainInState (*session, session->presets().find (key)->plugins[0]), 0.5f, 1e-6);
+
+    session->deviceSettingsChanged (editedCopy.get());
+    EXPECT_NEAR (gainInState (*session, session->presets().find (key)->plugins[0]), 0.25f, 1e-6);
+
+    // The entry the state came from keeps its copy; leaving the page stores nothing more.
+    EXPECT_EQ (bassCopy(), editedCopy);
+    session->setEditedPreset ({});
+    EXPECT_TRUE (session->editedPresetKey().isEmpty());
+}
+
+TEST_F (PresetEditingTest, AnotherEntryPlayingAnEditedPresetReadsItAgain)
+{
+    make();
+    readChain->name = "Vocal";
+    readChain->devices = {gainDevice (0.5f)};
+    const auto vocal = test::armedTrack ("Vocal");
+    session->setArmedTracks ({vocal});
+    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+    const auto key = session->addPreset (vocal.track, "Warm", {});
+    ASSERT_TRUE (key.isNotEmpty());
+
+    const auto copyOf = [&] (const TrackRef& ref) -> std::shared_ptr<MonitorSlot>
+    {
+        const auto* entry = session->trackChains().findEntry (ref);
+        return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1
+                   ? entry->rows[0].slot
+                   : nullptr;
+    };
+
+    // Opened while no armed track plays it, the page loads the preset's own copies.
+    session->setEditedPreset (key);
+    const auto editRef = TolvenSession::presetEditRef (*session->presets().find (key));
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return copyOf (editRef) != nullptr; }, 30000));
+    const auto editCopy = copyOf (editRef);
+
+    auto bass = test::armedTrack ("Bass");
+    bass.inputChannel = 1;
+    session->setChainSource (bass.track, {ChainSource::presetChoice, key});
+    session->setArmedTracks ({vocal, bass});
+    ASSERT_TRUE (waitUntilPlaying ("Bass"));
+    EXPECT_NEAR (gainOf (copyOf (bass.track)), 0.5f, 1e-6);
+
+    editCopy->getProcessor().getParameters()[0]->setValue (0.25f);
+    session->deviceSettingsChanged (editCopy.get());
+    EXPECT_NEAR (gainInState (*session, session->presets().find (key)->plugins[0]), 0.25f, 1e-6);
+
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&] { return std::abs (gainOf (copyOf (bass.track)) - 0.25f) < 1e-6f; }, 30000));
+    EXPECT_EQ (copyOf (editRef), editCopy) << "the entry the state came from is not read again";
+}
+
+TEST_F (PresetEditingTest, MovingAndRemovingPresetPluginsStoreOnlyWhatChanges)
+{
+    make();
+    const auto key = session->presets().add ("Three", {}, {});
+    for (const auto* word : {"compressor", "delay", "reverb"})
+        ASSERT_TRUE (session->addOwnEffectToPreset (key, word));
+    EXPECT_FALSE (session->addOwnEffectToPreset (key, "no such effect"));
+    EXPECT_FALSE (session->addOwnEffectToPreset ("no such preset", "delay"));
+
+    const auto names = [&]
+    {
+        juce::StringArray list;
+        for (const auto& plugin : session->presets().find (key)->plugins)
+            list.add (plugin.name.fromFirstOccurrenceOf ("HALVERIN's ", false, false));
+        return list.joinIntoString (",");
+    };
+    const auto before = names();
+    ASSERT_EQ (session->presets().find (key)->plugins.size(), 3u);
+    const auto first = before.upToFirstOccurrenceOf (",", false, false);
+
+    int saves = 0;
+    session->presets().onPresetPluginsChanged = [&] (const juce::String&) { ++saves; };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> edit;
+        bool stores;
+    };
+
+    const Case cases[] = {
+        {"2 to 99 is where it stands", [&] { session->movePresetPlugin (key, 2, 99); }, false},
+        {"from outside the list", [&] { session->movePresetPlugin (key, 3, 0); }, false},
+        {"remove at the count", [&] { session->removePresetPlugin (key, 3); }, false},
+        {"0 to 99 goes last", [&] { session->movePresetPlugin (key, 0, 99); }, true},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto savesBefore = saves;
+        c.edit();
+        EXPECT_EQ (saves > savesBefore, c.stores) << c.what;
+    }
+
+    EXPECT_TRUE (names().endsWith ("," + first)) << names();
+    EXPECT_NE (names(), before);
+}
