@@ -451,8 +451,8 @@ std::vector<InstalledPlugin> TolvenSession::installedForAddedDevices()
     if (!theSetup.scanPluginFolders)
         return {};
 
-    // The CLAP host keeps no change counter of its own here.
-    const int clapCounter = 0;
+    // The CLAP host's file cache grows as modules are read, so its size tells when the list is stale.
+    const int clapCounter = clapCachedFileCount();
 
     if (candidateModules == (int)installed.modules().size() && candidateClasses == installed.classCount() &&
         candidateClapCounter == clapCounter)
