@@ -20,7 +20,8 @@ elif [ "${1:-}" = "--thread-sanitize" ]; then
   options=(-DHALVERIN_THREAD_SANITIZE=ON -DHALVERIN_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
   # The program-level Live, REAPER, Bitwig Studio, FL Studio and Cubase peers, the shipped scripts, the
   # fake DAW hosts and the driver's start of the real program need whole programs and the
-  # scripts beside them, which this pass does not build. One label and one test target a line.
+  # scripts beside them, which this pass does not build; the CLAP state's 1 GiB limit is plain
+  # memory work, slow under the checker. One label and one test target a line.
   tsan_labels=(
     engine
     effects
@@ -47,7 +48,7 @@ elif [ "${1:-}" = "--thread-sanitize" ]; then
     model_threads_tests
     follow_threads_tests
   )
-  labels=(-L "$(IFS='|'; echo "${tsan_labels[*]}")" -E "^(LivePeer|FakeHost|CubaseJsPeer|OpenWithDawTest\.TheRealProgram|FlPeer|ReaperPeer|BitwigPeer|ShippedScripts|LiveScriptParams)")
+  labels=(-L "$(IFS='|'; echo "${tsan_labels[*]}")" -E "^(LivePeer|FakeHost|CubaseJsPeer|OpenWithDawTest\.TheRealProgram|FlPeer|ReaperPeer|BitwigPeer|ShippedScripts|LiveScriptParams|ClapInstanceTest\.AnEndlessStateEndsAtTheLimit)")
   export HALVERIN_BUILD_TARGETS="${tsan_targets[*]}"
 fi
 

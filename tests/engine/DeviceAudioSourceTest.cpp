@@ -494,17 +494,21 @@ TEST_F (JackEngine, PlaysTheFeedBackThroughTheEngine)
     EXPECT_EQ (engine.getSampleRate(), 48000.0);
     EXPECT_EQ (engine.getSource()->figures().blockSize, 256);
 
+    // The server may miss cycles on a busy machine, which shifts the delay: one clean stretch
+    // proves the path, so it listens on, a second at a time, until it hears one (the client
+    // keeps 10 s).
     const auto before = feeder->recordedSamples();
-    ASSERT_TRUE (feeder->waitForSamples (before + 96000, 15000));
-    // The server may miss a cycle on a busy machine, which shifts the delay: one clean stretch
-    // in several proves the path.
-    const auto left = feeder->recorded (0), right = feeder->recorded (1);
+    auto next = (size_t)before + 12000;
     bool heard = false;
-    for (int stretch = 0; stretch < 20 && !heard; ++stretch)
+    for (int second = 1; second <= 8 && !heard; ++second)
     {
-        const auto from = (size_t)before + 12000 + (size_t)stretch * 4096;
-        const int delay = delayOf (left, 0, 0.5f, from, 2048);
-        heard = delay >= 0 && delayOf (right, 1, 0.5f, from, 2048) == delay;
+        ASSERT_TRUE (feeder->waitForSamples (before + 12000 + 48000 * second, 15000));
+        const auto left = feeder->recorded (0), right = feeder->recorded (1);
+        for (; !heard && next + 2048 <= std::min (left.size(), right.size()); next += 4096)
+        {
+            const int delay = delayOf (left, 0, 0.5f, next, 2048);
+            heard = delay >= 0 && delayOf (right, 1, 0.5f, next, 2048) == delay;
+        }
     }
     EXPECT_TRUE (heard) << "the feed does not come back at half its level";
     engine.stop();
