@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -463,21 +464,27 @@ Status writeValues (Hive hive, const std::string& keyPath, const std::vector<Val
         if (auto status = readKeyFile (hive, change.place.file, stored); status != Status::ok)
             return status;
 
+    // Found by folded name, so writing a key's many values at once stays linear.
+    std::unordered_map<std::string, size_t> placeOfName;
+
+    for (size_t i = 0; i < stored.size(); ++i)
+        placeOfName.emplace (foldedName (stored[i].name), i);
+
     for (auto& value : values)
     {
-        auto same = std::find_if (stored.begin(), stored.end(),
-                                  [&] (const Value& v) { return sameNameIgnoringCase (v.name, value.name); });
+        const auto [place, added] = placeOfName.emplace (foldedName (value.name), stored.size());
 
-        if (same == stored.end())
+        if (added)
         {
             stored.push_back (value);
         }
         else
         {
             // The name keeps the spelling it was first stored with, as Windows keeps it.
-            auto name = same->name;
-            *same = value;
-            same->name = std::move (name);
+            auto& same = stored[place->second];
+            auto name = same.name;
+            same = value;
+            same.name = std::move (name);
         }
     }
 

@@ -1,6 +1,7 @@
 #include "driver/platform/RegistryKeyFile.h"
 #include "driver/platform/HexDigit.h"
 
+#include <unordered_set>
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -675,6 +676,10 @@ bool RegistryKeyFile::read (std::string_view text, std::vector<Value>& values, s
         return false;
     }
 
+    // The first of two names that differ only in case is kept; looked up by folded name, so a
+    // key of many values reads in linear time.
+    std::unordered_set<std::string> names;
+
     for (auto& entry : list->items)
     {
         Value value;
@@ -685,12 +690,7 @@ bool RegistryKeyFile::read (std::string_view text, std::vector<Value>& values, s
             return false;
         }
 
-        bool known = false;
-
-        for (auto& kept : values)
-            known = known || sameNameIgnoringCase (kept.name, value.name);
-
-        if (!known)
+        if (names.insert (foldedName (value.name)).second)
             values.push_back (std::move (value));
     }
 

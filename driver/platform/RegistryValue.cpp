@@ -96,22 +96,29 @@ bool Value::operator== (const Value& other) const
     return sameNameIgnoringCase (name, other.name) && sameData (other);
 }
 
+namespace
+{
+    char foldedLetter (char c) noexcept { return (c >= 'A' && c <= 'Z') ? char (c - 'A' + 'a') : c; }
+} // namespace
+
 bool sameNameIgnoringCase (const std::string& a, const std::string& b) noexcept
 {
     if (a.size() != b.size())
         return false;
 
     for (size_t i = 0; i < a.size(); ++i)
-    {
-        auto x = a[i], y = b[i];
-        x = (x >= 'A' && x <= 'Z') ? char (x - 'A' + 'a') : x;
-        y = (y >= 'A' && y <= 'Z') ? char (y - 'A' + 'a') : y;
-
-        if (x != y)
+        if (foldedLetter (a[i]) != foldedLetter (b[i]))
             return false;
-    }
 
     return true;
+}
+
+std::string foldedName (std::string name)
+{
+    for (auto& c : name)
+        c = foldedLetter (c);
+
+    return name;
 }
 
 } // namespace quorlin::platform::registry

@@ -44,5 +44,7 @@ struct Value
 
 /** ASCII-only case-blind equality: the stand-in never depends on the locale. */
 bool sameNameIgnoringCase (const std::string& a, const std::string& b) noexcept;
+/** The name as `sameNameIgnoringCase` compares it: ASCII letters in lower case. */
+std::string foldedName (std::string name);
 
 } // namespace quorlin::platform::registry
