@@ -168,6 +168,8 @@ public:
     void takeDeviceStates (const juce::String& trackId, int index, bool isReturn,
                            const std::vector<DawDeviceState>& devices, bool complete, bool presenceOnly);
     void forgetDeviceStates();
+    /** Forgets which Cubase strips play dry until the project is sure: the project changed. */
+    void forgetCubaseStripMarks() { cubaseStrips.clear(); }
     void setCubaseStripDry (const juce::String& trackId, int index, bool dry);
     std::optional<bool> cubaseStripDry (const juce::String& trackId, int index) const;
     void retranslateForTempo();

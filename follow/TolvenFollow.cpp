@@ -410,6 +410,9 @@ void TolvenFollow::makeLink (const juce::String& dawId)
     liveLink = nullptr;
     pendingUnarmedName = {};
     pendingUnarmedSince = 0;
+    dawTrackNamesText = {};
+    // FL Studio's finder looks only for FL Studio's link.
+    flFinder.reset();
 
     if (dawId == "reaper" || dawId == "bitwig")
     {
@@ -451,6 +454,9 @@ void TolvenFollow::makeLink (const juce::String& dawId)
         }
 
         makeProjectWatch (dawId, projectKindOfDaw (dawId));
+
+        if (dawId == "fl-studio" && theOptions.flFinderOn)
+            makeFlFinder();
         return;
     }
 
@@ -575,6 +581,7 @@ void TolvenFollow::attach()
 
     if (controllerLink != nullptr)
     {
+        controllerLink->flProjectLook = [this] { lookForFlProject (false); };
         controllerLink->changeNotice = [this]
         {
             if (changeHook)
@@ -583,7 +590,11 @@ void TolvenFollow::attach()
         controllerLink->stripsChanged = [this] { update(); };
         controllerLink->projectNotice = [this] { update(); };
         // FL Studio's script told new facts about the project or its window title.
-        controllerLink->scriptNotice = [this] { update(); };
+        controllerLink->scriptNotice = [this]
+        {
+            lookForFlProject (false);
+            update();
+        };
         controllerLink->muteFactsChanged = [this]
         {
             if (changeHook)
@@ -780,6 +791,8 @@ void TolvenFollow::takeArmReport (const LiveArmReport& report)
     if (followProjectName())
         return;
 
+    lookForFlProject (false);
+
     lastReport = report;
     lastReportTicks = juce::Time::getHighResolutionTicks();
 
@@ -794,11 +807,28 @@ void TolvenFollow::takeArmReport (const LiveArmReport& report)
         for (const auto& track : report.tracks)
             text << track.index << ":" << track.name << "\n";
 
+        // Saved chains found by index or name may now name other tracks. The chain model rereads
+        // its saved projects whole; it has no narrower reread of the tracks without an id yet.
+        if ((mainTrackCount >= 0 && mainTrackCount != report.mainTrackCount) ||
+            (trackListText.isNotEmpty() && trackListText != text))
+            session.trackChains().rereadSavedProjects();
+
         mainTrackCount = report.mainTrackCount;
         trackListText = text;
     }
 
     tellParameterFollower (report);
+
+    if (controllerLink != nullptr && controllerLink->projectFile() != juce::File())
+    {
+        const auto names = controllerLink->trackNames().joinIntoString ("\n");
+
+        if (names != dawTrackNamesText)
+        {
+            dawTrackNamesText = names;
+            session.trackChains().rereadSavedProjects();
+        }
+    }
 
     mergeKeptTracks (report.tracks);
 

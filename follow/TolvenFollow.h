@@ -7,6 +7,7 @@
 #include "follow/ProjectStatus.h"
 #include "follow/ProjectWatch.h"
 #include "links/controller/ControllerDawLink.h"
+#include "readers/FlProjectFinder.h"
 #include "readers/matching/CubaseProjectMatching.h"
 #include "links/controller/ControllerPortKeeper.h"
 #include "links/scripts/ScriptDawLink.h"
@@ -63,7 +64,7 @@ public:
         std::function<juce::Array<juce::File> (const juce::String&)> projectFoldersHook;
         std::function<void (const juce::Array<juce::File>&, std::function<void (const juce::File&)>)> folderWatchMaker;
         int projectLookMs = 20000;
-        std::function<juce::StringArray()> flStoredTextsHook;
+        std::function<std::vector<FlStoredText>()> flStoredTextsHook;
         std::function<juce::String()> flWindowTitle;
         std::function<juce::Array<juce::File> (const juce::StringArray&)> flSearchByNamesHook;
         std::function<juce::Array<juce::File> (juce::Time)> flSearchByTimeHook;
@@ -228,6 +229,11 @@ public:
     /** The files of the DAW's recent list. */
     juce::Array<juce::File> recentProjectFiles (const juce::String& dawId) const;
     ProjectWatch* projectWatcher() const noexcept { return projectWatch.get(); }
+    /** FL Studio's project finder; null unless FL Studio is followed with project finding on. */
+    FlProjectFinder* flProjectFinder() const noexcept { return flFinder.get(); }
+    /** The finder's last pick, and whether a look runs while none is held. */
+    const FlPick& flProjectPick() const noexcept { return flPick; }
+    bool isLookingForFlProject() const noexcept { return flLooking; }
     const ProjectChoice& lastProjectChoice() const noexcept { return lastChoice; }
 
 private:
@@ -260,6 +266,7 @@ private:
     int reportCount = 0;
     std::vector<LiveTrack> keptTracks;
     juce::String trackListText;
+    juce::String dawTrackNamesText;
     int mainTrackCount = -1;
     juce::StringArray namesArmedNow, namesArmedBefore;
     juce::String pendingUnarmedName;
@@ -337,6 +344,20 @@ private:
     juce::String watchedDawId;
     ProjectKind watchedKind = ProjectKind::None;
 
+    // FL Studio's project look
+    std::unique_ptr<FlProjectFinder> flFinder;
+    FlProjectFacts flFacts;
+    juce::String flRoutingText;
+    FlPick flPick;
+    bool flLooking = false;
+    juce::File flChosenFile; // the person's choice, with the look's texts when it was made
+    juce::String flChosenTitleKey, flChosenRouting;
+    FlProjectFacts flLastNamedFacts;
+    juce::uint32 flUntitledHoldStart = 0, flSavedAt = 0;
+    int flRelookCount = 0;
+    juce::Time flFactsChangedAt;
+    bool flSavedFromTitle = false;
+
     void handleAsyncUpdate() override;
     void timerCallback() override;
 
@@ -365,6 +386,13 @@ private:
     void makeProjectWatch (const juce::String& dawId, ProjectKind kind);
     void watchProjectFolders (const juce::String& dawId, ProjectKind kind);
     void takeListedProject();
+    void makeFlFinder();
+    void lookForFlProject (bool again);
+    void lookAgainWhenFlUntitledHoldEnds (int ms);
+    FlProjectFinder::Ask flProjectAsk() const;
+    void takeFlPick (const FlPick& pick);
+    bool takeFlTitleFacts();
+    bool flChoiceHolds() const;
     bool followProjectName();
     juce::File findBitwigProject (const juce::String& name) const;
     bool bitwigNameFits (const juce::String& name, const juce::File& file) const;

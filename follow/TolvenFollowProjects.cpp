@@ -211,6 +211,16 @@ void TolvenFollow::useProject (const juce::File& file, bool byPerson, ProjectPic
         triggerAsyncUpdate();
     }
 
+    if (controllerLink != nullptr && controllerLink->projectFile() != file)
+        session.parameterFollower().forgetCubaseStripMarks();
+
+    if (byPerson && flFinder != nullptr)
+    {
+        flChosenFile = file;
+        flChosenTitleKey = flTitleKey (flFacts);
+        flChosenRouting = flRoutingText;
+    }
+
     const auto kind = controllerLink != nullptr                    ? projectKindOfDaw (dawId)
                       : scriptLink != nullptr && dawId == "bitwig" ? ProjectKind::Bitwig
                                                                    : ProjectKind::None;
@@ -336,12 +346,31 @@ ProjectStatus TolvenFollow::projectStatus() const
         const bool hiddenByPick =
             pickOfDaw() == ProjectPick::hand && pickedAt != juce::Time() && found.modified <= pickedAt;
 
-        if (other && later && !sharedTrackProjects.contains (found.file) && !hiddenByPick)
+        // While FL's own look has something to say, the watch's newest file is no suggestion.
+        const bool flSays = flFinder != nullptr && (flPick.verdict != 0 || flLooking);
+
+        if (other && later && !sharedTrackProjects.contains (found.file) && !hiddenByPick && !flSays)
         {
             status.newerFile = found.file;
             status.newerSavedAt = found.modified;
             status.newerListed = found.fromRecentList;
             status.newerSeenAt = found.listModified;
+        }
+    }
+
+    if (flFinder != nullptr && (flPick.verdict != 0 || flLooking))
+    {
+        status.flPickKind = flPick.verdict;
+        status.flLooking = flLooking;
+
+        if (flPick.verdict == 2)
+            for (const auto& file : flPick.tied)
+                status.flPickNames.add (file.getFileNameWithoutExtension());
+
+        if (flPick.verdict == 3)
+        {
+            status.flPickFlag = flPick.untitled;
+            status.projectName = flTitleNames (flFacts)[0];
         }
     }
 
@@ -414,6 +443,9 @@ void TolvenFollow::makeProjectWatch (const juce::String& dawId, ProjectKind kind
     {
         watchProjectFolders (dawId, kind);
         takeListedProject();
+
+        if (flFinder != nullptr && flPick.verdict != 1)
+            lookForFlProject (true);
 
         if (kind == ProjectKind::Cubase)
             triggerAsyncUpdate();

@@ -151,9 +151,12 @@ TEST_F (ProjectPicksRig, APickByHandIsHandedToTheLinkAndLogged)
     TolvenFollow follow (*session, options());
     ASSERT_NE (follow.controllerDawLink(), nullptr);
     follow.appStarted();
+    auto& parameters = session->parameterFollower();
+    parameters.setCubaseStripDry ("c1", 2, true);
 
     follow.pickProject (song);
     EXPECT_EQ (follow.controllerDawLink()->projectFile(), song);
+    EXPECT_FALSE (parameters.cubaseStripDry ("c1", 2).has_value()) << "another project: the strip marks go";
     EXPECT_EQ (follow.projectInUse().certainty, 1);
     EXPECT_NE (follow.projectInUse().since, juce::Time());
     EXPECT_EQ (session->projectHowFor ("cubase"), ProjectPick::hand);
@@ -162,8 +165,10 @@ TEST_F (ProjectPicksRig, APickByHandIsHandedToTheLinkAndLogged)
                                     " (by hand, how=hand, context 1)"),
                1);
 
-    // The one in use again: noted, not handed over again.
+    // The one in use again: noted, not handed over again, the strip marks kept.
+    parameters.setCubaseStripDry ("c1", 2, true);
     follow.pickProject (song);
+    EXPECT_EQ (parameters.cubaseStripDry ("c1", 2), std::optional<bool> (true));
     EXPECT_EQ (rig.linesContaining ("HALVERIN: Cubase project pick: " + song.getFullPathName() +
                                     " (by hand, how=hand, context 1, the one in use)"),
                1);

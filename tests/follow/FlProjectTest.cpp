@@ -1,0 +1,183 @@
+#include "follow/TolvenFollow.h"
+
+#include "app/JsonParser.h"
+#include "links/scripts/FlScriptSysEx.h"
+#include "readers/FlProjectReader.h"
+#include "session/TolvenSession.h"
+#include "tests/readers/ReaderTestFiles.h"
+#include "tests/session/SessionRig.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/FakeFollowClock.h"
+#include "tests/support/InProcessMidiPorts.h"
+#include "tests/support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+/** FL Studio followed through its script on in-process ports, the script played by the test; two
+    copies of one real project, "My Song" and "Copy", are what the finder's name search finds. */
+struct FlProject : ::testing::Test
+{
+    test::SessionRig rig;
+    test::FakeFollowClock clock{50000};
+    test::InProcessMidiPorts midi;
+    test::CapturedLog log;
+    juce::File folder = rig.home.home().getChildFile ("Songs");
+    juce::File mySong = folder.getChildFile ("My Song.flp"), copy = folder.getChildFile ("Copy.flp");
+    juce::String named;
+    std::unique_ptr<TolvenSession> session;
+    std::unique_ptr<TolvenFollow> follow;
+    int scriptIds = 0;
+
+    void SetUp() override
+    {
+        const auto real = test::realDawFile ("fl/projects/FL-20.8.4.flp");
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (real.copyFileTo (mySong));
+        ASSERT_TRUE (real.copyFileTo (copy));
+
+        // The mixer's names as the project has them, as FL's script tells them.
+        juce::StringArray pairs;
+        for (const auto& track : FlProjectReader::readFile (mySong, {ReadOptions::listTracks}).project.tracks)
+            pairs.add ("[" + juce::String (track.index) + "," + juce::JSON::toString (track.name) + "]");
+        named = "[" + pairs.joinIntoString (",") + "]";
+
+        midi.addPort ("HALVERIN link", {});
+        midi.addOutput ("HALVERIN link");
+
+        rig.folder.createDirectory();
+        rig.folder.getChildFile (TolvenSession::settingsFileName)
+            .replaceWithText (R"({"dawLink": "fl-studio", "followArmedTrack": true})");
+        session = std::make_unique<TolvenSession> (rig.baseSetup());
+
+        TolvenFollow::Options o;
+        o.useStoredDaw = true;
+        o.flFinderOn = true;
+        o.clockMs = clock.clock();
+        o.linkClock = clock.clock();
+        o.scheduleAfter = clock.scheduler();
+        o.stripReviewMs = 0;
+        o.portMaker = [this] { return makeVirtualPorts (midi.makeEndpoints()); };
+        o.projectFoldersHook = [f = folder] (const juce::String&) { return juce::Array<juce::File>{f}; };
+        o.flStoredTextsHook = [] { return std::vector<FlStoredText>(); };
+        o.flSearchByNamesHook = [this] (const juce::StringArray&) { return juce::Array<juce::File>{mySong, copy}; };
+        o.flWindowTitle = [] { return juce::String(); };
+        follow = std::make_unique<TolvenFollow> (*session, o);
+        follow->appStarted();
+        ASSERT_NE (follow->flProjectFinder(), nullptr);
+    }
+
+    void TearDown() override
+    {
+        follow.reset();
+        session.reset();
+    }
+
+    ControllerDawLink& link() { return *follow->controllerDawLink(); }
+
+    void scriptSays (const juce::String& json)
+    {
+        const auto run = link().scriptState()->runId;
+        const auto message = parseJson (json.replace ("{\"t\"", "{\"to\":\"" + run + "\",\"t\""));
+        ASSERT_TRUE (message.isObject()) << json;
+
+        for (const auto& part : packJsonSysEx (message, ++scriptIds, flSysExUnit))
+            ASSERT_TRUE (midi.send ("HALVERIN link", juce::MidiMessage::createSysExMessage (part.data() + 1, (int)part.size() - 2)));
+
+        link().takeQueuedMessages();
+    }
+
+    void projectSays (const juce::String& title, int changed = 0, int loads = 1)
+    {
+        scriptSays (R"({"t":"project","prog":")" + title + R"(","changed":)" + juce::String (changed) +
+                    R"(,"count":127,"loads":)" + juce::String (loads) + R"(,"named":)" + named + "}");
+    }
+
+    void tracksSay (const juce::String& vocalName)
+    {
+        scriptSays (R"({"t":"tracks","serial":1,"count":6,"sel":3,"tracks":[{"i":3,"name":")" + vocalName +
+                    R"(","arm":true,"sel":true,"vol":0.7,"db":"-3.1","pan":0}]})");
+    }
+
+    bool lookEnds()
+    {
+        return test::runMessageLoopUntil (
+            [this] { return !follow->flProjectFinder()->isLooking() && !follow->isLookingForFlProject(); }, 30000);
+    }
+
+    void connectWithMySong()
+    {
+        scriptSays (R"({"t":"hello","v":"tolven-fl-0.3.6"})");
+        projectSays ("My Song.flp - FL Studio 2024");
+        tracksSay ("Vocal");
+        ASSERT_TRUE (lookEnds());
+        ASSERT_EQ (link().projectFile(), mySong);
+    }
+};
+} // namespace
+
+TEST_F (FlProject, ThePickOfTheFinderBecomesTheProjectInUse)
+{
+    connectWithMySong();
+    EXPECT_EQ (follow->flProjectPick().verdict, 1);
+    EXPECT_EQ (log.starting ("HALVERIN: FL Studio's project is "),
+               juce::StringArray ("HALVERIN: FL Studio's project is " + mySong.getFullPathName()));
+    EXPECT_EQ (session->projectFileFor ("fl-studio"), mySong.getFullPathName());
+    EXPECT_EQ (session->projectHowFor ("fl-studio"), ProjectPick::open);
+
+    // The same facts again bring no look.
+    projectSays ("My Song.flp - FL Studio 2024");
+    EXPECT_FALSE (follow->flProjectFinder()->isLooking());
+}
+
+TEST_F (FlProject, AnUntitledTitleWithTheSameMixerHoldsTheProjectForThreeSeconds)
+{
+    connectWithMySong();
+    const auto looksBefore = log.starting ("HALVERIN: FL Studio's project is ").size();
+
+    projectSays ("Untitled - FL Studio 2024");
+    projectSays ("Untitled - FL Studio 2024", 1);
+    EXPECT_EQ (log.starting ("HALVERIN: FL Studio's title says untitled; "),
+               juce::StringArray ("HALVERIN: FL Studio's title says untitled; My Song.flp plays on while FL saves (at "
+                                  "most 3 s)"));
+    EXPECT_FALSE (follow->flProjectFinder()->isLooking()) << "no look while the hold runs";
+    EXPECT_EQ (link().projectFile(), mySong);
+
+    // FL names the project again within the hold: the held project was right.
+    clock.advance (1000);
+    projectSays ("My Song.flp - FL Studio 2024");
+    ASSERT_TRUE (lookEnds());
+    EXPECT_EQ (link().projectFile(), mySong);
+    EXPECT_EQ (log.starting ("HALVERIN: FL Studio's project is ").size(), looksBefore);
+
+    // When the hold ends with the title still untitled, the look is made again.
+    projectSays ("Untitled - FL Studio 2024");
+    EXPECT_EQ (log.starting ("HALVERIN: FL Studio's title says untitled; ").size(), 2);
+    clock.advance (3020);
+    ASSERT_TRUE (lookEnds());
+    EXPECT_EQ (follow->flProjectPick().untitled, true);
+    EXPECT_EQ (link().projectFile(), juce::File());
+    EXPECT_TRUE (log.starting ("HALVERIN: FL Studio's project is ")
+                     .contains ("HALVERIN: FL Studio's project is not saved yet (FL Studio's title says it is untitled)"));
+}
+
+TEST_F (FlProject, AProjectChosenByHandHoldsUntilTheTitleOrTheMixerChanges)
+{
+    connectWithMySong();
+    follow->pickProject (copy);
+    ASSERT_EQ (link().projectFile(), copy);
+
+    // The same facts: the choice holds, no look.
+    tracksSay ("Vocal");
+    projectSays ("My Song.flp - FL Studio 2024");
+    EXPECT_FALSE (follow->flProjectFinder()->isLooking());
+    EXPECT_EQ (link().projectFile(), copy);
+
+    // A track renamed in FL's mixer: a new look, and the finder's pick comes back.
+    tracksSay ("Lead Vocal");
+    ASSERT_TRUE (lookEnds());
+    EXPECT_EQ (link().projectFile(), mySong);
+}
