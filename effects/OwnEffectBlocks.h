@@ -240,6 +240,9 @@ struct ModulationBlock
     std::uint32_t field192 = 0;
     std::int32_t voices = 3; // 1..8
     float spread = 1.0f;
+    // Appended later; an image saved before them reads with both at 0.
+    float voicingA = 0.0f;
+    float voicingB = 0.0f;
 };
 
 struct UtilityBlock
@@ -371,6 +374,10 @@ struct TremoloBlock
     bool bipolar = false;
     bool bipolarHalf = false;
     std::uint8_t padding46[2]{};
+    // Appended later; an image saved before them reads with both at their defaults.
+    bool voiced = false;
+    std::uint8_t padding49[3]{};
+    float voicingAmount = 0.0f;
 };
 
 struct BitcrusherBlock

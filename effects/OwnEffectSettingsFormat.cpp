@@ -179,20 +179,27 @@ void blockToJson (const SettingsBlockImage& block, const LiveDeviceStandIn& sett
 
 bool blockFromJson (const SettingsBlockImage& block, LiveDeviceStandIn& settings, const juce::var& entry)
 {
-    if (entry.getProperty ("layout", {}).toString() != block.layoutTag)
+    const auto layout = entry.getProperty ("layout", {}).toString();
+    const auto saved = layout == block.layoutTag                                 ? block.size
+                       : block.olderSize > 0 && layout == block.olderLayoutTag ? block.olderSize
+                                                                               : std::size_t (0);
+    if (saved == 0)
         return false;
 
     // Padded Base64 of the block has one length; anything else is not this block, however long.
     const auto text = entry.getProperty ("bytes", {}).toString();
-    if (static_cast<std::size_t> (text.length()) != (block.size + 2) / 3 * 4)
+    if (static_cast<std::size_t> (text.length()) != (saved + 2) / 3 * 4)
         return false;
     juce::MemoryOutputStream decoded;
-    if (!juce::Base64::convertFromBase64 (decoded, text) || decoded.getDataSize() != block.size)
+    if (!juce::Base64::convertFromBase64 (decoded, text) || decoded.getDataSize() != saved)
         return false;
-    auto image = std::vector<std::uint8_t> (static_cast<const std::uint8_t*> (decoded.getData()),
-                                            static_cast<const std::uint8_t*> (decoded.getData()) + block.size);
-    if (hashText (fnv1a64 (image.data(), image.size())) != entry.getProperty ("sum", {}).toString())
+    const auto* bytes = static_cast<const std::uint8_t*> (decoded.getData());
+    if (hashText (fnv1a64 (bytes, saved)) != entry.getProperty ("sum", {}).toString())
         return false;
+
+    // An older image leaves the fields appended since at their defaults.
+    auto image = block.defaultImage;
+    std::memcpy (image.data(), bytes, saved);
 
     // A sum proves the bytes whole, not harmless: a hand-made file could carry values that
     // must never reach the audio.

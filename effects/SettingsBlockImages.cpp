@@ -282,8 +282,9 @@ namespace
         TOLVEN_FIELD (ModulationBlock, field180, 180), TOLVEN_FIELD (ModulationBlock, field184, 184),
         TOLVEN_FIELD (ModulationBlock, lfoMix, 188),   TOLVEN_FIELD (ModulationBlock, field192, 192),
         TOLVEN_FIELD (ModulationBlock, voices, 196),   TOLVEN_FIELD (ModulationBlock, spread, 200),
+        TOLVEN_FIELD (ModulationBlock, voicingA, 204), TOLVEN_FIELD (ModulationBlock, voicingB, 208),
     };
-    static_assert (sizeof (ModulationBlock) == 204 && coversWhole (modulationFields, 204));
+    static_assert (sizeof (ModulationBlock) == 212 && coversWhole (modulationFields, 212));
 
     constexpr FieldEntry utilityFields[] = {
         TOLVEN_FIELD (UtilityBlock, gain, 0),         TOLVEN_FIELD (UtilityBlock, width, 4),
@@ -371,8 +372,10 @@ namespace
         TOLVEN_FIELD (TremoloBlock, lowerHalfOnly, 36), TOLVEN_FIELD (TremoloBlock, padding37, 37),
         TOLVEN_FIELD (TremoloBlock, gainLaw, 40),       TOLVEN_FIELD (TremoloBlock, bipolar, 44),
         TOLVEN_FIELD (TremoloBlock, bipolarHalf, 45),   TOLVEN_FIELD (TremoloBlock, padding46, 46),
+        TOLVEN_FIELD (TremoloBlock, voiced, 48),        TOLVEN_FIELD (TremoloBlock, padding49, 49),
+        TOLVEN_FIELD (TremoloBlock, voicingAmount, 52),
     };
-    static_assert (sizeof (TremoloBlock) == 48 && coversWhole (tremoloFields, 48));
+    static_assert (sizeof (TremoloBlock) == 56 && coversWhole (tremoloFields, 56));
 
     constexpr FieldEntry bitcrusherFields[] = {
         TOLVEN_FIELD (BitcrusherBlock, bits, 0),
@@ -444,8 +447,15 @@ namespace
         }
     }
 
+    juce::String tagOf (const std::vector<std::uint8_t>& defaultImage, std::size_t size)
+    {
+        return "1." + juce::String (size) + "." + hashText (fnv1a64 (defaultImage.data(), size));
+    }
+
+    // olderSize: the block's size before fields were appended to it (0: it never grew).
     template <auto member, std::size_t N>
-    SettingsBlockImage makeImage (const char* name, OwnEffectKind kind, const FieldEntry (&fields)[N])
+    SettingsBlockImage makeImage (const char* name, OwnEffectKind kind, const FieldEntry (&fields)[N],
+                                  std::size_t olderSize = 0)
     {
         using Block = std::remove_cvref_t<decltype (std::declval<LiveDeviceStandIn&>().*member)>;
         static_assert (std::is_trivially_copyable_v<Block>);
@@ -462,8 +472,13 @@ namespace
         const LiveDeviceStandIn defaults;
         const auto* bytes = image.constBytesOf (defaults);
         image.defaultImage.assign (bytes, bytes + image.size);
-        image.layoutTag = "1." + juce::String (image.size) + "." +
-                          hashText (fnv1a64 (image.defaultImage.data(), image.defaultImage.size()));
+        image.layoutTag = tagOf (image.defaultImage, image.size);
+        if (olderSize > 0 && olderSize < image.size)
+        {
+            // The older default image is the start of this one, so its tag comes back exactly.
+            image.olderSize = olderSize;
+            image.olderLayoutTag = tagOf (image.defaultImage, olderSize);
+        }
         return image;
     }
 } // namespace
@@ -476,13 +491,14 @@ const std::vector<SettingsBlockImage>& settingsBlockImages()
         makeImage<&LiveDeviceStandIn::compressor> ("compressor", OwnEffectKind::compressor, compressorFields),
         makeImage<&LiveDeviceStandIn::eq> ("eq", OwnEffectKind::eq, eqFields),
         makeImage<&LiveDeviceStandIn::saturator> ("saturator", OwnEffectKind::saturator, saturatorFields),
-        makeImage<&LiveDeviceStandIn::modulation> ("modulation", OwnEffectKind::modulation, modulationFields),
+        makeImage<&LiveDeviceStandIn::modulation> ("modulation", OwnEffectKind::modulation, modulationFields,
+                                                    204),
         makeImage<&LiveDeviceStandIn::utility> ("utility", OwnEffectKind::utility, utilityFields),
         makeImage<&LiveDeviceStandIn::limiter> ("limiter", OwnEffectKind::limiter, limiterFields),
         makeImage<&LiveDeviceStandIn::gate> ("gate", OwnEffectKind::gate, gateFields),
         makeImage<&LiveDeviceStandIn::filter> ("filter", OwnEffectKind::filter, filterFields),
         makeImage<&LiveDeviceStandIn::deEsser> ("deEsser", OwnEffectKind::deEsser, deEsserFields),
-        makeImage<&LiveDeviceStandIn::tremolo> ("tremolo", OwnEffectKind::tremolo, tremoloFields),
+        makeImage<&LiveDeviceStandIn::tremolo> ("tremolo", OwnEffectKind::tremolo, tremoloFields, 48),
         makeImage<&LiveDeviceStandIn::bitcrusher> ("bitcrusher", OwnEffectKind::bitcrusher, bitcrusherFields),
         makeImage<&LiveDeviceStandIn::transient> ("transient", OwnEffectKind::transient, transientFields),
         makeImage<&LiveDeviceStandIn::multiband> ("multiband", OwnEffectKind::multiband, multibandFields),

@@ -41,6 +41,11 @@ struct SettingsBlockImage
     std::vector<std::uint8_t> defaultImage;
     juce::String layoutTag; // "1.<size>.<FNV-1a 64 of the default image>"
 
+    // A block that grew at its end still reads as saved before: the first olderSize bytes under
+    // olderLayoutTag, the appended fields at their defaults. 0 and empty when it never grew.
+    std::size_t olderSize = 0;
+    juce::String olderLayoutTag;
+
     std::uint8_t* (*bytesOf) (LiveDeviceStandIn&) = nullptr;
     const std::uint8_t* (*constBytesOf) (const LiveDeviceStandIn&) = nullptr;
 };

@@ -11,6 +11,9 @@ namespace
     constexpr size_t headerSize = 20;
     constexpr size_t smallestFile = 29;
     constexpr int deepestBlock = 40;
+    // Each block is held as a record of about 56 bytes while the session is read: packed empty
+    // blocks would make a file of the largest size hold some 2 GB. Real sessions hold thousands.
+    constexpr size_t mostBlocks = 2'000'000;
     constexpr std::uint32_t longestCountedString = 4096;
     constexpr std::uint32_t idMarker = 42;
     constexpr int mostSends = 10;
@@ -79,7 +82,22 @@ namespace
         {
         }
 
-        std::vector<SessionBlock> walkSessionBlocks (size_t start, size_t end, int depth) const
+        // Every block of the body, nested ones as children; nothing when there are more than
+        // mostBlocks of them.
+        std::optional<std::vector<SessionBlock>> walkAllBlocks() const
+        {
+            size_t left = mostBlocks;
+            auto blocks = walkSessionBlocks (headerSize, size, 0, left);
+            if (left == tooManyBlocks)
+                return std::nullopt;
+            return blocks;
+        }
+
+    private:
+        static constexpr size_t tooManyBlocks = ~size_t (0);
+
+        // `left` counts down the blocks still allowed, and becomes tooManyBlocks past the last.
+        std::vector<SessionBlock> walkSessionBlocks (size_t start, size_t end, int depth, size_t& left) const
         {
             std::vector<SessionBlock> blocks;
 
@@ -90,13 +108,24 @@ namespace
                     const std::uint64_t length = read32 (a + 3);
                     if (length >= 2 && a + 7 + length <= end)
                     {
+                        if (left == 0)
+                        {
+                            left = tooManyBlocks;
+                            return {};
+                        }
+                        --left;
+
                         SessionBlock block;
                         block.type = read16 (a + 7);
                         block.start = a;
                         block.content = a + 9;
                         block.end = static_cast<size_t> (a + 7 + length);
                         if (depth < deepestBlock)
-                            block.children = walkSessionBlocks (block.content, block.end, depth + 1);
+                        {
+                            block.children = walkSessionBlocks (block.content, block.end, depth + 1, left);
+                            if (left == tooManyBlocks)
+                                return {};
+                        }
                         a = block.end;
                         blocks.push_back (std::move (block));
                         continue;
@@ -108,6 +137,7 @@ namespace
             return blocks;
         }
 
+    public:
         ProToolsSessionFile::PluginEntry readPluginEntry (const SessionBlock& block) const
         {
             size_t nameEnd = 0;
@@ -410,7 +440,14 @@ ProToolsSessionFile readProToolsSession (const juce::MemoryBlock& original)
 
     const auto* data = static_cast<const std::uint8_t*> (bytes.getData());
     const SessionReader reader (data, bytes.getSize(), data[17] != 0);
-    const auto blocks = reader.walkSessionBlocks (headerSize, bytes.getSize(), 0);
+    const auto walked = reader.walkAllBlocks();
+    if (!walked)
+    {
+        result.error = "HALVERIN can't read Pro Tools' session file, because it holds more than " +
+                       juce::String (mostBlocks) + " blocks, far more than any session Pro Tools writes";
+        return result;
+    }
+    const auto& blocks = *walked;
 
     for (const auto& block : blocks)
         if (block.type == pluginListBlock)

@@ -78,6 +78,23 @@ namespace
     constexpr int tremoloMode = 0, autoPanMode = 1;
 } // namespace
 
+void putAutoPanVoicing (TremoloBlock& t)
+{
+    // The tremolo's gain law follows Live's; its stereo phase plays only when panning.
+    t.voiced = true;
+    if (t.mode == tremoloMode)
+    {
+        t.phase = 0.0f;
+        t.gainLaw = 2;
+        t.voicingAmount = 0.75f;
+    }
+    else
+    {
+        t.gainLaw = 1;
+        t.voicingAmount = 0.0f;
+    }
+}
+
 juce::String pickParamName (const Known& known, const juce::String& first, const juce::String& second)
 {
     return known.number (first) || known.text (first).isNotEmpty() ? first : second;
@@ -113,14 +130,7 @@ void translateAutoPan (LiveDeviceStandIn& settings, const Known& known)
                              known.number (pickParamName (known, "16th", "LFO 16th"))};
     putClamped (t.rate, lfoRateHz (known, rateMode, names), double (0.01f), 40.0);
 
-    // The tremolo's gain law follows Live's; its stereo phase plays only when panning.
-    if (t.mode == tremoloMode)
-    {
-        t.phase = 0.0f;
-        t.gainLaw = 2;
-    }
-    else
-        t.gainLaw = 1;
+    putAutoPanVoicing (t);
 }
 
 void translateAutoFilter (LiveDeviceStandIn& settings, const Known& known)

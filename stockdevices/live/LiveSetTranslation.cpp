@@ -4,6 +4,7 @@
 #include "effects/SaturatorSetUp.h"
 #include "stockdevices/live/KnownValues.h"
 #include "stockdevices/live/LiveDeviceClasses.h"
+#include "stockdevices/live/ScriptTranslators.h"
 
 #include <algorithm>
 #include <cmath>
@@ -516,6 +517,7 @@ namespace
         if (m.mode == 2)
         {
             m.variant = 2;
+            putPhaserVoicingValues (m, true);
             m.centerFreq = float (limitedTo (d.value ("CenterFrequency", 400), 20.0, 18000.0));
             m.notches = int (limitedTo (roundedAway (d.value ("Notches", 2)), 1.0, 6.0));
         }
@@ -639,13 +641,7 @@ namespace
         t.phase = float (limitedTo (d.value ("Modulation_Phase", 180), 0.0, 360.0));
         const bool tremoloMode = d.choice ("Mode", 2, 0) == 1;
         t.mode = tremoloMode ? 0 : 1;
-        if (tremoloMode)
-        {
-            t.phase = 0.0f;
-            t.gainLaw = 2;
-        }
-        else
-            t.gainLaw = 1;
+        putAutoPanVoicing (t);
 
         if (d.choice ("Modulation_Waveform", 9, 0) != 0)
             s.ignored.add ("its waveform (played as a sine)");

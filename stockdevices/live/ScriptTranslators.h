@@ -87,6 +87,13 @@ void translateLimiter (LiveDeviceStandIn& settings, const Known& known);
 void translateGate (LiveDeviceStandIn& settings, const Known& known);
 
 void translateAutoPan (LiveDeviceStandIn& settings, const Known& known);
+
+/** Auto Pan-Tremolo's voicing of the tremolo block by the mode it holds; the reported device and
+    the one read from a Set share it. */
+void putAutoPanVoicing (TremoloBlock& tremolo);
+
+/** Phaser-Flanger's two phaser voicing values: 0.04 and 3.8 for the phaser voicing, else 0 and 0. */
+void putPhaserVoicingValues (ModulationBlock& modulation, bool phaserVoicing);
 void translateAutoFilter (LiveDeviceStandIn& settings, const Known& known);
 
 /** The first name when it was told as a number or a text, else the second: Live reports some

@@ -636,3 +636,67 @@ TEST (OwnEffectSettingsFormat, KeptValuesBeyondThePagesRangeComeBack)
     knee.setOwnParameter ("knee", 40);
     EXPECT_EQ (knee.compressor.knee, 18.0f);
 }
+
+TEST (OwnEffectSettingsFormat, ABlockSavedBeforeItGrewReadsWithTheNewFieldsAtTheirDefaults)
+{
+    // The tags these blocks were saved under before fields were appended to them.
+    struct Case
+    {
+        const char* block;
+        std::size_t olderSize;
+        const char* olderTag;
+    } const cases[] = {
+        {"modulation", 204, "1.204.77b3eb49004ea900"},
+        {"tremolo", 48, "1.48.879878d71c32227e"},
+    };
+
+    auto s = variedSettings (OwnEffectKind::modulation, 11);
+    s.modulation.voicingA = 0.04f;
+    s.modulation.voicingB = 3.8f;
+    s.tremolo.voiced = true;
+    s.tremolo.voicingAmount = 0.75f;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.block);
+        const auto& image = imageNamed (c.block);
+        EXPECT_EQ (image.olderSize, c.olderSize);
+        EXPECT_EQ (image.olderLayoutTag, c.olderTag);
+
+        const auto older = [&c] (juce::var& e)
+        {
+            auto bytes = bytesOf (e);
+            bytes.resize (c.olderSize);
+            setBytes (e, bytes);
+            e.getDynamicObject()->setProperty ("layout", c.olderTag);
+        };
+        const auto back = settingsFromJson (withEntry (s, c.block, older));
+        ASSERT_TRUE (back.has_value());
+        const auto* read = image.constBytesOf (*back);
+        EXPECT_EQ (std::memcmp (read, image.constBytesOf (s), c.olderSize), 0);
+        EXPECT_EQ (std::memcmp (read + c.olderSize, image.defaultImage.data() + c.olderSize, image.size - c.olderSize),
+                   0);
+
+        // The current block under the older tag, or an older one under the current tag, is no block.
+        const auto mismatched = [&c] (juce::var& e) { e.getDynamicObject()->setProperty ("layout", c.olderTag); };
+        const auto refused = settingsFromJson (withEntry (s, c.block, mismatched));
+        ASSERT_TRUE (refused.has_value());
+        EXPECT_NE (std::memcmp (image.constBytesOf (*refused), image.constBytesOf (s), c.olderSize), 0);
+        const auto shortened = [&c] (juce::var& e)
+        {
+            auto bytes = bytesOf (e);
+            bytes.resize (c.olderSize);
+            setBytes (e, bytes);
+        };
+        const auto refusedToo = settingsFromJson (withEntry (s, c.block, shortened));
+        ASSERT_TRUE (refusedToo.has_value());
+        EXPECT_NE (std::memcmp (image.constBytesOf (*refusedToo), image.constBytesOf (s), c.olderSize), 0);
+    }
+
+    // The current images carry the new fields through.
+    const auto whole = settingsFromJson (settingsToJson (s));
+    ASSERT_TRUE (whole.has_value());
+    EXPECT_EQ (whole->modulation.voicingB, 3.8f);
+    EXPECT_TRUE (whole->tremolo.voiced);
+    EXPECT_EQ (whole->tremolo.voicingAmount, 0.75f);
+}

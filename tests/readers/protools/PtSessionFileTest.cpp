@@ -210,3 +210,26 @@ TEST (PtSessionFile, DamagedSessionsReadWithoutACrash)
                     });
     EXPECT_GT (read, 0);
 }
+
+TEST (PtSessionFile, TooManyBlocksAreRefusedARealCountIsRead)
+{
+    // Packed empty blocks after the golden session's tracks; parameter 0 leaves them as written.
+    const auto withEmptyBlocks = [] (int count)
+    {
+        ProToolsSessionBuilder b (false);
+        test::track (b, "Lead Vox", test::leadVoxId, true);
+        for (int i = 0; i < count; ++i)
+            b.block (0x0001);
+        return readProToolsSession (b.build (1, 0));
+    };
+
+    const auto refused = withEmptyBlocks (2'000'000);
+    EXPECT_EQ (refused.error, "HALVERIN can't read Pro Tools' session file, because it holds more than 2000000 "
+                              "blocks, far more than any session Pro Tools writes");
+    EXPECT_TRUE (refused.tracks.empty());
+
+    const auto read = withEmptyBlocks (1'000'000);
+    EXPECT_TRUE (read.error.isEmpty()) << read.error;
+    ASSERT_EQ (read.tracks.size(), 1u);
+    EXPECT_EQ (read.tracks[0].name, "Lead Vox");
+}
