@@ -106,6 +106,7 @@ struct ChainDevice
     int sourceIndex = -1;
     juce::String rowKey;
     bool addedByUser = false;
+    bool madeByProgram = false; // made here for a device the DAW listed, not read from a project
 
     /** A plug-in the program can load that may be copied: VST3 or CLAP (Audio Units only where
         they can be hosted), not a MIDI effect before the instrument nor inside the instrument's

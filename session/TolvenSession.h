@@ -670,6 +670,8 @@ public:
     void endMakePreset (const TrackRef& track);
     /** The new preset's key; empty, with nothing made, when the chain holds nothing playable. */
     juce::String addPreset (const TrackRef& track, const juce::String& name, const juce::StringArray& nameWords);
+    /** The installed effects and Audio Units a preset may take, for the plug-in menu. */
+    std::vector<PresetPlugin> presetPluginChoices() const;
     /** A key naming no preset ends the editing. */
     void setEditedPreset (const juce::String& key);
     const juce::String& editedPresetKey() const noexcept { return editedPreset; }
@@ -743,6 +745,8 @@ private:
         std::shared_ptr<MidiLaneSource> midiSource;
     };
     std::vector<Lane> lanes;
+    /** The lane's sends: its chain entry's when the chain model reads the chains itself, else the told ones. */
+    std::vector<ChainSend> laneSends (const Lane& lane) const;
 
     // What the last plan handed the engine besides the lanes; kept so an unchanged return or
     // send keeps its state in the engine.

@@ -592,6 +592,21 @@ std::vector<LaneRow> TolvenSession::laneRows() const
     return rows;
 }
 
+std::vector<ChainSend> TolvenSession::laneSends (const Lane& lane) const
+{
+    if (!trackChainModel->readSends)
+        return lane.sends;
+
+    // The project read with the chain says the sends; what the link tells only moves their levels.
+    std::vector<ChainSend> sends;
+
+    if (const auto* entry = trackChainModel->findEntry (lane.track))
+        for (const auto& send : entry->sends)
+            sends.push_back ({send.targetId, send.targetName, send.levelDb, send.preFader, send.mark, true});
+
+    return sends;
+}
+
 std::vector<std::pair<int, juce::String>> TolvenSession::silentSendsOf (const TrackRef& track) const
 {
     std::vector<std::pair<int, juce::String>> silent;
@@ -601,7 +616,7 @@ std::vector<std::pair<int, juce::String>> TolvenSession::silentSendsOf (const Tr
         if (!isSameTrack (lane.track, track))
             continue;
 
-        for (const auto& send : lane.sends)
+        for (const auto& send : laneSends (lane))
         {
             if (send.levelDb > -100.0)
                 continue;
@@ -630,7 +645,7 @@ std::vector<TolvenSession::SendReport> TolvenSession::laneSendReport (const Trac
         if (!isSameTrack (lane.track, track))
             continue;
 
-        for (const auto& send : lane.sends)
+        for (const auto& send : laneSends (lane))
         {
             if (!(send.levelDb > -100.0))
                 continue;

@@ -254,6 +254,7 @@ void TolvenSession::matchReportedDevices (const TrackRef& track)
         device.name = name;
         device.isOn = shown.isOn != 0;
         device.stateEmpty = true;
+        device.madeByProgram = true;
         device.addedByUser = true;
         device.sourceIndex = -1;
 

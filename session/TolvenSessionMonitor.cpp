@@ -272,7 +272,7 @@ void TolvenSession::buildSendsAndReturns (const std::vector<std::shared_ptr<Moni
         if (lane.monitorLane == nullptr || std::find (chains.begin(), chains.end(), lane.monitorLane) == chains.end())
             continue;
 
-        for (const auto& send : lane.sends)
+        for (const auto& send : laneSends (lane))
         {
             if (!(send.levelDb > -100.0))
                 continue;

@@ -10,6 +10,7 @@
 #include "effects/OwnEffectWords.h"
 #include "engine/MonitorSlot.h"
 #include "hosting/StateHandOver.h"
+#include "model/ClassIdConversion.h"
 
 namespace quorlin::tolven
 {
@@ -237,6 +238,44 @@ juce::String TolvenSession::addPreset (const TrackRef& track, const juce::String
     const auto key = presetLibrary->add (trimmed.isNotEmpty() ? trimmed : track.name, std::move (plugins), nameWords);
     endMakePreset (track);
     return key;
+}
+
+std::vector<PresetPlugin> TolvenSession::presetPluginChoices() const
+{
+    std::vector<PresetPlugin> choices;
+
+    for (const auto& plugin : installedPlugins (false))
+    {
+        // A class naming categories without Fx (an analyser, a tool) is no effect for a chain.
+        if (isMakersPlugIn (plugin.name) ||
+            !(plugin.subCategories.isEmpty() || plugin.subCategories.containsIgnoreCase ("Fx")))
+            continue;
+
+        PresetPlugin choice;
+        choice.name = plugin.name;
+        choice.maker = plugin.vendor;
+        choice.kind = kindVst3;
+        choice.id = classIdToHex (plugin.classId);
+        choice.module = plugin.module;
+        choices.push_back (std::move (choice));
+    }
+
+    if (theSetup.listAudioUnits)
+    {
+        for (const auto& unit : theSetup.listAudioUnits())
+        {
+            PresetPlugin choice;
+            choice.name = unit.name;
+            choice.maker = unit.maker;
+            choice.kind = kindAudioUnit;
+            choice.type = unit.type;
+            choice.subType = unit.subtype;
+            choice.manufacturer = unit.manufacturer;
+            choices.push_back (std::move (choice));
+        }
+    }
+
+    return choices;
 }
 
 //==============================================================================

@@ -221,3 +221,25 @@ TEST_F (ChainCopiesTest, TheChainSwitchesSaveAndRecheckOnlyWhenTheyChange)
     EXPECT_FALSE (session->followTrackPlugins());
     EXPECT_TRUE (settingsFile.loadFileAsString().contains ("\"followTrackPlugins\": false"));
 }
+
+TEST_F (ChainCopiesTest, AKeptPlugInOpensWithTheStateGivenIt)
+{
+    make();
+    using test::gainOf;
+
+    for (const float gain : {0.25f, 0.5f, 1.0f})
+        EXPECT_FLOAT_EQ (gainOf (test::SessionRig::testGainCopy (*session, gain)), gain);
+
+    // What a kept copy's record holds is its own state block; the copy opened from it plays as it did.
+    const auto first = test::SessionRig::testGainCopy (*session, 0.25f);
+    ASSERT_NE (first, nullptr);
+    first->getProcessor().getParameters()[0]->setValue (0.75f);
+    juce::MemoryBlock kept;
+    first->getProcessor().getStateInformation (kept);
+
+    const auto installed = test::testGainClass();
+    const auto again =
+        session->trackChains().openCopy ({"Vocal / Gain", installed.name, classIdToHex (installed.classId), installed.module, kept});
+    EXPECT_FLOAT_EQ (gainOf (again.slot), 0.75f);
+    EXPECT_TRUE (again.userPlugin);
+}

@@ -200,3 +200,71 @@ TEST_F (HandOverTest, NothingIsHandedOverWhileNotMonitoringAndUnloadedReturnsAre
     EXPECT_TRUE (engine().returns().empty());
     EXPECT_TRUE (engine().sends().empty());
 }
+
+// Told by the link: only Reverb. The project read with the chain holds Reverb, Delay and an
+// off send to Room; a told level moves the project's send of the same name.
+struct LaneSendsTest : HandOverTest, ::testing::WithParamInterface<bool>
+{
+    bool readsItself() const { return GetParam(); }
+
+    void SetUp() override
+    {
+        if (readsItself())
+        {
+            LinkAbilities abilities;
+            abilities.readsChains = true;
+            session->setProjectContext (
+                abilities,
+                [] (const TrackRef&)
+                {
+                    ChainHandOver handOver;
+                    handOver.message = "The test loads this chain itself.";
+                    return handOver;
+                },
+                "Live");
+        }
+
+        ASSERT_EQ (session->readsChainsItself(), readsItself());
+        rig.chains.load ("Vocal");
+        session->trackChains().entryFor (test::armedTrack ("Vocal").track)->sends = {
+            {1, "Reverb", -20.0, {}, false}, {2, "Delay", -3.0, {}, false}, {3, "Room", -200.0, {}, false}};
+        arm ({{"Vocal", {sendTo (1, "Reverb", -6.0)}}});
+        loadReturn (1, "Reverb");
+        loadReturn (2, "Delay");
+        session->updateLaneChains();
+    }
+
+    juce::String reported() const
+    {
+        juce::StringArray texts;
+
+        for (const auto& report : session->laneSendReport (test::armedTrack ("Vocal").track))
+            texts.add (report.targetName + " " + juce::String (report.levelDb) + (report.loading ? " loading" : ""));
+
+        return texts.joinIntoString (", ");
+    }
+};
+
+TEST_P (LaneSendsTest, TheLanesSendsAreTheProjectsWhenTheChainsAreReadHereElseTheTold)
+{
+    const auto vocal = test::armedTrack ("Vocal").track;
+    EXPECT_EQ (reported(), readsItself() ? "Reverb -6, Delay -3" : "Reverb -6");
+
+    const auto silent = session->silentSendsOf (vocal);
+    ASSERT_EQ (silent.size(), readsItself() ? 1u : 0u);
+
+    if (readsItself())
+        EXPECT_EQ (silent[0], std::make_pair (3, juce::String ("Room"))) << "an off send of the project is silent";
+
+    ASSERT_TRUE (engine().isPlaying());
+    ASSERT_EQ (engine().sends().size(), readsItself() ? 2u : 1u) << "the engine plays the same sends";
+    EXPECT_EQ (engine().sends()[0].send->target(), engine().returns()[0]);
+    EXPECT_EQ (engine().returns()[0]->name(), "Reverb");
+    EXPECT_NEAR (engine().sends()[0].send->amount(), std::pow (10.0, -6.0 / 20.0), 1e-5);
+
+    session->setTrackSends ("id:Vocal", -1, {sendTo (1, "Reverb", -12.0)});
+    EXPECT_EQ (reported(), readsItself() ? "Reverb -12, Delay -3" : "Reverb -12") << "a told level moves the send";
+    EXPECT_NEAR (engine().sends()[0].send->amount(), std::pow (10.0, -12.0 / 20.0), 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P (ReadHereOrTold, LaneSendsTest, ::testing::Bool());

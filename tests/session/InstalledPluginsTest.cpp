@@ -263,3 +263,72 @@ TEST_F (InstalledPluginsTest, RecentSwapsKeepTheLastThreePerKindAndAreSaved)
     TolvenSession next (setup());
     EXPECT_EQ (next.recentSwapsFor ("reverb"), juce::StringArray (b, d, c));
 }
+
+TEST_F (InstalledPluginsTest, PresetPluginChoicesAreTheInstalledFxEffectsThenTheAudioUnits)
+{
+    struct Case
+    {
+        const char* name;
+        const char* categories;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"Plate", "Fx|Reverb", true},   {"Bare", "", true},
+        {"Crush", "fx|distortion", true}, {"Meter", "Analyzer", false},
+        {"Keys", "Instrument|Synth", false}, {"Quorlin Tolven Return", "Fx", false},
+    };
+
+    InstalledVst3Index index;
+    InstalledVst3Module module;
+    module.path = "/plugins/Choices.vst3";
+    module.examined = true;
+
+    for (const auto& c : cases)
+    {
+        InstalledVst3Class installed;
+        installed.classId = {{static_cast<uint32_t> (module.classes.size() + 1), 0, 0, 0xabcdef01u}};
+        installed.name = c.name;
+        installed.vendor = "Acme";
+        installed.subCategories = c.categories;
+        installed.module = module.path;
+        module.classes.push_back (installed);
+    }
+
+    index.put (module);
+    ASSERT_TRUE (index.save (indexFile));
+
+    auto s = setup();
+    s.listAudioUnits = []
+    { return std::vector<InstalledAudioUnit>{{"aufx", "dely", "Acme", "Tape Delay", "Acme Audio"}}; };
+    TolvenSession session (std::move (s));
+    const auto choices = session.presetPluginChoices();
+
+    juce::StringArray offered;
+
+    for (const auto& c : choices)
+        offered.add (c.name);
+
+    for (const auto& c : cases)
+        EXPECT_EQ (offered.contains (c.name), c.offered) << c.name;
+
+    EXPECT_EQ (offered.joinIntoString (", "), "Bare, Crush, Plate, Tape Delay") << "the installed order, then the units";
+    ASSERT_EQ (choices.size(), 4u);
+
+    for (size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE (choices[i].name.toStdString());
+        EXPECT_EQ (choices[i].kind, kindVst3);
+        EXPECT_EQ (choices[i].maker, "Acme");
+        EXPECT_EQ (choices[i].module, module.path);
+        EXPECT_EQ (choices[i].id.length(), 32);
+        EXPECT_TRUE (choices[i].id.endsWithIgnoreCase ("abcdef01"));
+        EXPECT_TRUE (choices[i].state.isEmpty() && choices[i].controllerState.isEmpty());
+        EXPECT_TRUE (choices[i].on);
+        EXPECT_FALSE (choices[i].standIn);
+    }
+
+    const auto& unit = choices.back();
+    EXPECT_EQ (unit.kind, kindAudioUnit);
+    EXPECT_EQ (unit.maker, "Acme Audio");
+    EXPECT_EQ (unit.type + "/" + unit.subType + "/" + unit.manufacturer, "aufx/dely/Acme");
+}

@@ -325,6 +325,12 @@ TEST_F (ListedDevicesTest, TestGainAddedAfterTheSavePlaysAtOnceWithTheStateTheDa
                                            : juce::String (entry->rows[0].slot->getProcessor().getParameters()[0]->getValue()));
     }();
     ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+    {
+        const auto& added = session->trackChains().findEntry (vocal.track)->chain.devices.at (0);
+        EXPECT_TRUE (added.madeByProgram && added.addedByUser);
+        EXPECT_EQ (added.sourceIndex, -1);
+        EXPECT_EQ (added.kind, kindVst3);
+    }
     // The lane takes the reloaded chain at its next hand-over.
     float wet = 0.0f;
     for (int tries = 0; tries < 100; ++tries)

@@ -9,10 +9,7 @@ namespace
 {
 using PresetEditingTest = test::TestGainSession;
 
-float gainOf (const std::shared_ptr<MonitorSlot>& slot)
-{
-    return slot != nullptr ? slot->getProcessor().getParameters()[0]->getValue() : -1.0f;
-}
+using test::gainOf;
 
 /** The gain a preset plug-in's state gives a fresh copy. */
 float gainInState (TolvenSession& session, const PresetPlugin& plugin)

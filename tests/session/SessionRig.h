@@ -2,6 +2,7 @@
 
 #include "app/TolvenLog.h"
 #include "engine/SimulatedDeviceType.h"
+#include "hosting/StateHandOver.h"
 #include "model/ClassIdConversion.h"
 #include "model/vst3/Vst3ModuleLoader.h"
 #include "session/TolvenSession.h"
@@ -268,13 +269,14 @@ struct SessionRig
         return gain;
     }
 
-    /** A copy of Test Gain opened by the session's chain model, at that gain. */
+    /** A copy of Test Gain opened by the session's chain model, at that gain. A kept copy's
+        state is the hosted instance's whole block, so the component's state goes in one. */
     static std::shared_ptr<MonitorSlot> testGainCopy (TolvenSession& session, float gain)
     {
         const auto installed = testGainClass();
         return session.trackChains()
             .openCopy ({"Test / Gain", installed.name, classIdToHex (installed.classId), installed.module,
-                        testGainState (gain)})
+                        vst3StateBlock (testGainState (gain), {})})
             .slot;
     }
 

@@ -3,6 +3,7 @@
 #include "tests/session/SessionRig.h"
 
 #include "app/CrashMemory.h"
+#include "engine/MonitorSlot.h"
 #include "hosting/StateHandOver.h"
 #include "model/ClassIdConversion.h"
 
@@ -20,6 +21,12 @@ inline TrackRef vocalsTrack()
     ref.index = 1;
     ref.id = "7";
     return ref;
+}
+
+/** The gain of a Test Gain copy; -1 without a copy. */
+inline float gainOf (const std::shared_ptr<MonitorSlot>& slot)
+{
+    return slot != nullptr ? slot->getProcessor().getParameters()[0]->getValue() : -1.0f;
 }
 
 /** A steady level on the simulated source's inputs. */
