@@ -2076,7 +2076,7 @@ void ControllerDawLink::passAppState()
             ledger->tripByGuard (guard.tripName());
 
         ledger->takeStrips (letThrough);
-        reviewMutesSoon();
+        reviewMutes();
     }
 
     const auto ready = guard.tripName().isNotEmpty() ? std::vector<LinkTrack>() : keptReady;
@@ -2239,15 +2239,6 @@ void ControllerDawLink::reviewMutes()
         stopTimer (muteTimer);
     else if (theOptions.muteReviewMs > 0 && !isTimerRunning (muteTimer))
         startTimer (muteTimer, theOptions.muteReviewMs);
-}
-
-void ControllerDawLink::reviewMutesSoon()
-{
-    reviewMutes();
-    reviewPending = true;
-
-    if (running && !isTimerRunning (reviewTimer))
-        startTimer (reviewTimer, 1);
 }
 
 void ControllerDawLink::carryRenames (const StripsLook& before, const StripsLook& after)

@@ -215,8 +215,6 @@ public:
     void pressMute (int position, const juce::String& name, bool mute);
     /** One look of the mute bookkeeping over the strips. */
     void reviewMutes();
-    /** The same, then a strip review soon. */
-    void reviewMutesSoon();
     void recheckStrips();
     void dawProgramEnded();
     /** Takes the session's interruption time: only for Logic Pro with its timing on, while
