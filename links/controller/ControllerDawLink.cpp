@@ -7,6 +7,7 @@
 #include "app/platform/ProcessQueries.h"
 #include "links/controller/LogicSurfacePrefs.h"
 #include "links/controller/MidiTrace.h"
+#include "links/scripts/DawScriptCubase.h"
 #include "links/scripts/FlScriptChain.h"
 #include "readers/ProjectFiles.h"
 
@@ -1868,7 +1869,8 @@ std::function<ChainHandOver (const TrackRef&)> ControllerDawLink::chainReader()
 
         {
             const std::lock_guard<std::mutex> guard (kept->lock);
-            names = kept->latestNames;
+            // The Cubase script's tracks are named by the script, the strips' by the units.
+            names = isCubaseTrackId (ref.id) ? kept->cubaseNames : kept->latestNames;
             const auto readFile = logicActiveProjectFile (ref.projectFile);
 
             if (kept->namesProjectFile == readFile &&
@@ -2044,23 +2046,17 @@ void ControllerDawLink::tellAppState (std::vector<LinkTrack> monitoring, std::ve
         return;
     }
 
-    keptMonitoring = monitoring;
+    keptMonitoring = std::move (monitoring);
     keptReady = std::move (ready);
     keptKnow = std::move (know);
     passAppState();
-
-    if (ledger == nullptr)
-        return;
-
-    ledger->takeStrips (std::move (monitoring));
-    reviewMutes();
 }
 
 void ControllerDawLink::passAppState()
 {
-    // The FL and Cubase sides mute through their scripts: the guard stands between the
-    // follower's lists and the scripts' mutes.
-    if (fl == nullptr && cubase == nullptr)
+    // The guard stands between the follower's lists and whatever mutes for them: the ledger's
+    // presses and the FL and Cubase scripts.
+    if (ledger == nullptr && fl == nullptr && cubase == nullptr)
         return;
 
     const auto now = nowMs();
@@ -2073,6 +2069,15 @@ void ControllerDawLink::passAppState()
 
     if (const auto due = guard.nextDue(); due && running)
         startTimer (appStateTimer, juce::jmax (10, (int)(*due - now)));
+
+    if (ledger != nullptr)
+    {
+        if (guard.tripName().isNotEmpty())
+            ledger->tripByGuard (guard.tripName());
+
+        ledger->takeStrips (letThrough);
+        reviewMutes();
+    }
 
     const auto ready = guard.tripName().isNotEmpty() ? std::vector<LinkTrack>() : keptReady;
 

@@ -4,6 +4,7 @@
 #include "follow/DawLink.h"
 #include "follow/DawTable.h"
 #include "links/controller/ControllerChainReading.h"
+#include "links/controller/ControllerInput.h"
 #include "links/controller/ControllerPorts.h"
 #include "links/controller/FlScriptSide.h"
 #include "links/controller/HuiUnit.h"
@@ -27,13 +28,6 @@ namespace quorlin::tolven
 {
 
 class ScriptDawLink;
-
-/** The input kept for a track of a name: first channel (0-based) and whether it is a pair. */
-struct ControllerInput
-{
-    int channel = 0;
-    bool stereo = false;
-};
 
 /** How many strips show names, for the window texts. */
 struct StripsSnapshot

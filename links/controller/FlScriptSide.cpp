@@ -3,6 +3,7 @@
 #include "follow/LinkHelpers.h"
 #include "links/controller/ControllerDawLink.h"
 #include "links/controller/ProToolsSide.h"
+#include "links/scripts/ScriptDawLink.h"
 #include "links/scripts/FlScriptChain.h"
 #include "readers/ProjectFiles.h"
 
@@ -554,6 +555,15 @@ std::vector<FlFileSlot> ControllerDawLink::flFileSlotsFor (int track) const
 
 void ControllerDawLink::askParams (const LinkTrack& track, const juce::String& device, int nth, int from, bool native)
 {
+    // Cubase's parameters come from its script alone; the strips know none.
+    if (cubase != nullptr)
+    {
+        if (cubaseConnected())
+            cubaseLink()->askParams (track, device, nth, from, native);
+
+        return;
+    }
+
     if (fl == nullptr || native || !scriptAnswering() || fl->state.busy || track.isReturn)
         return;
 

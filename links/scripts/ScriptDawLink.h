@@ -1,7 +1,7 @@
 #pragma once
 
 #include "follow/DawLink.h"
-#include "links/controller/ControllerDawLink.h"
+#include "links/controller/ControllerInput.h"
 #include "links/controller/ToggleGuard.h"
 #include "links/scripts/ScriptMessages.h"
 #include "readers/BitwigTrackMatching.h"

@@ -290,3 +290,65 @@ TEST_F (ControllerChain, AReaderOutlivesItsLink)
         EXPECT_EQ (shared->kinds.changes, 1);
     }
 }
+
+TEST_F (ControllerChain, CubaseTracksAreFoundByTheScriptsNames)
+{
+    // A set with two tracks named "1-Audio": only the right list of names tells them apart.
+    const juce::File original ("/work/shared/realdata/live/automation.als");
+    if (!original.existsAsFile())
+        GTEST_SKIP() << "no Live Set here";
+
+    juce::MemoryBlock packed;
+    ASSERT_TRUE (original.loadFileAsData (packed));
+    juce::MemoryInputStream packedIn (packed, false);
+    juce::GZIPDecompressorInputStream unpacked (&packedIn, false, juce::GZIPDecompressorInputStream::gzipFormat);
+    auto text = unpacked.readEntireStreamAsString();
+    const int start = text.indexOf ("<AudioTrack Id=\"14\">");
+    const int end = text.indexOf ("</AudioTrack>");
+    ASSERT_TRUE (start > 0 && end > start);
+    const auto track = text.substring (start, end + 13);
+    text = text.replaceSection (end + 13, 0, track.replace ("<AudioTrack Id=\"14\">", "<AudioTrack Id=\"15\">"));
+    const auto set = home.home().getChildFile ("Twice.als");
+    {
+        juce::FileOutputStream out (set);
+        ASSERT_TRUE (out.openedOk());
+        juce::GZIPCompressorOutputStream zipped (out, 6, juce::GZIPCompressorOutputStream::windowBitsGZIP);
+        zipped.writeText (text, false, false, nullptr);
+    }
+
+    ControllerDawLink::Options o;
+    o.portMaker = [] { return std::unique_ptr<ControllerPorts>(); };
+    ControllerDawLink link (*findControllerDaw ("cubase"), o);
+    const juce::StringArray scriptNames{"1-Audio", "1-Audio"};
+    {
+        auto shared = link.sharedState();
+        const std::lock_guard<std::mutex> guard (shared->lock);
+        shared->cubaseNames = scriptNames;
+    }
+    const auto reader = link.chainReader();
+    ASSERT_TRUE ((bool)reader);
+
+    struct Case
+    {
+        const char* id;
+        bool found;
+    };
+    const Case cases[] = {{"cubase:12", true}, {"mc:1-audio#2", false}, {"", false}};
+
+    for (const auto& c : cases)
+    {
+        auto r = ref ("1-Audio", 1, set);
+        r.id = c.id;
+        const auto handOver = reader (r);
+        if (c.found)
+        {
+            EXPECT_EQ (handOver.message, "") << c.id;
+            EXPECT_EQ (handOver.chain.name, "1-Audio") << c.id;
+            EXPECT_EQ (handOver.chain.index, 1) << c.id;
+        }
+        else
+        {
+            EXPECT_NE (handOver.message, "") << c.id << ": the strips told no names, so two tracks fit";
+        }
+    }
+}

@@ -187,3 +187,45 @@ TEST_F (CubaseSide, FollowingAnotherCopyAndStopping)
     EXPECT_FALSE (link->cubaseScriptConnected());
     EXPECT_FALSE (link->cubaseLink()->isRunning());
 }
+
+TEST_F (CubaseSide, ParameterQuestionsGoToTheScriptOnlyWhileItAnswers)
+{
+    struct Case
+    {
+        const char* followed; // "": no state from the script; "ours": this run
+        bool native;
+        bool asked;
+    };
+    const Case cases[] = {{"ours", false, true}, {"", false, false}, {"another-run", false, false}, {"ours", true, false}};
+
+    for (const auto& c : cases)
+    {
+        record = std::make_shared<test::FakePorts::Record>();
+        seen = 0;
+        connect();
+        const auto id = run();
+        if (juce::String (c.followed).isNotEmpty())
+            state (c.followed == juce::String ("ours") ? id : juce::String (c.followed), vocal);
+
+        link->askParams ({0, "Vocal", "cubase:7"}, "Pro-Q 3", 1, 8, c.native);
+        now += 1000;
+        link->pumpCubaseLink();
+
+        std::vector<juce::var> asked;
+        for (const auto& m : linkSent())
+            if (const auto* requests = m["requests"].getArray())
+                for (const auto& r : *requests)
+                    if (r["cmd"].toString() == "tolven_params" &&
+                        std::none_of (asked.begin(), asked.end(), [&] (auto& a) { return a["id"] == r["id"]; }))
+                        asked.push_back (r);
+
+        ASSERT_EQ (asked.size(), c.asked ? 1u : 0u) << c.followed << " " << c.native;
+        if (c.asked)
+        {
+            EXPECT_EQ (asked[0]["device"].toString(), "Pro-Q 3");
+            EXPECT_EQ ((int)asked[0]["nth"], 1);
+            EXPECT_EQ ((int)asked[0]["from"], 8);
+            EXPECT_EQ (asked[0]["track"]["id"].toString(), "cubase:7");
+        }
+    }
+}

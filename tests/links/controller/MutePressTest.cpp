@@ -71,6 +71,7 @@ TEST_F (MutePress, ArmedMonitoredStripIsPressedHeldAndGivenBack)
     monitor ({{2, "Vocal", "mc:vocal", false}});
     EXPECT_EQ (mutePresses (0).size(), 2u);
 
+    now += 3000; // past the guard's hold
     monitor ({});
     EXPECT_EQ (mutePresses (0).size(), 4u);
     dawSends (0, {lamp (0x12, 0x00)});
@@ -183,4 +184,45 @@ TEST_F (MutePress, StopWaitsForLampsThatAnswer)
     EXPECT_TRUE (log.starting ("HALVERIN: Studio Pro's MUTE LED didn't answer").isEmpty());
     EXPECT_TRUE (link->namesLeftMuted().isEmpty());
     EXPECT_FALSE (heldFile.exists());
+}
+
+TEST_F (MutePress, TheLinksGuardStandsBeforeTheLedger)
+{
+    connect ("studio-one");
+    dawSends (0, {names (eight), lamp (0x02, 0x7f)});
+    const LinkTrack vocal{2, "Vocal", "mc:vocal", false};
+    monitor ({vocal});
+    dawSends (0, {lamp (0x12, 0x7f)});
+    ASSERT_EQ (mutePresses (0).size(), 2u);
+
+    // Let go at once: the guard holds the give-back until its hold ran out.
+    monitor ({});
+    EXPECT_EQ (mutePresses (0).size(), 2u);
+    EXPECT_EQ (link->muteFacts().heldNames, juce::StringArray{"Vocal"});
+    now += 3000;
+    link->timerCallback (ControllerDawLink::appStateTimer);
+    EXPECT_EQ (mutePresses (0).size(), 4u);
+    dawSends (0, {lamp (0x12, 0x00)});
+
+    // Switched on and off too often: the guard trips, and the ledger with it.
+    const juce::String tripLine =
+        "HALVERIN: Studio Pro kept changing Vocal while HALVERIN muted it; nothing more is muted there this run";
+    bool on = false;
+    for (int step = 0; step < 6 && log.starting (tripLine).isEmpty(); ++step)
+    {
+        now += 3000;
+        on = !on;
+        monitor (on ? std::vector<LinkTrack>{vocal} : std::vector<LinkTrack>{});
+        dawSends (0, {lamp (0x12, on ? 0x7f : 0x00)});
+    }
+    ASSERT_EQ (log.starting (tripLine).size(), 1);
+    EXPECT_TRUE (link->muteLedger()->isTripped());
+    const auto pressesAtTrip = mutePresses (0).size();
+
+    now += 3000;
+    monitor ({vocal});
+    now += 3000;
+    monitor ({});
+    EXPECT_EQ (mutePresses (0).size(), pressesAtTrip) << "nothing more is pressed this run";
+    EXPECT_EQ (log.starting (tripLine).size(), 1);
 }
