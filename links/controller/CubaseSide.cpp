@@ -1,4 +1,5 @@
 #include "links/controller/CubaseSide.h"
+#include "links/controller/MixChanges.h"
 
 #include "readers/ProjectFiles.h"
 
@@ -20,11 +21,6 @@ namespace
         void receive (std::vector<juce::var>& messages) override { receiveIt (messages); }
         bool portTaken() const override { return false; }
     };
-
-    juce::String mixTextOf (const LiveTrack& track)
-    {
-        return track.volumeText + "|" + juce::String (track.pan, 4);
-    }
 } // namespace
 
 juce::String cubaseReadingText (const LiveArmReport& report)
@@ -266,15 +262,12 @@ void ControllerDawLink::cubaseReview()
 
     auto report = cubaseReport();
     const auto text = "cubase\n" + cubaseReadingText (report);
+    const auto trackId = [] (const LiveTrack& t) { return t.id; };
 
     if (text != signature)
     {
         signature = text;
-        cubase->mixTexts.clear();
-
-        for (const auto& t : report.tracks)
-            cubase->mixTexts[t.id] = mixTextOf (t);
-
+        keepMixTexts (report.tracks, cubase->mixTexts, trackId);
         report.serial = ++reportSerial;
 
         if (armReport)
@@ -283,28 +276,7 @@ void ControllerDawLink::cubaseReview()
         return;
     }
 
-    std::vector<LiveMixChange> changes;
-
-    for (const auto& t : report.tracks)
-    {
-        if (!t.volumeKnown)
-            continue;
-
-        const auto mix = mixTextOf (t);
-        auto& kept = cubase->mixTexts[t.id];
-
-        if (kept == mix)
-            continue;
-
-        kept = mix;
-        LiveMixChange change;
-        change.id = t.id;
-        change.index = t.index;
-        change.volume = t.volume;
-        change.volumeText = t.volumeText;
-        change.pan = t.pan;
-        changes.push_back (change);
-    }
+    const auto changes = changedMixes (report.tracks, cubase->mixTexts, trackId);
 
     if (!changes.empty() && mixChanges)
         mixChanges (changes);

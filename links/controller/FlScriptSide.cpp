@@ -1,4 +1,5 @@
 #include "links/controller/FlScriptSide.h"
+#include "links/controller/MixChanges.h"
 
 #include "follow/LinkHelpers.h"
 #include "links/controller/ControllerDawLink.h"
@@ -12,8 +13,6 @@ namespace quorlin::tolven
 namespace
 {
     juce::String fourPlaces (double value) { return juce::String (value, 4); }
-
-    juce::String mixText (const LiveTrack& track) { return track.volumeText + "|" + fourPlaces (track.pan); }
 
     juce::String itemsOf (const FlScriptState& state, bool armed)
     {
@@ -486,15 +485,12 @@ void ControllerDawLink::flReport()
 
     auto report = scriptReport();
     const auto text = "fl\n" + flReadingText (report);
+    const auto trackIndex = [] (const LiveTrack& t) { return t.index; };
 
     if (text != signature)
     {
         signature = text;
-        fl->mixTexts.clear();
-
-        for (const auto& track : report.tracks)
-            fl->mixTexts[track.index] = mixText (track);
-
+        keepMixTexts (report.tracks, fl->mixTexts, trackIndex);
         report.serial = ++reportSerial;
         armedThisRun = armedThisRun || report.armedCount > 0;
 
@@ -504,28 +500,7 @@ void ControllerDawLink::flReport()
         return;
     }
 
-    std::vector<LiveMixChange> changes;
-
-    for (const auto& track : report.tracks)
-    {
-        if (!track.volumeKnown)
-            continue;
-
-        const auto textNow = mixText (track);
-        auto& kept = fl->mixTexts[track.index];
-
-        if (kept == textNow)
-            continue;
-
-        kept = textNow;
-        LiveMixChange change;
-        change.id = track.id;
-        change.index = track.index;
-        change.volume = track.volume;
-        change.volumeText = track.volumeText;
-        change.pan = track.pan;
-        changes.push_back (change);
-    }
+    const auto changes = changedMixes (report.tracks, fl->mixTexts, trackIndex);
 
     if (!changes.empty() && mixChanges)
         mixChanges (changes);
