@@ -5,6 +5,7 @@
 #include "follow/ManualDawLink.h"
 #include "links/controller/MidiPortSwitch.h"
 #include "links/scripts/LiveLinkMaker.h"
+#include "model/TrackNameMatching.h"
 #include "readers/BitwigTrackMatching.h"
 #include "session/TolvenSession.h"
 #include "ui/words/FollowPlanner.h"
@@ -22,6 +23,8 @@ namespace
     constexpr int goodbyeRecheckMs = 30100;
     constexpr juce::uint32 recentlyConnectedMs = 9999;
     constexpr size_t keptTrackLimit = 64;
+    // The tracks whose unknown type was logged, each once a reading of the saved project.
+    constexpr int instrumentLogKeyLimit = 64;
     constexpr int flNoticeExtraMs = 20;
     constexpr juce::uint32 renameHoldMs = 2000;
     constexpr int renameRecheckMs = 2020;
@@ -225,6 +228,7 @@ void TolvenFollow::useDaw (const juce::String& dawId)
     }
 
     startProjectContext ("HALVERIN follows " + link->dawName() + " now");
+    session.clearInterruptionTimes();
     lastSessionTime = 0.0;
 
     if (session.followArmedTrack())
@@ -312,6 +316,7 @@ void TolvenFollow::dawProgramEnded()
     if (controllerLink != nullptr)
         controllerLink->dawProgramEnded();
 
+    session.clearInterruptionTimes();
     lastSessionTime = 0.0;
     session.parameterFollower().rearm();
 
@@ -389,6 +394,18 @@ juce::String TolvenFollow::trackKey (const LiveTrack& track)
 //==============================================================================
 void TolvenFollow::handleAsyncUpdate()
 {
+    // An interruption of the session's audio is how Logic Pro's interface swap shows; the link
+    // uses it only for that timing.
+    const auto interruptedAt = session.interruptionTimes().later();
+
+    if (interruptedAt != lastSessionTime)
+    {
+        lastSessionTime = interruptedAt;
+
+        if (interruptedAt > 0.0 && controllerLink != nullptr)
+            controllerLink->interruption (interruptedAt);
+    }
+
     update();
 }
 
@@ -587,8 +604,9 @@ void TolvenFollow::attach()
             if (changeHook)
                 changeHook();
         };
-        controllerLink->stripsChanged = [this] { update(); };
-        controllerLink->projectNotice = [this] { update(); };
+        // A new reading of the saved project may tell which followed tracks are instrument tracks.
+        controllerLink->stripsChanged = [this] { remarkInstrumentTracks(); };
+        controllerLink->projectNotice = [this] { remarkInstrumentTracks(); };
         // FL Studio's script told new facts about the project or its window title.
         controllerLink->scriptNotice = [this]
         {
@@ -795,6 +813,7 @@ void TolvenFollow::takeArmReport (const LiveArmReport& report)
 
     lastReport = report;
     lastReportTicks = juce::Time::getHighResolutionTicks();
+    markInstrumentTracks (lastReport.tracks, lastReport.project);
 
     if (controllerLink != nullptr && controllerLink->dawId() == "fl-studio")
         noteFlStudioUnarmed (report);
@@ -807,10 +826,11 @@ void TolvenFollow::takeArmReport (const LiveArmReport& report)
         for (const auto& track : report.tracks)
             text << track.index << ":" << track.name << "\n";
 
-        // Saved chains found by index or name may now name other tracks. The chain model rereads
-        // its saved projects whole; it has no narrower reread of the tracks without an id yet.
-        if ((mainTrackCount >= 0 && mainTrackCount != report.mainTrackCount) ||
-            (trackListText.isNotEmpty() && trackListText != text))
+        // A track added or taken away moves the places that the chains without an id were
+        // found by; a renamed or reordered track may settle a chain that played dry.
+        if (mainTrackCount >= 0 && mainTrackCount != report.mainTrackCount)
+            session.trackChains().rereadTracksWithoutId();
+        else if (trackListText.isNotEmpty() && trackListText != text)
             session.trackChains().rereadSavedProjects();
 
         mainTrackCount = report.mainTrackCount;
@@ -830,7 +850,7 @@ void TolvenFollow::takeArmReport (const LiveArmReport& report)
         }
     }
 
-    mergeKeptTracks (report.tracks);
+    mergeKeptTracks (lastReport.tracks);
 
     if (report.armedCount > 0 && !session.chosenDevices().found)
         session.refreshInterfaces();
@@ -901,6 +921,65 @@ void TolvenFollow::mergeKeptTracks (const std::vector<LiveTrack>& tracks)
 
     if (keptTracks.size() > keptTrackLimit)
         keptTracks.erase (keptTracks.begin(), keptTracks.end() - (std::ptrdiff_t)keptTrackLimit);
+}
+
+void TolvenFollow::markInstrumentTracks (std::vector<LiveTrack>& tracks, const juce::String& projectText)
+{
+    const auto kind = projectKindOfLink();
+
+    if (kind != ProjectKind::StudioOneSong && kind != ProjectKind::Cubase && kind != ProjectKind::LogicPackage)
+        return;
+
+    if (projectText.isEmpty())
+        return;
+
+    // Only a reading of this very project says what its tracks are.
+    const auto saved = controllerLink->savedProjectTracks();
+
+    if (saved.projectText != projectText)
+        return;
+
+    const auto dawNames = controllerLink->trackNames();
+
+    for (auto& track : tracks)
+    {
+        if (!(track.armed || track.selected) || !track.id.startsWith ("mc:"))
+            continue;
+
+        // The other names settle a name that several saved tracks share, when the strip's name is
+        // the DAW's name at that place.
+        const bool named = track.index >= 0 && track.index < dawNames.size() &&
+                           dawNames[track.index].trim() == track.name.trim();
+        const auto match = named ? findTrackByName (dawNames, track.index, saved.names)
+                                 : findTrackByOneName (track.name, saved.names);
+        const bool found = match.status == 0 && match.index >= 0 && match.index < saved.names.size();
+        track.instrument = found && (size_t)match.index < saved.instrumentTrack.size() &&
+                           saved.instrumentTrack[(size_t)match.index];
+
+        if (found || !track.armed)
+            continue;
+
+        const auto key = track.id + "#" + juce::String (saved.reading);
+
+        if (instrumentLogKeys.contains (key))
+            continue;
+
+        if (instrumentLogKeys.size() >= instrumentLogKeyLimit)
+            instrumentLogKeys.clear();
+
+        instrumentLogKeys.add (key);
+        juce::Logger::writeToLog ("HALVERIN: " + track.name + ": type unknown: " +
+                                  (match.status == 2 ? "its name fits more than one track in the saved project"
+                                                     : "not in the saved project yet") +
+                                  ", so it is followed as an audio track");
+    }
+}
+
+void TolvenFollow::remarkInstrumentTracks()
+{
+    markInstrumentTracks (lastReport.tracks, lastReport.project);
+    markInstrumentTracks (keptTracks, lastReport.project);
+    update();
 }
 
 void TolvenFollow::takeState (LiveLinkState newState)

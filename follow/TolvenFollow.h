@@ -272,6 +272,7 @@ private:
     juce::String pendingUnarmedName;
     juce::uint32 pendingUnarmedSince = 0;
     juce::StringArray followKeys;
+    juce::StringArray instrumentLogKeys;
     juce::String followSelectedKey;
     bool parameterFollowOn = false;
     juce::String abilitiesKey;
@@ -425,6 +426,11 @@ private:
     void takeScriptRestarted();
     void noteFlStudioUnarmed (const LiveArmReport& report);
     void mergeKeptTracks (const std::vector<LiveTrack>& tracks);
+    /** Sets the instrument flag of the armed and selected strip tracks from the link's reading
+        of the saved project, when it is of this project. */
+    void markInstrumentTracks (std::vector<LiveTrack>& tracks, const juce::String& projectText);
+    /** Marks the last report's and the kept tracks again, then plans anew. */
+    void remarkInstrumentTracks();
 
     // The parameter follower
     void syncParameterAsker();

@@ -1052,6 +1052,26 @@ void TrackChains::rereadSavedProjects()
         pump();
 }
 
+void TrackChains::rereadTracksWithoutId()
+{
+    bool marked = false;
+
+    for (auto& entry : entries)
+    {
+        const auto& ref = entry->ref;
+
+        if (entry->state == TrackChainEntry::loaded && ref.id.isEmpty() && !ref.isReturn &&
+            ref.projectFile != juce::File() && !entry->rereadWanted)
+        {
+            entry->rereadWanted = true;
+            marked = true;
+        }
+    }
+
+    if (marked)
+        pump();
+}
+
 void TrackChains::rereadAfterProjectChange()
 {
     bool changed = false;

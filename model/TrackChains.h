@@ -417,6 +417,10 @@ public:
     /** Reads again the loaded entries that play dry because of what their read said. */
     void rereadSavedProjects();
 
+    /** The DAW's track count changed: reads again every loaded entry of a saved project that
+        is known by its place and name, not by an id (Returns keep their chains). */
+    void rereadTracksWithoutId();
+
     /** The DAW opened another project: reads again every entry known only by its place. */
     void rereadAfterProjectChange();
 

@@ -440,6 +440,18 @@ public:
     int heldBackKind() const noexcept { return heldBackAs; }
     bool isMicrophoneRefused() const noexcept { return micRefused; }
     const juce::String& lastError() const noexcept { return lastErrorText; }
+
+    /** When the audio source last failed, in milliseconds of the high-resolution clock (0: not
+        since the times were cleared): it stopped with an error while playing, or it refused to
+        start. The follower hands the later one to a link that times the DAW's interface swap
+        with it, and clears both when the DAW changes or its program ends. */
+    struct InterruptionTimes
+    {
+        double stoppedAt = 0.0, refusedAt = 0.0;
+        double later() const noexcept { return juce::jmax (stoppedAt, refusedAt); }
+    };
+    const InterruptionTimes& interruptionTimes() const noexcept { return interruptions; }
+    void clearInterruptionTimes() noexcept { interruptions = {}; }
     const juce::StringArray& acceptedOutputs() const noexcept { return playAnywayOutputs; }
 
     //==============================================================================
@@ -783,6 +795,9 @@ private:
     int heldBackAs = 0;
     juce::StringArray playAnywayOutputs;
     juce::String lastErrorText;
+    InterruptionTimes interruptions;
+    /** Starts the engine on the setup, noting the time when the source refuses. */
+    juce::String startEngine (const AudioSetup& setup);
     int generation = 0;
     bool releasePending = false;
     int releaseGeneration = 0;

@@ -331,7 +331,7 @@ void TolvenSession::restartEngineForChoice()
     copy.allInputs = openForTracks;
     copy.outputOnly = openForTracks && allLanesFedByMidi();
     micRefused = false;
-    lastErrorText = monitorEngine.start (copy);
+    lastErrorText = startEngine (copy);
 
     if (lastErrorText.isNotEmpty() && openForTracks)
     {
@@ -577,8 +577,19 @@ void TolvenSession::showInterfaceBack (const juce::String& name)
                                  });
 }
 
+juce::String TolvenSession::startEngine (const AudioSetup& setup)
+{
+    auto text = monitorEngine.start (setup);
+
+    if (text.isNotEmpty())
+        interruptions.refusedAt = juce::Time::getMillisecondCounterHiRes();
+
+    return text;
+}
+
 void TolvenSession::engineStopped (const juce::String& text)
 {
+    interruptions.stoppedAt = juce::Time::getMillisecondCounterHiRes();
     const auto now = nowMs();
     const int status = monitorEngine.getProblemCode();
     lastErrorText = text;

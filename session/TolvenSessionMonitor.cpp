@@ -585,7 +585,7 @@ void TolvenSession::openNow()
     copy.allInputs = true;
     copy.outputOnly = allLanesFedByMidi();
     micRefused = false;
-    lastErrorText = monitorEngine.start (copy);
+    lastErrorText = startEngine (copy);
 
     if (lastErrorText.isNotEmpty())
     {

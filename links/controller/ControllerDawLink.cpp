@@ -1766,6 +1766,21 @@ juce::StringArray ControllerDawLink::trackNames() const
     return names;
 }
 
+ControllerDawLink::SavedProjectTracks ControllerDawLink::savedProjectTracks() const
+{
+    const std::lock_guard<std::mutex> guard (shared->lock);
+    const auto& kinds = shared->kinds;
+    SavedProjectTracks tracks;
+
+    if (kinds.projectFile != juce::File())
+        tracks.projectText = kinds.projectFile.getFullPathName();
+
+    tracks.names = kinds.names;
+    tracks.instrumentTrack = kinds.instrumentTrack;
+    tracks.reading = kinds.changes;
+    return tracks;
+}
+
 const MackieUnit* ControllerDawLink::unitAt (int index) const
 {
     return index >= 0 && index < (int)units.size() ? &units[(size_t)index] : nullptr;

@@ -130,6 +130,15 @@ public:
         std::map<int, std::vector<FlFileSlot>> flFileSlotsByTrack; // each track's slots as last read from the project
     };
 
+    /** The link's reading of the saved project, as its chain reader last took it. */
+    struct SavedProjectTracks
+    {
+        juce::String projectText;          // the path of the project read; empty before a reading
+        juce::StringArray names;           // the saved tracks, in project order
+        std::vector<bool> instrumentTrack; // per name
+        int reading = 0;                   // raised by each reading that differed from the one before
+    };
+
     /** The tracks the mute bookkeeping left muted, carried to a later link of the same DAW. */
     using HeldPresses = juce::StringArray;
 
@@ -187,6 +196,8 @@ public:
     void setNewestFolder (const juce::String& folder);
     /** The strip names of every unit in unit order, 8 a unit. */
     juce::StringArray trackNames() const;
+    /** The saved project's tracks as the chain reader last read them; under the shared lock. */
+    SavedProjectTracks savedProjectTracks() const;
     int hostGoneCount() const noexcept { return dawEnds; }
 
     void setUnitCount (int count);

@@ -71,6 +71,7 @@ struct LiveTrack
     std::vector<LiveInsert> inserts;
     int delayMs = -1; // -1: not told
     bool midiTrack = false;
+    bool instrument = false; // the follower found it an instrument track in the saved project
 };
 
 /** One Return track of a report. */

@@ -378,3 +378,48 @@ TEST_F (FollowerEventsTest, NoDelayedCallActsAfterTheFollowerIsGone)
     test::runMessageLoopFor (20);
     EXPECT_EQ (changes, 0);
 }
+
+TEST_F (FollowerEventsTest, AChangedTrackCountRereadsTheChainsWithoutIdAndAChangedListTheDryOnes)
+{
+    makeFollow();
+    connect();
+    auto& chains = session->trackChains();
+    TrackRef byPlace, byId;
+    byPlace.projectFile = byId.projectFile = juce::File ("/songs/take.rpp");
+    byPlace.name = "Vox";
+    byPlace.index = 1;
+    byId.name = "Gtr";
+    byId.index = 2;
+    byId.id = "t2";
+    chains.putReadChain (byPlace, TrackChain(), {}, false);
+    chains.putReadChain (byId, TrackChain(), {}, false);
+
+    const auto rereads = [&] (const TrackRef& ref)
+    {
+        const auto* job = chains.currentJob();
+        return chains.findEntry (ref)->rereadWanted || (job != nullptr && isSameTrack (job->ref, ref));
+    };
+    const auto tellList = [&] (int count, const juce::String& third)
+    {
+        LiveArmReport r;
+        r.valid = 1;
+        r.project = "/songs/take.rpp";
+        r.mainTrackCount = count;
+        r.tracks = {track ("Vox", "1", false, 1), track ("Gtr", "2", false, 2), track (third, "3", false, 3)};
+        link->armReport (r);
+    };
+
+    tellList (3, "Bass");
+    EXPECT_FALSE (rereads (byPlace)) << "the first list only sets what later ones are compared with";
+
+    tellList (4, "Bass");
+    EXPECT_TRUE (rereads (byPlace));
+    EXPECT_FALSE (rereads (byId));
+
+    // The same count with a renamed track: only a chain that played dry for its read is read again.
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return chains.currentJob() == nullptr && !rereads (byPlace); }));
+    chains.entryFor (byId)->dryReason = "Gtr isn't Lead (no device in common).";
+    tellList (4, "Keys");
+    EXPECT_TRUE (rereads (byId));
+    EXPECT_FALSE (rereads (byPlace));
+}

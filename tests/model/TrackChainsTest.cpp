@@ -669,6 +669,41 @@ TEST_F (TrackChainsTest, TheDawsTrackListRereadsOnlyChainsThatPlayDryForWhatThei
     EXPECT_FALSE (chains->findEntry (track ("Fine", 1))->rereadWanted);
 }
 
+TEST_F (TrackChainsTest, AChangedTrackCountRereadsOnlyTheLoadedTracksWithoutAnId)
+{
+    make();
+    struct Case
+    {
+        const char* what;
+        TrackRef ref;
+        bool reread;
+    };
+    auto unsaved = track ("Unsaved", 4);
+    unsaved.projectFile = juce::File();
+    const Case cases[] = {
+        {"a track known by its place", track ("By place", 0), true},
+        {"a track with an id", track ("By id", 1, "42"), false},
+        {"a Return", returnTrack ("Reverb", 0), false},
+        {"a track of no saved project", unsaved, false},
+        {"a track whose chain isn't loaded", track ("Failed", 3), false},
+    };
+
+    for (const auto& c : cases)
+        chains->putReadChain (c.ref, TrackChain(), {}, false);
+    chains->entryFor (track ("Failed", 3))->state = TrackChainEntry::cannotCopy;
+
+    chains->rereadTracksWithoutId();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto* entry = chains->findEntry (c.ref);
+        ASSERT_NE (entry, nullptr);
+        EXPECT_EQ (entry->rereadWanted || jobIsFor (c.ref), c.reread);
+    }
+    EXPECT_TRUE (jobIsFor (track ("By place", 0))) << "the read starts at once";
+}
+
 TEST_F (TrackChainsTest, RetryingAPlugInRereadsOnlyTheChainsThatLeftItOut)
 {
     make();

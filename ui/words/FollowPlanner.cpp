@@ -55,7 +55,7 @@ juce::String joinWithAnd (const juce::StringArray& names)
 
 bool isInstrumentTrack (const LiveTrack& track)
 {
-    return track.midiTrack;
+    return track.midiTrack || track.instrument;
 }
 
 InputCheck armedInputCheck (const LiveTrack& track, const DeviceInfo* interface, const DawWords& words)
@@ -332,7 +332,7 @@ FollowPlan armedTracksStatusText (bool following, LiveLinkState state, const Liv
             continue;
         }
 
-        const bool midi = track->midiTrack;
+        const bool midi = isInstrumentTrack (*track);
         const auto check = midi ? midiInputCheck (*track, words) : armedInputCheck (*track, interface, words);
 
         if (!check.ok)

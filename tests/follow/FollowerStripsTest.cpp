@@ -1,0 +1,221 @@
+#include "follow/TolvenFollow.h"
+
+#include "session/TolvenSession.h"
+#include "tests/links/controller/ControllerLinkFixture.h"
+#include "tests/session/SessionRig.h"
+#include "tests/support/FakeFollowClock.h"
+#include "tests/support/StudioSongBuilder.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+using Strips = test::ControllerLinkFixture;
+
+juce::String mediaTrack (const juce::String& name, int nth, bool instrument)
+{
+    const auto uid = "{" + name + juce::String (nth) + "}";
+    return "<MediaTrack name=\"" + name + "\" trackID=\"t" + juce::String (nth) + "\" mediaType=\"" +
+           (instrument ? "Music" : "Audio") + "\"><UID x:id=\"channelID\" uid=\"" + uid + "\"/></MediaTrack>";
+}
+
+/** Studio One followed as a control surface on fake ports: the test draws the strips as the DAW
+    does, and the link reads the test's saved song with its own chain reader. */
+struct FollowerEventsOfStrips : ::testing::Test
+{
+    test::SessionRig rig;
+    test::FakeFollowClock clock{50000};
+    std::shared_ptr<test::FakePorts::Record> ports = std::make_shared<test::FakePorts::Record>();
+    juce::File song = rig.home.home().getChildFile ("Songs/Take.song");
+    std::unique_ptr<TolvenSession> session;
+    std::unique_ptr<TolvenFollow> follow;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (song.getParentDirectory().createDirectory());
+        rig.folder.getChildFile (TolvenSession::settingsFileName)
+            .replaceWithText (R"({"dawLink": "studio-one", "followArmedTrack": true})");
+        session = std::make_unique<TolvenSession> (rig.baseSetup());
+
+        TolvenFollow::Options o;
+        o.useStoredDaw = true;
+        o.clockMs = clock.clock();
+        o.linkClock = clock.clock();
+        o.scheduleAfter = clock.scheduler();
+        o.stripReviewMs = 0;
+        o.portMaker = test::FakePorts::maker (ports);
+        follow = std::make_unique<TolvenFollow> (*session, o);
+        follow->appStarted();
+        ASSERT_NE (follow->controllerDawLink(), nullptr);
+    }
+
+    void TearDown() override
+    {
+        follow.reset();
+        session.reset();
+    }
+
+    ControllerDawLink& link() { return *follow->controllerDawLink(); }
+
+    /** Saves the song with these tracks, in this order. */
+    void save (const std::vector<std::pair<juce::String, bool>>& tracks)
+    {
+        juce::String channels, mediaTracks;
+        int nth = 0;
+        for (const auto& [name, instrument] : tracks)
+        {
+            const auto uid = "{" + name + juce::String (nth) + "}";
+            channels << "<AudioTrackChannel label=\"" << name << "\"><UID x:id=\"uniqueID\" uid=\"" << uid
+                     << "\"/></AudioTrackChannel>";
+            mediaTracks << mediaTrack (name, nth++, instrument);
+        }
+
+        ASSERT_TRUE (test::writeSongZip (
+            song, {test::textEntry ("Devices/audiomixer.xml",
+                                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AudioMixer><Attributes "
+                                    "x:id=\"channels\">" +
+                                        channels + "</Attributes></AudioMixer>"),
+                   test::textEntry ("Song/song.xml", "<Song><Attributes x:id=\"Root\"><List x:id=\"Tracks\">" +
+                                                         mediaTracks + "</List></Attributes></Song>",
+                                    false)}));
+    }
+
+    /** The DAW draws the strips' names, then lights the REC lamps of these strips only. */
+    void dawShows (const juce::StringArray& names, std::initializer_list<int> armed)
+    {
+        ASSERT_TRUE (ports->receive (0, Strips::names (names)));
+        for (int strip = 0; strip < 8; ++strip)
+            ASSERT_TRUE (ports->receive (0, Strips::lamp (strip, 0)));
+        for (const auto strip : armed)
+            ASSERT_TRUE (ports->receive (0, Strips::lamp (strip, 0x7f)));
+        link().takeQueuedMessages();
+    }
+
+    /** The link's chain reader reads the song for a track, as the chain model has it do, and
+        the notice it posts is taken. */
+    void readSongFor (const juce::String& name, int index)
+    {
+        TrackRef ref;
+        ref.projectFile = song;
+        ref.name = name;
+        ref.index = index;
+        const auto read = link().chainReader();
+        ASSERT_TRUE ((bool)read);
+        read (ref);
+    }
+
+    const LiveTrack* reported (const juce::String& id) const
+    {
+        for (const auto& track : follow->lastArmReport().tracks)
+            if (track.id == id)
+                return &track;
+        return nullptr;
+    }
+
+    int unknownTypeLines() const { return rig.linesContaining (": type unknown: "); }
+};
+} // namespace
+
+TEST_F (FollowerEventsOfStrips, ASavedInstrumentTrackIsMarkedOnceTheSongIsReadAndPlaysNothing)
+{
+    save ({{"Kick", false}, {"Synth", true}, {"Vocal", false}});
+    follow->pickProject (song);
+    dawShows ({"Kick", "Synth", "Vocal"}, {1});
+    ASSERT_NE (reported ("mc:synth"), nullptr);
+    EXPECT_FALSE (reported ("mc:synth")->instrument) << "nothing is read of the song yet";
+    EXPECT_EQ (unknownTypeLines(), 0);
+
+    readSongFor ("Synth", 1);
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return reported ("mc:synth")->instrument; }, 30000));
+    EXPECT_EQ (follow->followPlan().instrumentNames, juce::StringArray ("Synth"));
+    EXPECT_EQ (follow->followPlan().armedCount, 0);
+    EXPECT_TRUE (follow->skipsInstrumentTrack (*reported ("mc:synth")));
+    EXPECT_TRUE (session->laneRows().empty());
+
+    // The kept tracks carry the mark too, and the next report is marked as it comes.
+    ASSERT_FALSE (follow->keptTrackList().empty());
+    EXPECT_TRUE (follow->keptTrackList().back().instrument);
+    dawShows ({"Kick", "Synth", "Vocal"}, {1, 2});
+    EXPECT_TRUE (reported ("mc:synth")->instrument);
+    EXPECT_FALSE (reported ("mc:vocal")->instrument);
+    EXPECT_EQ (follow->followPlan().armedNames, juce::StringArray ("Vocal"));
+}
+
+TEST_F (FollowerEventsOfStrips, TheDawsOtherNamesSettleANameThatSeveralSavedTracksShare)
+{
+    // Two strips called Pad: the second stands for the saved instrument track, as the order shows.
+    save ({{"Pad", false}, {"Kick", false}, {"Pad", true}});
+    follow->pickProject (song);
+    dawShows ({"Pad", "Kick", "Pad"}, {2});
+    readSongFor ("Pad", 2);
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return reported ("mc:pad#2")->instrument; }, 30000));
+
+    dawShows ({"Pad", "Kick", "Pad"}, {0});
+    EXPECT_FALSE (reported ("mc:pad")->instrument);
+    EXPECT_EQ (unknownTypeLines(), 0);
+}
+
+TEST_F (FollowerEventsOfStrips, AnArmedTrackOfUnknownTypeIsLoggedOnceEachReadingAndFollowedAsAudio)
+{
+    struct Case
+    {
+        const char* what;
+        juce::StringArray strips;
+        std::vector<std::pair<juce::String, bool>> saved;
+        juce::String line;
+    };
+    const Case cases[] = {
+        {"a new track",
+         {"Kick", "Lead"},
+         {{"Kick", false}},
+         "HALVERIN: Lead: type unknown: not in the saved project yet, so it is followed as an audio track"},
+        // No saved order puts a Pad after Kick, so the DAW's names settle nothing.
+        {"a name two saved tracks fit",
+         {"Kick", "Pad"},
+         {{"Pad", false}, {"Pad", true}, {"Kick", false}},
+         "HALVERIN: Pad: type unknown: its name fits more than one track in the saved project, so it is followed as "
+         "an audio track"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TearDown();
+        SetUp();
+        save (c.saved);
+        follow->pickProject (song);
+        const int before = unknownTypeLines();
+        dawShows (c.strips, {1});
+        readSongFor (c.strips[1], 1);
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return unknownTypeLines() > before; }, 30000));
+        EXPECT_EQ (rig.linesContaining (c.line), 1);
+        EXPECT_EQ (follow->followPlan().armedNames, juce::StringArray (c.strips[1])) << "followed as an audio track";
+
+        // The same reading logs it no more; a new reading of the song does.
+        dawShows (c.strips, {0, 1});
+        EXPECT_EQ (rig.linesContaining (c.line), 1);
+        auto more = c.saved;
+        more.push_back ({"Bass", false});
+        save (more);
+        readSongFor (c.strips[1], 1);
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return rig.linesContaining (c.line) == 2; }, 30000));
+    }
+}
+
+TEST_F (FollowerEventsOfStrips, AReadingOfAnotherSongMarksNothing)
+{
+    save ({{"Synth", true}, {"Kick", false}});
+    const auto other = song.getSiblingFile ("Other.song");
+    ASSERT_TRUE (song.copyFileTo (other));
+    follow->pickProject (other);
+    dawShows ({"Synth", "Kick"}, {0});
+
+    // The link read Take.song last, while the project in use is Other.song.
+    readSongFor ("Synth", 0);
+    ASSERT_EQ (link().savedProjectTracks().projectText, song.getFullPathName());
+    dawShows ({"Synth", "Kick"}, {0, 1});
+    EXPECT_FALSE (reported ("mc:synth")->instrument);
+    EXPECT_EQ (unknownTypeLines(), 0);
+}
