@@ -219,3 +219,110 @@ TEST_F (FollowerEventsOfStrips, AReadingOfAnotherSongMarksNothing)
     EXPECT_FALSE (reported ("mc:synth")->instrument);
     EXPECT_EQ (unknownTypeLines(), 0);
 }
+
+namespace
+{
+/** Logic Pro followed as a control surface on fake ports while the session plays through the
+    simulated source: the test draws the strips and makes the source fail. */
+struct FollowerEventsOfLogic : ::testing::Test
+{
+    test::SessionRig rig;
+    test::FakeFollowClock clock{50000};
+    std::shared_ptr<test::FakePorts::Record> ports = std::make_shared<test::FakePorts::Record>();
+    std::unique_ptr<TolvenSession> session;
+    std::unique_ptr<TolvenFollow> follow;
+
+    void SetUp() override
+    {
+        auto duo = test::device ("Duo");
+        duo.inputNames = {"In 1", "In 2"};
+        *rig.list = {duo};
+        rig.folder.getChildFile (TolvenSession::settingsFileName)
+            .replaceWithText (R"({"dawLink": "logic", "followArmedTrack": true})");
+        session = std::make_unique<TolvenSession> (rig.sourceSetup());
+        rig.chains.attach (*session);
+        session->refreshInterfaces();
+
+        TolvenFollow::Options o;
+        o.useStoredDaw = true;
+        o.maxTracks = 4;
+        // The plan that empties the lanes waits longer than the test runs: the session plays on.
+        o.emptyPlanWaitMs = 600000;
+        o.clockMs = clock.clock();
+        o.linkClock = clock.clock();
+        o.scheduleAfter = clock.scheduler();
+        o.stripReviewMs = 0;
+        o.portMaker = test::FakePorts::maker (ports);
+        follow = std::make_unique<TolvenFollow> (*session, o);
+        follow->appStarted();
+        ASSERT_NE (follow->controllerDawLink(), nullptr);
+    }
+
+    void TearDown() override
+    {
+        follow.reset();
+        session.reset();
+    }
+
+    ControllerDawLink& link() { return *follow->controllerDawLink(); }
+
+    void dawSends (std::initializer_list<MidiBytes> messages)
+    {
+        for (const auto& m : messages)
+            ASSERT_TRUE (ports->receive (0, m));
+        link().takeQueuedMessages();
+    }
+
+    /** Vocal armed and selected, its REC lamp blinking as Logic Pro blinks it; then the blink
+        stops, as while Logic Pro swaps its interface. */
+    void vocalArmedThenDark()
+    {
+        dawSends ({Strips::names ({"Kick", "Snare", "Vocal"}), Strips::lamp (0x18 + 2, 0x7f)});
+        for (int i = 0; i < 4; ++i)
+        {
+            clock.advance (500);
+            dawSends ({Strips::lamp (0x02, i % 2 == 0 ? 0x7f : 0x00)});
+        }
+        ASSERT_EQ (follow->lastArmReport().armedCount, 1);
+        ASSERT_TRUE (test::runMessageLoopUntil ([this] { return session->engine().isPlaying(); }, 30000))
+            << session->lastError();
+
+        clock.advance (2000);
+        link().timerCallback (ControllerDawLink::blinkTimer);
+        ASSERT_EQ (follow->lastArmReport().armedCount, 0);
+    }
+};
+} // namespace
+
+TEST_F (FollowerEventsOfLogic, TheSessionsInterruptionKeepsTheArmedTrackThroughTheSwap)
+{
+    vocalArmedThenDark();
+    ASSERT_EQ (session->interruptionTimes().later(), 0.0);
+
+    rig.source->raiseError ("the interface went away");
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return follow->lastArmReport().armedCount == 1; }, 30000));
+    const auto& vocal = follow->lastArmReport().tracks.front();
+    EXPECT_EQ (vocal.name, "Vocal");
+    EXPECT_TRUE (vocal.heldThroughSwap);
+    EXPECT_GT (session->interruptionTimes().stoppedAt, 0.0);
+    EXPECT_EQ (link().keptArmedName(), "Vocal");
+}
+
+TEST_F (FollowerEventsOfLogic, AnInterruptionTooLateKeepsNothingAndANewDawClearsTheTimes)
+{
+    vocalArmedThenDark();
+    clock.advance (3001);
+
+    rig.source->raiseError ("the interface went away");
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return session->interruptionTimes().later() > 0.0; }, 30000));
+    // The follower's update was posted before this call, so it has run once this one has.
+    auto done = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([done] { *done = true; });
+    ASSERT_TRUE (test::runMessageLoopUntil ([done] { return *done; }, 30000));
+    EXPECT_EQ (follow->lastArmReport().armedCount, 0);
+    EXPECT_TRUE (link().keptArmedName().isEmpty());
+
+    // A failure noted while following one DAW says nothing of the next one's swaps.
+    follow->useDaw ("studio-one");
+    EXPECT_EQ (session->interruptionTimes().later(), 0.0);
+}

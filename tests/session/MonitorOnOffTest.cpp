@@ -117,6 +117,29 @@ TEST_F (MonitorOnOffTest, FailedStartKeepsItsSentenceSortedByTheEnginesProblem)
     }
 }
 
+TEST_F (MonitorOnOffTest, TheSourcesFailuresKeepTheirTimesUntilCleared)
+{
+    auto session = make ({device ("Babyface")});
+    rig.source->failStart ("Babyface can't open.", 3);
+    rig.arm (*session, {audioLane ("Vocal")});
+    const auto refused = session->interruptionTimes().refusedAt;
+    EXPECT_GT (refused, 0.0);
+    EXPECT_EQ (session->interruptionTimes().stoppedAt, 0.0);
+
+    rig.source->failStart ({}, 0);
+    rig.arm (*session, {audioLane ("Guitar")});
+    ASSERT_TRUE (session->engine().isPlaying());
+    EXPECT_EQ (session->interruptionTimes().refusedAt, refused) << "a start that works notes nothing";
+
+    rig.source->raiseError ("unplugged");
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return session->interruptionTimes().stoppedAt > 0.0; }));
+    EXPECT_GE (session->interruptionTimes().stoppedAt, refused);
+    EXPECT_EQ (session->interruptionTimes().later(), session->interruptionTimes().stoppedAt);
+
+    session->clearInterruptionTimes();
+    EXPECT_EQ (session->interruptionTimes().later(), 0.0);
+}
+
 TEST_F (MonitorOnOffTest, MicrophoneQuestionIsAnsweredBeforeAnythingPlays)
 {
     for (const bool allowed : {true, false})
