@@ -4,6 +4,7 @@
 #include "follow/TolvenFollow.h"
 
 #include "app/platform/PlatformFactories.h"
+#include "app/platform/RecentFiles.h"
 #include "effects/NameFolding.h"
 #include "readers/BitwigProjectLocations.h"
 #include "session/TolvenSession.h"
@@ -436,6 +437,16 @@ void TolvenFollow::makeProjectWatch (const juce::String& dawId, ProjectKind kind
     setup.recentLists = [hook = theOptions.recentListHook, hooked = (bool)theOptions.projectFoldersHook, dawId]
     { return recentFilesOf (hook, hooked, dawId); };
     setup.isConnected = [this] { return state == LiveLinkState::connected; };
+
+    // A project opened from a folder the watch doesn't know still shows in the system's list of
+    // recently opened files; folders the options give are all there is to look in.
+    if ((kind == ProjectKind::Cubase || kind == ProjectKind::LogicPackage) && !theOptions.projectFoldersHook)
+        setup.openedSince = [extension = juce::String (kind == ProjectKind::Cubase ? ".cpr" : ".logicx")] (
+                                juce::Time since, ProjectWatch::StopTest stopped)
+        {
+            return stopped && stopped() ? juce::Array<juce::File>()
+                                        : quorlin::platform::recentFilesWithExtension (extension, since);
+        };
 
     projectWatch = std::make_unique<ProjectWatch> (std::move (setup));
     watchProjectFolders (dawId, kind);

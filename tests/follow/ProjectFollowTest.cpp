@@ -165,6 +165,48 @@ TEST_F (ProjectFolderWatch, ARealSaveUnderAWatchedFolderBringsALook)
     ::unsetenv ("XDG_DOCUMENTS_DIR");
 }
 
+TEST_F (ProjectFolderWatch, ACubaseProjectOpenedElsewhereAddsItsFolderToTheLook)
+{
+    ::setenv ("XDG_DOCUMENTS_DIR", rig.home.home().getChildFile ("Documents").getFullPathName().toRawUTF8(), 1);
+    const auto gig = writeFile (rig.home.home().getChildFile ("Elsewhere/Gig/Gig.cpr"), "x", past);
+    // The desktop's list of recently used files names it, opened just now.
+    writeFile (rig.home.home().getChildFile ("data/recently-used.xbel"),
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\" "
+               "xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\">\n  <bookmark href=\"file://" +
+                   gig.getFullPathName() + "\" added=\"2026-01-01T08:00:00Z\" visited=\"" +
+                   juce::Time::getCurrentTime().toISO8601 (true) + "\"/>\n</xbel>\n");
+
+    struct Case
+    {
+        const char* what;
+        bool foldersGiven;
+        juce::File found;
+    };
+    const Case cases[] = {
+        {"the usual folders, and the recently opened ones", false, gig},
+        {"only the folders the options give", true, juce::File()},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto session = makeSession ("cubase");
+        auto o = options();
+        o.recentListHook = [] (const juce::String&, const juce::File&) { return juce::Array<juce::File>(); };
+        if (!c.foldersGiven)
+            o.projectFoldersHook = nullptr;
+        TolvenFollow follow (*session, o);
+        follow.appStarted();
+        follow.controllerDawLink()->state (LiveLinkState::connected);
+        ASSERT_TRUE (look (follow, juce::File())) << "the recent files are asked only while it looks often";
+
+        // As while the follower's Cubase choice waits for a project.
+        follow.projectWatcher()->setLookingOften (true);
+        EXPECT_TRUE (look (follow, c.found));
+    }
+    ::unsetenv ("XDG_DOCUMENTS_DIR");
+}
+
 //==============================================================================
 TEST_F (ListedSong, APickByHandHoldsWhileTheListNamesTheSameSong)
 {
