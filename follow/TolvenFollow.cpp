@@ -948,13 +948,13 @@ void TolvenFollow::markInstrumentTracks (std::vector<LiveTrack>& tracks, const j
 
         // The other names settle a name that several saved tracks share, when the strip's name is
         // the DAW's name at that place.
-        const bool named = track.index >= 0 && track.index < dawNames.size() &&
-                           dawNames[track.index].trim() == track.name.trim();
-        const auto match = named ? findTrackByName (dawNames, track.index, saved.names)
-                                 : findTrackByOneName (track.name, saved.names);
+        const bool named =
+            track.index >= 0 && track.index < dawNames.size() && dawNames[track.index].trim() == track.name.trim();
+        const auto match =
+            named ? findTrackByName (dawNames, track.index, saved.names) : findTrackByOneName (track.name, saved.names);
         const bool found = match.status == 0 && match.index >= 0 && match.index < saved.names.size();
-        track.instrument = found && (size_t)match.index < saved.instrumentTrack.size() &&
-                           saved.instrumentTrack[(size_t)match.index];
+        track.instrument =
+            found && (size_t)match.index < saved.instrumentTrack.size() && saved.instrumentTrack[(size_t)match.index];
 
         if (found || !track.armed)
             continue;

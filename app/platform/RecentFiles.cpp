@@ -62,8 +62,8 @@ namespace
             if (i + 2 >= utf8.size())
                 return {};
 
-            const int high = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar)(unsigned char)utf8[i + 1]);
-            const int low = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar)(unsigned char)utf8[i + 2]);
+            const int high = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char)utf8[i + 1]);
+            const int low = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char)utf8[i + 2]);
 
             if (high < 0 || low < 0)
                 return {};

@@ -29,18 +29,19 @@ struct RecentFiles : ::testing::Test
                "\">\n    <info>\n      <metadata owner=\"http://freedesktop.org\">\n        <mime:mime-type "
                "type=\"application/octet-stream\"/>\n        <bookmark:applications>\n          "
                "<bookmark:application name=\"Cubase\" exec=\"&apos;cubase %u&apos;\" modified=\"" +
-               modified + "\" count=\"1\"/>\n        </bookmark:applications>\n      </metadata>\n    </info>\n  "
-                          "</bookmark>\n";
+               modified +
+               "\" count=\"1\"/>\n        </bookmark:applications>\n      </metadata>\n    </info>\n  "
+               "</bookmark>\n";
     }
 
     void writeList (const juce::String& bookmarks, const juce::File& where) const
     {
         ASSERT_TRUE (where.getParentDirectory().createDirectory());
-        ASSERT_TRUE (where.replaceWithText (
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\"\n      "
-            "xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\"\n      "
-            "xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\"\n>\n" +
-            bookmarks + "</xbel>"));
+        ASSERT_TRUE (
+            where.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\"\n      "
+                                   "xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\"\n      "
+                                   "xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\"\n>\n" +
+                                   bookmarks + "</xbel>"));
     }
 
     /** The URI as the desktop writes it: every byte of the UTF-8 path escaped but the plain ones. */
@@ -67,7 +68,8 @@ struct RecentFiles : ::testing::Test
 
 TEST_F (RecentFiles, ListsTheFilesOfTheExtensionUsedSinceTheTimeNewestFirst)
 {
-    const juce::String umlaut = juce::CharPointer_UTF8 ("\xc3\x9c" "ber Song.cpr");
+    const juce::String umlaut = juce::CharPointer_UTF8 ("\xc3\x9c"
+                                                        "ber Song.cpr");
     for (const auto& name : {juce::String ("Take.cpr"), juce::String ("SHOUT.CPR"), juce::String ("Old.cpr"),
                              juce::String ("Mix.wav"), umlaut, juce::String ("Later.cpr")})
         ASSERT_TRUE (songs.getChildFile (name).create());
@@ -87,11 +89,11 @@ TEST_F (RecentFiles, ListsTheFilesOfTheExtensionUsedSinceTheTimeNewestFirst)
         {"another extension", bookmark (uriOf ("Mix.wav"), "2026-12-27T10:06:00Z"), false},
         {"a project that is gone", bookmark (uriOf ("Gone.cpr"), "2026-12-27T10:06:00Z"), false},
         {"not a local file", bookmark ("sftp://studio/Songs/Take.cpr", "2026-12-27T10:06:00Z"), false},
-        {"a file of another computer", bookmark ("file://studio" + songs.getChildFile ("Take.cpr").getFullPathName(),
-                                                  "2026-12-27T10:06:00Z"),
-         false},
+        {"a file of another computer",
+         bookmark ("file://studio" + songs.getChildFile ("Take.cpr").getFullPathName(), "2026-12-27T10:06:00Z"), false},
         {"escaped UTF-8 in its name", bookmark (uriOf (umlaut), "2026-12-27T10:03:00Z"), true},
-        {"a program used it after the time", bookmark (uriOf ("Later.cpr"), "2026-12-27T09:00:00Z", "2026-12-27T10:02:00Z"), true},
+        {"a program used it after the time",
+         bookmark (uriOf ("Later.cpr"), "2026-12-27T09:00:00Z", "2026-12-27T10:02:00Z"), true},
     };
 
     juce::String entries;
@@ -103,7 +105,8 @@ TEST_F (RecentFiles, ListsTheFilesOfTheExtensionUsedSinceTheTimeNewestFirst)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto href = c.entry.fromFirstOccurrenceOf ("href=\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
+        const auto href =
+            c.entry.fromFirstOccurrenceOf ("href=\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
         bool listed = false;
         for (const auto& file : found)
             listed = listed || uriOfFile (file) == href;

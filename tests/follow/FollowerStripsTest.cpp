@@ -21,25 +21,25 @@ juce::String mediaTrack (const juce::String& name, int nth, bool instrument)
            (instrument ? "Music" : "Audio") + "\"><UID x:id=\"channelID\" uid=\"" + uid + "\"/></MediaTrack>";
 }
 
-/** Studio One followed as a control surface on fake ports: the test draws the strips as the DAW
-    does, and the link reads the test's saved song with its own chain reader. */
-struct FollowerEventsOfStrips : ::testing::Test
+/** A DAW followed as a control surface on fake ports, under a clock the test moves: the test
+    draws the strips as the DAW does. */
+struct StripFollower : ::testing::Test
 {
     test::SessionRig rig;
     test::FakeFollowClock clock{50000};
     std::shared_ptr<test::FakePorts::Record> ports = std::make_shared<test::FakePorts::Record>();
-    juce::File song = rig.home.home().getChildFile ("Songs/Take.song");
     std::unique_ptr<TolvenSession> session;
     std::unique_ptr<TolvenFollow> follow;
 
-    void SetUp() override
+    /** The follower of that DAW on the session; the options the test's clock and ports. */
+    void makeFollow (const juce::String& dawId, TolvenSession::Setup setup, TolvenFollow::Options o = {})
     {
-        ASSERT_TRUE (song.getParentDirectory().createDirectory());
         rig.folder.getChildFile (TolvenSession::settingsFileName)
-            .replaceWithText (R"({"dawLink": "studio-one", "followArmedTrack": true})");
-        session = std::make_unique<TolvenSession> (rig.baseSetup());
+            .replaceWithText (R"({"dawLink": ")" + dawId + R"(", "followArmedTrack": true})");
+        session = std::make_unique<TolvenSession> (std::move (setup));
+        rig.chains.attach (*session);
+        session->refreshInterfaces();
 
-        TolvenFollow::Options o;
         o.useStoredDaw = true;
         o.clockMs = clock.clock();
         o.linkClock = clock.clock();
@@ -59,6 +59,25 @@ struct FollowerEventsOfStrips : ::testing::Test
 
     ControllerDawLink& link() { return *follow->controllerDawLink(); }
 
+    void dawSends (std::initializer_list<MidiBytes> messages)
+    {
+        for (const auto& m : messages)
+            ASSERT_TRUE (ports->receive (0, m));
+        link().takeQueuedMessages();
+    }
+};
+
+/** Studio One: the link reads the test's saved song with its own chain reader. */
+struct FollowerEventsOfStrips : StripFollower
+{
+    juce::File song = rig.home.home().getChildFile ("Songs/Take.song");
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (song.getParentDirectory().createDirectory());
+        makeFollow ("studio-one", rig.baseSetup());
+    }
+
     /** Saves the song with these tracks, in this order. */
     void save (const std::vector<std::pair<juce::String, bool>>& tracks)
     {
@@ -77,8 +96,9 @@ struct FollowerEventsOfStrips : ::testing::Test
                                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AudioMixer><Attributes "
                                     "x:id=\"channels\">" +
                                         channels + "</Attributes></AudioMixer>"),
-                   test::textEntry ("Song/song.xml", "<Song><Attributes x:id=\"Root\"><List x:id=\"Tracks\">" +
-                                                         mediaTracks + "</List></Attributes></Song>",
+                   test::textEntry ("Song/song.xml",
+                                    "<Song><Attributes x:id=\"Root\"><List x:id=\"Tracks\">" + mediaTracks +
+                                        "</List></Attributes></Song>",
                                     false)}));
     }
 
@@ -222,55 +242,19 @@ TEST_F (FollowerEventsOfStrips, AReadingOfAnotherSongMarksNothing)
 
 namespace
 {
-/** Logic Pro followed as a control surface on fake ports while the session plays through the
-    simulated source: the test draws the strips and makes the source fail. */
-struct FollowerEventsOfLogic : ::testing::Test
+/** Logic Pro while the session plays through the simulated source, which the test makes fail. */
+struct FollowerEventsOfLogic : StripFollower
 {
-    test::SessionRig rig;
-    test::FakeFollowClock clock{50000};
-    std::shared_ptr<test::FakePorts::Record> ports = std::make_shared<test::FakePorts::Record>();
-    std::unique_ptr<TolvenSession> session;
-    std::unique_ptr<TolvenFollow> follow;
-
     void SetUp() override
     {
         auto duo = test::device ("Duo");
         duo.inputNames = {"In 1", "In 2"};
         *rig.list = {duo};
-        rig.folder.getChildFile (TolvenSession::settingsFileName)
-            .replaceWithText (R"({"dawLink": "logic", "followArmedTrack": true})");
-        session = std::make_unique<TolvenSession> (rig.sourceSetup());
-        rig.chains.attach (*session);
-        session->refreshInterfaces();
-
         TolvenFollow::Options o;
-        o.useStoredDaw = true;
         o.maxTracks = 4;
         // The plan that empties the lanes waits longer than the test runs: the session plays on.
         o.emptyPlanWaitMs = 600000;
-        o.clockMs = clock.clock();
-        o.linkClock = clock.clock();
-        o.scheduleAfter = clock.scheduler();
-        o.stripReviewMs = 0;
-        o.portMaker = test::FakePorts::maker (ports);
-        follow = std::make_unique<TolvenFollow> (*session, o);
-        follow->appStarted();
-        ASSERT_NE (follow->controllerDawLink(), nullptr);
-    }
-
-    void TearDown() override
-    {
-        follow.reset();
-        session.reset();
-    }
-
-    ControllerDawLink& link() { return *follow->controllerDawLink(); }
-
-    void dawSends (std::initializer_list<MidiBytes> messages)
-    {
-        for (const auto& m : messages)
-            ASSERT_TRUE (ports->receive (0, m));
-        link().takeQueuedMessages();
+        makeFollow ("logic", rig.sourceSetup(), o);
     }
 
     /** Vocal armed and selected, its REC lamp blinking as Logic Pro blinks it; then the blink

@@ -170,11 +170,12 @@ TEST_F (ProjectFolderWatch, ACubaseProjectOpenedElsewhereAddsItsFolderToTheLook)
     ::setenv ("XDG_DOCUMENTS_DIR", rig.home.home().getChildFile ("Documents").getFullPathName().toRawUTF8(), 1);
     const auto gig = writeFile (rig.home.home().getChildFile ("Elsewhere/Gig/Gig.cpr"), "x", past);
     // The desktop's list of recently used files names it, opened just now.
-    writeFile (rig.home.home().getChildFile ("data/recently-used.xbel"),
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\" "
-               "xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\">\n  <bookmark href=\"file://" +
-                   gig.getFullPathName() + "\" added=\"2026-01-01T08:00:00Z\" visited=\"" +
-                   juce::Time::getCurrentTime().toISO8601 (true) + "\"/>\n</xbel>\n");
+    writeFile (
+        rig.home.home().getChildFile ("data/recently-used.xbel"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\" "
+        "xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\">\n  <bookmark href=\"file://" +
+            gig.getFullPathName() + "\" added=\"2026-01-01T08:00:00Z\" visited=\"" +
+            juce::Time::getCurrentTime().toISO8601 (true) + "\"/>\n</xbel>\n");
 
     struct Case
     {
