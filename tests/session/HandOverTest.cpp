@@ -268,3 +268,41 @@ TEST_P (LaneSendsTest, TheLanesSendsAreTheProjectsWhenTheChainsAreReadHereElseTh
 }
 
 INSTANTIATE_TEST_SUITE_P (ReadHereOrTold, LaneSendsTest, ::testing::Bool());
+
+TEST_P (LaneSendsTest, AReturnTheDawTellsNothingOfPlaysAsItsReadChainSaysWhenReadHere)
+{
+    const auto vocal = test::armedTrack ("Vocal").track;
+    TrackSend toDelay;
+    toDelay.targetId = 2;
+    toDelay.targetName = "Delay";
+    auto& delay = *session->trackChains().entryFor (returnTrackRef (test::rigProject(), toDelay));
+    delay.chain.volumeDb = -6.0;
+    delay.chain.pan = 1.0;
+    delay.chain.hasAudibleSend = true;
+
+    ReturnRow reverb{1, "Reverb", 0.5f, 0.25f};
+    reverb.muted = true;
+    session->setReturnTracks ({reverb});
+    session->setTrackSends ("id:Vocal", -1, {sendTo (1, "Reverb", -6.0), sendTo (2, "Delay", -3.0)});
+
+    ASSERT_EQ (engine().returns().size(), 2u);
+    EXPECT_FLOAT_EQ (engine().returns()[0]->gainLeft(), 0.5f) << "the DAW's row comes first";
+    EXPECT_FLOAT_EQ (engine().returns()[0]->gainRight(), 0.25f);
+    const auto& played = *engine().returns()[1];
+    EXPECT_EQ (played.name(), "Delay");
+    EXPECT_NEAR (played.gainLeft(), readsItself() ? 0.0 : 1.0, 1e-6);
+    EXPECT_NEAR (played.gainRight(), readsItself() ? std::sqrt (2.0) * std::pow (10.0, -6.0 / 20.0) : 1.0, 1e-5);
+
+    const auto reports = session->laneSendReport (vocal);
+    ASSERT_EQ (reports.size(), 2u);
+    EXPECT_TRUE (reports[0].muted);
+    EXPECT_TRUE (reports[0].sendsOn);
+    EXPECT_FALSE (reports[1].muted);
+    EXPECT_EQ (reports[1].sendsOn, readsItself()) << "without a row: false";
+
+    // Muted in the project, it plays silent.
+    delay.chain.muted = true;
+    session->updateLaneChains();
+    EXPECT_FLOAT_EQ (engine().returns()[1]->gainRight(), readsItself() ? 0.0f : 1.0f);
+    EXPECT_EQ (session->laneSendReport (vocal)[1].muted, readsItself());
+}
