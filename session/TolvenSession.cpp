@@ -215,6 +215,7 @@ void TolvenSession::makeParameterFollower()
     paramFollower->changed = [this]
     {
         updateLaneChains();
+        logLanesPlayingWithoutDawSettings();
         changed();
     };
 }

@@ -628,6 +628,31 @@ std::optional<ReturnRow> TolvenSession::returnRowFor (const ChainSend& send, con
     return row;
 }
 
+void TolvenSession::logLanesPlayingWithoutDawSettings() const
+{
+    for (const auto& lane : lanes)
+    {
+        const auto* entry = trackChainModel->findEntry (lane.track);
+
+        if (lane.monitorLane == nullptr || entry == nullptr || entry->state != TrackChainEntry::loaded)
+            continue;
+
+        juce::StringArray untold;
+
+        for (const auto& row : entry->rows)
+            if (row.askNote.isNotEmpty())
+                untold.add (row.deviceName.isNotEmpty() ? row.deviceName : row.text);
+
+        if (untold.isEmpty())
+            continue;
+
+        const auto daw = dawNameKnown && dawNameText.isNotEmpty() ? dawNameText : juce::String ("its DAW");
+        logOnChange ("dawNotTold " + lane.track.id + lane.track.name,
+                     "TOLVEN: " + lane.track.name + " plays after the wait, without " + untold.joinIntoString (", ") +
+                         ": " + daw + " didn't tell " + (untold.size() == 1 ? "its" : "their") + " settings");
+    }
+}
+
 std::vector<std::pair<int, juce::String>> TolvenSession::silentSendsOf (const TrackRef& track) const
 {
     std::vector<std::pair<int, juce::String>> silent;

@@ -1,3 +1,4 @@
+#include "follow/ParameterFollower.h"
 #include "tests/session/SessionRig.h"
 #include "tests/support/TestProcessors.h"
 
@@ -305,4 +306,57 @@ TEST_P (LaneSendsTest, AReturnTheDawTellsNothingOfPlaysAsItsReadChainSaysWhenRea
     session->updateLaneChains();
     EXPECT_FLOAT_EQ (engine().returns()[1]->gainRight(), readsItself() ? 0.0f : 1.0f);
     EXPECT_EQ (session->laneSendReport (vocal)[1].muted, readsItself());
+}
+
+TEST_F (HandOverTest, ALaneThatPlaysAfterTheWaitSaysOnceWhichSettingsTheDawDidntTell)
+{
+    LinkAbilities abilities;
+    abilities.readsChains = true;
+    session->setProjectContext (
+        abilities,
+        [] (const TrackRef&)
+        {
+            ChainHandOver handOver;
+            handOver.message = "The test loads this chain itself.";
+            return handOver;
+        },
+        "Cubase");
+
+    // Cubase's own Compressor: played only once Cubase tells its settings.
+    const auto vocal = test::armedTrack ("Vocal");
+    TrackChain chain;
+    chain.name = "Vocal";
+    ChainDevice compressor;
+    compressor.kind = kindDawDevice;
+    compressor.kindTag = "CubaseDevice";
+    compressor.name = "Compressor";
+    chain.devices = {compressor};
+    std::vector<ChainRow> rows (1);
+    rows[0].text = rows[0].deviceName = compressor.name;
+    session->trackChains().putReadChain (vocal.track, chain, std::move (rows), true);
+
+    auto& follower = session->parameterFollower();
+    juce::uint32 now = 100000;
+    follower.clock = [&now] { return now; };
+    follower.setFileDawAsking (true);
+    int asks = 0;
+    follower.setAsker ([&asks] (const ParameterFollower::Ask&) { ++asks; });
+    session->setArmedTracks ({vocal});
+    ASSERT_GT (asks, 0);
+    EXPECT_TRUE (engine().lanes().empty()) << "held while it waits";
+
+    const juce::String line = "TOLVEN: Vocal plays after the wait, without Compressor: Cubase didn't tell its settings";
+
+    for (int tick = 0; tick < 80 && engine().lanes().empty(); ++tick)
+    {
+        now += 500;
+        follower.tick();
+    }
+
+    ASSERT_EQ (engine().lanes().size(), 1u) << rig.logLines().joinIntoString ("\n");
+    EXPECT_EQ (rig.linesContaining (line), 1) << rig.logLines().joinIntoString ("\n");
+
+    // The same text for the same track is not written again.
+    follower.changed();
+    EXPECT_EQ (rig.linesContaining (line), 1);
 }
