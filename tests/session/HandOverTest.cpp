@@ -71,6 +71,22 @@ struct HandOverTest : ::testing::Test
     }
 
     MonitorEngine& engine() { return session->engine(); }
+
+    /** The chain model reads the chains itself, for that DAW; the test puts them in. */
+    void readChainsHere (const juce::String& dawName)
+    {
+        LinkAbilities abilities;
+        abilities.readsChains = true;
+        session->setProjectContext (
+            abilities,
+            [] (const TrackRef&)
+            {
+                ChainHandOver handOver;
+                handOver.message = "The test loads this chain itself.";
+                return handOver;
+            },
+            dawName);
+    }
 };
 } // namespace
 
@@ -211,19 +227,7 @@ struct LaneSendsTest : HandOverTest, ::testing::WithParamInterface<bool>
     void SetUp() override
     {
         if (readsItself())
-        {
-            LinkAbilities abilities;
-            abilities.readsChains = true;
-            session->setProjectContext (
-                abilities,
-                [] (const TrackRef&)
-                {
-                    ChainHandOver handOver;
-                    handOver.message = "The test loads this chain itself.";
-                    return handOver;
-                },
-                "Live");
-        }
+            readChainsHere ("Live");
 
         ASSERT_EQ (session->readsChainsItself(), readsItself());
         rig.chains.load ("Vocal");
@@ -310,17 +314,7 @@ TEST_P (LaneSendsTest, AReturnTheDawTellsNothingOfPlaysAsItsReadChainSaysWhenRea
 
 TEST_F (HandOverTest, ALaneThatPlaysAfterTheWaitSaysOnceWhichSettingsTheDawDidntTell)
 {
-    LinkAbilities abilities;
-    abilities.readsChains = true;
-    session->setProjectContext (
-        abilities,
-        [] (const TrackRef&)
-        {
-            ChainHandOver handOver;
-            handOver.message = "The test loads this chain itself.";
-            return handOver;
-        },
-        "Cubase");
+    readChainsHere ("Cubase");
 
     // Cubase's own Compressor: played only once Cubase tells its settings.
     const auto vocal = test::armedTrack ("Vocal");
