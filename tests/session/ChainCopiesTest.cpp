@@ -391,8 +391,11 @@ TEST_F (ChainCopiesTest, TheDawsValuesForARowSetHereAreHeldUntilTheyMatchOrTheRo
                                     "follows Live again."),
                1)
         << rig.logLines().joinIntoString ("\n");
+    const OwnEffectProcessor* toldEffect = nullptr;
+    session->onOwnEffectChange = [&toldEffect] (const OwnEffectProcessor& processor) { toldEffect = &processor; };
     follower.takeParamChanges ({gluesThreshold (-24.0, 0)});
     EXPECT_EQ (thresholdOf (*session, 0), -24.0) << "followed again";
+    EXPECT_EQ (toldEffect, &ownEffectOf (*session, 0)) << "the window hears of the told values";
 
     // Following again by hand plays what Live told while the row was held, not the Set's value.
     ASSERT_NE (setAtLoad, -36.0);
