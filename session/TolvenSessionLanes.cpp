@@ -623,7 +623,8 @@ std::optional<ReturnRow> TolvenSession::returnRowFor (const ChainSend& send, con
     row.index = send.targetId;
     row.name = send.targetName;
     row.muted = chain.muted.value_or (false);
-    std::tie (row.gainLeft, row.gainRight) = ui::panGains (chain.volumeDb.value_or (0.0), chain.pan.value_or (0.0), row.muted);
+    std::tie (row.gainLeft, row.gainRight) =
+        ui::panGains (chain.volumeDb.value_or (0.0), chain.pan.value_or (0.0), row.muted);
     row.sendsOn = chain.hasAudibleSend;
     return row;
 }

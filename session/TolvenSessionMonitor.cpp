@@ -316,9 +316,9 @@ void TolvenSession::buildSendsAndReturns (const std::vector<std::shared_ptr<Moni
                 nextReturns.push_back ({returnRef, target, slots});
             }
 
-            const bool pre = send.preFader.has_value()         ? *send.preFader
+            const bool pre = send.preFader.has_value()          ? *send.preFader
                              : row.has_value() && row->preKnown ? row->pre
-                                                               : returnEntry->returnSendsPreFader;
+                                                                : returnEntry->returnSendsPreFader;
             const auto amount = ui::gainOfDb (send.levelDb);
 
             std::shared_ptr<MonitorSend> monitorSend;

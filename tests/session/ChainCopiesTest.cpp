@@ -1,13 +1,13 @@
 #include "tests/session/TestGainSession.h"
 
 #include "effects/OwnEffectProcessor.h"
-#include "model/StandInOfDevice.h"
-#include "tests/support/LiveSetElements.h"
 #include "effects/OwnEffectWords.h"
 #include "engine/MonitorSlot.h"
 #include "follow/ParameterFollower.h"
 #include "links/scripts/LiveParams.h"
 #include "model/CopyEditWatch.h"
+#include "model/StandInOfDevice.h"
+#include "tests/support/LiveSetElements.h"
 #include "tests/support/SimulatedAudioSource.h"
 
 using namespace quorlin::tolven;
@@ -67,7 +67,10 @@ const OwnEffectProcessor& ownEffectOf (TolvenSession& session, int row)
     return dynamic_cast<OwnEffectProcessor&> (entry->rows[(size_t)row].ownEffect->getProcessor());
 }
 
-double ratioOf (TolvenSession& session, int row) { return ownEffectOf (session, row).currentSettings().compressor.ratio; }
+double ratioOf (TolvenSession& session, int row)
+{
+    return ownEffectOf (session, row).currentSettings().compressor.ratio;
+}
 
 double thresholdOf (TolvenSession& session, int row)
 {

@@ -222,7 +222,8 @@ TEST_F (TolvenControllerOfCopiesTest, ClosingAnInputEffectsWindowKeepsWhatTheUse
 
     juce::String name;
     std::shared_ptr<MonitorSlot> slot;
-    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return (slot = session->inputEffectSlot (0, name)) != nullptr; }, 30000));
+    ASSERT_TRUE (
+        test::runMessageLoopUntil ([&] { return (slot = session->inputEffectSlot (0, name)) != nullptr; }, 30000));
 
     TolvenFollow follow (*session, {});
     ui::TolvenController::Setup setup;
