@@ -197,12 +197,25 @@ void TolvenSession::connectTrackChains()
 void TolvenSession::makeParameterFollower()
 {
     paramFollower = std::make_unique<ParameterFollower> (*trackChainModel, theSetup.readOnly ? juce::File() : theSetup.dataFolder);
-    paramFollower->ownEffectChanged = [this] (const OwnEffectProcessor&) { changed(); };
-    paramFollower->heldRowTold = [this] (const TrackRef&, size_t) { changed(); };
+    paramFollower->ownEffectChanged = [this] (const OwnEffectProcessor& processor)
+    {
+        if (onOwnEffectChange)
+            onOwnEffectChange (processor);
+
+        changed();
+    };
+    // The DAW's values for a row set here are not taken; once they equal what the row plays, the
+    // row follows the DAW again.
+    paramFollower->heldRowTold = [this] (const TrackRef& track, size_t row)
+    {
+        if (!followDawWhenEqual (track, (int)row))
+            changed();
+    };
     // A row stopped waiting for the DAW's values: its chain may go to its lane now.
     paramFollower->changed = [this]
     {
         updateLaneChains();
+        logLanesPlayingWithoutDawSettings();
         changed();
     };
 }

@@ -759,6 +759,12 @@ private:
     std::vector<Lane> lanes;
     /** The lane's sends: its chain entry's when the chain model reads the chains itself, else the told ones. */
     std::vector<ChainSend> laneSends (const Lane& lane) const;
+    /** The DAW's row of the send's return, else, when the chain model reads the chains itself,
+        one made from the return entry's loaded chain; none otherwise. */
+    std::optional<ReturnRow> returnRowFor (const ChainSend& send, const TrackChainEntry* returnEntry) const;
+    /** Once per text and track: a lane plays after the follower's wait without the settings
+        of some devices the DAW didn't tell. */
+    void logLanesPlayingWithoutDawSettings() const;
 
     // What the last plan handed the engine besides the lanes; kept so an unchanged return or
     // send keeps its state in the engine.

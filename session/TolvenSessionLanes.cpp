@@ -7,6 +7,7 @@
 #include "app/TolvenLog.h"
 #include "engine/MidiInputNames.h"
 #include "ui/words/DeviceListText.h"
+#include "ui/words/TrackGains.h"
 
 #include <algorithm>
 #include <cmath>
@@ -607,6 +608,52 @@ std::vector<ChainSend> TolvenSession::laneSends (const Lane& lane) const
     return sends;
 }
 
+std::optional<ReturnRow> TolvenSession::returnRowFor (const ChainSend& send, const TrackChainEntry* returnEntry) const
+{
+    for (const auto& row : returns)
+        if (row.index == send.targetId)
+            return row;
+
+    if (returnEntry == nullptr || returnEntry->state != TrackChainEntry::loaded || !trackChainModel->readSends)
+        return std::nullopt;
+
+    // The project read with the chain says how the return plays.
+    const auto& chain = returnEntry->chain;
+    ReturnRow row;
+    row.index = send.targetId;
+    row.name = send.targetName;
+    row.muted = chain.muted.value_or (false);
+    std::tie (row.gainLeft, row.gainRight) =
+        ui::panGains (chain.volumeDb.value_or (0.0), chain.pan.value_or (0.0), row.muted);
+    row.sendsOn = chain.hasAudibleSend;
+    return row;
+}
+
+void TolvenSession::logLanesPlayingWithoutDawSettings() const
+{
+    for (const auto& lane : lanes)
+    {
+        const auto* entry = trackChainModel->findEntry (lane.track);
+
+        if (lane.monitorLane == nullptr || entry == nullptr || entry->state != TrackChainEntry::loaded)
+            continue;
+
+        juce::StringArray untold;
+
+        for (const auto& row : entry->rows)
+            if (row.askNote.isNotEmpty())
+                untold.add (row.deviceName.isNotEmpty() ? row.deviceName : row.text);
+
+        if (untold.isEmpty())
+            continue;
+
+        const auto daw = dawNameKnown && dawNameText.isNotEmpty() ? dawNameText : juce::String ("its DAW");
+        logOnChange ("dawNotTold " + lane.track.id + lane.track.name,
+                     "TOLVEN: " + lane.track.name + " plays after the wait, without " + untold.joinIntoString (", ") +
+                         ": " + daw + " didn't tell " + (untold.size() == 1 ? "its" : "their") + " settings");
+    }
+}
+
 std::vector<std::pair<int, juce::String>> TolvenSession::silentSendsOf (const TrackRef& track) const
 {
     std::vector<std::pair<int, juce::String>> silent;
@@ -660,16 +707,13 @@ std::vector<TolvenSession::SendReport> TolvenSession::laneSendReport (const Trac
             report.targetId = send.targetId;
             report.passThrough = send.mark;
 
-            for (const auto& row : returns)
-            {
-                if (row.index == send.targetId)
-                {
-                    report.muted = row.muted;
-                    report.sendsOn = row.sendsOn;
-                }
-            }
-
             const auto* entry = trackChainModel->findEntry (report.returnTrack);
+
+            if (const auto row = returnRowFor (send, entry))
+            {
+                report.muted = row->muted;
+                report.sendsOn = row->sendsOn;
+            }
             report.loading = entry == nullptr || entry->state < TrackChainEntry::loaded;
 
             if (entry != nullptr)

@@ -291,10 +291,7 @@ void TolvenSession::buildSendsAndReturns (const std::vector<std::shared_ptr<Moni
             if (slots.empty())
                 continue;
 
-            const ReturnRow* row = nullptr;
-            for (const auto& r : returns)
-                if (r.index == send.targetId)
-                    row = &r;
+            const auto row = returnRowFor (send, returnEntry);
 
             // Two lanes sending to one return track share one return.
             std::shared_ptr<MonitorReturn> target;
@@ -311,7 +308,7 @@ void TolvenSession::buildSendsAndReturns (const std::vector<std::shared_ptr<Moni
                 if (target == nullptr)
                     target = std::make_shared<MonitorReturn> (slots, returnRef.name);
 
-                if (row != nullptr)
+                if (row.has_value())
                     target->setGains (row->gainLeft, row->gainRight);
                 else
                     target->setGains (1.0f, 1.0f);
@@ -319,9 +316,9 @@ void TolvenSession::buildSendsAndReturns (const std::vector<std::shared_ptr<Moni
                 nextReturns.push_back ({returnRef, target, slots});
             }
 
-            const bool pre = send.preFader.has_value()         ? *send.preFader
-                             : row != nullptr && row->preKnown ? row->pre
-                                                               : returnEntry->returnSendsPreFader;
+            const bool pre = send.preFader.has_value()          ? *send.preFader
+                             : row.has_value() && row->preKnown ? row->pre
+                                                                : returnEntry->returnSendsPreFader;
             const auto amount = ui::gainOfDb (send.levelDb);
 
             std::shared_ptr<MonitorSend> monitorSend;

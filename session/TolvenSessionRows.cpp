@@ -200,9 +200,10 @@ void TolvenSession::resetRow (const TrackRef& track, int row)
 
     trackChainModel->removeReplacement (track, row);
 
-    // The follower asks the DAW for the row's device afresh, as for a new one.
+    // The device back in its place has none of the DAW's values yet: the track's rows are asked
+    // again, as for a newly armed track.
     if (!track.isReturn)
-        paramFollower->forgetAskedOfTrack (track.id, track.index);
+        paramFollower->askTrackAgain (track.id, track.index);
 }
 
 void TolvenSession::removeAddedPlugin (const TrackRef& track, int row)

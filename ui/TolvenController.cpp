@@ -94,6 +94,8 @@ void TolvenController::openEditor (const std::shared_ptr<MonitorSlot>& slot, con
         // Kept above the main window, which may itself stay on top.
         editorWindows->onOpened = [] (juce::Component& editorWindow) { editorWindow.setAlwaysOnTop (true); };
         editorWindows->onClosed = [this] { session.syncAllOwnSendSettings(); };
+        // What the user changed in the window goes where the session keeps that copy's state.
+        editorWindows->onSlotClosed = [this] (const MonitorSlot* slot) { session.deviceSettingsChanged (slot); };
     }
 
     editorWindows->open (slot, title);

@@ -1,10 +1,13 @@
 #include "tests/session/TestGainSession.h"
 
 #include "effects/OwnEffectProcessor.h"
-#include "model/StandInOfDevice.h"
-#include "tests/support/LiveSetElements.h"
 #include "effects/OwnEffectWords.h"
 #include "engine/MonitorSlot.h"
+#include "follow/ParameterFollower.h"
+#include "links/scripts/LiveParams.h"
+#include "model/CopyEditWatch.h"
+#include "model/StandInOfDevice.h"
+#include "tests/support/LiveSetElements.h"
 #include "tests/support/SimulatedAudioSource.h"
 
 using namespace quorlin::tolven;
@@ -18,7 +21,7 @@ ChainDevice glue (const juce::String& name)
 {
     ChainDevice device;
     device.kind = kindDawDevice;
-    device.kindTag = "LiveDevice";
+    device.kindTag = "GlueCompressor";
     device.name = name;
     device.stockParamsXml = test::completeLiveDeviceElement ("GlueCompressor", {{"Ratio", "2"}});
     return device;
@@ -58,12 +61,72 @@ void loadTwoGlues (TolvenSession& session)
     session.trackChains().putReadChain (vocals(), chain, std::move (rows), true);
 }
 
-double ratioOf (TolvenSession& session, int row)
+const OwnEffectProcessor& ownEffectOf (TolvenSession& session, int row)
 {
     const auto* entry = session.trackChains().findEntry (vocals());
-    auto& processor = dynamic_cast<OwnEffectProcessor&> (entry->rows[(size_t)row].ownEffect->getProcessor());
-    return processor.currentSettings().compressor.ratio;
+    return dynamic_cast<OwnEffectProcessor&> (entry->rows[(size_t)row].ownEffect->getProcessor());
 }
+
+double ratioOf (TolvenSession& session, int row)
+{
+    return ownEffectOf (session, row).currentSettings().compressor.ratio;
+}
+
+double thresholdOf (TolvenSession& session, int row)
+{
+    return ownEffectOf (session, row).currentSettings().compressor.threshold;
+}
+
+/** Live tells the threshold of the track's nth Glue. */
+LiveParamChange gluesThreshold (double db, int nth)
+{
+    LiveParamRow told;
+    told.name = "Threshold";
+    told.value = db;
+    told.min = -60.0;
+    told.max = 0.0;
+    told.text = juce::String (db, 1) + " dB";
+    LiveParamDevice device;
+    device.name = "Glue Compressor";
+    device.nth = nth;
+    device.vst3Class = "GlueCompressor";
+    device.rows = {told};
+    LiveParamChange change;
+    change.id = vocals().id;
+    change.index = vocals().index;
+    change.devices = {device};
+    return change;
+}
+
+/** The session's follower under a clock the test holds, its asks kept. */
+struct KeptAsks
+{
+    std::vector<ParameterFollower::Ask> asks;
+
+    explicit KeptAsks (ParameterFollower& follower)
+    {
+        follower.clock = [] { return (juce::uint32)100000; };
+        follower.setAsker ([this] (const ParameterFollower::Ask& ask) { asks.push_back (ask); });
+    }
+
+    /** Answers every ask so far in full, so that none is asked again by itself. */
+    void answerAll (ParameterFollower& follower)
+    {
+        for (const auto& ask : std::vector<ParameterFollower::Ask> (asks))
+        {
+            LiveParamAnswer answer;
+            answer.valid = answer.ok = true;
+            answer.trackId = ask.track.id;
+            answer.trackName = ask.track.name;
+            answer.trackIndex = ask.track.index;
+            answer.trackIsReturn = ask.track.isReturn;
+            answer.device = ask.device;
+            answer.nth = ask.nth;
+            answer.from = answer.next = ask.from;
+            follower.takeParamAnswer (answer);
+        }
+    }
+};
 } // namespace
 
 TEST_F (ChainCopiesTest, ChainStatusCarriesTheEntrysNotesAndAFailedEngineOpensError)
@@ -242,4 +305,104 @@ TEST_F (ChainCopiesTest, AKeptPlugInOpensWithTheStateGivenIt)
         session->trackChains().openCopy ({"Vocal / Gain", installed.name, classIdToHex (installed.classId), installed.module, kept});
     EXPECT_FLOAT_EQ (gainOf (again.slot), 0.75f);
     EXPECT_TRUE (again.userPlugin);
+}
+
+TEST_F (ChainCopiesTest, AResetRowHasItsTracksRowsAskedAgainAndAReturnsRowAsksNothing)
+{
+    make();
+    auto& chains = session->trackChains();
+    const auto copyRow = [&]
+    {
+        auto row = chains.openCopy ({"Vocals / Gain", gain.name, classIdToHex (gain.classId), gain.module, {}});
+        row.userPlugin = false;
+        row.deviceName = row.text = gain.name;
+        return row;
+    };
+
+    TrackChain chain;
+    chain.name = "Vocals";
+    chain.devices = {gainDevice (0.25f)};
+    std::vector<ChainRow> rows;
+    rows.push_back (copyRow());
+    chains.putReadChain (vocals(), chain, std::move (rows), true);
+
+    auto reverb = vocals();
+    reverb.name = chain.name = "A-Reverb";
+    reverb.id = {};
+    reverb.index = 0;
+    reverb.isReturn = true;
+    rows.clear();
+    rows.push_back (copyRow());
+    chains.putReadChain (reverb, chain, std::move (rows), true);
+
+    auto& follower = session->parameterFollower();
+    KeptAsks kept (follower);
+    ASSERT_EQ (kept.asks.size(), 2u);
+    kept.answerAll (follower);
+    follower.tick();
+    ASSERT_EQ (kept.asks.size(), 2u) << "both answered";
+
+    session->resetRow (reverb, 0);
+    EXPECT_EQ (kept.asks.size(), 2u) << "a Return's reset asks nothing";
+
+    // The track's rows and the Returns' are asked afresh, as for a newly armed track.
+    session->resetRow (vocals(), 0);
+    ASSERT_EQ (kept.asks.size(), 4u);
+    EXPECT_EQ (kept.asks[2].track.id, "7");
+    EXPECT_EQ (kept.asks[2].device, gain.name);
+    EXPECT_TRUE (kept.asks[3].track.isReturn);
+
+    // A copy edited here and given the DAW's values back is asked again for what the DAW has now.
+    kept.answerAll (follower);
+    const auto* entry = chains.findEntry (vocals());
+    auto* watch = chains.copyEditWatchOf (entry->rows[0].slot.get());
+    ASSERT_NE (watch, nullptr);
+    entry->rows[0].slot->getProcessor().getParameters()[0]->setValue (0.9f);
+    watch->markEdited();
+    session->copyRowBackToDaw (vocals(), 0);
+    EXPECT_NEAR (test::gainOf (entry->rows[0].slot), 0.25f, 1e-4f);
+    ASSERT_EQ (kept.asks.size(), 5u);
+    EXPECT_EQ (kept.asks[4].track.id, "7");
+
+    // Nothing to give back: nothing is asked.
+    session->copyRowBackToDaw (vocals(), 0);
+    EXPECT_EQ (kept.asks.size(), 5u);
+}
+
+TEST_F (ChainCopiesTest, TheDawsValuesForARowSetHereAreHeldUntilTheyMatchOrTheRowFollowsAgain)
+{
+    make();
+    loadTwoGlues (*session);
+    auto& follower = session->parameterFollower();
+    const auto setAtLoad = thresholdOf (*session, 1);
+
+    for (int row = 0; row < 2; ++row)
+        ASSERT_TRUE (session->setOwnEffectValue (vocals(), row, "threshold", -20.0, true));
+
+    // Held: what Live tells for a row set here is not played.
+    follower.takeParamChanges ({gluesThreshold (-30.0, 0), gluesThreshold (-36.0, 1)});
+    EXPECT_EQ (thresholdOf (*session, 0), -20.0);
+    EXPECT_EQ (thresholdOf (*session, 1), -20.0);
+    EXPECT_TRUE (session->trackChains().findEntry (vocals())->rows[0].valuesSetHere);
+
+    // Live comes to the value set here: the row follows Live again.
+    follower.takeParamChanges ({gluesThreshold (-20.0, 0)});
+    const auto* entry = session->trackChains().findEntry (vocals());
+    EXPECT_FALSE (entry->rows[0].valuesSetHere);
+    EXPECT_TRUE (entry->rows[1].valuesSetHere);
+    EXPECT_EQ (rig.linesContaining ("HALVERIN: Glue Compressor on Vocals: set back to Live's settings here, so it "
+                                    "follows Live again."),
+               1)
+        << rig.logLines().joinIntoString ("\n");
+    const OwnEffectProcessor* toldEffect = nullptr;
+    session->onOwnEffectChange = [&toldEffect] (const OwnEffectProcessor& processor) { toldEffect = &processor; };
+    follower.takeParamChanges ({gluesThreshold (-24.0, 0)});
+    EXPECT_EQ (thresholdOf (*session, 0), -24.0) << "followed again";
+    EXPECT_EQ (toldEffect, &ownEffectOf (*session, 0)) << "the window hears of the told values";
+
+    // Following again by hand plays what Live told while the row was held, not the Set's value.
+    ASSERT_NE (setAtLoad, -36.0);
+    session->followDawAgain (vocals(), 1);
+    EXPECT_FALSE (session->trackChains().findEntry (vocals())->rows[1].valuesSetHere);
+    EXPECT_EQ (thresholdOf (*session, 1), -36.0);
 }

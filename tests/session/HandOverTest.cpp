@@ -1,3 +1,4 @@
+#include "follow/ParameterFollower.h"
 #include "tests/session/SessionRig.h"
 #include "tests/support/TestProcessors.h"
 
@@ -70,6 +71,22 @@ struct HandOverTest : ::testing::Test
     }
 
     MonitorEngine& engine() { return session->engine(); }
+
+    /** The chain model reads the chains itself, for that DAW; the test puts them in. */
+    void readChainsHere (const juce::String& dawName)
+    {
+        LinkAbilities abilities;
+        abilities.readsChains = true;
+        session->setProjectContext (
+            abilities,
+            [] (const TrackRef&)
+            {
+                ChainHandOver handOver;
+                handOver.message = "The test loads this chain itself.";
+                return handOver;
+            },
+            dawName);
+    }
 };
 } // namespace
 
@@ -210,19 +227,7 @@ struct LaneSendsTest : HandOverTest, ::testing::WithParamInterface<bool>
     void SetUp() override
     {
         if (readsItself())
-        {
-            LinkAbilities abilities;
-            abilities.readsChains = true;
-            session->setProjectContext (
-                abilities,
-                [] (const TrackRef&)
-                {
-                    ChainHandOver handOver;
-                    handOver.message = "The test loads this chain itself.";
-                    return handOver;
-                },
-                "Live");
-        }
+            readChainsHere ("Live");
 
         ASSERT_EQ (session->readsChainsItself(), readsItself());
         rig.chains.load ("Vocal");
@@ -268,3 +273,84 @@ TEST_P (LaneSendsTest, TheLanesSendsAreTheProjectsWhenTheChainsAreReadHereElseTh
 }
 
 INSTANTIATE_TEST_SUITE_P (ReadHereOrTold, LaneSendsTest, ::testing::Bool());
+
+TEST_P (LaneSendsTest, AReturnTheDawTellsNothingOfPlaysAsItsReadChainSaysWhenReadHere)
+{
+    const auto vocal = test::armedTrack ("Vocal").track;
+    TrackSend toDelay;
+    toDelay.targetId = 2;
+    toDelay.targetName = "Delay";
+    auto& delay = *session->trackChains().entryFor (returnTrackRef (test::rigProject(), toDelay));
+    delay.chain.volumeDb = -6.0;
+    delay.chain.pan = 1.0;
+    delay.chain.hasAudibleSend = true;
+
+    ReturnRow reverb{1, "Reverb", 0.5f, 0.25f};
+    reverb.muted = true;
+    session->setReturnTracks ({reverb});
+    session->setTrackSends ("id:Vocal", -1, {sendTo (1, "Reverb", -6.0), sendTo (2, "Delay", -3.0)});
+
+    ASSERT_EQ (engine().returns().size(), 2u);
+    EXPECT_FLOAT_EQ (engine().returns()[0]->gainLeft(), 0.5f) << "the DAW's row comes first";
+    EXPECT_FLOAT_EQ (engine().returns()[0]->gainRight(), 0.25f);
+    const auto& played = *engine().returns()[1];
+    EXPECT_EQ (played.name(), "Delay");
+    EXPECT_NEAR (played.gainLeft(), readsItself() ? 0.0 : 1.0, 1e-6);
+    EXPECT_NEAR (played.gainRight(), readsItself() ? std::sqrt (2.0) * std::pow (10.0, -6.0 / 20.0) : 1.0, 1e-5);
+
+    const auto reports = session->laneSendReport (vocal);
+    ASSERT_EQ (reports.size(), 2u);
+    EXPECT_TRUE (reports[0].muted);
+    EXPECT_TRUE (reports[0].sendsOn);
+    EXPECT_FALSE (reports[1].muted);
+    EXPECT_EQ (reports[1].sendsOn, readsItself()) << "without a row: false";
+
+    // Muted in the project, it plays silent.
+    delay.chain.muted = true;
+    session->updateLaneChains();
+    EXPECT_FLOAT_EQ (engine().returns()[1]->gainRight(), readsItself() ? 0.0f : 1.0f);
+    EXPECT_EQ (session->laneSendReport (vocal)[1].muted, readsItself());
+}
+
+TEST_F (HandOverTest, ALaneThatPlaysAfterTheWaitSaysOnceWhichSettingsTheDawDidntTell)
+{
+    readChainsHere ("Cubase");
+
+    // Cubase's own Compressor: played only once Cubase tells its settings.
+    const auto vocal = test::armedTrack ("Vocal");
+    TrackChain chain;
+    chain.name = "Vocal";
+    ChainDevice compressor;
+    compressor.kind = kindDawDevice;
+    compressor.kindTag = "CubaseDevice";
+    compressor.name = "Compressor";
+    chain.devices = {compressor};
+    std::vector<ChainRow> rows (1);
+    rows[0].text = rows[0].deviceName = compressor.name;
+    session->trackChains().putReadChain (vocal.track, chain, std::move (rows), true);
+
+    auto& follower = session->parameterFollower();
+    juce::uint32 now = 100000;
+    follower.clock = [&now] { return now; };
+    follower.setFileDawAsking (true);
+    int asks = 0;
+    follower.setAsker ([&asks] (const ParameterFollower::Ask&) { ++asks; });
+    session->setArmedTracks ({vocal});
+    ASSERT_GT (asks, 0);
+    EXPECT_TRUE (engine().lanes().empty()) << "held while it waits";
+
+    const juce::String line = "TOLVEN: Vocal plays after the wait, without Compressor: Cubase didn't tell its settings";
+
+    for (int tick = 0; tick < 80 && engine().lanes().empty(); ++tick)
+    {
+        now += 500;
+        follower.tick();
+    }
+
+    ASSERT_EQ (engine().lanes().size(), 1u) << rig.logLines().joinIntoString ("\n");
+    EXPECT_EQ (rig.linesContaining (line), 1) << rig.logLines().joinIntoString ("\n");
+
+    // The same text for the same track is not written again.
+    follower.changed();
+    EXPECT_EQ (rig.linesContaining (line), 1);
+}

@@ -2,6 +2,7 @@
 #include "engine/MonitorSlot.h"
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
+#include "tests/session/TestGainSession.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestProcessors.h"
 
@@ -189,4 +190,61 @@ TEST_F (TolvenControllerTest, TheDefaultInputEffectHooksActOnTheSession)
     EXPECT_FALSE (facts.rows[0].on);
     EXPECT_EQ (facts.rows.back().name, "AUDelay");
     EXPECT_TRUE (facts.canAdd);
+}
+
+namespace
+{
+using TolvenControllerOfCopiesTest = test::TestGainSession;
+
+juce::DocumentWindow* windowNamed (const juce::String& name)
+{
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* window = dynamic_cast<juce::DocumentWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            if (window->getName() == name)
+                return window;
+
+    return nullptr;
+}
+} // namespace
+
+TEST_F (TolvenControllerOfCopiesTest, ClosingAnInputEffectsWindowKeepsWhatTheUserSetInIt)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    make();
+    session->setDawLink ("live");
+    session->setTakeMode (1);
+    session->setInputEffects (true);
+    rig.arm (*session, {test::audioLane ("Dry")});
+    ASSERT_TRUE (waitUntilPlaying ("Dry"));
+    ASSERT_TRUE (session->addInputEffect (gainEffect (0.5f), -1));
+
+    juce::String name;
+    std::shared_ptr<MonitorSlot> slot;
+    ASSERT_TRUE (
+        test::runMessageLoopUntil ([&] { return (slot = session->inputEffectSlot (0, name)) != nullptr; }, 30000));
+
+    TolvenFollow follow (*session, {});
+    ui::TolvenController::Setup setup;
+    setup.windowSettingsFile = rig.folder.getChildFile ("tolven-window.json");
+    ui::TolvenController controller (*session, follow, setup);
+    controller.setup().openInputEffectEditor (0);
+    auto* window = windowNamed (name);
+    ASSERT_NE (window, nullptr);
+
+    const auto& stored = session->inputEffects().store().inputs();
+    ASSERT_EQ (stored.size(), 1u);
+    const auto before = stored.front().plugins.front().plugin.state;
+
+    // The user turns the knob in the window and closes it: the input keeps the new state.
+    slot->getProcessor().getParameters()[0]->setValueNotifyingHost (0.75f);
+    window->closeButtonPressed();
+    juce::MemoryBlock now, controllerNow;
+    auto* instance = dynamic_cast<juce::AudioPluginInstance*> (&slot->getProcessor());
+    ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (readPluginStates (*instance, kindVst3, now, controllerNow));
+    ASSERT_NE (now, before);
+    EXPECT_TRUE (test::runMessageLoopUntil (
+        [&] { return session->inputEffects().store().inputs().front().plugins.front().plugin.state == now; }, 30000));
 }
