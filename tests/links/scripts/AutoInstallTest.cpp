@@ -434,6 +434,34 @@ TEST_F (AutoInstallProgramTest, CubaseGetsItsScriptUnlessItRuns)
     EXPECT_EQ (platform::scriptTagOfFile (script), cubaseScriptTag);
 }
 
+TEST_F (AutoInstallProgramTest, CubaseGetsItsScriptOnceItEndsWhileTheProgramRuns)
+{
+    const auto midiRemote = home.home().getChildFile ("Documents/Steinberg/Cubase/MIDI Remote");
+    ASSERT_TRUE (midiRemote.createDirectory());
+    const auto script = cubaseScriptFile (midiRemote.getChildFile ("Driver Scripts"));
+
+    auto daw = runningDaw ("Cubase");
+    ASSERT_TRUE (daw->start());
+    test::ChildProgram halverin (program, {"--install-daw-scripts"}, home.environment());
+    ASSERT_TRUE (halverin.start());
+    ASSERT_TRUE (test::waitUntil (
+        [&] { return timesSaid ("HALVERIN: its script for Cubase left for the button: the DAW runs") > 0; }, 60000))
+        << log();
+    EXPECT_FALSE (script.exists());
+
+    // The process watch sees Cubase end and puts the script in place without a restart.
+    daw->kill();
+    daw->waitForExit (30000);
+    ASSERT_TRUE (test::waitUntil (
+        [&] { return timesSaid ("HALVERIN: its script for Cubase put in place (" + script.getFullPathName() + ")") > 0; },
+        60000))
+        << log();
+    EXPECT_EQ (platform::scriptTagOfFile (script), cubaseScriptTag);
+
+    halverin.askToQuit();
+    EXPECT_NE (halverin.waitForExit (30000), -1) << log();
+}
+
 TEST_F (AutoInstallProgramTest, WithoutTheSwitchNoDawFolderChanges)
 {
     runUntil ({}, {});
