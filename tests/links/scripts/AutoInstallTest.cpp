@@ -375,6 +375,14 @@ struct AutoInstallProgramTest : ::testing::Test
         return std::make_unique<test::ChildProgram> (fake, juce::StringArray{"600"}, home.environment());
     }
 
+    /** Where the script goes in Cubase's MIDI Remote folder, which is made (Cubase installed). */
+    juce::File cubaseInstalled() const
+    {
+        const auto midiRemote = home.home().getChildFile ("Documents/Steinberg/Cubase/MIDI Remote");
+        midiRemote.createDirectory();
+        return cubaseScriptFile (midiRemote.getChildFile ("Driver Scripts"));
+    }
+
     test::TemporaryHome home;
     juce::File program = test::ChildProgram::builtProgram ("HALVERIN");
 };
@@ -418,9 +426,7 @@ TEST_F (AutoInstallProgramTest, ARunningDawWaitsForTheButton)
 
 TEST_F (AutoInstallProgramTest, CubaseGetsItsScriptUnlessItRuns)
 {
-    const auto midiRemote = home.home().getChildFile ("Documents/Steinberg/Cubase/MIDI Remote");
-    ASSERT_TRUE (midiRemote.createDirectory());
-    const auto script = cubaseScriptFile (midiRemote.getChildFile ("Driver Scripts"));
+    const auto script = cubaseInstalled();
 
     {
         auto daw = runningDaw ("Cubase");
@@ -436,9 +442,7 @@ TEST_F (AutoInstallProgramTest, CubaseGetsItsScriptUnlessItRuns)
 
 TEST_F (AutoInstallProgramTest, CubaseGetsItsScriptOnceItEndsWhileTheProgramRuns)
 {
-    const auto midiRemote = home.home().getChildFile ("Documents/Steinberg/Cubase/MIDI Remote");
-    ASSERT_TRUE (midiRemote.createDirectory());
-    const auto script = cubaseScriptFile (midiRemote.getChildFile ("Driver Scripts"));
+    const auto script = cubaseInstalled();
 
     auto daw = runningDaw ("Cubase");
     ASSERT_TRUE (daw->start());
