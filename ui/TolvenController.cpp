@@ -8,6 +8,8 @@
 #include "ui/TolvenEditorWindows.h"
 #include "updates/ManifestRequest.h"
 
+#include <optional>
+
 namespace quorlin::tolven::ui
 {
 namespace
@@ -21,6 +23,30 @@ namespace
     constexpr int installNow = 256;
     const char* const reopenMarker = "reopen-after-update";
     constexpr int dawScriptsWaitMs = 8000;
+    constexpr int shortestProcessLookMs = 500;
+
+    ProcessWatch::Sources watchSources (const TolvenController::Setup& setup)
+    {
+        ProcessWatch::Sources sources;
+        sources.runningProcesses = setup.runningProcesses;
+        sources.windowPrograms = setup.windowPrograms;
+        sources.windowList = setup.windowList;
+        sources.windowGoneMs = setup.windowGoneMs;
+        sources.settleList = setup.settleList;
+        sources.clock = setup.clock;
+        return sources;
+    }
+
+    juce::StringArray storedIds (const juce::var& list)
+    {
+        juce::StringArray ids;
+
+        if (auto* stored = list.getArray())
+            for (auto& id : *stored)
+                ids.addIfNotAlreadyThere (id.toString());
+
+        return ids;
+    }
 
     // The user asked, and the state says what to do about it: install now (ready and nothing in
     // the way), keep waiting (checking, downloading or a release known) or nothing.
@@ -59,8 +85,18 @@ private:
     std::function<void()> closed;
 };
 
+/** One look at the DAWs' script folders: copies taken on the message thread, the results
+    filled on the background thread, taken back on the message thread. */
+struct TolvenController::DiskLookJob
+{
+    std::function<DawScriptAutoPlaces()> autoPlaces;
+    juce::StringArray runningDaws, putBefore;
+    std::optional<DawScriptsPut> put;
+    juce::StringArray waiting;
+};
+
 TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup setup)
-    : session (s), follow (f), theSetup (std::move (setup))
+    : session (s), follow (f), theSetup (std::move (setup)), processes (watchSources (theSetup))
 {
     if (theSetup.realProgram)
         storedSettings = readSettingsFile (theSetup.windowSettingsFile, windowSettingsLimit, !session.setup().readOnly);
@@ -69,15 +105,24 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
         storedSettings = juce::var (new juce::DynamicObject());
 
     windowClosed = static_cast<bool> (storedSettings.getProperty ("windowClosed", false));
+    dawScriptsPut = storedIds (storedSettings["dawScriptsPut"]);
 
     connectInputEffects();
 
     startUpdates();
+
+    if (processes.enabled())
+    {
+        lookAtProcesses();
+        processLook = std::make_unique<TimedCallback> ([this] { lookAtProcesses(); });
+        processLook->start (juce::jmax (shortestProcessLookMs, theSetup.processLookMs));
+    }
 }
 
 TolvenController::~TolvenController()
 {
     *alive = false;
+    processLook.reset();
     // Each waits for its thread to end before what the thread uses goes.
     updateChecker.reset();
     updateInstaller.reset();
@@ -299,62 +344,127 @@ void TolvenController::afterStart()
     if (theSetup.startNotes)
         for (auto& note : theSetup.startNotes())
             juce::Logger::writeToLog (note);
-
-    installDawScripts();
 }
 
-void TolvenController::installDawScripts()
+void TolvenController::noteDawForUpdates()
 {
-    if (!theSetup.dawScriptPlaces || !theSetup.runInBackground)
+    if (updateReport == nullptr)
         return;
 
-    juce::StringArray putBefore;
+    const std::lock_guard<std::mutex> guard (updateReport->lock);
+    updateReport->query = updates::manifestQuery (theSetup.currentVersion, true, follow.activeLink().dawId());
+}
 
-    if (auto* stored = storedSettings["dawScriptsPut"].getArray())
-        for (auto& id : *stored)
-            putBefore.addIfNotAlreadyThere (id.toString());
+void TolvenController::lookAtProcesses()
+{
+    noteDawForUpdates();
+
+    const auto look = processes.look (session, follow);
+
+    // A DAW that starts or ends may find its script folder changed, or free to change.
+    if (look.putScripts)
+        putScriptsInPlace();
+}
+
+void TolvenController::putScriptsInPlace()
+{
+    if (!theSetup.dawScriptPlaces)
+        return;
+
+    if (theSetup.runInBackground)
+    {
+        lookAtDisk (true);
+        return;
+    }
+
+    takeScriptsPut (autoInstallDawScripts (theSetup.dawScriptPlaces(), processes.extras().runningDaws, dawScriptsPut));
+}
+
+void TolvenController::lookAtDisk (bool autoPlace)
+{
+    lookWanted = true;
+    nextAutoPlace = nextAutoPlace || autoPlace;
+
+    if (lookBusy)
+        return;
+
+    lookBusy = true;
+    juce::MessageManager::callAsync (
+        [this, token = alive]
+        {
+            if (*token)
+                launchDiskLook();
+        });
+}
+
+void TolvenController::launchDiskLook()
+{
+    auto job = std::make_shared<DiskLookJob>();
+
+    if (nextAutoPlace)
+        job->autoPlaces = theSetup.dawScriptPlaces;
+
+    nextAutoPlace = false;
+    lookWanted = false;
+    job->runningDaws = processes.extras().runningDaws;
+    job->putBefore = dawScriptsPut;
 
     // Opening a folder may block while the system asks the user, so the look runs off the
-    // message thread and its result comes back to it.
+    // message thread, touches only the job's copies and comes back through a message.
     theSetup.runInBackground (
-        [this, token = alive, places = theSetup.dawScriptPlaces, processes = theSetup.listRunningProcesses, putBefore]
+        [this, job, token = alive]
         {
-            const auto running = processes ? dawIdsOfPaths (processes(), true) : juce::StringArray();
-            const auto result = autoInstallDawScriptsEach (places(), running, putBefore, dawScriptsWaitMs, {});
+            if (job->autoPlaces)
+            {
+                job->put = autoInstallDawScriptsEach (job->autoPlaces(), job->runningDaws, job->putBefore,
+                                                      dawScriptsWaitMs, {});
+                job->waiting.addArray (job->put->notChecked);
+            }
 
             juce::MessageManager::callAsync (
-                [this, token, result]
+                [this, job, token]
                 {
                     if (*token)
-                        dawScriptsChecked (result);
+                        checkScriptFolders (job);
                 });
         });
 }
 
-void TolvenController::dawScriptsChecked (const DawScriptsPut& result)
+void TolvenController::checkScriptFolders (const std::shared_ptr<DiskLookJob>& job)
+{
+    const auto refused = job->put ? job->put->refused : juce::StringArray();
+
+    if (!job->waiting.isEmpty() || !refused.isEmpty())
+        juce::Logger::writeToLog ("HALVERIN: script folders waiting: " + job->waiting.joinIntoString (", ") +
+                                  "; refused: " + refused.joinIntoString (", "));
+
+    if (job->put)
+        takeScriptsPut (*job->put);
+
+    ++diskLooks;
+    lookBusy = false;
+
+    if (lookWanted)
+    {
+        lookBusy = true;
+        launchDiskLook();
+    }
+}
+
+void TolvenController::takeScriptsPut (const DawScriptsPut& result)
 {
     for (auto& line : result.lines)
         juce::Logger::writeToLog (line);
 
-    if (!result.notChecked.isEmpty() || !result.refused.isEmpty())
-        juce::Logger::writeToLog ("HALVERIN: script folders waiting: " + result.notChecked.joinIntoString (", ") +
-                                  "; refused: " + result.refused.joinIntoString (", "));
-
     if (result.put.isEmpty())
         return;
 
-    juce::StringArray putBefore;
-
-    if (auto* stored = storedSettings["dawScriptsPut"].getArray())
-        for (auto& id : *stored)
-            putBefore.addIfNotAlreadyThere (id.toString());
-
     for (auto& id : result.put)
-        putBefore.addIfNotAlreadyThere (id);
+        dawScriptsPut.addIfNotAlreadyThere (id);
 
     juce::Array<juce::var> ids;
 
-    for (auto& id : putBefore)
+    for (auto& id : dawScriptsPut)
         ids.add (id);
 
     if (auto* object = storedSettings.getDynamicObject())

@@ -4,8 +4,10 @@
 #include "links/scripts/DawScriptAuto.h"
 #include "links/scripts/DawScriptInstall.h"
 #include "model/vst3/InstalledVst3Module.h"
+#include "session/TimedCallback.h"
 #include "session/TolvenSession.h"
 #include "ui/PlatformStates.h"
+#include "ui/ProcessWatch.h"
 #include "updates/UpdateStatus.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -41,11 +43,20 @@ public:
         std::function<bool()> installLiveScript;
         // Replaces the scripts left under the product's earlier names; empty: left alone.
         std::function<DawNameMove()> refreshDawScripts;
-        std::function<juce::StringArray()> listRunningProcesses;
-        // The programs whose visible top-level windows all hang.
-        std::function<juce::StringArray()> listHungPrograms;
-        // The controller's timer period; it uses at least 500 ms.
-        int timerMs = 1500;
+        // The process watch's lists (the single entry "?process list unread" when a list
+        // can't be read); without runningProcesses the DAWs aren't watched.
+        std::function<juce::StringArray()> runningProcesses;
+        // Programs with a responding visible window and no hung one.
+        std::function<juce::StringArray()> windowPrograms;
+        // Programs that show a main window, and how long one must be missing to count as gone.
+        std::function<juce::StringArray()> windowList;
+        int windowGoneMs = 0;
+        // Programs whose start has settled.
+        std::function<juce::StringArray()> settleList;
+        // The period of the process look; at least 500 ms.
+        int processLookMs = 1500;
+        // The controller's now in milliseconds; the system's high-resolution counter when empty.
+        std::function<double()> clock;
         std::function<void (std::function<void()>)> runInBackground;
         // Log lines of the work done on the DAWs' script folders at start.
         std::function<juce::StringArray()> startNotes;
@@ -152,13 +163,27 @@ public:
     /** The set-up record as the controller keeps it, its empty hooks filled. */
     const Setup& setup() const noexcept { return theSetup; }
 
+    /** One look at the running programs: the process watch's timer calls it. */
+    void lookAtProcesses();
+    /** Keeps the update check's query in step with the followed DAW. */
+    void noteDawForUpdates();
+    const ProcessWatch& processWatch() const noexcept { return processes; }
+    /** The DAWs whose script the program ever put in place. */
+    const juce::StringArray& dawScriptsPutEver() const noexcept { return dawScriptsPut; }
+    /** How many disk looks have brought their results back. */
+    int diskLooksDone() const noexcept { return diskLooks; }
+
 private:
     class MainWindow;
 
     void connectInputEffects();
     void saveWindowSettings();
-    void installDawScripts();
-    void dawScriptsChecked (const DawScriptsPut& result);
+    struct DiskLookJob;
+    void putScriptsInPlace();
+    void lookAtDisk (bool autoPlace);
+    void launchDiskLook();
+    void checkScriptFolders (const std::shared_ptr<DiskLookJob>& job);
+    void takeScriptsPut (const DawScriptsPut& result);
     void userClosedWindow();
     void startUpdates();
     void watchInstaller();
@@ -174,6 +199,15 @@ private:
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<TolvenEditorWindows> editorWindows;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+
+    ProcessWatch processes;
+    std::unique_ptr<TimedCallback> processLook;
+
+    // The disk look: one at a time; requests that come meanwhile gather into one more.
+    bool lookBusy = false, lookWanted = false;
+    bool nextAutoPlace = false;
+    juce::StringArray dawScriptsPut;
+    int diskLooks = 0;
 
     // The updater, none before startUpdates; each waits for its thread when deleted.
     std::unique_ptr<updates::UpdateChecker> updateChecker;

@@ -55,9 +55,14 @@ namespace
         if (close < 0 || open < 0 || close + 2 >= stat.length())
             return std::nullopt;
 
+        const auto state = stat[close + 2];
+
+        // A process that ended and waits for its parent to collect it runs no more.
+        if (state == 'Z' || state == 'X')
+            return std::nullopt;
+
         ProcessEntry entry;
         entry.pid = pid;
-        const auto state = stat[close + 2];
         entry.stopped = state == 'T' || state == 't';
 
         const auto commandName = stat.substring (open + 1, close);
@@ -138,22 +143,57 @@ juce::StringArray distinctProcessNames (const std::vector<ProcessEntry>& process
     return names;
 }
 
+namespace
+{
+    // The names of the processes whose visible windows are all hung (hung) or that show a
+    // responding one and no hung one (!hung).
+    juce::StringArray namesByWindows (const std::vector<TopLevelWindow>& windows,
+                                      const std::vector<ProcessEntry>& processes, bool hung)
+    {
+        std::set<int> responding, hanging;
+
+        for (auto& window : windows)
+            if (window.visible)
+                (window.hung ? hanging : responding).insert (window.pid);
+
+        const auto& wanted = hung ? hanging : responding;
+        const auto& unwanted = hung ? responding : hanging;
+        juce::StringArray names;
+
+        for (auto& process : processes)
+            if (wanted.count (process.pid) != 0 && unwanted.count (process.pid) == 0 &&
+                !names.contains (process.name, false))
+                names.add (process.name);
+
+        return names;
+    }
+
+    std::vector<TopLevelWindow> windowsMarkedHung (const std::vector<ProcessEntry>& processes)
+    {
+        std::set<int> stopped;
+
+        for (auto& process : processes)
+            if (process.stopped)
+                stopped.insert (process.pid);
+
+        auto windows = topLevelWindows();
+
+        for (auto& window : windows)
+            window.hung = stopped.count (window.pid) != 0;
+
+        return windows;
+    }
+} // namespace
+
 juce::StringArray hungNamesOf (const std::vector<TopLevelWindow>& windows, const std::vector<ProcessEntry>& processes)
 {
-    std::set<int> responding, hanging;
+    return namesByWindows (windows, processes, true);
+}
 
-    for (auto& window : windows)
-        if (window.visible)
-            (window.hung ? hanging : responding).insert (window.pid);
-
-    juce::StringArray names;
-
-    for (auto& process : processes)
-        if (hanging.count (process.pid) != 0 && responding.count (process.pid) == 0 &&
-            !names.contains (process.name, false))
-            names.add (process.name);
-
-    return names;
+juce::StringArray respondingNamesOf (const std::vector<TopLevelWindow>& windows,
+                                     const std::vector<ProcessEntry>& processes)
+{
+    return namesByWindows (windows, processes, false);
 }
 
 bool isInstallerName (const juce::String& processName)
@@ -214,18 +254,17 @@ juce::StringArray hungProgramNames()
     if (!processes)
         return juce::StringArray (processListUnread);
 
-    std::set<int> stopped;
+    return hungNamesOf (windowsMarkedHung (*processes), *processes);
+}
 
-    for (auto& process : *processes)
-        if (process.stopped)
-            stopped.insert (process.pid);
+juce::StringArray respondingWindowProgramNames()
+{
+    const auto processes = processSnapshot();
 
-    auto windows = topLevelWindows();
+    if (!processes)
+        return juce::StringArray (processListUnread);
 
-    for (auto& window : windows)
-        window.hung = stopped.count (window.pid) != 0;
-
-    return hungNamesOf (windows, *processes);
+    return respondingNamesOf (windowsMarkedHung (*processes), *processes);
 }
 
 bool anyProcessRunning (const juce::StringArray& names)

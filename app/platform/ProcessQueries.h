@@ -41,6 +41,10 @@ juce::StringArray runningProcessNames();
     takes its window's messages. */
 juce::StringArray hungProgramNames();
 
+/** The programs that show at least one visible top-level window that responds and no visible
+    one that hangs, each once; "?process list unread" when /proc can't be read. */
+juce::StringArray respondingWindowProgramNames();
+
 /** Whether a process's name begins with one of the non-empty names, ignoring case. */
 bool anyProcessRunning (const juce::StringArray& names);
 
@@ -54,6 +58,8 @@ juce::String flStudioWindowTitle();
 // The rules above over given lists, so they can be checked without the system's.
 juce::StringArray distinctProcessNames (const std::vector<ProcessEntry>& processes);
 juce::StringArray hungNamesOf (const std::vector<TopLevelWindow>& windows, const std::vector<ProcessEntry>& processes);
+juce::StringArray respondingNamesOf (const std::vector<TopLevelWindow>& windows,
+                                     const std::vector<ProcessEntry>& processes);
 bool isInstallerName (const juce::String& processName);
 bool anyNameBegins (const std::vector<ProcessEntry>& processes, const juce::StringArray& names);
 juce::String flStudioTitleOf (const std::vector<TopLevelWindow>& windows, const std::vector<ProcessEntry>& processes);

@@ -131,8 +131,8 @@ ui::TolvenController::Setup controllerSetupFor (bool realProgram, const juce::St
 
     if (realProgram)
     {
-        setup.listRunningProcesses = [] { return platform::runningProcessNames(); };
-        setup.listHungPrograms = [] { return platform::hungProgramNames(); };
+        setup.runningProcesses = [] { return platform::runningProcessNames(); };
+        setup.windowPrograms = [] { return platform::respondingWindowProgramNames(); };
         setup.runInBackground = [] (std::function<void()> job)
         {
             if (job)

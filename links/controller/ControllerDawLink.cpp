@@ -233,6 +233,17 @@ LinkAbilities ControllerDawLink::abilities() const
         a.readsChains = true;
     }
 
+    // The Cubase script turns Monitor off, tells the monitor settings and follows parameters.
+    if (cubaseConnected())
+    {
+        a.namesOnly = false;
+        a.tellsMonitorSetting = true;
+        a.followsSeveralTracks = true;
+        a.followsParameters = true;
+        a.reportsCompare = true;
+        a.tellsStoredDeviceValues = true;
+    }
+
     if (scriptAnswering())
     {
         a.namesOnly = false;
@@ -324,6 +335,7 @@ void ControllerDawLink::start()
                                       [] (const LogicSurfaceEntry& e) { return e.ours && !e.old; });
     }
     ranAtLastLook = theOptions.hostCheck && theOptions.hostCheck();
+    hostLooked = (bool)theOptions.hostCheck;
     confirmedMark = false;
     wasShared = false;
     logicQueryMark = false;
@@ -1792,6 +1804,12 @@ const HuiUnit* ControllerDawLink::huiUnitAt (int index) const
 }
 
 //==============================================================================
+void ControllerDawLink::lookAtHostWhenGone()
+{
+    if (running && hostLooked && !ranAtLastLook)
+        lookAtHost();
+}
+
 void ControllerDawLink::lookAtHost()
 {
     if (!theOptions.hostCheck)
@@ -1818,6 +1836,7 @@ void ControllerDawLink::lookAtHost()
         ++dawEnds;
 
     ranAtLastLook = runs;
+    hostLooked = true;
 
     if (!connected)
     {

@@ -222,6 +222,9 @@ public:
     void reviewMutes();
     void recheckStrips();
     void dawProgramEnded();
+    /** The controller sees the DAW run: when this link's own look last found it gone, it looks
+        again now rather than at its next timer. */
+    void lookAtHostWhenGone();
     /** Takes the session's interruption time: only for Logic Pro with its timing on, while
         connected. */
     void interruption (double timeMs);
@@ -402,6 +405,7 @@ private:
     juce::String lastSharingText;
     juce::StringArray otherHosts;
     bool ranAtLastLook = false, ranAtConnect = false, lookAgainPending = false, ranAtStart = false;
+    bool hostLooked = false;
     int dawEnds = 0;
     int helloRetries = 0;
     bool otherRowSaid = false;

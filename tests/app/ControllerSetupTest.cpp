@@ -78,8 +78,8 @@ TEST_F (ControllerSetupTest, OnlyTheRealProgramGetsProcessListsBackgroundJobsAnd
 {
     const auto report = controllerSetupFor (false, "", executable (false));
     EXPECT_FALSE (report.realProgram);
-    EXPECT_FALSE (report.listRunningProcesses);
-    EXPECT_FALSE (report.listHungPrograms);
+    EXPECT_FALSE (report.runningProcesses);
+    EXPECT_FALSE (report.windowPrograms);
     EXPECT_FALSE (report.runInBackground);
     EXPECT_FALSE (report.startNotes);
 
@@ -92,15 +92,15 @@ TEST_F (ControllerSetupTest, OnlyTheRealProgramGetsProcessListsBackgroundJobsAnd
 
     const auto real = controllerSetupFor (true, "", executable (false));
     EXPECT_TRUE (real.realProgram);
-    EXPECT_EQ (real.timerMs, 1500);
+    EXPECT_EQ (real.processLookMs, 1500);
     EXPECT_EQ (real.noticeLogDelayMs, 1000);
     EXPECT_EQ (real.undoOfferMs, 8000);
     EXPECT_TRUE (real.newWindow && real.forceNewWindow && real.newWindowDefault);
     EXPECT_EQ (real.windowSettingsFile, dataFolder().getChildFile ("tolven-window.json"));
 
     const auto ownName = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileName();
-    EXPECT_TRUE (real.listRunningProcesses().contains (ownName));
-    EXPECT_FALSE (real.listHungPrograms().contains (ownName));
+    EXPECT_TRUE (real.runningProcesses().contains (ownName));
+    EXPECT_FALSE (real.windowPrograms().contains (ownName)) << "a test shows no window";
     EXPECT_FALSE (real.installerRunning());
     EXPECT_EQ (real.microphoneAccess(), MicrophoneAccess::allowed);
 }

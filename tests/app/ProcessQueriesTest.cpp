@@ -107,6 +107,26 @@ TEST (ProcessQueriesTest, NamesAreShownAsWindowsShowsThem)
             << c.executable;
 }
 
+TEST (ProcessQueriesTest, AnEndedProcessNotYetCollectedRunsNoMore)
+{
+    quorlin::tolven::test::TemporaryHome home;
+    const auto name = "Ended DAW " + juce::String (::getpid());
+    const auto fake = home.home().getChildFile (name);
+    ASSERT_TRUE (juce::File ("/bin/sleep").copyFileTo (fake));
+    fake.setExecutePermission (true);
+    ChildProgram child (fake, {"600"}, home.environment());
+    ASSERT_TRUE (child.start());
+    ASSERT_TRUE (runningProcessNames().contains (name));
+
+    // Killed and not yet collected by its parent: gone from the list all the same.
+    child.kill();
+    bool gone = false;
+    for (int i = 0; i < 3000 && !gone; ++i, juce::Thread::sleep (10))
+        gone = !runningProcessNames().contains (name);
+    EXPECT_TRUE (gone);
+    child.waitForExit (30000);
+}
+
 TEST (ProcessQueriesTest, NamesAreListedOnceInOrder)
 {
     const std::vector<ProcessEntry> processes{
@@ -131,6 +151,10 @@ TEST (ProcessQueriesTest, AProgramHangsOnlyWhenAllItsVisibleWindowsHang)
 
     EXPECT_EQ (hungNamesOf (windows, processes), juce::StringArray ({"Live.exe", "FL64.exe"}));
     EXPECT_TRUE (hungNamesOf ({}, processes).isEmpty());
+
+    // The window programs: a responding window and no hung one.
+    EXPECT_EQ (respondingNamesOf (windows, processes), juce::StringArray ({"Bitwig.exe"}));
+    EXPECT_TRUE (respondingNamesOf ({}, processes).isEmpty());
 }
 
 TEST (ProcessQueriesTest, TheInstallerIsKnownByItsName)
@@ -198,6 +222,7 @@ TEST_F (ProcessWindowTest, AStoppedProgramsWindowsHang)
     ASSERT_TRUE (helper.start());
 
     EXPECT_FALSE (hungProgramNames().contains (name));
+    EXPECT_TRUE (respondingWindowProgramNames().contains (name));
 
     const auto pidOf = [&]
     {
@@ -215,6 +240,7 @@ TEST_F (ProcessWindowTest, AStoppedProgramsWindowsHang)
     for (int i = 0; i < 500 && !hung; ++i, juce::Thread::sleep (10))
         hung = hungProgramNames().contains (name);
     EXPECT_TRUE (hung);
+    EXPECT_FALSE (respondingWindowProgramNames().contains (name));
 
     ASSERT_EQ (::kill (pid, SIGCONT), 0);
     bool answering = false;

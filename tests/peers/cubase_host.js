@@ -1,6 +1,8 @@
 // Cubase for tests: HALVERIN's shipped MIDI Remote script on the stub API. Every MIDI message
 // the script sends is printed as one line of hex bytes; every line read is one SysEx message
-// from HALVERIN. The mixer bank holds Vocal (armed, selected), Bass and Drums.
+// from HALVERIN, or, starting with "#", a change in Cubase: "#param <place> <value> <text>" moves
+// a parameter of the plug-in in focus. The mixer bank holds Vocal (armed, selected, Monitor on),
+// Bass and Drums; Pro-Q 3's window has the focus on Vocal.
 //
 // usage: NODE_PATH=<peers>/cubase node cubase_host.js SCRIPT
 "use strict"
@@ -43,7 +45,30 @@ const names = ["Vocal", "Bass", "Drums"]
 names.forEach((name, i) => driver.channels[i].mOnTitleChange(device, mapping, name))
 set(0, "mRecordEnable", 1)
 set(0, "mSelected", 1)
+set(0, "mMonitorEnable", 1)
 set(0, "mVolume", 0.7, "-3.0")
+
+const viewer = driver.insertViewers[0]
+check(viewer, "the script follows no plug-in")
+
+function parameter(place, title, value, text) {
+    for (const b of driver.bindings) {
+        if (b.host !== viewer.parameters[place])
+            continue
+        const v = b.surfaceValue
+        if (title !== undefined && v.mOnTitleChange)
+            v.mOnTitleChange(device, "Pro-Q 3", title)
+        if (v.mOnProcessValueChange)
+            v.mOnProcessValueChange(device, value)
+        if (v.mOnDisplayValueChange)
+            v.mOnDisplayValueChange(device, text, "dB")
+    }
+}
+
+viewer.mOnChangePluginIdentity(device, mapping, "Pro-Q 3", "FabFilter", "3.0", "VST3")
+parameter(0, "Band 1 Gain", 0.5, "0.0")
+parameter(1, "Band 1 Q", 0.4, "1.0")
+parameter(2, "Output Level", 0.5, "0.0")
 
 let pending = ""
 process.stdin.setEncoding("ascii")
@@ -55,6 +80,11 @@ process.stdin.on("data", (chunk) => {
         pending = pending.slice(end + 1)
         if (line === "")
             continue
+        if (line.startsWith("#param ")) {
+            const [place, value, text] = line.slice(7).split(" ")
+            parameter(Number(place), undefined, Number(value), text)
+            continue
+        }
         const bytes = line.split(/\s+/).map((h) => parseInt(h, 16))
         driver.ports.inputs[0].mOnSysex(device, bytes)
     }

@@ -72,6 +72,11 @@ class Cubase:
                 self.node.stdin.write(" ".join("%02x" % b for b in data) + "\n")
                 self.node.stdin.flush()
 
+    def change(self, line):
+        """A change made in Cubase (see cubase_host.js)."""
+        self.node.stdin.write(line + "\n")
+        self.node.stdin.flush()
+
     def close(self):
         self.client.deactivate()
         self.node.stdin.close()
@@ -89,6 +94,27 @@ def harness_scenario(script, harness_path):
     check("cubase ids", len(tracks) > 0 and all(t.get("id", "").startswith("cubase:") for t in tracks),
           tracks=tracks)
     check("armed", any(t.get("name") == "Vocal" and t.get("armed") for t in tracks), tracks=tracks)
+
+    def vocal(event):
+        found = [t for t in event.get("tracks", []) if t.get("name") == "Vocal"]
+        return found[0] if found else {}
+
+    # HALVERIN plays Vocal: the script turns its Monitor off and holds it, then gives it back.
+    harness.command("monitor cubase:vocal Vocal")
+    held = harness.wait(lambda e: e.get("event") == "arm_report" and vocal(e).get("monitor") == "off", pump=pump)
+    check("monitor off", held is not None and held.get("held") == ["Vocal"], report=held)
+
+    harness.command('askParams {"track":{"index":0,"name":"Vocal","id":"cubase:vocal"},'
+                    '"device":"Pro-Q 3","nth":0,"from":0}')
+    answer = harness.wait(lambda e: e.get("event") == "param_answer", pump=pump)
+    check("params answered", answer is not None and answer.get("ok") and answer.get("count") == 3
+          and answer.get("rows") == 3, answer=answer)
+    cubase.change("#param 1 0.8 4.0")
+    check("params followed", harness.wait(lambda e: e.get("event") == "params", pump=pump))
+
+    harness.command("monitor")
+    back = harness.wait(lambda e: e.get("event") == "arm_report" and vocal(e).get("monitor") == "in", pump=pump)
+    check("monitor back", back is not None and back.get("held") == [], report=back)
     check("script parts", len(cubase.parts) > 0 and not cubase.bad_parts, bad=cubase.bad_parts)
     harness.command("stop")
     check("stopped", harness.wait(lambda e: e.get("event") == "stopped", pump=pump))

@@ -1,6 +1,8 @@
 // HALVERIN's MIDI Remote script for Cubase and Nuendo 12 and later. It tells HALVERIN the
 // tracks of the mixer bank (which is armed, selected, muted, their levels) as JSON in SysEx
-// parts on the "HALVERIN link" port pair, and answers every hello of HALVERIN with the state.
+// parts on the "HALVERIN link" port pair, answers every hello of HALVERIN with the state, turns
+// Monitor off on the tracks HALVERIN plays (and back on after), and tells the parameters of
+// the selected track's plug-in in focus.
 var VERSION = "tolven-cubase-0.3.11"
 
 var UNIT = 0x43
@@ -8,6 +10,8 @@ var PART_TEXT = 200
 var MOST_PARTS = 127
 var MOST_PENDING = 8
 var BANK = 8
+var PARAMS_AT_ONCE = 16
+var MOST_ANSWERED = 64
 
 //-----------------------------------------------------------------------------------------------
 // The protocol layer: plain values only, so it runs outside Cubase too.
@@ -86,14 +90,36 @@ function trackId(name) {
     return "cubase:" + name.toLowerCase()
 }
 
-/** The script's side of the conversation over the bank's tracks; send takes one part's bytes. */
-function Protocol(send) {
+/** A reference from HALVERIN matches a bank track by its id, else by its name; its index,
+    when given, picks between tracks of one name. */
+function refMatches(ref, track, index) {
+    if (ref === null || typeof ref !== "object" || track.name === "")
+        return false
+    var named = typeof ref.id === "string" && ref.id !== "" ? ref.id === trackId(track.name) : ref.name === track.name
+    return named && (typeof ref.index !== "number" || ref.index < 0 || ref.index === index)
+}
+
+function paramRow(p) {
+    return [p.name, p.value, 0, 1, p.text]
+}
+
+/** The script's side of the conversation over the bank's tracks. send takes one part's bytes;
+    host (optional) carries out what HALVERIN asks of Cubase: setMonitor(index, on). */
+function Protocol(send, host) {
     this.send = send
+    this.host = host || {}
     this.assembler = new Assembler()
     this.nextId = 0
     this.serial = 0
     this.run = "cubase-" + Date.now().toString(36)
     this.follows = ""
+    this.monitoring = []
+    this.compare = false
+    // Tracks whose Monitor the script turned off for HALVERIN, by bank index: name, was.
+    this.held = {}
+    this.answered = []
+    // The plug-in Cubase shows for the selected track, and whether HALVERIN follows it.
+    this.plugin = { name: "", params: [], followed: false }
     this.tracks = []
     for (var i = 0; i < BANK; ++i)
         this.tracks.push({ name: "", armed: false, selected: false, mute: false, solo: false, monitor: "",
@@ -107,8 +133,15 @@ Protocol.prototype.sendMessage = function (message) {
         this.send(parts[i])
 }
 
+Protocol.prototype.selectedIndex = function () {
+    for (var i = 0; i < this.tracks.length; ++i)
+        if (this.tracks[i].selected && this.tracks[i].name !== "")
+            return i
+    return -1
+}
+
 Protocol.prototype.stateMessage = function () {
-    var tracks = [], names = [], armed = 0
+    var tracks = [], names = [], held = [], armed = 0
     for (var i = 0; i < this.tracks.length; ++i) {
         var t = this.tracks[i]
         if (t.name === "")
@@ -124,13 +157,109 @@ Protocol.prototype.stateMessage = function () {
         }
         tracks.push(entry)
     }
+    for (var index in this.held) {
+        var h = this.held[index]
+        held.push({ index: Number(index), name: h.name, was: h.was, compare: this.compare })
+    }
     return { event: "tolven_tracks", version: VERSION, serial: ++this.serial, run: this.run, follows: this.follows,
-             project: "", audio_tracks: tracks.length, armed_count: armed, tracks: tracks, names: names }
+             project: "", audio_tracks: tracks.length, armed_count: armed, selected: this.selectedIndex(),
+             compare: this.compare, tracks: tracks, names: names, held: held }
 }
 
 Protocol.prototype.sendState = function () {
     if (this.follows !== "")
         this.sendMessage(this.stateMessage())
+}
+
+Protocol.prototype.setMonitor = function (index, on) {
+    if (this.host.setMonitor)
+        this.host.setMonitor(index, on)
+}
+
+/** Monitor off on every bank track HALVERIN plays (so Cubase doesn't play its input too), and
+    the setting before given back once HALVERIN lets go or compares with Cubase's own sound. */
+Protocol.prototype.applyMonitoring = function () {
+    var wanted = {}
+    for (var i = 0; i < this.tracks.length; ++i)
+        for (var k = 0; k < this.monitoring.length; ++k)
+            if (refMatches(this.monitoring[k], this.tracks[i], i))
+                wanted[i] = true
+
+    for (var index in this.held) {
+        var h = this.held[index]
+        if (wanted[index] && !this.compare)
+            continue
+        if (h.was !== "off" && this.tracks[index].monitor === "off")
+            this.setMonitor(Number(index), true)
+        if (!wanted[index])
+            delete this.held[index]
+    }
+
+    for (var w in wanted) {
+        var t = this.tracks[w]
+        if (this.held[w] === undefined) {
+            if (t.monitor === "off")
+                continue
+            this.held[w] = { name: t.name, was: t.monitor === "" ? "in" : t.monitor }
+        }
+        if (!this.compare && t.monitor !== "off")
+            this.setMonitor(Number(w), false)
+    }
+}
+
+/** Everything held given back: HALVERIN said goodbye, or Cubase closes the project. */
+Protocol.prototype.giveBackAll = function () {
+    this.monitoring = []
+    this.applyMonitoring()
+}
+
+Protocol.prototype.paramsAnswer = function (request) {
+    var answer = { cmd: "tolven_params", id: request.id, ok: false, device: String(request.device || ""),
+                   nth: Math.max(0, request.nth | 0), from: Math.max(0, request.from | 0) }
+    var index = -1
+    for (var i = 0; i < this.tracks.length && index < 0; ++i)
+        if (refMatches(request.track, this.tracks[i], i))
+            index = i
+    if (index < 0) {
+        answer.error = "the track isn't in Cubase's mixer bank"
+        return answer
+    }
+    var t = this.tracks[index]
+    answer.track = { id: trackId(t.name), name: t.name, index: index }
+    // Cubase shows the parameters of one plug-in: the one whose window has the focus on the
+    // selected track.
+    if (index !== this.selectedIndex() || this.plugin.name !== answer.device || answer.nth !== 0) {
+        answer.error = "Cubase shows only the selected track's plug-in in focus"
+        answer.not_followed = "not in focus"
+        return answer
+    }
+    var rows = this.plugin.params.slice(answer.from, answer.from + PARAMS_AT_ONCE)
+    answer.ok = true
+    answer.count = this.plugin.params.length
+    answer.next = answer.from + rows.length < answer.count ? answer.from + rows.length : -1
+    answer.params = rows.map(paramRow)
+    this.plugin.followed = true
+    return answer
+}
+
+/** Each request of a hello, answered once by its id. */
+Protocol.prototype.answerRequests = function (requests) {
+    if (!Array.isArray(requests))
+        return
+    for (var i = 0; i < requests.length; ++i) {
+        var request = requests[i]
+        if (request === null || typeof request !== "object" || typeof request.id !== "number" ||
+            this.answered.indexOf(request.id) >= 0)
+            continue
+        this.answered.push(request.id)
+        while (this.answered.length > MOST_ANSWERED)
+            this.answered.shift()
+        if (request.cmd === "tolven_params")
+            this.sendMessage(this.paramsAnswer(request))
+        else
+            this.sendMessage({ cmd: String(request.cmd), id: request.id, ok: false,
+                               error: "unknown cmd " + String(request.cmd) })
+    }
 }
 
 /** One SysEx message from HALVERIN. */
@@ -139,10 +268,15 @@ Protocol.prototype.takeSysex = function (bytes) {
     if (message === null || message.cmd !== "tolven_hello")
         return
     if (message.bye) {
+        this.giveBackAll()
         this.follows = ""
         return
     }
     this.follows = typeof message.run === "string" ? message.run : ""
+    this.monitoring = Array.isArray(message.monitoring) ? message.monitoring : []
+    this.compare = message.compare === true
+    this.applyMonitoring()
+    this.answerRequests(message.requests)
     this.sendState()
 }
 
@@ -152,7 +286,46 @@ Protocol.prototype.setTrack = function (index, key, value) {
     if (t === undefined || t[key] === value)
         return
     t[key] = value
+    // Another track in that place of the bank: what was held there is no longer in reach.
+    if (key === "name" && this.held[index] !== undefined && this.held[index].name !== value)
+        delete this.held[index]
     this.sendState()
+}
+
+/** Cubase shows another plug-in: its parameters come anew and nobody follows them yet. */
+Protocol.prototype.setPlugin = function (name) {
+    if (this.plugin.name === name)
+        return
+    this.plugin = { name: name || "", params: [], followed: false }
+}
+
+/** A parameter of the plug-in in focus: its name, value (0 to 1) or text; a change of a
+    followed plug-in's value is told at once. */
+Protocol.prototype.setParam = function (place, key, value) {
+    if (place < 0 || place >= PARAMS_AT_ONCE)
+        return
+    var params = this.plugin.params
+    while (params.length <= place)
+        params.push({ name: "", value: 0, text: "" })
+    var p = params[place]
+    if (p[key] === value)
+        return
+    p[key] = value
+    var index = this.selectedIndex()
+    if (key === "name" || !this.plugin.followed || index < 0 || p.name === "" || this.follows === "")
+        return
+    var t = this.tracks[index]
+    this.sendMessage({ event: "tolven_params",
+                       tracks: [{ id: trackId(t.name), index: index,
+                                  devices: [{ name: this.plugin.name, nth: 0, first: false, count: params.length,
+                                              params: [paramRow(p)] }] }] })
+}
+
+/** Cubase closes the project or the script: what it holds goes back first. */
+Protocol.prototype.goodbye = function () {
+    this.giveBackAll()
+    if (this.follows !== "")
+        this.sendMessage({ event: "tolven_bye" })
 }
 
 //-----------------------------------------------------------------------------------------------
@@ -167,9 +340,15 @@ function makeDriver(api) {
         .expectOutputNameEquals("HALVERIN link")
 
     var device = null
+    var monitorValues = []
     var protocol = new Protocol(function (bytes) {
         if (device !== null)
             output.sendMidi(device, bytes)
+    }, {
+        setMonitor: function (index, on) {
+            if (device !== null && monitorValues[index])
+                monitorValues[index].setProcessValue(device, on ? 1 : 0)
+        }
     })
 
     input.mOnSysex = function (activeDevice, bytes) {
@@ -202,7 +381,8 @@ function makeDriver(api) {
             follow(channel.mValue.mMute, "mute", function (v) { return v > 0.5 })
             follow(channel.mValue.mSolo, "solo", function (v) { return v > 0.5 })
             follow(channel.mValue.mSelected, "selected", function (v) { return v > 0.5 })
-            follow(channel.mValue.mMonitorEnable, "monitor", function (v) { return v > 0.5 ? "in" : "off" })
+            monitorValues[index] =
+                follow(channel.mValue.mMonitorEnable, "monitor", function (v) { return v > 0.5 ? "in" : "off" })
             follow(channel.mValue.mPan, "pan", function (v) { return v * 2 - 1 })
             var volume = follow(channel.mValue.mVolume, "vol", function (v) { return v })
             volume.mOnDisplayValueChange = function (activeDevice, text, units) {
@@ -212,8 +392,38 @@ function makeDriver(api) {
         })(i)
     }
 
+    // The plug-in whose window has the focus on the selected track, one bank of its parameters.
+    var viewer = page.mHostAccess.mTrackSelection.mMixerChannel.mInsertAndStripEffects
+        .makeInsertEffectViewer("HALVERIN inserts").followPluginWindowInFocus()
+    viewer.mOnChangePluginIdentity = function (activeDevice, activeMapping, name) {
+        device = activeDevice
+        protocol.setPlugin(name)
+    }
+    for (var p = 0; p < PARAMS_AT_ONCE; ++p) {
+        (function (place) {
+            var value = driver.mSurface.makeCustomValueVariable("halverinParam" + place)
+            page.makeValueBinding(value, viewer.mParameterBankZone.makeParameterValue())
+            value.mOnTitleChange = function (activeDevice, objectTitle, valueTitle) {
+                device = activeDevice
+                protocol.setParam(place, "name", valueTitle || "")
+            }
+            value.mOnProcessValueChange = function (activeDevice, v) {
+                device = activeDevice
+                protocol.setParam(place, "value", v)
+            }
+            value.mOnDisplayValueChange = function (activeDevice, text, units) {
+                device = activeDevice
+                protocol.setParam(place, "text", units ? text + " " + units : text)
+            }
+        })(p)
+    }
+
     driver.mOnActivate = function (activeDevice) {
         device = activeDevice
+    }
+    driver.mOnDeactivate = function (activeDevice) {
+        device = activeDevice
+        protocol.goodbye()
     }
 
     return { driver: driver, protocol: protocol }

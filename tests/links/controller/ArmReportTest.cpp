@@ -244,6 +244,37 @@ TEST_F (StripReview, HostGoneTwiceGoesSilent)
     EXPECT_EQ (link->hostGoneCount(), 1);
 }
 
+TEST_F (StripReview, TheProcessWatchSeeingTheHostMakesTheLinkLookAgain)
+{
+    bool runs = false;
+    int looks = 0;
+    auto o = defaults();
+    o.hostCheck = [&] { ++looks; return runs; };
+    o.hostLookAgainMs = 0;
+    connect ("studio-one", 1, &o);
+    dawSends (0, {names (eight)});
+    const int looksAtStart = looks;
+
+    // The link last saw no host; the watch sees it: the link looks now and believes it.
+    runs = true;
+    link->lookAtHostWhenGone();
+    EXPECT_EQ (looks, looksAtStart + 1);
+    link->lookAtHostWhenGone();
+    EXPECT_EQ (looks, looksAtStart + 1) << "a host seen running isn't looked at again";
+
+    // So that its going is noticed by the link's own looks.
+    runs = false;
+    link->timerCallback (ControllerDawLink::hostLookTimer);
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return link->hostGoneCount() == 1; }));
+    EXPECT_EQ (link->linkState(), LiveLinkState::silent);
+
+    link->stop();
+    const int looksWhenStopped = looks;
+    runs = true;
+    link->lookAtHostWhenGone();
+    EXPECT_EQ (looks, looksWhenStopped) << "a stopped link doesn't look";
+}
+
 TEST_F (ArmReport, ProToolsStripsComeFromHuiUnits)
 {
     connect ("pro-tools");

@@ -122,6 +122,28 @@ TEST_F (CubaseSide, TheScriptsStateLeadsOverTheStrips)
     EXPECT_TRUE (reports.back().tracks[0].id.startsWith ("mc:")) << reports.back().tracks[0].id;
 }
 
+TEST_F (CubaseSide, TheAnsweringScriptAddsItsAbilities)
+{
+    connect();
+    const auto atRest = link->abilities();
+    EXPECT_TRUE (atRest.namesOnly);
+    EXPECT_FALSE (atRest.tellsMonitorSetting || atRest.followsSeveralTracks || atRest.followsParameters ||
+                  atRest.reportsCompare || atRest.tellsStoredDeviceValues);
+
+    state (run(), vocal);
+    ASSERT_TRUE (link->cubaseConnected());
+    const auto answering = link->abilities();
+    EXPECT_FALSE (answering.namesOnly);
+    EXPECT_TRUE (answering.tellsMonitorSetting && answering.followsSeveralTracks && answering.followsParameters &&
+                 answering.reportsCompare && answering.tellsStoredDeviceValues);
+    EXPECT_TRUE (answering.tellsArmedTracks && answering.canMuteTracks);
+    EXPECT_FALSE (answering.showsDevices || answering.givesPluginStates);
+
+    now += 7000;
+    link->pumpCubaseLink();
+    EXPECT_EQ (link->abilities().text(), atRest.text()) << "silent: the strips' abilities again";
+}
+
 TEST_F (CubaseSide, AVolumeNotKnownNeverMakesAMixChange)
 {
     connect();

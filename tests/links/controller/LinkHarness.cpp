@@ -18,7 +18,8 @@
 // Standard input takes one command a line: "tellAppState <json>" (an object with "monitoring",
 // "ready" — lists of {"index","name","id"} — and "know", a list of texts), "setCompare true|false",
 // "monitor <track id> <name>" (the app monitors that one track; no id: none), "tell <index> <id>
-// <name>" (the same with the track's index; answered "told"), "reset", "stop"
+// <name>" (the same with the track's index; answered "told"), "askParams <json>" (an object with
+// "track", "device", "nth" and "from"; answered "param_answer"), "reset", "stop"
 // (the link goes; the port keeper stays) and "quit"; its end quits too. With --no-input it reads
 // nothing and runs until SIGTERM.
 
@@ -120,6 +121,7 @@ void printCallbacks (DawLink& link)
             track->setProperty ("armed", t.armed);
             track->setProperty ("selected", t.selected);
             track->setProperty ("in_ch", t.inputChannel);
+            track->setProperty ("monitor", t.monitor);
             juce::Array<juce::var> devices;
             for (const auto& d : t.devices)
             {
@@ -133,6 +135,10 @@ void printCallbacks (DawLink& link)
             tracks.add (juce::var (track.get()));
         }
         e->setProperty ("tracks", tracks);
+        juce::Array<juce::var> held;
+        for (const auto& h : report.heldTracks)
+            held.add (h.name);
+        e->setProperty ("held", held);
         print (e);
     };
     link.mixChanges = [] (const std::vector<LiveMixChange>& changes)
@@ -170,6 +176,8 @@ void printCallbacks (DawLink& link)
         e->setProperty ("ok", answer.ok);
         e->setProperty ("device", answer.device);
         e->setProperty ("count", answer.count);
+        e->setProperty ("rows", (int)answer.rows.size());
+        e->setProperty ("next", answer.next);
         print (e);
     };
     link.chunkAnswer = [] (const LinkTrack& track, const juce::String& device, int nth, const juce::String& chunk)
@@ -284,6 +292,12 @@ void runCommand (const juce::String& command, std::shared_ptr<DawLink>& link)
         const auto words = juce::StringArray::fromTokens (command, " ", "");
         link->tellAppState ({{words[1].getIntValue(), words.joinIntoString (" ", 3), words[2], false}}, {}, {});
         print (event ("told"));
+    }
+    else if (word == "askParams")
+    {
+        const auto request = parseJson (rest);
+        const auto tracks = tracksOf (juce::Array<juce::var> ({request["track"]}));
+        link->askParams (tracks.at (0), request["device"].toString(), (int)request["nth"], (int)request["from"], false);
     }
     else if (word == "setCompare")
     {

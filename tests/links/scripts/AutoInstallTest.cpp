@@ -1,8 +1,8 @@
 #include "links/scripts/DawScriptAuto.h"
 #include "links/scripts/DawScriptCubase.h"
 #include "links/scripts/DawScriptInstall.h"
-#include "links/scripts/FlScriptInstall.h"
 #include "links/scripts/DawScriptSwitches.h"
+#include "links/scripts/FlScriptInstall.h"
 
 #include "tests/support/ChildProgram.h"
 #include "tests/support/TemporaryHome.h"
@@ -160,7 +160,8 @@ TEST (AutoInstallTest, FirstRunPutsScriptsWhereTheDawsAre)
 
     auto run = autoInstallDawScripts (tree.places, {}, {});
     EXPECT_EQ (run.put, juce::StringArray ("live", "fl-studio", "reaper", "bitwig"));
-    EXPECT_EQ (run.lines[2], "HALVERIN: its script for REAPER put in place (" + tree.reaperScript().getFullPathName() + ")");
+    EXPECT_EQ (run.lines[2],
+               "HALVERIN: its script for REAPER put in place (" + tree.reaperScript().getFullPathName() + ")");
     EXPECT_TRUE (tree.places.liveUserLibrary.getChildFile ("Remote Scripts/HALVERIN/__init__.py").existsAsFile());
     EXPECT_EQ (platform::flScriptFile (tree.places.flHardware).version, "tolven-fl-0.3.6");
     EXPECT_TRUE (tree.bitwigScript().existsAsFile());
@@ -298,8 +299,9 @@ TEST (AutoInstallTest, NamesAndWords)
     for (const auto& n : names)
         EXPECT_EQ (dawIdOfExecutablePath (n.path, true), n.id) << n.path;
 
-    EXPECT_EQ (dawIdsOfPaths ({"reaper.exe", "Cubase14.exe", "explorer.exe", "Live.exe", "REAPER.exe", "Logic Pro"}, true),
-               juce::StringArray ("live", "cubase", "reaper"));
+    EXPECT_EQ (
+        dawIdsOfPaths ({"reaper.exe", "Cubase14.exe", "explorer.exe", "Live.exe", "REAPER.exe", "Logic Pro"}, true),
+        juce::StringArray ("live", "cubase", "reaper"));
 
     EXPECT_EQ (dawDisplayName ("live"), "Live");
     EXPECT_EQ (dawDisplayName ("studio-one"), "Studio Pro");
@@ -341,7 +343,10 @@ struct AutoInstallProgramTest : ::testing::Test
     }
 
     juce::File reaper() const { return home.home().getChildFile (".config/REAPER"); }
-    juce::File hardware() const { return home.home().getChildFile ("Documents/Image-Line/FL Studio/Settings/Hardware"); }
+    juce::File hardware() const
+    {
+        return home.home().getChildFile ("Documents/Image-Line/FL Studio/Settings/Hardware");
+    }
     juce::String log() const { return home.dataFolder().getChildFile ("tolven.log").loadFileAsString(); }
     int timesSaid (const juce::String& text) const
     {
@@ -351,15 +356,25 @@ struct AutoInstallProgramTest : ::testing::Test
         return said;
     }
 
-    /** Runs the program until its log says line (or that it runs, with no line), then quits it. */
-    void runUntil (const juce::StringArray& arguments, const juce::String& line)
+    /** Runs the program until its log says each line (or that it runs, with none), then quits it. */
+    void runUntil (const juce::StringArray& arguments, juce::StringArray lines)
     {
         // With no line, the first line the running program logs once its message loop runs.
-        const auto wanted = line.isEmpty() ? juce::String ("TOLVEN: TOLVEN's script in Live: waiting for Live") : line;
-        const auto saidBefore = timesSaid (wanted);
+        if (lines.isEmpty())
+            lines.add ("TOLVEN: TOLVEN's script in Live: waiting for Live");
+        std::vector<int> saidBefore;
+        for (const auto& line : lines)
+            saidBefore.push_back (timesSaid (line));
+        const auto allSaid = [&]
+        {
+            for (int i = 0; i < lines.size(); ++i)
+                if (timesSaid (lines[i]) <= saidBefore[(size_t)i])
+                    return false;
+            return true;
+        };
         test::ChildProgram halverin (program, arguments, home.environment());
         ASSERT_TRUE (halverin.start());
-        ASSERT_TRUE (test::waitUntil ([&] { return timesSaid (wanted) > saidBefore; }, 60000)) << log();
+        ASSERT_TRUE (test::waitUntil (allSaid, 60000)) << log();
         halverin.askToQuit();
         EXPECT_NE (halverin.waitForExit (30000), -1) << log();
         EXPECT_TRUE (log().trimEnd().endsWith ("TOLVEN: stop")) << log();
@@ -375,6 +390,14 @@ struct AutoInstallProgramTest : ::testing::Test
         return std::make_unique<test::ChildProgram> (fake, juce::StringArray{"600"}, home.environment());
     }
 
+    /** Where the script goes in Cubase's MIDI Remote folder, which is made (Cubase installed). */
+    juce::File cubaseInstalled() const
+    {
+        const auto midiRemote = home.home().getChildFile ("Documents/Steinberg/Cubase/MIDI Remote");
+        midiRemote.createDirectory();
+        return cubaseScriptFile (midiRemote.getChildFile ("Driver Scripts"));
+    }
+
     test::TemporaryHome home;
     juce::File program = test::ChildProgram::builtProgram ("HALVERIN");
 };
@@ -383,22 +406,25 @@ struct AutoInstallProgramTest : ::testing::Test
 TEST_F (AutoInstallProgramTest, WithTheSwitchTheScriptsArePutInPlaceAndRemembered)
 {
     const auto script = platform::scriptTargetFile (0, reaper());
+    // A test that runs a program under FL Studio's name at the same time holds FL Studio's
+    // script back until that program ends; the process watch then puts it in place.
     runUntil ({"--install-daw-scripts"},
-              "HALVERIN: its script for REAPER put in place (" + script.getFullPathName() + ")");
+              {"HALVERIN: its script for REAPER put in place (" + script.getFullPathName() + ")",
+               "HALVERIN: its script for FL Studio put in place ("});
     EXPECT_TRUE (script.existsAsFile());
     EXPECT_EQ (platform::flScriptFile (hardware()).version, platform::flScriptTag);
-    EXPECT_TRUE (log().contains ("HALVERIN: its script for FL Studio put in place ("));
 
     const auto window = juce::JSON::parse (home.dataFolder().getChildFile ("tolven-window.json").loadFileAsString());
     juce::StringArray put;
     if (auto* ids = window["dawScriptsPut"].getArray())
         for (auto& id : *ids)
             put.add (id.toString());
+    put.sort (false); // in the order they were put, which the FL Studio stand-in may change
     EXPECT_EQ (put, juce::StringArray ("fl-studio", "reaper"));
 
     // Taken out by the user: the next start leaves it out.
     script.deleteFile();
-    runUntil ({"--install-daw-scripts"}, "HALVERIN: its script for REAPER left out: HALVERIN put it there before");
+    runUntil ({"--install-daw-scripts"}, {"HALVERIN: its script for REAPER left out: HALVERIN put it there before"});
     EXPECT_FALSE (script.exists());
 }
 
@@ -411,26 +437,40 @@ TEST_F (AutoInstallProgramTest, ARunningDawWaitsForTheButton)
     auto daw = runningDaw ("Bitwig Studio");
     ASSERT_TRUE (daw->start());
 
-    runUntil ({"--install-daw-scripts"}, "HALVERIN: its script for Bitwig Studio left for the button: the DAW runs");
+    runUntil ({"--install-daw-scripts"}, {"HALVERIN: its script for Bitwig Studio left for the button: the DAW runs"});
     EXPECT_FALSE (platform::scriptTargetFile (1, controllerScripts).exists());
     daw->kill();
 }
 
 TEST_F (AutoInstallProgramTest, CubaseGetsItsScriptUnlessItRuns)
 {
-    const auto midiRemote = home.home().getChildFile ("Documents/Steinberg/Cubase/MIDI Remote");
-    ASSERT_TRUE (midiRemote.createDirectory());
-    const auto script = cubaseScriptFile (midiRemote.getChildFile ("Driver Scripts"));
-
+    // One test, so that no other test here sees its Cubase running.
+    const auto script = cubaseInstalled();
+    const auto putLine = "HALVERIN: its script for Cubase put in place (" + script.getFullPathName() + ")";
     {
         auto daw = runningDaw ("Cubase");
         ASSERT_TRUE (daw->start());
-        runUntil ({"--install-daw-scripts"}, "HALVERIN: its script for Cubase left for the button: the DAW runs");
+        test::ChildProgram halverin (program, {"--install-daw-scripts"}, home.environment());
+        ASSERT_TRUE (halverin.start());
+        ASSERT_TRUE (test::waitUntil (
+            [&] { return timesSaid ("HALVERIN: its script for Cubase left for the button: the DAW runs") > 0; }, 60000))
+            << log();
         EXPECT_FALSE (script.exists());
+
+        // The process watch sees Cubase end and puts the script in place without a restart.
         daw->kill();
+        daw->waitForExit (30000);
+        ASSERT_TRUE (test::waitUntil ([&] { return timesSaid (putLine) > 0; }, 60000)) << log();
+        EXPECT_EQ (platform::scriptTagOfFile (script), cubaseScriptTag);
+        halverin.askToQuit();
+        EXPECT_NE (halverin.waitForExit (30000), -1) << log();
     }
 
-    runUntil ({"--install-daw-scripts"}, "HALVERIN: its script for Cubase put in place (" + script.getFullPathName() + ")");
+    // Without Cubase running it goes in at the start. The settings that remember it was put go
+    // too, else its absence would count as the user's choice.
+    ASSERT_TRUE (script.deleteFile());
+    ASSERT_TRUE (home.dataFolder().getChildFile ("tolven-window.json").deleteFile());
+    runUntil ({"--install-daw-scripts"}, {putLine});
     EXPECT_EQ (platform::scriptTagOfFile (script), cubaseScriptTag);
 }
 

@@ -1,6 +1,8 @@
 #include "links/scripts/DawScriptCubase.h"
 
+#include "links/scripts/ScriptMessages.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/ChildProgram.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -234,8 +236,270 @@ TEST (CubaseScriptWordsTest, StatesAndTheCopyFailure)
                "The script is installed. Restart Cubase 12 or later. If it hasn't added HALVERIN a minute later, More "
                "help shows the steps.");
 
-    const juce::String start = "HALVERIN couldn't copy its script into Cubase's MIDI Remote folder, so Cubase can't run "
-                               "it yet. Check that you can save files there, then press ";
+    const juce::String start =
+        "HALVERIN couldn't copy its script into Cubase's MIDI Remote folder, so Cubase can't run "
+        "it yet. Check that you can save files there, then press ";
     EXPECT_EQ (cubaseCopyFailedText ("Install the script"), start + "Install the script again.");
     EXPECT_EQ (cubaseCopyFailedText ("Install again"), start + "Install again.");
+}
+
+namespace
+{
+/** The shipped script's protocol layer in Debian's nodejs: the test hands it HALVERIN's hellos
+    and Cubase's changes and reads what it sends with the program's own readers. */
+struct CubaseScriptProtocol : ::testing::Test
+{
+    test::TemporaryHome home;
+    juce::File peers =
+        juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {})).getSiblingFile ("peers");
+    juce::File script =
+        peers.getParentDirectory().getSiblingFile ("resources").getChildFile ("DAW Scripts/Cubase/Quorlin_HALVERIN.js");
+
+    /** What the script did after each command: the messages it sent and the Monitors it set. */
+    struct Step
+    {
+        std::vector<juce::var> sent;
+        juce::StringArray monitors; // "index on" or "index off"
+        int bad = 0;
+    };
+
+    void SetUp() override
+    {
+        if (!juce::File ("/usr/bin/node").existsAsFile())
+            GTEST_SKIP() << "needs Debian's nodejs (scripts/setup.sh installs it)";
+        ASSERT_TRUE (script.existsAsFile()) << script.getFullPathName();
+    }
+
+    std::vector<Step> run (const juce::StringArray& commands)
+    {
+        const auto file = home.home().getChildFile ("commands.jsonl");
+        file.replaceWithText (commands.joinIntoString ("\n") + "\n", false, false, "\n");
+        juce::StringPairArray environment;
+        environment.set ("NODE_PATH", peers.getChildFile ("cubase").getFullPathName());
+        const auto [code, output] = test::runToEnd (juce::File ("/usr/bin/node"),
+                                                    {peers.getChildFile ("cubase_protocol_host.js").getFullPathName(),
+                                                     script.getFullPathName(), file.getFullPathName()},
+                                                    environment, 60000);
+        EXPECT_EQ (code, 0) << output;
+
+        std::vector<Step> steps (1);
+        for (const auto& line : juce::StringArray::fromLines (output))
+        {
+            const auto v = juce::JSON::parse (line);
+            if (v.hasProperty ("done"))
+                steps.emplace_back();
+            else if (v.hasProperty ("sent"))
+                steps.back().sent.push_back (v["sent"]);
+            else if (v.hasProperty ("monitor"))
+                steps.back().monitors.add (v["monitor"][0].toString() + ((bool)v["monitor"][1] ? " on" : " off"));
+            else if (v.hasProperty ("bad"))
+                ++steps.back().bad;
+        }
+        steps.pop_back();
+        EXPECT_EQ ((int)steps.size(), commands.size()) << output;
+        return steps;
+    }
+
+    /** The last state the script sent in a step, as HALVERIN reads it. */
+    static LiveArmReport lastState (const Step& step)
+    {
+        LiveArmReport found;
+        for (const auto& message : step.sent)
+            if (auto report = readArmReport (message); report.valid != 0)
+                found = report;
+        return found;
+    }
+
+    static juce::String hello (const juce::String& keys)
+    {
+        return R"({"hello":{"cmd":"tolven_hello","run":"r1")" + keys + "}}";
+    }
+    static juce::String vocal() { return R"({"index":0,"name":"Vocal","id":"cubase:vocal"})"; }
+
+    // The mixer bank: Vocal selected with its Monitor on, Bass with its Monitor off.
+    const juce::StringArray bank{
+        R"({"track":[0,"name","Vocal"]})", R"({"track":[0,"monitor","in"]})",  R"({"track":[0,"selected",true]})",
+        R"({"track":[1,"name","Bass"]})",  R"({"track":[1,"monitor","off"]})",
+    };
+};
+} // namespace
+
+TEST_F (CubaseScriptProtocol, MonitorGoesOffWhileHalverinPlaysTheTrackAndComesBackAfter)
+{
+    auto commands = bank;
+    const int first = commands.size();
+    commands.addArray ({
+        hello (R"(,"monitoring":[)" + vocal() + "]"),
+        hello (R"(,"monitoring":[)" + vocal() + "]"),
+        hello (R"(,"monitoring":[)" + vocal() + R"(],"compare":true)"),
+        hello (R"(,"monitoring":[)" + vocal() + "]"),
+        hello (R"(,"monitoring":[{"index":1,"name":"Bass","id":"cubase:bass"}])"),
+        hello (R"(,"monitoring":[])"),
+        hello (R"(,"monitoring":[)" + vocal() + "]"),
+        hello (R"(,"bye":true)"),
+    });
+    const auto steps = run (commands);
+    ASSERT_EQ ((int)steps.size(), commands.size());
+
+    const struct
+    {
+        const char* what;
+        juce::StringArray monitors;
+        const char* vocalMonitor;
+        int held;
+        bool compare;
+    } expected[] = {
+        {"monitored: Monitor off, held", {"0 off"}, "off", 1, false},
+        {"again: nothing more", {}, "off", 1, false},
+        {"compare: Cubase plays it again, still held", {"0 on"}, "in", 1, true},
+        {"compare over: off again", {"0 off"}, "off", 1, false},
+        {"another track, already off: given back, nothing held", {"0 on"}, "in", 0, false},
+        {"nothing monitored", {}, "in", 0, false},
+        {"monitored again", {"0 off"}, "off", 1, false},
+        {"bye: given back", {"0 on"}, "", 0, false},
+    };
+
+    for (int i = 0; i < (int)std::size (expected); ++i)
+    {
+        const auto& step = steps[(size_t)(first + i)];
+        const auto& e = expected[i];
+        EXPECT_EQ (step.monitors, e.monitors) << e.what;
+        EXPECT_EQ (step.bad, 0) << e.what;
+        if (juce::String (e.vocalMonitor).isEmpty())
+            continue;
+        const auto report = lastState (step);
+        ASSERT_EQ (report.valid, 1) << e.what;
+        ASSERT_FALSE (report.tracks.empty()) << e.what;
+        EXPECT_EQ (report.tracks[0].monitor, e.vocalMonitor) << e.what;
+        EXPECT_EQ ((int)report.heldTracks.size(), e.held) << e.what;
+        EXPECT_EQ (report.compare, e.compare) << e.what;
+        if (e.held > 0)
+        {
+            EXPECT_EQ (report.heldName, "Vocal") << e.what;
+            EXPECT_EQ (report.heldFormer, "in") << e.what;
+        }
+    }
+}
+
+TEST_F (CubaseScriptProtocol, RequestsAreAnsweredOnceAndAFollowedPluginTellsItsChanges)
+{
+    auto commands = bank;
+    commands.add (R"({"plugin":"Pro-Q 3"})");
+    for (int p = 0; p < 16; ++p)
+    {
+        commands.add (R"({"param":[)" + juce::String (p) + R"(,"name","Band )" + juce::String (p) + R"("]})");
+        commands.add (R"({"param":[)" + juce::String (p) + R"(,"value",0.5]})");
+        commands.add (R"({"param":[)" + juce::String (p) + R"(,"text","0.0 dB"]})");
+    }
+    const int first = commands.size();
+    const auto request = [] (int id, const juce::String& keys)
+    { return hello (R"(,"requests":[{"cmd":"tolven_params","id":)" + juce::String (id) + keys + "}]"); };
+    const auto params = [] (const juce::String& track, const juce::String& device, int from)
+    { return R"(,"track":)" + track + R"(,"device":")" + device + R"(","nth":0,"from":)" + juce::String (from); };
+    const juce::String bass = R"({"index":1,"name":"Bass","id":"cubase:bass"})";
+    commands.addArray ({
+        R"({"param":[2,"value",0.25]})", // nobody follows it yet
+        request (1, params (vocal(), "Pro-Q 3", 0)),
+        request (1, params (vocal(), "Pro-Q 3", 0)), // the same request again: answered already
+        request (2, params (vocal(), "Pro-Q 3", 10)),
+        request (3, params (bass, "Pro-Q 3", 0)),
+        request (4, params (vocal(), "Other", 0)),
+        request (5, params (R"({"index":5,"name":"Keys","id":"cubase:keys"})", "Pro-Q 3", 0)),
+        hello (R"(,"requests":[{"cmd":"tolven_show_device","id":6}])"),
+        R"({"param":[2,"value",0.75]})",
+        R"({"param":[2,"text","+6.0 dB"]})",
+        R"({"plugin":"Pro-C 2"})",
+        R"({"param":[2,"value",0.1]})", // another plug-in: not followed
+        R"({"goodbye":true})",
+    });
+    const auto steps = run (commands);
+    ASSERT_EQ ((int)steps.size(), commands.size());
+
+    const auto answersIn = [] (const Step& step)
+    {
+        std::vector<LiveParamAnswer> answers;
+        for (const auto& message : step.sent)
+            if (auto answer = readParamAnswer (message); answer.valid)
+                answers.push_back (answer);
+        return answers;
+    };
+    const auto changesIn = [] (const Step& step)
+    {
+        std::vector<LiveParamChange> changes;
+        for (const auto& message : step.sent)
+            for (auto& change : readParamChanges (message))
+                changes.push_back (change);
+        return changes;
+    };
+
+    EXPECT_TRUE (changesIn (steps[(size_t)first]).empty());
+
+    const struct
+    {
+        const char* what;
+        int answers;
+        bool ok;
+        int rows, next;
+        bool notFollowed;
+    } requests[] = {
+        {"the selected track's plug-in in focus", 1, true, 16, -1, false},
+        {"repeated", 0, false, 0, -1, false},
+        {"from 10", 1, true, 6, -1, false},
+        {"a track that isn't selected", 1, false, 0, -1, true},
+        {"another plug-in", 1, false, 0, -1, true},
+        {"a track outside the bank", 1, false, 0, -1, false},
+    };
+    for (int i = 0; i < (int)std::size (requests); ++i)
+    {
+        const auto& r = requests[i];
+        const auto answers = answersIn (steps[(size_t)(first + 1 + i)]);
+        ASSERT_EQ ((int)answers.size(), r.answers) << r.what;
+        if (r.answers == 0)
+            continue;
+        const auto& a = answers[0];
+        EXPECT_EQ (a.ok, r.ok) << r.what;
+        EXPECT_EQ ((int)a.rows.size(), r.rows) << r.what;
+        EXPECT_EQ (a.next, r.next) << r.what;
+        EXPECT_EQ (a.notFollowed, r.notFollowed) << r.what;
+        EXPECT_EQ (a.error.isEmpty(), r.ok) << r.what;
+        if (r.ok)
+        {
+            EXPECT_EQ (a.count, 16) << r.what;
+            EXPECT_EQ (a.trackId, "cubase:vocal") << r.what;
+            EXPECT_EQ (a.device, "Pro-Q 3") << r.what;
+            EXPECT_EQ (a.rows[0].name, "Band " + juce::String (a.from)) << r.what;
+            EXPECT_EQ (a.rows[0].text, "0.0 dB") << r.what;
+        }
+    }
+    const auto& firstAnswer = answersIn (steps[(size_t)first + 1])[0];
+    EXPECT_DOUBLE_EQ (firstAnswer.rows[2].value, 0.25) << "the value before it was asked";
+
+    // Requests the script doesn't carry out are told so.
+    const auto& unknown = steps[(size_t)first + 7].sent;
+    ASSERT_FALSE (unknown.empty());
+    EXPECT_EQ (unknown[0]["cmd"].toString(), "tolven_show_device");
+    EXPECT_FALSE ((bool)unknown[0]["ok"]);
+    EXPECT_TRUE (unknown[0]["error"].toString().startsWith ("unknown cmd"));
+
+    // The followed plug-in's changes, as HALVERIN reads them.
+    for (const int step : {first + 8, first + 9})
+    {
+        const auto changes = changesIn (steps[(size_t)step]);
+        ASSERT_EQ (changes.size(), 1u) << step;
+        EXPECT_EQ (changes[0].id, "cubase:vocal");
+        ASSERT_EQ (changes[0].devices.size(), 1u);
+        EXPECT_EQ (changes[0].devices[0].name, "Pro-Q 3");
+        ASSERT_EQ (changes[0].devices[0].rows.size(), 1u);
+        EXPECT_EQ (changes[0].devices[0].rows[0].name, "Band 2");
+    }
+    EXPECT_DOUBLE_EQ (changesIn (steps[(size_t)first + 9])[0].devices[0].rows[0].value, 0.75);
+    EXPECT_EQ (changesIn (steps[(size_t)first + 9])[0].devices[0].rows[0].text, "+6.0 dB");
+    EXPECT_TRUE (changesIn (steps[(size_t)first + 11]).empty()) << "another plug-in isn't followed";
+
+    // Cubase closes: the script says goodbye.
+    const auto& bye = steps.back().sent;
+    ASSERT_EQ (bye.size(), 1u);
+    EXPECT_EQ (bye[0]["event"].toString(), "tolven_bye");
+    for (const auto& step : steps)
+        EXPECT_EQ (step.bad, 0);
 }

@@ -26,7 +26,9 @@ function makeDeviceDriver(vendor, device, author) {
         detection: null,
         bindings: [],
         channels: [],
+        insertViewers: [],
         mOnActivate: null,
+        mOnDeactivate: null,
     }
     driver.mPorts = {
         makeMidiInput() {
@@ -51,16 +53,47 @@ function makeDeviceDriver(vendor, device, author) {
             return chain
         },
     })
+    // Setting a surface value moves the host values bound to it, and Cubase tells the change
+    // back as it does for its own; made.onHostSet sees each move.
     driver.mSurface = {
         makeCustomValueVariable(name) {
-            return { name, mOnProcessValueChange: null, mOnDisplayValueChange: null }
+            const surfaceValue = {
+                name, mOnProcessValueChange: null, mOnDisplayValueChange: null, mOnTitleChange: null,
+                setProcessValue(activeDevice, value) {
+                    for (const b of driver.bindings) {
+                        if (b.surfaceValue !== surfaceValue)
+                            continue
+                        b.host.value = value
+                        made.onHostSet(b.host, value)
+                        if (surfaceValue.mOnProcessValueChange)
+                            surfaceValue.mOnProcessValueChange(activeDevice, value)
+                    }
+                },
+            }
+            return surfaceValue
         },
+    }
+    function makeInsertEffectViewer(name) {
+        const viewer = {
+            name, mOnChangePluginIdentity: null, parameters: [],
+            followPluginWindowInFocus() { return viewer },
+            mParameterBankZone: {
+                makeParameterValue() {
+                    const value = hostValue("parameter " + viewer.parameters.length)
+                    viewer.parameters.push(value)
+                    return value
+                },
+            },
+        }
+        driver.insertViewers.push(viewer)
+        return viewer
     }
     driver.mMapping = {
         makePage(name) {
             return {
                 name,
                 mHostAccess: {
+                    mTrackSelection: { mMixerChannel: { mInsertAndStripEffects: { makeInsertEffectViewer } } },
                     mMixConsole: {
                         makeMixerBankZone() {
                             return {
@@ -86,5 +119,6 @@ function makeDeviceDriver(vendor, device, author) {
 }
 
 made.onSend = () => {}
+made.onHostSet = () => {}
 
 module.exports = { makeDeviceDriver, made }

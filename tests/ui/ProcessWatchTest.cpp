@@ -1,0 +1,380 @@
+#include "ui/ProcessWatch.h"
+#include "app/platform/ProcessQueries.h"
+#include "follow/TolvenFollow.h"
+#include "links/scripts/DawScriptInstall.h"
+#include "session/TolvenSession.h"
+#include "ui/TolvenController.h"
+
+#include "tests/support/CapturedLog.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+namespace platform = quorlin::platform;
+
+namespace
+{
+// A link the test names and connects; it counts how often the follower starts it over.
+struct NamedLink : DawLink
+{
+    juce::String id = "studio-one";
+    int resets = 0;
+
+    juce::String dawId() const override { return id; }
+    juce::String dawName() const override { return id == "none" ? "" : dawDisplayName (id); }
+    LinkAbilities abilities() const override { return {}; }
+    void start() override {}
+    void stop() override {}
+    bool isRunning() const override { return true; }
+    void reset() override { ++resets; }
+};
+
+struct ProcessWatchTest : ::testing::Test
+{
+    test::TemporaryHome home;
+    juce::StringArray processes, windows, mainWindows, settled;
+    std::vector<DeviceInfo> interfaces;
+    double now = 1000.0;
+    juce::uint32 followClock = 1000;
+    std::shared_ptr<NamedLink> link = std::make_shared<NamedLink>();
+
+    std::unique_ptr<TolvenSession> makeSession()
+    {
+        TolvenSession::Setup setup;
+        setup.dataFolder = home.dataFolder();
+        setup.listInterfaces = [this] { return interfaces; };
+        return std::make_unique<TolvenSession> (std::move (setup));
+    }
+
+    std::unique_ptr<TolvenFollow> makeFollow (TolvenSession& session)
+    {
+        TolvenFollow::Options options;
+        options.givenLink = link;
+        options.clockMs = [this] { return followClock; };
+        return std::make_unique<TolvenFollow> (session, options);
+    }
+
+    ui::ProcessWatch::Sources sources (int windowGoneMs = 0)
+    {
+        ui::ProcessWatch::Sources s;
+        s.runningProcesses = [this] { return processes; };
+        s.windowPrograms = [this] { return windows; };
+        if (windowGoneMs > 0)
+        {
+            s.windowList = [this] { return mainWindows; };
+            s.windowGoneMs = windowGoneMs;
+        }
+        s.settleList = [this] { return settled; };
+        s.clock = [this] { return now; };
+        return s;
+    }
+};
+} // namespace
+
+TEST (DawRunningWatchTest, ADawEndsOnlyAfterTwoMissingLooksAndOnlyLaterStartsAreRecent)
+{
+    const struct
+    {
+        juce::int64 ms;
+        juce::StringArray now;
+        juce::StringArray ended, goneOnce;
+        bool cubaseRecent, reaperRecent;
+    } looks[] = {
+        // The first look: what runs already gets no stamp.
+        {0, {"cubase"}, {}, {}, false, false},
+        {1000, {"cubase", "reaper"}, {}, {}, false, true},
+        // Missing once: not ended; back at the next look: no new stamp.
+        {2000, {"reaper"}, {}, {"cubase"}, false, true},
+        {3000, {"reaper", "cubase"}, {}, {}, false, true},
+        {4000, {"reaper"}, {}, {"cubase"}, false, true},
+        {5000, {}, {"cubase"}, {"reaper"}, false, true},
+        {6000, {}, {"reaper"}, {}, false, false},
+        // Started again after its end: a new stamp.
+        {7000, {"reaper"}, {}, {}, false, true},
+    };
+
+    ui::DawRunningWatch watch;
+    bool first = true;
+
+    for (const auto& look : looks)
+    {
+        EXPECT_EQ (watch.update (look.now, first, look.ms), look.ended) << look.ms;
+        EXPECT_EQ (watch.goneOnce, look.goneOnce) << look.ms;
+        EXPECT_EQ (watch.startedRecently ("cubase", look.ms), look.cubaseRecent) << look.ms;
+        EXPECT_EQ (watch.startedRecently ("reaper", look.ms), look.reaperRecent) << look.ms;
+        first = false;
+    }
+
+    EXPECT_TRUE (watch.startedRecently ("reaper", 7000 + 59999));
+    EXPECT_FALSE (watch.startedRecently ("reaper", 7000 + 60000));
+}
+
+TEST (DawRunningWatchTest, ADawThatStoodSettledForFourSecondsIsNoLongerRecent)
+{
+    ui::DawRunningWatch watch;
+    watch.update ({}, true, 0);
+    watch.update ({"bitwig", "reaper"}, false, 1000);
+
+    const struct
+    {
+        juce::int64 ms;
+        juce::StringArray settled;
+        bool bitwigRecent, bitwigCounting;
+    } steps[] = {
+        {2000, {"bitwig"}, true, true}, {3000, {}, true, false}, // left the list: counts anew
+        {4000, {"bitwig"}, true, true}, {7999, {"bitwig"}, true, true}, {8000, {"bitwig"}, false, false},
+    };
+
+    for (const auto& step : steps)
+    {
+        watch.settle (step.settled, step.ms);
+        EXPECT_EQ (watch.startedRecently ("bitwig", step.ms), step.bitwigRecent) << step.ms;
+        EXPECT_EQ (watch.seenSince.count ("bitwig") == 1, step.bitwigCounting) << step.ms;
+    }
+
+    EXPECT_TRUE (watch.startedRecently ("reaper", 8000)) << "never settled";
+}
+
+TEST (DawWindowWatchTest, AWindowMissingLongEnoughIsGoneOnceAndBackOnce)
+{
+    using Event = ui::DawWindowWatch::Event;
+    const struct
+    {
+        juce::int64 ms;
+        const char* link;
+        bool runs, shown;
+        Event event;
+    } looks[] = {
+        {100, "studio-one", true, false, Event::none}, // never seen: nothing to lose
+        {200, "studio-one", true, true, Event::none},
+        {300, "studio-one", true, false, Event::none}, // starts counting
+        {2299, "studio-one", true, false, Event::none},
+        {2300, "studio-one", true, false, Event::gone},
+        {2400, "studio-one", true, false, Event::none}, // told once
+        {2500, "studio-one", true, true, Event::back},
+        {2600, "studio-one", true, true, Event::none},
+        {2700, "studio-one", true, false, Event::none},
+        {5000, "studio-one", false, false, Event::none}, // it ended: no window to miss
+        {5100, "studio-one", true, false, Event::none},
+        {5200, "reaper", true, true, Event::none}, // only Logic Pro and Studio Pro
+        {5300, "reaper", true, false, Event::none},
+        {9000, "reaper", true, false, Event::none},
+        {9100, "logic", true, true, Event::none},
+        {9200, "logic", true, false, Event::none},
+        {11200, "logic", true, false, Event::gone},
+    };
+
+    ui::DawWindowWatch watch;
+    watch.reset (2000);
+
+    for (const auto& look : looks)
+        EXPECT_EQ (watch.look (look.link, look.runs, look.shown, look.ms), look.event) << look.ms;
+}
+
+TEST_F (ProcessWatchTest, AnUnreadListChangesNothingAndSaysSoEachTime)
+{
+    auto session = makeSession();
+    auto follow = makeFollow (*session);
+    ui::ProcessWatch watch (sources());
+    test::CapturedLog log;
+
+    processes = {"Studio One.exe", "explorer.exe"};
+    windows = processes;
+    auto look = watch.look (*session, *follow);
+    EXPECT_TRUE (look.read && look.putScripts);
+    EXPECT_EQ (watch.extras().runningDaws, juce::StringArray ("studio-one"));
+
+    for (const auto& unread : {std::pair<bool, bool>{true, false}, {false, true}, {true, true}})
+    {
+        processes = unread.first ? juce::StringArray (platform::processListUnread) : juce::StringArray();
+        windows = unread.second ? juce::StringArray (platform::processListUnread) : juce::StringArray();
+        look = watch.look (*session, *follow);
+        EXPECT_FALSE (look.read || look.changed || look.putScripts);
+    }
+
+    EXPECT_EQ (
+        log.starting ("HALVERIN: the process list couldn't be read; the DAWs stay as the last look saw them").size(),
+        3);
+    EXPECT_EQ (watch.dawRunningWatch().running, juce::StringArray ("studio-one"));
+    EXPECT_TRUE (watch.dawRunningWatch().goneOnce.isEmpty()) << "no look counted as missing";
+}
+
+TEST_F (ProcessWatchTest, TheFollowedDawEndingIsToldOnceAndAnInterfaceHolderRuns)
+{
+    auto session = makeSession();
+    auto follow = makeFollow (*session);
+    ui::ProcessWatch watch (sources());
+    link->state (LiveLinkState::connected);
+
+    processes = {"Studio One.exe", "Bitwig Studio.exe"};
+    EXPECT_TRUE (watch.look (*session, *follow).putScripts) << "the first look always asks";
+    EXPECT_FALSE (watch.look (*session, *follow).putScripts) << "nothing changed";
+
+    // Missing once: still counted, nothing told.
+    processes = {"Bitwig Studio.exe"};
+    auto look = watch.look (*session, *follow);
+    EXPECT_TRUE (look.ended.isEmpty());
+    EXPECT_FALSE (look.putScripts);
+    EXPECT_TRUE (look.changed) << "the window shows the DAW missing once";
+    EXPECT_EQ (watch.extras().runningDaws, juce::StringArray ("studio-one", "bitwig"));
+    EXPECT_EQ (link->resets, 0);
+
+    look = watch.look (*session, *follow);
+    EXPECT_EQ (look.ended, juce::StringArray ("studio-one"));
+    EXPECT_TRUE (look.putScripts);
+    EXPECT_EQ (link->resets, 1) << "the follower starts the connected link over";
+    EXPECT_EQ (follow->linkState(), LiveLinkState::silent);
+
+    look = watch.look (*session, *follow);
+    EXPECT_TRUE (look.ended.isEmpty()) << "ended once";
+    EXPECT_EQ (link->resets, 1);
+
+    // Absent from the process table, yet it holds the interface: it runs.
+    auto device = driverDeviceInfo ("Interface");
+    device.heldBy = "Studio One.exe";
+    interfaces = {device};
+    session->refreshInterfaces();
+    look = watch.look (*session, *follow);
+    EXPECT_TRUE (look.putScripts);
+    EXPECT_EQ (watch.extras().runningDaws, juce::StringArray ("bitwig", "studio-one"));
+    EXPECT_TRUE (watch.dawRunningWatch().startedRecently ("studio-one", (juce::int64)now));
+    EXPECT_TRUE (watch.extras().startedRecently);
+}
+
+TEST_F (ProcessWatchTest, AMissingMainWindowIsAGoodbyeUntilItIsBack)
+{
+    auto session = makeSession();
+    auto follow = makeFollow (*session);
+    ui::ProcessWatch watch (sources (3000));
+    test::CapturedLog log;
+
+    processes = {"Studio One.exe"};
+    mainWindows = processes;
+    watch.look (*session, *follow);
+    mainWindows.clear();
+    now += 1000;
+    watch.look (*session, *follow);
+    now += 2999;
+    EXPECT_FALSE (watch.look (*session, *follow).changed);
+    EXPECT_FALSE (follow->dawClosingSoon());
+
+    now += 1;
+    EXPECT_TRUE (watch.look (*session, *follow).changed);
+    EXPECT_TRUE (follow->dawClosingSoon());
+    EXPECT_EQ (log.starting ("HALVERIN: Studio Pro's window has gone while it runs").size(), 1);
+
+    mainWindows = processes;
+    now += 500;
+    EXPECT_TRUE (watch.look (*session, *follow).changed);
+    EXPECT_FALSE (follow->dawClosingSoon());
+    EXPECT_EQ (log.starting ("HALVERIN: Studio Pro's window is back").size(), 1);
+}
+
+namespace
+{
+/** The controller with a fake process table and Bitwig Studio installed in a temporary home. */
+struct ProcessWatchControllerTest : ProcessWatchTest
+{
+    juce::File bitwigFolder = home.home().getChildFile ("Documents/Bitwig Studio/Controller Scripts");
+    juce::File ownScript = home.home().getChildFile ("program/HALVERIN.control.js");
+    juce::File installed = bitwigFolder.getChildFile ("Quorlin/HALVERIN.control.js");
+
+    void SetUp() override
+    {
+        bitwigFolder.getParentDirectory().createDirectory();
+        ownScript.getParentDirectory().createDirectory();
+        ownScript.replaceWithText ("const VERSION = \"tolven-bitwig-1.14.0\"\n", false, false, "\n");
+    }
+
+    ui::TolvenController::Setup controllerSetup()
+    {
+        ui::TolvenController::Setup setup;
+        setup.windowSettingsFile = home.dataFolder().getChildFile ("tolven-window.json");
+        setup.runningProcesses = [this] { return processes; };
+        setup.clock = [this] { return now; };
+        // A long period: the test makes each look itself.
+        setup.processLookMs = 3600000;
+        setup.dawScriptPlaces = [this]
+        {
+            DawScriptAutoPlaces places;
+            places.bitwigFolder = bitwigFolder;
+            places.bitwigScript = ownScript;
+            return places;
+        };
+        // The test lets each look run when it wants it to.
+        setup.runInBackground = [this] (std::function<void()> job) { jobs.push_back (std::move (job)); };
+        return setup;
+    }
+
+    /** Lets the next disk look run on a thread of its own and waits for its results. */
+    bool runNextLook (ui::TolvenController& controller)
+    {
+        if (!test::runMessageLoopUntil ([this] { return !jobs.empty(); }, 60000))
+            return false;
+        const int before = controller.diskLooksDone();
+        juce::Thread::launch (std::move (jobs.front()));
+        jobs.erase (jobs.begin());
+        return test::runMessageLoopUntil ([&] { return controller.diskLooksDone() == before + 1; }, 60000);
+    }
+
+    std::vector<std::function<void()>> jobs;
+};
+} // namespace
+
+TEST_F (ProcessWatchControllerTest, TheScriptsArePutInPlaceAgainWhenTheRunningDawsChange)
+{
+    auto session = makeSession();
+    link->id = "bitwig";
+    auto follow = makeFollow (*session);
+    test::CapturedLog log;
+
+    processes = {"Bitwig Studio.exe"};
+    ui::TolvenController controller (*session, *follow, controllerSetup());
+    ASSERT_TRUE (runNextLook (controller)) << "the first look asks for one";
+    EXPECT_FALSE (installed.exists());
+    EXPECT_EQ (log.starting ("HALVERIN: its script for Bitwig Studio left for the button").size(), 1);
+
+    // Missing once changes nothing; missing twice it has ended and the script goes in.
+    processes.clear();
+    controller.lookAtProcesses();
+    test::runMessageLoopFor (50);
+    EXPECT_TRUE (jobs.empty());
+    controller.lookAtProcesses();
+    ASSERT_TRUE (runNextLook (controller));
+    EXPECT_TRUE (installed.existsAsFile());
+    EXPECT_EQ (controller.dawScriptsPutEver(), juce::StringArray ("bitwig"));
+    const auto window = juce::JSON::parse (home.dataFolder().getChildFile ("tolven-window.json"));
+    ASSERT_NE (window["dawScriptsPut"].getArray(), nullptr);
+    EXPECT_EQ (window["dawScriptsPut"][0].toString(), "bitwig");
+
+    // A start is a change too. Changes while a look runs gather into one more look after it.
+    processes = {"Bitwig Studio.exe"};
+    controller.lookAtProcesses();
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !jobs.empty(); }, 60000));
+    processes.clear();
+    controller.lookAtProcesses();
+    controller.lookAtProcesses(); // ended: another change
+    processes = {"Bitwig Studio.exe"};
+    controller.lookAtProcesses(); // and back
+    ASSERT_TRUE (runNextLook (controller));
+    ASSERT_TRUE (runNextLook (controller));
+    test::runMessageLoopFor (100);
+    EXPECT_TRUE (jobs.empty()) << "one look for the changes that came meanwhile";
+    EXPECT_EQ (controller.diskLooksDone(), 4);
+    EXPECT_EQ (log.starting ("HALVERIN: its script for Bitwig Studio").size(), 2) << "in place: nothing more said";
+}
+
+TEST_F (ProcessWatchControllerTest, WithoutAProcessListNothingIsWatched)
+{
+    auto session = makeSession();
+    auto follow = makeFollow (*session);
+    auto setup = controllerSetup();
+    setup.runningProcesses = nullptr;
+    ui::TolvenController controller (*session, *follow, setup);
+    test::runMessageLoopFor (100);
+    EXPECT_FALSE (controller.processWatch().extras().firstLookDone);
+    EXPECT_EQ (controller.diskLooksDone(), 0);
+    EXPECT_FALSE (installed.exists());
+}
