@@ -287,7 +287,12 @@ void MonitorEngine::publish (std::vector<std::shared_ptr<MonitorLane>> lanes,
 
     if (playing)
     {
-        prepareNewSlots (lanes, returns);
+        // Slots new to the engine join prepared and fresh, under a crash step of their own.
+        for (const auto& slot : exchange.prepareNewSlots (lanes, returns, sampleRate, blockSize))
+        {
+            slot->resetIfPlayed();
+            playSteps.begin (slot);
+        }
         exchange.markLeaving (lanes, returns);
     }
     else
@@ -302,51 +307,6 @@ void MonitorEngine::publish (std::vector<std::shared_ptr<MonitorLane>> lanes,
     ++publishes;
     publishTicks = juce::Time::getHighResolutionTicks();
     updateDryInputs (false);
-}
-
-void MonitorEngine::prepareNewSlots (const std::vector<std::shared_ptr<MonitorLane>>& lanes,
-                                     const std::vector<std::shared_ptr<MonitorReturn>>& returns)
-{
-    std::set<const MonitorSlot*> oldSlots;
-    const auto noteOld = [&oldSlots] (const auto& slot) { oldSlots.insert (slot.get()); };
-    forEachSlot ({&exchange.currentLanes(), &exchange.publishedLanes()}, noteOld);
-    forEachSlot ({&exchange.currentReturns(), &exchange.publishedReturns()}, noteOld);
-
-    std::vector<std::shared_ptr<MonitorSlot>> newSlots;
-    const auto noteNew = [&] (const std::shared_ptr<MonitorSlot>& slot)
-    {
-        if (oldSlots.count (slot.get()) == 0 && !holdsItem (newSlots, slot.get()))
-            newSlots.push_back (slot);
-    };
-
-    const bool hasFormat = sampleRate > 0.0 && blockSize >= 1;
-    for (const auto& lane : lanes)
-        for (const auto& slot : lane->slots())
-            if (oldSlots.count (slot.get()) == 0)
-            {
-                if (hasFormat)
-                    slot->prepare (sampleRate, blockSize);
-                noteNew (slot);
-            }
-    for (const auto& ret : returns)
-    {
-        const bool isNewReturn =
-            !holdsItem (exchange.currentReturns(), ret.get()) && !holdsItem (exchange.publishedReturns(), ret.get());
-        for (const auto& slot : ret->slots())
-            if (oldSlots.count (slot.get()) == 0)
-            {
-                if (hasFormat && isNewReturn)
-                    slot->prepare (sampleRate, blockSize);
-                noteNew (slot);
-            }
-        if (hasFormat && isNewReturn)
-            ret->sizeBuffer (blockSize);
-    }
-
-    for (const auto& slot : newSlots)
-        slot->resetIfPlayed();
-    for (const auto& slot : newSlots)
-        playSteps.begin (slot);
 }
 
 void MonitorEngine::prepareOutsideDevices (const std::vector<std::shared_ptr<MonitorSlot>>& slots, double rate,

@@ -288,8 +288,6 @@ private:
     //==============================================================================
     void publish (std::vector<std::shared_ptr<MonitorLane>> lanes, std::vector<std::shared_ptr<MonitorReturn>> returns,
                   std::vector<LaneSend> sends);
-    void prepareNewSlots (const std::vector<std::shared_ptr<MonitorLane>>& lanes,
-                          const std::vector<std::shared_ptr<MonitorReturn>>& returns);
     void resetChainsAfterSilence();
     void resetChainsForStop (bool wasPlaying);
 

@@ -1,6 +1,7 @@
 #include "engine/SlotSetExchange.h"
 
 #include <algorithm>
+#include <set>
 
 namespace quorlin::tolven
 {
@@ -93,6 +94,49 @@ void SlotSetExchange::confirmPublished()
 bool SlotSetExchange::hasSetInFlight() const noexcept
 {
     return pending.load (std::memory_order_acquire) != nullptr || retired.load (std::memory_order_acquire) != nullptr;
+}
+
+std::vector<std::shared_ptr<MonitorSlot>>
+SlotSetExchange::prepareNewSlots (const std::vector<std::shared_ptr<MonitorLane>>& lanes,
+                                  const std::vector<std::shared_ptr<MonitorReturn>>& returns, double sampleRate,
+                                  int blockSize)
+{
+    std::set<const MonitorSlot*> oldSlots;
+    const auto noteOld = [&oldSlots] (const auto& slot) { oldSlots.insert (slot.get()); };
+    forEachSlot ({&lanesNow, &lanesPublished}, noteOld);
+    forEachSlot ({&returnsNow, &returnsPublished}, noteOld);
+
+    std::vector<std::shared_ptr<MonitorSlot>> newSlots;
+    const auto noteNew = [&] (const std::shared_ptr<MonitorSlot>& slot)
+    {
+        if (oldSlots.count (slot.get()) == 0 && !holdsItem (newSlots, slot.get()))
+            newSlots.push_back (slot);
+    };
+
+    const bool hasFormat = sampleRate > 0.0 && blockSize >= 1;
+    for (const auto& lane : lanes)
+        for (const auto& slot : lane->slots())
+            if (oldSlots.count (slot.get()) == 0)
+            {
+                if (hasFormat)
+                    slot->prepare (sampleRate, blockSize);
+                noteNew (slot);
+            }
+    for (const auto& ret : returns)
+    {
+        const bool isNewReturn = !holdsItem (returnsNow, ret.get()) && !holdsItem (returnsPublished, ret.get());
+        for (const auto& slot : ret->slots())
+            if (oldSlots.count (slot.get()) == 0)
+            {
+                if (hasFormat && isNewReturn)
+                    slot->prepare (sampleRate, blockSize);
+                noteNew (slot);
+            }
+        if (hasFormat && isNewReturn)
+            ret->sizeBuffer (blockSize);
+    }
+
+    return newSlots;
 }
 
 void SlotSetExchange::markLeaving (const std::vector<std::shared_ptr<MonitorLane>>& lanes,

@@ -39,6 +39,13 @@ public:
     /** True while a published set waits for the audio thread, or a taken set waits to be handed back. */
     bool hasSetInFlight() const noexcept;
 
+    /** The slots of these lanes and returns that neither generation holds, each once. With a
+        format, prepares them (a new return's only when the return itself is new, with its
+        buffer). */
+    std::vector<std::shared_ptr<MonitorSlot>>
+    prepareNewSlots (const std::vector<std::shared_ptr<MonitorLane>>& lanes,
+                     const std::vector<std::shared_ptr<MonitorReturn>>& returns, double sampleRate, int blockSize);
+
     /** Marks the lanes and returns of both generations that these no longer hold as leaving,
         and these as staying. */
     void markLeaving (const std::vector<std::shared_ptr<MonitorLane>>& lanes,
