@@ -44,6 +44,29 @@ namespace blockmath
         if (value > peak.load (std::memory_order_relaxed))
             peak.store (value, std::memory_order_relaxed);
     }
+
+    /** A lane's or return's fade and gains over one sub-block: the fade steps in (or out while
+        leaving) by `fadeStep` a sample within 0..1, the gains move linearly from the last
+        sub-block's to the targets. Call advance before each sample. */
+    struct FadeRamp
+    {
+        FadeRamp (float fadeNow, bool leaving, float fadeStep, float fromLeft, float fromRight, float toLeft,
+                  float toRight, int n) noexcept
+            : fade (fadeNow), gainLeft (fromLeft), gainRight (fromRight), step (leaving ? -fadeStep : fadeStep),
+              stepLeft ((toLeft - fromLeft) / (float)n), stepRight ((toRight - fromRight) / (float)n)
+        {
+        }
+
+        void advance() noexcept
+        {
+            fade = std::clamp (fade + step, 0.0f, 1.0f);
+            gainLeft += stepLeft;
+            gainRight += stepRight;
+        }
+
+        float fade, gainLeft, gainRight;
+        const float step, stepLeft, stepRight;
+    };
 } // namespace blockmath
 
 } // namespace quorlin::tolven

@@ -246,27 +246,21 @@ void MonitorLane::fadeIntoMix (const SubBlock& sub) noexcept
     float* postR = sub.postRight;
 
     // Fade and gains, per sample.
-    const float step = isLeaving() ? -sub.fadeStep : sub.fadeStep;
     const float targetL = gainLeft(), targetR = gainRight();
-    const float stepL = (targetL - previousGainL) / (float)n;
-    const float stepR = (targetR - previousGainR) / (float)n;
-    float gainNowL = previousGainL, gainNowR = previousGainR;
-    float fadeNow = fade;
+    blockmath::FadeRamp ramp (fade, isLeaving(), sub.fadeStep, previousGainL, previousGainR, targetL, targetR, n);
     for (int k = 0; k < n; ++k)
     {
-        fadeNow = std::clamp (fadeNow + step, 0.0f, 1.0f);
-        gainNowL += stepL;
-        gainNowR += stepR;
-        const float l = finiteOrZero (fadeNow * workL[k]);
-        const float r = finiteOrZero (fadeNow * workR[k]);
+        ramp.advance();
+        const float l = finiteOrZero (ramp.fade * workL[k]);
+        const float r = finiteOrZero (ramp.fade * workR[k]);
         workL[k] = l;
         workR[k] = r;
-        postL[k] = l * gainNowL;
-        postR[k] = r * gainNowR;
+        postL[k] = l * ramp.gainLeft;
+        postR[k] = r * ramp.gainRight;
         sub.mixLeft[k] += postL[k];
         sub.mixRight[k] += postR[k];
     }
-    fade = fadeNow;
+    fade = ramp.fade;
     previousGainL = targetL;
     previousGainR = targetR;
 

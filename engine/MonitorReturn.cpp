@@ -98,21 +98,15 @@ void MonitorReturn::play (const SubBlock& sub) noexcept
             slot->process (retL, retR, n, *sub.emptyMidi, false);
     }
 
-    const float step = isLeaving() ? -sub.fadeStep : sub.fadeStep;
     const float targetL = gainLeft(), targetR = gainRight();
-    const float stepL = (targetL - previousGainL) / (float)n;
-    const float stepR = (targetR - previousGainR) / (float)n;
-    float gainNowL = previousGainL, gainNowR = previousGainR;
-    float fadeNow = fade;
+    blockmath::FadeRamp ramp (fade, isLeaving(), sub.fadeStep, previousGainL, previousGainR, targetL, targetR, n);
     for (int k = 0; k < n; ++k)
     {
-        fadeNow = std::clamp (fadeNow + step, 0.0f, 1.0f);
-        gainNowL += stepL;
-        gainNowR += stepR;
-        sub.mixLeft[k] += blockmath::finiteOrZero (gainNowL * retL[k] * fadeNow);
-        sub.mixRight[k] += blockmath::finiteOrZero (gainNowR * retR[k] * fadeNow);
+        ramp.advance();
+        sub.mixLeft[k] += blockmath::finiteOrZero (ramp.gainLeft * retL[k] * ramp.fade);
+        sub.mixRight[k] += blockmath::finiteOrZero (ramp.gainRight * retR[k] * ramp.fade);
     }
-    fade = fadeNow;
+    fade = ramp.fade;
     previousGainL = targetL;
     previousGainR = targetR;
 }
