@@ -91,7 +91,7 @@ bool appLinkBlockExists (const LinkNames& names)
     return true;
 }
 
-void shareRefusal (int32_t code, const LinkNames& names)
+void shareRefusal (DriverRefusalCode code, const LinkNames& names)
 {
     auto& shared = refusalLink();
     const std::lock_guard<std::mutex> lock (shared.lock);
@@ -100,7 +100,7 @@ void shareRefusal (int32_t code, const LinkNames& names)
     if (shared.link != nullptr && shared.link->names().block != names.block)
         shared.link.reset();
     const bool open = shared.link != nullptr && shared.link->isOpen();
-    if (code == 0 && !open && !appLinkBlockExists (names))
+    if (code == DriverRefusalCode::none && !open && !appLinkBlockExists (names))
         return;
 
     if (shared.link == nullptr)
@@ -114,32 +114,32 @@ void shareRefusal (int32_t code, const LinkNames& names)
 
     auto& header = shared.link->block()->header;
     const int32_t self = currentProcessId();
-    if (code != 0)
+    if (code != DriverRefusalCode::none)
     {
         const int32_t own = dawCodeOfProcess (self);
         int32_t holder = 0;
         const int32_t holderPid = appLink::load (header.driverPid);
-        if (code == 4 && holderPid != 0 && holderPid != self && appLink::load (header.formatReady) != 0 &&
-            processAlive (holderPid))
+        if (code == DriverRefusalCode::didNotLoad && holderPid != 0 && holderPid != self &&
+            appLink::load (header.formatReady) != 0 && processAlive (holderPid))
         {
             holder = dawCodeOfProcess (holderPid);
-            code = 5;
+            code = DriverRefusalCode::anotherDawHolds;
         }
         appLink::store (header.refusalDaws,
                         static_cast<uint32_t> (holder) << 16 | (static_cast<uint32_t> (own) & 0xFFFFu),
                         std::memory_order_relaxed);
         appLink::store (header.refusalPid, self, std::memory_order_relaxed);
         appLink::fullFence();
-        appLink::store (header.refusalCode, code);
-        driverLog ("refusal %d shared with TOLVEN (DAW %d, held by %d)", static_cast<int> (code),
+        appLink::store (header.refusalCode, appLink::codeOf (code));
+        driverLog ("refusal %d shared with TOLVEN (DAW %d, held by %d)", static_cast<int> (appLink::codeOf (code)),
                    static_cast<int> (own), static_cast<int> (holder));
         return;
     }
 
     const int32_t refusingPid = appLink::load (header.refusalPid);
-    if (appLink::load (header.refusalCode) != 0 &&
+    if (appLink::load (header.refusalCode) != appLink::codeOf (DriverRefusalCode::none) &&
         (refusingPid == 0 || refusingPid == self || !processAlive (refusingPid)))
-        appLink::store (header.refusalCode, 0);
+        appLink::store (header.refusalCode, appLink::codeOf (DriverRefusalCode::none));
 }
 
 } // namespace quorlin::tolven::appLinkRefusals

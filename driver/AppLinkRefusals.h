@@ -21,9 +21,10 @@ namespace appLinkRefusals
     /** Whether the named block exists; it is opened for reading and closed, never made. */
     bool appLinkBlockExists (const LinkNames& names);
 
-    /** Publishes refusal `code` (1..7) of this process in the block of `names`, or clears a
-        stale one (0). Failures are only logged. */
-    void shareRefusal (int32_t code, const LinkNames& names);
+    /** Publishes a refusal of this process in the block of `names`, or clears a stale one
+        (none). A driver that did not load while another live DAW holds the interface is shared
+        as anotherDawHolds. Failures are only logged. */
+    void shareRefusal (DriverRefusalCode code, const LinkNames& names);
 } // namespace appLinkRefusals
 
 } // namespace quorlin::tolven

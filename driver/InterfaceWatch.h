@@ -126,7 +126,7 @@ public:
     // Queries, each taking `stateLock`.
     bool isGone();
     bool gaveUp();
-    /** Gone with no way back to this DAW by a request: refusal 4 rather than 7. */
+    /** Gone with no way back to this DAW by a request: didNotLoad rather than goneWaiting. */
     bool isGoneUnrecoverable();
     /** Whether a kept reset may be passed on now; call under `stateLock`. */
     bool keptResetDue (double now) const;
@@ -159,7 +159,7 @@ public:
     /** Passes a kept reset on to the DAW, or drops it; through runAsync. */
     void passKeptReset();
     /** createBuffers while gone, and init on the driver's own thread while gone: true when
-        this object can't get its interface back (refusal 4). */
+        this object can't get its interface back (didNotLoad). */
     bool restartWhileGone();
     /** Another Target was chosen while this one is gone: true when it stops looking now. */
     bool anotherInterfaceChosen();

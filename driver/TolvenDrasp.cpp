@@ -25,14 +25,6 @@ namespace
 {
     constexpr auto loadLockWait = std::chrono::milliseconds (2000);
 
-    // Refusal codes shared with the app.
-    constexpr int32_t refusalNotSetUp = 1;
-    constexpr int32_t refusalChoseItself = 2;
-    constexpr int32_t refusalNotRegistered = 3;
-    constexpr int32_t refusalDidNotLoad = 4;
-    constexpr int32_t refusalNoBlock = 6;
-    constexpr int32_t refusalGoneWaiting = 7;
-
     double millisecondsSinceStart()
     {
         timespec now{};
@@ -133,7 +125,7 @@ TolvenDrasp::~TolvenDrasp()
     if (countedGone.exchange (false, std::memory_order_acq_rel))
         if (tally->count.fetch_sub (1, std::memory_order_acq_rel) == 1 &&
             !tally->initFailed.load (std::memory_order_acquire))
-            shareRefusal (0);
+            shareRefusal (DriverRefusalCode::none);
 
     if (realDriver != nullptr)
     {
@@ -223,7 +215,7 @@ ASIOBool TolvenDrasp::init (void* sysHandle)
     {
         driverLog ("init: again on this object inside HALVERIN's request while the interface is gone: it stays gone");
         if (watch.restartWhileGone())
-            shareRefusal (refusalDidNotLoad);
+            shareRefusal (DriverRefusalCode::didNotLoad);
         return ASIOTrue;
     }
 
@@ -268,17 +260,17 @@ ASIOBool TolvenDrasp::init (void* sysHandle)
     if (settings.target.empty())
     {
         const auto result =
-            refuseInit (refusalNotSetUp, "HALVERIN isn't set up yet: choose your interface in HALVERIN");
+            refuseInit (DriverRefusalCode::notSetUp, "HALVERIN isn't set up yet: choose your interface in HALVERIN");
         openWithDaw();
         return result;
     }
 
     if (isOwnName (settings.target))
-        return refuseInit (refusalChoseItself, "HALVERIN can't use itself as the interface");
+        return refuseInit (DriverRefusalCode::choseItself, "HALVERIN can't use itself as the interface");
 
     const auto classIdText = com::inProcessServer::asioEntryClassId (settings.target);
     if (classIdText.empty())
-        return refuseInit (refusalNotRegistered, "target ASIO driver not found in registry");
+        return refuseInit (DriverRefusalCode::notRegistered, "target ASIO driver not found in registry");
 
     std::unique_lock<TimedLock> loading (driverLoadLock(), std::defer_lock);
     if (!loading.try_lock_for (loadLockWait))
@@ -286,12 +278,12 @@ ASIOBool TolvenDrasp::init (void* sysHandle)
         driverLog ("init: HALVERIN's check for the interface still has its driver after %.0f s (a box from it, or a "
                    "slow or hung driver): refused",
                    2.0);
-        return refuseInit (refusalDidNotLoad, "could not load target driver");
+        return refuseInit (DriverRefusalCode::didNotLoad, "could not load target driver");
     }
 
     com::CLSID classId{};
     if (!com::guidFromText (classIdText, classId))
-        return refuseInit (refusalNotRegistered, "bad CLSID");
+        return refuseInit (DriverRefusalCode::notRegistered, "bad CLSID");
 
     // The class id is also the interface id of the driver's IASIO.
     std::string loadError;
@@ -302,7 +294,7 @@ ASIOBool TolvenDrasp::init (void* sysHandle)
         realDriver = nullptr;
         if (readLastGood ("its driver didn't load"))
             return ASIOTrue;
-        return refuseInit (refusalDidNotLoad, "could not load target driver");
+        return refuseInit (DriverRefusalCode::didNotLoad, "could not load target driver");
     }
     realDriver = static_cast<IASIO*> (made);
 
@@ -315,7 +307,7 @@ ASIOBool TolvenDrasp::init (void* sysHandle)
         realDriver = nullptr;
         if (readLastGood (message))
             return ASIOTrue;
-        return refuseInit (refusalDidNotLoad, message);
+        return refuseInit (DriverRefusalCode::didNotLoad, message);
     }
 
     int32_t inputs = 0;
@@ -329,7 +321,7 @@ ASIOBool TolvenDrasp::init (void* sysHandle)
                    static_cast<long> (outputs), static_cast<long> (channels));
         realDriver->Release();
         realDriver = nullptr;
-        return refuseInit (refusalDidNotLoad, text);
+        return refuseInit (DriverRefusalCode::didNotLoad, text);
     }
 
     bool blockFound = chooseMonitorBlock();
@@ -348,7 +340,7 @@ ASIOBool TolvenDrasp::init (void* sysHandle)
         watch.realDriverForCalls.store (nullptr, std::memory_order_release);
         realDriver->Release();
         realDriver = nullptr;
-        return refuseInit (refusalNoBlock, text);
+        return refuseInit (DriverRefusalCode::noBufferSize, text);
     }
 
     {
@@ -376,7 +368,7 @@ ASIOBool TolvenDrasp::init (void* sysHandle)
         tally->count.fetch_sub (1, std::memory_order_acq_rel);
     tally->initFailed.store (false, std::memory_order_release);
     driverLog ("init: real driver loaded and initialised");
-    shareRefusal (0);
+    shareRefusal (DriverRefusalCode::none);
     openWithDaw();
     return ASIOTrue;
 }
@@ -403,7 +395,7 @@ bool TolvenDrasp::chooseMonitorBlock()
     return true;
 }
 
-ASIOBool TolvenDrasp::refuseInit (int32_t code, const std::string& text)
+ASIOBool TolvenDrasp::refuseInit (DriverRefusalCode code, const std::string& text)
 {
     {
         std::unique_lock<std::mutex> state (watch.stateLock);
@@ -462,7 +454,7 @@ bool TolvenDrasp::readLastGood (const std::string& reason)
         settings.target.c_str(), reason.c_str(), stored.rate, static_cast<long> (stored.inputs),
         static_cast<long> (stored.outputs));
 
-    shareRefusal (watch.isGoneUnrecoverable() ? refusalDidNotLoad : refusalGoneWaiting);
+    shareRefusal (watch.isGoneUnrecoverable() ? DriverRefusalCode::didNotLoad : DriverRefusalCode::goneWaiting);
     startBackWatch();
     if (!countedGone.exchange (true, std::memory_order_acq_rel))
         tally->count.fetch_add (1, std::memory_order_acq_rel);
@@ -476,9 +468,9 @@ bool TolvenDrasp::isGone()
     return watch.isGone();
 }
 
-void TolvenDrasp::shareRefusal (int32_t code)
+void TolvenDrasp::shareRefusal (DriverRefusalCode code)
 {
-    sharedRefusal.store (code, std::memory_order_release);
+    sharedRefusal.store (appLink::codeOf (code), std::memory_order_release);
     appLinkRefusals::shareRefusal (code, link->names());
 }
 

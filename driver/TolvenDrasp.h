@@ -104,7 +104,7 @@ public:
     const DriverSettings& currentSettings() const noexcept { return settings; }
     int32_t referenceCount() const noexcept { return refCount.load (std::memory_order_acquire); }
     bool isGone();
-    /** The code of the last refusal this object shared with the app (0: none, or success). */
+    /** The last refusal this object shared with the app, as a DriverRefusalCode (0: none, or success). */
     int32_t lastSharedRefusal() const noexcept { return sharedRefusal.load (std::memory_order_acquire); }
 
     /** Opens with the last view of the target's interface, when this process saw that very
@@ -164,9 +164,9 @@ public:
 private:
     ~TolvenDrasp();
 
-    asio::ASIOBool refuseInit (int32_t code, const std::string& text);
+    asio::ASIOBool refuseInit (DriverRefusalCode code, const std::string& text);
     bool chooseMonitorBlock();
-    void shareRefusal (int32_t code);
+    void shareRefusal (DriverRefusalCode code);
     void openWithDaw();
 
     /** Runs a call into the real driver outside the audio path, counted so that the release

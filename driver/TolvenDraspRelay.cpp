@@ -33,7 +33,6 @@ std::atomic<TolvenDrasp*> TolvenDrasp::currentRelayDriver{nullptr};
 
 namespace
 {
-    constexpr int32_t refusalDidNotLoad = 4;
     constexpr int32_t selfTestCaptureLength = 20000;
     constexpr size_t selfTestListLimit = 512;
     constexpr float dryGainLimit = 3.9810717f; // +12 dB
@@ -173,7 +172,7 @@ ASIOError TolvenDrasp::createBuffers (ASIOBufferInfo* infos, int32_t count, int3
         {
             clearLists();
             dawCallbacks.store (nullptr, std::memory_order_release);
-            shareRefusal (refusalDidNotLoad);
+            shareRefusal (DriverRefusalCode::didNotLoad);
             return ASE_NotPresent;
         }
         if (appLinkAttached)
@@ -205,7 +204,7 @@ ASIOError TolvenDrasp::createBuffers (ASIOBufferInfo* infos, int32_t count, int3
         driverLog ("createBuffers: real failed %d at %ld samples", static_cast<int> (result), static_cast<long> (n));
         copyCutError (errorText, sizeof (errorText), startFailedText (n, settings.target).c_str());
         driverLog ("error: %s", errorText);
-        shareRefusal (refusalDidNotLoad);
+        shareRefusal (DriverRefusalCode::didNotLoad);
         return result;
     }
 
@@ -254,7 +253,7 @@ ASIOError TolvenDrasp::createBuffers (ASIOBufferInfo* infos, int32_t count, int3
         publishFormat();
 
     buffersMade = true;
-    shareRefusal (0);
+    shareRefusal (DriverRefusalCode::none);
 
     int32_t inputs = 0;
     int32_t outputs = 0;
@@ -337,7 +336,7 @@ ASIOError TolvenDrasp::createBuffersWhileGone (ASIOBufferInfo* infos, int32_t co
                "back",
                static_cast<long> (count), static_cast<long> (size));
     if (watch.isGoneUnrecoverable())
-        shareRefusal (refusalDidNotLoad);
+        shareRefusal (DriverRefusalCode::didNotLoad);
     return ASE_OK;
 }
 

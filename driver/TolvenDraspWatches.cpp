@@ -28,9 +28,6 @@ namespace registry = quorlin::platform::registry;
 
 namespace
 {
-    constexpr int32_t refusalDidNotLoad = 4;
-    constexpr int32_t refusalGoneWaiting = 7;
-
     std::atomic<bool>& appStartFlag()
     {
         static std::atomic<bool> started{false};
@@ -96,7 +93,7 @@ void TolvenDrasp::letGo()
     }
     watch.log ("the interface is gone: let go; the DAW runs on HALVERIN's clock with silence until the interface is "
                "back");
-    shareRefusal (watch.isGoneUnrecoverable() ? refusalDidNotLoad : refusalGoneWaiting);
+    shareRefusal (watch.isGoneUnrecoverable() ? DriverRefusalCode::didNotLoad : DriverRefusalCode::goneWaiting);
     if (!countedGone.exchange (true, std::memory_order_acq_rel))
         tally->count.fetch_add (1, std::memory_order_acq_rel);
     startBackWatch();
@@ -190,7 +187,7 @@ void TolvenDrasp::settingsWatch (std::shared_ptr<SettingsWatchState> state)
         if (!fresh.target.empty() && !registry::sameNameIgnoringCase (fresh.target, copy.target))
         {
             if (watch.anotherInterfaceChosen())
-                shareRefusal (refusalDidNotLoad);
+                shareRefusal (DriverRefusalCode::didNotLoad);
             askRestartForSettings (fresh, state);
         }
         else if (fresh.monitorBlock != copy.askedBlock || fresh.offeredDawBuffer != copy.askedDawBuffer)
@@ -497,7 +494,7 @@ void TolvenDrasp::backWatch (std::shared_ptr<BackWatchState> state)
                                        "slow or hung driver): HALVERIN stops checking, nothing is asked; its window "
                                        "asks to choose HALVERIN again in the DAW's audio settings",
                                        took / 1000.0));
-            shareRefusal (refusalDidNotLoad);
+            shareRefusal (DriverRefusalCode::didNotLoad);
             return end();
         }
 
@@ -530,7 +527,7 @@ void TolvenDrasp::backWatch (std::shared_ptr<BackWatchState> state)
             continue;
         if (watch.gaveUp())
         {
-            shareRefusal (refusalDidNotLoad);
+            shareRefusal (DriverRefusalCode::didNotLoad);
             return end();
         }
     }

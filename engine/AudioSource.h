@@ -5,6 +5,33 @@
 namespace quorlin::tolven
 {
 
+/** How a source runs, as its health() reports it. */
+enum class SourceHealth
+{
+    playing = 0,       // delivering blocks
+    notDelivering = 1, // attached, but no blocks come (the DAW closed the driver or hasn't opened it yet)
+    notRunning = 2,    // stopped, failed or never started
+};
+
+/** Why a source's check or start failed, or why the engine stopped: a source's problem() and
+    the engine's getProblemCode(). The session words its advice by them. */
+enum class SourceProblem
+{
+    none = 0,           // fine
+    noInterface = 1,    // no interface chosen
+    notConnected = 2,   // the interface (or the separate input) isn't connected
+    cannotOpen = 3,     // connected, but it can't be opened as set up (rates that differ, a device's own error)
+    stoppedPlaying = 4, // the engine's: the source stopped or failed while Monitor played
+    notOpened = 5,      // not opened for another reason (no source, the driver's link held or missing)
+};
+
+/** The number a code travels as between a source, the engine and the session. */
+template <typename Code>
+constexpr int codeOf (Code code) noexcept
+{
+    return static_cast<int> (code);
+}
+
 /** The interface set-up that the session hands to the engine's start, and that the engine
     hands on to its source. The session also keeps and saves it as its interface choice. */
 struct AudioSetup
@@ -90,10 +117,10 @@ public:
     /** After it returns no further audioBlock call begins. */
     virtual void stop() = 0;
 
-    /** The problem code of the last check or start (0 fine; the codes are the source's). */
+    /** The problem of the last check or start, a SourceProblem code (a test source may report its own). */
     virtual int problem() = 0;
 
-    /** 0 playing; 1 attached but not delivering; 2 not running. */
+    /** A SourceHealth code. */
     virtual int health() = 0;
 
     virtual SourceFigures figures() = 0;
@@ -108,6 +135,13 @@ public:
 
     /** True when a change in the need for inputs means the interface must be opened again. */
     virtual bool opensInterface() = 0;
+
+    /** The client's name, for a source that shows it to the other side; others ignore it. */
+    virtual void setClientName (const juce::String& name) { juce::ignoreUnused (name); }
+
+    /** How many blocks later the other side takes the answer (1..4), for a source that queues
+        its answers; others ignore it. */
+    virtual void setAnswerDelay (int blocks) { juce::ignoreUnused (blocks); }
 };
 
 /** What a source calls. Implemented by MonitorEngine. */

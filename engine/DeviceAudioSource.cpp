@@ -83,11 +83,11 @@ juce::String DeviceAudioSource::check (const AudioSetup& setup)
     setUp = setup;
     if (setUp.interface.isEmpty())
     {
-        problemCode = 1;
+        problemCode = codeOf (SourceProblem::noInterface);
         return "Choose an interface first.";
     }
 
-    problemCode = 5;
+    problemCode = codeOf (SourceProblem::notOpened);
     type->scanForDevices();
     const auto input = inputName();
     const bool inputFound = setUp.outputOnly || type->getDeviceNames (true).contains (input);
@@ -97,7 +97,7 @@ juce::String DeviceAudioSource::check (const AudioSetup& setup)
     {
         if (!inputFound || !outputFound)
         {
-            problemCode = 2;
+            problemCode = codeOf (SourceProblem::notConnected);
             if (inputFound)
                 return setUp.interface + " isn't connected.";
             if (outputFound)
@@ -111,7 +111,7 @@ juce::String DeviceAudioSource::check (const AudioSetup& setup)
             return setUp.interface + " has no outputs, so nothing plays here. Choose an output device in Settings.";
         if (!outputFound)
         {
-            problemCode = 2;
+            problemCode = codeOf (SourceProblem::notConnected);
             return setUp.interface + " isn't connected.";
         }
         return setUp.interface + " has no inputs, so nothing plays here. Choose an input device in Settings.";
@@ -121,7 +121,7 @@ juce::String DeviceAudioSource::check (const AudioSetup& setup)
     inputRateAtCheck = separate() && rateOf ? rateOf (input) : 0.0;
     if (interfaceRateAtCheck > 0.0 && inputRateAtCheck > 0.0 && !sameRate (interfaceRateAtCheck, inputRateAtCheck))
     {
-        problemCode = 3;
+        problemCode = codeOf (SourceProblem::cannotOpen);
         return input + " runs at " + juce::String (wholeHertz (inputRateAtCheck)) + " Hz and " + setUp.interface +
                " at " + juce::String (wholeHertz (interfaceRateAtCheck)) +
                " Hz, so HALVERIN doesn't open them, because it never changes a device's sample rate. Set both to "
@@ -175,7 +175,7 @@ juce::String DeviceAudioSource::check (const AudioSetup& setup)
     outputChannels.clear();
     outputChannels.setRange (setUp.output, oneOutput ? 1 : 2, true);
 
-    problemCode = 0;
+    problemCode = codeOf (SourceProblem::none);
     return {};
 }
 
@@ -184,7 +184,7 @@ juce::String DeviceAudioSource::rateRefusal (double rate)
     const auto rates = current->getAvailableSampleRates();
     if (std::any_of (rates.begin(), rates.end(), [rate] (double listed) { return sameRate (listed, rate); }))
         return {};
-    problemCode = 3;
+    problemCode = codeOf (SourceProblem::cannotOpen);
     return setUp.interface + " runs at " + juce::String (wholeHertz (rate)) +
            " Hz, and HALVERIN can't open it at that sample rate, so nothing plays here. Set it to a rate it lists "
            "in Audio MIDI Setup.";
@@ -194,12 +194,12 @@ juce::String DeviceAudioSource::start (const AudioSetup& setup, AudioSourceClien
 {
     if (current == nullptr)
     {
-        problemCode = 5;
+        problemCode = codeOf (SourceProblem::notOpened);
         return "HALVERIN couldn't open " + setup.interface + checkAndTryAgain;
     }
 
     setUp = setup;
-    problemCode = 5;
+    problemCode = codeOf (SourceProblem::notOpened);
 
     if (const auto error = current->open (inputChannels, outputChannels, checkedRate, setUp.buffer); error.isNotEmpty())
         return "HALVERIN couldn't open " + deviceNames() + " (" + error + ")" + checkAndTryAgain;
@@ -220,7 +220,7 @@ juce::String DeviceAudioSource::start (const AudioSetup& setup, AudioSourceClien
         const double inputRateNow = rateOf ? rateOf (inputName()) : 0.0;
         if (inputRateAtCheck > 0.0 && inputRateNow > 0.0 && !sameRate (inputRateAtCheck, inputRateNow))
         {
-            problemCode = 3;
+            problemCode = codeOf (SourceProblem::cannotOpen);
             return switchedRateText (inputName(), inputRateAtCheck, inputRateNow);
         }
     }
@@ -229,7 +229,7 @@ juce::String DeviceAudioSource::start (const AudioSetup& setup, AudioSourceClien
         interfaceRateAtCheck > 0.0 && interfaceRateNow > 0.0 && !sameRate (interfaceRateAtCheck, interfaceRateNow);
     if (!sameRate (rateNow, checkedRate) || reportedChange)
     {
-        problemCode = 3;
+        problemCode = codeOf (SourceProblem::cannotOpen);
         const double from = interfaceRateAtCheck > 0.0 ? interfaceRateAtCheck : checkedRate;
         const double to = reportedChange ? interfaceRateNow : rateNow;
         return switchedRateText (setUp.interface, from, to);
@@ -241,7 +241,7 @@ juce::String DeviceAudioSource::start (const AudioSetup& setup, AudioSourceClien
 
     if (current->isPlaying())
     {
-        problemCode = 0;
+        problemCode = codeOf (SourceProblem::none);
         return {};
     }
     const auto error = current->getLastError();
@@ -256,7 +256,7 @@ void DeviceAudioSource::stop()
 
 int DeviceAudioSource::health()
 {
-    return current != nullptr && current->isPlaying() ? 0 : 2;
+    return codeOf (current != nullptr && current->isPlaying() ? SourceHealth::playing : SourceHealth::notRunning);
 }
 
 SourceFigures DeviceAudioSource::figures()

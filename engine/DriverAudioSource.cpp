@@ -40,7 +40,7 @@ juce::String DriverAudioSource::check (const AudioSetup&)
             juce::Logger::writeToLog ("TOLVEN: the driver link's shared memory was left by programs that have "
                                       "ended; it was made afresh");
         }
-        problemCode = 0;
+        problemCode = codeOf (SourceProblem::none);
         return {};
     }
 
@@ -120,12 +120,12 @@ void DriverAudioSource::stop()
 int DriverAudioSource::health()
 {
     if (!loop.isRunning() || link.block() == nullptr)
-        return 2;
+        return codeOf (SourceHealth::notRunning);
 
     auto& header = link.block()->header;
     const bool delivering = !loop.isStale() && load (header.formatReady) != 0 && load (header.running) != 0 &&
                             load (header.generation) == loop.takenGeneration();
-    return delivering ? 0 : 1;
+    return codeOf (delivering ? SourceHealth::playing : SourceHealth::notDelivering);
 }
 
 SourceFigures DriverAudioSource::figures()
@@ -145,7 +145,8 @@ SourceFigures DriverAudioSource::figures()
     fullFence();
     const uint32_t daws = load (header.refusalDaws);
     const bool alive = processAlive (load (header.refusalPid));
-    if (code >= 1 && code <= refusalCodeCount && (alive || (daws & 0xFFFFu) != 0))
+    if (code > appLink::codeOf (DriverRefusalCode::none) && code <= refusalCodeCount &&
+        (alive || (daws & 0xFFFFu) != 0))
     {
         figures.refusalCode = code;
         figures.refusingDaw = int (daws & 0xFFFFu);

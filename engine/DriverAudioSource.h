@@ -18,7 +18,7 @@ class DriverAudioSource : public AudioSource, private DriverSoundClient
 {
 public:
     /** The problem code of a link that can't be opened or an app side held by another. */
-    static constexpr int linkProblem = 5;
+    static constexpr int linkProblem = codeOf (SourceProblem::notOpened);
     /** The dry pair's gain is kept at or below +12 dB. */
     static constexpr float largestDryGain = 3.9810717f;
 
@@ -37,10 +37,10 @@ public:
     bool opensInterface() override { return false; }
 
     /** How many blocks later the driver takes the answer; kept to 1..4, written when mapped. */
-    void setAnswerDelay (int blocks);
+    void setAnswerDelay (int blocks) override;
 
     /** The text written into the block's `appVersion` at start (the program's version). */
-    void setClientName (const juce::String& name);
+    void setClientName (const juce::String& name) override;
 
     /** Whether the chosen output was not on the driver's interface when the output choice was
         last applied. Any thread. */

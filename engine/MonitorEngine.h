@@ -8,11 +8,14 @@
 #include "engine/MonitorReturn.h"
 #include "engine/MonitorSend.h"
 #include "engine/MonitorStatus.h"
+#include "engine/MonitorSupervisor.h"
 #include "engine/OutputGuard.h"
-#include "engine/SlotSet.h"
+#include "engine/PlaySteps.h"
+#include "engine/SlotHold.h"
+#include "engine/SlotSetExchange.h"
+#include "engine/SubBlock.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
-#include <juce_events/juce_events.h>
 
 #include <atomic>
 #include <functional>
@@ -27,11 +30,13 @@ namespace quorlin::tolven
     lane's input through its slots, feeds the own returns, mixes to one stereo pair, runs the
     master stages (more me, reverb, level, silence, output guard) and hands the pair back.
     The session owns one for the life of the program and calls it on the message thread; the
-    source calls audioBlock on its audio thread. New slot sets reach the audio thread through an
-    atomic pending pointer and come back through an atomic retired pointer, collected on the
-    message thread. */
-class MonitorEngine : public AudioSourceClient, private juce::Timer
+    source calls audioBlock on its audio thread. New slot sets reach the audio thread through its
+    SlotSetExchange; its MonitorSupervisor watches it while it plays. */
+class MonitorEngine : public AudioSourceClient
 {
+    // First, so that the hooks below can refer to its members.
+    MonitorSupervisor watcher{*this};
+
 public:
     /** The source may be null until setSource gives one. */
     explicit MonitorEngine (std::unique_ptr<AudioSource> source = {});
@@ -41,25 +46,29 @@ public:
     ~MonitorEngine() override;
 
     //==============================================================================
-    // Callbacks the session sets (message thread); an empty one is skipped
+    // Callbacks the session sets (message thread); an empty one is skipped. The supervisor's
+    // hooks, under the names the session sets them by.
 
     /** The dropout warning went up or down. */
-    std::function<void()> onStatus;
+    std::function<void()>& onStatus = watcher.onStatus;
     /** The health, refusal code, block size or a latency read from the source changed. */
-    std::function<void()> onFigures;
+    std::function<void()>& onFigures = watcher.onFigures;
     /** The engine stopped itself, for this reason. */
-    std::function<void (const juce::String& reason)> onStopped;
+    std::function<void (const juce::String& reason)>& onStopped = watcher.onStopped;
+    /** Asked once a second while the source is healthy; a text stops the monitor with it. */
+    std::function<juce::String()>& stopReason = watcher.stopReason;
+    /** A prepare brought a new sample rate. */
+    std::function<void()>& onRateChanged = watcher.onRateChanged;
     /** Lent to a device source: the rate a device runs at now (0 unknown). */
     std::function<double (const juce::String& interface)> rateOf;
     /** Lent to a device source: a side's latency in samples (-1 unknown). */
     std::function<int (const juce::String& interface, bool inputSide)> latencyOf;
-    /** Asked once a second while the source is healthy; a text stops the monitor with it. */
-    std::function<juce::String()> stopReason;
-    /** A prepare brought a new sample rate. */
-    std::function<void()> onRateChanged;
 
-    /** The dropout warning; the session reads raised and countAtRaise and may clear raised. */
-    DropoutWatch dropoutWatch;
+    /** The dropout warning (the supervisor's); the session reads raised and countAtRaise and may
+        clear raised. */
+    DropoutWatch& dropoutWatch = watcher.dropoutWatch;
+
+    MonitorSupervisor& supervisor() noexcept { return watcher; }
 
     //==============================================================================
     // Start and stop (message thread)
@@ -68,11 +77,14 @@ public:
     juce::String start (const AudioSetup& setup);
     void stop();
 
+    /** Stops after the source failed while playing; the problem code tells so. */
+    void stopAfterFailure();
+
     /** Replaces the source; only while stopped (false otherwise). */
     bool setSource (std::unique_ptr<AudioSource> source);
     AudioSource* getSource() const noexcept { return source.get(); }
 
-    /** Kept, and handed to the source when it is the driver source. */
+    /** Kept, and handed to every source. */
     void setClientName (const juce::String& name);
     const juce::String& getClientName() const noexcept { return clientName; }
 
@@ -100,7 +112,7 @@ public:
     void setLanes (std::vector<std::shared_ptr<MonitorLane>> lanes);
 
     /** True while the slot is in a lane or return that plays or is about to. */
-    bool holdsDevice (const MonitorSlot& slot) const;
+    bool holdsDevice (const MonitorSlot& slot) const { return exchange.holds (slot); }
 
     /** Prepares the slots that the engine does not hold; while playing at the engine's own rate
         and block size. */
@@ -110,39 +122,45 @@ public:
     void setTunerFeed (bool on) noexcept { tunerFeed.store (on, std::memory_order_relaxed); }
 
     /** Frees a slot set the audio thread has handed back, and confirms a taken publish. */
-    void collectRetired();
+    void collectRetired() { exchange.collectRetired(); }
 
     /** True while a set handed to the audio thread is not yet confirmed as the one it plays.
         Message thread. */
-    bool handOverPending() const noexcept { return publishedUnconfirmed; }
+    bool handOverPending() const noexcept { return exchange.handOverPending(); }
 
-    /** The 100 ms tick while playing: hands back retired sets, ends finished play steps, takes a
-        new format that the source offers, watches the source and stops the monitor when it
-        fails, keeps the dropout warning and the dry-fill request, and writes the log lines. */
-    void timerCallback() override;
+    /** Ends the crash steps of slots that played their first blocks, went off or left (all of
+        them when forced). */
+    void endPlaySteps (bool force);
+
+    //==============================================================================
+    // The supervisor's, under the engine's names (message thread)
+
+    /** One supervisor tick now. */
+    void timerCallback() { watcher.tick (clock->highResolutionMs()); }
 
     /** A snapshot for the session; resets the peaks and the guard's lowest gain it reads. */
-    MonitorStatus status();
+    MonitorStatus status() { return watcher.status(); }
 
     /** Hands the source the input pair it plays by itself when an answer misses, when changed. */
-    void updateDryInputs (bool force);
+    void updateDryInputs (bool force) { watcher.updateDryInputs (force); }
 
     /** The driver's state lines, written when they change. */
-    void logDriverState (int health);
+    void logDriverState (int health) { watcher.logDriverState (health); }
 
     /** Prepares for a format the source offers, when one with a rate and a block is waiting. */
-    void takeOfferedFormat();
+    void takeOfferedFormat() { watcher.takeOfferedFormat(); }
 
     /** Lets a test drive the engine's clocks; the clock must outlive the engine. */
     void setClock (const MonitorClock& newClock) noexcept { clock = &newClock; }
+    const MonitorClock& getClock() const noexcept { return *clock; }
 
     //==============================================================================
     // AudioSourceClient
 
     void prepare (const SourceFormat& format) override;
     void audioBlock (const SourceBlock& block) override; // audio thread: no allocation, no locks
-    void formatChanged() override;
-    void error (const juce::String& text) override;
+    void formatChanged() override { watcher.formatChanged(); }
+    void error (const juce::String& text) override { watcher.error (text); }
 
     //==============================================================================
     // What the engine knows (message thread)
@@ -159,13 +177,14 @@ public:
     bool takeRateChanged() noexcept { return std::exchange (rateChanged, false); }
     int getHistoryWindow() const noexcept { return historyWindow; }
     int getTunerDecimation() const noexcept { return tunerDecimation; }
-    bool isFresh() const noexcept { return fresh; }
+    bool isFresh() const noexcept { return watcher.isFresh(); }
     float getLevelDb() const noexcept { return moreMeDb.load (std::memory_order_relaxed); }
+    float getMoreMeGain() const noexcept { return moreMeGain.load (std::memory_order_relaxed); }
     float getLinearLevel() const noexcept { return level.load (std::memory_order_relaxed); }
     float getShare() const noexcept { return reverbShare.load (std::memory_order_relaxed); }
     bool isSilenced() const noexcept { return silenced.load (std::memory_order_relaxed); }
     bool isReverbIdle() const noexcept { return reverbIdle.load (std::memory_order_relaxed); }
-    DryInputs lastDryInputs() const noexcept { return lastDry; }
+    DryInputs lastDryInputs() const noexcept { return watcher.lastDryInputs(); }
 
     int blockCalls() const noexcept { return blockCallCount.load (std::memory_order_relaxed); }
     int blockCallsSinceStart() const noexcept { return blockCalls() - blockCallsAtStart; }
@@ -181,8 +200,8 @@ public:
     float takeLogOutputPeak() noexcept { return outputPeakLog.exchange (0.0f, std::memory_order_relaxed); }
     float takeGuardMinGain() noexcept { return guardMinGain.exchange (1.0f, std::memory_order_relaxed); }
 
-    bool hasPendingError() const noexcept { return errorPending.load (std::memory_order_acquire); }
-    juce::String pendingErrorText() const;
+    bool hasPendingError() const noexcept { return watcher.hasPendingError(); }
+    juce::String pendingErrorText() const { return watcher.pendingErrorText(); }
 
     int publishCount() const noexcept { return publishes; }
     /** High-resolution ticks of the newest publish. */
@@ -192,7 +211,7 @@ public:
     const std::vector<LaneSend>& sends() const noexcept { return newestSends; }
 
     /** True while a published set waits for the audio thread, or a taken set waits to be handed back. */
-    bool hasSetInFlight() const noexcept;
+    bool hasSetInFlight() const noexcept { return exchange.hasSetInFlight(); }
 
 private:
     //==============================================================================
@@ -202,10 +221,6 @@ private:
     juce::String clientName;
     bool playing = false;
     int problemCode = 0;
-    std::atomic<bool> formatChangedFlag{false};
-    std::atomic<bool> errorPending{false};
-    juce::String errorText;
-    juce::CriticalSection errorLock;
     const MonitorClock* clock = &MonitorClock::system();
 
     //==============================================================================
@@ -223,8 +238,6 @@ private:
     int tunerDecimation = 1;
     float tunerCoefficient = 1.0f;
     juce::int64 nextPosition = -1; // audio thread (and prepare)
-    bool fresh = false;
-    juce::int64 freshSince = 0;
 
     //==============================================================================
     // Levels: settings from the message thread, the values the audio thread ramps from
@@ -246,31 +259,14 @@ private:
     std::vector<std::shared_ptr<MonitorLane>> newestLanes;
     std::vector<std::shared_ptr<MonitorReturn>> newestReturns;
     std::vector<LaneSend> newestSends;
-    std::vector<std::shared_ptr<MonitorLane>> currentLanes, publishedLanes;
-    std::vector<std::shared_ptr<MonitorReturn>> currentReturns, publishedReturns;
-    bool publishedUnconfirmed = false;
-    SlotSet* current = nullptr; // the audio thread's while playing
-    std::atomic<SlotSet*> pending{nullptr};
-    std::atomic<SlotSet*> retired{nullptr};
+    SlotSetExchange exchange;
+    SlotHold slotHold;
     int publishes = 0;
     juce::int64 publishTicks = 0;
-    std::vector<std::weak_ptr<MonitorSlot>> playSteps;
-    std::atomic<bool> holdRequest{false};
-    std::atomic<bool> inSlots{false};
+    PlaySteps playSteps;
     std::atomic<bool> silentNow{false};
     std::atomic<bool> reverbResetRequest{false};
     std::atomic<bool> tunerFeed{false};
-    DryInputs lastDry;
-
-    //==============================================================================
-    // The timer's
-    struct FiguresCache
-    {
-        int health = 2, refusalCode = 0, blockSize = 0, inputLatency = 0, outputLatency = 0;
-    };
-    FiguresCache figuresCache;
-    double lastSecondTick = 0.0, lastLogTime = 0.0;
-    int notRunningTicks = 0, reasonTicks = 0, loggedHealth = 0, loggedRefusal = 0;
 
     //==============================================================================
     // Counters
@@ -292,22 +288,12 @@ private:
     //==============================================================================
     void publish (std::vector<std::shared_ptr<MonitorLane>> lanes, std::vector<std::shared_ptr<MonitorReturn>> returns,
                   std::vector<LaneSend> sends);
-    void settleSlotSets();
-    void beginPlayStep (const std::shared_ptr<MonitorSlot>& slot);
-    void endPlaySteps (bool force);
     void resetChainsAfterSilence();
     void resetChainsForStop (bool wasPlaying);
-    int dropoutTotalOf (const SourceFigures& figures) const noexcept;
-    juce::int64 nowMs() const noexcept { return (juce::int64)clock->highResolutionMs(); }
 
     // audio thread: no allocation, no locks
     void processSubBlock (const SourceBlock& block, int offset, int n) noexcept;
-    void takePendingSet() noexcept;
-    void playLane (MonitorLane& lane, size_t index, const SourceBlock& block, int offset, int n, bool bypass,
-                   bool reverbActive) noexcept;
-    void readLaneInput (MonitorLane& lane, const SourceBlock& block, int offset, int n) noexcept;
-    void collectLaneMidi (MonitorLane& lane, int offset, int n) noexcept;
-    void playReturn (MonitorReturn& ret, int n, bool bypass) noexcept;
+    SubBlock subBlockOf (const SourceBlock& block, int offset, int n, bool bypass, bool reverbActive) noexcept;
     void silenceOutputs (const SourceBlock& block) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE (MonitorEngine)

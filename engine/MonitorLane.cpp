@@ -1,5 +1,7 @@
 #include "engine/MonitorLane.h"
 
+#include "engine/BlockMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +11,10 @@ namespace quorlin::tolven
 namespace
 {
     constexpr int midiBufferBytes = 16384;
+    constexpr int midiEventsPerSubBlock = 256;
+    constexpr float clipPeak = 0.999f;
+    constexpr float lowestChainGain = 0.0630957f, highestChainGain = 3.9810717f;
+    constexpr double powerFloor = 9.999999974752427e-7; // 0.000001 as the 32-bit float it was
 
     int plusOne (int count) noexcept
     {
@@ -19,9 +25,12 @@ namespace
         return (int)((unsigned)to - (unsigned)from);
     }
 
-    float finiteOrZero (float value) noexcept
+    using blockmath::finiteOrZero;
+
+    void zero (float* left, float* right, int n) noexcept
     {
-        return std::isfinite (value) ? value : 0.0f;
+        std::fill (left, left + n, 0.0f);
+        std::fill (right, right + n, 0.0f);
     }
 
     template <size_t places>
@@ -73,6 +82,194 @@ void MonitorLane::setGains (float left, float right) noexcept
         return;
     gainL.store (std::clamp (left, 0.0f, 4.0f), std::memory_order_relaxed);
     gainR.store (std::clamp (right, 0.0f, 4.0f), std::memory_order_relaxed);
+}
+
+void MonitorLane::restartFade() noexcept
+{
+    fade = 0.0f;
+    previousGainL = gainLeft();
+    previousGainR = gainRight();
+}
+
+void MonitorLane::forgetHeldNotes() noexcept
+{
+    clearHeldNotes (heldNotes);
+    notesOffRequest.store (false, std::memory_order_relaxed);
+}
+
+void MonitorLane::play (const SubBlock& sub, const std::vector<std::shared_ptr<MonitorSend>>& sends) noexcept
+{
+    if (isMidiLane())
+    {
+        playMidiSlots (sub);
+    }
+    else
+    {
+        readInput (sub);
+        writeHistory (sub.workLeft, sub.workRight, sub.n, sub.historyWindow);
+        if (sub.tunerFeed)
+            feedTuner (sub.workLeft, sub.workRight, sub.n, sub.tunerDecimation, sub.tunerCoefficient);
+
+        if (sub.bypass)
+            zero (sub.workLeft, sub.workRight, sub.n);
+        else
+            playAudioSlots (sub);
+    }
+
+    fadeIntoMix (sub);
+
+    for (const auto& send : sends)
+        send->play (sub);
+}
+
+void MonitorLane::readInput (const SubBlock& sub) noexcept
+{
+    const auto& block = *sub.block;
+    const int n = sub.n;
+    const int leftIndex = input - sub.firstInput;
+    const int rightIndex = stereoInput ? leftIndex + 1 : leftIndex;
+    const float* left = (leftIndex >= 0 && leftIndex < block.numInputs) ? block.inputs[leftIndex] : nullptr;
+    const float* right = (rightIndex >= 0 && rightIndex < block.numInputs && block.inputs[rightIndex] != nullptr)
+                             ? block.inputs[rightIndex]
+                             : left;
+
+    if (left == nullptr)
+    {
+        zero (sub.workLeft, sub.workRight, n);
+        return;
+    }
+
+    std::copy (left + sub.offset, left + sub.offset + n, sub.workLeft);
+    std::copy (right + sub.offset, right + sub.offset + n, sub.workRight);
+
+    const float peak = blockmath::peakOf (sub.workLeft, sub.workRight, n);
+    blockmath::raise (*sub.inputPeak, peak);
+    if (peak >= clipPeak)
+        clipCount.fetch_add (1, std::memory_order_relaxed);
+}
+
+void MonitorLane::collectMidi (const SubBlock& sub) noexcept
+{
+    const bool leavingNow = isLeaving();
+    if (notesOffRequest.exchange (false, std::memory_order_acq_rel) || (leavingNow && !wasLeaving))
+        releaseHeldNotes (heldNotes, midi, 0);
+    wasLeaving = leavingNow;
+
+    if (leavingNow)
+        return;
+
+    const int channelFilter = source->channel;
+    int taken = 0;
+    for (const auto& tap : source->taps)
+    {
+        tap->prepareBlock (sub.blockCount, sub.blockTime, sub.sampleRate, sub.blockSamples);
+        for (int e = 0; e < tap->blockCount() && taken < midiEventsPerSubBlock; ++e)
+        {
+            const auto& event = tap->blockEvent (e);
+            if (event.offset < sub.offset || event.offset >= sub.offset + sub.n || event.length < 1)
+                continue;
+            const int status = event.bytes[0];
+            if (status < 0x80 || status > 0xEF)
+                continue;
+            if (channelFilter != 0 && (status & 0x0F) != channelFilter - 1)
+                continue;
+
+            midi.addEvent (event.bytes, event.length, event.offset - sub.offset);
+            trackHeldNote (heldNotes, event.bytes, event.length);
+            ++taken;
+        }
+    }
+}
+
+void MonitorLane::playMidiSlots (const SubBlock& sub) noexcept
+{
+    const int n = sub.n;
+    zero (sub.workLeft, sub.workRight, n);
+    midi.clear();
+    collectMidi (sub);
+
+    // A bypass still plays the instrument, so its voices keep their state and only its sound is dropped.
+    for (size_t s = 0; s < chain.size(); ++s)
+    {
+        const bool instrument = s == 0 && instrumentFirstSlot;
+        if (sub.bypass && !instrument)
+            continue;
+        if (instrument)
+            chain[s]->process (sub.workLeft, sub.workRight, n, midi, true);
+        else
+            chain[s]->process (sub.workLeft, sub.workRight, n, *sub.emptyMidi, false);
+    }
+
+    writeHistory (sub.workLeft, sub.workRight, n, sub.historyWindow);
+    if (sub.bypass)
+        zero (sub.workLeft, sub.workRight, n);
+}
+
+void MonitorLane::playAudioSlots (const SubBlock& sub) noexcept
+{
+    const int n = sub.n;
+    if (chain.empty())
+    {
+        measuredChainGain.store (1.0f, std::memory_order_relaxed);
+        return;
+    }
+
+    const double inPower = blockmath::powerOf (sub.workLeft, sub.workRight, n);
+    for (const auto& slot : chain)
+        slot->process (sub.workLeft, sub.workRight, n, *sub.emptyMidi, false);
+    const double outPower = blockmath::powerOf (sub.workLeft, sub.workRight, n);
+
+    const double perSampleIn = inPower / (2.0 * n);
+    const double perSampleOut = outPower / (2.0 * n);
+    if (n >= 1 && sub.sampleRate > 0.0 && perSampleIn > powerFloor && std::isfinite (perSampleOut))
+    {
+        const double k = std::exp (-n / sub.sampleRate);
+        smoothedIn += (perSampleIn - smoothedIn) * (1.0 - k);
+        smoothedOut += (perSampleOut - smoothedOut) * (1.0 - k);
+        if (smoothedIn > 0.0)
+        {
+            double ratio = std::sqrt (smoothedOut / smoothedIn);
+            if (std::isnan (ratio))
+                ratio = 1.0;
+            measuredChainGain.store (std::clamp ((float)ratio, lowestChainGain, highestChainGain),
+                                     std::memory_order_relaxed);
+        }
+    }
+}
+
+void MonitorLane::fadeIntoMix (const SubBlock& sub) noexcept
+{
+    const int n = sub.n;
+    float* workL = sub.workLeft;
+    float* workR = sub.workRight;
+    float* postL = sub.postLeft;
+    float* postR = sub.postRight;
+
+    // Fade and gains, per sample.
+    const float targetL = gainLeft(), targetR = gainRight();
+    blockmath::FadeRamp ramp (fade, isLeaving(), sub.fadeStep, previousGainL, previousGainR, targetL, targetR, n);
+    for (int k = 0; k < n; ++k)
+    {
+        ramp.advance();
+        const float l = finiteOrZero (ramp.fade * workL[k]);
+        const float r = finiteOrZero (ramp.fade * workR[k]);
+        workL[k] = l;
+        workR[k] = r;
+        postL[k] = l * ramp.gainLeft;
+        postR[k] = r * ramp.gainRight;
+        sub.mixLeft[k] += postL[k];
+        sub.mixRight[k] += postR[k];
+    }
+    fade = ramp.fade;
+    previousGainL = targetL;
+    previousGainR = targetR;
+
+    if (sub.sendLeft != nullptr)
+        for (int k = 0; k < n; ++k)
+        {
+            sub.sendLeft[k] += postL[k];
+            sub.sendRight[k] += postR[k];
+        }
 }
 
 void MonitorLane::writeHistory (const float* left, const float* right, int n, int window) noexcept

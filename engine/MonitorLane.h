@@ -2,7 +2,9 @@
 
 #include "engine/HeldNotes.h"
 #include "engine/MidiInputTap.h"
+#include "engine/MonitorSend.h"
 #include "engine/MonitorSlot.h"
+#include "engine/SubBlock.h"
 
 #include <array>
 #include <atomic>
@@ -60,13 +62,37 @@ public:
     /** Ask for note-offs of every held note at the next sub-block (any thread). */
     void requestNotesOff() noexcept { notesOffRequest.store (true, std::memory_order_release); }
 
+    //==============================================================================
+    // The engine's (message thread, while no block runs or before the lane is handed over)
+
+    /** Marks the lane as leaving the set the audio thread plays (it fades out) or staying. */
+    void setLeaving (bool isLeaving) noexcept { leaving.store (isLeaving, std::memory_order_relaxed); }
+
+    /** Starts the next play from silence, fading in to the gains as they are now. */
+    void restartFade() noexcept;
+
+    /** Forgets the held notes and a waiting note-off request (the engine has stopped). */
+    void forgetHeldNotes() noexcept;
+
+    //==============================================================================
+    // audio thread: no allocation, no locks
+
+    /** Reads the lane's input (or its MIDI), plays its slots, fades and gains it into the mix and
+        the reverb send, and feeds its sends. */
+    void play (const SubBlock& sub, const std::vector<std::shared_ptr<MonitorSend>>& sends) noexcept;
+
+    /** False once a leaving lane has faded out: it adds nothing more. */
+    bool isAudible() const noexcept { return !isLeaving() || fade > 0.0f; }
+
+    /** True while a leaving lane is still fading out: the set it is in must keep playing. */
+    bool isFadingOut() const noexcept { return isLeaving() && fade > 0.0f; }
+
 private:
-    friend class MonitorEngine;
     friend int readTapSamples (const MonitorLane&, int&, float*, int);
     friend int readTunerSamples (const MonitorLane&, int&, float*, int);
 
-    // The engine's audio-thread state (set by prepare and stop on the message thread while no
-    // block runs). The rings are atomics because the watch reads them while they are written;
+    // The audio thread's state (set by restartFade and forgetHeldNotes on the message thread while
+    // no block runs). The rings are atomics because the watch reads them while they are written;
     // their counts wrap as unsigned numbers.
     double smoothedIn = 0.0, smoothedOut = 0.0;
     std::atomic<float> measuredChainGain{1.0f};
@@ -97,6 +123,11 @@ private:
     static std::vector<std::shared_ptr<MonitorSlot>> withoutNulls (std::vector<std::shared_ptr<MonitorSlot>> slots);
 
     // audio thread: no allocation, no locks
+    void readInput (const SubBlock& sub) noexcept;
+    void collectMidi (const SubBlock& sub) noexcept;
+    void playMidiSlots (const SubBlock& sub) noexcept;
+    void playAudioSlots (const SubBlock& sub) noexcept;
+    void fadeIntoMix (const SubBlock& sub) noexcept;
     void writeHistory (const float* left, const float* right, int n, int window) noexcept;
     void feedTuner (const float* left, const float* right, int n, int decimation, float coefficient) noexcept;
 

@@ -1,5 +1,7 @@
 #include "engine/MonitorReturn.h"
 
+#include "engine/BlockMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -45,6 +47,68 @@ void MonitorReturn::sizeBuffer (int blockSize)
     buffer.clear();
     clear = true;
     preparedBlock = blockSize;
+}
+
+void MonitorReturn::restartFade() noexcept
+{
+    fade = 0.0f;
+    previousGainL = gainLeft();
+    previousGainR = gainRight();
+}
+
+void MonitorReturn::clearBuffer() noexcept
+{
+    buffer.clear();
+    clear = true;
+}
+
+void MonitorReturn::clearForSubBlock (int n) noexcept
+{
+    if (preparedBlock >= n && !clear)
+    {
+        buffer.clear (0, n);
+        clear = n == buffer.getNumSamples();
+    }
+}
+
+float* const* MonitorReturn::feedPair() noexcept
+{
+    clear = false;
+    return buffer.getArrayOfWritePointers();
+}
+
+void MonitorReturn::play (const SubBlock& sub) noexcept
+{
+    const int n = sub.n;
+    if ((isLeaving() && fade <= 0.0f) || preparedBlock < n)
+        return;
+
+    float* retL = buffer.getWritePointer (0);
+    float* retR = buffer.getWritePointer (1);
+
+    clear = false;
+    if (sub.bypass)
+    {
+        buffer.clear (0, n);
+        clear = n == buffer.getNumSamples();
+    }
+    else
+    {
+        for (const auto& slot : chain)
+            slot->process (retL, retR, n, *sub.emptyMidi, false);
+    }
+
+    const float targetL = gainLeft(), targetR = gainRight();
+    blockmath::FadeRamp ramp (fade, isLeaving(), sub.fadeStep, previousGainL, previousGainR, targetL, targetR, n);
+    for (int k = 0; k < n; ++k)
+    {
+        ramp.advance();
+        sub.mixLeft[k] += blockmath::finiteOrZero (ramp.gainLeft * retL[k] * ramp.fade);
+        sub.mixRight[k] += blockmath::finiteOrZero (ramp.gainRight * retR[k] * ramp.fade);
+    }
+    fade = ramp.fade;
+    previousGainL = targetL;
+    previousGainR = targetR;
 }
 
 } // namespace quorlin::tolven

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/MonitorReturn.h"
+#include "engine/SubBlock.h"
 
 #include <atomic>
 #include <cmath>
@@ -29,9 +30,14 @@ public:
     void setPre (bool pre) noexcept { preTap.store (pre, std::memory_order_relaxed); }
     bool isPre() const noexcept { return preTap.load (std::memory_order_relaxed); }
 
-private:
-    friend class MonitorEngine;
+    /** Adds the lane's pair to the target's buffer, crossfading to the amount and tap over the
+        sub-block: pre taps the faded signal before the lane's gains (sub's work pair), post the
+        signal after them (sub's post pair). Skipped while the target is not prepared for n
+        samples, or while the send is and was silent.
+        audio thread: no allocation, no locks */
+    void play (const SubBlock& sub) noexcept;
 
+private:
     const std::shared_ptr<MonitorReturn> destination;
     std::atomic<float> sendAmount{0.0f};
     std::atomic<bool> preTap{false};

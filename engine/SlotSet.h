@@ -4,6 +4,7 @@
 #include "engine/MonitorReturn.h"
 #include "engine/MonitorSend.h"
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -18,5 +19,25 @@ struct SlotSet
     std::vector<std::shared_ptr<MonitorReturn>> returns;
     std::vector<std::vector<std::shared_ptr<MonitorSend>>> sendsOfLane; // one list per lane, in order
 };
+
+/** True when the list holds this very item. */
+template <typename Item>
+bool holdsItem (const std::vector<std::shared_ptr<Item>>& list, const Item* item)
+{
+    for (const auto& entry : list)
+        if (entry.get() == item)
+            return true;
+    return false;
+}
+
+/** Calls `use` for each slot of the lanes or returns in the lists, in order. */
+template <typename Chain, typename Use>
+void forEachSlot (std::initializer_list<const std::vector<std::shared_ptr<Chain>>*> lists, Use&& use)
+{
+    for (const auto* list : lists)
+        for (const auto& chain : *list)
+            for (const auto& slot : chain->slots())
+                use (slot);
+}
 
 } // namespace quorlin::tolven

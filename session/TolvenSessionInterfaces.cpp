@@ -598,7 +598,7 @@ void TolvenSession::engineStopped (const juce::String& text)
     if (!heldBack)
         heldBackAs = 0;
 
-    if (status == 4 && !heldBack)
+    if (status == codeOf (SourceProblem::stoppedPlaying) && !heldBack)
     {
         lastLostName = values.audio.interface;
         lastLostAt = now;

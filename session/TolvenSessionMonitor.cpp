@@ -753,12 +753,12 @@ int TolvenSession::problemKind() const
 
     switch (monitorEngine.getProblemCode())
     {
-    case 1:
+    case codeOf (SourceProblem::noInterface):
         return 2;
-    case 2:
-    case 4:
+    case codeOf (SourceProblem::notConnected):
+    case codeOf (SourceProblem::stoppedPlaying):
         return 3;
-    case 3:
+    case codeOf (SourceProblem::cannotOpen):
         return 4;
     default:
         return 7;
@@ -768,7 +768,7 @@ int TolvenSession::problemKind() const
 RateFix TolvenSession::engineProblem() const
 {
     if (rateFixFailed || lastErrorText.isEmpty() || stoppedSaid || heldBack || micRefused ||
-        monitorEngine.getProblemCode() != 3 || !chosen.found || !chosen.separate)
+        monitorEngine.getProblemCode() != codeOf (SourceProblem::cannotOpen) || !chosen.found || !chosen.separate)
         return {};
 
     return sampleRateFix (chosen.input, chosen.output, 0.0);

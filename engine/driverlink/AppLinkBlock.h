@@ -68,6 +68,20 @@ struct AppLinkBlock
     AppLinkSlot slots[slotCount];
 };
 
+/** Why a driver object refused to open its interface, as it shares it in the header's
+    `refusalCode`. The driver writes it and the app reads it. */
+enum class DriverRefusalCode : int32_t
+{
+    none = 0,            // no refusal, or a stale one cleared
+    notSetUp = 1,        // no interface chosen yet
+    choseItself = 2,     // the interface chosen is HALVERIN's driver itself
+    notRegistered = 3,   // the interface's driver isn't installed
+    didNotLoad = 4,      // the interface's driver didn't start (unplugged, stopped or in use)
+    anotherDawHolds = 5, // another DAW holds the interface
+    noBufferSize = 6,    // no buffer size the driver can use
+    goneWaiting = 7,     // unplugged while the DAW has it open; silence until it is back
+};
+
 namespace appLink
 {
     /** "TVSM" as it lies in memory on a little-endian machine. */
@@ -82,7 +96,13 @@ namespace appLink
     constexpr int maxInputs = AppLinkSlot::inputChannels;
     constexpr int minAnswerDelay = 1;
     constexpr int maxAnswerDelay = 4;
-    constexpr int refusalCodeCount = 7;
+    constexpr int refusalCodeCount = static_cast<int> (DriverRefusalCode::goneWaiting);
+
+    /** The number a refusal travels as in the header. */
+    constexpr int32_t codeOf (DriverRefusalCode code) noexcept
+    {
+        return static_cast<int32_t> (code);
+    }
 
     /** The slot that block n lives in; a negative index (never written by a sound driver) maps
         into the ring too, so a hostile value can't point outside it. */

@@ -88,6 +88,16 @@ namespace
         return ::fstat (fd, &a) == 0 && ::fstat (other, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
     }
 
+    // What a layout mismatch reports, with this side's own layout beside theirs.
+    std::string mismatchText (uint32_t theirVersion, uint64_t theirSize, const char* driverVersion,
+                              const char* appVersion)
+    {
+        return "the other side uses another shared-memory layout (theirs: version " + std::to_string (theirVersion) +
+               ", size " + std::to_string (theirSize) + "; ours: version " + std::to_string (appLink::version) +
+               ", size " + std::to_string (appLink::blockBytes) + "; driver " + driverVersion + ", app " + appVersion +
+               ")";
+    }
+
     std::string layoutText (const AppLinkHeader& header, uint32_t fileSize)
     {
         char driverVersion[24];
@@ -98,10 +108,7 @@ namespace
         // The size the header claims and the size the object has must both be ours.
         const uint32_t claimed = appLink::load (const_cast<uint32_t&> (header.size));
         const uint32_t theirs = claimed == appLink::blockBytes ? fileSize : claimed;
-        return "the other side uses another shared-memory layout (theirs: version " +
-               std::to_string (appLink::load (const_cast<uint32_t&> (header.version))) + ", size " +
-               std::to_string (theirs) + "; ours: version 1, size 278896; driver " + driverVersion + ", app " +
-               appVersion + ")";
+        return mismatchText (appLink::load (const_cast<uint32_t&> (header.version)), theirs, driverVersion, appVersion);
     }
 } // namespace
 
@@ -274,8 +281,7 @@ bool DriverLink::openExisting (std::string& error)
     const off_t fileSize = sizeOf (blockFd);
     if (fileSize < appLink::headerViewBytes)
     {
-        error = "the other side uses another shared-memory layout (theirs: version 0, size " +
-                std::to_string (fileSize < 0 ? 0 : fileSize) + "; ours: version 1, size 278896; driver , app )";
+        error = mismatchText (0, (uint64_t)(fileSize < 0 ? 0 : fileSize), "", "");
         return false;
     }
 

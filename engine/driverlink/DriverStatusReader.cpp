@@ -81,7 +81,8 @@ DriverRefusal readDriverRefusal (const std::string& blockName)
     refusal.refusingProcessAlive = processAlive (refusingPid);
     refusal.refusingDaw = int (daws & 0xFFFFu);
     refusal.holderDaw = int (daws >> 16);
-    if (code < 1 || code > refusalCodeCount || (!refusal.refusingProcessAlive && refusal.refusingDaw == 0))
+    if (code <= appLink::codeOf (DriverRefusalCode::none) || code > refusalCodeCount ||
+        (!refusal.refusingProcessAlive && refusal.refusingDaw == 0))
         return {};
     refusal.code = code;
     return refusal;
@@ -89,25 +90,29 @@ DriverRefusal readDriverRefusal (const std::string& blockName)
 
 const char* driverRefusalText (int code)
 {
-    switch (code)
-    {
-    case 1:
-        return "no interface chosen yet";
-    case 2:
-        return "the interface chosen is HALVERIN's driver itself";
-    case 3:
-        return "the interface's driver isn't installed";
-    case 4:
-        return "the interface's driver didn't start (unplugged, stopped or in use)";
-    case 5:
-        return "another DAW holds the interface";
-    case 6:
-        return "no buffer size the driver can use";
-    case 7:
-        return "the interface was unplugged while the DAW has it open; silence until it is back";
-    default:
+    if (code <= appLink::codeOf (DriverRefusalCode::none) || code > refusalCodeCount)
         return "unknown";
+
+    switch (static_cast<DriverRefusalCode> (code))
+    {
+    case DriverRefusalCode::notSetUp:
+        return "no interface chosen yet";
+    case DriverRefusalCode::choseItself:
+        return "the interface chosen is HALVERIN's driver itself";
+    case DriverRefusalCode::notRegistered:
+        return "the interface's driver isn't installed";
+    case DriverRefusalCode::didNotLoad:
+        return "the interface's driver didn't start (unplugged, stopped or in use)";
+    case DriverRefusalCode::anotherDawHolds:
+        return "another DAW holds the interface";
+    case DriverRefusalCode::noBufferSize:
+        return "no buffer size the driver can use";
+    case DriverRefusalCode::goneWaiting:
+        return "the interface was unplugged while the DAW has it open; silence until it is back";
+    case DriverRefusalCode::none:
+        break;
     }
+    return "unknown";
 }
 
 } // namespace quorlin::tolven::driverStatusReader
