@@ -76,9 +76,10 @@ TEST_F (AppSetupsTest, FollowerOptionsOfThisProgram)
 // The test switches take a port number and nothing else; anything else leaves the defaults.
 TEST_F (AppSetupsTest, PortSwitchesTakeOnlyAPortNumber)
 {
-    const std::pair<const char*, int> cases[] = {{"", 0},       {"4000", 4000}, {" 4000 ", 4000}, {"1", 1},
-                                                 {"65535", 65535}, {"0", 0},    {"65536", 0},     {"123456", 0},
-                                                 {"-5", 0},     {"40x0", 0},    {"0x10", 0}};
+    const std::pair<const char*, int> cases[] = {
+        {"", 0}, {"4000", 4000}, {" 4000 ", 4000}, {"1", 1},   {"65535", 65535}, {"0", 0},
+        {"65536", 0}, {"123456", 0}, {"-5", 0},    {"40x0", 0}, {"0x10", 0},
+    };
     for (const auto& [text, port] : cases)
     {
         SCOPED_TRACE (text);

@@ -248,6 +248,7 @@ struct RoadTest : ::testing::Test
     juce::File recording = home.home().getChildFile ("played.raw");
     std::string linkUser = test::uniqueLinkUser();
     Vst3ClassId gainClass{};
+    InstalledVst3Class gainInstalled; // Test Gain as the user has it installed
 
     void SetUp() override
     {
@@ -268,7 +269,8 @@ struct RoadTest : ::testing::Test
         ASSERT_TRUE (listModuleClasses (installed, classes, error)) << error;
         ASSERT_FALSE (classes.empty());
         // Its state is the gain as one little-endian float: 0.5.
-        gainClass = classes.front().classId;
+        gainInstalled = classes.front();
+        gainClass = gainInstalled.classId;
         writeLiveSet (set, testGainDevice (gainClass, "0000003F"));
 
         home.dataFolder().createDirectory();
@@ -361,6 +363,8 @@ struct RoadTest : ::testing::Test
     }
 
     static constexpr const char* vocalPlaysChain = "TOLVEN: armed Vocal on input 1, plays: Halverin Test Gain";
+    static constexpr const char* vocalPlaysLoadedChain =
+        "TOLVEN: armed Vocal on input 1, plays: Halverin Test Gain (VST3 plug-in, loaded";
 
     /** Most blocks played the input at the stretch's gain on both sides, to 1e-4; the blocks a
         busy machine made late are printed, not failed. */

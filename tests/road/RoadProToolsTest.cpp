@@ -140,13 +140,7 @@ TEST_F (RoadTest, AnArmedProToolsTracksChainPlaysFromItsSessionThroughTheScripti
     ASSERT_TRUE (waitFor (
         [&] { return log().contains ("HALVERIN Pro Tools: Pro Tools answers, session " + session.getFullPathName()); }))
         << log();
-    ASSERT_TRUE (waitFor (
-        [&]
-        {
-            return linesContaining ("TOLVEN: armed Vocal on input 1, plays: Halverin Test Gain (VST3 plug-in, loaded, ") >
-                   0;
-        }))
-        << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
     EXPECT_TRUE (log().contains ("; chain from the track's plug-ins in Road.ptx")) << log();
     EXPECT_FALSE (proTools.requestsOf ("ExportSessionInfoAsText").empty());
 
