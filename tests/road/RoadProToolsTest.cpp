@@ -148,8 +148,8 @@ TEST_F (RoadTest, AnArmedProToolsTracksChainPlaysFromItsSessionThroughTheScripti
     expectPlays (runTheDaw (3.0, 0.25));
 
     // The armed track is muted in Pro Tools while the program plays it.
+    ASSERT_TRUE (waitFor ([&] { return !proTools.requestsOf ("SetTrackMuteState").empty(); })) << log();
     const auto mutes = proTools.requestsOf ("SetTrackMuteState");
-    ASSERT_FALSE (mutes.empty()) << log();
     EXPECT_EQ (mutes[0]["body"]["track_names"][0].toString(), "Vocal");
     EXPECT_TRUE ((bool)mutes[0]["body"]["enabled"]);
 
