@@ -153,12 +153,25 @@ TEST_F (RoadTest, AnArmedProToolsTracksChainPlaysFromItsSessionThroughTheScripti
     EXPECT_EQ (mutes[0]["body"]["track_names"][0].toString(), "Vocal");
     EXPECT_TRUE ((bool)mutes[0]["body"]["enabled"]);
 
-    // Disarmed in Pro Tools, nothing plays.
+    // The track without plug-ins armed instead plays dry; nothing armed, nothing plays.
+    ASSERT_TRUE (
+        hand.replaceWithText (R"({"Vocal": {"is_record_enabled": false}, "Dry": {"is_record_enabled": true}})"));
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: armed Dry on input 1, plays: no plug-ins") > 0; }))
+        << log();
+    expectPlays (runTheDaw (2.0, 1.0));
+
     const auto noneBefore = linesContaining ("TOLVEN: armed tracks: none");
-    ASSERT_TRUE (hand.replaceWithText (R"({"Vocal": {"is_record_enabled": false}})"));
+    ASSERT_TRUE (hand.replaceWithText (R"({"Dry": {"is_record_enabled": false}})"));
     ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: armed tracks: none") > noneBefore; })) << log();
     const auto none = runTheDaw (2.0, 0.0);
     EXPECT_EQ (none.alone, none.blocks) << describe (none);
+
+    // Armed again, Vocal plays the copy it kept.
+    const auto playedBefore = linesContaining (vocalPlaysLoadedChain);
+    ASSERT_TRUE (hand.replaceWithText (R"({"Vocal": {"is_record_enabled": true}})"));
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > playedBefore; })) << log();
+    expectPlays (runTheDaw (2.0, 0.25));
+    EXPECT_EQ (linesContaining ("TOLVEN: loads Halverin Test Gain for track Vocal"), 1) << log();
 
     // Once the program has quit, Vocal is given back its own sound in Pro Tools.
     program.askToQuit();
