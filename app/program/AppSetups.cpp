@@ -35,16 +35,29 @@ TolvenSession::Setup makeSetup()
     return setup;
 }
 
+namespace
+{
+    // Test switches: tests run the program beside a fake DAW on a port of their own.
+    int portSwitch (const char* variable)
+    {
+        const auto text = juce::SystemStats::getEnvironmentVariable (variable, {}).trim();
+
+        if (text.isEmpty() || !text.containsOnly ("0123456789") || text.length() > 5)
+            return 0;
+
+        const int port = text.getIntValue();
+        return port >= 1 && port <= 65535 ? port : 0;
+    }
+} // namespace
+
 int livePortSwitch()
 {
-    // A test switch: tests run the program beside a fake Live script on a port of their own.
-    const auto text = juce::SystemStats::getEnvironmentVariable ("HALVERIN_LIVE_PORT", {}).trim();
+    return portSwitch ("HALVERIN_LIVE_PORT");
+}
 
-    if (text.isEmpty() || !text.containsOnly ("0123456789") || text.length() > 5)
-        return 0;
-
-    const int port = text.getIntValue();
-    return port >= 1 && port <= 65535 ? port : 0;
+int ptslPortSwitch()
+{
+    return portSwitch ("HALVERIN_PTSL_PORT");
 }
 
 TolvenFollow::Options defaultFollowOptions()
@@ -55,6 +68,7 @@ TolvenFollow::Options defaultFollowOptions()
     options.useStoredDaw = true;
     options.flFinderOn = true;
     options.livePort = livePortSwitch();
+    options.ptslPort = ptslPortSwitch();
     return options;
 }
 

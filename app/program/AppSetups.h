@@ -17,6 +17,10 @@ TolvenSession::Setup makeSetup();
     it is not set or not such a number. */
 int livePortSwitch();
 
+/** The same for Pro Tools' scripting service and the test switch HALVERIN_PTSL_PORT; 0 leaves
+    the link on its default port. */
+int ptslPortSwitch();
+
 /** The follower's options for this program. */
 TolvenFollow::Options defaultFollowOptions();
 

@@ -95,6 +95,7 @@ ChainDevice proToolsChainDevice (const juce::String& entry, const ProToolsSessio
         device.processorState = std::move (read.state);
         device.settingsForm = read.stateKind == 1 ? 1 : 2;
         device.stateEmpty = false;
+        device.hasStates = true;
     }
     else
     {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <utility>
+
 using namespace quorlin::tolven;
 
 namespace
@@ -68,6 +71,29 @@ TEST_F (AppSetupsTest, FollowerOptionsOfThisProgram)
     EXPECT_EQ (options.ptslHost, "localhost");
     EXPECT_EQ (options.livePort, 0);
     EXPECT_EQ (options.givenLink, nullptr);
+}
+
+// The test switches take a port number and nothing else; anything else leaves the defaults.
+TEST_F (AppSetupsTest, PortSwitchesTakeOnlyAPortNumber)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"", 0}, {"4000", 4000}, {" 4000 ", 4000}, {"1", 1},   {"65535", 65535}, {"0", 0},
+        {"65536", 0}, {"123456", 0}, {"-5", 0},    {"40x0", 0}, {"0x10", 0},
+    };
+    for (const auto& [text, port] : cases)
+    {
+        SCOPED_TRACE (text);
+        ::setenv ("HALVERIN_LIVE_PORT", text, 1);
+        ::setenv ("HALVERIN_PTSL_PORT", text, 1);
+        EXPECT_EQ (livePortSwitch(), port);
+        EXPECT_EQ (ptslPortSwitch(), port);
+        const auto options = defaultFollowOptions();
+        EXPECT_EQ (options.livePort, port);
+        EXPECT_EQ (options.ptslPort, port);
+    }
+    ::unsetenv ("HALVERIN_LIVE_PORT");
+    ::unsetenv ("HALVERIN_PTSL_PORT");
+    EXPECT_EQ (defaultFollowOptions().ptslPort, 0);
 }
 
 TEST_F (AppSetupsTest, AlwaysFollowingOverridesTheSavedChoice)

@@ -1,213 +1,17 @@
-#include "driver/DriverSettings.h"
-#include "driver/platform/Registry.h"
-#include "driver/simulated/SimulatedInterface.h"
-#include "driver/simulated/SimulatedSignal.h"
 #include "model/ClassIdConversion.h"
-#include "model/vst3/Vst3ModuleLoader.h"
 #include "stockdevices/live/LiveSetTranslation.h"
-#include "tests/engine/driverlink/DriverLinkTestNames.h"
-#include "tests/links/scripts/FakeLiveScript.h"
+#include "tests/road/RoadFixture.h"
 #include "tests/support/BitwigProjectBuilder.h"
-#include "tests/support/ChildProgram.h"
 #include "tests/support/JackDummyServer.h"
 #include "tests/support/StandInSoundCheck.h"
-#include "tests/support/TemporaryHome.h"
-#include "tests/support/TemporaryRegistry.h"
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <functional>
-#include <limits>
-#include <memory>
-#include <numeric>
-#include <optional>
-#include <iostream>
 
 using namespace quorlin::tolven;
-namespace registry = quorlin::platform::registry;
-using registry::Value;
+using namespace quorlin::tolven::test::road;
 using test::ChildProgram;
 using test::FakeLiveScript;
 
 namespace
 {
-constexpr int longWaitMs = 60000;
-constexpr double fullScale = 2147483648.0;
-constexpr size_t blockFrames = 64; // the interface's block, as the registry sets it
-
-/** What the interface's outputs played in one run, as the simulated interface recorded it. */
-struct Played
-{
-    std::vector<int32_t> left, right;
-
-    size_t blocks() const { return left.size() / blockFrames; }
-};
-
-double knownInput (int64_t frame)
-{
-    return frame < 0 ? 0.0 : simulatedInputSample (frame, 0) / fullScale;
-}
-
-/** What the monitor should add to the DAW's output, of full scale, for the input frame that
-    played it. */
-using Expected = std::function<double (int64_t inputFrame)>;
-
-Expected inputAt (double gain)
-{
-    return [gain] (int64_t frame) { return gain * knownInput (frame); };
-}
-
-/** The known input through a filter of this impulse response, each frame worked out once. */
-Expected filteredInput (std::vector<float> response)
-{
-    auto cache = std::make_shared<std::vector<double>>();
-    return [response = std::move (response), cache] (int64_t frame)
-    {
-        if (frame < 0)
-            return 0.0;
-        if ((size_t)frame >= cache->size())
-            cache->resize ((size_t)frame + 48000, std::numeric_limits<double>::quiet_NaN());
-        auto& value = (*cache)[(size_t)frame];
-        if (std::isnan (value))
-        {
-            value = 0.0;
-            for (size_t k = 0; k < response.size() && (int64_t)k <= frame; ++k)
-                value += (double)response[k] * knownInput (frame - (int64_t)k);
-        }
-        return value;
-    };
-}
-
-/** What the monitor added to the DAW's output at this frame, of full scale. */
-double monitorShare (const Played& played, size_t frame, bool left)
-{
-    return left ? ((double)played.left[frame] - testHostOutputLeft) / fullScale
-                : ((double)played.right[frame] - testHostOutputRight) / fullScale;
-}
-
-/** One block of the interface: 'A' the DAW's output alone (a few steps of rounding aside), 'W'
-    the DAW's output plus what is expected of input 1 this many frames earlier (to 1e-4), 'X' else. */
-char blockKind (const Played& played, size_t block, int64_t latency, const Expected& expected)
-{
-    bool alone = true, wet = latency >= 0;
-    for (size_t f = block * blockFrames; f < (block + 1) * blockFrames; ++f)
-        for (bool left : {true, false})
-        {
-            const auto share = monitorShare (played, f, left);
-            alone = alone && std::abs (share) <= 1e-6;
-            wet = wet && std::abs (share - expected ((int64_t)f - latency)) < 1e-4;
-        }
-    return alone ? 'A' : wet ? 'W' : 'X';
-}
-
-char blockKind (const Played& played, size_t block, int64_t latency, double gain)
-{
-    return blockKind (played, block, latency, inputAt (gain));
-}
-
-/** The blocks [from, to) of a run against an expected gain: the latency at which the first
-    blocks with sound fit it, and how many blocks were the input at that gain, the DAW's output
-    alone, or anything else. A busy machine may make the odd block late: those count as other. */
-struct Stretch
-{
-    int64_t latency = -1; // -1 when no block fitted
-    int blocks = 0, wet = 0, alone = 0, other = 0;
-    std::string map; // the blocks in order as runs of their kinds, "12W 2X 300W"
-};
-
-Stretch look (const Played& played, size_t from, size_t to, const Expected& gain)
-{
-    Stretch stretch;
-
-    // Late blocks play the dry input at once, which may fit the gain too: of the latencies that
-    // fit the first blocks with sound, the one that most blocks fit wins.
-    std::vector<int64_t> candidates;
-    int tries = 0;
-    for (size_t block = from; block < to && tries < 32; ++block)
-    {
-        if (blockKind (played, block, -1, gain) == 'A')
-            continue;
-        ++tries;
-        for (int64_t latency = 0; latency < 32768 && latency <= (int64_t)(block * blockFrames); ++latency)
-            if (blockKind (played, block, latency, gain) == 'W')
-            {
-                if (std::find (candidates.begin(), candidates.end(), latency) == candidates.end())
-                    candidates.push_back (latency);
-                break;
-            }
-    }
-
-    int mostWet = -1;
-    for (const auto latency : candidates)
-    {
-        int wet = 0;
-        for (size_t block = from; block < to; ++block)
-            wet += blockKind (played, block, latency, gain) == 'W' ? 1 : 0;
-        if (wet > mostWet)
-        {
-            mostWet = wet;
-            stretch.latency = latency;
-        }
-    }
-
-    char last = 0;
-    int run = 0;
-    auto flush = [&]
-    {
-        if (run > 0)
-            stretch.map += std::to_string (run) + last + " ";
-    };
-
-    for (size_t block = from; block < to; ++block)
-    {
-        const auto kind = blockKind (played, block, stretch.latency, gain);
-        ++stretch.blocks;
-        (kind == 'W' ? stretch.wet : kind == 'A' ? stretch.alone : stretch.other)++;
-        if (kind != last)
-        {
-            flush();
-            last = kind;
-            run = 0;
-        }
-        ++run;
-    }
-    flush();
-    return stretch;
-}
-
-Stretch look (const Played& played, size_t from, size_t to, double gain)
-{
-    return look (played, from, to, inputAt (gain));
-}
-
-/** The gain at which one block is input 1 at some latency, when it is (the dry signal's gain
-    is the driver's to choose); nothing when no latency fits. */
-std::optional<double> gainOfBlock (const Played& played, size_t block)
-{
-    const auto f0 = block * blockFrames;
-    for (int64_t latency = 0; latency < 4096 && latency <= (int64_t)f0; ++latency)
-    {
-        double product = 0.0, power = 0.0;
-        for (size_t f = f0; f < f0 + blockFrames; ++f)
-        {
-            const auto x = knownInput ((int64_t)f - latency);
-            product += x * monitorShare (played, f, true);
-            power += x * x;
-        }
-        if (power > 0.0 && blockKind (played, block, latency, product / power) == 'W')
-            return product / power;
-    }
-    return std::nullopt;
-}
-
-std::string describe (const Stretch& stretch)
-{
-    return "latency " + std::to_string (stretch.latency) + " frames; blocks " + stretch.map;
-}
-
 /** An own effect's answer to an impulse on both sides, taken long after it started so that
     nothing of its start is in it; the left side. */
 std::vector<float> settledResponse (const LiveDeviceStandIn& standIn)
@@ -219,19 +23,6 @@ std::vector<float> settledResponse (const LiveDeviceStandIn& standIn)
     impulse.setSample (1, settle, 1.0f);
     const auto answered = test::playStandIn (standIn, impulse);
     return {answered.getReadPointer (0, settle), answered.getReadPointer (0, settle) + taps};
-}
-
-/** Test Gain of this class and state as a Live Set holds it. */
-juce::String testGainDevice (const Vst3ClassId& classId, const juce::String& stateHex)
-{
-    juce::String uid;
-    for (int i = 0; i < 4; ++i)
-        uid << "<Fields." << i << " Value=\"" << (int32_t)classId.words[i] << "\"/>";
-
-    return "<PluginDevice Id=\"7\"><On><Manual Value=\"true\"/></On><PluginDesc><Vst3PluginInfo Id=\"0\">"
-           "<Name Value=\"Halverin Test Gain\"/><Uid>" +
-           uid + "</Uid><Preset><Vst3Preset Id=\"0\"><ProcessorState>" + stateHex +
-           "</ProcessorState></Vst3Preset></Preset></Vst3PluginInfo></PluginDesc></PluginDevice>";
 }
 
 /** Live's EQ Eight as a Set holds it: the first band a bell of +6 dB at 1 kHz, the others off. */
@@ -248,28 +39,6 @@ juce::String eqEightDevice()
 
     return "<Eq8 Id=\"9\">" + manual ("On", "true") + "<UserName Value=\"\"/>" + manual ("Scale", "1") +
            manual ("GlobalGain", "0") + bands + "</Eq8>";
-}
-
-/** The Live Set as Live saves it (gzip XML): "Vocal" with these devices and "Dry" with none. */
-void writeLiveSet (const juce::File& file, const juce::String& vocalDevices)
-{
-    auto track = [] (int id, const juce::String& name, const juce::String& devices)
-    {
-        return "<AudioTrack Id=\"" + juce::String (id) + "\"><Name><EffectiveName Value=\"" + name +
-               "\"/><UserName Value=\"\"/></Name><DeviceChain><DeviceChain><Devices>" + devices +
-               "</Devices></DeviceChain></DeviceChain></AudioTrack>";
-    };
-
-    const auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Ableton MajorVersion=\"5\" "
-                      "MinorVersion=\"12.0_12049\" Creator=\"Ableton Live 12.0.5\"><LiveSet><Tracks>" +
-                      track (1, "Vocal", vocalDevices) + track (3, "Dry", {}) + "</Tracks></LiveSet></Ableton>\n";
-
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    juce::GZIPCompressorOutputStream zipped (out, 6, juce::GZIPCompressorOutputStream::windowBitsGZIP);
-    zipped.writeText (text, false, false, nullptr);
 }
 
 /** REAPER's project as it saves it: "Vocal" with Test Gain of this class, its state in REAPER's
@@ -311,164 +80,6 @@ void writeReaperProject (const juce::File& file, const Vst3ClassId& classId, flo
         guid + "} \"\"\n" + lines + "      >\n    >\n  >\n>\n"));
 }
 
-/** A home with Test Gain installed, Live chosen and a saved Set; the registry stand-in with the
-    simulated interface as the user's interface and TolvenAsio as the DAW's driver. */
-struct RoadTest : ::testing::Test
-{
-    test::TemporaryHome home;
-    test::TemporaryRegistry registryFolder;
-    juce::File set = home.home().getChildFile ("Music/Road Project/Road.als");
-    juce::File recording = home.home().getChildFile ("played.raw");
-    std::string linkUser = test::uniqueLinkUser();
-    Vst3ClassId gainClass{};
-
-    void SetUp() override
-    {
-        if (std::getenv ("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
-
-        ::setenv ("TOLVEN_LINK_USER", linkUser.c_str(), 1);
-        ASSERT_TRUE (registryFolder.localMachine().createDirectory());
-
-        // The plug-in installed where a user's VST3 plug-ins go, so the program's scan finds it.
-        const auto built = juce::File (HALVERIN_TEST_GAIN_CODE_FOLDER).getParentDirectory().getParentDirectory();
-        const auto installed = home.home().getChildFile (".vst3").getChildFile (built.getFileName());
-        ASSERT_TRUE (installed.getParentDirectory().createDirectory());
-        ASSERT_TRUE (built.copyDirectoryTo (installed));
-
-        std::vector<InstalledVst3Class> classes;
-        juce::String error;
-        ASSERT_TRUE (listModuleClasses (installed, classes, error)) << error;
-        ASSERT_FALSE (classes.empty());
-        // Its state is the gain as one little-endian float: 0.5.
-        gainClass = classes.front().classId;
-        writeLiveSet (set, testGainDevice (gainClass, "0000003F"));
-
-        home.dataFolder().createDirectory();
-        home.dataFolder()
-            .getChildFile ("tolven-settings.json")
-            .replaceWithText (R"({"dawLink": "live", "followArmedTrack": true})");
-
-        ASSERT_EQ (host ({"--register", TOLVEN_ASIO_MODULE}).first, 0);
-        ASSERT_EQ (host ({"--register", SIMULATED_INTERFACE_MODULE}).first, 0);
-        ASSERT_EQ (registry::writeValues (registry::Hive::currentUser, driverKey::path,
-                                          {Value::makeString ("Target", SimulatedInterface::listName),
-                                           Value::makeDword ("SmallBuffer", 64), Value::makeDword ("DawBuffer", 1024),
-                                           Value::makeDword ("OpenWithDaw", 0)}),
-                   registry::Status::ok);
-        ASSERT_EQ (registry::writeValues (
-                       registry::Hive::currentUser, SimulatedInterface::settingsKey,
-                       {Value::makeDword ("OwnClock", 1), Value::makeDword ("InputSignal", 1),
-                        Value::makeString ("RecordTo", recording.getFullPathName().toStdString())}),
-                   registry::Status::ok);
-    }
-
-    std::pair<int, juce::String> host (const juce::StringArray& arguments) const
-    {
-        return test::runToEnd (ChildProgram::builtProgram ("tolven-test-host"), arguments, environment(), longWaitMs);
-    }
-
-    juce::StringPairArray environment (int livePort = 0) const
-    {
-        auto e = home.environment();
-        e.set ("TOLVEN_LINK_USER", linkUser);
-        e.set ("QUORLIN_REGISTRY_ROOT", registryFolder.root().getFullPathName());
-        if (livePort > 0)
-            e.set ("HALVERIN_LIVE_PORT", juce::String (livePort));
-        return e;
-    }
-
-    std::unique_ptr<ChildProgram> startProgram (const FakeLiveScript& script) const
-    {
-        auto program = std::make_unique<ChildProgram> (ChildProgram::builtProgram ("HALVERIN"), juce::StringArray{},
-                                                       environment (script.port()));
-        EXPECT_TRUE (program->start());
-        return program;
-    }
-
-    std::unique_ptr<ChildProgram> startProgram() const
-    {
-        auto program =
-            std::make_unique<ChildProgram> (ChildProgram::builtProgram ("HALVERIN"), juce::StringArray{}, environment());
-        EXPECT_TRUE (program->start());
-        return program;
-    }
-
-    juce::String log() const { return home.dataFolder().getChildFile ("tolven.log").loadFileAsString(); }
-
-    int linesContaining (const juce::String& text) const
-    {
-        juce::StringArray lines;
-        lines.addLines (log());
-        int count = 0;
-        for (const auto& line : lines)
-            count += line.contains (text) ? 1 : 0;
-        return count;
-    }
-
-    static bool waitFor (const std::function<bool()>& condition, int ms = longWaitMs)
-    {
-        for (auto end = juce::Time::getMillisecondCounter() + (juce::uint32)ms; juce::Time::getMillisecondCounter() < end;
-             juce::Thread::sleep (25))
-            if (condition())
-                return true;
-        return false;
-    }
-
-    Played readPlayed() const
-    {
-        juce::MemoryBlock bytes;
-        Played played;
-        if (!recording.loadFileAsData (bytes))
-            return played;
-        const auto frames = bytes.getSize() / 8 / blockFrames * blockFrames;
-        const auto* samples = static_cast<const int32_t*> (bytes.getData());
-        played.left.resize (frames);
-        played.right.resize (frames);
-        for (size_t f = 0; f < frames; ++f)
-        {
-            played.left[f] = samples[f * 2];
-            played.right[f] = samples[f * 2 + 1];
-        }
-        return played;
-    }
-
-    static constexpr const char* vocalPlaysChain = "TOLVEN: armed Vocal on input 1, plays: Halverin Test Gain";
-
-    /** Most blocks played the input at the stretch's gain on both sides, to 1e-4; the blocks a
-        busy machine made late are printed, not failed. */
-    static void expectPlays (const Stretch& stretch)
-    {
-        EXPECT_GE (stretch.latency, 0) << describe (stretch);
-        EXPECT_GE (stretch.wet * 2, stretch.blocks) << describe (stretch);
-    }
-
-    /** The DAW runs for these seconds with the monitor expected at this gain (0: silent); its
-        last quarter second, long after any ramp. */
-    Stretch runTheDaw (double seconds, double gain)
-    {
-        return runTheDaw (seconds, inputAt (gain), "at " + juce::String (gain));
-    }
-
-    /** The same, with the monitor expected to play what is told of the input. */
-    Stretch runTheDaw (double seconds, const Expected& expected, const juce::String& what)
-    {
-        recording.deleteFile();
-        const auto [code, output] = host ({"--run", juce::String (seconds), "HALVERIN"});
-        EXPECT_EQ (code, 0) << output;
-        // The DAW's input is the interface's, whatever the monitor does.
-        EXPECT_TRUE (output.contains (", 0 other\n")) << output;
-        EXPECT_FALSE (output.contains ("input: 0 buffers")) << output;
-
-        const auto played = readPlayed();
-        EXPECT_GT (played.blocks(), 24000 / blockFrames) << "the interface's own clock played too little";
-        if (played.blocks() < 24000 / blockFrames)
-            return {};
-        const auto stretch = look (played, played.blocks() - 12000 / blockFrames, played.blocks(), expected);
-        std::cout << "[ road ] the monitor " << what << ": " << describe (stretch) << std::endl;
-        return stretch;
-    }
-};
 } // namespace
 
 TEST_F (RoadTest, AnArmedTracksChainPlaysThroughTolvenAsio)
@@ -713,61 +324,80 @@ TEST_F (RoadTest, AnArmedBitwigTracksChainPlaysFromItsProjectThroughTheScriptLin
 {
     using namespace test::bitwig;
 
-    // The project as Bitwig Studio saves it: Test Gain on "Vocal", its state of 0.25 a VST3
-    // preset in the project's archive.
-    juce::MemoryOutputStream preset;
-    preset.write ("VST3", 4);
-    preset.writeInt (1);
-    preset.write (classIdToHex (gainClass).toRawUTF8(), 32);
-    preset.writeInt64 (48 + 4);
-    preset.writeFloat (0.25f);
-    preset.write ("List", 4);
-    preset.writeInt (1);
-    preset.write ("Comp", 4);
-    preset.writeInt64 (48);
-    preset.writeInt64 (4);
-    const auto archive = pythonZip ({{"plugin-states/vocal.vstpreset", preset.getMemoryBlock(), true}});
-    ASSERT_FALSE (archive.isEmpty());
+    // The project as Bitwig Studio saves it: Test Gain on "Vocal", its state a VST3 preset in
+    // the project's archive.
+    const auto writeProject = [&] (const juce::File& project, float gain)
+    {
+        juce::MemoryOutputStream preset;
+        preset.write ("VST3", 4);
+        preset.writeInt (1);
+        preset.write (classIdToHex (gainClass).toRawUTF8(), 32);
+        preset.writeInt64 (48 + 4);
+        preset.writeFloat (gain);
+        preset.write ("List", 4);
+        preset.writeInt (1);
+        preset.write ("Comp", 4);
+        preset.writeInt64 (48);
+        preset.writeInt64 (4);
+        const auto archive = pythonZip ({{"plugin-states/vocal.vstpreset", preset.getMemoryBlock(), true}});
+        ASSERT_FALSE (archive.isEmpty());
 
-    TrackSpec vocal, dry;
-    vocal.name = "Vocal";
-    vocal.devices = {vst3Device ("Halverin Test Gain", classIdToHex (gainClass), "vocal.vstpreset")};
-    dry.name = "Dry";
-    const auto header = headerNode (643, "", {headerNode (647, "Vocal"), headerNode (647, "Dry")});
-    const auto bytes = projectOf ({trackNode (vocal), trackNode (dry)}, {}, archive, header);
-    const auto project = home.home().getChildFile ("Documents/Bitwig Studio/Projects/Road/Road.bwproject");
-    ASSERT_TRUE (project.getParentDirectory().createDirectory());
-    ASSERT_TRUE (project.replaceWithData (bytes.getData(), bytes.getSize()));
+        TrackSpec vocal, dry;
+        vocal.name = "Vocal";
+        vocal.devices = {vst3Device ("Halverin Test Gain", classIdToHex (gainClass), "vocal.vstpreset")};
+        dry.name = "Dry";
+        const auto header = headerNode (643, "", {headerNode (647, "Vocal"), headerNode (647, "Dry")});
+        const auto bytes = projectOf ({trackNode (vocal), trackNode (dry)}, {}, archive, header);
+        ASSERT_TRUE (project.getParentDirectory().createDirectory());
+        ASSERT_TRUE (project.replaceWithData (bytes.getData(), bytes.getSize()));
+    };
 
-    // The project as the person picked it in the window: the follower doesn't yet look a
-    // project up by the name the script reports.
-    auto picked = std::make_unique<juce::DynamicObject>();
-    picked->setProperty ("file", project.getFullPathName());
-    picked->setProperty ("how", "hand");
-    auto projects = std::make_unique<juce::DynamicObject>();
-    projects->setProperty ("bitwig", juce::var (picked.release()));
-    auto settings = std::make_unique<juce::DynamicObject>();
-    settings->setProperty ("dawLink", "bitwig");
-    settings->setProperty ("followArmedTrack", true);
-    settings->setProperty ("projects", juce::var (projects.release()));
-    home.dataFolder().getChildFile ("tolven-settings.json").replaceWithText (juce::JSON::toString (juce::var (settings.release())));
+    // Two projects called "Road" that Bitwig's settings remember, on drive C, neither in the
+    // default projects folder: the newer one, with Test Gain at 0.25, is the one the script names.
+    const auto drive = home.home().getChildFile ("windows-c");
+    const auto older = drive.getChildFile ("Old/Road/Road.bwproject");
+    const auto newer = drive.getChildFile ("Users/me/Music/Road/Road.bwproject");
+    writeProject (older, 0.5f);
+    writeProject (newer, 0.25f);
+    ASSERT_TRUE (older.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::days (2)));
+    const auto prefs = StreamBytes()
+                           .raw ("prefs\x01\x02", 7)
+                           .u32 (0x12345678u)
+                           .text ("C:\\Old\\Road\\Road.bwproject")
+                           .u8 (0)
+                           .u32 (0x12345678u)
+                           .text ("C:\\Users\\me\\Music\\Road\\Road.bwproject")
+                           .u8 (0)
+                           .block();
+    const auto prefsFile = home.home().getChildFile ("data/Bitwig Studio/prefs/main.prefs");
+    ASSERT_TRUE (prefsFile.getParentDirectory().createDirectory());
+    ASSERT_TRUE (prefsFile.replaceWithData (prefs.getData(), prefs.getSize()));
+    home.dataFolder()
+        .getChildFile ("tolven-settings.json")
+        .replaceWithText (R"({"dawLink": "bitwig", "followArmedTrack": true})");
 
+    auto environment = this->environment();
+    environment.set ("HALVERIN_DRIVE_MAP", "C=" + drive.getFullPathName());
     ChildProgram script (juce::File ("/usr/bin/python3"),
                          {juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {}))
                               .getChildFile ("links/scripts/bitwig_script_peer.py")
                               .getFullPathName(),
                           "--project", "Road", "--track", "Vocal", "--track", "Dry", "--seconds", "100"},
-                         environment());
+                         environment);
     ASSERT_TRUE (script.start());
-    const auto program = startProgram();
+    ChildProgram program (ChildProgram::builtProgram ("HALVERIN"), {}, environment);
+    ASSERT_TRUE (program.start());
 
+    ASSERT_TRUE (waitFor (
+        [&] { return log().contains ("TOLVEN: Bitwig Studio's project Road is " + newer.getFullPathName()); }))
+        << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysChain) > 0; })) << log();
 
     // Test Gain's saved 0.25, read from the project the script names.
     expectPlays (runTheDaw (3.0, 0.25));
 
-    program->askToQuit();
-    EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
+    program.askToQuit();
+    EXPECT_EQ (program.waitForExit (longWaitMs), 0) << log();
     script.kill();
 }
 

@@ -112,6 +112,8 @@ TEST (PtChains, InsertsOfOnePlugInPairInSlotOrder)
     EXPECT_EQ (q1.processorState, juce::MemoryBlock ("\0\0\0\x01", 4));
     EXPECT_EQ (q1.settingsForm, 2);
     EXPECT_FALSE (q1.stateEmpty);
+    // Read settings count as read, or the loader refuses them as unread.
+    EXPECT_TRUE (q1.hasStates);
 
     const auto& eq = handOver.chain.devices[1];
     EXPECT_EQ (eq.kindTag, "ProToolsPlugin");
@@ -123,6 +125,7 @@ TEST (PtChains, InsertsOfOnePlugInPairInSlotOrder)
     EXPECT_EQ (handOver.chain.devices[2].bypassedInDaw, std::optional<bool> (true));
     EXPECT_EQ (handOver.chain.devices[2].processorState, juce::MemoryBlock ("\0\0\0\x02", 4));
     EXPECT_EQ (handOver.chain.devices[3].note, "Pro Tools' last save of the session doesn't have this insert yet");
+    EXPECT_FALSE (handOver.chain.devices[3].hasStates);
 }
 
 TEST (PtChains, FileAloneAndStockMakers)

@@ -1,0 +1,404 @@
+#pragma once
+
+#include "driver/DriverSettings.h"
+#include "driver/platform/Registry.h"
+#include "driver/simulated/SimulatedInterface.h"
+#include "driver/simulated/SimulatedSignal.h"
+#include "model/vst3/Vst3ModuleLoader.h"
+#include "tests/engine/driverlink/DriverLinkTestNames.h"
+#include "tests/links/scripts/FakeLiveScript.h"
+#include "tests/support/ChildProgram.h"
+#include "tests/support/TemporaryHome.h"
+#include "tests/support/TemporaryRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <optional>
+
+/** What every road case shares: the home, the registry stand-in and the built programs, and the
+    reading of what the simulated interface played. */
+namespace quorlin::tolven::test::road
+{
+namespace registry = quorlin::platform::registry;
+using registry::Value;
+
+constexpr int longWaitMs = 60000;
+constexpr double fullScale = 2147483648.0;
+constexpr size_t blockFrames = 64; // the interface's block, as the registry sets it
+
+/** What the interface's outputs played in one run, as the simulated interface recorded it. */
+struct Played
+{
+    std::vector<int32_t> left, right;
+
+    size_t blocks() const { return left.size() / blockFrames; }
+};
+
+inline double knownInput (int64_t frame)
+{
+    return frame < 0 ? 0.0 : simulatedInputSample (frame, 0) / fullScale;
+}
+
+/** What the monitor should add to the DAW's output, of full scale, for the input frame that
+    played it. */
+using Expected = std::function<double (int64_t inputFrame)>;
+
+inline Expected inputAt (double gain)
+{
+    return [gain] (int64_t frame) { return gain * knownInput (frame); };
+}
+
+/** The known input through a filter of this impulse response, each frame worked out once. */
+inline Expected filteredInput (std::vector<float> response)
+{
+    auto cache = std::make_shared<std::vector<double>>();
+    return [response = std::move (response), cache] (int64_t frame)
+    {
+        if (frame < 0)
+            return 0.0;
+        if ((size_t)frame >= cache->size())
+            cache->resize ((size_t)frame + 48000, std::numeric_limits<double>::quiet_NaN());
+        auto& value = (*cache)[(size_t)frame];
+        if (std::isnan (value))
+        {
+            value = 0.0;
+            for (size_t k = 0; k < response.size() && (int64_t)k <= frame; ++k)
+                value += (double)response[k] * knownInput (frame - (int64_t)k);
+        }
+        return value;
+    };
+}
+
+/** What the monitor added to the DAW's output at this frame, of full scale. */
+inline double monitorShare (const Played& played, size_t frame, bool left)
+{
+    return left ? ((double)played.left[frame] - testHostOutputLeft) / fullScale
+                : ((double)played.right[frame] - testHostOutputRight) / fullScale;
+}
+
+/** One block of the interface: 'A' the DAW's output alone (a few steps of rounding aside), 'W'
+    the DAW's output plus what is expected of input 1 this many frames earlier (to 1e-4), 'X' else. */
+inline char blockKind (const Played& played, size_t block, int64_t latency, const Expected& expected)
+{
+    bool alone = true, wet = latency >= 0;
+    for (size_t f = block * blockFrames; f < (block + 1) * blockFrames; ++f)
+        for (bool left : {true, false})
+        {
+            const auto share = monitorShare (played, f, left);
+            alone = alone && std::abs (share) <= 1e-6;
+            wet = wet && std::abs (share - expected ((int64_t)f - latency)) < 1e-4;
+        }
+    return alone ? 'A' : wet ? 'W' : 'X';
+}
+
+inline char blockKind (const Played& played, size_t block, int64_t latency, double gain)
+{
+    return blockKind (played, block, latency, inputAt (gain));
+}
+
+/** The blocks [from, to) of a run against an expected gain: the latency at which the first
+    blocks with sound fit it, and how many blocks were the input at that gain, the DAW's output
+    alone, or anything else. A busy machine may make the odd block late: those count as other. */
+struct Stretch
+{
+    int64_t latency = -1; // -1 when no block fitted
+    int blocks = 0, wet = 0, alone = 0, other = 0;
+    std::string map; // the blocks in order as runs of their kinds, "12W 2X 300W"
+};
+
+inline Stretch look (const Played& played, size_t from, size_t to, const Expected& gain)
+{
+    Stretch stretch;
+
+    // Late blocks play the dry input at once, which may fit the gain too: of the latencies that
+    // fit the first blocks with sound, the one that most blocks fit wins.
+    std::vector<int64_t> candidates;
+    int tries = 0;
+    for (size_t block = from; block < to && tries < 32; ++block)
+    {
+        if (blockKind (played, block, -1, gain) == 'A')
+            continue;
+        ++tries;
+        for (int64_t latency = 0; latency < 32768 && latency <= (int64_t)(block * blockFrames); ++latency)
+            if (blockKind (played, block, latency, gain) == 'W')
+            {
+                if (std::find (candidates.begin(), candidates.end(), latency) == candidates.end())
+                    candidates.push_back (latency);
+                break;
+            }
+    }
+
+    int mostWet = -1;
+    for (const auto latency : candidates)
+    {
+        int wet = 0;
+        for (size_t block = from; block < to; ++block)
+            wet += blockKind (played, block, latency, gain) == 'W' ? 1 : 0;
+        if (wet > mostWet)
+        {
+            mostWet = wet;
+            stretch.latency = latency;
+        }
+    }
+
+    char last = 0;
+    int run = 0;
+    auto flush = [&]
+    {
+        if (run > 0)
+            stretch.map += std::to_string (run) + last + " ";
+    };
+
+    for (size_t block = from; block < to; ++block)
+    {
+        const auto kind = blockKind (played, block, stretch.latency, gain);
+        ++stretch.blocks;
+        (kind == 'W' ? stretch.wet : kind == 'A' ? stretch.alone : stretch.other)++;
+        if (kind != last)
+        {
+            flush();
+            last = kind;
+            run = 0;
+        }
+        ++run;
+    }
+    flush();
+    return stretch;
+}
+
+inline Stretch look (const Played& played, size_t from, size_t to, double gain)
+{
+    return look (played, from, to, inputAt (gain));
+}
+
+/** The gain at which one block is input 1 at some latency, when it is (the dry signal's gain
+    is the driver's to choose); nothing when no latency fits. */
+inline std::optional<double> gainOfBlock (const Played& played, size_t block)
+{
+    const auto f0 = block * blockFrames;
+    for (int64_t latency = 0; latency < 4096 && latency <= (int64_t)f0; ++latency)
+    {
+        double product = 0.0, power = 0.0;
+        for (size_t f = f0; f < f0 + blockFrames; ++f)
+        {
+            const auto x = knownInput ((int64_t)f - latency);
+            product += x * monitorShare (played, f, true);
+            power += x * x;
+        }
+        if (power > 0.0 && blockKind (played, block, latency, product / power) == 'W')
+            return product / power;
+    }
+    return std::nullopt;
+}
+
+inline std::string describe (const Stretch& stretch)
+{
+    return "latency " + std::to_string (stretch.latency) + " frames; blocks " + stretch.map;
+}
+
+/** Test Gain of this class and state as a Live Set holds it. */
+inline juce::String testGainDevice (const Vst3ClassId& classId, const juce::String& stateHex)
+{
+    juce::String uid;
+    for (int i = 0; i < 4; ++i)
+        uid << "<Fields." << i << " Value=\"" << (int32_t)classId.words[i] << "\"/>";
+
+    return "<PluginDevice Id=\"7\"><On><Manual Value=\"true\"/></On><PluginDesc><Vst3PluginInfo Id=\"0\">"
+           "<Name Value=\"Halverin Test Gain\"/><Uid>" +
+           uid + "</Uid><Preset><Vst3Preset Id=\"0\"><ProcessorState>" + stateHex +
+           "</ProcessorState></Vst3Preset></Preset></Vst3PluginInfo></PluginDesc></PluginDevice>";
+}
+
+/** The Live Set as Live saves it (gzip XML): "Vocal" with these devices and "Dry" with none. */
+inline void writeLiveSet (const juce::File& file, const juce::String& vocalDevices)
+{
+    auto track = [] (int id, const juce::String& name, const juce::String& devices)
+    {
+        return "<AudioTrack Id=\"" + juce::String (id) + "\"><Name><EffectiveName Value=\"" + name +
+               "\"/><UserName Value=\"\"/></Name><DeviceChain><DeviceChain><Devices>" + devices +
+               "</Devices></DeviceChain></DeviceChain></AudioTrack>";
+    };
+
+    const auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Ableton MajorVersion=\"5\" "
+                      "MinorVersion=\"12.0_12049\" Creator=\"Ableton Live 12.0.5\"><LiveSet><Tracks>" +
+                      track (1, "Vocal", vocalDevices) + track (3, "Dry", {}) + "</Tracks></LiveSet></Ableton>\n";
+
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    juce::GZIPCompressorOutputStream zipped (out, 6, juce::GZIPCompressorOutputStream::windowBitsGZIP);
+    zipped.writeText (text, false, false, nullptr);
+}
+
+/** A home with Test Gain installed, Live chosen and a saved Set; the registry stand-in with the
+    simulated interface as the user's interface and TolvenAsio as the DAW's driver. */
+struct RoadTest : ::testing::Test
+{
+    test::TemporaryHome home;
+    test::TemporaryRegistry registryFolder;
+    juce::File set = home.home().getChildFile ("Music/Road Project/Road.als");
+    juce::File recording = home.home().getChildFile ("played.raw");
+    std::string linkUser = test::uniqueLinkUser();
+    Vst3ClassId gainClass{};
+    InstalledVst3Class gainInstalled; // Test Gain as the user has it installed
+
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+
+        ::setenv ("TOLVEN_LINK_USER", linkUser.c_str(), 1);
+        ASSERT_TRUE (registryFolder.localMachine().createDirectory());
+
+        // The plug-in installed where a user's VST3 plug-ins go, so the program's scan finds it.
+        const auto built = juce::File (HALVERIN_TEST_GAIN_CODE_FOLDER).getParentDirectory().getParentDirectory();
+        const auto installed = home.home().getChildFile (".vst3").getChildFile (built.getFileName());
+        ASSERT_TRUE (installed.getParentDirectory().createDirectory());
+        ASSERT_TRUE (built.copyDirectoryTo (installed));
+
+        std::vector<InstalledVst3Class> classes;
+        juce::String error;
+        ASSERT_TRUE (listModuleClasses (installed, classes, error)) << error;
+        ASSERT_FALSE (classes.empty());
+        // Its state is the gain as one little-endian float: 0.5.
+        gainInstalled = classes.front();
+        gainClass = gainInstalled.classId;
+        writeLiveSet (set, testGainDevice (gainClass, "0000003F"));
+
+        home.dataFolder().createDirectory();
+        home.dataFolder()
+            .getChildFile ("tolven-settings.json")
+            .replaceWithText (R"({"dawLink": "live", "followArmedTrack": true})");
+
+        ASSERT_EQ (host ({"--register", TOLVEN_ASIO_MODULE}).first, 0);
+        ASSERT_EQ (host ({"--register", SIMULATED_INTERFACE_MODULE}).first, 0);
+        ASSERT_EQ (registry::writeValues (registry::Hive::currentUser, driverKey::path,
+                                          {Value::makeString ("Target", SimulatedInterface::listName),
+                                           Value::makeDword ("SmallBuffer", 64), Value::makeDword ("DawBuffer", 1024),
+                                           Value::makeDword ("OpenWithDaw", 0)}),
+                   registry::Status::ok);
+        ASSERT_EQ (registry::writeValues (
+                       registry::Hive::currentUser, SimulatedInterface::settingsKey,
+                       {Value::makeDword ("OwnClock", 1), Value::makeDword ("InputSignal", 1),
+                        Value::makeString ("RecordTo", recording.getFullPathName().toStdString())}),
+                   registry::Status::ok);
+    }
+
+    std::pair<int, juce::String> host (const juce::StringArray& arguments) const
+    {
+        return test::runToEnd (ChildProgram::builtProgram ("tolven-test-host"), arguments, environment(), longWaitMs);
+    }
+
+    juce::StringPairArray environment (int livePort = 0) const
+    {
+        auto e = home.environment();
+        e.set ("TOLVEN_LINK_USER", linkUser);
+        e.set ("QUORLIN_REGISTRY_ROOT", registryFolder.root().getFullPathName());
+        if (livePort > 0)
+            e.set ("HALVERIN_LIVE_PORT", juce::String (livePort));
+        return e;
+    }
+
+    std::unique_ptr<ChildProgram> startProgram (const FakeLiveScript& script) const
+    {
+        auto program = std::make_unique<ChildProgram> (ChildProgram::builtProgram ("HALVERIN"), juce::StringArray{},
+                                                       environment (script.port()));
+        EXPECT_TRUE (program->start());
+        return program;
+    }
+
+    std::unique_ptr<ChildProgram> startProgram() const
+    {
+        auto program =
+            std::make_unique<ChildProgram> (ChildProgram::builtProgram ("HALVERIN"), juce::StringArray{}, environment());
+        EXPECT_TRUE (program->start());
+        return program;
+    }
+
+    juce::String log() const { return home.dataFolder().getChildFile ("tolven.log").loadFileAsString(); }
+
+    int linesContaining (const juce::String& text) const
+    {
+        juce::StringArray lines;
+        lines.addLines (log());
+        int count = 0;
+        for (const auto& line : lines)
+            count += line.contains (text) ? 1 : 0;
+        return count;
+    }
+
+    static bool waitFor (const std::function<bool()>& condition, int ms = longWaitMs)
+    {
+        for (auto end = juce::Time::getMillisecondCounter() + (juce::uint32)ms; juce::Time::getMillisecondCounter() < end;
+             juce::Thread::sleep (25))
+            if (condition())
+                return true;
+        return false;
+    }
+
+    Played readPlayed() const
+    {
+        juce::MemoryBlock bytes;
+        Played played;
+        if (!recording.loadFileAsData (bytes))
+            return played;
+        const auto frames = bytes.getSize() / 8 / blockFrames * blockFrames;
+        const auto* samples = static_cast<const int32_t*> (bytes.getData());
+        played.left.resize (frames);
+        played.right.resize (frames);
+        for (size_t f = 0; f < frames; ++f)
+        {
+            played.left[f] = samples[f * 2];
+            played.right[f] = samples[f * 2 + 1];
+        }
+        return played;
+    }
+
+    static constexpr const char* vocalPlaysChain = "TOLVEN: armed Vocal on input 1, plays: Halverin Test Gain";
+    static constexpr const char* vocalPlaysLoadedChain =
+        "TOLVEN: armed Vocal on input 1, plays: Halverin Test Gain (VST3 plug-in, loaded";
+
+    /** Most blocks played the input at the stretch's gain on both sides, to 1e-4; the blocks a
+        busy machine made late are printed, not failed. */
+    static void expectPlays (const Stretch& stretch)
+    {
+        EXPECT_GE (stretch.latency, 0) << describe (stretch);
+        EXPECT_GE (stretch.wet * 2, stretch.blocks) << describe (stretch);
+    }
+
+    /** The DAW runs for these seconds with the monitor expected at this gain (0: silent); its
+        last quarter second, long after any ramp. */
+    Stretch runTheDaw (double seconds, double gain)
+    {
+        return runTheDaw (seconds, inputAt (gain), "at " + juce::String (gain));
+    }
+
+    /** The same, with the monitor expected to play what is told of the input. */
+    Stretch runTheDaw (double seconds, const Expected& expected, const juce::String& what)
+    {
+        recording.deleteFile();
+        const auto [code, output] = host ({"--run", juce::String (seconds), "HALVERIN"});
+        EXPECT_EQ (code, 0) << output;
+        // The DAW's input is the interface's, whatever the monitor does.
+        EXPECT_TRUE (output.contains (", 0 other\n")) << output;
+        EXPECT_FALSE (output.contains ("input: 0 buffers")) << output;
+
+        const auto played = readPlayed();
+        EXPECT_GT (played.blocks(), 24000 / blockFrames) << "the interface's own clock played too little";
+        if (played.blocks() < 24000 / blockFrames)
+            return {};
+        const auto stretch = look (played, played.blocks() - 12000 / blockFrames, played.blocks(), expected);
+        std::cout << "[ road ] the monitor " << what << ": " << describe (stretch) << std::endl;
+        return stretch;
+    }
+};
+
+} // namespace quorlin::tolven::test::road
