@@ -792,6 +792,7 @@ void TolvenFollow::takeArmReport (const LiveArmReport& report)
         return;
 
     lookForFlProject (false);
+    lookWhenArmedNamesChange (report);
 
     lastReport = report;
     lastReportTicks = juce::Time::getHighResolutionTicks();
