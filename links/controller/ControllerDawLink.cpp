@@ -1322,6 +1322,20 @@ void ControllerDawLink::reviewStrips()
     if (project != juce::File() && !projectRead.exists())
         projectRead = logicActiveProjectFile (project);
 
+    noteNameRows();
+    updatePortSharing();
+    feedLogicArms();
+    reviewMutes();
+
+    auto report = stripsReport();
+    checkLogicSetUp (report);
+    const auto names = trackNames();
+    updateSharedNames (names);
+    sendReport (std::move (report), names);
+}
+
+void ControllerDawLink::noteNameRows()
+{
     juce::StringArray rows;
 
     for (int i = 0; i < builtUnitCount(); ++i)
@@ -1332,16 +1346,6 @@ void ControllerDawLink::reviewStrips()
         nameRowTexts = rows;
         nameRowsChangedAt = atLeastOne (nowMs());
     }
-
-    updatePortSharing();
-    feedLogicArms();
-
-    auto report = stripsReport();
-    checkLogicSetUp (report);
-    const auto names = trackNames();
-    updateSharedNames (names);
-    sendReport (std::move (report), names);
-    reviewMutes();
 }
 
 void ControllerDawLink::goSilent()
@@ -1659,6 +1663,18 @@ LiveArmReport ControllerDawLink::stripsReport() const
             track.id = "mc:" + name.toLowerCase() + (repeats > 0 ? "#" + juce::String (repeats + 1) : juce::String()) +
                        (!kept && !shownName && namesEpoch > 0 ? "@" + juce::String (namesEpoch) : juce::String());
 
+            // The program's own press is no mute of the person's: the track shows as it was before.
+            if (const auto before = ledger != nullptr ? ledger->stateOf (track.id) : std::nullopt)
+            {
+                track.muted = *before;
+
+                if (!*before)
+                {
+                    report.heldTracks.push_back ({p, name, "unmuted", false});
+                    report.held = true;
+                }
+            }
+
             const auto input = theOptions.inputLookup ? theOptions.inputLookup (name) : ControllerInput();
             track.inputType = "Ext. In";
             track.inputCategory = "external";
@@ -1684,6 +1700,14 @@ LiveArmReport ControllerDawLink::stripsReport() const
     }
 
     report.audioTrackCount = named - masterAtEnd();
+
+    if (!report.heldTracks.empty())
+    {
+        report.heldIndex = report.heldTracks.front().index;
+        report.heldName = report.heldTracks.front().name;
+        report.heldFormer = report.heldTracks.front().former;
+    }
+
     return report;
 }
 
@@ -2025,10 +2049,10 @@ void ControllerDawLink::setMutesTracks (bool on)
     const bool changed = on != mutesTracks;
     mutesTracks = on;
 
-    if (ledger != nullptr)
+    if (ledger != nullptr && changed)
     {
         ledger->mutesTracks = on;
-        reviewMutes();
+        reviewMutesSoon();
     }
 
     if (changed && running && fl != nullptr)
@@ -2076,7 +2100,7 @@ void ControllerDawLink::passAppState()
             ledger->tripByGuard (guard.tripName());
 
         ledger->takeStrips (letThrough);
-        reviewMutes();
+        reviewMutesSoon();
     }
 
     const auto ready = guard.tripName().isNotEmpty() ? std::vector<LinkTrack>() : keptReady;
@@ -2114,7 +2138,7 @@ void ControllerDawLink::setCompare (bool on)
         return;
 
     ledger->compare = on;
-    reviewMutes();
+    reviewMutesSoon();
 }
 
 StripsLook ControllerDawLink::stripsLook() const
@@ -2198,6 +2222,8 @@ void ControllerDawLink::reviewMutes()
     if (ledger == nullptr || !running || currentState != LiveLinkState::connected || ports == nullptr)
         return;
 
+    noteNameRows();
+
     if (portSharing().state != PortSharing::confirmed)
     {
         stopTimer (muteTimer);
@@ -2239,6 +2265,18 @@ void ControllerDawLink::reviewMutes()
         stopTimer (muteTimer);
     else if (theOptions.muteReviewMs > 0 && !isTimerRunning (muteTimer))
         startTimer (muteTimer, theOptions.muteReviewMs);
+}
+
+void ControllerDawLink::reviewMutesSoon()
+{
+    reviewMutes();
+
+    // The report tells of the ledger's presses: a strip review follows soon, once the calls
+    // that brought this look have returned.
+    reviewPending = true;
+
+    if (running && !isTimerRunning (reviewTimer))
+        startTimer (reviewTimer, 1);
 }
 
 void ControllerDawLink::carryRenames (const StripsLook& before, const StripsLook& after)

@@ -209,6 +209,8 @@ public:
     void pressMute (int position, const juce::String& name, bool mute);
     /** One look of the mute bookkeeping over the strips. */
     void reviewMutes();
+    /** The same look, then a strip review soon. */
+    void reviewMutesSoon();
     void recheckStrips();
     void dawProgramEnded();
     /** Takes the session's interruption time: only for Logic Pro with its timing on, while
@@ -480,6 +482,9 @@ private:
     void lookAtHost();
     void noteLogicRecording();
     void goSilent();
+    /** Keeps the name rows as shown now and when they last changed: the sharing waits for them
+        to stand still. */
+    void noteNameRows();
     void carryRenames (const StripsLook& before, const StripsLook& after);
     void saveHeldMutes();
     void giveBackAtStop();
