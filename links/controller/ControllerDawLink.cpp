@@ -1948,7 +1948,9 @@ void ControllerDawLink::setProjectFile (const juce::File& file)
 
     project = file;
     projectRead = logicActiveProjectFile (file);
+    // A track kept as armed through an interface swap belongs to the project before.
     tracker.reset();
+    noteKeptArmed();
 
     const std::lock_guard<std::mutex> guard (shared->lock);
     shared->flFileSlotsByTrack.clear();
