@@ -31,18 +31,6 @@ std::vector<std::pair<int, bool>> vocalPresses (ChildProgram& host)
 bool writeSong (const juce::File& file, const Vst3ClassId& classId, float gain)
 {
     const auto hex = classIdToHex (classId);
-    juce::MemoryOutputStream preset;
-    preset.write ("VST3", 4);
-    preset.writeInt (1);
-    preset.write (hex.toRawUTF8(), 32);
-    preset.writeInt64 (48 + 4);
-    preset.writeFloat (gain);
-    preset.write ("List", 4);
-    preset.writeInt (1);
-    preset.write ("Comp", 4);
-    preset.writeInt64 (48);
-    preset.writeInt64 (4);
-
     const auto uid = "{" + hex.substring (0, 8) + "-" + hex.substring (8, 12) + "-" + hex.substring (12, 16) + "-" +
                      hex.substring (16, 20) + "-" + hex.substring (20) + "}";
     const juce::String insert =
@@ -67,9 +55,10 @@ bool writeSong (const juce::File& file, const Vst3ClassId& classId, float gain)
 
     return file.getParentDirectory().createDirectory() &&
            test::writeSongZip (
-               file, {test::textEntry ("Song/song.xml", song),
-                      test::textEntry ("Devices/audiomixer.xml", mixer),
-                      {"Presets/Channels/Vocal/Halverin Test Gain.vstpreset", preset.getMemoryBlock(), true, {}}});
+               file,
+               {test::textEntry ("Song/song.xml", song),
+                test::textEntry ("Devices/audiomixer.xml", mixer),
+                {"Presets/Channels/Vocal/Halverin Test Gain.vstpreset", testGainPreset (classId, gain), true, {}}});
 }
 } // namespace
 
