@@ -810,6 +810,7 @@ void TolvenFollow::takeArmReport (const LiveArmReport& report)
         return;
 
     lookForFlProject (false);
+    lookWhenArmedNamesChange (report);
 
     lastReport = report;
     lastReportTicks = juce::Time::getHighResolutionTicks();

@@ -318,6 +318,7 @@ private:
     ProjectChoice lastChoice;
     juce::File confirmedProject, keptByPerson, unconfirmedProject, heldSong, listedSong;
     int listedStamp = 0;
+    juce::String armedNamesText; // Studio One: the armed tracks' names, one a line
     bool logicTracksConfirmed = false, cubaseNoMatch = false, cubaseCompareRunning = false;
     juce::Array<juce::File> sharedTrackProjects;
     int namedStripCount = -1;
@@ -387,6 +388,7 @@ private:
     void makeProjectWatch (const juce::String& dawId, ProjectKind kind);
     void watchProjectFolders (const juce::String& dawId, ProjectKind kind);
     void takeListedProject();
+    void lookWhenArmedNamesChange (const LiveArmReport& report);
     void makeFlFinder();
     void lookForFlProject (bool again);
     void lookAgainWhenFlUntitledHoldEnds (int ms);

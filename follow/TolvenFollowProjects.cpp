@@ -86,6 +86,29 @@ void TolvenFollow::lookForProjectNow()
         projectWatch->lookSoon();
 }
 
+void TolvenFollow::lookWhenArmedNamesChange (const LiveArmReport& report)
+{
+    // Studio One's surface names no song: arming other tracks is the sign that another song may
+    // be open, so its recent list is read again at once rather than at the next timed look.
+    if (controllerLink == nullptr || projectWatch == nullptr ||
+        projectKindOfDaw (controllerLink->dawId()) != ProjectKind::StudioOneSong ||
+        (theOptions.projectFoldersHook && !theOptions.recentListHook))
+        return;
+
+    juce::String names;
+    for (const auto& track : report.tracks)
+        if (track.armed)
+            names << track.name << "\n";
+
+    if (names == armedNamesText)
+        return;
+
+    armedNamesText = names;
+
+    if (names.isNotEmpty())
+        projectWatch->lookSoon();
+}
+
 //==============================================================================
 void TolvenFollow::startProjectContext (const juce::String& reason)
 {

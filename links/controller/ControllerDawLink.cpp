@@ -1334,6 +1334,20 @@ void ControllerDawLink::reviewStrips()
     if (project != juce::File() && !projectRead.exists())
         projectRead = logicActiveProjectFile (project);
 
+    noteNameRows();
+    updatePortSharing();
+    feedLogicArms();
+    reviewMutes();
+
+    auto report = stripsReport();
+    checkLogicSetUp (report);
+    const auto names = trackNames();
+    updateSharedNames (names);
+    sendReport (std::move (report), names);
+}
+
+void ControllerDawLink::noteNameRows()
+{
     juce::StringArray rows;
 
     for (int i = 0; i < builtUnitCount(); ++i)
@@ -1344,16 +1358,6 @@ void ControllerDawLink::reviewStrips()
         nameRowTexts = rows;
         nameRowsChangedAt = atLeastOne (nowMs());
     }
-
-    updatePortSharing();
-    feedLogicArms();
-
-    auto report = stripsReport();
-    checkLogicSetUp (report);
-    const auto names = trackNames();
-    updateSharedNames (names);
-    sendReport (std::move (report), names);
-    reviewMutes();
 }
 
 void ControllerDawLink::goSilent()
@@ -1671,6 +1675,18 @@ LiveArmReport ControllerDawLink::stripsReport() const
             track.id = "mc:" + name.toLowerCase() + (repeats > 0 ? "#" + juce::String (repeats + 1) : juce::String()) +
                        (!kept && !shownName && namesEpoch > 0 ? "@" + juce::String (namesEpoch) : juce::String());
 
+            // The program's own press is no mute of the person's: the track shows as it was before.
+            if (const auto before = ledger != nullptr ? ledger->stateOf (track.id) : std::nullopt)
+            {
+                track.muted = *before;
+
+                if (!*before)
+                {
+                    report.heldTracks.push_back ({p, name, "unmuted", false});
+                    report.held = true;
+                }
+            }
+
             const auto input = theOptions.inputLookup ? theOptions.inputLookup (name) : ControllerInput();
             track.inputType = "Ext. In";
             track.inputCategory = "external";
@@ -1696,6 +1712,14 @@ LiveArmReport ControllerDawLink::stripsReport() const
     }
 
     report.audioTrackCount = named - masterAtEnd();
+
+    if (!report.heldTracks.empty())
+    {
+        report.heldIndex = report.heldTracks.front().index;
+        report.heldName = report.heldTracks.front().name;
+        report.heldFormer = report.heldTracks.front().former;
+    }
+
     return report;
 }
 
@@ -1958,7 +1982,9 @@ void ControllerDawLink::setProjectFile (const juce::File& file)
 
     project = file;
     projectRead = logicActiveProjectFile (file);
+    // A track kept as armed through an interface swap belongs to the project before.
     tracker.reset();
+    noteKeptArmed();
 
     const std::lock_guard<std::mutex> guard (shared->lock);
     shared->flFileSlotsByTrack.clear();
@@ -2059,10 +2085,10 @@ void ControllerDawLink::setMutesTracks (bool on)
     const bool changed = on != mutesTracks;
     mutesTracks = on;
 
-    if (ledger != nullptr)
+    if (ledger != nullptr && changed)
     {
         ledger->mutesTracks = on;
-        reviewMutes();
+        reviewMutesSoon();
     }
 
     if (changed && running && fl != nullptr)
@@ -2110,7 +2136,7 @@ void ControllerDawLink::passAppState()
             ledger->tripByGuard (guard.tripName());
 
         ledger->takeStrips (letThrough);
-        reviewMutes();
+        reviewMutesSoon();
     }
 
     const auto ready = guard.tripName().isNotEmpty() ? std::vector<LinkTrack>() : keptReady;
@@ -2148,7 +2174,7 @@ void ControllerDawLink::setCompare (bool on)
         return;
 
     ledger->compare = on;
-    reviewMutes();
+    reviewMutesSoon();
 }
 
 StripsLook ControllerDawLink::stripsLook() const
@@ -2232,6 +2258,8 @@ void ControllerDawLink::reviewMutes()
     if (ledger == nullptr || !running || currentState != LiveLinkState::connected || ports == nullptr)
         return;
 
+    noteNameRows();
+
     if (portSharing().state != PortSharing::confirmed)
     {
         stopTimer (muteTimer);
@@ -2273,6 +2301,18 @@ void ControllerDawLink::reviewMutes()
         stopTimer (muteTimer);
     else if (theOptions.muteReviewMs > 0 && !isTimerRunning (muteTimer))
         startTimer (muteTimer, theOptions.muteReviewMs);
+}
+
+void ControllerDawLink::reviewMutesSoon()
+{
+    reviewMutes();
+
+    // The report tells of the ledger's presses: a strip review follows soon, once the calls
+    // that brought this look have returned.
+    reviewPending = true;
+
+    if (running && !isTimerRunning (reviewTimer))
+        startTimer (reviewTimer, 1);
 }
 
 void ControllerDawLink::carryRenames (const StripsLook& before, const StripsLook& after)

@@ -220,6 +220,8 @@ public:
     void pressMute (int position, const juce::String& name, bool mute);
     /** One look of the mute bookkeeping over the strips. */
     void reviewMutes();
+    /** The same look, then a strip review soon. */
+    void reviewMutesSoon();
     void recheckStrips();
     void dawProgramEnded();
     /** The controller sees the DAW run: when this link's own look last found it gone, it looks
@@ -495,6 +497,9 @@ private:
     void lookAtHost();
     void noteLogicRecording();
     void goSilent();
+    /** Keeps the name rows as shown now and when they last changed: the sharing waits for them
+        to stand still. */
+    void noteNameRows();
     void carryRenames (const StripsLook& before, const StripsLook& after);
     void saveHeldMutes();
     void giveBackAtStop();

@@ -294,3 +294,60 @@ TEST_F (ListedSong, ASongFromBeforeTheDawClosedPlaysDryUntilTheListNamesItAgain)
                1);
     EXPECT_EQ (follow.controllerDawLink()->projectFile(), s);
 }
+
+TEST_F (ListedSong, ArmingOtherTracksOnStudioOneReadsItsListAgainAtOnce)
+{
+    const auto a = writeFile (folder.getChildFile ("A/A.song"), "x", past);
+    const auto b = writeFile (folder.getChildFile ("B/B.song"), "x", past);
+    auto session = makeSession ("studio-one");
+    auto o = options();
+    auto reads = std::make_shared<std::atomic<int>>();
+    o.recentListHook = [list = recentList, reads] (const juce::String&, const juce::File&)
+    {
+        ++*reads;
+        return juce::Array<juce::File>{list};
+    };
+    TolvenFollow follow (*session, o);
+    follow.appStarted();
+    auto* watch = follow.projectWatcher();
+    ASSERT_NE (watch, nullptr);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !watch->isLooking(); }, 20000));
+
+    auto arm = [&] (const juce::StringArray& armed)
+    {
+        LiveArmReport report;
+        report.valid = 1;
+        for (const auto& name : {"Kick", "Vocal", "Bass"})
+        {
+            LiveTrack track;
+            track.index = report.audioTrackCount++;
+            track.name = name;
+            track.id = "mc:" + track.name.toLowerCase();
+            track.armed = armed.contains (name);
+            report.armedCount += track.armed ? 1 : 0;
+            report.tracks.push_back (track);
+        }
+        follow.controllerDawLink()->armReport (report);
+    };
+    auto lookedAt = [&] (const juce::File& song) {
+        return test::runMessageLoopUntil ([&] { return !watch->isLooking() && watch->lastResult().file == song; },
+                                          20000);
+    };
+
+    // No regular look runs here (the look wait is 0): only arming brings one.
+    listFirst (a);
+    arm ({"Vocal"});
+    ASSERT_TRUE (lookedAt (a));
+    EXPECT_EQ (follow.controllerDawLink()->projectFile(), a);
+
+    // The same armed names, or none, ask nothing; other names ask once.
+    listFirst (b);
+    const int before = reads->load();
+    arm ({"Vocal"});
+    arm ({});
+    arm ({"Vocal", "Bass"});
+    ASSERT_TRUE (lookedAt (b));
+    // The arm's look, and the one that taking a new song brings.
+    EXPECT_EQ (reads->load(), before + 2);
+    EXPECT_EQ (follow.controllerDawLink()->projectFile(), b);
+}

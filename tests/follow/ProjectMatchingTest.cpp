@@ -211,6 +211,22 @@ struct LogicMatch : MatchingRig
             20000);
     }
 
+    /** Logic Pro flashes the REC/RDY lamp of this strip of the first unit: the strip is armed,
+        and the link's own reports say so. */
+    bool flashRecReady (int strip)
+    {
+        if (!ports->receive (0, {0x90, (uint8_t)strip, 0x01}))
+            return false;
+
+        return test::runMessageLoopUntil (
+            [&]
+            {
+                follow->controllerDawLink()->takeQueuedMessages();
+                return follow->controllerDawLink()->stripsReport().armedCount > 0;
+            },
+            20000);
+    }
+
     juce::File package (const juce::String& name, juce::int64 savedMs)
     {
         const auto file = folder.getChildFile (name + ".logicx");
@@ -400,6 +416,9 @@ TEST_F (LogicMatch, StripsThatFitConfirmTheProjectInUse)
     projects->put (song, "Vox", {});
     useProject (song);
 
+    // The strips arm Vox too: the link's own reviews, which follow every look of its mutes,
+    // report what the strips show.
+    ASSERT_TRUE (flashRecReady (1));
     report ({armedTrack ("Vox", 1, {}, {})});
     ASSERT_TRUE (logged ("HALVERIN: Logic Pro's strips against 1 project(s): Song.logicx: these tracks; P"));
     ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !follow->projectStatus().logicUnconfirmed; }, 20000));

@@ -6,11 +6,12 @@ printed is one JSON object.
 
 usage: fake_mackie_host.py handshake --harness LINK_HARNESS --units N
        fake_mackie_host.py arm --harness LINK_HARNESS [--daw studio-one|logic] [--pro-tools]
-       fake_mackie_host.py hold --harness none [--seconds N]
+       fake_mackie_host.py hold --harness none [--seconds N] [--answer-mutes]
        fake_mackie_host.py mute --harness LINK_HARNESS --held HELD_FILE [--ignore-presses]
 
 "hold" shakes hands with a running HALVERIN, shows eight tracks, arms "Vocal" and holds it armed
-for the seconds given (or until killed).
+for the seconds given (or until killed). With --answer-mutes each MUTE press toggles the strip's
+lamp, as Studio One does, and is printed.
 
 "mute" lets HALVERIN press MUTE on the monitored armed strip of a Studio One-style host, which
 toggles the strip's MUTE lamp a moment after each press, or never with --ignore-presses.
@@ -266,8 +267,9 @@ def arm_scenario(harness_path, daw, pro_tools):
     harness.quit()
 
 
-def hold_scenario(seconds):
+def hold_scenario(seconds, answer_mutes):
     host = Host(1)
+    mutes = MuteAnswers(host, True, tell=True) if answer_mutes else None
     say(phase="program", **host.handshake(0))
     host.names(0, ["Kick", "Snare", "Vocal", "Bass", "Keys", "Gtr", "Pad", "FX"])
     for strip in range(8):
@@ -281,6 +283,11 @@ def hold_scenario(seconds):
         if time.time() - lit >= 1.0:
             host.lamp(0, 0x02, 0x7F)
             lit = time.time()
+        if mutes is not None:
+            # Studio One's side of MUTE: each press toggles the strip's lamp, and is told.
+            mutes.pump()
+            time.sleep(0.02)
+            continue
         # What the program sends back (its MUTE presses among them) is taken and dropped.
         try:
             host.received.get(timeout=0.1)
@@ -292,8 +299,8 @@ class MuteAnswers:
     """The host's side of MUTE: every press (note on, velocity 7F) of a strip's MUTE button is
     counted, and unless told to ignore them, its lamp goes the other way."""
 
-    def __init__(self, host, answer):
-        self.host, self.answer = host, answer
+    def __init__(self, host, answer, tell=False):
+        self.host, self.answer, self.tell = host, answer, tell
         self.presses = {}
         self.lit = [False] * 8
 
@@ -311,6 +318,8 @@ class MuteAnswers:
             if self.answer:
                 self.lit[strip] = not self.lit[strip]
                 self.host.lamp(0, message.note, 0x7F if self.lit[strip] else 0x00)
+            if self.tell:
+                say(phase="mute", strip=strip, presses=self.presses[strip], lit=self.lit[strip])
 
 
 def held_names(path):
@@ -379,9 +388,10 @@ def main(argv):
     parser.add_argument("--seconds", type=float, default=120.0)
     parser.add_argument("--held")
     parser.add_argument("--ignore-presses", action="store_true")
+    parser.add_argument("--answer-mutes", action="store_true")
     args = parser.parse_args(argv[1:])
     if args.scenario == "hold":
-        hold_scenario(args.seconds)
+        hold_scenario(args.seconds, args.answer_mutes)
     elif args.scenario == "handshake":
         handshake_scenario(args.harness, args.units)
     elif args.scenario == "mute":

@@ -4,6 +4,7 @@
 #include "driver/platform/Registry.h"
 #include "driver/simulated/SimulatedInterface.h"
 #include "driver/simulated/SimulatedSignal.h"
+#include "model/ClassIdConversion.h"
 #include "model/vst3/Vst3ModuleLoader.h"
 #include "tests/engine/driverlink/DriverLinkTestNames.h"
 #include "tests/links/scripts/FakeLiveScript.h"
@@ -214,6 +215,24 @@ inline juce::String testGainDevice (const Vst3ClassId& classId, const juce::Stri
            "<Name Value=\"Halverin Test Gain\"/><Uid>" +
            uid + "</Uid><Preset><Vst3Preset Id=\"0\"><ProcessorState>" + stateHex +
            "</ProcessorState></Vst3Preset></Preset></Vst3PluginInfo></PluginDesc></PluginDevice>";
+}
+
+/** Test Gain's state of this gain as a VST3 preset file holds it: the class, then the
+    component state (one little-endian float) and its chunk list. */
+inline juce::MemoryBlock testGainPreset (const Vst3ClassId& classId, float gain)
+{
+    juce::MemoryOutputStream preset;
+    preset.write ("VST3", 4);
+    preset.writeInt (1);
+    preset.write (classIdToHex (classId).toRawUTF8(), 32);
+    preset.writeInt64 (48 + 4);
+    preset.writeFloat (gain);
+    preset.write ("List", 4);
+    preset.writeInt (1);
+    preset.write ("Comp", 4);
+    preset.writeInt64 (48);
+    preset.writeInt64 (4);
+    return preset.getMemoryBlock();
 }
 
 /** The Live Set as Live saves it (gzip XML): "Vocal" with these devices and "Dry" with none. */

@@ -328,18 +328,7 @@ TEST_F (RoadTest, AnArmedBitwigTracksChainPlaysFromItsProjectThroughTheScriptLin
     // the project's archive.
     const auto writeProject = [&] (const juce::File& project, float gain)
     {
-        juce::MemoryOutputStream preset;
-        preset.write ("VST3", 4);
-        preset.writeInt (1);
-        preset.write (classIdToHex (gainClass).toRawUTF8(), 32);
-        preset.writeInt64 (48 + 4);
-        preset.writeFloat (gain);
-        preset.write ("List", 4);
-        preset.writeInt (1);
-        preset.write ("Comp", 4);
-        preset.writeInt64 (48);
-        preset.writeInt64 (4);
-        const auto archive = pythonZip ({{"plugin-states/vocal.vstpreset", preset.getMemoryBlock(), true}});
+        const auto archive = pythonZip ({{"plugin-states/vocal.vstpreset", testGainPreset (gainClass, gain), true}});
         ASSERT_FALSE (archive.isEmpty());
 
         TrackSpec vocal, dry;

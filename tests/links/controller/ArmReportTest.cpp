@@ -378,31 +378,44 @@ TEST_F (SurfaceStrips, LogicPressesNameValueOnceWhenItShowsValues)
 
 TEST_F (SurfaceStrips, LogicKeepsTheArmedTrackThroughAnInterfaceSwap)
 {
-    connect ("logic");
-    dawSends (0, {names (eight), lamp (0x18 + 2, 0x7f)});
-
-    for (int i = 0; i < 4; ++i)
+    // What ends the keep: the link's stop, or another project file.
+    for (const bool byStop : {true, false})
     {
-        now += 500;
-        dawSends (0, {lamp (0x02, i % 2 == 0 ? 0x7f : 0x00)});
+        SCOPED_TRACE (byStop ? "stop" : "project file");
+        log.take();
+        connect ("logic");
+        dawSends (0, {names (eight), lamp (0x18 + 2, 0x7f)});
+
+        for (int i = 0; i < 4; ++i)
+        {
+            now += 500;
+            dawSends (0, {lamp (0x02, i % 2 == 0 ? 0x7f : 0x00)});
+        }
+        ASSERT_EQ (reports.back().armedCount, 1);
+
+        // The blink stops while the interface is swapped: no strip shows armed, then the session
+        // reports its interruption.
+        now += 2000;
+        link->timerCallback (ControllerDawLink::blinkTimer);
+        EXPECT_EQ (reports.back().armedCount, 0);
+        link->interruption (0.0);
+
+        ASSERT_EQ (reports.back().armedCount, 1);
+        EXPECT_EQ (reports.back().tracks[0].name, "Vocal");
+        EXPECT_TRUE (reports.back().tracks[0].heldThroughSwap);
+        EXPECT_EQ (link->keptArmedName(), "Vocal");
+        EXPECT_EQ (log.starting ("HALVERIN: Logic Pro swapped its interface: Vocal is kept as armed").size(), 1);
+
+        const auto ended = "HALVERIN: Logic Pro: Vocal is no longer kept as armed (1.1 2a)";
+        if (byStop)
+            link->stop();
+        else
+            link->setProjectFile (juce::File ("/songs/Other.logicx"));
+        EXPECT_EQ (link->keptArmedName(), "");
+        EXPECT_EQ (log.starting (ended).size(), 1);
+        link->stop();
+        EXPECT_EQ (log.starting (ended).size(), 1) << "said once";
     }
-    ASSERT_EQ (reports.back().armedCount, 1);
-
-    // The blink stops while the interface is swapped: no strip shows armed, then the session
-    // reports its interruption.
-    now += 2000;
-    link->timerCallback (ControllerDawLink::blinkTimer);
-    EXPECT_EQ (reports.back().armedCount, 0);
-    link->interruption (0.0);
-
-    ASSERT_EQ (reports.back().armedCount, 1);
-    EXPECT_EQ (reports.back().tracks[0].name, "Vocal");
-    EXPECT_TRUE (reports.back().tracks[0].heldThroughSwap);
-    EXPECT_EQ (link->keptArmedName(), "Vocal");
-    EXPECT_EQ (log.starting ("HALVERIN: Logic Pro swapped its interface: Vocal is kept as armed").size(), 1);
-
-    link->stop();
-    EXPECT_EQ (log.starting ("HALVERIN: Logic Pro: Vocal is no longer kept as armed (1.1 2a)").size(), 1);
 }
 
 TEST_F (ArmReport, StripsSnapshotAndStudioOneBlank)

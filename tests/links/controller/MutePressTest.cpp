@@ -79,6 +79,61 @@ TEST_F (MutePress, ArmedMonitoredStripIsPressedHeldAndGivenBack)
     EXPECT_FALSE (heldFile.exists());
 }
 
+TEST_F (MutePress, AStripReviewFollowsTheLooksAndShowsTheTrackAsItWasBeforeThePress)
+{
+    connect ("studio-one");
+    dawSends (0, {names (eight), lamp (0x02, 0x7f)});
+    ASSERT_FALSE (reports.empty());
+    reports.clear();
+
+    // The press is made at once; the review that tells of it comes after the call returned.
+    monitor ({{2, "Vocal", "mc:vocal", false}});
+    ASSERT_EQ (mutePresses (0).size(), 2u);
+    EXPECT_TRUE (reports.empty());
+    link->timerCallback (ControllerDawLink::reviewTimer);
+    ASSERT_EQ (reports.size(), 1u);
+
+    auto vocalOf = [] (const LiveArmReport& report)
+    {
+        for (const auto& track : report.tracks)
+            if (track.id == "mc:vocal")
+                return track;
+        return LiveTrack();
+    };
+    const auto& held = reports.back();
+    EXPECT_TRUE (held.held);
+    ASSERT_EQ (held.heldTracks.size(), 1u);
+    EXPECT_EQ (held.heldTracks[0].index, 2);
+    EXPECT_EQ (held.heldTracks[0].name, "Vocal");
+    EXPECT_EQ (held.heldTracks[0].former, "unmuted");
+    EXPECT_EQ (held.heldIndex, 2);
+    EXPECT_EQ (held.heldFormer, "unmuted");
+
+    // The lamp that answers the program's own press is no mute of the person's: nothing new to tell.
+    dawSends (0, {lamp (0x12, 0x7f)});
+    EXPECT_EQ (reports.size(), 1u);
+    EXPECT_FALSE (vocalOf (held).muted);
+
+    // A MUTE the person presses on another strip is told.
+    dawSends (0, {lamp (0x03, 0x7f), lamp (0x13, 0x7f)});
+    ASSERT_EQ (reports.size(), 2u);
+    EXPECT_FALSE (vocalOf (reports.back()).muted);
+    for (const auto& track : reports.back().tracks)
+        if (track.name == "Bass")
+            EXPECT_TRUE (track.muted);
+
+    // Compare mode and the mutes setting are looks of their own, each followed by a review.
+    for (auto step :
+         std::vector<std::function<void()>>{[&] { link->setCompare (true); }, [&] { link->setMutesTracks (false); }})
+    {
+        link->reset();
+        const auto before = reports.size();
+        step();
+        link->timerCallback (ControllerDawLink::reviewTimer);
+        EXPECT_EQ (reports.size(), before + 1);
+    }
+}
+
 TEST_F (MutePress, PositionFollowsTheUnitOrder)
 {
     connect ("logic", 2);

@@ -1,0 +1,166 @@
+#include "model/ClassIdConversion.h"
+#include "tests/road/RoadFixture.h"
+#include "tests/support/JackDummyServer.h"
+#include "tests/support/StudioSongBuilder.h"
+
+using namespace quorlin::tolven;
+using namespace quorlin::tolven::test::road;
+using test::ChildProgram;
+
+namespace
+{
+/** The fake host's lines about the MUTE presses it took: (presses so far, lamp lit) of strip 3. */
+std::vector<std::pair<int, bool>> vocalPresses (ChildProgram& host)
+{
+    std::vector<std::pair<int, bool>> presses;
+    juce::StringArray lines;
+    lines.addLines (host.output());
+
+    for (const auto& line : lines)
+    {
+        const auto said = juce::JSON::parse (line);
+        if (said["phase"].toString() == "mute" && (int)said["strip"] == 2)
+            presses.emplace_back ((int)said["presses"], (bool)said["lit"]);
+    }
+
+    return presses;
+}
+/** The song as Studio One saves it: "Vocal" with Test Gain on its first insert, its state of
+    this gain in the song's preset entry (a VST3 preset of one little-endian float), and "Dry"
+    with none. */
+bool writeSong (const juce::File& file, const Vst3ClassId& classId, float gain)
+{
+    const auto hex = classIdToHex (classId);
+    const auto uid = "{" + hex.substring (0, 8) + "-" + hex.substring (8, 12) + "-" + hex.substring (12, 16) + "-" +
+                     hex.substring (16, 20) + "-" + hex.substring (20) + "}";
+    const juce::String insert =
+        "<Attributes x:id=\"Inserts\"><Attributes name=\"Insert\" bypass=\"0\"><UID x:id=\"deviceClassID\" uid=\"" +
+        uid +
+        "\"/><Attributes x:id=\"deviceData\" name=\"Halverin Test Gain\"/><Attributes x:id=\"ghostData\">"
+        "<Attributes x:id=\"classInfo\" name=\"Halverin Test Gain\" subCategory=\"VST3\"/></Attributes>"
+        "<String x:id=\"presetPath\" text=\"Presets/Channels/Vocal/Halverin Test Gain.vstpreset\"/></Attributes>"
+        "<Attributes x:id=\"Presets\"/><Attributes x:id=\"Combinator\"/></Attributes>";
+    const juce::String mixer =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AudioMixer><Attributes x:id=\"channels\"><ChannelGroup "
+        "name=\"AudioTrack\"><AudioTrackChannel label=\"Vocal\"><UID x:id=\"uniqueID\" uid=\"{A}\"/>" +
+        insert +
+        "</AudioTrackChannel><AudioTrackChannel label=\"Dry\"><UID x:id=\"uniqueID\" uid=\"{B}\"/>"
+        "</AudioTrackChannel></ChannelGroup></Attributes></AudioMixer>";
+    const juce::String song =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Song><Attributes x:id=\"Root\"><List x:id=\"Tracks\">"
+        "<MediaTrack name=\"Vocal\" trackID=\"t1\" mediaType=\"Audio\"><UID x:id=\"channelID\" "
+        "uid=\"{A}\"/></MediaTrack>"
+        "<MediaTrack name=\"Dry\" trackID=\"t2\" mediaType=\"Audio\"><UID x:id=\"channelID\" uid=\"{B}\"/></MediaTrack>"
+        "</List></Attributes></Song>";
+
+    return file.getParentDirectory().createDirectory() &&
+           test::writeSongZip (
+               file,
+               {test::textEntry ("Song/song.xml", song),
+                test::textEntry ("Devices/audiomixer.xml", mixer),
+                {"Presets/Channels/Vocal/Halverin Test Gain.vstpreset", testGainPreset (classId, gain), true, {}}});
+}
+} // namespace
+
+/** Studio One through its control surface: the fake host shows eight tracks on the first unit
+    and arms "Vocal", as Studio One does, and answers each MUTE press with its lamp. */
+struct RoadStudioOne : RoadTest
+{
+    /** The program starts, then Studio One (`opens` runs in between, as the person opens a song
+        there), and Vocal is armed: the program plays it as told and mutes it in Studio One once
+        until it quits. */
+    void playVocal (const juce::String& plays, double gain, const std::function<void()>& opens = {})
+    {
+        test::JackDummyServer server;
+        ASSERT_TRUE (server.problem().isEmpty()) << server.problem();
+
+        // Studio One runs: a copy of sleep by its program's name.
+        const auto studio = home.home().getChildFile ("bin/Studio Pro");
+        ASSERT_TRUE (studio.getParentDirectory().createDirectory());
+        ASSERT_TRUE (juce::File ("/bin/sleep").copyFileTo (studio));
+        ASSERT_TRUE (studio.setExecutePermission (true));
+        ChildProgram running (studio, {"200"}, environment());
+        ASSERT_TRUE (running.start());
+
+        home.dataFolder()
+            .getChildFile ("tolven-settings.json")
+            .replaceWithText (R"({"dawLink": "studio-one", "followArmedTrack": true})");
+        auto traced = environment();
+        traced.set ("HALVERIN_MIDI_TRACE", "1");
+        ChildProgram program (ChildProgram::builtProgram ("HALVERIN"), {}, traced);
+        ASSERT_TRUE (program.start());
+        const auto trace = home.dataFolder().getChildFile ("midi-trace.log");
+        ASSERT_TRUE (
+            waitFor ([&] { return trace.loadFileAsString().contains ("HALVERIN opens its ports for Studio Pro"); }))
+            << log();
+
+        if (opens)
+            opens();
+
+        const auto peers =
+            juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {})).getSiblingFile ("peers");
+        ChildProgram daw (juce::File ("/usr/bin/python3"),
+                          {peers.getChildFile ("fake_mackie_host.py").getFullPathName(), "hold", "--harness", "none",
+                           "--seconds", "200", "--answer-mutes"},
+                          environment());
+        ASSERT_TRUE (daw.start());
+        ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: armed Vocal on input 1, plays: " + plays) > 0; }))
+            << log() << daw.output() << trace.loadFileAsString().getLastCharacters (6000);
+
+        // Studio One's own Vocal is muted while the program plays it: one press, its lamp lit.
+        const auto muteLine = "HALVERIN: pressed MUTE on strip 3 of HALVERIN (Vocal) to mute it in Studio Pro";
+        ASSERT_TRUE (waitFor ([&] { return linesContaining (muteLine) > 0 && !vocalPresses (daw).empty(); }))
+            << log() << daw.output();
+
+        expectPlays (runTheDaw (2.0, gain));
+
+        // Held, not pressed again, while it plays on.
+        EXPECT_EQ (linesContaining (muteLine), 1) << log();
+        auto presses = vocalPresses (daw);
+        ASSERT_EQ (presses.size(), 1u) << daw.output();
+        EXPECT_TRUE (presses.back().second);
+        EXPECT_TRUE (home.dataFolder().getChildFile ("studio-one-held.json").existsAsFile());
+
+        // Quitting gives Vocal its own MUTE back before the ports close.
+        program.askToQuit();
+        EXPECT_EQ (program.waitForExit (longWaitMs), 0) << log();
+        EXPECT_EQ (linesContaining ("HALVERIN: pressed MUTE on strip 3 of HALVERIN (Vocal) to unmute it in Studio Pro"),
+                   1)
+            << log();
+        ASSERT_TRUE (waitFor ([&] { return vocalPresses (daw).size() == 2; })) << daw.output();
+        presses = vocalPresses (daw);
+        EXPECT_FALSE (presses.back().second);
+        EXPECT_FALSE (home.dataFolder().getChildFile ("studio-one-held.json").existsAsFile());
+
+        daw.kill();
+        running.kill();
+    }
+};
+
+TEST_F (RoadStudioOne, WithoutASavedSongTheArmedTrackPlaysDryAndIsMutedOnceUntilQuit)
+{
+    // No song is saved anywhere the program looks.
+    playVocal ({}, 1.0);
+}
+
+TEST_F (RoadStudioOne, TheSongItsRecentListNamesGivesTheArmedTrackItsChain)
+{
+    // The song in Studio One's songs folder; Studio One opens it once the program runs, so its
+    // recent list names it first only then, and arming Vocal has the program read the list again.
+    const auto song = home.home().getChildFile ("Documents/Studio Pro/Songs/Road/Road.song");
+    ASSERT_TRUE (writeSong (song, gainClass, 0.25f));
+    const auto list =
+        juce::File (environment()["XDG_DATA_HOME"]).getChildFile ("Fender/Studio Pro 7/RecentDocuments.settings");
+    ASSERT_TRUE (list.getParentDirectory().createDirectory());
+    auto opens = [&]
+    {
+        ASSERT_TRUE (list.replaceWithText ("<Settings><Section path=\"Recent\"><Attributes url=\"file://" +
+                                           song.getFullPathName() + "\"/></Section></Settings>"));
+    };
+
+    playVocal ("Halverin Test Gain", 0.25, opens);
+    EXPECT_EQ (linesContaining ("HALVERIN: Studio Pro's open song is " + song.getFullPathName() +
+                                " (first in its recent list)"),
+               1)
+        << log();
+}
