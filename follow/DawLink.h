@@ -2,7 +2,7 @@
 
 #include "links/controller/LiveArmReport.h"
 #include "links/scripts/LiveParams.h"
-#include "model/ChainRecords.h"
+#include "model/records/ChainRecords.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/LiveDeviceStandIn.h"
-#include "model/ChainRecords.h"
+#include "model/records/ChainRecords.h"
 
 #include <optional>
 

@@ -1,14 +1,14 @@
 #include "model/TrackChains.h"
 
-#include "app/OneShotTimer.h"
+#include "app/base/OneShotTimer.h"
 #include "engine/MonitorSlot.h"
 #include "hosting/ProbeScan.h"
-#include "model/ChainHelpers.h"
 #include "model/ChainKeys.h"
-#include "model/ChainReaders.h"
 #include "model/DeviceLabel.h"
-#include "model/InstalledVst3Index.h"
 #include "model/RowWords.h"
+#include "model/records/ChainHelpers.h"
+#include "model/records/InstalledVst3Index.h"
+#include "readers/ChainReaders.h"
 #include "readers/ProToolsPlugins.h"
 #include "readers/ProjectFiles.h"
 

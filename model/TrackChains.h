@@ -1,16 +1,16 @@
 #pragma once
 
-#include "app/CrashGuard.h"
+#include "app/base/CrashGuard.h"
+#include "app/base/WorkerThread.h"
 #include "hosting/LoadedPlugin.h"
 #include "model/ChainSources.h"
 #include "model/CopyEditWatch.h"
-#include "model/InstalledAudioUnit.h"
-#include "model/InstalledVst3Index.h"
 #include "model/KeptRowStates.h"
 #include "model/StandInTable.h"
 #include "model/TrackChainEntry.h"
-#include "model/WorkerThread.h"
-#include "model/vst3/InstalledVst3Module.h"
+#include "model/records/InstalledAudioUnit.h"
+#include "model/records/InstalledVst3Index.h"
+#include "model/records/InstalledVst3Module.h"
 
 #include <juce_events/juce_events.h>
 

@@ -8,9 +8,9 @@
 #include "effects/OwnEffectSettingsFormat.h"
 #include "effects/OwnEffectWords.h"
 #include "engine/MonitorSlot.h"
-#include "model/ChainHelpers.h"
 #include "model/ChainKeys.h"
-#include "model/ClassIdConversion.h"
+#include "model/records/ChainHelpers.h"
+#include "model/records/ClassIdConversion.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 
 #include "model/TrackChains.h"
 
-#include "app/CrashMemory.h"
-#include "app/OneShotTimer.h"
+#include "app/base/CrashMemory.h"
+#include "app/base/OneShotTimer.h"
 #include "effects/OwnEffectProcessor.h"
 #include "engine/MonitorSlot.h"
 #include "hosting/ChainLoader.h"

@@ -1,8 +1,8 @@
 #include "session/TolvenSession.h"
 
-#include "app/JsonWriter.h"
-#include "app/SettingsFileStore.h"
 #include "app/SupportReport.h"
+#include "app/base/JsonWriter.h"
+#include "app/base/SettingsFileStore.h"
 #include "app/platform/RegistryQueries.h"
 #include "engine/DriverInterfaces.h"
 #include "session/CrashDecisionLines.h"

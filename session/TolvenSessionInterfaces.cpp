@@ -3,7 +3,7 @@
 
 #include "session/TolvenSession.h"
 
-#include "app/TolvenLog.h"
+#include "app/base/TolvenLog.h"
 #include "app/platform/RegistryQueries.h"
 #include "engine/DriverInterfaces.h"
 

@@ -4,7 +4,7 @@
 
 #include "session/TolvenSession.h"
 
-#include "app/TolvenLog.h"
+#include "app/base/TolvenLog.h"
 #include "engine/MidiInputNames.h"
 #include "ui/words/DeviceListText.h"
 

@@ -4,7 +4,7 @@
 
 #include "session/TolvenSession.h"
 
-#include "app/OneShotTimer.h"
+#include "app/base/OneShotTimer.h"
 #include "engine/MidiInputNames.h"
 #include "ui/words/TrackGains.h"
 

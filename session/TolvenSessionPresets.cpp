@@ -10,7 +10,7 @@
 #include "effects/OwnEffectWords.h"
 #include "engine/MonitorSlot.h"
 #include "hosting/StateHandOver.h"
-#include "model/ClassIdConversion.h"
+#include "model/records/ClassIdConversion.h"
 
 namespace quorlin::tolven
 {

@@ -1,7 +1,7 @@
 #include "ui/TolvenController.h"
 
-#include "app/JsonWriter.h"
-#include "app/SettingsFileStore.h"
+#include "app/base/JsonWriter.h"
+#include "app/base/SettingsFileStore.h"
 #include "follow/TolvenFollow.h"
 #include "links/controller/ControllerDawLink.h"
 #include "session/TolvenSession.h"

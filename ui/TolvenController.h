@@ -3,7 +3,7 @@
 #include "links/controller/MuteLedger.h"
 #include "links/scripts/DawScriptAuto.h"
 #include "links/scripts/DawScriptInstall.h"
-#include "model/vst3/InstalledVst3Module.h"
+#include "model/records/InstalledVst3Module.h"
 #include "session/TolvenSession.h"
 #include "ui/PlatformStates.h"
 #include "updates/UpdateStatus.h"

@@ -2,7 +2,7 @@
 #include "driver/platform/Registry.h"
 #include "driver/simulated/SimulatedInterface.h"
 #include "driver/simulated/SimulatedSignal.h"
-#include "model/ClassIdConversion.h"
+#include "model/records/ClassIdConversion.h"
 #include "model/vst3/Vst3ModuleLoader.h"
 #include "stockdevices/live/LiveSetTranslation.h"
 #include "tests/engine/driverlink/DriverLinkTestNames.h"
