@@ -13,4 +13,8 @@ namespace quorlin::tolven
     translation. Message thread. */
 std::optional<LiveDeviceStandIn> standInOfDevice (const ChainDevice& device, double tempo);
 
+/** How many of the chain's devices the program can play, by a copy or by an own effect in their
+    place. */
+int playableDeviceCount (const TrackChain& chain);
+
 } // namespace quorlin::tolven

@@ -6,6 +6,7 @@
 #include "model/ChainKeys.h"
 #include "model/DeviceLabel.h"
 #include "model/RowWords.h"
+#include "model/StandInOfDevice.h"
 #include "model/records/ChainHelpers.h"
 #include "model/records/InstalledVst3Index.h"
 #include "readers/ChainReaders.h"
@@ -776,7 +777,7 @@ void TrackChains::takeReadAnswer (int jobId, std::shared_ptr<ReadAnswer> answer)
 
         if (answer->message.isEmpty())
         {
-            playable = answer->chain.playableDeviceCount();
+            playable = playableDeviceCount (answer->chain);
 
             if (isMidiTrackKind (answer->chain) && answer->chain.instrumentIndex() >= 0)
                 playable = std::max (playable, 1);

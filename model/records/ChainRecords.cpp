@@ -1,6 +1,5 @@
 #include "model/records/ChainRecords.h"
 
-#include "model/StandInOfDevice.h"
 #include "model/records/ChainHelpers.h"
 #include "model/records/PluginIdentity.h"
 
@@ -154,13 +153,6 @@ bool ChainDevice::isCopyablePlugin() const
 bool ChainDevice::sameSavedStates (const ChainDevice& other) const
 {
     return processorState == other.processorState && controllerState == other.controllerState;
-}
-
-int TrackChain::playableDeviceCount() const
-{
-    return (int)std::count_if (devices.begin(), devices.end(),
-                               [this] (const ChainDevice& device)
-                               { return device.isCopyablePlugin() || standInOfDevice (device, tempo).has_value(); });
 }
 
 } // namespace quorlin::tolven

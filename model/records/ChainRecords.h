@@ -171,9 +171,6 @@ struct TrackChain
 
     /** The first device whose role is the instrument, or -1. */
     int instrumentIndex() const;
-
-    /** How many devices the program can play, by a copy or by an own effect in their place. */
-    int playableDeviceCount() const;
 };
 
 /** What a project reader learned of the whole project. Its look-ups and the completing of
