@@ -2,6 +2,7 @@
 // message-loop turn; a device whose old row plays on keeps its copy and only gets the newer
 // settings, any other is loaded under the crash guard and read back once on the next turn.
 
+#include "model/TrackChainJob.h"
 #include "model/TrackChains.h"
 
 #include "app/base/CrashMemory.h"

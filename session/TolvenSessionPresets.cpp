@@ -3,6 +3,7 @@
 // model keeps beside the armed tracks; the states of its loaded copies are written back into the
 // preset when the user changed them.
 
+#include "model/TrackChainJob.h"
 #include "session/TolvenSession.h"
 
 #include "effects/OwnEffectProcessor.h"

@@ -1,4 +1,5 @@
 #include "model/ChainKeys.h"
+#include "model/TrackChainJob.h"
 #include "model/TrackChains.h"
 #include "model/records/InstalledVst3Index.h"
 #include "readers/ChainReaders.h"

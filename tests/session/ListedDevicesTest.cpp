@@ -1,3 +1,4 @@
+#include "model/TrackChainJob.h"
 #include "tests/session/TestGainSession.h"
 
 #include "engine/MonitorSlot.h"
