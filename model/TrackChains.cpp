@@ -64,7 +64,7 @@ namespace
     struct ReadWork
     {
         TrackChains* owner = nullptr;
-        std::shared_ptr<bool> alive;
+        LifetimeToken::Watch alive;
         int jobId = 0;
         TrackRef ref;
         juce::File probeProgram;
@@ -204,9 +204,9 @@ TrackChains::~TrackChains()
     for (auto& entry : entries)
         keepEntryStandInStates (*entry);
 
-    *alive = false;
+    alive.end();
     stopTimer();
-    // Waits for the worker's thread; what it posts finds alive false and does nothing.
+    // Waits for the worker's thread; what it posts finds the token ended and does nothing.
     worker.reset();
     job.reset();
 }
@@ -475,9 +475,9 @@ void TrackChains::watchCopies()
 
         copyWatches[copy.get()] = std::make_unique<CopyEditWatch> (
             copy,
-            [this, token = alive, name = copy->getProcessor().getName()]
+            [this, token = alive.watch(), name = copy->getProcessor().getName()]
             {
-                if (!*token)
+                if (!token)
                     return;
 
                 juce::Logger::writeToLog ("HALVERIN: " + name + " was changed in HALVERIN, so it no longer has " +
@@ -573,9 +573,9 @@ void TrackChains::pump()
     if (worker != nullptr && worker->isThreadRunning())
     {
         OneShotTimer::callAfter (workerRetryMs,
-                                 [this, token = alive]
+                                 [this, token = alive.watch()]
                                  {
-                                     if (*token)
+                                     if (token)
                                          pump();
                                  });
         return;
@@ -602,9 +602,9 @@ void TrackChains::pump()
 void TrackChains::postPump()
 {
     juce::MessageManager::callAsync (
-        [this, token = alive]
+        [this, token = alive.watch()]
         {
-            if (*token)
+            if (token)
                 pump();
         });
 }
@@ -687,7 +687,7 @@ void TrackChains::runWorker (int jobId, const TrackRef& ref, std::optional<Track
 {
     ReadWork work;
     work.owner = this;
-    work.alive = alive;
+    work.alive = alive.watch();
     work.jobId = jobId;
     work.ref = ref;
     work.probeProgram = setup.probeProgram;
@@ -715,7 +715,7 @@ void TrackChains::runWorker (int jobId, const TrackRef& ref, std::optional<Track
             juce::MessageManager::callAsync (
                 [owner = work.owner, token = work.alive, jobId = work.jobId, answer = std::move (answer)]
                 {
-                    if (*token)
+                    if (token)
                         owner->takeReadAnswer (jobId, answer);
                 });
         });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/base/CrashGuard.h"
+#include "app/base/LifetimeToken.h"
 #include "app/base/WorkerThread.h"
 #include "hosting/LoadedPlugin.h"
 #include "model/ChainSources.h"
@@ -473,7 +474,7 @@ private:
     int nextJobId = 1;
     int useCounter = 0;
 
-    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+    LifetimeToken alive;
 
     bool giveSavedState (const std::shared_ptr<MonitorSlot>& copy, const ChainDevice& device);
     void applyQuietly (const std::function<void()>& report);

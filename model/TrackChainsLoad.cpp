@@ -228,9 +228,9 @@ void TrackChains::loadNext()
     const bool pause = !reused && job->chain.devices[index].isOpenablePlugIn();
 
     OneShotTimer::callAfter (pause ? setup.pauseBeforeLoadMs : 0,
-                             [this, token = alive, jobId = job->id, index]
+                             [this, token = alive.watch(), jobId = job->id, index]
                              {
-                                 if (*token)
+                                 if (token)
                                      loadNextStep (jobId, index);
                              });
 }
@@ -276,9 +276,9 @@ void TrackChains::loadNextStep (int jobId, size_t deviceIndex)
     if (row.freshState != nullptr && row.slot != nullptr)
     {
         juce::MessageManager::callAsync (
-            [this, token = alive, jobId, deviceIndex, shared = std::make_shared<ChainRow> (std::move (row))]
+            [this, token = alive.watch(), jobId, deviceIndex, shared = std::make_shared<ChainRow> (std::move (row))]
             {
-                if (*token)
+                if (token)
                     readBackStep (jobId, deviceIndex, shared);
             });
         return;

@@ -2,6 +2,7 @@
 
 #include "app/SupportReport.h"
 #include "app/base/CrashGuard.h"
+#include "app/base/LifetimeToken.h"
 #include "app/base/WorkerThread.h"
 #include "engine/AudioSource.h"
 #include "engine/DeviceChoice.h"
@@ -798,7 +799,7 @@ private:
     juce::String busyLine, resultLine;
     void runProbePass (WorkerSlot slot, int atOnce, bool withProgress,
                        std::function<void (const InstalledVst3Index&, int, bool)> done);
-    std::shared_ptr<std::atomic<bool>> aliveToken = std::make_shared<std::atomic<bool>> (true);
+    LifetimeToken aliveToken;
 
     bool writes() const noexcept { return theSetup.dataFolder != juce::File() && !theSetup.readOnly; }
     void loadSettings();

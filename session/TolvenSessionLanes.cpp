@@ -289,9 +289,9 @@ void TolvenSession::closeUnusedMidiInputs()
     // A lane's old source may still be held by the engine's set for a moment.
     for (const int delay : {300, 1500})
         juce::Timer::callAfterDelay (delay,
-                                     [this, alive = aliveToken]
+                                     [this, alive = aliveToken.watch()]
                                      {
-                                         if (alive->load (std::memory_order_acquire) && midiInputs != nullptr)
+                                         if (alive.isAlive() && midiInputs != nullptr)
                                              midiInputs->closeUnused();
                                      });
 }

@@ -77,7 +77,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
 
 TolvenController::~TolvenController()
 {
-    *alive = false;
+    alive.end();
     // Each waits for its thread to end before what the thread uses goes.
     updateChecker.reset();
     updateInstaller.reset();
@@ -194,9 +194,9 @@ void TolvenController::updatesChanged()
 
     if (attention == installNow)
         juce::MessageManager::callAsync (
-            [this, token = std::weak_ptr<bool> (alive)]
+            [this, token = alive.watch()]
             {
-                if (const auto living = token.lock(); living != nullptr && *living)
+                if (token)
                     installUpdate();
             });
 }
@@ -244,10 +244,9 @@ void TolvenController::watchInstaller()
 {
     juce::Timer::callAfterDelay (
         installerWatchMs,
-        [this, token = std::weak_ptr<bool> (alive), generation = installerGeneration]
+        [this, token = alive.watch(), generation = installerGeneration]
         {
-            const auto living = token.lock();
-            if (living == nullptr || !*living || generation != installerGeneration || !installerOpened)
+            if (!token || generation != installerGeneration || !installerOpened)
                 return;
 
             const auto elapsed = juce::Time::getMillisecondCounter() - installerOpenedAt;
@@ -315,7 +314,7 @@ void TolvenController::installDawScripts()
     // Opening a folder may block while the system asks the user, so the look runs off the
     // message thread and its result comes back to it.
     theSetup.runInBackground (
-        [this, token = alive, places = theSetup.dawScriptPlaces, processes = theSetup.listRunningProcesses, putBefore]
+        [this, token = alive.watch(), places = theSetup.dawScriptPlaces, processes = theSetup.listRunningProcesses, putBefore]
         {
             const auto running = processes ? dawIdsOfPaths (processes(), true) : juce::StringArray();
             const auto result = autoInstallDawScriptsEach (places(), running, putBefore, dawScriptsWaitMs, {});
@@ -323,7 +322,7 @@ void TolvenController::installDawScripts()
             juce::MessageManager::callAsync (
                 [this, token, result]
                 {
-                    if (*token)
+                    if (token)
                         dawScriptsChecked (result);
                 });
         });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/base/LifetimeToken.h"
 #include "links/controller/MuteLedger.h"
 #include "links/scripts/DawScriptAuto.h"
 #include "links/scripts/DawScriptInstall.h"
@@ -173,7 +174,7 @@ private:
     bool started = false;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<TolvenEditorWindows> editorWindows;
-    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+    LifetimeToken alive;
 
     // The updater, none before startUpdates; each waits for its thread when deleted.
     std::unique_ptr<updates::UpdateChecker> updateChecker;
