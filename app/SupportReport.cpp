@@ -1,10 +1,10 @@
 #include "app/SupportReport.h"
 
-#include "app/JsonParser.h"
-#include "app/JsonWriter.h"
-#include "app/LocalTimeText.h"
-#include "app/SettingsFileStore.h"
-#include "app/TolvenLog.h"
+#include "app/base/JsonParser.h"
+#include "app/base/JsonWriter.h"
+#include "app/base/LocalTimeText.h"
+#include "app/base/SettingsFileStore.h"
+#include "app/base/TolvenLog.h"
 #include "app/platform/SystemDescription.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "model/ChainRecords.h"
+#include "model/records/ChainRecords.h"
 #include "stockdevices/DawDeviceTable.h"
 #include "stockdevices/DawParamApply.h"
 #include "stockdevices/LiveDeviceTranslation.h"

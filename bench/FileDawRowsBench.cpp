@@ -1,5 +1,5 @@
 #include "bench/FrameShare.h"
-#include "model/ChainRecords.h"
+#include "model/records/ChainRecords.h"
 #include "stockdevices/DawDeviceTable.h"
 #include "stockdevices/DawParamApply.h"
 

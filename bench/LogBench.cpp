@@ -1,4 +1,4 @@
-#include "app/TolvenLog.h"
+#include "app/base/TolvenLog.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,6 +6,7 @@ set(HALVERIN_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-ini
 function(halverin_library name)
   cmake_parse_arguments(arg "NO_JUCE" "" "SOURCES;DEPENDS" ${ARGN})
   add_library(${name} STATIC ${arg_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY HALVERIN_LIBRARIES ${name})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_compile_options(${name} PRIVATE ${HALVERIN_WARNINGS})
   if(NOT arg_NO_JUCE)

@@ -1,7 +1,7 @@
 #include "effects/OwnEffectSettingsFormat.h"
 
-#include "app/JsonParser.h"
-#include "app/JsonWriter.h"
+#include "app/base/JsonParser.h"
+#include "app/base/JsonWriter.h"
 #include "effects/OwnEffectWords.h"
 #include "effects/OwnParameterTable.h"
 

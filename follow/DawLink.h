@@ -2,7 +2,7 @@
 
 #include "links/controller/LiveArmReport.h"
 #include "links/scripts/LiveParams.h"
-#include "model/ChainRecords.h"
+#include "model/records/ChainRecords.h"
 
 #include <juce_core/juce_core.h>
 
@@ -67,12 +67,10 @@ struct LinkAbilities
     juce::String text() const;
 };
 
-/** The one interface through which the follower talks to whatever tells it about the DAW. The
-    follower owns the link (shared), fills the callbacks and drives it; a link calls a callback
-    only when it is set. Message thread only: links with threads of their own post there first. */
-class DawLink
+/** What a link tells the follower, one callback each; a link calls a callback only when it is
+    set. */
+struct DawLinkCallbacks
 {
-public:
     std::function<void (const LiveArmReport&)> armReport;
     std::function<void (LiveLinkState)> state;
     std::function<void (const std::vector<LiveMixChange>&)> mixChanges;
@@ -82,9 +80,19 @@ public:
     std::function<void (const LinkTrack&, const juce::String& device, int nth, const juce::String& state)> chunkAnswer;
     std::function<void()> scriptRestarted;
     std::function<void (DawGoodbye)> goodbye;
+};
 
+/** The one interface through which the follower talks to whatever tells it about the DAW. The
+    follower owns the link (shared), sets its callbacks and drives it. Message thread only: links
+    with threads of their own post there first. */
+class DawLink : public DawLinkCallbacks
+{
+public:
     DawLink() = default;
     virtual ~DawLink() = default;
+
+    /** All the callbacks at once, set or cleared (= {}) in one assignment. */
+    DawLinkCallbacks& callbacks() noexcept { return *this; }
 
     /** "none" for no DAW; a DAW table id, "reaper", "bitwig", "cubase" or "live" for the others. */
     virtual juce::String dawId() const = 0;

@@ -8,8 +8,7 @@ namespace quorlin::tolven
 ManualDawLink::~ManualDawLink()
 {
     // A report still queued on the message thread finds the flag cleared and does nothing.
-    alive->store (false, std::memory_order_release);
-    alive.reset();
+    alive.end();
 }
 
 void ManualDawLink::start()
@@ -61,9 +60,9 @@ void ManualDawLink::tell()
 
     const int posted = ++generation;
     juce::MessageManager::callAsync (
-        [this, token = alive, posted]
+        [this, token = alive.watch(), posted]
         {
-            if (token->load (std::memory_order_acquire))
+            if (token.isAlive())
                 deliver (posted);
         });
 }

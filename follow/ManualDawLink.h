@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/base/LifetimeToken.h"
 #include "follow/DawLink.h"
 
 #include <atomic>
@@ -45,7 +46,7 @@ private:
     int input = 0;
     bool inputPair = false;
     int generation = 0; // only the newest posted report is delivered
-    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+    LifetimeToken alive;
 
     void tell();
     void deliver (int postedGeneration);

@@ -1,11 +1,11 @@
 #include "follow/ProjectWatch.h"
 
-#include "app/XmlParser.h"
+#include "app/base/XmlParser.h"
+#include "app/base/platform/ThreadDescription.h"
 #include "app/platform/DrivePathMap.h"
 #include "app/platform/KnownFolders.h"
 #include "app/platform/PathQueries.h"
 #include "follow/ProjectPicks.h"
-#include "model/platform/ThreadDescription.h"
 #include "readers/ByteText.h"
 
 #include <sys/resource.h>

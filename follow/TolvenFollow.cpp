@@ -5,7 +5,7 @@
 #include "follow/ManualDawLink.h"
 #include "links/controller/MidiPortSwitch.h"
 #include "links/scripts/LiveLinkMaker.h"
-#include "model/TrackNameMatching.h"
+#include "model/records/TrackNameMatching.h"
 #include "readers/BitwigTrackMatching.h"
 #include "session/TolvenSession.h"
 #include "ui/words/FollowPlanner.h"
@@ -97,7 +97,7 @@ TolvenFollow::TolvenFollow (TolvenSession& s, const Options& options)
 TolvenFollow::~TolvenFollow()
 {
     // Deferred work holds a copy of the flag and does nothing from here on.
-    alive->exchange (false);
+    alive.end();
     stopTimer();
     cancelPendingUpdate();
     session.onFollowChange = nullptr;
@@ -620,23 +620,26 @@ void TolvenFollow::attach()
         };
     }
 
-    link->info = [this] (bool flag, const juce::String& first, const juce::String& second)
+    backAfterSilence = false;
+    goodbyeSet = false;
+
+    // The plug-in states come once the link says the DAW gives them (chunkAnswer, set then).
+    DawLinkCallbacks callbacks;
+    callbacks.info = [this] (bool flag, const juce::String& first, const juce::String& second)
     {
         if (infoHook)
             infoHook (flag, first, second);
     };
-
-    backAfterSilence = false;
-    goodbyeSet = false;
-
-    link->goodbye = [this] (DawGoodbye kind) { dawSaysGoodbye (kind); };
-    link->state = [this] (LiveLinkState newState) { takeState (newState); };
-    link->scriptRestarted = [this] { takeScriptRestarted(); };
-    link->armReport = [this] (const LiveArmReport& report) { takeArmReport (report); };
-    link->mixChanges = [this] (const std::vector<LiveMixChange>& changes) { takeMixChanges (changes); };
-    link->paramChanges = [this] (const std::vector<LiveParamChange>& changes)
+    callbacks.goodbye = [this] (DawGoodbye kind) { dawSaysGoodbye (kind); };
+    callbacks.state = [this] (LiveLinkState newState) { takeState (newState); };
+    callbacks.scriptRestarted = [this] { takeScriptRestarted(); };
+    callbacks.armReport = [this] (const LiveArmReport& report) { takeArmReport (report); };
+    callbacks.mixChanges = [this] (const std::vector<LiveMixChange>& changes) { takeMixChanges (changes); };
+    callbacks.paramChanges = [this] (const std::vector<LiveParamChange>& changes)
     { session.parameterFollower().takeParamChanges (changes); };
-    link->paramAnswer = [this] (const LiveParamAnswer& answer) { session.parameterFollower().takeParamAnswer (answer); };
+    callbacks.paramAnswer = [this] (const LiveParamAnswer& answer)
+    { session.parameterFollower().takeParamAnswer (answer); };
+    link->callbacks() = std::move (callbacks);
 
     attachTakes();
 }
@@ -645,7 +648,7 @@ void TolvenFollow::detach()
 {
     session.setFollowCallback ({});
 
-    link->chunkAnswer = nullptr;
+    link->callbacks() = {};
 
     if (controllerLink != nullptr)
     {
@@ -657,15 +660,6 @@ void TolvenFollow::detach()
         controllerLink->scriptNotice = nullptr;
         controllerLink->muteFactsChanged = nullptr;
     }
-
-    link->state = nullptr;
-    link->scriptRestarted = nullptr;
-    link->goodbye = nullptr;
-    link->armReport = nullptr;
-    link->mixChanges = nullptr;
-    link->info = nullptr;
-    link->paramChanges = nullptr;
-    link->paramAnswer = nullptr;
 
     parameterFollowOn = false;
     followKeys.clear();
@@ -1595,9 +1589,9 @@ std::vector<ReportedDevice> TolvenFollow::reportedDevicesOf (const LiveTrack& tr
 
 void TolvenFollow::after (int delayMs, std::function<void()> call)
 {
-    auto guarded = [token = alive, call = std::move (call)]
+    auto guarded = [token = alive.watch(), call = std::move (call)]
     {
-        if (token->load (std::memory_order_acquire))
+        if (token.isAlive())
             call();
     };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/base/LifetimeToken.h"
 #include "follow/DawLink.h"
 #include "follow/FollowPlan.h"
 #include "follow/ProjectChoice.h"
@@ -241,7 +242,7 @@ private:
     Options theOptions;
     // Keeps the controller MIDI ports open across links; made before the first link.
     std::shared_ptr<ControllerPortKeeper> portKeeper;
-    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+    LifetimeToken alive;
     std::shared_ptr<DawLink> link;
     ManualDawLink* manualLink = nullptr;
     ControllerDawLink* controllerLink = nullptr;

@@ -45,9 +45,9 @@ void TolvenFollow::makeFlFinder()
     flSavedFromTitle = false;
 
     flFinder = std::make_unique<FlProjectFinder> (
-        [this, token = alive] (const FlPick& pick)
+        [this, token = alive.watch()] (const FlPick& pick)
         {
-            if (token->load (std::memory_order_acquire))
+            if (token.isAlive())
                 takeFlPick (pick);
         },
         finderStopWaitMs);

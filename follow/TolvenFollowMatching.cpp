@@ -229,10 +229,10 @@ void TolvenFollow::compareCubaseChain (const FollowPlan& current)
 
     // The job touches no member: it owns copies, and the cache by its shared pointer.
     juce::Thread::launch (
-        [self = this, token = alive, job = std::move (job), candidates = std::move (candidates),
+        [self = this, token = alive.watch(), job = std::move (job), candidates = std::move (candidates),
          busy = theOptions.busyCheck, reads = cubaseReads]() mutable
         {
-            while (busy && token->load (std::memory_order_acquire) && busy())
+            while (busy && token.isAlive() && busy())
                 juce::Thread::sleep (5);
 
             job.compare = compareCubaseCandidates (job.trackName, job.inserts, candidates,
@@ -241,7 +241,7 @@ void TolvenFollow::compareCubaseChain (const FollowPlan& current)
             juce::MessageManager::callAsync (
                 [self, token, job = std::move (job)]
                 {
-                    if (token->load (std::memory_order_acquire))
+                    if (token.isAlive())
                         self->takeCubaseResult (job);
                 });
         });
@@ -424,7 +424,7 @@ void TolvenFollow::matchLogicTracks()
             [] (const juce::File& file) { return projectModificationTime (file); });
 
     juce::Thread::launch (
-        [self = this, token = alive, job = std::move (job), reads = logicReads]() mutable
+        [self = this, token = alive.watch(), job = std::move (job), reads = logicReads]() mutable
         {
             std::vector<juce::File> candidates;
             const auto add = [&candidates] (const juce::File& file)
@@ -455,7 +455,7 @@ void TolvenFollow::matchLogicTracks()
             juce::MessageManager::callAsync (
                 [self, token, job = std::move (job)]
                 {
-                    if (token->load (std::memory_order_acquire))
+                    if (token.isAlive())
                         self->takeLogicResult (job);
                 });
         });

@@ -525,9 +525,9 @@ void TolvenFollow::watchProjectFolders (const juce::String& dawId, ProjectKind k
     watchedAt = now;
 
     // Changes come on the message thread; a changed file stands for the project it belongs to.
-    auto changed = [this, token = alive] (const juce::File& file)
+    auto changed = [this, token = alive.watch()] (const juce::File& file)
     {
-        if (!token->load (std::memory_order_acquire) || projectWatch == nullptr)
+        if (!token.isAlive() || projectWatch == nullptr)
             return;
 
         if (const auto project = projectFileToUse (watchedKind, file); project != juce::File())

@@ -77,9 +77,9 @@ std::function<void (const LiveTakeAnswer&)> TolvenFollow::keepTakeReply (const j
     const int id = ++lastTakeReply;
     takeReplies[id] = {take, isRestore, std::move (done)};
 
-    return [this, token = alive, id] (const LiveTakeAnswer& answer)
+    return [this, token = alive.watch(), id] (const LiveTakeAnswer& answer)
     {
-        if (!token->load())
+        if (!token.isAlive())
             return;
 
         const auto found = takeReplies.find (id);

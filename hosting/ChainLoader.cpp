@@ -5,8 +5,8 @@
 #include "hosting/PluginFinding.h"
 #include "hosting/StateHandOver.h"
 #include "hosting/clap/ClapHost.h"
-#include "model/ClassIdConversion.h"
-#include "model/PluginIdentity.h"
+#include "model/records/ClassIdConversion.h"
+#include "model/records/PluginIdentity.h"
 #include "model/vst3/Vst3ModuleLoader.h"
 
 #include <pluginterfaces/vst/ivstcomponent.h>

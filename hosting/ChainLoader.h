@@ -1,8 +1,8 @@
 #pragma once
 
 #include "hosting/LoadedPlugin.h"
-#include "model/ChainRecords.h"
-#include "model/InstalledVst3Index.h"
+#include "model/records/ChainRecords.h"
+#include "model/records/InstalledVst3Index.h"
 
 #include <juce_core/juce_core.h>
 

@@ -2,7 +2,7 @@
 
 #include "hosting/LoadSteps.h"
 #include "hosting/LoadedPlugin.h"
-#include "model/ChainRecords.h"
+#include "model/records/ChainRecords.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "hosting/LoadedPlugin.h"
-#include "model/ChainRecords.h"
+#include "model/records/ChainRecords.h"
 
 #include <juce_core/juce_core.h>
 

@@ -6,8 +6,8 @@
 #include "hosting/ReadBackCheck.h"
 #include "hosting/StateHandOver.h"
 #include "hosting/clap/ClapHost.h"
-#include "model/PluginIdentity.h"
-#include "model/PluginStateHelpers.h"
+#include "model/records/PluginIdentity.h"
+#include "model/records/PluginStateHelpers.h"
 
 #include <cstring>
 

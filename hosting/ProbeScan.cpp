@@ -1,6 +1,6 @@
 #include "hosting/ProbeScan.h"
 
-#include "app/JsonParser.h"
+#include "app/base/JsonParser.h"
 
 #include <sys/stat.h>
 

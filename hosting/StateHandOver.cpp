@@ -1,8 +1,8 @@
 #include "hosting/StateHandOver.h"
 
-#include "app/XmlParser.h"
+#include "app/base/XmlParser.h"
 #include "hosting/ByteStream.h"
-#include "model/PluginStateHelpers.h"
+#include "model/records/PluginStateHelpers.h"
 
 #include <pluginterfaces/vst/ivstcomponent.h>
 

@@ -3,7 +3,7 @@
 #include "effects/OwnEffectSettingsFormat.h"
 #include "effects/OwnEffectWords.h"
 #include "hosting/ClapPluginKey.h"
-#include "model/PluginIdentity.h"
+#include "model/records/PluginIdentity.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/ChainRecords.h"
 #include "model/StandInTable.h"
+#include "model/records/ChainRecords.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "hosting/LoadedPlugin.h"
-#include "model/ChainRecords.h"
+#include "model/records/ChainRecords.h"
 
 #include <functional>
 #include <memory>

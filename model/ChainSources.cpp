@@ -1,7 +1,7 @@
 #include "model/ChainSources.h"
 
-#include "app/JsonWriter.h"
-#include "app/SettingsFileStore.h"
+#include "app/base/JsonWriter.h"
+#include "app/base/SettingsFileStore.h"
 #include "model/PresetNameMatch.h"
 
 namespace quorlin::tolven

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/PluginIdentity.h"
+#include "model/records/PluginIdentity.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,9 +1,9 @@
 #include "model/OwnSendsFile.h"
 
-#include "app/JsonWriter.h"
-#include "app/SettingsFileStore.h"
+#include "app/base/JsonWriter.h"
+#include "app/base/SettingsFileStore.h"
 #include "model/StandInTable.h"
-#include "model/StateBase64.h"
+#include "model/records/StateBase64.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 #include "model/Preset.h"
 
-#include "app/JsonParser.h"
-#include "app/JsonWriter.h"
+#include "app/base/JsonParser.h"
+#include "app/base/JsonWriter.h"
 #include "model/PresetNameMatch.h"
 #include "model/StandInTable.h"
-#include "model/StateBase64.h"
+#include "model/records/StateBase64.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/Preset.h"
-#include "model/TrackNameTokens.h"
+#include "model/records/TrackNameTokens.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #include "model/RowWords.h"
 
-#include "model/PluginIdentity.h"
+#include "model/records/PluginIdentity.h"
 #include "stockdevices/UnplayableDevices.h"
 #include "ui/words/DeviceLoadWords.h"
 

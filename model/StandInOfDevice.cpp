@@ -3,6 +3,8 @@
 #include "effects/OwnEffectSettingsFormat.h"
 #include "stockdevices/LiveDeviceTranslation.h"
 
+#include <algorithm>
+
 namespace quorlin::tolven
 {
 
@@ -37,6 +39,13 @@ std::optional<LiveDeviceStandIn> standInOfDevice (const ChainDevice& device, dou
         (notes.missing.joinIntoString (", ") + " " + notes.unreadable.joinIntoString (", ")).trim() +
         "); it waits for Live to tell them.");
     return std::nullopt;
+}
+
+int playableDeviceCount (const TrackChain& chain)
+{
+    return (int)std::count_if (chain.devices.begin(), chain.devices.end(),
+                               [&chain] (const ChainDevice& device)
+                               { return device.isCopyablePlugin() || standInOfDevice (device, chain.tempo).has_value(); });
 }
 
 } // namespace quorlin::tolven

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/LiveDeviceStandIn.h"
-#include "model/ChainRecords.h"
+#include "model/records/ChainRecords.h"
 
 #include <optional>
 
@@ -12,5 +12,9 @@ namespace quorlin::tolven
     file-read DAW's mapping, or Live's translated device; nothing rather than a partial
     translation. Message thread. */
 std::optional<LiveDeviceStandIn> standInOfDevice (const ChainDevice& device, double tempo);
+
+/** How many of the chain's devices the program can play, by a copy or by an own effect in their
+    place. */
+int playableDeviceCount (const TrackChain& chain);
 
 } // namespace quorlin::tolven

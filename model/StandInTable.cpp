@@ -1,8 +1,8 @@
 #include "model/StandInTable.h"
 
-#include "app/JsonWriter.h"
-#include "app/SettingsFileStore.h"
-#include "model/StateBase64.h"
+#include "app/base/JsonWriter.h"
+#include "app/base/SettingsFileStore.h"
+#include "model/records/StateBase64.h"
 
 namespace quorlin::tolven
 {

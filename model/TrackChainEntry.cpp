@@ -2,7 +2,7 @@
 
 #include "effects/OwnEffectProcessor.h"
 #include "engine/MonitorSlot.h"
-#include "model/PluginIdentity.h"
+#include "model/records/PluginIdentity.h"
 
 #include <algorithm>
 

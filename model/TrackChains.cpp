@@ -1,14 +1,16 @@
 #include "model/TrackChains.h"
 
-#include "app/OneShotTimer.h"
+#include "app/base/OneShotTimer.h"
 #include "engine/MonitorSlot.h"
 #include "hosting/ProbeScan.h"
-#include "model/ChainHelpers.h"
 #include "model/ChainKeys.h"
-#include "model/ChainReaders.h"
 #include "model/DeviceLabel.h"
-#include "model/InstalledVst3Index.h"
 #include "model/RowWords.h"
+#include "model/StandInOfDevice.h"
+#include "model/TrackChainJob.h"
+#include "model/records/ChainHelpers.h"
+#include "model/records/InstalledVst3Index.h"
+#include "readers/ChainReaders.h"
 #include "readers/ProToolsPlugins.h"
 #include "readers/ProjectFiles.h"
 
@@ -62,7 +64,7 @@ namespace
     struct ReadWork
     {
         TrackChains* owner = nullptr;
-        std::shared_ptr<bool> alive;
+        LifetimeToken::Watch alive;
         int jobId = 0;
         TrackRef ref;
         juce::File probeProgram;
@@ -202,9 +204,9 @@ TrackChains::~TrackChains()
     for (auto& entry : entries)
         keepEntryStandInStates (*entry);
 
-    *alive = false;
+    alive.end();
     stopTimer();
-    // Waits for the worker's thread; what it posts finds alive false and does nothing.
+    // Waits for the worker's thread; what it posts finds the token ended and does nothing.
     worker.reset();
     job.reset();
 }
@@ -473,9 +475,9 @@ void TrackChains::watchCopies()
 
         copyWatches[copy.get()] = std::make_unique<CopyEditWatch> (
             copy,
-            [this, token = alive, name = copy->getProcessor().getName()]
+            [this, token = alive.watch(), name = copy->getProcessor().getName()]
             {
-                if (!*token)
+                if (!token)
                     return;
 
                 juce::Logger::writeToLog ("HALVERIN: " + name + " was changed in HALVERIN, so it no longer has " +
@@ -571,9 +573,9 @@ void TrackChains::pump()
     if (worker != nullptr && worker->isThreadRunning())
     {
         OneShotTimer::callAfter (workerRetryMs,
-                                 [this, token = alive]
+                                 [this, token = alive.watch()]
                                  {
-                                     if (*token)
+                                     if (token)
                                          pump();
                                  });
         return;
@@ -600,9 +602,9 @@ void TrackChains::pump()
 void TrackChains::postPump()
 {
     juce::MessageManager::callAsync (
-        [this, token = alive]
+        [this, token = alive.watch()]
         {
-            if (*token)
+            if (token)
                 pump();
         });
 }
@@ -611,15 +613,9 @@ void TrackChains::startJob (TrackChainEntry& entry, bool reload)
 {
     if (!reload && !entry.ref.isReturn)
     {
-        const auto origin = chainOriginOf (entry, std::nullopt);
-
-        if (setup.holdPresetsOfUnarmedTracks && !entry.loadFirst && isPresetOrigin (origin) &&
-            !isPresetEditRef (entry) && !isMakePresetRef (entry) && !isKeptTrack (entry))
+        if (shouldHoldUntilArmed (entry, chainOriginOf (entry, std::nullopt), reload))
         {
-            entry.heldUntilArmed = true;
-            entry.state = TrackChainEntry::toRead;
-            entry.loadedCount = 0;
-            entry.toLoadCount = 0;
+            holdUntilArmed (entry);
             tellChanged();
             postPump();
             return;
@@ -691,7 +687,7 @@ void TrackChains::runWorker (int jobId, const TrackRef& ref, std::optional<Track
 {
     ReadWork work;
     work.owner = this;
-    work.alive = alive;
+    work.alive = alive.watch();
     work.jobId = jobId;
     work.ref = ref;
     work.probeProgram = setup.probeProgram;
@@ -719,7 +715,7 @@ void TrackChains::runWorker (int jobId, const TrackRef& ref, std::optional<Track
             juce::MessageManager::callAsync (
                 [owner = work.owner, token = work.alive, jobId = work.jobId, answer = std::move (answer)]
                 {
-                    if (*token)
+                    if (token)
                         owner->takeReadAnswer (jobId, answer);
                 });
         });
@@ -746,155 +742,185 @@ void TrackChains::takeReadAnswer (int jobId, std::shared_ptr<ReadAnswer> answer)
     if (answer->sends.has_value())
         job->sends = std::move (answer->sends);
 
-    if (!answer->chainGiven && answer->message.isEmpty() && answer->projectTrackName.isNotEmpty() &&
-        setup.foreignChainCheck)
-    {
-        const auto reason = setup.foreignChainCheck (entry->ref, answer->chain);
+    dropForeignChain (*entry, *answer);
+    mergeScannedModules (*answer);
 
-        if (reason.isNotEmpty())
-        {
-            juce::Logger::writeToLog ("TOLVEN: " + entry->ref.name + " isn't " + answer->projectTrackName +
-                                      " (no device in common), so it plays without plug-ins");
-            answer->message = reason;
-            answer->noDeviceList = true;
-            answer->chain = TrackChain();
-            answer->projectTrackName.clear();
-        }
-    }
-
-    if (answer->scanned > 0 && setup.installedIndex != nullptr)
-    {
-        setup.installedIndex->merge (answer->indexEntries);
-
-        if (setup.indexChanged)
-            setup.indexChanged();
-    }
-
-    if (!answer->chainGiven && !entry->ref.isReturn && setup.chainOrigin)
-    {
-        int playable = 0;
-
-        if (answer->message.isEmpty())
-        {
-            playable = answer->chain.playableDeviceCount();
-
-            if (isMidiTrackKind (answer->chain) && answer->chain.instrumentIndex() >= 0)
-                playable = std::max (playable, 1);
-        }
-
-        const auto origin = chainOriginOf (*entry, playable);
-
-        if (answer->message.isEmpty())
-        {
-            job->deviceCount = playable;
-            job->origin = origin;
-
-            // Played from a preset for want of plug-ins, the track's own chain is kept for when
-            // it gets some.
-            if (playable == 0 && origin.kind != ChainOrigin::ownPlugins &&
-                chainOriginOf (*entry, 1).kind == ChainOrigin::ownPlugins)
-                job->ownChainAside = answer->chain;
-
-            job->dryReason.clear();
-        }
-        else
-        {
-            job->dryReason = answer->noDeviceList ? answer->message : juce::String();
-        }
-
-        if (isPresetOrigin (origin) && setup.holdPresetsOfUnarmedTracks && !job->reload && !entry->loadFirst &&
-            !isPresetEditRef (*entry) && !isMakePresetRef (*entry) && !isKeptTrack (*entry))
-        {
-            entry->heldUntilArmed = true;
-            entry->state = TrackChainEntry::toRead;
-            entry->loadedCount = 0;
-            entry->toLoadCount = 0;
-            endJob();
-            return;
-        }
-
-        TrackChain presetChain;
-
-        if (isPresetOrigin (origin) && chainFromSource (presetChain, origin))
-        {
-            job->origin = origin;
-            job->fileTime = answer->fileTime;
-            job->chain = presetChain;
-            job->reading = false;
-            tellChanged();
-            runWorker (job->id, job->ref, std::move (presetChain), false);
-            return;
-        }
-
-        if (answer->message.isNotEmpty() && answer->noDeviceList)
-        {
-            TrackChain dryChain;
-            dryChain.name = entry->ref.name;
-            job->origin = ChainOrigin{ChainOrigin::dry, {}, {}};
-            job->chain = dryChain;
-            job->fileTime = answer->fileTime;
-            job->reading = false;
-            tellChanged();
-            runWorker (job->id, job->ref, std::move (dryChain), false);
-            return;
-        }
-    }
+    if (!answer->chainGiven && !entry->ref.isReturn && setup.chainOrigin && takeChainOrigin (*entry, *answer))
+        return;
 
     if (answer->message.isNotEmpty())
-    {
-        entry->reloading = false;
+        takeFailedRead (*entry, *answer);
+    else
+        takeReadChain (*entry, *answer);
+}
 
-        // A reload that fails keeps what plays.
-        if (!job->reload)
-        {
-            entry->state = TrackChainEntry::cannotCopy;
-            entry->loadFirst = false;
-        }
+bool TrackChains::shouldHoldUntilArmed (const TrackChainEntry& entry, const ChainOrigin& origin, bool reload) const
+{
+    return isPresetOrigin (origin) && setup.holdPresetsOfUnarmedTracks && !reload && !entry.loadFirst &&
+           !isPresetEditRef (entry) && !isMakePresetRef (entry) && !isKeptTrack (entry);
+}
 
-        entry->message = answer->message;
-        entry->fileTime = answer->fileTime;
-        const auto ref = entry->ref;
-        endJob();
+void TrackChains::holdUntilArmed (TrackChainEntry& entry)
+{
+    entry.heldUntilArmed = true;
+    entry.state = TrackChainEntry::toRead;
+    entry.loadedCount = 0;
+    entry.toLoadCount = 0;
+}
 
-        if (onChainReady)
-            onChainReady (ref);
-
+void TrackChains::dropForeignChain (const TrackChainEntry& entry, ReadAnswer& answer)
+{
+    if (answer.chainGiven || answer.message.isNotEmpty() || answer.projectTrackName.isEmpty() ||
+        !setup.foreignChainCheck)
         return;
+
+    const auto reason = setup.foreignChainCheck (entry.ref, answer.chain);
+
+    if (reason.isEmpty())
+        return;
+
+    juce::Logger::writeToLog ("TOLVEN: " + entry.ref.name + " isn't " + answer.projectTrackName +
+                              " (no device in common), so it plays without plug-ins");
+    answer.message = reason;
+    answer.noDeviceList = true;
+    answer.chain = TrackChain();
+    answer.projectTrackName.clear();
+}
+
+void TrackChains::mergeScannedModules (const ReadAnswer& answer)
+{
+    if (answer.scanned <= 0 || setup.installedIndex == nullptr)
+        return;
+
+    setup.installedIndex->merge (answer.indexEntries);
+
+    if (setup.indexChanged)
+        setup.indexChanged();
+}
+
+bool TrackChains::takeChainOrigin (TrackChainEntry& entry, ReadAnswer& answer)
+{
+    int playable = 0;
+
+    if (answer.message.isEmpty())
+    {
+        playable = playableDeviceCount (answer.chain);
+
+        if (isMidiTrackKind (answer.chain) && answer.chain.instrumentIndex() >= 0)
+            playable = std::max (playable, 1);
     }
 
-    job->reading = false;
-    job->chain = std::move (answer->chain);
+    const auto origin = chainOriginOf (entry, playable);
 
-    if (!answer->chainGiven)
-        job->fileTime = answer->fileTime;
+    if (answer.message.isEmpty())
+    {
+        job->deviceCount = playable;
+        job->origin = origin;
+
+        // Played from a preset for want of plug-ins, the track's own chain is kept for when
+        // it gets some.
+        if (playable == 0 && origin.kind != ChainOrigin::ownPlugins &&
+            chainOriginOf (entry, 1).kind == ChainOrigin::ownPlugins)
+            job->ownChainAside = answer.chain;
+
+        job->dryReason.clear();
+    }
+    else
+    {
+        job->dryReason = answer.noDeviceList ? answer.message : juce::String();
+    }
+
+    if (shouldHoldUntilArmed (entry, origin, job->reload))
+    {
+        holdUntilArmed (entry);
+        endJob();
+        return true;
+    }
+
+    TrackChain presetChain;
+
+    if (isPresetOrigin (origin) && chainFromSource (presetChain, origin))
+    {
+        job->origin = origin;
+        job->fileTime = answer.fileTime;
+        job->chain = presetChain;
+        job->reading = false;
+        tellChanged();
+        runWorker (job->id, job->ref, std::move (presetChain), false);
+        return true;
+    }
+
+    if (answer.message.isNotEmpty() && answer.noDeviceList)
+    {
+        TrackChain dryChain;
+        dryChain.name = entry.ref.name;
+        job->origin = ChainOrigin{ChainOrigin::dry, {}, {}};
+        job->chain = dryChain;
+        job->fileTime = answer.fileTime;
+        job->reading = false;
+        tellChanged();
+        runWorker (job->id, job->ref, std::move (dryChain), false);
+        return true;
+    }
+
+    return false;
+}
+
+void TrackChains::takeFailedRead (TrackChainEntry& entry, const ReadAnswer& answer)
+{
+    entry.reloading = false;
+
+    // A reload that fails keeps what plays.
+    if (!job->reload)
+    {
+        entry.state = TrackChainEntry::cannotCopy;
+        entry.loadFirst = false;
+    }
+
+    entry.message = answer.message;
+    entry.fileTime = answer.fileTime;
+    const auto ref = entry.ref;
+    endJob();
+
+    if (onChainReady)
+        onChainReady (ref);
+}
+
+void TrackChains::takeReadChain (TrackChainEntry& entry, ReadAnswer& answer)
+{
+    job->reading = false;
+    job->chain = std::move (answer.chain);
+
+    if (!answer.chainGiven)
+        job->fileTime = answer.fileTime;
     else if (job->fileTime == juce::Time())
         job->fileTime = projectModificationTime (job->ref.projectFile);
 
     if (job->fromPending)
     {
-        job->readerNote = entry->projectTrackName;
-        job->readerFlag = entry->returnSendsPreFader;
+        job->readerNote = entry.projectTrackName;
+        job->readerFlag = entry.returnSendsPreFader;
     }
     else
     {
-        job->readerNote = answer->projectTrackName;
-        job->readerFlag = answer->returnSendsPreFader;
+        job->readerNote = answer.projectTrackName;
+        job->readerFlag = answer.returnSendsPreFader;
     }
 
-    job->uncheckedModules = answer->uncheckedModules;
+    job->uncheckedModules = answer.uncheckedModules;
 
-    matchOldRows (*entry);
+    matchOldRows (entry);
 
-    entry->loadedCount = 0;
-    entry->toLoadCount = 0;
+    entry.loadedCount = 0;
+    entry.toLoadCount = 0;
 
     for (size_t i = 0; i < job->chain.devices.size(); ++i)
         if (job->reuseMap[i] < 0 && job->chain.devices[i].isCopyablePlugin())
-            ++entry->toLoadCount;
+            ++entry.toLoadCount;
 
-    if (holdUnarmedPlugins (*entry))
+    if (holdUnarmedPlugins (entry))
     {
-        const auto ref = entry->ref;
+        const auto ref = entry.ref;
         endJob();
 
         if (onChainReady)

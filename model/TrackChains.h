@@ -1,16 +1,17 @@
 #pragma once
 
-#include "app/CrashGuard.h"
+#include "app/base/CrashGuard.h"
+#include "app/base/LifetimeToken.h"
+#include "app/base/WorkerThread.h"
 #include "hosting/LoadedPlugin.h"
 #include "model/ChainSources.h"
 #include "model/CopyEditWatch.h"
-#include "model/InstalledAudioUnit.h"
-#include "model/InstalledVst3Index.h"
 #include "model/KeptRowStates.h"
 #include "model/StandInTable.h"
 #include "model/TrackChainEntry.h"
-#include "model/WorkerThread.h"
-#include "model/vst3/InstalledVst3Module.h"
+#include "model/records/InstalledAudioUnit.h"
+#include "model/records/InstalledVst3Index.h"
+#include "model/records/InstalledVst3Module.h"
 
 #include <juce_events/juce_events.h>
 
@@ -21,6 +22,9 @@
 
 namespace quorlin::tolven
 {
+
+struct TrackChainJob;
+struct TrackChainReadAnswer;
 
 /** What a Return track plays for the session's send returns, and the words the face shows. */
 struct ReturnPlan
@@ -77,47 +81,9 @@ public:
         juce::String trackName, deviceName, pluginName;
     };
 
-    /** The one job at a time: reading an entry's chain, then loading its devices. */
-    struct Job
-    {
-        int id = 0;
-        TrackRef ref;
-        bool reload = false;
-        bool reading = true;
-        TrackChain chain;
-        std::vector<int> reuseMap;
-        std::vector<ChainRow> rows;
-        size_t nextDevice = 0;
-        int uncheckedModules = 0;
-        juce::Time fileTime;
-        juce::String readerNote;
-        bool readerFlag = false;
-        ChainOrigin origin{ChainOrigin::ownPlugins, {}, {}};
-        std::optional<int> deviceCount;
-        juce::String dryReason;
-        std::optional<std::vector<TrackSend>> sends;
-        bool fromPending = false;
-        std::optional<TrackChain> ownChainAside;
-        bool loadingStarted = false; // the read chain went on to loading its devices
-    };
-
-    /** What the worker found for a job: the chain, or why it can't be copied, and what the
-        scan of plug-in modules added to the installed index. Made on the worker, then handed
-        to the message thread. */
-    struct ReadAnswer
-    {
-        juce::String message;
-        TrackChain chain;
-        juce::String projectTrackName;
-        juce::Time fileTime;
-        bool returnSendsPreFader = false;
-        std::vector<InstalledVst3Module> indexEntries;
-        int scanned = 0;
-        int uncheckedModules = 0;
-        bool chainGiven = false;
-        bool noDeviceList = false;
-        std::optional<std::vector<TrackSend>> sends;
-    };
+    /** The one job at a time and what its worker found (model/TrackChainJob.h). */
+    using Job = TrackChainJob;
+    using ReadAnswer = TrackChainReadAnswer;
 
     /** The thread "TOLVEN chain reader": runs one read once, then ends. */
     using Worker = WorkerThread;
@@ -512,7 +478,7 @@ private:
     int nextJobId = 1;
     int useCounter = 0;
 
-    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+    LifetimeToken alive;
 
     bool giveSavedState (const std::shared_ptr<MonitorSlot>& copy, const ChainDevice& device);
     void applyQuietly (const std::function<void()>& report);
@@ -520,6 +486,18 @@ private:
     void runWorker (int jobId, const TrackRef& ref, std::optional<TrackChain> chain, bool fromSource);
     static std::unique_ptr<Worker> makeWorker (Worker::Job work);
     void takeReadAnswer (int jobId, std::shared_ptr<ReadAnswer> answer);
+    // The steps of taking a read answer, in order: a chain of another track is dropped, what the
+    // scan found joins the index, the chain's origin may hold the entry or read a preset or a
+    // dry chain instead, then the failed or read chain is taken.
+    void dropForeignChain (const TrackChainEntry& entry, ReadAnswer& answer);
+    void mergeScannedModules (const ReadAnswer& answer);
+    bool takeChainOrigin (TrackChainEntry& entry, ReadAnswer& answer);
+    void takeFailedRead (TrackChainEntry& entry, const ReadAnswer& answer);
+    void takeReadChain (TrackChainEntry& entry, ReadAnswer& answer);
+    /** A track played from a preset waits, unread, until it is armed: not on a reload, nor for
+        a track loaded first, kept, or opened to edit or make a preset. */
+    bool shouldHoldUntilArmed (const TrackChainEntry& entry, const ChainOrigin& origin, bool reload) const;
+    static void holdUntilArmed (TrackChainEntry& entry);
     bool holdUnarmedPlugins (TrackChainEntry& entry);
     bool countsAsHeldStandIn (const TrackChainEntry& entry, const juce::String& key) const;
     void loadNext();

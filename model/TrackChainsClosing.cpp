@@ -3,11 +3,11 @@
 
 #include "model/TrackChains.h"
 
-#include "app/CrashMemory.h"
+#include "app/base/CrashMemory.h"
 #include "engine/MonitorSlot.h"
 #include "model/ChainKeys.h"
-#include "model/PluginIdentity.h"
 #include "model/RowWords.h"
+#include "model/records/PluginIdentity.h"
 
 #include <algorithm>
 #include <set>

@@ -3,15 +3,15 @@
 
 #include "model/TrackChains.h"
 
-#include "app/CrashMemory.h"
+#include "app/base/CrashMemory.h"
 #include "effects/OwnEffectProcessor.h"
 #include "effects/OwnEffectSettingsFormat.h"
 #include "effects/OwnEffectWords.h"
 #include "engine/MonitorSlot.h"
 #include "model/ChainKeys.h"
-#include "model/InstalledVst3Index.h"
-#include "model/PluginStateHelpers.h"
 #include "model/RowWords.h"
+#include "model/records/InstalledVst3Index.h"
+#include "model/records/PluginStateHelpers.h"
 #include "model/vst3/Vst3ModuleLoader.h"
 
 #include <algorithm>

@@ -8,9 +8,10 @@
 #include "effects/OwnEffectSettingsFormat.h"
 #include "effects/OwnEffectWords.h"
 #include "engine/MonitorSlot.h"
-#include "model/ChainHelpers.h"
 #include "model/ChainKeys.h"
-#include "model/ClassIdConversion.h"
+#include "model/StandInOfDevice.h"
+#include "model/records/ChainHelpers.h"
+#include "model/records/ClassIdConversion.h"
 
 #include <algorithm>
 
@@ -393,7 +394,7 @@ bool TrackChains::putEditedChain (const TrackRef& ref, TrackChain chain)
 
     if (setup.chainOrigin)
     {
-        auto count = chain.playableDeviceCount();
+        auto count = playableDeviceCount (chain);
 
         if (isMidiTrackKind (chain) && chain.instrumentIndex() >= 0)
             count = std::max (count, 1);

@@ -2,10 +2,11 @@
 // message-loop turn; a device whose old row plays on keeps its copy and only gets the newer
 // settings, any other is loaded under the crash guard and read back once on the next turn.
 
+#include "model/TrackChainJob.h"
 #include "model/TrackChains.h"
 
-#include "app/CrashMemory.h"
-#include "app/OneShotTimer.h"
+#include "app/base/CrashMemory.h"
+#include "app/base/OneShotTimer.h"
 #include "effects/OwnEffectProcessor.h"
 #include "engine/MonitorSlot.h"
 #include "hosting/ChainLoader.h"
@@ -227,9 +228,9 @@ void TrackChains::loadNext()
     const bool pause = !reused && job->chain.devices[index].isOpenablePlugIn();
 
     OneShotTimer::callAfter (pause ? setup.pauseBeforeLoadMs : 0,
-                             [this, token = alive, jobId = job->id, index]
+                             [this, token = alive.watch(), jobId = job->id, index]
                              {
-                                 if (*token)
+                                 if (token)
                                      loadNextStep (jobId, index);
                              });
 }
@@ -275,9 +276,9 @@ void TrackChains::loadNextStep (int jobId, size_t deviceIndex)
     if (row.freshState != nullptr && row.slot != nullptr)
     {
         juce::MessageManager::callAsync (
-            [this, token = alive, jobId, deviceIndex, shared = std::make_shared<ChainRow> (std::move (row))]
+            [this, token = alive.watch(), jobId, deviceIndex, shared = std::make_shared<ChainRow> (std::move (row))]
             {
-                if (*token)
+                if (token)
                     readBackStep (jobId, deviceIndex, shared);
             });
         return;

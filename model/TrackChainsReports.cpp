@@ -4,7 +4,7 @@
 
 #include "model/TrackChains.h"
 
-#include "app/CrashMemory.h"
+#include "app/base/CrashMemory.h"
 #include "effects/OwnEffectProcessor.h"
 #include "effects/OwnEffectWords.h"
 #include "engine/MonitorSlot.h"

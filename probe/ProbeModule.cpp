@@ -1,6 +1,6 @@
 #include "probe/ProbeModule.h"
 
-#include "app/JsonWriter.h"
+#include "app/base/JsonWriter.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>

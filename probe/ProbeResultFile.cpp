@@ -1,7 +1,7 @@
 #include "probe/ProbeResultFile.h"
 
-#include "app/JsonWriter.h"
-#include "app/SettingsFileStore.h"
+#include "app/base/JsonWriter.h"
+#include "app/base/SettingsFileStore.h"
 #include "model/vst3/Vst3ModuleLoader.h"
 
 #include <cstdio>

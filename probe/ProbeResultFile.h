@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/vst3/InstalledVst3Module.h"
+#include "model/records/InstalledVst3Module.h"
 
 #include <juce_core/juce_core.h>
 

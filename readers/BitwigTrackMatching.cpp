@@ -1,9 +1,9 @@
 #include "readers/BitwigTrackMatching.h"
 
-#include "model/ChainHelpers.h"
-#include "model/ChainReaders.h"
-#include "model/TrackNameMatching.h"
+#include "model/records/ChainHelpers.h"
+#include "model/records/TrackNameMatching.h"
 #include "readers/BitwigProjectReader.h"
+#include "readers/ChainReaders.h"
 #include "readers/ProjectFiles.h"
 #include "readers/ProjectWords.h"
 

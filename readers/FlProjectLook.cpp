@@ -1,6 +1,6 @@
 #include "readers/FlProjectFinder.h"
 
-#include "model/platform/ThreadDescription.h"
+#include "app/base/platform/ThreadDescription.h"
 
 #include <juce_events/juce_events.h>
 

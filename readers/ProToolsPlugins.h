@@ -1,9 +1,9 @@
 #pragma once
 
-#include "model/ChainRecords.h"
-#include "model/InstalledAudioUnit.h"
-#include "model/PluginIdentity.h"
-#include "model/vst3/InstalledVst3Module.h"
+#include "model/records/ChainRecords.h"
+#include "model/records/InstalledAudioUnit.h"
+#include "model/records/InstalledVst3Module.h"
+#include "model/records/PluginIdentity.h"
 
 #include <optional>
 #include <vector>

@@ -1,6 +1,6 @@
 // The project readers' look-ups and send completion on the chain model's ProjectChains record.
 
-#include "model/ChainRecords.h"
+#include "model/records/ChainRecords.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "readers/PropertyList.h"
 
-#include "app/XmlParser.h"
+#include "app/base/XmlParser.h"
 #include "readers/ByteText.h"
 
 #include <charconv>

@@ -1,6 +1,6 @@
 #include "readers/ReaperPluginStates.h"
 
-#include "app/XmlParser.h"
+#include "app/base/XmlParser.h"
 
 #include <cstring>
 #include <string_view>

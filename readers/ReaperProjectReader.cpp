@@ -1,8 +1,8 @@
 #include "readers/ReaperProjectReader.h"
 
 #include "effects/NameFolding.h"
-#include "model/ReaperJsEffects.h"
-#include "model/StateBase64.h"
+#include "model/records/ReaperJsEffects.h"
+#include "model/records/StateBase64.h"
 #include "readers/ByteText.h"
 #include "readers/ProjectFileLoad.h"
 #include "readers/ProjectWords.h"

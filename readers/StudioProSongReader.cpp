@@ -1,6 +1,6 @@
 #include "readers/StudioProSongReader.h"
 
-#include "app/XmlParser.h"
+#include "app/base/XmlParser.h"
 #include "effects/NameFolding.h"
 #include "readers/ByteText.h"
 #include "readers/ProjectWords.h"

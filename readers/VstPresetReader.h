@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ClassIdConversion.h"
+#include "model/records/ClassIdConversion.h"
 
 #include <juce_core/juce_core.h>
 

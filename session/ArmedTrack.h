@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/MonitorLane.h"
-#include "model/ChainRecords.h"
+#include "model/records/ChainRecords.h"
 #include "ui/words/DeviceListText.h"
 
 #include <juce_core/juce_core.h>

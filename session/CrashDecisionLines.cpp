@@ -1,6 +1,6 @@
 #include "session/CrashDecisionLines.h"
 
-#include "app/LocalTimeText.h"
+#include "app/base/LocalTimeText.h"
 
 namespace quorlin::tolven
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CrashGuard.h"
+#include "app/base/CrashGuard.h"
 
 #include <juce_core/juce_core.h>
 

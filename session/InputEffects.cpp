@@ -1,6 +1,6 @@
 #include "session/InputEffects.h"
 
-#include "app/CrashMemory.h"
+#include "app/base/CrashMemory.h"
 #include "hosting/StateHandOver.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "session/TolvenSession.h"
 
-#include "app/JsonWriter.h"
-#include "app/SettingsFileStore.h"
 #include "app/SupportReport.h"
+#include "app/base/JsonWriter.h"
+#include "app/base/SettingsFileStore.h"
 #include "app/platform/RegistryQueries.h"
 #include "engine/DriverInterfaces.h"
 #include "session/CrashDecisionLines.h"
@@ -101,7 +101,7 @@ TolvenSession::~TolvenSession()
     signalWatch.setTaps ({});
 
     // From here on no posted call touches the session.
-    aliveToken->exchange (false, std::memory_order_acq_rel);
+    aliveToken.end();
 
     monitorEngine.stop();
 
@@ -414,9 +414,9 @@ TolvenMidiInputs& TolvenSession::midi()
     {
         midiInputs = std::make_unique<TolvenMidiInputs> (
             theSetup.makeMidiBackend ? theSetup.makeMidiBackend() : std::unique_ptr<MidiInputBackend>());
-        midiInputs->onChange = [this, alive = aliveToken]
+        midiInputs->onChange = [this, alive = aliveToken.watch()]
         {
-            if (!alive->load (std::memory_order_acquire))
+            if (!alive.isAlive())
                 return;
 
             midiInputs->closeUnused();
@@ -554,12 +554,12 @@ void TolvenSession::postWhileAlive (std::function<void()> call) const
 
 std::function<void (std::function<void()>)> TolvenSession::resultPoster() const
 {
-    return [alive = aliveToken] (std::function<void()> call)
+    return [alive = aliveToken.watch()] (std::function<void()> call)
     {
         juce::MessageManager::callAsync (
             [alive, call = std::move (call)]
             {
-                if (alive->load (std::memory_order_acquire) && call)
+                if (alive.isAlive() && call)
                     call();
             });
     };

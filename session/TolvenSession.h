@@ -1,7 +1,9 @@
 #pragma once
 
-#include "app/CrashGuard.h"
 #include "app/SupportReport.h"
+#include "app/base/CrashGuard.h"
+#include "app/base/LifetimeToken.h"
+#include "app/base/WorkerThread.h"
 #include "engine/AudioSource.h"
 #include "engine/DeviceChoice.h"
 #include "engine/DeviceInfo.h"
@@ -10,22 +12,21 @@
 #include "engine/MonitorWatch.h"
 #include "engine/TolvenMidiInputs.h"
 #include "follow/DawLink.h"
+#include "follow/ParameterFollower.h"
 #include "follow/ProjectPicks.h"
 #include "model/ChainSources.h"
-#include "model/InstalledAudioUnit.h"
-#include "model/InstalledVst3Index.h"
 #include "model/OwnSendsFile.h"
-#include "model/PluginIdentity.h"
 #include "model/PresetLibrary.h"
 #include "model/RetrySchedule.h"
-#include "follow/ParameterFollower.h"
 #include "model/TrackChains.h"
-#include "model/WorkerThread.h"
+#include "model/records/InstalledAudioUnit.h"
+#include "model/records/InstalledVst3Index.h"
+#include "model/records/PluginIdentity.h"
 #include "session/ArmedTrack.h"
 #include "session/InputEffects.h"
-#include "session/TakePrints.h"
 #include "session/PowerWatch.h"
 #include "session/SessionSettings.h"
+#include "session/TakePrints.h"
 #include "session/TimedCallback.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -819,7 +820,7 @@ private:
     juce::String busyLine, resultLine;
     void runProbePass (WorkerSlot slot, int atOnce, bool withProgress,
                        std::function<void (const InstalledVst3Index&, int, bool)> done);
-    std::shared_ptr<std::atomic<bool>> aliveToken = std::make_shared<std::atomic<bool>> (true);
+    LifetimeToken aliveToken;
 
     bool writes() const noexcept { return theSetup.dataFolder != juce::File() && !theSetup.readOnly; }
     void loadSettings();

@@ -6,8 +6,8 @@
 #include "hosting/ChainLoader.h"
 #include "hosting/ClapPluginKey.h"
 #include "hosting/StateHandOver.h"
-#include "model/ClassIdConversion.h"
-#include "model/PluginIdentity.h"
+#include "model/records/ClassIdConversion.h"
+#include "model/records/PluginIdentity.h"
 
 #include <cmath>
 

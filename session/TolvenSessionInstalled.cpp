@@ -4,7 +4,7 @@
 #include "session/TolvenSession.h"
 
 #include "hosting/ProbeScan.h"
-#include "model/PluginIdentity.h"
+#include "model/records/PluginIdentity.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 
 #include "session/TolvenSession.h"
 
-#include "app/TolvenLog.h"
+#include "app/base/TolvenLog.h"
 #include "app/platform/RegistryQueries.h"
 #include "engine/DriverInterfaces.h"
 
@@ -570,9 +570,9 @@ void TolvenSession::showInterfaceBack (const juce::String& name)
 
     // Once more when the words that the interface is back are due to go.
     juce::Timer::callAfterDelay (6050,
-                                 [this, alive = aliveToken]
+                                 [this, alive = aliveToken.watch()]
                                  {
-                                     if (alive->load (std::memory_order_acquire))
+                                     if (alive.isAlive())
                                          changed();
                                  });
 }

@@ -4,7 +4,7 @@
 
 #include "session/TolvenSession.h"
 
-#include "app/TolvenLog.h"
+#include "app/base/TolvenLog.h"
 #include "engine/MidiInputNames.h"
 #include "ui/words/DeviceListText.h"
 #include "ui/words/TrackGains.h"
@@ -290,9 +290,9 @@ void TolvenSession::closeUnusedMidiInputs()
     // A lane's old source may still be held by the engine's set for a moment.
     for (const int delay : {300, 1500})
         juce::Timer::callAfterDelay (delay,
-                                     [this, alive = aliveToken]
+                                     [this, alive = aliveToken.watch()]
                                      {
-                                         if (alive->load (std::memory_order_acquire) && midiInputs != nullptr)
+                                         if (alive.isAlive() && midiInputs != nullptr)
                                              midiInputs->closeUnused();
                                      });
 }

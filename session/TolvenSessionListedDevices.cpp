@@ -7,10 +7,10 @@
 #include "session/TolvenSession.h"
 
 #include "hosting/clap/ClapDiscovery.h"
-#include "model/ClassIdConversion.h"
 #include "model/DeviceListDiff.h"
 #include "model/DeviceMatching.h"
-#include "model/StateBase64.h"
+#include "model/records/ClassIdConversion.h"
+#include "model/records/StateBase64.h"
 #include "readers/ReaperPluginStates.h"
 #include "ui/words/DeviceMatchKeys.h"
 

@@ -4,7 +4,7 @@
 
 #include "session/TolvenSession.h"
 
-#include "app/OneShotTimer.h"
+#include "app/base/OneShotTimer.h"
 #include "engine/MidiInputNames.h"
 #include "ui/words/TrackGains.h"
 
@@ -536,9 +536,9 @@ void TolvenSession::openForArmedTracks()
     opening = true;
     const auto askedAt = nowMs();
     theSetup.microphoneQuestion (
-        [this, alive = aliveToken, askedAt] (bool granted)
+        [this, alive = aliveToken.watch(), askedAt] (bool granted)
         {
-            if (alive->load (std::memory_order_acquire))
+            if (alive.isAlive())
                 answerMicrophone (granted, askedAt);
         });
 }
@@ -607,9 +607,9 @@ void TolvenSession::openNow()
 void TolvenSession::closeAfterIdle()
 {
     OneShotTimer::callAfter (theSetup.idleCloseMs,
-                             [this, alive = aliveToken, scheduled = generation]
+                             [this, alive = aliveToken.watch(), scheduled = generation]
                              {
-                                 if (!alive->load (std::memory_order_acquire) || scheduled != generation)
+                                 if (!alive.isAlive() || scheduled != generation)
                                      return;
 
                                  if (!openForTracks || !monitorEngine.isPlaying() || !monitorEngine.lanes().empty())
@@ -641,9 +641,9 @@ void TolvenSession::scheduleRelease()
 {
     releasePending = true;
     OneShotTimer::callAfter (theSetup.idleReleaseMs,
-                             [this, alive = aliveToken, scheduled = releaseGeneration]
+                             [this, alive = aliveToken.watch(), scheduled = releaseGeneration]
                              {
-                                 if (alive->load (std::memory_order_acquire) && scheduled == releaseGeneration)
+                                 if (alive.isAlive() && scheduled == releaseGeneration)
                                      releaseNow();
                              });
 }
@@ -729,9 +729,9 @@ void TolvenSession::systemDidWake()
     startReconnectWatch();
 
     juce::Timer::callAfterDelay (5100,
-                                 [this, alive = aliveToken]
+                                 [this, alive = aliveToken.watch()]
                                  {
-                                     if (alive->load (std::memory_order_acquire) && retry.active && asleepOrLost)
+                                     if (alive.isAlive() && retry.active && asleepOrLost)
                                          reconnectTick();
                                  });
 }

@@ -7,7 +7,7 @@
 #include "effects/OwnEffectSettingsFormat.h"
 #include "effects/OwnEffectWords.h"
 #include "engine/MonitorSlot.h"
-#include "model/ClassIdConversion.h"
+#include "model/records/ClassIdConversion.h"
 
 #include <cmath>
 

@@ -3,6 +3,7 @@
 // model keeps beside the armed tracks; the states of its loaded copies are written back into the
 // preset when the user changed them.
 
+#include "model/TrackChainJob.h"
 #include "session/TolvenSession.h"
 
 #include "effects/OwnEffectProcessor.h"
@@ -10,7 +11,7 @@
 #include "effects/OwnEffectWords.h"
 #include "engine/MonitorSlot.h"
 #include "hosting/StateHandOver.h"
-#include "model/ClassIdConversion.h"
+#include "model/records/ClassIdConversion.h"
 
 namespace quorlin::tolven
 {

@@ -3,7 +3,7 @@
 
 #include "session/TolvenSession.h"
 
-#include "app/TolvenLog.h"
+#include "app/base/TolvenLog.h"
 #include "engine/MidiInputNames.h"
 #include "engine/MonitorSlot.h"
 #include "links/scripts/ScriptMessages.h"

@@ -1,7 +1,7 @@
 #include "stockdevices/DawParamApply.h"
 
 #include "effects/OwnEffectSettingsFormat.h"
-#include "model/ChainRecords.h"
+#include "model/records/ChainRecords.h"
 #include "stockdevices/DawDeviceTable.h"
 #include "stockdevices/internal/ParamMatch.h"
 

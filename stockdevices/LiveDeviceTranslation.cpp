@@ -1,6 +1,6 @@
 #include "stockdevices/LiveDeviceTranslation.h"
 
-#include "model/ChainRecords.h"
+#include "model/records/ChainRecords.h"
 #include "stockdevices/DawParamApply.h"
 
 namespace quorlin::tolven

@@ -1,7 +1,7 @@
 #include "ui/TolvenController.h"
 
-#include "app/JsonWriter.h"
-#include "app/SettingsFileStore.h"
+#include "app/base/JsonWriter.h"
+#include "app/base/SettingsFileStore.h"
 #include "follow/TolvenFollow.h"
 #include "links/controller/ControllerDawLink.h"
 #include "session/TolvenSession.h"
@@ -121,7 +121,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
 
 TolvenController::~TolvenController()
 {
-    *alive = false;
+    alive.end();
     processLook.reset();
     // Each waits for its thread to end before what the thread uses goes.
     updateChecker.reset();
@@ -241,9 +241,9 @@ void TolvenController::updatesChanged()
 
     if (attention == installNow)
         juce::MessageManager::callAsync (
-            [this, token = std::weak_ptr<bool> (alive)]
+            [this, token = alive.watch()]
             {
-                if (const auto living = token.lock(); living != nullptr && *living)
+                if (token)
                     installUpdate();
             });
 }
@@ -291,10 +291,9 @@ void TolvenController::watchInstaller()
 {
     juce::Timer::callAfterDelay (
         installerWatchMs,
-        [this, token = std::weak_ptr<bool> (alive), generation = installerGeneration]
+        [this, token = alive.watch(), generation = installerGeneration]
         {
-            const auto living = token.lock();
-            if (living == nullptr || !*living || generation != installerGeneration || !installerOpened)
+            if (!token || generation != installerGeneration || !installerOpened)
                 return;
 
             const auto elapsed = juce::Time::getMillisecondCounter() - installerOpenedAt;
@@ -390,9 +389,9 @@ void TolvenController::lookAtDisk (bool autoPlace)
 
     lookBusy = true;
     juce::MessageManager::callAsync (
-        [this, token = alive]
+        [this, token = alive.watch()]
         {
-            if (*token)
+            if (token)
                 launchDiskLook();
         });
 }
@@ -412,7 +411,7 @@ void TolvenController::launchDiskLook()
     // Opening a folder may block while the system asks the user, so the look runs off the
     // message thread, touches only the job's copies and comes back through a message.
     theSetup.runInBackground (
-        [this, job, token = alive]
+        [this, job, token = alive.watch()]
         {
             if (job->autoPlaces)
             {
@@ -424,7 +423,7 @@ void TolvenController::launchDiskLook()
             juce::MessageManager::callAsync (
                 [this, job, token]
                 {
-                    if (*token)
+                    if (token)
                         checkScriptFolders (job);
                 });
         });

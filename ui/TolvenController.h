@@ -1,9 +1,10 @@
 #pragma once
 
+#include "app/base/LifetimeToken.h"
 #include "links/controller/MuteLedger.h"
 #include "links/scripts/DawScriptAuto.h"
 #include "links/scripts/DawScriptInstall.h"
-#include "model/vst3/InstalledVst3Module.h"
+#include "model/records/InstalledVst3Module.h"
 #include "session/TimedCallback.h"
 #include "session/TolvenSession.h"
 #include "ui/PlatformStates.h"
@@ -198,7 +199,7 @@ private:
     bool started = false;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<TolvenEditorWindows> editorWindows;
-    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+    LifetimeToken alive;
 
     ProcessWatch processes;
     std::unique_ptr<TimedCallback> processLook;

@@ -3,7 +3,7 @@
 
 #include "ui/TolvenController.h"
 
-#include "model/ClassIdConversion.h"
+#include "model/records/ClassIdConversion.h"
 
 namespace quorlin::tolven::ui
 {

@@ -1,6 +1,6 @@
 #include "ui/TolvenEditorWindows.h"
 
-#include "app/CrashMemory.h"
+#include "app/base/CrashMemory.h"
 #include "engine/MonitorSlot.h"
 #include "session/TolvenSession.h"
 #include "ui/TextStyles.h"

@@ -1,7 +1,7 @@
 #include "updates/UpdateChecker.h"
 
-#include "app/JsonWriter.h"
-#include "app/SettingsFileStore.h"
+#include "app/base/JsonWriter.h"
+#include "app/base/SettingsFileStore.h"
 #include "updates/ManifestRequest.h"
 #include "updates/ThreadEnd.h"
 #include "updates/ThreadNaming.h"

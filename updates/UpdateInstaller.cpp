@@ -1,7 +1,7 @@
 #include "updates/UpdateInstaller.h"
 
-#include "app/JsonWriter.h"
-#include "app/SettingsFileStore.h"
+#include "app/base/JsonWriter.h"
+#include "app/base/SettingsFileStore.h"
 #include "updates/ThreadEnd.h"
 #include "updates/ThreadNaming.h"
 #include "updates/UpdateTextRules.h"

@@ -1,6 +1,6 @@
 #include "updates/UpdateManifest.h"
 
-#include "app/JsonParser.h"
+#include "app/base/JsonParser.h"
 #include "updates/UpdateTextRules.h"
 #include "updates/VersionNumber.h"
 

@@ -1,6 +1,6 @@
 #include "updates/UpdateStatus.h"
 
-#include "app/TolvenLog.h"
+#include "app/base/TolvenLog.h"
 
 namespace quorlin::updates
 {

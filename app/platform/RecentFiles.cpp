@@ -1,6 +1,6 @@
 #include "app/platform/RecentFiles.h"
 
-#include "app/XmlParser.h"
+#include "app/base/XmlParser.h"
 #include "app/platform/KnownFolders.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "app/program/EntryPoint.h"
 
 #include "app/DataFolder.h"
-#include "app/TolvenLog.h"
+#include "app/base/TolvenLog.h"
 #include "app/program/AppSetups.h"
 #include "links/protools/PtslPort.h"
 #include "links/scripts/ScriptGuards.h"

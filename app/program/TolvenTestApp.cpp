@@ -1,8 +1,8 @@
 #include "app/program/TolvenTestApp.h"
 
-#include "app/CrashMemory.h"
 #include "app/DataFolder.h"
-#include "app/TolvenLog.h"
+#include "app/base/CrashMemory.h"
+#include "app/base/TolvenLog.h"
 #include "app/platform/PlatformServices.h"
 #include "app/platform/SingleInstance.h"
 #include "app/program/AppSetups.h"

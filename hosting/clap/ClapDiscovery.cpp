@@ -1,6 +1,6 @@
 #include "hosting/clap/ClapDiscovery.h"
 
-#include "app/CrashMemory.h"
+#include "app/base/CrashMemory.h"
 
 #include <cwctype>
 #include <dlfcn.h>

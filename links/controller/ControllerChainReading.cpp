@@ -1,7 +1,7 @@
 #include "links/controller/ControllerChainReading.h"
 
-#include "model/ChainReaders.h"
-#include "model/TrackNameMatching.h"
+#include "model/records/TrackNameMatching.h"
+#include "readers/ChainReaders.h"
 #include "readers/ProjectFiles.h"
 #include "readers/ReadProjectFile.h"
 

@@ -2,8 +2,8 @@
 #include "links/controller/CubaseSide.h"
 #include "links/controller/ProToolsSide.h"
 
-#include "app/JsonParser.h"
-#include "app/JsonWriter.h"
+#include "app/base/JsonParser.h"
+#include "app/base/JsonWriter.h"
 #include "app/platform/ProcessQueries.h"
 #include "links/controller/LogicSurfacePrefs.h"
 #include "links/controller/MidiTrace.h"

@@ -1,8 +1,8 @@
 #include "links/controller/MuteHeldFile.h"
 
-#include "app/JsonParser.h"
-#include "app/JsonWriter.h"
-#include "app/SettingsFileStore.h"
+#include "app/base/JsonParser.h"
+#include "app/base/JsonWriter.h"
+#include "app/base/SettingsFileStore.h"
 
 namespace quorlin::tolven
 {

@@ -1,7 +1,7 @@
 #include "links/controller/ProToolsSide.h"
 
-#include "app/JsonWriter.h"
-#include "app/SettingsFileStore.h"
+#include "app/base/JsonWriter.h"
+#include "app/base/SettingsFileStore.h"
 #include "links/protools/PtslPort.h"
 
 namespace quorlin::tolven

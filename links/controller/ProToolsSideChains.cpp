@@ -2,7 +2,7 @@
 #include "links/controller/ControllerDawLink.h"
 
 #include "links/protools/PtslBodies.h"
-#include "model/ChainReaders.h"
+#include "readers/ChainReaders.h"
 #include "readers/protools/ProToolsChains.h"
 
 namespace quorlin::tolven

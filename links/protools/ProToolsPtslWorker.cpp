@@ -1,6 +1,6 @@
 #include "links/protools/ProToolsPtslWorker.h"
 
-#include "model/platform/ThreadDescription.h"
+#include "app/base/platform/ThreadDescription.h"
 
 namespace quorlin::tolven
 {

@@ -1,6 +1,6 @@
 #include "links/protools/PtslBodies.h"
 
-#include "app/JsonWriter.h"
+#include "app/base/JsonWriter.h"
 #include "app/platform/DrivePathMap.h"
 
 namespace quorlin::tolven::ptsl

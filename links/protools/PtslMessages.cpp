@@ -1,6 +1,6 @@
 #include "links/protools/PtslMessages.h"
 
-#include "app/JsonParser.h"
+#include "app/base/JsonParser.h"
 
 namespace quorlin::tolven::ptsl
 {

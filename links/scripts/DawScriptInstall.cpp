@@ -1,6 +1,6 @@
 #include "links/scripts/DawScriptInstall.h"
 
-#include "app/SettingsFileStore.h"
+#include "app/base/SettingsFileStore.h"
 #include "links/scripts/FlScriptInstall.h"
 
 namespace quorlin::platform

@@ -1,7 +1,7 @@
 #include "links/scripts/FlScriptChain.h"
 
-#include "model/ChainReaders.h"
-#include "model/TrackNameMatching.h"
+#include "model/records/TrackNameMatching.h"
+#include "readers/ChainReaders.h"
 #include "readers/FlProjectReader.h"
 #include "readers/ProjectFiles.h"
 

@@ -1,7 +1,7 @@
 #include "links/scripts/FlScriptSysEx.h"
 
-#include "app/JsonParser.h"
-#include "app/JsonWriter.h"
+#include "app/base/JsonParser.h"
+#include "app/base/JsonWriter.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "links/scripts/ScriptChainReading.h"
 
 #include "effects/NameFolding.h"
-#include "model/ChainReaders.h"
+#include "readers/ChainReaders.h"
 #include "readers/ReaperProjectReader.h"
 
 namespace quorlin::tolven

@@ -1,7 +1,7 @@
 #include "links/scripts/ScriptChannels.h"
 
-#include "app/JsonParser.h"
-#include "app/SettingsFileStore.h"
+#include "app/base/JsonParser.h"
+#include "app/base/SettingsFileStore.h"
 #include "links/scripts/ScriptGuards.h"
 #include "links/scripts/ScriptMessages.h"
 

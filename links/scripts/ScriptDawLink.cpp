@@ -1,6 +1,6 @@
 #include "links/scripts/ScriptDawLink.h"
 
-#include "app/JsonParser.h"
+#include "app/base/JsonParser.h"
 #include "follow/LinkHelpers.h"
 #include "links/scripts/ScriptChainReading.h"
 #include "links/scripts/ScriptChannels.h"

@@ -1,6 +1,6 @@
 #include "links/scripts/ScriptMessages.h"
 
-#include "app/JsonWriter.h"
+#include "app/base/JsonWriter.h"
 
 #include <cmath>
 #include <limits>

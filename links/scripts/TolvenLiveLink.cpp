@@ -1,11 +1,11 @@
 #include "links/scripts/TolvenLiveLink.h"
 
-#include "app/JsonParser.h"
+#include "app/base/JsonParser.h"
+#include "app/base/platform/ThreadDescription.h"
 #include "follow/LinkHelpers.h"
 #include "links/scripts/ScriptGuards.h"
 #include "links/scripts/ScriptMessages.h"
-#include "model/ChainReaders.h"
-#include "model/platform/ThreadDescription.h"
+#include "readers/ChainReaders.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "follow/ProjectChoice.h"
-#include "model/ChainRecords.h"
+#include "model/records/ChainRecords.h"
 #include "readers/matching/CubaseChainCompare.h"
 
 #include <juce_core/juce_core.h>

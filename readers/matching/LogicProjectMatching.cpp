@@ -1,7 +1,7 @@
 #include "readers/matching/LogicProjectMatching.h"
 
 #include "follow/ProjectWatch.h"
-#include "model/TrackNameMatching.h"
+#include "model/records/TrackNameMatching.h"
 #include "readers/LogicProjectReader.h"
 #include "readers/ProjectFiles.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ChainRecords.h"
+#include "model/records/ChainRecords.h"
 #include "readers/stockstates/StockStateReaders.h"
 
 #include <juce_core/juce_core.h>

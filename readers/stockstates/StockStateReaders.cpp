@@ -1,7 +1,7 @@
 #include "readers/stockstates/StockStateReaders.h"
 
-#include "app/JsonParser.h"
-#include "app/XmlParser.h"
+#include "app/base/JsonParser.h"
+#include "app/base/XmlParser.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "stockdevices/live/ReportedDevices.h"
 
-#include "model/ChainRecords.h"
+#include "model/records/ChainRecords.h"
 #include "stockdevices/live/KnownValues.h"
 #include "stockdevices/live/LiveSetTranslation.h"
 #include "stockdevices/live/LiveSetValues.h"

@@ -1,7 +1,7 @@
 #include "stockdevices/DawDeviceBuilders.h"
 
 #include "effects/OwnHiddenSettings.h"
-#include "model/ReaperJsEffects.h"
+#include "model/records/ReaperJsEffects.h"
 #include "stockdevices/internal/Conversions.h"
 #include "stockdevices/internal/SharedTexts.h"
 #include "stockdevices/internal/StandInSetters.h"

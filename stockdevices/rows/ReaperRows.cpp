@@ -2,7 +2,7 @@
 
 #include "effects/OwnHiddenSettings.h"
 #include "effects/OwnParameterTable.h"
-#include "model/ReaperJsEffects.h"
+#include "model/records/ReaperJsEffects.h"
 #include "stockdevices/EqBandText.h"
 #include "stockdevices/internal/Conversions.h"
 #include "stockdevices/internal/RowAssembly.h"

@@ -9,8 +9,8 @@
 //            "rows": [{"name": "Feedback", "value": 0.5, "min": 0, "max": 1, "text": "50 %",
 //                      "original_name": "Feedback"}]}]}
 
-#include "app/JsonParser.h"
-#include "app/JsonWriter.h"
+#include "app/base/JsonParser.h"
+#include "app/base/JsonWriter.h"
 #include "effects/OwnEffectSettingsFormat.h"
 #include "stockdevices/live/NativeParamsSeen.h"
 #include "stockdevices/live/ReportedDevices.h"

@@ -8,9 +8,9 @@
 // off) or an object with those keys. --saved reads them as the values a project file saved
 // (only name and value count), as the chain model does for a file-read DAW's device.
 
-#include "app/JsonParser.h"
+#include "app/base/JsonParser.h"
 #include "effects/OwnEffectSettingsFormat.h"
-#include "model/ChainRecords.h"
+#include "model/records/ChainRecords.h"
 #include "stockdevices/DawParamApply.h"
 #include "stockdevices/tools/ToolOutput.h"
 

@@ -3,8 +3,8 @@
 //
 //   halverin_crash_child <data folder> <mode> [library] [path to note]
 
-#include "app/CrashGuard.h"
-#include "app/CrashMemory.h"
+#include "app/base/CrashGuard.h"
+#include "app/base/CrashMemory.h"
 
 #include <juce_events/juce_events.h>
 

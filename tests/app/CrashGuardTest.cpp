@@ -1,5 +1,5 @@
-#include "app/CrashGuard.h"
-#include "app/LocalTimeText.h"
+#include "app/base/CrashGuard.h"
+#include "app/base/LocalTimeText.h"
 
 #include "tests/support/PythonJson.h"
 #include "tests/support/TemporaryHome.h"

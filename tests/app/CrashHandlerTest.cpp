@@ -1,6 +1,6 @@
-#include "app/CrashGuard.h"
-#include "app/CrashMemory.h"
-#include "app/platform/CrashSignals.h"
+#include "app/base/CrashGuard.h"
+#include "app/base/CrashMemory.h"
+#include "app/base/platform/CrashSignals.h"
 
 #include "tests/support/ChildProgram.h"
 #include "tests/support/TemporaryHome.h"

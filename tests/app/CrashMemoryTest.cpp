@@ -1,4 +1,4 @@
-#include "app/CrashMemory.h"
+#include "app/base/CrashMemory.h"
 
 #include "tests/support/TemporaryHome.h"
 

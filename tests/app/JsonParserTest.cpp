@@ -1,4 +1,4 @@
-#include "app/JsonParser.h"
+#include "app/base/JsonParser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/JsonWriter.h"
+#include "app/base/JsonWriter.h"
 
 #include "tests/support/PythonJson.h"
 

@@ -1,4 +1,4 @@
-#include "app/OneShotTimer.h"
+#include "app/base/OneShotTimer.h"
 #include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "app/SettingsFileStore.h"
-#include "app/TolvenLog.h"
+#include "app/base/SettingsFileStore.h"
+#include "app/base/TolvenLog.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>

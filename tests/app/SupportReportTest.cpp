@@ -1,6 +1,6 @@
 #include "app/SupportReport.h"
 
-#include "app/JsonWriter.h"
+#include "app/base/JsonWriter.h"
 
 #include "tests/support/TemporaryHome.h"
 

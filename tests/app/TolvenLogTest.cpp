@@ -1,4 +1,4 @@
-#include "app/TolvenLog.h"
+#include "app/base/TolvenLog.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/XmlParser.h"
+#include "app/base/XmlParser.h"
 
 #include <gtest/gtest.h>
 

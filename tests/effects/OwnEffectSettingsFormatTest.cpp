@@ -1,5 +1,5 @@
+#include "app/base/JsonWriter.h"
 #include "effects/OwnEffectSettingsFormat.h"
-#include "app/JsonWriter.h"
 #include "effects/OwnEffectWords.h"
 #include "effects/OwnParameterTable.h"
 #include "tests/support/ChildProgram.h"

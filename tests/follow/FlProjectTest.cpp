@@ -1,6 +1,6 @@
 #include "follow/TolvenFollow.h"
 
-#include "app/JsonParser.h"
+#include "app/base/JsonParser.h"
 #include "links/scripts/FlScriptSysEx.h"
 #include "readers/FlProjectReader.h"
 #include "session/TolvenSession.h"

@@ -1,6 +1,6 @@
 #include "follow/TolvenFollow.h"
 
-#include "app/JsonParser.h"
+#include "app/base/JsonParser.h"
 #include "session/TolvenSession.h"
 #include "tests/session/SessionRig.h"
 #include "tests/support/MessageLoop.h"

@@ -1,6 +1,6 @@
-#include "follow/TolvenFollow.h"
-#include "app/JsonParser.h"
+#include "app/base/JsonParser.h"
 #include "follow/ManualDawLink.h"
+#include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"

@@ -3,7 +3,7 @@
 //
 //   halverin_clap_crash_child <data folder> <id> <name hint>
 
-#include "app/CrashMemory.h"
+#include "app/base/CrashMemory.h"
 #include "hosting/clap/ClapDiscovery.h"
 
 #include <clocale>

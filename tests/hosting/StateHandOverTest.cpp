@@ -1,5 +1,5 @@
 #include "hosting/StateHandOver.h"
-#include "model/PluginStateHelpers.h"
+#include "model/records/PluginStateHelpers.h"
 #include "tests/hosting/StateInstance.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/InstalledVst3Index.h"
+#include "model/records/InstalledVst3Index.h"
 #include "model/vst3/Vst3ModuleLoader.h"
 
 #include <juce_core/juce_core.h>

@@ -2,11 +2,11 @@
 // a plug-in that crashes takes only this process down; started again, it tells what the next
 // start makes of that. Arguments: the data folder, the module bundle, the class id in hex.
 
-#include "app/CrashMemory.h"
+#include "app/base/CrashMemory.h"
 #include "model/ChainKeys.h"
-#include "model/ClassIdConversion.h"
-#include "model/InstalledVst3Index.h"
 #include "model/TrackChains.h"
+#include "model/records/ClassIdConversion.h"
+#include "model/records/InstalledVst3Index.h"
 
 #include <iostream>
 

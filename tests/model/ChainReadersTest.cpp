@@ -1,4 +1,4 @@
-#include "model/ChainReaders.h"
+#include "readers/ChainReaders.h"
 
 #include "tests/support/TemporaryHome.h"
 

@@ -1,5 +1,5 @@
-#include "model/ChainRecords.h"
-#include "model/ChainHelpers.h"
+#include "model/records/ChainHelpers.h"
+#include "model/records/ChainRecords.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/ClassIdConversion.h"
+#include "model/records/ClassIdConversion.h"
 
 #include <gtest/gtest.h>
 

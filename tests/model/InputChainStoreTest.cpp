@@ -1,7 +1,7 @@
 #include "model/InputChainStore.h"
 
-#include "app/JsonWriter.h"
-#include "app/SettingsFileStore.h"
+#include "app/base/JsonWriter.h"
+#include "app/base/SettingsFileStore.h"
 #include "tests/support/PythonJson.h"
 #include "tests/support/TemporaryHome.h"
 

@@ -1,6 +1,6 @@
-#include "model/InstalledVst3Index.h"
+#include "model/records/InstalledVst3Index.h"
 
-#include "app/JsonParser.h"
+#include "app/base/JsonParser.h"
 #include "tests/support/PythonJson.h"
 #include "tests/support/TemporaryHome.h"
 

@@ -1,6 +1,6 @@
 #include "model/OwnSendsFile.h"
 
-#include "app/SettingsFileStore.h"
+#include "app/base/SettingsFileStore.h"
 #include "tests/support/PythonJson.h"
 #include "tests/support/TemporaryHome.h"
 

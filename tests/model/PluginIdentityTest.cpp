@@ -1,5 +1,5 @@
-#include "model/PluginIdentity.h"
-#include "model/InstalledVst3Index.h"
+#include "model/records/InstalledVst3Index.h"
+#include "model/records/PluginIdentity.h"
 
 #include <gtest/gtest.h>
 

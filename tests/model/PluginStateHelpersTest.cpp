@@ -1,4 +1,4 @@
-#include "model/PluginStateHelpers.h"
+#include "model/records/PluginStateHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "model/PresetLibrary.h"
 
-#include "app/JsonWriter.h"
-#include "app/SettingsFileStore.h"
+#include "app/base/JsonWriter.h"
+#include "app/base/SettingsFileStore.h"
 #include "model/platform/Trash.h"
 #include "tests/support/PythonJson.h"
 #include "tests/support/TemporaryHome.h"

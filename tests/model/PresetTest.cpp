@@ -1,8 +1,8 @@
 #include "model/Preset.h"
 
-#include "app/JsonParser.h"
-#include "app/JsonWriter.h"
-#include "model/StateBase64.h"
+#include "app/base/JsonParser.h"
+#include "app/base/JsonWriter.h"
+#include "model/records/StateBase64.h"
 #include "tests/support/PythonJson.h"
 
 #include <gtest/gtest.h>

@@ -526,5 +526,5 @@ TEST (RowNotes, AFileReadDawDevicePlaysItsSavedSettingsInItsRow)
     ASSERT_NE (row.slot, nullptr);
     EXPECT_EQ (row.slot->getName(), "HALVERIN's EQ");
     EXPECT_EQ (row.loadWords.detail, "HALVERIN plays its own EQ with Channel EQ's settings from the saved project.");
-    EXPECT_EQ (chain.playableDeviceCount(), 1);
+    EXPECT_EQ (playableDeviceCount (chain), 1);
 }

@@ -1,6 +1,6 @@
 #include "model/StandInTable.h"
 
-#include "app/SettingsFileStore.h"
+#include "app/base/SettingsFileStore.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/TemporaryHome.h"
 

@@ -1,3 +1,4 @@
+#include "model/TrackChainJob.h"
 #include "model/TrackChains.h"
 
 #include "effects/OwnEffectWords.h"

@@ -5,7 +5,7 @@
 #include "effects/OwnEffectWords.h"
 #include "engine/MonitorSlot.h"
 #include "model/ChainKeys.h"
-#include "model/InstalledVst3Index.h"
+#include "model/records/InstalledVst3Index.h"
 #include "model/vst3/Vst3ModuleLoader.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestProcessors.h"

@@ -2,10 +2,10 @@
 
 #include "model/TrackChains.h"
 
-#include "app/CrashMemory.h"
+#include "app/base/CrashMemory.h"
 #include "engine/MonitorSlot.h"
 #include "hosting/StateHandOver.h"
-#include "model/InstalledVst3Index.h"
+#include "model/records/InstalledVst3Index.h"
 #include "model/vst3/Vst3ModuleLoader.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"

@@ -1,11 +1,11 @@
 #include "tests/model/TrackChainsLoadFixture.h"
 
-#include "app/CrashMemory.h"
+#include "app/base/CrashMemory.h"
 #include "engine/MonitorEngine.h"
 #include "engine/MonitorLane.h"
 #include "engine/MonitorSlot.h"
 #include "hosting/StateHandOver.h"
-#include "model/InstalledVst3Index.h"
+#include "model/records/InstalledVst3Index.h"
 #include "model/vst3/Vst3ModuleLoader.h"
 #include "readers/protools/ProToolsStockPages.h"
 #include "tests/readers/ReaderTestFiles.h"

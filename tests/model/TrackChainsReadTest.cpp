@@ -1,7 +1,8 @@
 #include "model/ChainKeys.h"
-#include "model/ChainReaders.h"
-#include "model/InstalledVst3Index.h"
+#include "model/TrackChainJob.h"
 #include "model/TrackChains.h"
+#include "model/records/InstalledVst3Index.h"
+#include "readers/ChainReaders.h"
 
 #include "engine/MonitorSlot.h"
 

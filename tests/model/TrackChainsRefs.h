@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ChainRecords.h"
+#include "model/records/ChainRecords.h"
 
 namespace quorlin::tolven::test
 {

@@ -6,7 +6,7 @@
 #include "engine/MonitorSlot.h"
 #include "hosting/StateHandOver.h"
 #include "model/ChainKeys.h"
-#include "model/ClassIdConversion.h"
+#include "model/records/ClassIdConversion.h"
 #include "model/vst3/Vst3ModuleLoader.h"
 #include "tests/model/TrackChainsRefs.h"
 #include "tests/support/CapturedLog.h"

@@ -1,3 +1,4 @@
+#include "model/TrackChainJob.h"
 #include "model/TrackChains.h"
 
 #include "engine/MonitorSlot.h"

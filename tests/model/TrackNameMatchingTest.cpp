@@ -1,5 +1,5 @@
-#include "model/TrackNameMatching.h"
-#include "model/TrackNameTokens.h"
+#include "model/records/TrackNameMatching.h"
+#include "model/records/TrackNameTokens.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "model/WorkerThread.h"
-#include "model/platform/ThreadDescription.h"
+#include "app/base/WorkerThread.h"
+#include "app/base/platform/ThreadDescription.h"
 
 #include "tests/support/MessageLoop.h"
 

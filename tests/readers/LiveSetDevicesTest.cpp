@@ -1,4 +1,4 @@
-#include "model/ChainReaders.h"
+#include "readers/ChainReaders.h"
 #include "readers/LiveSetReader.h"
 
 #include "tests/readers/ReaderTestFiles.h"

@@ -1,4 +1,4 @@
-#include "model/ChainRecords.h"
+#include "model/records/ChainRecords.h"
 
 #include <gtest/gtest.h>
 

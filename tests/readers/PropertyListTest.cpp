@@ -1,6 +1,6 @@
 #include "readers/PropertyList.h"
 
-#include "app/XmlParser.h"
+#include "app/base/XmlParser.h"
 #include "tests/support/PropertyListWriters.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "model/ChainReaders.h"
 #include "readers/ByteText.h"
+#include "readers/ChainReaders.h"
 #include "readers/ProjectFileLoad.h"
 #include "readers/ProjectFiles.h"
 #include "readers/ProjectWords.h"

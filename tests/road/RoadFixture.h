@@ -4,7 +4,7 @@
 #include "driver/platform/Registry.h"
 #include "driver/simulated/SimulatedInterface.h"
 #include "driver/simulated/SimulatedSignal.h"
-#include "model/ClassIdConversion.h"
+#include "model/records/ClassIdConversion.h"
 #include "model/vst3/Vst3ModuleLoader.h"
 #include "tests/engine/driverlink/DriverLinkTestNames.h"
 #include "tests/links/scripts/FakeLiveScript.h"

@@ -1,4 +1,4 @@
-#include "model/ClassIdConversion.h"
+#include "model/records/ClassIdConversion.h"
 #include "stockdevices/live/LiveSetTranslation.h"
 #include "tests/road/RoadFixture.h"
 #include "tests/support/BitwigProjectBuilder.h"

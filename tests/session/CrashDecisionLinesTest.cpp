@@ -1,5 +1,5 @@
+#include "app/base/LocalTimeText.h"
 #include "session/CrashDecisionLines.h"
-#include "app/LocalTimeText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+#include "app/base/JsonParser.h"
+#include "app/base/TolvenLog.h"
 #include "session/TolvenSession.h"
-#include "app/JsonParser.h"
-#include "app/TolvenLog.h"
 #include "tests/probe/ProbeTestModules.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"

@@ -1,4 +1,4 @@
-#include "app/JsonParser.h"
+#include "app/base/JsonParser.h"
 #include "driver/platform/Registry.h"
 #include "engine/DriverInterfaces.h"
 #include "tests/session/SessionRig.h"

@@ -1,7 +1,8 @@
+#include "model/TrackChainJob.h"
 #include "tests/session/TestGainSession.h"
 
 #include "engine/MonitorSlot.h"
-#include "model/StateBase64.h"
+#include "model/records/StateBase64.h"
 
 using namespace quorlin::tolven;
 

@@ -1,7 +1,7 @@
 #include "tests/session/TestGainSession.h"
 
 #include "engine/MonitorSlot.h"
-#include "model/ClassIdConversion.h"
+#include "model/records/ClassIdConversion.h"
 
 using namespace quorlin::tolven;
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/TolvenLog.h"
+#include "app/base/TolvenLog.h"
 #include "engine/SimulatedDeviceType.h"
 #include "hosting/StateHandOver.h"
-#include "model/ClassIdConversion.h"
+#include "model/records/ClassIdConversion.h"
 #include "model/vst3/Vst3ModuleLoader.h"
 #include "session/TolvenSession.h"
 #include "tests/support/InProcessMidiPorts.h"

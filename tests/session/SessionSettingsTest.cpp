@@ -1,6 +1,6 @@
+#include "app/base/JsonParser.h"
+#include "app/base/JsonWriter.h"
 #include "session/SessionSettings.h"
-#include "app/JsonParser.h"
-#include "app/JsonWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include "tests/session/SessionRig.h"
 
-#include "app/CrashMemory.h"
+#include "app/base/CrashMemory.h"
 #include "engine/MonitorSlot.h"
 #include "hosting/StateHandOver.h"
-#include "model/ClassIdConversion.h"
+#include "model/records/ClassIdConversion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/JsonWriter.h"
+#include "app/base/JsonWriter.h"
 #include "stockdevices/DawDeviceTable.h"
 #include "stockdevices/internal/TextReaders.h"
 #include "stockdevices/rows/BitwigMoreSteps.h"

@@ -1,5 +1,5 @@
 #include "effects/OwnHiddenSettings.h"
-#include "model/ReaperJsEffects.h"
+#include "model/records/ReaperJsEffects.h"
 #include "stockdevices/DawDeviceTable.h"
 #include "stockdevices/EqBandText.h"
 #include "stockdevices/rows/ReaperHelpers.h"

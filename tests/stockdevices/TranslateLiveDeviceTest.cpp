@@ -1,6 +1,6 @@
-#include "app/JsonWriter.h"
+#include "app/base/JsonWriter.h"
 #include "effects/OwnEffectSettingsFormat.h"
-#include "model/ChainRecords.h"
+#include "model/records/ChainRecords.h"
 #include "stockdevices/live/KnownValues.h"
 #include "stockdevices/live/LiveClassSpecs.h"
 #include "stockdevices/live/ReportedDevices.h"

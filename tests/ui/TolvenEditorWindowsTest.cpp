@@ -1,6 +1,6 @@
 #include "ui/TolvenEditorWindows.h"
 
-#include "app/CrashMemory.h"
+#include "app/base/CrashMemory.h"
 #include "engine/MonitorSlot.h"
 #include "hosting/ChainLoader.h"
 #include "model/vst3/Vst3ModuleLoader.h"

@@ -1,9 +1,9 @@
-#include "updates/UpdateChecker.h"
-#include "app/JsonParser.h"
+#include "app/base/JsonParser.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
 #include "updates/ManifestRequest.h"
+#include "updates/UpdateChecker.h"
 
 #include <gtest/gtest.h>
 

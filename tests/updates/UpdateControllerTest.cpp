@@ -1,4 +1,4 @@
-#include "app/TolvenLog.h"
+#include "app/base/TolvenLog.h"
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
 #include "tests/support/LocalHttpServer.h"

@@ -3,7 +3,7 @@
 // checked against the given trust anchors), waits for a checked installer, presses Install,
 // and ends: 0 when the installer got ready, 1 when it didn't in time, 2 on a bad command line.
 //   tolven-update-harness <data folder> <manifest address> <anchors.pem> [<crl.pem>]
-#include "app/TolvenLog.h"
+#include "app/base/TolvenLog.h"
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
 #include "ui/TolvenController.h"

@@ -1,9 +1,9 @@
-#include "updates/UpdateInstaller.h"
-#include "app/JsonWriter.h"
+#include "app/base/JsonWriter.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/SignedInstallers.h"
 #include "tests/support/TemporaryHome.h"
+#include "updates/UpdateInstaller.h"
 
 #include <gtest/gtest.h>
 #include <juce_cryptography/juce_cryptography.h>

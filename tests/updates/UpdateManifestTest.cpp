@@ -1,6 +1,6 @@
+#include "app/base/JsonParser.h"
+#include "app/base/JsonWriter.h"
 #include "updates/UpdateManifest.h"
-#include "app/JsonParser.h"
-#include "app/JsonWriter.h"
 #include "updates/UpdateTextRules.h"
 
 #include <gtest/gtest.h>

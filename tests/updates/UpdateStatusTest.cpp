@@ -1,6 +1,6 @@
-#include "updates/UpdateStatus.h"
-#include "app/TolvenLog.h"
+#include "app/base/TolvenLog.h"
 #include "tests/support/TemporaryHome.h"
+#include "updates/UpdateStatus.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Prints the chain hand-over of one Pro Tools track as JSON, from an exported session text and
 // a saved session file: tolven-ptchain <text> <session> <track>.
 
-#include "app/JsonWriter.h"
+#include "app/base/JsonWriter.h"
 #include "readers/protools/ProToolsChains.h"
 
 #include <iostream>

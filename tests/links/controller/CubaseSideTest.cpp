@@ -1,4 +1,4 @@
-#include "app/JsonParser.h"
+#include "app/base/JsonParser.h"
 #include "links/controller/CubaseSide.h"
 #include "links/scripts/DawScriptCubase.h"
 #include "tests/links/controller/ControllerLinkFixture.h"

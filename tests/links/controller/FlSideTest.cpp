@@ -1,11 +1,11 @@
-#include "app/JsonParser.h"
-#include "app/JsonWriter.h"
+#include "app/base/JsonParser.h"
+#include "app/base/JsonWriter.h"
 #include "links/controller/ControllerDawLink.h"
 #include "links/scripts/FlScriptSysEx.h"
 #include "readers/FlProjectReader.h"
+#include "tests/readers/ReaderTestFiles.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/InProcessMidiPorts.h"
-#include "tests/readers/ReaderTestFiles.h"
 #include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>

@@ -23,8 +23,8 @@
 // (the link goes; the port keeper stays) and "quit"; its end quits too. With --no-input it reads
 // nothing and runs until SIGTERM.
 
-#include "app/JsonParser.h"
-#include "app/JsonWriter.h"
+#include "app/base/JsonParser.h"
+#include "app/base/JsonWriter.h"
 #include "app/platform/ProcessQueries.h"
 #include "links/controller/ControllerDawLink.h"
 #include "links/controller/ControllerPortKeeper.h"

@@ -1,4 +1,4 @@
-#include "app/JsonParser.h"
+#include "app/base/JsonParser.h"
 #include "tests/links/controller/ControllerLinkFixture.h"
 #include "tests/links/controller/LogicPrefsWriter.h"
 #include "tests/support/TemporaryHome.h"

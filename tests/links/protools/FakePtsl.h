@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/JsonParser.h"
-#include "app/JsonWriter.h"
+#include "app/base/JsonParser.h"
+#include "app/base/JsonWriter.h"
 #include "tests/support/ChildProgram.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "tests/links/scripts/FakeLiveScript.h"
 
-#include "app/JsonParser.h"
+#include "app/base/JsonParser.h"
 #include "tests/support/ChildProgram.h"
 
 #include <csignal>

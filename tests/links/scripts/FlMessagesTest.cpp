@@ -1,6 +1,6 @@
 #include "links/scripts/FlScriptMessages.h"
 
-#include "app/JsonParser.h"
+#include "app/base/JsonParser.h"
 
 #include <gtest/gtest.h>
 

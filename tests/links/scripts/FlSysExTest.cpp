@@ -1,6 +1,6 @@
 #include "links/scripts/FlScriptSysEx.h"
 
-#include "app/JsonWriter.h"
+#include "app/base/JsonWriter.h"
 #include "tests/support/ChildProgram.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "links/scripts/TolvenLiveLink.h"
 
-#include "app/JsonParser.h"
+#include "app/base/JsonParser.h"
 #include "links/scripts/ScriptGuards.h"
 #include "tests/links/scripts/FakeLiveScript.h"
 #include "tests/support/CapturedLog.h"

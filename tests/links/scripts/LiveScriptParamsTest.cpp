@@ -1,6 +1,6 @@
 #include "links/scripts/ScriptMessages.h"
 
-#include "app/JsonParser.h"
+#include "app/base/JsonParser.h"
 #include "tests/links/scripts/ShippedLiveScript.h"
 
 #include <gtest/gtest.h>

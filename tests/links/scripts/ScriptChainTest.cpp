@@ -1,4 +1,4 @@
-#include "app/JsonParser.h"
+#include "app/base/JsonParser.h"
 #include "links/scripts/ScriptChainReading.h"
 #include "links/scripts/ScriptDawLink.h"
 #include "tests/support/BitwigProjectBuilder.h"

@@ -1,5 +1,5 @@
+#include "app/base/JsonParser.h"
 #include "links/scripts/ScriptChannels.h"
-#include "app/JsonParser.h"
 #include "links/scripts/ScriptGuards.h"
 #include "links/scripts/ScriptMessages.h"
 #include "tests/links/scripts/FakeLiveScript.h"

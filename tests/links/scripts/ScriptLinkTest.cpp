@@ -1,4 +1,4 @@
-#include "app/JsonParser.h"
+#include "app/base/JsonParser.h"
 #include "links/scripts/ScriptDawLink.h"
 #include "links/scripts/ScriptGuards.h"
 #include "links/scripts/ScriptMessages.h"

@@ -1,6 +1,6 @@
 #include "links/scripts/ScriptMessages.h"
 
-#include "app/JsonParser.h"
+#include "app/base/JsonParser.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/PythonJson.h"
 

@@ -1,4 +1,4 @@
-#include "app/JsonParser.h"
+#include "app/base/JsonParser.h"
 #include "links/scripts/DawScriptInstall.h"
 #include "links/scripts/ScriptChannels.h"
 #include "links/scripts/ScriptMessages.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/JsonParser.h"
+#include "app/base/JsonParser.h"
 #include "tests/support/ChildProgram.h"
 
 #include <juce_core/juce_core.h>

@@ -1,0 +1,417 @@
+#include "app/base/JsonParser.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace quorlin::tolven
+{
+namespace
+{
+    constexpr int deepestNesting = 256;
+
+    class Parser
+    {
+    public:
+        explicit Parser (const juce::String& text) : p (text.getCharPointer()) {}
+
+        juce::Result parseDocument (juce::var& result)
+        {
+            if (*p == 0xfeff) // a byte-order mark some Windows tools write
+                ++p;
+
+            skipWhitespace();
+
+            if (auto r = parseValue (result, 0); r.failed())
+                return r;
+
+            skipWhitespace();
+            return p.isEmpty() ? juce::Result::ok() : fail ("unexpected text after the JSON value");
+        }
+
+    private:
+        juce::String::CharPointerType p;
+        int offset = 0;
+
+        juce::Result fail (const juce::String& what) const
+        {
+            return juce::Result::fail ("JSON: " + what + " at character " + juce::String (offset));
+        }
+
+        juce::juce_wchar next()
+        {
+            ++offset;
+            return p.getAndAdvance();
+        }
+
+        void skipWhitespace()
+        {
+            while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
+                next();
+        }
+
+        bool consume (const char* word)
+        {
+            auto q = p;
+
+            for (auto* w = word; *w != 0; ++w, ++q)
+                if (*q != (juce::juce_wchar) (unsigned char)*w)
+                    return false;
+
+            for (auto* w = word; *w != 0; ++w)
+                next();
+
+            return true;
+        }
+
+        juce::Result parseValue (juce::var& result, int depth)
+        {
+            if (depth > deepestNesting)
+                return fail ("nested too deeply");
+
+            switch (*p)
+            {
+            case '{':
+                return parseObject (result, depth);
+            case '[':
+                return parseArray (result, depth);
+            case '"':
+            {
+                juce::String s;
+                auto r = parseString (s);
+                result = s;
+                return r;
+            }
+            case 't':
+                if (consume ("true"))
+                {
+                    result = true;
+                    return juce::Result::ok();
+                }
+                break;
+            case 'f':
+                if (consume ("false"))
+                {
+                    result = false;
+                    return juce::Result::ok();
+                }
+                break;
+            case 'n':
+                if (consume ("null"))
+                {
+                    result = juce::var();
+                    return juce::Result::ok();
+                }
+                break;
+            default:
+                if (*p == '-' || juce::CharacterFunctions::isDigit (*p))
+                    return parseNumber (result);
+                break;
+            }
+
+            return p.isEmpty() ? fail ("unexpected end") : fail ("unexpected character");
+        }
+
+        juce::Result parseObject (juce::var& result, int depth)
+        {
+            next(); // {
+            auto* object = new juce::DynamicObject();
+            result = juce::var (object);
+            skipWhitespace();
+
+            if (*p == '}')
+            {
+                next();
+                return juce::Result::ok();
+            }
+
+            for (;;)
+            {
+                skipWhitespace();
+
+                if (*p != '"')
+                    return fail ("expected a member name");
+
+                juce::String name;
+
+                if (auto r = parseString (name); r.failed())
+                    return r;
+
+                skipWhitespace();
+
+                if (next() != ':')
+                    return fail ("expected ':'");
+
+                skipWhitespace();
+                juce::var value;
+
+                if (auto r = parseValue (value, depth + 1); r.failed())
+                    return r;
+
+                // juce::Identifier can't be empty; such a member keeps a one-blank name.
+                object->setProperty (juce::Identifier (name.isEmpty() ? juce::String (" ") : name), value);
+                skipWhitespace();
+                const auto c = next();
+
+                if (c == '}')
+                    return juce::Result::ok();
+
+                if (c != ',')
+                    return fail ("expected ',' or '}'");
+            }
+        }
+
+        juce::Result parseArray (juce::var& result, int depth)
+        {
+            next(); // [
+            result = juce::var (juce::Array<juce::var>());
+            auto* array = result.getArray();
+            skipWhitespace();
+
+            if (*p == ']')
+            {
+                next();
+                return juce::Result::ok();
+            }
+
+            for (;;)
+            {
+                skipWhitespace();
+                juce::var value;
+
+                if (auto r = parseValue (value, depth + 1); r.failed())
+                    return r;
+
+                array->add (std::move (value));
+                skipWhitespace();
+                const auto c = next();
+
+                if (c == ']')
+                    return juce::Result::ok();
+
+                if (c != ',')
+                    return fail ("expected ',' or ']'");
+            }
+        }
+
+        bool readHex4 (juce::juce_wchar& value)
+        {
+            value = 0;
+
+            for (int i = 0; i < 4; ++i)
+            {
+                const int digit = juce::CharacterFunctions::getHexDigitValue (*p);
+
+                if (digit < 0)
+                    return false;
+
+                value = (value << 4) | (juce::juce_wchar)digit;
+                next();
+            }
+
+            return true;
+        }
+
+        juce::Result parseString (juce::String& result)
+        {
+            next(); // opening quote
+            juce::MemoryOutputStream out;
+
+            auto append = [&out] (juce::juce_wchar c)
+            {
+                char bytes[8]{};
+                const auto n = juce::CharPointer_UTF8 (bytes).getBytesRequiredFor (c);
+                juce::CharPointer_UTF8 (bytes).write (c);
+                out.write (bytes, n);
+            };
+
+            for (;;)
+            {
+                if (p.isEmpty())
+                    return fail ("unterminated string");
+
+                auto c = next();
+
+                if (c == '"')
+                    break;
+
+                if (c < 0x20)
+                    return fail ("control character in a string");
+
+                if (c != '\\')
+                {
+                    append (c);
+                    continue;
+                }
+
+                c = next();
+
+                switch (c)
+                {
+                case '"':
+                    append ('"');
+                    break;
+                case '\\':
+                    append ('\\');
+                    break;
+                case '/':
+                    append ('/');
+                    break;
+                case 'b':
+                    append ('\b');
+                    break;
+                case 'f':
+                    append ('\f');
+                    break;
+                case 'n':
+                    append ('\n');
+                    break;
+                case 'r':
+                    append ('\r');
+                    break;
+                case 't':
+                    append ('\t');
+                    break;
+                case 'u':
+                {
+                    juce::juce_wchar unit = 0;
+
+                    if (!readHex4 (unit))
+                        return fail ("bad \\u escape");
+
+                    if (unit >= 0xd800 && unit <= 0xdbff)
+                    {
+                        // A high surrogate joins the low one that follows it.
+                        auto q = p;
+                        juce::juce_wchar low = 0;
+
+                        if (*q == '\\' && *(q + 1) == 'u')
+                        {
+                            const auto savedP = p;
+                            const auto savedOffset = offset;
+                            next();
+                            next();
+
+                            if (readHex4 (low) && low >= 0xdc00 && low <= 0xdfff)
+                            {
+                                append (0x10000 + ((unit - 0xd800) << 10) + (low - 0xdc00));
+                                break;
+                            }
+
+                            p = savedP;
+                            offset = savedOffset;
+                        }
+
+                        append (0xfffd);
+                    }
+                    else if (unit >= 0xdc00 && unit <= 0xdfff)
+                    {
+                        append (0xfffd);
+                    }
+                    else
+                    {
+                        append (unit == 0 ? 0xfffd : unit); // juce::String can't hold U+0000
+                    }
+
+                    break;
+                }
+                default:
+                    return fail ("bad escape");
+                }
+            }
+
+            result = juce::String::fromUTF8 (static_cast<const char*> (out.getData()), (int)out.getDataSize());
+            return juce::Result::ok();
+        }
+
+        juce::Result parseNumber (juce::var& result)
+        {
+            std::string digits;
+            bool isWhole = true;
+
+            auto takeDigits = [this, &digits]
+            {
+                int count = 0;
+
+                while (juce::CharacterFunctions::isDigit (*p))
+                {
+                    digits += (char)next();
+                    ++count;
+                }
+
+                return count;
+            };
+
+            if (*p == '-')
+                digits += (char)next();
+
+            if (*p == '0')
+                digits += (char)next();
+            else if (takeDigits() == 0)
+                return fail ("bad number");
+
+            if (*p == '.')
+            {
+                isWhole = false;
+                digits += (char)next();
+
+                if (takeDigits() == 0)
+                    return fail ("bad number");
+            }
+
+            if (*p == 'e' || *p == 'E')
+            {
+                isWhole = false;
+                digits += (char)next();
+
+                if (*p == '+' || *p == '-')
+                    digits += (char)next();
+
+                if (takeDigits() == 0)
+                    return fail ("bad number");
+            }
+
+            if (isWhole)
+            {
+                errno = 0;
+                char* end = nullptr;
+                const long long value = std::strtoll (digits.c_str(), &end, 10);
+
+                if (errno == 0)
+                {
+                    if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
+                        result = (int)value;
+                    else
+                        result = (juce::int64)value;
+
+                    return juce::Result::ok();
+                }
+            }
+
+            // The C library's conversion follows the locale's decimal point; JUCE's does not.
+            juce::CharPointer_ASCII text (digits.c_str());
+            result = juce::CharacterFunctions::readDoubleValue (text);
+            return juce::Result::ok();
+        }
+    };
+} // namespace
+
+juce::Result parseJson (const juce::String& text, juce::var& result)
+{
+    result = juce::var();
+    Parser parser (text);
+    auto outcome = parser.parseDocument (result);
+
+    if (outcome.failed())
+        result = juce::var();
+
+    return outcome;
+}
+
+juce::var parseJson (const juce::String& text)
+{
+    juce::var result;
+    parseJson (text, result);
+    return result;
+}
+
+} // namespace quorlin::tolven

@@ -1,0 +1,29 @@
+#include "app/base/LoadStepWords.h"
+
+namespace quorlin::tolven
+{
+
+juce::String loadStepWords (crashmemory::Step step)
+{
+    using crashmemory::Step;
+
+    switch (step)
+    {
+    case Step::create:
+        return "loading it";
+    case Step::settings:
+        return "giving it its settings";
+    case Step::prepare:
+        return "getting it ready to play";
+    case Step::firstBlocks:
+        return "playing it for the first time";
+    case Step::editor:
+        return "opening its window";
+    case Step::close:
+        return "closing it";
+    }
+
+    return "loading it";
+}
+
+} // namespace quorlin::tolven

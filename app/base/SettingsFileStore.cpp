@@ -1,0 +1,244 @@
+#include "app/base/SettingsFileStore.h"
+
+#include "app/base/JsonParser.h"
+
+#include <fcntl.h>
+#include <mutex>
+#include <unistd.h>
+
+namespace quorlin::tolven
+{
+namespace
+{
+    // The window reads these lists on the message thread, but files are read and saved from
+    // worker threads too.
+    std::mutex listsLock;
+    juce::StringArray setAsideNames;
+    std::vector<SaveFailure> failures;
+
+    juce::String withCrLf (const juce::String& text)
+    {
+        return text.replace ("\r\n", "\n").replace ("\n", "\r\n");
+    }
+
+    bool syncToDisk (const juce::File& file)
+    {
+        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+
+        if (fd < 0)
+            return false;
+
+        const bool synced = ::fsync (fd) == 0;
+        ::close (fd);
+        return synced;
+    }
+} // namespace
+
+juce::var readSettingsFile (const juce::File& file, juce::int64 sizeLimitBytes, bool setAsideWhenUnreadable)
+{
+    if (file == juce::File() || !file.existsAsFile())
+        return {};
+
+    const auto size = file.getSize();
+
+    if (size == 0)
+        return {};
+
+    juce::var parsed;
+    bool readable = false;
+
+    if (size <= sizeLimitBytes)
+    {
+        const auto text = file.loadFileAsString();
+        readable = parseJson (text, parsed).wasOk() && parsed.getDynamicObject() != nullptr;
+    }
+
+    if (readable)
+        return parsed;
+
+    if (setAsideWhenUnreadable)
+        setAsideUnreadable (file, false);
+
+    return {};
+}
+
+bool setAsideUnreadable (const juce::File& file, bool whole)
+{
+    const auto stamp = juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S");
+    const auto baseName = file.getFileName() + ".unreadable-" + stamp;
+
+    // A second set-aside within the same second gets a numbered name: the first copy is
+    // evidence and must not be replaced.
+    auto target = file.getSiblingFile (baseName);
+
+    for (int n = 2; target.exists() && n < 1000; ++n)
+        target = file.getSiblingFile (baseName + "-" + juce::String (n));
+
+    const bool done = !target.exists() && (whole ? file.copyFileTo (target) : file.moveFileTo (target));
+
+    if (!done)
+    {
+        juce::Logger::writeToLog ("TOLVEN: couldn't read " + file.getFullPathName() + ", and couldn't set it aside");
+        return false;
+    }
+
+    {
+        const std::lock_guard<std::mutex> guard (listsLock);
+        setAsideNames.addIfNotAlreadyThere (file.getFileName());
+    }
+
+    juce::Logger::writeToLog ("TOLVEN: couldn't read " + file.getFullPathName() + (whole ? " whole" : "") +
+                              "; kept as " + target.getFileName());
+    return true;
+}
+
+bool writeTextFileSafely (const juce::File& file, const juce::String& text, bool crLf)
+{
+    if (file == juce::File())
+        return false;
+
+    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+    const auto bytes = crLf ? withCrLf (text) : text;
+
+    {
+        juce::FileOutputStream out (temporary.getFile(), 16384);
+
+        if (!out.openedOk() || !out.setPosition (0) || out.truncate().failed())
+            return false;
+
+        if (!out.write (bytes.toRawUTF8(), bytes.getNumBytesAsUTF8()))
+            return false;
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    if (text.isNotEmpty() && temporary.getFile().getSize() == 0)
+        return false;
+
+    // The rename is only as safe as the data under it: put the bytes on disk first.
+    syncToDisk (temporary.getFile());
+
+    if (!temporary.overwriteTargetFileWithTemporary())
+    {
+        juce::Logger::writeToLog ("TOLVEN: couldn't write " + file.getFullPathName());
+        return false;
+    }
+
+    return true;
+}
+
+bool saveSettingsFile (const juce::File& file, const juce::String& text, const juce::String& whatIsLost, bool plural)
+{
+    if (writeTextFileSafely (file, text))
+    {
+        clearSaveFailure (file);
+        return true;
+    }
+
+    auto loss = settingsFileLoss (file.getFileName());
+
+    if (whatIsLost.isNotEmpty())
+    {
+        loss.what = whatIsLost;
+        loss.plural = plural;
+    }
+
+    const auto path = file.getFullPathName();
+    bool isNew = true;
+
+    {
+        const std::lock_guard<std::mutex> guard (listsLock);
+
+        for (auto& failure : failures)
+        {
+            if (failure.path == path)
+            {
+                failure.what = loss.what;
+                failure.plural = loss.plural;
+                isNew = false;
+            }
+        }
+
+        if (isNew)
+            failures.push_back ({path, loss.what, loss.plural});
+    }
+
+    // A file that keeps failing is logged once per run until it saves again.
+    if (isNew)
+        juce::Logger::writeToLog ("TOLVEN: couldn't save " + path + " (" + loss.what + ")");
+
+    return false;
+}
+
+void clearSaveFailure (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    const std::lock_guard<std::mutex> guard (listsLock);
+    std::erase_if (failures, [&] (const SaveFailure& f) { return f.path == path; });
+}
+
+FileLoss settingsFileLoss (const juce::String& fileName)
+{
+    struct Row
+    {
+        const char* name;
+        const char* what;
+        bool plural;
+        const char* whatToDo;
+    };
+
+    static const Row rows[] = {
+        {"tolven-settings.json", "your settings", true, "Choose them again in Settings."},
+        {"order.json", "the order of your presets and which one is the default", false,
+         "Put your presets in order again and choose the default one."},
+        {"tolven-chain-sources.json", "which preset each track plays", false, "Choose a preset for each track again."},
+        {"tolven-input-chains.json", "your input effects", true, "Add your input effects again."},
+        {"tolven-own-sends.json", "the sends you added in HALVERIN", true, "Add your sends again."},
+        {"tolven-return-stand-ins.json", "the plug-ins you chose for your Return tracks", true,
+         "Choose those plug-ins again."},
+        {"tolven-device-stand-ins.json", "the plug-ins you chose in place of your DAW's own effects", true,
+         "Choose those plug-ins again."},
+        {"tolven-own-effect-settings.json", "the settings you made on HALVERIN's own effects", true,
+         "Set those effects again."},
+        {"tolven-native-params-seen.json", "what HALVERIN learned about your DAW's own effects", false,
+         "HALVERIN learns it again as you play."},
+    };
+
+    auto name = fileName;
+    const int suffix = name.indexOf (".unreadable-");
+
+    if (suffix >= 0)
+        name = name.substring (0, suffix);
+
+    for (const auto& row : rows)
+        if (name == row.name)
+            return {row.what, row.plural, row.whatToDo};
+
+    if (name.endsWith (".json"))
+        return {"one of your presets", false, "Make that preset again."};
+
+    return {"one of HALVERIN's own files", false, "Set up again what is missing."};
+}
+
+std::vector<SaveFailure> saveFailures()
+{
+    const std::lock_guard<std::mutex> guard (listsLock);
+    return failures;
+}
+
+juce::StringArray setAsideFiles()
+{
+    const std::lock_guard<std::mutex> guard (listsLock);
+    return setAsideNames;
+}
+
+void clearSetAsideFiles()
+{
+    const std::lock_guard<std::mutex> guard (listsLock);
+    setAsideNames.clear();
+}
+
+} // namespace quorlin::tolven

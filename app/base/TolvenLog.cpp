@@ -1,0 +1,122 @@
+#include "app/base/TolvenLog.h"
+
+namespace quorlin::tolven
+{
+
+TolvenLog::TolvenLog (const juce::File& folder, juce::int64 sizeLimitBytes)
+    : dataFolder (folder), sizeLimit (juce::jmax (smallestLimit, sizeLimitBytes))
+{
+    dataFolder.createDirectory();
+}
+
+TolvenLog::~TolvenLog()
+{
+    if (juce::Logger::getCurrentLogger() == this)
+        juce::Logger::setCurrentLogger (nullptr);
+
+    const juce::ScopedLock sl (lock);
+    stream.reset();
+}
+
+juce::String TolvenLog::formatLine (const juce::String& message, juce::Time when)
+{
+    return when.formatted ("%Y-%m-%d %H:%M:%S.") + juce::String (when.getMilliseconds()).paddedLeft ('0', 3) + "  " +
+           message.replace ("\n", " / ") + "\n";
+}
+
+void TolvenLog::logMessage (const juce::String& message)
+{
+    const juce::ScopedLock sl (lock);
+    const auto current = getCurrentFile();
+
+    if (current.existsAsFile() && current.getSize() >= sizeLimit)
+    {
+        stream.reset();
+        const auto previous = dataFolder.getChildFile (previousFileName);
+        previous.deleteFile();
+        current.moveFileTo (previous);
+    }
+
+    if (stream == nullptr)
+    {
+        auto opened = std::make_unique<juce::FileOutputStream> (current, 16384);
+
+        if (!opened->openedOk())
+            return;
+
+        stream = std::move (opened);
+    }
+
+    const auto line = formatLine (message, juce::Time::getCurrentTime());
+    stream->write (line.toRawUTF8(), line.getNumBytesAsUTF8());
+    // Flushed at once so the size on disk is current for the next rollover test and a crash
+    // loses no written line.
+    stream->flush();
+}
+
+void TolvenLog::logOnChange (const juce::String& key, const juce::String& text)
+{
+    {
+        const juce::ScopedLock sl (lock);
+
+        if (lastTextByKey.containsKey (key) && lastTextByKey[key] == text)
+            return;
+
+        lastTextByKey.set (key, text);
+    }
+
+    logMessage (text);
+}
+
+void TolvenLog::forgetKey (const juce::String& key)
+{
+    const juce::ScopedLock sl (lock);
+    lastTextByKey.remove (juce::StringRef (key));
+}
+
+TolvenLog* currentTolvenLog()
+{
+    return dynamic_cast<TolvenLog*> (juce::Logger::getCurrentLogger());
+}
+
+void logOnChange (const juce::String& key, const juce::String& text)
+{
+    if (auto* log = currentTolvenLog())
+        log->logOnChange (key, text);
+}
+
+void forgetLogKey (const juce::String& key)
+{
+    if (auto* log = currentTolvenLog())
+        log->forgetKey (key);
+}
+
+juce::StringArray readLogTail (const juce::File& dataFolder, int lineCount)
+{
+    juce::StringArray lines;
+
+    for (auto* name : {TolvenLog::previousFileName, TolvenLog::currentFileName})
+    {
+        const auto file = dataFolder.getChildFile (name);
+
+        if (!file.existsAsFile())
+            continue;
+
+        juce::StringArray fileLines;
+        fileLines.addLines (file.loadFileAsString());
+
+        for (auto& line : fileLines)
+            if (line.trim().isNotEmpty())
+                lines.add (line);
+    }
+
+    if (lineCount <= 0)
+        return {};
+
+    if (lines.size() > lineCount)
+        lines.removeRange (0, lines.size() - lineCount);
+
+    return lines;
+}
+
+} // namespace quorlin::tolven

@@ -1,0 +1,278 @@
+#include "model/records/InstalledVst3Index.h"
+
+#include "app/base/JsonParser.h"
+#include "app/base/JsonWriter.h"
+#include "app/base/SettingsFileStore.h"
+#include "model/records/PluginIdentity.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quorlin::tolven
+{
+
+namespace
+{
+    // A module record whose examination was not built for its platform: such an entry must count
+    // as not examined, so it is dropped and the module examined again.
+    constexpr const char* notBuiltHere = "listing a module's classes is only built for";
+
+    // An index lists every installed module; 64 MiB is far beyond any real one.
+    constexpr juce::int64 indexSizeLimit = 64 * 1024 * 1024;
+} // namespace
+
+bool InstalledVst3Index::load (const juce::File& file)
+{
+    entries.clear();
+
+    if (!file.existsAsFile() || file.getSize() > indexSizeLimit)
+        return false;
+
+    const auto json = parseJson (file.loadFileAsString());
+    const auto* modules = json["modules"].getArray();
+
+    if (json.getDynamicObject() == nullptr || modules == nullptr)
+        return false;
+
+    for (const auto& element : *modules)
+    {
+        InstalledVst3Module module;
+
+        if (installedModuleFromJson (element, module) && !module.error.startsWith (notBuiltHere))
+            entries.push_back (std::move (module));
+    }
+
+    return true;
+}
+
+bool InstalledVst3Index::save (const juce::File& file) const
+{
+    juce::Array<juce::var> modules;
+
+    for (const auto& module : entries)
+        modules.add (installedModuleToJson (module));
+
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("modules", modules);
+
+    if (!file.getParentDirectory().createDirectory())
+        return false;
+
+    return writeTextFileSafely (file, JsonWriter::indented (juce::var (object)));
+}
+
+const InstalledVst3Module* InstalledVst3Index::findModule (const juce::File& file) const
+{
+    const auto path = file.getFullPathName();
+
+    for (const auto& module : entries)
+    {
+        if (module.path == path)
+            return module.modified == file.getLastModificationTime().toMilliseconds() ? &module : nullptr;
+    }
+
+    return nullptr;
+}
+
+void InstalledVst3Index::put (InstalledVst3Module module)
+{
+    for (auto& entry : entries)
+    {
+        if (entry.path == module.path)
+        {
+            entry = std::move (module);
+            return;
+        }
+    }
+
+    entries.push_back (std::move (module));
+}
+
+void InstalledVst3Index::merge (const std::vector<InstalledVst3Module>& modules)
+{
+    for (const auto& module : modules)
+        put (module);
+}
+
+const InstalledVst3Class* InstalledVst3Index::findClass (const Vst3ClassId& classId) const
+{
+    for (const auto& module : entries)
+        for (const auto& c : module.classes)
+            if (c.classId == classId)
+                return &c;
+
+    return nullptr;
+}
+
+int InstalledVst3Index::classCount() const
+{
+    int count = 0;
+
+    for (const auto& module : entries)
+        count += (int)module.classes.size();
+
+    return count;
+}
+
+namespace
+{
+    constexpr int deepestFolderLevel = 3;
+
+    void walkFolder (const juce::File& folder, int depth, juce::Array<juce::File>& found)
+    {
+        for (const auto& entry :
+             folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::yes))
+        {
+            if (entry.getFileExtension().equalsIgnoreCase (".vst3"))
+            {
+                if (isMakersPlugIn (entry.getFileName()))
+                    continue;
+
+                const auto path = entry.getFullPathName();
+                bool known = false;
+
+                for (const auto& f : found)
+                    known = known || f.getFullPathName().equalsIgnoreCase (path);
+
+                if (!known)
+                    found.add (entry);
+            }
+            else if (entry.isDirectory() && depth < deepestFolderLevel)
+            {
+                walkFolder (entry, depth + 1, found);
+            }
+        }
+    }
+} // namespace
+
+juce::Array<juce::File> findVst3ModulesIn (const juce::FileSearchPath& folders)
+{
+    juce::Array<juce::File> found;
+
+    for (int i = 0; i < folders.getNumPaths(); ++i)
+        if (const auto folder = folders[i]; folder.isDirectory())
+            walkFolder (folder, 0, found);
+
+    return found;
+}
+
+juce::Array<juce::File> findInstalledVst3Modules()
+{
+    const auto defaults = juce::VST3PluginFormat().getDefaultLocationsToSearch();
+    juce::FileSearchPath folders;
+
+    for (int i = 0; i < defaults.getNumPaths(); ++i)
+        folders.addIfNotAlreadyThere (defaults[i]);
+
+    return findVst3ModulesIn (folders);
+}
+
+juce::Array<juce::File> modulesNotInIndex (const InstalledVst3Index& index, const juce::Array<juce::File>& files)
+{
+    juce::Array<juce::File> missing;
+
+    for (const auto& file : files)
+    {
+        const auto path = file.getFullPathName();
+        bool known = false;
+
+        for (const auto& module : index.modules())
+            known = known || module.path == path;
+
+        if (!known)
+            missing.add (file);
+    }
+
+    return missing;
+}
+
+namespace
+{
+    // A folder this user owns that no one else may enter or write.
+    bool isPrivateFolder (const juce::File& folder)
+    {
+        struct stat info
+        {
+        };
+
+        if (lstat (folder.getFullPathName().toRawUTF8(), &info) != 0)
+            return false;
+
+        return S_ISDIR (info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 0077) == 0;
+    }
+
+    bool isOwnRegularFile (const juce::File& file)
+    {
+        struct stat info
+        {
+        };
+
+        if (lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
+            return false;
+
+        return S_ISREG (info.st_mode) && info.st_uid == geteuid();
+    }
+
+    juce::File privateFolderIn (const juce::File& parent)
+    {
+        if (!parent.isDirectory())
+            return {};
+
+        const auto folder = parent.getChildFile ("quorlin-tolven-probe");
+        mkdir (folder.getFullPathName().toRawUTF8(), 0700);
+        return isPrivateFolder (folder) ? folder : juce::File();
+    }
+} // namespace
+
+juce::File privateProbeFolder()
+{
+    const auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
+
+    if (juce::File::isAbsolutePath (runtime) && isPrivateFolder (juce::File (runtime)))
+        if (auto folder = privateFolderIn (juce::File (runtime)); folder != juce::File())
+            return folder;
+
+    auto cache = juce::SystemStats::getEnvironmentVariable ("XDG_CACHE_HOME", {});
+
+    if (!juce::File::isAbsolutePath (cache))
+        cache =
+            juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".cache").getFullPathName();
+
+    juce::File (cache).createDirectory();
+    return privateFolderIn (juce::File (cache));
+}
+
+juce::File privateProbeIndexFile (const juce::String& fileName)
+{
+    juce::Array<juce::File> parents;
+    const auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
+
+    if (juce::File::isAbsolutePath (runtime) && isPrivateFolder (juce::File (runtime)))
+        parents.add (juce::File (runtime));
+
+    auto cache = juce::SystemStats::getEnvironmentVariable ("XDG_CACHE_HOME", {});
+
+    if (!juce::File::isAbsolutePath (cache))
+        cache =
+            juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".cache").getFullPathName();
+
+    parents.add (juce::File (cache));
+
+    // The first private folder the probe would write to is the one it wrote to.
+    for (const auto& parent : parents)
+    {
+        const auto folder = parent.getChildFile ("quorlin-tolven-probe");
+
+        if (!isPrivateFolder (folder))
+            continue;
+
+        const auto file = folder.getChildFile (fileName);
+        return isOwnRegularFile (file) ? file : juce::File();
+    }
+
+    return {};
+}
+
+} // namespace quorlin::tolven
