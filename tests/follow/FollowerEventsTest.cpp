@@ -1,4 +1,5 @@
 #include "follow/TolvenFollow.h"
+#include "model/TrackChainJob.h"
 #include "tests/session/SessionRig.h"
 #include "tests/support/FakeFollowClock.h"
 
