@@ -471,7 +471,7 @@ TEST_F (CubaseScriptProtocol, RequestsAreAnsweredOnceAndAFollowedPluginTellsItsC
             EXPECT_EQ (a.rows[0].text, "0.0 dB") << r.what;
         }
     }
-    const auto& firstAnswer = answersIn (steps[(size_t)first + 1])[0];
+    const auto firstAnswer = answersIn (steps[(size_t)first + 1])[0];
     EXPECT_DOUBLE_EQ (firstAnswer.rows[2].value, 0.25) << "the value before it was asked";
 
     // Requests the script doesn't carry out are told so.
