@@ -240,6 +240,51 @@ TEST_F (FollowerEventsOfStrips, AReadingOfAnotherSongMarksNothing)
     EXPECT_EQ (unknownTypeLines(), 0);
 }
 
+TEST_F (FollowerEventsOfStrips, AMutePressNamesTheTrackAsTheSavedSongHasItWhenTheStripCutsItShort)
+{
+    save ({{"Kick", false}, {"Snare", false}, {"Lead Vocal Take", false}});
+    follow->pickProject (song);
+    dawShows ({"Kick", "Snare", "Lead Vo"}, {});
+
+    TrackRef lead;
+    lead.projectFile = song;
+    lead.name = "Lead Vo";
+    lead.index = 2;
+    TrackChain chain;
+    chain.name = "Lead Vocal Take";
+    session->trackChains().putReadChain (lead, chain, {}, true);
+    EXPECT_EQ (link().stripNameLookup ("Lead Vo"), "Lead Vocal Take");
+
+    link().pressMute (2, "Lead Vo", true);
+    link().pressMute (0, "Kick", true);
+    EXPECT_EQ (rig.linesContaining ("HALVERIN: pressed MUTE on strip 3 of HALVERIN (Lead Vocal Take, Lead Vo on the "
+                                    "strip) to mute it in Studio Pro"),
+               1);
+    // No loaded chain tells Kick's saved name: the strip's name is all there is.
+    EXPECT_EQ (rig.linesContaining ("HALVERIN: pressed MUTE on strip 1 of HALVERIN (Kick) to mute it in Studio Pro"), 1);
+
+    // A chain read from another song says nothing of this one's tracks.
+    follow->pickProject (song.getSiblingFile ("Other.song"));
+    link().pressMute (2, "Lead Vo", false);
+    EXPECT_EQ (rig.linesContaining ("HALVERIN: pressed MUTE on strip 3 of HALVERIN (Lead Vo) to unmute it"), 1);
+}
+
+TEST_F (FollowerEventsOfStrips, OnlyLogicAndStudioOneLookUpTheSavedNamesOfTheirStrips)
+{
+    EXPECT_TRUE ((bool)link().fullTrackName);
+    EXPECT_TRUE ((bool)link().stripNameLookup);
+
+    for (const auto* id : {"logic", "cubase", "fl-studio", "studio-one"})
+    {
+        SCOPED_TRACE (id);
+        follow->useDaw (id);
+        ASSERT_NE (follow->controllerDawLink(), nullptr);
+        const bool looksUp = juce::String (id) == "logic" || juce::String (id) == "studio-one";
+        EXPECT_EQ ((bool)link().fullTrackName, looksUp);
+        EXPECT_EQ ((bool)link().stripNameLookup, looksUp);
+    }
+}
+
 namespace
 {
 /** Logic Pro while the session plays through the simulated source, which the test makes fail. */
