@@ -337,6 +337,41 @@ TEST_F (FollowerEventsOfLogic, TheSessionsInterruptionKeepsTheArmedTrackThroughT
     EXPECT_EQ (link().keptArmedName(), "Vocal");
 }
 
+TEST_F (FollowerEventsOfLogic, AStripsSavedNameComesFromTheProjectOfThePlayingTracksFirst)
+{
+    const auto project = rig.home.home().getChildFile ("Songs/Take.logic");
+    ASSERT_TRUE (project.create());
+    link().setProjectFile (project);
+    dawSends ({Strips::names ({"Kick", "Snare", "Vocal"}), Strips::lamp (0x18 + 2, 0x7f)});
+    for (int i = 0; i < 4; ++i)
+    {
+        clock.advance (500);
+        dawSends ({Strips::lamp (0x02, i % 2 == 0 ? 0x7f : 0x00)});
+    }
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !session->laneRows().empty(); }, 30000));
+    const auto vocal = session->laneRows().front().track;
+    ASSERT_EQ (vocal.projectFile, project);
+
+    // The chain model is done with the track before the test puts its saved chain there.
+    auto& chains = session->trackChains();
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto* entry = chains.findEntry (vocal);
+            return chains.currentJob() == nullptr && entry != nullptr && entry->state != TrackChainEntry::toRead &&
+                   entry->state != TrackChainEntry::reading;
+        },
+        30000));
+    TrackChain chain;
+    chain.name = "Vocal Double";
+    chains.putReadChain (vocal, chain, {}, true);
+
+    // The link names another project now, but the tracks that play were read from this one.
+    link().setProjectFile (project.getSiblingFile ("Other.logic"));
+    EXPECT_EQ (link().stripNameLookup ("Vocal"), "Vocal Double");
+    EXPECT_EQ (link().fullTrackName ("Vocal"), "Vocal Double");
+}
+
 TEST_F (FollowerEventsOfLogic, AnInterruptionTooLateKeepsNothingAndANewDawClearsTheTimes)
 {
     vocalArmedThenDark();
