@@ -7,6 +7,7 @@
 #include "links/scripts/LiveLinkMaker.h"
 #include "model/records/TrackNameMatching.h"
 #include "readers/BitwigTrackMatching.h"
+#include "readers/ProjectFiles.h"
 #include "session/TolvenSession.h"
 #include "ui/words/FollowPlanner.h"
 #include "ui/words/TrackGains.h"
@@ -618,6 +619,13 @@ void TolvenFollow::attach()
             if (changeHook)
                 changeHook();
         };
+
+        // The strips of these two show names cut short; the saved project keeps them whole.
+        if (const auto id = controllerLink->dawId(); id == "logic" || id == "studio-one")
+        {
+            controllerLink->stripNameLookup = [this] (const juce::String& name) { return savedNameOfStrip (name); };
+            controllerLink->fullTrackName = controllerLink->stripNameLookup;
+        }
     }
 
     backAfterSilence = false;
@@ -659,6 +667,7 @@ void TolvenFollow::detach()
         controllerLink->projectNotice = nullptr;
         controllerLink->scriptNotice = nullptr;
         controllerLink->muteFactsChanged = nullptr;
+        controllerLink->fullTrackName = nullptr;
     }
 
     parameterFollowOn = false;
@@ -968,6 +977,24 @@ void TolvenFollow::markInstrumentTracks (std::vector<LiveTrack>& tracks, const j
                                                      : "not in the saved project yet") +
                                   ", so it is followed as an audio track");
     }
+}
+
+juce::String TolvenFollow::savedNameOfStrip (const juce::String& name) const
+{
+    juce::Array<juce::File> files;
+
+    for (const auto& row : session.laneRows())
+        if (row.track.projectFile != juce::File())
+            files.addIfNotAlreadyThere (row.track.projectFile);
+
+    if (files.isEmpty() && controllerLink != nullptr && controllerLink->projectFile() != juce::File())
+    {
+        const auto& file = controllerLink->projectFile();
+        files.add (file);
+        files.addIfNotAlreadyThere (logicActiveProjectFile (file));
+    }
+
+    return session.trackChains().savedTrackName (name, files);
 }
 
 void TolvenFollow::remarkInstrumentTracks()

@@ -434,6 +434,9 @@ private:
     void markInstrumentTracks (std::vector<LiveTrack>& tracks, const juce::String& projectText);
     /** Marks the last report's and the kept tracks again, then plans anew. */
     void remarkInstrumentTracks();
+    /** The saved project's name of a track that the strips show by this name; empty when the
+        loaded chains don't agree on one. */
+    juce::String savedNameOfStrip (const juce::String& name) const;
 
     // The parameter follower
     void syncParameterAsker();

@@ -240,6 +240,51 @@ TEST_F (FollowerEventsOfStrips, AReadingOfAnotherSongMarksNothing)
     EXPECT_EQ (unknownTypeLines(), 0);
 }
 
+TEST_F (FollowerEventsOfStrips, AMutePressNamesTheTrackAsTheSavedSongHasItWhenTheStripCutsItShort)
+{
+    save ({{"Kick", false}, {"Snare", false}, {"Lead Vocal Take", false}});
+    follow->pickProject (song);
+    dawShows ({"Kick", "Snare", "Lead Vo"}, {});
+
+    TrackRef lead;
+    lead.projectFile = song;
+    lead.name = "Lead Vo";
+    lead.index = 2;
+    TrackChain chain;
+    chain.name = "Lead Vocal Take";
+    session->trackChains().putReadChain (lead, chain, {}, true);
+    EXPECT_EQ (link().stripNameLookup ("Lead Vo"), "Lead Vocal Take");
+
+    link().pressMute (2, "Lead Vo", true);
+    link().pressMute (0, "Kick", true);
+    EXPECT_EQ (rig.linesContaining ("HALVERIN: pressed MUTE on strip 3 of HALVERIN (Lead Vocal Take, Lead Vo on the "
+                                    "strip) to mute it in Studio Pro"),
+               1);
+    // No loaded chain tells Kick's saved name: the strip's name is all there is.
+    EXPECT_EQ (rig.linesContaining ("HALVERIN: pressed MUTE on strip 1 of HALVERIN (Kick) to mute it in Studio Pro"), 1);
+
+    // A chain read from another song says nothing of this one's tracks.
+    follow->pickProject (song.getSiblingFile ("Other.song"));
+    link().pressMute (2, "Lead Vo", false);
+    EXPECT_EQ (rig.linesContaining ("HALVERIN: pressed MUTE on strip 3 of HALVERIN (Lead Vo) to unmute it"), 1);
+}
+
+TEST_F (FollowerEventsOfStrips, OnlyLogicAndStudioOneLookUpTheSavedNamesOfTheirStrips)
+{
+    EXPECT_TRUE ((bool)link().fullTrackName);
+    EXPECT_TRUE ((bool)link().stripNameLookup);
+
+    for (const auto* id : {"logic", "cubase", "fl-studio", "studio-one"})
+    {
+        SCOPED_TRACE (id);
+        follow->useDaw (id);
+        ASSERT_NE (follow->controllerDawLink(), nullptr);
+        const bool looksUp = juce::String (id) == "logic" || juce::String (id) == "studio-one";
+        EXPECT_EQ ((bool)link().fullTrackName, looksUp);
+        EXPECT_EQ ((bool)link().stripNameLookup, looksUp);
+    }
+}
+
 namespace
 {
 /** Logic Pro while the session plays through the simulated source, which the test makes fail. */
@@ -290,6 +335,41 @@ TEST_F (FollowerEventsOfLogic, TheSessionsInterruptionKeepsTheArmedTrackThroughT
     EXPECT_TRUE (vocal.heldThroughSwap);
     EXPECT_GT (session->interruptionTimes().stoppedAt, 0.0);
     EXPECT_EQ (link().keptArmedName(), "Vocal");
+}
+
+TEST_F (FollowerEventsOfLogic, AStripsSavedNameComesFromTheProjectOfThePlayingTracksFirst)
+{
+    const auto project = rig.home.home().getChildFile ("Songs/Take.logic");
+    ASSERT_TRUE (project.create());
+    link().setProjectFile (project);
+    dawSends ({Strips::names ({"Kick", "Snare", "Vocal"}), Strips::lamp (0x18 + 2, 0x7f)});
+    for (int i = 0; i < 4; ++i)
+    {
+        clock.advance (500);
+        dawSends ({Strips::lamp (0x02, i % 2 == 0 ? 0x7f : 0x00)});
+    }
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !session->laneRows().empty(); }, 30000));
+    const auto vocal = session->laneRows().front().track;
+    ASSERT_EQ (vocal.projectFile, project);
+
+    // The chain model is done with the track before the test puts its saved chain there.
+    auto& chains = session->trackChains();
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto* entry = chains.findEntry (vocal);
+            return chains.currentJob() == nullptr && entry != nullptr && entry->state != TrackChainEntry::toRead &&
+                   entry->state != TrackChainEntry::reading;
+        },
+        30000));
+    TrackChain chain;
+    chain.name = "Vocal Double";
+    chains.putReadChain (vocal, chain, {}, true);
+
+    // The link names another project now, but the tracks that play were read from this one.
+    link().setProjectFile (project.getSiblingFile ("Other.logic"));
+    EXPECT_EQ (link().stripNameLookup ("Vocal"), "Vocal Double");
+    EXPECT_EQ (link().fullTrackName ("Vocal"), "Vocal Double");
 }
 
 TEST_F (FollowerEventsOfLogic, AnInterruptionTooLateKeepsNothingAndANewDawClearsTheTimes)

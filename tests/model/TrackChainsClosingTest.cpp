@@ -418,6 +418,69 @@ TEST_F (TrackChainsClosingTest, WhatAReturnPlays)
     }
 }
 
+// Saved names of tracks ------------------------------------------------------------------
+
+TEST_F (TrackChainsClosingTest, ASavedTrackNameNeedsTheLoadedChainsOfTheListedProjectsToAgree)
+{
+    const juce::File other = home.home().getChildFile ("Other Project/Other.song");
+
+    struct Saved
+    {
+        juce::String shown, saved;
+        bool inOther = false;
+        bool preset = false;
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::vector<Saved> entries;
+        juce::String asked;
+        bool bothFiles;
+        juce::String expected;
+    };
+
+    const std::vector<Case> cases{
+        {"one file", {{"Lead Vo", "Lead Vocal Take"}}, "Lead Vo", false, "Lead Vocal Take"},
+        {"blanks around the saved name", {{"Lead Vo", "  Lead Vocal Take "}}, "Lead Vo", false, "Lead Vocal Take"},
+        {"two files agreeing", {{"Lead Vo", "Lead Vocal Take"}, {"Lead Vo", "Lead Vocal Take", true}}, "Lead Vo", true,
+         "Lead Vocal Take"},
+        {"two files disagreeing", {{"Lead Vo", "Lead Vocal Take"}, {"Lead Vo", "Lead Voice", true}}, "Lead Vo", true, ""},
+        {"a disagreeing file that isn't listed", {{"Lead Vo", "Lead Vocal Take"}, {"Lead Vo", "Lead Voice", true}},
+         "Lead Vo", false, "Lead Vocal Take"},
+        {"a track read from another file", {{"Lead Vo", "Lead Voice", true}}, "Lead Vo", false, ""},
+        {"an empty name", {{"", "Lead Vocal Take"}}, "", true, ""},
+        {"another shown name", {{"Lead Vo", "Lead Vocal Take"}}, "Lead", true, ""},
+        {"a chain without a saved name is skipped", {{"Lead Vo", ""}, {"Lead Vo", "Lead Vocal Take", true}}, "Lead Vo",
+         true, "Lead Vocal Take"},
+        {"a preset's chain says nothing of the track", {{"Lead Vo", "Warm Vocal", false, true}}, "Lead Vo", true, ""},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        make();
+        int index = 0;
+
+        for (const auto& saved : c.entries)
+        {
+            const auto ref = track (saved.shown, index++, {}, saved.inOther ? other : project);
+            TrackChain chain;
+            chain.name = saved.saved;
+            chains->putReadChain (ref, chain, {}, true);
+
+            if (saved.preset)
+                chains->entryFor (ref)->origin = ChainOrigin{ChainOrigin::byName, "Warm Vocal", "Warm Vocal"};
+        }
+
+        juce::Array<juce::File> files{project};
+        if (c.bothFiles)
+            files.add (other);
+
+        EXPECT_EQ (chains->savedTrackName (c.asked, files), c.expected);
+    }
+}
+
 // Rechecking -----------------------------------------------------------------------------
 
 TEST_F (TrackChainsClosingTest, RecheckingFollowsTheChainSource)
