@@ -1,5 +1,5 @@
 #include "bench/FrameShare.h"
-#include "readers/protools/ProToolsStockPages.h"
+#include "readers/stockstates/ProToolsStockPages.h"
 #include "stockdevices/DawParamApply.h"
 
 #include <benchmark/benchmark.h>

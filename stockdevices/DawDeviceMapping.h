@@ -3,7 +3,7 @@
 #include "effects/LiveDeviceStandIn.h"
 #include "effects/OwnEffectKind.h"
 #include "links/scripts/LiveParams.h"
-#include "stockdevices/ParamKey.h"
+#include "readers/stockstates/ParamKey.h"
 #include "stockdevices/internal/NameMatching.h"
 
 #include <juce_core/juce_core.h>

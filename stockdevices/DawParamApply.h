@@ -43,8 +43,4 @@ bool mappingKnowsAnyParam (const DawDeviceMapping& mapping, const NativeParamMem
     "Project Tempo" row (120 BPM for a tempo outside 5..999) when the device's row reads it. */
 std::vector<LiveParamRow> dawParamRowsOf (const ChainDevice& device, double tempo);
 
-/** A delay's feedback of a percentage scaled up to 0.95, then following the percentage up to
-    0.99 at most. */
-float scaledFeedback (double scale, double percent);
-
 } // namespace quorlin::tolven

@@ -1,6 +1,6 @@
 #include "stockdevices/EqBandText.h"
 
-#include "stockdevices/ParamKey.h"
+#include "readers/stockstates/ParamKey.h"
 #include "stockdevices/internal/Conversions.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "readers/protools/ProToolsChains.h"
 #include "readers/protools/ProToolsSends.h"
 
-#include "readers/protools/ProToolsStockPages.h"
 #include "readers/protools/ProToolsStockSettings.h"
+#include "readers/stockstates/ParamKey.h"
+#include "readers/stockstates/ProToolsStockPages.h"
 #include "stockdevices/DawParamApply.h"
-#include "stockdevices/ParamKey.h"
 #include "stockdevices/UnplayableDevices.h"
 
 #include <cmath>

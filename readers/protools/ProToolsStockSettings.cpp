@@ -1,7 +1,7 @@
 #include "readers/protools/ProToolsStockSettings.h"
 
 #include "readers/protools/ProToolsAirValues.h"
-#include "readers/protools/ProToolsStockPages.h"
+#include "readers/stockstates/ProToolsStockPages.h"
 
 #include <cmath>
 #include <cstdint>

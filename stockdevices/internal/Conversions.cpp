@@ -166,8 +166,6 @@ double shelfQOfBandwidth (double octaves)
 namespace quorlin::tolven
 {
 
-// Declared with the parameter application, which the follower calls; defined here so the rows
-// that need it reach it in their own library.
 float scaledFeedback (double scale, double percent)
 {
     const double c = std::clamp (percent / 100.0, 0.0, 1.0);

@@ -61,3 +61,12 @@ double linearGainOfDb (double db);
 double shelfQOfBandwidth (double octaves);
 
 } // namespace quorlin::tolven::stockrows
+
+namespace quorlin::tolven
+{
+
+/** A delay's feedback of a percentage scaled up to 0.95, then following the percentage up to
+    0.99 at most. */
+float scaledFeedback (double scale, double percent);
+
+} // namespace quorlin::tolven

@@ -1,6 +1,6 @@
 #include "stockdevices/internal/NameMatching.h"
 
-#include "stockdevices/ParamKey.h"
+#include "readers/stockstates/ParamKey.h"
 
 namespace quorlin::tolven::stockrows
 {

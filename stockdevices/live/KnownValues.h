@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/LiveDeviceStandIn.h"
-#include "stockdevices/ParamKey.h"
+#include "readers/stockstates/ParamKey.h"
 #include "stockdevices/live/ParamRows.h"
 
 #include <juce_core/juce_core.h>

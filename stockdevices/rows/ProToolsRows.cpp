@@ -2,7 +2,7 @@
 
 #include "effects/OwnHiddenSettings.h"
 #include "effects/OwnParameterTable.h"
-#include "readers/protools/ProToolsStockPages.h"
+#include "readers/stockstates/ProToolsStockPages.h"
 #include "stockdevices/DawDeviceBuilders.h"
 #include "stockdevices/internal/Conversions.h"
 #include "stockdevices/internal/RowAssembly.h"

@@ -2,7 +2,6 @@
 
 #include "effects/OwnHiddenSettings.h"
 #include "effects/OwnParameterTable.h"
-#include "stockdevices/DawParamApply.h"
 #include "stockdevices/internal/Conversions.h"
 #include "stockdevices/internal/Rounding.h"
 #include "stockdevices/internal/RowAssembly.h"

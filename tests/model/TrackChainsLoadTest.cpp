@@ -7,7 +7,7 @@
 #include "hosting/StateHandOver.h"
 #include "model/records/InstalledVst3Index.h"
 #include "model/vst3/Vst3ModuleLoader.h"
-#include "readers/protools/ProToolsStockPages.h"
+#include "readers/stockstates/ProToolsStockPages.h"
 #include "tests/readers/ReaderTestFiles.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/MessageLoop.h"

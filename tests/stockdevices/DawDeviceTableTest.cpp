@@ -7,6 +7,7 @@
 #include "stockdevices/DawDeviceTable.h"
 #include "stockdevices/DawParamApply.h"
 #include "stockdevices/LiveDeviceTranslation.h"
+#include "stockdevices/internal/Conversions.h"
 #include "stockdevices/internal/ParamMatch.h"
 #include "tests/stockdevices/StockRowKit.h"
 #include "tests/support/StandInSoundCheck.h"

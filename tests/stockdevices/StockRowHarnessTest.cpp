@@ -1,6 +1,7 @@
 #include "stockdevices/DawDeviceTable.h"
 #include "stockdevices/DawParamApply.h"
 #include "stockdevices/LiveDeviceTranslation.h"
+#include "stockdevices/internal/Conversions.h"
 #include "tests/stockdevices/StockRowKit.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/records/ChainRecords.h"
+#include "readers/stockstates/ParamKey.h"
 #include "stockdevices/DawParamApply.h"
-#include "stockdevices/ParamKey.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "readers/protools/ProToolsSessionText.h"
 
-#include "stockdevices/ParamKey.h"
+#include "readers/stockstates/ParamKey.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "readers/protools/ProToolsStockPages.h"
+#include "readers/stockstates/ProToolsStockPages.h"
 
-#include "stockdevices/ParamKey.h"
+#include "readers/stockstates/ParamKey.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "stockdevices/ParamKey.h"
+#include "readers/stockstates/ParamKey.h"
 
 namespace quorlin::tolven
 {

@@ -1,4 +1,4 @@
-#include "readers/protools/ProToolsStockPages.h"
+#include "readers/stockstates/ProToolsStockPages.h"
 
 #include "../ReaderTestFiles.h"
 
