@@ -181,6 +181,12 @@ struct DriverWatchesTest : test::DriverFixture
         return number;
     }
 
+    /** Whether the driver's log shows the line, waiting for the thread that writes it. */
+    bool logShows (const std::string& line)
+    {
+        return eventually ([&] { return driverLogText().find (line) != std::string::npos; });
+    }
+
     static size_t count (const std::string& text, const std::string& part)
     {
         size_t found = 0;
@@ -193,14 +199,19 @@ struct DriverWatchesTest : test::DriverFixture
 
 TEST_F (DriverWatchesTest, SettingsChangesAskTheDawOnceAndOnlyForWhatItSees)
 {
+    // Each write of the key is made durable (synced twice), which takes long on a loaded disk:
+    // the settling time is made long enough that two writes in a row always fall inside it.
+    driver->timings.settingsSettleMs = 2000;
     open();
     ASSERT_TRUE (driver->settingsWatchRuns());
 
     // Another process touches the key without changing a setting the DAW sees: nothing asked.
+    // Each change is waited for on its own, so that none is left to open the next settling time.
     const auto writer = test::ChildProgram::builtProgram ("registry_writer");
     EXPECT_EQ (test::runToEnd (writer, {"Software\\Quorlin\\TOLVEN\\Driver", "Other", "3"}, {}).first, 0);
-    setDriverValue (Value::makeDword ("MonitorGainPct", 50));
     ASSERT_TRUE (eventually ([&] { return driver->settingsReads() >= 1; }));
+    setDriverValue (Value::makeDword ("MonitorGainPct", 50));
+    ASSERT_TRUE (eventually ([&] { return driver->settingsReads() >= 2; }));
 
     // Two changes within the settling time are read once: the block back where it was.
     const int before = driver->settingsReads();
@@ -209,9 +220,12 @@ TEST_F (DriverWatchesTest, SettingsChangesAskTheDawOnceAndOnlyForWhatItSees)
     ASSERT_TRUE (eventually ([&] { return driver->settingsReads() > before; }));
     EXPECT_EQ (resets(), 0);
 
+    // The read that asks is counted once the DAW's answer returned.
+    const int beforeAsk = driver->settingsReads();
     setDriverValue (Value::makeDword ("DawBuffer", 2048));
     ASSERT_TRUE (daw.waitFor ([&] { return daw.resetRequests == 1; }));
     EXPECT_GT (processShared().lastAskAt.load(), -1.0e17);
+    ASSERT_TRUE (eventually ([&] { return driver->settingsReads() > beforeAsk; }));
 
     // One request per watch: later changes are neither logged nor asked for.
     const int asked = driver->settingsReads();
@@ -411,14 +425,14 @@ TEST_F (DriverWatchesTest, AnUnpluggedInterfaceRunsTheDawOnTheOwnClockUntilItIsB
     ASSERT_EQ (driver->init (nullptr), ASIOTrue);
     EXPECT_FALSE (driver->isGone());
     EXPECT_EQ (driver->lastSharedRefusal(), 0);
-    const auto log = driverLogText();
+    // The watches' threads write their lines after they acted, so each is waited for.
     for (const char* line :
          {"real driver: reset request 1: the interface is gone (0 Hz, 0 in 0 out, latency in 0 out 0)",
           "the interface is gone: let go; the DAW runs on HALVERIN's clock with silence until the interface is back",
           "HALVERIN's clock runs the DAW: 1024 samples every 21.33 ms, silence",
           "the DAW is asked to restart its audio, and opens it again (request 1 of 3)",
           "the interface is back: the DAW opened HALVERIN with it, "})
-        EXPECT_NE (log.find (line), std::string::npos) << line << "\n" << log;
+        EXPECT_TRUE (logShows (line)) << line << "\n" << driverLogText();
 }
 
 TEST_F (DriverWatchesTest, ADawThatStopsInsideItsBufferSwitchEndsNothing)

@@ -381,7 +381,7 @@ struct RoadTest : ::testing::Test
         return played;
     }
 
-    static constexpr const char* vocalPlaysChain = "TOLVEN: armed Vocal on input 1, plays: Halverin Test Gain";
+    // The loaded form: the shorter text also matches a chain that is "not loaded".
     static constexpr const char* vocalPlaysLoadedChain =
         "TOLVEN: armed Vocal on input 1, plays: Halverin Test Gain (VST3 plug-in, loaded";
 

@@ -91,7 +91,7 @@ TEST_F (RoadTest, AnArmedTracksChainPlaysThroughTolvenAsio)
     const auto startedAt = juce::Time::getMillisecondCounterHiRes();
 
     ASSERT_TRUE (waitFor ([&] { return log().contains ("TOLVEN: TOLVEN's script in Live: connected"); })) << log();
-    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysChain) > 0; })) << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
     std::cout << "[ road ] from the start to the chain loaded: "
               << juce::String (juce::Time::getMillisecondCounterHiRes() - startedAt, 0) << " ms" << std::endl;
 
@@ -112,9 +112,9 @@ TEST_F (RoadTest, AnArmedTracksChainPlaysThroughTolvenAsio)
     EXPECT_EQ (none.alone, none.blocks) << describe (none);
 
     // Armed again, Vocal plays the copy it kept.
-    const auto before = linesContaining (vocalPlaysChain);
+    const auto before = linesContaining (vocalPlaysLoadedChain);
     script.order (R"({"arm": "Vocal"})");
-    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysChain) > before; })) << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > before; })) << log();
     expectPlays (runTheDaw (2.0, 0.5));
     EXPECT_EQ (linesContaining ("TOLVEN: loads Halverin Test Gain for track Vocal"), 1) << log();
 
@@ -151,7 +151,7 @@ TEST_F (RoadTest, TheDawPlaysOnWhenTheProgramDiesAndANewOneAttachesAgain)
                                                         "Dry", "--armed", "Vocal"});
     ASSERT_TRUE (script.start());
     auto program = startProgram (script);
-    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysChain) > 0; })) << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
 
     recording.deleteFile();
     ChildProgram daw (ChildProgram::builtProgram ("tolven-test-host"), {"--run", "14", "HALVERIN"}, environment());
@@ -242,7 +242,7 @@ TEST_F (RoadTest, AnArmedReaperTracksChainPlaysThroughItsScriptLink)
     const auto program = startProgram();
 
     ASSERT_TRUE (waitFor ([&] { return log().contains ("TOLVEN: TOLVEN's script in REAPER: connected"); })) << log();
-    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysChain) > 0; })) << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
 
     // Test Gain's saved 0.25, read from REAPER's project.
     expectPlays (runTheDaw (3.0, 0.25));
@@ -380,7 +380,7 @@ TEST_F (RoadTest, AnArmedBitwigTracksChainPlaysFromItsProjectThroughTheScriptLin
     ASSERT_TRUE (waitFor (
         [&] { return log().contains ("TOLVEN: Bitwig Studio's project Road is " + newer.getFullPathName()); }))
         << log();
-    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysChain) > 0; })) << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
 
     // Test Gain's saved 0.25, read from the project the script names.
     expectPlays (runTheDaw (3.0, 0.25));
