@@ -98,6 +98,17 @@ juce::var withFileDecimalPlaces (const juce::var& value)
     return value;
 }
 
+PresetPlugin presetPluginOfClass (const InstalledVst3Class& installed)
+{
+    PresetPlugin plugin;
+    plugin.name = installed.name;
+    plugin.maker = installed.vendor;
+    plugin.kind = kindVst3;
+    plugin.id = classIdToHex (installed.classId);
+    plugin.module = installed.module;
+    return plugin;
+}
+
 juce::var presetPluginToJson (const PresetPlugin& plugin)
 {
     auto* object = new juce::DynamicObject();

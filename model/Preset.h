@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/records/ChainRecords.h"
+#include "model/records/InstalledVst3Module.h"
 
 #include <juce_core/juce_core.h>
 
@@ -58,6 +59,9 @@ bool isNewerPresetFile (const juce::var& json);
 bool presetFromJson (const juce::var& json, Preset& preset);
 
 juce::var presetPluginToJson (const PresetPlugin& plugin);
+
+/** An installed VST3 class as a plug-in to add: its name, vendor, class id and module. */
+PresetPlugin presetPluginOfClass (const InstalledVst3Class& installed);
 
 /** Reads a plug-in object; false for one that is no usable plug-in. */
 bool presetPluginFromJson (const juce::var& json, PresetPlugin& plugin);

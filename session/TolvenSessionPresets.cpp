@@ -11,7 +11,6 @@
 #include "effects/OwnEffectWords.h"
 #include "engine/MonitorSlot.h"
 #include "hosting/StateHandOver.h"
-#include "model/records/ClassIdConversion.h"
 
 namespace quorlin::tolven
 {
@@ -252,13 +251,7 @@ std::vector<PresetPlugin> TolvenSession::presetPluginChoices() const
             !(plugin.subCategories.isEmpty() || plugin.subCategories.containsIgnoreCase ("Fx")))
             continue;
 
-        PresetPlugin choice;
-        choice.name = plugin.name;
-        choice.maker = plugin.vendor;
-        choice.kind = kindVst3;
-        choice.id = classIdToHex (plugin.classId);
-        choice.module = plugin.module;
-        choices.push_back (std::move (choice));
+        choices.push_back (presetPluginOfClass (plugin));
     }
 
     if (theSetup.listAudioUnits)

@@ -3,7 +3,6 @@
 
 #include "ui/TolvenController.h"
 
-#include "model/records/ClassIdConversion.h"
 
 namespace quorlin::tolven::ui
 {
@@ -13,12 +12,7 @@ namespace
         ("AudioUnit:type/subtype/maker", four characters each). */
     PresetPlugin inputEffectOf (const InstalledVst3Class& installed)
     {
-        PresetPlugin plugin;
-        plugin.name = installed.name;
-        plugin.maker = installed.vendor;
-        plugin.kind = kindVst3;
-        plugin.id = classIdToHex (installed.classId);
-        plugin.module = installed.module;
+        auto plugin = presetPluginOfClass (installed);
 
         if (installed.module.startsWith ("AudioUnit:"))
         {
