@@ -599,7 +599,6 @@ void TolvenFollow::attach()
 
     if (controllerLink != nullptr)
     {
-        controllerLink->flProjectLook = [this] { lookForFlProject (false); };
         controllerLink->changeNotice = [this]
         {
             if (changeHook)
@@ -660,7 +659,6 @@ void TolvenFollow::detach()
 
     if (controllerLink != nullptr)
     {
-        controllerLink->flProjectLook = nullptr;
         controllerLink->changeNotice = nullptr;
         controllerLink->stripNameLookup = nullptr;
         controllerLink->stripsChanged = nullptr;

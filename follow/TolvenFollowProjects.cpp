@@ -361,6 +361,9 @@ ProjectStatus TolvenFollow::projectStatus() const
     status.logicUnconfirmed =
         status.kind == ProjectKind::LogicPackage && controllerLink != nullptr && !logicTracksConfirmed;
 
+    // While FL's own look has something to say, the watch's newest file is no suggestion.
+    const bool flSays = flFinder != nullptr && (flPick.verdict != 0 || flLooking);
+
     if (projectWatch != nullptr)
     {
         const auto& found = projectWatch->lastResult();
@@ -369,9 +372,6 @@ ProjectStatus TolvenFollow::projectStatus() const
         const auto pickedAt = session.pickedProjectFor (dawId);
         const bool hiddenByPick =
             pickOfDaw() == ProjectPick::hand && pickedAt != juce::Time() && found.modified <= pickedAt;
-
-        // While FL's own look has something to say, the watch's newest file is no suggestion.
-        const bool flSays = flFinder != nullptr && (flPick.verdict != 0 || flLooking);
 
         if (other && later && !sharedTrackProjects.contains (found.file) && !hiddenByPick && !flSays)
         {
@@ -382,7 +382,7 @@ ProjectStatus TolvenFollow::projectStatus() const
         }
     }
 
-    if (flFinder != nullptr && (flPick.verdict != 0 || flLooking))
+    if (flSays)
     {
         status.flPickKind = flPick.verdict;
         status.flLooking = flLooking;

@@ -1681,10 +1681,7 @@ LiveArmReport ControllerDawLink::stripsReport() const
                 track.muted = *before;
 
                 if (!*before)
-                {
                     report.heldTracks.push_back ({p, name, "unmuted", false});
-                    report.held = true;
-                }
             }
 
             const auto input = theOptions.inputLookup ? theOptions.inputLookup (name) : ControllerInput();
@@ -1713,13 +1710,7 @@ LiveArmReport ControllerDawLink::stripsReport() const
 
     report.audioTrackCount = named - masterAtEnd();
 
-    if (!report.heldTracks.empty())
-    {
-        report.heldIndex = report.heldTracks.front().index;
-        report.heldName = report.heldTracks.front().name;
-        report.heldFormer = report.heldTracks.front().former;
-    }
-
+    report.holdFirstHeldTrack();
     return report;
 }
 

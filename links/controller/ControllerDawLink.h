@@ -161,7 +161,6 @@ public:
     LiveLinkState linkState() const noexcept { return currentState; }
 
     // Hooks the follower fills; each is skipped while empty.
-    std::function<void()> flProjectLook;
     std::function<void()> changeNotice;
     std::function<juce::String (const juce::String&)> stripNameLookup;
     std::function<void()> stripsChanged;

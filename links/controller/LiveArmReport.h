@@ -128,6 +128,18 @@ struct LiveArmReport
     int mainTrackCount = -1; // -1: not told
     bool cut = false;
     juce::int64 timeStamp = 0; // juce::Time::getHighResolutionTicks when the report was made
+
+    /** Sets held and its three fields from the held list's first entry; nothing when it is empty. */
+    void holdFirstHeldTrack()
+    {
+        if (heldTracks.empty())
+            return;
+
+        held = true;
+        heldIndex = heldTracks.front().index;
+        heldName = heldTracks.front().name;
+        heldFormer = heldTracks.front().former;
+    }
 };
 
 /** The new mix settings of one track or Return track. */

@@ -393,13 +393,7 @@ LiveArmReport ControllerDawLink::ProToolsSide::armReport() const
             report.heldTracks.push_back (line);
         }
 
-        if (!report.heldTracks.empty())
-        {
-            report.held = true;
-            report.heldIndex = report.heldTracks.front().index;
-            report.heldName = report.heldTracks.front().name;
-            report.heldFormer = report.heldTracks.front().former;
-        }
+        report.holdFirstHeldTrack();
     }
 
     report.compare = compare;
