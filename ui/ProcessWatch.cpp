@@ -188,7 +188,6 @@ ProcessWatch::Look ProcessWatch::look (TolvenSession& session, TolvenFollow& fol
 
     result.read = true;
     auto running = dawIdsOfPaths (processes, true);
-    auto live = dawIdsOfPaths (windowPrograms, true);
 
     // A program that holds one of the session's interfaces runs, whatever the list says.
     for (auto& device : session.interfaceList())
@@ -199,10 +198,7 @@ ProcessWatch::Look ProcessWatch::look (TolvenSession& session, TolvenFollow& fol
         const auto holder = dawIdOfProcess (device.heldBy);
 
         if (holder.isNotEmpty())
-        {
             running.addIfNotAlreadyThere (holder);
-            live.addIfNotAlreadyThere (holder);
-        }
     }
 
     const auto now = (juce::int64)nowMs();
@@ -241,7 +237,6 @@ ProcessWatch::Look ProcessWatch::look (TolvenSession& session, TolvenFollow& fol
 
     // A DAW missing for one look still counts as running.
     addEach (running, dawWatch.goneOnce);
-    addEach (live, dawWatch.goneOnce);
 
     if (!sameIds (dawWatch.goneOnce, windowExtras.goneOnceDaws))
     {

@@ -8,8 +8,6 @@
 #include "ui/TolvenEditorWindows.h"
 #include "updates/ManifestRequest.h"
 
-#include <optional>
-
 namespace quorlin::tolven::ui
 {
 namespace
@@ -89,10 +87,9 @@ private:
     filled on the background thread, taken back on the message thread. */
 struct TolvenController::DiskLookJob
 {
-    std::function<DawScriptAutoPlaces()> autoPlaces;
+    std::function<DawScriptAutoPlaces()> places;
     juce::StringArray runningDaws, putBefore;
-    std::optional<DawScriptsPut> put;
-    juce::StringArray waiting;
+    DawScriptsPut put;
 };
 
 TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup setup)
@@ -372,17 +369,16 @@ void TolvenController::putScriptsInPlace()
 
     if (theSetup.runInBackground)
     {
-        lookAtDisk (true);
+        lookAtDisk();
         return;
     }
 
     takeScriptsPut (autoInstallDawScripts (theSetup.dawScriptPlaces(), processes.extras().runningDaws, dawScriptsPut));
 }
 
-void TolvenController::lookAtDisk (bool autoPlace)
+void TolvenController::lookAtDisk()
 {
     lookWanted = true;
-    nextAutoPlace = nextAutoPlace || autoPlace;
 
     if (lookBusy)
         return;
@@ -399,11 +395,7 @@ void TolvenController::lookAtDisk (bool autoPlace)
 void TolvenController::launchDiskLook()
 {
     auto job = std::make_shared<DiskLookJob>();
-
-    if (nextAutoPlace)
-        job->autoPlaces = theSetup.dawScriptPlaces;
-
-    nextAutoPlace = false;
+    job->places = theSetup.dawScriptPlaces;
     lookWanted = false;
     job->runningDaws = processes.extras().runningDaws;
     job->putBefore = dawScriptsPut;
@@ -413,12 +405,8 @@ void TolvenController::launchDiskLook()
     theSetup.runInBackground (
         [this, job, token = alive.watch()]
         {
-            if (job->autoPlaces)
-            {
-                job->put = autoInstallDawScriptsEach (job->autoPlaces(), job->runningDaws, job->putBefore,
-                                                      dawScriptsWaitMs, {});
-                job->waiting.addArray (job->put->notChecked);
-            }
+            job->put = autoInstallDawScriptsEach (job->places(), job->runningDaws, job->putBefore,
+                                                  dawScriptsWaitMs, {});
 
             juce::MessageManager::callAsync (
                 [this, job, token]
@@ -431,14 +419,13 @@ void TolvenController::launchDiskLook()
 
 void TolvenController::checkScriptFolders (const std::shared_ptr<DiskLookJob>& job)
 {
-    const auto refused = job->put ? job->put->refused : juce::StringArray();
+    const auto& put = job->put;
 
-    if (!job->waiting.isEmpty() || !refused.isEmpty())
-        juce::Logger::writeToLog ("HALVERIN: script folders waiting: " + job->waiting.joinIntoString (", ") +
-                                  "; refused: " + refused.joinIntoString (", "));
+    if (!put.notChecked.isEmpty() || !put.refused.isEmpty())
+        juce::Logger::writeToLog ("HALVERIN: script folders waiting: " + put.notChecked.joinIntoString (", ") +
+                                  "; refused: " + put.refused.joinIntoString (", "));
 
-    if (job->put)
-        takeScriptsPut (*job->put);
+    takeScriptsPut (put);
 
     ++diskLooks;
     lookBusy = false;

@@ -181,7 +181,7 @@ private:
     void saveWindowSettings();
     struct DiskLookJob;
     void putScriptsInPlace();
-    void lookAtDisk (bool autoPlace);
+    void lookAtDisk();
     void launchDiskLook();
     void checkScriptFolders (const std::shared_ptr<DiskLookJob>& job);
     void takeScriptsPut (const DawScriptsPut& result);
@@ -206,7 +206,6 @@ private:
 
     // The disk look: one at a time; requests that come meanwhile gather into one more.
     bool lookBusy = false, lookWanted = false;
-    bool nextAutoPlace = false;
     juce::StringArray dawScriptsPut;
     int diskLooks = 0;
 
