@@ -38,9 +38,7 @@ void SlotSetExchange::publish (std::unique_ptr<SlotSet> set, bool playing)
         }
         else if (publishedUnconfirmed)
         {
-            // The audio thread took the last published set: it is the current one now.
-            lanesNow = lanesPublished;
-            returnsNow = returnsPublished;
+            confirmPublished(); // the audio thread took the last published set
         }
 
         lanesPublished = std::move (lanes);
