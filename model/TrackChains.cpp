@@ -1061,13 +1061,13 @@ bool TrackChains::markForReread (const TrackRef& ref)
     return true;
 }
 
-void TrackChains::rereadSavedProjects()
+void TrackChains::rereadLoadedEntries (const std::function<bool (const TrackChainEntry&)>& wanted)
 {
     bool marked = false;
 
     for (auto& entry : entries)
     {
-        if (entry->state == TrackChainEntry::loaded && entry->dryReason.isNotEmpty() && !entry->rereadWanted)
+        if (entry->state == TrackChainEntry::loaded && !entry->rereadWanted && wanted (*entry))
         {
             entry->rereadWanted = true;
             marked = true;
@@ -1078,24 +1078,19 @@ void TrackChains::rereadSavedProjects()
         pump();
 }
 
+void TrackChains::rereadSavedProjects()
+{
+    rereadLoadedEntries ([] (const TrackChainEntry& entry) { return entry.dryReason.isNotEmpty(); });
+}
+
 void TrackChains::rereadTracksWithoutId()
 {
-    bool marked = false;
-
-    for (auto& entry : entries)
-    {
-        const auto& ref = entry->ref;
-
-        if (entry->state == TrackChainEntry::loaded && ref.id.isEmpty() && !ref.isReturn &&
-            ref.projectFile != juce::File() && !entry->rereadWanted)
+    rereadLoadedEntries (
+        [] (const TrackChainEntry& entry)
         {
-            entry->rereadWanted = true;
-            marked = true;
-        }
-    }
-
-    if (marked)
-        pump();
+            const auto& ref = entry.ref;
+            return ref.id.isEmpty() && !ref.isReturn && ref.projectFile != juce::File();
+        });
 }
 
 void TrackChains::rereadAfterProjectChange()

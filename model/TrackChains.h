@@ -498,6 +498,8 @@ private:
         a track loaded first, kept, or opened to edit or make a preset. */
     bool shouldHoldUntilArmed (const TrackChainEntry& entry, const ChainOrigin& origin, bool reload) const;
     static void holdUntilArmed (TrackChainEntry& entry);
+    /** Marks for reading again the loaded entries, not yet marked, that `wanted` names. */
+    void rereadLoadedEntries (const std::function<bool (const TrackChainEntry&)>& wanted);
     bool holdUnarmedPlugins (TrackChainEntry& entry);
     bool countsAsHeldStandIn (const TrackChainEntry& entry, const juce::String& key) const;
     void loadNext();
