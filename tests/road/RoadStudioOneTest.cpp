@@ -106,6 +106,9 @@ struct RoadStudioOne : RoadTest
         ASSERT_TRUE (daw.start());
         ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: armed Vocal on input 1, plays: " + plays) > 0; }))
             << log() << daw.output() << trace.loadFileAsString().getLastCharacters (6000);
+        // A busy machine may tell the arm before the chain has loaded.
+        if (plays.isNotEmpty())
+            ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
 
         // Studio One's own Vocal is muted while the program plays it: one press, its lamp lit.
         const auto muteLine = "HALVERIN: pressed MUTE on strip 3 of HALVERIN (Vocal) to mute it in Studio Pro";
