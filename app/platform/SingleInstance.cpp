@@ -1,5 +1,7 @@
 #include "app/platform/SingleInstance.h"
 
+#include "app/base/platform/PrivateFolder.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -19,26 +21,6 @@ namespace
     constexpr const char* greeting = "HALVERIN instance 1\n";
     constexpr size_t largestCommandLine = 65536;
     constexpr int peerTimeoutMs = 2000;
-
-    bool isPrivateFolder (const std::string& path)
-    {
-        struct stat info
-        {
-        };
-
-        if (::lstat (path.c_str(), &info) != 0)
-            return false;
-
-        return S_ISDIR (info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
-    }
-
-    bool makePrivateFolder (const std::string& path)
-    {
-        if (::mkdir (path.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-
-        return isPrivateFolder (path);
-    }
 
     bool fillAddress (const std::string& path, sockaddr_un& address)
     {

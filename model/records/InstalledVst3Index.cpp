@@ -3,6 +3,7 @@
 #include "app/base/JsonParser.h"
 #include "app/base/JsonWriter.h"
 #include "app/base/SettingsFileStore.h"
+#include "app/base/platform/PrivateFolder.h"
 #include "model/records/PluginIdentity.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -190,18 +191,7 @@ juce::Array<juce::File> modulesNotInIndex (const InstalledVst3Index& index, cons
 
 namespace
 {
-    // A folder this user owns that no one else may enter or write.
-    bool isPrivateFolder (const juce::File& folder)
-    {
-        struct stat info
-        {
-        };
-
-        if (lstat (folder.getFullPathName().toRawUTF8(), &info) != 0)
-            return false;
-
-        return S_ISDIR (info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 0077) == 0;
-    }
+    constexpr const char* probeFolderName = "quorlin-tolven-probe";
 
     bool isOwnRegularFile (const juce::File& file)
     {
@@ -215,57 +205,50 @@ namespace
         return S_ISREG (info.st_mode) && info.st_uid == geteuid();
     }
 
-    juce::File privateFolderIn (const juce::File& parent)
+    // Where the probe's folder may lie, first choice first: the runtime folder when it is this
+    // user's own, then the user's cache folder.
+    juce::Array<juce::File> probeFolderParents()
     {
-        if (!parent.isDirectory())
-            return {};
+        juce::Array<juce::File> parents;
+        const auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
 
-        const auto folder = parent.getChildFile ("quorlin-tolven-probe");
-        mkdir (folder.getFullPathName().toRawUTF8(), 0700);
-        return isPrivateFolder (folder) ? folder : juce::File();
+        if (juce::File::isAbsolutePath (runtime) && quorlin::platform::isPrivateFolder (runtime.toStdString()))
+            parents.add (juce::File (runtime));
+
+        auto cache = juce::SystemStats::getEnvironmentVariable ("XDG_CACHE_HOME", {});
+
+        if (!juce::File::isAbsolutePath (cache))
+            cache = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                        .getChildFile (".cache")
+                        .getFullPathName();
+
+        parents.add (juce::File (cache));
+        return parents;
     }
 } // namespace
 
 juce::File privateProbeFolder()
 {
-    const auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
+    for (const auto& parent : probeFolderParents())
+    {
+        parent.createDirectory();
+        const auto folder = parent.getChildFile (probeFolderName);
 
-    if (juce::File::isAbsolutePath (runtime) && isPrivateFolder (juce::File (runtime)))
-        if (auto folder = privateFolderIn (juce::File (runtime)); folder != juce::File())
+        if (parent.isDirectory() && quorlin::platform::makePrivateFolder (folder.getFullPathName().toStdString()))
             return folder;
+    }
 
-    auto cache = juce::SystemStats::getEnvironmentVariable ("XDG_CACHE_HOME", {});
-
-    if (!juce::File::isAbsolutePath (cache))
-        cache =
-            juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".cache").getFullPathName();
-
-    juce::File (cache).createDirectory();
-    return privateFolderIn (juce::File (cache));
+    return {};
 }
 
 juce::File privateProbeIndexFile (const juce::String& fileName)
 {
-    juce::Array<juce::File> parents;
-    const auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
-
-    if (juce::File::isAbsolutePath (runtime) && isPrivateFolder (juce::File (runtime)))
-        parents.add (juce::File (runtime));
-
-    auto cache = juce::SystemStats::getEnvironmentVariable ("XDG_CACHE_HOME", {});
-
-    if (!juce::File::isAbsolutePath (cache))
-        cache =
-            juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".cache").getFullPathName();
-
-    parents.add (juce::File (cache));
-
     // The first private folder the probe would write to is the one it wrote to.
-    for (const auto& parent : parents)
+    for (const auto& parent : probeFolderParents())
     {
-        const auto folder = parent.getChildFile ("quorlin-tolven-probe");
+        const auto folder = parent.getChildFile (probeFolderName);
 
-        if (!isPrivateFolder (folder))
+        if (!quorlin::platform::isPrivateFolder (folder.getFullPathName().toStdString()))
             continue;
 
         const auto file = folder.getChildFile (fileName);
