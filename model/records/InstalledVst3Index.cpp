@@ -231,10 +231,11 @@ juce::File privateProbeFolder()
 {
     for (const auto& parent : probeFolderParents())
     {
+        // The cache folder may not be there yet; the runtime folder always is.
         parent.createDirectory();
         const auto folder = parent.getChildFile (probeFolderName);
 
-        if (parent.isDirectory() && quorlin::platform::makePrivateFolder (folder.getFullPathName().toStdString()))
+        if (quorlin::platform::makePrivateFolder (folder.getFullPathName().toStdString()))
             return folder;
     }
 
