@@ -751,7 +751,7 @@ PrintTakeJob::PrintTakeJob (PrintRequest r, std::function<void (const PrintResul
 
 PrintTakeJob::~PrintTakeJob()
 {
-    *alive = false;
+    alive.end();
     cancelFlag.store (true, std::memory_order_relaxed);
     stopThread (-1);
 }
@@ -768,9 +768,9 @@ void PrintTakeJob::run()
     auto result = printTake (request, cancelFlag,
                              [this] (double fraction) { progress.store (fraction, std::memory_order_relaxed); });
     juce::MessageManager::callAsync (
-        [callback = done, token = alive, result]
+        [callback = done, token = alive.watch(), result]
         {
-            if (*token && callback)
+            if (token.isAlive() && callback)
                 callback (result);
         });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/base/LifetimeToken.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -78,7 +80,7 @@ private:
 
     PrintRequest request;
     std::function<void (const PrintResult&)> done;
-    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+    LifetimeToken alive;
 
     JUCE_DECLARE_NON_COPYABLE (PrintTakeJob)
 };

@@ -422,8 +422,7 @@ ChainHandOver readBitwigChainFromProject (const TrackRef& ref, const BitwigLiveT
 
     if (read == nullptr)
     {
-        handOver.message = "HALVERIN couldn't read " + project + " while " + daw +
-                           " was saving it, and reads it again by itself. Wait until " + daw + " has saved.";
+        handOver.message = readWhileSavingMessage (project, daw);
         return handOver;
     }
 

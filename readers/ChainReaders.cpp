@@ -143,13 +143,18 @@ ChainHandOver returnChainFromProjectFile (const TrackRef& ref, const ProjectRead
     if (handOver.chain.index == -1)
     {
         handOver.chain = {};
-        handOver.message = "HALVERIN couldn't read " + shown + " while " + dawName +
-                           " was saving it, and reads it again by itself. Wait until " + dawName + " has saved.";
+        handOver.message = readWhileSavingMessage (shown, dawName);
         return handOver;
     }
 
     handOver.fileTime = projectModificationTime (file);
     return handOver;
+}
+
+juce::String readWhileSavingMessage (const juce::String& shownFile, const juce::String& dawName)
+{
+    return "HALVERIN couldn't read " + shownFile + " while " + dawName +
+           " was saving it, and reads it again by itself. Wait until " + dawName + " has saved.";
 }
 
 bool readPickedTrackInFull (const ProjectReader& reader, const juce::File& file, const TrackChain& picked,
@@ -171,8 +176,7 @@ bool readPickedTrackInFull (const ProjectReader& reader, const juce::File& file,
     // The track gone from the second read, or the read failing, means the DAW was saving.
     if (read == nullptr)
     {
-        handOver.message = "HALVERIN couldn't read " + shownFile + " while " + dawName +
-                           " was saving it, and reads it again by itself. Wait until " + dawName + " has saved.";
+        handOver.message = readWhileSavingMessage (shownFile, dawName);
         return false;
     }
 

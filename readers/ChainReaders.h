@@ -22,6 +22,10 @@ ChainHandOver readLiveChainFromSet (const TrackRef& ref, const ProjectReader& re
 ChainHandOver returnChainFromProjectFile (const TrackRef& ref, const ProjectReader& reader, const juce::String& dawName,
                                           const juce::String& fileWord);
 
+/** The sentence for a project whose second read failed or lost the track: the DAW was saving
+    it, and it is read again by itself. */
+juce::String readWhileSavingMessage (const juce::String& shownFile, const juce::String& dawName);
+
 /** The second read of a chain, once the listing picked its track: that track alone, in full.
     On success the hand-over holds its chain with the project's tempo and the file's time, and
     the answer is true; otherwise it holds the sentence that the DAW was saving the file (it is

@@ -105,8 +105,7 @@ ChainHandOver readChainFromReaperProject (const TrackRef& ref, const ProjectRead
     // The file changed between the two reads.
     if (read == nullptr)
     {
-        handOver.message = "HALVERIN couldn't read " + fileName +
-                           " while REAPER was saving it, and reads it again by itself. Wait until REAPER has saved.";
+        handOver.message = readWhileSavingMessage (fileName, "REAPER");
         return handOver;
     }
 
