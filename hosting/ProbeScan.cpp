@@ -2,10 +2,18 @@
 
 #include "app/base/JsonParser.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
+#include <vector>
+
+extern char** environ;
 
 namespace quorlin::tolven
 {
@@ -17,21 +25,96 @@ namespace
     // A result file lists one module's classes; anything near this size is not a probe's.
     constexpr juce::int64 resultSizeLimit = 16 * 1024 * 1024;
 
-    // SIGKILL ends any process that is not stuck in the kernel; waiting for it reaps it.
+    // How long a killed probe is waited for before it is left to the system.
     constexpr int reapMs = 5000;
+
+    /** A probe's process, started with posix_spawn: between a fork and its exec, a child of this
+        many-threaded program may only make async-signal-safe calls, and a child that allocates
+        there can hang on a lock another thread held at the fork. */
+    class ProbeProcess
+    {
+    public:
+        ProbeProcess() = default;
+        ProbeProcess (const ProbeProcess&) = delete;
+        ProbeProcess& operator= (const ProbeProcess&) = delete;
+
+        ~ProbeProcess() { end(); }
+
+        // Its output goes nowhere: the result comes back in the result file.
+        bool start (const juce::StringArray& arguments)
+        {
+            std::vector<std::string> texts;
+            for (const auto& argument : arguments)
+                texts.push_back (argument.toStdString());
+
+            std::vector<char*> argv;
+            for (auto& text : texts)
+                argv.push_back (text.data());
+            argv.push_back (nullptr);
+
+            posix_spawn_file_actions_t actions;
+            if (posix_spawn_file_actions_init (&actions) != 0)
+                return false;
+
+            posix_spawn_file_actions_addopen (&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+            posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+            const int failed = posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ);
+            posix_spawn_file_actions_destroy (&actions);
+
+            if (failed != 0)
+                pid = 0;
+
+            return pid != 0;
+        }
+
+        bool isRunning()
+        {
+            if (pid == 0)
+                return false;
+
+            int status = 0;
+            pid_t result;
+
+            do
+                result = waitpid (pid, &status, WNOHANG);
+            while (result < 0 && errno == EINTR);
+
+            if (result == 0)
+                return true;
+
+            // Ended, or already reaped by someone else: either way it runs no more.
+            pid = 0;
+            return false;
+        }
+
+        // SIGKILL ends any process that is not stuck in the kernel; waiting for it reaps it.
+        void end()
+        {
+            if (pid == 0)
+                return;
+
+            kill (pid, SIGKILL);
+
+            for (int waited = 0; waited < reapMs && isRunning(); waited += pollMs)
+                juce::Thread::sleep (pollMs);
+        }
+
+    private:
+        pid_t pid = 0;
+    };
 
     struct RunningProbe
     {
         juce::File module;
         juce::File resultFile;
-        std::unique_ptr<juce::ChildProcess> process;
+        std::unique_ptr<ProbeProcess> process;
         juce::uint32 startedMs = 0;
     };
 
     void endProbe (RunningProbe& probe)
     {
-        probe.process->kill();
-        probe.process->waitForProcessToFinish (reapMs);
+        probe.process->end();
     }
 
     // The scan's own folder of result files, gone with everything in it when the scan ends. It
@@ -206,14 +289,14 @@ int runProbeScan (InstalledVst3Index& index, const ProbeScanJob& job)
             RunningProbe probe;
             probe.module = modules[nextModule];
             probe.resultFile = scanFolder.folder.getChildFile (juce::String (nextModule) + ".json");
-            probe.process = std::make_unique<juce::ChildProcess>();
+            probe.process = std::make_unique<ProbeProcess>();
             probe.startedMs = juce::Time::getMillisecondCounter();
             ++nextModule;
 
             const auto arguments =
                 probeArguments (job.probeProgram, probe.module.getFullPathName(), probe.resultFile.getFullPathName());
 
-            if (probe.process->start (arguments, 0))
+            if (probe.process->start (arguments))
                 running.push_back (std::move (probe));
             else
                 takeResult (probe, false);
