@@ -259,7 +259,9 @@ TEST_P (LaneSendsTest, TheLanesSendsAreTheProjectsWhenTheChainsAreReadHereElseTh
     ASSERT_EQ (silent.size(), readsItself() ? 1u : 0u);
 
     if (readsItself())
+    {
         EXPECT_EQ (silent[0], std::make_pair (3, juce::String ("Room"))) << "an off send of the project is silent";
+    }
 
     ASSERT_TRUE (engine().isPlaying());
     ASSERT_EQ (engine().sends().size(), readsItself() ? 2u : 1u) << "the engine plays the same sends";
