@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
-# Fetches the Geist font (SIL Open Font License) from its npm package and makes the
-# slashed-zero form that the program embeds: scripts/fetch-font.sh [<folder>]
-# Leaves <folder>/Geist-Variable-SlashedZero.ttf and <folder>/OFL.txt (default .cache/fonts).
+# Fetches the Geist font (SIL Open Font License) from its npm package and makes the four static
+# fonts that the program embeds, with tabular figures and the slashed zero:
+# scripts/fetch-font.sh [<folder>]
+# Leaves <folder>/Geist-Regular.ttf, Geist-Medium.ttf, Geist-SemiBold.ttf, Geist-Bold.ttf and
+# OFL.txt (default .cache/fonts).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 folder="${1:-.cache/fonts}"
 version=1.7.2
 source_sha256=cdcc4815cbf5f9882fa74e48f8ab410a0495781a58ff7316570f664e7e987753
+styles=(Regular Medium SemiBold Bold)
 
-if [ -s "$folder/Geist-Variable-SlashedZero.ttf" ] && [ -s "$folder/OFL.txt" ]; then
+complete=1
+for style in "${styles[@]}"; do
+  [ -s "$folder/Geist-$style.ttf" ] || complete=0
+done
+if [ "$complete" = 1 ] && [ -s "$folder/OFL.txt" ]; then
   exit 0
 fi
 
@@ -25,7 +32,9 @@ if ! echo "$source_sha256  $font" | sha256sum --check --status; then
   exit 1
 fi
 
-mkdir -p "$folder"
-/usr/bin/python3 resources/tools/slashed_zero.py "$font" "$work/Geist-Variable-SlashedZero.ttf"
+mkdir -p "$folder" "$work/made"
+/usr/bin/python3 resources/tools/static_instances.py "$font" "$work/made"
 cp "$work/package/LICENSE.txt" "$folder/OFL.txt"
-mv "$work/Geist-Variable-SlashedZero.ttf" "$folder/Geist-Variable-SlashedZero.ttf"
+for style in "${styles[@]}"; do
+  mv "$work/made/Geist-$style.ttf" "$folder/Geist-$style.ttf"
+done

@@ -1,7 +1,28 @@
 #include "ui/Theme.h"
 
+#include "app/platform/SystemAppearance.h"
+
+#include <algorithm>
+
 namespace quorlin::tolven::ui
 {
+namespace
+{
+    std::function<void()>& paletteApplied()
+    {
+        static std::function<void()> callback;
+        return callback;
+    }
+
+    void repickPalette()
+    {
+        currentPalette();
+        // The standard widgets read their colour ids, not the palette: without this an override
+        // against the system would leave, say, a light combo field with the dark text colour.
+        if (auto& apply = paletteApplied())
+            apply();
+    }
+} // namespace
 
 const Palette& darkPalette()
 {
@@ -23,9 +44,75 @@ const Palette& lightPalette()
     return palette;
 }
 
+Theme& theme()
+{
+    static Theme instance{std::nullopt, darkPalette(), {}};
+    return instance;
+}
+
+Appearance themeAppearance()
+{
+    if (const auto chosen = theme().appearanceOverride)
+        return *chosen;
+
+    return platform::systemAppearance().isDarkModeActive() ? Appearance::dark : Appearance::light;
+}
+
 const Palette& themePalette()
 {
-    return darkPalette();
+    return theme().palette;
+}
+
+void currentPalette()
+{
+    theme().palette = themeAppearance() == Appearance::light ? lightPalette() : darkPalette();
+}
+
+void setAppearanceOverride (std::optional<Appearance> appearance)
+{
+    theme().appearanceOverride = appearance;
+    repickPalette();
+    tellAppearanceListeners();
+}
+
+void refreshTheme()
+{
+    repickPalette();
+    tellAppearanceListeners();
+}
+
+void addAppearanceListener (AppearanceListener* listener)
+{
+    auto& listeners = theme().listeners;
+
+    if (listener != nullptr && std::find (listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back (listener);
+}
+
+void removeAppearanceListener (AppearanceListener* listener)
+{
+    auto& listeners = theme().listeners;
+    listeners.erase (std::remove (listeners.begin(), listeners.end(), listener), listeners.end());
+}
+
+void tellAppearanceListeners()
+{
+    // A listener may remove itself or delete another while it is told: walk a copy and ask the
+    // live list before each call.
+    const auto snapshot = theme().listeners;
+
+    for (auto* listener : snapshot)
+    {
+        const auto& live = theme().listeners;
+
+        if (listener != nullptr && std::find (live.begin(), live.end(), listener) != live.end())
+            listener->appearanceChanged();
+    }
+}
+
+void setPaletteAppliedCallback (std::function<void()> callback)
+{
+    paletteApplied() = std::move (callback);
 }
 
 } // namespace quorlin::tolven::ui

@@ -26,7 +26,10 @@ struct Resource
 };
 
 constexpr Resource resources[] = {
-    {"GeistVariableSlashedZero_ttf", Kind::font},
+    {"GeistRegular_ttf", Kind::font},
+    {"GeistMedium_ttf", Kind::font},
+    {"GeistSemiBold_ttf", Kind::font},
+    {"GeistBold_ttf", Kind::font},
     {"livecontrolsurfacemac_png", Kind::picture},
     {"cubaseopenmac_png", Kind::picture},
     {"logicopenmac_png", Kind::picture},

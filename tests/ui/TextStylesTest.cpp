@@ -1,0 +1,137 @@
+#include "ui/TextStyles.h"
+
+#include <gtest/gtest.h>
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    TEST (TextStylesTest, NumericWeightsPickTheirIndex)
+    {
+        const std::pair<int, int> cases[] = {{100, regular},  {450, regular}, {499, regular},
+                                             {500, medium},   {599, medium},  {600, semibold},
+                                             {699, semibold}, {700, bold},    {900, bold}};
+
+        for (const auto& [weight, index] : cases)
+        {
+            EXPECT_EQ (weightIndexFor (weight), index) << weight;
+            EXPECT_EQ (themeFontByWeight (14.0f, weight, 0.0f), themeFont (14.0f, index, 0.0f)) << weight;
+        }
+    }
+
+    TEST (TextStylesTest, EachWeightIsItsOwnEmbeddedFace)
+    {
+        const auto& faces = themeTypefaces();
+        const char* styles[] = {"Regular", "Medium", "SemiBold", "Bold"};
+
+        for (int i = 0; i < 4; ++i)
+        {
+            ASSERT_NE (faces[(size_t)i], nullptr) << i;
+            EXPECT_EQ (faces[(size_t)i]->getName(), "Geist");
+            EXPECT_EQ (faces[(size_t)i]->getStyle(), styles[i]);
+            EXPECT_EQ (faces[(size_t)i + 4], faces[(size_t)i]);
+
+            const auto font = themeFont (14.0f, i, 0.0f);
+            EXPECT_EQ (font.getTypefacePtr(), faces[(size_t)i]);
+            EXPECT_FLOAT_EQ (font.getHeight(), 14.0f);
+            EXPECT_EQ (font.getTypefaceStyle(), styles[i]);
+        }
+
+        // JUCE tells fonts apart by their names: the weights must not compare equal.
+        EXPECT_FALSE (themeFont (14.0f, regular, 0.0f) == themeFont (14.0f, bold, 0.0f));
+        EXPECT_EQ (themeFontFamilies().family, "Geist");
+    }
+
+    TEST (TextStylesTest, TenDigitsShareOneAdvanceAtEveryWeight)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            const auto font = themeFont (20.0f, i, 0.0f);
+            const auto one = font.getStringWidthFloat ("0");
+
+            for (char digit = '1'; digit <= '9'; ++digit)
+                EXPECT_FLOAT_EQ (font.getStringWidthFloat (juce::String::charToString (digit)), one) << i << digit;
+        }
+    }
+
+    TEST (TextStylesTest, TrackingIsTheKerningFactor)
+    {
+        EXPECT_FLOAT_EQ (themeFont (14.0f, regular, 0.0f).getExtraKerningFactor(),
+                         juce::Font().getExtraKerningFactor());
+        EXPECT_FLOAT_EQ (themeFont (14.0f, regular, 0.05f).getExtraKerningFactor(), 0.05f);
+        EXPECT_EQ (bodyFont(), themeFont (14.0f, regular, 0.0f));
+    }
+
+    TEST (TextStylesTest, NumbersTakeTheFiguresFont)
+    {
+        const auto text = themeFont (13.0f, medium, 0.02f);
+        const auto figures = typefaceFont (themeTypefaces()[4 + medium], 13.0f, 0.02f);
+        const std::pair<const char*, bool> cases[] = {
+            {"12 ms", true}, {"-3 dB", true}, {"440 Hz", true},  {"2.5 kHz", true},  {"7", true},
+            {"+4", true},    {"50 %", true},  {"  12 ms", true}, {"3 Bands", false}, {"Bass", false},
+            {"- 3", false},  {"x12", false},  {"3 Hzx", false},
+        };
+
+        for (const auto& [words, isNumber] : cases)
+        {
+            EXPECT_EQ (textReadsAsNumber (juce::String::fromUTF8 (words)), isNumber) << words;
+            const auto got = fontForText (text, juce::String::fromUTF8 (words));
+            EXPECT_EQ (got.getTypefacePtr(), figures.getTypefacePtr()) << words;
+            EXPECT_FLOAT_EQ (got.getHeight(), 13.0f) << words;
+            EXPECT_FLOAT_EQ (got.getExtraKerningFactor(), 0.02f) << words;
+        }
+
+        // The minus sign counts as a sign.
+        const auto minus = juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92"
+                                                                 "6 dB"));
+        EXPECT_TRUE (textReadsAsNumber (minus));
+    }
+
+    TEST (TextStylesTest, AFontByNameIsLeftAsItIs)
+    {
+        const juce::Font byName ("DejaVu Sans", 12.0f, juce::Font::plain);
+        EXPECT_EQ (fontForText (byName, "12 ms"), byName);
+    }
+
+    TEST (TextStylesTest, UnderliningKeepsTheWeight)
+    {
+        const auto font = underlinedFont (themeFont (14.0f, semibold, 0.0f));
+        EXPECT_TRUE (font.isUnderlined());
+        EXPECT_EQ (font.getTypefaceStyle(), "SemiBold");
+        EXPECT_EQ (font.getTypefacePtr(), themeTypefaces()[semibold]);
+    }
+
+    TEST (TextStylesTest, StylesArePickedByNameWithoutSpacesOrCase)
+    {
+        const juce::StringArray styles{"Bold Italic", "Condensed Regular", "demibold", "Medium Oblique", "Medium"};
+
+        EXPECT_EQ (pickFontStyle (styles, {"Regular", "Roman"}), "");
+        EXPECT_EQ (pickFontStyle (styles, {"Demi Bold"}), "demibold");
+        EXPECT_EQ (pickFontStyle (styles, {"Heavy", "Medium"}), "Medium");
+        EXPECT_EQ (pickFontStyle ({}, {"Regular"}), "");
+    }
+
+    TEST (TextStylesTest, TheFirstInstalledFamilyWithRegularAndMediumIsTaken)
+    {
+        const auto lister = [] (const juce::String& family) -> juce::StringArray
+        {
+            if (family == "Avenir Next")
+                return {"Bold Italic", "Condensed Regular", "Medium"};
+            if (family == "Avenir")
+                return {"Roman", "Medium", "Heavy"};
+            return {"Regular", "Medium"};
+        };
+
+        const auto picked = pickInstalledFamily (lister);
+        EXPECT_EQ (picked.family, "Avenir");
+        EXPECT_EQ (picked.styles[0], "Roman");
+        EXPECT_EQ (picked.styles[1], "Medium");
+        EXPECT_EQ (picked.styles[2], "Medium"); // no semibold: the medium stands in
+        EXPECT_EQ (picked.styles[3], "Heavy");
+
+        EXPECT_TRUE (
+            pickInstalledFamily ([] (const juce::String&) { return juce::StringArray{"Regular"}; }).family.isEmpty());
+    }
+
+} // namespace
+} // namespace quorlin::tolven::ui
