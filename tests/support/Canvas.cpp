@@ -1,0 +1,106 @@
+#include "tests/support/Canvas.h"
+
+#include "ui/theme/PixelGrid.h"
+
+namespace quorlin::tolven::test
+{
+
+Canvas::Canvas (int deviceWidth, int deviceHeight) : image (juce::Image::ARGB, deviceWidth, deviceHeight, true) {}
+
+void Canvas::paint (float scale, juce::Point<float> origin, const std::function<void (juce::Graphics&)>& body)
+{
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale).translated (origin));
+    const auto saved = ui::beginPixelGrid (g);
+    ui::pixelGrid().originX = origin.x;
+    ui::pixelGrid().originY = origin.y;
+    body (g);
+    ui::restorePixelGrid (saved);
+}
+
+void Canvas::paintComponent (juce::Component& component, float scale)
+{
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    component.paintEntireComponent (g, false);
+}
+
+void Canvas::clear()
+{
+    image.clear (image.getBounds());
+}
+
+bool Canvas::isCrisp() const
+{
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto a = image.getPixelAt (x, y).getAlpha();
+            if (a > 1 && a < 254)
+                return false;
+        }
+    return true;
+}
+
+std::vector<int> Canvas::coveredRows() const
+{
+    std::vector<int> rows;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > 1)
+            {
+                rows.push_back (y);
+                break;
+            }
+    return rows;
+}
+
+std::vector<int> Canvas::coveredColumns() const
+{
+    std::vector<int> columns;
+    for (int x = 0; x < image.getWidth(); ++x)
+        for (int y = 0; y < image.getHeight(); ++y)
+            if (image.getPixelAt (x, y).getAlpha() > 1)
+            {
+                columns.push_back (x);
+                break;
+            }
+    return columns;
+}
+
+bool Canvas::mirrorsInX (juce::Rectangle<int> box) const
+{
+    if (box.isEmpty())
+        box = image.getBounds();
+
+    for (int y = box.getY(); y < box.getBottom(); ++y)
+        for (int i = 0; i < box.getWidth() / 2; ++i)
+            if (image.getPixelAt (box.getX() + i, y) != image.getPixelAt (box.getRight() - 1 - i, y))
+                return false;
+    return true;
+}
+
+bool Canvas::mirrorsInY (juce::Rectangle<int> box) const
+{
+    if (box.isEmpty())
+        box = image.getBounds();
+
+    for (int x = box.getX(); x < box.getRight(); ++x)
+        for (int i = 0; i < box.getHeight() / 2; ++i)
+            if (image.getPixelAt (x, box.getY() + i) != image.getPixelAt (x, box.getBottom() - 1 - i))
+                return false;
+    return true;
+}
+
+std::string Canvas::keep (const juce::String& name) const
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("halverin-canvas");
+    folder.createDirectory();
+    const auto file = folder.getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+    return ("painting kept as " + file.getFullPathName()).toStdString();
+}
+
+} // namespace quorlin::tolven::test
