@@ -68,26 +68,35 @@ std::vector<int> Canvas::coveredColumns() const
     return columns;
 }
 
-bool Canvas::mirrorsInX (juce::Rectangle<int> box) const
+namespace
+{
+    bool alike (juce::Colour a, juce::Colour b, int tolerance)
+    {
+        return std::abs (a.getAlpha() - b.getAlpha()) <= tolerance && std::abs (a.getRed() - b.getRed()) <= tolerance &&
+               std::abs (a.getGreen() - b.getGreen()) <= tolerance && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+    }
+} // namespace
+
+bool Canvas::mirrorsInX (juce::Rectangle<int> box, int tolerance) const
 {
     if (box.isEmpty())
         box = image.getBounds();
 
     for (int y = box.getY(); y < box.getBottom(); ++y)
         for (int i = 0; i < box.getWidth() / 2; ++i)
-            if (image.getPixelAt (box.getX() + i, y) != image.getPixelAt (box.getRight() - 1 - i, y))
+            if (!alike (image.getPixelAt (box.getX() + i, y), image.getPixelAt (box.getRight() - 1 - i, y), tolerance))
                 return false;
     return true;
 }
 
-bool Canvas::mirrorsInY (juce::Rectangle<int> box) const
+bool Canvas::mirrorsInY (juce::Rectangle<int> box, int tolerance) const
 {
     if (box.isEmpty())
         box = image.getBounds();
 
     for (int x = box.getX(); x < box.getRight(); ++x)
         for (int i = 0; i < box.getHeight() / 2; ++i)
-            if (image.getPixelAt (x, box.getY() + i) != image.getPixelAt (x, box.getBottom() - 1 - i))
+            if (!alike (image.getPixelAt (x, box.getY() + i), image.getPixelAt (x, box.getBottom() - 1 - i), tolerance))
                 return false;
     return true;
 }

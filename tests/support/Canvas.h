@@ -32,9 +32,9 @@ public:
     std::vector<int> coveredColumns() const;
 
     /** The pixels equal their mirror about the vertical (or horizontal) middle of `box`, a device
-        rectangle; the whole image when empty. */
-    bool mirrorsInX (juce::Rectangle<int> box = {}) const;
-    bool mirrorsInY (juce::Rectangle<int> box = {}) const;
+        rectangle (the whole image when empty), each channel within `tolerance`. */
+    bool mirrorsInX (juce::Rectangle<int> box = {}, int tolerance = 0) const;
+    bool mirrorsInY (juce::Rectangle<int> box = {}, int tolerance = 0) const;
 
     /** Saves the image as a PNG under the temporary folder and returns a line naming it, for a
         failing assertion's message. */

@@ -4,36 +4,36 @@ namespace quorlin::tolven::ui
 {
 namespace
 {
-    float transformScale (const juce::Component& component)
-    {
-        double t = 1.0;
-
-        for (auto* c = &component; c != nullptr; c = c->getParentComponent())
-            if (c->isTransformed())
-            {
-                const auto m = c->getTransform();
-                t *= std::sqrt (std::abs ((double)m.mat00 * m.mat11 - (double)m.mat01 * m.mat10));
-            }
-
-        return (float)juce::jmax (t, 0.001);
-    }
-
-    const juce::Component& topLevelOf (const juce::Component& component)
-    {
-        auto* c = &component;
-
-        while (c->getParentComponent() != nullptr)
-            c = c->getParentComponent();
-
-        return *c;
-    }
-
     // A 1024th of a device pixel: fills are inset by it so that neighbours never overlap a pixel.
     float insetEpsilon()
     {
         return 1.0f / (1024.0f * pixelGrid().scale);
     }
 } // namespace
+
+float componentTransformScale (const juce::Component& component)
+{
+    double t = 1.0;
+
+    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+        if (c->isTransformed())
+        {
+            const auto m = c->getTransform();
+            t *= std::sqrt (std::abs ((double)m.mat00 * m.mat11 - (double)m.mat01 * m.mat10));
+        }
+
+    return (float)juce::jmax (t, 0.001);
+}
+
+const juce::Component& topLevelOf (const juce::Component& component)
+{
+    auto* c = &component;
+
+    while (c->getParentComponent() != nullptr)
+        c = c->getParentComponent();
+
+    return *c;
+}
 
 PixelGrid& pixelGrid()
 {
@@ -96,7 +96,7 @@ PixelGrid beginPixelGrid (const juce::Graphics& g, const juce::Component& compon
     grid.scale = juce::jmax (g.getInternalContext().getPhysicalPixelScaleFactor(), 0.001f);
 
     const auto& top = topLevelOf (component);
-    const auto c = grid.scale / transformScale (component);
+    const auto c = grid.scale / componentTransformScale (component);
     const auto origin = top.getLocalPoint (&component, juce::Point<float>()) * c;
     const auto far =
         top.getLocalPoint (&component, juce::Point<float> ((float)component.getWidth(), (float)component.getHeight())) *

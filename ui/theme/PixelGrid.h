@@ -42,6 +42,13 @@ inline float roundHalfAway (float v)
     return std::round (v);
 }
 
+/** The product, over the component and its transformed parents, of each transform's scale
+    (the square root of its determinant's size); at least 0.001. */
+float componentTransformScale (const juce::Component& component);
+
+/** The component's root: its parents followed to the top. */
+const juce::Component& topLevelOf (const juce::Component& component);
+
 /** The current grid. */
 PixelGrid& pixelGrid();
 

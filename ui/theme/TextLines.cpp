@@ -163,6 +163,11 @@ float capHeight (const juce::Font& font)
     return 0.72f * font.getAscent();
 }
 
+float leftRoundExtra (juce::juce_wchar c)
+{
+    return c == 'Y' ? 0.027f : inList (leftRound, c) ? 0.015f : 0.0f;
+}
+
 float roundGlyphBearing (const juce::Font& font, const juce::String& text)
 {
     const auto c = firstVisible (text);
@@ -172,7 +177,7 @@ float roundGlyphBearing (const juce::Font& font, const juce::String& text)
 
     const auto bounds = glyphBoundsFor (font, c);
     const auto a = bounds.isEmpty() ? 0.0f : bounds.getX();
-    const auto o = c == 'Y' ? 0.027f : inList (leftRound, c) ? 0.015f : 0.0f;
+    const auto o = leftRoundExtra (c);
     return font.getHeight() * a * font.getHorizontalScale() + font.getHeight() * o;
 }
 

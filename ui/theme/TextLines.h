@@ -20,6 +20,10 @@ juce::Rectangle<float> glyphBoundsFor (const juce::Font& font, juce::juce_wchar 
 /** The height of 'H' above the baseline, or 0.72 of the ascent without a usable 'H'. */
 float capHeight (const juce::Font& font);
 
+/** What a first character is let out by, in units of the height: 0.027 for 'Y', 0.015 for the
+    round ASCII letters and figures, else 0. */
+float leftRoundExtra (juce::juce_wchar c);
+
 /** The optical left side bearing of the first character that is not white space. */
 float roundGlyphBearing (const juce::Font& font, const juce::String& text);
 
