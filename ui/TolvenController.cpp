@@ -2,10 +2,12 @@
 
 #include "app/base/JsonWriter.h"
 #include "app/base/SettingsFileStore.h"
+#include "app/platform/PlatformServices.h"
 #include "follow/TolvenFollow.h"
 #include "links/controller/ControllerDawLink.h"
 #include "session/TolvenSession.h"
 #include "ui/TolvenEditorWindows.h"
+#include "ui/motion/Tween.h"
 #include "updates/ManifestRequest.h"
 
 namespace quorlin::tolven::ui
@@ -95,6 +97,7 @@ struct TolvenController::DiskLookJob
 TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup setup)
     : session (s), follow (f), theSetup (std::move (setup)), processes (watchSources (theSetup))
 {
+    motion::reducedMotion = quorlin::platform::prefersReducedMotion();
     if (theSetup.realProgram)
         storedSettings = readSettingsFile (theSetup.windowSettingsFile, windowSettingsLimit, !session.setup().readOnly);
 
@@ -405,8 +408,8 @@ void TolvenController::launchDiskLook()
     theSetup.runInBackground (
         [this, job, token = alive.watch()]
         {
-            job->put = autoInstallDawScriptsEach (job->places(), job->runningDaws, job->putBefore,
-                                                  dawScriptsWaitMs, {});
+            job->put =
+                autoInstallDawScriptsEach (job->places(), job->runningDaws, job->putBefore, dawScriptsWaitMs, {});
 
             juce::MessageManager::callAsync (
                 [this, job, token]
