@@ -408,8 +408,8 @@ void TolvenController::launchDiskLook()
     theSetup.runInBackground (
         [this, job, token = alive.watch()]
         {
-            job->put =
-                autoInstallDawScriptsEach (job->places(), job->runningDaws, job->putBefore, dawScriptsWaitMs, {});
+            job->put = autoInstallDawScriptsEach (job->places(), job->runningDaws, job->putBefore,
+                                                  dawScriptsWaitMs, {});
 
             juce::MessageManager::callAsync (
                 [this, job, token]
