@@ -44,13 +44,24 @@ BENCHMARK (fiftyIcons)->Arg (100)->Arg (150)->Arg (200)->ArgName ("scale_percent
 
 const juce::String line = "Monitoring the armed track at 2.5 ms";
 
+// An image with the body font and a white brush set, for one line of text.
+struct TextCanvas
+{
+    TextCanvas()
+    {
+        g.setFont (ui::themeFont (14.0f, ui::regular, 0.0f));
+        g.setColour (juce::Colours::white);
+    }
+
+    juce::Image image{juce::Image::ARGB, 400, 40, true};
+    juce::Graphics g{image};
+};
+
 void textLineKept (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    juce::Image image (juce::Image::ARGB, 400, 40, true);
-    juce::Graphics g (image);
-    g.setFont (ui::themeFont (14.0f, ui::regular, 0.0f));
-    g.setColour (juce::Colours::white);
+    TextCanvas canvas;
+    auto& g = canvas.g;
     bench::measureFrameShare (state, [&] { ui::drawTextLine (g, line, 4.0f, 20.0f); });
 }
 BENCHMARK (textLineKept);
@@ -58,10 +69,8 @@ BENCHMARK (textLineKept);
 void textLineLaidOutEachTime (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    juce::Image image (juce::Image::ARGB, 400, 40, true);
-    juce::Graphics g (image);
-    g.setFont (ui::themeFont (14.0f, ui::regular, 0.0f));
-    g.setColour (juce::Colours::white);
+    TextCanvas canvas;
+    auto& g = canvas.g;
     float x = 0.0f;
     // A new place each time misses the kept lines.
     bench::measureFrameShare (state,
@@ -76,10 +85,8 @@ BENCHMARK (textLineLaidOutEachTime);
 void juceDrawText (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    juce::Image image (juce::Image::ARGB, 400, 40, true);
-    juce::Graphics g (image);
-    g.setFont (ui::themeFont (14.0f, ui::regular, 0.0f));
-    g.setColour (juce::Colours::white);
+    TextCanvas canvas;
+    auto& g = canvas.g;
     bench::measureFrameShare (state,
                               [&] { g.drawText (line, 4, 6, 390, 20, juce::Justification::centredLeft, false); });
 }

@@ -15,6 +15,7 @@ packages=(
   liblo-tools python3-liblo lua-cjson nodejs
   locales libplist-utils
   libssl-dev openssl osslsigncode gcc-mingw-w64-x86-64
+  openbox xdotool xsettingsd xdg-utils imagemagick python3-pil libharfbuzz-bin
 )
 
 # The embedded font comes from npm's registry; npm may come from Node.js's own installer.

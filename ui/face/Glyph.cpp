@@ -445,31 +445,16 @@ void drawGlyph (Glyph& glyph, juce::Graphics& g)
         const auto bounds = combined.getBounds();
         const auto l = bounds.getX() * s + ox, r = bounds.getRight() * s + ox;
         const auto t = bounds.getY() * s + oy, b = bounds.getBottom() * s + oy;
-        int firstColumn, endColumn, firstRow, endRow;
-
-        if (mirrorX)
+        // The mask's span on one axis: centred on the glyph's centre when it mirrors there.
+        const auto span = [] (bool mirrored, float low, float high, float centre)
         {
-            const auto e = (int)std::ceil (juce::jmax (r - cx, cx - l));
-            firstColumn = (int)std::round (cx) - e - 1;
-            endColumn = (int)std::round (cx) + e + 1;
-        }
-        else
-        {
-            firstColumn = (int)std::floor (l) - 1;
-            endColumn = (int)std::ceil (r) + 1;
-        }
-
-        if (mirrorY)
-        {
-            const auto e = (int)std::ceil (juce::jmax (b - cy, cy - t));
-            firstRow = (int)std::round (cy) - e - 1;
-            endRow = (int)std::round (cy) + e + 1;
-        }
-        else
-        {
-            firstRow = (int)std::floor (t) - 1;
-            endRow = (int)std::ceil (b) + 1;
-        }
+            if (!mirrored)
+                return std::pair ((int)std::floor (low) - 1, (int)std::ceil (high) + 1);
+            const auto e = (int)std::ceil (juce::jmax (high - centre, centre - low));
+            return std::pair ((int)std::round (centre) - e - 1, (int)std::round (centre) + e + 1);
+        };
+        const auto [firstColumn, endColumn] = span (mirrorX, l, r, cx);
+        const auto [firstRow, endRow] = span (mirrorY, t, b, cy);
 
         const auto width = endColumn - firstColumn;
         const auto height = endRow - firstRow;

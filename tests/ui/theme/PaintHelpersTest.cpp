@@ -2,6 +2,7 @@
 
 #include "tests/support/Canvas.h"
 #include "tests/support/MetricFont.h"
+#include "ui/TextStyles.h"
 #include "ui/theme/PixelGrid.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,43 @@ namespace
         EXPECT_NEAR (right, 19.0f, 0.02f); // 'O' ends at 0.45 of the second advance: 10 + 9
         EXPECT_EQ (textInkExtent (font, "   "), std::make_pair (0.0f, 0.0f));
         EXPECT_NEAR (inkCentredX (font, "HO", 50.0f), 50.0f - 2.0f - 8.5f, 0.02f);
+    }
+
+    TEST (PaintHelpersTest, InkExtentsMatchHarfBuzz)
+    {
+        // hb-shape's glyph boxes in font units, without kerning (JUCE 7 reads no GPOS kerning), scaled
+        // as JUCE scales the font: its height is the hhea ascent plus descent.
+        if (!juce::File ("/usr/bin/hb-shape").existsAsFile())
+            GTEST_SKIP() << "no hb-shape";
+
+        const auto fontFile = juce::String (HALVERIN_FONT_FOLDER) + "/Geist-Regular.ttf";
+        const float height = 20.0f;
+        const float unitsPerHeight = 1005.0f + 295.0f;
+
+        for (const auto* text : {"Hello 0123", "Open the copy", "Quiet (-12 dB)", "y"})
+        {
+            juce::ChildProcess shaper;
+            ASSERT_TRUE (
+                shaper.start (juce::StringArray{"/usr/bin/hb-shape", "--features=-kern", "--output-format=json",
+                                                "--show-extents", "--no-glyph-names", fontFile, text}));
+            const auto glyphs = juce::JSON::parse (shaper.readAllProcessOutput());
+            ASSERT_TRUE (glyphs.isArray()) << text;
+
+            float pen = 0.0f, left = 1.0e9f, right = -1.0e9f;
+            for (const auto& glyph : *glyphs.getArray())
+            {
+                if ((float)glyph["w"] != 0.0f)
+                {
+                    left = juce::jmin (left, pen + (float)glyph["xb"]);
+                    right = juce::jmax (right, pen + (float)glyph["xb"] + (float)glyph["w"]);
+                }
+                pen += (float)glyph["ax"];
+            }
+
+            const auto [inkLeft, inkRight] = textInkExtent (themeFont (height, regular, 0.0f), text);
+            EXPECT_NEAR (inkLeft, left * height / unitsPerHeight, 0.5f) << text;
+            EXPECT_NEAR (inkRight, right * height / unitsPerHeight, 0.5f) << text;
+        }
     }
 
     TEST (PaintHelpersTest, TextInABoxIsPlacedByItsInk)

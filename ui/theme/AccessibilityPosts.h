@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <optional>
+
+namespace quorlin::tolven::ui
+{
+
+/** One thing the window tells screen readers: an event of a handler, or an announcement. */
+struct AccessibilityPost
+{
+    const juce::AccessibilityHandler* handler = nullptr;
+    std::optional<juce::AccessibilityEvent> event;
+    juce::String announcement;
+};
+
+/** Every accessibility event and announcement of the window passes these two, so that tests can
+    record them (JUCE 7 on Linux drops announcements). An announcement reaches JUCE only where
+    the platform speaks announcements itself. Message thread. */
+void postAccessibilityEvent (const juce::AccessibilityHandler& handler, juce::AccessibilityEvent event);
+void postAnnouncement (const juce::String& text, juce::AccessibilityHandler::AnnouncementPriority priority);
+
+/** Tests set a recorder; an empty one ends the recording. */
+void setAccessibilityRecorder (std::function<void (const AccessibilityPost&)> recorder);
+
+} // namespace quorlin::tolven::ui
