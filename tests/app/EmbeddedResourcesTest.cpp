@@ -80,7 +80,7 @@ bool startsWith (const char* data, int size, const void* magic, int magicSize, i
 
 TEST (EmbeddedResourcesTest, EveryNamedResourceIsThereAndOfItsKind)
 {
-    ASSERT_EQ (std::size (resources), 41u);
+    ASSERT_EQ (std::size (resources), 44u);
     std::set<const char*> seen;
 
     for (auto& resource : resources)
