@@ -68,7 +68,12 @@ public:
     }
 
 private:
-    void appearanceChanged() override { repaint(); }
+    // The colour ids changed: every window, the open menu's too, paints again.
+    void appearanceChanged() override
+    {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            juce::Desktop::getInstance().getComponent (i)->repaint();
+    }
 };
 
 class GalleryApp final : public juce::JUCEApplication
