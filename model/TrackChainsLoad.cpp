@@ -76,11 +76,6 @@ namespace
         const auto* bytes = static_cast<const char*> (given.getData());
         return std::count_if (bytes, bytes + 4, isPrintable) >= 3;
     }
-
-    juce::String placeWordOf (const juce::String& daw)
-    {
-        return daw == "Live" ? "Set" : daw.startsWith ("Studio") ? "song" : "project";
-    }
 } // namespace
 
 // Matching old rows ----------------------------------------------------------------------
@@ -724,10 +719,7 @@ void TrackChains::readBackRow (ChainRow& row, const TrackChain& chain, int devic
         return;
     }
 
-    const auto daw = dawName.isNotEmpty() ? dawName : juce::String ("Live");
-    row.loadWords = deviceLoadWords (device, result);
-    row.loadWords.detail = row.loadWords.detail.replace ("from the Set", "from the " + placeWordOf (daw))
-                               .replace ("the one in Live", "the one in " + daw);
+    row.loadWords = deviceLoadWords (device, result, dawName);
     row.settingsNotTaken = result.outcome == LoadedPlugin::stateRefused;
     row.startNote (chain, deviceIndex, dawName);
 
