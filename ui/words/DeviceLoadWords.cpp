@@ -1,5 +1,7 @@
 #include "ui/words/DeviceLoadWords.h"
 
+#include "ui/words/AudioSetUpText.h"
+
 namespace quorlin::tolven::ui
 {
 namespace
@@ -29,7 +31,7 @@ namespace
         timedOut = 10,
     };
 
-    const juce::String thisComputer ("this PC");
+    const juce::String thisComputer = thisComputerWord();
     const juce::String playsNothingHere (" So it plays nothing here.");
 
     // The DAW the track's chain was saved in and its word for the saved file. A chain without a
@@ -49,11 +51,6 @@ namespace
 
         juce::String compareWithIt() const { return " Open it and compare it with the one in " + name + "."; }
     };
-
-    juce::String formatWord (int kind)
-    {
-        return kind == audioUnit ? "Audio Unit" : kind == clap ? "CLAP" : "VST3";
-    }
 
     juce::String possessive (const juce::String& name)
     {
@@ -188,7 +185,7 @@ namespace
             w.sentence += " Its " + result.otherFormatInstalled +
                           " is, but HALVERIN can't tell that it keeps the same settings, so it plays nothing here. "
                           "Install its " +
-                          formatWord (device.kind) + " to hear it.";
+                          pluginFormatWord (device.kind) + " to hear it.";
         }
 
         if (device.classIdMissing)
@@ -244,9 +241,7 @@ LoadWords deviceLoadWords (const LoadWordsDevice& device, const LoadWordsResult&
                            bool canHostAudioUnits)
 {
     const Daw daw (dawName);
-    const auto shown = device.name.isNotEmpty()         ? device.name
-                       : result.pluginName.isNotEmpty() ? result.pluginName
-                                                        : juce::String ("This plug-in");
+    const auto shown = deviceNameOr (device.name, result.pluginName);
     LoadWords w;
 
     switch (result.outcome)
@@ -303,7 +298,7 @@ LoadWords deviceLoadWords (const LoadWordsDevice& device, const LoadWordsResult&
     {
         w.playsAs = result.playedAsOtherFormat;
         w.sentence = shown + " plays as its " + result.playedAsOtherFormat + " here, because its " +
-                     formatWord (device.kind) + " isn't installed on " + thisComputer +
+                     pluginFormatWord (device.kind) + " isn't installed on " + thisComputer +
                      ". Its maker keeps the same settings in both.";
     }
 
