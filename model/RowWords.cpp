@@ -67,11 +67,6 @@ DeviceLoadWords deviceLoadWords (const ChainDevice& device, const LoadedPlugin& 
     return rowWords;
 }
 
-juce::String possessiveOf (const juce::String& name)
-{
-    return name + (name.endsWith ("s") ? "'" : "'s");
-}
-
 juce::int64 wetPercent (double share)
 {
     return (juce::int64)std::nearbyint (share * 100.0);

@@ -20,9 +20,6 @@ DeviceLoadWords handAddedDeviceWords (bool opened, const juce::String& name);
 DeviceLoadWords deviceLoadWords (const ChainDevice& device, const LoadedPlugin& loaded,
                                  const juce::String& dawName = {});
 
-/** A name's possessive: "Logic Pro's", "Studio One's", "Ableton Devices'". */
-juce::String possessiveOf (const juce::String& name);
-
 /** A wet share as the row words round it: halves go to the even percent. */
 juce::int64 wetPercent (double share);
 

@@ -7,6 +7,7 @@
 
 #include "app/base/CrashMemory.h"
 #include "app/base/OneShotTimer.h"
+#include "app/base/Possessive.h"
 #include "effects/OwnEffectProcessor.h"
 #include "engine/MonitorSlot.h"
 #include "hosting/ChainLoader.h"
@@ -631,8 +632,7 @@ ChainRow TrackChains::loadRow (const TrackChain& chain, int deviceIndex)
         if (aaxLeftOut)
             row.addNote (shown + " closed HALVERIN once while taking its settings from Pro Tools" + ownDefaultsWords);
         else if (stateShapeMismatch)
-            row.addNote (possessiveOf (shown) + " settings from Pro Tools don't look like its VST3's" +
-                         ownDefaultsWords);
+            row.addNote (possessive (shown) + " settings from Pro Tools don't look like its VST3's" + ownDefaultsWords);
     }
 
     if (device.classId.has_value() && setup.installedIndex != nullptr)

@@ -1,5 +1,6 @@
 #include "ui/words/DeviceLoadWords.h"
 
+#include "app/base/Possessive.h"
 #include "ui/words/AudioSetUpText.h"
 
 namespace quorlin::tolven::ui
@@ -51,11 +52,6 @@ namespace
 
         juce::String compareWithIt() const { return " Open it and compare it with the one in " + name + "."; }
     };
-
-    juce::String possessive (const juce::String& name)
-    {
-        return name + (name.endsWith ("s") ? "'" : "'s");
-    }
 
     LoadWords words (int state, const juce::String& word, const juce::String& sentence = {})
     {
