@@ -1,6 +1,9 @@
 #include "ui/words/AudioSetUpText.h"
 
+#include "model/records/PluginIdentity.h"
 #include "ui/words/NumberWords.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -12,6 +15,11 @@ namespace
     juce::String dawOrYours (const juce::String& dawName)
     {
         return dawName.isNotEmpty() ? dawName : juce::String ("your DAW");
+    }
+
+    juce::String labelOf (const TrackChain& track)
+    {
+        return track.name.isNotEmpty() ? track.name : track.kind;
     }
 
     double finiteOrZero (double value)
@@ -171,6 +179,28 @@ std::vector<ChannelChoice> outputPairChoices (int outputCount)
         choices.push_back ({"Outputs " + juce::String (i + 1) + " + " + juce::String (i + 2), i, true});
 
     return choices;
+}
+
+juce::String trackLabel (const ProjectChains& project, const TrackChain& track)
+{
+    const auto label = labelOf (track);
+    const auto alike = std::count_if (project.tracks.begin(), project.tracks.end(),
+                                      [&label] (const TrackChain& t) { return labelOf (t) == label; });
+
+    return alike > 1 ? label + " (track " + juce::String (track.index + 1) + ")" : label;
+}
+
+int otherMakersPluginCount (const TrackChain& chain)
+{
+    const bool audioUnits = canHostAudioUnits();
+
+    return (int)std::count_if (chain.devices.begin(), chain.devices.end(),
+                               [audioUnits] (const ChainDevice& d)
+                               {
+                                   const bool plugIn = d.kind == kindVst3 || d.kind == kindClap ||
+                                                       (audioUnits && d.kind == kindAudioUnit);
+                                   return plugIn && !isMakersPlugIn (d.name);
+                               });
 }
 
 } // namespace quorlin::tolven::ui

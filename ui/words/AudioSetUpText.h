@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/MonitorStatus.h"
+#include "model/records/ChainRecords.h"
 
 #include <juce_core/juce_core.h>
 
@@ -60,5 +61,13 @@ std::vector<ChannelChoice> inputChoices (const juce::StringArray& names);
 
 /** The output pairs 1 + 2, 3 + 4 … as long as both exist. */
 std::vector<ChannelChoice> outputPairChoices (int outputCount);
+
+/** The track's name, or its kind word without one; " (track n)" when another track of the
+    project has the same label. */
+juce::String trackLabel (const ProjectChains& project, const TrackChain& track);
+
+/** The chain's VST3 and CLAP plug-ins (and Audio Units where they are hosted) that aren't the
+    maker's own. */
+int otherMakersPluginCount (const TrackChain& chain);
 
 } // namespace quorlin::tolven::ui

@@ -1,6 +1,7 @@
 #include "ui/words/DeviceMatchKeys.h"
 
 #include "effects/NameFolding.h"
+#include "model/records/PluginIdentity.h"
 #include "ui/words/SavedChainDiff.h"
 
 namespace quorlin::tolven
@@ -11,11 +12,6 @@ namespace
     juce::String folded (const juce::String& name)
     {
         return foldName (name).trim();
-    }
-
-    bool isMakersOwn (const juce::String& name)
-    {
-        return name.trim().startsWithIgnoreCase ("Quorlin");
     }
 
     // The comparison's own entries: one set of rules for the keys and the comparison.
@@ -41,7 +37,7 @@ namespace
     {
         DeviceMatchKey match;
 
-        if (isMakersOwn (savedName))
+        if (isMakersPlugIn (savedName))
         {
             match.key = "n:" + folded (savedName);
             match.kindLetter = "n";

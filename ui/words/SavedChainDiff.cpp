@@ -1,6 +1,7 @@
 #include "ui/words/SavedChainDiff.h"
 
 #include "effects/NameFolding.h"
+#include "model/records/PluginIdentity.h"
 #include "readers/LiveSetReader.h"
 #include "stockdevices/live/LiveDeviceClasses.h"
 #include "ui/words/FollowPlanner.h"
@@ -13,11 +14,6 @@ namespace
     juce::String folded (const juce::String& name)
     {
         return foldName (name).trim();
-    }
-
-    bool isMakersOwn (const juce::String& name)
-    {
-        return name.trim().startsWithIgnoreCase ("Quorlin");
     }
 
     bool isPluginKind (int kind)
@@ -168,14 +164,14 @@ std::optional<DeviceEntry> chainDeviceEntry (const ChainDevice& device)
 {
     const auto name = device.name.trim();
 
-    if (isPluginKind (device.kind) && !isMakersOwn (name))
+    if (isPluginKind (device.kind) && !isMakersPlugIn (name))
         return pluginEntry (name);
 
     if (device.kindTag == "ReaPlug" && device.rackDepth == 0 && device.vst2UniqueId.isNotEmpty() &&
         name.startsWith ("Rea"))
         return pluginEntry (name);
 
-    if (isMakersOwn (name) || device.rackDepth != 0 || device.kindTag == "TolvenOwnEffect" ||
+    if (isMakersPlugIn (name) || device.rackDepth != 0 || device.kindTag == "TolvenOwnEffect" ||
         isReaperStockKind (device.kindTag))
         return std::nullopt;
 
@@ -198,13 +194,13 @@ std::optional<DeviceEntry> reportedDeviceEntry (const LiveDevice& device)
     const auto name = device.name.trim();
     const auto& c = device.className;
 
-    if ((c == "PluginDevice" || c == "AuPluginDevice" || c == "CubaseInsert") && !isMakersOwn (name))
+    if ((c == "PluginDevice" || c == "AuPluginDevice" || c == "CubaseInsert") && !isMakersPlugIn (name))
         return pluginEntry (name);
 
     if (c == "ReaperFx" && device.depth == 0 && name.startsWith ("Rea"))
         return pluginEntry (name);
 
-    if (isMakersOwn (name) || device.depth != 0 || c.startsWith ("Mx") || c.isEmpty() || isReaperStockKind (c))
+    if (isMakersPlugIn (name) || device.depth != 0 || c.startsWith ("Mx") || c.isEmpty() || isReaperStockKind (c))
         return std::nullopt;
 
     if (isFlOrBitwigStockKind (c))

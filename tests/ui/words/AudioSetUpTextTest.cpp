@@ -184,3 +184,46 @@ TEST (AudioSetUpText, TheSharedWords)
     EXPECT_EQ (countText (0, "chain", "chains"), "0 chains");
     EXPECT_EQ (countText (3, "chain", "chains"), "3 chains");
 }
+
+TEST (AudioSetUpText, TrackLabelsTellAlikeTracksApartByTheirPlace)
+{
+    const auto track = [] (const juce::String& name, int index)
+    {
+        TrackChain t;
+        t.name = name;
+        t.kind = "AudioTrack";
+        t.index = index;
+        return t;
+    };
+
+    ProjectChains project;
+    project.tracks = {track ("Vox", 0), track ("Gtr", 1), track ("Gtr", 2), track ("", 3), track ("", 4)};
+
+    EXPECT_EQ (trackLabel (project, project.tracks[0]), "Vox");
+    EXPECT_EQ (trackLabel (project, project.tracks[1]), "Gtr (track 2)");
+    EXPECT_EQ (trackLabel (project, project.tracks[2]), "Gtr (track 3)");
+    EXPECT_EQ (trackLabel (project, project.tracks[3]), "AudioTrack (track 4)");
+    EXPECT_EQ (trackLabel (ProjectChains{}, track ("Solo", 7)), "Solo");
+}
+
+TEST (AudioSetUpText, OtherMakersPlugInsLeaveOutTheMakersOwnAndWhatIsNoPlugIn)
+{
+    TrackChain chain;
+    for (const auto& [name, kind] : std::initializer_list<std::pair<const char*, int>>{{"Pro-Q", kindVst3},
+                                                                                       {"Surge", kindClap},
+                                                                                       {"Quorlin Link", kindVst3},
+                                                                                       {" quorlin thing", kindClap},
+                                                                                       {"Old", kindVst2},
+                                                                                       {"AU", kindAudioUnit},
+                                                                                       {"EQ Eight", kindDawDevice},
+                                                                                       {"Rack", kindRack}})
+    {
+        ChainDevice d;
+        d.name = name;
+        d.kind = kind;
+        chain.devices.push_back (d);
+    }
+
+    EXPECT_EQ (otherMakersPluginCount (chain), 2); // no Audio Units on this platform
+    EXPECT_EQ (otherMakersPluginCount (TrackChain{}), 0);
+}
