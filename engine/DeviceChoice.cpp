@@ -22,9 +22,10 @@ namespace
         if (name.isEmpty())
             return nullptr;
 
-        for (const auto& device : list)
-            if (device.name == name && (inputs ? hasInputs (device) : hasOutputs (device)))
-                return &device;
+        // The last entry of a name: a list that names two interfaces alike holds the newer one last.
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            if (it->name == name && (inputs ? hasInputs (*it) : hasOutputs (*it)))
+                return &*it;
 
         return nullptr;
     }
@@ -41,10 +42,15 @@ namespace
         return false;
     }
 
-    juce::String kilohertzText (double rate)
+    bool sameRate (double a, double b)
     {
-        const auto khz = rate / 1000.0;
-        return std::abs (khz - std::round (khz)) < 0.05 ? juce::String (std::llround (khz)) : juce::String (khz, 1);
+        return std::abs (a - b) < 0.5;
+    }
+
+    // Whole hertz, halves to even; a rate that isn't a number or is out of all reason reads as 0.
+    juce::int64 wholeHertz (double rate)
+    {
+        return std::isfinite (rate) && std::abs (rate) < 1.0e15 ? (juce::int64)std::nearbyint (rate) : 0;
     }
 } // namespace
 
@@ -107,14 +113,24 @@ ChosenDevices findChosenDevices (const std::vector<DeviceInfo>& list, const juce
     combined.inputLatency = input->inputLatency;
     combined.active = input->active || output->active;
     combined.heldBy = input->heldBy.isNotEmpty() ? input->heldBy : output->heldBy;
+    combined.typeName = input->typeName.isNotEmpty() ? input->typeName : output->typeName;
+    combined.anyInputNumber = input->anyInputNumber || output->anyInputNumber;
 
     const bool inputRange = input->largestBuffer > 0;
     const bool outputRange = output->largestBuffer > 0;
 
     if (inputRange && outputRange)
     {
-        combined.smallestBuffer = std::max (input->smallestBuffer, output->smallestBuffer);
-        combined.largestBuffer = std::min (input->largestBuffer, output->largestBuffer);
+        const auto smallest = std::max (input->smallestBuffer, output->smallestBuffer);
+        const auto largest = std::min (input->largestBuffer, output->largestBuffer);
+
+        // Two ranges that don't meet would leave no size at all: the output's range (already in
+        // the combined record) holds then, as the output is the side that plays.
+        if (smallest <= largest)
+        {
+            combined.smallestBuffer = smallest;
+            combined.largestBuffer = largest;
+        }
     }
     else if (inputRange)
     {
@@ -127,7 +143,7 @@ ChosenDevices findChosenDevices (const std::vector<DeviceInfo>& list, const juce
 
 RateFix sampleRateFix (const DeviceInfo& input, const DeviceInfo& output, double wantedRate)
 {
-    if (input.sampleRate <= 0.0 || output.sampleRate <= 0.0 || std::abs (input.sampleRate - output.sampleRate) < 0.5)
+    if (!(input.sampleRate > 0.0) || !(output.sampleRate > 0.0) || sameRate (input.sampleRate, output.sampleRate))
         return {};
 
     double rate = 0.0;
@@ -151,10 +167,78 @@ RateFix sampleRateFix (const DeviceInfo& input, const DeviceInfo& output, double
     return fix;
 }
 
+juce::String sampleRateText (double rate)
+{
+    const auto hertz = wholeHertz (rate);
+    const auto magnitude = std::abs (hertz);
+    const juce::String sign (hertz < 0 ? "-" : "");
+
+    // Groups of three digits from the right, joined by commas.
+    auto digits = juce::String (magnitude);
+    juce::String grouped;
+
+    while (digits.length() > 3)
+    {
+        grouped = "," + digits.getLastCharacters (3) + grouped;
+        digits = digits.dropLastCharacters (3);
+    }
+
+    return sign + digits + grouped + " Hz";
+}
+
+juce::String setBothToText (double rate)
+{
+    return "Set both to " + sampleRateText (rate);
+}
+
+juce::String sampleRateMismatchNote (const DeviceInfo& a, const DeviceInfo& b)
+{
+    if (!(a.sampleRate > 0.0) || !(b.sampleRate > 0.0) || sameRate (a.sampleRate, b.sampleRate))
+        return {};
+
+    return a.name + " runs at " + juce::String (wholeHertz (a.sampleRate)) + " Hz and " + b.name + " at " +
+           juce::String (wholeHertz (b.sampleRate)) +
+           " Hz, so HALVERIN doesn't open them, because it never changes a device's sample rate. Set both to the "
+           "same rate in your DAW's audio settings or in Audio MIDI Setup.";
+}
+
+juce::String sampleRateNoticeText (const DeviceInfo& a, const DeviceInfo& b, const RateFix& fix)
+{
+    juce::StringArray first (fix.names);
+    first.removeRange (2, first.size());
+    const auto changed = first.joinIntoString (" and ");
+
+    return a.name + " runs at " + sampleRateText (a.sampleRate) + " and " + b.name + " at " +
+           sampleRateText (b.sampleRate) + ", so HALVERIN doesn't open them. Press " + setBothToText (fix.rate) +
+           ", and HALVERIN sets " + changed + " to " + sampleRateText (fix.rate) +
+           ". It never changes a device's sample rate without that press.";
+}
+
+InputChoice deviceChoiceToShow (const std::vector<DeviceInfo>& list, const juce::String& currentInput,
+                                const DeviceInfo& chosenOutput, bool noSeparateInput, bool interfaceOpen,
+                                bool separateDevices)
+{
+    if (!hasInputs (chosenOutput) || chosenOutput.name == currentInput)
+        return {currentInput, false};
+
+    if ((currentInput.isEmpty() || noSeparateInput) && !interfaceOpen)
+        return {chosenOutput.name, false};
+
+    // A USB interface chosen to play while the built-in microphone listens: it listens too, as
+    // the user most likely plugged it in to record with it.
+    const auto* current = findWith (list, currentInput, true);
+    const bool builtInListens = current != nullptr && current->kind == 1;
+
+    if (!separateDevices && (chosenOutput.kind == 2 || chosenOutput.kind == 8) && builtInListens)
+        return {chosenOutput.name, true};
+
+    return {currentInput, false};
+}
+
 juce::String rateNotChangedText (const juce::String& device, double rate)
 {
-    return device + " didn't change to " + kilohertzText (rate) +
-           " kHz, so nothing plays here. Open Audio MIDI Setup, click " + device + " and choose " +
+    return device + " didn't change to " + sampleRateText (rate) +
+           ", so nothing plays here. Open Audio MIDI Setup, click " + device + " and choose " +
            juce::String (rate / 1000.0, 1) + " kHz under Format, then arm the track again.";
 }
 
@@ -189,9 +273,17 @@ juce::Array<int> bufferSizeChoices (const DeviceInfo& device, bool from64)
     juce::Array<int> choices;
     const bool ranged = device.largestBuffer > 0;
 
-    for (int size = from64 ? 64 : 16; size <= 256; size *= 2)
+    const int bottom = from64 ? 64 : 16;
+
+    for (int size = bottom; size <= 256; size *= 2)
         if (!ranged || (size >= device.smallestBuffer && size <= device.largestBuffer))
             choices.add (size);
+
+    // A device whose sizes all lie outside the menu still gets the size nearest to it, never an
+    // empty menu.
+    if (choices.isEmpty())
+        choices.add (device.largestBuffer < bottom || device.smallestBuffer <= 0 ? device.largestBuffer
+                                                                                 : device.smallestBuffer);
 
     return choices;
 }

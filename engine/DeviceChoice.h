@@ -9,6 +9,11 @@
 namespace quorlin::tolven
 {
 
+/*  Names here and in the window's words: an interface's record is a DeviceInfo (its `active` is
+    "in use", `hasDriver` "has an ASIO driver", `smallestBuffer`/`largestBuffer` the buffer range,
+    `inputLatency`/`outputLatency` its own delays); AutomaticPick::kind is how the pick was made;
+    RateFix::names the interfaces whose rate must change. */
+
 /** The pure rules by which the session chooses among its interfaces: the automatic pick, the
     look-up of the chosen names, the rate both devices can share, the outputs a microphone could
     hear, and the buffer sizes a device offers. Free functions on values; any thread. */
@@ -47,6 +52,30 @@ struct RateFix
 };
 
 RateFix sampleRateFix (const DeviceInfo& input, const DeviceInfo& output, double wantedRate);
+
+/** Whole hertz with a thousands comma: "48,000 Hz", "1,000 Hz" for 999.6. */
+juce::String sampleRateText (double rate);
+
+/** "Set both to 48,000 Hz": the button that sets the shared rate. */
+juce::String setBothToText (double rate);
+
+/** Why two interfaces at different rates aren't opened; empty when either rate is unknown or
+    both are the same. */
+juce::String sampleRateMismatchNote (const DeviceInfo& a, const DeviceInfo& b);
+
+/** The notice with the button's words: which interfaces change to which rate on the press. */
+juce::String sampleRateNoticeText (const DeviceInfo& a, const DeviceInfo& b, const RateFix& fix);
+
+/** The input interface to show for a newly chosen output, and whether it moved to that output. */
+struct InputChoice
+{
+    juce::String name;
+    bool switched = false;
+};
+
+InputChoice deviceChoiceToShow (const std::vector<DeviceInfo>& list, const juce::String& currentInput,
+                                const DeviceInfo& chosenOutput, bool noSeparateInput, bool interfaceOpen,
+                                bool separateDevices);
 
 juce::String rateNotChangedText (const juce::String& device, double rate);
 

@@ -1,5 +1,7 @@
 #include "engine/DeviceInfo.h"
 
+#include <algorithm>
+
 namespace quorlin::tolven
 {
 
@@ -25,27 +27,43 @@ DeviceInfo driverDeviceInfo (const juce::String& name)
     return info;
 }
 
-juce::StringArray withoutOwnDevices (const juce::StringArray& names)
+bool isOwnDeviceName (const juce::String& name)
 {
     static const char* const ownWords[] = {"HALVERIN", "FENWIX", "TOLVEN"};
     static const char* const wrappers[] = {"FL Studio ASIO", "ASIO4ALL",    "Generic Low Latency ASIO",
                                            "FlexASIO",       "ASIO2WASAPI", "ASIO2KS"};
+    const auto trimmed = name.trim();
 
+    for (const auto* word : ownWords)
+        if (trimmed.equalsIgnoreCase (word) || trimmed.startsWithIgnoreCase (juce::String (word) + " "))
+            return true;
+
+    for (const auto* wrapper : wrappers)
+        if (trimmed.startsWithIgnoreCase (wrapper))
+            return true;
+
+    return false;
+}
+
+juce::StringArray withoutOwnDevices (const juce::StringArray& names)
+{
     juce::StringArray kept;
-    for (const auto& name : names)
-    {
-        if (name.trim().isEmpty())
-            continue;
 
-        bool own = false;
-        for (const auto* word : ownWords)
-            own = own || name.equalsIgnoreCase (word) || name.startsWithIgnoreCase (juce::String (word) + " ");
-        for (const auto* wrapper : wrappers)
-            own = own || name.startsWithIgnoreCase (wrapper);
-        if (!own)
+    for (const auto& name : names)
+        if (name.trim().isNotEmpty() && !isOwnDeviceName (name))
             kept.add (name);
-    }
+
     return kept;
+}
+
+juce::String deviceShownName (const juce::String& name)
+{
+    return name.trim().startsWithIgnoreCase ("Realtek") ? name + " (the PC's own sound, not an interface)" : name;
+}
+
+bool noFlaggedDevice (const std::vector<DeviceInfo>& list, bool flag)
+{
+    return flag && std::none_of (list.begin(), list.end(), [] (const DeviceInfo& d) { return d.hasDriver; });
 }
 
 } // namespace quorlin::tolven

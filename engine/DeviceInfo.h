@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <vector>
+
 namespace quorlin::tolven
 {
 
@@ -18,8 +20,9 @@ struct DeviceInfo
     int largestBuffer = 0;
     bool active = false;
     juce::String heldBy;
-    int kind = 0; // 1 built-in, 3 Bluetooth, 4 AirPlay, 5 display, other values otherwise
-    int port = 0; // 2: the headphone jack of a built-in device
+    juce::String typeName; // the driver type that lists it
+    int kind = 0;          // 1 built-in, 3 Bluetooth, 4 AirPlay, 5 display, other values otherwise
+    int port = 0;          // 2: the headphone jack of a built-in device
     int inputLatency = -1;
     int outputLatency = -1;
     bool hasDriver = false;
@@ -33,8 +36,17 @@ DeviceInfo clearDeviceInfo();
     "Output 1" and "Output 2", a kind outside the listed ones, and a driver. */
 DeviceInfo driverDeviceInfo (const juce::String& name);
 
-/** The names in order, without the product's own drivers and the wrappers that can't serve
-    as an interface of their own. */
+/** Whether a device name is one of the product's own drivers or a wrapper that can't serve as an
+    interface of its own; case and surrounding blanks don't count. */
+bool isOwnDeviceName (const juce::String& name);
+
+/** The names in order, untrimmed, without the empty ones and the own ones. */
 juce::StringArray withoutOwnDevices (const juce::StringArray& names);
+
+/** The name the settings show: the PC's own sound says it isn't an interface. */
+juce::String deviceShownName (const juce::String& name);
+
+/** True when the flag is set and no interface of the list has a driver. */
+bool noFlaggedDevice (const std::vector<DeviceInfo>& list, bool flag);
 
 } // namespace quorlin::tolven

@@ -109,6 +109,7 @@ juce::Array<DeviceInfo> driverInterfaces (const std::string& blockName)
     for (const auto& name : listAsioDrivers())
     {
         auto info = driverDeviceInfo (name);
+        info.typeName = "ASIO";
         info.smallestBuffer = 16;
         info.largestBuffer = 256;
 

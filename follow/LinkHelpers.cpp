@@ -18,9 +18,4 @@ juce::String appFileName()
     return juce::File::getSpecialLocation (juce::File::currentApplicationFile).getFileName();
 }
 
-juce::String possessive (const juce::String& name)
-{
-    return name.endsWith ("s") ? name + "'" : name + "'s";
-}
-
 } // namespace quorlin::tolven

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/base/Possessive.h"
+
 #include <juce_core/juce_core.h>
 
 namespace quorlin::tolven
@@ -13,8 +15,5 @@ juce::String newRunId();
 
 /** The running application file's name with its extension, sent as "app" in the hellos. */
 juce::String appFileName();
-
-/** "REAPER's", "Pro Tools'": the name followed by "'" when it ends in "s", else by "'s". */
-juce::String possessive (const juce::String& name);
 
 } // namespace quorlin::tolven

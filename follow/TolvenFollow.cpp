@@ -10,6 +10,7 @@
 #include "readers/ProjectFiles.h"
 #include "session/TolvenSession.h"
 #include "ui/words/FollowPlanner.h"
+#include "ui/words/SavedChainDiff.h"
 #include "ui/words/TrackGains.h"
 
 #include <unordered_map>
@@ -1133,13 +1134,15 @@ void TolvenFollow::syncParameterAsker()
     if (abilities.givesPluginStates)
     {
         std::weak_ptr<DawLink> weakLink = link;
-        session.setFollowCallback ([weakLink] (const TrackRef& track, const juce::String& device, int nth)
-                                   {
-                                       if (auto held = weakLink.lock())
-                                           held->askChunk (LinkTrack::of (track), device, nth);
-                                   });
+        session.setFollowCallback (
+            [weakLink] (const TrackRef& track, const juce::String& device, int nth)
+            {
+                if (auto held = weakLink.lock())
+                    held->askChunk (LinkTrack::of (track), device, nth);
+            });
         // The DAW's answer: the state of a plug-in added since the save.
-        link->chunkAnswer = [this] (const LinkTrack& track, const juce::String& device, int nth, const juce::String& state)
+        link->chunkAnswer =
+            [this] (const LinkTrack& track, const juce::String& device, int nth, const juce::String& state)
         { session.applyDawPluginState (track.id, track.index, device, nth, state); };
     }
     else
@@ -1159,16 +1162,18 @@ void TolvenFollow::syncParameterAsker()
     {
         std::weak_ptr<DawLink> weakLink = link;
         parameters.setFileDawAsking (abilities.tellsStoredDeviceValues);
-        parameters.setAsker ([weakLink] (const ParameterFollower::Ask& ask)
-                             {
-                                 if (auto held = weakLink.lock())
-                                     held->askParams (ask.track, ask.device, ask.nth, ask.from, ask.native);
-                             });
-        parameters.setFollowSwitch ([weakLink] (bool follow)
-                                    {
-                                        if (auto held = weakLink.lock())
-                                            held->setParameterFollow (follow);
-                                    });
+        parameters.setAsker (
+            [weakLink] (const ParameterFollower::Ask& ask)
+            {
+                if (auto held = weakLink.lock())
+                    held->askParams (ask.track, ask.device, ask.nth, ask.from, ask.native);
+            });
+        parameters.setFollowSwitch (
+            [weakLink] (bool follow)
+            {
+                if (auto held = weakLink.lock())
+                    held->setParameterFollow (follow);
+            });
         return;
     }
 
@@ -1196,20 +1201,8 @@ void TolvenFollow::tellParameterFollower (const LiveArmReport& report)
         if (track.devicesTold && !track.devicesCut)
             parameters.takeDeviceStates (track.id, track.index, false, track.devices, false, false);
         else if (track.insertsTold)
-        {
-            std::vector<DawDeviceState> inserts;
-
-            for (const auto& insert : track.inserts)
-            {
-                DawDeviceState device;
-                device.name = insert.name;
-                device.on = cubaseInsertOn (insert);
-                inserts.push_back (device);
-            }
-
-            parameters.takeDeviceStates (track.id, track.index, false, inserts, track.insertsFromSelected,
-                                         !track.insertsFromSelected);
-        }
+            parameters.takeDeviceStates (track.id, track.index, false, cubaseInsertsOf (track),
+                                         track.insertsFromSelected, !track.insertsFromSelected);
     }
 
     for (const auto& back : report.returns)
@@ -1508,8 +1501,9 @@ void TolvenFollow::playDryWhileUnsure (ProjectKind kind, const PlanTrack& track,
         request.devices.clear();
 
         if (reported.insertsFromSelected)
-            for (const auto& insert : reported.inserts)
-                request.devices.push_back ({insert.name, "CubaseInsert", (uint8_t)(cubaseInsertOn (insert) ? 1 : 0), 0, {}});
+            for (const auto& insert : cubaseInsertsOf (reported))
+                request.devices.push_back (
+                    {insert.name, insert.className, (uint8_t)(insert.on ? 1 : 0), insert.depth, {}});
     }
 }
 

@@ -252,12 +252,13 @@ ChainRow makeChainRow (const TrackChain& chain, int deviceIndex, LoadedPlugin lo
     row.kind = device.kind;
     row.dawDeviceWords = dawDeviceWords (device);
     row.role = device.role;
-    row.loadWords = deviceLoadWords (device, loaded);
+    row.loadWords = deviceLoadWords (device, loaded, dawName);
     row.pluginKey = pluginKeyOf (device);
     row.rowKey = plugInKindName (device.kind) + "|" + row.pluginKey + "|" + device.name;
     row.settingsNotTaken = loaded.outcome == LoadedPlugin::stateRefused;
 
-    const bool playable = loaded.outcome == LoadedPlugin::loadedAndVerified || loaded.outcome == LoadedPlugin::loadedReadBackDiffers ||
+    const bool playable = loaded.outcome == LoadedPlugin::loadedAndVerified ||
+                          loaded.outcome == LoadedPlugin::loadedReadBackDiffers ||
                           loaded.outcome == LoadedPlugin::stateRefused;
 
     if (loaded.processor != nullptr && playable)

@@ -29,7 +29,7 @@ DeviceLoadWords handAddedDeviceWords (bool opened, const juce::String& name)
     return words;
 }
 
-DeviceLoadWords deviceLoadWords (const ChainDevice& device, const LoadedPlugin& loaded)
+DeviceLoadWords deviceLoadWords (const ChainDevice& device, const LoadedPlugin& loaded, const juce::String& dawName)
 {
     ui::LoadWordsDevice facts;
     facts.kind = device.kind;
@@ -58,18 +58,13 @@ DeviceLoadWords deviceLoadWords (const ChainDevice& device, const LoadedPlugin& 
     result.playedAsOtherFormat = loaded.playedAsOtherFormat;
     result.trouble = loaded.audioUnitTrouble;
 
-    const auto words = ui::deviceLoadWords (facts, result, canHostAudioUnits());
+    const auto words = ui::deviceLoadWords (facts, result, dawName, canHostAudioUnits());
     DeviceLoadWords rowWords;
     rowWords.state = words.state;
     rowWords.status = words.word;
     rowWords.detail = words.sentence;
     rowWords.off = words.startsOff;
     return rowWords;
-}
-
-juce::String possessiveOf (const juce::String& name)
-{
-    return name + (name.endsWith ("s") ? "'" : "'s");
 }
 
 juce::int64 wetPercent (double share)

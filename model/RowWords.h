@@ -15,11 +15,10 @@ namespace quorlin::tolven
     "Not loaded" and the name followed by " is installed, but it didn't open in HALVERIN.". */
 DeviceLoadWords handAddedDeviceWords (bool opened, const juce::String& name);
 
-/** The words of a device after the plug-in loader tried to load it. */
-DeviceLoadWords deviceLoadWords (const ChainDevice& device, const LoadedPlugin& loaded);
-
-/** A name's possessive: "Logic Pro's", "Studio One's", "Ableton Devices'". */
-juce::String possessiveOf (const juce::String& name);
+/** The words of a device after the plug-in loader tried to load it, in the words of the DAW the
+    chain was saved in (empty: a Live Set picked by hand). */
+DeviceLoadWords deviceLoadWords (const ChainDevice& device, const LoadedPlugin& loaded,
+                                 const juce::String& dawName = {});
 
 /** A wet share as the row words round it: halves go to the even percent. */
 juce::int64 wetPercent (double share);

@@ -1,6 +1,7 @@
 #include "model/TrackChains.h"
 
 #include "app/base/OneShotTimer.h"
+#include "app/base/Possessive.h"
 #include "engine/MonitorSlot.h"
 #include "hosting/ProbeScan.h"
 #include "model/ChainKeys.h"
@@ -481,7 +482,7 @@ void TrackChains::watchCopies()
                     return;
 
                 juce::Logger::writeToLog ("HALVERIN: " + name + " was changed in HALVERIN, so it no longer has " +
-                                          possessiveOf (dawName) + " values.");
+                                          possessive (dawName) + " values.");
                 watchCopies();
 
                 if (onChanged)
@@ -1014,10 +1015,10 @@ juce::String TrackChains::jobDescription() const
     const auto& ref = entry != nullptr ? entry->ref : job->ref;
 
     if (ref.id.startsWith (presetEditPrefix))
-        return "for preset " + possessiveOf (ref.name) + " page (the window shows it)";
+        return "for preset " + possessive (ref.name) + " page (the window shows it)";
 
     if (ref.id.startsWith (makePresetPrefix))
-        return "to make a preset from " + possessiveOf (ref.name) + " plug-ins";
+        return "to make a preset from " + possessive (ref.name) + " plug-ins";
 
     juce::String state = selectedStateWords;
 

@@ -7,6 +7,7 @@
 
 #include "app/base/CrashMemory.h"
 #include "app/base/OneShotTimer.h"
+#include "app/base/Possessive.h"
 #include "effects/OwnEffectProcessor.h"
 #include "engine/MonitorSlot.h"
 #include "hosting/ChainLoader.h"
@@ -75,11 +76,6 @@ namespace
 
         const auto* bytes = static_cast<const char*> (given.getData());
         return std::count_if (bytes, bytes + 4, isPrintable) >= 3;
-    }
-
-    juce::String placeWordOf (const juce::String& daw)
-    {
-        return daw == "Live" ? "Set" : daw.startsWith ("Studio") ? "song" : "project";
     }
 } // namespace
 
@@ -636,8 +632,7 @@ ChainRow TrackChains::loadRow (const TrackChain& chain, int deviceIndex)
         if (aaxLeftOut)
             row.addNote (shown + " closed HALVERIN once while taking its settings from Pro Tools" + ownDefaultsWords);
         else if (stateShapeMismatch)
-            row.addNote (possessiveOf (shown) + " settings from Pro Tools don't look like its VST3's" +
-                         ownDefaultsWords);
+            row.addNote (possessive (shown) + " settings from Pro Tools don't look like its VST3's" + ownDefaultsWords);
     }
 
     if (device.classId.has_value() && setup.installedIndex != nullptr)
@@ -724,10 +719,7 @@ void TrackChains::readBackRow (ChainRow& row, const TrackChain& chain, int devic
         return;
     }
 
-    const auto daw = dawName.isNotEmpty() ? dawName : juce::String ("Live");
-    row.loadWords = deviceLoadWords (device, result);
-    row.loadWords.detail = row.loadWords.detail.replace ("from the Set", "from the " + placeWordOf (daw))
-                               .replace ("the one in Live", "the one in " + daw);
+    row.loadWords = deviceLoadWords (device, result, dawName);
     row.settingsNotTaken = result.outcome == LoadedPlugin::stateRefused;
     row.startNote (chain, deviceIndex, dawName);
 

@@ -5,6 +5,7 @@
 #include "model/TrackChains.h"
 
 #include "app/base/CrashMemory.h"
+#include "app/base/Possessive.h"
 #include "effects/OwnEffectProcessor.h"
 #include "effects/OwnEffectWords.h"
 #include "engine/MonitorSlot.h"
@@ -78,7 +79,7 @@ bool TrackChains::setOwnEffectValue (const TrackRef& ref, int rowIndex, const ju
     {
         keepOwnEffectSettings (*entry, rowIndex);
         juce::Logger::writeToLog ("TOLVEN: " + row->ownEffectLabel + " on " + entry->ref.name + ": " + parameterId +
-                                  " set in TOLVEN; " + possessiveOf (dawOrLive (dawName)) +
+                                  " set in TOLVEN; " + possessive (dawOrLive (dawName)) +
                                   " knobs are no longer followed.");
         tellChanged();
     }
@@ -106,7 +107,7 @@ void TrackChains::keepDraggedValue (const TrackRef& ref, int rowIndex)
     {
         keepOwnEffectSettings (*entry, rowIndex);
         juce::Logger::writeToLog ("TOLVEN: " + row->ownEffectLabel + " on " + entry->ref.name +
-                                  ": a value dragged in TOLVEN is kept; " + possessiveOf (dawOrLive (dawName)) +
+                                  ": a value dragged in TOLVEN is kept; " + possessive (dawOrLive (dawName)) +
                                   " knobs are no longer followed.");
     }
 }
@@ -156,7 +157,7 @@ void TrackChains::resetRowSettings (const TrackRef& ref, int rowIndex, const Liv
 
     const auto shownDaw = dawOrLive (dawName);
     juce::Logger::writeToLog ("HALVERIN: " + row->ownEffectLabel + " on " + entry->ref.name + ": set back to " +
-                              possessiveOf (shownDaw) + " settings here, so it follows " + shownDaw + " again.");
+                              possessive (shownDaw) + " settings here, so it follows " + shownDaw + " again.");
     tellChanged();
 }
 
@@ -339,8 +340,8 @@ void TrackChains::applyRowSwitch (const TrackRef& ref, int rowIndex, const Switc
     const auto daw = dawOrLive (dawName);
     const bool letsThrough = !plays || (row->slot == row->ownEffect && row->isBypassed());
     juce::Logger::writeToLog (
-        "TOLVEN: " + possessiveOf (daw) + " " + row->deviceName + " switched " + (active ? "on" : "off") + " in " +
-        daw + "; TOLVEN's " + row->ownEffectKindName + (letsThrough ? " lets the input through" : " plays") +
+        "TOLVEN: " + possessive (daw) + " " + row->deviceName + " switched " + (active ? "on" : "off") + " in " + daw +
+        "; TOLVEN's " + row->ownEffectKindName + (letsThrough ? " lets the input through" : " plays") +
         (row->switchedHere.has_value() ? " (as switched here; " + daw + " hasn't switched it since)."
                                        : juce::String (".")));
     tellChanged();
@@ -556,12 +557,12 @@ bool TrackChains::copyBackToDaw (const TrackRef& ref, int rowIndex)
     if (!took)
     {
         juce::Logger::writeToLog ("HALVERIN: " + row->text + " on " + entry->ref.name + " didn't take " +
-                                  possessiveOf (dawName) + " values again, so it keeps the ones set here.");
+                                  possessive (dawName) + " values again, so it keeps the ones set here.");
         return false;
     }
 
     watch->clearEdited();
-    juce::Logger::writeToLog ("HALVERIN: " + row->text + " on " + entry->ref.name + " has " + possessiveOf (dawName) +
+    juce::Logger::writeToLog ("HALVERIN: " + row->text + " on " + entry->ref.name + " has " + possessive (dawName) +
                               " values again (as loaded, and what " + dawName + " tells next).");
     tellChanged();
     return true;

@@ -26,4 +26,20 @@ juce::String loadStepWords (crashmemory::Step step)
     return "loading it";
 }
 
+bool parseLoadStep (const juce::String& key, crashmemory::Step& step)
+{
+    for (int i = 0; i <= static_cast<int> (crashmemory::Step::close); ++i)
+    {
+        const auto candidate = static_cast<crashmemory::Step> (i);
+
+        if (key == crashmemory::stepWord (candidate))
+        {
+            step = candidate;
+            return true;
+        }
+    }
+
+    return false;
+}
+
 } // namespace quorlin::tolven

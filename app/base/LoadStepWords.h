@@ -9,4 +9,8 @@ namespace quorlin::tolven
     "giving it its settings", ...; "loading it" for any other value. Any thread. */
 juce::String loadStepWords (crashmemory::Step step);
 
+/** The step of a key "create", "settings", "prepare", "firstBlocks", "editor" or "close", compared
+    exactly; false (and the step untouched) for any other text. */
+bool parseLoadStep (const juce::String& key, crashmemory::Step& step);
+
 } // namespace quorlin::tolven

@@ -1,5 +1,6 @@
 #include "hosting/clap/ClapInstance.h"
 
+#include "app/base/Possessive.h"
 #include "hosting/clap/ClapEditor.h"
 #include "hosting/clap/ClapHost.h"
 #include "hosting/clap/ClapParameter.h"
@@ -22,11 +23,6 @@ namespace
     {
         static std::function<void()> hook;
         return hook;
-    }
-
-    juce::String possessive (const juce::String& name)
-    {
-        return name + (name.endsWithChar ('s') ? "'" : "'s");
     }
 
     bool onMessageThread()

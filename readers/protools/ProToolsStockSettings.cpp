@@ -1,5 +1,6 @@
 #include "readers/protools/ProToolsStockSettings.h"
 
+#include "app/base/Possessive.h"
 #include "readers/protools/ProToolsAirValues.h"
 #include "readers/stockstates/ProToolsStockPages.h"
 
@@ -32,12 +33,6 @@ namespace
     double roundToFourDecimals (double value)
     {
         return std::round (value * 10000.0) / 10000.0;
-    }
-
-    // "AIR Chorus" gives "AIR Chorus'", "Maxim" gives "Maxim's".
-    juce::String possessive (const juce::String& name)
-    {
-        return name + (name.endsWithChar ('s') ? "'" : "'s");
     }
 
     juce::String cannotReadYet (const juce::String& name)

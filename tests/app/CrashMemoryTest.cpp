@@ -1,4 +1,5 @@
 #include "app/base/CrashMemory.h"
+#include "app/base/LoadStepWords.h"
 
 #include "tests/support/TemporaryHome.h"
 
@@ -427,4 +428,39 @@ TEST_F (LastRunTest, AReadThatKeepsTheFilesLeavesThemAsTheyWere)
 
     EXPECT_FALSE (cm::readLastRun ({}).loadingFound);
     EXPECT_TRUE (cm::readStarts ({}).empty());
+}
+
+TEST (LoadStepWords, EachStepHasItsKeyAndWordsAndOnlyItsOwnKeyParses)
+{
+    struct Case
+    {
+        const char* key;
+        Step step;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"create", Step::create, "loading it"},
+        {"settings", Step::settings, "giving it its settings"},
+        {"prepare", Step::prepare, "getting it ready to play"},
+        {"firstBlocks", Step::firstBlocks, "playing it for the first time"},
+        {"editor", Step::editor, "opening its window"},
+        {"close", Step::close, "closing it"},
+    };
+
+    for (const auto& c : cases)
+    {
+        auto step = Step::close == c.step ? Step::create : Step::close;
+        EXPECT_TRUE (parseLoadStep (c.key, step)) << c.key;
+        EXPECT_EQ (step, c.step) << c.key;
+        EXPECT_EQ (loadStepWords (c.step), c.words) << c.key;
+    }
+
+    for (const char* key : {"", "Create", "firstblocks", " close", "open"})
+    {
+        auto step = Step::editor;
+        EXPECT_FALSE (parseLoadStep (key, step)) << key;
+        EXPECT_EQ (step, Step::editor) << key;
+    }
+
+    EXPECT_EQ (loadStepWords (static_cast<Step> (17)), "loading it");
 }

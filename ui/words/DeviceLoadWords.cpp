@@ -1,5 +1,8 @@
 #include "ui/words/DeviceLoadWords.h"
 
+#include "app/base/Possessive.h"
+#include "ui/words/AudioSetUpText.h"
+
 namespace quorlin::tolven::ui
 {
 namespace
@@ -29,19 +32,26 @@ namespace
         timedOut = 10,
     };
 
-    const juce::String thisComputer ("this PC");
-    const juce::String compareWithLive (" Open it and compare it with the one in Live.");
+    const juce::String thisComputer = thisComputerWord();
     const juce::String playsNothingHere (" So it plays nothing here.");
 
-    juce::String formatWord (int kind)
+    // The DAW the track's chain was saved in and its word for the saved file. A chain without a
+    // DAW came from a Live Set picked by hand.
+    struct Daw
     {
-        return kind == audioUnit ? "Audio Unit" : kind == clap ? "CLAP" : "VST3";
-    }
+        juce::String name;
+        juce::String place;
 
-    juce::String possessive (const juce::String& name)
-    {
-        return name + (name.endsWith ("s") ? "'" : "'s");
-    }
+        explicit Daw (const juce::String& dawName)
+            : name (dawName.isNotEmpty() ? dawName : juce::String ("Live")),
+              place (name == "Live"               ? "Set"
+                     : name.startsWith ("Studio") ? "song"
+                                                  : "project")
+        {
+        }
+
+        juce::String compareWithIt() const { return " Open it and compare it with the one in " + name + "."; }
+    };
 
     LoadWords words (int state, const juce::String& word, const juce::String& sentence = {})
     {
@@ -116,8 +126,9 @@ namespace
             return "HALVERIN can't tell what kind of plug-in " + shown + " is, so you don't hear it here.";
 
         if (wrapped && device.note.isNotEmpty())
-            return "HALVERIN can't read how " + juce::String (device.kindTag == "FlWrapper" ? "FL Studio" : "Bitwig Studio") +
-                   " saved " + shown + ", so you don't hear it here.";
+            return "HALVERIN can't read how " +
+                   juce::String (device.kindTag == "FlWrapper" ? "FL Studio" : "Bitwig Studio") + " saved " + shown +
+                   ", so you don't hear it here.";
 
         return "HALVERIN can't copy " + shown + ".";
     }
@@ -126,24 +137,24 @@ namespace
     {
         switch (device.kind)
         {
-            case audioUnit:
-                return words (4, "Skipped", shown + " is an Audio Unit. HALVERIN only copies VST3 plug-ins so far.");
-            case vst2:
-                return words (4, "Skipped",
-                              shown + " is a VST2 plug-in, and HALVERIN can't play those. If it also comes as " +
-                                  (canHostAudioUnits ? "VST3, AU or CLAP" : "VST3 or CLAP") +
-                                  ", install that, and HALVERIN plays it.");
-            case dawDevice:
-                return words (4, "Skipped", dawDeviceSentence (device, shown));
-            case maxForLive:
-                return words (4, "Skipped", shown + " is a Max for Live device. Those only run in Live.");
-            case rack:
-                return words (5, "Rack",
-                              device.chainCount < 2 ? juce::String ("A rack. Its devices are the rows below.")
-                                                    : "A rack with " + juce::String (device.chainCount) +
-                                                          " chains. Its devices are the rows below.");
-            default:
-                break;
+        case audioUnit:
+            return words (4, "Skipped", shown + " is an Audio Unit. HALVERIN only copies VST3 plug-ins so far.");
+        case vst2:
+            return words (4, "Skipped",
+                          shown + " is a VST2 plug-in, and HALVERIN can't play those. If it also comes as " +
+                              (canHostAudioUnits ? "VST3, AU or CLAP" : "VST3 or CLAP") +
+                              ", install that, and HALVERIN plays it.");
+        case dawDevice:
+            return words (4, "Skipped", dawDeviceSentence (device, shown));
+        case maxForLive:
+            return words (4, "Skipped", shown + " is a Max for Live device. Those only run in Live.");
+        case rack:
+            return words (5, "Rack",
+                          device.chainCount < 2 ? juce::String ("A rack. Its devices are the rows below.")
+                                                : "A rack with " + juce::String (device.chainCount) +
+                                                      " chains. Its devices are the rows below.");
+        default:
+            break;
         }
 
         if (device.kind > clap || device.kind < 0)
@@ -152,8 +163,8 @@ namespace
         return words (4, "Skipped", otherKindSentence (device, shown));
     }
 
-    LoadWords notInstalledWords (const LoadWordsDevice& device, const LoadWordsResult& result, const juce::String& shown,
-                                 bool canHostAudioUnits)
+    LoadWords notInstalledWords (const LoadWordsDevice& device, const LoadWordsResult& result,
+                                 const juce::String& shown, bool canHostAudioUnits)
     {
         auto w = words (3, "Not installed");
 
@@ -170,27 +181,31 @@ namespace
             w.sentence += " Its " + result.otherFormatInstalled +
                           " is, but HALVERIN can't tell that it keeps the same settings, so it plays nothing here. "
                           "Install its " +
-                          formatWord (device.kind) + " to hear it.";
+                          pluginFormatWord (device.kind) + " to hear it.";
         }
 
         if (device.classIdMissing)
         {
             if (device.kind == clap)
-                w.sentence = shown + " isn't installed on " + thisComputer +
-                             " as a CLAP plug-in, so it plays nothing in HALVERIN. Install its CLAP version to hear it here.";
+                w.sentence =
+                    shown + " isn't installed on " + thisComputer +
+                    " as a CLAP plug-in, so it plays nothing in HALVERIN. Install its CLAP version to hear it here.";
             else
-                w.sentence = (device.note.isNotEmpty() ? device.note : shown + " isn't installed here as a VST3 plug-in.") +
-                             " So it plays nothing in HALVERIN." +
-                             (canHostAudioUnits ? " Install its VST3 or AU version to hear it here."
-                                                : " Install its VST3 version to hear it here.");
+                w.sentence =
+                    (device.note.isNotEmpty() ? device.note : shown + " isn't installed here as a VST3 plug-in.") +
+                    " So it plays nothing in HALVERIN." +
+                    (canHostAudioUnits ? " Install its VST3 or AU version to hear it here."
+                                       : " Install its VST3 version to hear it here.");
         }
 
         return w;
     }
 
-    LoadWords readBackDiffersWords (const LoadWordsResult& result, const juce::String& shown)
+    LoadWords readBackDiffersWords (const LoadWordsResult& result, const juce::String& shown, const Daw& daw)
     {
-        const auto defaults = words (1, "Loaded with differences", shown + " may be at its default settings." + compareWithLive);
+        const auto compareWithLive = daw.compareWithIt();
+        const auto defaults =
+            words (1, "Loaded with differences", shown + " may be at its default settings." + compareWithLive);
 
         if (result.processorBytesEqual)
             return words (0, "Loaded");
@@ -218,68 +233,68 @@ namespace
     }
 } // namespace
 
-LoadWords deviceLoadWords (const LoadWordsDevice& device, const LoadWordsResult& result, bool canHostAudioUnits)
+LoadWords deviceLoadWords (const LoadWordsDevice& device, const LoadWordsResult& result, const juce::String& dawName,
+                           bool canHostAudioUnits)
 {
-    const auto shown = device.name.isNotEmpty()       ? device.name
-                       : result.pluginName.isNotEmpty() ? result.pluginName
-                                                        : juce::String ("This plug-in");
+    const Daw daw (dawName);
+    const auto shown = deviceNameOr (device.name, result.pluginName);
     LoadWords w;
 
     switch (result.outcome)
     {
-        case verified:
-            w = words (0, "Loaded");
-            break;
-        case readBackDiffers:
-            w = readBackDiffersWords (result, shown);
-            break;
-        case stateRefused:
-            w = words (2, "Default settings",
-                       shown + " didn't take its settings from the Set, so it starts switched off. Open it and set it "
-                               "by hand, or leave it off.");
-            w.startsOff = true;
-            break;
-        case notInstalled:
-            w = notInstalledWords (device, result, shown, canHostAudioUnits);
-            break;
-        case notVst3:
-            w = notVst3Words (device, shown, canHostAudioUnits);
-            break;
-        case notReadable:
-            w = words (4, "Skipped", "Quorlin couldn't read the settings of " + shown + " from the Set.");
-            break;
-        case noStateInSet:
-            w = words (4, "Skipped", "The Set holds no settings for " + shown + ".");
-            break;
-        case skipped:
-            w = words (4, "Skipped",
-                       device.makersPlugIn ? juce::String ("The KOSP Link is Quorlin's own plug-in. It is never copied.")
-                                           : "HALVERIN left " + shown + " out.");
-            break;
-        case couldNotCreate:
-        case crashed:
-        case timedOut:
-            w = words (6, "Not loaded");
-            w.reason = result.trouble;
+    case verified:
+        w = words (0, "Loaded");
+        break;
+    case readBackDiffers:
+        w = readBackDiffersWords (result, shown, daw);
+        break;
+    case stateRefused:
+        w = words (2, "Default settings",
+                   shown + " didn't take its settings from the " + daw.place +
+                       ", so it starts switched off. Open it and set it by hand, or leave it off.");
+        w.startsOff = true;
+        break;
+    case notInstalled:
+        w = notInstalledWords (device, result, shown, canHostAudioUnits);
+        break;
+    case notVst3:
+        w = notVst3Words (device, shown, canHostAudioUnits);
+        break;
+    case notReadable:
+        w = words (4, "Skipped", "Quorlin couldn't read the settings of " + shown + " from the " + daw.place + ".");
+        break;
+    case noStateInSet:
+        w = words (4, "Skipped", "The " + daw.place + " holds no settings for " + shown + ".");
+        break;
+    case skipped:
+        w = words (4, "Skipped",
+                   device.makersPlugIn ? juce::String ("The KOSP Link is Quorlin's own plug-in. It is never copied.")
+                                       : "HALVERIN left " + shown + " out.");
+        break;
+    case couldNotCreate:
+    case crashed:
+    case timedOut:
+        w = words (6, "Not loaded");
+        w.reason = result.trouble;
 
-            if (result.detail == "An Audio Unit of version 3. It runs in a process of its own, and HALVERIN doesn't load "
-                                 "those yet.")
-                w.sentence = shown + " is an Audio Unit of the newer kind (AUv3). HALVERIN can't load those yet.";
-            else if (w.reason == "licence")
-                w.sentence = shown + " is waiting for its licence, so it didn't open in HALVERIN. Authorize it, then load "
-                                     "the track again.";
-            else
-                w.sentence = shown + " is installed, but it didn't open in HALVERIN.";
-            break;
-        default:
-            break;
+        if (result.detail == "An Audio Unit of version 3. It runs in a process of its own, and HALVERIN doesn't load "
+                             "those yet.")
+            w.sentence = shown + " is an Audio Unit of the newer kind (AUv3). HALVERIN can't load those yet.";
+        else if (w.reason == "licence")
+            w.sentence = shown + " is waiting for its licence, so it didn't open in HALVERIN. Authorize it, then load "
+                                 "the track again.";
+        else
+            w.sentence = shown + " is installed, but it didn't open in HALVERIN.";
+        break;
+    default:
+        break;
     }
 
     if (w.state == 0 && result.playedAsOtherFormat.isNotEmpty())
     {
         w.playsAs = result.playedAsOtherFormat;
         w.sentence = shown + " plays as its " + result.playedAsOtherFormat + " here, because its " +
-                     formatWord (device.kind) + " isn't installed on " + thisComputer +
+                     pluginFormatWord (device.kind) + " isn't installed on " + thisComputer +
                      ". Its maker keeps the same settings in both.";
     }
 

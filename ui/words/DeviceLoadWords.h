@@ -21,7 +21,8 @@ struct LoadWords
 /** What the words need of a device, as the chain model holds it. */
 struct LoadWordsDevice
 {
-    int kind = 3; // the chain model's device kinds: 0 VST3, 1 Audio Unit, 2 VST2, 3 the DAW's own, 4 Max for Live, 5 rack, 6 unknown, 7 CLAP
+    int kind = 3; // the chain model's device kinds: 0 VST3, 1 Audio Unit, 2 VST2, 3 the DAW's own, 4 Max for Live, 5
+                  // rack, 6 unknown, 7 CLAP
     juce::String kindTag;
     juce::String name;
     juce::String note;
@@ -34,7 +35,8 @@ struct LoadWordsDevice
 /** What the words need of the load's result. */
 struct LoadWordsResult
 {
-    int outcome = 8; // 0 verified, 1 read back differs, 2 state refused, 3 not installed, 4 not VST3, 5 not readable, 6 no state, 7 skipped, 8 not created, 9 crashed, 10 timed out
+    int outcome = 8; // 0 verified, 1 read back differs, 2 state refused, 3 not installed, 4 not VST3, 5 not readable, 6
+                     // no state, 7 skipped, 8 not created, 9 crashed, 10 timed out
     juce::String pluginName;
     juce::String detail;
     bool processorBytesEqual = false;
@@ -49,7 +51,9 @@ struct LoadWordsResult
     juce::String trouble;
 };
 
-/** The words of a device after its load. Any thread; keeps no state. */
-LoadWords deviceLoadWords (const LoadWordsDevice& device, const LoadWordsResult& result, bool canHostAudioUnits);
+/** The words of a device after its load, in the words of the DAW the chain was saved in (its
+    name; empty for a Live Set picked by hand). Any thread; keeps no state. */
+LoadWords deviceLoadWords (const LoadWordsDevice& device, const LoadWordsResult& result, const juce::String& dawName,
+                           bool canHostAudioUnits);
 
 } // namespace quorlin::tolven::ui

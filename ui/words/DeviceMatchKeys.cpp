@@ -1,94 +1,50 @@
 #include "ui/words/DeviceMatchKeys.h"
 
 #include "effects/NameFolding.h"
+#include "model/records/PluginIdentity.h"
+#include "ui/words/SavedChainDiff.h"
 
 namespace quorlin::tolven
 {
 
 namespace
 {
-    juce::String folded (const juce::String& name) { return foldName (name).trim(); }
-
-    bool isMakersOwn (const juce::String& name) { return name.trim().startsWithIgnoreCase ("Quorlin"); }
-
-    bool isReaperStockKind (const juce::String& tag)
+    juce::String folded (const juce::String& name)
     {
-        return tag == "ReaperFx" || tag == "ReaPlug" || tag == "VIDEO_EFFECT" || tag == "CONTAINER";
+        return foldName (name).trim();
     }
 
-    bool isFlOrBitwigStockKind (const juce::String& tag)
+    // The comparison's own entries: one set of rules for the keys and the comparison.
+    juce::String chainDeviceKey (ChainDevice device, const juce::String& name)
     {
-        return tag.isEmpty() || tag == "FlEffect" || tag == "FlWrapper" || tag == "BitwigDevice" || tag == "BitwigPlugin";
+        device.name = name;
+        const auto entry = chainDeviceEntry (device);
+        return entry.has_value() ? entry->key : juce::String();
     }
 
-    bool isPluginKind (int kind)
+    juce::String listedDeviceKey (const ui::ListedDevice& listed, const juce::String& name)
     {
-        return kind == kindVst3 || kind == kindAudioUnit || kind == kindVst2 || kind == kindUnknownPlugIn ||
-               kind == kindClap;
-    }
-
-    /** "p:"/"o:" keys compare by their lower-cased rest, so a renamed case still matches. */
-    juce::String looseKey (const juce::String& key)
-    {
-        if (key.startsWith ("p:") || key.startsWith ("o:"))
-            return "d:" + key.substring (2).toLowerCase();
-
-        return key;
-    }
-
-    juce::String chainDeviceKey (const ChainDevice& device, const juce::String& name)
-    {
-        if (isPluginKind (device.kind) && !isMakersOwn (name))
-            return "p:" + folded (name);
-
-        if (device.kindTag == "ReaPlug" && device.rackDepth == 0 && device.vst2UniqueId.isNotEmpty() &&
-            name.startsWith ("Rea"))
-            return "p:" + folded (name);
-
-        if (isMakersOwn (name) || device.rackDepth != 0 || device.kindTag == "TolvenOwnEffect" ||
-            isReaperStockKind (device.kindTag))
-            return {};
-
-        if (device.kind == kindRack)
-            return "c:" + device.kindTag;
-
-        if (device.kind == kindDawDevice && device.kindTag != "CubaseDevice")
-            return isFlOrBitwigStockKind (device.kindTag) ? "o:" + folded (name) : "c:" + device.kindTag;
-
-        if (device.kind == kindDawDevice && !name.endsWith (" (strip)") && name != "Channel EQ")
-            return "p:" + folded (name);
-
-        return {};
-    }
-
-    juce::String listedDeviceKey (const ui::ListedDevice& device, const juce::String& name)
-    {
-        const auto& c = device.className;
-
-        if ((c == "PluginDevice" || c == "AuPluginDevice" || c == "CubaseInsert") && !isMakersOwn (name))
-            return "p:" + folded (name);
-
-        if (c == "ReaperFx" && device.rackDepth == 0 && name.startsWith ("Rea"))
-            return "p:" + folded (name);
-
-        if (isMakersOwn (name) || device.rackDepth != 0 || c.startsWith ("Mx") || c.isEmpty() || isReaperStockKind (c))
-            return {};
-
-        return isFlOrBitwigStockKind (c) ? "o:" + folded (name) : "c:" + c;
+        LiveDevice device;
+        device.name = name;
+        device.className = listed.className;
+        device.on = listed.on;
+        device.depth = listed.rackDepth;
+        const auto entry = reportedDeviceEntry (device);
+        return entry.has_value() ? entry->key : juce::String();
     }
 
     DeviceMatchKey matchKeyOf (const juce::String& savedName, const juce::String& entryKey, bool ownNamed)
     {
         DeviceMatchKey match;
 
-        if (isMakersOwn (savedName))
+        if (isMakersPlugIn (savedName))
         {
             match.key = "n:" + folded (savedName);
             match.kindLetter = "n";
         }
         else if (entryKey.isNotEmpty())
         {
-            match.key = looseKey (entryKey);
+            match.key = looseDeviceKey ({entryKey, {}, false});
             match.kindLetter = entryKey.upToFirstOccurrenceOf (":", false, false);
             match.ownNamed = ownNamed;
         }

@@ -1,5 +1,7 @@
 #include "ui/words/FollowPlanner.h"
 
+#include <algorithm>
+
 namespace quorlin::tolven::ui
 {
 
@@ -87,8 +89,8 @@ InputCheck armedInputCheck (const LiveTrack& track, const DeviceInfo* interface,
 
     if (!readable)
     {
-        // The channel texts with a slash are Live's own, so the sentence names Live.
-        check.sentence = "HALVERIN can't tell which input of your interface Live calls \"" + channel +
+        const auto named = daw.isNotEmpty() ? daw : juce::String ("your DAW");
+        check.sentence = "HALVERIN can't tell which input of your interface " + named + " calls \"" + channel +
                          "\", so it doesn't monitor " + nameInside (track) +
                          ". Choose the input in Settings and turn Monitor on by hand.";
         return check;
@@ -246,6 +248,8 @@ FollowPlan armedTracksStatusText (bool following, LiveLinkState state, const Liv
                                   bool playInstrumentTracks, bool dawPlaysInstruments)
 {
     FollowPlan plan;
+    // Fewer than one at a time would monitor nothing and say so in a sentence that reads as nonsense.
+    maxTracks = std::max (1, maxTracks);
 
     if (!following || state == LiveLinkState::off)
         return plan;

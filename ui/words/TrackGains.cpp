@@ -11,9 +11,20 @@ namespace
     constexpr double mostDb = 6.0;
     // Below this the gain is taken as none at all.
     constexpr double quietDb = -100.0;
+    // What a fader reads when the DAW tells no position: 0 dB.
+    constexpr double faderDefault = 0.85;
+
+    // A fraction that isn't a number would pass every clamp and come back as a level that isn't
+    // one either; it counts as not told.
+    double toldOr (double fraction, double absent)
+    {
+        return std::isfinite (fraction) ? fraction : absent;
+    }
 
     double levelOfFraction (double fraction)
     {
+        fraction = toldOr (fraction, faderDefault);
+
         if (fraction < 0.0)
             return silentDb;
 
@@ -52,6 +63,8 @@ double parseLeadingNumber (const juce::String& text, double fraction)
 
 double parseDbText (const juce::String& text, double fraction)
 {
+    // A send the DAW tells no amount of is silent, as one at the bottom of its knob.
+    fraction = toldOr (fraction, 0.0);
     const auto lower = text.toLowerCase();
 
     if (lower.contains ("inf") || lower.containsAnyOf ("0123456789"))
@@ -79,7 +92,7 @@ std::pair<float, float> panGains (double db, double pan, bool muted)
         return {0.0f, 0.0f};
 
     const double gain = std::pow (10.0, std::min (db, mostDb) / 20.0);
-    const double angle = ((std::isfinite (pan) ? juce::jlimit (-1.0, 1.0, pan) : 0.0) + 1.0) * juce::MathConstants<double>::pi / 4.0;
+    const double angle = (juce::jlimit (-1.0, 1.0, toldOr (pan, 0.0)) + 1.0) * juce::MathConstants<double>::pi / 4.0;
     const double root2 = juce::MathConstants<double>::sqrt2;
     return {(float)(root2 * gain * std::cos (angle)), (float)(root2 * gain * std::sin (angle))};
 }

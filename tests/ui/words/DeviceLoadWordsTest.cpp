@@ -69,9 +69,11 @@ TEST (DeviceLoadWordsTest, WordsByOutcome)
     const std::vector<Case> cases{
         {"verified", device ("Comp"), result (0), 0, "Loaded", {}},
         {"one control moved", device ("Comp"), moved, 1, "Loaded with differences",
-         "One control of Comp moved when its settings were loaded a second time. Open it and compare it with the one in Live."},
+         "One control of Comp moved when its settings were loaded a second time. Open it and compare it with the one "
+         "in Live."},
         {"three moved", device ("Comp"), movedThree, 1, "Loaded with differences",
-         "3 controls of Comp moved when its settings were loaded a second time. Open it and compare it with the one in Live."},
+         "3 controls of Comp moved when its settings were loaded a second time. Open it and compare it with the one in "
+         "Live."},
         {"not checked", device ("Comp"), unchecked, 1, "Loaded with differences",
          "HALVERIN couldn't check the settings of Comp. Open it and compare it with the one in Live."},
         {"fresh state", device ("Comp"), fresh, 1, "Loaded with differences",
@@ -80,20 +82,24 @@ TEST (DeviceLoadWordsTest, WordsByOutcome)
         {"smaller read-back", device ("Comp"), smaller, 1, "Loaded with differences",
          "Comp may be at its default settings. Open it and compare it with the one in Live."},
         {"refused", device ("Comp"), result (2), 2, "Default settings",
-         "Comp didn't take its settings from the Set, so it starts switched off. Open it and set it by hand, or leave it off."},
-        {"no name at all", device (""), result (8), 6, "Not loaded", "This plug-in is installed, but it didn't open in HALVERIN."},
+         "Comp didn't take its settings from the Set, so it starts switched off. Open it and set it by hand, or leave "
+         "it off."},
+        {"no name at all", device (""), result (8), 6, "Not loaded",
+         "This plug-in is installed, but it didn't open in HALVERIN."},
         {"licence", device ("Synth"), licence, 6, "Not loaded",
          "Synth is waiting for its licence, so it didn't open in HALVERIN. Authorize it, then load the track again."},
         {"AUv3", device ("Synth", 1), auv3, 6, "Not loaded",
          "Synth is an Audio Unit of the newer kind (AUv3). HALVERIN can't load those yet."},
-        {"not installed", device ("Echo"), result (3), 3, "Not installed", "Echo isn't installed on this PC as a VST3 plug-in."},
+        {"not installed", device ("Echo"), result (3), 3, "Not installed",
+         "Echo isn't installed on this PC as a VST3 plug-in."},
         {"not installed, CLAP", device ("Echo", 7), result (3), 3, "Not installed",
          "Echo isn't installed on this PC as a CLAP plug-in."},
         {"another format installed", device ("Echo"), otherFormat, 3, "Not installed",
          "Echo isn't installed on this PC as a VST3 plug-in. Its AU is, but HALVERIN can't tell that it keeps the same "
          "settings, so it plays nothing here. Install its VST3 to hear it."},
         {"no class id", noClass, result (3), 3, "Not installed",
-         "Echo isn't installed here as a VST3 plug-in. So it plays nothing in HALVERIN. Install its VST3 version to hear it here."},
+         "Echo isn't installed here as a VST3 plug-in. So it plays nothing in HALVERIN. Install its VST3 version to "
+         "hear it here."},
         {"rack of one", rack1, result (4), 5, "Rack", "A rack. Its devices are the rows below."},
         {"rack of three", rack3, result (4), 5, "Rack", "A rack with 3 chains. Its devices are the rows below."},
         {"Live device", device ("Reverb", 3, "Reverb"), result (4), 4, "Skipped",
@@ -106,18 +112,20 @@ TEST (DeviceLoadWordsTest, WordsByOutcome)
         {"VST2", device ("Old", 2), result (4), 4, "Skipped",
          "Old is a VST2 plug-in, and HALVERIN can't play those. If it also comes as VST3 or CLAP, install that, and "
          "HALVERIN plays it."},
-        {"the maker's own", makers, result (7), 4, "Skipped", "The KOSP Link is Quorlin's own plug-in. It is never copied."},
+        {"the maker's own", makers, result (7), 4, "Skipped",
+         "The KOSP Link is Quorlin's own plug-in. It is never copied."},
         {"left out", device ("Comp"), result (7), 4, "Skipped", "HALVERIN left Comp out."},
         {"no state", device ("Comp"), result (6), 4, "Skipped", "The Set holds no settings for Comp."},
         {"plays as another format", device ("Comp"), playedAs, 0, "Loaded",
-         "Comp plays as its CLAP here, because its VST3 isn't installed on this PC. Its maker keeps the same settings in both."},
+         "Comp plays as its CLAP here, because its VST3 isn't installed on this PC. Its maker keeps the same settings "
+         "in both."},
         {"an outcome beyond the list", device ("Comp"), result (42), 4, "", {}},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto words = deviceLoadWords (c.device, c.result, false);
+        const auto words = deviceLoadWords (c.device, c.result, {}, false);
         EXPECT_EQ (words.state, c.state);
         EXPECT_EQ (words.word, c.word);
         EXPECT_EQ (words.sentence, c.sentence);
@@ -128,13 +136,57 @@ TEST (DeviceLoadWordsTest, TheFlagsTravelWithTheWords)
 {
     auto licence = result (10);
     licence.trouble = "licence";
-    EXPECT_EQ (deviceLoadWords (device ("Synth"), licence, false).reason, "licence");
-    EXPECT_TRUE (deviceLoadWords (device ("Comp"), result (2), false).startsOff);
+    EXPECT_EQ (deviceLoadWords (device ("Synth"), licence, {}, false).reason, "licence");
+    EXPECT_TRUE (deviceLoadWords (device ("Comp"), result (2), {}, false).startsOff);
 
     auto playedAs = result (0);
     playedAs.playedAsOtherFormat = "CLAP";
-    EXPECT_EQ (deviceLoadWords (device ("Comp"), playedAs, false).playsAs, "CLAP");
+    EXPECT_EQ (deviceLoadWords (device ("Comp"), playedAs, {}, false).playsAs, "CLAP");
 
     // Where Audio Units are hosted they are offered too.
-    EXPECT_TRUE (deviceLoadWords (device ("Old", 2), result (4), true).sentence.contains ("VST3, AU or CLAP"));
+    EXPECT_TRUE (deviceLoadWords (device ("Old", 2), result (4), {}, true).sentence.contains ("VST3, AU or CLAP"));
+}
+
+// Each DAW's chain reads in that DAW's words: its name and its word for the saved file.
+TEST (DeviceLoadWordsTest, EachDawGetsItsOwnWords)
+{
+    auto moved = result (1);
+    moved.reloadChecked = true;
+    moved.parametersMovedByReload = 1;
+
+    struct Case
+    {
+        const char* daw;
+        const char* named;
+        const char* place;
+    };
+    const Case cases[] = {
+        {"", "Live", "Set"},
+        {"Live", "Live", "Set"},
+        {"REAPER", "REAPER", "project"},
+        {"Bitwig Studio", "Bitwig Studio", "project"},
+        {"Studio One", "Studio One", "song"},
+        {"Studio Pro", "Studio Pro", "song"},
+        {"Cubase", "Cubase", "project"},
+        {"Logic Pro", "Logic Pro", "project"},
+        {"FL Studio", "FL Studio", "project"},
+        {"Pro Tools", "Pro Tools", "project"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.daw);
+        const juce::String named (c.named), place (c.place);
+        EXPECT_EQ (deviceLoadWords (device ("Comp"), moved, c.daw, false).sentence,
+                   "One control of Comp moved when its settings were loaded a second time. Open it and compare it "
+                   "with the one in " +
+                       named + ".");
+        EXPECT_EQ (deviceLoadWords (device ("Comp"), result (2), c.daw, false).sentence,
+                   "Comp didn't take its settings from the " + place +
+                       ", so it starts switched off. Open it and set it by hand, or leave it off.");
+        EXPECT_EQ (deviceLoadWords (device ("Comp"), result (5), c.daw, false).sentence,
+                   "Quorlin couldn't read the settings of Comp from the " + place + ".");
+        EXPECT_EQ (deviceLoadWords (device ("Comp"), result (6), c.daw, false).sentence,
+                   "The " + place + " holds no settings for Comp.");
+    }
 }

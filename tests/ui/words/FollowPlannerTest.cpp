@@ -98,6 +98,30 @@ TEST (PlanWordsInput, ChannelTextsAgainstTheInterface)
     }
 }
 
+TEST (PlanWordsInput, AnUnreadableChannelNamesTheDawFollowed)
+{
+    struct Case
+    {
+        const char* daw;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"Live", "Live"},
+        {"REAPER", "REAPER"},
+        {"Bitwig Studio", "Bitwig Studio"},
+        {"", "your DAW"},
+    };
+
+    const auto info = interfaceWith (4);
+
+    for (const auto& c : cases)
+        EXPECT_EQ (armedInputCheck (audioTrack ("Vox", "3/5"), &info, wordsFor (c.daw)).sentence,
+                   "HALVERIN can't tell which input of your interface " + juce::String (c.named) +
+                       " calls \"3/5\", so it doesn't monitor Vox. Choose the input in Settings and turn Monitor on "
+                       "by hand.")
+            << c.daw;
+}
+
 TEST (PlanWordsInput, TracksThatDoNotRecordFromTheInterface)
 {
     auto words = wordsFor ("REAPER");
@@ -311,6 +335,29 @@ TEST (FollowPlanCases, ArmedTracksGiveTheirPlans)
         EXPECT_EQ (plan.reportedTracks.size(), c.tracks) << c.what;
         EXPECT_EQ (plan.message, juce::String (c.message)) << c.what;
         EXPECT_EQ (plan.notes.joinIntoString ("|"), juce::String (c.notes)) << c.what;
+    }
+}
+
+// A most-at-once of 0 or less is taken as one track at a time.
+TEST (FollowPlanCases, FewerThanOneTrackAtATimeCountsAsOne)
+{
+    const auto info = interfaceWith (2);
+
+    for (const int most : {0, -3})
+    {
+        auto plan = armedTracksStatusText (true, LiveLinkState::connected, reportOf ({audioTrack ("A", "1")}), &info,
+                                           most, true, {}, wordsFor ("REAPER"), false, true);
+        ASSERT_EQ (plan.tracks.size(), 1u) << most;
+        EXPECT_EQ (plan.tracks[0].name, "A") << most;
+        EXPECT_TRUE (plan.notes.isEmpty()) << most;
+
+        plan = armedTracksStatusText (true, LiveLinkState::connected,
+                                      reportOf ({audioTrack ("A", "1"), audioTrack ("B", "2")}), &info, most, true, {},
+                                      wordsFor ("REAPER"), false, true);
+        EXPECT_TRUE (plan.tracks.empty()) << most;
+        EXPECT_EQ (plan.message, "2 tracks are armed in REAPER. HALVERIN monitors one track at a time, so Monitor is "
+                                 "off. Arm only the track you record.")
+            << most;
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace quorlin::tolven;
 using namespace quorlin::tolven::ui;
 
@@ -83,4 +86,53 @@ TEST (TrackGains, TracksAreSilencedOnlyByAMuteThatApplies)
     EXPECT_NEAR (gains.first, 0.501187f, 1e-5);
     back.muted = true;
     EXPECT_EQ (mixChangeGains (back), std::make_pair (0.0f, 0.0f));
+}
+
+// A fraction or pan that isn't a number counts as not told: a fader at 0 dB, a send at the
+// bottom of its knob, a pan at the centre. Never a level that isn't a number.
+TEST (TrackGains, FractionsAndPansThatAreNotNumbersCountAsNotTold)
+{
+    constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+
+    struct Case
+    {
+        const char* text;
+        double fraction;
+        double fader;
+        double send;
+    };
+    const Case cases[] = {
+        {"", notANumber, 0.0, -200.0},     {"", infinity, 0.0, -200.0},          {"", -infinity, 0.0, -200.0},
+        {"Send", notANumber, 0.0, -200.0}, {"level 1", notANumber, 0.0, -200.0}, // a digit, but no number: the fraction
+                                                                                 // decides
+        {"-6 dB", notANumber, -6.0, -6.0},
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_DOUBLE_EQ (parseLeadingNumber (c.text, c.fraction), c.fader) << c.text << " at " << c.fraction;
+        EXPECT_DOUBLE_EQ (parseDbText (c.text, c.fraction), c.send) << c.text << " at " << c.fraction;
+    }
+
+    for (const double pan : {notANumber, infinity, -infinity})
+    {
+        const auto [left, right] = panGains (0.0, pan, false);
+        EXPECT_FLOAT_EQ (left, 1.0f) << pan;
+        EXPECT_FLOAT_EQ (right, 1.0f) << pan;
+    }
+
+    LiveTrack track;
+    track.volumeKnown = true;
+    track.volume = notANumber;
+    track.pan = notANumber;
+    const auto [left, right] = trackGains (track);
+    EXPECT_FLOAT_EQ (left, 1.0f);
+    EXPECT_FLOAT_EQ (right, 1.0f);
+
+    LiveReturn back;
+    back.volumeKnown = true;
+    back.volume = infinity;
+    back.pan = notANumber;
+    EXPECT_EQ (mixChangeGains (back), std::make_pair (1.0f, 1.0f));
 }
