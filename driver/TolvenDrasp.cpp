@@ -629,12 +629,8 @@ ASIOError TolvenDrasp::getChannelInfo (ASIOChannelInfo* info)
 
 ASIOError TolvenDrasp::controlPanel()
 {
-    namespace registry = quorlin::platform::registry;
     std::string appPath;
-    const bool installed = registry::readString (registry::Hive::localMachine, driverKey::productMachineKey, "AppPath",
-                                                 appPath) == registry::Status::ok &&
-                           !appPath.empty() && ::access (appPath.c_str(), F_OK) == 0;
-    if (installed)
+    if (installedAppPath (appPath))
     {
         const int error = programStart::startDetached (appPath, {"--settings", "audio"});
         if (error == 0)

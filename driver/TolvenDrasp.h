@@ -11,8 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace quorlin::tolven
@@ -89,11 +89,11 @@ public:
     /** The waits of the driver's own threads; tests shorten them. */
     struct Timings
     {
-        int callOutLimitMs = 2000;     // calls inside the real driver, and the rate watch inside it
-        int rateWatchPeriodMs = 2000;  // the check thread's pass
-        int settingsSettleMs = 200;    // after a change of the key, before it is read
-        double slowProbeMs = 2000.0;   // a probe that takes longer ends the back watch
-        int busyLoadRetryMs = 250;     // the back watch, when another thread loads a driver
+        int callOutLimitMs = 2000;    // calls inside the real driver, and the rate watch inside it
+        int rateWatchPeriodMs = 2000; // the check thread's pass
+        int settingsSettleMs = 200;   // after a change of the key, before it is read
+        double slowProbeMs = 2000.0;  // a probe that takes longer ends the back watch
+        int busyLoadRetryMs = 250;    // the back watch, when another thread loads a driver
     };
     Timings timings;
 
@@ -168,6 +168,9 @@ private:
     bool chooseMonitorBlock();
     void shareRefusal (DriverRefusalCode code);
     void openWithDaw();
+    /** The machine key's AppPath when it names an absolute path to a program file: both starts
+        of HALVERIN use only such a path, started without a shell. */
+    static bool installedAppPath (std::string& appPath);
 
     /** Runs a call into the real driver outside the audio path, counted so that the release
         and loss paths can wait for it; nothing when there is no driver or calls are blocked. */

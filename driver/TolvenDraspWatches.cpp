@@ -6,8 +6,8 @@
 #include "driver/DriverLog.h"
 #include "driver/DriverThreads.h"
 #include "driver/InProcessServer.h"
-#include "driver/platform/ProgramStart.h"
 #include "driver/TolvenDrasp.h"
+#include "driver/platform/ProgramStart.h"
 #include "driver/platform/Registry.h"
 #include "driver/platform/RegistryKeyWatch.h"
 #include "engine/driverlink/ProcessClaim.h"
@@ -104,9 +104,10 @@ void TolvenDrasp::abandonRealDriver (const char* name)
     TolvenDrasp* self = this;
     currentRelayDriver.compare_exchange_strong (self, nullptr, std::memory_order_acq_rel);
     if (realDriver != nullptr)
-        driverLog ("%s: HALVERIN's rate watch is still inside the interface's driver: its driver is left, not called or "
-                   "released",
-                   name);
+        driverLog (
+            "%s: HALVERIN's rate watch is still inside the interface's driver: its driver is left, not called or "
+            "released",
+            name);
     if (!waitCallsOut (timings.callOutLimitMs))
         driverLog ("%s: a call of the DAW's is still inside the interface's driver after %.0f s", name,
                    timings.callOutLimitMs / 1000.0);
@@ -172,8 +173,8 @@ void TolvenDrasp::settingsWatch (std::shared_ptr<SettingsWatchState> state)
         const auto settleEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds (timings.settingsSettleMs);
         for (;;)
         {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (settleEnd -
-                                                                                     std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds> (settleEnd - std::chrono::steady_clock::now());
             if (left.count() <= 0)
                 break;
             const auto waited = keyWatch.wait (static_cast<int> (left.count()));
@@ -205,7 +206,8 @@ void TolvenDrasp::askRestartForSettings (const DriverSettings& fresh, const std:
     if (resetAsked.exchange (true, std::memory_order_acq_rel))
         return;
     driverLog ("settings changed (interface '%s', buffer %ld, DAW buffer %ld): asking the DAW to restart its audio",
-               fresh.target.c_str(), static_cast<long> (fresh.monitorBlock), static_cast<long> (fresh.offeredDawBuffer));
+               fresh.target.c_str(), static_cast<long> (fresh.monitorBlock),
+               static_cast<long> (fresh.offeredDawBuffer));
     auto* callbacks = dawCallbacks.load (std::memory_order_acquire);
     if (callbacks != nullptr && callbacks->asioMessage != nullptr &&
         callbacks->asioMessage (kAsioSelectorSupported, kAsioResetRequest, nullptr, nullptr) == 1)
@@ -214,7 +216,7 @@ void TolvenDrasp::askRestartForSettings (const DriverSettings& fresh, const std:
         callbacks->asioMessage (kAsioResetRequest, 0, nullptr, nullptr);
         // The DAW may have let go of this object inside its answer: nothing of it is touched
         // again once the watch was stopped.
-        (void) state;
+        (void)state;
         return;
     }
     driverLog ("the DAW doesn't take a reset request: the change applies when it opens TOLVEN again");
@@ -584,6 +586,19 @@ bool TolvenDrasp::probeReturningInterface (const std::string& target, int32_t bl
 
 // Starting HALVERIN with the DAW ---------------------------------------------------------------
 
+bool TolvenDrasp::installedAppPath (std::string& appPath)
+{
+    // Only the machine key's path counts, written at installation where the user can't change
+    // it, and only as an absolute path to a program file: it is started without a shell.
+    struct stat status
+    {
+    };
+    return registry::readString (registry::Hive::localMachine, driverKey::productMachineKey, "AppPath", appPath) ==
+               registry::Status::ok &&
+           !appPath.empty() && appPath.front() == '/' && ::stat (appPath.c_str(), &status) == 0 &&
+           S_ISREG (status.st_mode) && ::access (appPath.c_str(), X_OK) == 0;
+}
+
 void TolvenDrasp::openWithDaw()
 {
     if (!openWithDawAllowed())
@@ -591,15 +606,8 @@ void TolvenDrasp::openWithDaw()
     if (appStartFlag().exchange (true, std::memory_order_acq_rel))
         return;
 
-    // Only the machine key's path counts, written at installation where the user can't change
-    // it, and only as an absolute path to a program file: it is started without a shell.
     std::string appPath;
-    struct stat status{};
-    const bool installed = registry::readString (registry::Hive::localMachine, driverKey::productMachineKey, "AppPath",
-                                                 appPath) == registry::Status::ok &&
-                           !appPath.empty() && appPath.front() == '/' && ::stat (appPath.c_str(), &status) == 0 &&
-                           S_ISREG (status.st_mode) && ::access (appPath.c_str(), X_OK) == 0;
-    if (!installed)
+    if (!installedAppPath (appPath))
     {
         driverLog ("open with the DAW: TOLVEN isn't installed (no AppPath)");
         return;

@@ -291,10 +291,38 @@ bool MonitorSlot::withDevice (const std::function<void (juce::AudioProcessor&)>&
         std::this_thread::yield();
     }
 
+    // A plug-in may throw from the function; the slot is let go of on every path, or it
+    // would never play again.
+    struct Release
+    {
+        MonitorSlot& slot;
+        ~Release()
+        {
+            slot.hold.store (false, std::memory_order_release);
+            slot.fading.store (false, std::memory_order_release);
+        }
+    } release{*this};
+
     function (*processor);
-    hold.store (false, std::memory_order_release);
-    fading.store (false, std::memory_order_release);
     return true;
+}
+
+bool giveSettingsThroughSlot (MonitorSlot& slot, const std::function<bool (juce::AudioProcessor&)>& give,
+                              bool fadeFirst)
+{
+    bool took = false;
+
+    try
+    {
+        return slot.withDevice ([&] (juce::AudioProcessor& processor) { took = give (processor); }, fadeFirst) && took;
+    }
+    catch (...)
+    {
+        // The plug-in's own message is not logged: its bytes are unchecked.
+        juce::Logger::writeToLog ("TOLVEN: " + slot.getName() +
+                                  " couldn't take the settings it was given, so it plays as it was.");
+        return false;
+    }
 }
 
 int latencySamplesOf (const MonitorSlot& slot)

@@ -34,7 +34,8 @@ public:
 
     /** Calls the function with the processor while the audio thread keeps out of it; with
         fadeFirst the slot first ramps to dry. False when the audio thread did not leave the
-        processor within 250 ms (the function is then not called). Message thread. */
+        processor within 250 ms (the function is then not called). An exception from the
+        function reaches the caller after the slot is let go of. Message thread. */
     bool withDevice (const std::function<void (juce::AudioProcessor&)>& function, bool fadeFirst);
 
     juce::AudioProcessor& getProcessor() const noexcept { return *processor; }
@@ -106,6 +107,12 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (MonitorSlot)
 };
+
+/** Gives the slot's processor new settings through withDevice. A throw from the plug-in is
+    caught and logged as settings it couldn't take; false then, and when the slot could not be
+    reached. Message thread. */
+bool giveSettingsThroughSlot (MonitorSlot& slot, const std::function<bool (juce::AudioProcessor&)>& give,
+                              bool fadeFirst);
 
 /** The processor's reported latency in samples, never below 0. */
 int latencySamplesOf (const MonitorSlot& slot);

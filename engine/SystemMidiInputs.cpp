@@ -47,14 +47,15 @@ SystemMidiInputs::~SystemMidiInputs()
 
 juce::Array<juce::MidiDeviceInfo> SystemMidiInputs::devices()
 {
-    return juce::MidiInput::getAvailableDevices();
+    return systemPorts.list ? systemPorts.list() : juce::MidiInput::getAvailableDevices();
 }
 
 std::shared_ptr<void> SystemMidiInputs::open (const juce::MidiDeviceInfo& device, MidiInputTap& tap)
 {
     auto opened = std::make_shared<Open>();
     opened->feed = std::make_unique<Feed> (tap);
-    opened->input = juce::MidiInput::openDevice (device.identifier, opened->feed.get());
+    opened->input = systemPorts.open ? systemPorts.open (device.identifier, opened->feed.get())
+                                     : juce::MidiInput::openDevice (device.identifier, opened->feed.get());
     if (opened->input == nullptr)
         return {};
 

@@ -2,6 +2,7 @@
 
 #include "engine/MidiInputBackend.h"
 
+#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_events/juce_events.h>
 
 namespace quorlin::tolven
@@ -14,7 +15,15 @@ namespace quorlin::tolven
 class SystemMidiInputs final : public MidiInputBackend, private juce::Timer
 {
 public:
+    /** The system's port list and its opener; JUCE's own unless a test gives others. */
+    struct Ports
+    {
+        std::function<juce::Array<juce::MidiDeviceInfo>()> list;
+        std::function<std::unique_ptr<juce::MidiInput> (const juce::String& identifier, juce::MidiInputCallback*)> open;
+    };
+
     SystemMidiInputs() = default;
+    explicit SystemMidiInputs (Ports ports) : systemPorts (std::move (ports)) {}
     ~SystemMidiInputs() override;
 
     juce::Array<juce::MidiDeviceInfo> devices() override;
@@ -22,6 +31,7 @@ public:
     void setDevicesChanged (std::function<void()> function) override;
 
 private:
+    Ports systemPorts;
     std::function<void()> devicesChanged;
     juce::Array<juce::MidiDeviceInfo> lastSeen;
 

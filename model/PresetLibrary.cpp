@@ -68,7 +68,8 @@ void loadPresetFolder (const juce::File& presetFolder, std::vector<Preset>& pres
     std::vector<Preset> found;
 
     for (const auto& file : presetFolder.findChildFiles (juce::File::findFiles, false, "*.json"))
-        if (file.getFileName() != PresetLibrary::orderFileName)
+        // A hidden file is never a preset: a save killed mid-write leaves its hidden temporary.
+        if (file.getFileName() != PresetLibrary::orderFileName && !file.getFileName().startsWithChar ('.'))
             if (auto preset = readPresetFile (file, setAsideAllowed))
                 found.push_back (std::move (*preset));
 

@@ -1,6 +1,7 @@
 #include "model/StandInOfDevice.h"
 
 #include "effects/OwnEffectSettingsFormat.h"
+#include "stockdevices/DawParamApply.h"
 #include "stockdevices/LiveDeviceTranslation.h"
 
 #include <algorithm>
@@ -45,7 +46,13 @@ int playableDeviceCount (const TrackChain& chain)
 {
     return (int)std::count_if (chain.devices.begin(), chain.devices.end(),
                                [&chain] (const ChainDevice& device)
-                               { return device.isCopyablePlugin() || standInOfDevice (device, chain.tempo).has_value(); });
+                               {
+                                   // A script DAW's stock device plays once its DAW reports its values.
+                                   return device.isCopyablePlugin() ||
+                                          standInOfDevice (device, chain.tempo).has_value() ||
+                                          (device.role == roleNone && isScriptDawDeviceKind (device.kindTag) &&
+                                           findDawDeviceMapping (device.kindTag, device.name) != nullptr);
+                               });
 }
 
 } // namespace quorlin::tolven

@@ -694,10 +694,14 @@ void TrackChains::readBackRow (ChainRow& row, const TrackChain& chain, int devic
         {
             const bool playing = setup.slotIsPlaying && setup.slotIsPlaying (row.slot.get());
             const auto block = vst3StateBlock (*fresh, {});
-            row.slot->withDevice ([&block] (juce::AudioProcessor& processor)
-                                  { processor.setStateInformation (block.getData(), (int)block.getSize()); },
-                                  playing);
-            backToDefaults = true;
+            backToDefaults = giveSettingsThroughSlot (
+                *row.slot,
+                [&block] (juce::AudioProcessor& processor)
+                {
+                    processor.setStateInformation (block.getData(), (int)block.getSize());
+                    return true;
+                },
+                playing);
         }
     }
 

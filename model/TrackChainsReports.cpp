@@ -508,27 +508,15 @@ bool TrackChains::giveSavedState (const std::shared_ptr<MonitorSlot>& copy, cons
     // A playing copy fades to dry first, so the change is never heard half-way.
     const bool playing = setup.slotIsPlaying && setup.slotIsPlaying (copy.get());
     const CopyEditWatch::OwnChange ownChange (copyEditWatchOf (copy.get()));
-    bool took = false;
-
-    copy->withDevice (
-        [this, &device, &took] (juce::AudioProcessor& processor)
+    return giveSettingsThroughSlot (
+        *copy,
+        [this, &device] (juce::AudioProcessor& processor)
         {
             auto& plugin = static_cast<juce::AudioPluginInstance&> (processor);
-
-            // A plug-in that throws took nothing; the slot must still be let go of.
-            try
-            {
-                took = setup.replacementStateGiver ? setup.replacementStateGiver (plugin, device)
-                                                   : giveDeviceState (plugin, device);
-            }
-            catch (...)
-            {
-                took = false;
-            }
+            return setup.replacementStateGiver ? setup.replacementStateGiver (plugin, device)
+                                               : giveDeviceState (plugin, device);
         },
         playing);
-
-    return took;
 }
 
 bool TrackChains::copyBackToDaw (const TrackRef& ref, int rowIndex)

@@ -10,7 +10,7 @@ ProjectKind projectKindOfFile (const juce::File& file)
     static const std::pair<const char*, ProjectKind> endings[] = {
         {".als", ProjectKind::LiveSet},         {".song", ProjectKind::StudioOneSong}, {".cpr", ProjectKind::Cubase},
         {".logicx", ProjectKind::LogicPackage}, {".rpp", ProjectKind::Reaper},         {".flp", ProjectKind::FlStudio},
-        {".bwproject", ProjectKind::Bitwig},   {".ptx", ProjectKind::ProTools},       {".ptf", ProjectKind::ProTools},
+        {".bwproject", ProjectKind::Bitwig},    {".ptx", ProjectKind::ProTools},       {".ptf", ProjectKind::ProTools},
         {".pts", ProjectKind::ProTools},
     };
 
@@ -101,8 +101,9 @@ juce::File logicActiveProjectFile (const juce::File& file)
     if (!file.isDirectory() || projectKindOfFile (file) != ProjectKind::LogicPackage)
         return file;
 
-    static LogicActiveFileCache cache (logicActiveFileWalk());
-    return cache.activeFileOf (file);
+    // Never destroyed: a look on a detached thread may still ask while the program quits.
+    static auto* const cache = new LogicActiveFileCache (logicActiveFileWalk());
+    return cache->activeFileOf (file);
 }
 
 juce::Time projectModificationTime (const juce::File& file)

@@ -104,7 +104,8 @@ void InputEffects::loadEntry (Entry& entry, const PresetPlugin& plugin)
         entry.problem = name + " isn't installed on this PC, so it doesn't play or print. Install it, or remove it "
                                "from the input effects.";
     else
-        entry.problem = name + " couldn't be loaded, so it doesn't play or print. Press Try again to load it once more.";
+        entry.problem =
+            name + " couldn't be loaded, so it doesn't play or print. Press Try again to load it once more.";
 }
 
 void InputEffects::ensureCopies (const InputKey& key, size_t count)
@@ -347,11 +348,11 @@ bool InputEffects::keepSettings (const MonitorSlot* slot)
                     if (target == nullptr)
                         continue;
 
-                    const auto step =
-                        crashmemory::beginStep (target->key, target->getName(), crashmemory::Step::settings);
-                    target->withDevice ([&] (juce::AudioProcessor& processor) { applyState (processor, plugin); },
-                                        isPlaying && isPlaying (target.get()));
-                    crashmemory::endStep (step);
+                    const auto step = crashmemory::endStepOnExit (
+                        crashmemory::beginStep (target->key, target->getName(), crashmemory::Step::settings));
+                    giveSettingsThroughSlot (
+                        *target, [&] (juce::AudioProcessor& processor) { return applyState (processor, plugin); },
+                        isPlaying && isPlaying (target.get()));
                 }
 
                 return true;

@@ -72,7 +72,8 @@ TolvenSession::TolvenSession (Setup setup)
     makeParameterFollower();
 
     // The chain model's guard decided at its start what the last run's crash leaves out.
-    for (const auto& line : crashDecisionLines (trackChainModel->crashGuard().history(), trackChainModel->crashGuard().unblamedCrashCode()))
+    for (const auto& line : crashDecisionLines (trackChainModel->crashGuard().history(),
+                                                trackChainModel->crashGuard().unblamedCrashCode()))
         juce::Logger::writeToLog (line);
 
     loadOwnSends();
@@ -196,7 +197,8 @@ void TolvenSession::connectTrackChains()
 
 void TolvenSession::makeParameterFollower()
 {
-    paramFollower = std::make_unique<ParameterFollower> (*trackChainModel, theSetup.readOnly ? juce::File() : theSetup.dataFolder);
+    paramFollower =
+        std::make_unique<ParameterFollower> (*trackChainModel, theSetup.readOnly ? juce::File() : theSetup.dataFolder);
     paramFollower->ownEffectChanged = [this] (const OwnEffectProcessor& processor)
     {
         if (onOwnEffectChange)
@@ -419,7 +421,12 @@ TolvenMidiInputs& TolvenSession::midi()
             if (!alive.isAlive())
                 return;
 
-            midiInputs->closeUnused();
+            // A keyboard plugged in or gone reaches a lane only through a source opened anew.
+            for (auto& lane : lanes)
+                lane.midiSource = nullptr;
+
+            updateLaneChains();
+            closeUnusedMidiInputs();
             changed();
         };
     }

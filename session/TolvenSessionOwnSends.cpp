@@ -339,6 +339,10 @@ void TolvenSession::syncOwnSendSettings (int index)
 
 void TolvenSession::syncAllOwnSendSettings()
 {
+    // What the user set in a stand-in's window is written now, not only when its entry closes.
+    if (trackChainModel != nullptr)
+        trackChainModel->keepStandInStates();
+
     bool differed = false;
 
     for (auto& send : ownSendList)

@@ -8,6 +8,8 @@
 #include "updates/UpdateTextRules.h"
 #include "updates/WebFetch.h"
 
+#include <cmath>
+
 namespace quorlin::updates
 {
 namespace
@@ -32,9 +34,15 @@ namespace
 
     juce::int64 timeMember (const juce::var& state, const char* name, juce::int64 fallback, juce::int64 now)
     {
+        // A time before 1970, beyond any clock or not a number counts as absent: cast, or added to
+        // a day, it would overflow.
+        constexpr double latest = 4.0e15; // the year 128700 in ms since 1970
         const auto& value = state[name];
+        const double number = value.isInt() || value.isInt64() || value.isDouble() ? static_cast<double> (value) : -1.0;
         const auto time =
-            value.isInt() || value.isInt64() || value.isDouble() ? static_cast<juce::int64> (value) : fallback;
+            std::isfinite (number) && number >= 0.0 && number <= latest
+                ? (value.isDouble() ? static_cast<juce::int64> (number) : static_cast<juce::int64> (value))
+                : fallback;
         // A time in the future, from a changed clock or an edited file, counts as now.
         return std::min (time, now);
     }

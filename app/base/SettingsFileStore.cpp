@@ -241,4 +241,69 @@ void clearSetAsideFiles()
     setAsideNames.clear();
 }
 
+bool isLeftoverWriteTemporary (const juce::String& fileName)
+{
+    if (!fileName.startsWithChar ('.') || fileName.length() < 3)
+        return false;
+
+    const auto isHex = [] (juce::juce_wchar c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+    const auto isLetterOrDigit = [] (juce::juce_wchar c)
+    { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+
+    // ".<name>.json.XXXXXX": the registry stand-in's mkostemp sibling.
+    if (const auto tail = fileName.getLastCharacters (12); fileName.length() > 13 && tail.startsWith (".json."))
+    {
+        bool all = true;
+        for (int i = 6; i < 12; ++i)
+            all = all && isLetterOrDigit (tail[i]);
+        if (all)
+            return true;
+    }
+
+    // ".<stem>_temp<1 to 8 hex digits>" and then the target's extension, if it has one.
+    const int mark = fileName.lastIndexOf ("_temp");
+    if (mark < 2)
+        return false;
+
+    int end = mark + 5, digits = 0;
+    while (end < fileName.length() && isHex (fileName[end]) && digits < 8)
+        ++end, ++digits;
+
+    if (digits == 0)
+        return false;
+
+    if (end == fileName.length())
+        return true;
+
+    const auto extension = fileName.substring (end);
+    return extension.startsWithChar ('.') && extension.length() > 1 && !extension.substring (1).containsChar ('.');
+}
+
+int removeLeftoverWriteTemporaries (const juce::File& folder, bool withSubfolders)
+{
+    if (!folder.isDirectory())
+        return 0;
+
+    const auto oldest = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1);
+    int removed = 0;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, withSubfolders, "*", juce::File::findFiles))
+    {
+        const auto& file = entry.getFile();
+
+        if (file.isSymbolicLink() || !isLeftoverWriteTemporary (file.getFileName()) ||
+            file.getLastModificationTime() > oldest)
+            continue;
+
+        if (file.deleteFile())
+            ++removed;
+    }
+
+    if (removed > 0)
+        juce::Logger::writeToLog ("TOLVEN: removed " + juce::String (removed) +
+                                  " temporary files that writes cut short left in " + folder.getFullPathName());
+
+    return removed;
+}
+
 } // namespace quorlin::tolven

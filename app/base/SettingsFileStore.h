@@ -53,4 +53,14 @@ std::vector<SaveFailure> saveFailures();
 juce::StringArray setAsideFiles();
 void clearSetAsideFiles();
 
+/** Whether a file name is a temporary a safe write leaves when it is killed half-way: the
+    hidden sibling of writeTextFileSafely and the crash record (".<stem>_temp<hex>[.<ext>]"), or
+    the registry stand-in's (".<name>.json.<six letters or digits>"). */
+bool isLeftoverWriteTemporary (const juce::String& fileName);
+
+/** At a start while no other copy runs: removes such temporaries from the folder (with
+    subfolders, for the registry stand-in's key folders) that are older than a minute, so a
+    write under way elsewhere keeps its own. Returns how many went. */
+int removeLeftoverWriteTemporaries (const juce::File& folder, bool withSubfolders);
+
 } // namespace quorlin::tolven

@@ -2,11 +2,14 @@
 
 #include "app/CommandLineTokens.h"
 #include "app/DataFolder.h"
+#include "app/base/SettingsFileStore.h"
 #include "app/platform/SingleInstance.h"
 #include "app/program/AppSetups.h"
 #include "app/program/TolvenTestApp.h"
+#include "driver/platform/Registry.h"
 #include "links/protools/PtslPort.h"
 #include "links/scripts/ScriptGuards.h"
+#include "model/PresetLibrary.h"
 #include "updates/UpdateCommandLine.h"
 
 #include <clocale>
@@ -26,6 +29,17 @@ namespace
                     return true;
 
         return false;
+    }
+
+    void removeKilledWritesLeftovers()
+    {
+        const auto data = dataFolder();
+        removeLeftoverWriteTemporaries (data, false);
+        removeLeftoverWriteTemporaries (data.getChildFile (PresetLibrary::folderName), false);
+        removeLeftoverWriteTemporaries (
+            juce::File (juce::String::fromUTF8 (
+                platform::registry::hiveFolder (platform::registry::Hive::currentUser).c_str())),
+            true);
     }
 
     int startApplication (int argc, char** argv)
@@ -51,6 +65,10 @@ namespace
 
             if (claim == platform::SingleInstance::Claim::handedOver)
                 return 0;
+
+            // The only copy running: what writes killed half-way left behind can go.
+            if (claim == platform::SingleInstance::Claim::first)
+                removeKilledWritesLeftovers();
         }
 
         useSingleInstance (instance.get());

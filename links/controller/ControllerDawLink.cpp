@@ -167,19 +167,22 @@ ControllerDawLink::ControllerDawLink (ControllerDaw daw, Options options)
         settings.sharingSettleMs = theOptions.otherHostsWatchMs;
         ledger = std::make_unique<MuteLedger> (settings);
         ledger->mutesTracks = mutesTracks;
-        ledger->pressMute = [this] (int position, const juce::String& name, bool mute) { pressMute (position, name, mute); };
+        ledger->pressMute = [this] (int position, const juce::String& name, bool mute)
+        { pressMute (position, name, mute); };
         ledger->expectAnswer = [this] (int position, const juce::String& name, bool mute)
         {
             if (collecting && position >= 0 && position < builtUnitCount() * 8)
                 giveBacks.push_back ({unitAtPlace (position / 8), position % 8, mute, name});
         };
-        ledger->log = [this] (const juce::String& text) { juce::Logger::writeToLog ("HALVERIN: " + row.shortName + ": " + text); };
+        ledger->log = [this] (const juce::String& text)
+        { juce::Logger::writeToLog ("HALVERIN: " + row.shortName + ": " + text); };
     }
 
     if (row.id == "fl-studio")
     {
         fl = std::make_unique<FlScriptSide>();
-        fl->muteLedger.log = [] (const juce::String& text) { juce::Logger::writeToLog ("HALVERIN: FL Studio: " + text); };
+        fl->muteLedger.log = [] (const juce::String& text)
+        { juce::Logger::writeToLog ("HALVERIN: FL Studio: " + text); };
     }
 
     if (dawUsesMuteLedger (row.id) && theOptions.heldMutesFile != juce::File())
@@ -225,16 +228,16 @@ LinkAbilities ControllerDawLink::abilities() const
         a.readsChains = true;
     }
 
-    if (proToolsAnswers())
+    if (scriptAnswering())
     {
-        a.canMuteTracks = true;
-        a.nameLength = 0;
-        a.knowsProjectFile = true;
-        a.readsChains = true;
+        a.namesOnly = false;
+        a.followsParameters = true;
     }
 
     // The Cubase script turns Monitor off, tells the monitor settings and follows parameters.
-    if (cubaseConnected())
+    const bool cubaseAnswers = cubaseConnected();
+
+    if (cubaseAnswers)
     {
         a.namesOnly = false;
         a.tellsMonitorSetting = true;
@@ -244,12 +247,35 @@ LinkAbilities ControllerDawLink::abilities() const
         a.tellsStoredDeviceValues = true;
     }
 
-    if (scriptAnswering())
+    // Pro Tools' scripting tells full names and the monitor settings, and switches input
+    // monitoring of any number of tracks.
+    const bool proTools = proToolsAnswers();
+
+    if (proTools)
     {
         a.namesOnly = false;
-        a.followsParameters = true;
+        a.nameLength = 0;
+        a.switchesInputMonitoring = true;
+        a.tellsMonitorSetting = true;
+        a.followsSeveralTracks = true;
+        a.reportsCompare = true;
 
-        if (mutesTracks && ledger == nullptr && flScriptAtLeast032 (fl->state.version) && guard.tripName().isEmpty())
+        if (side->lastSnapshot().sessionPath.isNotEmpty())
+        {
+            a.knowsProjectFile = true;
+            a.readsChains = true;
+        }
+    }
+
+    // With its own mutes the link quiets every armed track it doesn't play, so it follows several.
+    if (mutesTracks)
+    {
+        const bool several =
+            ledger != nullptr
+                ? ledger->mutesTracks && !ledger->isTripped() && !proTools && !cubaseAnswers
+                : scriptAnswering() && flScriptAtLeast032 (fl->state.version) && guard.tripName().isEmpty();
+
+        if (several)
         {
             a.followsSeveralTracks = true;
             a.reportsCompare = true;
@@ -331,8 +357,8 @@ void ControllerDawLink::start()
     if (ranAtStart && theOptions.logicPreferencesFile)
     {
         const auto entries = readLogicSurfacePrefsFile (theOptions.logicPreferencesFile());
-        listsUnitsMark = std::any_of (entries.begin(), entries.end(),
-                                      [] (const LogicSurfaceEntry& e) { return e.ours && !e.old; });
+        listsUnitsMark =
+            std::any_of (entries.begin(), entries.end(), [] (const LogicSurfaceEntry& e) { return e.ours && !e.old; });
     }
     ranAtLastLook = theOptions.hostCheck && theOptions.hostCheck();
     hostLooked = (bool)theOptions.hostCheck;
@@ -377,8 +403,8 @@ void ControllerDawLink::stop()
     noteKeptArmed();
     running = false;
 
-    for (int id : {muteTimer, reviewTimer, hostLookTimer, sharingTimer, helloRetryTimer, blinkTimer, huiTimer, nameSettleTimer,
-                   nameValueTimer, litTimer, setUpTimer, swapTrackerTimer})
+    for (int id : {muteTimer, reviewTimer, hostLookTimer, sharingTimer, helloRetryTimer, blinkTimer, huiTimer,
+                   nameSettleTimer, nameValueTimer, litTimer, setUpTimer, swapTrackerTimer})
         stopTimer (id);
 
     cancelPendingUpdate();
@@ -1328,7 +1354,8 @@ void ControllerDawLink::reviewStrips()
         previousLook = {};
 
         if (ledger != nullptr && ledger->clearRecoverableTrip())
-            juce::Logger::writeToLog ("HALVERIN: " + row.shortName + " answers again: HALVERIN presses MUTE there again");
+            juce::Logger::writeToLog ("HALVERIN: " + row.shortName +
+                                      " answers again: HALVERIN presses MUTE there again");
     }
 
     if (project != juce::File() && !projectRead.exists())
@@ -1903,10 +1930,12 @@ std::function<ChainHandOver (const TrackRef&)> ControllerDawLink::chainReader()
     if (projectKindOfDaw (row.id) == ProjectKind::None)
         return {};
 
-    return [kept = shared, dawShortName = row.shortName, token = alive, link = this, withFl = fl != nullptr] (const TrackRef& ref)
+    return [kept = shared, dawShortName = row.shortName, token = alive, link = this,
+            withFl = fl != nullptr] (const TrackRef& ref)
     {
         if (const int number = withFl ? flSlotIndexOfKey (ref.id) : -1; number >= 0)
-            return readFlChain (kept, ref, number, dawShortName, [token, link]
+            return readFlChain (kept, ref, number, dawShortName,
+                                [token, link]
                                 {
                                     if (token->load (std::memory_order_acquire))
                                         link->flReportAgain();
@@ -2086,7 +2115,8 @@ void ControllerDawLink::setMutesTracks (bool on)
         flHelloWithMutes();
 }
 
-void ControllerDawLink::tellAppState (std::vector<LinkTrack> monitoring, std::vector<LinkTrack> ready, juce::StringArray know)
+void ControllerDawLink::tellAppState (std::vector<LinkTrack> monitoring, std::vector<LinkTrack> ready,
+                                      juce::StringArray know)
 {
     if (side != nullptr)
     {
@@ -2139,6 +2169,15 @@ void ControllerDawLink::passAppState()
         cubase->link->tellAppState (letThrough, ready, keptKnow);
 }
 
+void ControllerDawLink::reset()
+{
+    signature.clear();
+
+    // The script link reports its next state again, even when it reads as the last one did.
+    if (auto* script = cubaseLink())
+        script->reset();
+}
+
 void ControllerDawLink::setCompare (bool on)
 {
     if (side != nullptr)
@@ -2160,6 +2199,9 @@ void ControllerDawLink::setCompare (bool on)
         if (running)
             flHelloWithMutes();
     }
+
+    if (auto* script = cubaseLink())
+        script->setCompare (on);
 
     if (ledger == nullptr || ledger->compare == on)
         return;
@@ -2212,9 +2254,10 @@ StripsLook ControllerDawLink::stripsLook() const
     }
 
     look.namesChangedAt = nameRowsChangedAt;
-    look.hostEventAt = connectedAt == 0 ? nameRowsChangedAt
-                       : nameRowsChangedAt == 0 ? connectedAt
-                       : (juce::int32)(nameRowsChangedAt - connectedAt) > 0 ? nameRowsChangedAt : connectedAt;
+    look.hostEventAt = connectedAt == 0                                      ? nameRowsChangedAt
+                       : nameRowsChangedAt == 0                              ? connectedAt
+                       : (juce::int32) (nameRowsChangedAt - connectedAt) > 0 ? nameRowsChangedAt
+                                                                             : connectedAt;
     return look;
 }
 
@@ -2279,8 +2322,9 @@ void ControllerDawLink::reviewMutes()
     {
         const auto f = ledger->facts();
         const auto reason = f.tripTrack.isEmpty() ? " didn't take the MUTE press on " + f.tripStrip
-                            : f.tripArmChanged    ? " changed the arm of " + f.tripTrack + " when HALVERIN pressed its MUTE"
-                                                  : " kept changing " + f.tripTrack + " while HALVERIN muted it";
+                            : f.tripArmChanged
+                                ? " changed the arm of " + f.tripTrack + " when HALVERIN pressed its MUTE"
+                                : " kept changing " + f.tripTrack + " while HALVERIN muted it";
         juce::Logger::writeToLog ("HALVERIN: " + row.shortName + reason + "; no more presses this run");
         pressAdvice = f.tripStrip.isNotEmpty() ? logicSetUpAdvice() : juce::String();
 
@@ -2395,7 +2439,8 @@ void ControllerDawLink::giveBackAtStop()
             {
                 pullIncoming();
 
-                if (std::all_of (giveBacks.begin(), giveBacks.end(), [this] (const GiveBack& g) { return giveBackAnswered (g); }))
+                if (std::all_of (giveBacks.begin(), giveBacks.end(),
+                                 [this] (const GiveBack& g) { return giveBackAnswered (g); }))
                     break;
 
                 if ((int)(juce::Time::getMillisecondCounter() - start) >= theOptions.giveBackWaitMs)
@@ -2415,9 +2460,10 @@ void ControllerDawLink::giveBackAtStop()
             if (!unanswered.isEmpty())
             {
                 ledger->giveBackNamed (unanswered);
-                juce::Logger::writeToLog ("HALVERIN: " + row.shortName + "'s MUTE LED didn't answer the press that gives back " +
-                                          unanswered.joinIntoString (", ") + " within " +
-                                          juce::String (theOptions.giveBackWaitMs) + " ms, before HALVERIN closed its ports");
+                juce::Logger::writeToLog (
+                    "HALVERIN: " + row.shortName + "'s MUTE LED didn't answer the press that gives back " +
+                    unanswered.joinIntoString (", ") + " within " + juce::String (theOptions.giveBackWaitMs) +
+                    " ms, before HALVERIN closed its ports");
             }
 
             giveBacks.clear();
@@ -2486,7 +2532,8 @@ void ControllerDawLink::takeHeldPresses (const HeldPresses& presses)
             continue;
 
         const auto strip = object.getProperty ("strip", -1);
-        items.push_back ({key, object.getProperty ("name", {}).toString(), object.getProperty ("project", {}).toString(),
+        items.push_back ({key, object.getProperty ("name", {}).toString(),
+                          object.getProperty ("project", {}).toString(),
                           strip.isInt() || strip.isInt64() ? (int)strip : -1});
     }
 

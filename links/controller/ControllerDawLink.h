@@ -13,8 +13,8 @@
 #include "links/controller/MuteHeldFile.h"
 #include "links/controller/MuteLedger.h"
 #include "links/controller/ProToolsSideChains.h"
-#include "links/protools/ProToolsPtslWorker.h"
 #include "links/controller/ToggleGuard.h"
+#include "links/protools/ProToolsPtslWorker.h"
 
 #include <juce_events/juce_events.h>
 
@@ -110,8 +110,9 @@ public:
         int answerWaitMs = 1000, muteSettleMs = 300, rePressGapMs = 2000;
         int muteReviewMs = 100;   // the mute look's period while the ledger is busy
         int giveBackWaitMs = 500; // how long the stop waits for the MUTE lamps
-        std::array<int, 4> cubaseTimes{50, 6000, 250, 5000}; // the Cubase script link's tick, silence, hello gap, no-follow wait
-        std::function<juce::uint32()> cubaseClock;            // the Cubase script link's clock; empty: the system's
+        std::array<int, 4> cubaseTimes{50, 6000, 250,
+                                       5000};      // the Cubase script link's tick, silence, hello gap, no-follow wait
+        std::function<juce::uint32()> cubaseClock; // the Cubase script link's clock; empty: the system's
     };
 
     /** What the link shares with its chain readers, which may outlive it. Under `lock`. */
@@ -123,10 +124,10 @@ public:
         juce::int64 namesProjectTime = 0;
         juce::String newestFolder;
         ProjectTrackKinds kinds;
-        juce::String proToolsSessionId;        // the Pro Tools worker's registered session
-        juce::StringArray proToolsAudioTracks; // the names of the session's audio tracks
-        juce::StringArray cubaseNames;         // every track name the Cubase script told last
-        std::map<int, FlTrack> flTracksByIndex;                  // the FL script's tracks of the last report
+        juce::String proToolsSessionId;                            // the Pro Tools worker's registered session
+        juce::StringArray proToolsAudioTracks;                     // the names of the session's audio tracks
+        juce::StringArray cubaseNames;                             // every track name the Cubase script told last
+        std::map<int, FlTrack> flTracksByIndex;                    // the FL script's tracks of the last report
         std::map<int, std::vector<FlFileSlot>> flFileSlotsByTrack; // each track's slots as last read from the project
     };
 
@@ -152,7 +153,7 @@ public:
     void stop() override;
     bool isRunning() const override { return running; }
     std::function<ChainHandOver (const TrackRef&)> chainReader() override;
-    void reset() override { signature.clear(); }
+    void reset() override;
     void askParams (const LinkTrack& track, const juce::String& device, int nth, int from, bool native) override;
     juce::String otherCopyName() const override;
 
@@ -204,7 +205,8 @@ public:
     int builtUnitCount() const noexcept { return row.hui ? (int)huiUnits.size() : (int)units.size(); }
     void setNameRows (bool lower);
     void setMutesTracks (bool on);
-    void tellAppState (std::vector<LinkTrack> monitoring, std::vector<LinkTrack> ready, juce::StringArray know) override;
+    void tellAppState (std::vector<LinkTrack> monitoring, std::vector<LinkTrack> ready,
+                       juce::StringArray know) override;
     void setCompare (bool on) override;
     /** The mute bookkeeping; null unless the link presses MUTE on its units. */
     MuteLedger* muteLedger() const noexcept { return ledger.get(); }
@@ -260,7 +262,8 @@ public:
     /** Unit 0's display is blank; false without units. */
     bool firstUnitBlank() const;
     /** The advice for these (old, other) counts of Logic Pro's set-up. */
-    static juce::String logicSetUpAdviceText (std::pair<int, int> counts, bool orderTextPresent, bool afterRefusedPress);
+    static juce::String logicSetUpAdviceText (std::pair<int, int> counts, bool orderTextPresent,
+                                              bool afterRefusedPress);
 
     // The Cubase side: the program's own script in Cubase, on the first port pair.
     /** Offered every received message first; true when the side took it. */

@@ -90,6 +90,7 @@ namespace
         m = ModulationBlock{};
         m.mode = 1;
         modulationEngine (m) = 7;
+        modulationMeasuredModel (m) = true; // its fitted model plays, not the plain engine
         m.rate = float (rateOf (numberOr (valueOf, "Rate", 0.133)));
         m.amount = float (limited (numberOr (valueOf, "Intensity", 50) / 100, 0, 1));
         m.feedback = feedbackOf (numberOr (valueOf, "Feedback", 67) / 100);
@@ -114,6 +115,7 @@ namespace
         m = ModulationBlock{};
         m.mode = 2;
         modulationEngine (m) = 10;
+        modulationMeasuredModel (m) = true; // its fitted model plays, not the plain engine
         const double floorHz = limited (numberOr (valueOf, "Sweep Floor", 550), 20, 20000);
         const double ceilingHz = std::clamp (numberOr (valueOf, "Sweep Ceiling", 13200), floorHz, 20000.0);
         const double low = limited (floorHz * 0.509090909090909, 5, 20000);
@@ -151,6 +153,7 @@ namespace
         m = ModulationBlock{};
         m.mode = 2;
         modulationEngine (m) = 10;
+        modulationMeasuredModel (m) = true; // its fitted model plays, not the plain engine
         m.stages = 8;
         modulationSweepCentre (m) = 776.0f;
         m.rate = float (rateOf (numberOr (valueOf, "LFO Rate", 0.22)));
@@ -175,6 +178,7 @@ namespace
         const double mi = percent (valueOf, "Mod. Intensity", 25);
         m.mode = numberOr (valueOf, "Flanger/Chorus", 50) < 50 ? 1 : 0;
         modulationEngine (m) = 7;
+        modulationMeasuredModel (m) = true; // its fitted model plays, not the plain engine
 
         const double tap = fc * 14.2 / 50;
         const double swing = std::min (std::max (tap - 0.05, 0.0), mi * 0.112);

@@ -235,3 +235,60 @@ TEST (SettingsFileLoss, NamesWhatIsLost)
         EXPECT_TRUE (loss.whatToDo.endsWith (".")) << c.name;
     }
 }
+
+TEST (SettingsFileStoreLeftovers, OnlyTheTemporariesOfKilledWritesGoAndOnlyOldOnes)
+{
+    test::TemporaryHome home;
+    const auto folder = home.dataFolder();
+    ASSERT_TRUE (folder.getChildFile ("Software/Quorlin").createDirectory());
+
+    // The very name a safe write's hidden sibling gets.
+    juce::String writersName;
+    {
+        const juce::TemporaryFile temporary (folder.getChildFile ("tolven-settings.json"),
+                                             juce::TemporaryFile::useHiddenFile);
+        writersName = temporary.getFile().getFileName();
+    }
+
+    struct Case
+    {
+        juce::String name;
+        bool old;
+        bool removed;
+    };
+    const Case cases[] = {
+        {writersName, true, true},
+        {".b2_temp5f3a9c01.json", true, true},
+        {".tolven-crash_tempab.txt", true, true},
+        {".noext_temp0", true, true},
+        {"Software/Quorlin/.Driver.json.Ab3xY9", true, true},
+        {".b2_temp5f3a9c01.json", false, false}, // a write under way now
+        {"b2.json", true, false},
+        {".b2.json", true, false},
+        {".b2_tempzz.json", true, false},
+        {".b2_temp123456789.json", true, false},
+        {"Software/Quorlin/Driver.json", true, false},
+        {"Software/Quorlin/.Driver.json.Ab3", true, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = folder.getChildFile (c.name);
+        file.deleteFile();
+        ASSERT_TRUE (file.replaceWithText ("{}"));
+        if (c.old)
+            ASSERT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
+
+        EXPECT_EQ (isLeftoverWriteTemporary (file.getFileName()), c.removed || !c.old) << c.name;
+        removeLeftoverWriteTemporaries (folder, true);
+        EXPECT_EQ (!file.exists(), c.removed) << c.name;
+        file.deleteFile();
+    }
+
+    // Without subfolders the registry's key folders are left alone.
+    const auto keyTemporary = folder.getChildFile ("Software/Quorlin/.Driver.json.Ab3xY9");
+    ASSERT_TRUE (keyTemporary.replaceWithText ("{}"));
+    ASSERT_TRUE (keyTemporary.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
+    EXPECT_EQ (removeLeftoverWriteTemporaries (folder, false), 0);
+    EXPECT_EQ (removeLeftoverWriteTemporaries (folder, true), 1);
+}

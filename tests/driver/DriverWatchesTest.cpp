@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -197,6 +198,23 @@ struct DriverWatchesTest : test::DriverFixture
 };
 } // namespace
 
+// The module's pin is process-wide and never undone, so once one case pinned it every later
+// check would pass. A case that expects it runs in a child that starts the test program afresh
+// (the threadsafe style), where nothing pinned it yet; the child ends without unwinding.
+static void expectPinnedInFreshChild (const std::function<void()>& body)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (
+        {
+            if (driverThreads::modulePinned())
+                std::_Exit (3);
+            body();
+            std::_Exit (::testing::Test::HasFailure() ? 2 : driverThreads::modulePinned() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode (0), "")
+        << "exit 1: not pinned; 2: the case failed; 3: pinned before it ran";
+}
+
 TEST_F (DriverWatchesTest, SettingsChangesAskTheDawOnceAndOnlyForWhatItSees)
 {
     // Each write of the key is made durable (synced twice), which takes long on a loaded disk:
@@ -270,11 +288,12 @@ TEST_F (DriverWatchesTest, RatesAreSetConfirmedAndPublishedOnce)
         {"already at it", 0, 0, 48000.0, ASE_OK,
          "rate: the DAW asks for 48000 Hz; the interface runs at it already, nothing set", "", 0},
         {"read back", 0, 0, 44100.0, ASE_OK, "rate: the interface runs at 44100 Hz (read back, after ", "", 1},
-        {"told from inside its set", 2, 0, 44100.0, ASE_OK, "rate: the interface runs at 44100 Hz (its callback said so",
-         "", 1},
+        {"told from inside its set", 2, 0, 44100.0, ASE_OK,
+         "rate: the interface runs at 44100 Hz (its callback said so", "", 1},
         {"told 300 ms later", 2, 300, 44100.0, ASE_OK, "rate: the interface runs at 44100 Hz (its callback said so", "",
          1},
-        {"refused", 1, 0, 44100.0, ASE_NoClock, "rate: the interface refused 44100 Hz (error -995); it stays at 48000 Hz",
+        {"refused", 1, 0, 44100.0, ASE_NoClock,
+         "rate: the interface refused 44100 Hz (error -995); it stays at 48000 Hz",
          "Your interface stays at 48,000 Hz, not 44,100 Hz. Set 44,100 Hz in its control panel, or 48,000 Hz in your "
          "project.",
          0},
@@ -336,9 +355,10 @@ TEST_F (DriverWatchesTest, RateTextsAndTheGoneRate)
     EXPECT_EQ (driver->setSampleRate (48000.0), ASE_OK);
     EXPECT_EQ (driver->setSampleRate (44100.0), ASE_NoClock);
     EXPECT_EQ (errorMessage(), "Your interface isn't connected, so HALVERIN can't set it to 44,100 Hz now.");
-    EXPECT_NE (driverLogText().find ("rate: the DAW asks for 44100 Hz while the interface is gone (it ran at 48000 Hz): "
-                                     "refused"),
-               std::string::npos);
+    EXPECT_NE (
+        driverLogText().find ("rate: the DAW asks for 44100 Hz while the interface is gone (it ran at 48000 Hz): "
+                              "refused"),
+        std::string::npos);
 }
 
 TEST_F (DriverWatchesTest, TheRateFromBeforeALossIsSetWhenTheSameInterfaceReturns)
@@ -437,78 +457,87 @@ TEST_F (DriverWatchesTest, AnUnpluggedInterfaceRunsTheDawOnTheOwnClockUntilItIsB
 
 TEST_F (DriverWatchesTest, ADawThatStopsInsideItsBufferSwitchEndsNothing)
 {
-    struct Case
-    {
-        const char* what;
-        bool alsoRelease;
-    };
-    for (const Case c : {Case{"stop", false}, Case{"stop, dispose and release", true}})
-    {
-        SCOPED_TRACE (c.what);
-        // The own clock runs the DAW while the interface is gone.
-        lostWithLastView();
-        if (driver == nullptr)
-            driver = makeDriver();
-        ASSERT_EQ (driver->init (nullptr), ASIOTrue);
-        ASSERT_EQ (driver->createBuffers (infos, 3, 1024, &callbacks), ASE_OK);
-
-        std::atomic<bool> done{false};
-        TolvenDrasp* inside = driver;
-        daw.onSwitch = [&, inside] (int number)
+    expectPinnedInFreshChild (
+        [&]
         {
-            if (number != 3)
-                return;
-            EXPECT_EQ (inside->stop(), ASE_OK);
-            if (c.alsoRelease)
+            struct Case
             {
-                EXPECT_EQ (inside->disposeBuffers(), ASE_OK);
-                EXPECT_EQ (inside->Release(), 0u);
+                const char* what;
+                bool alsoRelease;
+            };
+            for (const Case c : {Case{"stop", false}, Case{"stop, dispose and release", true}})
+            {
+                SCOPED_TRACE (c.what);
+                // The own clock runs the DAW while the interface is gone.
+                lostWithLastView();
+                if (driver == nullptr)
+                    driver = makeDriver();
+                ASSERT_EQ (driver->init (nullptr), ASIOTrue);
+                ASSERT_EQ (driver->createBuffers (infos, 3, 1024, &callbacks), ASE_OK);
+
+                std::atomic<bool> done{false};
+                TolvenDrasp* inside = driver;
+                daw.onSwitch = [&, inside] (int number)
+                {
+                    if (number != 3)
+                        return;
+                    EXPECT_EQ (inside->stop(), ASE_OK);
+                    if (c.alsoRelease)
+                    {
+                        EXPECT_EQ (inside->disposeBuffers(), ASE_OK);
+                        EXPECT_EQ (inside->Release(), 0u);
+                    }
+                    done = true;
+                };
+                {
+                    const std::lock_guard<std::mutex> guard (daw.lock);
+                    daw.switches = 0;
+                }
+                ASSERT_EQ (driver->start(), ASE_OK);
+                ASSERT_TRUE (eventually ([&] { return done.load(); }));
+                if (c.alsoRelease)
+                {
+                    driver = nullptr;
+                }
+                else
+                {
+                    EXPECT_FALSE (driver->isRunning());
+                }
+                daw.onSwitch = nullptr;
             }
-            done = true;
-        };
-        {
-            const std::lock_guard<std::mutex> guard (daw.lock);
-            daw.switches = 0;
-        }
-        ASSERT_EQ (driver->start(), ASE_OK);
-        ASSERT_TRUE (eventually ([&] { return done.load(); }));
-        if (c.alsoRelease)
-        {
-            driver = nullptr;
-        }
-        else
-        {
-            EXPECT_FALSE (driver->isRunning());
-        }
-        daw.onSwitch = nullptr;
-    }
-    EXPECT_TRUE (driverThreads::modulePinned());
+        });
 }
 
 TEST_F (DriverWatchesTest, ARateWatchStuckInTheDriverIsLeftAtRelease)
 {
-    driver->timings.rateWatchPeriodMs = 50;
-    open();
-    ASSERT_EQ (driver->start(), ASE_OK);
-    setInterfaceValue (Value::makeDword ("GetRateBlockMs", 3000));
-    // The watch's next getSampleRate blocks; the release gives up on it after 2 s.
-    ASSERT_TRUE (eventually ([&] { return interfaceNumber ("BlockedInGetRate") >= 1; }));
-    EXPECT_EQ (driver->Release(), 0u);
-    driver = nullptr;
-    const auto log = driverLogText();
-    EXPECT_NE (log.find ("the rate watch is still inside the interface's driver after 2 s: left running, its driver not "
-                         "released"),
-               std::string::npos)
-        << log;
-    EXPECT_NE (log.find ("release: HALVERIN's rate watch is still inside the interface's driver: its driver is left, "
-                         "not called or released"),
-               std::string::npos)
-        << log;
-    EXPECT_TRUE (driverThreads::modulePinned());
-    // The left watch comes out of the driver later and ends without touching the freed object
-    // (the sanitizers would tell).
-    EXPECT_EQ (interfaceNumber ("ReturnedFromGetRate"), 0u);
-    ASSERT_TRUE (eventually ([&] { return interfaceNumber ("ReturnedFromGetRate") >= 1; }));
+    expectPinnedInFreshChild (
+        [&]
+        {
+            driver->timings.rateWatchPeriodMs = 50;
+            open();
+            ASSERT_EQ (driver->start(), ASE_OK);
+            setInterfaceValue (Value::makeDword ("GetRateBlockMs", 3000));
+            // The watch's next getSampleRate blocks; the release gives up on it after 2 s.
+            ASSERT_TRUE (eventually ([&] { return interfaceNumber ("BlockedInGetRate") >= 1; }));
+            EXPECT_EQ (driver->Release(), 0u);
+            driver = nullptr;
+            const auto log = driverLogText();
+            EXPECT_NE (
+                log.find (
+                    "the rate watch is still inside the interface's driver after 2 s: left running, its driver not "
+                    "released"),
+                std::string::npos)
+                << log;
+            EXPECT_NE (
+                log.find ("release: HALVERIN's rate watch is still inside the interface's driver: its driver is left, "
+                          "not called or released"),
+                std::string::npos)
+                << log;
+            // The left watch comes out of the driver later and ends without touching the freed
+            // object (the sanitizers would tell).
+            EXPECT_EQ (interfaceNumber ("ReturnedFromGetRate"), 0u);
+            ASSERT_TRUE (eventually ([&] { return interfaceNumber ("ReturnedFromGetRate") >= 1; }));
+        });
 }
 
 TEST_F (DriverWatchesTest, StatisticsSummariseTheRun)
@@ -517,9 +546,10 @@ TEST_F (DriverWatchesTest, StatisticsSummariseTheRun)
     ASSERT_EQ (driver->start(), ASE_OK);
     ASSERT_EQ (driver->stop(), ASE_OK);
     auto log = driverLogText();
-    EXPECT_NE (log.find ("stop stats: smallCallbacks=0 lateSmall=0 maxSmallGapUs=0 (period 1333) hostCalls=0 hostLate=0 "
-                         "hostSkipped=0 maxHostUs=0 avgHostUs=0 msgs reset=0 overload=0 latency=0 resync=0"),
-               std::string::npos)
+    EXPECT_NE (
+        log.find ("stop stats: smallCallbacks=0 lateSmall=0 maxSmallGapUs=0 (period 1333) hostCalls=0 hostLate=0 "
+                  "hostSkipped=0 maxHostUs=0 avgHostUs=0 msgs reset=0 overload=0 latency=0 resync=0"),
+        std::string::npos)
         << log;
     EXPECT_EQ (log.find ("reset requests from the interface"), std::string::npos);
     EXPECT_EQ (log.find ("app link:"), std::string::npos);
@@ -532,8 +562,9 @@ TEST_F (DriverWatchesTest, StatisticsSummariseTheRun)
     ASSERT_EQ (driver->stop(), ASE_OK);
     log = driverLogText();
     EXPECT_NE (log.find ("msgs reset=1"), std::string::npos) << log;
-    EXPECT_NE (log.find ("stop reset requests from the interface: 1, absorbed 1, handled inside 0, passed to the DAW 0"),
-               std::string::npos)
+    EXPECT_NE (
+        log.find ("stop reset requests from the interface: 1, absorbed 1, handled inside 0, passed to the DAW 0"),
+        std::string::npos)
         << log;
 }
 
@@ -580,13 +611,15 @@ TEST_F (DriverWatchesTest, AResetRequestAfterTheQuietTimeIsPreparedInsideWhileTh
     ASSERT_TRUE (daw.waitFor ([&] { return daw.switches >= 5; }));
 
     setInterfaceValue (Value::makeDword ("ResetRequests", 1));
-    ASSERT_TRUE (eventually ([&] {
-        return driverLogText().find ("prepared the interface again (the interface asked)") != std::string::npos;
-    })) << driverLogText();
+    ASSERT_TRUE (eventually (
+        [&]
+        { return driverLogText().find ("prepared the interface again (the interface asked)") != std::string::npos; }))
+        << driverLogText();
     const auto log = driverLogText();
-    EXPECT_NE (log.find ("real driver: reset request 1: HALVERIN prepares the interface again itself, the DAW isn't told "
-                         "(nothing the DAW sees changed: "),
-               std::string::npos)
+    EXPECT_NE (
+        log.find ("real driver: reset request 1: HALVERIN prepares the interface again itself, the DAW isn't told "
+                  "(nothing the DAW sees changed: "),
+        std::string::npos)
         << log;
     EXPECT_NE (log.find ("prepared the interface again (the interface asked): 3 buffers of 64, "), std::string::npos)
         << log;
@@ -597,9 +630,10 @@ TEST_F (DriverWatchesTest, AResetRequestAfterTheQuietTimeIsPreparedInsideWhileTh
     EXPECT_EQ (resets(), 0);
     EXPECT_FALSE (driver->isGone());
     ASSERT_EQ (driver->stop(), ASE_OK);
-    EXPECT_NE (driverLogText().find ("stop reset requests from the interface: 1, absorbed 0, handled inside 1, passed to "
-                                     "the DAW 0"),
-               std::string::npos)
+    EXPECT_NE (
+        driverLogText().find ("stop reset requests from the interface: 1, absorbed 0, handled inside 1, passed to "
+                              "the DAW 0"),
+        std::string::npos)
         << driverLogText();
 }
 

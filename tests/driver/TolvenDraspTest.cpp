@@ -392,21 +392,30 @@ TEST_F (TolvenDraspTest, ControlPanelOpensHalverinsAudioSettings)
                                      "its Settings here again."),
                std::string::npos);
 
-    // A program that can't run: its failure is logged with the path.
+    // Only an absolute path to a program file counts as installed, as for the start with the DAW.
     const auto folder = registry.root().getChildFile ("program");
     ASSERT_TRUE (folder.createDirectory());
     const auto app = folder.getChildFile ("HALVERIN");
     ASSERT_TRUE (app.replaceWithText ("#!/bin/sh\necho \"$@\" > \"$0.ran\"\n", false, false, "\n"));
-    setAppPath (app.getFullPathName().toStdString());
-    logStart = wholeDriverLog().size();
-    EXPECT_EQ (driver->controlPanel(), ASE_OK);
-    EXPECT_NE (driverLogText().find ("controlPanel: TOLVEN at " + app.getFullPathName().toStdString() +
-                                     " didn't start (ShellExecute 13)"),
-               std::string::npos)
-        << driverLogText();
+    const std::pair<const char*, std::string> notInstalled[] = {
+        {"relative", "program/HALVERIN"},
+        {"not a program", app.getFullPathName().toStdString()},
+        {"a folder", folder.getFullPathName().toStdString()},
+    };
+    for (const auto& [what, path] : notInstalled)
+    {
+        SCOPED_TRACE (what);
+        setAppPath (path);
+        logStart = wholeDriverLog().size();
+        EXPECT_EQ (driver->controlPanel(), ASE_OK);
+        EXPECT_NE (driverLogText().find ("controlPanel: HALVERIN isn't installed on this PC."), std::string::npos)
+            << driverLogText();
+        EXPECT_EQ (driverLogText().find ("didn't start"), std::string::npos) << driverLogText();
+    }
 
     // Installed: started with the settings page's arguments, and no message.
     ASSERT_TRUE (app.setExecutePermission (true));
+    setAppPath (app.getFullPathName().toStdString());
     logStart = wholeDriverLog().size();
     EXPECT_EQ (driver->controlPanel(), ASE_OK);
     const auto ran = folder.getChildFile ("HALVERIN.ran");

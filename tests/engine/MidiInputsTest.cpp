@@ -2,11 +2,13 @@
 #include "engine/MidiInputNames.h"
 #include "engine/MidiInputTap.h"
 #include "engine/MonitorEngine.h"
+#include "engine/SystemMidiInputs.h"
 #include "engine/TolvenMidiInputs.h"
 #include "tests/engine/EngineTestBench.h"
 #include "tests/support/AudioThreadAllocations.h"
 #include "tests/support/FakeMonitorClock.h"
 #include "tests/support/InProcessMidiPorts.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/support/SimulatedAudioSource.h"
 
 #include <gtest/gtest.h>
@@ -323,13 +325,39 @@ TEST_F (MidiInputsWithPorts, TellsOfChangedInputsAndClosesAllWhenItGoes)
     ports.addPort ("Later", "later"); // nobody listens any more
 }
 
-TEST (SystemMidiInputs, AMachineWithoutMidiOpensNothingAndFailsNothing)
+TEST (SystemMidiInputs, TheSystemsPortsAreListedOpenedAndWatched)
 {
-    TolvenMidiInputs inputs;
+    // This machine has no sequencer: the system's list and opener are played by the test.
+    CapturedLog log;
+    juce::Array<juce::MidiDeviceInfo> listed;
+    listed.add ({"Keys 49", "k49"});
+    listed.add ({"Pads", "pads"});
+    listed.add ({"Quorlin link", "link"});
+    juce::StringArray asked;
+    SystemMidiInputs::Ports ports;
+    ports.list = [&] { return listed; };
+    ports.open = [&] (const juce::String& identifier, juce::MidiInputCallback*)
+    {
+        asked.add (identifier);
+        return std::unique_ptr<juce::MidiInput>(); // the system refuses them
+    };
+    TolvenMidiInputs inputs (std::make_unique<SystemMidiInputs> (ports));
+    int changes = 0;
+    inputs.onChange = [&] { ++changes; };
+
     const auto source = inputs.open ("All Ins", "Ch 1");
     ASSERT_NE (source, nullptr);
     EXPECT_EQ (source->channel, 1);
-    EXPECT_EQ ((int)source->taps.size(), inputs.openNames().size());
+    EXPECT_EQ (asked, juce::StringArray ({"k49", "pads"}));
+    EXPECT_TRUE (source->taps.empty());
+    EXPECT_TRUE (inputs.openNames().isEmpty());
+    EXPECT_TRUE (log.lines.contains ("TOLVEN: the MIDI input Keys 49 didn't open."));
+    EXPECT_TRUE (log.lines.contains ("TOLVEN: the MIDI input Pads didn't open."));
+
+    // A keyboard plugged in shows in the next look at the list.
+    listed.add ({"New Keys", "new"});
+    EXPECT_TRUE (quorlin::tolven::test::runMessageLoopUntil ([&] { return changes > 0; }, 5000));
+    EXPECT_EQ (changes, 1);
     inputs.closeUnused();
 }
 

@@ -396,4 +396,49 @@ TEST (MonitorSlot, WithDeviceGivesUpWhenTheAudioThreadDoesNotLeave)
     EXPECT_TRUE (called);
 }
 
+TEST (MonitorSlot, APlugInThrowingWhileHeldStillLetsTheSlotPlayAgain)
+{
+    // Straight through withDevice the throw reaches the caller; through the settings helper it
+    // is caught and counts as settings not taken.
+    for (const bool fadeFirst : {true, false})
+        for (const bool throughHelper : {false, true})
+        {
+            StateThrowingProcessor* processor = nullptr;
+            auto slot = makeSlot (processor, 0.5f);
+            slot->prepare (48000.0, 64);
+            PlayedSlot played (slot, 1.0f);
+
+            if (throughHelper)
+            {
+                bool took = true;
+                EXPECT_NO_THROW (took = giveSettingsThroughSlot (
+                                     *slot,
+                                     [] (juce::AudioProcessor& device)
+                                     {
+                                         device.setStateInformation ("x", 1);
+                                         return true;
+                                     },
+                                     fadeFirst));
+                EXPECT_FALSE (took);
+            }
+            else
+            {
+                EXPECT_THROW (slot->withDevice ([] (juce::AudioProcessor& device)
+                                                { device.setStateInformation ("x", 1); },
+                                                fadeFirst),
+                              std::runtime_error);
+            }
+            EXPECT_EQ (processor->stateCalls.load(), 1);
+
+            // Released: the audio thread enters the processor again and the slot plays wet.
+            const int before = processor->blocks.load();
+            const auto until = juce::Time::getMillisecondCounter() + 2000;
+            while ((played.lastOut.load() != 0.5f || processor->blocks.load() <= before) &&
+                   juce::Time::getMillisecondCounter() < until)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            EXPECT_EQ (played.lastOut.load(), 0.5f) << "fade first " << fadeFirst << ", helper " << throughHelper;
+            EXPECT_GT (processor->blocks.load(), before) << "fade first " << fadeFirst << ", helper " << throughHelper;
+        }
+}
+
 } // namespace

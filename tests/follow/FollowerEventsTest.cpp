@@ -1,4 +1,6 @@
+#include "follow/DawTable.h"
 #include "follow/TolvenFollow.h"
+#include "links/controller/ControllerDawLink.h"
 #include "model/TrackChainJob.h"
 #include "tests/session/SessionRig.h"
 #include "tests/support/FakeFollowClock.h"
@@ -174,6 +176,49 @@ TEST_F (FollowerEventsTest, ALinkThatFollowsOneTrackMonitorsOne)
     EXPECT_TRUE (laneNames().isEmpty());
     EXPECT_EQ (follow->followPlan().message, "2 tracks are armed in REAPER. HALVERIN monitors one track at a time, "
                                              "so Monitor is off. Arm only the track you record.");
+}
+
+TEST_F (FollowerEventsTest, ControlSurfaceDawsThatMuteTheRestPlayEveryArmedTrackUpToTheMost)
+{
+    // Logic Pro and Studio One with their mutes on quiet every armed track HALVERIN doesn't play,
+    // so several play; without the mutes, or where nothing quiets the others, only one does.
+    struct Case
+    {
+        const char* dawId;
+        bool mutesTracks;
+        int lanes[3]; // for one, two and five armed tracks, four at a time
+    };
+    const Case cases[] = {
+        {"logic", true, {1, 2, 4}},       {"studio-one", true, {1, 2, 4}}, {"logic", false, {1, 0, 0}},
+        {"studio-one", false, {1, 0, 0}}, {"mackie", true, {1, 0, 0}},     {"cubase", true, {1, 0, 0}},
+    };
+    const int armedCounts[] = {1, 2, 5};
+
+    for (const auto& c : cases)
+    {
+        ControllerDawLink::Options options;
+        options.mutesTracks = c.mutesTracks;
+        options.ptslOn = false;
+        const ControllerDawLink controller (*findControllerDaw (c.dawId), options);
+        const auto abilities = controller.abilities();
+
+        for (int a = 0; a < 3; ++a)
+        {
+            link = std::make_shared<ScriptedLink>();
+            link->given = abilities;
+            makeFollow (4);
+            connect();
+
+            std::vector<LiveTrack> tracks;
+            for (int t = 0; t < armedCounts[a]; ++t)
+                tracks.push_back (track ("Audio " + juce::String (t + 1), juce::String (t % 4 + 1), true, t));
+            report (tracks);
+
+            EXPECT_EQ (laneNames().size(), c.lanes[a]) << c.dawId << (c.mutesTracks ? " muting" : "") << ", "
+                                                       << armedCounts[a] << " armed: " << follow->followPlan().message;
+            follow.reset();
+        }
+    }
 }
 
 TEST_F (FollowerEventsTest, TheLastDisarmWaitsForTheTimerUnlessTheOptionIsZero)

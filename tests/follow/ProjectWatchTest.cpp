@@ -2,6 +2,7 @@
 
 #include "follow/ProjectPicks.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/SkipUnlessCi.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -337,7 +338,7 @@ TEST_F (ProjectWatchFiles, RealFlProjectsTheNewestNeverInBackupOrThreeDown)
 {
     const auto source = juce::File ("/work/shared/realdata/fl/projects");
     if (!source.isDirectory())
-        GTEST_SKIP() << "no real FL Studio projects here";
+        HALVERIN_SKIP_UNLESS_CI ("no real FL Studio projects here");
 
     const auto projects = root.getChildFile ("Projects");
     juce::int64 when = t0;

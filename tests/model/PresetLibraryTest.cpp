@@ -133,6 +133,9 @@ TEST_F (PresetLibraryTest, WithoutAnOrderFilePresetsFollowTheirNames)
     writeFile ("c3.json", presetFileText ("Bass"));
     writeFile ("d4.json", presetFileText ("drums"));
     writeFile ("notes.txt", presetFileText ("Not a preset file"));
+    // What a save killed mid-write leaves: its hidden temporary, and another hidden file.
+    writeFile (".b2_temp5f3a9c01.json", presetFileText ("Ghost"));
+    writeFile (".hidden.json", presetFileText ("Hidden"));
     ASSERT_TRUE (folder.getChildFile ("sub").createDirectory());
     ASSERT_TRUE (folder.getChildFile ("sub/e5.json").replaceWithText (presetFileText ("In a subfolder")));
 

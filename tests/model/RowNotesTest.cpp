@@ -528,3 +528,29 @@ TEST (RowNotes, AFileReadDawDevicePlaysItsSavedSettingsInItsRow)
     EXPECT_EQ (row.loadWords.detail, "HALVERIN plays its own EQ with Channel EQ's settings from the saved project.");
     EXPECT_EQ (playableDeviceCount (chain), 1);
 }
+
+TEST (RowNotes, AScriptDawsStockDeviceTheTablesMapCountsAsPlayable)
+{
+    struct Case
+    {
+        const char* kindTag;
+        const char* name;
+        int role;
+        int playable;
+    };
+    const Case cases[] = {
+        {"ReaPlug", "ReaEQ", roleNone, 1},          {"FlEffect", "Fruity Compressor", roleNone, 1},
+        {"BitwigDevice", "EQ+", roleNone, 1},       {"ReaPlug", "ReaNoSuchDevice", roleNone, 0},
+        {"BitwigDevice", "EQ+", roleInstrument, 0}, {"CubaseDevice", "EQ+", roleNone, 0},
+    };
+
+    for (const auto& c : cases)
+    {
+        ChainDevice device;
+        device.kind = kindDawDevice;
+        device.kindTag = c.kindTag;
+        device.name = c.name;
+        device.role = c.role;
+        EXPECT_EQ (playableDeviceCount (chainOf ({device})), c.playable) << c.kindTag << " " << c.name;
+    }
+}

@@ -12,6 +12,7 @@
 #include "tests/support/ChildProgram.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/SimulatedAudioSource.h"
+#include "tests/support/SkipUnlessCi.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +131,7 @@ TEST_F (TrackChainsLoadTest, ATrackOfARealSetLoadsAndAFileThatIsNoSetCannotBeCop
     const auto realData = test::realDawFile ("live");
 
     if (!realData.getChildFile ("example-120.als").existsAsFile())
-        GTEST_SKIP() << "the real Live Sets are not beside this checkout";
+        HALVERIN_SKIP_UNLESS_CI ("the real Live Sets are not beside this checkout");
 
     struct Case
     {

@@ -610,11 +610,15 @@ TEST_F (TrackChainsReportsTest, AnEditedCopyGetsTheDawsValuesBackOnce)
     }
 
     EXPECT_EQ (refusals, 2);
-    EXPECT_EQ (log.take(),
-               juce::StringArray ({"HALVERIN: Halverin Test Gain on Vocals didn't take Live's values again, so it "
-                                   "keeps the ones set here.",
-                                   "HALVERIN: Halverin Test Gain on Vocals didn't take Live's values again, so it "
-                                   "keeps the ones set here."}));
+    const auto told = log.take();
+    const juce::String kept ("HALVERIN: Halverin Test Gain on Vocals didn't take Live's values again, so it "
+                             "keeps the ones set here.");
+    ASSERT_EQ (told.size(), 3) << told.joinIntoString ("\n");
+    EXPECT_EQ (told[0], kept);
+    EXPECT_EQ (told[2], kept);
+    // The one that threw is told as settings it couldn't take.
+    EXPECT_TRUE (told[1].startsWith ("TOLVEN: ") && told[1].contains (" couldn't take the settings it was given"))
+        << told[1];
     EXPECT_EQ (changes, 0);
 
     *giving = nullptr;

@@ -3,6 +3,7 @@
 
 #include "tests/readers/ReaderTestFiles.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/SkipUnlessCi.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -382,7 +383,7 @@ TEST (LiveSetDevices, RealSetsAgreeWithAnIndependentReading)
 {
     const auto folder = test::realDawFile ("live");
     if (!folder.isDirectory())
-        GTEST_SKIP() << "the real Live Sets are not beside this checkout";
+        HALVERIN_SKIP_UNLESS_CI ("the real Live Sets are not beside this checkout");
 
     const auto script = test::readerTestData ("live_devices.py");
     int setsWithDevices = 0;
@@ -415,7 +416,7 @@ TEST (LiveSetDevices, TheLive9PianoRackIsTheInstrumentWithAllInsideIt)
 {
     const auto set = test::realDawFile ("live/live9-patch-markers-noauto.als");
     if (!set.existsAsFile())
-        GTEST_SKIP() << "the real Live Sets are not beside this checkout";
+        HALVERIN_SKIP_UNLESS_CI ("the real Live Sets are not beside this checkout");
 
     ReadOptions options;
     options.trackName = "piano";

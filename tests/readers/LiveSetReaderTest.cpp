@@ -1,6 +1,7 @@
 #include "readers/LiveSetReader.h"
 
 #include "tests/readers/ReaderTestFiles.h"
+#include "tests/support/SkipUnlessCi.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -268,7 +269,7 @@ TEST (LiveSetReader, ASetLargerThanTheLimitIsRefused)
 TEST (LiveSetReader, RealSets)
 {
     if (!realSet ("example-120.als").existsAsFile())
-        GTEST_SKIP() << "the real Live Sets are not beside this checkout";
+        HALVERIN_SKIP_UNLESS_CI ("the real Live Sets are not beside this checkout");
 
     const struct
     {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 using namespace quorlin::tolven;
@@ -37,4 +38,35 @@ TEST (ProjectFiles, TwoThreadsThatMissAtOnceBothWalkAndAgree)
     first.join();
     second.join();
     EXPECT_EQ (wrong.load(), 0);
+}
+
+TEST (ProjectFiles, ALookStillRunningWhileTheProgramQuitsFindsTheCacheInPlace)
+{
+    test::TemporaryHome home;
+    const auto first = home.home().getChildFile ("Music/First.logicx");
+    const auto second = home.home().getChildFile ("Music/Second.logicx");
+    ASSERT_TRUE (first.getChildFile ("Alternatives/000/ProjectData").create());
+    ASSERT_TRUE (second.getChildFile ("Alternatives/000/ProjectData").create());
+
+    // A detached look asks on while the process runs its exit: the cache must still be there
+    // (under the address sanitizer a destroyed one is a use after free).
+    EXPECT_EXIT (
+        {
+            std::atomic<bool> asking{false};
+            std::thread (
+                [&]
+                {
+                    for (;;)
+                    {
+                        logicActiveProjectFile (first);
+                        logicActiveProjectFile (second);
+                        asking.store (true, std::memory_order_release);
+                    }
+                })
+                .detach();
+            while (!asking.load (std::memory_order_acquire))
+                std::this_thread::yield();
+            std::exit (0);
+        },
+        ::testing::ExitedWithCode (0), "");
 }

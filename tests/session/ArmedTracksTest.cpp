@@ -262,6 +262,32 @@ TEST_F (ArmedTracksTest, InstrumentTracksPlayFromTheirMidiInput)
     EXPECT_TRUE (session->laneRows()[0].playing->isMidiLane());
 }
 
+TEST_F (ArmedTracksTest, AKeyboardPluggedInAfterTheArmFeedsTheInstrument)
+{
+    auto keys = armedTrack ("Keys", true);
+    keys.midiChannelText = "2";
+    rig.chains.load ("Keys");
+    session->setArmedTracks ({keys});
+    ASSERT_EQ (session->laneRows().size(), 1u);
+    EXPECT_FALSE (session->laneRows()[0].midiInputsOpen);
+
+    // Plugged in: the lane listens to it; unplugged, the input is let go of.
+    rig.midiPorts.addPort ("Keystation", "ks-1");
+    rig.midiPorts.announceChange();
+    auto rows = session->laneRows();
+    ASSERT_EQ (rows.size(), 1u);
+    ASSERT_NE (rows[0].playing, nullptr);
+    EXPECT_TRUE (rows[0].midiInputsOpen);
+    EXPECT_EQ (rows[0].midiInputNames, juce::StringArray ({"Keystation"}));
+    EXPECT_EQ (rows[0].playing->midiSource()->taps.size(), 1u);
+
+    rig.midiPorts.removePort ("Keystation");
+    rig.midiPorts.announceChange();
+    rows = session->laneRows();
+    ASSERT_EQ (rows.size(), 1u);
+    EXPECT_FALSE (rows[0].midiInputsOpen);
+}
+
 TEST_F (ArmedTracksTest, ThroughTheDriverInstrumentTracksOnlyChangeTheEnginesFlag)
 {
     // The driver's source doesn't open the interface: it is never stopped and opened again.

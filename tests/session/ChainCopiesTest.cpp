@@ -7,6 +7,7 @@
 #include "links/scripts/LiveParams.h"
 #include "model/CopyEditWatch.h"
 #include "model/StandInOfDevice.h"
+#include "model/StandInTable.h"
 #include "tests/support/LiveSetElements.h"
 #include "tests/support/SimulatedAudioSource.h"
 
@@ -44,7 +45,10 @@ ChainRow ownEffectRow (const TrackChain& chain, int index)
     return row;
 }
 
-TrackRef vocals() { return test::vocalsTrack(); }
+TrackRef vocals()
+{
+    return test::vocalsTrack();
+}
 
 /** Hands a loaded chain to the session's chain model: two own-effect rows (Live's Glue twice)
     and a device that loaded nothing. */
@@ -199,6 +203,32 @@ TEST_F (ChainCopiesTest, ARowOperationOutsideTheRowsChangesNothing)
     EXPECT_EQ (changes, 0);
 }
 
+TEST_F (ChainCopiesTest, ClosingAPlugInWindowWritesWhatWasSetInAnAddedEffect)
+{
+    make();
+    loadTwoGlues (*session);
+    juce::String message;
+    ASSERT_TRUE (session->trackChains().addOwnEffect (vocals(), "compressor", message)) << message;
+    const auto* entry = session->trackChains().findEntry (vocals());
+    ASSERT_NE (entry, nullptr);
+    const auto& added = entry->rows.back();
+    ASSERT_TRUE (added.addedKey.isNotEmpty());
+    ASSERT_NE (added.slot, nullptr);
+
+    const auto table = rig.folder.getChildFile (StandInTable::deviceStandInsFileName);
+    const auto before = table.loadFileAsString();
+    ASSERT_TRUE (before.isNotEmpty());
+
+    // The user turns a knob in the effect's own window, then closes it.
+    auto& effect = dynamic_cast<OwnEffectProcessor&> (added.slot->getProcessor());
+    auto settings = effect.currentSettings();
+    settings.compressor.ratio = settings.compressor.ratio > 5.0f ? 2.0f : 8.0f;
+    ASSERT_TRUE (effect.applySettings (settings));
+    session->syncAllOwnSendSettings();
+
+    EXPECT_NE (table.loadFileAsString(), before);
+}
+
 TEST_F (ChainCopiesTest, AnOwnEffectSetBackToTheDawsValuesFollowsTheDawAgain)
 {
     make();
@@ -301,8 +331,8 @@ TEST_F (ChainCopiesTest, AKeptPlugInOpensWithTheStateGivenIt)
     first->getProcessor().getStateInformation (kept);
 
     const auto installed = test::testGainClass();
-    const auto again =
-        session->trackChains().openCopy ({"Vocal / Gain", installed.name, classIdToHex (installed.classId), installed.module, kept});
+    const auto again = session->trackChains().openCopy (
+        {"Vocal / Gain", installed.name, classIdToHex (installed.classId), installed.module, kept});
     EXPECT_FLOAT_EQ (gainOf (again.slot), 0.75f);
     EXPECT_TRUE (again.userPlugin);
 }

@@ -1,5 +1,7 @@
 #include "session/InputEffects.h"
 
+#include "app/base/CrashMemory.h"
+
 #include "tests/hosting/StateInstance.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
@@ -83,7 +85,8 @@ struct InputEffectsTest : ::testing::Test
             ++changes;
             loadsAtChange.push_back (loads.size());
         };
-        effects->retireSlots = [this] (const auto& slots) { retired.insert (retired.end(), slots.begin(), slots.end()); };
+        effects->retireSlots = [this] (const auto& slots)
+        { retired.insert (retired.end(), slots.begin(), slots.end()); };
         effects->isPlaying = [this] (const MonitorSlot* slot) { return playing.count (slot) > 0; };
         effects->applyState = [] (juce::AudioProcessor& processor, PresetPlugin& p)
         {
@@ -236,6 +239,32 @@ TEST_F (InputEffectsTest, KeptSettingsReachTheStoreAndTheOtherCopies)
     MonitorSlot stranger (std::make_unique<StateInstance>(), "Stranger");
     EXPECT_FALSE (effects->keepSettings (&stranger));
     EXPECT_FALSE (effects->keepSettings (nullptr));
+}
+
+TEST_F (InputEffectsTest, ACopyThatThrowsOnItsNewSettingsLeavesNoStepOpenAndTheOthersStillGetThem)
+{
+    effects->add (stereo12, plugin ("A", 1.0f), -1);
+    const auto zero = loaded (stereo12, 0);
+    const auto one = loaded (stereo12, 1);
+    const auto two = loaded (stereo12, 2);
+    ASSERT_EQ (two.size(), 1u);
+
+    const auto* broken = &one[0]->getProcessor();
+    effects->applyState = [broken] (juce::AudioProcessor& processor, PresetPlugin& p)
+    {
+        if (&processor == broken)
+            throw std::runtime_error ("refuses its state");
+        processor.setStateInformation (p.state.getData(), (int)p.state.getSize());
+        return true;
+    };
+
+    instanceOf (*zero[0]).saved = stateOf (0.5f);
+    bool kept = false;
+    EXPECT_NO_THROW (kept = effects->keepSettings (zero[0].get()));
+    EXPECT_TRUE (kept);
+    ASSERT_EQ (instanceOf (*two[0]).given.size(), 1);
+    EXPECT_EQ (instanceOf (*two[0]).given[0], stateOf (0.5f));
+    EXPECT_TRUE (crashmemory::currentSteps().empty());
 }
 
 TEST_F (InputEffectsTest, CloseCopiesRefusesWhileOnePlaysElseKeepsSettingsAndLoadsAfreshLater)

@@ -4,9 +4,10 @@
 #include "stockdevices/EqBandText.h"
 #include "stockdevices/UnplayableDevices.h"
 #include "stockdevices/rows/FlHelpers.h"
+#include "tests/readers/ReaderTestFiles.h"
 #include "tests/stockdevices/ScriptRowKit.h"
 #include "tests/stockdevices/ScriptSoundKit.h"
-#include "tests/readers/ReaderTestFiles.h"
+#include "tests/support/SkipUnlessCi.h"
 #include "tests/support/StandInSoundCheck.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +80,7 @@ TEST (StockFl, TheNamesFlWritesFindTheirRows)
 {
     const auto complex = realDawFile ("fl/projects/complex.flp");
     if (!complex.existsAsFile())
-        GTEST_SKIP() << "no real FL files here";
+        HALVERIN_SKIP_UNLESS_CI ("no real FL files here");
     const auto names = flPluginNames (complex);
     ASSERT_TRUE (names.contains ("Fruity Limiter")) << names.joinIntoString (",");
     ASSERT_TRUE (names.contains ("Fruity Compressor"));
@@ -180,9 +181,9 @@ TEST (StockFl, ParametricEq2Bands)
     EXPECT_NEAR (shelves.eq.bands[0].q, 0.462, 0.001);
     EXPECT_NEAR (shelves.eq.bands[6].q, 1.098, 0.001);
 
-    const auto gentle =
-        fl ("Fruity Parametric EQ 2", {{"Band 2 type", "Low cut"}, {"Band 2 order", "Gentle 4"}, {"Band 2 width", "39%"}})
-            .standIn.eq.bands[1];
+    const auto gentle = fl ("Fruity Parametric EQ 2",
+                            {{"Band 2 type", "Low cut"}, {"Band 2 order", "Gentle 4"}, {"Band 2 width", "39%"}})
+                            .standIn.eq.bands[1];
     EXPECT_EQ (gentle.type, 0);
     EXPECT_EQ (gentle.extraSections, 1);
     EXPECT_NEAR (gentle.q, 1.068, 0.001);
@@ -196,18 +197,19 @@ TEST (StockFl, ParametricEq2Bands)
     EXPECT_NEAR (band.qScale, std::pow (1.612 / 0.7071068, 0.25), 0.001);
 
     // A run of digits longer than an int holds saturates, then counts as at most four sections.
-    const auto long_ = fl ("Fruity Parametric EQ 2",
-                           {{"Band 3 type", "High cut"}, {"Band 3 order", "Gentle 99999999999999999999"}})
-                           .standIn.eq.bands[2];
+    const auto long_ =
+        fl ("Fruity Parametric EQ 2", {{"Band 3 type", "High cut"}, {"Band 3 order", "Gentle 99999999999999999999"}})
+            .standIn.eq.bands[2];
     EXPECT_EQ (long_.extraSections, 3);
     EXPECT_EQ (long_.type, 6);
 
-    const auto wide = fl ("Fruity Parametric EQ 2", {{"Band 4 type", "High cut"}, {"Band 4 width", "100 %"}})
-                          .standIn.eq.bands[3];
+    const auto wide =
+        fl ("Fruity Parametric EQ 2", {{"Band 4 type", "High cut"}, {"Band 4 width", "100 %"}}).standIn.eq.bands[3];
     EXPECT_NEAR (wide.q, std::pow (10.0, -23.0 / 20.0), 1e-5) << "kept below the page's 0.1";
 
-    const auto orders = fl ("Fruity Parametric EQ 2", {{"Band 5 order", "4"}, {"Band 6 order", "4"},
-                                                       {"Band 6 type", "Off"}, {"Main level", "-3 dB"}});
+    const auto orders =
+        fl ("Fruity Parametric EQ 2",
+            {{"Band 5 order", "4"}, {"Band 6 order", "4"}, {"Band 6 type", "Off"}, {"Main level", "-3 dB"}});
     EXPECT_TRUE (orders.unread.isEmpty() && orders.unknown.isEmpty());
     EXPECT_EQ (orders.standIn.ignored,
                juce::StringArray ({"the order of its shelves, peaks and notches", "its main level"}));
@@ -282,7 +284,8 @@ TEST (StockFl, Compressor)
 
     EXPECT_EQ (fl ("Fruity Compressor", {{"Type", "Medium"}}).standIn.compressor.knee, 11.0f);
     EXPECT_EQ (fl ("Fruity Compressor", {{"Type", "Soft"}}).standIn.compressor.knee, 24.0f);
-    EXPECT_EQ (fl ("Fruity Compressor", {{"Ratio", "0.5:1"}}).standIn.ignored, juce::StringArray ({"ratios under 1:1"}));
+    EXPECT_EQ (fl ("Fruity Compressor", {{"Ratio", "0.5:1"}}).standIn.ignored,
+               juce::StringArray ({"ratios under 1:1"}));
     EXPECT_NEAR (fl ("Fruity Compressor", {{"Threshold", "0 dB"}, {"Type", "Hard/R"}}).standIn.compressor.threshold,
                  -3.0103 + 1.85, 1e-4)
         << "raised after the page's limit";
@@ -333,10 +336,11 @@ TEST (StockSound, Fl)
         const auto after = fl (c.row, withText (c.told, c.change));
         EXPECT_TRUE (before.unread.isEmpty() && before.unknown.isEmpty());
         EXPECT_TRUE (after.followed.contains (c.change.name)) << "the changed setting is one the row follows";
-        EXPECT_GT (std::abs (squareGainDb (before.standIn, 100, c.probeDb) - squareGainDb (after.standIn, 100, c.probeDb))
-                       + std::abs (sineGainDb (before.standIn, c.probeHz, c.probeDb)
-                                   - sineGainDb (after.standIn, c.probeHz, c.probeDb)),
-                   1.0)
+        EXPECT_GT (
+            std::abs (squareGainDb (before.standIn, 100, c.probeDb) - squareGainDb (after.standIn, 100, c.probeDb)) +
+                std::abs (sineGainDb (before.standIn, c.probeHz, c.probeDb) -
+                          sineGainDb (after.standIn, c.probeHz, c.probeDb)),
+            1.0)
             << "the change is clearly audible";
 
         for (const auto* standIn : {&before.standIn, &after.standIn})
@@ -352,7 +356,8 @@ TEST (StockSound, Fl)
     juce::AudioBuffer<float> input (2, int (soundCheckRate));
     for (int i = 0; i < input.getNumSamples(); ++i)
         for (int ch = 0; ch < 2; ++ch)
-            input.setSample (ch, i, float (0.5 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / soundCheckRate)));
+            input.setSample (ch, i,
+                             float (0.5 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / soundCheckRate)));
     const auto off = fl ("LuxeVerb", {{"Toggle reverb", "Off"}}).standIn;
     const auto output = playStandIn (off, input);
     double most = 0.0;

@@ -2,6 +2,7 @@
 #include "effects/OwnHiddenSettings.h"
 #include "stockdevices/internal/SharedTexts.h"
 #include "tests/stockdevices/StockRowKit.h"
+#include "tests/support/StandInSoundCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -609,4 +610,28 @@ TEST (StockLogic, CircuitKneesSurviveTheSavedForm)
     const auto back = settingsFromJson (settingsToJson (s));
     ASSERT_TRUE (back);
     EXPECT_NEAR (back->compressor.knee, 31.65f, 1e-4);
+}
+
+TEST (StockLogic, TheFittedModulationRowsPlayTheirMeasuredModel)
+{
+    // The plain engine knows no sweep centre and no tap: only the measured model plays them.
+    for (const char* name : {"Flanger", "Phaser", "Microphaser", "Modulation Delay"})
+    {
+        auto s = logic (name);
+        EXPECT_TRUE (modulationMeasuredModel (s.modulation)) << name;
+    }
+
+    // A Phaser held still (floor at its ceiling) notches where its sweep sits; the plain
+    // engine plays both alike.
+    const auto low = logic ("Phaser", {{"Sweep Floor", 400}, {"Sweep Ceiling", 400}, {"Feedback", 0}});
+    const auto high = logic ("Phaser", {{"Sweep Floor", 6000}, {"Sweep Ceiling", 6000}, {"Feedback", 0}});
+    double most = 0.0;
+    for (const double hz : {200.0, 500.0, 1000.0, 2000.0, 3000.0, 5000.0})
+        most = std::max (most, std::abs (test::sineGainDb (low, hz) - test::sineGainDb (high, hz)));
+    EXPECT_GT (most, 6.0);
+
+    // The Modulation Delay's tap, held still: where it sits, a 1 kHz tone adds or cancels.
+    const auto near = logic ("Modulation Delay", {{"Flanger/Chorus", 50}, {"Mod. Intensity", 0}});
+    const auto far = logic ("Modulation Delay", {{"Flanger/Chorus", 100}, {"Mod. Intensity", 0}});
+    EXPECT_GT (std::abs (test::sineGainDb (near, 1000.0) - test::sineGainDb (far, 1000.0)), 4.0);
 }

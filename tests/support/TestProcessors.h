@@ -97,6 +97,19 @@ public:
     using juce::AudioProcessor::processBlock;
 };
 
+/** A gain that throws from setStateInformation, as a broken plug-in may when given a state. */
+class StateThrowingProcessor : public GainProcessor
+{
+public:
+    using GainProcessor::GainProcessor;
+    std::atomic<int> stateCalls{0};
+    void setStateInformation (const void*, int) override
+    {
+        stateCalls.fetch_add (1);
+        throw std::runtime_error ("this plug-in fails to take a state");
+    }
+};
+
 /** Sleeps in every block, or moves a test clock, to stand for a device that takes long. */
 class SlowProcessor : public TestProcessorBase
 {

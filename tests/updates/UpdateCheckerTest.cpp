@@ -1,9 +1,9 @@
+#include "updates/UpdateChecker.h"
 #include "app/base/JsonParser.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
 #include "updates/ManifestRequest.h"
-#include "updates/UpdateChecker.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +85,9 @@ TEST_F (UpdateCheckerTest, FirstCheckFollowsTheLastOneByADay)
         {"checked 25 hours ago", "{\"lastAttempt\":" + juce::String (now - 25 * hour) + "}", minute},
         {"checked in the future", "{\"lastAttempt\":" + juce::String (now + 5 * day) + "}", day},
         {"failed last time", "{\"lastAttempt\":" + juce::String (now - hour) + ",\"lastAttemptFailed\":true}", minute},
+        {"a time beyond any clock", "{\"lastAttempt\":1e300}", minute},
+        {"a time far before 1970", "{\"lastAttempt\":-1e300}", minute},
+        {"the earliest 64-bit time", "{\"lastAttempt\":-9223372036854775808}", minute},
     };
 
     for (const auto& c : cases)

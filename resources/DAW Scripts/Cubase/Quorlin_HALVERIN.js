@@ -117,6 +117,8 @@ function Protocol(send, host) {
     this.compare = false
     // Tracks whose Monitor the script turned off for HALVERIN, by bank index: name, was.
     this.held = {}
+    // Held tracks the bank scrolled away from, by name: given back where they show again.
+    this.away = []
     this.answered = []
     // The plug-in Cubase shows for the selected track, and whether HALVERIN follows it.
     this.plugin = { name: "", params: [], followed: false }
@@ -286,10 +288,35 @@ Protocol.prototype.setTrack = function (index, key, value) {
     if (t === undefined || t[key] === value)
         return
     t[key] = value
-    // Another track in that place of the bank: what was held there is no longer in reach.
-    if (key === "name" && this.held[index] !== undefined && this.held[index].name !== value)
+    // Another track in that place of the bank: what was held there is out of reach until the
+    // bank shows it again, so it is kept by name rather than dropped.
+    if (key === "name" && this.held[index] !== undefined && this.held[index].name !== value) {
+        this.away.push(this.held[index])
         delete this.held[index]
+    }
+    if (key === "name")
+        this.meetAway(index)
     this.sendState()
+}
+
+/** A held track the bank scrolled away from shows again at index: HALVERIN holds it there
+    again when it still plays it, else its Monitor setting is given back. */
+Protocol.prototype.meetAway = function (index) {
+    var t = this.tracks[index]
+    for (var k = 0; k < this.away.length; ++k) {
+        var h = this.away[k]
+        if (t.name === "" || h.name !== t.name || this.held[index] !== undefined)
+            continue
+        this.away.splice(k, 1)
+        var wanted = false
+        for (var m = 0; m < this.monitoring.length; ++m)
+            wanted = wanted || refMatches(this.monitoring[m], t, index)
+        if (wanted)
+            this.held[index] = h
+        else if (h.was !== "off")
+            this.setMonitor(index, true)
+        return
+    }
 }
 
 /** Cubase shows another plug-in: its parameters come anew and nobody follows them yet. */

@@ -1,5 +1,5 @@
-#include "app/base/JsonParser.h"
 #include "links/controller/CubaseSide.h"
+#include "app/base/JsonParser.h"
 #include "links/scripts/DawScriptCubase.h"
 #include "tests/links/controller/ControllerLinkFixture.h"
 
@@ -27,7 +27,8 @@ struct CubaseSide : test::ControllerLinkFixture
     std::vector<juce::var> linkSent()
     {
         std::vector<juce::var> messages;
-        EXPECT_TRUE (record->sentTo (1).empty() || !isScriptSysEx (record->sentTo (1)[0].data(), record->sentTo (1)[0].size(), cubaseSysExUnit));
+        EXPECT_TRUE (record->sentTo (1).empty() ||
+                     !isScriptSysEx (record->sentTo (1)[0].data(), record->sentTo (1)[0].size(), cubaseSysExUnit));
         const auto sent = record->sentTo (0);
         for (; seen < sent.size(); ++seen)
             if (auto m = unpackJsonSysEx (fromLink, sent[seen].data(), sent[seen].size()))
@@ -55,12 +56,14 @@ struct CubaseSide : test::ControllerLinkFixture
     /** A state of the expected version that follows this run. */
     void state (const juce::String& followed, const juce::String& tracks)
     {
-        scriptSends (R"({"event":"tolven_tracks","version":"tolven-cubase-0.3.11","serial":)" + juce::String (++serial) +
-                     R"(,"follows":")" + followed + R"(","names":["Vocal","Bass","Drums"],"tracks":)" + tracks + "}");
+        scriptSends (R"({"event":"tolven_tracks","version":"tolven-cubase-0.3.11","serial":)" +
+                     juce::String (++serial) + R"(,"follows":")" + followed +
+                     R"(","names":["Vocal","Bass","Drums"],"tracks":)" + tracks + "}");
     }
 };
 
-const juce::String vocal = R"([{"index":0,"name":"Vocal","id":"cubase:7","armed":true,"vol":0.7,"vol_db":"-3.0 dB","pan":0}])";
+const juce::String vocal =
+    R"([{"index":0,"name":"Vocal","id":"cubase:7","armed":true,"vol":0.7,"vol_db":"-3.0 dB","pan":0}])";
 } // namespace
 
 TEST_F (CubaseSide, OnlyCubaseHasASide)
@@ -144,6 +147,30 @@ TEST_F (CubaseSide, TheAnsweringScriptAddsItsAbilities)
     EXPECT_EQ (link->abilities().text(), atRest.text()) << "silent: the strips' abilities again";
 }
 
+TEST_F (CubaseSide, CompareAndResetReachTheScript)
+{
+    connect();
+    const auto id = run();
+    state (id, vocal);
+    const auto before = reports.size();
+    state (id, vocal);
+    EXPECT_EQ (reports.size(), before) << "the same state is no new report";
+
+    // After a reset the next state is reported even when it reads as the last one did.
+    link->reset();
+    state (id, vocal);
+    EXPECT_EQ (reports.size(), before + 1);
+
+    // Compare goes to the script in its next hello.
+    link->setCompare (true);
+    link->pumpCubaseLink();
+    bool compareSent = false;
+    for (const auto& m : linkSent())
+        if (m["cmd"].toString() == "tolven_hello")
+            compareSent = (bool)m["compare"];
+    EXPECT_TRUE (compareSent);
+}
+
 TEST_F (CubaseSide, AVolumeNotKnownNeverMakesAMixChange)
 {
     connect();
@@ -192,7 +219,8 @@ TEST_F (CubaseSide, MessageIdsCountUpOnEveryPartOfAMessage)
     EXPECT_EQ (longId, 2);
     const int parts = idsAndCounts.back().second;
     EXPECT_GE (parts, 3) << "a long hello goes as several parts";
-    EXPECT_EQ (std::count_if (idsAndCounts.begin(), idsAndCounts.end(), [&] (auto& p) { return p.first == longId; }), parts)
+    EXPECT_EQ (std::count_if (idsAndCounts.begin(), idsAndCounts.end(), [&] (auto& p) { return p.first == longId; }),
+               parts)
         << "every part carries the message's id";
 }
 
@@ -218,7 +246,8 @@ TEST_F (CubaseSide, ParameterQuestionsGoToTheScriptOnlyWhileItAnswers)
         bool native;
         bool asked;
     };
-    const Case cases[] = {{"ours", false, true}, {"", false, false}, {"another-run", false, false}, {"ours", true, false}};
+    const Case cases[] = {
+        {"ours", false, true}, {"", false, false}, {"another-run", false, false}, {"ours", true, false}};
 
     for (const auto& c : cases)
     {

@@ -1,5 +1,6 @@
 #include "links/protools/H2Connection.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/SkipUnlessCi.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ namespace
     TEST (H2Peer, speaksWithAnotherImplementation)
     {
         if (!python.existsAsFile() || !pythonHasH2())
-            GTEST_SKIP() << "python3-h2 is not installed (scripts/setup.sh installs it)";
+            HALVERIN_SKIP_UNLESS_CI ("python3-h2 is not installed (scripts/setup.sh installs it)");
 
         juce::ChildProcess peer;
         ASSERT_TRUE (peer.start (juce::StringArray{python.getFullPathName(), peerScript().getFullPathName()},

@@ -160,7 +160,12 @@ namespace
             EXPECT_EQ (track.midiTrack, rows[i].midi) << i;
         }
         EXPECT_TRUE (log.take().contains ("HALVERIN Pro Tools: Pro Tools answers, session /S/Song.ptx"));
-        EXPECT_TRUE (link->abilities().readsChains);
+        // Answering, Pro Tools tells full names and monitor settings and follows several tracks.
+        const auto a = link->abilities();
+        EXPECT_TRUE (a.readsChains && a.knowsProjectFile);
+        EXPECT_TRUE (a.switchesInputMonitoring && a.tellsMonitorSetting && a.followsSeveralTracks && a.reportsCompare);
+        EXPECT_FALSE (a.namesOnly);
+        EXPECT_EQ (a.nameLength, 0);
 
         const auto lines = link->describe();
         EXPECT_TRUE (lines.contains ("Pro Tools' scripting: answers, session /S/Song.ptx, 6 tracks, events off"))

@@ -381,6 +381,44 @@ TEST_F (CubaseScriptProtocol, MonitorGoesOffWhileHalverinPlaysTheTrackAndComesBa
     }
 }
 
+TEST_F (CubaseScriptProtocol, AHeldTrackScrolledOutOfTheBankGetsItsMonitorBackWhereItShowsAgain)
+{
+    auto commands = bank;
+    const int first = commands.size();
+    commands.addArray ({
+        hello (R"(,"monitoring":[)" + vocal() + "]"),
+        // The bank scrolls: Drums shows where Vocal was, with its own Monitor on.
+        R"({"track":[0,"name","Drums"]})",
+        R"({"track":[0,"monitor","in"]})",
+        hello (R"(,"monitoring":[])"),
+        // Scrolled back by three: Vocal shows again, its Monitor still off.
+        R"({"track":[3,"name","Vocal"]})",
+        R"({"track":[3,"monitor","off"]})",
+    });
+    const auto steps = run (commands);
+    ASSERT_EQ ((int)steps.size(), commands.size());
+
+    const struct
+    {
+        const char* what;
+        juce::StringArray monitors;
+    } expected[] = {
+        {"monitored: Monitor off", {"0 off"}},
+        {"another track in its place: nothing set on it", {}},
+        {"its own Monitor", {}},
+        {"let go while out of reach: nothing to set yet", {}},
+        {"back in the bank: given back there", {"3 on"}},
+        {"nothing more", {}},
+    };
+
+    for (int i = 0; i < (int)std::size (expected); ++i)
+    {
+        const auto& step = steps[(size_t)(first + i)];
+        EXPECT_EQ (step.monitors, expected[i].monitors) << expected[i].what;
+        EXPECT_EQ (step.bad, 0) << expected[i].what;
+    }
+}
+
 TEST_F (CubaseScriptProtocol, RequestsAreAnsweredOnceAndAFollowedPluginTellsItsChanges)
 {
     auto commands = bank;

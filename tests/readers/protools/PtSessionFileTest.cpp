@@ -5,6 +5,7 @@
 #include "../../support/TemporaryHome.h"
 #include "../ReaderTestFiles.h"
 #include "PtGoldenSession.h"
+#include "tests/support/SkipUnlessCi.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -183,7 +184,7 @@ TEST (PtRealSessions, RestoreToTheIndependentReadersBytesAndReadWithoutACrash)
     {
         const auto file = test::realDawFile (session.name);
         if (!file.existsAsFile())
-            GTEST_SKIP() << "no real sessions beside this checkout";
+            HALVERIN_SKIP_UNLESS_CI ("no real sessions beside this checkout");
 
         EXPECT_EQ (sha256OfRestored (file), session.sha256) << session.name;
 
