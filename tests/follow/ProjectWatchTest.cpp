@@ -338,7 +338,7 @@ TEST_F (ProjectWatchFiles, RealFlProjectsTheNewestNeverInBackupOrThreeDown)
 {
     const auto source = juce::File ("/work/shared/realdata/fl/projects");
     if (!source.isDirectory())
-        HALVERIN_SKIP_UNLESS_CI ("no real FL Studio projects here");
+        HALVERIN_SKIP_UNLESS_CI_DATA ("no real FL Studio projects here");
 
     const auto projects = root.getChildFile ("Projects");
     juce::int64 when = t0;

@@ -131,7 +131,7 @@ TEST_F (TrackChainsLoadTest, ATrackOfARealSetLoadsAndAFileThatIsNoSetCannotBeCop
     const auto realData = test::realDawFile ("live");
 
     if (!realData.getChildFile ("example-120.als").existsAsFile())
-        HALVERIN_SKIP_UNLESS_CI ("the real Live Sets are not beside this checkout");
+        HALVERIN_SKIP_UNLESS_CI_DATA ("the real Live Sets are not beside this checkout");
 
     struct Case
     {

@@ -383,7 +383,7 @@ TEST (LiveSetDevices, RealSetsAgreeWithAnIndependentReading)
 {
     const auto folder = test::realDawFile ("live");
     if (!folder.isDirectory())
-        HALVERIN_SKIP_UNLESS_CI ("the real Live Sets are not beside this checkout");
+        HALVERIN_SKIP_UNLESS_CI_DATA ("the real Live Sets are not beside this checkout");
 
     const auto script = test::readerTestData ("live_devices.py");
     int setsWithDevices = 0;
@@ -416,7 +416,7 @@ TEST (LiveSetDevices, TheLive9PianoRackIsTheInstrumentWithAllInsideIt)
 {
     const auto set = test::realDawFile ("live/live9-patch-markers-noauto.als");
     if (!set.existsAsFile())
-        HALVERIN_SKIP_UNLESS_CI ("the real Live Sets are not beside this checkout");
+        HALVERIN_SKIP_UNLESS_CI_DATA ("the real Live Sets are not beside this checkout");
 
     ReadOptions options;
     options.trackName = "piano";

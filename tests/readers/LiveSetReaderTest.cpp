@@ -269,7 +269,7 @@ TEST (LiveSetReader, ASetLargerThanTheLimitIsRefused)
 TEST (LiveSetReader, RealSets)
 {
     if (!realSet ("example-120.als").existsAsFile())
-        HALVERIN_SKIP_UNLESS_CI ("the real Live Sets are not beside this checkout");
+        HALVERIN_SKIP_UNLESS_CI_DATA ("the real Live Sets are not beside this checkout");
 
     const struct
     {

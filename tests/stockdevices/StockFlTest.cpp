@@ -80,7 +80,7 @@ TEST (StockFl, TheNamesFlWritesFindTheirRows)
 {
     const auto complex = realDawFile ("fl/projects/complex.flp");
     if (!complex.existsAsFile())
-        HALVERIN_SKIP_UNLESS_CI ("no real FL files here");
+        HALVERIN_SKIP_UNLESS_CI_DATA ("no real FL files here");
     const auto names = flPluginNames (complex);
     ASSERT_TRUE (names.contains ("Fruity Limiter")) << names.joinIntoString (",");
     ASSERT_TRUE (names.contains ("Fruity Compressor"));

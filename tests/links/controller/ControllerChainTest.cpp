@@ -245,7 +245,7 @@ TEST_F (ControllerChain, ReadsARealLiveSetThroughTheProjectReaders)
     const juce::File set ("/work/shared/realdata/live/example-120.als");
 
     if (!set.existsAsFile())
-        HALVERIN_SKIP_UNLESS_CI ("no Live Set here");
+        HALVERIN_SKIP_UNLESS_CI_DATA ("no Live Set here");
 
     ReadOptions listing;
     listing.mode = ReadOptions::listTracks;
@@ -297,7 +297,7 @@ TEST_F (ControllerChain, CubaseTracksAreFoundByTheScriptsNames)
     // A set with two tracks named "1-Audio": only the right list of names tells them apart.
     const juce::File original ("/work/shared/realdata/live/automation.als");
     if (!original.existsAsFile())
-        HALVERIN_SKIP_UNLESS_CI ("no Live Set here");
+        HALVERIN_SKIP_UNLESS_CI_DATA ("no Live Set here");
 
     juce::MemoryBlock packed;
     ASSERT_TRUE (original.loadFileAsData (packed));

@@ -184,7 +184,7 @@ TEST (PtRealSessions, RestoreToTheIndependentReadersBytesAndReadWithoutACrash)
     {
         const auto file = test::realDawFile (session.name);
         if (!file.existsAsFile())
-            HALVERIN_SKIP_UNLESS_CI ("no real sessions beside this checkout");
+            HALVERIN_SKIP_UNLESS_CI_DATA ("no real sessions beside this checkout");
 
         EXPECT_EQ (sha256OfRestored (file), session.sha256) << session.name;
 
