@@ -1,0 +1,119 @@
+#include "tests/support/ChildProgram.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+using test::ChildProgram;
+
+namespace
+{
+/** The program on the test command's display, looked at from outside with the X tools. */
+struct ProgramOnScreen : ::testing::Test
+{
+    test::TemporaryHome home;
+    juce::File program = ChildProgram::builtProgram ("HALVERIN");
+    juce::File windowFile = home.dataFolder().getChildFile ("tolven-window.json");
+
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+    }
+
+    static juce::String tool (const juce::StringArray& arguments)
+    {
+        juce::ChildProcess child;
+        if (!child.start (arguments))
+            return {};
+        auto text = child.readAllProcessOutput();
+        child.waitForProcessToFinish (10000);
+        return text;
+    }
+
+    /** The id of the program's mapped main window, or empty once none shows within the time. */
+    static juce::String mainWindow (int timeoutMs = 20000)
+    {
+        juce::String found;
+        test::waitUntil (
+            [&]
+            {
+                for (auto& id : juce::StringArray::fromLines (
+                         tool ({"xdotool", "search", "--onlyvisible", "--name", "^HALVERIN$"})))
+                    if (id.trim().isNotEmpty() && tool ({"xwininfo", "-id", id.trim()}).contains ("IsViewable"))
+                        found = id.trim();
+                return found.isNotEmpty();
+            },
+            timeoutMs);
+        return found;
+    }
+
+    /** "<width>x<height>+<x>+<y>" as xwininfo tells it. */
+    static juce::String geometry (const juce::String& id)
+    {
+        const auto info = tool ({"xwininfo", "-id", id});
+        const auto number = [&] (const char* label)
+        { return info.fromFirstOccurrenceOf (label, false, false).upToFirstOccurrenceOf ("\n", false, false).trim(); };
+        return number ("Width:") + "x" + number ("Height:") + "+" + number ("Absolute upper-left X:") + "+" +
+               number ("Absolute upper-left Y:");
+    }
+
+    juce::String log() const { return home.dataFolder().getChildFile ("tolven.log").loadFileAsString(); }
+};
+
+/** A helper program that ends with the test. */
+struct ChildProcessHolder
+{
+    juce::ChildProcess child;
+    ~ChildProcessHolder() { child.kill(); }
+};
+} // namespace
+
+TEST_F (ProgramOnScreen, AFreshStartMapsTheWindowCentredAtItsSize)
+{
+    ChildProgram halverin (program, {}, home.environment());
+    ASSERT_TRUE (halverin.start());
+    const auto id = mainWindow();
+    ASSERT_TRUE (id.isNotEmpty()) << log();
+    EXPECT_EQ (geometry (id), "404x760+438+132");
+    EXPECT_FALSE (tool ({"xwininfo", "-id", id}).contains ("Override Redirect State: yes"));
+
+    halverin.askToQuit();
+    EXPECT_EQ (halverin.waitForExit (20000), 0);
+    // The shape the first layout decided is kept for the next start.
+    EXPECT_EQ (
+        tool ({"jq", "-e", ".windowShape == \"narrow\" and .keepOnTop == false", windowFile.getFullPathName()})
+            .trim(),
+        "true");
+}
+
+TEST_F (ProgramOnScreen, AStoredKeepOnTopOpensAFloatingWindow)
+{
+    home.dataFolder().createDirectory();
+    windowFile.replaceWithText (R"({"keepOnTop": true, "x": 100, "y": 50})");
+    ChildProgram halverin (program, {}, home.environment());
+    ASSERT_TRUE (halverin.start());
+    const auto id = mainWindow();
+    ASSERT_TRUE (id.isNotEmpty()) << log();
+    EXPECT_TRUE (tool ({"xwininfo", "-id", id}).contains ("Override Redirect State: yes"));
+    EXPECT_EQ (geometry (id), "404x760+100+50");
+    halverin.askToQuit();
+    EXPECT_EQ (halverin.waitForExit (20000), 0);
+}
+
+TEST_F (ProgramOnScreen, CtrlQUnderAWindowManagerEndsTheProgram)
+{
+    ChildProcessHolder windowManager;
+    ASSERT_TRUE (windowManager.child.start (juce::StringArray{"openbox", "--sm-disable"}));
+    juce::Thread::sleep (500);
+
+    ChildProgram halverin (program, {}, home.environment());
+    ASSERT_TRUE (halverin.start());
+    const auto id = mainWindow();
+    ASSERT_TRUE (id.isNotEmpty()) << log();
+
+    tool ({"xdotool", "windowactivate", "--sync", id});
+    tool ({"xdotool", "key", "--window", id, "ctrl+q"});
+    EXPECT_EQ (halverin.waitForExit (20000), 0);
+    EXPECT_TRUE (log().trimEnd().endsWith ("TOLVEN: stop")) << log();
+}
