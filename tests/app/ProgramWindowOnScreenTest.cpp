@@ -32,14 +32,15 @@ struct ProgramOnScreen : ::testing::Test
     }
 
     /** The id of the program's mapped main window, or empty once none shows within the time. */
-    static juce::String mainWindow (int timeoutMs = 20000)
+    static juce::String mainWindow (const ChildProgram& halverin, int timeoutMs = 20000)
     {
         juce::String found;
         test::waitUntil (
             [&]
             {
                 for (auto& id : juce::StringArray::fromLines (
-                         tool ({"xdotool", "search", "--onlyvisible", "--name", "^HALVERIN$"})))
+                         tool ({"xdotool", "search", "--onlyvisible", "--pid", juce::String ((int)halverin.processId()),
+                                "--name", "^HALVERIN$"})))
                     if (id.trim().isNotEmpty() && tool ({"xwininfo", "-id", id.trim()}).contains ("IsViewable"))
                         found = id.trim();
                 return found.isNotEmpty();
@@ -73,7 +74,7 @@ TEST_F (ProgramOnScreen, AFreshStartMapsTheWindowCentredAtItsSize)
 {
     ChildProgram halverin (program, {}, home.environment());
     ASSERT_TRUE (halverin.start());
-    const auto id = mainWindow();
+    const auto id = mainWindow (halverin);
     ASSERT_TRUE (id.isNotEmpty()) << log();
     EXPECT_EQ (geometry (id), "404x760+438+132");
     EXPECT_FALSE (tool ({"xwininfo", "-id", id}).contains ("Override Redirect State: yes"));
@@ -82,8 +83,7 @@ TEST_F (ProgramOnScreen, AFreshStartMapsTheWindowCentredAtItsSize)
     EXPECT_EQ (halverin.waitForExit (20000), 0);
     // The shape the first layout decided is kept for the next start.
     EXPECT_EQ (
-        tool ({"jq", "-e", ".windowShape == \"narrow\" and .keepOnTop == false", windowFile.getFullPathName()})
-            .trim(),
+        tool ({"jq", "-e", ".windowShape == \"narrow\" and .keepOnTop == false", windowFile.getFullPathName()}).trim(),
         "true");
 }
 
@@ -93,7 +93,7 @@ TEST_F (ProgramOnScreen, AStoredKeepOnTopOpensAFloatingWindow)
     windowFile.replaceWithText (R"({"keepOnTop": true, "x": 100, "y": 50})");
     ChildProgram halverin (program, {}, home.environment());
     ASSERT_TRUE (halverin.start());
-    const auto id = mainWindow();
+    const auto id = mainWindow (halverin);
     ASSERT_TRUE (id.isNotEmpty()) << log();
     EXPECT_TRUE (tool ({"xwininfo", "-id", id}).contains ("Override Redirect State: yes"));
     EXPECT_EQ (geometry (id), "404x760+100+50");
@@ -109,7 +109,7 @@ TEST_F (ProgramOnScreen, CtrlQUnderAWindowManagerEndsTheProgram)
 
     ChildProgram halverin (program, {}, home.environment());
     ASSERT_TRUE (halverin.start());
-    const auto id = mainWindow();
+    const auto id = mainWindow (halverin);
     ASSERT_TRUE (id.isNotEmpty()) << log();
 
     tool ({"xdotool", "windowactivate", "--sync", id});
