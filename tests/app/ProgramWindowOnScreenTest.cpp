@@ -62,6 +62,34 @@ struct ProgramOnScreen : ::testing::Test
     juce::String log() const { return home.dataFolder().getChildFile ("tolven.log").loadFileAsString(); }
 };
 
+/** An X server of its own, for screens the test command's display doesn't have. */
+struct OwnDisplay
+{
+    juce::ChildProcess server;
+    juce::String name;
+
+    bool start (const juce::StringArray& screenArguments)
+    {
+        for (int number = 170 + juce::Random::getSystemRandom().nextInt (400); number < 1000; number += 7)
+        {
+            if (juce::File ("/tmp/.X11-unix/X" + juce::String (number)).exists())
+                continue;
+
+            juce::StringArray arguments{"Xvfb", ":" + juce::String (number), "-nolisten", "tcp"};
+            arguments.addArray (screenArguments);
+            if (!server.start (arguments, 0))
+                return false;
+
+            name = ":" + juce::String (number);
+            return test::waitUntil ([&] { return juce::File ("/tmp/.X11-unix/X" + juce::String (number)).exists(); },
+                                    10000);
+        }
+        return false;
+    }
+
+    ~OwnDisplay() { server.kill(); }
+};
+
 /** A helper program that ends with the test. */
 struct ChildProcessHolder
 {
@@ -116,4 +144,49 @@ TEST_F (ProgramOnScreen, CtrlQUnderAWindowManagerEndsTheProgram)
     tool ({"xdotool", "key", "--window", id, "ctrl+q"});
     EXPECT_EQ (halverin.waitForExit (20000), 0);
     EXPECT_TRUE (log().trimEnd().endsWith ("TOLVEN: stop")) << log();
+}
+
+TEST_F (ProgramOnScreen, OnOtherScreensTheWindowFitsAndOpensWhole)
+{
+    struct Case
+    {
+        const char* what;
+        juce::StringArray screens;
+        const char* settings;
+        const char* geometry;
+    };
+    const Case cases[] = {
+        {"a scale too tall for the screen is lowered",
+         {"-screen", "0", "1280x900x24"},
+         R"({"scale": 1.6})",
+         "469x882+405+9"},
+        {"a place beyond both screens opens on the main one",
+         {"+xinerama", "-screen", "0", "1280x1024x24", "-screen", "1", "1280x1024x24"},
+         R"({"x": 5000, "y": 3000})",
+         "404x760+438+132"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        OwnDisplay display;
+        ASSERT_TRUE (display.start (c.screens));
+        home.dataFolder().createDirectory();
+        windowFile.replaceWithText (c.settings);
+
+        auto environment = home.environment();
+        environment.set ("DISPLAY", display.name);
+        ChildProgram halverin (program, {}, environment);
+        ASSERT_TRUE (halverin.start());
+
+        const auto previous = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+        setenv ("DISPLAY", display.name.toRawUTF8(), 1);
+        const auto id = mainWindow (halverin);
+        const auto seen = id.isNotEmpty() ? geometry (id) : juce::String();
+        setenv ("DISPLAY", previous.toRawUTF8(), 1);
+
+        EXPECT_EQ (seen, c.geometry) << log();
+        halverin.askToQuit();
+        EXPECT_EQ (halverin.waitForExit (20000), 0);
+    }
 }
