@@ -596,3 +596,28 @@ TEST_F (ControllerRig, AKeepOnTopWindowIsMadeAgainAtItsPlace)
     controller.reset();
     EXPECT_TRUE ((bool)savedSettings()["keepOnTop"]);
 }
+
+TEST_F (ControllerRig, HelpOpensThroughTheSystemsOpenerAsOneArgument)
+{
+    // A stand-in opener first on PATH writes down what it was handed, one line per argument.
+    const auto bin = home.home().getChildFile ("bin");
+    bin.createDirectory();
+    const auto said = home.home().getChildFile ("opened.txt");
+    const auto opener = bin.getChildFile ("xdg-open");
+    opener.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + said.getFullPathName() +
+                                "\"\n",
+                            false, false, "\n");
+    opener.setExecutePermission (true);
+    const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+    setenv ("PATH", (bin.getFullPathName() + ":" + path).toRawUTF8(), 1);
+
+    start();
+    controller->controllerCommand (8);
+    const bool opened = test::runMessageLoopUntil ([&] { return said.existsAsFile() && said.getSize() > 0; }, 10000);
+    setenv ("PATH", path.toRawUTF8(), 1);
+
+    ASSERT_TRUE (opened);
+    const auto lines = juce::StringArray::fromLines (said.loadFileAsString().trimEnd());
+    ASSERT_EQ (lines.size(), 1);
+    EXPECT_TRUE (lines[0].startsWith ("https://")) << lines[0];
+}
