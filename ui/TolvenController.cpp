@@ -7,6 +7,7 @@
 #include "links/scripts/DawScriptAuto.h"
 #include "session/TolvenSession.h"
 #include "ui/TolvenEditorWindows.h"
+#include "ui/controller/Appearance.h"
 #include "ui/controller/DeferredCall.h"
 #include "ui/controller/StatusMenu.h"
 #include "updates/ManifestRequest.h"
@@ -75,6 +76,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
 
     chooseNewWindow();
     chooseAccent();
+    applyAppearance();
 
     // Only the model's changes go through the refresh's limit.
     session.onSessionChange = [this] { triggerAsyncUpdate(); };
@@ -209,6 +211,15 @@ void TolvenController::chooseAccent()
     }
 
     shownAccent = accentNames[index];
+}
+
+void TolvenController::applyAppearance()
+{
+    const auto appearance = appearanceOf (settings.look, settings.background);
+
+    // The system's choice keeps the look and feel's own background.
+    if (appearance.kind != Appearance::Kind::system)
+        window->setBackground (backgroundOf (appearance));
 }
 
 void TolvenController::takeLinkInfo (bool fromDaw, const juce::String& text)

@@ -253,6 +253,7 @@ private:
     void applyWindowSettings();
     void chooseNewWindow();
     void chooseAccent();
+    void applyAppearance();
     void takeLinkInfo (bool fromDaw, const juce::String& text);
     void updateStatusItem();
     void colourStatusItem();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <juce_graphics/juce_graphics.h>
+
 using namespace quorlin::tolven;
 using test::ChildProgram;
 
@@ -105,6 +107,22 @@ TEST_F (ProgramOnScreen, AFreshStartMapsTheWindowCentredAtItsSize)
     const auto id = mainWindow (halverin);
     ASSERT_TRUE (id.isNotEmpty()) << log();
     EXPECT_EQ (geometry (id), "404x760+438+132");
+
+    // A first start has the dark look: the window's background fills it.
+    const auto grab = home.home().getChildFile ("grab.png");
+    juce::Image screen;
+    test::waitUntil (
+        [&]
+        {
+            tool ({"import", "-window", "root", grab.getFullPathName()});
+            screen = juce::ImageFileFormat::loadFrom (grab);
+            return screen.isValid() && screen.getPixelAt (640, 512) == juce::Colour (0xff22242a);
+        },
+        10000);
+    ASSERT_TRUE (screen.isValid());
+    EXPECT_EQ (screen.getPixelAt (640, 512), juce::Colour (0xff22242a));
+    EXPECT_EQ (screen.getPixelAt (440, 134), juce::Colour (0xff22242a));
+    EXPECT_NE (screen.getPixelAt (436, 130), juce::Colour (0xff22242a)) << "outside the window";
     EXPECT_FALSE (tool ({"xwininfo", "-id", id}).contains ("Override Redirect State: yes"));
 
     halverin.askToQuit();

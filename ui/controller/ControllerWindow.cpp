@@ -28,7 +28,8 @@ namespace
 } // namespace
 
 /** The window's content: where the face goes. Until the face exists it paints the window's
-    background from the look and feel, and lets any child take the mouse. */
+    background (the look and feel's, until the appearance gives one), and lets any child take
+    the mouse. */
 class ControllerWindow::Content : public juce::Component
 {
 public:
@@ -38,10 +39,7 @@ public:
         setInterceptsMouseClicks (false, true);
     }
 
-    void paint (juce::Graphics& g) override
-    {
-        g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
-    }
+    void paint (juce::Graphics& g) override { g.fillAll (findColour (juce::ResizableWindow::backgroundColourId)); }
 };
 
 juce::Component& ControllerWindow::content() noexcept
@@ -274,6 +272,12 @@ void ControllerWindow::setKeepOnTop (bool keepOnTop)
 
     if (host != nullptr && wasVisible)
         host->show (false);
+}
+
+void ControllerWindow::setBackground (juce::Colour colour)
+{
+    windowContent->setColour (juce::ResizableWindow::backgroundColourId, colour);
+    windowContent->repaint();
 }
 
 void ControllerWindow::setScale (double scale)

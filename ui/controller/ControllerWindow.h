@@ -53,6 +53,8 @@ public:
     void setWide (bool wide);
     void setKeepOnTop (bool keepOnTop);
     void setScale (double scale);
+    /** The background the content paints. */
+    void setBackground (juce::Colour colour);
 
     /** Sizes and places the window for its mode, scale and screen. */
     void layout();
