@@ -499,30 +499,25 @@ TEST_F (ControllerRig, ADawPlayingThroughTheDriverKeepsTheProgramOpen)
     entry.heldBy = "reaper.exe";
     session->setInterfaces ({entry});
 
+    const juce::String says = "HALVERIN: Quit asked while REAPER plays through its driver: stays open, and says why";
     controller->controllerCommand (5);
     EXPECT_EQ (quits, 0);
     EXPECT_TRUE (controller->windowVisible()) << "the window opens to say why";
+    EXPECT_TRUE (log.take().contains (says));
     controller->controllerCommand (5);
     EXPECT_EQ (quits, 0) << "a second Quit asks again";
-    EXPECT_EQ (log.take().joinIntoString ("\n").trim().isEmpty(), false);
+    EXPECT_TRUE (log.take().contains (says));
 
-    entry.active = false;
-    session->setInterfaces ({entry});
-    controller->controllerCommand (5);
-    EXPECT_EQ (quits, 1);
-}
-
-TEST_F (ControllerRig, TheQuitLineNamesTheDaw)
-{
-    test::CapturedLog log;
-    start();
-    auto entry = driverDeviceInfo ("Babyface");
-    entry.active = true;
-    entry.heldBy = "reaper.exe";
-    session->setInterfaces ({entry});
-    controller->controllerCommand (5);
-    EXPECT_TRUE (
-        log.take().contains ("HALVERIN: Quit asked while REAPER plays through its driver: stays open, and says why"));
+    // A program the driver doesn't know as a DAW, or a driver that stopped, lets the quit through.
+    for (auto [holder, active] : {std::pair{"notepad.exe", true}, std::pair{"reaper.exe", false}})
+    {
+        entry.heldBy = holder;
+        entry.active = active;
+        session->setInterfaces ({entry});
+        const int before = quits;
+        controller->controllerCommand (5);
+        EXPECT_EQ (quits, before + 1) << holder;
+    }
 }
 
 TEST_F (ControllerRig, TheTrayGetsItsMenuOnlyWhenItChangesAndItsCommandsAct)
