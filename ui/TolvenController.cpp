@@ -593,6 +593,9 @@ void TolvenController::afterStart()
 {
     started = true;
 
+    if (statusItem != nullptr)
+        statusItem->withdrawNotifications();
+
     if (theSetup.startNotes)
         for (auto& note : theSetup.startNotes())
             juce::Logger::writeToLog (note);
@@ -740,7 +743,9 @@ void TolvenController::controllerCommand (int command)
             quorlin::platform::openWithSystem (helpPage);
         break;
     case installUpdateCommand:
-        installUpdate();
+        // While a track plays the update waits for the user's word on its details.
+        if (!anyTrackPlaying())
+            installUpdate();
         break;
     default:
         // 0, 10 (the update's details belong to the update page) and anything unknown.

@@ -1,9 +1,12 @@
+#include "tests/app/OnScreenDisplay.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
 #include <juce_graphics/juce_graphics.h>
+
+#include <X11/Xlib.h>
 
 using namespace quorlin::tolven;
 using test::ChildProgram;
@@ -207,4 +210,43 @@ TEST_F (ProgramOnScreen, OnOtherScreensTheWindowFitsAndOpensWhole)
         halverin.askToQuit();
         EXPECT_EQ (halverin.waitForExit (20000), 0);
     }
+}
+
+TEST_F (ProgramOnScreen, TheTrayItemDocksWhereATrayHostRuns)
+{
+    OwnDisplay display;
+    ASSERT_TRUE (display.start ({"-screen", "0", "1280x1024x24"}));
+    const auto previous = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+    setenv ("DISPLAY", display.name.toRawUTF8(), 1);
+
+    // The program's icon window may go while the host docks it; that is the program's own affair.
+    const auto previousHandler = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+
+    int docked = 0;
+    {
+        test::OnScreenDisplay screen;
+        ASSERT_TRUE (screen.isOpen());
+        screen.makeTrayHost ({1080, 8, 192, 32}, juce::Colour (0xff1e2024), 24);
+
+        auto environment = home.environment();
+        environment.set ("DISPLAY", display.name);
+        ChildProgram halverin (program, {}, environment);
+        ASSERT_TRUE (halverin.start());
+
+        // The item looks for a tray every two seconds, later on a loaded machine.
+        test::waitUntil (
+            [&]
+            {
+                screen.serve();
+                docked = screen.dockedIcons();
+                return docked == 1;
+            },
+            25000);
+
+        halverin.askToQuit();
+        EXPECT_EQ (halverin.waitForExit (20000), 0);
+    }
+    XSetErrorHandler (previousHandler);
+    setenv ("DISPLAY", previous.toRawUTF8(), 1);
+    EXPECT_EQ (docked, 1);
 }
