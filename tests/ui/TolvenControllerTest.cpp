@@ -52,7 +52,7 @@ TEST_F (TolvenControllerTest, ClosedWindowFlagIsKeptAcrossRunsWithTheOtherSettin
         EXPECT_TRUE (controller.windowClosedByUser());
     }
 
-    // Saved back on the way out, the keys it does not own untouched.
+    // Saved back on the way out with the other settings.
     juce::var saved;
     ASSERT_TRUE (juce::JSON::parse (windowFile.loadFileAsString(), saved).wasOk());
     EXPECT_TRUE ((bool)saved["windowClosed"]);
@@ -615,4 +615,23 @@ TEST_F (ControllerRig, HelpOpensThroughTheSystemsOpenerAsOneArgument)
     const auto lines = juce::StringArray::fromLines (said.loadFileAsString().trimEnd());
     ASSERT_EQ (lines.size(), 1);
     EXPECT_TRUE (lines[0].startsWith ("https://")) << lines[0];
+}
+
+TEST_F (ControllerRig, StartedByTheDriverTheWindowWaitsForTheDaw)
+{
+    start();
+    controller->openWithDaw();
+    controller->refresh();
+    EXPECT_FALSE (controller->windowVisible());
+
+    auto entry = driverDeviceInfo ("Babyface");
+    entry.heldBy = "reaper.exe";
+    session->setInterfaces ({entry});
+    controller->refresh();
+    ASSERT_TRUE (controller->windowVisible()) << "a program uses an interface: the DAW is there";
+    EXPECT_FALSE (host->activated) << "opened without taking the focus from the DAW";
+
+    host->callbacks.onClose();
+    controller->refresh();
+    EXPECT_FALSE (controller->windowVisible()) << "it opens once";
 }
