@@ -24,9 +24,9 @@ namespace
     const char* const accentNames[] = {"lime", "cyan", "violet", "blue", "white", "level", "custom"};
     constexpr juce::int64 updateRetryBaseMs = 120000;
     constexpr int installerWatchMs = 2000;
-    constexpr juce::uint32 installerQuietMs = 30000;
-    constexpr juce::uint32 installerLongestMs = 600000;
-    constexpr juce::uint32 installerShortestMs = 3000;
+    constexpr double installerQuietMs = 30000.0;
+    constexpr double installerLongestMs = 600000.0;
+    constexpr double installerShortestMs = 3000.0;
     constexpr int installNow = 256;
     const char* const reopenMarker = "reopen-after-update";
     constexpr int dawScriptsWaitMs = 8000;
@@ -440,7 +440,7 @@ void TolvenController::installUpdate()
     if (updateInstaller->openInstaller())
     {
         updateInstaller->markNotified (updateInstaller->status().version);
-        installerOpenedAt = juce::Time::getMillisecondCounter();
+        installerOpenedAt = now();
         ++installerGeneration;
         watchInstaller();
     }
@@ -461,7 +461,7 @@ void TolvenController::watchInstaller()
                    if (!token || generation != installerGeneration || !installerOpened)
                        return;
 
-                   const auto elapsed = juce::Time::getMillisecondCounter() - installerOpenedAt;
+                   const auto elapsed = now() - installerOpenedAt;
                    const bool stillRuns =
                        theSetup.installerRunning ? theSetup.installerRunning() : elapsed < installerQuietMs;
                    if ((stillRuns && elapsed < installerLongestMs) || elapsed < installerShortestMs)
@@ -470,7 +470,8 @@ void TolvenController::watchInstaller()
                        return;
                    }
 
-                   juce::Logger::writeToLog ("HALVERIN: the installer ended " + juce::String (elapsed / 1000) +
+                   juce::Logger::writeToLog ("HALVERIN: the installer ended " +
+                                             juce::String ((juce::int64) (elapsed / 1000.0)) +
                                              " s after it opened, and HALVERIN still runs: Install now again");
                    installerOpened = false;
                    updatesChanged();

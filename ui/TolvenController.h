@@ -325,7 +325,7 @@ private:
     std::shared_ptr<std::atomic<bool>> selfUpdateRefused = std::make_shared<std::atomic<bool>> (false);
     updates::UpdateStatus updateStatusShown;
     juce::String wantedVersion;
-    juce::uint32 installerOpenedAt = 0;
+    double installerOpenedAt = 0.0;
     int installerGeneration = 0;
     bool updateSwitch = false;
     bool updateHeldForPlaying = false;
