@@ -7,6 +7,7 @@
 #include "tests/support/FakeStatusItem.h"
 #include "tests/support/FakeWindowHost.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/PythonJson.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestProcessors.h"
 
@@ -330,10 +331,11 @@ struct ControllerRig : ::testing::Test
     // Lets the clock-driven calls look again.
     static void settle() { test::runMessageLoopFor (40); }
 
+    // Read back through Python's reader, so the file is JSON to others too.
     juce::var savedSettings() const
     {
         juce::var saved;
-        juce::JSON::parse (windowFile.loadFileAsString(), saved);
+        juce::JSON::parse (test::pythonJson (windowFile), saved);
         return saved;
     }
 };
