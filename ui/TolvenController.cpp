@@ -1,12 +1,16 @@
 #include "ui/TolvenController.h"
 
-#include "app/base/JsonWriter.h"
-#include "app/base/SettingsFileStore.h"
+#include "app/base/TolvenLog.h"
 #include "app/platform/PlatformServices.h"
+#include "app/platform/SystemOpen.h"
 #include "follow/TolvenFollow.h"
 #include "links/controller/ControllerDawLink.h"
+#include "links/scripts/DawScriptAuto.h"
 #include "session/TolvenSession.h"
 #include "ui/TolvenEditorWindows.h"
+#include "ui/controller/Appearance.h"
+#include "ui/controller/DeferredCall.h"
+#include "ui/controller/StatusMenu.h"
 #include "ui/motion/Tween.h"
 #include "updates/ManifestRequest.h"
 
@@ -14,12 +18,17 @@ namespace quorlin::tolven::ui
 {
 namespace
 {
-    constexpr juce::int64 windowSettingsLimit = 1048576;
+    constexpr double refreshLimitMs = 100.0;
+    constexpr double linkInfoMs = 8000.0;
+    constexpr double justStartedMs = 3000.0;
+    const char* const helpPage = "https://quorlin.com/halverin/help";
+    // The accents in the order the window numbers them; the first two are retired.
+    const char* const accentNames[] = {"lime", "cyan", "violet", "blue", "white", "level", "custom"};
     constexpr juce::int64 updateRetryBaseMs = 120000;
     constexpr int installerWatchMs = 2000;
-    constexpr juce::uint32 installerQuietMs = 30000;
-    constexpr juce::uint32 installerLongestMs = 600000;
-    constexpr juce::uint32 installerShortestMs = 3000;
+    constexpr double installerQuietMs = 30000.0;
+    constexpr double installerLongestMs = 600000.0;
+    constexpr double installerShortestMs = 3000.0;
     constexpr int installNow = 256;
     const char* const reopenMarker = "reopen-after-update";
     constexpr int dawScriptsWaitMs = 8000;
@@ -37,17 +46,6 @@ namespace
         return sources;
     }
 
-    juce::StringArray storedIds (const juce::var& list)
-    {
-        juce::StringArray ids;
-
-        if (auto* stored = list.getArray())
-            for (auto& id : *stored)
-                ids.addIfNotAlreadyThere (id.toString());
-
-        return ids;
-    }
-
     // The user asked, and the state says what to do about it: install now (ready and nothing in
     // the way), keep waiting (checking, downloading or a release known) or nothing.
     int updateAttention (const updates::UpdateStatus& status, bool confirmed)
@@ -62,29 +60,6 @@ namespace
     }
 } // namespace
 
-class TolvenController::MainWindow : public juce::DocumentWindow
-{
-public:
-    explicit MainWindow (std::function<void()> onClose)
-        : juce::DocumentWindow ("HALVERIN", juce::Colours::black,
-                                juce::DocumentWindow::closeButton | juce::DocumentWindow::minimiseButton),
-          closed (std::move (onClose))
-    {
-        setUsingNativeTitleBar (true);
-        setResizable (false, false);
-        centreWithSize (420, 300);
-    }
-
-    void closeButtonPressed() override
-    {
-        if (closed)
-            closed();
-    }
-
-private:
-    std::function<void()> closed;
-};
-
 /** One look at the DAWs' script folders: copies taken on the message thread, the results
     filled on the background thread, taken back on the message thread. */
 struct TolvenController::DiskLookJob
@@ -98,18 +73,51 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
     : session (s), follow (f), theSetup (std::move (setup)), processes (watchSources (theSetup))
 {
     motion::reducedMotion = quorlin::platform::prefersReducedMotion();
-    if (theSetup.realProgram)
-        storedSettings = readSettingsFile (theSetup.windowSettingsFile, windowSettingsLimit, !session.setup().readOnly);
-
-    if (!storedSettings.isObject())
-        storedSettings = juce::var (new juce::DynamicObject());
-
-    windowClosed = static_cast<bool> (storedSettings.getProperty ("windowClosed", false));
-    dawScriptsPut = storedIds (storedSettings["dawScriptsPut"]);
+    applyWindowSettings();
 
     connectInputEffects();
 
-    startUpdates();
+    chooseNewWindow();
+    chooseAccent();
+    applyAppearance();
+
+    // Only the model's changes go through the refresh's limit.
+    session.onSessionChange = [this] { triggerAsyncUpdate(); };
+    follow.changeHook = [this] { triggerAsyncUpdate(); };
+    follow.infoHook = [this] (bool fromDaw, const juce::String& text, const juce::String&)
+    { takeLinkInfo (fromDaw, text); };
+
+    if (theSetup.realProgram)
+    {
+        justStarted = true;
+        callAfter (justStartedMs,
+                   [this, token = alive.watch()]
+                   {
+                       if (!token)
+                           return;
+                       justStarted = false;
+                       refresh();
+                   });
+    }
+
+    if (theSetup.makeStatusItem)
+    {
+        statusItem = theSetup.makeStatusItem (
+            [this, token = alive.watch()] (int command)
+            {
+                if (token)
+                    controllerCommand (command);
+            });
+
+        if (statusItem != nullptr)
+        {
+            statusItem->setNotificationCommands (installUpdateCommand, updateDetailsCommand);
+            colourStatusItem();
+
+            if (settings.dockHidden && theSetup.dockIcon)
+                theSetup.dockIcon (0);
+        }
+    }
 
     if (processes.enabled())
     {
@@ -117,18 +125,180 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
         processLook = std::make_unique<TimedCallback> ([this] { lookAtProcesses(); });
         processLook->start (juce::jmax (shortestProcessLookMs, theSetup.processLookMs));
     }
+
+    startUpdates();
+
+    refresh();
 }
 
 TolvenController::~TolvenController()
 {
     alive.end();
+    statusItem.reset();
+    cancelPendingUpdate();
+    session.onSessionChange = nullptr;
+    follow.changeHook = nullptr;
+    follow.infoHook = nullptr;
     processLook.reset();
-    // Each waits for its thread to end before what the thread uses goes.
-    updateChecker.reset();
-    updateInstaller.reset();
-    saveWindowSettings();
+
+    if (window != nullptr && window->hasHost())
+        saveWindowSettings();
+
     editorWindows.reset();
     window.reset();
+    // Each waits for its thread to end before what the thread uses goes.
+    updateInstaller.reset();
+    updateChecker.reset();
+}
+
+double TolvenController::now() const
+{
+    return theSetup.clock ? theSetup.clock() : juce::Time::getMillisecondCounterHiRes();
+}
+
+void TolvenController::callAfter (double delayMs, std::function<void()> function)
+{
+    callAfterDelay (theSetup.clock, delayMs, std::move (function));
+}
+
+void TolvenController::applyWindowSettings()
+{
+    // A controller built only to report reads no window settings and writes none.
+    if (theSetup.realProgram || theSetup.tryItWithoutWindow)
+        settings = readWindowSettings (theSetup.windowSettingsFile);
+
+    windowClosedFlag = settings.windowClosed;
+    dawScriptsPut = settings.dawScriptsPut;
+
+    ControllerWindow::Hooks hooks;
+    hooks.makeHost = theSetup.makeWindowHost;
+    hooks.screenArea = theSetup.screenArea;
+    hooks.displayScale = theSetup.displayScale;
+    hooks.cursorPosition = theSetup.cursorPosition;
+    hooks.onClose = [this] { windowClosed(); };
+    hooks.onKey = [this] (quorlin::platform::TolvenKey key, bool shift) { return windowKey (key, shift); };
+    window = std::make_unique<ControllerWindow> (std::move (hooks));
+    window->applySettings (settings);
+}
+
+void TolvenController::chooseNewWindow()
+{
+    // The stored value, the set-up's and the environment's are weighed, and the face is the
+    // window's content whatever they say; the stored value is written back as it was read.
+    bool choice = theSetup.forceNewWindow ? theSetup.newWindow
+                                          : (settings.newWindowStored ? settings.newWindow : theSetup.newWindowDefault);
+    const auto environment = juce::SystemStats::getEnvironmentVariable ("QUORLIN_TOLVEN_NEW_WINDOW", {});
+    if (environment.isNotEmpty())
+        choice = environment == "1";
+    juce::ignoreUnused (choice);
+    newWindow = true;
+}
+
+void TolvenController::chooseAccent()
+{
+    int index = -1;
+    for (int i = 0; i < (int)std::size (accentNames); ++i)
+        if (settings.accent == accentNames[i])
+            index = i;
+
+    if (index < 0)
+    {
+        shownAccent = "violet";
+        return;
+    }
+
+    if (index < 2)
+    {
+        index = 2;
+        settings.accent = accentNames[index];
+    }
+
+    shownAccent = accentNames[index];
+}
+
+void TolvenController::applyAppearance()
+{
+    const auto appearance = appearanceOf (settings.look, settings.background);
+
+    // The system's choice keeps the look and feel's own background.
+    if (appearance.kind != Appearance::Kind::system)
+        window->setBackground (backgroundOf (appearance));
+}
+
+void TolvenController::takeLinkInfo (bool fromDaw, const juce::String& text)
+{
+    if (fromDaw || text.isEmpty())
+        return;
+
+    linkInfoText = text;
+    refresh();
+    const int count = ++linkInfoCount;
+
+    // A newer text keeps its whole time: only the last one's timer clears it.
+    callAfter (linkInfoMs,
+               [this, count, token = alive.watch()]
+               {
+                   if (!token || count != linkInfoCount)
+                       return;
+                   linkInfoText.clear();
+                   refresh();
+               });
+}
+
+void TolvenController::handleAsyncUpdate()
+{
+    const auto elapsed = now() - lastRefreshMs;
+
+    if (elapsed >= refreshLimitMs)
+    {
+        refresh();
+        return;
+    }
+
+    if (refreshPending)
+        return;
+
+    refreshPending = true;
+    callAfter (juce::jmax (1.0, std::ceil (refreshLimitMs - elapsed)),
+               [this, token = alive.watch()]
+               {
+                   if (!token)
+                       return;
+                   refreshPending = false;
+                   refresh();
+               });
+}
+
+void TolvenController::refresh()
+{
+    follow.driverSourceMayHaveChanged();
+
+    if (openWhenFollowed)
+    {
+        bool heldByProgram = false;
+        for (auto& entry : session.interfaceList())
+            heldByProgram = heldByProgram || entry.heldBy.isNotEmpty();
+
+        if (follow.linkState() == LiveLinkState::connected || heldByProgram)
+        {
+            openWhenFollowed = false;
+            showWindow (false);
+        }
+    }
+
+    lastRefreshMs = now();
+
+    if (theSetup.microphoneAccess)
+        juce::ignoreUnused (theSetup.microphoneAccess());
+
+    trackPlays = anyTrackPlaying();
+    if (updateHeldForPlaying && !trackPlays)
+        updateHeldForPlaying = false;
+
+    if (window != nullptr && window->hasHost())
+        window->fitToScreen();
+
+    updateStatusItem();
 }
 
 void TolvenController::openEditor (const std::shared_ptr<MonitorSlot>& slot, const juce::String& title)
@@ -250,8 +420,7 @@ void TolvenController::updatesChanged()
 
 bool TolvenController::anyTrackPlaying() const
 {
-    // Which followed tracks play comes with the session's play state.
-    return false;
+    return !session.playingTrackRefs().empty();
 }
 
 void TolvenController::installUpdate()
@@ -274,7 +443,7 @@ void TolvenController::installUpdate()
     if (updateInstaller->openInstaller())
     {
         updateInstaller->markNotified (updateInstaller->status().version);
-        installerOpenedAt = juce::Time::getMillisecondCounter();
+        installerOpenedAt = now();
         ++installerGeneration;
         watchInstaller();
     }
@@ -289,56 +458,147 @@ void TolvenController::installUpdate()
 
 void TolvenController::watchInstaller()
 {
-    juce::Timer::callAfterDelay (
-        installerWatchMs,
-        [this, token = alive.watch(), generation = installerGeneration]
-        {
-            if (!token || generation != installerGeneration || !installerOpened)
-                return;
+    callAfter (installerWatchMs,
+               [this, token = alive.watch(), generation = installerGeneration]
+               {
+                   if (!token || generation != installerGeneration || !installerOpened)
+                       return;
 
-            const auto elapsed = juce::Time::getMillisecondCounter() - installerOpenedAt;
-            const bool stillRuns = theSetup.installerRunning ? theSetup.installerRunning() : elapsed < installerQuietMs;
-            if ((stillRuns && elapsed < installerLongestMs) || elapsed < installerShortestMs)
-            {
-                watchInstaller();
-                return;
-            }
+                   const auto elapsed = now() - installerOpenedAt;
+                   const bool stillRuns =
+                       theSetup.installerRunning ? theSetup.installerRunning() : elapsed < installerQuietMs;
+                   if ((stillRuns && elapsed < installerLongestMs) || elapsed < installerShortestMs)
+                   {
+                       watchInstaller();
+                       return;
+                   }
 
-            juce::Logger::writeToLog ("HALVERIN: the installer ended " + juce::String (elapsed / 1000) +
-                                      " s after it opened, and HALVERIN still runs: Install now again");
-            installerOpened = false;
-            updatesChanged();
-        });
+                   juce::Logger::writeToLog ("HALVERIN: the installer ended " +
+                                             juce::String ((juce::int64) (elapsed / 1000.0)) +
+                                             " s after it opened, and HALVERIN still runs: Install now again");
+                   installerOpened = false;
+                   updatesChanged();
+               });
 }
 
 void TolvenController::showWindow (bool evenIfClosed)
 {
-    if (!theSetup.realProgram || (windowClosed && !evenIfClosed))
+    if (!theSetup.realProgram || (windowClosedFlag && !evenIfClosed))
         return;
 
-    windowClosed = false;
+    shown = true;
+    updateStatusItem();
 
-    if (window == nullptr)
-        window = std::make_unique<MainWindow> ([this] { userClosedWindow(); });
+    if (windowClosedFlag)
+    {
+        windowClosedFlag = false;
+        saveWindowSettings();
+    }
 
-    window->setVisible (true);
-    window->toFront (true);
+    if (!window->show (evenIfClosed))
+        return;
+
+    refresh();
+}
+
+void TolvenController::windowClosed()
+{
+    cancelQuitBecause ("the window closed");
+    shown = false;
+    updateStatusItem();
+
+    if (window->hasHost())
+    {
+        windowClosedFlag = true;
+        window->hide();
+        saveWindowSettings();
+    }
+    else if (!windowClosedFlag)
+    {
+        windowClosedFlag = true;
+        saveWindowSettings();
+    }
+}
+
+void TolvenController::foldToStrip (bool strip)
+{
+    if (strip == window->strip())
+        return;
+
+    if (strip)
+        cancelQuitBecause ("the window folded to the strip");
+
+    window->setStrip (strip);
+    saveWindowSettings();
+    refresh();
+}
+
+void TolvenController::setWindowShape (bool wide)
+{
+    window->setWide (wide);
+    saveWindowSettings();
+}
+
+void TolvenController::setKeepOnTop (bool on)
+{
+    if (on == window->keepOnTop())
+        return;
+
+    window->setKeepOnTop (on);
+    saveWindowSettings();
+    refresh();
+}
+
+bool TolvenController::windowKey (quorlin::platform::TolvenKey key, bool shift)
+{
+    using quorlin::platform::TolvenKey;
+
+    switch (key)
+    {
+    case TolvenKey::quit:
+        controllerCommand (quitCommand);
+        return true;
+    case TolvenKey::escape:
+        if (!quitPending())
+            return false;
+        cancelQuit();
+        return true;
+    case TolvenKey::h:
+        if (shift || !follow.setCompare (!compareOn))
+            return false;
+        compareOn = !compareOn;
+        refresh();
+        return true;
+    default:
+        // The rest are the face's.
+        return false;
+    }
 }
 
 void TolvenController::openSettings()
 {
+    if (window->strip())
+    {
+        window->setStrip (false);
+        saveWindowSettings();
+    }
+
     showWindow (true);
     settingsPageOpen = true;
 }
 
 void TolvenController::openWithDaw()
 {
-    // The window opens by itself once the DAW is followed.
+    // The window stays closed until a refresh finds the DAW followed.
+    openWhenFollowed = true;
 }
 
 void TolvenController::afterStart()
 {
     started = true;
+
+    if (statusItem != nullptr)
+        statusItem->withdrawNotifications();
 
     if (theSetup.startNotes)
         for (auto& note : theSetup.startNotes())
@@ -408,8 +668,8 @@ void TolvenController::launchDiskLook()
     theSetup.runInBackground (
         [this, job, token = alive.watch()]
         {
-            job->put = autoInstallDawScriptsEach (job->places(), job->runningDaws, job->putBefore,
-                                                  dawScriptsWaitMs, {});
+            job->put =
+                autoInstallDawScriptsEach (job->places(), job->runningDaws, job->putBefore, dawScriptsWaitMs, {});
 
             juce::MessageManager::callAsync (
                 [this, job, token]
@@ -451,21 +711,187 @@ void TolvenController::takeScriptsPut (const DawScriptsPut& result)
     for (auto& id : result.put)
         dawScriptsPut.addIfNotAlreadyThere (id);
 
-    juce::Array<juce::var> ids;
-
-    for (auto& id : dawScriptsPut)
-        ids.add (id);
-
-    if (auto* object = storedSettings.getDynamicObject())
-        object->setProperty ("dawScriptsPut", ids);
-
     saveWindowSettings();
 }
 
 void TolvenController::controllerCommand (int command)
 {
-    if (command == quitAskedCommand && theSetup.quit)
+    switch (command)
+    {
+    case showCommand:
+        showWindow (true);
+        break;
+    case hideCommand:
+        windowClosed();
+        break;
+    case muteCommand:
+    case unmuteCommand:
+        session.setMuted (command == muteCommand);
+        refresh();
+        break;
+    case quitCommand:
+        quitAsked();
+        break;
+    case hearDawCommand:
+    case hearOwnCommand:
+        if (follow.setCompare (command == hearDawCommand))
+        {
+            compareOn = command == hearDawCommand;
+            refresh();
+        }
+        break;
+    case helpCommand:
+        if (theSetup.openPage)
+            theSetup.openPage (helpPage);
+        else
+            quorlin::platform::openWithSystem (helpPage);
+        break;
+    case installUpdateCommand:
+        // While a track plays the update waits for the user's word on its details.
+        if (!anyTrackPlaying())
+            installUpdate();
+        break;
+    default:
+        // 0, 10 (the update's details belong to the update page) and anything unknown.
+        break;
+    }
+}
+
+juce::String TolvenController::dawPlayingThroughDriver() const
+{
+    for (auto& entry : session.interfaceList())
+        if (entry.active && entry.heldBy.isNotEmpty())
+            if (const auto id = dawIdOfProcess (entry.heldBy); id.isNotEmpty())
+                return dawDisplayName (id);
+
+    return {};
+}
+
+void TolvenController::quitAsked()
+{
+    if (const auto daw = dawPlayingThroughDriver(); daw.isNotEmpty())
+    {
+        juce::Logger::writeToLog ("HALVERIN: Quit asked while " + daw +
+                                  " plays through its driver: stays open, and says why");
+        driverUser = daw;
+        quitReasons.clear();
+        quitHeldIn.clear();
+        showWhyNoQuit();
+        refresh();
+        return;
+    }
+
+    if (quitReasons.isEmpty())
+    {
+        juce::StringArray held;
+        if (auto* link = follow.controllerDawLink())
+            link->muteLines (held);
+        held.addArray (follow.heldMuteSummary().trackNames);
+        held.removeDuplicates (false);
+
+        if (!held.isEmpty())
+        {
+            juce::Logger::writeToLog ("HALVERIN: Quit asked while " + held.joinIntoString (", ") +
+                                      " are held muted in doubt: asks first");
+            quitReasons = held;
+
+            juce::StringArray dawNames;
+            if (auto* link = follow.controllerDawLink(); link != nullptr && !link->muteFacts().heldNames.isEmpty())
+                dawNames.add (follow.activeLink().dawName());
+            for (auto& name : juce::StringArray::fromTokens (follow.heldMuteSummary().dawNames, ",", {}))
+                if (name.trim().isNotEmpty())
+                    dawNames.addIfNotAlreadyThere (name.trim());
+            quitHeldIn = dawNames.isEmpty() ? follow.activeLink().dawName() : TolvenFollow::joinWithAnd (dawNames);
+
+            closeAfterCancel = !shown;
+            showWhyNoQuit();
+            refresh();
+            return;
+        }
+    }
+
+    quitReasons.clear();
+
+    if (theSetup.quit)
         theSetup.quit();
+}
+
+void TolvenController::showWhyNoQuit()
+{
+    const bool wasClosed = windowClosedFlag;
+    showWindow (true);
+
+    if (wasClosed && !windowClosedFlag)
+    {
+        windowClosedFlag = true;
+        saveWindowSettings();
+    }
+
+    if (window->strip())
+        window->setStrip (false);
+}
+
+void TolvenController::cancelQuit()
+{
+    quitReasons.clear();
+    quitHeldIn.clear();
+    juce::Logger::writeToLog ("HALVERIN: Quit cancelled; HALVERIN stays open");
+
+    if (closeAfterCancel)
+    {
+        closeAfterCancel = false;
+        windowClosed();
+    }
+
+    refresh();
+}
+
+void TolvenController::cancelQuitBecause (const juce::String& why)
+{
+    if (quitReasons.isEmpty())
+        return;
+
+    quitReasons.clear();
+    quitHeldIn.clear();
+    closeAfterCancel = false;
+    juce::Logger::writeToLog ("HALVERIN: Quit cancelled (" + why + "); HALVERIN stays open");
+}
+
+void TolvenController::updateStatusItem()
+{
+    StatusMenuFacts facts;
+    facts.windowShown = shown;
+    facts.muted = session.isMuted();
+    facts.comparing = compareOn;
+    facts.canCompare = follow.canCompare();
+    facts.playing = trackPlays;
+    facts.dawName = follow.activeLink().dawName();
+    facts.statusWords = linkInfoText;
+    if (updateStatusShown.kind == updates::UpdateStatus::installerReady && !updateStatusShown.installerOpening)
+        facts.updateVersion = updateStatusShown.version;
+
+    auto menu = statusMenu (facts);
+
+    if (trayUpdatedOnce && menu.state == lastTrayState && menu.tooltip == lastTooltip &&
+        sameRows (menu.rows, lastTrayRows))
+        return;
+
+    trayUpdatedOnce = true;
+    lastTrayState = menu.state;
+    lastTooltip = menu.tooltip;
+    lastTrayRows = menu.rows;
+
+    if (statusItem != nullptr)
+        statusItem->update (menu.state >= 1 && menu.state <= 4 ? menu.state : 0, menu.tooltip, menu.rows);
+}
+
+void TolvenController::colourStatusItem()
+{
+    if (statusItem == nullptr)
+        return;
+
+    // Until the face's accents exist, the tray takes the palettes' focus colours.
+    statusItem->setIndicator (darkPalette().focus.getARGB(), lightPalette().focus.getARGB());
 }
 
 MuteFacts TolvenController::muteFacts() const
@@ -491,25 +917,15 @@ bool TolvenController::windowVisible() const
     return window != nullptr && window->isVisible();
 }
 
-void TolvenController::userClosedWindow()
-{
-    windowClosed = true;
-
-    if (window != nullptr)
-        window->setVisible (false);
-
-    saveWindowSettings();
-}
-
 void TolvenController::saveWindowSettings()
 {
-    if (!theSetup.realProgram || session.setup().readOnly)
+    if (!(theSetup.realProgram || theSetup.tryItWithoutWindow) || session.setup().readOnly)
         return;
 
-    if (auto* object = storedSettings.getDynamicObject())
-        object->setProperty ("windowClosed", windowClosed);
-
-    saveSettingsFile (theSetup.windowSettingsFile, JsonWriter::indented (storedSettings));
+    settings.windowClosed = windowClosedFlag;
+    settings.dawScriptsPut = dawScriptsPut;
+    window->storeSettings (settings);
+    writeWindowSettings (theSetup.windowSettingsFile, settings);
 }
 
 } // namespace quorlin::tolven::ui

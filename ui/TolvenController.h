@@ -1,14 +1,20 @@
 #pragma once
 
 #include "app/base/LifetimeToken.h"
+#include "app/platform/TolvenStatusItem.h"
 #include "links/controller/MuteLedger.h"
 #include "links/scripts/DawScriptAuto.h"
+#include "links/scripts/DawScriptCubase.h"
 #include "links/scripts/DawScriptInstall.h"
+#include "links/scripts/FlScriptInstall.h"
 #include "model/records/InstalledVst3Module.h"
 #include "session/TimedCallback.h"
 #include "session/TolvenSession.h"
 #include "ui/PlatformStates.h"
 #include "ui/ProcessWatch.h"
+#include "ui/Theme.h"
+#include "ui/controller/ControllerWindow.h"
+#include "ui/texts/WindowSettings.h"
 #include "updates/UpdateStatus.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -29,8 +35,9 @@ namespace quorlin::tolven::ui
 class TolvenEditorWindows;
 
 /** Builds the window from the model, carries out the user's actions and decides whether the
-    program may quit. Owned by the application object; message thread. */
-class TolvenController
+    program may quit. Owned by the application object; message thread. The model's changes
+    reach it through triggerAsyncUpdate, from any thread. */
+class TolvenController : private juce::AsyncUpdater
 {
 public:
     /** What the controller reaches the platform through; kept for the controller's life.
@@ -42,6 +49,11 @@ public:
         // (true when it is in place afterwards).
         std::function<TolvenScriptOnDisk()> liveScriptOnDisk;
         std::function<bool()> installLiveScript;
+        // The same for FL Studio's and Cubase's scripts.
+        std::function<quorlin::platform::FlScriptOnDisk()> flScriptOnDisk;
+        std::function<bool()> installFlScript;
+        std::function<CubaseScriptOnDisk()> cubaseScriptOnDisk;
+        std::function<bool()> installCubaseScript;
         // Replaces the scripts left under the product's earlier names; empty: left alone.
         std::function<DawNameMove()> refreshDawScripts;
         // The process watch's lists (the single entry "?process list unread" when a list
@@ -79,6 +91,28 @@ public:
         // How long an action can be taken back.
         int undoOfferMs = 8000;
         std::function<void()> quit;
+        // The tray item, made with the command callback; none without the maker.
+        std::function<std::unique_ptr<quorlin::platform::TolvenStatusItem> (std::function<void (int)>)> makeStatusItem;
+        // The main window's native host; the platform's when empty.
+        WindowHostFactory makeWindowHost;
+        // Given, they replace the controller's own prompts, menus and file choosers.
+        std::function<void (const juce::String& title, const juce::String& text,
+                            std::function<void (bool confirmed, const juce::String& answer)>)>
+            askForText;
+        std::function<void (const juce::String& title, const juce::StringArray& choices, std::function<void (int)>)>
+            askForChoice;
+        std::function<void (const juce::String& title, std::function<void (const juce::File&)>)> askForFile;
+        std::function<void (std::vector<quorlin::platform::TolvenMenuItem>, std::function<void (int)>)> showMenu;
+        // Lets the set-up guide open in a controller without a window.
+        bool tryItWithoutWindow = false;
+        // Replace the display's answers when given.
+        std::function<void (double& x, double& y)> cursorPosition;
+        std::function<juce::Rectangle<double>()> screenArea;
+        std::function<double()> displayScale;
+        // Shows (1) or hides (0) the program's icon in the taskbar.
+        std::function<void (int)> dockIcon;
+        // Opens the product's page; the system's opener when empty.
+        std::function<void (const juce::String& address)> openPage;
         std::function<LoginItemState()> readLoginItem;
         std::function<LoginItemState (bool)> writeLoginItem;
         std::function<bool()> installerRunning;
@@ -124,6 +158,22 @@ public:
 
     static constexpr int quitAskedCommand = 5;
 
+    /** The commands of the tray menu, the notices and the keyboard. */
+    enum Command : int
+    {
+        noCommand = 0,
+        showCommand = 1,
+        hideCommand = 2,
+        muteCommand = 3,
+        unmuteCommand = 4,
+        quitCommand = quitAskedCommand,
+        hearDawCommand = 6,
+        hearOwnCommand = 7,
+        helpCommand = 8,
+        installUpdateCommand = 9,
+        updateDetailsCommand = 10
+    };
+
     TolvenController (TolvenSession& session, TolvenFollow& follow, Setup setup);
     ~TolvenController();
 
@@ -134,8 +184,31 @@ public:
     void afterStart();
     void controllerCommand (int command);
 
+    /** Turns the model into what the window and the tray show; never held back. */
+    void refresh();
+    /** The user closed the window, or a command hides it. */
+    void windowClosed();
+    void foldToStrip (bool strip);
+    void setWindowShape (bool wide);
+    void setKeepOnTop (bool on);
+    /** A key from the window's host; true when taken. */
+    bool windowKey (quorlin::platform::TolvenKey key, bool shift);
+    /** Drops a pending quit after the user said no. */
+    void cancelQuit();
+    /** A DAW's track plays through the engine now. */
+    bool anyTrackPlaying() const;
+
+    /** The accent as shown ("violet" for a retired or unknown name) and as stored. */
+    const juce::String& accentShown() const noexcept { return shownAccent; }
+    const WindowSettings& windowSettings() const noexcept { return settings; }
+    /** The window, made once; its native host only from the first show. */
+    ControllerWindow& mainWindow() noexcept { return *window; }
+    /** The text the follower's link last told, kept 8 s. */
+    const juce::String& linkInfo() const noexcept { return linkInfoText; }
+    bool quitPending() const noexcept { return !quitReasons.isEmpty(); }
+
     /** The user closed the window at the end of the last run (or in this one). */
-    bool windowClosedByUser() const noexcept { return windowClosed; }
+    bool windowClosedByUser() const noexcept { return windowClosedFlag; }
     bool windowVisible() const;
     bool settingsOpen() const noexcept { return settingsPageOpen; }
     bool startDone() const noexcept { return started; }
@@ -175,9 +248,21 @@ public:
     int diskLooksDone() const noexcept { return diskLooks; }
 
 private:
-    class MainWindow;
-
+    void handleAsyncUpdate() override;
     void connectInputEffects();
+    void applyWindowSettings();
+    void chooseNewWindow();
+    void chooseAccent();
+    void applyAppearance();
+    void takeLinkInfo (bool fromDaw, const juce::String& text);
+    void updateStatusItem();
+    void colourStatusItem();
+    void quitAsked();
+    void cancelQuitBecause (const juce::String& why);
+    void showWhyNoQuit();
+    juce::String dawPlayingThroughDriver() const;
+    double now() const;
+    void callAfter (double delayMs, std::function<void()> function);
     void saveWindowSettings();
     struct DiskLookJob;
     void putScriptsInPlace();
@@ -185,19 +270,42 @@ private:
     void launchDiskLook();
     void checkScriptFolders (const std::shared_ptr<DiskLookJob>& job);
     void takeScriptsPut (const DawScriptsPut& result);
-    void userClosedWindow();
     void startUpdates();
     void watchInstaller();
-    bool anyTrackPlaying() const;
 
     TolvenSession& session;
     TolvenFollow& follow;
     Setup theSetup;
-    juce::var storedSettings;
-    bool windowClosed = false;
+    WindowSettings settings;
+    bool windowClosedFlag = false;
     bool settingsPageOpen = false;
     bool started = false;
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<ControllerWindow> window;
+    std::unique_ptr<quorlin::platform::TolvenStatusItem> statusItem;
+
+    // The refresh's limit: model changes refresh at most once per 100 ms.
+    double lastRefreshMs = -1e9;
+    bool refreshPending = false;
+    bool shown = false;
+    bool openWhenFollowed = false;
+    bool justStarted = false;
+    bool newWindow = true;
+    juce::String shownAccent;
+    juce::String linkInfoText;
+    int linkInfoCount = 0;
+
+    // The quit: the tracks that made it ask first, where they are held, who plays through the
+    // driver, and whether cancelling hides the window again.
+    juce::StringArray quitReasons;
+    juce::String quitHeldIn, driverUser;
+    bool closeAfterCancel = false;
+    bool compareOn = false;
+
+    // The tray as last handed over.
+    bool trayUpdatedOnce = false;
+    int lastTrayState = 0;
+    std::string lastTooltip;
+    std::vector<quorlin::platform::TolvenMenuItem> lastTrayRows;
     std::unique_ptr<TolvenEditorWindows> editorWindows;
     LifetimeToken alive;
 
@@ -217,7 +325,7 @@ private:
     std::shared_ptr<std::atomic<bool>> selfUpdateRefused = std::make_shared<std::atomic<bool>> (false);
     updates::UpdateStatus updateStatusShown;
     juce::String wantedVersion;
-    juce::uint32 installerOpenedAt = 0;
+    double installerOpenedAt = 0.0;
     int installerGeneration = 0;
     bool updateSwitch = false;
     bool updateHeldForPlaying = false;

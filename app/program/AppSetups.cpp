@@ -9,6 +9,7 @@
 #include "links/scripts/DawScriptSwitches.h"
 #include "links/scripts/FlScriptInstall.h"
 #include "links/scripts/ScriptGuards.h"
+#include "ui/controller/PlatformMakers.h"
 
 namespace quorlin::tolven
 {
@@ -153,6 +154,9 @@ ui::TolvenController::Setup controllerSetupFor (bool realProgram, const juce::St
                 juce::Thread::launch (std::move (job));
         };
 
+        setup.makeStatusItem = [] (std::function<void (int)> command)
+        { return ui::makePlatformStatusItem (std::move (command)); };
+
         // A run that wants its scripts moves the Cubase script from the earlier maker's folder.
         setup.startNotes = [scriptsWanted]
         {
@@ -188,6 +192,18 @@ ui::TolvenController::Setup controllerSetupFor (bool realProgram, const juce::St
     {
         return platform::installLiveScript (platform::bundledLiveScriptFolder(), platform::liveUserLibrary(), false)
             .installed;
+    };
+    setup.flScriptOnDisk = [] { return platform::flScriptFile (platform::flHardwareFolder()); };
+    setup.installFlScript = []
+    { return platform::installFlScript (platform::bundledFlScriptFolder(), platform::flHardwareFolder()); };
+    setup.cubaseScriptOnDisk = [] { return cubaseScriptOnDisk (cubaseScriptFolder ("Cubase")); };
+    setup.installCubaseScript = []
+    {
+        juce::String error;
+        const bool installed = installCubaseScript (cubaseScriptSource(), cubaseScriptFolder ("Cubase"), error);
+        if (!installed)
+            juce::Logger::writeToLog ("HALVERIN: its script for Cubase not installed: " + error);
+        return installed;
     };
     setup.microphoneAccess = [] { return microphoneAccessOfCode (platform::microphoneAccess()); };
     setup.askForMicrophone = [] (std::function<void (bool)> answer)

@@ -35,6 +35,9 @@ public:
 
     juce::String output();
 
+    /** The running child's process id; -1 before the start. */
+    pid_t processId() const noexcept { return pid; }
+
 private:
     juce::File program;
     juce::StringArray arguments;

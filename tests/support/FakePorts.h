@@ -47,11 +47,12 @@ public:
             const auto lamp = (size_t)(unit * 8 + strip);
             muteLamps[lamp] = !muteLamps[lamp];
             const std::vector<uint8_t> bytes{0x90, (uint8_t)(0x10 + strip), (uint8_t)(muteLamps[lamp] ? 0x7f : 0x00)};
-            answering.emplace_back ([this, unit, bytes, wait = muteAnswerMs]
-                                    {
-                                        std::this_thread::sleep_for (std::chrono::milliseconds (wait));
-                                        receive (unit, bytes);
-                                    });
+            answering.emplace_back (
+                [this, unit, bytes, wait = muteAnswerMs]
+                {
+                    std::this_thread::sleep_for (std::chrono::milliseconds (wait));
+                    receive (unit, bytes);
+                });
         }
 
         std::vector<std::vector<uint8_t>> sentTo (int unit) const

@@ -3,10 +3,17 @@
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
 #include "tests/session/TestGainSession.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/FakeStatusItem.h"
+#include "tests/support/FakeWindowHost.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/PythonJson.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestProcessors.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace quorlin::tolven;
 
@@ -46,7 +53,7 @@ TEST_F (TolvenControllerTest, ClosedWindowFlagIsKeptAcrossRunsWithTheOtherSettin
         EXPECT_TRUE (controller.windowClosedByUser());
     }
 
-    // Saved back on the way out, the keys it does not own untouched.
+    // Saved back on the way out with the other settings.
     juce::var saved;
     ASSERT_TRUE (juce::JSON::parse (windowFile.loadFileAsString(), saved).wasOk());
     EXPECT_TRUE ((bool)saved["windowClosed"]);
@@ -247,4 +254,386 @@ TEST_F (TolvenControllerOfCopiesTest, ClosingAnInputEffectsWindowKeepsWhatTheUse
     ASSERT_NE (now, before);
     EXPECT_TRUE (test::runMessageLoopUntil (
         [&] { return session->inputEffects().store().inputs().front().plugins.front().plugin.state == now; }, 30000));
+}
+
+namespace
+{
+/** A controller on a real session and follower, its window on a fake host, its tray a fake
+    item and its time a clock the test moves. */
+struct ControllerRig : ::testing::Test
+{
+    test::TemporaryHome home;
+    juce::File windowFile = home.dataFolder().getChildFile ("tolven-window.json");
+    double clockMs = 0.0;
+    int refreshes = 0; // the microphone is asked on every refresh
+    int quits = 0;
+    juce::Rectangle<double> screen{0, 0, 1280, 1024};
+    test::FakeWindowHost* host = nullptr;
+    test::FakeStatusItem* tray = nullptr;
+    std::unique_ptr<TolvenSession> session;
+    std::unique_ptr<TolvenFollow> follow;
+    std::unique_ptr<ui::TolvenController> controller;
+
+    void writeSettings (const juce::String& json)
+    {
+        home.dataFolder().createDirectory();
+        windowFile.replaceWithText (json);
+    }
+
+    ui::TolvenController::Setup rigSetup()
+    {
+        ui::TolvenController::Setup setup;
+        setup.windowSettingsFile = windowFile;
+        setup.clock = [this] { return clockMs; };
+        setup.microphoneAccess = [this]
+        {
+            ++refreshes;
+            return MicrophoneAccess::allowed;
+        };
+        setup.quit = [this] { ++quits; };
+        setup.screenArea = [this] { return screen; };
+        setup.displayScale = [] { return 1.0; };
+        setup.makeWindowHost =
+            [this] (int width, int height, bool keepOnTop, quorlin::platform::TolvenWindowHost::Callbacks callbacks)
+        {
+            auto made =
+                std::make_unique<test::FakeWindowHost> (width, height, keepOnTop, std::move (callbacks), screen);
+            host = made.get();
+            return std::unique_ptr<quorlin::platform::TolvenWindowHost> (std::move (made));
+        };
+        setup.makeStatusItem = [this] (std::function<void (int)> command)
+        {
+            auto made = std::make_unique<test::FakeStatusItem> (std::move (command));
+            tray = made.get();
+            return std::unique_ptr<quorlin::platform::TolvenStatusItem> (std::move (made));
+        };
+        return setup;
+    }
+
+    void start (ui::TolvenController::Setup setup)
+    {
+        TolvenSession::Setup sessionSetup;
+        sessionSetup.dataFolder = home.dataFolder();
+        session = std::make_unique<TolvenSession> (std::move (sessionSetup));
+        follow = std::make_unique<TolvenFollow> (*session, TolvenFollow::Options());
+        controller = std::make_unique<ui::TolvenController> (*session, *follow, std::move (setup));
+    }
+
+    void start() { start (rigSetup()); }
+
+    void TearDown() override
+    {
+        controller.reset();
+        follow.reset();
+        session.reset();
+    }
+
+    // Lets the clock-driven calls look again.
+    static void settle() { test::runMessageLoopFor (40); }
+
+    // Read back through Python's reader, so the file is JSON to others too.
+    juce::var savedSettings() const
+    {
+        juce::var saved;
+        juce::JSON::parse (test::pythonJson (windowFile), saved);
+        return saved;
+    }
+};
+} // namespace
+
+TEST_F (ControllerRig, ModelChangesRefreshAtMostEvery100Ms)
+{
+    start();
+    settle();
+    const int atStart = refreshes;
+
+    clockMs = 200.0;
+    session->onSessionChange();
+    settle();
+    EXPECT_EQ (refreshes, atStart + 1) << "150 ms and more after the last refresh: at once";
+
+    clockMs = 230.0;
+    session->onSessionChange();
+    settle();
+    clockMs = 260.0;
+    session->onSessionChange();
+    settle();
+    EXPECT_EQ (refreshes, atStart + 1) << "held back until 100 ms have passed";
+
+    clockMs = 299.0;
+    settle();
+    EXPECT_EQ (refreshes, atStart + 1);
+    clockMs = 300.0;
+    settle();
+    EXPECT_EQ (refreshes, atStart + 2) << "the two updates give one refresh, 70 ms after the first";
+    clockMs = 1000.0;
+    settle();
+    EXPECT_EQ (refreshes, atStart + 2);
+}
+
+TEST_F (ControllerRig, ABurstFromManyThreadsGivesAtMostTwoRefreshes)
+{
+    start();
+    settle();
+    clockMs = 500.0;
+    const int atStart = refreshes;
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back (
+            [this]
+            {
+                for (int i = 0; i < 250; ++i)
+                    follow->changeHook();
+            });
+    for (auto& thread : threads)
+        thread.join();
+
+    settle();
+    clockMs = 700.0;
+    settle();
+    EXPECT_GE (refreshes, atStart + 1);
+    EXPECT_LE (refreshes, atStart + 2);
+}
+
+TEST_F (ControllerRig, TheWindowTakesItsSizeAndPlaceFromTheScreen)
+{
+    struct Case
+    {
+        const char* settings;
+        juce::Rectangle<double> screen;
+        juce::Rectangle<double> expected;
+        const char* shapeSaved;
+    };
+    const Case cases[] = {
+        {"{}", {0, 0, 1280, 1024}, {438, 132, 404, 760}, "narrow"},
+        {R"({"scale": 1.6})", {0, 0, 1280, 900}, {405.5, 9, 469, 882}, "narrow"},
+        {R"({"windowShape": "wide"})", {0, 0, 1280, 1024}, {270, 200, 740, 624}, "wide"},
+        {R"({"windowShape": "wide"})", {0, 0, 700, 1024}, {148, 132, 404, 760}, "narrow"},
+        // A place on a screen that is gone: into the one it overlaps, or centred on the main one.
+        {R"({"x": 1200, "y": 100})", {0, 0, 1280, 1024}, {876, 100, 404, 760}, "narrow"},
+        {R"({"x": 1e308, "y": -1e308})", {0, 0, 1280, 1024}, {438, 132, 404, 760}, "narrow"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.settings);
+        writeSettings (c.settings);
+        screen = c.screen;
+        start();
+        controller->showWindow (true);
+        ASSERT_NE (host, nullptr);
+        EXPECT_EQ (host->bounds, c.expected);
+        EXPECT_TRUE (host->visible);
+        controller.reset();
+        EXPECT_EQ (savedSettings()["windowShape"].toString(), c.shapeSaved);
+        TearDown();
+        host = nullptr;
+    }
+}
+
+TEST_F (ControllerRig, WideThenNarrowReturnsToTheSamePlace)
+{
+    writeSettings (R"({"x": 860, "y": 120})");
+    start();
+    controller->showWindow (true);
+    ASSERT_EQ (host->bounds.getPosition(), juce::Point<double> (860, 120));
+
+    controller->setWindowShape (true);
+    EXPECT_EQ (host->bounds, juce::Rectangle<double> (540, 120, 740, 624)) << "the wide window stays on the screen";
+    controller->setWindowShape (false);
+    EXPECT_EQ (host->bounds, juce::Rectangle<double> (860, 120, 404, 760)) << "back where it was";
+
+    // Moved in between, the window stays where the user put it.
+    controller->setWindowShape (true);
+    host->moveTo (100, 100);
+    controller->setWindowShape (false);
+    EXPECT_EQ (host->bounds.getPosition(), juce::Point<double> (100, 100));
+}
+
+TEST_F (ControllerRig, TheLinksInfoTextStaysEightSecondsAfterTheLastOne)
+{
+    start();
+    follow->infoHook (false, "first", {});
+    clockMs = 5000.0;
+    follow->infoHook (false, "second", {});
+    clockMs = 8500.0;
+    settle();
+    EXPECT_EQ (controller->linkInfo(), "second") << "the first text's timer clears nothing";
+    clockMs = 13000.0;
+    settle();
+    EXPECT_EQ (controller->linkInfo(), "");
+    follow->infoHook (true, "from the DAW", {});
+    EXPECT_EQ (controller->linkInfo(), "");
+}
+
+TEST_F (ControllerRig, RetiredAccentsShowVioletAndUnknownOnesStayStored)
+{
+    struct Case
+    {
+        const char* stored;
+        const char* shown;
+        const char* saved;
+    };
+    const Case cases[] = {{"cyan", "violet", "violet"},
+                          {"lime", "violet", "violet"},
+                          {"orange", "violet", "orange"},
+                          {"blue", "blue", "blue"}};
+
+    for (const auto& c : cases)
+    {
+        writeSettings (juce::String (R"({"accent": ")") + c.stored + "\"}");
+        start();
+        EXPECT_EQ (controller->accentShown(), c.shown) << c.stored;
+        controller->showWindow (true);
+        controller.reset();
+        EXPECT_EQ (savedSettings()["accent"].toString(), c.saved) << c.stored;
+        TearDown();
+    }
+}
+
+TEST_F (ControllerRig, ADawPlayingThroughTheDriverKeepsTheProgramOpen)
+{
+    test::CapturedLog log;
+    start();
+    auto entry = driverDeviceInfo ("Babyface");
+    entry.active = true;
+    entry.heldBy = "reaper.exe";
+    session->setInterfaces ({entry});
+
+    const juce::String says = "HALVERIN: Quit asked while REAPER plays through its driver: stays open, and says why";
+    controller->controllerCommand (5);
+    EXPECT_EQ (quits, 0);
+    EXPECT_TRUE (controller->windowVisible()) << "the window opens to say why";
+    EXPECT_TRUE (log.take().contains (says));
+    controller->controllerCommand (5);
+    EXPECT_EQ (quits, 0) << "a second Quit asks again";
+    EXPECT_TRUE (log.take().contains (says));
+
+    // A program the driver doesn't know as a DAW, or a driver that stopped, lets the quit through.
+    for (auto [holder, active] : {std::pair{"notepad.exe", true}, std::pair{"reaper.exe", false}})
+    {
+        entry.heldBy = holder;
+        entry.active = active;
+        session->setInterfaces ({entry});
+        const int before = quits;
+        controller->controllerCommand (5);
+        EXPECT_EQ (quits, before + 1) << holder;
+    }
+}
+
+TEST_F (ControllerRig, TheTrayGetsItsMenuOnlyWhenItChangesAndItsCommandsAct)
+{
+    start();
+    ASSERT_NE (tray, nullptr);
+    EXPECT_EQ (tray->firstCommand, 9);
+    EXPECT_EQ (tray->secondCommand, 10);
+    EXPECT_GT (tray->indicators, 0);
+
+    const int updates = tray->updates;
+    controller->refresh();
+    controller->refresh();
+    EXPECT_EQ (tray->updates, updates) << "an unchanged menu isn't sent again";
+
+    ASSERT_TRUE (tray->choose ("Show HALVERIN"));
+    EXPECT_TRUE (controller->windowVisible());
+    EXPECT_GT (tray->updates, updates);
+
+    ASSERT_TRUE (tray->choose ("Mute"));
+    EXPECT_TRUE (session->isMuted());
+    ASSERT_TRUE (tray->choose ("Unmute"));
+    EXPECT_FALSE (session->isMuted());
+
+    ASSERT_TRUE (tray->choose ("Hide HALVERIN"));
+    EXPECT_FALSE (controller->windowVisible());
+    EXPECT_TRUE (controller->windowClosedByUser());
+
+    ASSERT_TRUE (tray->choose ("Quit HALVERIN"));
+    EXPECT_EQ (quits, 1);
+}
+
+TEST_F (ControllerRig, CallsQueuedPastTheControllersEndDoNothing)
+{
+    start();
+    auto command = tray->callback;
+    follow->infoHook (false, "text", {});
+    controller.reset();
+
+    command (5); // a tray choice that arrives late
+    clockMs = 20000.0;
+    settle();
+    EXPECT_EQ (quits, 0);
+}
+
+TEST_F (ControllerRig, KeysFromTheHostQuitAndCancel)
+{
+    start();
+    controller->showWindow (true);
+    ASSERT_NE (host, nullptr);
+    EXPECT_TRUE (host->callbacks.onKey (quorlin::platform::TolvenKey::quit, false));
+    EXPECT_EQ (quits, 1);
+    EXPECT_FALSE (host->callbacks.onKey (quorlin::platform::TolvenKey::escape, false))
+        << "Escape is the face's while no quit is pending";
+
+    host->callbacks.onClose();
+    EXPECT_FALSE (controller->windowVisible());
+    EXPECT_TRUE ((bool)savedSettings()["windowClosed"]);
+}
+
+TEST_F (ControllerRig, AKeepOnTopWindowIsMadeAgainAtItsPlace)
+{
+    start();
+    controller->showWindow (true);
+    host->moveTo (200, 100);
+    controller->setKeepOnTop (true);
+    ASSERT_NE (host, nullptr);
+    EXPECT_TRUE (host->keepOnTop);
+    EXPECT_TRUE (host->visible);
+    EXPECT_EQ (host->bounds.getPosition(), juce::Point<double> (200, 100));
+    controller.reset();
+    EXPECT_TRUE ((bool)savedSettings()["keepOnTop"]);
+}
+
+TEST_F (ControllerRig, HelpOpensThroughTheSystemsOpenerAsOneArgument)
+{
+    // A stand-in opener first on PATH writes down what it was handed, one line per argument.
+    const auto bin = home.home().getChildFile ("bin");
+    bin.createDirectory();
+    const auto said = home.home().getChildFile ("opened.txt");
+    const auto opener = bin.getChildFile ("xdg-open");
+    opener.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + said.getFullPathName() +
+                                "\"\n",
+                            false, false, "\n");
+    opener.setExecutePermission (true);
+    const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+    setenv ("PATH", (bin.getFullPathName() + ":" + path).toRawUTF8(), 1);
+
+    start();
+    controller->controllerCommand (8);
+    const bool opened = test::runMessageLoopUntil ([&] { return said.existsAsFile() && said.getSize() > 0; }, 10000);
+    setenv ("PATH", path.toRawUTF8(), 1);
+
+    ASSERT_TRUE (opened);
+    const auto lines = juce::StringArray::fromLines (said.loadFileAsString().trimEnd());
+    ASSERT_EQ (lines.size(), 1);
+    EXPECT_TRUE (lines[0].startsWith ("https://")) << lines[0];
+}
+
+TEST_F (ControllerRig, StartedByTheDriverTheWindowWaitsForTheDaw)
+{
+    start();
+    controller->openWithDaw();
+    controller->refresh();
+    EXPECT_FALSE (controller->windowVisible());
+
+    auto entry = driverDeviceInfo ("Babyface");
+    entry.heldBy = "reaper.exe";
+    session->setInterfaces ({entry});
+    controller->refresh();
+    ASSERT_TRUE (controller->windowVisible()) << "a program uses an interface: the DAW is there";
+    EXPECT_FALSE (host->activated) << "opened without taking the focus from the DAW";
+
+    host->callbacks.onClose();
+    controller->refresh();
+    EXPECT_FALSE (controller->windowVisible()) << "it opens once";
 }

@@ -1,0 +1,252 @@
+#include "tests/app/OnScreenDisplay.h"
+#include "tests/support/ChildProgram.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <X11/Xlib.h>
+
+using namespace quorlin::tolven;
+using test::ChildProgram;
+
+namespace
+{
+/** The program on the test command's display, looked at from outside with the X tools. */
+struct ProgramOnScreen : ::testing::Test
+{
+    test::TemporaryHome home;
+    juce::File program = ChildProgram::builtProgram ("HALVERIN");
+    juce::File windowFile = home.dataFolder().getChildFile ("tolven-window.json");
+
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+    }
+
+    static juce::String tool (const juce::StringArray& arguments)
+    {
+        juce::ChildProcess child;
+        if (!child.start (arguments))
+            return {};
+        auto text = child.readAllProcessOutput();
+        child.waitForProcessToFinish (10000);
+        return text;
+    }
+
+    /** The id of the program's mapped main window, or empty once none shows within the time. */
+    static juce::String mainWindow (const ChildProgram& halverin, int timeoutMs = 20000)
+    {
+        juce::String found;
+        test::waitUntil (
+            [&]
+            {
+                for (auto& id : juce::StringArray::fromLines (
+                         tool ({"xdotool", "search", "--onlyvisible", "--pid", juce::String ((int)halverin.processId()),
+                                "--name", "^HALVERIN$"})))
+                    if (id.trim().isNotEmpty() && tool ({"xwininfo", "-id", id.trim()}).contains ("IsViewable"))
+                        found = id.trim();
+                return found.isNotEmpty();
+            },
+            timeoutMs);
+        return found;
+    }
+
+    /** "<width>x<height>+<x>+<y>" as xwininfo tells it. */
+    static juce::String geometry (const juce::String& id)
+    {
+        const auto info = tool ({"xwininfo", "-id", id});
+        const auto number = [&] (const char* label)
+        { return info.fromFirstOccurrenceOf (label, false, false).upToFirstOccurrenceOf ("\n", false, false).trim(); };
+        return number ("Width:") + "x" + number ("Height:") + "+" + number ("Absolute upper-left X:") + "+" +
+               number ("Absolute upper-left Y:");
+    }
+
+    juce::String log() const { return home.dataFolder().getChildFile ("tolven.log").loadFileAsString(); }
+};
+
+/** An X server of its own, for screens the test command's display doesn't have. */
+struct OwnDisplay
+{
+    juce::ChildProcess server;
+    juce::String name;
+
+    bool start (const juce::StringArray& screenArguments)
+    {
+        for (int number = 170 + juce::Random::getSystemRandom().nextInt (400); number < 1000; number += 7)
+        {
+            if (juce::File ("/tmp/.X11-unix/X" + juce::String (number)).exists())
+                continue;
+
+            juce::StringArray arguments{"Xvfb", ":" + juce::String (number), "-nolisten", "tcp"};
+            arguments.addArray (screenArguments);
+            if (!server.start (arguments, 0))
+                return false;
+
+            name = ":" + juce::String (number);
+            return test::waitUntil ([&] { return juce::File ("/tmp/.X11-unix/X" + juce::String (number)).exists(); },
+                                    10000);
+        }
+        return false;
+    }
+
+    ~OwnDisplay() { server.kill(); }
+};
+
+/** A helper program that ends with the test. */
+struct ChildProcessHolder
+{
+    juce::ChildProcess child;
+    ~ChildProcessHolder() { child.kill(); }
+};
+} // namespace
+
+TEST_F (ProgramOnScreen, AFreshStartMapsTheWindowCentredAtItsSize)
+{
+    ChildProgram halverin (program, {}, home.environment());
+    ASSERT_TRUE (halverin.start());
+    const auto id = mainWindow (halverin);
+    ASSERT_TRUE (id.isNotEmpty()) << log();
+    EXPECT_EQ (geometry (id), "404x760+438+132");
+
+    // A first start has the dark look: the window's background fills it.
+    const auto grab = home.home().getChildFile ("grab.png");
+    juce::Image screen;
+    test::waitUntil (
+        [&]
+        {
+            tool ({"import", "-window", "root", grab.getFullPathName()});
+            screen = juce::ImageFileFormat::loadFrom (grab);
+            return screen.isValid() && screen.getPixelAt (640, 512) == juce::Colour (0xff22242a);
+        },
+        10000);
+    ASSERT_TRUE (screen.isValid());
+    EXPECT_EQ (screen.getPixelAt (640, 512), juce::Colour (0xff22242a));
+    EXPECT_EQ (screen.getPixelAt (440, 134), juce::Colour (0xff22242a));
+    EXPECT_NE (screen.getPixelAt (436, 130), juce::Colour (0xff22242a)) << "outside the window";
+    EXPECT_FALSE (tool ({"xwininfo", "-id", id}).contains ("Override Redirect State: yes"));
+
+    halverin.askToQuit();
+    EXPECT_EQ (halverin.waitForExit (20000), 0);
+    // The shape the first layout decided is kept for the next start.
+    EXPECT_EQ (
+        tool ({"jq", "-e", ".windowShape == \"narrow\" and .keepOnTop == false", windowFile.getFullPathName()}).trim(),
+        "true");
+}
+
+TEST_F (ProgramOnScreen, AStoredKeepOnTopOpensAFloatingWindow)
+{
+    home.dataFolder().createDirectory();
+    windowFile.replaceWithText (R"({"keepOnTop": true, "x": 100, "y": 50})");
+    ChildProgram halverin (program, {}, home.environment());
+    ASSERT_TRUE (halverin.start());
+    const auto id = mainWindow (halverin);
+    ASSERT_TRUE (id.isNotEmpty()) << log();
+    EXPECT_TRUE (tool ({"xwininfo", "-id", id}).contains ("Override Redirect State: yes"));
+    EXPECT_EQ (geometry (id), "404x760+100+50");
+    halverin.askToQuit();
+    EXPECT_EQ (halverin.waitForExit (20000), 0);
+}
+
+TEST_F (ProgramOnScreen, CtrlQUnderAWindowManagerEndsTheProgram)
+{
+    ChildProcessHolder windowManager;
+    ASSERT_TRUE (windowManager.child.start (juce::StringArray{"openbox", "--sm-disable"}));
+    juce::Thread::sleep (500);
+
+    ChildProgram halverin (program, {}, home.environment());
+    ASSERT_TRUE (halverin.start());
+    const auto id = mainWindow (halverin);
+    ASSERT_TRUE (id.isNotEmpty()) << log();
+
+    tool ({"xdotool", "windowactivate", "--sync", id});
+    tool ({"xdotool", "key", "--window", id, "ctrl+q"});
+    EXPECT_EQ (halverin.waitForExit (20000), 0);
+    EXPECT_TRUE (log().trimEnd().endsWith ("TOLVEN: stop")) << log();
+}
+
+TEST_F (ProgramOnScreen, OnOtherScreensTheWindowFitsAndOpensWhole)
+{
+    struct Case
+    {
+        const char* what;
+        juce::StringArray screens;
+        const char* settings;
+        const char* geometry;
+    };
+    const Case cases[] = {
+        {"a scale too tall for the screen is lowered",
+         {"-screen", "0", "1280x900x24"},
+         R"({"scale": 1.6})",
+         "469x882+405+9"},
+        {"a place beyond both screens opens on the main one",
+         {"+xinerama", "-screen", "0", "1280x1024x24", "-screen", "1", "1280x1024x24"},
+         R"({"x": 5000, "y": 3000})",
+         "404x760+438+132"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        OwnDisplay display;
+        ASSERT_TRUE (display.start (c.screens));
+        home.dataFolder().createDirectory();
+        windowFile.replaceWithText (c.settings);
+
+        auto environment = home.environment();
+        environment.set ("DISPLAY", display.name);
+        ChildProgram halverin (program, {}, environment);
+        ASSERT_TRUE (halverin.start());
+
+        const auto previous = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+        setenv ("DISPLAY", display.name.toRawUTF8(), 1);
+        const auto id = mainWindow (halverin);
+        const auto seen = id.isNotEmpty() ? geometry (id) : juce::String();
+        setenv ("DISPLAY", previous.toRawUTF8(), 1);
+
+        EXPECT_EQ (seen, c.geometry) << log();
+        halverin.askToQuit();
+        EXPECT_EQ (halverin.waitForExit (20000), 0);
+    }
+}
+
+TEST_F (ProgramOnScreen, TheTrayItemDocksWhereATrayHostRuns)
+{
+    OwnDisplay display;
+    ASSERT_TRUE (display.start ({"-screen", "0", "1280x1024x24"}));
+    const auto previous = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+    setenv ("DISPLAY", display.name.toRawUTF8(), 1);
+
+    // The program's icon window may go while the host docks it; that is the program's own affair.
+    const auto previousHandler = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+
+    int docked = 0;
+    {
+        test::OnScreenDisplay screen;
+        ASSERT_TRUE (screen.isOpen());
+        screen.makeTrayHost ({1080, 8, 192, 32}, juce::Colour (0xff1e2024), 24);
+
+        auto environment = home.environment();
+        environment.set ("DISPLAY", display.name);
+        ChildProgram halverin (program, {}, environment);
+        ASSERT_TRUE (halverin.start());
+
+        // The item looks for a tray every two seconds, later on a loaded machine.
+        test::waitUntil (
+            [&]
+            {
+                screen.serve();
+                docked = screen.dockedIcons();
+                return docked == 1;
+            },
+            25000);
+
+        halverin.askToQuit();
+        EXPECT_EQ (halverin.waitForExit (20000), 0);
+    }
+    XSetErrorHandler (previousHandler);
+    setenv ("DISPLAY", previous.toRawUTF8(), 1);
+    EXPECT_EQ (docked, 1);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/platform/TolvenWindowHost.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace quorlin::tolven::test
+{
+
+/** A window host without a native window: it keeps its place, size and visibility, centres
+    itself on the screen it is given, and lets a test fire its callbacks. Message thread. */
+class FakeWindowHost : public quorlin::platform::TolvenWindowHost
+{
+public:
+    FakeWindowHost (double width, double height, bool keepOnTop, Callbacks callbacks, juce::Rectangle<double> screen)
+        : callbacks (std::move (callbacks)), keepOnTop (keepOnTop), bounds (0, 0, width, height), screen (screen)
+    {
+    }
+
+    void* nativeHandle() const override { return nullptr; }
+    void show (bool activate) override
+    {
+        visible = true;
+        activated = activated || activate;
+        ++shows;
+    }
+    void hide() override { visible = false; }
+    bool isVisible() const override { return visible; }
+    bool isShown() override { return visible; }
+    void moveTo (double x, double y) override
+    {
+        bounds.setPosition (x, y);
+        ++moves;
+    }
+    void position (double& x, double& y) const override
+    {
+        x = bounds.getX();
+        y = bounds.getY();
+    }
+    void centre() override { bounds.setCentre (screen.getCentre()); }
+    void setSize (double width, double height) override { bounds.setSize (width, height); }
+    void cursorPosition (double& x, double& y) const override
+    {
+        x = cursor.x;
+        y = cursor.y;
+    }
+    bool placeAt (double x, double yBelow, double) override
+    {
+        bounds.setPosition (x, yBelow);
+        return true;
+    }
+    void showMenu (std::vector<quorlin::platform::TolvenMenuItem>, float, float, std::function<void (int)>) override {}
+    quorlin::platform::TolvenWindowState state() const override
+    {
+        quorlin::platform::TolvenWindowState s;
+        s.visible = visible;
+        s.floating = keepOnTop;
+        s.width = bounds.getWidth();
+        s.height = bounds.getHeight();
+        return s;
+    }
+    void squareCorners() override {}
+
+    Callbacks callbacks;
+    bool keepOnTop = false;
+    juce::Rectangle<double> bounds;
+    juce::Rectangle<double> screen;
+    juce::Point<double> cursor;
+    bool visible = false, activated = false;
+    int shows = 0, moves = 0;
+};
+
+} // namespace quorlin::tolven::test

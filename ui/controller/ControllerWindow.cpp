@@ -1,0 +1,409 @@
+#include "ui/controller/ControllerWindow.h"
+
+#include "app/base/TolvenLog.h"
+#include "app/platform/PlatformFactories.h"
+#include "app/platform/WinTolvenWindowHost.h"
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    // Until the face computes the strip from its texts, the strip carries no texts.
+    constexpr int stripTextsWidth = 0;
+
+    bool hasSize (const ScreenArea& area)
+    {
+        return area.getWidth() > 0.0 && area.getHeight() > 0.0;
+    }
+
+    bool differs (juce::Point<double> a, juce::Point<double> b)
+    {
+        return std::abs (a.x - b.x) > 0.5 || std::abs (a.y - b.y) > 0.5;
+    }
+
+    juce::String plainNumber (double value)
+    {
+        return juce::String (value, value == std::floor (value) ? 0 : 2);
+    }
+} // namespace
+
+/** The window's content: where the face goes. Until the face exists it paints the window's
+    background (the look and feel's, until the appearance gives one), and lets any child take
+    the mouse. */
+class ControllerWindow::Content : public juce::Component
+{
+public:
+    Content()
+    {
+        setOpaque (true);
+        setInterceptsMouseClicks (false, true);
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (findColour (juce::ResizableWindow::backgroundColourId)); }
+};
+
+juce::Component& ControllerWindow::content() noexcept
+{
+    return *windowContent;
+}
+
+ControllerWindow::ControllerWindow (Hooks h) : hooks (std::move (h)), windowContent (std::make_unique<Content>())
+{
+    if (!hooks.makeHost)
+        hooks.makeHost =
+            [] (int width, int height, bool keepOnTop, quorlin::platform::TolvenWindowHost::Callbacks callbacks)
+        { return quorlin::platform::makeWindowHost (width, height, keepOnTop, std::move (callbacks)); };
+}
+
+ControllerWindow::~ControllerWindow()
+{
+    // The content leaves its host before the host's window goes.
+    windowContent->setVisible (false);
+    if (auto* parent = windowContent->getParentComponent())
+        parent->removeChildComponent (windowContent.get());
+    host.reset();
+}
+
+void ControllerWindow::applySettings (const WindowSettings& settings)
+{
+    stored = settings;
+    onTop = settings.keepOnTop;
+    positionKnown = settings.hasPosition;
+    place = {settings.x, settings.y};
+    scaleChosen = scaleUsed = clampScale (settings.scale);
+    inStrip = settings.minified;
+    // With no screen known yet only a stored "wide" gives the wide shape.
+    isWide = !isNarrowWindow (settings, scaleChosen, 0.0);
+}
+
+void ControllerWindow::storeSettings (WindowSettings& settings) const
+{
+    settings.keepOnTop = onTop;
+    settings.hasPosition = positionKnown;
+    settings.x = place.x;
+    settings.y = place.y;
+    settings.scale = scaleChosen;
+    settings.minified = inStrip;
+    settings.windowShape = isWide ? "wide" : "narrow";
+}
+
+juce::Point<int> ControllerWindow::modeSize() const
+{
+    return faceModeSize (isWide, inStrip, false, stripTextsWidth);
+}
+
+void ControllerWindow::makeHost()
+{
+    if (host != nullptr)
+    {
+        windowContent->setVisible (false);
+        if (auto* parent = windowContent->getParentComponent())
+            parent->removeChildComponent (windowContent.get());
+        host.reset();
+    }
+
+    quorlin::platform::TolvenWindowHost::Callbacks callbacks;
+    // The content is a child of the host's window and takes the pointer itself: nothing of the
+    // host's report is handed on a second time.
+    callbacks.onMouse = [] (quorlin::platform::TolvenMouse, float, float, bool) {};
+    callbacks.isDragArea = [] (float, float) { return true; };
+    callbacks.onClose = [this]
+    {
+        if (hooks.onClose)
+            hooks.onClose();
+    };
+    callbacks.onShownChanged = [this] (bool shown)
+    {
+        if (hooks.onShownChanged)
+            hooks.onShownChanged (shown);
+    };
+    callbacks.onMoved = [this] { moved(); };
+    callbacks.onKey = [this] (quorlin::platform::TolvenKey key, bool shift)
+    { return hooks.onKey && hooks.onKey (key, shift); };
+
+    const auto size = modeSize();
+    host = hooks.makeHost ((int)std::round (size.x * scaleUsed), (int)std::round (size.y * scaleUsed), onTop,
+                           std::move (callbacks));
+
+    if (host == nullptr)
+        return;
+
+    attachContent();
+    host->hide();
+
+    if (positionKnown)
+    {
+        int mainIndex = 0;
+        const auto areas = screenAreas (mainIndex);
+        const auto saved =
+            placeSavedWindow ({place.x, place.y, size.x * scaleUsed, size.y * scaleUsed}, areas, mainIndex);
+        host->moveTo (saved.getX(), saved.getY());
+    }
+
+    layout();
+
+    if (!positionKnown)
+        host->centre();
+}
+
+void ControllerWindow::attachContent()
+{
+    if (host == nullptr)
+        return;
+
+    windowContent->setVisible (true);
+    quorlin::platform::attachWindowContent (*host, *windowContent);
+}
+
+bool ControllerWindow::show (bool activate)
+{
+    if (host == nullptr)
+        makeHost();
+
+    if (host == nullptr)
+        return false;
+
+    if (windowContent->getParentComponent() == nullptr)
+        attachContent();
+
+    layout();
+
+    if (!host->isVisible())
+    {
+        juce::Point<double> at;
+        host->position (at.x, at.y);
+        int mainIndex = 0;
+        const auto areas = screenAreas (mainIndex);
+        const auto bounds = windowContent->getBounds().toDouble().withPosition (at);
+        const auto whole = placeWholeOnScreens (bounds, areas, mainIndex);
+
+        if (differs (whole.getPosition(), at))
+        {
+            host->moveTo (whole.getX(), whole.getY());
+            const auto count = (int)areas.size();
+            juce::Logger::writeToLog ("HALVERIN: the window opens whole on a screen: moved from " + plainNumber (at.x) +
+                                      ", " + plainNumber (at.y) + " to " + plainNumber (whole.getX()) + ", " +
+                                      plainNumber (whole.getY()) + " (" + juce::String (count) + " screen" +
+                                      (count == 1 ? "" : "s") + ")");
+        }
+    }
+
+    host->show (activate);
+    return true;
+}
+
+void ControllerWindow::hide()
+{
+    if (host == nullptr)
+        return;
+
+    host->position (place.x, place.y);
+    positionKnown = true;
+    host->hide();
+}
+
+bool ControllerWindow::isVisible() const
+{
+    return host != nullptr && host->isVisible();
+}
+
+bool ControllerWindow::isShownOnScreen()
+{
+    return host != nullptr && host->isShown();
+}
+
+void ControllerWindow::setStrip (bool strip)
+{
+    if (strip == inStrip)
+        return;
+
+    inStrip = strip;
+    layout();
+}
+
+void ControllerWindow::setWide (bool wide)
+{
+    shapeDecided = true;
+
+    if (wide == isWide)
+        return;
+
+    bool startRead = false;
+    juce::Point<double> start, target;
+
+    if (host != nullptr && !inStrip)
+    {
+        host->position (start.x, start.y);
+        startRead = true;
+        target = shapeChangeValid && !differs (start, afterShapeChange) ? beforeShapeChange : start;
+    }
+
+    isWide = wide;
+    layout();
+
+    if (startRead)
+    {
+        if (differs (target, start))
+        {
+            host->moveTo (target.x, target.y);
+            layout();
+        }
+
+        beforeShapeChange = start;
+        host->position (afterShapeChange.x, afterShapeChange.y);
+        shapeChangeValid = true;
+    }
+}
+
+void ControllerWindow::setKeepOnTop (bool keepOnTop)
+{
+    if (keepOnTop == onTop)
+        return;
+
+    onTop = keepOnTop;
+
+    if (host == nullptr)
+        return;
+
+    const bool wasVisible = host->isVisible();
+    host->position (place.x, place.y);
+    positionKnown = true;
+    makeHost();
+
+    if (host != nullptr && wasVisible)
+        host->show (false);
+}
+
+void ControllerWindow::setBackground (juce::Colour colour)
+{
+    windowContent->setColour (juce::ResizableWindow::backgroundColourId, colour);
+    windowContent->repaint();
+}
+
+void ControllerWindow::setScale (double scale)
+{
+    const auto clamped = clampScale (scale);
+
+    if (std::abs (clamped - scaleChosen) < 0.005)
+        return;
+
+    scaleChosen = scaleUsed = clamped;
+    layout();
+}
+
+void ControllerWindow::layout()
+{
+    const auto area = windowScreenArea();
+
+    // The first layout on a known screen decides the shape once for the run.
+    if (!shapeDecided && hasSize (area))
+    {
+        isWide = !isNarrowWindow (stored, scaleChosen, area.getWidth());
+        shapeDecided = true;
+    }
+
+    const auto size = modeSize();
+    const auto windowFit = fitWindow (size, scaleChosen, area, windowScreenScale(), false);
+    scaleUsed = windowFit.scale;
+    fit = windowFit.fitCount;
+    lastFaceSize = size;
+
+    windowContent->setSize (windowFit.size.pixelWidth, windowFit.size.pixelHeight);
+
+    if (host == nullptr)
+        return;
+
+    host->setSize (windowFit.size.width, windowFit.size.height);
+
+    if (!hasSize (area))
+        return;
+
+    juce::Point<double> at;
+    host->position (at.x, at.y);
+    const auto inside = keepInsideArea ({at.x, at.y, windowFit.size.width, windowFit.size.height}, area);
+
+    if (differs (inside, at))
+        host->moveTo (inside.x, inside.y);
+}
+
+void ControllerWindow::fitToScreen()
+{
+    const auto area = windowScreenArea();
+    const auto size = modeSize();
+    const auto scale = hasSize (area) ? scaleToFit (scaleChosen, size.y, area.getHeight()) : scaleChosen;
+
+    if (size == lastFaceSize && ui::fitCount (area.getHeight(), scale) == fit && std::abs (scale - scaleUsed) <= 0.001)
+        return;
+
+    layout();
+}
+
+void ControllerWindow::moved()
+{
+    if (host == nullptr || !host->isVisible())
+        return;
+
+    host->position (place.x, place.y);
+    positionKnown = true;
+    fitToScreen();
+}
+
+ScreenArea ControllerWindow::windowScreenArea() const
+{
+    if (hooks.screenArea)
+        return hooks.screenArea();
+
+    if (host == nullptr)
+        return {};
+
+    juce::Point<double> at;
+    host->position (at.x, at.y);
+
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (at.roundToInt()))
+        return display->userArea.toDouble();
+
+    return {};
+}
+
+std::vector<ScreenArea> ControllerWindow::screenAreas (int& mainIndex) const
+{
+    mainIndex = 0;
+    std::vector<ScreenArea> areas;
+
+    if (hooks.screenArea)
+    {
+        if (const auto area = hooks.screenArea(); hasSize (area))
+            areas.push_back (area);
+        return areas;
+    }
+
+    const auto& displays = juce::Desktop::getInstance().getDisplays().displays;
+
+    for (int i = 0; i < displays.size(); ++i)
+    {
+        if (displays.getReference (i).isMain)
+            mainIndex = i;
+        areas.push_back (displays.getReference (i).userArea.toDouble());
+    }
+
+    return areas;
+}
+
+double ControllerWindow::windowScreenScale() const
+{
+    if (hooks.displayScale)
+        return hooks.displayScale();
+
+    if (host == nullptr)
+        return 0.0;
+
+    juce::Point<double> at;
+    host->position (at.x, at.y);
+
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (at.roundToInt()))
+        return display->scale;
+
+    return 0.0;
+}
+
+} // namespace quorlin::tolven::ui

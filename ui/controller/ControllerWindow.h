@@ -1,0 +1,109 @@
+#pragma once
+
+#include "app/platform/TolvenWindowHost.h"
+#include "ui/controller/WindowLayout.h"
+#include "ui/texts/WindowSettings.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+namespace quorlin::tolven::ui
+{
+
+/** Makes the native window: (width, height, keep on top, callbacks); none when it can't. */
+using WindowHostFactory = std::function<std::unique_ptr<quorlin::platform::TolvenWindowHost> (
+    int width, int height, bool keepOnTop, quorlin::platform::TolvenWindowHost::Callbacks callbacks)>;
+
+/** The main window: its native host, the content inside it, and the state that sizes and
+    places it (shape, strip, scale, place, keep-on-top). Made once by the controller, which
+    hands the window's close and keys on through the hooks; message thread. */
+class ControllerWindow
+{
+public:
+    struct Hooks
+    {
+        WindowHostFactory makeHost; // empty: the platform's window host
+        // Replace the display's answers when given (a window without a native host, tests).
+        std::function<ScreenArea()> screenArea;
+        std::function<double()> displayScale;
+        std::function<void (double&, double&)> cursorPosition;
+        std::function<void()> onClose;
+        std::function<bool (quorlin::platform::TolvenKey, bool shift)> onKey;
+        std::function<void (bool shown)> onShownChanged;
+    };
+
+    explicit ControllerWindow (Hooks hooks);
+    ~ControllerWindow();
+
+    /** Takes the stored place, scale, shape, strip and kind; before the window is first made. */
+    void applySettings (const WindowSettings& stored);
+    /** Puts the window's own fields into the record to save. */
+    void storeSettings (WindowSettings& settings) const;
+
+    /** Makes the host when there is none, and shows the window whole on a screen. False when
+        no native window could be made. */
+    bool show (bool activate);
+    /** Hides the window and keeps its place. */
+    void hide();
+
+    void setStrip (bool strip);
+    /** The user's shape: wide and back without a move between returns to the same place. */
+    void setWide (bool wide);
+    void setKeepOnTop (bool keepOnTop);
+    void setScale (double scale);
+    /** The background the content paints. */
+    void setBackground (juce::Colour colour);
+
+    /** Sizes and places the window for its mode, scale and screen. */
+    void layout();
+    /** Lays out again only when the screen or the mode asks for it. */
+    void fitToScreen();
+
+    bool hasHost() const noexcept { return host != nullptr; }
+    bool isVisible() const;
+    bool isShownOnScreen();
+    quorlin::platform::TolvenWindowHost* nativeHost() const noexcept { return host.get(); }
+    juce::Component& content() noexcept;
+
+    bool wide() const noexcept { return isWide; }
+    bool strip() const noexcept { return inStrip; }
+    bool keepOnTop() const noexcept { return onTop; }
+    double chosenScale() const noexcept { return scaleChosen; }
+    double scaleInForce() const noexcept { return scaleUsed; }
+    bool hasPosition() const noexcept { return positionKnown; }
+    juce::Point<double> position() const noexcept { return place; }
+    int fitCount() const noexcept { return fit; }
+
+    /** The user area of the screen that holds the window; empty when unknown. */
+    ScreenArea windowScreenArea() const;
+    /** Every screen's user area, and which is the main one. */
+    std::vector<ScreenArea> screenAreas (int& mainIndex) const;
+    /** The display scale at the window; 0 when unknown. */
+    double windowScreenScale() const;
+
+private:
+    class Content;
+
+    void makeHost();
+    void attachContent();
+    void moved();
+    juce::Point<int> modeSize() const;
+
+    Hooks hooks;
+    std::unique_ptr<Content> windowContent;
+    std::unique_ptr<quorlin::platform::TolvenWindowHost> host;
+    WindowSettings stored;
+    bool onTop = false, positionKnown = false, inStrip = false, isWide = true, shapeDecided = false;
+    juce::Point<double> place;
+    double scaleChosen = 1.0, scaleUsed = 1.0;
+    bool shapeChangeValid = false;
+    juce::Point<double> beforeShapeChange, afterShapeChange;
+    juce::Point<int> lastFaceSize;
+    int fit = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (ControllerWindow)
+};
+
+} // namespace quorlin::tolven::ui
