@@ -459,6 +459,16 @@ struct TolvenWindowFacts
     juce::StringArray putAwayKeys;
     juce::StringArray rowNotesPutAway;
     bool proToolsRunsUnlinked = false;
+
+    /** Whether the program holds the track of that name (case ignored). */
+    bool isMonitoredTrack (const juce::String& name) const;
+    /** Some lane's chain can't be known until the project is clear. */
+    bool laneChainsUnknown() const;
+    /** The window may offer the file the follower found. */
+    bool offersFoundFile() const;
+    bool noDawOrNotLive() const;
+    /** The DAW's set-up under an old name can be told now. */
+    bool oldNameDue() const;
 };
 
 } // namespace quorlin::tolven
