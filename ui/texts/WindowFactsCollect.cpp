@@ -4,6 +4,7 @@
 #include "follow/DawTable.h"
 #include "follow/ManualDawLink.h"
 #include "follow/TolvenFollow.h"
+#include "links/controller/ControllerDawLink.h"
 #include "links/scripts/DawScriptAuto.h"
 #include "links/scripts/DawScriptInstall.h"
 #include "model/records/PluginIdentity.h"
@@ -338,6 +339,12 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
         if (sources.controllerDawName.isNotEmpty())
             facts.dawNameShown = sources.controllerDawName;
         facts.midiPortsProblem = sources.midiPortsProblem;
+        facts.dawUnansweredTooLong = sources.dawRunsUnansweredTooLong;
+        facts.dawStarting = facts.dawStarting || sources.dawRunsUnansweredRecently;
+        facts.controllerStripCount = sources.stripSlots;
+        facts.allStripsNamed = sources.allStripsNamed;
+        facts.stripsText1 = sources.firstStripName;
+        facts.stripsText2 = sources.lastStripName;
     }
 
     // The devices and the driver.
@@ -616,7 +623,15 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
     if (follow.controllerDawLink() != nullptr)
     {
         sources.hasControllerLink = true;
-        sources.controllerDawName = follow.controllerDawLink()->dawName();
+        const auto& controller = *follow.controllerDawLink();
+        sources.controllerDawName = controller.dawName();
+        sources.dawRunsUnansweredRecently = controller.dawRunsUnansweredRecently();
+        sources.dawRunsUnansweredTooLong = controller.dawRunsUnansweredTooLong();
+        const auto strips = controller.stripsSnapshot();
+        sources.stripSlots = strips.slots;
+        sources.allStripsNamed = strips.allNamed;
+        sources.firstStripName = strips.firstName;
+        sources.lastStripName = strips.lastName;
     }
     if (auto* manual = follow.manualDawLink())
         sources.manualFlag = manual->isArmed();

@@ -76,6 +76,10 @@ struct WindowFactSources
     bool hasControllerLink = false;
     juce::String controllerDawName;
     juce::String midiPortsProblem;
+    bool dawRunsUnansweredRecently = false, dawRunsUnansweredTooLong = false;
+    int stripSlots = 0;
+    bool allStripsNamed = false;
+    juce::String firstStripName, lastStripName;
 
     // The session.
     AudioSetup audio;

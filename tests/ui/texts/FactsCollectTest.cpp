@@ -291,16 +291,11 @@ TEST (LaneFacts, PlayableReportedDevices)
     };
 
     const Case cases[] = {
-        {"ReaComp", "ReaperFx", 0, true, false},
-        {"reacomp", "ReaperFx", 0, false, false},
-        {"  ReaEQ", "ReaperFx", 0, true, false},
-        {"saturation", "ReaperFx", 0, true, false},
-        {"DE-ESSER", "ReaperFx", 0, true, false},
-        {"ReaComp", "ReaperFx", 1, false, false},
-        {"Pro-Q 3", "PluginDevice", 0, true, true},
-        {"Pro-Q 3", "AuPluginDevice", 0, true, true},
-        {"Channel EQ", "CubaseInsert", 0, true, false},
-        {"Mystery", "NoSuchKind", 0, false, false},
+        {"ReaComp", "ReaperFx", 0, true, false},           {"reacomp", "ReaperFx", 0, false, false},
+        {"  ReaEQ", "ReaperFx", 0, true, false},           {"saturation", "ReaperFx", 0, true, false},
+        {"DE-ESSER", "ReaperFx", 0, true, false},          {"ReaComp", "ReaperFx", 1, false, false},
+        {"Pro-Q 3", "PluginDevice", 0, true, true},        {"Pro-Q 3", "AuPluginDevice", 0, true, true},
+        {"Channel EQ", "CubaseInsert", 0, true, false},    {"Mystery", "NoSuchKind", 0, false, false},
         {"Quorlin Send", "PluginDevice", 0, false, false},
     };
 
@@ -365,4 +360,28 @@ TEST (ProjectTrackNames, RenamingByTheProjectsNames)
     text = "unchanged";
     replaceWholeWords ({}, text);
     EXPECT_EQ (text, "unchanged");
+}
+
+TEST (FactsCollect, TheControlSurfacesFacts)
+{
+    for (const bool withSurface : {false, true})
+    {
+        auto sources = followed ("cubase", "Cubase");
+        sources.hasControllerLink = withSurface;
+        sources.controllerDawName = "Cubase Pro";
+        sources.dawRunsUnansweredRecently = true;
+        sources.dawRunsUnansweredTooLong = true;
+        sources.stripSlots = 16;
+        sources.allStripsNamed = true;
+        sources.firstStripName = "Vox";
+        sources.lastStripName = "Bass";
+
+        const auto facts = factsFrom (sources, {}, now);
+        EXPECT_EQ (facts.hasControllerLink, withSurface);
+        EXPECT_EQ (facts.dawStarting, withSurface);
+        EXPECT_EQ (facts.dawUnansweredTooLong, withSurface);
+        EXPECT_EQ (facts.dawNameShown, withSurface ? "Cubase Pro" : "Cubase");
+        EXPECT_EQ (facts.controllerStripCount, withSurface ? 16 : 0);
+        EXPECT_EQ (facts.stripsText2, withSurface ? "Bass" : "");
+    }
 }
