@@ -86,18 +86,35 @@ juce::String shortenMiddle (const juce::String& text, const std::function<bool (
     if (!fits || fits (text) || length < 5)
         return text;
 
-    for (int n = length - 1; n >= 2; --n)
+    auto candidateOf = [&] (int n)
     {
         const auto c = std::max (1, (2 * n) / 5);
         const auto head = text.substring (0, std::max (1, n - c)).trimEnd();
         const auto tail = text.substring (length - c).trimStart();
-        const auto candidate = head + ui::ellipsis + tail;
+        return head + ui::ellipsis + tail;
+    };
 
-        if (fits (candidate))
-            return candidate;
+    // The candidates only grow with n, so the first one that fits counting down from the
+    // longest is found by halving: a long name costs a few measurements, not one per character.
+    int fitting = 1; // 1: none of n = 2 .. length - 1 fits
+    int low = 2, high = length - 1;
+
+    while (low <= high)
+    {
+        const auto n = low + (high - low) / 2;
+
+        if (fits (candidateOf (n)))
+        {
+            fitting = n;
+            low = n + 1;
+        }
+        else
+        {
+            high = n - 1;
+        }
     }
 
-    return text.substring (0, 1) + ui::ellipsis;
+    return fitting >= 2 ? candidateOf (fitting) : text.substring (0, 1) + ui::ellipsis;
 }
 
 } // namespace quorlin::tolven
