@@ -1,6 +1,8 @@
 #include "app/platform/ProcessQueries.h"
 #include "links/scripts/DawScriptAuto.h"
+#include "resources/EmbeddedResources.h"
 #include "tests/support/TemporaryHome.h"
+#include "ui/texts/SetUpWords.h"
 #include "ui/words/NumberWords.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +34,28 @@ juce::String unicodeNamesOf (const juce::String& text)
         return "python3 didn't start";
     const auto out = python.readAllProcessOutput().trim();
     python.waitForProcessToFinish (10000);
+    return out;
+}
+
+juce::File writeResource (const juce::File& folder, const juce::String& resourceName, const juce::String& fileName)
+{
+    int size = 0;
+    const auto* data = findNamedResource (resourceName.toRawUTF8(), size);
+    const auto file = folder.getChildFile (fileName);
+    if (data != nullptr)
+        file.replaceWithData (data, (size_t)size);
+    return file;
+}
+
+juce::String outputOf (const juce::StringArray& args, int* exitCode = nullptr)
+{
+    juce::ChildProcess child;
+    if (!child.start (args))
+        return args[0] + " didn't start";
+    const auto out = child.readAllProcessOutput().trim();
+    child.waitForProcessToFinish (20000);
+    if (exitCode != nullptr)
+        *exitCode = (int)child.getExitCode();
     return out;
 }
 } // namespace
@@ -98,4 +122,42 @@ TEST (Peers, RunningProgramsAreToldByTheirNames)
 
     found.sort (false);
     EXPECT_EQ (found.joinIntoString (","), "bitwig,fl-studio,live,reaper");
+}
+
+TEST (Peers, TheSetUpPicturesAndVideosAreSound)
+{
+    test::TemporaryHome home;
+    const auto folder = home.home().getChildFile ("pictures");
+    ASSERT_TRUE (folder.createDirectory());
+
+    juce::StringArray check{"/usr/bin/pngcheck", "-q"};
+    for (const auto& key : stepPictureKeys())
+    {
+        const auto file = writeResource (folder, key.removeCharacters ("-") + "_png", key + ".png");
+        ASSERT_TRUE (file.existsAsFile()) << key;
+        check.add (file.getFullPathName());
+    }
+    ASSERT_EQ (check.size(), 40);
+
+    int exitCode = -1;
+    const auto out = outputOf (check, &exitCode);
+    EXPECT_EQ (exitCode, 0) << out;
+
+    // Python reads the film's own header (the movie box's time scale and duration).
+    const char* script =
+        "import struct, sys\n"
+        "b = open(sys.argv[1], 'rb').read(); i = b.find(b'mvhd')\n"
+        "v = b[i + 4]\n"
+        "s, d = struct.unpack('>II', b[i + 16:i + 24]) if v == 0 else struct.unpack('>IQ', b[i + 24:i + 36])\n"
+        "print(d / s)";
+    for (const bool windows : {true, false})
+    {
+        const auto video = stepVideo ("fl-studio", windows);
+        ASSERT_TRUE (video.has_value());
+        const auto file = writeResource (folder, video->name.removeCharacters ("-") + "_mp4", video->name + ".mp4");
+        ASSERT_TRUE (file.existsAsFile()) << video->name;
+        EXPECT_EQ (outputOf ({"/usr/bin/python3", "-c", script, file.getFullPathName()}).getDoubleValue(),
+                   (double)video->seconds)
+            << video->name;
+    }
 }
