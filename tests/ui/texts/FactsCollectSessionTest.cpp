@@ -19,45 +19,69 @@ juce::StringArray filesOf (const juce::File& folder)
     files.sort (false);
     return files;
 }
-} // namespace
 
-TEST (FactsCollect, ARealSessionAndFollowerWithNoDaw)
+/** A session on a simulated two-input interface, followed with no DAW: Input 1 armed by hand
+    plays dry. */
+struct NoDawSession : ::testing::Test
 {
     test::SessionRig rig;
+    std::unique_ptr<TolvenSession> session;
+    std::unique_ptr<TolvenFollow> follow;
 
-    SimulatedDeviceType::Interface duo;
-    duo.name = "Duo";
-    duo.inputs = 2;
-    auto listed = test::device ("Duo");
-    listed.inputNames = {"In 1", "In 2"};
-    listed.outputNames = {"Out 1", "Out 2"};
-    *rig.list = {listed};
+    void SetUp() override
+    {
+        SimulatedDeviceType::Interface duo;
+        duo.name = "Duo";
+        duo.inputs = 2;
+        auto listed = test::device ("Duo");
+        listed.inputNames = {"In 1", "In 2"};
+        listed.outputNames = {"Out 1", "Out 2"};
+        *rig.list = {listed};
 
-    TolvenSession session (rig.deviceSetup ({duo}));
-    rig.chains.attach (session);
-    rig.chains.load ("Input 1");
-    session.setInput (0, false);
-    session.setDawLink ("none");
-    session.setFollowArmedTrack (true);
+        session = std::make_unique<TolvenSession> (rig.deviceSetup ({duo}));
+        rig.chains.attach (*session);
+        rig.chains.load ("Input 1");
+        session->setInput (0, false);
+        session->setDawLink ("none");
+        session->setFollowArmedTrack (true);
 
-    TolvenFollow::Options options;
-    options.useStoredDaw = true;
-    TolvenFollow follow (session, options);
-    ASSERT_NE (follow.manualDawLink(), nullptr);
-    follow.appStarted();
-    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return follow.linkState() == LiveLinkState::connected; }));
-    follow.manualDawLink()->setArmed (true);
-    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return session.laneRows().size() == 1; }, 10000))
-        << follow.followPlan().message;
+        TolvenFollow::Options options;
+        options.useStoredDaw = true;
+        follow = std::make_unique<TolvenFollow> (*session, options);
+        ASSERT_NE (follow->manualDawLink(), nullptr);
+        follow->appStarted();
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return follow->linkState() == LiveLinkState::connected; }));
+        follow->manualDawLink()->setArmed (true);
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [&]
+            {
+                const auto rows = session->laneRows();
+                return rows.size() == 1 && rows[0].playing != nullptr;
+            },
+            10000))
+            << follow->followPlan().message;
+    }
+
+    void TearDown() override
+    {
+        follow.reset();
+        session.reset();
+    }
+};
+using FactsCollectSession = NoDawSession;
+using LaneSlotHoldSession = NoDawSession;
+} // namespace
+
+TEST_F (FactsCollectSession, OnlyReads)
+{
     test::runMessageLoopFor (200);
 
     int changes = 0;
-    session.onSessionChange = [&] { ++changes; };
-    session.onFollowChange = [&] { ++changes; };
+    session->onSessionChange = [&] { ++changes; };
+    session->onFollowChange = [&] { ++changes; };
     const auto before = filesOf (rig.folder);
 
-    WindowExtras extras;
-    const auto facts = collectTolvenWindowFacts (session, follow, extras);
+    const auto facts = collectTolvenWindowFacts (*session, *follow, {});
 
     EXPECT_EQ (changes, 0) << "collecting only reads";
     EXPECT_EQ (filesOf (rig.folder), before) << "collecting writes nothing";
@@ -67,54 +91,24 @@ TEST (FactsCollect, ARealSessionAndFollowerWithNoDaw)
     EXPECT_EQ (facts.projectWord, "project");
     EXPECT_EQ (facts.linkState, 2);
     EXPECT_TRUE (facts.manualFlag);
-    EXPECT_EQ (facts.interfaceName, session.settings().audio.interface);
+    EXPECT_TRUE (facts.engineRunning);
+    EXPECT_EQ (facts.interfaceName, session->settings().audio.interface);
     ASSERT_EQ (facts.lanes.size(), 1u);
     EXPECT_EQ (facts.lanes[0].label, "Input 1");
     EXPECT_EQ (facts.lanes[0].laneValue1, 0);
     EXPECT_EQ (facts.lanes[0].laneValue2, 0);
 }
 
-TEST (LaneSlotHold, ALaneThatLeftIsFreedAtTheNextUpdate)
+TEST_F (LaneSlotHoldSession, ALaneThatLeftIsFreedAtTheNextUpdate)
 {
-    test::SessionRig rig;
-
-    SimulatedDeviceType::Interface duo;
-    duo.name = "Duo";
-    duo.inputs = 2;
-    auto listed = test::device ("Duo");
-    listed.inputNames = {"In 1", "In 2"};
-    listed.outputNames = {"Out 1", "Out 2"};
-    *rig.list = {listed};
-
-    TolvenSession session (rig.deviceSetup ({duo}));
-    rig.chains.attach (session);
-    rig.chains.load ("Input 1");
-    session.setInput (0, false);
-    session.setDawLink ("none");
-    session.setFollowArmedTrack (true);
-
-    TolvenFollow::Options options;
-    options.useStoredDaw = true;
-    TolvenFollow follow (session, options);
-    follow.appStarted();
-    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return follow.linkState() == LiveLinkState::connected; }));
-    follow.manualDawLink()->setArmed (true);
-    ASSERT_TRUE (test::runMessageLoopUntil (
-        [&]
-        {
-            const auto rows = session.laneRows();
-            return rows.size() == 1 && rows[0].playing != nullptr;
-        },
-        10000));
-
-    LaneSlotHold hold (session);
+    LaneSlotHold hold (*session);
     hold.update();
     ASSERT_EQ (hold.held().size(), 1u);
     std::weak_ptr<MonitorLane> slot = hold.held()[0];
     ASSERT_FALSE (slot.expired());
 
-    follow.manualDawLink()->setArmed (false);
-    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return session.laneRows().empty(); }, 10000));
+    follow->manualDawLink()->setArmed (false);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return session->laneRows().empty(); }, 10000));
     test::runMessageLoopFor (300);
     EXPECT_FALSE (slot.expired()) << "kept until the next update";
     ASSERT_EQ (hold.held().size(), 1u);
