@@ -7,6 +7,7 @@
 #include "links/controller/ControllerDawLink.h"
 #include "links/scripts/DawScriptAuto.h"
 #include "links/scripts/DawScriptInstall.h"
+#include "links/scripts/TolvenLiveLink.h"
 #include "model/records/PluginIdentity.h"
 #include "model/records/TrackNameTokens.h"
 #include "readers/ProjectFiles.h"
@@ -403,6 +404,8 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
         !facts.tooManyArmed)
         facts.reportNote = sources.planMessage;
 
+    facts.problemKind = sources.problemKind;
+
     // The lanes.
     for (const auto& lane : sources.lanes)
         facts.lanes.push_back (laneFactsOf (lane));
@@ -618,8 +621,11 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
         sources.hasScriptLink = true;
         sources.scriptIsBitwig = script->dawId() == "bitwig";
     }
-    if (follow.liveDawLink() != nullptr)
+    if (const auto* live = follow.liveDawLink())
+    {
         sources.hasLiveLink = true;
+        sources.monitorsNotRestored = live->monitorsNotRestored();
+    }
     if (follow.controllerDawLink() != nullptr)
     {
         sources.hasControllerLink = true;
@@ -647,6 +653,7 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
     sources.reverbPercent = settings.reverbPercent;
     sources.tunerOn = settings.tuner;
     sources.devices = session.interfaceList();
+    sources.problemKind = session.problemKind();
 
     sources.stats = session.monitorStats();
     sources.engineRunning = sources.stats.playing;

@@ -89,6 +89,7 @@ struct WindowFactSources
     bool followTrackPlugins = true, showTrackPlugins = false;
     int moreMeDb = 0, reverbPercent = 0;
     bool tunerOn = false;
+    int problemKind = 0;
     std::vector<DeviceInfo> devices;
 
     // The engine.
