@@ -28,7 +28,7 @@ namespace
              "Studio Pro",
              "Studio Pro",
              false,
-             {"Studio Pro", "Studio One", "Fender Studio"},
+             {"Studio Pro", "Studio One", "StudioOne", "Fender Studio"},
              false,
              false},
             {"reaper", "REAPER", "REAPER", "REAPER", false, {"REAPER"}, false, false},

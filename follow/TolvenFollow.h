@@ -8,11 +8,11 @@
 #include "follow/ProjectStatus.h"
 #include "follow/ProjectWatch.h"
 #include "links/controller/ControllerDawLink.h"
-#include "readers/FlProjectFinder.h"
-#include "readers/matching/CubaseProjectMatching.h"
 #include "links/controller/ControllerPortKeeper.h"
 #include "links/scripts/ScriptDawLink.h"
 #include "links/scripts/TolvenLiveLink.h"
+#include "readers/FlProjectFinder.h"
+#include "readers/matching/CubaseProjectMatching.h"
 #include "session/ArmedTrack.h"
 
 #include <juce_events/juce_events.h>
@@ -237,6 +237,10 @@ public:
     bool isLookingForFlProject() const noexcept { return flLooking; }
     const ProjectChoice& lastProjectChoice() const noexcept { return lastChoice; }
 
+    /** The saved project's name of a track that the strips show by this name; empty when the
+        loaded chains don't agree on one. */
+    juce::String savedNameOfStrip (const juce::String& name) const;
+
 private:
     TolvenSession& session;
     Options theOptions;
@@ -434,9 +438,6 @@ private:
     void markInstrumentTracks (std::vector<LiveTrack>& tracks, const juce::String& projectText);
     /** Marks the last report's and the kept tracks again, then plans anew. */
     void remarkInstrumentTracks();
-    /** The saved project's name of a track that the strips show by this name; empty when the
-        loaded chains don't agree on one. */
-    juce::String savedNameOfStrip (const juce::String& name) const;
 
     // The parameter follower
     void syncParameterAsker();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/words/WindowFacts.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -52,16 +54,6 @@ struct DawWindowWatch
     void reset (juce::int64 goneMs);
     /** One look: the followed DAW, whether it runs, whether it shows its window, and now. */
     Event look (const juce::String& linkId, bool linkRuns, bool windowShown, juce::int64 nowMs);
-};
-
-/** What the window shows of the running DAWs, as the process look leaves it. */
-struct WindowExtras
-{
-    juce::StringArray runningDaws;
-    juce::StringArray goneOnceDaws;
-    bool firstLookDone = false;
-    bool startedRecently = false;         // the followed DAW started less than a minute ago
-    juce::StringArray scriptWhileRunning; // DAWs that got a script while they ran
 };
 
 /** The controller's watch of the DAWs that run on the machine: reads the process lists,

@@ -45,6 +45,26 @@ juce::juce_wchar lowerLetter (juce::juce_wchar c)
     return c;
 }
 
+juce::juce_wchar upperLetter (juce::juce_wchar c)
+{
+    if ((c >= 97 && c <= 122) || (c >= 224 && c <= 254 && c != 247) || (c >= 945 && c <= 969 && c != 962))
+        return c - 32;
+
+    if ((c >= 256 && c <= 311) || (c >= 330 && c <= 375))
+        return c % 2 == 1 ? c - 1 : c;
+
+    if ((c >= 313 && c <= 328) || (c >= 377 && c <= 382))
+        return c % 2 == 0 ? c - 1 : c;
+
+    if (c >= 1104 && c <= 1119)
+        return c - 80;
+
+    if (c >= 1072 && c <= 1103)
+        return c - 32;
+
+    return c;
+}
+
 juce::String lowerText (const juce::String& text)
 {
     juce::String lower;

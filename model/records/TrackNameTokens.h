@@ -13,6 +13,9 @@ namespace quorlin::tolven
     Cyrillic capitals; everything else unchanged. */
 juce::juce_wchar lowerLetter (juce::juce_wchar c);
 
+/** The upper-case counterpart of lowerLetter, over the same letters. */
+juce::juce_wchar upperLetter (juce::juce_wchar c);
+
 /** lowerLetter of every character. */
 juce::String lowerText (const juce::String& text);
 

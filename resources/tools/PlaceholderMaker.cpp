@@ -152,8 +152,10 @@ int main (int argc, char** argv)
         }
         else if (name.endsWith (".mp4"))
         {
+            // The set-up videos last as long as the DAW page says ("Watch how (50 s)").
+            const auto durationMs = name == "fl-studio-win.mp4" ? 50000 : name == "fl-studio-mac.mp4" ? 42000 : 5000;
             // Sides of whole macroblocks, 16 pixels each.
-            written = writeFile (file, StillVideo::mp4Of (pictureFor (name, typeface, 384, 224, true), 5000));
+            written = writeFile (file, StillVideo::mp4Of (pictureFor (name, typeface, 384, 224, true), durationMs));
         }
 
         if (!written)

@@ -39,7 +39,7 @@ TEST (DawTableTest, LookUpIsExactAndLeavesLiveAndNoDawOut)
     ASSERT_NE (studioOne, nullptr);
     EXPECT_EQ (studioOne->name, "Fender Studio Pro / Studio One");
     EXPECT_EQ (studioOne->shortName, "Studio Pro");
-    EXPECT_EQ (studioOne->processNames, juce::StringArray ({"Studio Pro", "Studio One", "Fender Studio"}));
+    EXPECT_EQ (studioOne->processNames, juce::StringArray ({"Studio Pro", "Studio One", "StudioOne", "Fender Studio"}));
     EXPECT_EQ (findControllerDaw ("studio-one"), studioOne) << "the one row, not a copy";
 
     const auto* proTools = findControllerDaw ("pro-tools");

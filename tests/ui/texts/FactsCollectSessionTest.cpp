@@ -1,0 +1,119 @@
+#include "follow/ManualDawLink.h"
+#include "follow/TolvenFollow.h"
+#include "tests/session/SessionRig.h"
+#include "ui/texts/LaneSlotHold.h"
+#include "ui/texts/WindowFactsCollect.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+juce::StringArray filesOf (const juce::File& folder)
+{
+    juce::StringArray files;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
+        files.add (entry.getFile().getFullPathName() + " " + juce::String (entry.getFile().getSize()) + " " +
+                   juce::String (entry.getFile().getLastModificationTime().toMilliseconds()));
+    files.sort (false);
+    return files;
+}
+
+/** A session on a simulated two-input interface, followed with no DAW: Input 1 armed by hand
+    plays dry. */
+struct NoDawSession : ::testing::Test
+{
+    test::SessionRig rig;
+    std::unique_ptr<TolvenSession> session;
+    std::unique_ptr<TolvenFollow> follow;
+
+    void SetUp() override
+    {
+        SimulatedDeviceType::Interface duo;
+        duo.name = "Duo";
+        duo.inputs = 2;
+        auto listed = test::device ("Duo");
+        listed.inputNames = {"In 1", "In 2"};
+        listed.outputNames = {"Out 1", "Out 2"};
+        *rig.list = {listed};
+
+        session = std::make_unique<TolvenSession> (rig.deviceSetup ({duo}));
+        rig.chains.attach (*session);
+        rig.chains.load ("Input 1");
+        session->setInput (0, false);
+        session->setDawLink ("none");
+        session->setFollowArmedTrack (true);
+
+        TolvenFollow::Options options;
+        options.useStoredDaw = true;
+        follow = std::make_unique<TolvenFollow> (*session, options);
+        ASSERT_NE (follow->manualDawLink(), nullptr);
+        follow->appStarted();
+        ASSERT_TRUE (test::runMessageLoopUntil ([&] { return follow->linkState() == LiveLinkState::connected; }));
+        follow->manualDawLink()->setArmed (true);
+        ASSERT_TRUE (test::runMessageLoopUntil (
+            [&]
+            {
+                const auto rows = session->laneRows();
+                return rows.size() == 1 && rows[0].playing != nullptr;
+            },
+            10000))
+            << follow->followPlan().message;
+    }
+
+    void TearDown() override
+    {
+        follow.reset();
+        session.reset();
+    }
+};
+using FactsCollectSession = NoDawSession;
+using LaneSlotHoldSession = NoDawSession;
+} // namespace
+
+TEST_F (FactsCollectSession, OnlyReads)
+{
+    test::runMessageLoopFor (200);
+
+    int changes = 0;
+    session->onSessionChange = [&] { ++changes; };
+    session->onFollowChange = [&] { ++changes; };
+    const auto before = filesOf (rig.folder);
+
+    const auto facts = collectTolvenWindowFacts (*session, *follow, {});
+
+    EXPECT_EQ (changes, 0) << "collecting only reads";
+    EXPECT_EQ (filesOf (rig.folder), before) << "collecting writes nothing";
+
+    EXPECT_TRUE (facts.noDaw);
+    EXPECT_EQ (facts.dawId, "none");
+    EXPECT_EQ (facts.projectWord, "project");
+    EXPECT_EQ (facts.linkState, 2);
+    EXPECT_TRUE (facts.manualFlag);
+    EXPECT_TRUE (facts.engineRunning);
+    EXPECT_EQ (facts.interfaceName, session->settings().audio.interface);
+    ASSERT_EQ (facts.lanes.size(), 1u);
+    EXPECT_EQ (facts.lanes[0].label, "Input 1");
+    EXPECT_EQ (facts.lanes[0].laneValue1, 0);
+    EXPECT_EQ (facts.lanes[0].laneValue2, 0);
+}
+
+TEST_F (LaneSlotHoldSession, ALaneThatLeftIsFreedAtTheNextUpdate)
+{
+    LaneSlotHold hold (*session);
+    hold.update();
+    ASSERT_EQ (hold.held().size(), 1u);
+    std::weak_ptr<MonitorLane> slot = hold.held()[0];
+    ASSERT_FALSE (slot.expired());
+
+    follow->manualDawLink()->setArmed (false);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return session->laneRows().empty(); }, 10000));
+    test::runMessageLoopFor (300);
+    EXPECT_FALSE (slot.expired()) << "kept until the next update";
+    ASSERT_EQ (hold.held().size(), 1u);
+
+    hold.update();
+    EXPECT_TRUE (hold.held().empty());
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return slot.expired(); }, 5000)) << "freed once the hold let go";
+}

@@ -1,0 +1,734 @@
+#include "ui/texts/WindowFactsCollect.h"
+
+#include "engine/DriverInterfaces.h"
+#include "follow/DawTable.h"
+#include "follow/ManualDawLink.h"
+#include "follow/TolvenFollow.h"
+#include "links/controller/ControllerDawLink.h"
+#include "links/scripts/DawScriptAuto.h"
+#include "links/scripts/DawScriptInstall.h"
+#include "links/scripts/TolvenLiveLink.h"
+#include "model/records/PluginIdentity.h"
+#include "model/records/TrackNameTokens.h"
+#include "readers/ProjectFiles.h"
+#include "session/TolvenSession.h"
+#include "stockdevices/DawParamApply.h"
+#include "stockdevices/live/LiveDeviceClasses.h"
+#include "stockdevices/live/ReportedDevices.h"
+#include "ui/texts/DawIds.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace quorlin::tolven
+{
+
+namespace
+{
+    std::atomic<bool> windowsFlag{true};
+
+    std::mutex& hookLock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+
+    std::function<DriverRefusal()>& refusalHook()
+    {
+        static std::function<DriverRefusal()> hook;
+        return hook;
+    }
+
+    const juce::String liveTag{"tolven-0.15.2"};
+    const juce::String bitwigTag{"tolven-bitwig-1.14.0"};
+    const juce::String reaperTag{"tolven-reaper-1.9.1"};
+
+    bool isNewerTag (const juce::String& tag, const juce::String& prefix, const juce::String& builtIn)
+    {
+        return tag.startsWith (prefix) && platform::compareScriptVersions (tag, builtIn) > 0;
+    }
+
+    bool anyHeldBy (const std::vector<DeviceInfo>& devices, const juce::String& dawId)
+    {
+        if (dawId.isEmpty())
+            return false;
+
+        for (const auto& device : devices)
+            if (device.heldBy.isNotEmpty() && dawIdOfProcess (device.heldBy) == dawId)
+                return true;
+
+        return false;
+    }
+
+    /** The four driver values by the refusal's rules; the refusal is dropped when its opener
+        ended and its DAW no longer runs. */
+    void driverFacts (TolvenWindowFacts& facts, const DriverRefusal& refusal, const WindowFactSources& sources,
+                      const WindowExtras& extras)
+    {
+        facts.driverProblem = refusal.code >= 1 && refusal.code <= 7 ? refusal.code : 0;
+        facts.driverDawId = {};
+        facts.driverDawName = {};
+        facts.driverTakerId = {};
+        facts.driverTakerName = {};
+        facts.driverTakerHolds = false;
+
+        if (facts.driverProblem == 0)
+            return;
+
+        facts.driverDawId = dawIdOfNumber (refusal.refusingDaw);
+        facts.driverDawName = dawNameOfId (facts.driverDawId);
+        facts.driverTakerId = dawIdOfNumber (refusal.holderDaw);
+        facts.driverTakerName = dawNameOfId (facts.driverTakerId);
+        facts.driverTakerHolds = anyHeldBy (sources.devices, facts.driverTakerId);
+
+        if (!refusal.refusingProcessAlive && extras.processesLooked &&
+            (facts.driverDawId.isEmpty() || !extras.runningDaws.contains (facts.driverDawId)))
+            facts.driverProblem = 0;
+    }
+
+    bool isPlayableDevice (const ReportedDevice& device)
+    {
+        const auto& tag = device.className;
+
+        if (tag == "PluginDevice" || tag == "AuPluginDevice" || tag == "CubaseInsert")
+            return true;
+
+        if (tag == "ReaperFx")
+        {
+            // Inside a container REAPER's own effects can't be copied one by one.
+            const auto name = device.name.trim();
+            return device.rackDepth == 0 &&
+                   (name.startsWith ("Rea") || lowerText (name) == "saturation" || lowerText (name) == "de-esser");
+        }
+
+        if (findLiveClass (tag) != nullptr || findDawDeviceMapping (tag, device.name) != nullptr)
+            return true;
+
+        for (const auto& live : liveDeviceClasses())
+            if (tag == live.className)
+                return true;
+
+        return false;
+    }
+
+    LaneFacts laneFactsOf (const LaneSource& source)
+    {
+        auto lane = source.lane;
+        lane.rows.clear();
+        juce::StringArray seen;
+
+        for (const auto& row : source.rows)
+        {
+            auto facts = row;
+            facts.dawOccurrence = 0;
+            for (const auto& name : seen)
+                if (name == facts.dawDeviceName)
+                    ++facts.dawOccurrence;
+            seen.add (facts.dawDeviceName);
+
+            if (facts.role == 2)
+            {
+                lane.instrumentName = facts.userStandIn.isNotEmpty() ? facts.userStandIn : facts.name;
+                lane.instrumentNotCopied = lane.entryLoaded && !facts.opened && facts.userStandIn.isEmpty() &&
+                                           facts.kind >= 2 && facts.kind <= 6;
+            }
+
+            // A rack shows only as the instrument; devices nested in the instrument's rack not at all.
+            const bool shown = facts.kind == 5 ? facts.role == 2 : facts.role != 3;
+            if (!shown)
+                continue;
+
+            if (isMakersPlugIn (facts.dawDeviceName) || isMakersPlugIn (facts.name))
+            {
+                ++lane.makersOwnRows;
+                continue;
+            }
+
+            if (facts.opened && !facts.leftOut)
+                lane.latencyMs += facts.latencyMs;
+
+            lane.rows.push_back (std::move (facts));
+        }
+
+        for (const auto& added : source.addedSinceSave)
+        {
+            RowFacts facts;
+            facts.name = added;
+            facts.dawDeviceName = added;
+            facts.row = -1;
+            for (const auto& name : seen)
+                if (name == added)
+                    ++facts.dawOccurrence;
+            seen.add (added);
+            lane.rows.push_back (std::move (facts));
+        }
+
+        lane.dawReportsDevices = source.hasReportedDevices;
+        lane.foreignDevices = lane.pluginDevices = lane.playableDevices = 0;
+
+        for (const auto& device : source.reported)
+        {
+            if (isMakersPlugIn (device.name))
+                continue;
+
+            ++lane.foreignDevices;
+            if (device.className == "PluginDevice" || device.className == "AuPluginDevice")
+                ++lane.pluginDevices;
+            if (isPlayableDevice (device))
+                ++lane.playableDevices;
+        }
+
+        return lane;
+    }
+} // namespace
+
+bool onWindowsFlag()
+{
+    return windowsFlag.load();
+}
+
+void setOnWindowsFlag (bool onWindows)
+{
+    windowsFlag.store (onWindows);
+}
+
+void setDriverRefusalHook (std::function<DriverRefusal()> hook)
+{
+    const std::lock_guard<std::mutex> lock (hookLock());
+    refusalHook() = std::move (hook);
+}
+
+TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtras& extras, juce::Time now)
+{
+    TolvenWindowFacts facts;
+    facts.onWindows = onWindowsFlag();
+
+    // The Live script.
+    facts.liveScriptInstalled = extras.liveScriptPresent;
+    facts.liveScriptCurrent = extras.liveScriptPresent && extras.liveScriptTag == liveTag;
+    facts.liveScriptNewer = extras.liveScriptPresent && isNewerTag (extras.liveScriptTag, "tolven-", liveTag);
+    facts.liveScriptInstallFailed = extras.liveScriptInstallFailed;
+    if (extras.liveScriptInstallFailed && extras.liveScriptFolder != juce::File())
+        facts.liveScriptFolder = extras.liveScriptFolder.getFullPathName();
+
+    // The link and the DAW's life.
+    facts.linkState = sources.linkState;
+    facts.otherCopyName = sources.linkState == 5 ? sources.otherCopyName : juce::String();
+    facts.microphoneAccess = extras.microphoneAccess;
+    facts.setUpDone = extras.setUpDone;
+    facts.dawStarting = extras.startingUp;
+    facts.dawJustStarted = extras.dawJustStarted && sources.linkState != 2 && sources.linkState != 5;
+    facts.dawClosing = sources.dawClosingSoon && !facts.dawJustStarted;
+    facts.linkWasAnswering =
+        !facts.dawJustStarted && extras.linksAnswering.contains (sources.dawId) && sources.recentlyConnected;
+    facts.dawMayBeClosing = sources.dawMayBeClosingSoon && !facts.dawJustStarted;
+    facts.processNote = extras.processNote;
+
+    // The engine's counts and the chain's messages.
+    const auto& stats = sources.stats;
+    if (sources.engineRunning)
+    {
+        facts.dropoutCount = stats.dropoutTotal;
+        facts.suggestedBuffer = facts.dropoutCount >= 1 ? sources.suggestedBuffer : 0;
+    }
+    facts.pluginGoneName = extras.pluginGoneName;
+    facts.standInProblemText = extras.standInProblemText;
+
+    // The link's abilities.
+    facts.noDaw = sources.dawName.isEmpty();
+    facts.manualFlag = sources.manualFlag;
+    facts.ability7 = sources.canShowDevices;
+    facts.ability6 = sources.tellsHearTwice;
+    facts.ability5 = sources.tellsProject;
+    facts.monitoringHintDone = extras.monitoringHintDone;
+
+    // Without the control surface, a script link's unsteady track.
+    if (!sources.hasControllerLink && sources.hasScriptLink && !sources.scriptUnsteadyFlag)
+        facts.unsteadyTrack = sources.scriptUnsteadyText;
+
+    // The session's switches, the Live link and the extras' lists.
+    facts.muteToldDone = extras.muteToldDone;
+    facts.followTrackPlugins = sources.followTrackPlugins || sources.showTrackPlugins;
+    facts.showTrackPlugins = sources.showTrackPlugins;
+    facts.muted = sources.muted;
+    facts.comparing = sources.mutedByFollow;
+    facts.canCompare = sources.canCompare;
+    facts.ability17 = sources.setsMonitorBack;
+    facts.compareEnd = sources.compareEnd;
+    facts.compareTrack = sources.compareTrack;
+    facts.compareHintDone = extras.compareHintDone;
+    facts.dawNameToTell = extras.dawNamesToTell.contains (sources.dawId);
+    facts.oldSetUpWord = extras.dawNamesWereFenwix.contains (sources.dawId) ? "FENWIX" : "TOLVEN";
+    if (sources.hasLiveLink)
+    {
+        facts.liveScriptNamed = sources.liveScriptNamed;
+        facts.liveLinkFailed = sources.liveLinkFailed;
+        facts.monitorsNotRestored = sources.monitorsNotRestored;
+    }
+    facts.followsNowName = extras.followsNowName;
+    facts.scriptsPutText = extras.scriptsPutText;
+    facts.quitDriverUser = extras.quitDriverUser;
+    facts.outputNowDevice = extras.outputNowDevice;
+    facts.inputBeforeDevice = extras.inputBeforeDevice;
+    facts.quitHeldTracks = extras.quitHeldTracks;
+    facts.quitHeldDaw = extras.quitHeldDaw;
+    facts.waitingToOpenText = extras.waitingToOpenText;
+    facts.waitingDaws = extras.waitingDaws;
+    facts.dawRunning = extras.runningDaws.contains (sources.dawId);
+    facts.dawNotRunning = extras.processesLooked &&
+                          (sources.dawId == "live" || (findControllerDaw (sources.dawId) != nullptr &&
+                                                       !findControllerDaw (sources.dawId)->processNames.isEmpty())) &&
+                          !facts.dawRunning && !facts.noDaw;
+    facts.dawOpenAtScriptPut = extras.dawsOpenAtScriptPut.contains (sources.dawId);
+    facts.otherDawIds = extras.otherDawIds;
+    for (const auto& id : extras.otherDawIds)
+        facts.otherDawNames.add (dawDisplayName (id));
+    facts.dawUsesDriver = anyHeldBy (sources.devices, sources.dawId);
+
+    // The session's values, the process-wide lists, the update and the project.
+    facts.chainMode = sources.chainMode;
+    facts.chainPreset = sources.chainPreset;
+    facts.unreadableFiles = sources.unreadableFiles;
+    for (const auto& failure : sources.saveFailures)
+    {
+        facts.unsavedWhat.addIfNotAlreadyThere (failure.what);
+        facts.unsavedFlag = facts.unsavedFlag || failure.plural;
+    }
+    facts.update = extras.update;
+    facts.moreMeDb = sources.moreMeDb;
+    facts.reverbPercent = sources.reverbPercent;
+    facts.tunerOn = sources.tunerOn;
+    if (sources.projectHasKind)
+    {
+        facts.projectKnown = true;
+        facts.projectWord = sources.projectKindWord;
+        if (sources.projectFile != juce::File())
+        {
+            facts.projectFileName = sources.projectFile.getFileName();
+            facts.chosenFileName = facts.projectFileName;
+            facts.projectExists = sources.projectExists;
+            facts.projectNotSaved = !sources.projectExists;
+        }
+        if (sources.foundFile != juce::File() &&
+            projectFileMatches (false, sources.foundSavedAt, now, sources.foundFile, {}))
+            facts.foundFileName = sources.foundFile.getFileName();
+    }
+    else if (sources.dawId != "live")
+    {
+        facts.projectWord = "project";
+    }
+
+    // The DAW, the device held by another DAW, the links' kinds.
+    facts.dawName = sources.dawName;
+    facts.dawId = sources.dawId;
+    for (const auto& device : sources.devices)
+        facts.deviceInUseElsewhere = facts.deviceInUseElsewhere || device.heldBy.isNotEmpty();
+    facts.processDawId = driverDawOf (sources.devices, sources.dawId);
+    facts.processDawName = dawNameOfId (facts.processDawId);
+    facts.dawNameShown = sources.dawName;
+    facts.isLive = sources.dawId == "live";
+    facts.linkSeen = extras.linksSeen.contains (sources.dawId);
+    facts.hasScriptLink = sources.hasScriptLink;
+    facts.scriptOldMarker = sources.hasScriptLink && extras.scriptOldMarker;
+    if (sources.hasScriptLink && sources.linkState == 3)
+        facts.scriptNewer = sources.scriptIsBitwig ? isNewerTag (sources.scriptTag, "tolven-bitwig-", bitwigTag)
+                                                   : isNewerTag (sources.scriptTag, "tolven-reaper-", reaperTag);
+    facts.dawWordsFlag = sources.dawWordsFlag;
+    if (sources.hasControllerLink)
+    {
+        facts.hasControllerLink = true;
+        if (sources.controllerDawName.isNotEmpty())
+            facts.dawNameShown = sources.controllerDawName;
+        facts.midiPortsProblem = sources.midiPortsProblem;
+        facts.dawUnansweredTooLong = sources.dawRunsUnansweredTooLong;
+        facts.dawStarting = facts.dawStarting || sources.dawRunsUnansweredRecently;
+        facts.controllerStripCount = sources.stripSlots;
+        facts.allStripsNamed = sources.allStripsNamed;
+        facts.stripsText1 = sources.firstStripName;
+        facts.stripsText2 = sources.lastStripName;
+    }
+
+    // The devices and the driver.
+    const auto& audio = sources.audio;
+    facts.inputChannel = audio.input;
+    facts.stereoInput = audio.stereoInput;
+    facts.interfaceName = audio.interface;
+    facts.inputDeviceName = audio.inputDevice != audio.interface ? audio.inputDevice : juce::String();
+    facts.outputChannel = audio.output;
+    facts.bufferSize = audio.buffer;
+    facts.anyDeviceBothWays = false;
+    for (const auto& device : sources.devices)
+        facts.anyDeviceBothWays =
+            facts.anyDeviceBothWays || (!device.inputNames.isEmpty() && !device.outputNames.isEmpty());
+    facts.engineRunning = sources.engineRunning;
+
+    if (!sources.engineRunning)
+    {
+        driverFacts (facts, sources.refusal, sources, extras);
+    }
+    else
+    {
+        facts.engineLatencyMs = stats.totalLatencyMs;
+        if (stats.buffer > 0)
+            facts.bufferSize = stats.buffer;
+        if (facts.bufferSize > 0 && stats.sampleRate > 0.0)
+        {
+            const auto extra =
+                facts.engineLatencyMs - (2.0 * facts.bufferSize + sources.safetySamples) * 1000.0 / stats.sampleRate;
+            facts.extraLatencyMs = extra > 0.0 ? extra : 0.0;
+        }
+        DriverRefusal refusal;
+        refusal.code = stats.refusalCode;
+        refusal.refusingDaw = stats.refusingDaw;
+        refusal.holderDaw = stats.holderDaw;
+        refusal.refusingProcessAlive = stats.refusingDriverAlive;
+        driverFacts (facts, refusal, sources, extras);
+        if (stats.sampleRate > 0.0)
+            facts.roundTripMs =
+                (stats.inputLatency + stats.outputLatency + 2.0 * audio.dawBuffer) * 1000.0 / stats.sampleRate;
+    }
+
+    // The follower's plan.
+    facts.reportTrackCount = sources.reportTrackCount;
+    facts.armedNames = sources.armedNames;
+    if (!sources.planHasTracks)
+    {
+        facts.waitSaveWord = sources.planSaveWord;
+        facts.flNoArmedTrackText = sources.linkState == 2 ? sources.flNoArmedTrackText : juce::String();
+    }
+    facts.waitSaveWord2 = sources.planSaveWord2;
+    facts.tooManyArmed = sources.tooManyArmed;
+    facts.inputChecks = sources.inputChecks;
+    facts.instrumentTracks = sources.instrumentTracks;
+    if (!sources.planHasTracks && sources.linkState == 2 && sources.planKind == 2 && facts.inputChecks.isEmpty() &&
+        !facts.tooManyArmed)
+        facts.reportNote = sources.planMessage;
+
+    facts.problemKind = sources.problemKind;
+
+    // The lanes.
+    for (const auto& lane : sources.lanes)
+        facts.lanes.push_back (laneFactsOf (lane));
+
+    if (sources.dawId == "logic" || sources.dawId == "studio-one")
+        useProjectTrackNames (facts, sources.projectNameOf);
+
+    return facts;
+}
+
+void replaceWholeWords (const std::vector<std::pair<juce::String, juce::String>>& pairs, juce::String& text)
+{
+    if (pairs.empty())
+        return;
+
+    auto wordChar = [] (juce::juce_wchar c) { return c == '_' || letterClass (c) != 0; };
+
+    juce::String result;
+    const auto length = text.length();
+    int at = 0;
+
+    while (at < length)
+    {
+        const bool wordStart = at == 0 || !wordChar (text[at - 1]);
+        const std::pair<juce::String, juce::String>* best = nullptr;
+
+        if (wordStart)
+        {
+            for (const auto& pair : pairs)
+            {
+                const auto oldLength = pair.first.length();
+                if (oldLength == 0 || at + oldLength > length || text.substring (at, at + oldLength) != pair.first)
+                    continue;
+                if (at + oldLength < length && wordChar (text[at + oldLength]))
+                    continue;
+                if (best == nullptr || oldLength > best->first.length())
+                    best = &pair;
+            }
+        }
+
+        if (best != nullptr)
+        {
+            result += best->second;
+            at += best->first.length();
+        }
+        else
+        {
+            result += juce::String::charToString (text[at]);
+            ++at;
+        }
+    }
+
+    text = result;
+}
+
+void useProjectTrackNames (TolvenWindowFacts& facts, const std::function<juce::String (const juce::String&)>& nameOf)
+{
+    if (!nameOf)
+        return;
+
+    std::vector<std::pair<juce::String, juce::String>> pairs;
+
+    auto collect = [&] (const juce::String& x)
+    {
+        if (x.isEmpty())
+            return juce::String();
+        const auto n = nameOf (x);
+        if (n.isNotEmpty() && n != x)
+            pairs.emplace_back (x, n);
+        return n;
+    };
+
+    auto rename = [&] (juce::String& x)
+    {
+        const auto n = collect (x);
+        if (n.isNotEmpty())
+            x = n;
+    };
+
+    for (auto& lane : facts.lanes)
+    {
+        collect (lane.trackRef.name);
+        rename (lane.label);
+    }
+
+    for (auto* list : {&facts.instrumentTracks,     &facts.tracksWhileReading,
+                       &facts.tracksWithoutPlugins, &facts.projectList3,
+                       &facts.clippingTracks,       &facts.mutedWhilePlaying,
+                       &facts.hearTwiceTracks,      &facts.mutedOutOfSight,
+                       &facts.unmutedFromLastTime,  &facts.stillMutedFromLastTime,
+                       &facts.mutedEarlier,         &facts.mutedBefore,
+                       &facts.mutedWhileComparing,  &facts.logicSetUpNames,
+                       &facts.monitorsNotRestored,  &facts.notMutedByDaw,
+                       &facts.notUnmutedByDaw,      &facts.quitHeldTracks,
+                       &facts.armedNames,           &facts.muteAnswered})
+        for (auto& entry : *list)
+            rename (entry);
+
+    for (auto* text : {&facts.lowInputName, &facts.armedTrackUnseen, &facts.muteFailedTrack, &facts.unsteadyTrack,
+                       &facts.compareTrack, &facts.stripsText1, &facts.stripsText2})
+        rename (*text);
+
+    for (auto& message : facts.chainMessages)
+        rename (message[0]);
+
+    if (!pairs.empty())
+    {
+        for (auto& check : facts.inputChecks)
+            replaceWholeWords (pairs, check);
+        replaceWholeWords (pairs, facts.reportNote);
+    }
+}
+
+} // namespace quorlin::tolven
+
+namespace quorlin::tolven
+{
+
+namespace
+{
+    int laneStateOf (int chainState)
+    {
+        switch (chainState)
+        {
+        case 2:
+            return 1;
+        case 3:
+            return 2;
+        case 4:
+            return 3;
+        case 5:
+            return 4;
+        default:
+            return 0;
+        }
+    }
+
+    RowFacts rowFactsOf (const ChainRow& row, int index, int loadedSoFar)
+    {
+        RowFacts facts;
+        facts.name = row.deviceName.isNotEmpty() ? row.deviceName : row.text;
+        facts.dawDeviceName = row.dawDeviceWords.isNotEmpty() ? row.dawDeviceWords : facts.name;
+        facts.kind = row.kind;
+        facts.role = row.role;
+        facts.row = index;
+        facts.inCopy = index < loadedSoFar;
+        facts.opened = row.slot != nullptr;
+        facts.leftOut = facts.opened && row.isBypassed();
+        facts.leftOutForDelay = row.latencyBypass;
+        facts.latencyMs = row.latencyMs;
+        facts.settingsNotTaken = row.settingsNotTaken;
+        facts.loadState = row.settingsNotTaken ? 2 : 0;
+        facts.pluginKey = row.pluginKey;
+        facts.userStandIn = row.standInName;
+        facts.addedByUser = row.userPlugin;
+        facts.setHere = row.valuesSetHere;
+        facts.leftOutByChoice = row.switchedHere.has_value() && !*row.switchedHere && !row.latencyBypass;
+        if (row.vst2Counterpart.has_value())
+            facts.vst2Counterpart = *row.vst2Counterpart;
+        return facts;
+    }
+} // namespace
+
+TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const TolvenFollow& follow,
+                                            const WindowExtras& extras)
+{
+    WindowFactSources sources;
+    const auto& link = follow.activeLink();
+    sources.dawId = link.dawId();
+    sources.dawName = link.dawName();
+    sources.linkState = (int)follow.linkState();
+    sources.otherCopyName = link.otherCopyName();
+    const auto abilities = link.abilities();
+    sources.canShowDevices = abilities.showsDevices;
+    sources.tellsHearTwice = abilities.tellsMonitorSetting;
+    sources.tellsProject = abilities.knowsProjectFile;
+    sources.setsMonitorBack = abilities.switchesInputMonitoring;
+
+    sources.dawClosingSoon = follow.dawClosingSoon();
+    sources.dawMayBeClosingSoon = follow.dawMayBeClosingSoon();
+    sources.recentlyConnected = follow.recentlyConnected();
+    sources.canCompare = follow.canCompare();
+    sources.compareEnd = follow.compareEndReason();
+    sources.compareTrack = follow.comparedNames();
+    sources.flNoArmedTrackText = follow.flNoArmedTrackText();
+    sources.dawWordsFlag = follow.dawWords().namesByStrip;
+
+    const auto& plan = follow.followPlan();
+    sources.reportTrackCount = (int)follow.lastArmReport().tracks.size();
+    sources.planHasTracks = !plan.tracks.empty();
+    sources.planKind = plan.kind;
+    sources.armedNames = plan.armedNames;
+    sources.inputChecks = plan.problems;
+    sources.instrumentTracks = plan.instrumentNames;
+    sources.planMessage = plan.message;
+    sources.planSaveWord = plan.projectWordWhenUnsaved;
+    sources.planSaveWord2 = plan.projectWord;
+    sources.tooManyArmed = plan.moreThanMonitored;
+
+    const auto project = follow.projectStatus();
+    if (project.kind != ProjectKind::None)
+    {
+        sources.projectHasKind = true;
+        sources.projectKindWord = projectWord (project.kind);
+        sources.projectFile = project.file;
+        sources.projectExists = project.exists;
+        sources.foundFile = project.newerFile;
+        sources.foundSavedAt = project.newerSavedAt;
+    }
+
+    if (auto* script = follow.scriptDawLink())
+    {
+        sources.hasScriptLink = true;
+        sources.scriptIsBitwig = script->dawId() == "bitwig";
+    }
+    if (const auto* live = follow.liveDawLink())
+    {
+        sources.hasLiveLink = true;
+        sources.monitorsNotRestored = live->monitorsNotRestored();
+    }
+    if (follow.controllerDawLink() != nullptr)
+    {
+        sources.hasControllerLink = true;
+        const auto& controller = *follow.controllerDawLink();
+        sources.controllerDawName = controller.dawName();
+        sources.dawRunsUnansweredRecently = controller.dawRunsUnansweredRecently();
+        sources.dawRunsUnansweredTooLong = controller.dawRunsUnansweredTooLong();
+        const auto strips = controller.stripsSnapshot();
+        sources.stripSlots = strips.slots;
+        sources.allStripsNamed = strips.allNamed;
+        sources.firstStripName = strips.firstName;
+        sources.lastStripName = strips.lastName;
+    }
+    if (auto* manual = follow.manualDawLink())
+        sources.manualFlag = manual->isArmed();
+
+    const auto& settings = session.settings();
+    sources.audio = settings.audio;
+    sources.muted = settings.muted;
+    sources.mutedByFollow = session.isMutedByFollow();
+    sources.chainMode = (int)settings.chainMode;
+    sources.chainPreset = settings.chainPreset;
+    sources.followTrackPlugins = settings.followTrackPlugins;
+    sources.moreMeDb = settings.moreMeDb;
+    sources.reverbPercent = settings.reverbPercent;
+    sources.tunerOn = settings.tuner;
+    sources.devices = session.interfaceList();
+    sources.problemKind = session.problemKind();
+
+    sources.stats = session.monitorStats();
+    sources.engineRunning = sources.stats.playing;
+    sources.suggestedBuffer = session.suggestedBuffer();
+    if (!sources.engineRunning)
+    {
+        std::function<DriverRefusal()> hook;
+        {
+            const std::lock_guard<std::mutex> lock (hookLock());
+            hook = refusalHook();
+        }
+        sources.refusal = hook ? hook() : driverInterfaceList::cachedDriverRefusal();
+    }
+
+    sources.unreadableFiles = setAsideFiles();
+    sources.saveFailures = saveFailures();
+
+    auto& chains = session.trackChains();
+    for (const auto& laneRow : session.laneRows())
+    {
+        LaneSource lane;
+        auto& facts = lane.lane;
+        facts.trackRef = laneRow.track;
+        facts.label = laneRow.track.name;
+        const auto status = session.chainStatusOf (laneRow.track);
+        facts.state = laneStateOf (status.state);
+        facts.loadedCount = status.loadedCount;
+        facts.rowCount = status.deviceCount;
+        facts.statusText = status.message;
+        facts.copiedFrom = status.handOverNote;
+        facts.laneValue1 = laneRow.inputChannel;
+        facts.laneValue2 = laneRow.stereo ? 1 : 0;
+        facts.midiInput = laneRow.takesMidi;
+        facts.midiInputName = laneRow.midiInputName;
+        facts.midiChannelText = laneRow.midiChannelText;
+        facts.midiInputChecked = laneRow.midiInputsOpen;
+        facts.midiInputFound = laneRow.hasMidiSource;
+
+        if (auto* entry = chains.entryFor (laneRow.track))
+        {
+            if (entry->state == TrackChainEntry::loaded)
+            {
+                facts.entryLoaded = true;
+                facts.hasRows = true;
+                facts.canAddPlugin = entry->canAddPlugin();
+                if ((sources.dawId == "logic" || sources.dawId == "studio-one") &&
+                    entry->projectTrackName.trim().isNotEmpty())
+                    facts.label = entry->projectTrackName.trim();
+                for (size_t i = 0; i < entry->rows.size(); ++i)
+                    lane.rows.push_back (rowFactsOf (entry->rows[i], (int)i, entry->loadedCount));
+            }
+        }
+
+        if (!facts.entryLoaded)
+        {
+            int loadedSoFar = 0;
+            const auto jobRows = chains.currentJobRows (laneRow.track, loadedSoFar);
+            facts.hasRows = !jobRows.empty();
+            for (size_t i = 0; i < jobRows.size(); ++i)
+                lane.rows.push_back (rowFactsOf (jobRows[i], (int)i, loadedSoFar));
+        }
+
+        if (const auto* reported = session.reportedDevicesOf (laneRow.track))
+        {
+            lane.hasReportedDevices = true;
+            lane.reported = *reported;
+        }
+
+        sources.lanes.push_back (std::move (lane));
+    }
+
+    if (sources.dawId == "logic" || sources.dawId == "studio-one")
+        sources.projectNameOf = [&follow] (const juce::String& name) { return follow.savedNameOfStrip (name); };
+
+    return factsFrom (sources, extras, juce::Time::getCurrentTime());
+}
+
+} // namespace quorlin::tolven

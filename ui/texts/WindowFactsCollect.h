@@ -1,0 +1,135 @@
+#pragma once
+
+#include "app/base/SettingsFileStore.h"
+#include "engine/DeviceInfo.h"
+#include "engine/MonitorStatus.h"
+#include "engine/driverlink/DriverStatusReader.h"
+#include "session/ArmedTrack.h"
+#include "ui/words/WindowFacts.h"
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <vector>
+
+namespace quorlin::tolven
+{
+
+class TolvenSession;
+class TolvenFollow;
+
+/** One lane as collecting finds it: the values copied straight into its facts, the chain rows
+    with their per-row facts, and what the DAW reports. */
+struct LaneSource
+{
+    LaneFacts lane;             // label, track, inputs, status and the other copied fields
+    std::vector<RowFacts> rows; // every row of the chain, racks and nested devices included
+    bool hasReportedDevices = false;
+    std::vector<ReportedDevice> reported;
+    juce::StringArray addedSinceSave; // devices added in the DAW since the project was saved
+};
+
+/** Everything collecting reads, copied out of the session, the follower and its links, so that
+    the facts are made by a pure function. */
+struct WindowFactSources
+{
+    // The active link.
+    juce::String dawId;
+    juce::String dawName;
+    int linkState = 1;
+    juce::String otherCopyName;
+    bool canShowDevices = true, tellsHearTwice = true, tellsProject = true, setsMonitorBack = false;
+    bool manualFlag = false;
+
+    // The follower.
+    bool dawClosingSoon = false, dawMayBeClosingSoon = false, recentlyConnected = false;
+    bool canCompare = false;
+    int compareEnd = 0;
+    juce::String compareTrack;
+    juce::String flNoArmedTrackText;
+    bool dawWordsFlag = false;
+    int reportTrackCount = 0;
+    bool planHasTracks = false;
+    int planKind = 0;
+    juce::StringArray armedNames, inputChecks, instrumentTracks;
+    juce::String planMessage, planSaveWord, planSaveWord2;
+    bool tooManyArmed = false;
+
+    // The project.
+    bool projectHasKind = false;
+    juce::String projectKindWord;
+    juce::File projectFile;
+    bool projectExists = false;
+    juce::File foundFile;
+    juce::Time foundSavedAt;
+
+    // The script and Live links.
+    bool hasScriptLink = false;
+    bool scriptIsBitwig = false;
+    juce::String scriptTag;
+    juce::String scriptUnsteadyText;
+    bool scriptUnsteadyFlag = false;
+    bool hasLiveLink = false, liveScriptNamed = false, liveLinkFailed = false;
+    juce::StringArray monitorsNotRestored;
+
+    // The control-surface link.
+    bool hasControllerLink = false;
+    juce::String controllerDawName;
+    juce::String midiPortsProblem;
+    bool dawRunsUnansweredRecently = false, dawRunsUnansweredTooLong = false;
+    int stripSlots = 0;
+    bool allStripsNamed = false;
+    juce::String firstStripName, lastStripName;
+
+    // The session.
+    AudioSetup audio;
+    bool muted = false, mutedByFollow = false;
+    int chainMode = 0;
+    juce::String chainPreset;
+    bool followTrackPlugins = true, showTrackPlugins = false;
+    int moreMeDb = 0, reverbPercent = 0;
+    bool tunerOn = false;
+    int problemKind = 0;
+    std::vector<DeviceInfo> devices;
+
+    // The engine.
+    bool engineRunning = false;
+    MonitorStatus stats;
+    int safetySamples = 0;
+    int suggestedBuffer = 0;
+    DriverRefusal refusal; // read while the engine doesn't run
+
+    // The process-wide lists.
+    juce::StringArray unreadableFiles;
+    std::vector<SaveFailure> saveFailures;
+
+    std::vector<LaneSource> lanes;
+    // The project's own name of a track (Logic Pro and Studio One); empty: no renaming.
+    std::function<juce::String (const juce::String&)> projectNameOf;
+};
+
+/** The facts from the sources, the controller's extras and the time now. */
+TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtras& extras, juce::Time now);
+
+/** Copies what collecting reads out of the session and the follower, then makes the facts.
+    Reads only: changes nothing in either. Message thread. */
+TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const TolvenFollow& follow,
+                                            const WindowExtras& extras);
+
+/** Where the driver's refusal is read from; tests set their own. Empty: the cached refusal of
+    the driver link. */
+void setDriverRefusalHook (std::function<DriverRefusal()> hook);
+
+/** Whether this build runs on Windows (true here: this is the Windows program); tests switch
+    it to run the other platform's words. */
+bool onWindowsFlag();
+void setOnWindowsFlag (bool onWindows);
+
+/** The lane-label renaming of Logic Pro and Studio One: rewrites the facts' track names by the
+    project's names. */
+void useProjectTrackNames (TolvenWindowFacts& facts, const std::function<juce::String (const juce::String&)>& nameOf);
+
+/** Replaces whole words (not parts of longer words) by the pairs' new names, longest first. */
+void replaceWholeWords (const std::vector<std::pair<juce::String, juce::String>>& pairs, juce::String& text);
+
+} // namespace quorlin::tolven

@@ -1,0 +1,111 @@
+#include "ui/words/WindowFacts.h"
+
+#include "follow/DawTable.h"
+#include "model/records/TrackNameTokens.h"
+
+namespace quorlin::tolven
+{
+
+namespace
+{
+    bool sameIgnoringCase (const juce::String& a, const juce::String& b)
+    {
+        return lowerText (a) == lowerText (b);
+    }
+
+    bool containsIgnoringCase (const juce::StringArray& list, const juce::String& name)
+    {
+        for (const auto& entry : list)
+            if (sameIgnoringCase (entry, name))
+                return true;
+
+        return false;
+    }
+} // namespace
+
+bool TolvenWindowFacts::isMonitoredTrack (const juce::String& name) const
+{
+    if (containsIgnoringCase (muteAnswered, name))
+        return true;
+
+    for (const auto& lane : lanes)
+    {
+        if (!sameIgnoringCase (lane.label, name))
+            continue;
+
+        if (lane.state == 1 || lane.state == 3)
+            return true;
+
+        if (resumesWhenBack && (lane.state != 4 || (lane.statusText.isNotEmpty() && lane.statusText == sessionNotice)))
+            return true;
+    }
+
+    return false;
+}
+
+bool TolvenWindowFacts::laneChainsUnknown() const
+{
+    const bool projectUnclear = logicSetUpText.isNotEmpty() || !candidateFiles.isEmpty();
+
+    if (lanes.empty())
+        return projectUnclear;
+
+    for (const auto& lane : lanes)
+    {
+        bool labelKnown = false;
+
+        for (const auto& other : lanes)
+            if (other.label == lane.label && other.entryLoaded && other.presetKind == 2)
+                labelKnown = true;
+
+        if (labelKnown)
+            continue;
+
+        if (projectUnclear || tracksWhileReading.contains (lane.label) || tracksWithoutPlugins.contains (lane.label) ||
+            projectList3.contains (lane.label))
+            return true;
+    }
+
+    return false;
+}
+
+bool TolvenWindowFacts::offersFoundFile() const
+{
+    if (laneChainsUnknown() || !projectKnown || projectFileName.isEmpty() || foundFileName.isEmpty() || lanes.empty() ||
+        projectNotSaved)
+        return false;
+
+    const auto& first = lanes.front();
+    const auto entry = first.entryLoaded ? first.presetKind : 0;
+
+    if (showTrackPlugins)
+        return entry == 0 && chainMode == 0;
+
+    return first.reportKind != 2 && first.reportKind != 3 && (first.reportKind == 1 || entry == 0);
+}
+
+bool TolvenWindowFacts::noDawOrNotLive() const
+{
+    return noDaw || !isLive;
+}
+
+bool TolvenWindowFacts::oldNameDue() const
+{
+    if (!dawNameToTell || noDaw || dawId.isEmpty())
+        return false;
+
+    const bool ready = !onWindows || usedByUnknownProgram;
+
+    if (dawId == "live")
+        return linkState == 2 && liveScriptNamed && ready;
+
+    if (dawId == "reaper" || dawId == "bitwig")
+        return onWindows && usedByUnknownProgram;
+
+    if (!hasControllerLink || findControllerDaw (dawId) == nullptr || linkState != 2)
+        return false;
+
+    return ready;
+}
+
+} // namespace quorlin::tolven
