@@ -218,11 +218,14 @@ void TolvenController::chooseAccent()
 
 void TolvenController::applyAppearance()
 {
-    const auto appearance = appearanceOf (settings.look, settings.background);
+    const auto look = appearanceOf (settings.look, settings.background);
+    setAppearanceOverride (appearanceOverrideOf (look));
 
-    // The system's choice keeps the look and feel's own background.
-    if (appearance.kind != Appearance::Kind::system)
-        window->setBackground (backgroundOf (appearance));
+    // Every other look paints the look and feel's background, which follows the theme.
+    if (look.kind == StoredLook::Kind::custom)
+        window->setBackground (look.background);
+    else
+        window->useLookBackground();
 }
 
 void TolvenController::takeLinkInfo (bool fromDaw, const juce::String& text)

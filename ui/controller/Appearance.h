@@ -1,12 +1,16 @@
 #pragma once
 
+#include "ui/Theme.h"
+
 #include <juce_graphics/juce_graphics.h>
+
+#include <optional>
 
 namespace quorlin::tolven::ui
 {
 
 /** The window's look as stored: the system's choice, light, dark, or a custom background. */
-struct Appearance
+struct StoredLook
 {
     enum class Kind
     {
@@ -23,9 +27,13 @@ struct Appearance
 /** The look of a stored appearance and custom background ("#RRGGBB"): "custom" with a colour
     that parses is that colour; any other non-empty text is light for "light", else dark; an
     empty text leaves the system's choice. Pure. */
-Appearance appearanceOf (const juce::String& look, const juce::String& background);
+StoredLook appearanceOf (const juce::String& look, const juce::String& background);
 
 /** The window's background in that look: the palette's, or the custom colour. */
-juce::Colour backgroundOf (const Appearance& appearance);
+juce::Colour backgroundOf (const StoredLook& look);
+
+/** The theme's override for that look: none for the system's choice; a custom background
+    reads as dark or light by its brightness, so text on it keeps its contrast. */
+std::optional<Appearance> appearanceOverrideOf (const StoredLook& look);
 
 } // namespace quorlin::tolven::ui

@@ -280,6 +280,12 @@ void ControllerWindow::setBackground (juce::Colour colour)
     windowContent->repaint();
 }
 
+void ControllerWindow::useLookBackground()
+{
+    windowContent->removeColour (juce::ResizableWindow::backgroundColourId);
+    windowContent->repaint();
+}
+
 void ControllerWindow::setScale (double scale)
 {
     const auto clamped = clampScale (scale);

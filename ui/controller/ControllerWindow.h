@@ -56,6 +56,9 @@ public:
     /** The background the content paints. */
     void setBackground (juce::Colour colour);
 
+    /** Back to the look and feel's background, which follows the theme. */
+    void useLookBackground();
+
     /** Sizes and places the window for its mode, scale and screen. */
     void layout();
     /** Lays out again only when the screen or the mode asks for it. */

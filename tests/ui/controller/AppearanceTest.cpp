@@ -12,16 +12,16 @@ TEST (Appearance, TheStoredLookGivesTheWindowsBackground)
     {
         const char* look;
         const char* background;
-        Appearance::Kind kind;
+        StoredLook::Kind kind;
         juce::Colour colour;
     };
     const Case cases[] = {
-        {"", "", Appearance::Kind::system, darkPalette().window},
-        {"light", "#336699", Appearance::Kind::light, lightPalette().window},
-        {"dark", "", Appearance::Kind::dark, darkPalette().window},
-        {"sepia", "", Appearance::Kind::dark, darkPalette().window},
-        {"custom", "#336699", Appearance::Kind::custom, juce::Colour (0xff336699)},
-        {"custom", "#3366", Appearance::Kind::dark, darkPalette().window},
+        {"", "", StoredLook::Kind::system, darkPalette().window},
+        {"light", "#336699", StoredLook::Kind::light, lightPalette().window},
+        {"dark", "", StoredLook::Kind::dark, darkPalette().window},
+        {"sepia", "", StoredLook::Kind::dark, darkPalette().window},
+        {"custom", "#336699", StoredLook::Kind::custom, juce::Colour (0xff336699)},
+        {"custom", "#3366", StoredLook::Kind::dark, darkPalette().window},
     };
 
     for (const auto& c : cases)
@@ -30,4 +30,25 @@ TEST (Appearance, TheStoredLookGivesTheWindowsBackground)
         EXPECT_EQ (appearance.kind, c.kind) << c.look << " " << c.background;
         EXPECT_EQ (backgroundOf (appearance), c.colour) << c.look << " " << c.background;
     }
+}
+
+TEST (Appearance, TheStoredLookGivesTheThemesOverride)
+{
+    struct Case
+    {
+        const char* look;
+        const char* background;
+        std::optional<Appearance> appearance;
+    };
+    const Case cases[] = {
+        {"", "", std::nullopt},
+        {"light", "", Appearance::light},
+        {"dark", "", Appearance::dark},
+        {"custom", "#336699", Appearance::dark},
+        {"custom", "#F0F0E8", Appearance::light},
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (appearanceOverrideOf (appearanceOf (c.look, c.background)), c.appearance)
+            << c.look << " " << c.background;
 }
