@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/graphs/EffectGraph.h"
+#include "ui/graphs/GraphHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,5 +51,27 @@ inline juce::StringArray handleKeys (const EffectGraph& graph)
 inline juce::Rectangle<float> pageBounds()
 {
     return {12.0f, 40.0f, 408.0f, 176.0f};
+}
+/** The y pixel of a polyline at a pixel x, between its two nearest points; NaN outside it. */
+inline double polylineYAt (const std::vector<juce::Point<float>>& line, double x)
+{
+    for (size_t i = 1; i < line.size(); ++i)
+    {
+        const auto a = line[i - 1], b = line[i];
+        if (x >= a.x && x <= b.x)
+            return b.x == a.x ? double (b.y) : a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+    }
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+/** What a plot's curve shows at an x-axis value: its pixel read back through the y axis. */
+inline double curveValueAt (const GraphPlot& plot, const GraphCurve& curve, double xValue)
+{
+    return valueAtY (plot, polylineYAt (curve.points, plotX (plot, xValue)));
+}
+/** How much of the y axis half a pixel of the plot's area stands for (a linear axis). */
+inline double halfPixelOfY (const GraphPlot& plot)
+{
+    return 0.5 * (plot.yAxis.max - plot.yAxis.min) / std::max (double (plot.area.getHeight()), 1.0);
 }
 } // namespace quorlin::tolven::ui::test
