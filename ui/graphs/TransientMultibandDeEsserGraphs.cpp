@@ -19,11 +19,14 @@ namespace
         return 20.0 * std::log10 (std::max (double (std::abs (s)), 1e-9));
     }
 
-    // The test hit: silence, a 1 ms rise to -12 dB at 20 ms, then a fall of 80 dB a second.
+    // The test hit: silence, a 1 ms rise to -12 dB at 20 ms, then a fall of 80 dB a second. The
+    // fall is a running product (a pow per sample was most of a build at high rates).
     std::vector<float> testHit (int length, double rate)
     {
-        const double peak = std::pow (10.0, -0.6);
+        const double peak = std::pow (10.0, -0.6), fall = std::pow (10.0, -4.0 / rate);
         std::vector<float> hit (static_cast<size_t> (length));
+        double level = 0.0;
+        int fallStart = -1;
         for (int i = 0; i < length; ++i)
         {
             const double t = i / rate;
@@ -32,7 +35,16 @@ namespace
             else if (t < 0.021)
                 hit[size_t (i)] = float ((t - 0.02) * peak / 0.001);
             else
-                hit[size_t (i)] = float (peak * std::pow (10.0, -(t - 0.021) * 80.0 / 20.0));
+            {
+                if (fallStart < 0)
+                {
+                    fallStart = i;
+                    level = peak * std::pow (10.0, -(t - 0.021) * 4.0);
+                }
+                else
+                    level *= fall;
+                hit[size_t (i)] = float (level);
+            }
         }
         return hit;
     }
