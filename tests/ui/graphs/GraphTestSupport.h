@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/LiveDeviceStandIn.h"
 #include "ui/graphs/GraphHelpers.h"
 
 #include <algorithm>
@@ -46,6 +47,14 @@ inline juce::StringArray handleKeys (const EffectGraph& graph)
     for (const auto& h : graph.handles)
         keys.add (h.key);
     return keys;
+}
+
+/** Fresh settings of one kind. */
+inline LiveDeviceStandIn ofKind (OwnEffectKind kind)
+{
+    LiveDeviceStandIn s;
+    s.kind = kind;
+    return s;
 }
 
 inline juce::Rectangle<float> pageBounds()

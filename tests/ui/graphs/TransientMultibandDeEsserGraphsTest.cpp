@@ -13,12 +13,7 @@ namespace
 {
     using test::pageBounds;
 
-    LiveDeviceStandIn ofKind (OwnEffectKind kind)
-    {
-        LiveDeviceStandIn s;
-        s.kind = kind;
-        return s;
-    }
+    using test::ofKind;
 
     TEST (TransientMultibandDeEsserGraphs, TransientHandlesStayAtTheirTimes)
     {
@@ -162,6 +157,14 @@ for i in range(min(max(int(np.floor(0.04 * s)), 0), s), s):
             EXPECT_NEAR (valueAtX (first, graph.handles[0].x) / c.lo, 1.0, 1e-4) << c.lowfreq;
             EXPECT_NEAR (valueAtX (first, graph.handles[1].x) / c.hi, 1.0, 1e-4) << c.highfreq;
             EXPECT_EQ (first.curves[0].points[0].x, graph.handles[0].x);
+            EXPECT_EQ (graph.handles[0].title, "Low Freq on the graph");
+            EXPECT_EQ (graph.handles[1].title, "High Freq on the graph");
+            EXPECT_EQ (graph.handles[1].mouseHelp,
+                       "Drag left or right to move the split between mid and high, with Shift "
+                       "for small steps. Double-click for the default.");
+            EXPECT_EQ (graph.handles[3].title, "Mid Threshold on the graph");
+            EXPECT_EQ (graph.handles[4].keyHelp, "Left and Right move the high band's threshold, with Shift for small "
+                                                 "steps. Return goes back to the default.");
             EXPECT_EQ (first.curves[0].style, 2);
         }
 

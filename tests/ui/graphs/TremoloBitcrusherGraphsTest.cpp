@@ -11,12 +11,7 @@ namespace
 {
     using test::pageBounds;
 
-    LiveDeviceStandIn ofKind (OwnEffectKind kind)
-    {
-        LiveDeviceStandIn s;
-        s.kind = kind;
-        return s;
-    }
+    using test::ofKind;
 
     TEST (TremoloBitcrusherGraphs, TremoloLengthHandleAndLanes)
     {
