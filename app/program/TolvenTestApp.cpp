@@ -53,7 +53,10 @@ namespace
             // (an end without the stop line); it is served once the message loop runs.
             quitSignal.install ([this] { systemRequestedQuit(); });
 
-            juce::Desktop::getInstance().setDefaultLookAndFeel (&lookAndFeel);
+            // Made here, not with the application object: it asks the desktop for its dark mode,
+            // which a quit for an update must not (it would start the desktop's settings service).
+            lookAndFeel = std::make_unique<ui::TolvenLookAndFeel>();
+            juce::Desktop::getInstance().setDefaultLookAndFeel (lookAndFeel.get());
 
             log = std::make_unique<TolvenLog> (dataFolder(), logSizeLimit);
             juce::Logger::setCurrentLogger (log.get());
@@ -166,7 +169,7 @@ namespace
         }
 
     private:
-        ui::TolvenLookAndFeel lookAndFeel;
+        std::unique_ptr<ui::TolvenLookAndFeel> lookAndFeel;
         std::unique_ptr<TolvenLog> log;
         std::unique_ptr<TolvenSession> session;
         std::unique_ptr<TolvenFollow> follow;
