@@ -1,5 +1,7 @@
 #include "updates/platform/Authenticode.h"
 
+#include "app/base/Utf8Text.h"
+
 #include <openssl/asn1.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -406,7 +408,7 @@ juce::String certificateName (const x509_st* certificate, int attribute, bool is
     if (length <= 0)
         return {};
 
-    const auto result = juce::String::fromUTF8 (reinterpret_cast<const char*> (text), length);
+    const auto result = quorlin::tolven::textOfUtf8Bytes (text, (size_t)length);
     OPENSSL_free (text);
     return result;
 }
