@@ -24,10 +24,12 @@ namespace
         return value;
     }
 
-    // An object number of the stream counts from 1; its index in the table from 0.
+    // An object number of the stream counts from 1; its index in the table from 0. Worked out in
+    // 64 bits: a hostile number may be any word, and every index past the table names no object.
     FieldValue referenceValue (std::uint32_t number)
     {
-        return objectIndexValue ((int)(std::int32_t)number - 1);
+        const auto index = (std::int64_t)number - 1;
+        return objectIndexValue (index >= 0 && index <= std::numeric_limits<int>::max() ? (int)index : -1);
     }
 } // namespace
 
