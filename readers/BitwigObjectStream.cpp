@@ -459,10 +459,11 @@ juce::String textOfUnits (const std::uint8_t* text, size_t units, int width)
     if (units == 0)
         return {};
 
-    const auto* utf8 = reinterpret_cast<const char*> (text);
-
-    if (width == 1 && juce::CharPointer_UTF8::isValidString (utf8, (int)units))
-        return juce::String::fromUTF8 (utf8, (int)units);
+    if (width == 1)
+    {
+        if (auto valid = utf8Text (text, units))
+            return *valid;
+    }
 
     std::vector<juce::juce_wchar> characters;
     characters.reserve (units + 1);

@@ -115,4 +115,16 @@ juce::String textOfUtf8Bytes (const void* data, size_t size)
     return textOfCodePoints (codePoints);
 }
 
+juce::String textOfUtf8File (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+
+    if (!file.loadFileAsData (bytes))
+        return {};
+
+    const auto* data = static_cast<const std::uint8_t*> (bytes.getData());
+    const size_t mark = bytes.getSize() >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF ? 3 : 0;
+    return textOfUtf8Bytes (data + mark, bytes.getSize() - mark);
+}
+
 } // namespace quorlin::tolven

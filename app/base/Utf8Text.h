@@ -40,4 +40,9 @@ inline juce::String textOfUtf8Bytes (const char* text)
     return text != nullptr ? textOfUtf8Bytes (text, std::strlen (text)) : juce::String();
 }
 
+/** A text file from outside, read as textOfUtf8Bytes reads bytes, a UTF-8 byte-order mark left
+    out; empty when the file can't be read. In place of juce::File::loadFileAsString, whose
+    decode is unchecked. */
+juce::String textOfUtf8File (const juce::File& file);
+
 } // namespace quorlin::tolven
