@@ -6,15 +6,6 @@ namespace quorlin::tolven
 {
 namespace
 {
-    juce::String textOfCodePoints (std::vector<juce::juce_wchar>& codePoints)
-    {
-        codePoints.push_back (0);
-        return juce::String (juce::CharPointer_UTF32 (codePoints.data()));
-    }
-} // namespace
-
-namespace
-{
     juce::String utf16Text (const std::uint8_t* bytes, size_t units, bool bigEndian)
     {
         std::vector<juce::juce_wchar> codePoints;

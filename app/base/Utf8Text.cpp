@@ -4,14 +4,11 @@
 
 namespace quorlin::tolven
 {
-namespace
+juce::String textOfCodePoints (std::vector<juce::juce_wchar>& codePoints)
 {
-    juce::String textOfCodePoints (std::vector<juce::juce_wchar>& codePoints)
-    {
-        codePoints.push_back (0);
-        return juce::String (juce::CharPointer_UTF32 (codePoints.data()));
-    }
-} // namespace
+    codePoints.push_back (0);
+    return juce::String (juce::CharPointer_UTF32 (codePoints.data()));
+}
 
 namespace
 {

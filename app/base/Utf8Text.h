@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quorlin::tolven
 {
@@ -39,6 +40,9 @@ inline juce::String textOfUtf8Bytes (const char* text)
 {
     return text != nullptr ? textOfUtf8Bytes (text, std::strlen (text)) : juce::String();
 }
+
+/** Decoded code points as text; the vector gets a terminating zero. */
+juce::String textOfCodePoints (std::vector<juce::juce_wchar>& codePoints);
 
 /** A text file from outside, read as textOfUtf8Bytes reads bytes, a UTF-8 byte-order mark left
     out; empty when the file can't be read. In place of juce::File::loadFileAsString, whose
