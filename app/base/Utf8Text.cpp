@@ -78,7 +78,8 @@ juce::String textOfUtf8Bytes (const void* data, size_t size)
 {
     const auto* bytes = static_cast<const std::uint8_t*> (data);
 
-    if (bytes == nullptr)
+    // JUCE looks at the first byte even of an empty range, which may lie past the bytes.
+    if (bytes == nullptr || size == 0 || bytes[0] == 0)
         return {};
 
     // Valid text, the usual case, is copied as it is; only checked bytes reach JUCE's decoder.

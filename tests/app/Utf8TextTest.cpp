@@ -37,3 +37,12 @@ TEST (Utf8Text, FilesFromOutsideAreDecodedInsideTheirBytes)
     EXPECT_TRUE (textOfUtf8File (folder.getChildFile ("missing")).isEmpty());
     folder.deleteRecursively();
 }
+
+TEST (Utf8Text, AnEmptyRangeAtTheEndOfTheBytesReadsNothingThere)
+{
+    // Under the address checker the byte after the range is out of bounds.
+    const auto bytes = std::make_unique<std::uint8_t[]> (1);
+    bytes[0] = 'a';
+    EXPECT_TRUE (textOfUtf8Bytes (bytes.get() + 1, 0).isEmpty());
+    EXPECT_EQ (textOfUtf8Bytes (bytes.get(), 1), "a");
+}
