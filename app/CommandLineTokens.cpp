@@ -1,4 +1,5 @@
 #include "app/CommandLineTokens.h"
+#include "app/base/Utf8Text.h"
 
 namespace quorlin::tolven
 {
@@ -46,7 +47,7 @@ juce::String joinCommandLine (int argc, const char* const* argv)
 
     for (int i = 1; i < argc; ++i)
     {
-        const auto argument = juce::String::fromUTF8 (argv[i]);
+        const auto argument = quorlin::tolven::textOfUtf8Bytes (argv[i]);
         arguments.add (argument.containsChar (' ') && !argument.isQuotedString() ? argument.quoted ('"') : argument);
     }
 

@@ -1,4 +1,5 @@
 #include "app/SupportReport.h"
+#include "app/base/Utf8Text.h"
 
 #include "app/base/JsonParser.h"
 #include "app/base/JsonWriter.h"
@@ -198,7 +199,7 @@ juce::String reportFileText (const juce::File& file, const juce::String& armedCh
 
     juce::var parsed;
 
-    if (parseJson (file.loadFileAsString(), parsed).failed())
+    if (parseJson (quorlin::tolven::textOfUtf8File (file), parsed).failed())
         return "(not readable as JSON; not included)";
 
     if (file.getFileName() == "installed-vst3.json")

@@ -139,7 +139,7 @@ SourceFigures DriverAudioSource::figures()
     figures.inputLatency = load (header.inputLatency);
     figures.outputLatency = load (header.outputLatency);
     figures.answerDelay = load (header.answerDelay);
-    figures.missedAnswers = load (header.missedAnswers) - missedAtStart;
+    figures.missedAnswers = appLink::countSince (load (header.missedAnswers), missedAtStart);
 
     const int32_t code = load (header.refusalCode);
     fullFence();

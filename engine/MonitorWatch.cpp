@@ -54,8 +54,8 @@ void MonitorWatch::setTaps (const std::vector<std::pair<juce::String, std::share
     made.reserve (list.size());
     for (const auto& [name, lane] : list)
     {
-        const auto kept =
-            std::find_if (taps.begin(), taps.end(), [&lane] (const MonitorTap& tap) { return tap.lane == lane; });
+        const auto kept = std::find_if (taps.begin(), taps.end(),
+                                        [&wanted = lane] (const MonitorTap& tap) { return tap.lane == wanted; });
         MonitorTap tap;
         if (kept != taps.end())
             tap = *kept;

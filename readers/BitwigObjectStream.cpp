@@ -24,10 +24,12 @@ namespace
         return value;
     }
 
-    // An object number of the stream counts from 1; its index in the table from 0.
+    // An object number of the stream counts from 1; its index in the table from 0. Worked out in
+    // 64 bits: a hostile number may be any word, and every index past the table names no object.
     FieldValue referenceValue (std::uint32_t number)
     {
-        return objectIndexValue ((int)(std::int32_t)number - 1);
+        const auto index = (std::int64_t)number - 1;
+        return objectIndexValue (index >= 0 && index <= std::numeric_limits<int>::max() ? (int)index : -1);
     }
 } // namespace
 
@@ -457,10 +459,11 @@ juce::String textOfUnits (const std::uint8_t* text, size_t units, int width)
     if (units == 0)
         return {};
 
-    const auto* utf8 = reinterpret_cast<const char*> (text);
-
-    if (width == 1 && juce::CharPointer_UTF8::isValidString (utf8, (int)units))
-        return juce::String::fromUTF8 (utf8, (int)units);
+    if (width == 1)
+    {
+        if (auto valid = utf8Text (text, units))
+            return *valid;
+    }
 
     std::vector<juce::juce_wchar> characters;
     characters.reserve (units + 1);

@@ -1,4 +1,5 @@
 #include "readers/BitwigProjectReader.h"
+#include "app/base/Utf8Text.h"
 
 #include "effects/NameFolding.h"
 #include "readers/BitwigObjectStream.h"
@@ -409,7 +410,7 @@ namespace
         }
     }
 
-    void readStates (ChainDevice& device, const juce::String& stateId, juce::ZipFile* archive)
+    void readStates (ChainDevice& device, const juce::String& stateId, juce::ZipFile* archive, juce::int64& unpacked)
     {
         if (stateId.isEmpty())
         {
@@ -449,6 +450,8 @@ namespace
         juce::MemoryBlock bytes;
         if (std::unique_ptr<juce::InputStream> stream (archive->createStreamForEntry (entry)); stream != nullptr)
             readUpTo (*stream, BitwigProjectReader::maxStateBytes + 1, bytes);
+
+        unpacked += (juce::int64)bytes.getSize();
 
         if ((juce::int64)bytes.getSize() > BitwigProjectReader::maxStateBytes)
         {
@@ -530,7 +533,7 @@ bool statesFromVst3Preset (const void* data, size_t size, juce::String& classId,
     if (walk == VstPresetWalk::notPreset)
         return false;
 
-    classId = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, 32);
+    classId = textOfUtf8Bytes (static_cast<const char*> (data) + 8, 32);
     return walk == VstPresetWalk::read && !processorState.isEmpty();
 }
 
@@ -602,6 +605,7 @@ ReadResult BitwigProjectReader::read (const void* data, size_t size, const ReadO
             new juce::MemoryInputStream (bytes + statesStart, (size_t)(size - statesStart), false), true);
 
     auto& project = walk.project;
+    juce::int64 unpacked = 0;
 
     for (size_t t = 0; t < project.tracks.size(); ++t)
     {
@@ -626,7 +630,16 @@ ReadResult BitwigProjectReader::read (const void* data, size_t size, const ReadO
             }
             else if (device.kind == kindVst3)
             {
-                readStates (device, walk.stateIds[t][d], archive.get());
+                readStates (device, walk.stateIds[t][d], archive.get(), unpacked);
+
+                if (unpacked > BitwigProjectReader::maxStatesBytes)
+                {
+                    ReadResult refused;
+                    refused.error = "The project's plug-in settings are larger than HALVERIN reads: they unpack to "
+                                    "more than " +
+                                    juce::File::descriptionOfSizeInBytes (BitwigProjectReader::maxStatesBytes) + ".";
+                    return refused;
+                }
             }
         }
     }

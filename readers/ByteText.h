@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/base/Utf8Text.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
@@ -9,17 +11,9 @@
 namespace quorlin::tolven
 {
 
-/** Text out of bytes that come from outside. Every decode stays inside the given bytes (JUCE's
-    own UTF-8 decoding may read past a sequence cut off at the end). No state; any thread. */
-
-/** The bytes as UTF-8 text when they are valid UTF-8 (no overlong forms, no surrogates, nothing
-    above U+10FFFF), else none. A zero byte ends the text. */
-std::optional<juce::String> utf8Text (const std::uint8_t* bytes, size_t size);
-
-/** The same bytes as text in any case: each malformed sequence becomes U+FFFD. JUCE's strings
-    walk UTF-8 without checking it, so a string built from a file's bytes as they are could lead
-    them past its end. */
-juce::String textOfUtf8Bytes (const void* data, size_t size);
+/** Text out of bytes that come from outside, in the encodings the project files use besides
+    UTF-8 (whose checked decode, textOfUtf8Bytes, is app/base's). Every decode stays inside the
+    given bytes. No state; any thread. */
 
 /** Big-endian UTF-16 units as text: surrogate pairs are joined, a lone half becomes U+FFFD and a
     zero unit ends the text. */

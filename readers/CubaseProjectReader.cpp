@@ -1,4 +1,5 @@
 #include "readers/CubaseProjectReader.h"
+#include "app/base/Utf8Text.h"
 
 #include "readers/ProjectFileLoad.h"
 #include "readers/ProjectWords.h"
@@ -272,7 +273,7 @@ namespace
             auto end = at + 8;
             while (end < window.size() && (std::isdigit ((unsigned char)window[end]) || window[end] == '.'))
                 ++end;
-            version = juce::String::fromUTF8 (window.data() + at + 8, (int)(end - at - 8));
+            version = textOfUtf8Bytes (window.data() + at + 8, end - at - 8);
         }
 
         const bool nuendo = window.find ("Nuendo") != std::string_view::npos;

@@ -34,9 +34,9 @@ namespace quorlin::tolven
 class LiveSetChainReader
 {
 public:
-    /** More than this many unpacked bytes is refused: real Sets are at most a few hundred MiB,
-        and a small damaged or hostile file must not keep a reader busy for hours. */
-    static constexpr juce::int64 maxSetBytes = (juce::int64)4 * 1024 * 1024 * 1024;
+    /** More than this many unpacked bytes is refused: real Sets unpack to some ten MiB, and a
+        small damaged or hostile file must not keep a reader busy for minutes. */
+    static constexpr juce::int64 maxSetBytes = (juce::int64)128 * 1024 * 1024;
 
     static constexpr size_t maxOpenElements = 400;
 

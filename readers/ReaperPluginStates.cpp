@@ -1,4 +1,5 @@
 #include "readers/ReaperPluginStates.h"
+#include "app/base/Utf8Text.h"
 
 #include "app/base/XmlParser.h"
 
@@ -157,7 +158,7 @@ juce::String fourCharacterCode (juce::uint32 code)
 bool auCodesOfPropertyList (const juce::MemoryBlock& list, juce::String& type, juce::String& subtype,
                             juce::String& manufacturer)
 {
-    const auto root = parseXml (list.toString());
+    const auto root = parseXml (textOfUtf8Bytes (list));
 
     if (root == nullptr || !root->hasTagName ("plist"))
         return false;

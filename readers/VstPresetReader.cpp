@@ -1,4 +1,5 @@
 #include "readers/VstPresetReader.h"
+#include "app/base/Utf8Text.h"
 
 #include <cstring>
 
@@ -94,7 +95,7 @@ bool readVstPreset (const void* data, size_t size, VstPresetData& preset, juce::
         }
     }
 
-    preset.classIdText = juce::String ((const char*)bytes + 8, 32).toUpperCase();
+    preset.classIdText = textOfUtf8Bytes (bytes + 8, 32).toUpperCase();
 
     if (const auto id = classIdFromHex (preset.classIdText))
     {

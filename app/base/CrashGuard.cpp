@@ -1,4 +1,5 @@
 #include "app/base/CrashGuard.h"
+#include "app/base/Utf8Text.h"
 
 #include "app/base/JsonParser.h"
 #include "app/base/JsonWriter.h"
@@ -25,7 +26,7 @@ namespace
         if (!file.existsAsFile() || file.getSize() >= readLimitBytes)
             return {};
 
-        auto parsed = parseJson (file.loadFileAsString());
+        auto parsed = parseJson (quorlin::tolven::textOfUtf8File (file));
         return parsed.isObject() ? parsed : juce::var();
     }
 

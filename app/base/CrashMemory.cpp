@@ -1,4 +1,5 @@
 #include "app/base/CrashMemory.h"
+#include "app/base/Utf8Text.h"
 
 #include "app/base/JsonParser.h"
 #include "app/base/JsonWriter.h"
@@ -402,7 +403,7 @@ namespace
         if (!file.existsAsFile() || file.getSize() >= readLimitBytes)
             return {};
 
-        const auto record = parseJson (file.loadFileAsString());
+        const auto record = parseJson (quorlin::tolven::textOfUtf8File (file));
 
         if (auto* list = record.getProperty ("starts", {}).getArray())
             return *list;
@@ -527,7 +528,7 @@ namespace
         if (file.getSize() >= readLimitBytes)
             return;
 
-        const auto record = parseJson (file.loadFileAsString());
+        const auto record = parseJson (quorlin::tolven::textOfUtf8File (file));
         const auto build = record.getProperty ("build", {}).toString();
 
         if (build.isNotEmpty() && !sameBuild (build))
@@ -554,7 +555,7 @@ namespace
         juce::StringArray lines;
 
         if (file.getSize() < readLimitBytes)
-            lines.addLines (file.loadFileAsString());
+            lines.addLines (quorlin::tolven::textOfUtf8File (file));
 
         juce::String build, code;
 

@@ -1,7 +1,10 @@
 #include "app/base/JsonParser.h"
 
+#include "app/base/Utf8Text.h"
+
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <string>
 
 namespace quorlin::tolven
 {
@@ -319,7 +322,7 @@ namespace
                 }
             }
 
-            result = juce::String::fromUTF8 (static_cast<const char*> (out.getData()), (int)out.getDataSize());
+            result = textOfUtf8Bytes (out.getData(), out.getDataSize());
             return juce::Result::ok();
         }
 
@@ -370,27 +373,82 @@ namespace
                     return fail ("bad number");
             }
 
+            const auto* first = digits.data();
+            const auto* last = first + digits.size();
+
             if (isWhole)
             {
-                errno = 0;
-                char* end = nullptr;
-                const long long value = std::strtoll (digits.c_str(), &end, 10);
+                juce::int64 value = 0;
 
-                if (errno == 0)
+                if (const auto [end, code] = std::from_chars (first, last, value); code == std::errc() && end == last)
                 {
                     if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
                         result = (int)value;
                     else
-                        result = (juce::int64)value;
+                        result = value;
 
                     return juce::Result::ok();
                 }
             }
 
-            // The C library's conversion follows the locale's decimal point; JUCE's does not.
-            juce::CharPointer_ASCII text (digits.c_str());
-            result = juce::CharacterFunctions::readDoubleValue (text);
+            // from_chars reads the C form whatever the locale, and its exponent cannot overflow.
+            double value = 0.0;
+            const auto [end, code] = std::from_chars (first, last, value);
+
+            // Past a double's range a number reads as the nearest a double holds: infinity or
+            // zero, with its sign; the readers of each message judge the value.
+            if (code == std::errc::result_out_of_range)
+            {
+                const auto negative = digits[0] == '-';
+                value = beyondLargest (digits) ? std::numeric_limits<double>::infinity() : 0.0;
+                value = negative ? -value : value;
+            }
+            else if (code != std::errc() || end != last)
+            {
+                return fail ("bad number");
+            }
+
+            result = value;
             return juce::Result::ok();
+        }
+
+        // For a number too large or too small for a double: whether it is too large. Counts the
+        // decimal places before the first significant digit and adds the exponent, saturated.
+        static bool beyondLargest (const std::string& number)
+        {
+            juce::int64 magnitude = 0;
+            bool significant = false, fraction = false;
+            size_t i = number[0] == '-' ? 1 : 0;
+
+            for (; i < number.size() && number[i] != 'e' && number[i] != 'E'; ++i)
+            {
+                if (number[i] == '.')
+                    fraction = true;
+                else if (number[i] != '0' && !significant)
+                    significant = true;
+                else if (!significant && fraction)
+                    --magnitude;
+
+                if (significant && !fraction && number[i] != '.')
+                    ++magnitude;
+            }
+
+            juce::int64 exponent = 0;
+            bool negative = false;
+
+            if (i < number.size())
+            {
+                ++i;
+                negative = number[i] == '-';
+
+                if (number[i] == '-' || number[i] == '+')
+                    ++i;
+
+                for (; i < number.size(); ++i)
+                    exponent = std::min<juce::int64> (exponent * 10 + (number[i] - '0'), 1'000'000'000);
+            }
+
+            return magnitude + (negative ? -exponent : exponent) > 0;
         }
     };
 } // namespace

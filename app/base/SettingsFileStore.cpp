@@ -1,4 +1,5 @@
 #include "app/base/SettingsFileStore.h"
+#include "app/base/Utf8Text.h"
 
 #include "app/base/JsonParser.h"
 
@@ -49,7 +50,7 @@ juce::var readSettingsFile (const juce::File& file, juce::int64 sizeLimitBytes, 
 
     if (size <= sizeLimitBytes)
     {
-        const auto text = file.loadFileAsString();
+        const auto text = quorlin::tolven::textOfUtf8File (file);
         readable = parseJson (text, parsed).wasOk() && parsed.getDynamicObject() != nullptr;
     }
 

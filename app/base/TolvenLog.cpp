@@ -1,4 +1,5 @@
 #include "app/base/TolvenLog.h"
+#include "app/base/Utf8Text.h"
 
 namespace quorlin::tolven
 {
@@ -103,7 +104,7 @@ juce::StringArray readLogTail (const juce::File& dataFolder, int lineCount)
             continue;
 
         juce::StringArray fileLines;
-        fileLines.addLines (file.loadFileAsString());
+        fileLines.addLines (quorlin::tolven::textOfUtf8File (file));
 
         for (auto& line : fileLines)
             if (line.trim().isNotEmpty())

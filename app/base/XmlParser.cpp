@@ -1,170 +1,180 @@
 #include "app/base/XmlParser.h"
 
+#include "app/base/Utf8Text.h"
+
+#include <expat.h>
+
+#include <string>
+#include <vector>
+
 namespace quorlin::tolven
 {
 namespace
 {
     constexpr int maxDepth = 256;
 
-    bool startsWith (juce::String::CharPointerType p, const char* text)
+    // Builds the element tree from expat's events without recursion. Children are gathered per
+    // level and joined when their element closes, so a long list of siblings costs no walk of
+    // the list per child.
+    class TreeBuilder
     {
-        return p.compareUpTo (juce::CharPointer_ASCII (text), (int)std::strlen (text)) == 0;
-    }
-
-    // Skips to just after the end mark; false when the text ends first.
-    bool skipPast (juce::String::CharPointerType& p, const char* endMark)
-    {
-        const auto found = p.indexOf (juce::CharPointer_ASCII (endMark));
-
-        if (found < 0)
-            return false;
-
-        p += found + (int)std::strlen (endMark);
-        return true;
-    }
-
-    bool isPredefinedReference (const juce::String& name)
-    {
-        if (name == "amp" || name == "lt" || name == "gt" || name == "quot" || name == "apos")
-            return true;
-
-        if (!name.startsWithChar ('#') || name.length() < 2)
-            return false;
-
-        const auto hex = name[1] == 'x' || name[1] == 'X';
-        const auto digits = name.substring (hex ? 2 : 1);
-        return digits.isNotEmpty() && digits.containsOnly (hex ? "0123456789abcdefABCDEF" : "0123456789");
-    }
-
-    // Walks the markup once and names the first thing that is refused, or nothing.
-    juce::String refusal (const juce::String& text)
-    {
-        auto p = text.getCharPointer();
-        int depth = 0;
-
-        while (!p.isEmpty())
+    public:
+        explicit TreeBuilder (XML_Parser p) : parser (p)
         {
-            const auto c = *p;
-
-            if (c == '&')
-            {
-                const auto end = p.indexOf ((juce::juce_wchar)';');
-                const auto name = end > 0 ? juce::String (p + 1, (size_t)(end - 1)) : juce::String();
-
-                if (!isPredefinedReference (name))
-                    return "it refers to an entity";
-
-                p += end + 1;
-                continue;
-            }
-
-            if (c != '<')
-            {
-                ++p;
-                continue;
-            }
-
-            if (startsWith (p, "<!--"))
-            {
-                if (!skipPast (p, "-->"))
-                    return {};
-                continue;
-            }
-
-            if (startsWith (p, "<![CDATA["))
-            {
-                if (!skipPast (p, "]]>"))
-                    return {};
-                continue;
-            }
-
-            if (startsWith (p, "<?"))
-            {
-                if (!skipPast (p, "?>"))
-                    return {};
-                continue;
-            }
-
-            if (startsWith (p, "<!"))
-            {
-                auto declaration = p;
-                const auto end = declaration.indexOf ((juce::juce_wchar)'>');
-                const auto body = juce::String (declaration, (size_t)juce::jmax (0, end));
-
-                if (body.containsChar ('[') || body.startsWithIgnoreCase ("<!ENTITY"))
-                    return "it declares entities";
-
-                if (end < 0)
-                    return {};
-
-                p += end + 1;
-                continue;
-            }
-
-            // A tag: count its level, stepping over quoted values, which may hold '>' and '&'.
-            const bool closing = p[1] == '/';
-            ++p;
-            juce::juce_wchar previous = 0;
-
-            while (!p.isEmpty() && *p != '>')
-            {
-                if (*p == '"' || *p == '\'')
-                {
-                    const auto quote = *p;
-                    ++p;
-
-                    while (!p.isEmpty() && *p != quote)
-                    {
-                        if (*p == '&')
-                        {
-                            const auto end = p.indexOf ((juce::juce_wchar)';');
-                            const auto name = end > 0 ? juce::String (p + 1, (size_t)(end - 1)) : juce::String();
-
-                            if (!isPredefinedReference (name))
-                                return "it refers to an entity";
-                        }
-                        ++p;
-                    }
-                }
-
-                if (p.isEmpty())
-                    break;
-
-                previous = *p;
-                ++p;
-            }
-
-            if (closing)
-                --depth;
-            else if (previous != '/' && ++depth > maxDepth)
-                return "it is nested deeper than " + juce::String (maxDepth) + " levels";
-
-            if (!p.isEmpty())
-                ++p;
+            XML_SetUserData (parser, this);
+            XML_SetElementHandler (parser, onStart, onEnd);
+            XML_SetCharacterDataHandler (parser, onText);
+            XML_SetCdataSectionHandler (parser, onCdataStart, onCdataEnd);
+            XML_SetProcessingInstructionHandler (parser, onInstruction);
+            XML_SetStartDoctypeDeclHandler (parser, onDoctype);
+            XML_SetEntityDeclHandler (parser, onEntity);
+            XML_SetSkippedEntityHandler (parser, onSkippedEntity);
         }
 
-        return {};
-    }
+        juce::String refusal;
+        std::unique_ptr<juce::XmlElement> root;
+
+    private:
+        struct Level
+        {
+            std::unique_ptr<juce::XmlElement> element;
+            std::vector<std::unique_ptr<juce::XmlElement>> children;
+        };
+
+        XML_Parser parser;
+        std::vector<Level> levels;
+        std::string text;
+
+        static TreeBuilder& of (void* data) { return *static_cast<TreeBuilder*> (data); }
+
+        void refuse (const juce::String& why)
+        {
+            if (refusal.isEmpty())
+                refusal = why;
+            XML_StopParser (parser, XML_FALSE);
+        }
+
+        void addText (bool keepBlank)
+        {
+            // Blank runs between elements are layout, not content, as the rest of the program
+            // has always read them.
+            const auto blank = text.find_first_not_of (" \t\r\n") == std::string::npos;
+
+            if (!levels.empty() && (keepBlank || !blank))
+                levels.back().children.push_back (
+                    std::unique_ptr<juce::XmlElement> (juce::XmlElement::createTextElement (textOfUtf8Bytes (text))));
+
+            text.clear();
+        }
+
+        static void XMLCALL onStart (void* data, const XML_Char* name, const XML_Char** attributes)
+        {
+            auto& self = of (data);
+
+            if ((int)self.levels.size() >= maxDepth)
+                return self.refuse ("it is nested deeper than " + juce::String (maxDepth) + " levels");
+
+            self.addText (false);
+            auto element = std::make_unique<juce::XmlElement> (textOfUtf8Bytes (name));
+
+            for (auto a = attributes; a[0] != nullptr; a += 2)
+                element->setAttribute (textOfUtf8Bytes (a[0]), textOfUtf8Bytes (a[1]));
+
+            self.levels.push_back ({std::move (element), {}});
+        }
+
+        static void XMLCALL onEnd (void* data, const XML_Char*)
+        {
+            auto& self = of (data);
+            self.addText (false);
+            auto level = std::move (self.levels.back());
+            self.levels.pop_back();
+
+            for (auto child = level.children.rbegin(); child != level.children.rend(); ++child)
+                level.element->prependChildElement (child->release());
+
+            if (self.levels.empty())
+                self.root = std::move (level.element);
+            else
+                self.levels.back().children.push_back (std::move (level.element));
+        }
+
+        static void XMLCALL onText (void* data, const XML_Char* s, int length)
+        {
+            of (data).text.append (s, (size_t)length);
+        }
+
+        static void XMLCALL onCdataStart (void* data) { of (data).addText (false); }
+
+        static void XMLCALL onCdataEnd (void* data) { of (data).addText (true); }
+
+        static void XMLCALL onInstruction (void* data, const XML_Char*, const XML_Char*) { of (data).addText (false); }
+
+        static void XMLCALL onDoctype (void* data, const XML_Char*, const XML_Char*, const XML_Char*,
+                                       int hasInternalSubset)
+        {
+            if (hasInternalSubset != 0)
+                of (data).refuse ("it declares entities");
+        }
+
+        static void XMLCALL onEntity (void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                                      const XML_Char*, const XML_Char*, const XML_Char*)
+        {
+            of (data).refuse ("it declares entities");
+        }
+
+        static void XMLCALL onSkippedEntity (void* data, const XML_Char*, int)
+        {
+            of (data).refuse ("it refers to an entity");
+        }
+    };
+
+    struct ParserDeleter
+    {
+        void operator() (XML_Parser p) const { XML_ParserFree (p); }
+    };
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text, juce::String* error)
 {
-    const auto refused = refusal (text);
+    // The text is ours and UTF-8 whatever the declaration says; nothing external is ever read.
+    std::unique_ptr<XML_ParserStruct, ParserDeleter> parser (XML_ParserCreate ("UTF-8"));
 
-    if (refused.isNotEmpty())
+    if (parser == nullptr)
     {
         if (error != nullptr)
-            *error = "The XML is refused: " + refused + ".";
+            *error = "The XML could not be read: out of memory.";
         return nullptr;
     }
 
-    juce::XmlDocument document (text);
-    auto element = document.getDocumentElement();
+    XML_SetParamEntityParsing (parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+    TreeBuilder builder (parser.get());
 
-    if (element == nullptr && error != nullptr)
-        *error = "The text is not XML: " + document.getLastParseError() + ".";
+    const auto* bytes = text.toRawUTF8();
+    const auto size = text.getNumBytesAsUTF8();
+    const auto status =
+        XML_Parse (parser.get(), bytes, (int)juce::jmin (size, (size_t)std::numeric_limits<int>::max()), XML_TRUE);
+    const auto code = XML_GetErrorCode (parser.get());
 
-    return element;
+    auto fail = [error] (const juce::String& why)
+    {
+        if (error != nullptr)
+            *error = why;
+        return nullptr;
+    };
+
+    if (builder.refusal.isNotEmpty())
+        return fail ("The XML is refused: " + builder.refusal + ".");
+
+    if (code == XML_ERROR_UNDEFINED_ENTITY)
+        return fail ("The XML is refused: it refers to an entity.");
+
+    // Bytes after the document's one element were always let pass; keep the element.
+    if (status == XML_STATUS_OK || (code == XML_ERROR_JUNK_AFTER_DOC_ELEMENT && builder.root != nullptr))
+        return std::move (builder.root);
+
+    return fail ("The text is not XML: " + juce::String (XML_ErrorString (code)) + " at line " +
+                 juce::String ((juce::int64)XML_GetCurrentLineNumber (parser.get())) + ".");
 }
 
 } // namespace quorlin::tolven

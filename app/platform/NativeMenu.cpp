@@ -1,4 +1,5 @@
 #include "app/platform/NativeMenu.h"
+#include "app/base/Utf8Text.h"
 
 namespace quorlin::platform
 {
@@ -8,7 +9,7 @@ namespace
 
     juce::String textOf (const TolvenMenuItem& item)
     {
-        return juce::String (juce::CharPointer_UTF8 (item.text.c_str()));
+        return quorlin::tolven::textOfUtf8Bytes (item.text);
     }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "app/platform/PlatformServices.h"
+#include "app/base/Utf8Text.h"
 
 #include "app/platform/RegistryQueries.h"
 #include "app/platform/SystemOpen.h"
@@ -90,7 +91,7 @@ bool prefersReducedMotion()
     if (!file.existsAsFile() || file.getSize() > 65536)
         return false;
 
-    return settingsTurnAnimationsOff (file.loadFileAsString());
+    return settingsTurnAnimationsOff (quorlin::tolven::textOfUtf8File (file));
 }
 
 bool platformStartsHidden()

@@ -1,4 +1,5 @@
 #include "app/platform/ProcessQueries.h"
+#include "app/base/Utf8Text.h"
 
 #include <algorithm>
 #include <map>
@@ -20,14 +21,14 @@ namespace
 
         juce::MemoryBlock block;
         stream.readIntoMemoryBlock (block, 65536);
-        return juce::String::fromUTF8 (static_cast<const char*> (block.getData()), (int)block.getSize());
+        return quorlin::tolven::textOfUtf8Bytes (block);
     }
 
     juce::String linkTarget (const juce::String& path)
     {
         char buffer[4096];
         const auto length = ::readlink (path.toRawUTF8(), buffer, sizeof (buffer) - 1);
-        return length > 0 ? juce::String::fromUTF8 (buffer, (int)length) : juce::String();
+        return length > 0 ? quorlin::tolven::textOfUtf8Bytes (buffer, (size_t)length) : juce::String();
     }
 
     juce::String lastPart (const juce::String& path)

@@ -1,4 +1,5 @@
 #include "app/platform/RecentFiles.h"
+#include "app/base/Utf8Text.h"
 
 #include "app/base/XmlParser.h"
 #include "app/platform/KnownFolders.h"
@@ -72,7 +73,7 @@ namespace
             i += 2;
         }
 
-        const auto path = juce::String::fromUTF8 ((const char*)bytes.getData(), (int)bytes.getDataSize());
+        const auto path = quorlin::tolven::textOfUtf8Bytes (bytes.getData(), bytes.getDataSize());
         return path.startsWithChar ('/') && !path.containsChar ('\0') ? juce::File (path) : juce::File();
     }
 
@@ -110,7 +111,7 @@ juce::Array<juce::File> recentFilesWithExtension (const juce::String& extension,
     if (extension.isEmpty() || !list.existsAsFile() || list.getSize() > listLimit)
         return {};
 
-    const auto root = tolven::parseXml (list.loadFileAsString());
+    const auto root = tolven::parseXml (quorlin::tolven::textOfUtf8File (list));
 
     if (root == nullptr || !root->hasTagName ("xbel"))
         return {};

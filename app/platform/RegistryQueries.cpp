@@ -1,4 +1,5 @@
 #include "app/platform/RegistryQueries.h"
+#include "app/base/Utf8Text.h"
 
 namespace quorlin::platform
 {
@@ -26,7 +27,7 @@ namespace
 
     int windowsNameLength (const std::string& name)
     {
-        return utf16Length (juce::String::fromUTF8 (name.c_str()));
+        return utf16Length (quorlin::tolven::textOfUtf8Bytes (name));
     }
 
     std::string keyText (const juce::String& text)
@@ -93,13 +94,13 @@ void registryValuesUnder (reg::Hive root, const juce::String& subKey, const juce
         if (windowsNameLength (value.name) > longestName)
             continue;
 
-        const auto text = juce::String::fromUTF8 (value.text.c_str());
+        const auto text = quorlin::tolven::textOfUtf8Bytes (value.text);
         const auto dataBytes = (utf16Length (text) + 1) * 2; // with its terminating zero
 
         if (dataBytes > largestTextData)
             continue;
 
-        out.push_back ({displayPath, juce::String::fromUTF8 (value.name.c_str()), text});
+        out.push_back ({displayPath, quorlin::tolven::textOfUtf8Bytes (value.name), text});
     }
 
     std::vector<std::string> subkeys;
@@ -112,7 +113,7 @@ void registryValuesUnder (reg::Hive root, const juce::String& subKey, const juce
         if (windowsNameLength (name) > longestName)
             continue;
 
-        const auto child = juce::String::fromUTF8 (name.c_str());
+        const auto child = quorlin::tolven::textOfUtf8Bytes (name);
         registryValuesUnder (root, subKey.isEmpty() ? child : subKey + "\\" + child, displayPath + "\\" + child,
                              depth + 1, out);
     }

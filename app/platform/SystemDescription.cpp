@@ -1,4 +1,5 @@
 #include "app/platform/SystemDescription.h"
+#include "app/base/Utf8Text.h"
 
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
@@ -13,7 +14,7 @@ juce::String operatingSystemText()
     if (::uname (&names) != 0)
         return juce::SystemStats::getOperatingSystemName();
 
-    return juce::String::fromUTF8 (names.sysname) + " " + juce::String::fromUTF8 (names.release);
+    return quorlin::tolven::textOfUtf8Bytes (names.sysname) + " " + quorlin::tolven::textOfUtf8Bytes (names.release);
 }
 
 juce::String deviceDescriptionText()

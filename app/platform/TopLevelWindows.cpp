@@ -1,4 +1,5 @@
 #include "app/platform/TopLevelWindows.h"
+#include "app/base/Utf8Text.h"
 
 #include <mutex>
 
@@ -68,7 +69,7 @@ namespace
             data != nullptr)
         {
             if (format == 8)
-                title = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int)count);
+                title = quorlin::tolven::textOfUtf8Bytes (data, (size_t)count);
 
             XFree (data);
         }
@@ -79,7 +80,7 @@ namespace
 
             if (XFetchName (display, window, &name) != 0 && name != nullptr)
             {
-                title = juce::String (juce::CharPointer_UTF8 (name));
+                title = quorlin::tolven::textOfUtf8Bytes (name);
                 XFree (name);
             }
         }

@@ -1,4 +1,5 @@
 #include "app/platform/WinFolderWatch.h"
+#include "app/base/Utf8Text.h"
 
 #include <juce_events/juce_events.h>
 
@@ -269,7 +270,7 @@ namespace
             if (event.len == 0 || event.name[0] == 0)
                 return;
 
-            const auto changed = folder.getChildFile (juce::String (juce::CharPointer_UTF8 (event.name)));
+            const auto changed = folder.getChildFile (quorlin::tolven::textOfUtf8Bytes (event.name));
             round.add (changed);
 
             if ((event.mask & IN_ISDIR) == 0)

@@ -1,4 +1,5 @@
 #include "app/platform/WinTolvenStatusItem.h"
+#include "app/base/Utf8Text.h"
 
 #include "app/platform/NativeMenu.h"
 #include "app/platform/StatusIcon.h"
@@ -46,7 +47,7 @@ void WinTolvenStatusItem::update (int newState, const std::string& tooltip, cons
     if (&rows != &items)
         items = rows;
 
-    tooltipText = juce::String (juce::CharPointer_UTF8 (tooltip.c_str()));
+    tooltipText = quorlin::tolven::textOfUtf8Bytes (tooltip);
     setIconTooltip (tooltipText);
 
     if (drawn && newState == state)

@@ -1,4 +1,5 @@
 #include "app/program/EntryPoint.h"
+#include "app/base/Utf8Text.h"
 
 #include "app/CommandLineTokens.h"
 #include "app/DataFolder.h"
@@ -97,7 +98,7 @@ int supportReportCommand (int argc, char** argv)
 
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp (argv[i], "--support-report") == 0)
-            path = juce::String::fromUTF8 (argv[i + 1]);
+            path = quorlin::tolven::textOfUtf8Bytes (argv[i + 1]);
 
     if (path.isEmpty())
     {

@@ -1,4 +1,5 @@
 #include "app/program/TolvenTestApp.h"
+#include "app/base/Utf8Text.h"
 
 #include "app/DataFolder.h"
 #include "app/base/CrashMemory.h"
@@ -70,9 +71,9 @@ namespace
             allowMidiPorts (true);
 
             // The monitor slots note their plug-ins' preparing, first blocks and closing.
-            setEngineCrashSteps ({ [] (const juce::String& key, const juce::String& name, int step)
-                                   { return crashmemory::beginStep (key, name, static_cast<crashmemory::Step> (step)); },
-                                   [] (int id) { crashmemory::endStep (id); } });
+            setEngineCrashSteps ({[] (const juce::String& key, const juce::String& name, int step)
+                                  { return crashmemory::beginStep (key, name, static_cast<crashmemory::Step> (step)); },
+                                  [] (int id) { crashmemory::endStep (id); }});
             session = std::make_unique<TolvenSession> (makeSetup());
             crashmemory::installCrashHandler (dataFolder(), true);
             follow = std::make_unique<TolvenFollow> (*session, defaultFollowOptions());
@@ -107,7 +108,7 @@ namespace
                 singleInstance->startListening (
                     [] (const std::string& line)
                     {
-                        const auto commandLine = juce::String::fromUTF8 (line.data(), (int)line.size());
+                        const auto commandLine = quorlin::tolven::textOfUtf8Bytes (line.data(), line.size());
                         juce::MessageManager::callAsync (
                             [commandLine]
                             {

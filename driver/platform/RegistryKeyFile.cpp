@@ -1,11 +1,11 @@
 #include "driver/platform/RegistryKeyFile.h"
 #include "driver/platform/HexDigit.h"
 
-#include <unordered_set>
 #include <charconv>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 
 namespace quorlin::platform::registry
 {
@@ -123,13 +123,15 @@ namespace
         Kind kind = Kind::null;
         std::string text; // string, or the digits of a number
         std::vector<Json> items;
-        std::vector<std::pair<std::string, Json>> members;
+        // Names and values side by side: a pair of a type not yet complete doesn't compile everywhere.
+        std::vector<std::string> memberNames;
+        std::vector<Json> memberValues;
 
         const Json* member (std::string_view name) const
         {
-            for (auto& [key, value] : members)
-                if (key == name)
-                    return &value;
+            for (size_t i = 0; i < memberNames.size(); ++i)
+                if (memberNames[i] == name)
+                    return &memberValues[i];
 
             return nullptr;
         }
@@ -261,7 +263,8 @@ namespace
                 if (!parseValue (value, depth + 1))
                     return false;
 
-                out.members.emplace_back (std::move (key), std::move (value));
+                out.memberNames.push_back (std::move (key));
+                out.memberValues.push_back (std::move (value));
                 skipBlanks();
 
                 if (at < text.size() && text[at] == ',')

@@ -112,6 +112,22 @@ namespace appLink
         return k < 0 ? k + AppLinkBlock::slotCount : k;
     }
 
+    /** Far from any count a driver reaches: a block counter or a count of missed answers beyond it
+        (or below zero) is refused, so arithmetic on one can't overflow. */
+    constexpr int64_t farthestCount = INT64_MAX / 2;
+
+    constexpr bool countInRange (int64_t count) noexcept
+    {
+        return count >= 0 && count <= farthestCount;
+    }
+
+    /** How far a counter the other side writes has moved since `start`; nothing for a value out
+        of range or one that went back. */
+    constexpr int64_t countSince (int64_t now, int64_t start) noexcept
+    {
+        return countInRange (now) && countInRange (start) && now >= start ? now - start : 0;
+    }
+
     constexpr int clampAnswerDelay (int delay) noexcept
     {
         return delay < minAnswerDelay ? minAnswerDelay : (delay > maxAnswerDelay ? maxAnswerDelay : delay);

@@ -1,5 +1,5 @@
-#include <cstdlib>
 #include "engine/driverlink/DriverLink.h"
+#include <cstdlib>
 
 #include <cerrno>
 #include <cstring>
@@ -299,10 +299,15 @@ bool DriverLink::openExisting (std::string& error)
     const bool ours = appLink::load (header.magic) == appLink::magic &&
                       appLink::load (header.version) == appLink::version &&
                       appLink::load (header.size) == appLink::blockBytes && fileSize == appLink::blockBytes;
+    // Counters no driver can reach mean a damaged or hostile block.
+    const bool counted = appLink::countInRange (appLink::load (header.nextBlock)) &&
+                         appLink::countInRange (appLink::load (header.missedAnswers));
     if (!ours)
         error = layoutText (header, static_cast<uint32_t> (fileSize));
+    else if (!counted)
+        error = "the shared memory's block counters are out of range (the block is damaged)";
     ::munmap (headerView, appLink::headerViewBytes);
-    if (!ours)
+    if (!ours || !counted)
         return false;
 
     void* mapped = ::mmap (nullptr, appLink::blockBytes, PROT_READ | PROT_WRITE, MAP_SHARED, blockFd, 0);

@@ -46,7 +46,8 @@ void DriverSoundLoop::prepare (DriverLink& linkToUse, DriverSoundClient& clientT
     generationTaken.store (-1, std::memory_order_release);
 
     auto* block = link->block();
-    lastBlock.store (block != nullptr ? load (block->header.nextBlock) - 1 : -1, std::memory_order_relaxed);
+    const int64_t next = block != nullptr ? load (block->header.nextBlock) : 0;
+    lastBlock.store (countInRange (next) ? next - 1 : -1, std::memory_order_relaxed);
 }
 
 void DriverSoundLoop::takeFormat (int32_t generation, int blockSize, int inputs) noexcept
@@ -141,9 +142,7 @@ void DriverSoundLoop::processDueBlocks (AppLinkBlock& block)
     const int inputs = inputsTaken.load (std::memory_order_relaxed);
 
     const int64_t next = load (header.nextBlock);
-    // Far from any count a driver reaches, so the arithmetic below can't overflow.
-    constexpr int64_t farthest = std::numeric_limits<int64_t>::max() / 2;
-    if (next <= 0 || next > farthest)
+    if (next <= 0 || !countInRange (next))
         return;
 
     const int64_t newest = next - 1;

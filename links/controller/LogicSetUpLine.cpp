@@ -1,3 +1,4 @@
+#include "app/base/Utf8Text.h"
 #include "links/controller/ControllerDawLink.h"
 
 #include "app/base/JsonParser.h"
@@ -17,9 +18,9 @@ namespace
 
     const juce::String& setUpPath()
     {
-        static const juce::String path =
-            "In Logic Pro" + juce::String (juce::CharPointer_UTF8 (" \xe2\x80\xba ")) + "Control Surfaces" +
-            juce::String (juce::CharPointer_UTF8 (" \xe2\x80\xba ")) + "Setup";
+        static const juce::String path = "In Logic Pro" + juce::String (juce::CharPointer_UTF8 (" \xe2\x80\xba ")) +
+                                         "Control Surfaces" + juce::String (juce::CharPointer_UTF8 (" \xe2\x80\xba ")) +
+                                         "Setup";
         return path;
     }
 
@@ -104,7 +105,7 @@ void ControllerDawLink::loadRememberedSetUps()
     if (file == juce::File() || !file.existsAsFile())
         return;
 
-    const auto list = parseJson (file.loadFileAsString()).getProperty ("setUps", {});
+    const auto list = parseJson (quorlin::tolven::textOfUtf8File (file)).getProperty ("setUps", {});
 
     if (auto* entries = list.getArray())
         for (const auto& entry : *entries)
@@ -222,7 +223,8 @@ void ControllerDawLink::checkLogicSetUp (const LiveArmReport& report)
         if (saidLine.isNotEmpty())
             line = saidLine;
         else if (waited && !setUpRemembered())
-            line = logicSetUpAdviceText (logicSurfaceCounts (prefsUnits, builtUnitCount()), orderText.isNotEmpty(), false);
+            line =
+                logicSetUpAdviceText (logicSurfaceCounts (prefsUnits, builtUnitCount()), orderText.isNotEmpty(), false);
     }
 
     if (line.isNotEmpty())

@@ -1,4 +1,5 @@
 #include "links/controller/MuteHeldFile.h"
+#include "app/base/Utf8Text.h"
 
 #include "app/base/JsonParser.h"
 #include "app/base/JsonWriter.h"
@@ -9,23 +10,23 @@ namespace quorlin::tolven
 
 namespace
 {
-juce::String textOr (const juce::var& object, const char* key)
-{
-    const auto value = object.getProperty (key, {});
-    return value.isString() ? value.toString() : juce::String();
-}
+    juce::String textOr (const juce::var& object, const char* key)
+    {
+        const auto value = object.getProperty (key, {});
+        return value.isString() ? value.toString() : juce::String();
+    }
 
-bool flagOf (const juce::var& object, const char* key)
-{
-    const auto value = object.getProperty (key, {});
-    return value.isBool() && (bool)value;
-}
+    bool flagOf (const juce::var& object, const char* key)
+    {
+        const auto value = object.getProperty (key, {});
+        return value.isBool() && (bool)value;
+    }
 
-juce::int64 fileTimeOf (const juce::var& object)
-{
-    const auto value = object.getProperty ("file_time", {});
-    return value.isInt() || value.isInt64() || value.isDouble() ? (juce::int64)value : 0;
-}
+    juce::int64 fileTimeOf (const juce::var& object)
+    {
+        const auto value = object.getProperty ("file_time", {});
+        return value.isInt() || value.isInt64() || value.isDouble() ? (juce::int64)value : 0;
+    }
 } // namespace
 
 MuteHeldFile::MuteHeldFile (juce::File file, juce::String dawId) : where (std::move (file)), daw (std::move (dawId)) {}
@@ -67,7 +68,7 @@ HeldFileRows MuteHeldFile::read()
     if (!where.existsAsFile())
         return rows;
 
-    const auto text = where.loadFileAsString();
+    const auto text = quorlin::tolven::textOfUtf8File (where);
     remembered = text.replace ("\r\n", "\n");
     const auto tracks = parseJson (text).getProperty ("tracks", {});
 

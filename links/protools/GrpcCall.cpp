@@ -1,4 +1,5 @@
 #include "links/protools/GrpcCall.h"
+#include "app/base/Utf8Text.h"
 
 #include "driver/platform/HexDigit.h"
 #include "links/protools/H2Connection.h"
@@ -129,7 +130,7 @@ juce::String percentDecode (const std::string& bytes)
         }
     }
 
-    return juce::String::fromUTF8 (decoded.data(), (int)decoded.size());
+    return textOfUtf8Bytes (decoded.data(), decoded.size());
 }
 
 juce::String grpcTimeoutText (int deadlineMs)

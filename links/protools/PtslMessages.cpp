@@ -1,4 +1,5 @@
 #include "links/protools/PtslMessages.h"
+#include "app/base/Utf8Text.h"
 
 #include "app/base/JsonParser.h"
 
@@ -63,11 +64,6 @@ namespace
         }
 
         return false;
-    }
-
-    juce::String utf8Text (const std::string& bytes)
-    {
-        return juce::String::fromUTF8 (bytes.data(), (int)bytes.size());
     }
 
     juce::String lowerCamelCase (const char* key)
@@ -199,7 +195,7 @@ std::optional<Response> decodeResponse (const std::string& bytes)
             {
                 if (part.number == 1 && part.wireType == wireLengthDelimited)
                 {
-                    response.headerText = utf8Text (part.bytes);
+                    response.headerText = textOfUtf8Bytes (part.bytes);
                     continue;
                 }
 
@@ -235,11 +231,11 @@ std::optional<Response> decodeResponse (const std::string& bytes)
         }
         else if (field.number == 2 && field.wireType == wireLengthDelimited)
         {
-            response.body = utf8Text (field.bytes);
+            response.body = textOfUtf8Bytes (field.bytes);
         }
         else if (field.number == 3 && field.wireType == wireLengthDelimited)
         {
-            response.errorJson = utf8Text (field.bytes);
+            response.errorJson = textOfUtf8Bytes (field.bytes);
         }
     }
 

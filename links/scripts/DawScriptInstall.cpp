@@ -1,4 +1,5 @@
 #include "links/scripts/DawScriptInstall.h"
+#include "app/base/Utf8Text.h"
 
 #include "app/base/SettingsFileStore.h"
 #include "links/scripts/FlScriptInstall.h"
@@ -172,7 +173,7 @@ namespace
                 return false;
         }
 
-        const auto text = init.loadFileAsString();
+        const auto text = quorlin::tolven::textOfUtf8File (init);
         return text.contains ("SCRIPT_NAME = \"" + folder.getFileName() + "\"") &&
                versionLineValue (text).startsWith ("tolven-");
     }
@@ -193,7 +194,7 @@ namespace
 
 juce::String textUnder (const juce::File& file, juce::int64 limit)
 {
-    return file.existsAsFile() && file.getSize() < limit ? file.loadFileAsString() : juce::String();
+    return file.existsAsFile() && file.getSize() < limit ? quorlin::tolven::textOfUtf8File (file) : juce::String();
 }
 
 juce::String scriptTagOfFile (const juce::File& file)
@@ -365,7 +366,7 @@ bool installReaperOrBitwigScript (int kind, const juce::File& source, const juce
     if (kind == 0)
     {
         const auto startup = dawFolder.getChildFile ("Scripts/__startup.lua");
-        const auto text = startup.existsAsFile() ? startup.loadFileAsString() : juce::String();
+        const auto text = startup.existsAsFile() ? quorlin::tolven::textOfUtf8File (startup) : juce::String();
         bool rewrite = !text.contains (startLine);
 
         for (auto* earlier : earlierStartLines)
@@ -504,7 +505,8 @@ juce::File liveUserLibrary (const juce::File& applicationData, const juce::File&
     }
 
     if (picked != juce::File() && picked.getSize() < libraryCfgSizeLimit)
-        if (auto library = userLibraryFromLibraryCfg (picked.loadFileAsString()); library != juce::File())
+        if (auto library = userLibraryFromLibraryCfg (quorlin::tolven::textOfUtf8File (picked));
+            library != juce::File())
             return library;
 
     return documents.getChildFile ("Ableton").getChildFile ("User Library");

@@ -1,4 +1,5 @@
 #include "links/scripts/FlScriptInstall.h"
+#include "app/base/Utf8Text.h"
 
 #include "links/scripts/DawScriptInstall.h"
 
@@ -17,7 +18,7 @@ namespace
         if (!file.existsAsFile() || file.getSize() >= flScriptSizeLimit)
             return {};
 
-        return versionLineValue (file.loadFileAsString());
+        return versionLineValue (quorlin::tolven::textOfUtf8File (file));
     }
 
     bool onlyTheseEntries (const juce::File& folder, const juce::StringArray& names)
@@ -104,7 +105,8 @@ bool installFlScript (const juce::File& source, const juce::File& hardware)
 
         const auto builtIn = tagOfFile (builtInFile);
 
-        if (installed.startsWith (flScriptPrefix) && builtIn.isNotEmpty() && compareScriptVersions (installed, builtIn) > 0)
+        if (installed.startsWith (flScriptPrefix) && builtIn.isNotEmpty() &&
+            compareScriptVersions (installed, builtIn) > 0)
             return true;
     }
     else if (!target.createDirectory())
@@ -200,8 +202,8 @@ juce::String flScriptStatusText (const juce::String& tag)
 
 FlScriptWords flScriptStatusWords (int state, const juce::String& tag)
 {
-    const FlScriptWords installed{"Installed", "The script is installed. Choose it in FL Studio with the steps below.",
-                                  {}, true};
+    const FlScriptWords installed{
+        "Installed", "The script is installed. Choose it in FL Studio with the steps below.", {}, true};
 
     switch (state)
     {
@@ -217,13 +219,16 @@ FlScriptWords flScriptStatusWords (int state, const juce::String& tag)
     case 2:
         return {"Newer version",
                 "A newer HALVERIN put its script here, so this older one leaves it. Open the newer HALVERIN instead.",
-                {}, true};
+                {},
+                true};
     case 3:
     case 5:
         return installed;
     case 4:
         return {"Restart FL Studio",
-                "FL Studio runs the earlier script. " + flScriptStatusText (tag) + " Restart FL Studio once.", {}, true};
+                "FL Studio runs the earlier script. " + flScriptStatusText (tag) + " Restart FL Studio once.",
+                {},
+                true};
     case 6:
         return {"Connected", "FL Studio answers through HALVERIN's script.", {}, false};
     default:

@@ -1,4 +1,5 @@
 #include "links/scripts/FlScriptSysEx.h"
+#include "app/base/Utf8Text.h"
 
 #include "app/base/JsonParser.h"
 #include "app/base/JsonWriter.h"
@@ -66,14 +67,8 @@ std::vector<std::vector<uint8_t>> packJsonSysEx (const juce::var& message, int i
     {
         const auto from = i * sysExPartPayload;
         const auto to = std::min (length, from + sysExPartPayload);
-        std::vector<uint8_t> part{0xf0,
-                                  0x7d,
-                                  0x52,
-                                  unit,
-                                  (uint8_t)i,
-                                  (uint8_t)count,
-                                  (uint8_t)(id & 0x7f),
-                                  (uint8_t)((id & 0x3fff) >> 7)};
+        std::vector<uint8_t> part{
+            0xf0, 0x7d, 0x52, unit, (uint8_t)i, (uint8_t)count, (uint8_t)(id & 0x7f), (uint8_t)((id & 0x3fff) >> 7)};
         part.insert (part.end(), text.begin() + (std::ptrdiff_t)from, text.begin() + (std::ptrdiff_t)to);
         part.push_back (0xf7);
         parts.push_back (std::move (part));
@@ -84,8 +79,8 @@ std::vector<std::vector<uint8_t>> packJsonSysEx (const juce::var& message, int i
 
 bool isScriptSysEx (const uint8_t* data, size_t length, uint8_t unit)
 {
-    return data != nullptr && length > 8 && data[0] == 0xf0 && data[1] == 0x7d && data[2] == 0x52 &&
-           data[3] == unit && data[length - 1] == 0xf7;
+    return data != nullptr && length > 8 && data[0] == 0xf0 && data[1] == 0x7d && data[2] == 0x52 && data[3] == unit &&
+           data[length - 1] == 0xf7;
 }
 
 std::optional<juce::var> unpackJsonSysEx (SysExJsonAssembler& assembler, const uint8_t* data, size_t length)
@@ -146,8 +141,7 @@ std::optional<juce::var> unpackJsonSysEx (SysExJsonAssembler& assembler, const u
 
     juce::var parsed;
 
-    if (parseJson (juce::String::fromUTF8 (text.data(), (int)text.size()), parsed).failed() ||
-        parsed.getDynamicObject() == nullptr)
+    if (parseJson (textOfUtf8Bytes (text.data(), text.size()), parsed).failed() || parsed.getDynamicObject() == nullptr)
         return std::nullopt;
 
     return parsed;

@@ -1,4 +1,5 @@
 #include "links/scripts/ScriptChannels.h"
+#include "app/base/Utf8Text.h"
 
 #include "app/base/JsonParser.h"
 #include "app/base/SettingsFileStore.h"
@@ -77,7 +78,7 @@ namespace
             if (!file.loadFileAsData (bytes) || bytes.isEmpty() || bytes == lastBytes)
                 return;
 
-            const auto text = juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int)bytes.getSize());
+            const auto text = textOfUtf8Bytes (bytes);
 
             const auto parsed = parseJson (text);
 
@@ -242,7 +243,7 @@ namespace
         if (next > size)
             return std::nullopt;
 
-        return std::make_pair (juce::String::fromUTF8 (reinterpret_cast<const char*> (begin), (int)length), next);
+        return std::make_pair (textOfUtf8Bytes (begin, (size_t)length), next);
     }
 
     juce::uint32 bigEndian32 (const uint8_t* at)

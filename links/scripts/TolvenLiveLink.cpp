@@ -1,4 +1,5 @@
 #include "links/scripts/TolvenLiveLink.h"
+#include "app/base/Utf8Text.h"
 
 #include "app/base/JsonParser.h"
 #include "app/base/platform/ThreadDescription.h"
@@ -295,7 +296,7 @@ void TolvenLiveLink::run()
         if (got <= 0 || !fromScript (sender, senderPort, ownPort))
             continue;
 
-        const auto message = parseJson (juce::String::fromUTF8 (buffer.get(), got));
+        const auto message = parseJson (textOfUtf8Bytes (buffer.get(), (size_t)got));
 
         if (message.isObject())
             handle (message);
@@ -333,7 +334,7 @@ void TolvenLiveLink::run()
             const int got = own->read (buffer.get(), receiveBufferBytes, false, sender, senderPort);
 
             if (got > 0 && fromScript (sender, senderPort, ownPort) &&
-                textOf (parseJson (juce::String::fromUTF8 (buffer.get(), got)), "cmd") == "tolven_goodbye")
+                textOf (parseJson (textOfUtf8Bytes (buffer.get(), (size_t)got)), "cmd") == "tolven_goodbye")
                 break;
         }
     }

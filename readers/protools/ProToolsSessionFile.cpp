@@ -1,4 +1,5 @@
 #include "readers/protools/ProToolsSessionFile.h"
+#include "app/base/Utf8Text.h"
 
 #include <cstdint>
 #include <cstring>
@@ -224,7 +225,7 @@ namespace
                 return {};
 
             end = static_cast<size_t> (at + 4 + length);
-            return juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + at + 4), static_cast<int> (length));
+            return textOfUtf8Bytes (bytes + at + 4, static_cast<size_t> (length));
         }
 
         juce::String fourCharCode (size_t at) const
@@ -305,7 +306,7 @@ namespace
                     for (size_t length = 1; length <= 64 && gapStart + length + 4 <= p; ++length)
                         if (read32 (p - length - 4) == length && nameAt (p - length, length))
                         {
-                            name = juce::String (reinterpret_cast<const char*> (bytes + p - length), length);
+                            name = textOfUtf8Bytes (bytes + p - length, length);
                             id = hexId (p + 8);
                             return;
                         }
@@ -329,8 +330,7 @@ namespace
                     const std::uint64_t length = read32 (p);
                     if (length >= 1 && length <= 255 && p + 4 + length <= block.end && nameAt (p + 4, length))
                     {
-                        name =
-                            juce::String (reinterpret_cast<const char*> (bytes + p + 4), static_cast<size_t> (length));
+                        name = textOfUtf8Bytes (bytes + p + 4, static_cast<size_t> (length));
                         return;
                     }
                 }

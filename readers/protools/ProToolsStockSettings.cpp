@@ -1,4 +1,5 @@
 #include "readers/protools/ProToolsStockSettings.h"
+#include "app/base/Utf8Text.h"
 
 #include "app/base/Possessive.h"
 #include "readers/protools/ProToolsAirValues.h"
@@ -311,7 +312,7 @@ AaxChunkHeader readAaxChunkHeader (const void* bytes, size_t size)
     header.code3 = codeAt (data + 16);
     header.code4 = codeAt (data + 20);
     const auto* nameStart = reinterpret_cast<const char*> (data + 24);
-    header.name = juce::String::fromUTF8 (nameStart, static_cast<int> (strnlen (nameStart, 32)));
+    header.name = quorlin::tolven::textOfUtf8Bytes (nameStart, strnlen (nameStart, 32));
     header.dataLength = size - chunkHeaderSize;
     return header;
 }
@@ -344,8 +345,7 @@ AaxElementList readAaxElementList (const void* bytes, size_t size)
             if (padded)
             {
                 const auto type = static_cast<char> (data[a]);
-                AaxElementList::Value value{juce::String (reinterpret_cast<const char*> (data + a + 2), i - a - 2),
-                                            type, 0.0};
+                AaxElementList::Value value{textOfUtf8Bytes (data + a + 2, i - a - 2), type, 0.0};
 
                 if (type == 'l' && end + 4 <= length)
                 {

@@ -1,4 +1,5 @@
 #include "readers/stockstates/StockStateReaders.h"
+#include "app/base/Utf8Text.h"
 
 #include "app/base/JsonParser.h"
 #include "app/base/XmlParser.h"
@@ -200,7 +201,7 @@ namespace
         if (const auto* zero = std::memchr (text, 0, length))
             length = (size_t)((const std::uint8_t*)zero - text);
 
-        const auto lines = chunkLines (juce::String::fromUTF8 ((const char*)text, (int)length));
+        const auto lines = chunkLines (textOfUtf8Bytes (text, length));
 
         // The header's numbers, then the program's name; the values follow.
         int first = 0;
@@ -363,7 +364,7 @@ std::vector<StockParamValue> readAudioEffectPreset (const void* data, size_t siz
     if (data == nullptr || size == 0 || size > maxPresetBytes)
         return {};
 
-    auto text = juce::String::fromUTF8 (static_cast<const char*> (data), (int)size);
+    auto text = textOfUtf8Bytes (data, size);
     if (text[0] == 0xfeff)
         text = text.substring (1);
     text = text.trimStart();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <limits>
 
 using namespace quorlin::tolven;
 
@@ -93,4 +95,39 @@ TEST (JsonParser, NumbersIgnoreTheLocale)
 TEST (JsonParser, AByteOrderMarkIsSkipped)
 {
     EXPECT_EQ ((int)parseJson (juce::String::fromUTF8 ("\xEF\xBB\xBF{\"a\": 3}"))["a"], 3);
+}
+
+TEST (JsonParser, NumbersAtTheEdgesOfADouble)
+{
+    const auto infinity = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        const char* json;
+        double value;
+    } cases[] = {
+        {"1e9999999999", infinity},
+        {"-1e99999999999", -infinity},
+        {"1e-99999999999", 0.0},
+        {"-1e-99999999999", -0.0},
+        {"0.00000000000000000000001e-330", 0.0},
+        {"100000000000000000000000000000000e300", infinity},
+        {"0.1e309", 1e308},
+        {"1.7976931348623157e308", 1.7976931348623157e308},
+        {"9223372036854775808", 9223372036854775808.0},
+        {"-9223372036854775809", -9223372036854775809.0},
+        {"2.5E+2", 250.0},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.json);
+        juce::var value;
+        const auto result = parseJson (c.json, value);
+        ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+        EXPECT_TRUE (value.isDouble());
+        EXPECT_EQ ((double)value, c.value);
+        EXPECT_EQ (std::signbit ((double)value), std::signbit (c.value));
+    }
+
+    EXPECT_TRUE (parseJson ("9223372036854775807").isInt64());
 }

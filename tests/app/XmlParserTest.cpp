@@ -34,6 +34,11 @@ TEST (XmlParser, ReadsPlainDocumentsAndRefusesWhatCouldExpand)
          juce::String::repeatedString ("<a>", 200) + juce::String::repeatedString ("</a>", 200), true, ""},
         {"many siblings are no depth", "<r>" + juce::String::repeatedString ("<a/><b></b>", 1000) + "</r>", true, ""},
         {"markup in comments and CDATA is not counted", "<r><!-- <a><a> &x; --><![CDATA[<a>&y;]]></r>", true, ""},
+        {"a processing instruction before text", "<r><?x?>t</r>", true, ""},
+        {"an unclosed element", "<r><a></r>", false, nullptr},
+        {"bytes after the element", "<r/>\ntrailing", true, ""},
+        {"an undeclared entity under a document type line", "<!DOCTYPE r SYSTEM \"r.dtd\"><r>&ext;</r>", false,
+         "The XML is refused: it refers to an entity."},
     };
 
     for (const auto& c : cases)
@@ -52,4 +57,33 @@ TEST (XmlParser, ReadsPlainDocumentsAndRefusesWhatCouldExpand)
     const auto list = parseXml (propertyList);
     ASSERT_NE (list, nullptr);
     EXPECT_EQ (list->getChildByName ("dict")->getChildByName ("string")->getAllSubText(), "A & B AB");
+}
+
+TEST (XmlParser, KeepsTextAsTheReadersExpect)
+{
+    const struct
+    {
+        const char* text;
+        int children;
+        const char* allText;
+    } cases[] = {
+        {"<r><?x?>t</r>", 1, "t"},
+        {"<r>\n  <a/>\n  <b/>\n</r>", 2, ""},
+        {"<r>one<!-- c -->two</r>", 1, "onetwo"},
+        {"<r><![CDATA[ ]]></r>", 1, " "},
+        {"<r>a &lt; b<c>d</c>e</r>", 3, "a < bde"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        const auto element = parseXml (c.text);
+        ASSERT_NE (element, nullptr);
+        EXPECT_EQ (element->getNumChildElements(), c.children);
+        EXPECT_EQ (element->getAllSubText(), c.allText);
+    }
+
+    const auto ordered = parseXml ("<r><a/><b/><c/></r>");
+    ASSERT_NE (ordered, nullptr);
+    EXPECT_EQ (ordered->getChildElement (0)->getTagName() + ordered->getChildElement (2)->getTagName(), "ac");
 }

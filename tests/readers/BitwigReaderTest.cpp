@@ -430,6 +430,38 @@ TEST (BitwigReader, StatesUpToTheLimitAreRead)
     EXPECT_EQ (devices[2].note, tooLarge) << "a header that understates the size";
 }
 
+TEST (BitwigReader, StatesThatTogetherUnpackPastTheLimitRefuseTheProject)
+{
+    // Each state just within its own limit; five of them pass the project's.
+    constexpr auto each = (size_t)BitwigProjectReader::maxStateBytes - 76;
+    const auto preset = handPreset ({{"Comp", 48, (juce::int64)each}}, each, 0);
+    std::vector<ZipEntry> entries;
+    std::vector<Node> tracks;
+
+    for (int i = 0; i < 5; ++i)
+    {
+        const auto id = "s" + juce::String (i);
+        TrackSpec spec;
+        spec.name = "T" + juce::String (i);
+        spec.devices = {vst3Device ("Big", gainClass, id)};
+        tracks.push_back (trackNode (spec));
+        entries.push_back ({"plugin-states/" + id, preset, true});
+    }
+
+    const auto archive = pythonZip (entries);
+    ASSERT_FALSE (archive.isEmpty());
+
+    const auto file = projectOf (tracks, {}, archive);
+    const auto listed = readBytes (file);
+    EXPECT_TRUE (listed.ok) << "listing the tracks unpacks no state";
+
+    const auto result = readBytes (file, everyTrack());
+    EXPECT_FALSE (result.ok);
+    EXPECT_EQ (result.error,
+               "The project's plug-in settings are larger than HALVERIN reads: they unpack to more than " +
+                   juce::File::descriptionOfSizeInBytes (BitwigProjectReader::maxStatesBytes) + ".");
+}
+
 TEST (BitwigReader, TracksReadInFull)
 {
     TrackSpec a, b, c;

@@ -292,6 +292,15 @@ TEST (BitwigStream, ReferencesMayNameNoObject)
     EXPECT_EQ (objectAt (stream, -1), nullptr);
     EXPECT_EQ (objectAt (stream, 0), &stream.objects[0]);
     EXPECT_EQ (objectOf (stream, d.objects[0].fields[1].value), nullptr) << "an integer names no object";
+
+    // Numbers at the ends of a word (the smallest signed one once overflowed) name nothing.
+    for (const auto number : {0u, 0x80000000u, 0x80000001u, 0xFFFFFFFFu, 0x7FFFFFFFu})
+    {
+        SCOPED_TRACE (number);
+        const auto hostile = decode (oneField (11, StreamBytes().u32 (number)));
+        ASSERT_TRUE (hostile.ok) << hostile.error;
+        EXPECT_EQ (objectOf (stream, hostile.objects[0].fields[0].value), nullptr);
+    }
 }
 
 TEST (BitwigStream, HeaderNumbersAndVersion)

@@ -258,6 +258,23 @@ TEST (LiveSetReader, ASetLargerThanTheLimitIsRefused)
         EXPECT_TRUE (refused.project.tracks.empty());
     }
 
+    // A few hundred KiB that unpack to twice the limit stop at the limit.
+    juce::MemoryOutputStream bombBytes;
+    {
+        juce::GZIPCompressorOutputStream zip (bombBytes, 9, juce::GZIPCompressorOutputStream::windowBitsGZIP);
+        const auto head = set ("<Tracks><AudioTrack/></Tracks>");
+        zip.write (head.data(), head.size() - std::string ("</Ableton>").size());
+        const std::string blanks (1 << 20, ' ');
+        for (juce::int64 written = 0; written < 2 * LiveSetChainReader::maxSetBytes;
+             written += (juce::int64)blanks.size())
+            zip.write (blanks.data(), blanks.size());
+        zip.write ("</Ableton>", 10);
+    }
+    const auto bomb = LiveSetChainReader::readBytes (
+        std::make_unique<juce::MemoryInputStream> (bombBytes.getMemoryBlock(), true), {});
+    EXPECT_FALSE (bomb.ok);
+    EXPECT_TRUE (bomb.error.startsWith ("The Live Set is larger than HALVERIN reads")) << bomb.error;
+
     // A damaged gzip stream ends early.
     auto packed = gzipped (set ("<Tracks><AudioTrack/></Tracks>"));
     packed.setSize (packed.getSize() / 2);

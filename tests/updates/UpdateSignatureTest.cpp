@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace quorlin::updates;
 using quorlin::tolven::test::runToEnd;
 using quorlin::tolven::test::SignedInstallers;
@@ -142,12 +144,38 @@ TEST_F (UpdateSignature, MalformedOrAlteredFilesAreNotTrusted)
     auto cutTable = bytes;
     cutTable.setSize (bytes.getSize() - 100);
 
+    // The image grown by eight bytes in its certificate table, the security directory's size
+    // told of them; the signature's entry takes them as padding unless a second entry does.
+    const auto grownTable = [&bytes] (const juce::uint8 (&added)[8], bool inTheEntry)
+    {
+        auto grown = bytes;
+        grown.append (added, 8);
+        auto* data = static_cast<juce::uint8*> (grown.getData());
+        const auto at = [data] (size_t offset) -> juce::uint32&
+        { return *reinterpret_cast<juce::uint32*> (data + offset); };
+        const size_t optional = at (0x3C) + 24;
+        const size_t security = optional + ((data[optional] | data[optional + 1] << 8) == 0x20b ? 112 : 96) + 4 * 8;
+        if (inTheEntry)
+            at (at (security)) += 8;
+        at (security + 4) += 8;
+        return grown;
+    };
+    const juce::uint8 zeros[8] = {}, nonZero[8] = {0, 0, 0, 0, 0, 0, 0, 1}, secondEntry[8] = {8, 0, 0, 0, 0, 2, 2, 0};
+    const auto padded = grownTable (zeros, true);
+    const auto paddingChanged = grownTable (nonZero, true);
+    const auto twoEntries = grownTable (secondEntry, false);
+
     const Case cases[] = {
         {write ("text.exe", "not a program", 13), "Authenticode: not trusted: not trusted"},
         {write ("empty.exe", "", 0), "Authenticode: not trusted: not trusted"},
         {write ("appended.exe", appended.getData(), appended.getSize()),
          "Authenticode: not trusted: file changed after signing"},
         {write ("cut.exe", cutTable.getData(), cutTable.getSize()), "Authenticode: not trusted: not trusted"},
+        {write ("padded.exe", padded.getData(), padded.getSize()), ""},
+        {write ("padding.exe", paddingChanged.getData(), paddingChanged.getSize()),
+         "Authenticode: not trusted: file changed after signing"},
+        {write ("two-entries.exe", twoEntries.getData(), twoEntries.getSize()),
+         "Authenticode: not trusted: file changed after signing"},
         {folder.getChildFile ("missing.exe"), "installer file missing"},
     };
 

@@ -1,5 +1,9 @@
 #include "updates/platform/Authenticode.h"
 
+#include "app/base/Utf8Text.h"
+
+#include <algorithm>
+
 #include <openssl/asn1.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -406,7 +410,7 @@ juce::String certificateName (const x509_st* certificate, int attribute, bool is
     if (length <= 0)
         return {};
 
-    const auto result = juce::String::fromUTF8 (reinterpret_cast<const char*> (text), length);
+    const auto result = quorlin::tolven::textOfUtf8Bytes (text, (size_t)length);
     OPENSSL_free (text);
     return result;
 }
@@ -437,6 +441,12 @@ juce::uint32 checkAuthenticode (const juce::File& file, const TrustAnchors& anch
     Pkcs7 p7 (d2i_PKCS7 (nullptr, &der, static_cast<long> (length - 8)));
     if (p7 == nullptr || !PKCS7_type_is_signed (p7.get()))
         return trustResult::noSignature;
+
+    // No signature covers its own entry: after the signature only the zero bytes that round the
+    // entry up to eight, and no second entry after this one, or bytes could ride along unsigned.
+    const auto* tableEnd = entry + layout.tableSize;
+    if (layout.tableSize - length >= 8 || std::any_of (der, tableEnd, [] (juce::uint8 b) { return b != 0; }))
+        return trustResult::badDigest;
 
     const unsigned char* content = nullptr;
     long contentLength = 0;

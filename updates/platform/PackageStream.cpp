@@ -1,4 +1,5 @@
 #include "updates/platform/PackageStream.h"
+#include "app/base/Utf8Text.h"
 
 #include "updates/WebFetch.h"
 
@@ -83,7 +84,7 @@ size_t PackageStream::onHeader (char* data, size_t size, size_t count, void* sel
         return bytes;
     }
 
-    const auto line = juce::String::fromUTF8 (data, static_cast<int> (bytes));
+    const auto line = quorlin::tolven::textOfUtf8Bytes (data, static_cast<size_t> (bytes));
     if (line.startsWithIgnoreCase ("location:"))
         stream.redirect = resolveLocation (stream.address, line.fromFirstOccurrenceOf (":", false, false).trim());
     return bytes;

@@ -1,4 +1,5 @@
 #include "app/base/platform/CrashSignals.h"
+#include "app/base/Utf8Text.h"
 #include "driver/platform/HexDigit.h"
 
 #include <atomic>
@@ -191,8 +192,8 @@ std::vector<LoadedModule> loadedModules()
             }
 
             if (high > low)
-                found.push_back ({juce::String::fromUTF8 (info->dlpi_name != nullptr ? info->dlpi_name : ""),
-                                  info->dlpi_addr + low, info->dlpi_addr + high});
+                found.push_back ({quorlin::tolven::textOfUtf8Bytes (info->dlpi_name), info->dlpi_addr + low,
+                                  info->dlpi_addr + high});
 
             return 0;
         },

@@ -2,6 +2,7 @@
 // a saved session file: tolven-ptchain <text> <session> <track>.
 
 #include "app/base/JsonWriter.h"
+#include "app/base/Utf8Text.h"
 #include "readers/protools/ProToolsChains.h"
 
 #include <iostream>
@@ -58,8 +59,8 @@ int main (int argc, char** argv)
     const auto sessionPath = juce::String (argv[2]).isEmpty()
                                  ? juce::String()
                                  : juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]).getFullPathName();
-    const auto text = parseProToolsSessionText (textFile.loadFileAsString());
-    const auto trackName = juce::String::fromUTF8 (argv[3]);
+    const auto text = parseProToolsSessionText (quorlin::tolven::textOfUtf8File (textFile));
+    const auto trackName = quorlin::tolven::textOfUtf8Bytes (argv[3]);
     const auto handOver = proToolsChainFromSessionFile (text, trackName, sessionPath);
 
     auto* chain = new juce::DynamicObject();

@@ -359,6 +359,21 @@ INSTANTIATE_TEST_SUITE_P (Values, DriverRingLimits,
                                            HostileRing{"delayTooLarge", 1, 1000}),
                           [] (const auto& info) { return std::string (info.param.what); });
 
+TEST_F (DriverSoundLoopTest, aHostileCounterAtPrepareStartsFromNothing)
+{
+    for (const auto next : {std::numeric_limits<int64_t>::min(), int64_t (-1), std::numeric_limits<int64_t>::max()})
+    {
+        SCOPED_TRACE (next);
+        appLink::store (header().nextBlock, next);
+        loop.prepare (app, client);
+        EXPECT_EQ (loop.lastProcessed(), -1);
+    }
+
+    appLink::store (header().nextBlock, int64_t (7));
+    loop.prepare (app, client);
+    EXPECT_EQ (loop.lastProcessed(), 6);
+}
+
 /** The app side in this process, the simulated driver as a program of its own. */
 class DriverWithSimulatedProgram : public testing::Test
 {

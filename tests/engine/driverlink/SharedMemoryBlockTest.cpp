@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -241,6 +243,44 @@ TEST (SharedMemoryBlock, layoutRefusalNamesTheOtherSidesVersions)
     EXPECT_FALSE (link.open (error));
     EXPECT_EQ (error, "the other side uses another shared-memory layout (theirs: version 7, size 278896; ours: "
                       "version 1, size 278896; driver 0.4.1, app 1.0.0)");
+}
+
+TEST (SharedMemoryBlock, aBlockWhoseCountersNoDriverReachesIsRefused)
+{
+    const struct
+    {
+        int64_t nextBlock;
+        int64_t missedAnswers;
+        bool refused;
+    } cases[] = {
+        {0, 0, false},
+        {appLink::farthestCount, 5, false},
+        {std::numeric_limits<int64_t>::min(), 0, true},
+        {-1, 0, true},
+        {std::numeric_limits<int64_t>::max(), 0, true},
+        {10, std::numeric_limits<int64_t>::min(), true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.nextBlock);
+        const auto names = test::uniqueLinkNames();
+        PlantedBlock planted (names, 0600, 278896, true,
+                              [&] (AppLinkHeader& header)
+                              {
+                                  header.version = 1;
+                                  header.size = 278896;
+                                  header.nextBlock = c.nextBlock;
+                                  header.missedAnswers = c.missedAnswers;
+                                  header.magic = appLink::magic;
+                              });
+        DriverLink link (names);
+        std::string error;
+        // The planted block has no event: a block that passes its counters fails later, on that.
+        EXPECT_FALSE (link.open (error));
+        EXPECT_EQ (error == "the shared memory's block counters are out of range (the block is damaged)", c.refused)
+            << error;
+    }
 }
 
 TEST (SharedMemoryBlock, aBlockOthersMayReadOrWriteIsNeverUsed)

@@ -85,6 +85,30 @@ namespace
         EXPECT_TRUE (readProtoFields ({}));
     }
 
+    TEST (PtslMessages, answersOfBrokenUtf8BecomeTextThatStaysInItsBytes)
+    {
+        // Each ends in the lead byte of a longer character, which once led trim past the end.
+        const struct
+        {
+            std::string body;
+            const char* text;
+            bool json;
+        } cases[] = {
+            {bytes ({' ', 0xC3}), " \xEF\xBF\xBD", false},
+            {bytes ({'{', ' ', 0xE2, 0x82}), "{ \xEF\xBF\xBD\xEF\xBF\xBD", false},
+            {bytes ({0xF0, 0x9F, 0x98}), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", false},
+            {bytes ({'"', 0xC3, 0xA9, '"'}), "\"\xC3\xA9\"", true},
+        };
+
+        for (const auto& c : cases)
+        {
+            const auto response = decodeResponse (bytes ({0x12, (int)c.body.size()}) + c.body);
+            ASSERT_TRUE (response);
+            EXPECT_EQ (response->body, juce::String::fromUTF8 (c.text));
+            EXPECT_EQ (parseAnswer (response->body).isString(), c.json);
+        }
+    }
+
     TEST (PtslMessages, commandNames)
     {
         EXPECT_STREQ (commandName (Command::HostReadyCheck), "HostReadyCheck");
