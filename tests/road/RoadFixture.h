@@ -9,6 +9,7 @@
 #include "tests/engine/driverlink/DriverLinkTestNames.h"
 #include "tests/links/scripts/FakeLiveScript.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/StandInSoundCheck.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TemporaryRegistry.h"
 
@@ -50,6 +51,19 @@ inline double knownInput (int64_t frame)
 /** What the monitor should add to the DAW's output, of full scale, for the input frame that
     played it. */
 using Expected = std::function<double (int64_t inputFrame)>;
+
+/** An own effect's answer to an impulse on both sides, taken long after it started so that
+    nothing of its start is in it; the left side. */
+inline std::vector<float> settledResponse (const LiveDeviceStandIn& standIn)
+{
+    constexpr int settle = 48000, taps = 1024;
+    juce::AudioBuffer<float> impulse (2, settle + taps);
+    impulse.clear();
+    impulse.setSample (0, settle, 1.0f);
+    impulse.setSample (1, settle, 1.0f);
+    const auto answered = test::playStandIn (standIn, impulse);
+    return {answered.getReadPointer (0, settle), answered.getReadPointer (0, settle) + taps};
+}
 
 inline Expected inputAt (double gain)
 {
@@ -304,10 +318,9 @@ struct RoadTest : ::testing::Test
                                            Value::makeDword ("SmallBuffer", 64), Value::makeDword ("DawBuffer", 1024),
                                            Value::makeDword ("OpenWithDaw", 0)}),
                    registry::Status::ok);
-        ASSERT_EQ (registry::writeValues (
-                       registry::Hive::currentUser, SimulatedInterface::settingsKey,
-                       {Value::makeDword ("OwnClock", 1), Value::makeDword ("InputSignal", 1),
-                        Value::makeString ("RecordTo", recording.getFullPathName().toStdString())}),
+        ASSERT_EQ (registry::writeValues (registry::Hive::currentUser, SimulatedInterface::settingsKey,
+                                          {Value::makeDword ("OwnClock", 1), Value::makeDword ("InputSignal", 1),
+                                           Value::makeString ("RecordTo", recording.getFullPathName().toStdString())}),
                    registry::Status::ok);
     }
 
@@ -336,8 +349,8 @@ struct RoadTest : ::testing::Test
 
     std::unique_ptr<ChildProgram> startProgram() const
     {
-        auto program =
-            std::make_unique<ChildProgram> (ChildProgram::builtProgram ("HALVERIN"), juce::StringArray{}, environment());
+        auto program = std::make_unique<ChildProgram> (ChildProgram::builtProgram ("HALVERIN"), juce::StringArray{},
+                                                       environment());
         EXPECT_TRUE (program->start());
         return program;
     }
@@ -356,8 +369,8 @@ struct RoadTest : ::testing::Test
 
     static bool waitFor (const std::function<bool()>& condition, int ms = longWaitMs)
     {
-        for (auto end = juce::Time::getMillisecondCounter() + (juce::uint32)ms; juce::Time::getMillisecondCounter() < end;
-             juce::Thread::sleep (25))
+        for (auto end = juce::Time::getMillisecondCounter() + (juce::uint32)ms;
+             juce::Time::getMillisecondCounter() < end; juce::Thread::sleep (25))
             if (condition())
                 return true;
         return false;

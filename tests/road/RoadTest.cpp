@@ -12,19 +12,6 @@ using test::FakeLiveScript;
 
 namespace
 {
-/** An own effect's answer to an impulse on both sides, taken long after it started so that
-    nothing of its start is in it; the left side. */
-std::vector<float> settledResponse (const LiveDeviceStandIn& standIn)
-{
-    constexpr int settle = 48000, taps = 1024;
-    juce::AudioBuffer<float> impulse (2, settle + taps);
-    impulse.clear();
-    impulse.setSample (0, settle, 1.0f);
-    impulse.setSample (1, settle, 1.0f);
-    const auto answered = test::playStandIn (standIn, impulse);
-    return {answered.getReadPointer (0, settle), answered.getReadPointer (0, settle) + taps};
-}
-
 /** Live's EQ Eight as a Set holds it: the first band a bell of +6 dB at 1 kHz, the others off. */
 juce::String eqEightDevice()
 {
@@ -84,8 +71,8 @@ void writeReaperProject (const juce::File& file, const Vst3ClassId& classId, flo
 
 TEST_F (RoadTest, AnArmedTracksChainPlaysThroughTolvenAsio)
 {
-    FakeLiveScript script (FakeLiveScript::freePort(), {"--set", set.getFullPathName(), "--track", "Vocal", "--track",
-                                                        "Dry", "--armed", "Vocal"});
+    FakeLiveScript script (FakeLiveScript::freePort(),
+                           {"--set", set.getFullPathName(), "--track", "Vocal", "--track", "Dry", "--armed", "Vocal"});
     ASSERT_TRUE (script.start());
     const auto program = startProgram (script);
     const auto startedAt = juce::Time::getMillisecondCounterHiRes();
@@ -122,8 +109,9 @@ TEST_F (RoadTest, AnArmedTracksChainPlaysThroughTolvenAsio)
     ChildProgram daw (ChildProgram::builtProgram ("tolven-test-host"), {"--run", "3", "HALVERIN"}, environment());
     ASSERT_TRUE (daw.start());
     const auto report = home.home().getChildFile ("report.txt");
-    const auto [code, said] = test::runToEnd (ChildProgram::builtProgram ("HALVERIN"),
-                                              {"--support-report", report.getFullPathName()}, environment(), longWaitMs);
+    const auto [code, said] =
+        test::runToEnd (ChildProgram::builtProgram ("HALVERIN"), {"--support-report", report.getFullPathName()},
+                        environment(), longWaitMs);
     EXPECT_EQ (code, 0) << said;
     const auto text = report.loadFileAsString();
     for (const auto* line : {"== Armed tracks and their chains ==", "link: ", "dawLink\": \"live\"",
@@ -147,8 +135,8 @@ TEST_F (RoadTest, AnArmedTracksChainPlaysThroughTolvenAsio)
 
 TEST_F (RoadTest, TheDawPlaysOnWhenTheProgramDiesAndANewOneAttachesAgain)
 {
-    FakeLiveScript script (FakeLiveScript::freePort(), {"--set", set.getFullPathName(), "--track", "Vocal", "--track",
-                                                        "Dry", "--armed", "Vocal"});
+    FakeLiveScript script (FakeLiveScript::freePort(),
+                           {"--set", set.getFullPathName(), "--track", "Vocal", "--track", "Dry", "--armed", "Vocal"});
     ASSERT_TRUE (script.start());
     auto program = startProgram (script);
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
@@ -256,8 +244,8 @@ TEST_F (RoadTest, AnArmedReaperTracksChainPlaysThroughItsScriptLink)
 TEST_F (RoadTest, ALiveStockDeviceOnTheArmedTrackPlaysAsItsOwnEffect)
 {
     writeLiveSet (set, eqEightDevice());
-    FakeLiveScript script (FakeLiveScript::freePort(), {"--set", set.getFullPathName(), "--track", "Vocal", "--track",
-                                                        "Dry", "--armed", "Vocal"});
+    FakeLiveScript script (FakeLiveScript::freePort(),
+                           {"--set", set.getFullPathName(), "--track", "Vocal", "--track", "Dry", "--armed", "Vocal"});
     ASSERT_TRUE (script.start());
     const auto program = startProgram (script);
     ASSERT_TRUE (waitFor (
@@ -305,10 +293,10 @@ TEST_F (RoadTest, AMackieControlDawsArmedTrackPlaysDryWithoutAProject)
 
     const auto peers =
         juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {})).getSiblingFile ("peers");
-    ChildProgram daw (juce::File ("/usr/bin/python3"),
-                      {peers.getChildFile ("fake_mackie_host.py").getFullPathName(), "hold", "--harness", "none",
-                       "--seconds", "100"},
-                      environment());
+    ChildProgram daw (
+        juce::File ("/usr/bin/python3"),
+        {peers.getChildFile ("fake_mackie_host.py").getFullPathName(), "hold", "--harness", "none", "--seconds", "100"},
+        environment());
     ASSERT_TRUE (daw.start());
     ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: armed Vocal on input 1, plays: ") > 0; }))
         << log() << daw.output() << trace.loadFileAsString().getLastCharacters (6000);
@@ -377,8 +365,8 @@ TEST_F (RoadTest, AnArmedBitwigTracksChainPlaysFromItsProjectThroughTheScriptLin
     ChildProgram program (ChildProgram::builtProgram ("HALVERIN"), {}, environment);
     ASSERT_TRUE (program.start());
 
-    ASSERT_TRUE (waitFor (
-        [&] { return log().contains ("TOLVEN: Bitwig Studio's project Road is " + newer.getFullPathName()); }))
+    ASSERT_TRUE (
+        waitFor ([&] { return log().contains ("TOLVEN: Bitwig Studio's project Road is " + newer.getFullPathName()); }))
         << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
 
