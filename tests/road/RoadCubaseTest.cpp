@@ -216,3 +216,8 @@ TEST_F (RoadCubase, AnArmedCubaseTracksChainPlaysFromThePickedProject)
 {
     playTheProject ("Cubase", home.home().getChildFile ("Documents/Cubase Projects/Road/Road.cpr"));
 }
+
+TEST_F (RoadCubase, AnArmedNuendoTracksChainPlaysFromThePickedProject)
+{
+    playTheProject ("Nuendo", home.home().getChildFile ("Documents/Nuendo Projects/Road/Road.npr"));
+}
