@@ -110,14 +110,8 @@ struct RoadCubase : RoadTest
         home.dataFolder()
             .getChildFile ("tolven-settings.json")
             .replaceWithText (juce::JSON::toString (juce::var (settings)));
-        auto traced = environment();
-        traced.set ("HALVERIN_MIDI_TRACE", "1");
-        ChildProgram program (ChildProgram::builtProgram ("HALVERIN"), {}, traced);
-        ASSERT_TRUE (program.start());
-        const auto trace = home.dataFolder().getChildFile ("midi-trace.log");
-        ASSERT_TRUE (
-            waitFor ([&] { return trace.loadFileAsString().contains ("HALVERIN opens its ports for Cubase"); }))
-            << log();
+        const auto program = startTracedProgram ("Cubase");
+        ASSERT_NE (program, nullptr);
 
         const auto arms = home.home().getChildFile ("armed.txt");
         ASSERT_TRUE (arms.replaceWithText ("Vocal"));
@@ -135,7 +129,7 @@ struct RoadCubase : RoadTest
         ASSERT_TRUE (cubase.start());
 
         ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; }))
-            << log() << cubase.output() << trace.loadFileAsString().getLastCharacters (6000);
+            << log() << cubase.output() << midiTrace().loadFileAsString().getLastCharacters (6000);
         EXPECT_TRUE (log().contains (project.getFileName())) << log();
 
         // Test Gain's saved 0.25, read from the project, and Vocal's fader in Cubase at -3 dB.
@@ -148,19 +142,10 @@ struct RoadCubase : RoadTest
 
         // The support report, made while both run: a session of its own without ports, so it
         // names the link and the project in use, not what the running program plays.
-        ChildProgram playing (ChildProgram::builtProgram ("tolven-test-host"), {"--run", "3", "HALVERIN"},
-                              environment());
-        ASSERT_TRUE (playing.start());
-        const auto report = home.home().getChildFile ("report.txt");
-        const auto [code, said] =
-            test::runToEnd (ChildProgram::builtProgram ("HALVERIN"), {"--support-report", report.getFullPathName()},
-                            environment(), longWaitMs);
-        EXPECT_EQ (code, 0) << said;
-        const auto text = report.loadFileAsString();
+        const auto text = supportReportWhileTheDawPlays();
         for (const auto& line : {juce::String ("== Armed tracks and their chains =="),
                                  juce::String ("dawLink\": \"cubase\""), project.getFullPathName()})
             EXPECT_TRUE (text.contains (line)) << line << "\n" << text;
-        EXPECT_EQ (playing.waitForExit (longWaitMs), 0) << playing.output();
 
         // The track without plug-ins armed instead plays dry; nothing armed, nothing plays.
         ASSERT_TRUE (arms.replaceWithText ("Dry"));
@@ -188,10 +173,8 @@ struct RoadCubase : RoadTest
         const auto standIn = standInOfDevice (read.project.tracks[2].devices[0], 120.0);
         ASSERT_TRUE (standIn.has_value());
         const auto response = settledResponse (*standIn);
-        double away = std::abs (response[0] - 1.0);
-        for (size_t k = 1; k < response.size(); ++k)
-            away += std::abs (response[k]);
-        ASSERT_GT (away, 0.05) << "the EQ's settings must change the sound for the test to tell them from dry";
+        ASSERT_GT (awayFromDry (response), 0.05)
+            << "the EQ's settings must change the sound for the test to tell them from dry";
         expectPlays (runTheDaw (3.0, filteredInput (response), "through StudioEQ"));
 
         // Armed again, Vocal plays the copy it kept.
@@ -202,8 +185,8 @@ struct RoadCubase : RoadTest
         EXPECT_EQ (linesContaining ("TOLVEN: loads Halverin Test Gain for track Vocal"), 1) << log();
 
         // Once the program has quit, Vocal's Monitor is on again in Cubase.
-        program.askToQuit();
-        EXPECT_EQ (program.waitForExit (longWaitMs), 0) << log();
+        program->askToQuit();
+        EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
         ASSERT_TRUE (waitFor ([&] { return monitorSets (cubase, 0).size() >= 2; })) << cubase.output();
         EXPECT_EQ (monitorSets (cubase, 0).back(), 1) << cubase.output();
 

@@ -65,6 +65,15 @@ inline std::vector<float> settledResponse (const LiveDeviceStandIn& standIn)
     return {answered.getReadPointer (0, settle), answered.getReadPointer (0, settle) + taps};
 }
 
+/** How far an impulse response is from a unit impulse, summed over its taps. */
+inline double awayFromDry (const std::vector<float>& response)
+{
+    double away = std::abs (response[0] - 1.0);
+    for (size_t k = 1; k < response.size(); ++k)
+        away += std::abs (response[k]);
+    return away;
+}
+
 inline Expected inputAt (double gain)
 {
     return [gain] (int64_t frame) { return gain * knownInput (frame); };
@@ -353,6 +362,39 @@ struct RoadTest : ::testing::Test
                                                        environment());
         EXPECT_TRUE (program->start());
         return program;
+    }
+
+    /** The program started as the person starts it, its MIDI traced; null when it never opened
+        its ports for the DAW of this short name. */
+    std::unique_ptr<ChildProgram> startTracedProgram (const juce::String& dawShortName) const
+    {
+        auto traced = environment();
+        traced.set ("HALVERIN_MIDI_TRACE", "1");
+        auto program =
+            std::make_unique<ChildProgram> (ChildProgram::builtProgram ("HALVERIN"), juce::StringArray{}, traced);
+        const auto opened = "HALVERIN opens its ports for " + dawShortName;
+        if (!program->start() || !waitFor ([&] { return midiTrace().loadFileAsString().contains (opened); }))
+        {
+            ADD_FAILURE() << "never said: " << opened << "\n" << log();
+            return nullptr;
+        }
+        return program;
+    }
+
+    juce::File midiTrace() const { return home.dataFolder().getChildFile ("midi-trace.log"); }
+
+    /** The support report the command line writes while the DAW plays, over the same data folder. */
+    juce::String supportReportWhileTheDawPlays() const
+    {
+        ChildProgram daw (ChildProgram::builtProgram ("tolven-test-host"), {"--run", "3", "HALVERIN"}, environment());
+        EXPECT_TRUE (daw.start());
+        const auto report = home.home().getChildFile ("report.txt");
+        const auto [code, said] =
+            test::runToEnd (ChildProgram::builtProgram ("HALVERIN"), {"--support-report", report.getFullPathName()},
+                            environment(), longWaitMs);
+        EXPECT_EQ (code, 0) << said;
+        EXPECT_EQ (daw.waitForExit (longWaitMs), 0) << daw.output();
+        return report.loadFileAsString();
     }
 
     juce::String log() const { return home.dataFolder().getChildFile ("tolven.log").loadFileAsString(); }
