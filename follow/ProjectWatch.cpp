@@ -112,7 +112,7 @@ namespace
 
                 if (!isFolder)
                 {
-                    if (name.matchesWildcard (pattern, true) && !name.startsWith ("."))
+                    if (isProjectFileName (name, kind) && !name.startsWith ("."))
                         take (file, file.getLastModificationTime());
                     continue;
                 }
@@ -610,7 +610,7 @@ bool isAutoSaveOrBackup (const juce::File& file)
 juce::File projectFileToUse (ProjectKind kind, const juce::File& changed)
 {
     if (kind == ProjectKind::Cubase)
-        return changed.hasFileExtension ("cpr") ? changed : juce::File();
+        return isProjectFileName (changed.getFileName(), kind) ? changed : juce::File();
 
     if (kind != ProjectKind::LogicPackage)
         return {};

@@ -1,5 +1,6 @@
 #include "follow/TolvenFollow.h"
 
+#include "app/platform/KnownFolders.h"
 #include "app/platform/ProcessQueries.h"
 #include "follow/DawTable.h"
 #include "follow/ManualDawLink.h"
@@ -554,8 +555,7 @@ void TolvenFollow::makeControllerLink (const ControllerDaw& row)
 
     if (id == "logic" && portsAllowed)
     {
-        // This platform has no Logic Pro preferences to read.
-        o.logicPreferencesFile = [] { return juce::File(); };
+        o.logicPreferencesFile = [] { return platform::logicSurfacePreferencesFile(); };
 
         if (hasData)
             o.logicSetUpsFile = data.getChildFile ("logic-set-ups-armed.json");

@@ -103,7 +103,10 @@ ProjectKind TolvenFollow::projectKindOfLink() const
 
 bool TolvenFollow::logicListsOwnUnits() const
 {
-    return theOptions.logicListsUnits && theOptions.logicListsUnits();
+    if (theOptions.logicListsUnits)
+        return theOptions.logicListsUnits();
+
+    return controllerLink != nullptr && controllerLink->logicListsOwnUnits();
 }
 
 //==============================================================================

@@ -464,11 +464,15 @@ void TolvenFollow::makeProjectWatch (const juce::String& dawId, ProjectKind kind
     // A project opened from a folder the watch doesn't know still shows in the system's list of
     // recently opened files; folders the options give are all there is to look in.
     if ((kind == ProjectKind::Cubase || kind == ProjectKind::LogicPackage) && !theOptions.projectFoldersHook)
-        setup.openedSince = [extension = juce::String (kind == ProjectKind::Cubase ? ".cpr" : ".logicx")] (
+        setup.openedSince = [extensions = kind == ProjectKind::Cubase ? juce::StringArray{".cpr", ".npr"}
+                                                                      : juce::StringArray{".logicx"}] (
                                 juce::Time since, ProjectWatch::StopTest stopped)
         {
-            return stopped && stopped() ? juce::Array<juce::File>()
-                                        : quorlin::platform::recentFilesWithExtension (extension, since);
+            juce::Array<juce::File> opened;
+            for (const auto& extension : extensions)
+                if (!(stopped && stopped()))
+                    opened.addArray (quorlin::platform::recentFilesWithExtension (extension, since));
+            return opened;
         };
 
     projectWatch = std::make_unique<ProjectWatch> (std::move (setup));
@@ -657,9 +661,9 @@ bool TolvenFollow::followProjectName()
     if (found == projectInUse().file)
         return false;
 
-    juce::Logger::writeToLog ("TOLVEN: Bitwig Studio's project " + name +
-                              (found != juce::File() ? " is " + found.getFullPathName()
-                                                     : juce::String (" is not saved where TOLVEN looks")));
+    juce::Logger::writeToLog (
+        "TOLVEN: Bitwig Studio's project " + name +
+        (found != juce::File() ? " is " + found.getFullPathName() : juce::String (" is not saved where TOLVEN looks")));
     return take (found);
 }
 

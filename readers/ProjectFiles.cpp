@@ -5,15 +5,29 @@
 namespace quorlin::tolven
 {
 
+namespace
+{
+    const std::pair<const char*, ProjectKind> endings[] = {
+        {".als", ProjectKind::LiveSet},  {".song", ProjectKind::StudioOneSong},  {".cpr", ProjectKind::Cubase},
+        {".npr", ProjectKind::Cubase},   {".logicx", ProjectKind::LogicPackage}, {".rpp", ProjectKind::Reaper},
+        {".flp", ProjectKind::FlStudio}, {".bwproject", ProjectKind::Bitwig},    {".ptx", ProjectKind::ProTools},
+        {".ptf", ProjectKind::ProTools}, {".pts", ProjectKind::ProTools},
+    };
+} // namespace
+
+bool isProjectFileName (const juce::String& fileName, ProjectKind kind)
+{
+    const auto name = fileName.toLowerCase();
+
+    for (const auto& [ending, endingKind] : endings)
+        if (endingKind == kind && name.endsWith (ending))
+            return true;
+
+    return false;
+}
+
 ProjectKind projectKindOfFile (const juce::File& file)
 {
-    static const std::pair<const char*, ProjectKind> endings[] = {
-        {".als", ProjectKind::LiveSet},         {".song", ProjectKind::StudioOneSong}, {".cpr", ProjectKind::Cubase},
-        {".logicx", ProjectKind::LogicPackage}, {".rpp", ProjectKind::Reaper},         {".flp", ProjectKind::FlStudio},
-        {".bwproject", ProjectKind::Bitwig},    {".ptx", ProjectKind::ProTools},       {".ptf", ProjectKind::ProTools},
-        {".pts", ProjectKind::ProTools},
-    };
-
     const auto name = file.getFileName().toLowerCase();
 
     for (const auto& [ending, kind] : endings)

@@ -31,6 +31,10 @@ ProjectKind projectKindOfFile (const juce::File& file);
     None for every other id, Live's and REAPER's among them (their links name the project). */
 ProjectKind projectKindOfDaw (const juce::String& dawId);
 
+/** Whether a file of this name is a project of the kind by its ending, ignoring case: Nuendo
+    saves ".npr" where Cubase saves ".cpr". */
+bool isProjectFileName (const juce::String& fileName, ProjectKind kind);
+
 /** The wildcard of the kind's files ("*.als" ...); empty for None. */
 juce::String projectFilePattern (ProjectKind kind);
 

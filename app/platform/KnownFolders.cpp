@@ -36,4 +36,9 @@ juce::File knownFolder (KnownFolder folder)
     return {};
 }
 
+juce::File logicSurfacePreferencesFile()
+{
+    return homeFolder().getChildFile ("Library/Preferences/com.apple.logic.pro.cs");
+}
+
 } // namespace quorlin::platform

@@ -18,4 +18,8 @@ enum class KnownFolder
     least). The folder may not exist. Any thread. */
 juce::File knownFolder (KnownFolder folder);
 
+/** Logic Pro's control-surface preferences where the macOS build finds them, under the home
+    folder: "Library/Preferences/com.apple.logic.pro.cs". The file may not exist. Any thread. */
+juce::File logicSurfacePreferencesFile();
+
 } // namespace quorlin::platform

@@ -255,6 +255,9 @@ public:
     /** The set-up read now delivered an arm before. */
     bool setUpRemembered() const;
     const juce::StringArray& rememberedSetUps() const noexcept { return remembered; }
+    /** Logic Pro's control-surface set-up lists the program's own units now (false for other
+        DAWs and without a preferences file). Reads the file. */
+    bool logicListsOwnUnits() const;
     /** The advice after a refused MUTE press; empty for other DAWs. */
     juce::String logicSetUpAdvice();
     /** The advice of a refused press, as last logged. */

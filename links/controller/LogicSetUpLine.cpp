@@ -156,6 +156,15 @@ void ControllerDawLink::rememberSetUp()
                               units + ")");
 }
 
+bool ControllerDawLink::logicListsOwnUnits() const
+{
+    if (row.id != "logic" || !theOptions.logicPreferencesFile)
+        return false;
+
+    const auto entries = readLogicSurfacePrefsFile (theOptions.logicPreferencesFile());
+    return std::any_of (entries.begin(), entries.end(), [] (const LogicSurfaceEntry& e) { return e.ours && !e.old; });
+}
+
 juce::String ControllerDawLink::logicSetUpAdvice()
 {
     if (row.id != "logic")

@@ -117,6 +117,8 @@ TEST (ProjectText, ChangedFilesAndAutoSaveFolders)
     const std::tuple<ProjectKind, const char*, const char*> changed[] = {
         {ProjectKind::Cubase, "/p/Song/Song.cpr", "/p/Song/Song.cpr"},
         {ProjectKind::Cubase, "/p/Song/Song.bak", ""},
+        {ProjectKind::Cubase, "/p/Song/Song.npr", "/p/Song/Song.npr"},
+        {ProjectKind::LogicPackage, "/p/Song/Song.npr", ""},
         {ProjectKind::LogicPackage, "/p/Song.logicx/Alternatives/000/ProjectData", "/p/Song.logicx"},
         {ProjectKind::LogicPackage, "/p/Song.logicx/Alternatives/000/Autosave/ProjectData", ""},
         {ProjectKind::LogicPackage, "/p/Song.logicx/Alternatives/000/Undo Data.nosync/1", ""},
@@ -330,6 +332,11 @@ TEST_F (ProjectWatchFiles, ScanFindsTheNewestTwoLevelsDownAndSkipsWhatItMust)
     const auto listed = listProjectFiles ({root.getChildFile ("P"), root.getChildFile ("P")}, ProjectKind::Cubase, 12);
     ASSERT_EQ (listed.size(), 2u) << "each file once";
     EXPECT_EQ (listed[0].file, deep);
+
+    // Nuendo saves its projects as ".npr".
+    const auto nuendo = writeFile (root.getChildFile ("P/one/n.npr"), "x", t0 + 2000);
+    EXPECT_EQ (newestProjectFile ({root.getChildFile ("P")}, ProjectKind::Cubase).file, nuendo);
+    EXPECT_NE (newestProjectFile ({root.getChildFile ("P")}, ProjectKind::StudioOneSong).file, nuendo);
     EXPECT_TRUE (listProjectFiles ({root.getChildFile ("P")}, ProjectKind::Cubase, 0).empty());
     EXPECT_TRUE (listProjectFiles ({root.getChildFile ("P")}, ProjectKind::None, 5).empty());
 }

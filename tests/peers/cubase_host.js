@@ -1,8 +1,10 @@
 // Cubase for tests: HALVERIN's shipped MIDI Remote script on the stub API. Every MIDI message
 // the script sends is printed as one line of hex bytes; every line read is one SysEx message
 // from HALVERIN, or, starting with "#", a change in Cubase: "#param <place> <value> <text>" moves
-// a parameter of the plug-in in focus. The mixer bank holds Vocal (armed, selected, Monitor on),
-// Bass and Drums; Pro-Q 3's window has the focus on Vocal.
+// a parameter of the plug-in in focus; "#arm <name>" arms that track alone (no name: none). The
+// mixer bank holds Vocal (armed, selected, Monitor on), Bass and Drums, or the tracks that
+// CUBASE_HOST_TRACKS names (commas between), the first armed; Pro-Q 3's window has the focus on
+// Vocal. Each host value the script moves is printed as "#set <value> <channel> <to>".
 //
 // usage: NODE_PATH=<peers>/cubase node cubase_host.js SCRIPT
 "use strict"
@@ -10,6 +12,11 @@
 const api = require("midiremote_api_v1")
 api.made.onSend = (bytes) => {
     process.stdout.write(bytes.map((b) => b.toString(16).padStart(2, "0")).join(" ") + "\n")
+}
+
+api.made.onHostSet = (host, value) => {
+    const channel = driver.channels.findIndex((c) => Object.values(c.mValue).includes(host))
+    process.stdout.write("#set " + host.name + " " + channel + " " + value + "\n")
 }
 
 require(process.argv[2])
@@ -41,7 +48,7 @@ function set(channelIndex, hostName, value, display) {
     }
 }
 
-const names = ["Vocal", "Bass", "Drums"]
+const names = process.env.CUBASE_HOST_TRACKS ? process.env.CUBASE_HOST_TRACKS.split(",") : ["Vocal", "Bass", "Drums"]
 names.forEach((name, i) => driver.channels[i].mOnTitleChange(device, mapping, name))
 set(0, "mRecordEnable", 1)
 set(0, "mSelected", 1)
@@ -80,6 +87,11 @@ process.stdin.on("data", (chunk) => {
         pending = pending.slice(end + 1)
         if (line === "")
             continue
+        if (line.startsWith("#arm")) {
+            const armed = line.slice(4).trim()
+            names.forEach((name, i) => set(i, "mRecordEnable", name === armed ? 1 : 0))
+            continue
+        }
         if (line.startsWith("#param ")) {
             const [place, value, text] = line.slice(7).split(" ")
             parameter(Number(place), undefined, Number(value), text)

@@ -5,6 +5,11 @@ the MIDI Remote API (cubase_host.js), with its MIDI carried over the JACK ports 
 is one JSON object.
 
 usage: fake_cubase.py --script SCRIPT --harness LINK_HARNESS
+       fake_cubase.py --script SCRIPT --hold SECONDS --arms ARMS_FILE
+
+"--hold" plays Cubase beside a running HALVERIN for the seconds given (or until killed): the
+track the arms file names is armed alone (an empty file: none), read again whenever it changes,
+and each host value the script moves is printed ({"set": "monitor", "channel": 0, "value": 0}).
 """
 import os
 import queue
@@ -26,8 +31,9 @@ from fake_fl_studio import check, say, wait_for  # noqa: E402
 class Cubase:
     """The script in node; JACK's callback only moves bytes, this thread talks to node."""
 
-    def __init__(self, script):
+    def __init__(self, script, tell_sets=False):
         env = dict(os.environ, NODE_PATH=os.path.join(HERE, "cubase"))
+        self.tell_sets = tell_sets
         self.node = subprocess.Popen(["/usr/bin/node", os.path.join(HERE, "cubase_host.js"), script],
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
         self.outgoing = queue.Queue()
@@ -45,6 +51,11 @@ class Cubase:
 
     def read_node(self):
         for line in self.node.stdout:
+            if line.startswith("#set "):
+                _, name, channel, value = line.split()
+                if self.tell_sets:
+                    say(set=name, channel=int(channel), value=float(value))
+                continue
             data = bytes(int(h, 16) for h in line.split())
             message = mido.Message.from_bytes(list(data))
             if message.type != "sysex" or list(message.data[:3]) != [0x7D, 0x52, 0x43]:
@@ -122,10 +133,33 @@ def harness_scenario(script, harness_path):
     cubase.close()
 
 
+def hold_scenario(script, seconds, arms):
+    import time
+    cubase = Cubase(script, tell_sets=True)
+    said = None
+    until = time.time() + seconds
+    while time.time() < until:
+        cubase.pump()
+        try:
+            with open(arms) as f:
+                armed = f.read().strip()
+        except OSError:
+            armed = None
+        if armed is not None and armed != said:
+            cubase.change("#arm " + armed)
+            say(armed=armed)
+            said = armed
+        time.sleep(0.02)
+    cubase.close()
+
+
 def main(argv):
     def argument(name, fallback=None):
         return argv[argv.index(name) + 1] if name in argv else fallback
 
+    if "--hold" in argv:
+        hold_scenario(argument("--script"), float(argument("--hold")), argument("--arms"))
+        return 0
     harness_scenario(argument("--script"), argument("--harness"))
     say(event="done")
     return 0

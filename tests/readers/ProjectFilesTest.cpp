@@ -12,6 +12,8 @@ TEST (ProjectFiles, KindsOfFiles)
         {"/m/Song.ALS", ProjectKind::LiveSet},
         {"/m/Song.song", ProjectKind::StudioOneSong},
         {"/m/Mix.cpr", ProjectKind::Cubase},
+        {"/m/Mix.NPR", ProjectKind::Cubase}, // Nuendo's
+        {"/m/Mix.npr.bak", ProjectKind::None},
         {"/m/My Song.LogicX", ProjectKind::LogicPackage},
         {"/m/My Song.logicx/Alternatives/001/ProjectData", ProjectKind::LogicPackage},
         {"/m/My Song.logicx/Other/001/ProjectData", ProjectKind::None},

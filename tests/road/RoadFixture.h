@@ -9,6 +9,7 @@
 #include "tests/engine/driverlink/DriverLinkTestNames.h"
 #include "tests/links/scripts/FakeLiveScript.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/StandInSoundCheck.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TemporaryRegistry.h"
 
@@ -50,6 +51,28 @@ inline double knownInput (int64_t frame)
 /** What the monitor should add to the DAW's output, of full scale, for the input frame that
     played it. */
 using Expected = std::function<double (int64_t inputFrame)>;
+
+/** An own effect's answer to an impulse on both sides, taken long after it started so that
+    nothing of its start is in it; the left side. */
+inline std::vector<float> settledResponse (const LiveDeviceStandIn& standIn)
+{
+    constexpr int settle = 48000, taps = 1024;
+    juce::AudioBuffer<float> impulse (2, settle + taps);
+    impulse.clear();
+    impulse.setSample (0, settle, 1.0f);
+    impulse.setSample (1, settle, 1.0f);
+    const auto answered = test::playStandIn (standIn, impulse);
+    return {answered.getReadPointer (0, settle), answered.getReadPointer (0, settle) + taps};
+}
+
+/** How far an impulse response is from a unit impulse, summed over its taps. */
+inline double awayFromDry (const std::vector<float>& response)
+{
+    double away = std::abs (response[0] - 1.0);
+    for (size_t k = 1; k < response.size(); ++k)
+        away += std::abs (response[k]);
+    return away;
+}
 
 inline Expected inputAt (double gain)
 {
@@ -304,10 +327,9 @@ struct RoadTest : ::testing::Test
                                            Value::makeDword ("SmallBuffer", 64), Value::makeDword ("DawBuffer", 1024),
                                            Value::makeDword ("OpenWithDaw", 0)}),
                    registry::Status::ok);
-        ASSERT_EQ (registry::writeValues (
-                       registry::Hive::currentUser, SimulatedInterface::settingsKey,
-                       {Value::makeDword ("OwnClock", 1), Value::makeDword ("InputSignal", 1),
-                        Value::makeString ("RecordTo", recording.getFullPathName().toStdString())}),
+        ASSERT_EQ (registry::writeValues (registry::Hive::currentUser, SimulatedInterface::settingsKey,
+                                          {Value::makeDword ("OwnClock", 1), Value::makeDword ("InputSignal", 1),
+                                           Value::makeString ("RecordTo", recording.getFullPathName().toStdString())}),
                    registry::Status::ok);
     }
 
@@ -336,10 +358,43 @@ struct RoadTest : ::testing::Test
 
     std::unique_ptr<ChildProgram> startProgram() const
     {
-        auto program =
-            std::make_unique<ChildProgram> (ChildProgram::builtProgram ("HALVERIN"), juce::StringArray{}, environment());
+        auto program = std::make_unique<ChildProgram> (ChildProgram::builtProgram ("HALVERIN"), juce::StringArray{},
+                                                       environment());
         EXPECT_TRUE (program->start());
         return program;
+    }
+
+    /** The program started as the person starts it, its MIDI traced; null when it never opened
+        its ports for the DAW of this short name. */
+    std::unique_ptr<ChildProgram> startTracedProgram (const juce::String& dawShortName) const
+    {
+        auto traced = environment();
+        traced.set ("HALVERIN_MIDI_TRACE", "1");
+        auto program =
+            std::make_unique<ChildProgram> (ChildProgram::builtProgram ("HALVERIN"), juce::StringArray{}, traced);
+        const auto opened = "HALVERIN opens its ports for " + dawShortName;
+        if (!program->start() || !waitFor ([&] { return midiTrace().loadFileAsString().contains (opened); }))
+        {
+            ADD_FAILURE() << "never said: " << opened << "\n" << log();
+            return nullptr;
+        }
+        return program;
+    }
+
+    juce::File midiTrace() const { return home.dataFolder().getChildFile ("midi-trace.log"); }
+
+    /** The support report the command line writes while the DAW plays, over the same data folder. */
+    juce::String supportReportWhileTheDawPlays() const
+    {
+        ChildProgram daw (ChildProgram::builtProgram ("tolven-test-host"), {"--run", "3", "HALVERIN"}, environment());
+        EXPECT_TRUE (daw.start());
+        const auto report = home.home().getChildFile ("report.txt");
+        const auto [code, said] =
+            test::runToEnd (ChildProgram::builtProgram ("HALVERIN"), {"--support-report", report.getFullPathName()},
+                            environment(), longWaitMs);
+        EXPECT_EQ (code, 0) << said;
+        EXPECT_EQ (daw.waitForExit (longWaitMs), 0) << daw.output();
+        return report.loadFileAsString();
     }
 
     juce::String log() const { return home.dataFolder().getChildFile ("tolven.log").loadFileAsString(); }
@@ -356,8 +411,8 @@ struct RoadTest : ::testing::Test
 
     static bool waitFor (const std::function<bool()>& condition, int ms = longWaitMs)
     {
-        for (auto end = juce::Time::getMillisecondCounter() + (juce::uint32)ms; juce::Time::getMillisecondCounter() < end;
-             juce::Thread::sleep (25))
+        for (auto end = juce::Time::getMillisecondCounter() + (juce::uint32)ms;
+             juce::Time::getMillisecondCounter() < end; juce::Thread::sleep (25))
             if (condition())
                 return true;
         return false;

@@ -85,14 +85,8 @@ struct RoadStudioOne : RoadTest
         home.dataFolder()
             .getChildFile ("tolven-settings.json")
             .replaceWithText (R"({"dawLink": "studio-one", "followArmedTrack": true})");
-        auto traced = environment();
-        traced.set ("HALVERIN_MIDI_TRACE", "1");
-        ChildProgram program (ChildProgram::builtProgram ("HALVERIN"), {}, traced);
-        ASSERT_TRUE (program.start());
-        const auto trace = home.dataFolder().getChildFile ("midi-trace.log");
-        ASSERT_TRUE (
-            waitFor ([&] { return trace.loadFileAsString().contains ("HALVERIN opens its ports for Studio Pro"); }))
-            << log();
+        const auto program = startTracedProgram ("Studio Pro");
+        ASSERT_NE (program, nullptr);
 
         if (opens)
             opens();
@@ -105,10 +99,12 @@ struct RoadStudioOne : RoadTest
                           environment());
         ASSERT_TRUE (daw.start());
         ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: armed Vocal on input 1, plays: " + plays) > 0; }))
-            << log() << daw.output() << trace.loadFileAsString().getLastCharacters (6000);
+            << log() << daw.output() << midiTrace().loadFileAsString().getLastCharacters (6000);
         // A busy machine may tell the arm before the chain has loaded.
         if (plays.isNotEmpty())
+        {
             ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+        }
 
         // Studio One's own Vocal is muted while the program plays it: one press, its lamp lit.
         const auto muteLine = "HALVERIN: pressed MUTE on strip 3 of HALVERIN (Vocal) to mute it in Studio Pro";
@@ -125,8 +121,8 @@ struct RoadStudioOne : RoadTest
         EXPECT_TRUE (home.dataFolder().getChildFile ("studio-one-held.json").existsAsFile());
 
         // Quitting gives Vocal its own MUTE back before the ports close.
-        program.askToQuit();
-        EXPECT_EQ (program.waitForExit (longWaitMs), 0) << log();
+        program->askToQuit();
+        EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
         EXPECT_EQ (linesContaining ("HALVERIN: pressed MUTE on strip 3 of HALVERIN (Vocal) to unmute it in Studio Pro"),
                    1)
             << log();

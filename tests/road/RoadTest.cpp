@@ -12,19 +12,6 @@ using test::FakeLiveScript;
 
 namespace
 {
-/** An own effect's answer to an impulse on both sides, taken long after it started so that
-    nothing of its start is in it; the left side. */
-std::vector<float> settledResponse (const LiveDeviceStandIn& standIn)
-{
-    constexpr int settle = 48000, taps = 1024;
-    juce::AudioBuffer<float> impulse (2, settle + taps);
-    impulse.clear();
-    impulse.setSample (0, settle, 1.0f);
-    impulse.setSample (1, settle, 1.0f);
-    const auto answered = test::playStandIn (standIn, impulse);
-    return {answered.getReadPointer (0, settle), answered.getReadPointer (0, settle) + taps};
-}
-
 /** Live's EQ Eight as a Set holds it: the first band a bell of +6 dB at 1 kHz, the others off. */
 juce::String eqEightDevice()
 {
@@ -84,8 +71,8 @@ void writeReaperProject (const juce::File& file, const Vst3ClassId& classId, flo
 
 TEST_F (RoadTest, AnArmedTracksChainPlaysThroughTolvenAsio)
 {
-    FakeLiveScript script (FakeLiveScript::freePort(), {"--set", set.getFullPathName(), "--track", "Vocal", "--track",
-                                                        "Dry", "--armed", "Vocal"});
+    FakeLiveScript script (FakeLiveScript::freePort(),
+                           {"--set", set.getFullPathName(), "--track", "Vocal", "--track", "Dry", "--armed", "Vocal"});
     ASSERT_TRUE (script.start());
     const auto program = startProgram (script);
     const auto startedAt = juce::Time::getMillisecondCounterHiRes();
@@ -119,17 +106,10 @@ TEST_F (RoadTest, AnArmedTracksChainPlaysThroughTolvenAsio)
     EXPECT_EQ (linesContaining ("TOLVEN: loads Halverin Test Gain for track Vocal"), 1) << log();
 
     // The support report, made while the program and the DAW run, over the same data folder.
-    ChildProgram daw (ChildProgram::builtProgram ("tolven-test-host"), {"--run", "3", "HALVERIN"}, environment());
-    ASSERT_TRUE (daw.start());
-    const auto report = home.home().getChildFile ("report.txt");
-    const auto [code, said] = test::runToEnd (ChildProgram::builtProgram ("HALVERIN"),
-                                              {"--support-report", report.getFullPathName()}, environment(), longWaitMs);
-    EXPECT_EQ (code, 0) << said;
-    const auto text = report.loadFileAsString();
+    const auto text = supportReportWhileTheDawPlays();
     for (const auto* line : {"== Armed tracks and their chains ==", "link: ", "dawLink\": \"live\"",
                              "VST3 / Halverin Tests: Halverin Test Gain"})
         EXPECT_TRUE (text.contains (line)) << line << "\n" << text;
-    EXPECT_EQ (daw.waitForExit (longWaitMs), 0) << daw.output();
 
     // The round trip as the program's own status line tells it, printed.
     juce::StringArray lines;
@@ -147,8 +127,8 @@ TEST_F (RoadTest, AnArmedTracksChainPlaysThroughTolvenAsio)
 
 TEST_F (RoadTest, TheDawPlaysOnWhenTheProgramDiesAndANewOneAttachesAgain)
 {
-    FakeLiveScript script (FakeLiveScript::freePort(), {"--set", set.getFullPathName(), "--track", "Vocal", "--track",
-                                                        "Dry", "--armed", "Vocal"});
+    FakeLiveScript script (FakeLiveScript::freePort(),
+                           {"--set", set.getFullPathName(), "--track", "Vocal", "--track", "Dry", "--armed", "Vocal"});
     ASSERT_TRUE (script.start());
     auto program = startProgram (script);
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
@@ -256,8 +236,8 @@ TEST_F (RoadTest, AnArmedReaperTracksChainPlaysThroughItsScriptLink)
 TEST_F (RoadTest, ALiveStockDeviceOnTheArmedTrackPlaysAsItsOwnEffect)
 {
     writeLiveSet (set, eqEightDevice());
-    FakeLiveScript script (FakeLiveScript::freePort(), {"--set", set.getFullPathName(), "--track", "Vocal", "--track",
-                                                        "Dry", "--armed", "Vocal"});
+    FakeLiveScript script (FakeLiveScript::freePort(),
+                           {"--set", set.getFullPathName(), "--track", "Vocal", "--track", "Dry", "--armed", "Vocal"});
     ASSERT_TRUE (script.start());
     const auto program = startProgram (script);
     ASSERT_TRUE (waitFor (
@@ -269,10 +249,8 @@ TEST_F (RoadTest, ALiveStockDeviceOnTheArmedTrackPlaysAsItsOwnEffect)
     const auto xml = juce::parseXML (eqEightDevice());
     ASSERT_NE (xml, nullptr);
     const auto response = settledResponse (standInFromLiveSetDevice (*xml, 120.0, nullptr));
-    double away = std::abs (response[0] - 1.0);
-    for (size_t k = 1; k < response.size(); ++k)
-        away += std::abs (response[k]);
-    ASSERT_GT (away, 0.05) << "the EQ's settings must change the sound for the test to tell them from dry";
+    ASSERT_GT (awayFromDry (response), 0.05)
+        << "the EQ's settings must change the sound for the test to tell them from dry";
 
     expectPlays (runTheDaw (3.0, filteredInput (response), "through EQ Eight"));
 
@@ -295,29 +273,24 @@ TEST_F (RoadTest, AMackieControlDawsArmedTrackPlaysDryWithoutAProject)
     home.dataFolder()
         .getChildFile ("tolven-settings.json")
         .replaceWithText (R"({"dawLink": "mackie", "followArmedTrack": true})");
-    auto traced = environment();
-    traced.set ("HALVERIN_MIDI_TRACE", "1");
-    ChildProgram program (ChildProgram::builtProgram ("HALVERIN"), {}, traced);
-    ASSERT_TRUE (program.start());
-    const auto trace = home.dataFolder().getChildFile ("midi-trace.log");
-    ASSERT_TRUE (waitFor ([&] { return trace.loadFileAsString().contains ("HALVERIN opens its ports for your DAW"); }))
-        << log();
+    const auto program = startTracedProgram ("your DAW");
+    ASSERT_NE (program, nullptr);
 
     const auto peers =
         juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {})).getSiblingFile ("peers");
-    ChildProgram daw (juce::File ("/usr/bin/python3"),
-                      {peers.getChildFile ("fake_mackie_host.py").getFullPathName(), "hold", "--harness", "none",
-                       "--seconds", "100"},
-                      environment());
+    ChildProgram daw (
+        juce::File ("/usr/bin/python3"),
+        {peers.getChildFile ("fake_mackie_host.py").getFullPathName(), "hold", "--harness", "none", "--seconds", "100"},
+        environment());
     ASSERT_TRUE (daw.start());
     ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: armed Vocal on input 1, plays: ") > 0; }))
-        << log() << daw.output() << trace.loadFileAsString().getLastCharacters (6000);
+        << log() << daw.output() << midiTrace().loadFileAsString().getLastCharacters (6000);
 
     expectPlays (runTheDaw (2.0, 1.0));
 
     daw.kill();
-    program.askToQuit();
-    EXPECT_EQ (program.waitForExit (longWaitMs), 0) << log();
+    program->askToQuit();
+    EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
 }
 
 TEST_F (RoadTest, AnArmedBitwigTracksChainPlaysFromItsProjectThroughTheScriptLink)
@@ -377,8 +350,8 @@ TEST_F (RoadTest, AnArmedBitwigTracksChainPlaysFromItsProjectThroughTheScriptLin
     ChildProgram program (ChildProgram::builtProgram ("HALVERIN"), {}, environment);
     ASSERT_TRUE (program.start());
 
-    ASSERT_TRUE (waitFor (
-        [&] { return log().contains ("TOLVEN: Bitwig Studio's project Road is " + newer.getFullPathName()); }))
+    ASSERT_TRUE (
+        waitFor ([&] { return log().contains ("TOLVEN: Bitwig Studio's project Road is " + newer.getFullPathName()); }))
         << log();
     ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
 

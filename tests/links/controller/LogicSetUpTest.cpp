@@ -99,6 +99,36 @@ TEST (LogicSetUpAdvice, TextsByCounts)
                    ", drag HALVERIN's two to the left of it.");
 }
 
+TEST_F (LogicSetUp, TheSetUpListsTheOwnUnitsOnlyWhenItsFileDoes)
+{
+    const struct
+    {
+        juce::StringArray surfaces;
+        bool lists;
+    } cases[] = {
+        {{"Mackie Control:OTHER1", "Mackie Control:XYZTVN1"}, true},
+        {{"Mackie Control:OTHER1"}, false},
+        {{}, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.surfaces.joinIntoString (", "));
+        test::writeLogicPrefs (prefs, c.surfaces);
+        connect();
+        EXPECT_EQ (link->logicListsOwnUnits(), c.lists);
+        link->stop();
+    }
+
+    // No file at all, and another DAW's link, never list them.
+    prefs.deleteFile();
+    connect();
+    EXPECT_FALSE (link->logicListsOwnUnits());
+    link->stop();
+    test::writeLogicPrefs (prefs, {"Mackie Control:XYZTVN1"});
+    connect ("studio-one");
+    EXPECT_FALSE (link->logicListsOwnUnits());
+}
+
 TEST_F (LogicSetUp, LineAfterTheWaitThenAnArmRemembersTheSetUp)
 {
     test::writeLogicPrefs (prefs, {"Mackie Control:OTHER1", "Mackie Control:XYZTVN1"});

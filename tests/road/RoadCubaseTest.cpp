@@ -1,0 +1,206 @@
+#include "model/StandInOfDevice.h"
+#include "model/records/ClassIdConversion.h"
+#include "readers/ReadProjectFile.h"
+#include "tests/road/RoadFixture.h"
+#include "tests/support/CubaseProjectBuilder.h"
+#include "tests/support/JackDummyServer.h"
+
+using namespace quorlin::tolven;
+using namespace quorlin::tolven::test::road;
+using test::ChildProgram;
+using test::CubaseValues;
+
+namespace
+{
+CubaseValues channel (const char* name)
+{
+    return CubaseValues()
+        .integer ("Type", 1)
+        .text ("IDString", juce::String ("id-") + name)
+        .list ("Name", CubaseValues().text ("String", name));
+}
+
+CubaseValues insert (const juce::String& name, const juce::String& classText, const juce::MemoryBlock& state)
+{
+    const auto plugin = CubaseValues()
+                            .text ("Plugin Name", name)
+                            .list ("Plugin UID", CubaseValues().text ("GUID", classText))
+                            .blob ("audioComponent", state)
+                            .blob ("editController", {});
+    return CubaseValues().list ("Plugin", plugin);
+}
+
+CubaseValues withInserts (CubaseValues values, const std::vector<CubaseValues>& slots)
+{
+    return values.list ("InsertFolder", CubaseValues().integer ("Bypass", 0).lists ("Slot", slots));
+}
+
+/** The project as Cubase saves it: "Vocal" with Test Gain at this gain (its state one
+    little-endian float), "Dry" with nothing and "Bright" with StudioEQ, its first peak at +6 dB
+    at 1 kHz and its other bands off. */
+juce::MemoryBlock projectFile (const Vst3ClassId& gainClass, float gain, const juce::String& savedBy)
+{
+    const auto studioEq = test::cubaseNamedValueState ({{"bypass", 0},
+                                                        {"on1l", 0},
+                                                        {"on2l", 1},
+                                                        {"freqp1l", 1000},
+                                                        {"gainp1l", 6},
+                                                        {"qp1l", 1},
+                                                        {"on3l", 0},
+                                                        {"on4l", 0},
+                                                        {"outputl", 0},
+                                                        {"autogain", 0}});
+    return test::cubaseProjectOf (
+        {withInserts (channel ("Vocal"),
+                      {insert ("Halverin Test Gain", classIdToHex (gainClass), test::littleEndianFloat (gain))}),
+         channel ("Dry"),
+         withInserts (channel ("Bright"), {insert ("StudioEQ", "946051208E29496E804F64A825C8A047", studioEq)})},
+        (savedBy + " Version 13.0.41 Build 123").toStdString());
+}
+
+/** What Cubase's script said it set on this channel's Monitor, in order: 1 on, 0 off. */
+std::vector<int> monitorSets (ChildProgram& cubase, int channel)
+{
+    std::vector<int> sets;
+    for (const auto& line : juce::StringArray::fromLines (cubase.output()))
+    {
+        const auto said = juce::JSON::parse (line);
+        if (said["set"].toString() == "monitor" && (int)said["channel"] == channel)
+            sets.push_back ((double)said["value"] > 0.5 ? 1 : 0);
+    }
+    return sets;
+}
+} // namespace
+
+/** Cubase or Nuendo with the program's MIDI Remote script: the script runs under nodejs on a
+    stand-in of Cubase's API, its bank "Vocal", "Dry" and "Bright", the track the arms file names
+    armed. */
+struct RoadCubase : RoadTest
+{
+    void playTheProject (const juce::String& app, const juce::File& project)
+    {
+        test::JackDummyServer server;
+        ASSERT_TRUE (server.problem().isEmpty()) << server.problem();
+        if (!juce::File ("/usr/bin/node").existsAsFile())
+            GTEST_SKIP() << "needs Debian's nodejs (scripts/setup.sh installs it)";
+
+        const auto bytes = projectFile (gainClass, 0.25f, app);
+        ASSERT_TRUE (project.getParentDirectory().createDirectory());
+        ASSERT_TRUE (project.replaceWithData (bytes.getData(), bytes.getSize()));
+
+        // The DAW runs: a copy of sleep by its program's name.
+        const auto running = home.home().getChildFile ("bin/" + app);
+        ASSERT_TRUE (running.getParentDirectory().createDirectory());
+        ASSERT_TRUE (juce::File ("/bin/sleep").copyFileTo (running));
+        ASSERT_TRUE (running.setExecutePermission (true));
+        ChildProgram daw (running, {"200"}, environment());
+        ASSERT_TRUE (daw.start());
+
+        // The person picked the project in the program's window in an earlier run: the script
+        // tells no plug-ins of a track that the follower could compare with saved projects.
+        auto* picked = new juce::DynamicObject();
+        picked->setProperty ("file", project.getFullPathName());
+        picked->setProperty ("how", "hand");
+        auto* projects = new juce::DynamicObject();
+        projects->setProperty ("cubase", juce::var (picked));
+        auto* settings = new juce::DynamicObject();
+        settings->setProperty ("dawLink", "cubase");
+        settings->setProperty ("followArmedTrack", true);
+        settings->setProperty ("projects", juce::var (projects));
+        home.dataFolder()
+            .getChildFile ("tolven-settings.json")
+            .replaceWithText (juce::JSON::toString (juce::var (settings)));
+        const auto program = startTracedProgram ("Cubase");
+        ASSERT_NE (program, nullptr);
+
+        const auto arms = home.home().getChildFile ("armed.txt");
+        ASSERT_TRUE (arms.replaceWithText ("Vocal"));
+        const auto peers =
+            juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {})).getSiblingFile ("peers");
+        const auto script = ChildProgram::builtProgram ("HALVERIN")
+                                .getSiblingFile ("Resources")
+                                .getChildFile ("DAW Scripts/Quorlin_HALVERIN.js");
+        auto bank = environment();
+        bank.set ("CUBASE_HOST_TRACKS", "Vocal,Dry,Bright");
+        ChildProgram cubase (juce::File ("/usr/bin/python3"),
+                             {peers.getChildFile ("fake_cubase.py").getFullPathName(), "--script",
+                              script.getFullPathName(), "--hold", "200", "--arms", arms.getFullPathName()},
+                             bank);
+        ASSERT_TRUE (cubase.start());
+
+        ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; }))
+            << log() << cubase.output() << midiTrace().loadFileAsString().getLastCharacters (6000);
+        EXPECT_TRUE (log().contains (project.getFileName())) << log();
+
+        // Test Gain's saved 0.25, read from the project, and Vocal's fader in Cubase at -3 dB.
+        const auto vocal = 0.25 * std::pow (10.0, -3.0 / 20.0);
+        expectPlays (runTheDaw (3.0, vocal));
+
+        // Cubase's own Monitor on Vocal is off while the program plays it.
+        ASSERT_TRUE (waitFor ([&] { return !monitorSets (cubase, 0).empty(); })) << cubase.output() << log();
+        EXPECT_EQ (monitorSets (cubase, 0), std::vector<int> ({0})) << cubase.output();
+
+        // The support report, made while both run: a session of its own without ports, so it
+        // names the link and the project in use, not what the running program plays.
+        const auto text = supportReportWhileTheDawPlays();
+        for (const auto& line : {juce::String ("== Armed tracks and their chains =="),
+                                 juce::String ("dawLink\": \"cubase\""), project.getFullPathName()})
+            EXPECT_TRUE (text.contains (line)) << line << "\n" << text;
+
+        // The track without plug-ins armed instead plays dry; nothing armed, nothing plays.
+        ASSERT_TRUE (arms.replaceWithText ("Dry"));
+        ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: armed Dry on input 1, plays: no plug-ins") > 0; }))
+            << log();
+        expectPlays (runTheDaw (2.0, 1.0));
+
+        const auto noneBefore = linesContaining ("TOLVEN: armed tracks: none");
+        ASSERT_TRUE (arms.replaceWithText (""));
+        ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: armed tracks: none") > noneBefore; })) << log();
+        const auto none = runTheDaw (2.0, 0.0);
+        EXPECT_EQ (none.alone, none.blocks) << describe (none);
+
+        // StudioEQ plays as the own EQ with its saved settings.
+        ASSERT_TRUE (arms.replaceWithText ("Bright"));
+        ASSERT_TRUE (waitFor (
+            [&] {
+                return linesContaining ("TOLVEN: armed Bright on input 1, plays: StudioEQ (Cubase device, loaded") > 0;
+            }))
+            << log();
+        const auto read = readProjectFile (project, {ReadOptions::readEveryTrack});
+        ASSERT_TRUE (read.ok) << read.error;
+        ASSERT_EQ (read.project.tracks.size(), 3u);
+        ASSERT_EQ (read.project.tracks[2].devices.size(), 1u);
+        const auto standIn = standInOfDevice (read.project.tracks[2].devices[0], 120.0);
+        ASSERT_TRUE (standIn.has_value());
+        const auto response = settledResponse (*standIn);
+        ASSERT_GT (awayFromDry (response), 0.05)
+            << "the EQ's settings must change the sound for the test to tell them from dry";
+        expectPlays (runTheDaw (3.0, filteredInput (response), "through StudioEQ"));
+
+        // Armed again, Vocal plays the copy it kept.
+        const auto playedBefore = linesContaining (vocalPlaysLoadedChain);
+        ASSERT_TRUE (arms.replaceWithText ("Vocal"));
+        ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > playedBefore; })) << log();
+        expectPlays (runTheDaw (2.0, vocal));
+        EXPECT_EQ (linesContaining ("TOLVEN: loads Halverin Test Gain for track Vocal"), 1) << log();
+
+        // Once the program has quit, Vocal's Monitor is on again in Cubase.
+        program->askToQuit();
+        EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
+        ASSERT_TRUE (waitFor ([&] { return monitorSets (cubase, 0).size() >= 2; })) << cubase.output();
+        EXPECT_EQ (monitorSets (cubase, 0).back(), 1) << cubase.output();
+
+        cubase.kill();
+        daw.kill();
+    }
+};
+
+TEST_F (RoadCubase, AnArmedCubaseTracksChainPlaysFromThePickedProject)
+{
+    playTheProject ("Cubase", home.home().getChildFile ("Documents/Cubase Projects/Road/Road.cpr"));
+}
+
+TEST_F (RoadCubase, AnArmedNuendoTracksChainPlaysFromThePickedProject)
+{
+    playTheProject ("Nuendo", home.home().getChildFile ("Documents/Nuendo Projects/Road/Road.npr"));
+}
