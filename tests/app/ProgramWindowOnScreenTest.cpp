@@ -164,6 +164,11 @@ TEST_F (ProgramOnScreen, CtrlQUnderAWindowManagerEndsTheProgram)
     tool ({"xdotool", "windowactivate", "--sync", id});
     tool ({"xdotool", "key", "--window", id, "ctrl+q"});
     EXPECT_EQ (halverin.waitForExit (20000), 0);
+
+    // The display is shared with the tests after this one: the program ends on the press, and
+    // the X server may keep Ctrl and Q down, which the next program to take the focus reads as
+    // a Ctrl+Q of its own.
+    tool ({"xdotool", "keyup", "ctrl", "q"});
     EXPECT_TRUE (log().trimEnd().endsWith ("TOLVEN: stop")) << log();
 }
 
