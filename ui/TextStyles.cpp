@@ -202,7 +202,8 @@ juce::Font fontForText (const juce::Font& font, const juce::String& text)
 
 bool textReadsAsNumber (const juce::String& text)
 {
-    auto rest = text.trimStart().getCharPointer();
+    const auto trimmed = text.trimStart();
+    auto rest = trimmed.getCharPointer();
 
     if (*rest == '+' || *rest == '-' || isMinusSign (*rest))
         ++rest;

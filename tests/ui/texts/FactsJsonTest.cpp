@@ -9,8 +9,9 @@ namespace
 {
 juce::String run (const juce::StringArray& args, int& exitCode)
 {
+    // Standard output only: a debug build of JUCE greets on standard error.
     juce::ChildProcess child;
-    if (!child.start (args))
+    if (!child.start (args, juce::ChildProcess::wantStdOut))
         return args[0] + " didn't start";
     const auto out = child.readAllProcessOutput();
     child.waitForProcessToFinish (20000);
