@@ -7,12 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <thread>
 
 #include <csignal>
@@ -43,8 +44,8 @@ struct OpenWithDawTest : test::DriverFixture
         folder = registry.root().getChildFile ("Program Files").getFullPathName().toStdString();
         std::filesystem::create_directories (folder);
         app = folder / ("HALVERIN-" + std::to_string (::getpid()) + "-" + linkUser);
-        std::filesystem::copy_file (test::ChildProgram::builtProgram ("argument_recorder").getFullPathName().toStdString(),
-                                    app);
+        std::filesystem::copy_file (
+            test::ChildProgram::builtProgram ("argument_recorder").getFullPathName().toStdString(), app);
         TolvenDrasp::forgetAppStart();
     }
 
@@ -115,7 +116,7 @@ TEST_F (OpenWithDawTest, NothingStartsWhenHalverinRunsOrIsNotWanted)
     // It runs already: nothing started, nothing logged.
     setAppPath (app.string());
     running.push_back (std::make_unique<test::ChildProgram> (juce::File (app.string()), juce::StringArray{"--first"},
-                                                               juce::StringPairArray{}));
+                                                             juce::StringPairArray{}));
     ASSERT_TRUE (running.back()->start());
     ASSERT_TRUE (eventually ([&] { return !starts (app).empty(); }));
     openOnce();
@@ -169,25 +170,49 @@ TEST_F (OpenWithDawTest, OnlyAnInstalledProgramIsStarted)
 
 namespace
 {
-/** The processes of this user whose program is the given file, with their arguments. */
+/** The processes of this user whose program is the given file, with their arguments. A process
+    the program forked itself (on its way to exec another program, say) has the same file until
+    its exec and is left out: it is not another start. */
 std::vector<std::pair<pid_t, std::vector<std::string>>> processesOf (const std::filesystem::path& program)
 {
-    std::vector<std::pair<pid_t, std::vector<std::string>>> found;
-    for (const auto& entry : std::filesystem::directory_iterator ("/proc"))
+    struct Found
     {
-        const auto name = entry.path().filename().string();
+        pid_t pid;
+        pid_t parent;
+        std::vector<std::string> words;
+    };
+    std::vector<Found> found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry ("/proc", error), end; !error && entry != end;
+         entry.increment (error))
+    {
+        const auto name = entry->path().filename().string();
         if (name.find_first_not_of ("0123456789") != std::string::npos)
             continue;
-        std::error_code error;
-        if (std::filesystem::read_symlink (entry.path() / "exe", error) != program || error)
+        std::error_code linkError;
+        if (std::filesystem::read_symlink (entry->path() / "exe", linkError) != program || linkError)
             continue;
-        std::ifstream file (entry.path() / "cmdline");
+        // The parent's pid follows the command's closing parenthesis and the state letter.
+        std::ifstream statFile (entry->path() / "stat");
+        const std::string stat ((std::istreambuf_iterator<char> (statFile)), std::istreambuf_iterator<char>());
+        const auto close = stat.rfind (')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream fields (stat.substr (close + 1));
+        char state = 0;
+        long parent = 0;
+        fields >> state >> parent;
+        std::ifstream file (entry->path() / "cmdline");
         std::vector<std::string> words;
         for (std::string word; std::getline (file, word, '\0');)
             words.push_back (word);
-        found.emplace_back (static_cast<pid_t> (std::stol (name)), words);
+        found.push_back ({static_cast<pid_t> (std::stol (name)), static_cast<pid_t> (parent), words});
     }
-    return found;
+    std::vector<std::pair<pid_t, std::vector<std::string>>> starts;
+    for (const auto& process : found)
+        if (std::none_of (found.begin(), found.end(), [&] (const Found& other) { return other.pid == process.parent; }))
+            starts.emplace_back (process.pid, process.words);
+    return starts;
 }
 } // namespace
 
@@ -206,15 +231,18 @@ TEST_F (OpenWithDawTest, TheRealProgramStartsOnceWithTheDawsSwitch)
     setAppPath (real.string());
 
     openOnce();
-    ASSERT_TRUE (eventually ([&] { return processesOf (real).size() == 1; })) << driverLogText();
-    const auto started = processesOf (real).front();
+    std::vector<std::pair<pid_t, std::vector<std::string>>> seen;
+    ASSERT_TRUE (eventually ([&] { return (seen = processesOf (real)).size() == 1; })) << driverLogText();
+    const auto started = seen.front();
     EXPECT_EQ (started.second, (std::vector<std::string>{real.string(), "--with-daw"}));
     ASSERT_TRUE (eventually ([&] { return driverLogText().find ("open with the DAW: started") != std::string::npos; }));
 
     // Another driver object, as a DAW makes on its next open, starts none.
     openOnce();
     std::this_thread::sleep_for (std::chrono::milliseconds (300));
-    EXPECT_EQ (processesOf (real).size(), 1u);
+    for (const auto& process : processesOf (real))
+        EXPECT_EQ (process.first, started.first) << "another start: " << process.second.size() << " words\n"
+                                                 << driverLogText();
 
     ::kill (started.first, SIGTERM);
     if (!eventually ([&] { return processesOf (real).empty(); }))
