@@ -23,6 +23,14 @@ namespace
     }
 } // namespace
 
+const RowFacts* LaneFacts::findDevice (const Pill& pill) const
+{
+    for (const auto& row : rows)
+        if (row.row == pill.row && row.dawOccurrence == pill.dawOccurrence && row.dawDeviceName == pill.dawDeviceName)
+            return &row;
+    return nullptr;
+}
+
 bool TolvenWindowFacts::isMonitoredTrack (const juce::String& name) const
 {
     if (containsIgnoringCase (muteAnswered, name))

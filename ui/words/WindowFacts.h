@@ -67,6 +67,9 @@ struct RowFacts
     juce::String playsAsFormat;
     juce::String onlyFormatInstalled;
     juce::String auProblem;
+    bool originalPlays = false;     // the device plays again once the user's replacement goes
+    bool savedSettingsOnly = false; // the DAW's knobs can't be followed: the saved settings play
+    bool addedInDaw = false;        // added in the DAW since the project was saved
 };
 
 /** One send of a lane, or one device of the lane's device list. */
@@ -95,6 +98,7 @@ struct SendFacts
     juce::StringArray uncopiedNames;
     int kind = -1;
     bool preFx = false;
+    juce::StringArray devices; // the return's devices, in order
 };
 
 /** One armed track the session plays. */
@@ -142,6 +146,9 @@ struct LaneFacts
     juce::String instrumentName;
     bool laneFlag3 = false;
     bool instrumentNotCopied = false;
+
+    /** The row that a pill names by its place, shown name and same-name count, or none. */
+    const RowFacts* findDevice (const Pill& pill) const;
 };
 
 /** One input effect as the window sees it. */
