@@ -146,6 +146,7 @@ struct LaneFacts
     juce::String instrumentName;
     bool laneFlag3 = false;
     bool instrumentNotCopied = false;
+    juce::String presetKey; // the preset that plays
 
     /** The row that a pill names by its place, shown name and same-name count, or none. */
     const RowFacts* findDevice (const Pill& pill) const;
@@ -466,7 +467,16 @@ struct TolvenWindowFacts
     juce::StringArray putAwayKeys;
     juce::StringArray rowNotesPutAway;
     bool proToolsRunsUnlinked = false;
+    bool linkHandsChains = false;     // the link hands over a track's plug-ins
+    bool openProjectUnknown = false;  // which project is open can't be told yet
+    bool projectFileFollowed = false; // the chains come from the open project's file
+    bool projectMatchesDaw = false;   // the file's plug-ins match what the DAW reports
+    bool projectChosenByHand = false;
+    juce::String neverSavedWord;  // the DAW's word for a document never saved
+    bool oneSourceForAll = false; // one chain source (chainMode, chainPreset) for every armed track
 
+    /** Whether the track plays without plug-ins until the open project is known. */
+    bool waitsForProject (const LaneFacts& lane) const;
     /** Whether the program holds the track of that name (case ignored). */
     bool isMonitoredTrack (const juce::String& name) const;
     /** Some lane's chain can't be known until the project is clear. */
