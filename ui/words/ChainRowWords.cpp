@@ -1,6 +1,7 @@
 #include "ui/words/ChainRowWords.h"
 
 #include "app/base/Possessive.h"
+#include "ui/words/EffectPageFacts.h"
 #include "ui/words/FollowPlanner.h"
 #include "ui/words/NumberWords.h"
 
@@ -189,11 +190,7 @@ FaceRow chainDeviceFaceRow (const ListRow& row, const LaneFacts& track, const ju
         if (sw.detail.isNotEmpty())
             face.playsNote << ", " << lowerFirst (sw.detail);
 
-        const auto subject = d->standInFor.isNotEmpty() ? d->standInFor : face.name;
-        const bool measured = !d->approximate && dawName.isNotEmpty() && dawName != "your DAW";
-        const auto version =
-            measured ? "HALVERIN's own version of " + subject + ", measured against " + dawName + " at these settings."
-                     : "HALVERIN's own version of " + subject + ". Close to it, not exact.";
+        const auto version = ownVersionText (d->standInFor, face.name, d->approximate, dawName);
         face.playsNoteMore =
             (sw.detail.isNotEmpty() ? sw.detail + ". " : juce::String()) + version + " Press Replace to change it.";
     }
@@ -412,8 +409,8 @@ FaceRow sendFaceRow (const ListRow& row, const LaneFacts& track, const juce::Str
 
     if (s->playNames.size() == s->devices.size() && s->playNames != s->devices)
         // Names what the copy plays in place of: the return's own devices.
-        face.openHint = face.name + " plays " + ui::joinWithAnd (s->playNames) + " in place of " + possessive (dawName) +
-                        " " + ui::joinWithAnd (s->devices) + ".";
+        face.openHint = face.name + " plays " + ui::joinWithAnd (s->playNames) + " in place of " +
+                        possessive (dawName) + " " + ui::joinWithAnd (s->devices) + ".";
 
     if (s->playMode == 1 && !s->uncopiedNames.isEmpty())
     {
