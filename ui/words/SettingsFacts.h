@@ -81,6 +81,7 @@ struct SettingsFacts
     bool inputEffectsOn = false;
     bool newWindow = false;
     bool playInstrumentTracks = false;
+    bool checksForDriver = false; // the interface list is to hold an interface driver the program can use
 };
 
 } // namespace quorlin::tolven
