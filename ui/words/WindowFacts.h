@@ -99,6 +99,7 @@ struct SendFacts
     int kind = -1;
     bool preFx = false;
     juce::StringArray devices; // the return's devices, in order
+    int dawSendNumber = -1;    // the send's number in the DAW; negative when unknown
 };
 
 /** One armed track the session plays. */
@@ -147,6 +148,13 @@ struct LaneFacts
     bool laneFlag3 = false;
     bool instrumentNotCopied = false;
     juce::String presetKey; // the preset that plays
+    double dawChainLatencyMs = -1.0; // the DAW's own path for the track; negative when unknown
+    bool instrumentTrack = false;
+    bool instrumentExpected = false;
+    bool instrumentPlays = false;
+    bool instrumentStaysInDaw = false;
+    juce::StringArray sendsOffInDaw; // sends switched off in the DAW, with their numbers beside
+    juce::Array<int> sendsOffInDawNumbers;
 
     /** The row that a pill names by its place, shown name and same-name count, or none. */
     const RowFacts* findDevice (const Pill& pill) const;
@@ -158,6 +166,10 @@ struct InputEffectFacts
     juce::String name;
     bool didNotLoad = false;
     juce::String message;
+    bool on = true;
+    double latencyMs = 0.0;
+    bool loading = false;
+    juce::String note; // a note on the loaded copy, added to its help
 };
 
 /** The input-effect section the controller fills in. */
@@ -166,6 +178,11 @@ struct InputEffectsFacts
     bool active = false;
     std::vector<InputEffectFacts> effects;
     bool canRetry = false;
+    juce::String title;
+    juce::String note;
+    bool printAfterStop = false;
+    bool switchShown = false; // the two input-effect switches of the settings
+    bool switchOn = false;
 };
 
 /** One take print as the window sees it (the controller makes it from the session's TakeFact). */
@@ -474,6 +491,7 @@ struct TolvenWindowFacts
     bool projectChosenByHand = false;
     juce::String neverSavedWord;  // the DAW's word for a document never saved
     bool oneSourceForAll = false; // one chain source (chainMode, chainPreset) for every armed track
+    juce::StringArray armedWithoutAudio;
 
     /** Whether the track plays without plug-ins until the open project is known. */
     bool waitsForProject (const LaneFacts& lane) const;

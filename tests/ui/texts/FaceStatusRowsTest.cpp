@@ -1,0 +1,323 @@
+#include "ui/texts/FaceStatusRows.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+#define NBSP "\xc2\xa0"
+#define MINUS "\xe2\x88\x92"
+
+std::string text (const juce::String& s)
+{
+    return s.toStdString();
+}
+
+LaneFacts playingLane (double latencyMs)
+{
+    LaneFacts lane;
+    lane.label = "Vox";
+    lane.state = 3;
+    lane.latencyMs = latencyMs;
+    return lane;
+}
+
+// An ASCII hyphen right before a digit: a negative number written without the minus sign.
+bool hyphenBeforeDigit (const juce::String& s)
+{
+    for (int i = 0; i + 1 < s.length(); ++i)
+        if (s[i] == '-' && juce::CharacterFunctions::isDigit (s[i + 1]))
+            return true;
+    return false;
+}
+} // namespace
+
+TEST (FaceStatusRows, LevelWords)
+{
+    TolvenWindowFacts facts;
+    facts.moreMeDb = -3;
+    auto state = faceStateDefaults();
+    faceLevelWords (state, facts);
+    EXPECT_EQ (text (state.levelText), MINUS "3 dB");
+    EXPECT_DOUBLE_EQ (state.levelPosition, 21.0 / 36.0);
+    EXPECT_DOUBLE_EQ (state.zeroDbPosition, 24.0 / 36.0);
+    EXPECT_EQ (state.levelTitle, "Level");
+
+    facts.moreMeDb = 40;
+    faceLevelWords (state, facts);
+    EXPECT_EQ (state.levelText, "+40 dB");
+    EXPECT_EQ (state.levelPosition, 1.0);
+    facts.moreMeDb = 0;
+    faceLevelWords (state, facts);
+    EXPECT_EQ (state.levelText, "0 dB");
+}
+
+TEST (FaceStatusRows, DelayIsHighOnlyAboveTenMs)
+{
+    TolvenWindowFacts facts;
+    facts.noDaw = false;
+    facts.dawName = "Live";
+    facts.engineLatencyMs = 6.0;
+    facts.lanes = {playingLane (4.0)};
+    auto state = faceStateDefaults();
+    faceDelayWords (state, facts);
+    EXPECT_FALSE (state.delayHigh);
+    EXPECT_EQ (state.delayLine, "Interface 6.0 ms + plug-ins 4.0 ms");
+    EXPECT_EQ (text (state.delaySentence),
+               "Interface 6.0" NBSP "ms + plug-ins 4.0" NBSP "ms. You hear yourself 10.0" NBSP "ms after you play.");
+
+    facts.lanes[0].latencyMs = 4.01;
+    faceDelayWords (state, facts);
+    EXPECT_TRUE (state.delayHigh);
+
+    // The DAW's own path, known from its report.
+    facts.dawSetDelayMs = 8.0;
+    facts.roundTripMs = 3.0;
+    faceDelayWords (state, facts);
+    EXPECT_TRUE (state.delaySentence.endsWith (" Live would take 11.0" NBSP "ms."));
+    facts.dawSetDelayMs = -1.0;
+    facts.ability17 = true;
+    facts.lanes[0].dawChainLatencyMs = 2.0;
+    faceDelayWords (state, facts);
+    EXPECT_TRUE (state.delaySentence.endsWith (" Live would take over 5.0" NBSP "ms."));
+}
+
+TEST (FaceStatusRows, ArmHintKeepsATwoWordDawTogether)
+{
+    TolvenWindowFacts facts;
+    facts.noDaw = false;
+    facts.dawName = "Studio One";
+    auto state = faceStateDefaults();
+    faceArmHint (state, facts);
+    EXPECT_EQ (state.armHint, "Arm a track in Studio One to see its plug-ins.");
+
+    facts.armedNames = juce::StringArray ("Vox", "Gtr");
+    facts.waitSaveWord.clear();
+    faceArmHint (state, facts);
+    EXPECT_EQ (text (state.armHint),
+               "Vox and Gtr are armed in Studio" NBSP "One, but nothing plays yet. The note says why.");
+    facts.waitSaveWord = "song";
+    facts.armedNames = juce::StringArray ("Bass");
+    faceArmHint (state, facts);
+    EXPECT_EQ (text (state.armHint), "Bass' plug-ins play once the song is saved in Studio" NBSP "One.");
+}
+
+TEST (FaceStatusRows, OwnSendsAndTheReverb)
+{
+    TolvenWindowFacts facts;
+    facts.reverbPercent = 30;
+    facts.ownSends = {
+        {"Valhalla", 100, true, false}, {"Echo", 50, false, false}, {"Dead", 0, true, true}, {"Quiet", 0, true, false}};
+    auto state = faceStateDefaults();
+    faceOwnSendRows (state, facts);
+    ASSERT_EQ (state.sendRows.size(), 5u);
+    EXPECT_TRUE (state.sendRows[0].isReverb);
+    EXPECT_EQ (state.sendRows[0].detail, "30 %");
+    EXPECT_DOUBLE_EQ (state.sendRows[0].level, 0.3);
+    EXPECT_EQ (text (state.sendRows[1].detail), "0.0 dB");
+    EXPECT_EQ (text (state.sendRows[2].detail), MINUS "6.0 dB");
+    EXPECT_TRUE (state.sendRows[2].showsOff);
+    EXPECT_EQ (state.sendRows[3].detail, "didn't open");
+    EXPECT_TRUE (state.sendRows[3].warn && !state.sendRows[3].on);
+    EXPECT_EQ (text (state.sendRows[4].detail), MINUS "inf dB");
+    EXPECT_EQ (state.sendRows[4].look, 6);
+    EXPECT_EQ (state.sendRows[4].ownSendIndex, 3);
+    EXPECT_FALSE (state.canAddSend);
+    EXPECT_EQ (state.onSendCount, 2); // the reverb and the full send; a silent send doesn't count
+    EXPECT_TRUE (state.noSendsText.isEmpty());
+
+    auto none = faceStateDefaults();
+    faceOwnSendRows (none, TolvenWindowFacts());
+    EXPECT_EQ (none.noSendsText, "No sends.");
+    EXPECT_TRUE (none.canAddSend);
+}
+
+TEST (FaceStatusRows, SendsWithoutANumberFollowKeyedFrom10000)
+{
+    TolvenWindowFacts facts;
+    facts.dawName = "Cubase";
+    facts.isLive = false;
+    facts.noDaw = false;
+    LaneFacts track;
+    for (int number : {2, -1, 0, -1})
+    {
+        SendFacts send;
+        send.dawSendNumber = number;
+        track.sends.push_back (send);
+    }
+    track.sendsOffInDaw = juce::StringArray ("Off one", "Off two");
+    track.sendsOffInDawNumbers = {1, -1};
+
+    auto state = faceStateDefaults();
+    for (int i = 0; i < 4; ++i)
+    {
+        FaceRow row;
+        row.name = "S" + juce::String (i);
+        row.pill.sendIndex = i;
+        state.sendRows.push_back (row);
+    }
+    faceSendOrder (state, facts, track, "FX channels");
+    juce::StringArray names;
+    for (const auto& row : state.sendRows)
+        names.add (row.name);
+    EXPECT_EQ (names, juce::StringArray ({"FX channels", "S2", "Off one", "S0", "S1", "S3", "Off two"}));
+    EXPECT_TRUE (state.sendRows[0].isSendsHeading && state.sendRows[0].isHeading && !state.sendRows[0].clickable);
+    EXPECT_EQ (state.sendRows[2].detail, "send is off in Cubase");
+}
+
+TEST (FaceStatusRows, InputEffectsAndTakes)
+{
+    TolvenWindowFacts facts;
+    facts.inputEffects.active = true;
+    facts.inputEffects.canRetry = true;
+    InputEffectFacts quick, slow, broken, loading;
+    quick.name = "Quick";
+    quick.latencyMs = 0.04;
+    slow.name = "Slow";
+    slow.latencyMs = 3.0;
+    slow.note = "It opened a window.";
+    broken.name = "Broken";
+    broken.didNotLoad = true;
+    loading.name = "Busy";
+    loading.loading = true;
+    facts.inputEffects.effects = {quick, slow, broken, loading};
+    for (int i = 0; i < 4; ++i)
+    {
+        WindowTakeFact take;
+        take.name = "key" + juce::String (i);
+        take.label = "Take " + juce::String (i);
+        take.state = i == 0 ? 2 : 6;
+        take.progress = 0.456;
+        take.canRetry = true;
+        facts.takes.push_back (take);
+    }
+
+    auto state = faceStateDefaults();
+    faceInputRows (state, facts);
+    ASSERT_EQ (state.inputRows.size(), 4u + 1u + 3u);
+    EXPECT_TRUE (state.inputRows[0].detail.isEmpty());
+    EXPECT_FALSE (state.inputRows[0].warn);
+    EXPECT_EQ (state.inputRows[1].detail, "3.0 ms");
+    EXPECT_TRUE (state.inputRows[1].warn && state.inputRows[1].latencyWarn);
+    EXPECT_EQ (state.inputRows[1].openHint, "Open Slow, as HALVERIN plays and prints it. It opened a window.");
+    EXPECT_EQ (state.inputRows[2].look, 3);
+    EXPECT_EQ (state.inputRows[2].openHint,
+               "Broken didn't open in HALVERIN, so it doesn't play or print. Press Try again to load it once more.");
+    EXPECT_FALSE (state.inputRows[2].hasSwitch);
+    EXPECT_EQ (state.inputRows[3].detail, "loading");
+    EXPECT_EQ (state.onInputCount, 2);
+    EXPECT_TRUE (state.inputRows[4].isSectionTitle);
+    EXPECT_EQ (state.inputRows[5].detail, "printing 46 %");
+    EXPECT_EQ (state.inputRows[5].takeKey, "key0");
+    EXPECT_EQ (state.inputRows[6].takeButton, "Try again");
+    EXPECT_EQ (state.inputRows[6].takeCommand, 14);
+    EXPECT_EQ (state.inputRows[6].look, 5);
+    EXPECT_TRUE (state.inputRows[6].warn);
+    EXPECT_EQ (state.inputRows[7].name, "Take 2"); // four takes show three
+    EXPECT_TRUE (state.inputShown && state.printing);
+}
+
+TEST (FaceStatusRows, InstrumentsThatAreNotHeard)
+{
+    LaneFacts lane;
+    EXPECT_FALSE (instrumentUnheard (lane));
+    lane.instrumentTrack = true;
+    lane.instrumentExpected = true;
+    EXPECT_TRUE (instrumentUnheard (lane));
+    lane.instrumentPlays = true;
+    EXPECT_FALSE (instrumentUnheard (lane));
+    lane.instrumentStaysInDaw = true;
+    lane.instrumentName = "Operator";
+    EXPECT_TRUE (instrumentUnheard (lane));
+}
+
+TEST (FaceStatusRows, TabNoteReaders)
+{
+    auto state = faceStateDefaults();
+    state.bottomText = "Bottom";
+    EXPECT_FALSE (findFaceSource (state, 1, true).has_value());
+    EXPECT_EQ (faceSourceTitle (state, 1, true), "Bottom");
+    EXPECT_TRUE (faceSourceNote (state, 1, true).isEmpty());
+
+    state.tabNotes = {{0, "face 0", "window 0", "title 0"}, {2, "face 2", "window 2", "title 2"}};
+    EXPECT_EQ (findFaceSource (state, 2, true)->title, "title 2");
+    EXPECT_EQ (findFaceSource (state, 7, true)->title, "title 0");
+    EXPECT_EQ (findFaceSource (state, 1, true)->title, "title 0");
+    EXPECT_EQ (findFaceSource (state, 2, false)->title, "title 0");
+    EXPECT_EQ (faceSourceTitle (state, 2, true), "face 2");
+    EXPECT_EQ (faceSourceTitle (state, 1, true), "window 0");
+    EXPECT_EQ (faceSourceNote (state, 2, true), "title 2");
+
+    state.noticeShown = true;
+    state.notice.title = "The notice's words";
+    EXPECT_FALSE (findFaceSource (state, 2, true).has_value());
+    EXPECT_EQ (faceSourceTitle (state, 2, true), "Bottom");
+    EXPECT_EQ (faceSourceNote (state, 2, true), "The notice's words");
+}
+
+TEST (FaceStatusRows, SeededRandomFactsGiveWordsWithoutHyphens)
+{
+    std::mt19937 random (20261228);
+    std::uniform_real_distribution<double> ms (-50.0, 150.0);
+    std::uniform_int_distribution<int> db (-60, 40);
+    std::uniform_int_distribution<int> percent (-20, 120);
+    std::uniform_int_distribution<int> small (0, 6);
+    const double odd[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(), -0.0};
+
+    for (int run = 0; run < 1000; ++run)
+    {
+        TolvenWindowFacts facts;
+        facts.noDaw = small (random) == 0;
+        facts.dawName = small (random) == 0 ? juce::String() : "Studio One";
+        facts.moreMeDb = db (random);
+        facts.reverbPercent = percent (random);
+        facts.engineLatencyMs = small (random) == 0 ? odd[small (random) % 4] : ms (random);
+        facts.dawSetDelayMs = ms (random);
+        facts.roundTripMs = ms (random);
+        facts.ability17 = small (random) > 3;
+        facts.comparing = small (random) > 3;
+        for (int i = small (random); i > 0; --i)
+        {
+            auto lane = playingLane (small (random) == 0 ? odd[small (random) % 4] : ms (random));
+            lane.state = small (random) % 4;
+            lane.dawChainLatencyMs = ms (random);
+            facts.lanes.push_back (lane);
+        }
+        for (int i = small (random); i > 0; --i)
+            facts.ownSends.push_back ({"Send", percent (random), small (random) > 2, small (random) == 0});
+        facts.inputEffects.active = small (random) > 2;
+        for (int i = small (random); i > 0; --i)
+        {
+            InputEffectFacts effect;
+            effect.name = "Fx";
+            effect.latencyMs = small (random) == 0 ? odd[small (random) % 4] : ms (random);
+            effect.loading = small (random) == 0;
+            effect.didNotLoad = small (random) == 0;
+            facts.inputEffects.effects.push_back (effect);
+        }
+
+        auto state = faceStateDefaults();
+        ASSERT_NO_THROW ({
+            faceArmHint (state, facts);
+            faceLevelWords (state, facts);
+            faceDelayWords (state, facts);
+            faceCompareWords (state, facts);
+            faceOwnSendRows (state, facts);
+            faceInputRows (state, facts);
+        });
+
+        EXPECT_FALSE (hyphenBeforeDigit (state.levelText)) << text (state.levelText);
+        EXPECT_FALSE (hyphenBeforeDigit (state.delayLine)) << text (state.delayLine);
+        EXPECT_FALSE (hyphenBeforeDigit (state.delaySentence)) << text (state.delaySentence);
+        for (const auto* rows : {&state.sendRows, &state.inputRows})
+            for (const auto& row : *rows)
+                EXPECT_FALSE (hyphenBeforeDigit (row.detail)) << text (row.detail);
+        EXPECT_GE (state.levelPosition, 0.0);
+        EXPECT_LE (state.levelPosition, 1.0);
+        EXPECT_FALSE (state.canAddSend && facts.ownSends.size() >= 4);
+    }
+}

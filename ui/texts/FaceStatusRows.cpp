@@ -1,0 +1,442 @@
+#include "ui/texts/FaceStatusRows.h"
+
+#include "app/base/Possessive.h"
+#include "ui/words/FollowPlanner.h"
+#include "ui/words/NumberWords.h"
+#include "ui/words/SettingsPageRows.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorlin::tolven
+{
+
+namespace
+{
+    const juce::String& nbsp()
+    {
+        return ui::noBreakSpace;
+    }
+
+    // The DAW's name kept on one line inside a sentence.
+    juce::String together (const juce::String& name)
+    {
+        return name.replace (" ", nbsp());
+    }
+
+    juce::String ms (double value)
+    {
+        return ui::millisecondsText (value);
+    }
+
+    bool playing (const LaneFacts& lane)
+    {
+        return lane.state == 3;
+    }
+
+    double clamped (double value)
+    {
+        return std::isfinite (value) ? juce::jlimit (0.0, 1.0, value) : 0.0;
+    }
+
+    struct DawPath
+    {
+        double total = -1.0;
+        bool exact = false;
+    };
+
+    // What the DAW's own monitoring path would take, from the playing tracks and the DAW's report.
+    DawPath dawPathOf (const TolvenWindowFacts& facts)
+    {
+        double q = -1.0;
+        bool known = facts.ability17;
+        for (const auto& lane : facts.lanes)
+        {
+            if (!playing (lane))
+                continue;
+            q = std::max (q, lane.dawChainLatencyMs);
+            if (!(lane.dawChainLatencyMs >= 0.0))
+                known = false;
+        }
+        if (facts.dawSetDelayMs >= 0.0)
+            q = facts.dawSetDelayMs;
+        else if (!known)
+            q = -1.0;
+
+        const double b = facts.roundTripMs;
+        DawPath path;
+        if (q >= 0.0 || b >= 0.0)
+            path.total = std::max (q, 0.0) + std::max (b, 0.0);
+        path.exact = facts.dawSetDelayMs >= 0.0 && b >= 0.0;
+        return path;
+    }
+
+    FaceRow sectionRow (const juce::String& name)
+    {
+        FaceRow row;
+        row.name = name;
+        row.clickable = false;
+        return row;
+    }
+} // namespace
+
+juce::String faceDawName (const TolvenWindowFacts& facts)
+{
+    return facts.dawName.isNotEmpty() && !facts.noDaw ? facts.dawName : juce::String ("your DAW");
+}
+
+bool instrumentUnheard (const LaneFacts& track)
+{
+    return track.instrumentTrack && ((track.instrumentExpected && !track.instrumentPlays) ||
+                                     (track.instrumentStaysInDaw && track.instrumentName.isNotEmpty()));
+}
+
+void faceArmHint (FaceState& state, const TolvenWindowFacts& facts)
+{
+    const auto d = faceDawName (facts);
+    state.dawName = d;
+    state.armHint = "Arm a track in " + d + " to see its plug-ins.";
+
+    if (!facts.lanes.empty() || facts.armedNames.isEmpty() || facts.noDaw || !facts.armedWithoutAudio.isEmpty())
+        return;
+
+    const auto names = ui::joinWithAnd (facts.armedNames);
+    if (facts.waitSaveWord.isNotEmpty())
+        state.armHint =
+            possessive (names) + " plug-ins play once the " + facts.waitSaveWord + " is saved in " + together (d) + ".";
+    else
+        state.armHint = names + (facts.armedNames.size() > 1 ? " are" : " is") + " armed in " + together (d) +
+                        ", but nothing plays yet. The note says why.";
+}
+
+void faceLevelWords (FaceState& state, const TolvenWindowFacts& facts)
+{
+    const int level = facts.moreMeDb;
+    state.levelTitle = "Level";
+    state.levelText = ui::wholeDbText (level);
+    state.levelPosition = clamped ((level + 24.0) / 36.0);
+    state.zeroDbPosition = 24.0 / 36.0;
+    state.muted = facts.muted;
+}
+
+void faceDelayWords (FaceState& state, const TolvenWindowFacts& facts)
+{
+    double plugins = 0.0;
+    for (const auto& lane : facts.lanes)
+        if (playing (lane) && std::isfinite (lane.latencyMs))
+            plugins = std::max (plugins, lane.latencyMs);
+
+    const double interface = std::isfinite (facts.engineLatencyMs) ? facts.engineLatencyMs : 0.0;
+    state.delayHigh = plugins + interface > 10.0;
+    state.delayLine = "Interface " + ms (interface) + " + plug-ins " + ms (plugins);
+
+    const auto d = faceDawName (facts);
+    const auto path = dawPathOf (facts);
+    juce::String tail;
+    if (path.total >= 0.0 && !facts.noDaw)
+        tail = " " + d + (path.exact ? " would take " : " would take over ") + keepMsTogether (ms (path.total)) + ".";
+
+    state.delaySentence = keepMsTogether (state.delayLine) + ". You hear yourself " +
+                          keepMsTogether (ms (plugins + interface)) + " after you play." + tail;
+}
+
+void faceCompareWords (FaceState& state, const TolvenWindowFacts& facts)
+{
+    const auto d = faceDawName (facts);
+    const auto its = possessive (d);
+    const bool monitorFlag = facts.ability17;
+
+    state.comparing = facts.comparing;
+    state.canCompare = facts.comparing || facts.canCompare;
+    state.compareDawName = d;
+    state.compareProgram = d;
+    state.tunerOn = facts.tunerOn;
+    state.takeCount = facts.sessionCount;
+    state.takeStart = facts.takeTime;
+
+    if (!state.canCompare)
+        state.compareHint = "Once a track plays, click here to turn HALVERIN off and hear " + its +
+                            " own chain instead, so you can compare them.";
+    else if (state.comparing && monitorFlag)
+        state.compareHint = "Click to turn HALVERIN on again. The track's Monitor in " + d + " goes back to Off.";
+    else if (state.comparing)
+        state.compareHint = "Click to turn HALVERIN on again. Turn input monitoring off in " + d +
+                            " first, so you don't hear yourself twice.";
+    else if (monitorFlag)
+        state.compareHint = "Click to turn HALVERIN off and hear " + its + " own chain instead, at " + its +
+                            " delay. The track's Monitor in " + d + " goes to In.";
+    else
+        state.compareHint = "Click to turn HALVERIN off and hear " + its + " own chain. Turn on input monitoring in " +
+                            d + " to hear it.";
+}
+
+void faceSendOrder (FaceState& state, const TolvenWindowFacts& facts, const LaneFacts& track,
+                    const juce::String& returnWord)
+{
+    const auto d = faceDawName (facts);
+    int running = 10000;
+    std::vector<std::pair<int, FaceRow>> keyed;
+
+    for (auto& row : state.sendRows)
+    {
+        const auto index = row.pill.sendIndex;
+        int key = -1;
+        if (index >= 0 && (size_t)index < track.sends.size())
+            key = track.sends[(size_t)index].dawSendNumber;
+        keyed.emplace_back (key >= 0 ? key : running++, std::move (row));
+    }
+
+    for (int i = 0; i < track.sendsOffInDaw.size(); ++i)
+    {
+        const auto& name = track.sendsOffInDaw[i];
+        FaceRow row;
+        row.name = name;
+        row.showsOff = true;
+        row.detail = "send is off in " + d;
+        row.note = row.openHint = "Turn up this track's send to " + name + " in " + d + " to hear it here.";
+        const int number = i < track.sendsOffInDawNumbers.size() ? track.sendsOffInDawNumbers[i] : -1;
+        keyed.emplace_back (number >= 0 ? number : running++, std::move (row));
+    }
+
+    std::stable_sort (keyed.begin(), keyed.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+
+    state.sendRows.clear();
+    if (!keyed.empty() && !facts.isLive && facts.dawName.isNotEmpty() && !facts.noDaw)
+    {
+        auto heading = sectionRow (returnWord);
+        heading.isHeading = heading.isSendsHeading = true;
+        heading.detail = "in " + d;
+        heading.note = heading.openHint =
+            "What this track sends to in " + d + ". You hear them only in your headphones. They are not recorded.";
+        state.sendRows.push_back (std::move (heading));
+    }
+    for (auto& [key, row] : keyed)
+        state.sendRows.push_back (std::move (row));
+}
+
+void faceOwnSendRows (FaceState& state, const TolvenWindowFacts& facts)
+{
+    if (facts.reverbPercent > 0)
+    {
+        FaceRow reverb;
+        reverb.name = "Built-in reverb";
+        reverb.isReverb = reverb.hasSwitch = reverb.on = true;
+        reverb.level = clamped (facts.reverbPercent / 100.0);
+        reverb.detail = juce::String (facts.reverbPercent) + " %";
+        reverb.note = reverb.openHint = "HALVERIN's own reverb, only in your headphones. It is not recorded.";
+        state.sendRows.insert (state.sendRows.begin(), std::move (reverb));
+    }
+
+    for (size_t i = 0; i < facts.ownSends.size(); ++i)
+    {
+        const auto& send = facts.ownSends[i];
+        FaceRow row;
+        row.ownSendIndex = (int32_t)i;
+        row.name = send.name;
+        row.hasSwitch = true;
+        row.on = send.on;
+        row.showsOff = !send.on;
+        row.level = clamped (send.level / 100.0);
+        row.detail = send.level > 0 ? ui::dbText (20.0 * std::log10 (send.level / 100.0)) : ui::minusSign + "inf dB";
+        row.note = "A send of your own. Set the plug-in fully wet. It is not recorded.";
+        row.openHint = "Open " + send.name + ", as HALVERIN plays it.";
+        row.nameAction = (int32_t)PillCommand::openCopy;
+        row.look = 6;
+        row.secondLabel = "Remove this send";
+        row.secondName = "Remove the send " + send.name;
+        row.pill.commands = {{PillCommand::useAnother, "Use another plug-in"},
+                             {PillCommand::removeReplacement, "Remove this send"}};
+        if (send.didNotOpen)
+        {
+            row.detail = "didn't open";
+            row.openHint = row.note = send.name + " didn't open in HALVERIN, so this send is silent. Choose Use "
+                                                  "another plug-in or Remove this send from its menu.";
+            row.warn = true;
+            row.on = false;
+            row.showsOff = true;
+        }
+        state.sendRows.push_back (std::move (row));
+    }
+
+    state.canAddSend = facts.ownSends.size() < 4;
+    if (state.sendRows.empty())
+        state.noSendsText = "No sends.";
+
+    state.onSendCount = 0;
+    for (const auto& row : state.sendRows)
+        if (row.on && !row.isHeading && (row.ownSendIndex < 0 || row.level > 0.0))
+            ++state.onSendCount;
+}
+
+void faceInputRows (FaceState& state, const TolvenWindowFacts& facts)
+{
+    const auto& input = facts.inputEffects;
+    state.printing = input.active;
+    state.inputShown = input.active || (input.switchShown && input.switchOn);
+    state.inputTitle = input.active ? input.title : juce::String();
+    state.inputNote = input.active
+                          ? juce::String ("Recorded into your take. HALVERIN prints them when you stop recording.")
+                          : input.note;
+    state.printAfterStop = input.active && input.printAfterStop;
+    if (input.active && input.effects.empty())
+        state.noInputText = "No input effects yet.";
+
+    if (!input.active)
+        return;
+
+    for (size_t i = 0; i < input.effects.size(); ++i)
+    {
+        const auto& effect = input.effects[i];
+        FaceRow row;
+        row.inputEffectIndex = (int32_t)i;
+        row.name = effect.name;
+        row.hasSwitch = !effect.loading && !effect.didNotLoad;
+        row.on = effect.on && row.hasSwitch;
+        row.showsOff = !row.on;
+        row.nameAction = (int32_t)PillCommand::openCopy;
+        row.note = "Off: kept here, not heard and not printed.";
+        row.openHint = "Open " + effect.name + ", as HALVERIN plays and prints it.";
+        row.pill.commands = {
+            {PillCommand::none, "Move up"}, {PillCommand::none, "Move down"}, {PillCommand::none, "Remove"}};
+
+        if (effect.loading)
+        {
+            row.detail = "loading";
+            row.clickable = false;
+            row.openHint = effect.name + " is getting ready.";
+        }
+        else if (effect.didNotLoad)
+        {
+            row.detail = "didn't load";
+            row.clickable = false;
+            row.look = input.canRetry ? 3 : 0;
+            row.openHint = effect.message.isNotEmpty()
+                               ? effect.message
+                               : effect.name + " didn't open in HALVERIN, so it doesn't play or print." +
+                                     (input.canRetry ? " Press Try again to load it once more."
+                                                     : " Remove it, then add it again.");
+            row.note = row.openHint;
+            row.secondLabel = "Try to load " + effect.name + " again.";
+        }
+        else
+        {
+            const double t = std::isfinite (effect.latencyMs) ? effect.latencyMs : 0.0;
+            row.detail = t >= 0.05 ? ms (t) : juce::String();
+            row.warn = row.latencyWarn = t >= 3.0;
+            row.latencyText = ms (t);
+            row.look = 1;
+            if (effect.note.isNotEmpty())
+                row.openHint << " " << effect.note;
+            row.secondLabel = row.openHint;
+        }
+        state.inputRows.push_back (std::move (row));
+    }
+
+    state.onInputCount = 0;
+    for (const auto& row : state.inputRows)
+        if (row.on)
+            ++state.onInputCount;
+
+    if (facts.takes.empty())
+        return;
+
+    if (input.effects.empty())
+    {
+        auto placeholder = sectionRow (state.noInputText);
+        placeholder.isPlaceholder = true;
+        state.inputRows.push_back (std::move (placeholder));
+    }
+    auto title = sectionRow ("Recent takes");
+    title.isSectionTitle = true;
+    state.inputRows.push_back (std::move (title));
+
+    for (size_t i = 0; i < facts.takes.size() && i < 3; ++i)
+    {
+        const auto& take = facts.takes[i];
+        FaceRow row;
+        row.takeKey = take.name;
+        row.name = take.label;
+        row.openHint = row.secondLabel = take.message.isNotEmpty() ? take.message : take.label;
+        switch (take.state)
+        {
+        case 1:
+            row.detail = "waiting";
+            break;
+        case 2:
+            row.detail = "printing " + juce::String (juce::roundToInt (clamped (take.progress) * 100.0)) + " %";
+            break;
+        case 3:
+            row.detail = "printing";
+            break;
+        case 4:
+            row.detail = "printed";
+            break;
+        case 6:
+            row.detail = "not printed";
+            row.warn = true;
+            break;
+        default:
+            row.detail = "dry";
+            break;
+        }
+
+        const auto button = [&row] (const char* label, int command)
+        {
+            row.takeButton = label;
+            row.takeCommand = command;
+        };
+        if (take.state >= 1 && take.state <= 3 && take.canCancel)
+            button ("Cancel", 11);
+        else if ((take.state == 0 || take.state == 5) && take.canPrintAgain)
+            button ("Print again", 13);
+        else if (take.state == 4 && take.canUseDry)
+            button ("Use dry take", 12);
+        else if (take.state == 6 && (take.canRetry || take.canPrintAgain))
+            button ("Try again", take.canRetry ? 14 : 13);
+        row.look = row.takeButton.isNotEmpty() ? 5 : 0;
+        state.inputRows.push_back (std::move (row));
+    }
+}
+
+std::optional<TabNote> findFaceSource (const FaceState& state, int tab, bool byTab)
+{
+    if (state.tabNotes.empty() || state.noticeShown)
+        return std::nullopt;
+
+    if (byTab)
+    {
+        const int asked = tab == 1 || tab == 2 ? tab : 0;
+        for (const auto& note : state.tabNotes)
+            if (note.tab == asked)
+                return note;
+    }
+    return state.tabNotes.front();
+}
+
+juce::String faceSourceTitle (const FaceState& state, int tab, bool byTab)
+{
+    if (state.tabNotes.empty() || state.noticeShown)
+        return state.bottomText;
+
+    if (byTab)
+    {
+        const int asked = tab == 1 || tab == 2 ? tab : 0;
+        for (const auto& note : state.tabNotes)
+            if (note.tab == asked)
+                return note.faceText;
+    }
+    return state.tabNotes.front().windowText;
+}
+
+juce::String faceSourceNote (const FaceState& state, int tab, bool byTab)
+{
+    if (state.noticeShown)
+        return state.notice.title; // the text after the notice's put-away flag
+    if (state.tabNotes.empty())
+        return {};
+    if (const auto note = findFaceSource (state, tab, byTab))
+        return note->title;
+    return {};
+}
+
+} // namespace quorlin::tolven

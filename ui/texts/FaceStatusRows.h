@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ui/words/FaceRecords.h"
+#include "ui/words/WindowFacts.h"
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+namespace quorlin::tolven
+{
+
+/*  The parts of the face's whole state that come from the window facts alone: the arm hint, the
+    level, the delay line, the compare hint, the sends with the built-in reverb, the input effects
+    with the recent takes, and the readers of the state's tab notes. Message thread; nothing kept. */
+
+/** The DAW's name as the words use it: "your DAW" when there is none. */
+juce::String faceDawName (const TolvenWindowFacts& facts);
+
+/** A playing track the user doesn't hear: an instrument track whose instrument doesn't play here. */
+bool instrumentUnheard (const LaneFacts& track);
+
+/** The arm hint, and the DAW's name, from armed tracks that don't play yet. */
+void faceArmHint (FaceState& state, const TolvenWindowFacts& facts);
+
+/** The level words and the slider positions of the level setting. */
+void faceLevelWords (FaceState& state, const TolvenWindowFacts& facts);
+
+/** While playing: whether the delay is high, the delay line and the sentence under it. */
+void faceDelayWords (FaceState& state, const TolvenWindowFacts& facts);
+
+/** The compare flags, names and hint. */
+void faceCompareWords (FaceState& state, const TolvenWindowFacts& facts);
+
+/** Orders one track's send rows by their DAW send numbers and adds the sends switched off in the DAW,
+    under the DAW's heading for its returns (`returnWord`, empty for Live). */
+void faceSendOrder (FaceState& state, const TolvenWindowFacts& facts, const LaneFacts& track,
+                    const juce::String& returnWord);
+
+/** The built-in reverb and the own sends, with the sends' counts and words. */
+void faceOwnSendRows (FaceState& state, const TolvenWindowFacts& facts);
+
+/** The input tab: its words, the input effects and the recent takes. */
+void faceInputRows (FaceState& state, const TolvenWindowFacts& facts);
+
+/** The note of the state's tab notes that belongs to a tab, or the first; none while a notice shows. */
+std::optional<TabNote> findFaceSource (const FaceState& state, int tab, bool byTab);
+
+/** The title the face shows for a tab's note, or the bottom text. */
+juce::String faceSourceTitle (const FaceState& state, int tab, bool byTab);
+
+/** The note under that title. */
+juce::String faceSourceNote (const FaceState& state, int tab, bool byTab);
+
+} // namespace quorlin::tolven
