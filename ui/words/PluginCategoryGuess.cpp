@@ -2,6 +2,8 @@
 
 #include "model/records/TrackNameTokens.h"
 
+#include <vector>
+
 namespace quorlin::tolven
 {
 
@@ -52,24 +54,25 @@ KindKeywords guessCategory (int kind)
 juce::StringArray lowerNameWords (const juce::String& name)
 {
     juce::StringArray words;
-    juce::String current;
-
-    const auto lower = lowerText (name);
-    for (auto p = lower.getCharPointer(); !p.isEmpty(); ++p)
+    std::vector<juce::juce_wchar> current;
+    const auto finish = [&]
     {
-        const auto c = *p;
-        if (letterClass (c) != 0)
-        {
-            current += juce::String::charToString (c);
-            continue;
-        }
-        if (current.isNotEmpty())
-            words.add (current);
+        if (current.empty())
+            return;
+        current.push_back (0);
+        words.add (juce::String (juce::CharPointer_UTF32 (current.data())));
         current.clear();
-    }
+    };
 
-    if (current.isNotEmpty())
-        words.add (current);
+    for (auto p = name.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        const auto c = lowerLetter (*p);
+        if (letterClass (c) != 0)
+            current.push_back (c);
+        else
+            finish();
+    }
+    finish();
     return words;
 }
 
