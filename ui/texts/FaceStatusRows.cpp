@@ -1,6 +1,8 @@
 #include "ui/texts/FaceStatusRows.h"
 
 #include "app/base/Possessive.h"
+#include "ui/texts/SourceNotes.h"
+#include "ui/words/ChainRowWords.h"
 #include "ui/words/FollowPlanner.h"
 #include "ui/words/NumberWords.h"
 #include "ui/words/SettingsPageRows.h"
@@ -437,6 +439,225 @@ juce::String faceSourceNote (const FaceState& state, int tab, bool byTab)
     if (const auto note = findFaceSource (state, tab, byTab))
         return note->title;
     return {};
+}
+
+} // namespace quorlin::tolven
+
+namespace quorlin::tolven
+{
+
+namespace
+{
+    bool interfaceMissing (const TolvenWindowFacts& facts)
+    {
+        return facts.inputDeviceName.isEmpty() || facts.chosenDeviceLacksChannels || facts.noInterfaceFound;
+    }
+
+    bool linkWaiting (const TolvenWindowFacts& facts)
+    {
+        return !facts.noDaw &&
+               (facts.linkState == 4 || (facts.linkState != 2 && !facts.startingUp) || facts.waitingForDaw);
+    }
+} // namespace
+
+void faceStatusWords (FaceState& state, const TolvenWindowFacts& facts, int textsState, const juce::String& statusText)
+{
+    const auto d = faceDawName (facts);
+    state.playing = textsState == 3;
+
+    const juce::String readyWord = statusText == "Ready" ? "Ready" : "Not playing";
+    switch (textsState)
+    {
+    case 3:
+        state.statusWord = "On";
+        break;
+    case 2:
+        state.statusWord = "Getting ready";
+        break;
+    case 1:
+        state.statusWord = facts.waitingForDaw ? juce::String ("Getting ready") : readyWord;
+        break;
+    case 0:
+        state.statusWord = "Set-up";
+        break;
+    default:
+        state.statusWord = readyWord;
+        break;
+    }
+
+    const int armed = facts.armedNames.size();
+    const juce::String armedWord = armed == 1 ? juce::String ("1 track armed") : juce::String (armed) + " tracks armed";
+    const auto entries = facts.lanes.size();
+
+    state.trackWord.clear();
+    if (textsState != 0)
+    {
+        if (entries == 1)
+            state.trackWord = facts.lanes.front().label;
+        else if (entries > 1)
+            state.trackWord = juce::String ((int)entries) + " tracks";
+        else if (linkWaiting (facts))
+            state.trackWord = facts.waitingText.isNotEmpty() ? facts.waitingText : "Waiting for " + d;
+        else if (interfaceMissing (facts) && !facts.noDaw)
+            state.trackWord = armed == 0 ? juce::String ("No interface yet") : armedWord;
+        else if (!facts.armedWithoutAudio.isEmpty())
+            state.trackWord = "No audio track armed";
+        else if (facts.unsavedFlag)
+            state.trackWord = "Not saved yet";
+        else if (armed == 0 || facts.noDaw)
+            state.trackWord = "No track armed";
+        else
+            state.trackWord = armedWord;
+    }
+
+    state.muted = facts.muted;
+    if (state.playing && facts.muted)
+        state.statusWord = "Muted";
+}
+
+void faceOneTrackRows (FaceState& state, const TolvenWindowFacts& facts, const std::vector<ListRow>& chainList,
+                       const juce::String& returnWord)
+{
+    if (facts.lanes.size() != 1)
+        return;
+
+    const auto& track = facts.lanes.front();
+    const auto d = faceDawName (facts);
+    const auto showInDaw = facts.ability7 && !facts.noDaw ? facts.dawName : juce::String();
+
+    state.showsSource = false;
+    state.sourceStep = 0;
+    trackSourceNotes (state, facts, track);
+    cubaseProjectNote (state, facts);
+
+    for (const auto& row : chainList)
+    {
+        if (row.kind != 0 || row.pill.laneIndex != 0)
+            continue;
+        if (row.isSend)
+            state.sendRows.push_back (sendFaceRow (row, track, showInDaw, d));
+        else
+            state.rows.push_back (chainDeviceFaceRow (row, track, showInDaw, d));
+    }
+
+    faceSendOrder (state, facts, track, returnWord);
+
+    if (track.entryLoaded && track.presetKind >= 1 && track.presetKind <= 3 && track.presetName.isNotEmpty())
+    {
+        state.presetPlays = true;
+        state.presetName = track.presetName;
+    }
+    {
+        bool stored = state.presetPlays && state.sourceKind != 0 && state.rows.size() > 1;
+        for (size_t i = 0; stored && i < state.rows.size(); ++i)
+            stored = state.rows[i].pill.row == (int32_t)i && !state.rows[i].isHeading;
+        for (auto& row : state.rows)
+            row.inStoredOrder = stored;
+    }
+
+    state.canAddPlugin = !state.presetPlays && track.canAddPlugin;
+
+    if (state.rows.empty())
+    {
+        const bool stillRead =
+            !facts.noDaw && !facts.linkHandsChains && facts.projectKnown && facts.reportNote.isEmpty();
+        if (stillRead && !state.presetPlays)
+        {
+            state.emptyChainText = "Plug-ins not read yet";
+            state.levelShown = false;
+        }
+        else if (state.sourceNeedsChoice)
+        {
+            state.emptyChainText = "You hear your input dry.";
+        }
+        else if (!state.sourceText.contains ("has no plug-ins") &&
+                 !state.sourceText.contains ("you hear your input dry") &&
+                 !state.sourceText.contains ("couldn't read this track's plug-ins"))
+        {
+            state.emptyChainText = state.presetPlays ? "This preset has no plug-ins." : "No plug-ins.";
+        }
+    }
+
+    if (facts.showTrackPlugins)
+    {
+        const bool ownChain = track.entryLoaded && track.presetKind == 0;
+        state.hintTrackMode = facts.chainMode == 0 && ownChain && track.hasRows;
+        state.hintOtherMode = facts.chainMode != 0 && facts.linkHandsChains && !ownChain && track.pluginDevices >= 1;
+    }
+
+    // The chain summary: how many of the rows are the user's and how many play.
+    if (state.sourceKind == 0 && state.sourceText.contains (" on this track in ") &&
+        !state.sourceText.startsWith ("This track"))
+    {
+        int added = 0, others = 0, heard = 0;
+        for (const auto& row : state.rows)
+        {
+            (row.look == 6 ? added : others) += 1;
+            heard += row.on ? 1 : 0;
+        }
+        if (added > 0 && state.sourceText.endsWith ("."))
+            state.sourceText = state.sourceText.dropLastCharacters (1) + ", and " + juce::String (added) + " of yours.";
+        if (heard < added + others)
+            state.sourceText << (heard > 0             ? " You hear " + juce::String (heard) + "."
+                                 : added + others == 1 ? juce::String (" You don't hear it.")
+                                                       : juce::String (" You hear none of them."));
+        if (state.sourceButton.isEmpty() && state.sourceQuestion.isEmpty())
+            state.sourceText.clear();
+    }
+
+    state.onRowCount = 0;
+    for (const auto& row : state.rows)
+        if (row.on)
+            ++state.onRowCount;
+}
+
+void faceNotices (FaceState& state, const std::vector<Notice>& notices, const juce::String& countText, int chosenIndex)
+{
+    if (notices.empty())
+        return;
+
+    const auto& first = notices.front();
+    state.bottomText = first.text;
+    state.noticeOpen = !first.minor; // the notice's put-away flag
+    state.notice = first;
+    state.noticeShown = true;
+
+    if (first.action == 21 && !first.rows.empty())
+    {
+        bool allShown = !state.rows.empty();
+        for (auto position : first.rows)
+        {
+            bool found = false;
+            for (const auto& row : state.rows)
+                found = found || (row.hasSwitch && row.pill.laneIndex == first.track && row.pill.row == position);
+            allShown = allShown && found;
+        }
+        if (!allShown)
+        {
+            state.notice.action = 0;
+            state.notice.button.clear();
+        }
+    }
+
+    state.noticeCountText = countText;
+    state.noticeCount = (int32_t)notices.size();
+    state.noticeIndex = juce::jlimit (0, state.noticeCount - 1, chosenIndex);
+
+    // A notice that offers to load a row again takes that row's own button.
+    for (auto* rows : {&state.rows, &state.sendRows})
+        for (auto& row : *rows)
+        {
+            if (row.look != 3 || row.isHeading || row.pill.isSend)
+                continue;
+            for (const auto& notice : notices)
+                if (notice.action == 2 && notice.row >= 0 && notice.track == row.pill.laneIndex &&
+                    notice.row == row.pill.row)
+                {
+                    row.look = 0;
+                    row.secondLabel.clear();
+                    row.warn = true;
+                }
+        }
 }
 
 } // namespace quorlin::tolven

@@ -43,6 +43,19 @@ void faceOwnSendRows (FaceState& state, const TolvenWindowFacts& facts);
 /** The input tab: its words, the input effects and the recent takes. */
 void faceInputRows (FaceState& state, const TolvenWindowFacts& facts);
 
+/** The status word and the track words, from the window texts' state (0 set-up, 1 ready, 2 getting
+    ready, 3 on) and status text. */
+void faceStatusWords (FaceState& state, const TolvenWindowFacts& facts, int textsState, const juce::String& statusText);
+
+/** The rows of the one armed track: its chain rows and sends from the window's chain list, its
+    source notes, preset, empty-chain words, hints and chain summary. */
+void faceOneTrackRows (FaceState& state, const TolvenWindowFacts& facts, const std::vector<ListRow>& chainList,
+                       const juce::String& returnWord);
+
+/** The first notice and the notice counts; a notice whose listed rows aren't all on the face loses
+    its button, and a row whose reload a notice offers loses its own. */
+void faceNotices (FaceState& state, const std::vector<Notice>& notices, const juce::String& countText, int chosenIndex);
+
 /** The note of the state's tab notes that belongs to a tab, or the first; none while a notice shows. */
 std::optional<TabNote> findFaceSource (const FaceState& state, int tab, bool byTab);
 

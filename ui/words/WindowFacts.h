@@ -492,6 +492,9 @@ struct TolvenWindowFacts
     juce::String neverSavedWord;  // the DAW's word for a document never saved
     bool oneSourceForAll = false; // one chain source (chainMode, chainPreset) for every armed track
     juce::StringArray armedWithoutAudio;
+    bool startingUp = false;    // set by the controller at start, cleared later
+    bool waitingForDaw = false; // the program waits for the DAW to answer
+    juce::String waitingText;
 
     /** Whether the track plays without plug-ins until the open project is known. */
     bool waitsForProject (const LaneFacts& lane) const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 using namespace quorlin::tolven;
@@ -308,7 +309,23 @@ TEST (FaceStatusRows, SeededRandomFactsGiveWordsWithoutHyphens)
             faceCompareWords (state, facts);
             faceOwnSendRows (state, facts);
             faceInputRows (state, facts);
+            faceStatusWords (state, facts, small (random) % 5 - 1, small (random) > 3 ? "Ready" : "");
+            faceOneTrackRows (state, facts, {}, "Returns");
         });
+        std::vector<Notice> notices (small (random));
+        for (auto& notice : notices)
+        {
+            notice.action = small (random) > 3 ? 21 : 2;
+            notice.row = small (random) - 1;
+            notice.rows = {small (random)};
+        }
+        const int chosen = small (random) * 3 - 6;
+        ASSERT_NO_THROW (faceNotices (state, notices, {}, chosen));
+        if (!notices.empty())
+        {
+            EXPECT_GE (state.noticeIndex, 0);
+            EXPECT_LT (state.noticeIndex, (int)notices.size());
+        }
 
         EXPECT_FALSE (hyphenBeforeDigit (state.levelText)) << text (state.levelText);
         EXPECT_FALSE (hyphenBeforeDigit (state.delayLine)) << text (state.delayLine);
@@ -320,4 +337,220 @@ TEST (FaceStatusRows, SeededRandomFactsGiveWordsWithoutHyphens)
         EXPECT_LE (state.levelPosition, 1.0);
         EXPECT_FALSE (state.canAddSend && facts.ownSends.size() >= 4);
     }
+}
+
+TEST (FaceStatusRows, StatusAndTrackWords)
+{
+    struct Case
+    {
+        const char* what;
+        int textsState;
+        const char* statusText;
+        std::function<void (TolvenWindowFacts&)> set;
+        const char* statusWord;
+        const char* trackWord;
+    };
+    const auto connected = [] (TolvenWindowFacts& f)
+    {
+        f.noDaw = false;
+        f.dawName = "Live";
+        f.linkState = 2;
+        f.inputDeviceName = "UR22";
+    };
+    const Case cases[] = {
+        {"on with one track", 3, "",
+         [&] (TolvenWindowFacts& f)
+         {
+             connected (f);
+             f.lanes = {playingLane (1.0)};
+         },
+         "On", "Vox"},
+        {"muted while on", 3, "",
+         [&] (TolvenWindowFacts& f)
+         {
+             connected (f);
+             f.muted = true;
+             f.lanes = {playingLane (1.0), playingLane (1.0)};
+         },
+         "Muted", "2 tracks"},
+        {"set-up has no track words", 0, "", [&] (TolvenWindowFacts& f) { connected (f); }, "Set-up", ""},
+        {"ready", 1, "Ready", [&] (TolvenWindowFacts& f) { connected (f); }, "Ready", "No track armed"},
+        {"waiting for the DAW", 1, "Ready",
+         [&] (TolvenWindowFacts& f)
+         {
+             connected (f);
+             f.waitingForDaw = true;
+         },
+         "Getting ready", "Waiting for Live"},
+        {"a silent link", 1, "x",
+         [&] (TolvenWindowFacts& f)
+         {
+             connected (f);
+             f.linkState = 4;
+             f.waitingText = "Waiting for Live to answer";
+         },
+         "Not playing", "Waiting for Live to answer"},
+        {"no interface yet", 1, "",
+         [&] (TolvenWindowFacts& f)
+         {
+             connected (f);
+             f.inputDeviceName.clear();
+         },
+         "Not playing", "No interface yet"},
+        {"no interface, armed", 1, "",
+         [&] (TolvenWindowFacts& f)
+         {
+             connected (f);
+             f.inputDeviceName.clear();
+             f.armedNames = juce::StringArray ("A", "B");
+         },
+         "Not playing", "2 tracks armed"},
+        {"armed without audio", 2, "",
+         [&] (TolvenWindowFacts& f)
+         {
+             connected (f);
+             f.armedNames = juce::StringArray ("Keys");
+             f.armedWithoutAudio = juce::StringArray ("Keys");
+         },
+         "Getting ready", "No audio track armed"},
+        {"not saved", 1, "",
+         [&] (TolvenWindowFacts& f)
+         {
+             connected (f);
+             f.armedNames = juce::StringArray ("A");
+             f.unsavedFlag = true;
+         },
+         "Not playing", "Not saved yet"},
+        {"armed", 1, "",
+         [&] (TolvenWindowFacts& f)
+         {
+             connected (f);
+             f.armedNames = juce::StringArray ("A");
+         },
+         "Not playing", "1 track armed"},
+    };
+    for (const auto& c : cases)
+    {
+        TolvenWindowFacts facts;
+        c.set (facts);
+        auto state = faceStateDefaults();
+        faceStatusWords (state, facts, c.textsState, c.statusText);
+        EXPECT_EQ (state.statusWord, c.statusWord) << c.what;
+        EXPECT_EQ (state.trackWord, c.trackWord) << c.what;
+        EXPECT_EQ (state.playing, c.textsState == 3) << c.what;
+    }
+}
+
+TEST (FaceStatusRows, OneTrackRows)
+{
+    TolvenWindowFacts facts;
+    facts.noDaw = false;
+    facts.dawName = "Live";
+    facts.linkHandsChains = true;
+    facts.ability7 = true;
+    auto track = playingLane (1.0);
+    track.entryLoaded = true;
+    for (int i = 0; i < 3; ++i)
+    {
+        RowFacts device;
+        device.name = device.dawDeviceName = "Dev " + juce::String (i);
+        device.row = i;
+        device.addedByUser = i == 2;
+        track.rows.push_back (device);
+    }
+    SendFacts send;
+    send.name = "A-Reverb";
+    send.levelDb = -12.0;
+    track.sends.push_back (send);
+    facts.lanes = {track};
+
+    std::vector<ListRow> chainList;
+    for (int i = 0; i < 3; ++i)
+    {
+        ListRow row;
+        row.title = "Dev " + juce::String (i);
+        row.pill.row = i;
+        row.pill.dawDeviceName = row.title;
+        row.hasSwitch = true;
+        row.switchOn = i != 1;
+        chainList.push_back (row);
+    }
+    ListRow sendRow;
+    sendRow.isSend = true;
+    sendRow.pill.isSend = true;
+    sendRow.pill.sendIndex = 0;
+    chainList.push_back (sendRow);
+    ListRow otherTrack = chainList[0];
+    otherTrack.pill.laneIndex = 1;
+    chainList.push_back (otherTrack);
+
+    auto state = faceStateDefaults();
+    faceOneTrackRows (state, facts, chainList, "Return tracks");
+    EXPECT_FALSE (state.showsSource);
+    EXPECT_EQ (state.sourceStep, 0);
+    ASSERT_EQ (state.rows.size(), 3u);
+    EXPECT_EQ (state.rows[0].look, 4);
+    EXPECT_EQ (state.rows[2].look, 6);
+    ASSERT_EQ (state.sendRows.size(), 1u); // Live gets no heading for its returns
+    EXPECT_EQ (state.sendRows[0].name, "A-Reverb");
+    EXPECT_EQ (state.onRowCount, 2);
+    EXPECT_EQ (state.sourceKind, 0);
+    // "2 devices on this track in Live." with the user's one, and how many play.
+    EXPECT_TRUE (state.sourceText.isEmpty()) << "no button and no question: the summary goes";
+
+    facts.lanes[0].presetKind = 1;
+    facts.lanes[0].presetName = "Warm";
+    auto empty = faceStateDefaults();
+    faceOneTrackRows (empty, facts, {}, {});
+    EXPECT_TRUE (empty.presetPlays);
+    EXPECT_EQ (empty.presetName, "Warm");
+    EXPECT_EQ (empty.emptyChainText, "This preset has no plug-ins.");
+    EXPECT_FALSE (empty.canAddPlugin);
+}
+
+TEST (FaceStatusRows, NoticesAndTheirRows)
+{
+    auto state = faceStateDefaults();
+    FaceRow reloadable;
+    reloadable.look = 3;
+    reloadable.hasSwitch = true;
+    reloadable.pill.laneIndex = 0;
+    reloadable.pill.row = 1;
+    reloadable.secondLabel = "Try to load it again.";
+    state.rows = {reloadable};
+
+    Notice first;
+    first.text = "Two plug-ins didn't load.";
+    first.action = 21;
+    first.button = "Switch them off";
+    first.track = 0;
+    first.rows = {1, 4};
+    Notice second;
+    second.action = 2;
+    second.track = 0;
+    second.row = 1;
+
+    faceNotices (state, {first, second}, "1 of 2", 7);
+    EXPECT_TRUE (state.noticeShown && state.noticeOpen);
+    EXPECT_EQ (state.bottomText, "Two plug-ins didn't load.");
+    EXPECT_EQ (state.notice.action, 0) << "row 4 isn't on the face";
+    EXPECT_TRUE (state.notice.button.isEmpty());
+    EXPECT_EQ (state.noticeCount, 2);
+    EXPECT_EQ (state.noticeIndex, 1);
+    EXPECT_EQ (state.rows[0].look, 0);
+    EXPECT_TRUE (state.rows[0].warn);
+    EXPECT_TRUE (state.rows[0].secondLabel.isEmpty());
+
+    auto kept = faceStateDefaults();
+    kept.rows = {reloadable};
+    first.rows = {1};
+    first.minor = true;
+    faceNotices (kept, {first}, {}, -3);
+    EXPECT_EQ (kept.notice.action, 21);
+    EXPECT_FALSE (kept.noticeOpen);
+    EXPECT_EQ (kept.noticeIndex, 0);
+
+    auto none = faceStateDefaults();
+    faceNotices (none, {}, {}, 0);
+    EXPECT_FALSE (none.noticeShown);
 }
