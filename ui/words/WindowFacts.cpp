@@ -43,6 +43,11 @@ bool TolvenWindowFacts::isMonitoredTrack (const juce::String& name) const
     return false;
 }
 
+bool TolvenWindowFacts::interfaceUnknown() const
+{
+    return interfaceName.isEmpty() || chosenDeviceLacksChannels;
+}
+
 bool TolvenWindowFacts::laneChainsUnknown() const
 {
     const bool projectUnclear = logicSetUpText.isNotEmpty() || !candidateFiles.isEmpty();
