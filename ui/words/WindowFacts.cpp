@@ -62,6 +62,11 @@ bool TolvenWindowFacts::waitsForProject (const LaneFacts& lane) const
            projectList3.contains (lane.label);
 }
 
+bool TolvenWindowFacts::interfaceUnknown() const
+{
+    return interfaceName.isEmpty() || chosenDeviceLacksChannels;
+}
+
 bool TolvenWindowFacts::laneChainsUnknown() const
 {
     if (lanes.empty())

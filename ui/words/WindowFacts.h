@@ -505,6 +505,8 @@ struct TolvenWindowFacts
     /** The window may offer the file the follower found. */
     bool offersFoundFile() const;
     bool noDawOrNotLive() const;
+    /** The interface isn't known: no name, or the chosen device lacks channels. */
+    bool interfaceUnknown() const;
     /** The DAW's set-up under an old name can be told now. */
     bool oldNameDue() const;
 };
