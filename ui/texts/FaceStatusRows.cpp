@@ -1,8 +1,11 @@
 #include "ui/texts/FaceStatusRows.h"
 
 #include "app/base/Possessive.h"
+#include "ui/texts/Notices.h"
+#include "ui/texts/SetUpWalk.h"
 #include "ui/texts/SourceNotes.h"
 #include "ui/words/ChainRowWords.h"
+#include "ui/words/EffectPageFacts.h"
 #include "ui/words/FollowPlanner.h"
 #include "ui/words/NumberWords.h"
 #include "ui/words/SettingsPageRows.h"
@@ -658,6 +661,354 @@ void faceNotices (FaceState& state, const std::vector<Notice>& notices, const ju
                     row.warn = true;
                 }
         }
+}
+
+} // namespace quorlin::tolven
+
+namespace quorlin::tolven
+{
+
+namespace
+{
+    bool hasNoticeWithId (const std::vector<Notice>& notices, int id)
+    {
+        return std::any_of (notices.begin(), notices.end(), [id] (const Notice& n) { return n.id == id; });
+    }
+
+    void headline (FaceState& state, const TolvenWindowFacts& facts, const WindowTexts& texts)
+    {
+        const auto d = faceDawName (facts);
+        const auto dTogether = together (d);
+        const auto& n = nbsp();
+        const auto& lanes = facts.lanes;
+
+        if (texts.page == 2)
+        {
+            state.headline = "Getting ready";
+            if (!lanes.empty())
+            {
+                const auto index = (size_t)juce::jlimit (0, (int)lanes.size() - 1, texts.sourceLane);
+                const auto& lane = lanes[index];
+                state.waitText = waitingWords (facts, lane);
+                if (lane.state == 1 && lane.rowCount >= 1 && state.waitText.startsWith ("Loading plug-ins, "))
+                {
+                    state.headline.clear();
+                    state.waitText.clear();
+                    state.figure = juce::String (std::min (std::max (lane.loadedCount, 0), lane.rowCount)) + " of " +
+                                   juce::String (lane.rowCount);
+                    state.figureUnit = "plug-ins";
+                }
+            }
+            return;
+        }
+
+        if (texts.page == 0)
+        {
+            state.headline = "Set up HALVERIN";
+            return;
+        }
+
+        if (!lanes.empty())
+            state.headline = firstNoticeIsAlarm (texts.notices) ? "Not playing" : "Not playing yet";
+        else if (!facts.noDaw && interfaceMissing (facts))
+            state.headline = "Nothing plays" + n + "yet";
+        else if (hasNoticeWithId (texts.notices, 31))
+            state.headline = "Not playing";
+        else if (facts.armedNames.isEmpty() || facts.noDaw || !facts.armedWithoutAudio.isEmpty())
+        {
+            if (facts.sessionNotice.isNotEmpty() && facts.linkState == 2)
+                state.headline = "Not playing";
+            else if (facts.noDaw)
+                state.headline = "Monitor is off";
+            else
+                state.headline = "Arm a track in" + n + dTogether;
+        }
+        else
+            state.headline = facts.waitSaveWord.isNotEmpty() ? "Save the " + facts.waitSaveWord + " in" + n + dTogether
+                                                             : juce::String ("Not playing");
+
+        if (texts.page != 1)
+            return;
+
+        if (hasNoticeWithId (texts.notices, 9) || hasNoticeWithId (texts.notices, 10))
+        {
+            const auto notConnected = notConnectedText (facts.dawName);
+            const bool waiting =
+                std::any_of (texts.notices.begin(), texts.notices.end(),
+                             [&] (const Notice& notice) { return notice.id == 10 && notice.text == notConnected; });
+            state.headline = waiting ? "Waiting for" + n + dTogether : dawNotOpenText (d, facts.dawNotRunning);
+        }
+        if (facts.waitingForDaw)
+            state.headline = "Waiting for" + n + dTogether;
+        for (const auto& notice : texts.notices)
+        {
+            if (notice.id == 73)
+                state.headline = dTogether + " is closing";
+            else if (notice.id == 74)
+                state.headline = dTogether + " closed";
+        }
+    }
+
+    void clearFigures (FaceState& state)
+    {
+        state.figure.clear();
+        state.figureUnit.clear();
+        state.figure2.clear();
+        state.figure2Unit.clear();
+        state.delayHigh = false;
+    }
+
+    void whilePlaying (FaceState& state, const TolvenWindowFacts& facts)
+    {
+        const auto d = faceDawName (facts);
+        const auto& n = nbsp();
+
+        if (facts.comparing)
+        {
+            const auto path = dawPathOf (facts);
+            const auto figureWords = state.figure.isNotEmpty() ? state.figure + " " + state.figureUnit : juce::String();
+            state.delayLine = delayWords (figureWords, d, path.total, path.exact);
+            state.delaySentence = "You hear " + possessive (d) + " own chain now.";
+            if (state.figure.isNotEmpty())
+                state.delaySentence << " Through HALVERIN you hear yourself " << state.figure << n << state.figureUnit
+                                    << " after you play.";
+            if (path.total >= 0.0)
+                state.delaySentence << " " << d << (path.exact ? " takes " : " takes over ")
+                                    << keepMsTogether (ms (path.total)) << ".";
+            state.figure.clear();
+            state.figureUnit.clear();
+            state.delayHigh = false;
+            state.headline = "You hear " + together (d);
+            state.statusWord = "Comparing";
+            return;
+        }
+
+        if (facts.muted)
+        {
+            clearFigures (state);
+            state.headline = "Muted";
+            state.delayLine = "Press" + n + "M to unmute.";
+            state.delaySentence = "HALVERIN is muted, so you hear nothing through it. Press M to unmute.";
+            return;
+        }
+
+        int playingCount = 0;
+        bool allUnheard = true;
+        juce::String lastName;
+        for (const auto& lane : facts.lanes)
+        {
+            if (!playing (lane))
+                continue;
+            ++playingCount;
+            lastName = lane.label;
+            allUnheard = allUnheard && instrumentUnheard (lane);
+        }
+        if (playingCount >= 1 && allUnheard)
+        {
+            clearFigures (state);
+            state.delayLine.clear();
+            state.delaySentence.clear();
+            state.headline =
+                playingCount == 1 ? "You don't hear" + n + lastName : "You don't hear the armed" + n + "tracks";
+        }
+    }
+
+    void severalTrackRows (FaceState& state, const TolvenWindowFacts& facts, const WindowTexts& texts)
+    {
+        const auto d = faceDawName (facts);
+        const auto showInDaw = facts.ability7 && !facts.noDaw ? facts.dawName : juce::String();
+
+        state.showsSource = false;
+        state.sourceStep = 0;
+        trackSourceNotes (state, facts, facts.lanes.front());
+        allTracksSourceNote (state, facts);
+
+        int tracksWithSends = 0;
+        for (const auto& line : texts.laneLines)
+            if (std::any_of (texts.listRows.begin(), texts.listRows.end(),
+                             [&] (const ListRow& row)
+                             { return row.kind == 0 && row.isSend && row.pill.laneIndex == line.laneIndex; }))
+                ++tracksWithSends;
+
+        for (const auto& line : texts.laneLines)
+        {
+            if (line.laneIndex < 0 || (size_t)line.laneIndex >= facts.lanes.size())
+                continue;
+            const auto& track = facts.lanes[(size_t)line.laneIndex];
+
+            auto heading = sectionRow (line.name);
+            heading.detail = line.status;
+            heading.on = line.playing;
+            heading.isHeading = true;
+            heading.pill.laneIndex = line.laneIndex;
+            heading.note = heading.openHint = line.name + (line.playing ? " plays." : " doesn't play yet.");
+            state.rows.push_back (heading);
+            ++state.trackCount;
+            if (line.playing)
+                ++state.playingTrackCount;
+
+            std::vector<FaceRow> sends;
+            for (const auto& row : texts.listRows)
+            {
+                if (row.kind != 0 || row.pill.laneIndex != line.laneIndex)
+                    continue;
+                if (row.isSend)
+                {
+                    sends.push_back (sendFaceRow (row, track, showInDaw, d));
+                    continue;
+                }
+                state.rows.push_back (chainDeviceFaceRow (row, track, showInDaw, d));
+                if (line.playing && state.rows.back().on)
+                    ++state.onRowCount;
+            }
+
+            if (state.rows.back().isHeading && !state.rows.back().detail.startsWith ("Getting ready"))
+                state.rows.back().detail = "No plug-ins";
+
+            if (tracksWithSends > 1 && !sends.empty())
+            {
+                auto sendsHeading = heading;
+                sendsHeading.detail = juce::String ((int)sends.size()) + (sends.size() == 1 ? " send" : " sends");
+                state.sendRows.push_back (std::move (sendsHeading));
+                for (auto& send : sends)
+                    state.sendRows.push_back (std::move (send));
+            }
+        }
+    }
+
+    void bottomSentence (FaceState& state, const TolvenWindowFacts& facts, const WindowTexts& texts, bool several)
+    {
+        const auto d = faceDawName (facts);
+        const auto& n = nbsp();
+        const bool dawFollowed = !facts.noDaw;
+
+        if (state.playing && facts.comparing)
+        {
+            state.bottomText =
+                facts.ability17
+                    ? "You hear " + state.trackWord + " through " + possessive (d) + " own chain, at " +
+                          possessive (d) + " delay. Click Comparing to hear HALVERIN again."
+                    : "HALVERIN is off, so you hear only what " + d + " plays. Click Comparing to hear HALVERIN again.";
+            return;
+        }
+        if (state.playing && facts.muted)
+        {
+            state.bottomText = texts.steps.empty()
+                                   ? "HALVERIN is muted, so you hear nothing through it. Press" + n + "M to unmute."
+                                   : "HALVERIN is muted, so you hear nothing through it. Press Unmute, or" + n + "M.";
+            return;
+        }
+        if (texts.detail.isNotEmpty())
+        {
+            state.bottomText = texts.detail;
+            state.tabNotes = texts.tabNotes;
+            if (texts.page == 2 && state.figureUnit == "plug-ins" && state.bottomText.contains (". It starts when "))
+                state.bottomText = state.bottomText.fromFirstOccurrenceOf (". ", false, false);
+            return;
+        }
+
+        const bool inputShows = state.inputShown && state.printing;
+        if (!state.playing)
+        {
+            if (texts.page == 1 && facts.lanes.empty())
+            {
+                state.bottomText = facts.noDaw ? juce::String ("Turn Monitor on to hear yourself through a preset.")
+                                               : "Once you arm a track, you hear it here while " + d + " records.";
+            }
+            else
+            {
+                if (texts.page == 0 && !texts.steps.empty())
+                {
+                    const bool chooseOpen =
+                        std::any_of (texts.steps.begin(), texts.steps.end(),
+                                     [] (const SetUpStep& s) { return s.id == SetUpStep::Id::ChooseDaw && !s.done; });
+                    state.setUpTitle = "Set up HALVERIN";
+                    if (dawFollowed && facts.dawName.isNotEmpty() && !chooseOpen)
+                        state.setUpTitle << " for " << d;
+                    state.setUpText = texts.sentence;
+                }
+                else
+                {
+                    state.bottomText = texts.sentence;
+                }
+                return;
+            }
+        }
+        else if (several)
+        {
+            if (state.playingTrackCount < state.trackCount)
+                state.bottomText = juce::String (state.playingTrackCount) + " of " + juce::String (state.trackCount) +
+                                   " armed tracks play.";
+            if (!inputShows && dawFollowed)
+                state.bottomText << (state.bottomText.isNotEmpty() ? "\n" : "") << recordsDryText (d, true);
+        }
+        else
+        {
+            int on = 0;
+            for (const auto& row : state.rows)
+                on += row.on ? 1 : 0;
+            if (state.rows.empty())
+                state.bottomText = "You hear your input dry.";
+            else if (on < (int)state.rows.size())
+                state.bottomText = juce::String (state.onRowCount) + " of " + juce::String ((int)state.rows.size()) +
+                                   " plug-ins of this chain play.";
+
+            const auto newline = [&state] { return state.bottomText.isNotEmpty() ? "\n" : ""; };
+            if (dawFollowed && facts.lanes.size() == 1 && facts.lanes.front().instrumentTrack)
+                state.bottomText << newline() << capitalFirst (d) << " records the notes you play.";
+            else if (dawFollowed && !inputShows && !state.rows.empty())
+                state.bottomText << newline() << recordsDryText (d, false);
+        }
+
+        if (!facts.tipsOn)
+        {
+            state.bottomText.clear();
+            state.tabNotes.clear();
+        }
+    }
+} // namespace
+
+FaceState faceStatusRows (const TolvenWindowFacts& facts, const WindowTexts& texts, const juce::String& returnWord)
+{
+    auto state = faceStateDefaults();
+    faceArmHint (state, facts);
+    faceStatusWords (state, facts, texts.page, texts.statusLine);
+    state.meterInputs = texts.meterInputs;
+    faceLevelWords (state, facts);
+
+    if (state.playing)
+    {
+        state.figure = texts.delayNumber;
+        state.figureUnit = texts.delayUnit;
+        faceDelayWords (state, facts);
+    }
+    else
+    {
+        headline (state, facts, texts);
+    }
+
+    state.steps = texts.steps;
+    state.tunerShown = texts.tunerShown;
+    state.instrumentTrack = texts.allPlayingMidi;
+    state.monitorReady = !facts.noDaw && texts.page != 0;
+    faceCompareWords (state, facts);
+
+    if (state.playing)
+        whilePlaying (state, facts);
+
+    const bool several = facts.lanes.size() > 1 && !texts.laneLines.empty() && texts.page != 0;
+    if (several)
+        severalTrackRows (state, facts, texts);
+    else if (facts.lanes.size() == 1 && texts.page != 0)
+        faceOneTrackRows (state, facts, texts.listRows, returnWord);
+
+    faceOwnSendRows (state, facts);
+    faceInputRows (state, facts);
+
+    if (texts.notices.empty())
+        bottomSentence (state, facts, texts, several);
+    faceNotices (state, texts.notices, texts.moreNotices, texts.currentNotice);
+    return state;
 }
 
 } // namespace quorlin::tolven

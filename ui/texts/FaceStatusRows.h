@@ -2,6 +2,7 @@
 
 #include "ui/words/FaceRecords.h"
 #include "ui/words/WindowFacts.h"
+#include "ui/words/WindowTexts.h"
 
 #include <juce_core/juce_core.h>
 
@@ -13,6 +14,10 @@ namespace quorlin::tolven
 /*  The parts of the face's whole state that come from the window facts alone: the arm hint, the
     level, the delay line, the compare hint, the sends with the built-in reverb, the input effects
     with the recent takes, and the readers of the state's tab notes. Message thread; nothing kept. */
+
+/** The face's whole main page from one snapshot of the window facts and words; the controller then
+    sets `tunerInStrip` from its own setting. `returnWord` is the DAW's word for its return tracks. */
+FaceState faceStatusRows (const TolvenWindowFacts& facts, const WindowTexts& texts, const juce::String& returnWord);
 
 /** The DAW's name as the words use it: "your DAW" when there is none. */
 juce::String faceDawName (const TolvenWindowFacts& facts);

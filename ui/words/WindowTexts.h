@@ -81,6 +81,8 @@ struct WindowTexts
     juce::String routeLine;
     juce::String stateWord;
     PageHeader header;
+    std::vector<int32_t> meterInputs; // the inputs whose levels the face's meter reads
+    std::vector<TabNote> tabNotes;    // notes tied to a tab of the face
 };
 
 } // namespace quorlin::tolven

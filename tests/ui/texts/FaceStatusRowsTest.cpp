@@ -1,4 +1,6 @@
 #include "ui/texts/FaceStatusRows.h"
+#include "ui/texts/SetUpWalk.h"
+#include "ui/texts/WindowTextsBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -553,4 +555,264 @@ TEST (FaceStatusRows, NoticesAndTheirRows)
     auto none = faceStateDefaults();
     faceNotices (none, {}, {}, 0);
     EXPECT_FALSE (none.noticeShown);
+}
+
+namespace
+{
+TolvenWindowFacts followedFacts (const juce::String& daw = "Studio One")
+{
+    TolvenWindowFacts facts;
+    facts.noDaw = false;
+    facts.dawName = daw;
+    facts.dawId = "studio-one";
+    facts.isLive = false;
+    facts.linkState = 2;
+    facts.inputDeviceName = "UR22";
+    return facts;
+}
+
+WindowTexts textsOn (int page)
+{
+    WindowTexts texts;
+    texts.page = page;
+    return texts;
+}
+} // namespace
+
+TEST (FaceStatusRows, HeadlinesWhileNothingPlays)
+{
+    auto facts = followedFacts();
+    facts.inputDeviceName.clear();
+    auto state = faceStatusRows (facts, textsOn (1), "Buses");
+    EXPECT_EQ (text (state.headline), "Nothing plays" NBSP "yet");
+    EXPECT_EQ (state.trackWord, "No interface yet");
+    EXPECT_TRUE (state.monitorReady);
+
+    facts = followedFacts();
+    state = faceStatusRows (facts, textsOn (1), "Buses");
+    EXPECT_EQ (text (state.headline), "Arm a track in" NBSP "Studio" NBSP "One");
+    EXPECT_EQ (state.bottomText, "Once you arm a track, you hear it here while Studio One records.");
+
+    facts.waitingForDaw = true;
+    state = faceStatusRows (facts, textsOn (1), "Buses");
+    EXPECT_EQ (text (state.headline), "Waiting for" NBSP "Studio" NBSP "One");
+    EXPECT_EQ (state.statusWord, "Getting ready");
+
+    facts.waitingForDaw = false;
+    auto texts = textsOn (1);
+    Notice closing;
+    closing.id = 74;
+    closing.text = "Studio One closed.";
+    texts.notices = {closing};
+    state = faceStatusRows (facts, texts, "Buses");
+    EXPECT_EQ (text (state.headline), "Studio" NBSP "One closed");
+    EXPECT_EQ (state.bottomText, "Studio One closed.");
+    EXPECT_TRUE (state.noticeShown);
+
+    Notice notOpen;
+    notOpen.id = 9;
+    texts.notices = {notOpen};
+    facts.dawNotRunning = true;
+    state = faceStatusRows (facts, texts, "Buses");
+    EXPECT_EQ (text (state.headline), "Studio" NBSP "One isn't" NBSP "open");
+
+    state = faceStatusRows (followedFacts(), textsOn (0), "Buses");
+    EXPECT_EQ (state.headline, "Set up HALVERIN");
+    EXPECT_EQ (state.statusWord, "Set-up");
+    EXPECT_FALSE (state.monitorReady);
+
+    auto setUp = textsOn (0);
+    setUp.sentence = "You do this once.";
+    SetUpStep choose;
+    choose.id = SetUpStep::Id::ChooseDaw;
+    setUp.steps = {choose};
+    state = faceStatusRows (followedFacts(), setUp, "Buses");
+    EXPECT_EQ (state.setUpTitle, "Set up HALVERIN");
+    EXPECT_EQ (state.setUpText, "You do this once.");
+    setUp.steps[0].done = true;
+    EXPECT_EQ (faceStatusRows (followedFacts(), setUp, "Buses").setUpTitle, "Set up HALVERIN for Studio One");
+}
+
+TEST (FaceStatusRows, WhilePlaying)
+{
+    auto facts = followedFacts();
+    facts.engineLatencyMs = 5.0;
+    auto lane = playingLane (2.0);
+    lane.entryLoaded = true;
+    RowFacts device;
+    device.name = device.dawDeviceName = "Pro-Q 3";
+    lane.rows = {device, device};
+    lane.rows[1].row = 1;
+    lane.rows[1].dawOccurrence = 1;
+    facts.lanes = {lane};
+
+    auto texts = textsOn (3);
+    texts.delayNumber = "7.0";
+    texts.delayUnit = "ms";
+    for (int i = 0; i < 2; ++i)
+    {
+        ListRow row;
+        row.title = "Pro-Q 3";
+        row.pill.row = i;
+        row.pill.dawOccurrence = i;
+        row.pill.dawDeviceName = "Pro-Q 3";
+        row.hasSwitch = true;
+        row.switchOn = i == 0;
+        texts.listRows.push_back (row);
+    }
+
+    auto state = faceStatusRows (facts, texts, "Buses");
+    EXPECT_TRUE (state.playing);
+    EXPECT_EQ (state.statusWord, "On");
+    EXPECT_EQ (state.figure, "7.0");
+    EXPECT_EQ (state.trackWord, "Vox");
+    ASSERT_EQ (state.rows.size(), 2u);
+    EXPECT_EQ (state.onRowCount, 1);
+    EXPECT_EQ (state.bottomText, "1 of 2 plug-ins of this chain play.\nStudio One records your input dry.");
+    EXPECT_EQ (state.delayLine, "Interface 5.0 ms + plug-ins 2.0 ms");
+
+    facts.tipsOn = false;
+    EXPECT_TRUE (faceStatusRows (facts, texts, "Buses").bottomText.isEmpty());
+    facts.tipsOn = true;
+
+    facts.comparing = true;
+    facts.dawSetDelayMs = 9.0;
+    facts.roundTripMs = 1.0;
+    state = faceStatusRows (facts, texts, "Buses");
+    EXPECT_EQ (state.statusWord, "Comparing");
+    EXPECT_EQ (text (state.headline), "You hear Studio" NBSP "One");
+    EXPECT_TRUE (state.figure.isEmpty());
+    EXPECT_EQ (text (state.delayLine), "HALVERIN 7.0 ms \xc2\xb7 Studio One: about 10.0 ms");
+    EXPECT_EQ (text (state.delaySentence),
+               "You hear Studio One's own chain now. Through HALVERIN you hear yourself 7.0" NBSP
+               "ms after you play. Studio One takes 10.0" NBSP "ms.");
+    EXPECT_EQ (state.bottomText,
+               "HALVERIN is off, so you hear only what Studio One plays. Click Comparing to hear HALVERIN again.");
+
+    facts.comparing = false;
+    facts.muted = true;
+    state = faceStatusRows (facts, texts, "Buses");
+    EXPECT_EQ (state.headline, "Muted");
+    EXPECT_EQ (state.statusWord, "Muted");
+    EXPECT_TRUE (state.figure.isEmpty() && !state.delayHigh);
+    EXPECT_EQ (text (state.bottomText), "HALVERIN is muted, so you hear nothing through it. Press" NBSP "M to unmute.");
+
+    facts.muted = false;
+    facts.lanes[0].instrumentTrack = true;
+    facts.lanes[0].instrumentStaysInDaw = true;
+    facts.lanes[0].instrumentName = "Operator";
+    state = faceStatusRows (facts, texts, "Buses");
+    EXPECT_EQ (text (state.headline), "You don't hear" NBSP "Vox");
+    EXPECT_TRUE (state.delayLine.isEmpty() && state.figure.isEmpty());
+}
+
+TEST (FaceStatusRows, SeveralTracks)
+{
+    auto facts = followedFacts();
+    facts.lanes = {playingLane (1.0), playingLane (1.0)};
+    facts.lanes[1].label = "Gtr";
+    facts.lanes[1].state = 1;
+    auto texts = textsOn (3);
+    texts.laneLines = {{"Vox", "3 plug-ins", true, 0}, {"Gtr", "Getting ready", false, 1}, {"Ghost", "", true, 7}};
+    ListRow sendOfVox;
+    sendOfVox.isSend = true;
+    sendOfVox.pill.isSend = true;
+    sendOfVox.pill.sendIndex = -1;
+    texts.listRows = {sendOfVox};
+
+    const auto state = faceStatusRows (facts, texts, "Buses");
+    ASSERT_EQ (state.rows.size(), 2u);
+    EXPECT_TRUE (state.rows[0].isHeading && !state.rows[0].clickable);
+    EXPECT_EQ (state.rows[0].detail, "No plug-ins");
+    EXPECT_EQ (state.rows[0].note, "Vox plays.");
+    EXPECT_EQ (state.rows[1].detail, "Getting ready");
+    EXPECT_EQ (state.rows[1].note, "Gtr doesn't play yet.");
+    EXPECT_EQ (state.trackCount, 2);
+    EXPECT_EQ (state.playingTrackCount, 1);
+    EXPECT_TRUE (state.sendRows.empty()) << "one track with sends keeps them off the sends tab";
+    EXPECT_EQ (state.bottomText, "1 of 2 armed tracks play.\nStudio One records each track dry.");
+    EXPECT_FALSE (state.showsSource);
+}
+
+TEST (FaceStatusRows, GettingReadyCountsThePlugIns)
+{
+    auto facts = followedFacts();
+    LaneFacts lane;
+    lane.label = "Vox";
+    lane.state = 1;
+    lane.loadedCount = 7;
+    lane.rowCount = 5;
+    facts.lanes = {lane};
+    auto texts = textsOn (2);
+    texts.sourceLane = 9;
+    const auto state = faceStatusRows (facts, texts, "Buses");
+    if (waitingWords (facts, lane).startsWith ("Loading plug-ins, "))
+    {
+        EXPECT_TRUE (state.headline.isEmpty());
+        EXPECT_EQ (state.figure, "5 of 5");
+        EXPECT_EQ (state.figureUnit, "plug-ins");
+    }
+    else
+    {
+        EXPECT_EQ (state.headline, "Getting ready");
+        EXPECT_EQ (state.waitText, waitingWords (facts, lane));
+    }
+}
+
+TEST (FaceStatusRows, SeededRandomFactsThroughTheWindowWords)
+{
+    std::mt19937 random (62);
+    std::uniform_int_distribution<int> small (0, 6);
+    std::uniform_real_distribution<double> ms (-20.0, 120.0);
+    for (int run = 0; run < 1000; ++run)
+    {
+        TolvenWindowFacts facts;
+        facts.noDaw = small (random) == 0;
+        facts.dawName = small (random) == 0 ? juce::String() : juce::String ("Bitwig Studio");
+        facts.linkState = small (random) % 6;
+        facts.inputDeviceName = small (random) == 0 ? juce::String() : juce::String ("UR22");
+        facts.engineRunning = small (random) > 2;
+        facts.engineLatencyMs = ms (random);
+        facts.dawSetDelayMs = ms (random);
+        facts.roundTripMs = ms (random);
+        facts.comparing = small (random) == 0;
+        facts.muted = small (random) == 0;
+        facts.moreMeDb = small (random) * 6 - 18;
+        facts.reverbPercent = small (random) * 20 - 20;
+        for (int i = small (random) % 4; i > 0; --i)
+        {
+            auto lane = playingLane (ms (random));
+            lane.state = small (random) % 5;
+            lane.rowCount = small (random);
+            lane.loadedCount = small (random) - 1;
+            for (int r = small (random); r > 0; --r)
+            {
+                RowFacts row;
+                row.name = row.dawDeviceName = "Dev";
+                row.row = r;
+                row.latencyMs = ms (random);
+                lane.rows.push_back (row);
+            }
+            facts.lanes.push_back (lane);
+        }
+        for (int i = small (random) % 5; i > 0; --i)
+            facts.armedNames.add ("Track " + juce::String (i));
+        facts.ownSends.resize ((size_t)(small (random) % 5));
+
+        auto texts = windowTexts (facts);
+        texts.currentNotice = small (random) * 5 - 10;
+        FaceState state;
+        ASSERT_NO_THROW (state = faceStatusRows (facts, texts, "Returns"));
+        if (state.noticeCount > 0)
+        {
+            EXPECT_GE (state.noticeIndex, 0);
+            EXPECT_LT (state.noticeIndex, state.noticeCount);
+        }
+        for (const auto* words : {&state.levelText, &state.delayLine, &state.delaySentence, &state.figure})
+            EXPECT_FALSE (hyphenBeforeDigit (*words)) << text (*words);
+        // Headings carry the window words' lane status as it is; the face's own words are checked.
+        for (const auto& row : state.rows)
+            if (!row.isHeading)
+                EXPECT_FALSE (hyphenBeforeDigit (row.detail)) << text (row.detail);
+    }
 }
