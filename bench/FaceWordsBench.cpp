@@ -1,4 +1,5 @@
 #include "bench/FrameShare.h"
+#include "ui/texts/FaceStatusRows.h"
 #include "ui/words/PluginChoiceMenu.h"
 
 #include <algorithm>
@@ -47,3 +48,77 @@ void plainSortOfTheSameList (benchmark::State& state)
 
 BENCHMARK (pluginMenu)->Arg (500)->Arg (5000)->Unit (benchmark::kMillisecond);
 BENCHMARK (plainSortOfTheSameList)->Arg (500)->Arg (5000)->Unit (benchmark::kMillisecond);
+
+namespace
+{
+// The facts and words of `tracks` playing tracks with `devices` devices and `sends` sends each.
+struct FaceInput
+{
+    TolvenWindowFacts facts;
+    WindowTexts texts;
+};
+
+FaceInput playingTracks (int tracks, int devices, int sends)
+{
+    FaceInput input;
+    auto& facts = input.facts;
+    facts.noDaw = false;
+    facts.dawName = "Live";
+    facts.linkState = 2;
+    facts.inputDeviceName = "UR22";
+    facts.engineLatencyMs = 5.0;
+    input.texts.page = 3;
+    input.texts.delayNumber = "7.0";
+    input.texts.delayUnit = "ms";
+    for (int t = 0; t < tracks; ++t)
+    {
+        LaneFacts lane;
+        lane.label = "Track " + juce::String (t);
+        lane.state = 3;
+        lane.entryLoaded = true;
+        lane.latencyMs = 2.0;
+        for (int d = 0; d < devices; ++d)
+        {
+            RowFacts row;
+            row.name = row.dawDeviceName = "Device " + juce::String (d);
+            row.row = d;
+            row.latencyMs = 0.5;
+            lane.rows.push_back (row);
+
+            ListRow listRow;
+            listRow.title = row.name;
+            listRow.pill.laneIndex = t;
+            listRow.pill.row = d;
+            listRow.pill.dawDeviceName = row.name;
+            listRow.hasSwitch = listRow.switchOn = true;
+            input.texts.listRows.push_back (listRow);
+        }
+        for (int s = 0; s < sends; ++s)
+        {
+            SendFacts send;
+            send.name = "Return " + juce::String (s);
+            send.devices = juce::StringArray ("Reverb", "EQ Eight");
+            lane.sends.push_back (send);
+
+            ListRow listRow;
+            listRow.isSend = listRow.pill.isSend = true;
+            listRow.pill.laneIndex = t;
+            listRow.pill.sendIndex = s;
+            input.texts.listRows.push_back (listRow);
+        }
+        facts.lanes.push_back (lane);
+        input.texts.laneLines.push_back ({lane.label, "", true, t});
+    }
+    return input;
+}
+
+void faceState (benchmark::State& state)
+{
+    const auto input = playingTracks ((int)state.range (0), (int)state.range (1), (int)state.range (2));
+    // As a share of the controller's 100 ms refresh.
+    bench::measureShareOf (state, 0.1, "refresh_percent", 100.0,
+                           [&] { benchmark::DoNotOptimize (faceStatusRows (input.facts, input.texts, "Returns")); });
+}
+} // namespace
+
+BENCHMARK (faceState)->Args ({1, 8, 0})->Args ({4, 32, 8})->Args ({4, 128, 8});
