@@ -117,7 +117,7 @@ void faceState (benchmark::State& state)
     const auto input = playingTracks ((int)state.range (0), (int)state.range (1), (int)state.range (2));
     // As a share of the controller's 100 ms refresh.
     bench::measureShareOf (state, 0.1, "refresh_percent", 100.0,
-                           [&] { benchmark::DoNotOptimize (faceStatusRows (input.facts, input.texts, "Returns")); });
+                           [&] { benchmark::DoNotOptimize (faceStatusRows (input.facts, input.texts)); });
 }
 } // namespace
 

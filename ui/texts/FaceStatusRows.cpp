@@ -1,6 +1,7 @@
 #include "ui/texts/FaceStatusRows.h"
 
 #include "app/base/Possessive.h"
+#include "readers/ProjectWords.h"
 #include "ui/texts/Notices.h"
 #include "ui/texts/SetUpWalk.h"
 #include "ui/texts/SourceNotes.h"
@@ -968,7 +969,7 @@ namespace
     }
 } // namespace
 
-FaceState faceStatusRows (const TolvenWindowFacts& facts, const WindowTexts& texts, const juce::String& returnWord)
+FaceState faceStatusRows (const TolvenWindowFacts& facts, const WindowTexts& texts)
 {
     auto state = faceStateDefaults();
     faceArmHint (state, facts);
@@ -1000,7 +1001,7 @@ FaceState faceStatusRows (const TolvenWindowFacts& facts, const WindowTexts& tex
     if (several)
         severalTrackRows (state, facts, texts);
     else if (facts.lanes.size() == 1 && texts.page != 0)
-        faceOneTrackRows (state, facts, texts.listRows, returnWord);
+        faceOneTrackRows (state, facts, texts.listRows, dawSendWords (facts.dawName).plural);
 
     faceOwnSendRows (state, facts);
     faceInputRows (state, facts);

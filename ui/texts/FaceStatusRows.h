@@ -16,8 +16,8 @@ namespace quorlin::tolven
     with the recent takes, and the readers of the state's tab notes. Message thread; nothing kept. */
 
 /** The face's whole main page from one snapshot of the window facts and words; the controller then
-    sets `tunerInStrip` from its own setting. `returnWord` is the DAW's word for its return tracks. */
-FaceState faceStatusRows (const TolvenWindowFacts& facts, const WindowTexts& texts, const juce::String& returnWord);
+    sets `tunerInStrip` from its own setting. */
+FaceState faceStatusRows (const TolvenWindowFacts& facts, const WindowTexts& texts);
 
 /** The DAW's name as the words use it: "your DAW" when there is none. */
 juce::String faceDawName (const TolvenWindowFacts& facts);

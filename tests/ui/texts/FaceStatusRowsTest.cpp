@@ -583,18 +583,18 @@ TEST (FaceStatusRows, HeadlinesWhileNothingPlays)
 {
     auto facts = followedFacts();
     facts.inputDeviceName.clear();
-    auto state = faceStatusRows (facts, textsOn (1), "Buses");
+    auto state = faceStatusRows (facts, textsOn (1));
     EXPECT_EQ (text (state.headline), "Nothing plays" NBSP "yet");
     EXPECT_EQ (state.trackWord, "No interface yet");
     EXPECT_TRUE (state.monitorReady);
 
     facts = followedFacts();
-    state = faceStatusRows (facts, textsOn (1), "Buses");
+    state = faceStatusRows (facts, textsOn (1));
     EXPECT_EQ (text (state.headline), "Arm a track in" NBSP "Studio" NBSP "One");
     EXPECT_EQ (state.bottomText, "Once you arm a track, you hear it here while Studio One records.");
 
     facts.waitingForDaw = true;
-    state = faceStatusRows (facts, textsOn (1), "Buses");
+    state = faceStatusRows (facts, textsOn (1));
     EXPECT_EQ (text (state.headline), "Waiting for" NBSP "Studio" NBSP "One");
     EXPECT_EQ (state.statusWord, "Getting ready");
 
@@ -604,7 +604,7 @@ TEST (FaceStatusRows, HeadlinesWhileNothingPlays)
     closing.id = 74;
     closing.text = "Studio One closed.";
     texts.notices = {closing};
-    state = faceStatusRows (facts, texts, "Buses");
+    state = faceStatusRows (facts, texts);
     EXPECT_EQ (text (state.headline), "Studio" NBSP "One closed");
     EXPECT_EQ (state.bottomText, "Studio One closed.");
     EXPECT_TRUE (state.noticeShown);
@@ -613,10 +613,10 @@ TEST (FaceStatusRows, HeadlinesWhileNothingPlays)
     notOpen.id = 9;
     texts.notices = {notOpen};
     facts.dawNotRunning = true;
-    state = faceStatusRows (facts, texts, "Buses");
+    state = faceStatusRows (facts, texts);
     EXPECT_EQ (text (state.headline), "Studio" NBSP "One isn't" NBSP "open");
 
-    state = faceStatusRows (followedFacts(), textsOn (0), "Buses");
+    state = faceStatusRows (followedFacts(), textsOn (0));
     EXPECT_EQ (state.headline, "Set up HALVERIN");
     EXPECT_EQ (state.statusWord, "Set-up");
     EXPECT_FALSE (state.monitorReady);
@@ -626,11 +626,11 @@ TEST (FaceStatusRows, HeadlinesWhileNothingPlays)
     SetUpStep choose;
     choose.id = SetUpStep::Id::ChooseDaw;
     setUp.steps = {choose};
-    state = faceStatusRows (followedFacts(), setUp, "Buses");
+    state = faceStatusRows (followedFacts(), setUp);
     EXPECT_EQ (state.setUpTitle, "Set up HALVERIN");
     EXPECT_EQ (state.setUpText, "You do this once.");
     setUp.steps[0].done = true;
-    EXPECT_EQ (faceStatusRows (followedFacts(), setUp, "Buses").setUpTitle, "Set up HALVERIN for Studio One");
+    EXPECT_EQ (faceStatusRows (followedFacts(), setUp).setUpTitle, "Set up HALVERIN for Studio One");
 }
 
 TEST (FaceStatusRows, WhilePlaying)
@@ -661,7 +661,7 @@ TEST (FaceStatusRows, WhilePlaying)
         texts.listRows.push_back (row);
     }
 
-    auto state = faceStatusRows (facts, texts, "Buses");
+    auto state = faceStatusRows (facts, texts);
     EXPECT_TRUE (state.playing);
     EXPECT_EQ (state.statusWord, "On");
     EXPECT_EQ (state.figure, "7.0");
@@ -672,13 +672,13 @@ TEST (FaceStatusRows, WhilePlaying)
     EXPECT_EQ (state.delayLine, "Interface 5.0 ms + plug-ins 2.0 ms");
 
     facts.tipsOn = false;
-    EXPECT_TRUE (faceStatusRows (facts, texts, "Buses").bottomText.isEmpty());
+    EXPECT_TRUE (faceStatusRows (facts, texts).bottomText.isEmpty());
     facts.tipsOn = true;
 
     facts.comparing = true;
     facts.dawSetDelayMs = 9.0;
     facts.roundTripMs = 1.0;
-    state = faceStatusRows (facts, texts, "Buses");
+    state = faceStatusRows (facts, texts);
     EXPECT_EQ (state.statusWord, "Comparing");
     EXPECT_EQ (text (state.headline), "You hear Studio" NBSP "One");
     EXPECT_TRUE (state.figure.isEmpty());
@@ -691,7 +691,7 @@ TEST (FaceStatusRows, WhilePlaying)
 
     facts.comparing = false;
     facts.muted = true;
-    state = faceStatusRows (facts, texts, "Buses");
+    state = faceStatusRows (facts, texts);
     EXPECT_EQ (state.headline, "Muted");
     EXPECT_EQ (state.statusWord, "Muted");
     EXPECT_TRUE (state.figure.isEmpty() && !state.delayHigh);
@@ -701,7 +701,7 @@ TEST (FaceStatusRows, WhilePlaying)
     facts.lanes[0].instrumentTrack = true;
     facts.lanes[0].instrumentStaysInDaw = true;
     facts.lanes[0].instrumentName = "Operator";
-    state = faceStatusRows (facts, texts, "Buses");
+    state = faceStatusRows (facts, texts);
     EXPECT_EQ (text (state.headline), "You don't hear" NBSP "Vox");
     EXPECT_TRUE (state.delayLine.isEmpty() && state.figure.isEmpty());
 }
@@ -720,7 +720,7 @@ TEST (FaceStatusRows, SeveralTracks)
     sendOfVox.pill.sendIndex = -1;
     texts.listRows = {sendOfVox};
 
-    const auto state = faceStatusRows (facts, texts, "Buses");
+    const auto state = faceStatusRows (facts, texts);
     ASSERT_EQ (state.rows.size(), 2u);
     EXPECT_TRUE (state.rows[0].isHeading && !state.rows[0].clickable);
     EXPECT_EQ (state.rows[0].detail, "No plug-ins");
@@ -745,7 +745,7 @@ TEST (FaceStatusRows, GettingReadyCountsThePlugIns)
     facts.lanes = {lane};
     auto texts = textsOn (2);
     texts.sourceLane = 9;
-    const auto state = faceStatusRows (facts, texts, "Buses");
+    const auto state = faceStatusRows (facts, texts);
     if (waitingWords (facts, lane).startsWith ("Loading plug-ins, "))
     {
         EXPECT_TRUE (state.headline.isEmpty());
@@ -802,7 +802,7 @@ TEST (FaceStatusRows, SeededRandomFactsThroughTheWindowWords)
         auto texts = windowTexts (facts);
         texts.currentNotice = small (random) * 5 - 10;
         FaceState state;
-        ASSERT_NO_THROW (state = faceStatusRows (facts, texts, "Returns"));
+        ASSERT_NO_THROW (state = faceStatusRows (facts, texts));
         if (state.noticeCount > 0)
         {
             EXPECT_GE (state.noticeIndex, 0);
