@@ -198,15 +198,25 @@ void setDriverRefusalHook (std::function<DriverRefusal()> hook)
     refusalHook() = std::move (hook);
 }
 
+LiveScriptFacts liveScriptFactsOf (const WindowExtras& extras)
+{
+    LiveScriptFacts live;
+    live.installed = extras.liveScriptPresent;
+    live.current = extras.liveScriptPresent && extras.liveScriptTag == liveTag;
+    live.newer = extras.liveScriptPresent && isNewerTag (extras.liveScriptTag, "tolven-", liveTag);
+    return live;
+}
+
 TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtras& extras, juce::Time now)
 {
     TolvenWindowFacts facts;
     facts.onWindows = onWindowsFlag();
 
     // The Live script.
-    facts.liveScriptInstalled = extras.liveScriptPresent;
-    facts.liveScriptCurrent = extras.liveScriptPresent && extras.liveScriptTag == liveTag;
-    facts.liveScriptNewer = extras.liveScriptPresent && isNewerTag (extras.liveScriptTag, "tolven-", liveTag);
+    const auto live = liveScriptFactsOf (extras);
+    facts.liveScriptInstalled = live.installed;
+    facts.liveScriptCurrent = live.current;
+    facts.liveScriptNewer = live.newer;
     facts.liveScriptInstallFailed = extras.liveScriptInstallFailed;
     if (extras.liveScriptInstallFailed && extras.liveScriptFolder != juce::File())
         facts.liveScriptFolder = extras.liveScriptFolder.getFullPathName();
