@@ -4,8 +4,12 @@
 #include "tests/support/ChildProgram.h"
 #include "tests/support/TemporaryHome.h"
 #include "ui/texts/ChainRowPill.h"
+#include "ui/texts/HeadphoneRows.h"
 #include "ui/texts/LanePills.h"
+#include "ui/texts/PresetRows.h"
 #include "ui/texts/RowNotes.h"
+#include "ui/texts/SettingRows.h"
+#include "updates/UpdateWords.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +156,74 @@ TEST (Peers, ExplanationsOfRealLiveSetsAreSpelled)
     for (const auto& name : names)
         text = text.replace (name, "Name");
 
+    const auto words = juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {}))
+                           .getChildFile ("ui/texts/product-words.txt");
+    EXPECT_EQ (spellingMistakes (text, words), "");
+}
+
+TEST (Peers, TheSettingsAndUpdateWordsAreSpelled)
+{
+    juce::StringArray sentences;
+
+    for (int kind = 0; kind <= 7; ++kind)
+        for (int failure = 0; failure <= 5; ++failure)
+            for (int flags = 0; flags < 8; ++flags)
+            {
+                quorlin::updates::UpdateStatus status;
+                status.known = true;
+                status.kind = kind;
+                status.failure = (quorlin::updates::FailureKind)failure;
+                status.currentVersion = "1.1.0";
+                status.version = "1.2.0";
+                status.bytes = 5000000;
+                status.downloading = (flags & 1) != 0;
+                status.installWhenReady = (flags & 2) != 0;
+                status.lanePlaying = status.openFailed = (flags & 4) != 0;
+                const auto words = quorlin::updates::updateStatusText (status, (flags & 1) != 0);
+                sentences.addArray ({words.status, words.button, words.detail});
+                sentences.add (quorlin::updates::updateReadyNotice (status).text);
+            }
+
+    SettingsFacts facts;
+    DeviceInfo device;
+    device.name = "Duo";
+    device.inputNames = {"In 1", "In 2"};
+    device.outputNames = {"Out 1", "Out 2"};
+    device.sampleRate = 48000;
+    facts.devices = {device};
+    facts.interfaceName = "Duo";
+    facts.interfaceListKnown = facts.bufferKnown = facts.newWindowShown = facts.inputEffectsShown = true;
+    facts.printInputEffectsShown = facts.trayAvailable = facts.showInTaskbar = facts.startOptionShown = true;
+    facts.helpShown = facts.supportReportShown = facts.supportReportCopied = facts.quitShown = true;
+    facts.dawWordsFlag = facts.newWindow = true;
+    facts.update.known = true;
+    for (bool separate : {false, true})
+    {
+        facts.separateDevices = separate;
+        for (const auto& row : settingRows (facts))
+        {
+            sentences.addArray ({row.title, row.text, row.button});
+            for (const auto& choice : row.choices)
+                sentences.add (choice.text);
+        }
+    }
+    for (bool onWindows : {false, true})
+        for (const auto& text : trayOptionTexts (onWindows))
+            sentences.add (text);
+    for (const auto& row : headphonePageRows (facts, "More me", true))
+        sentences.addArray ({row.title, row.value});
+
+    Preset preset;
+    preset.name = "Clean";
+    preset.plugins.resize (2);
+    for (const auto& row : presetPageRows (preset, nullptr, true))
+        sentences.addArray ({row.title, row.text, row.value, row.hint});
+    for (bool instruments : {false, true})
+        for (int state : {0, 1, 2})
+            sentences.add (noPluginsFoundText (instruments, state, instruments));
+    sentences.add (presetNamePrompt());
+
+    auto text = sentences.joinIntoString ("\n").replace ("Duo", "Name").replace ("Clean", "Name");
     const auto words = juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {}))
                            .getChildFile ("ui/texts/product-words.txt");
     EXPECT_EQ (spellingMistakes (text, words), "");
