@@ -152,7 +152,7 @@ void TolvenController::applyWindowSettings()
 {
     // A controller built only to report reads no window settings and writes none.
     if (theSetup.realProgram || theSetup.tryItWithoutWindow)
-        settings = readWindowSettings (theSetup.windowSettingsFile);
+        settings = readWindowSettings (theSetup.windowSettingsFile, !session.setup().readOnly);
 
     windowClosedFlag = settings.windowClosed;
     dawScriptsPut = settings.dawScriptsPut;

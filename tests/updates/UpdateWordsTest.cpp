@@ -189,3 +189,41 @@ TEST (UpdateWords, AttentionOverEveryKind)
                        waiting && (kind == UpdateStatus::busy || kind == UpdateStatus::releaseAvailable));
         }
 }
+
+TEST (UpdateWords, OverTheStatusTheUpdaterMakes)
+{
+    UpdateChecker::Status checker;
+    checker.state = UpdateChecker::Status::newerRelease;
+    checker.release.version = "1.2.0";
+    checker.release.bytes = 1;
+    UpdateInstaller::Status installer;
+    installer.phase = InstallerPhase::failed;
+    installer.version = "1.2.0";
+    installer.failure = FailureKind::space;
+    const juce::String page = "https://example.com/download";
+
+    auto status = makeUpdateStatus (checker, installer, "1.1.0", page, false, false, false);
+    auto words = updateStatusText (status, true);
+    EXPECT_EQ (words.status, "1.2.0 needs space");
+    EXPECT_EQ (words.detail, "There isn't enough free space to download HALVERIN 1.2.0 (about 1 MB), so 1.1.0 is still "
+                             "installed. Free some space, then press Check again.");
+
+    installer.failure = FailureKind::signature;
+    status = makeUpdateStatus (checker, installer, "1.1.0", page, false, false, false);
+    EXPECT_TRUE (updateStatusText (status, true).detail.endsWith ("Download 1.2.0 from " + page + " instead."));
+    EXPECT_EQ (updateStatusText (status, true).action, 4);
+
+    installer.phase = InstallerPhase::downloading;
+    installer.progress = 130;
+    status = makeUpdateStatus (checker, installer, "1.1.0", page, false, false, false);
+    EXPECT_EQ (updateStatusText (status, true).status, "Downloading 1.2.0" + dot + "100 %");
+
+    installer.phase = InstallerPhase::ready;
+    installer.failure = FailureKind::none;
+    status = makeUpdateStatus (checker, installer, "1.1.0", page, false, false, false);
+    EXPECT_EQ (updateStatusText (status, true).status, "Version 1.2.0 is ready");
+    EXPECT_TRUE (updateAttention (status, true).installNow);
+
+    status = makeUpdateStatus (checker, installer, "1.1.0", page, true, false, false);
+    EXPECT_TRUE (updateStatusText (status, true).testBuild);
+}
