@@ -1,5 +1,6 @@
 #include "ui/texts/NoticeBuilder.h"
 
+#include "app/base/Possessive.h"
 #include "model/records/TrackNameTokens.h"
 #include "ui/texts/NoticeBuild.h"
 #include "ui/words/AudioSetUpText.h"
@@ -189,9 +190,9 @@ namespace notices
             const auto& track = disarmed->label;
             addNotice (b.list, 4,
                        f.interfaceName + " is back, and " + track +
-                           " still plays here. Logic sometimes disarms a track when its interface goes. If " + track +
-                           "'s R is off in Logic, close the project and open it again with File" + ui::pathSeparator +
-                           "Open Recent.");
+                           " still plays here. Logic sometimes disarms a track when its interface goes. If " +
+                           possessive (track) + " R is off in Logic, close the project and open it again with File" +
+                           ui::pathSeparator + "Open Recent.");
         }
         else if (f.deviceBackName.isNotEmpty() && !f.lanes.empty())
         {

@@ -182,7 +182,7 @@ namespace notices
             addKeyboardNotFound (b, f.lanes[(size_t)i]);
         }
 
-        if (f.tooManyArmed)
+        if (f.tooManyArmed && laneCount > 0)
         {
             juce::StringArray tracks;
 
