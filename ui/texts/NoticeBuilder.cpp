@@ -3,6 +3,7 @@
 #include "app/base/Possessive.h"
 #include "model/records/TrackNameTokens.h"
 #include "ui/texts/NoticeBuild.h"
+#include "ui/texts/OldSetUpNames.h"
 #include "ui/words/AudioSetUpText.h"
 #include "ui/words/DawWordsOf.h"
 #include "ui/words/FollowPlanner.h"
@@ -281,8 +282,10 @@ NoticeList windowNotice (const TolvenWindowFacts& facts)
     b.followedName = facts.noDaw || facts.dawName.isEmpty() ? juce::String ("no DAW") : facts.dawName;
     addOtherDawsOpen (b);
 
-    // The old set-up sentence has no maker yet, so there is no DAW help to tell.
-    b.dawHelpText = {};
+    b.dawHelpText = facts.dawNameToTell && !facts.noDaw
+                        ? oldSetUpText (facts.dawId, facts.dawName, facts.onWindows,
+                                        facts.linkState == 2 || facts.linkState == 5, facts.oldSetUpWord)
+                        : juce::String();
     b.dawHelpShown = false;
 
     if (!b.notOpenShown && !b.closingFollowShown && !facts.noDaw)
