@@ -288,6 +288,9 @@ NoticeList windowNotice (const TolvenWindowFacts& facts)
                         : juce::String();
     b.dawHelpShown = false;
 
+    // The DAW's words serve the other-copy sentence of the link block and the saved-project checks.
+    b.dawWords = dawWordsOf (facts);
+
     if (!b.notOpenShown && !b.closingFollowShown && !facts.noDaw)
         addDawLinkNotice (b);
 
@@ -299,7 +302,6 @@ NoticeList windowNotice (const TolvenWindowFacts& facts)
     b.retryAll = anyRetryAllEntry (facts.leftOutPlugins);
     b.liveName = facts.dawName.isEmpty() ? juce::String ("Live") : facts.dawName;
     b.thisComputer = ui::thisComputerWord();
-    b.dawWords = dawWordsOf (facts);
 
     addLaneNotices (b);
     addPluginAndCompareNotices (b);

@@ -1,5 +1,7 @@
 #include "tests/ui/texts/NoticeFixtures.h"
 #include "ui/texts/SetUpWords.h"
+#include "ui/words/DawWordsOf.h"
+#include "ui/words/FollowPlanner.h"
 
 using namespace quorlin::tolven;
 using namespace quorlin::tolven::testing;
@@ -361,4 +363,12 @@ TEST (LinkNotices, NotPlayingHereYet)
     f.reportNote = "Arm a track in Live.";
     EXPECT_EQ (onlyNotice (f, 11).text, f.reportNote);
     EXPECT_EQ (onlyNotice (f, 11).title, "Not playing here yet");
+}
+
+TEST (LinkNotices, AnotherCopyFollowsInTheDawsWords)
+{
+    auto f = linkFacts ({5, true, false, false, true, false, 10, ""});
+    const auto n = onlyNotice (f, 10);
+    EXPECT_EQ (n.text, ui::otherCopyFollowsText (dawWordsOf (f), "HALVERIN (2)"));
+    EXPECT_TRUE (n.text.contains ("Studio One")) << n.text;
 }
