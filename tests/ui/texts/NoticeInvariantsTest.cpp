@@ -394,6 +394,8 @@ juce::String problemIn (const Notice& n)
         return "a blank too many";
     if (text.startsWithChar (' ') || n.title.startsWithChar (' ') || text.endsWithChar (' '))
         return "a blank at an end";
+    if (text.containsIgnoreCase ("your your") || text.contains (" in .") || text.contains (", ,"))
+        return "a word left out or doubled";
 
     const bool progress = n.id == 53 && text.startsWith ("Printing ");
 
