@@ -1,6 +1,7 @@
 #include "follow/TolvenFollow.h"
 #include "tests/links/scripts/FakeLiveScript.h"
 #include "tests/session/TestGainSession.h"
+#include "ui/texts/FactsJson.h"
 #include "ui/texts/NoticeBuilder.h"
 #include "ui/texts/WindowFactsCollect.h"
 
@@ -48,9 +49,14 @@ struct PeersLiveNotices : test::TestGainSession
         script.reset();
         TestGainSession::TearDown();
     }
-
-    NoticeList notices() { return windowNotice (collectTolvenWindowFacts (*session, *follow, {})); }
 };
+
+/** With HALVERIN_KEEP_FACTS set to a folder, the facts are kept there as a fixture. */
+void keepFacts (const TolvenWindowFacts& facts, const juce::String& name)
+{
+    if (auto* folder = std::getenv ("HALVERIN_KEEP_FACTS"))
+        juce::File (juce::String (folder)).getChildFile (name).replaceWithText (factsJson (facts));
+}
 
 juce::String listed (const NoticeList& list)
 {
@@ -71,6 +77,7 @@ TEST_F (PeersLiveNotices, ArmedThenSilent)
     const auto facts = collectTolvenWindowFacts (*session, *follow, {});
     ASSERT_EQ (facts.lanes.size(), 1u);
     EXPECT_EQ (facts.lanes[0].label, "Vocal");
+    keepFacts (facts, "live-vocal-armed.json");
     const auto armed = windowNotice (facts);
     for (const auto& notice : armed)
         EXPECT_TRUE (notice.id != 9 && notice.id != 10 && notice.id != 11) << listed (armed);
@@ -78,7 +85,9 @@ TEST_F (PeersLiveNotices, ArmedThenSilent)
     script->order (R"({"silence": true})");
     ASSERT_TRUE (test::runMessageLoopUntil ([&] { return follow->linkState() == LiveLinkState::silent; }, longWaitMs));
 
-    const auto silent = notices();
+    const auto silentFacts = collectTolvenWindowFacts (*session, *follow, {});
+    keepFacts (silentFacts, "live-vocal-silent.json");
+    const auto silent = windowNotice (silentFacts);
     const Notice* stopped = nullptr;
     for (const auto& notice : silent)
         if (notice.id == 9)
