@@ -1,5 +1,6 @@
 #include "app/base/SettingsFileStore.h"
 #include "tests/ui/texts/NoticeFixtures.h"
+#include "ui/texts/WindowFactsCollect.h"
 #include "updates/UpdateWords.h"
 
 using namespace quorlin::tolven;
@@ -465,4 +466,41 @@ TEST (NewsNotices, Update)
 
     g.update.known = false;
     EXPECT_TRUE (windowNotice (g).empty());
+}
+
+TEST (MuteNotices, FromTheControlSurfaceLedger)
+{
+    WindowFactSources sources;
+    sources.dawId = "logic";
+    sources.dawName = "Logic Pro";
+    sources.linkState = 2;
+    sources.hasControllerLink = true;
+    sources.mute.heldNames = {"Vocal"};
+    sources.mute.leftNamedNames = {"Old Bass"};
+    sources.mute.tripStrip = "Keys";
+    sources.mute.givenBackAtOpenNames = {"Drums"};
+    sources.mute.givenBackAtOpenSaved = 1;
+    sources.mute.checkBeforeNames = {"Choir"};
+    sources.mute.refusedQuietNames = {"Piano"};
+
+    WindowExtras extras;
+    extras.muteToldDone = false;
+    const auto facts = factsFrom (sources, extras, juce::Time::getCurrentTime());
+    EXPECT_EQ (facts.mutedWhilePlaying, juce::StringArray ("Vocal"));
+    EXPECT_EQ (facts.mutedOutOfSight, juce::StringArray ("Old Bass"));
+    EXPECT_EQ (facts.muteFailedTrack, "Keys");
+    EXPECT_TRUE (facts.mutedWhenSaved);
+    EXPECT_TRUE (facts.mutesTracks);
+
+    const auto list = windowNotice (facts);
+    juce::StringArray texts;
+    for (const auto& n : list)
+        texts.add (juce::String (n.id) + " " + n.text.upToFirstOccurrenceOf (" ", false, false));
+
+    for (const auto* expected : {"27 Logic", "47 Logic", "28 HALVERIN", "29 Drums", "28 Choir", "26 HALVERIN"})
+        EXPECT_TRUE (texts.contains (expected)) << expected << " in " << texts.joinIntoString (" | ");
+
+    sources.hasControllerLink = false;
+    EXPECT_TRUE (factsFrom (sources, extras, juce::Time::getCurrentTime()).mutedWhilePlaying.isEmpty())
+        << "no ledger without the control surface";
 }
