@@ -220,6 +220,29 @@ void useMuteFacts (TolvenWindowFacts& facts, const MuteFacts& mute)
     facts.mutesTracks = mute.quietsByMuting;
 }
 
+std::vector<WindowTakeFact> windowTakeFacts (const std::vector<TakeFact>& takes)
+{
+    std::vector<WindowTakeFact> out;
+
+    for (const auto& take : takes)
+    {
+        WindowTakeFact fact;
+        fact.name = take.take;
+        fact.label = take.clip.isNotEmpty() ? take.clip : take.take;
+        fact.state = take.state;
+        fact.progress = take.progress;
+        fact.message = take.text;
+        fact.canUseDry = take.canRestore;
+        fact.canPrintAgain = take.canPrintAgain;
+        fact.canCancel = take.canCancel;
+        fact.canRetry = take.canSwapAgain;
+        fact.shown = true;
+        out.push_back (std::move (fact));
+    }
+
+    return out;
+}
+
 TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtras& extras, juce::Time now)
 {
     TolvenWindowFacts facts;

@@ -6,6 +6,7 @@
 #include "engine/driverlink/DriverStatusReader.h"
 #include "links/controller/MuteLedger.h"
 #include "session/ArmedTrack.h"
+#include "session/TakePrints.h"
 #include "ui/words/WindowFacts.h"
 
 #include <juce_core/juce_core.h>
@@ -113,6 +114,10 @@ struct WindowFactSources
 /** The control-surface link's mute facts into the window's mute fields, field for field in
     the ledger's order. */
 void useMuteFacts (TolvenWindowFacts& facts, const MuteFacts& mute);
+
+/** The take prints as the window's take facts: each take's key, its clip's name (the key
+    without one), state, progress and sentence, and what its buttons may do. */
+std::vector<WindowTakeFact> windowTakeFacts (const std::vector<TakeFact>& takes);
 
 /** The facts from the sources, the controller's extras and the time now. */
 TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtras& extras, juce::Time now);

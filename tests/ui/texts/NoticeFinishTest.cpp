@@ -1,4 +1,5 @@
 #include "tests/ui/texts/NoticeFixtures.h"
+#include "ui/texts/WindowFactsCollect.h"
 
 using namespace quorlin::tolven;
 using namespace quorlin::tolven::testing;
@@ -379,4 +380,30 @@ TEST (FinishedList, QuitQuestionFirstAfterEveryInsertion)
     f.update.installWhenReady = f.update.lanePlaying = true;
     f.takes = {take ("a", 6)};
     EXPECT_EQ (idsOf (windowNotice (f)), std::vector<int> ({64, 53, 51}));
+}
+
+TEST (FinishedList, TakePrintsBecomeTakeNotices)
+{
+    TakeFact printing;
+    printing.take = "t1";
+    printing.clip = "Vocal 3";
+    printing.state = 2;
+    printing.progress = 0.125;
+    printing.canCancel = true;
+    TakeFact failed;
+    failed.take = "t2";
+    failed.state = 6;
+    failed.text = "Vocal 4 didn't print. Press Try again to print it once more.";
+    failed.canSwapAgain = true;
+
+    auto f = quietFacts();
+    f.takes = windowTakeFacts ({printing, failed});
+    ASSERT_EQ (f.takes.size(), 2u);
+    EXPECT_EQ (f.takes[1].label, "t2");
+    const auto list = windowNotice (f);
+    ASSERT_EQ (list.size(), 2u);
+    EXPECT_EQ (list[0].text, failed.text);
+    EXPECT_EQ (list[0].action, 14);
+    EXPECT_EQ (list[1].text, "Printing Vocal 3 " + juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa6")) + " 12 %");
+    EXPECT_EQ (list[1].take, "t1");
 }
