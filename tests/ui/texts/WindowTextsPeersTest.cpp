@@ -1,4 +1,5 @@
 #include "tests/support/TemporaryHome.h"
+#include "ui/texts/DawPage.h"
 #include "ui/texts/SetUpWords.h"
 #include "ui/texts/WindowTextsBuild.h"
 
@@ -113,4 +114,67 @@ TEST (Peers, HunspellAndCodespellFindNoSlipInTheWindowsWords)
 
     const auto slips = run ({"/usr/bin/codespell", corpus.getFullPathName()}, exitCode);
     EXPECT_EQ (exitCode, 0) << slips;
+}
+
+TEST (Peers, RealProjectsOfFlStudioAndLiveReadAsProjectRows)
+{
+    const juce::File realData ("/work/shared/realdata");
+    const auto flProjects =
+        realData.getChildFile ("fl/projects").findChildFiles (juce::File::findFiles, false, "*.flp");
+    const auto liveSets = realData.getChildFile ("live").findChildFiles (juce::File::findFiles, false, "*.als");
+
+    if (flProjects.isEmpty() || liveSets.isEmpty())
+        GTEST_SKIP() << "no real projects on this machine";
+
+    juce::StringArray names;
+
+    for (const auto& file : flProjects)
+    {
+        const auto saved = file.getLastModificationTime();
+        ProjectStatus status;
+        status.kind = ProjectKind::FlStudio;
+        status.file = file;
+        status.exists = file.existsAsFile();
+        status.savedAt = saved;
+
+        DawPageFacts facts;
+        facts.dawId = "fl-studio";
+        takeProjectStatus (facts, status, saved + juce::RelativeTime::hours (3.5));
+        EXPECT_TRUE (facts.projectKnown);
+        EXPECT_EQ (facts.projectFileName, file.getFileName());
+        EXPECT_EQ (facts.projectSavedAgo, "saved 3 hours ago");
+
+        ListRows rows;
+        addProjectRows (rows, facts);
+        ASSERT_EQ (rows.size(), 2u);
+        EXPECT_EQ (rows[1].value, file.getFileName());
+        EXPECT_EQ (rows[1].text, "Saved 3 hours ago. HALVERIN copies each track's plug-ins from this file.");
+
+        takeProjectStatus (facts, status, saved + juce::RelativeTime::seconds (20));
+        EXPECT_EQ (facts.projectSavedAgo, "saved just now");
+        names.add (file.getFileNameWithoutExtension());
+    }
+
+    // No file set: the finder's look-alike projects are named without ".flp".
+    ProjectStatus looking;
+    looking.kind = ProjectKind::FlStudio;
+    looking.flPickNames = names;
+    DawPageFacts facts;
+    facts.dawId = "fl-studio";
+    takeProjectStatus (facts, looking, juce::Time::getCurrentTime());
+    EXPECT_FALSE (facts.lookAlikeNames.contains (".flp"));
+    EXPECT_TRUE (facts.lookAlikeNames.startsWith (names[0] + ", " + names[1]));
+
+    for (const auto& file : liveSets)
+    {
+        ProjectStatus status;
+        status.kind = ProjectKind::LiveSet;
+        status.file = file;
+        status.exists = true;
+        status.savedAt = file.getLastModificationTime();
+        DawPageFacts live;
+        takeProjectStatus (live, status, status.savedAt + juce::RelativeTime::days (3));
+        EXPECT_EQ (live.projectFileName, file.getFileName());
+        EXPECT_EQ (live.projectSavedAgo, "saved 3 days ago");
+    }
 }
