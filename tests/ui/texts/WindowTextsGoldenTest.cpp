@@ -1,5 +1,6 @@
 #include "app/base/JsonParser.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/ui/texts/RunProgram.h"
 #include "ui/texts/DawPage.h"
 #include "ui/texts/FactsJson.h"
 #include "ui/texts/WindowTextsBuild.h"
@@ -67,16 +68,7 @@ TolvenWindowFacts factsOf (const juce::var& scenario)
 
 juce::String run (const juce::StringArray& command, int& exitCode)
 {
-    juce::ChildProcess process;
-    exitCode = -1;
-
-    if (!process.start (command, juce::ChildProcess::wantStdOut))
-        return {};
-
-    const auto out = process.readAllProcessOutput();
-    process.waitForProcessToFinish (20000);
-    exitCode = (int)process.getExitCode();
-    return out;
+    return test::runProgram (command, exitCode);
 }
 } // namespace
 

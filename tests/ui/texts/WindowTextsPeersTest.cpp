@@ -1,4 +1,5 @@
 #include "tests/support/TemporaryHome.h"
+#include "tests/ui/texts/RunProgram.h"
 #include "ui/texts/DawPage.h"
 #include "ui/texts/SetUpWords.h"
 #include "ui/texts/WindowTextsBuild.h"
@@ -11,16 +12,7 @@ namespace
 {
 juce::String run (const juce::StringArray& command, int& exitCode)
 {
-    juce::ChildProcess process;
-    exitCode = -1;
-
-    if (!process.start (command, juce::ChildProcess::wantStdOut))
-        return {};
-
-    const auto out = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    exitCode = (int)process.getExitCode();
-    return out;
+    return test::runProgram (command, exitCode);
 }
 
 // Values around each cut-off of the delay number, in the shortest form that reads back exactly.
