@@ -1,7 +1,9 @@
 #include "ui/texts/NoticeBuilder.h"
 
+#include "app/base/Possessive.h"
 #include "model/records/TrackNameTokens.h"
 #include "ui/texts/NoticeBuild.h"
+#include "ui/texts/OldSetUpNames.h"
 #include "ui/words/AudioSetUpText.h"
 #include "ui/words/DawWordsOf.h"
 #include "ui/words/FollowPlanner.h"
@@ -189,9 +191,9 @@ namespace notices
             const auto& track = disarmed->label;
             addNotice (b.list, 4,
                        f.interfaceName + " is back, and " + track +
-                           " still plays here. Logic sometimes disarms a track when its interface goes. If " + track +
-                           "'s R is off in Logic, close the project and open it again with File" + ui::pathSeparator +
-                           "Open Recent.");
+                           " still plays here. Logic sometimes disarms a track when its interface goes. If " +
+                           possessive (track) + " R is off in Logic, close the project and open it again with File" +
+                           ui::pathSeparator + "Open Recent.");
         }
         else if (f.deviceBackName.isNotEmpty() && !f.lanes.empty())
         {
@@ -280,9 +282,14 @@ NoticeList windowNotice (const TolvenWindowFacts& facts)
     b.followedName = facts.noDaw || facts.dawName.isEmpty() ? juce::String ("no DAW") : facts.dawName;
     addOtherDawsOpen (b);
 
-    // The old set-up sentence has no maker yet, so there is no DAW help to tell.
-    b.dawHelpText = {};
+    b.dawHelpText = facts.dawNameToTell && !facts.noDaw
+                        ? oldSetUpText (facts.dawId, facts.dawName, facts.onWindows,
+                                        facts.linkState == 2 || facts.linkState == 5, facts.oldSetUpWord)
+                        : juce::String();
     b.dawHelpShown = false;
+
+    // The DAW's words serve the other-copy sentence of the link block and the saved-project checks.
+    b.dawWords = dawWordsOf (facts);
 
     if (!b.notOpenShown && !b.closingFollowShown && !facts.noDaw)
         addDawLinkNotice (b);
@@ -295,7 +302,6 @@ NoticeList windowNotice (const TolvenWindowFacts& facts)
     b.retryAll = anyRetryAllEntry (facts.leftOutPlugins);
     b.liveName = facts.dawName.isEmpty() ? juce::String ("Live") : facts.dawName;
     b.thisComputer = ui::thisComputerWord();
-    b.dawWords = dawWordsOf (facts);
 
     addLaneNotices (b);
     addPluginAndCompareNotices (b);

@@ -44,7 +44,7 @@ namespace notices
 
         void addInstrumentNotHeard (NoticeBuild& b, const LaneFacts& lane, int index)
         {
-            if (!lane.midiInput || !lane.instrumentNotCopied || lane.instrumentName.isEmpty())
+            if (!lane.midiInput || !lane.instrumentNotCopied || lane.instrumentName.trim().isEmpty())
                 return;
 
             int row = -1;
@@ -60,7 +60,7 @@ namespace notices
                 replaceable = device.canReplace;
             }
 
-            const auto& instrument = lane.instrumentName;
+            const auto instrument = lane.instrumentName.trim();
             const auto& track = lane.label;
             const bool sameName = sameTrimmedIgnoringCase (instrument, track);
             const auto on = sameName ? juce::String() : " on " + track;
@@ -182,7 +182,7 @@ namespace notices
             addKeyboardNotFound (b, f.lanes[(size_t)i]);
         }
 
-        if (f.tooManyArmed)
+        if (f.tooManyArmed && laneCount > 0)
         {
             juce::StringArray tracks;
 

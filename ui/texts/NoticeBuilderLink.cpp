@@ -1,6 +1,7 @@
 // Levels and dropouts, the DAW that closed or plays through the driver, other DAWs open, and
 // what the link to the followed DAW means for the sound.
 
+#include "app/base/Possessive.h"
 #include "ui/texts/DawIds.h"
 #include "ui/texts/NoticeBuild.h"
 #include "ui/texts/SetUpWords.h"
@@ -132,7 +133,7 @@ namespace notices
 
         if (n == 1)
         {
-            const auto& name = shown[0];
+            const auto name = capitalFirst (shown[0]);
             addNotice (b.list, 58,
                        name + " is open, and HALVERIN follows " + b.followedName + ". If you record in " + name +
                            ", press Follow " + name + ".",
@@ -142,7 +143,7 @@ namespace notices
         }
 
         addNotice (b.list, 58,
-                   names (shown) + " are open, and HALVERIN follows " + b.followedName +
+                   capitalFirst (names (shown)) + " are open, and HALVERIN follows " + b.followedName +
                        ". Choose the one you record in.",
                    18, "Choose");
     }
@@ -244,7 +245,16 @@ namespace notices
 
         if (f.hasControllerLink && f.midiPortsProblem.isNotEmpty())
         {
-            addNotice (list, 10, midiPortsText (f));
+            if (f.dawName.isNotEmpty())
+            {
+                addNotice (list, 10, midiPortsText (f));
+            }
+            else
+            {
+                auto named = f; // the ports sentence names the DAW
+                named.dawName = daw;
+                addNotice (list, 10, midiPortsText (named));
+            }
             return;
         }
 
@@ -351,8 +361,8 @@ namespace notices
             const auto& other = f.logicSetUpText;
             const juce::String uses = f.logicSetUpFlag ? "uses" : "may use";
             const bool follow = f.logicSetUpDawId.isNotEmpty() && f.logicSetUpDawId != f.dawId;
-            auto rest = " the same ports as HALVERIN, so HALVERIN doesn't follow " + daw + "'s tracks now. Quit " +
-                        other + (follow ? ", or follow it instead." : ".");
+            auto rest = " the same ports as HALVERIN, so HALVERIN doesn't follow " + possessive (daw) +
+                        " tracks now. Quit " + other + (follow ? ", or follow it instead." : ".");
 
             if (!f.logicSetUpNames.isEmpty())
                 rest += " Unmute " + names (f.logicSetUpNames) + " in " + daw + " yourself.";

@@ -198,6 +198,51 @@ void setDriverRefusalHook (std::function<DriverRefusal()> hook)
     refusalHook() = std::move (hook);
 }
 
+void useMuteFacts (TolvenWindowFacts& facts, const MuteFacts& mute)
+{
+    facts.mutedWhilePlaying = mute.heldNames;
+    facts.muteAnswered = mute.monitoredNames;
+    facts.hearTwiceTracks = mute.unplacedNames;
+    facts.mutedOutOfSight = mute.leftNamedNames;
+    facts.muteFailedTrack = mute.tripStrip;
+    facts.muteFailedUnmute = mute.tripStripUnmute;
+    facts.unsteadyTrack = mute.tripTrack;
+    facts.armChanged = mute.tripArmChanged;
+    facts.muteFailedNote = mute.tripText;
+    facts.unmutedFromLastTime = mute.givenBackAtOpenNames;
+    facts.mutedWhenSaved = mute.givenBackAtOpenSaved != 0;
+    facts.stillMutedFromLastTime = mute.stillMutedNames;
+    facts.mutedEarlier = mute.checkNames;
+    facts.mutedBefore = mute.checkBeforeNames;
+    facts.mutedWhileComparing = mute.compareOtherPickNames;
+    facts.notMutedByDaw = mute.refusedQuietNames;
+    facts.notUnmutedByDaw = mute.refusedGiveBackNames;
+    facts.mutesTracks = mute.quietsByMuting;
+}
+
+std::vector<WindowTakeFact> windowTakeFacts (const std::vector<TakeFact>& takes)
+{
+    std::vector<WindowTakeFact> out;
+
+    for (const auto& take : takes)
+    {
+        WindowTakeFact fact;
+        fact.name = take.take;
+        fact.label = take.clip.isNotEmpty() ? take.clip : take.take;
+        fact.state = take.state;
+        fact.progress = take.progress;
+        fact.message = take.text;
+        fact.canUseDry = take.canRestore;
+        fact.canPrintAgain = take.canPrintAgain;
+        fact.canCancel = take.canCancel;
+        fact.canRetry = take.canSwapAgain;
+        fact.shown = true;
+        out.push_back (std::move (fact));
+    }
+
+    return out;
+}
+
 TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtras& extras, juce::Time now)
 {
     TolvenWindowFacts facts;
@@ -241,6 +286,9 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
     facts.ability6 = sources.tellsHearTwice;
     facts.ability5 = sources.tellsProject;
     facts.monitoringHintDone = extras.monitoringHintDone;
+
+    if (sources.hasControllerLink)
+        useMuteFacts (facts, sources.mute);
 
     // Without the control surface, a script link's unsteady track.
     if (!sources.hasControllerLink && sources.hasScriptLink && !sources.scriptUnsteadyFlag)
@@ -633,6 +681,7 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
         sources.controllerDawName = controller.dawName();
         sources.dawRunsUnansweredRecently = controller.dawRunsUnansweredRecently();
         sources.dawRunsUnansweredTooLong = controller.dawRunsUnansweredTooLong();
+        sources.mute = controller.muteFacts();
         const auto strips = controller.stripsSnapshot();
         sources.stripSlots = strips.slots;
         sources.allStripsNamed = strips.allNamed;

@@ -4,7 +4,9 @@
 #include "engine/DeviceInfo.h"
 #include "engine/MonitorStatus.h"
 #include "engine/driverlink/DriverStatusReader.h"
+#include "links/controller/MuteLedger.h"
 #include "session/ArmedTrack.h"
+#include "session/TakePrints.h"
 #include "ui/words/WindowFacts.h"
 
 #include <juce_core/juce_core.h>
@@ -80,6 +82,7 @@ struct WindowFactSources
     int stripSlots = 0;
     bool allStripsNamed = false;
     juce::String firstStripName, lastStripName;
+    MuteFacts mute; // the link's mute ledger, as it tells it
 
     // The session.
     AudioSetup audio;
@@ -107,6 +110,14 @@ struct WindowFactSources
     // The project's own name of a track (Logic Pro and Studio One); empty: no renaming.
     std::function<juce::String (const juce::String&)> projectNameOf;
 };
+
+/** The control-surface link's mute facts into the window's mute fields, field for field in
+    the ledger's order. */
+void useMuteFacts (TolvenWindowFacts& facts, const MuteFacts& mute);
+
+/** The take prints as the window's take facts: each take's key, its clip's name (the key
+    without one), state, progress and sentence, and what its buttons may do. */
+std::vector<WindowTakeFact> windowTakeFacts (const std::vector<TakeFact>& takes);
 
 /** The facts from the sources, the controller's extras and the time now. */
 TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtras& extras, juce::Time now);

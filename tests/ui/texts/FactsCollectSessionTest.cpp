@@ -2,6 +2,7 @@
 #include "follow/TolvenFollow.h"
 #include "tests/session/SessionRig.h"
 #include "ui/texts/LaneSlotHold.h"
+#include "ui/texts/NoticeBuilder.h"
 #include "ui/texts/WindowFactsCollect.h"
 
 #include <gtest/gtest.h>
@@ -116,4 +117,55 @@ TEST_F (LaneSlotHoldSession, ALaneThatLeftIsFreedAtTheNextUpdate)
     hold.update();
     EXPECT_TRUE (hold.held().empty());
     EXPECT_TRUE (test::runMessageLoopUntil ([&] { return slot.expired(); }, 5000)) << "freed once the hold let go";
+}
+
+namespace
+{
+using PeersNoticesFromSession = NoDawSession;
+} // namespace
+
+// The notice list of a real session's facts: the files that failed to save or were set aside
+// reach it only through the collected facts.
+TEST_F (PeersNoticesFromSession, FileListsReachTheNoticesThroughTheFacts)
+{
+    auto facts = collectTolvenWindowFacts (*session, *follow, {});
+    for (const auto& notice : windowNotice (facts))
+        EXPECT_TRUE (notice.id != 43 && notice.id != 44 && notice.action != 4) << notice.id << ": " << notice.text;
+
+    // A settings file that can't be written: its folder is a file.
+    const auto blocker = rig.folder.getChildFile ("blocker");
+    ASSERT_TRUE (blocker.replaceWithText ("not a folder"));
+    const auto unwritable = blocker.getChildFile ("tolven-presets.json");
+    EXPECT_FALSE (saveSettingsFile (unwritable, "{}", "your presets", true));
+
+    // A damaged settings file, set aside when it is read.
+    const auto damaged = rig.folder.getChildFile ("tolven-window.json");
+    ASSERT_TRUE (damaged.replaceWithText ("{ not json"));
+    EXPECT_TRUE (readSettingsFile (damaged, 1 << 20, true).isVoid());
+
+    facts = collectTolvenWindowFacts (*session, *follow, {});
+    const auto list = windowNotice (facts);
+    const Notice* unsaved = nullptr;
+    const Notice* unread = nullptr;
+    for (const auto& notice : list)
+    {
+        unsaved = notice.id == 44 ? &notice : unsaved;
+        unread = notice.id == 43 ? &notice : unread;
+    }
+
+    ASSERT_NE (unsaved, nullptr);
+    EXPECT_TRUE (unsaved->text.startsWith ("HALVERIN couldn't save your presets. They work until you quit"))
+        << unsaved->text;
+    ASSERT_NE (unread, nullptr);
+    EXPECT_TRUE (unread->text.startsWith ("HALVERIN couldn't read " + settingsFileLoss ("tolven-window.json").what))
+        << unread->text;
+
+    // The builder itself never reads the process-wide lists.
+    facts.unsavedWhat.clear();
+    facts.unreadableFiles.clear();
+    for (const auto& notice : windowNotice (facts))
+        EXPECT_TRUE (notice.id != 43 && notice.id != 44) << notice.text;
+
+    clearSaveFailure (unwritable);
+    clearSetAsideFiles();
 }
