@@ -306,7 +306,9 @@ namespace
                                                          ? "HALVERIN put its script in Live"
                                                          : "The script is installed");
 
-                if (!step.done && f.liveScriptInstallFailed)
+                // A step without a button (a newer script, the folder still being read) has no
+                // press to retry, so a failed copy can't name one.
+                if (!step.done && f.liveScriptInstallFailed && step.button.isNotEmpty())
                 {
                     step.failed = true;
                     step.folder = f.liveScriptFolder;

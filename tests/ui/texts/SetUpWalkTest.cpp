@@ -117,6 +117,12 @@ TEST (SetUpWalk, LiveWithTheCurrentScriptUnanswered)
     EXPECT_TRUE (step.failed);
     EXPECT_EQ (step.folder, failed.liveScriptFolder);
     EXPECT_TRUE (step.text.endsWith ("then press Install."));
+
+    failed.liveScriptInstalled = failed.liveScriptNewer = true;
+    const auto newer = setUpSteps (failed)[0];
+    EXPECT_EQ (newer.title, "A newer script is installed");
+    EXPECT_FALSE (newer.failed) << "no button to press again";
+    EXPECT_FALSE (newer.text.contains ("then press"));
 }
 
 TEST (SetUpWalk, TheInterfaceComesBeforeTheAudioDeviceAndOnlyOnce)

@@ -566,3 +566,37 @@ TEST (WindowTexts, TheSameFactsGiveTheSameTexts)
     f.lanes = {lane ("Vocal", 3), lane ("Gtr", 1)};
     EXPECT_EQ (windowTextsJson (windowTexts (f)), windowTextsJson (windowTexts (f)));
 }
+
+TEST (SetUpPage, FourStepsTheFirstAndLastDone)
+{
+    TolvenWindowFacts f;
+    f.dawId = "logic";
+    f.dawName = "Logic Pro";
+    f.isLive = false;
+    f.hasControllerLink = true;
+    f.interfaceName = "Scarlett 2i2";
+
+    const auto guide = [] (bool done, const juce::String& button)
+    {
+        SetUpStep s;
+        s.id = Id::DawGuide;
+        s.done = done;
+        s.button = button;
+        s.title = done ? "Done" : "Open";
+        return s;
+    };
+    f.dawPageSteps = {guide (true, {}), guide (false, {}), guide (false, "Install the script"), guide (true, {})};
+    f.tryItInWalk = true;
+
+    const auto t = windowTexts (f);
+    ASSERT_EQ (t.page, 0);
+    ASSERT_EQ (t.steps.size(), 5u);
+    std::vector<int> numbers;
+    for (const auto& s : t.steps)
+        numbers.push_back (s.number);
+    EXPECT_EQ (numbers, (std::vector<int>{0, 1, 2, 0, 3}));
+    EXPECT_FALSE (t.steps[1].primary);
+    EXPECT_TRUE (t.steps[2].primary);
+    EXPECT_EQ (t.steps[4].id, Id::TryIt);
+    EXPECT_EQ (t.steps[4].text, "Once the steps before this one are done, arm a track in Logic Pro and sing or play.");
+}
