@@ -106,7 +106,8 @@ void TolvenEffectPage::wheelScroll (float delta)
 
 bool TolvenEffectPage::hitTest (int x, int y)
 {
-    if (isFaceArea && isFaceArea (getBoundsInParent().getPosition().toFloat() + juce::Point<float> ((float)x, (float)y)))
+    if (isFaceArea &&
+        isFaceArea (getBoundsInParent().getPosition().toFloat() + juce::Point<float> ((float)x, (float)y)))
         return false;
     return juce::Component::hitTest (x, y);
 }

@@ -6,16 +6,65 @@ namespace
 {
     const char* fixedWord (std::uint32_t kind)
     {
-        static const char* const words[zoneKind::count] = {
-            "",           "settings",   "minify",      "close",       "peak",         "source",        "step",
-            "switch",     "name",       "button",      "reverb",      "level",        "levelicon",     "back",
-            "setting",    "look",       "accent",      "expand",      "shape",        "chain",         "add",
-            "stepbutton", "notice",     "more",        "noticetitle", "noticeclose",  "noticesecond",  "",
-            "save",       "presets",    "mute",        "addsend",     "addinput",     "chooseproject", "hear",
-            "second",     "menu",       "makepreset",  "tuner",       "explainer",    "background",    "pageexplainer",
-            "walkprevious", "walknext", "walkdot",     "steppicture", "walkall",      "walkone",       "stepfolder",
-            "changeproject", "send",    "pageup",      "pagedown",    "pagereplace",  "printsetting",  "tab",
-            "replace",    "choosepreset", "undo"};
+        static const char* const words[zoneKind::count] = {"",
+                                                           "settings",
+                                                           "minify",
+                                                           "close",
+                                                           "peak",
+                                                           "source",
+                                                           "step",
+                                                           "switch",
+                                                           "name",
+                                                           "button",
+                                                           "reverb",
+                                                           "level",
+                                                           "levelicon",
+                                                           "back",
+                                                           "setting",
+                                                           "look",
+                                                           "accent",
+                                                           "expand",
+                                                           "shape",
+                                                           "chain",
+                                                           "add",
+                                                           "stepbutton",
+                                                           "notice",
+                                                           "more",
+                                                           "noticetitle",
+                                                           "noticeclose",
+                                                           "noticesecond",
+                                                           "",
+                                                           "save",
+                                                           "presets",
+                                                           "mute",
+                                                           "addsend",
+                                                           "addinput",
+                                                           "chooseproject",
+                                                           "hear",
+                                                           "second",
+                                                           "menu",
+                                                           "makepreset",
+                                                           "tuner",
+                                                           "explainer",
+                                                           "background",
+                                                           "pageexplainer",
+                                                           "walkprevious",
+                                                           "walknext",
+                                                           "walkdot",
+                                                           "steppicture",
+                                                           "walkall",
+                                                           "walkone",
+                                                           "stepfolder",
+                                                           "changeproject",
+                                                           "send",
+                                                           "pageup",
+                                                           "pagedown",
+                                                           "pagereplace",
+                                                           "printsetting",
+                                                           "tab",
+                                                           "replace",
+                                                           "choosepreset",
+                                                           "undo"};
         return kind < zoneKind::count ? words[kind] : "";
     }
 
@@ -24,11 +73,19 @@ namespace
         using namespace zoneKind;
         switch (kind)
         {
-            case source: case step: case setting: case look: case accent: case stepButton: case explainer:
-            case walkDot: case stepFolder: case tab:
-                return true;
-            default:
-                return false;
+        case source:
+        case step:
+        case setting:
+        case look:
+        case accent:
+        case stepButton:
+        case explainer:
+        case walkDot:
+        case stepFolder:
+        case tab:
+            return true;
+        default:
+            return false;
         }
     }
 
@@ -72,7 +129,8 @@ juce::String zoneKey (const FaceZone& zone, bool plugInsHeadingFirst)
     if (zone.kind == zoneKind::stepPicture)
     {
         const auto picture = zone.index % 3;
-        return word + ":" + juce::String (zone.index / 3) + (picture > 0 ? ":" + juce::String (picture) : juce::String());
+        return word + ":" + juce::String (zone.index / 3) +
+               (picture > 0 ? ":" + juce::String (picture) : juce::String());
     }
 
     return word;
@@ -83,8 +141,8 @@ bool answersWithoutTrack (std::uint32_t kind, bool dimmed)
     using namespace zoneKind;
     if (kind == level || kind == mute)
         return !dimmed;
-    return kind == settings || kind == minify || kind == close || kind == source ||
-           (kind >= back && kind <= chain) || (kind >= stepButton && kind <= resizeEdge) || kind == background ||
+    return kind == settings || kind == minify || kind == close || kind == source || (kind >= back && kind <= chain) ||
+           (kind >= stepButton && kind <= resizeEdge) || kind == background ||
            (kind >= walkPrevious && kind <= stepFolder) || kind == undo;
 }
 
