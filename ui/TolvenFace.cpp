@@ -1,9 +1,12 @@
 #include "ui/TolvenFace.h"
 
 #include "ui/TextStyles.h"
+#include "ui/face/AccessibleZone.h"
+#include "ui/face/FaceWords.h"
 #include "ui/theme/AccessibilityPosts.h"
 #include "ui/theme/PaintHelpers.h"
 #include "ui/theme/PixelGrid.h"
+#include "ui/theme/SpokenText.h"
 #include "ui/theme/TextLines.h"
 #include "ui/widgets/Icons.h"
 
@@ -111,16 +114,6 @@ namespace
         juce::Rectangle<float> oldRow, oldZone;
     };
 
-    /** The face itself stands for nothing a screen reader presses: a group that holds its zones. */
-    class FaceHandler final : public juce::AccessibilityHandler
-    {
-    public:
-        explicit FaceHandler (juce::Component& face)
-            : juce::AccessibilityHandler (face, juce::AccessibilityRole::group, juce::AccessibilityActions{})
-        {
-        }
-        juce::String getTitle() const override { return "HALVERIN"; }
-    };
 } // namespace
 
 bool& TolvenFace::roundedCorners()
@@ -268,7 +261,7 @@ void TolvenFace::computeColours()
 void TolvenFace::appearanceChanged()
 {
     computeColours();
-    shownSettingRows = settingRows;
+    rebuildShownSettingRows();
     repaint();
 }
 
@@ -284,18 +277,25 @@ void TolvenFace::setCustomAccentColour (juce::Colour colour)
     appearanceChanged();
 }
 
+void TolvenFace::rebuildShownSettingRows()
+{
+    shownSettingRows = settingRows;
+
+    // The background row shows a custom colour as "#" and upper-case hex.
+    const auto background = ownBackground ? *ownBackground : currentBackground();
+    if (!background.isCustom)
+        return;
+
+    const auto text = "#" + background.colour.toDisplayString (false).toUpperCase();
+    for (auto& row : shownSettingRows)
+        if (row.look == 5)
+            row.setting.value = text;
+}
+
 void TolvenFace::recolour()
 {
     computeColours();
-    const auto background = ownBackground ? *ownBackground : currentBackground();
-    if (background.isCustom)
-    {
-        // The background row shows the colour as "#" and upper-case hex.
-        const auto text = "#" + background.colour.toDisplayString (false).toUpperCase();
-        for (auto& row : shownSettingRows)
-            if (row.look == 5)
-                row.setting.value = text;
-    }
+    rebuildShownSettingRows();
     repaint();
 }
 
@@ -490,7 +490,7 @@ void TolvenFace::setFitCount (int count)
 void TolvenFace::setSettingRows (std::vector<FaceSettingRow> rows)
 {
     settingRows = std::move (rows);
-    shownSettingRows = settingRows;
+    rebuildShownSettingRows();
     if (settingsOpen)
     {
         requestLayout();
@@ -526,8 +526,7 @@ void TolvenFace::announce (const juce::String& text)
     requestLayout();
     repaint();
 
-    if (text.isNotEmpty())
-        postAnnouncement (text, juce::AccessibilityHandler::AnnouncementPriority::medium);
+    announceText (spokenText (text), juce::AccessibilityHandler::AnnouncementPriority::medium);
 }
 
 // ---- State intake ----------------------------------------------------------------------------
@@ -1391,8 +1390,7 @@ void TolvenFace::layoutListRows (float)
                 layout.nameText = row.name;
                 layout.nameBox = {l + 38.0f, y1, juce::jmin (widthAt (row.name, 16.0f, 500), r - (l + 38.0f)), h1};
                 addZone (zoneKind::chooseProject, {l, y2, w, h3}, n,
-                         "Pick the file of the " + state.dawName +
-                             " project you are working on, and HALVERIN plays each track's own plug-ins from it.");
+                         addZoneDescription ("chooseproject", state.dawName, !state.presetPlays));
             }
             else
             {
@@ -1408,12 +1406,9 @@ void TolvenFace::layoutListRows (float)
                     layout.nameBox = {l + 42.0f, y1, widthAt (row.name, 14.0f, 400), h1};
                     zone = zone.withRight (layout.nameBox.getRight());
                 }
-                const auto help = button == zoneKind::addInput ? "Add a plug-in that is recorded into your takes."
-                                  : button == zoneKind::addSend
-                                      ? "Add a send: one of your plug-ins or one of HALVERIN's own gets your signal at "
-                                        "an amount you set. It is not recorded."
-                                      : "Add a plug-in after this track's own, one of yours or one of HALVERIN's own. "
-                                        "Only what you hear here changes.";
+                FaceZone keyed;
+                keyed.kind = button;
+                const auto help = addZoneDescription (ui::zoneKey (keyed, false), state.dawName, !state.presetPlays);
                 addZone (button, zone, n, help);
             }
         }
@@ -1658,6 +1653,17 @@ void TolvenFace::fire (const Zone& firedZone, juce::Point<int> point)
                 onNoticeLink (notice.putAwayKey);
         }
         break;
+    case zoneKind::noticeTitle:
+        if (!wide)
+        {
+            noticeFolded = !noticeFolded;
+            noticeScroll = 0.0f;
+            noticeFade.snapTo (0.0f);
+            startTween (noticeFade, 1.0f);
+            requestLayout();
+            repaint();
+        }
+        break;
     case zoneKind::save:
         if (onSavePreset)
             onSavePreset();
@@ -1764,9 +1770,29 @@ void TolvenFace::fire (const Zone& firedZone, juce::Point<int> point)
             onPageReplace (menuPoint (zone, false));
         break;
     case zoneKind::printSetting:
+    {
         if (!settingsOpen && onSettings)
             onSettings();
+        if (!settingsOpen)
+            break;
+
+        // The print setting flashes where the page shows it.
+        settingFlashId = 15;
+        const auto found =
+            std::find_if (shownSettingRows.begin(), shownSettingRows.end(),
+                          [] (const FaceSettingRow& row)
+                          { return (row.look == 0 || row.look == 1 || row.look == 6) && row.setting.id == 15; });
+        if (found == shownSettingRows.end())
+        {
+            settingFlashId = -1;
+            settingFlashSeconds = 0.0;
+            break;
+        }
+        settingFlashSeconds = 2.6;
+        updateAnimation();
+        repaint();
         break;
+    }
     case zoneKind::tab:
         if (n != listTab)
             changeTab (n);
@@ -1853,7 +1879,7 @@ void TolvenFace::mouseUp (const juce::MouseEvent& e)
 
 std::unique_ptr<juce::AccessibilityHandler> TolvenFace::createAccessibilityHandler()
 {
-    return std::make_unique<FaceHandler> (*this);
+    return makeFaceAccessibilityHandler (*this);
 }
 
 // ---- Paint -----------------------------------------------------------------------------------

@@ -223,6 +223,9 @@ public:
     FaceAccent currentAccent() const noexcept { return accent; }
     TolvenEffectPage& effectPageChild() noexcept { return effectPage; }
     const std::vector<FaceRow>& displayRows() const noexcept { return shownRows; }
+    const std::vector<FaceSettingRow>& shownSettings() const noexcept { return shownSettingRows; }
+    int flashedSetting() const noexcept { return settingFlashId; }
+    double settingFlashTime() const noexcept { return settingFlashSeconds; }
     const std::vector<int>& displayKinds() const noexcept { return displayRowKinds; }
     float sourceSwitchPosition() const noexcept { return sourceSwitch.value; }
     int pendingSourcePick() const noexcept { return pendingPick; }
@@ -279,6 +282,7 @@ private:
     void startTween (motion::Tween& tween, float target);
     void rebuildDisplayRows();
     void computeColours();
+    void rebuildShownSettingRows();
     void takeModeSize();
     void changeTab (int tab);
     void stepAnimations (double seconds);

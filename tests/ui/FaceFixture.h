@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/FaceRecorder.h"
 #include "tests/support/ManualFrameClock.h"
 #include "ui/TolvenFace.h"
 
@@ -12,28 +13,7 @@
 namespace quorlin::tolven::test
 {
 
-/** Every callback a face makes, as one line each: its name and its arguments. */
-struct RecordingController
-{
-    juce::StringArray calls;
-    /** Runs inside every callback, after it is recorded (to re-enter the face, say). */
-    std::function<void()> during;
-
-    void record (const juce::String& line)
-    {
-        calls.add (line);
-        if (during)
-            during();
-    }
-
-    /** Fills all the face's callbacks. */
-    void wire (ui::TolvenFace& face);
-
-    juce::String last() const { return calls.isEmpty() ? juce::String() : calls[calls.size() - 1]; }
-};
-
-/** A face state read from a JSON file under tests/data/face (or a JSON text). */
-FaceState faceStateFromJson (const juce::String& json);
+/** A face state read from a JSON file under tests/data/face. */
 FaceState faceStateFile (const juce::String& name);
 
 /** A face on a manual frame clock, with every callback recorded. */

@@ -173,6 +173,47 @@ TEST_F (ShownFaceTest, FaceObjectItsHandlerIsAGroupNamedForTheProgram)
     EXPECT_FALSE (handler->getActions().contains (juce::AccessibilityActionType::press));
 }
 
+TEST_F (FaceFixture, FaceObjectRoundedCornersClipThePaintWhenForced)
+{
+    EXPECT_FALSE (TolvenFace::roundedCorners()) << "this build's windows are square";
+    EXPECT_TRUE (face->isOpaque());
+
+    TolvenFace::roundedCorners() = true;
+    TolvenFace rounded;
+    TolvenFace::roundedCorners() = false;
+    EXPECT_FALSE (rounded.isOpaque());
+
+    juce::Image image (juce::Image::ARGB, 404, 760, true);
+    {
+        juce::Graphics g (image);
+        TolvenFace::roundedCorners() = true;
+        rounded.paint (g);
+        TolvenFace::roundedCorners() = false;
+    }
+    EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (200, 400), rounded.faceColours().background);
+}
+
+TEST_F (FaceFixture, FaceObjectACustomBackgroundIsWrittenInUpperCaseHex)
+{
+    ui::applyCustomBackground (juce::Colour (0xff1a2b3c), true);
+    FaceSettingRow background;
+    background.look = 5;
+    FaceSettingRow other;
+    other.look = 1;
+    face->setSettingRows ({background, other});
+    face->recolour();
+    ASSERT_EQ (face->shownSettings().size(), 2u);
+    EXPECT_EQ (face->shownSettings()[0].setting.value, "#1A2B3C");
+    EXPECT_TRUE (face->shownSettings()[1].setting.value.isEmpty());
+    EXPECT_EQ (face->faceColours().background, juce::Colour (0xff1a2b3c));
+
+    // Back to the stock look: the row loses the text.
+    ui::applyCustomBackground ({}, false);
+    ui::setAppearanceOverride (std::nullopt);
+    EXPECT_TRUE (face->shownSettings()[0].setting.value.isEmpty());
+}
+
 // ---- Relays ----------------------------------------------------------------------------------
 
 TEST_F (FaceFixture, FaceRelaysAFolderClickWithoutAFolderDoesNothing)
@@ -539,6 +580,26 @@ TEST_F (FaceFixture, FaceFireTheTabChangesTheList)
     EXPECT_TRUE (hasZone ("addsend"));
     fire ("addsend");
     EXPECT_TRUE (controller.last().startsWith ("onAddSend 19,"));
+}
+
+TEST_F (FaceFixture, FaceFireThePrintSettingFlashesOnlyWhenThePageOpens)
+{
+    face->showState (faceStateFile ("chain.json"));
+    const ui::TolvenFace::Zone print{zk::printSetting, {19, 400, 200, 32}, -1, {}, false};
+
+    // A controller that opens the page later: no flash.
+    face->fireZone (print, {30, 410});
+    EXPECT_EQ (controller.last(), "onSettings");
+    EXPECT_EQ (face->flashedSetting(), -1);
+
+    FaceSettingRow printRow;
+    printRow.look = 1;
+    printRow.setting.id = 15;
+    face->setSettingRows ({printRow});
+    face->onSettings = [&] { face->setSettingsOpen (true); };
+    face->fireZone (print, {30, 410});
+    EXPECT_EQ (face->flashedSetting(), 15);
+    EXPECT_DOUBLE_EQ (face->settingFlashTime(), 2.6);
 }
 
 TEST_F (FaceFixture, FaceFirePressMuteFiresTheMuteZone)
