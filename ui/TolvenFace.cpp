@@ -184,8 +184,34 @@ TolvenFace::TolvenFace()
     addAppearanceListener (this);
     setOpaque (!roundedCorners());
 
+    addChildComponent (chainList);
+    chainList.setMargins (18.0f, 2.0f);
+    chainList.setBounds (1, 99, 396, 1);
+    chainList.setColours (chainListColours (colours));
+    chainList.onRowClicked = [this] (const ListRow& row, ListRowPart part, juce::Point<int> point)
+    {
+        std::vector<juce::Rectangle<int>> visible;
+        for (const auto& bounds : chainList.rowBounds())
+            visible.push_back (bounds.row.toNearestInt());
+        listRowClicked (row, part, point, visible);
+    };
+    chainList.onRowMoved = [this] (int from, int to)
+    {
+        if (onListRowMoved)
+            onListRowMoved (from, to);
+    };
+    chainList.onHoverText = [this] (const juce::String& text)
+    {
+        if (text == tipLine)
+            return;
+        tipLine = text;
+        repaint();
+    };
+    chainList.faceTakesPoint = [] (juce::Point<float>) { return false; };
+
     addChildComponent (effectPage);
     effectPage.setInFace (true);
+    effectPage.setColours (chainListColours (colours));
 
     // The effect page's requests, relayed.
     juce::Component::SafePointer<TolvenFace> self (this);
@@ -255,7 +281,8 @@ const motion::Tween& TolvenFace::tween (int index) const
 void TolvenFace::computeColours()
 {
     colours = accentColour (ownBackground ? *ownBackground : currentBackground(), accent, customAccent);
-    effectPage.repaint();
+    chainList.setColours (chainListColours (colours));
+    effectPage.setColours (chainListColours (colours));
 }
 
 void TolvenFace::appearanceChanged()
@@ -388,6 +415,7 @@ void TolvenFace::setSettingsOpen (bool open)
         settingFlashId = -1;
         settingFlashSeconds = 0.0;
         page.reset();
+        chainList.setVisible (false);
         effectPage.setVisible (false);
     }
     else
@@ -416,6 +444,7 @@ void TolvenFace::setStrip (bool newStrip)
     {
         settingsOpen = false;
         page.reset();
+        chainList.setVisible (false);
         effectPage.setVisible (false);
     }
     else
@@ -458,6 +487,7 @@ void TolvenFace::setPanelMode (bool panel)
     {
         settingsOpen = false;
         page.reset();
+        chainList.setVisible (false);
         effectPage.setVisible (false);
     }
     takeModeSize();
@@ -651,10 +681,9 @@ void TolvenFace::setPage (std::optional<FacePage> content)
 
     if (closed)
     {
-        auto* child = page->showsEffect() ? (juce::Component*)&effectPage : nullptr;
+        auto* child = page->showsEffect() ? (juce::Component*)&effectPage : (juce::Component*)&chainList;
         page.reset();
-        if (child != nullptr)
-            startFadeOut (child);
+        startFadeOut (child);
     }
     else
     {
@@ -662,7 +691,10 @@ void TolvenFace::setPage (std::optional<FacePage> content)
     }
 
     if (changed)
+    {
+        chainList.clearFocus();
         effectPage.reset();
+    }
 
     if (page)
     {
@@ -683,8 +715,15 @@ void TolvenFace::setPage (std::optional<FacePage> content)
             effectPage.setShowsPlays (*page->showsPlays);
         effectPage.setSecondView (page->secondView);
         effectPage.setShowsReplace (page->showsReplace);
+
+        if (!page->showsEffect())
+        {
+            auto rows = page->rows;
+            chainList.setRows (std::move (rows));
+            if (listChanged)
+                chainList.scrollBy (-1.0e9f);
+        }
     }
-    juce::ignoreUnused (listChanged);
 
     if (opened || closed)
     {
@@ -695,8 +734,12 @@ void TolvenFace::setPage (std::optional<FacePage> content)
 
     if (closingChild != &effectPage)
         effectPage.setVisible (page && page->showsEffect());
+    if (closingChild != &chainList)
+        chainList.setVisible (page && !page->showsEffect());
     takeModeSize();
     requestLayout();
+    if (page && !page->showsEffect() && (changed || listChanged))
+        chainList.revealOpenStep();
     updateAnimation();
     repaint();
 }
@@ -710,7 +753,7 @@ void TolvenFace::slideStep()
         slideDirection == 0
             ? juce::AffineTransform::translation ((float)juce::roundToInt (24.0f * a), 0.0f)
             : juce::AffineTransform::translation (0.0f, (float)juce::roundToInt (16.0f * (float)slideDirection * a));
-    for (auto* child : {(juce::Component*)&effectPage})
+    for (auto* child : {(juce::Component*)&chainList, (juce::Component*)&effectPage})
     {
         if (child == closingChild)
             continue;
@@ -766,7 +809,7 @@ void TolvenFace::listRowClicked (const ListRow& row, ListRowPart part, juce::Poi
                                  const std::vector<juce::Rectangle<int>>& visibleRows)
 {
     const auto m = metrics();
-    const auto listTop = (float)effectPage.getY();
+    const auto listTop = (float)chainList.getY();
     auto anchor = juce::Rectangle<float> (m.columnX, listTop + (float)point.y - 2.0f - 40.0f, m.columnWidth, 40.0f);
     const auto probe = point.translated (0, -3);
     for (const auto& bounds : visibleRows)
@@ -782,7 +825,7 @@ void TolvenFace::listRowClicked (const ListRow& row, ListRowPart part, juce::Poi
         ~Restore() { area = old; }
     } restore{anchorArea, saved};
 
-    if (part == folderPart)
+    if (part == ListRowPart::folder)
     {
         if (row.failureFolder.isNotEmpty() && onOpenStepFolder)
             onOpenStepFolder (row.failureFolder);
@@ -1209,7 +1252,7 @@ void TolvenFace::layoutPage()
 
     const auto top = m.headerHeight + 49.0f;
     const auto reserve = !page->walkSteps.empty() && !page->showsEffect() ? 54.0f : 0.0f;
-    juce::ignoreUnused (reserve);
+    chainList.setBounds ((int)m.columnX, (int)top, (int)(m.columnWidth - 6.0f), (int)(contentHeight() - reserve - top));
     effectPage.setBounds ((int)m.columnX, (int)top, (int)m.columnWidth, (int)(contentHeight() - top));
 
     if (!isDimmed (state))

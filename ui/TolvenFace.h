@@ -10,6 +10,7 @@
 #include "ui/face/FramePacing.h"
 #include "ui/motion/Tween.h"
 #include "ui/texts/Notices.h"
+#include "ui/widgets/TolvenChainList.h"
 #include "ui/words/FaceRecords.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -70,9 +71,8 @@ public:
         end = 2
     };
 
-    /** The part of a chain-list row a click landed on; 6 is the folder link. */
-    using ListRowPart = int;
-    static constexpr ListRowPart folderPart = 6;
+    /** The part of a chain-list row a click landed on. */
+    using ListRowPart = TolvenChainList::RowPart;
 
     TolvenFace();
     ~TolvenFace() override;
@@ -222,6 +222,7 @@ public:
     int currentListTab() const noexcept { return listTab; }
     FaceAccent currentAccent() const noexcept { return accent; }
     TolvenEffectPage& effectPageChild() noexcept { return effectPage; }
+    TolvenChainList& chainListChild() noexcept { return chainList; }
     const std::vector<FaceRow>& displayRows() const noexcept { return shownRows; }
     const std::vector<FaceSettingRow>& shownSettings() const noexcept { return shownSettingRows; }
     int flashedSetting() const noexcept { return settingFlashId; }
@@ -355,6 +356,7 @@ private:
     std::vector<FaceSettingRow> settingRows, shownSettingRows;
     bool settingsOpen = false;
     std::optional<FacePage> page;
+    TolvenChainList chainList;
     TolvenEffectPage effectPage;
     bool strip = false, wide = false, panelMode = false, dropdownOpen = false;
 

@@ -57,7 +57,7 @@ void RecordingController::wire (ui::TolvenFace& face)
     face.onPageReplace = [this] (juce::Point<int> p) { record ("onPageReplace " + point (p)); };
     face.onPageRowAction = [this] { record ("onPageRowAction"); };
     face.onListRowClicked = [this] (const ListRow& row, Face::ListRowPart part, juce::Point<int> p)
-    { record ("onListRowClicked " + row.title + " " + juce::String (part) + " " + point (p)); };
+    { record ("onListRowClicked " + row.title + " " + juce::String ((int)part) + " " + point (p)); };
     face.onListRowMoved = [this] (int from, int to)
     { record ("onListRowMoved " + juce::String (from) + " " + juce::String (to)); };
     face.onSettings = [this] { record ("onSettings"); };

@@ -164,6 +164,32 @@ TEST_F (ShownFaceTest, FaceObjectPagesSlideInByTheirOrder)
     EXPECT_TRUE (controller.calls.contains ("onFadeOutDone"));
 }
 
+TEST_F (ShownFaceTest, FaceObjectAListPageShowsItsRowsInTheChainList)
+{
+    face->showState (faceStateFile ("chain.json"));
+    auto list = facePageFor (-1, 0, "Presets");
+    list.effect = ui::FacePage::Effect::none;
+    list.hasList = true;
+    list.listId = "presets";
+    ListRow row;
+    row.kind = 6;
+    row.title = "Warm vocal";
+    list.rows = {row, row};
+    face->setPage (list);
+
+    auto& chainList = face->chainListChild();
+    EXPECT_TRUE (chainList.isVisible());
+    EXPECT_FALSE (face->effectPageChild().isVisible());
+    EXPECT_EQ (chainList.rows().size(), 2u);
+    EXPECT_EQ (chainList.getBounds(), juce::Rectangle<int> (1, 99, 396, 551));
+
+    face->setPage (std::nullopt);
+    clock.advance (300);
+    EXPECT_FALSE (chainList.isVisible());
+    EXPECT_TRUE (chainList.getTransform().isIdentity());
+    EXPECT_TRUE (controller.calls.contains ("onPageClosed"));
+}
+
 TEST_F (ShownFaceTest, FaceObjectItsHandlerIsAGroupNamedForTheProgram)
 {
     auto* handler = face->getAccessibilityHandler();
@@ -220,11 +246,11 @@ TEST_F (FaceFixture, FaceRelaysAFolderClickWithoutAFolderDoesNothing)
 {
     ListRow row;
     row.title = "Script";
-    face->listRowClicked (row, TolvenFace::folderPart, {10, 10}, {});
+    face->listRowClicked (row, TolvenFace::ListRowPart::folder, {10, 10}, {});
     EXPECT_TRUE (controller.calls.isEmpty());
 
     row.failureFolder = "/home/me/Scripts";
-    face->listRowClicked (row, TolvenFace::folderPart, {10, 10}, {});
+    face->listRowClicked (row, TolvenFace::ListRowPart::folder, {10, 10}, {});
     EXPECT_EQ (controller.last(), "onOpenStepFolder /home/me/Scripts");
 }
 
@@ -236,14 +262,14 @@ TEST_F (FaceFixture, FaceRelaysAListClickHoldsItsRowBandForTheCallOnly)
 
     ListRow row;
     row.title = "Gate";
-    face->listRowClicked (row, 1, {40, 65}, {{0, 40, 396, 40}, {0, 80, 396, 40}});
+    face->listRowClicked (row, TolvenFace::ListRowPart::open, {40, 65}, {{0, 40, 396, 40}, {0, 80, 396, 40}});
     const auto top = (float)face->effectPageChild().getY();
     EXPECT_EQ (during, juce::Rectangle<float> (1, top + 40, 402, 40));
     EXPECT_TRUE (face->anchorArea.isEmpty());
     EXPECT_EQ (controller.last(), "onListRowClicked Gate 1 40," + juce::String (65 + (int)top));
 
     // Outside every row the band ends 2 above the point.
-    face->listRowClicked (row, 1, {40, 200}, {{0, 40, 396, 40}});
+    face->listRowClicked (row, TolvenFace::ListRowPart::open, {40, 200}, {{0, 40, 396, 40}});
     EXPECT_EQ (during, juce::Rectangle<float> (1, top + 158, 402, 40));
 }
 

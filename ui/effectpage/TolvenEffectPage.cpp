@@ -69,6 +69,12 @@ void TolvenEffectPage::showExplainerInside (bool inside)
     repaint();
 }
 
+void TolvenEffectPage::setColours (const ChainListColours& colours)
+{
+    pageColours = colours;
+    repaint();
+}
+
 void TolvenEffectPage::setInFace (bool inFace)
 {
     faceChild = inFace;

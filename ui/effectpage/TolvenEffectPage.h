@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/face/ChainListColours.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -29,6 +31,9 @@ public:
     /** Shows the explainer on the page itself (when the face's header has no room for its icon). */
     void showExplainerInside (bool inside);
     void setInFace (bool inFace);
+    /** Takes the colours and repaints. */
+    void setColours (const ChainListColours& colours);
+    const ChainListColours& getColours() const noexcept { return pageColours; }
 
     bool keyPressed (const juce::KeyPress& key) override;
     void focusFirst();
@@ -71,6 +76,7 @@ private:
     bool explanation = false, secondExplanation = false, explainerOpen = false, explainerOff = false;
     juce::String explainer, focusedKey;
     float scroll = 0.0f;
+    ChainListColours pageColours;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolvenEffectPage)
 };
