@@ -2,6 +2,7 @@
 
 #include "ui/TextStyles.h"
 #include "ui/face/AccessibleZone.h"
+#include "ui/face/FaceRowLayout.h"
 #include "ui/face/FaceWords.h"
 #include "ui/theme/AccessibilityPosts.h"
 #include "ui/theme/PaintHelpers.h"
@@ -1457,21 +1458,46 @@ void TolvenFace::layoutListRows (float)
         }
         else if (place.kind == 0)
         {
+            // The row's parts: its name, tag and status fitted between the switch and the edge.
+            RowLayoutFacts facts;
+            facts.words.status = row.byline;
+            facts.words.detail = row.latencyText;
+            facts.words.on = row.on;
+            facts.words.leftOut = row.showsOff;
+            facts.name = row.name;
+            facts.tag = row.badge;
+            facts.note = row.note;
+            facts.shortStatuses = row.bylineShortForms;
+            const auto parts = layRow (facts, l, r, t, h);
+
             layout.switchBox = {l, c - 8.0f, 26.0f, 16.0f};
-            layout.nameText = row.name;
-            layout.nameBox = {l + 38.0f, y1, juce::jmax (0.0f, r - 45.0f - (l + 38.0f)), h1};
-            layout.detailText = row.detail;
-            layout.edgeBox = {r - 7.0f, y1, 7.0f, h1};
+            layout.nameText = parts.name;
+            layout.nameBox = parts.nameArea;
+            layout.detailText = parts.tag;
+            layout.detailBox = parts.tagArea;
+            layout.valueText = parts.status;
+            layout.valueBox = parts.statusArea;
+            layout.edgeBox = parts.edgeArea;
+            layout.noteBox = parts.dotArea;
+
+            // A shortened row still reads its whole name.
+            auto nameHelp = row.openHint;
+            if (parts.nameShortened || parts.tagDropped)
+            {
+                const auto full = row.name + (row.badge.isNotEmpty() ? texts().separator + row.badge : juce::String());
+                if (!nameHelp.contains (full))
+                    nameHelp = (full + ". " + nameHelp).trim();
+            }
 
             if (hasSlider (row))
             {
                 addZone (zoneKind::send, {juce::jmin (r - 15.0f, l), y2, juce::jmax (0.0f, r - 15.0f - l), h3}, n,
                          openSliderRow == n ? "Hide the slider." : "Show the slider for " + row.name + ".");
-                addZone (zoneKind::name, {r - 15.0f, y2, 15.0f, h3}, n, row.openHint);
+                addZone (zoneKind::name, {r - 15.0f, y2, 15.0f, h3}, n, nameHelp);
             }
             else if (row.note.isEmpty() && row.clickable)
             {
-                addZone (zoneKind::name, {l, y2, w, h3}, n, row.openHint);
+                addZone (zoneKind::name, {l, y2, w, h3}, n, nameHelp);
             }
             if (row.hasSwitch)
                 addZone (zoneKind::rowSwitch, {l - 12.0f, y1, 50.0f, h1}, n, {});
@@ -2255,14 +2281,28 @@ void TolvenFace::drawListRow (juce::Graphics& g, const RowLayout& layout)
         drawTextLine (g, elideMiddle (layout.nameText, font, layout.nameBox.getWidth()), layout.nameBox.getX(),
                       layout.nameBox.getCentreY() + capHeight (font) / 2.0f);
 
+        const auto small = faceFont (14.0f, 400);
+        const auto baseline = layout.nameBox.getCentreY() + capHeight (small) / 2.0f;
+        const auto wordsRight = m.textRight - 22.0f;
+        g.setFont (small);
         if (row.pill.state == 2 || row.warn)
         {
-            const auto small = faceFont (14.0f, 400);
-            g.setFont (small);
+            // A device that failed says so in the warning colour where its status stands.
             g.setColour (colours.warning);
             const auto words = row.pill.state == 2 ? texts().didNotLoad : row.detail;
-            drawTextRightAligned (g, words, layout.nameBox.getRight(),
-                                  layout.nameBox.getCentreY() + capHeight (small) / 2.0f, textWidth (small, words));
+            drawTextRightAligned (g, words, wordsRight, baseline, textWidth (small, words));
+        }
+        else if (layout.valueText.isNotEmpty())
+        {
+            g.setColour (colours.textSecondary);
+            drawTextRightAligned (g, layout.valueText, layout.valueBox.getRight(), baseline,
+                                  textWidth (small, layout.valueText));
+        }
+
+        if (layout.detailText.isNotEmpty())
+        {
+            g.setColour (colours.textTertiary);
+            drawTextLine (g, layout.detailText, layout.detailBox.getX(), baseline);
         }
 
         if (row.hasSwitch)
