@@ -2,6 +2,7 @@
 
 #include "ui/TextStyles.h"
 #include "ui/face/AccessibleZone.h"
+#include "ui/face/FaceRing.h"
 #include "ui/face/FaceRowLayout.h"
 #include "ui/face/FaceWords.h"
 #include "ui/theme/AccessibilityPosts.h"
@@ -885,12 +886,13 @@ bool TolvenFace::isActive() const
 
 bool TolvenFace::isIdle() const
 {
-    return !state.playing && ringDrive <= 0.01f && presence <= 0.005f && !isActive();
+    return !state.playing && ringMotion.drive <= 0.005f && ringMotion.presence <= 0.01f && !isActive();
 }
 
 void TolvenFace::updateAnimation()
 {
-    const bool wanted = onScreen && (state.playing || ringDrive > 0.005f || presence > 0.01f || isActive());
+    const bool wanted =
+        onScreen && (state.playing || ringMotion.drive > 0.005f || ringMotion.presence > 0.01f || isActive());
 
     if (!wanted)
     {
@@ -929,6 +931,14 @@ void TolvenFace::stepAnimations (double seconds)
 
     if (settingFlashSeconds > 0.0)
         settingFlashSeconds = juce::jmax (0.0, settingFlashSeconds - seconds);
+
+    // The ring breathes, and its presence follows monitoring over half a second.
+    ringMotion.breath = std::fmod (ringMotion.breath + (float)seconds, 6.0f);
+    const auto presenceTarget = state.playing ? 1.0f : 0.0f;
+    const auto presenceStep = (float)seconds * 2.0f;
+    ringMotion.presence = ringMotion.presence < presenceTarget
+                              ? juce::jmin (presenceTarget, ringMotion.presence + presenceStep)
+                              : juce::jmax (presenceTarget, ringMotion.presence - presenceStep);
 
     repaint();
 }
@@ -2122,14 +2132,9 @@ void TolvenFace::drawRingPanel (juce::Graphics& g)
     layer ("ring");
     const auto k = ringMetrics();
 
-    // The ring: a circle at rest until the level moves it.
+    // The ring, breathing while nothing plays.
     const auto centre = k.ringBox.getCentre();
-    const auto radius = 0.4f * k.ringBox.getWidth();
-    g.setColour (colours.lineFaint);
-    g.drawEllipse (juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (centre), 1.0f);
-    g.setColour (colours.levelGrey.interpolatedWith (colours.accent, presence));
-    g.drawEllipse (juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (centre),
-                   juce::jmax (1.5f, 0.0085f * k.ringBox.getWidth()));
+    drawRing (g, k.ringBox, 0.0085f);
 
     if (state.figure.isNotEmpty())
     {
@@ -2171,6 +2176,18 @@ void TolvenFace::drawRingPanel (juce::Graphics& g)
             fillCrispRect (g, bar.withHeight (6.0f));
         }
     }
+}
+
+void TolvenFace::drawRing (juce::Graphics& g, juce::Rectangle<float> box, float strokeFactor)
+{
+    const auto shape = ringShape (box, strokeFactor, ringMotion, colours, accent == FaceAccent::byLevel);
+    const auto centre = box.getCentre();
+    g.setColour (colours.lineFaint);
+    g.drawEllipse (juce::Rectangle<float> (shape.radius * 2.0f, shape.radius * 2.0f).withCentre (centre), 1.0f);
+    ringPath (shape, centre, ringOutline);
+    g.setColour (shape.colour);
+    g.strokePath (ringOutline,
+                  juce::PathStrokeType (shape.stroke, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
 int TolvenFace::meterHeight (float levelDb)

@@ -6,6 +6,7 @@
 #include "ui/face/FaceColours.h"
 #include "ui/face/FaceLayouts.h"
 #include "ui/face/FacePage.h"
+#include "ui/face/FaceRing.h"
 #include "ui/face/FaceZones.h"
 #include "ui/face/FramePacing.h"
 #include "ui/motion/Tween.h"
@@ -311,6 +312,7 @@ private:
     void drawBackground (juce::Graphics& g);
     void drawHeader (juce::Graphics& g);
     void drawRingPanel (juce::Graphics& g);
+    void drawRing (juce::Graphics& g, juce::Rectangle<float> box, float strokeFactor);
     void drawListTop (juce::Graphics& g);
     void drawList (juce::Graphics& g);
     void drawListRow (juce::Graphics& g, const RowLayout& layout);
@@ -391,7 +393,8 @@ private:
     };
     std::map<juce::String, Fade> fadeTargets;
 
-    float ringDrive = 0.0f, presence = 0.0f;
+    RingMotion ringMotion;
+    juce::Path ringOutline;
     float peakHoldDb = -48.0f, heldLevelDb = -48.0f;
     bool clipMark = false;
     double clipTime = 0.0;

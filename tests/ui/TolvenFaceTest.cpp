@@ -675,6 +675,25 @@ TEST_F (FaceFixture, FacePaintSkipsWhatTheRepaintDoesNotTouchAndOutlinesLast)
     EXPECT_EQ (paintLayers (*face, face->getLocalBounds()).joinIntoString (" "), "background listTop outline");
 }
 
+TEST_F (FaceFixture, FacePaintThePanelDrawsItsListUnderNoHeader)
+{
+    face->showState (faceStateFile ("chain.json"));
+    face->setPanelMode (true);
+    const auto top = face->rowLayoutList()[1].top;
+    ASSERT_GT (top, 300.0f);
+
+    juce::Image image (juce::Image::ARGB, 404, 383, true);
+    {
+        juce::Graphics g (image);
+        face->paint (g);
+    }
+    // A row's top rule at face y t is drawn at t - 276.
+    const auto& c = face->faceColours();
+    EXPECT_EQ (image.getPixelAt (200, (int)top - 276), c.separator);
+    EXPECT_EQ (image.getPixelAt (200, (int)top - 276 + 20), c.background);
+    EXPECT_EQ (face->panelHeaderHeight(), 276.0f);
+}
+
 TEST_F (FaceFixture, FaceRingTheMeterAndTheReadoutsSize)
 {
     EXPECT_EQ (TolvenFace::meterHeight (-60.0f), 0);
