@@ -445,11 +445,6 @@ juce::String faceSourceNote (const FaceState& state, int tab, bool byTab)
     return {};
 }
 
-} // namespace quorlin::tolven
-
-namespace quorlin::tolven
-{
-
 namespace
 {
     bool interfaceMissing (const TolvenWindowFacts& facts)
@@ -663,11 +658,6 @@ void faceNotices (FaceState& state, const std::vector<Notice>& notices, const ju
                 }
         }
 }
-
-} // namespace quorlin::tolven
-
-namespace quorlin::tolven
-{
 
 namespace
 {
