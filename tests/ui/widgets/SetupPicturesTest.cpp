@@ -182,3 +182,58 @@ namespace
 
 } // namespace
 } // namespace quorlin::tolven::ui
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    // Pictures of every PNG kind, written by Pillow and ImageMagick, decode to Pillow's pixels.
+    TEST (SetupPicturesPeer, PngKindsDecodeAsPillowReadsThem)
+    {
+        const auto data = juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {}));
+        const auto script = data.getChildFile ("ui/widgets/png_variants.py");
+        ASSERT_TRUE (script.existsAsFile());
+
+        test::TemporaryHome home;
+        juce::ChildProcess python;
+        ASSERT_TRUE (python.start (
+            juce::StringArray{"/usr/bin/python3", script.getFullPathName(), home.home().getFullPathName()}));
+        const auto lines = juce::StringArray::fromLines (python.readAllProcessOutput().trim());
+        ASSERT_EQ (lines.size(), 6) << lines.joinIntoString ("\n");
+
+        const auto saved = setupSeams();
+        juce::MemoryBlock bytes;
+        setupSeams().findResource = [&] (const char*, int& size)
+        {
+            size = (int)bytes.getSize();
+            return (const char*)bytes.getData();
+        };
+
+        for (const auto& line : lines)
+        {
+            const auto file = juce::File (line.upToFirstOccurrenceOf (" ", false, false));
+            const auto pixels = juce::StringArray::fromTokens (line.fromFirstOccurrenceOf (" ", false, false), " ", "");
+            bytes.reset();
+            ASSERT_TRUE (file.loadFileAsData (bytes));
+
+            // Each kind under a key of its own: the cache keeps what it decoded first.
+            const auto picture = setupPicture ("png-kind-" + file.getFileNameWithoutExtension());
+            ASSERT_TRUE (picture.isValid()) << file.getFileName();
+            ASSERT_EQ (picture.getWidth() * picture.getHeight(), pixels.size());
+
+            for (int i = 0; i < pixels.size(); ++i)
+            {
+                const auto theirs = (juce::uint32)pixels[i].getHexValue64();
+                const auto mine = picture.getPixelAt (i % picture.getWidth(), i / picture.getWidth());
+                const int expected[] = {(int)(theirs >> 24), (int)((theirs >> 16) & 255), (int)((theirs >> 8) & 255),
+                                        (int)(theirs & 255)};
+                const int got[] = {mine.getRed(), mine.getGreen(), mine.getBlue(), mine.getAlpha()};
+                for (int c = 0; c < 4; ++c)
+                    ASSERT_LE (std::abs (expected[c] - got[c]), 2) << file.getFileName() << " pixel " << i;
+            }
+        }
+
+        setupSeams() = saved;
+    }
+} // namespace
+} // namespace quorlin::tolven::ui
