@@ -2,11 +2,14 @@
 
 #include "app/base/platform/PrivateFolder.h"
 #include "resources/EmbeddedResources.h"
+#include "tests/support/ChildProgram.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -234,6 +237,85 @@ namespace
         }
 
         setupSeams() = saved;
+    }
+} // namespace
+} // namespace quorlin::tolven::ui
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    /** An environment variable set for one test and put back after it. */
+    struct ScopedVariable
+    {
+        ScopedVariable (const char* name, const juce::String& value) : name (name)
+        {
+            if (const char* old = std::getenv (name))
+                saved = juce::String (old);
+            ::setenv (name, value.toRawUTF8(), 1);
+        }
+
+        ~ScopedVariable()
+        {
+            if (saved)
+                ::setenv (name, saved->toRawUTF8(), 1);
+            else
+                ::unsetenv (name);
+        }
+
+        const char* name;
+        std::optional<juce::String> saved;
+    };
+
+    // The real opener: the desktop's default for video/mp4 is a recording handler in a temporary
+    // XDG_DATA_HOME, which writes down its arguments and its parent's.
+    TEST (SetupPicturesPeer, TheVideoReachesTheDesktopsPlayerWhole)
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty() ||
+            !juce::File ("/usr/bin/xdg-open").existsAsFile())
+            GTEST_SKIP() << "needs a display and xdg-utils";
+
+        test::TemporaryHome home;
+        const auto data = home.home().getChildFile ("data"), config = home.home().getChildFile ("config");
+        const auto argv = home.home().getChildFile ("argv"), parent = home.home().getChildFile ("parent");
+        const auto recorder = home.home().getChildFile ("recorder.sh");
+        ASSERT_TRUE (data.getChildFile ("applications").createDirectory());
+        ASSERT_TRUE (config.createDirectory());
+        ASSERT_TRUE (recorder.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + argv.getFullPathName() +
+                                                   "'\ntr '\\0' '\\n' < /proc/$PPID/cmdline > '" +
+                                                   parent.getFullPathName() + "'\n",
+                                               false, false, "\n"));
+        ASSERT_TRUE (recorder.setExecutePermission (true));
+
+        const ScopedVariable dataHome ("XDG_DATA_HOME", data.getFullPathName());
+        const ScopedVariable dataDirs ("XDG_DATA_DIRS", data.getFullPathName());
+        const ScopedVariable configHome ("XDG_CONFIG_HOME", config.getFullPathName());
+        const ScopedVariable desktop ("XDG_CURRENT_DESKTOP", "");
+
+        // No program takes video/mp4 yet: nothing is handed to xdg-open to fail on its own.
+        EXPECT_EQ (openStepVideo ("fl-studio-win"), StepVideoResult::notOpened);
+
+        ASSERT_TRUE (data.getChildFile ("applications/recorder.desktop")
+                         .replaceWithText ("[Desktop Entry]\nType=Application\nName=Recorder\nExec=" +
+                                               recorder.getFullPathName() + " %f\nMimeType=video/mp4;\n",
+                                           false, false, "\n"));
+        ASSERT_TRUE (config.getChildFile ("mimeapps.list")
+                         .replaceWithText ("[Default Applications]\nvideo/mp4=recorder.desktop\n", false, false, "\n"));
+        ASSERT_EQ (openStepVideo ("fl-studio-win"), StepVideoResult::opened);
+        ASSERT_TRUE (test::waitUntil ([&] { return parent.existsAsFile() && parent.getSize() > 0; }, 10000));
+
+        const auto args = juce::StringArray::fromLines (argv.loadFileAsString().trimEnd());
+        ASSERT_EQ (args.size(), 1);
+        EXPECT_TRUE (args[0].endsWith ("/HALVERIN set-up/fl-studio-win.mp4")) << args[0];
+        EXPECT_TRUE (juce::File (args[0]).existsAsFile());
+
+        // The player's parent is the opener itself with the path as its one argument: no
+        // "sh -c" ever read the path as a command line.
+        const auto opener = juce::StringArray::fromLines (parent.loadFileAsString().trimEnd());
+        ASSERT_EQ (opener.size(), 3) << opener.joinIntoString (" | ");
+        EXPECT_TRUE (opener[1].endsWith ("xdg-open"));
+        EXPECT_EQ (opener[2], args[0]);
+        EXPECT_FALSE (opener.contains ("-c"));
     }
 } // namespace
 } // namespace quorlin::tolven::ui
