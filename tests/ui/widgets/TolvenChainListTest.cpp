@@ -345,6 +345,81 @@ namespace
         EXPECT_TRUE (clicks.empty());
     }
 
+    juce::MouseEvent mouseAt (TolvenChainList& list, juce::Point<float> p)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
+                                 juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &list, &list,
+                                 juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false);
+    }
+
+    TEST_F (ListFixture, DragsStayInsideTheirRun)
+    {
+        list.setSize (360, 400);
+        std::vector<ListRow> rows;
+        for (int i = 0; i < 3; ++i)
+        {
+            auto row = deviceRow ("Device " + juce::String (i));
+            row.number = 10 + i;
+            row.draggable = true;
+            rows.push_back (row);
+        }
+        rows.push_back (deviceRow ("Fixed"));
+        list.setRows (std::move (rows));
+        std::vector<std::pair<int, int>> moves;
+        list.onRowMoved = [&] (int from, int to) { moves.push_back ({from, to}); };
+
+        // Released on itself: nothing moves.
+        list.mouseDown (mouseAt (list, laid (0).grip.getCentre()));
+        list.mouseUp (mouseAt (list, laid (0).grip.getCentre()));
+        EXPECT_TRUE (moves.empty());
+
+        // Dragged over the fixed row: the run's last row is the target.
+        list.mouseDown (mouseAt (list, laid (0).grip.getCentre()));
+        list.mouseDrag (mouseAt (list, {100.0f, laid (3).y + 10.0f}));
+        list.mouseUp (mouseAt (list, {100.0f, laid (3).y + 10.0f}));
+        ASSERT_EQ (moves.size(), 1u);
+        EXPECT_EQ (moves[0], std::pair (10, 12));
+        EXPECT_TRUE (clicks.empty());
+    }
+
+    TEST_F (ListFixture, PressingARowByItsTag)
+    {
+        list.setSize (360, 400);
+        auto heading = rowOf (4, "Your DAW");
+        heading.action = 9;
+        list.setRows ({deviceRow ("One"), heading});
+
+        EXPECT_FALSE (list.pressRowWithTag (5));
+        EXPECT_EQ (list.focusKey(), "");
+        EXPECT_TRUE (clicks.empty());
+
+        EXPECT_TRUE (list.pressRowWithTag (9));
+        EXPECT_EQ (list.focusKey(), "1:row");
+        ASSERT_EQ (clicks.size(), 1u);
+        EXPECT_EQ (clicks[0], std::pair (juce::String ("Your DAW"), RowPart::row));
+    }
+
+    TEST_F (ListFixture, AFoldedNoteLeavesRoomAfterItsSetting)
+    {
+        list.setSize (360, 400);
+        auto setting = rowOf (5, "Buffer");
+        setting.value = "128";
+        auto folded = rowOf (7, "About the buffer.");
+        folded.foldable = true;
+        folded.folded = true;
+        list.setRows ({setting});
+        const float without = laid (0).second.getX();
+        list.setRows ({setting, folded});
+        EXPECT_FLOAT_EQ (laid (0).second.getX(), without + 24.0f);
+
+        juce::StringArray hovers;
+        list.onHoverText = [&] (const juce::String& text) { hovers.add (text); };
+        list.mouseMove (mouseAt (list, {300.0f, laid (0).y + 20.0f}));
+        list.mouseMove (mouseAt (list, {300.0f, laid (0).y + 20.0f}));
+        list.mouseExit (mouseAt (list, {300.0f, 399.0f}));
+        EXPECT_EQ (hovers, juce::StringArray ("128", ""));
+    }
+
     TEST_F (ListFixture, StepsAreTitledForScreenReaders)
     {
         list.setSize (360, 400);
