@@ -297,3 +297,35 @@ namespace
     }
 } // namespace
 } // namespace quorlin::tolven::ui
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    // About 200 pairs measured by npm's wcag-contrast and chroma-js, kept as data.
+    TEST (FaceColoursPeer, ContrastMatchesWcagContrastAndChroma)
+    {
+        const auto data = juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {}));
+        juce::StringArray lines;
+        lines.addLines (data.getChildFile ("ui/face/contrast_pairs.txt").loadFileAsString());
+        int checked = 0;
+
+        for (const auto& line : lines)
+        {
+            if (line.startsWithChar ('#') || line.trim().isEmpty())
+                continue;
+
+            const auto parts = juce::StringArray::fromTokens (line, " ", "");
+            ASSERT_EQ (parts.size(), 5) << line;
+            const juce::Colour a ((juce::uint32) (0xff000000u | (juce::uint32)parts[0].getHexValue32()));
+            const juce::Colour b ((juce::uint32) (0xff000000u | (juce::uint32)parts[1].getHexValue32()));
+            EXPECT_NEAR (contrastRatio (a, b), parts[2].getDoubleValue(), 1e-9) << line;
+            EXPECT_NEAR (contrastRatio (a, b), parts[3].getDoubleValue(), 1e-9) << line;
+            EXPECT_NEAR (relativeLuminance (a), parts[4].getDoubleValue(), 1e-9) << line;
+            ++checked;
+        }
+
+        EXPECT_EQ (checked, 200);
+    }
+} // namespace
+} // namespace quorlin::tolven::ui
