@@ -561,3 +561,38 @@ namespace
     }
 } // namespace
 } // namespace quorlin::tolven::ui
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    TEST (TolvenChainListPaint, AFoldingHeadingPointsDownWhenOpen)
+    {
+        for (const bool open : {true, false})
+        {
+            TolvenChainList list;
+            list.setMargins (18.0f, 2.0f);
+            list.setSize (200, 100);
+            ListRow heading;
+            heading.kind = 4;
+            heading.action = 22;
+            heading.value = open ? "open" : "closed";
+            list.setRows ({heading});
+
+            test::Canvas canvas (200, 100);
+            canvas.paintComponent (list, 1.0f);
+            const auto rows = canvas.coveredRows();
+            const auto columns = canvas.coveredColumns();
+            ASSERT_FALSE (rows.empty());
+            const int high = rows.back() - rows.front() + 1, wide = columns.back() - columns.front() + 1;
+            if (open)
+                EXPECT_GT (wide, high) << canvas.keep ("heading-open");
+            else
+                EXPECT_GT (high, wide) << canvas.keep ("heading-closed");
+
+            // The content fits: no scroll thumb at the right.
+            EXPECT_LT (columns.back(), 150) << canvas.keep ("heading-thumb");
+        }
+    }
+} // namespace
+} // namespace quorlin::tolven::ui
