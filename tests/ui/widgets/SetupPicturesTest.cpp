@@ -2,6 +2,7 @@
 
 #include "app/base/platform/PrivateFolder.h"
 #include "resources/EmbeddedResources.h"
+#include "tests/support/Canvas.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -316,6 +317,45 @@ namespace
         EXPECT_TRUE (opener[1].endsWith ("xdg-open"));
         EXPECT_EQ (opener[2], args[0]);
         EXPECT_FALSE (opener.contains ("-c"));
+    }
+} // namespace
+} // namespace quorlin::tolven::ui
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    TEST (SetupPictureViewPaint, ThePictureSitsUnderItsCaptionInACrispFrame)
+    {
+        ListRow row;
+        row.number = 1;
+        row.value = "Open Live's preferences.";
+        row.key = "live-control-surface-mac";
+        auto colours = paletteFor (Appearance::dark);
+        TolvenSetupPictureView view (row, colours);
+        view.sizeToPicture (600, 600);
+        ASSERT_EQ (view.getLines().size(), 1);
+
+        test::Canvas canvas (view.getWidth(), view.getHeight());
+        canvas.paintComponent (view, 1.0f);
+
+        // The frame's top edge: a full row of the line colour just above the picture.
+        const int top = 18 + 20 + 12;
+        int onFrame = 0;
+        for (int x = 18; x < view.getWidth() - 18; ++x)
+            onFrame += canvas.image.getPixelAt (x, top) == colours.line;
+        EXPECT_GT (onFrame, view.getWidth() - 40) << canvas.keep ("picture-frame");
+
+        // The caption's ink starts at the margin.
+        int firstInk = -1;
+        for (int x = 0; x < 40 && firstInk < 0; ++x)
+            for (int y = 18; y < 38; ++y)
+                if (canvas.image.getPixelAt (x, y) != colours.background)
+                {
+                    firstInk = x;
+                    break;
+                }
+        EXPECT_NEAR (firstInk, 18, 1) << canvas.keep ("picture-caption");
     }
 } // namespace
 } // namespace quorlin::tolven::ui
