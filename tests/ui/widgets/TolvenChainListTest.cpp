@@ -462,11 +462,12 @@ namespace
         ASSERT_NE (handler, nullptr);
         EXPECT_EQ (handler->getTitle(), "Pro-Q 3");
 
-        device.title = "Pro-Q 4";
+        // Screen readers get the spoken form.
+        device.title = juce::String (juce::CharPointer_UTF8 ("Pro-Q 4 \xc2\xb7 EQ"));
         list.setRows ({device});
         ASSERT_EQ (list.elements().front(), element);
         EXPECT_EQ (element->getAccessibilityHandler(), handler);
-        EXPECT_EQ (handler->getTitle(), "Pro-Q 4");
+        EXPECT_EQ (handler->getTitle(), "Pro-Q 4, EQ");
         ASSERT_FALSE (events.empty());
         EXPECT_EQ (events.back().first, handler);
         EXPECT_EQ (events.back().second, juce::AccessibilityEvent::titleChanged);
