@@ -157,6 +157,15 @@ namespace
         EXPECT_EQ (openStepVideo ("step-one"), StepVideoResult::notWritten);
         EXPECT_EQ (elsewhere.loadFileAsString(), "keep me");
 
+        // Another user's file of the same bytes: changing its owner needs root.
+        if (::geteuid() == 0)
+        {
+            videoFile().deleteFile();
+            ASSERT_TRUE (videoFile().replaceWithData (video.getData(), video.getSize()));
+            ASSERT_EQ (::chown (videoFile().getFullPathName().toRawUTF8(), 65534, 65534), 0);
+            EXPECT_EQ (openStepVideo ("step-one"), StepVideoResult::notWritten);
+        }
+
         // Something that isn't a plain file.
         videoFile().deleteFile();
         videoFile().createDirectory();
