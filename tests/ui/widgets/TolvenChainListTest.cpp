@@ -1,5 +1,6 @@
 #include "ui/widgets/TolvenChainList.h"
 
+#include "tests/support/Canvas.h"
 #include "tests/support/MessageLoop.h"
 #include "ui/theme/AccessibilityPosts.h"
 
@@ -251,7 +252,9 @@ namespace
                         EXPECT_FALSE (top + 0.5f < cut && cut < top + 19.5f) << "kind " << kind << " at " << cut;
                     }
                     if (!r.button.isEmpty())
+                    {
                         EXPECT_FALSE (r.button.getY() + 0.5f < cut && cut < r.button.getBottom() - 0.5f);
+                    }
                 }
             }
         }
@@ -342,6 +345,81 @@ namespace
         EXPECT_TRUE (clicks.empty());
     }
 
+    juce::MouseEvent mouseAt (TolvenChainList& list, juce::Point<float> p)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
+                                 juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &list, &list,
+                                 juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false);
+    }
+
+    TEST_F (ListFixture, DragsStayInsideTheirRun)
+    {
+        list.setSize (360, 400);
+        std::vector<ListRow> rows;
+        for (int i = 0; i < 3; ++i)
+        {
+            auto row = deviceRow ("Device " + juce::String (i));
+            row.number = 10 + i;
+            row.draggable = true;
+            rows.push_back (row);
+        }
+        rows.push_back (deviceRow ("Fixed"));
+        list.setRows (std::move (rows));
+        std::vector<std::pair<int, int>> moves;
+        list.onRowMoved = [&] (int from, int to) { moves.push_back ({from, to}); };
+
+        // Released on itself: nothing moves.
+        list.mouseDown (mouseAt (list, laid (0).grip.getCentre()));
+        list.mouseUp (mouseAt (list, laid (0).grip.getCentre()));
+        EXPECT_TRUE (moves.empty());
+
+        // Dragged over the fixed row: the run's last row is the target.
+        list.mouseDown (mouseAt (list, laid (0).grip.getCentre()));
+        list.mouseDrag (mouseAt (list, {100.0f, laid (3).y + 10.0f}));
+        list.mouseUp (mouseAt (list, {100.0f, laid (3).y + 10.0f}));
+        ASSERT_EQ (moves.size(), 1u);
+        EXPECT_EQ (moves[0], std::pair (10, 12));
+        EXPECT_TRUE (clicks.empty());
+    }
+
+    TEST_F (ListFixture, PressingARowByItsTag)
+    {
+        list.setSize (360, 400);
+        auto heading = rowOf (4, "Your DAW");
+        heading.action = 9;
+        list.setRows ({deviceRow ("One"), heading});
+
+        EXPECT_FALSE (list.pressRowWithTag (5));
+        EXPECT_EQ (list.focusKey(), "");
+        EXPECT_TRUE (clicks.empty());
+
+        EXPECT_TRUE (list.pressRowWithTag (9));
+        EXPECT_EQ (list.focusKey(), "1:row");
+        ASSERT_EQ (clicks.size(), 1u);
+        EXPECT_EQ (clicks[0], std::pair (juce::String ("Your DAW"), RowPart::row));
+    }
+
+    TEST_F (ListFixture, AFoldedNoteLeavesRoomAfterItsSetting)
+    {
+        list.setSize (360, 400);
+        auto setting = rowOf (5, "Buffer");
+        setting.value = "128";
+        auto folded = rowOf (7, "About the buffer.");
+        folded.foldable = true;
+        folded.folded = true;
+        list.setRows ({setting});
+        const float without = laid (0).second.getX();
+        list.setRows ({setting, folded});
+        EXPECT_FLOAT_EQ (laid (0).second.getX(), without + 24.0f);
+
+        juce::StringArray hovers;
+        list.onHoverText = [&] (const juce::String& text) { hovers.add (text); };
+        list.mouseMove (mouseAt (list, {300.0f, laid (0).y + 20.0f}));
+        list.mouseMove (mouseAt (list, {300.0f, laid (0).y + 20.0f}));
+        list.mouseExit (mouseAt (list, {300.0f, 399.0f}));
+        EXPECT_EQ (hovers, juce::StringArray ("128", ""));
+    }
+
     TEST_F (ListFixture, StepsAreTitledForScreenReaders)
     {
         list.setSize (360, 400);
@@ -384,11 +462,12 @@ namespace
         ASSERT_NE (handler, nullptr);
         EXPECT_EQ (handler->getTitle(), "Pro-Q 3");
 
-        device.title = "Pro-Q 4";
+        // Screen readers get the spoken form.
+        device.title = juce::String (juce::CharPointer_UTF8 ("Pro-Q 4 \xc2\xb7 EQ"));
         list.setRows ({device});
         ASSERT_EQ (list.elements().front(), element);
         EXPECT_EQ (element->getAccessibilityHandler(), handler);
-        EXPECT_EQ (handler->getTitle(), "Pro-Q 4");
+        EXPECT_EQ (handler->getTitle(), "Pro-Q 4, EQ");
         ASSERT_FALSE (events.empty());
         EXPECT_EQ (events.back().first, handler);
         EXPECT_EQ (events.back().second, juce::AccessibilityEvent::titleChanged);
@@ -422,5 +501,99 @@ namespace
         test::runMessageLoopFor (20);
     }
 
+} // namespace
+} // namespace quorlin::tolven::ui
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    TEST (TolvenChainListPaint, RulesAndTheScrollThumbStayCrispWhileScrolled)
+    {
+        for (const float scale : {1.0f, 1.5f})
+        {
+            TolvenChainList list;
+            list.setMargins (18.0f, 2.0f);
+            list.setSize (200, 100);
+            std::vector<ListRow> rows (20);
+            for (auto& row : rows)
+                row.kind = 2;
+            list.setRows (std::move (rows));
+            list.scrollBy (10.3f);
+            ASSERT_FLOAT_EQ (list.getScroll(), 10.3f);
+
+            test::Canvas canvas ((int)(200 * scale), (int)(100 * scale));
+            canvas.paintComponent (list, scale);
+            EXPECT_TRUE (canvas.isCrisp()) << canvas.keep ("list-rules");
+            // Seven or eight rules show and the thumb's column: none is missing.
+            EXPECT_GE (canvas.coveredRows().size(), 7u) << canvas.keep ("list-rules");
+            const auto columns = canvas.coveredColumns();
+            EXPECT_TRUE (std::find (columns.begin(), columns.end(), (int)std::round ((200 - 2 - 10 + 9) * scale)) !=
+                         columns.end())
+                << canvas.keep ("list-thumb");
+        }
+    }
+
+    TEST (TolvenChainListPaint, TheFocusRingShowsOnTheFocusedPart)
+    {
+        TolvenChainList list;
+        list.setMargins (18.0f, 2.0f);
+        list.setSize (300, 100);
+        ListRow row;
+        row.kind = 2;
+        ListRow step;
+        step.kind = 10;
+        list.setRows ({row, step});
+
+        test::Canvas before (300, 100), after (300, 100);
+        before.paintComponent (list, 1.0f);
+        list.focusFirst();
+        ASSERT_EQ (list.focusKey(), "1:row");
+        after.paintComponent (list, 1.0f);
+
+        const auto& r = list.laidRows()[1];
+        const auto ringColour = list.getColours().focusRing;
+        int ring = 0;
+        for (int y = (int)r.y; y < (int)(r.y + r.height); ++y)
+            for (int x = 0; x < 300; ++x)
+                ring += after.image.getPixelAt (x, y).withAlpha ((juce::uint8)255) == ringColour &&
+                        before.image.getPixelAt (x, y) != after.image.getPixelAt (x, y);
+        EXPECT_GT (ring, 100) << after.keep ("list-focus");
+    }
+} // namespace
+} // namespace quorlin::tolven::ui
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    TEST (TolvenChainListPaint, AFoldingHeadingPointsDownWhenOpen)
+    {
+        for (const bool open : {true, false})
+        {
+            TolvenChainList list;
+            list.setMargins (18.0f, 2.0f);
+            list.setSize (200, 100);
+            ListRow heading;
+            heading.kind = 4;
+            heading.action = 22;
+            heading.value = open ? "open" : "closed";
+            list.setRows ({heading});
+
+            test::Canvas canvas (200, 100);
+            canvas.paintComponent (list, 1.0f);
+            const auto rows = canvas.coveredRows();
+            const auto columns = canvas.coveredColumns();
+            ASSERT_FALSE (rows.empty());
+            const int high = rows.back() - rows.front() + 1, wide = columns.back() - columns.front() + 1;
+            if (open)
+                EXPECT_GT (wide, high) << canvas.keep ("heading-open");
+            else
+                EXPECT_GT (high, wide) << canvas.keep ("heading-closed");
+
+            // The content fits: no scroll thumb at the right.
+            EXPECT_LT (columns.back(), 150) << canvas.keep ("heading-thumb");
+        }
+    }
 } // namespace
 } // namespace quorlin::tolven::ui
