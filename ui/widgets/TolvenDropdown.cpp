@@ -91,40 +91,6 @@ namespace
 } // namespace
 
 //==============================================================================
-class TolvenDropdown::FieldLook : public juce::LookAndFeel_V4
-{
-public:
-    void fillTextEditorBackground (juce::Graphics&, int, int, juce::TextEditor&) override {}
-    void drawTextEditorOutline (juce::Graphics&, int, int, juce::TextEditor&) override {}
-};
-
-class TolvenDropdown::Field : public juce::TextEditor
-{
-public:
-    explicit Field (TolvenDropdown& owner) : dropdown (owner) {}
-
-    bool keyPressed (const juce::KeyPress& key) override
-    {
-        return dropdown.handleFieldKey (key) || juce::TextEditor::keyPressed (key);
-    }
-
-    void focusGained (FocusChangeType cause) override
-    {
-        juce::TextEditor::focusGained (cause);
-        dropdown.listKeys = false;
-        dropdown.repaint();
-    }
-
-    void focusLost (FocusChangeType cause) override
-    {
-        juce::TextEditor::focusLost (cause);
-        dropdown.repaint();
-    }
-
-private:
-    TolvenDropdown& dropdown;
-};
-
 class TolvenDropdown::Element : public juce::Component
 {
 public:
@@ -190,19 +156,17 @@ private:
 
 //==============================================================================
 TolvenDropdown::TolvenDropdown()
-    : fieldLook (std::make_unique<FieldLook>()), field (std::make_unique<Field> (*this)),
+    : fieldLook (std::make_unique<popup::FieldLook>()), field (std::make_unique<popup::Field> (*fieldLook)),
       colours (accentColour (currentBackground(), FaceAccent::byLevel, juce::Colour (defaultCustomAccent)))
 {
-    field->setLookAndFeel (fieldLook.get());
-    field->setMultiLine (false);
-    field->setBorder ({});
-    field->setIndents (0, 0);
-    field->setJustification (juce::Justification::centredLeft);
-    field->setFont (regularFont());
     field->setSelectAllWhenFocused (false);
-    for (const auto id : {juce::TextEditor::backgroundColourId, juce::TextEditor::outlineColourId,
-                          juce::TextEditor::focusedOutlineColourId, juce::TextEditor::shadowColourId})
-        field->setColour (id, juce::Colours::transparentBlack);
+    field->ownerKey = [this] (const juce::KeyPress& key) { return handleFieldKey (key); };
+    field->focusChanged = [this] (bool gained)
+    {
+        if (gained)
+            listKeys = false;
+        repaint();
+    };
     field->addListener (this);
     addChildComponent (*field);
 
@@ -214,7 +178,6 @@ TolvenDropdown::TolvenDropdown()
 TolvenDropdown::~TolvenDropdown()
 {
     field->removeListener (this);
-    field->setLookAndFeel (nullptr);
     elements.clear();
     field.reset();
     fieldLook.reset();

@@ -2,6 +2,7 @@
 
 #include "app/platform/TolvenMenuItem.h"
 #include "ui/face/FaceColours.h"
+#include "ui/widgets/PopupParts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -116,8 +117,6 @@ public:
 
 private:
     class Element;
-    class Field;
-    class FieldLook;
 
     struct SearchEntry
     {
@@ -135,8 +134,8 @@ private:
     int resultCount = -1;
     juce::String lastSaid;
 
-    std::unique_ptr<FieldLook> fieldLook;
-    std::unique_ptr<Field> field;
+    std::unique_ptr<popup::FieldLook> fieldLook;
+    std::unique_ptr<popup::Field> field;
     std::vector<std::unique_ptr<Element>> elements;
     std::vector<Item> items;
     std::vector<Item> rows;
