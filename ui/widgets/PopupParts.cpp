@@ -84,4 +84,10 @@ std::unique_ptr<Window> openPopupWindow (juce::Component& owner, juce::Rectangle
     return window;
 }
 
+ButtonColours buttonColoursOf (const FaceColours& c)
+{
+    return {c.background,    c.ink,          c.lineStrong, c.separator, c.surface, c.surfacePressed,
+            c.textSecondary, c.textTertiary, c.textStrong, c.accent,    c.control};
+}
+
 } // namespace quorlin::tolven::ui::popup

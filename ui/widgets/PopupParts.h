@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ui/face/FaceColours.h"
+#include "ui/theme/ButtonLooks.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -56,5 +59,8 @@ private:
 std::unique_ptr<Window> openPopupWindow (juce::Component& owner, juce::Rectangle<int> area, float scale,
                                          std::function<bool (const juce::KeyPress&)> keys,
                                          std::function<void()> cancel);
+
+/** The button colours of a pop-up, member by member from its face colours. */
+ButtonColours buttonColoursOf (const FaceColours& colours);
 
 } // namespace quorlin::tolven::ui::popup

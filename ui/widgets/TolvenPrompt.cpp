@@ -31,11 +31,6 @@ namespace
         g.drawSingleLineText (text, juce::roundToInt (x), juce::roundToInt (baseline));
     }
 
-    ButtonColours buttonColoursOf (const FaceColours& c)
-    {
-        return {c.background,    c.ink,          c.lineStrong, c.separator, c.surface, c.surfacePressed,
-                c.textSecondary, c.textTertiary, c.textStrong, c.accent,    c.control};
-    }
 } // namespace
 
 //==============================================================================
@@ -713,7 +708,7 @@ void TolvenPrompt::paint (juce::Graphics& g)
         drawLine (g, count, font (12.0f, 400), 12.0f, cancelArea.getY(), 30.0f);
     }
 
-    const auto buttons = buttonColoursOf (colours);
+    const auto buttons = popup::buttonColoursOf (colours);
     const auto semibold = font (14.0f, 600);
     for (const int b : {0, 1})
     {
