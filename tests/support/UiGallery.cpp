@@ -192,9 +192,10 @@ private:
             prompt->onDone = [] (bool ok, const juce::String& text, int id)
             { say ("onDone " + juce::String (ok ? "true" : "false") + " " + text + " " + juce::String (id)); };
             prompt->setWidth (face.getWidth());
-            const auto placed = ui::TolvenPrompt::placeNear ({face.getX(), face.getY() + 40, face.getWidth(), 0},
+            // Below the window, so that a click on the window lands outside the pop-up.
+            const auto placed = ui::TolvenPrompt::placeNear ({face.getX(), face.getBottom(), face.getWidth(), 0},
                                                              {prompt->getWidth(), prompt->getHeight()}, face.getX(),
-                                                             face, face.getY() + 52, area, 2);
+                                                             area, face.getY() + 52, area, 2);
             prompt->openInWindow (placed, 1.0f);
             if (typed.isNotEmpty())
                 prompt->textField().setText (typed, juce::sendNotification);
@@ -243,6 +244,17 @@ private:
             dropdown->focusField();
             if (typed.isNotEmpty())
                 dropdown->searchField().setText (typed, juce::sendNotification);
+            // The search runs on the field's change message: print the rows after it.
+            juce::MessageManager::callAsync (
+                [this, shown = rect.toNearestInt()]
+                {
+                    juce::StringArray labels;
+                    for (const auto& row : dropdown->shownRows())
+                        labels.add (row.separator ? juce::String ("---") : juce::String (row.text));
+                    say ("rows " + labels.joinIntoString ("|"));
+                    say ("at " + juce::String (shown.getX()) + " " + juce::String (shown.getY()) + " " +
+                         juce::String (shown.getWidth()) + " " + juce::String (shown.getHeight()));
+                });
         }
     }
 };
