@@ -137,6 +137,18 @@ struct FaceState
     int32_t noticeIndex = 0;
 
     std::vector<SetUpStep> steps;
+
+    // Why the user hears what they hear, under the status.
+    juce::String whyText;
+    juce::String whyHighlight; // the part of whyText drawn semibold
+    juce::String whyLink;
+    juce::String secondWhy;
+    juce::String secondWhyName; // a plug-in name inside secondWhy, never split across lines
+    bool secondWhyTwoLines = false;
+    juce::String whyHeading;
+    bool dry = false;         // the input plays dry
+    bool plainStatus = false; // no why block
+    int32_t statusKind = 0;   // 2: no why block
     juce::String setUpTitle;
     juce::String setUpText;
 
