@@ -6,6 +6,7 @@
 #include "ui/face/CrispShapes.h"
 #include "ui/face/Glyph.h"
 #include "ui/theme/PixelGrid.h"
+#include "ui/theme/SpokenText.h"
 #include "ui/theme/TextLines.h"
 
 #include <algorithm>
@@ -132,7 +133,7 @@ private:
             if (d.inSubmenu() && element.row == 0)
                 return "Back";
             if (d.hasOpenableSubmenu (element.row))
-                return textOf (d.rows[(size_t)element.row].text) + ", more choices";
+                return spokenText (textOf (d.rows[(size_t)element.row].text)) + ", more choices";
             return d.spokenRow (element.row);
         }
 
@@ -447,9 +448,9 @@ void TolvenDropdown::setMark (int row)
 juce::String TolvenDropdown::spokenRow (int row) const
 {
     const auto& r = rows[(size_t)row];
-    auto text = textOf (r.text);
+    auto text = spokenText (textOf (r.text));
     if (!r.extraText.empty())
-        text << ", " << textOf (r.extraText);
+        text << ", " << spokenText (textOf (r.extraText));
     return text;
 }
 

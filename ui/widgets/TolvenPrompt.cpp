@@ -6,6 +6,7 @@
 #include "ui/theme/ButtonLooks.h"
 #include "ui/theme/PaintHelpers.h"
 #include "ui/theme/PixelGrid.h"
+#include "ui/theme/SpokenText.h"
 #include "ui/theme/TextLines.h"
 
 #include <algorithm>
@@ -66,7 +67,7 @@ public:
                 if (element.id == -2)
                     return p.buttonText;
                 const auto& c = p.choices[(size_t)p.visible[(size_t)element.id]];
-                return c.detail.isNotEmpty() ? c.name + ", " + c.detail : c.name;
+                return spokenText (c.detail.isNotEmpty() ? c.name + ", " + c.detail : c.name);
             }
 
             juce::AccessibleState getCurrentState() const override
@@ -427,7 +428,7 @@ void TolvenPrompt::announce (bool afterTyping)
     if (s.isEmpty() || s == lastAnnouncement)
         return;
     lastAnnouncement = s;
-    announceText (s, juce::AccessibilityHandler::AnnouncementPriority::medium);
+    announceText (spokenText (s), juce::AccessibilityHandler::AnnouncementPriority::medium);
 }
 
 void TolvenPrompt::textEditorTextChanged (juce::TextEditor&)
