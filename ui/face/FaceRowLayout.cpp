@@ -1,7 +1,6 @@
 #include "ui/face/FaceRowLayout.h"
 
-#include "ui/TextStyles.h"
-#include "ui/theme/PaintHelpers.h"
+#include "ui/face/FaceText.h"
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/TextLines.h"
 
@@ -17,17 +16,17 @@ namespace
 
     juce::Font rowNameFont()
     {
-        return themeFontByWeight (16.0f, 500, 0.0f);
+        return faceFont (16.0f, 500);
     }
 
     juce::Font bodyStyle()
     {
-        return themeFontByWeight (14.0f, 400, 0.0f);
+        return faceFont (14.0f, 400);
     }
 
     float ceilWidth (const juce::Font& font, const juce::String& text)
     {
-        return text.isEmpty() ? 0.0f : std::ceil (textWidth (font, text));
+        return text.isEmpty() ? 0.0f : std::ceil (measuredWidth (font, text));
     }
 } // namespace
 
@@ -123,7 +122,7 @@ RowLaid layRow (const RowLayoutFacts& row, float left, float right, float top, f
     const auto room = std::max (limit - x0, 0.0f);
     if (nameWidth + x0 > limit + 0.5f)
     {
-        laid.name = elideMiddle (row.name, nameFont, room);
+        laid.name = shortenMiddle (row.name, nameFont, room, 0.0f, nullptr, 24.0f);
         laid.nameShortened = true;
     }
 
@@ -146,9 +145,9 @@ bool settingNeedsTwoLines (const SettingsLine& row, float textLeft, float textRi
         return false;
 
     const auto u = ceilWidth (rowNameFont(), row.name) + textLeft + 12.0f;
-    const auto v = row.badge.isNotEmpty() ? ceilWidth (themeFontByWeight (14.0f, 600, 0.0f), row.badge) + 24.0f : 0.0f;
+    const auto v = row.badge.isNotEmpty() ? ceilWidth (faceFont (14.0f, 600), row.badge) + 24.0f : 0.0f;
     const auto room = (v > 0.0f ? textRight - v - 12.0f : textRight - 24.0f) - u;
-    return textWidth (bodyStyle(), row.value) > room;
+    return measuredWidth (bodyStyle(), row.value) > room;
 }
 
 SettingsLayout laySettings (const std::vector<SettingsLine>& rows, float top, float left, float width, float headingGap,

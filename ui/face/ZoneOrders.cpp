@@ -34,6 +34,27 @@ namespace
             return a < b ? -1 : 1;
         return 0;
     }
+
+    // The four rules both orders share, in turn: column, place against the scrolled band, line
+    // (centres more than 6 px apart), left edge.
+    struct OrderKeys
+    {
+        int column;
+        int region;
+        float centreY;
+        float left;
+    };
+
+    bool before4 (const OrderKeys& a, const OrderKeys& b)
+    {
+        if (const auto c = compare (a.column, b.column))
+            return c < 0;
+        if (const auto c = compare (a.region, b.region))
+            return c < 0;
+        if (const auto c = compareCentres (a.centreY, b.centreY))
+            return c < 0;
+        return a.left < b.left;
+    }
 } // namespace
 
 bool KeyboardOrder::isListKind (int kind)
@@ -78,13 +99,8 @@ bool KeyboardOrder::before (const KeyboardPlace& a, const KeyboardPlace& b) cons
     const auto left = [] (const KeyboardPlace& z)
     { return z.bounds.getX() + (z.kind == 8 || z.kind == 50 ? nameAllowance : 0.0f); };
 
-    if (const auto c = compare (column (a), column (b)))
-        return c < 0;
-    if (const auto c = compare (region (a), region (b)))
-        return c < 0;
-    if (const auto c = compareCentres (a.bounds.getCentreY(), b.bounds.getCentreY()))
-        return c < 0;
-    return left (a) < left (b);
+    return before4 ({column (a), region (a), a.bounds.getCentreY(), left (a)},
+                    {column (b), region (b), b.bounds.getCentreY(), left (b)});
 }
 
 bool ReadingOrder::before (const ReadingPlace& a, const ReadingPlace& b) const
@@ -105,13 +121,8 @@ bool ReadingOrder::before (const ReadingPlace& a, const ReadingPlace& b) const
         return d.bounds.getX() + (named ? nameAllowance : 0.0f);
     };
 
-    if (const auto c = compare (column (a), column (b)))
-        return c < 0;
-    if (const auto c = compare (region (a), region (b)))
-        return c < 0;
-    if (const auto c = compareCentres (a.bounds.getCentreY(), b.bounds.getCentreY()))
-        return c < 0;
-    return left (a) < left (b);
+    return before4 ({column (a), region (a), a.bounds.getCentreY(), left (a)},
+                    {column (b), region (b), b.bounds.getCentreY(), left (b)});
 }
 
 juce::Rectangle<float> ReadingOrder::cutToBand (juce::Rectangle<float> bounds) const

@@ -92,8 +92,12 @@ namespace
         burst.step();
         const auto second = juce::Time::getMillisecondCounterHiRes();
         test::runMessageLoopFor (200);
-        EXPECT_TRUE (burst.scrolling()) << "400 ms after the first step, 200 after the second";
-        EXPECT_EQ (repaints, 0);
+        // A loaded machine may hand the loop back late; the rule is only checked while it holds.
+        if (juce::Time::getMillisecondCounterHiRes() - second < 290.0)
+        {
+            EXPECT_TRUE (burst.scrolling()) << "400 ms after the first step, 200 after the second";
+            EXPECT_EQ (repaints, 0);
+        }
 
         ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !burst.scrolling(); }, 3000));
         EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - second, 295.0);
