@@ -5,6 +5,7 @@
 #include "ui/face/FaceRing.h"
 #include "ui/face/FaceRowLayout.h"
 #include "ui/face/FaceWords.h"
+#include "ui/face/ZoneOrders.h"
 #include "ui/theme/AccessibilityPosts.h"
 #include "ui/theme/PaintHelpers.h"
 #include "ui/theme/PixelGrid.h"
@@ -1145,7 +1146,165 @@ void TolvenFace::addZone (std::uint32_t kind, juce::Rectangle<float> bounds, int
 
 void TolvenFace::requestLayout()
 {
+    // A hint the undo row can't show goes, and the controller refreshes.
+    if (hint.isNotEmpty() && (panelMode || strip))
+    {
+        hint.clear();
+        layoutZones();
+        layoutAccessibleZones();
+        if (onRelayout)
+            onRelayout();
+        return;
+    }
+
     layoutZones();
+    layoutAccessibleZones();
+}
+
+void TolvenFace::layoutAccessibleZones()
+{
+    const auto m = metrics();
+    const auto offset = panelHeaderHeight();
+    std::vector<ZoneDescriptor> descriptors;
+
+    for (const auto* list : {&inViewZones, &outOfViewZones})
+        for (const auto& zone : *list)
+        {
+            const auto key = zoneKey (zone);
+            if (key.isEmpty())
+                continue;
+
+            ZoneDescriptor d;
+            d.key = key;
+            d.role = zone.kind == zoneKind::level || zone.kind == zoneKind::reverb ? juce::AccessibilityRole::slider
+                     : zone.kind == zoneKind::rowSwitch ? juce::AccessibilityRole::toggleButton
+                                                        : juce::AccessibilityRole::button;
+            d.title = spokenText (zone.help.upToFirstOccurrenceOf (".", false, false));
+            d.help = spokenText (zone.help);
+            d.bounds = zone.bounds.translated (0.0f, -offset);
+            d.clipped = zone.offView || isRowZoneKind (zone.kind);
+            d.focusable = true;
+            d.hasMenu = zone.kind == zoneKind::menu;
+            if (zone.kind == zoneKind::rowSwitch && validRow (zone.index))
+            {
+                d.checkable = true;
+                d.checked = shownRows[(size_t)zone.index].on;
+            }
+            descriptors.push_back (d);
+        }
+
+    ReadingOrder order;
+    order.wideLayout = wide && !panelMode && !strip;
+    order.columnX = m.columnX;
+    order.bandTop = listViewport.getY() - offset;
+    order.bandBottom = listViewport.getBottom() - offset;
+    order.panelOffset = offset;
+    order.sort (descriptors);
+    syncAccessibleZones (*this, *this, accessible, descriptors);
+}
+
+const TolvenFace::Zone* TolvenFace::findZone (const juce::String& key) const
+{
+    for (const auto* list : {&inViewZones, &outOfViewZones})
+        for (const auto& zone : *list)
+            if (zoneKey (zone) == key)
+                return &zone;
+    return nullptr;
+}
+
+void TolvenFace::pressZone (const juce::String& key)
+{
+    if (const auto* zone = findZone (key))
+    {
+        const Zone copy = *zone;
+        fire (copy, copy.bounds.getCentre().translated (0.0f, -panelHeaderHeight()).roundToInt());
+    }
+}
+
+void TolvenFace::focusZone (const juce::String& key)
+{
+    focusZoneNamed (key);
+}
+
+void TolvenFace::showZoneMenu (const juce::String& key)
+{
+    const auto* zone = findZone (key);
+    if (zone == nullptr || !isRowZoneKind (zone->kind) || !validRow (zone->index) || !onRowContextMenu)
+        return;
+    const Zone copy = *zone;
+    const auto row = shownRows[(size_t)copy.index];
+    onRowContextMenu (row, menuPoint (copy, false));
+}
+
+void TolvenFace::setZoneValue (const juce::String&, double)
+{
+    // The level and the sliders take their values from the pointer and the keys.
+}
+
+void TolvenFace::setReaderKey (const juce::String& key)
+{
+    readerKey = key;
+    repaint();
+}
+
+bool TolvenFace::explainerShown (int index) const
+{
+    return index >= 0 && index < 2 && findZone ("explainer:" + juce::String (index)) != nullptr;
+}
+
+bool TolvenFace::explainerOpen (int index) const
+{
+    return index >= 0 && index < 2 && explainersOpen[index];
+}
+
+void TolvenFace::markExplainerOpen (int index)
+{
+    if (index >= 0 && index < 2)
+        explainersOpen[index] = true;
+}
+
+bool TolvenFace::focusZoneNamed (const juce::String& key)
+{
+    const auto* zone = findZone (key);
+    if (zone == nullptr)
+        return false;
+    focusKind = (int)zone->kind;
+    focusIndex = zone->index;
+    tipLine = zone->help;
+    repaint();
+    return true;
+}
+
+juce::String TolvenFace::currentZoneKey() const
+{
+    const auto* zone = focusedZone();
+    return zone != nullptr ? zoneKey (*zone) : juce::String();
+}
+
+void TolvenFace::askScreenReaderFocus()
+{
+    if (focusAskPending)
+        return;
+
+    focusAskPending = true;
+    juce::Component::SafePointer<TolvenFace> face (this);
+    juce::MessageManager::callAsync (
+        [face]
+        {
+            if (face == nullptr)
+                return;
+            face->focusAskPending = false;
+            const auto key = face->currentZoneKey();
+            if (key.isEmpty())
+                return;
+            for (const auto& zone : face->accessible)
+                if (zone->descriptor().key == key)
+                    if (auto* handler = zone->getAccessibilityHandler())
+                    {
+                        handler->grabFocus();
+                        return;
+                    }
+        });
 }
 
 void TolvenFace::layoutZones()
@@ -1774,7 +1933,7 @@ void TolvenFace::fire (const Zone& firedZone, juce::Point<int> point)
     case zoneKind::explainer:
         if (n == 0 || n == 1)
         {
-            explainerOpen[n] = !explainerOpen[n];
+            explainersOpen[n] = !explainersOpen[n];
             tipLine.clear();
             requestLayout();
             repaint();

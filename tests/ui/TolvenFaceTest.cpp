@@ -319,6 +319,44 @@ TEST_F (ShownFaceTest, FaceRelaysAStallStepsTheFadesByATenthOfASecond)
     EXPECT_TRUE (face->isIdle());
 }
 
+TEST_F (ShownFaceTest, FaceRelaysScreenReadersReachTheZonesAndTheFocusRequestWaitsForTheLoop)
+{
+    face->showState (faceStateFile ("chain.json"));
+    const auto findStandIn = [&] (const juce::String& key) -> ui::AccessibleZone*
+    {
+        for (const auto& zone : face->accessibleZones())
+            if (zone->descriptor().key == key)
+                return zone.get();
+        return nullptr;
+    };
+
+    auto* settings = findStandIn ("settings");
+    ASSERT_NE (settings, nullptr);
+    auto* handler = settings->getAccessibilityHandler();
+    ASSERT_NE (handler, nullptr);
+    ASSERT_TRUE (handler->getActions().invoke (juce::AccessibilityActionType::press));
+    EXPECT_EQ (controller.last(), "onSettings");
+
+    auto* gate = findStandIn ("switch:0");
+    ASSERT_NE (gate, nullptr);
+    EXPECT_TRUE (gate->descriptor().checkable);
+    EXPECT_TRUE (gate->descriptor().checked);
+    EXPECT_EQ (findStandIn ("switch:1")->descriptor().checked, false);
+
+    ASSERT_TRUE (face->focusZoneNamed ("mute"));
+    EXPECT_EQ (face->currentZoneKey(), "mute");
+    face->askScreenReaderFocus();
+    face->askScreenReaderFocus();
+    EXPECT_TRUE (face->screenReaderFocusPending());
+    runMessageLoopFor (50);
+    EXPECT_FALSE (face->screenReaderFocusPending());
+
+    // A request that outlives its face does nothing.
+    face->askScreenReaderFocus();
+    face.reset();
+    runMessageLoopFor (50);
+}
+
 // ---- Display rows ----------------------------------------------------------------------------
 
 TEST_F (FaceFixture, DisplayRowsOfEachTab)
