@@ -1435,6 +1435,75 @@ void TolvenFace::layoutSettings()
     const auto m = metrics();
     const auto backWidth = std::ceil (widthAt (texts().back, 14.0f, 600)) + 24.0f;
     addZone (zoneKind::back, {m.textLeft, m.headerHeight + 9.0f, backWidth, 30.0f}, 0, "Back to the window.");
+
+    // The rows as the page lays them out, from its top at the settings scroll.
+    std::vector<SettingsLine> lines;
+    for (const auto& row : shownSettingRows)
+        lines.push_back ({row.look == 4 ? 4 : row.look, row.title, row.setting.value, {}});
+    const auto laid = laySettings (lines, m.headerHeight + 48.0f, m.textLeft, m.textRight - m.textLeft, 24.0f, 39.0f);
+
+    const auto bottom = contentHeight();
+    const auto r = m.textRight - 13.0f;
+    for (size_t i = 0; i < shownSettingRows.size() && i < laid.items.size(); ++i)
+    {
+        const auto& row = shownSettingRows[i];
+        if (row.look == 4)
+            continue;
+
+        const auto area = laid.items[i].area;
+        const auto y = area.getY() - settingsScroll;
+        const auto h = area.getHeight();
+        const auto c = y + h / 2.0f;
+        const int n = (int)i;
+        const auto firstNew = inViewZones.size();
+        const auto help = row.more[0];
+
+        if (row.look == 2)
+        {
+            // Dark, Light and Custom side by side, ending at the right.
+            const juce::String names[] = {texts().dark, texts().light, texts().custom};
+            float widths[3];
+            for (int j = 0; j < 3; ++j)
+                widths[j] = std::ceil (widthAt (names[j], 14.0f, 600)) + 32.0f;
+            for (int j = 0; j < 3; ++j)
+            {
+                float from = 0.0f;
+                for (int k = j; k < 3; ++k)
+                    from += widths[k];
+                addZone (zoneKind::look, {r - 1.0f - from, c - 14.0f, widths[j], 28.0f}, j, j < 2 ? help : row.more[1]);
+            }
+        }
+        else if (row.look == 3)
+        {
+            const int ids[] = {5, 2, 3, 4, 6};
+            for (int j = 0; j < 5; ++j)
+            {
+                const auto swatchHelp = ids[j] == 5 && row.more[1].isNotEmpty() ? row.more[1] : help;
+                addZone (zoneKind::accent, {r - 22.0f - (float)(4 - j) * 30.0f - 4.0f, c - 15.0f, 30.0f, 30.0f}, ids[j],
+                         swatchHelp);
+            }
+        }
+        else if (row.look == 5)
+        {
+            addZone (zoneKind::background, {area.getX(), y, area.getWidth(), h}, n, help);
+        }
+        else
+        {
+            addZone (zoneKind::setting, {area.getX(), y, area.getWidth(), h}, n, help);
+        }
+
+        // A row outside the page's band is reached by the keyboard and screen readers only.
+        if (y < m.headerHeight + 48.0f || y + h > bottom)
+        {
+            for (auto z = firstNew; z < inViewZones.size(); ++z)
+            {
+                inViewZones[z].offView = true;
+                outOfViewZones.push_back (inViewZones[z]);
+            }
+            inViewZones.resize (firstNew);
+        }
+    }
+
     layoutFooter();
 }
 
