@@ -404,6 +404,28 @@ void TolvenFace::takeModeSize()
     setSize (modeWidth(), modeHeight());
 }
 
+void TolvenFace::clearHover()
+{
+    hoverKind = 0;
+    hoverIndex = -1;
+    tipLine.clear();
+}
+
+void TolvenFace::dropPage()
+{
+    page.reset();
+    chainList.setVisible (false);
+    effectPage.setVisible (false);
+}
+
+void TolvenFace::settle()
+{
+    takeModeSize();
+    requestLayout();
+    updateAnimation();
+    repaint();
+}
+
 void TolvenFace::setSettingsOpen (bool open)
 {
     const bool opening = open && !strip && !panelMode;
@@ -417,9 +439,7 @@ void TolvenFace::setSettingsOpen (bool open)
         settingsScrollSaved = false;
         settingFlashId = -1;
         settingFlashSeconds = 0.0;
-        page.reset();
-        chainList.setVisible (false);
-        effectPage.setVisible (false);
+        dropPage();
     }
     else
     {
@@ -428,13 +448,8 @@ void TolvenFace::setSettingsOpen (bool open)
         settingFlashSeconds = 0.0;
     }
 
-    hoverKind = 0;
-    hoverIndex = -1;
-    tipLine.clear();
-    takeModeSize();
-    requestLayout();
-    updateAnimation();
-    repaint();
+    clearHover();
+    settle();
 }
 
 void TolvenFace::setStrip (bool newStrip)
@@ -446,22 +461,15 @@ void TolvenFace::setStrip (bool newStrip)
     if (strip)
     {
         settingsOpen = false;
-        page.reset();
-        chainList.setVisible (false);
-        effectPage.setVisible (false);
+        dropPage();
     }
     else
     {
         dropdownOpen = false;
     }
 
-    hoverKind = 0;
-    hoverIndex = -1;
-    tipLine.clear();
-    takeModeSize();
-    requestLayout();
-    updateAnimation();
-    repaint();
+    clearHover();
+    settle();
 }
 
 void TolvenFace::setWide (bool newWide)
@@ -489,14 +497,9 @@ void TolvenFace::setPanelMode (bool panel)
     if (panelMode)
     {
         settingsOpen = false;
-        page.reset();
-        chainList.setVisible (false);
-        effectPage.setVisible (false);
+        dropPage();
     }
-    takeModeSize();
-    requestLayout();
-    updateAnimation();
-    repaint();
+    settle();
 }
 
 void TolvenFace::setDropdownOpen (bool open)

@@ -311,6 +311,11 @@ private:
     void computeColours();
     void rebuildShownSettingRows();
     void takeModeSize();
+    void clearHover();
+    /** Closes the open page at once, both children hidden. */
+    void dropPage();
+    /** The mode's size, a layout, the frame clock's need and a repaint. */
+    void settle();
     void changeTab (int tab);
     void stepAnimations (double seconds);
     void slideStep();
