@@ -1,4 +1,6 @@
 #include "tests/support/MessageLoop.h"
+#include "tests/support/PythonJson.h"
+#include "tests/support/TemporaryHome.h"
 #include "tests/ui/FaceFixture.h"
 
 #include <gtest/gtest.h>
@@ -543,6 +545,66 @@ TEST_F (FaceFixture, ZoneLayoutTheSettingsPage)
     face->setSettingRows (rows);
     EXPECT_FALSE (zone ("setting:4").offView);
     EXPECT_TRUE (zone ("setting:23").offView);
+}
+
+TEST_F (FaceFixture, ZoneLayoutListsReadBackAsJsonInEveryMode)
+{
+    // Each case's zone list, kept beside the test's temporary files and read back by Python.
+    const auto chain = faceStateFile ("chain.json");
+    struct Case
+    {
+        const char* name;
+        std::function<void()> set;
+        const char* expected; // keys in added order, joined by "|" (resize edges have none)
+    };
+    const Case cases[] = {
+        {"normal", [&] { face->showState (chain); },
+         "|||settings|shape|minify|close|peak|levelicon|level|mute|tab:0|tab:1|source:0|source:1|source:2|name:0|"
+         "switch:0|name:1|switch:1|name:2|switch:2|add"},
+        {"wide", [&] { face->setWide (true); },
+         "|||settings|shape|minify|close|peak|levelicon|level|mute|tab:0|tab:1|source:0|source:1|source:2|name:0|"
+         "switch:0|name:1|switch:1|name:2|switch:2|add"},
+        {"strip", [&] { face->setStrip (true); }, "||level|mute|chain|expand"},
+        {"strip-without-track", [&] { face->showState (faceStateDefaults()); }, "||chain|expand"},
+        {"panel",
+         [&]
+         {
+             face->setStrip (false);
+             face->setWide (false);
+             face->showState (chain);
+             face->setPanelMode (true);
+         },
+         // No resize edges, header, ring or footer in the panel.
+         "tab:0|tab:1|source:0|source:1|source:2|name:0|switch:0|name:1|switch:1|name:2|switch:2|add"},
+        {"settings",
+         [&]
+         {
+             face->setPanelMode (false);
+             face->setSettingsOpen (true);
+         },
+         "|||settings|shape|minify|close|back|levelicon|level|mute"},
+        {"open-page", [&] { face->setPage (facePageFor (1, 5)); },
+         "|||settings|shape|minify|close|back|pageup|pagedown|levelicon|level|mute"},
+    };
+
+    const auto folder = processHome().getChildFile ("face-zones");
+    folder.createDirectory();
+    for (const auto& c : cases)
+    {
+        c.set();
+        const auto file = folder.getChildFile (juce::String (c.name) + ".json");
+        ASSERT_TRUE (file.replaceWithText (zoneListJson()));
+        const auto parsed = pythonJson (file);
+        ASSERT_FALSE (parsed.startsWith ("failed")) << c.name;
+
+        juce::var list;
+        ASSERT_TRUE (juce::JSON::parse (parsed, list).wasOk()) << c.name;
+        juce::StringArray keys;
+        for (const auto& entry : *list.getArray())
+            if (!(bool)entry["offView"])
+                keys.add (entry["key"].toString());
+        EXPECT_EQ (keys.joinIntoString ("|"), juce::String (c.expected)) << c.name << " in " << file.getFullPathName();
+    }
 }
 
 // ---- List row zones --------------------------------------------------------------------------
