@@ -831,15 +831,18 @@ void TolvenFace::listRowClicked (const ListRow& row, ListRowPart part, juce::Poi
         ~Restore() { area = old; }
     } restore{anchorArea, saved};
 
+    // The controller may hand the list new rows from inside the call: it gets a copy.
+    const ListRow clicked = row;
+
     if (part == ListRowPart::folder)
     {
-        if (row.failureFolder.isNotEmpty() && onOpenStepFolder)
-            onOpenStepFolder (row.failureFolder);
+        if (clicked.failureFolder.isNotEmpty() && onOpenStepFolder)
+            onOpenStepFolder (clicked.failureFolder);
         return;
     }
 
     if (onListRowClicked)
-        onListRowClicked (row, part, point.translated (0, (int)listTop));
+        onListRowClicked (clicked, part, point.translated (0, (int)listTop));
 }
 
 void TolvenFace::deferSourceChoice (FaceSource choice)
