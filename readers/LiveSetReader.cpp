@@ -184,6 +184,14 @@ ReadResult LiveSetChainReader::readDocument()
             if (trackCount == 0)
                 project.notes.add ("The Set holds no tracks this reader recognises.");
 
+            if (!manualTempoSeen && firstTempoEvent.has_value())
+            {
+                if (*firstTempoEvent > 0.0 && std::isfinite (*firstTempoEvent))
+                    project.tempo = *firstTempoEvent;
+
+                project.tempoKnown = true;
+            }
+
             ReadResult result;
             result.ok = true;
             result.project = std::move (project);
@@ -276,7 +284,10 @@ void LiveSetChainReader::elementOpened()
         const auto path = elementPath (trackLevel);
 
         if (path == "Name/EffectiveName")
+        {
             track.name = xml.attribute ("Value");
+            effectiveNameSeen = true;
+        }
         else if (path == "Name/UserName")
             track.otherName = xml.attribute ("Value");
     }
@@ -293,6 +304,12 @@ void LiveSetChainReader::elementOpened()
             project.tempo = tempo;
 
         project.tempoKnown = true;
+        manualTempoSeen = true;
+    }
+    else if (below == 6 && track.isMain && !firstTempoEvent.has_value() &&
+             elementPath (trackLevel).starts_with ("DeviceChain/Mixer/Tempo/ArrangerAutomation/Events/"))
+    {
+        firstTempoEvent = xml.attribute ("Value").getDoubleValue();
     }
 }
 
@@ -308,6 +325,10 @@ void LiveSetChainReader::elementClosed()
         auto& track = project.tracks.back();
 
         decideAskedTrack();
+
+        // Live 8 writes only the name the user typed.
+        if (!effectiveNameSeen && track.otherName.isNotEmpty())
+            track.name = track.otherName;
 
         if (track.kind == "MidiTrack" || track.kind == "InstrumentTrack")
             markInstrumentRoles (track, isLiveMidiEffect);
@@ -368,6 +389,7 @@ void LiveSetChainReader::beginTrack (bool isMain)
     project.tracks.push_back (std::move (track));
     inTrack = true;
     askedDecided = false;
+    effectiveNameSeen = false;
     trackLevel = openElements.size();
     deviceLists.clear();
     deviceFrames.clear();

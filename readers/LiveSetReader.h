@@ -5,6 +5,7 @@
 #include "readers/XmlTagReader.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,9 @@ private:
     size_t trackLevel = 0;
     std::vector<size_t> deviceLists;
     std::vector<DeviceFrame> deviceFrames;
+    bool effectiveNameSeen = false;
+    bool manualTempoSeen = false;
+    std::optional<double> firstTempoEvent; // Live 8 keeps the tempo only as its arranger automation
 };
 
 /** Reads the Live Set at the file: the file checks, then LiveSetChainReader::readBytes. */
