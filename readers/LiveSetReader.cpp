@@ -198,7 +198,8 @@ ReadResult LiveSetChainReader::readDocument()
             return result;
         }
 
-        const auto name = textOfUtf8Bytes (xml.name.data(), xml.name.size());
+        // The name as text only for a message: most tags need none.
+        const auto name = [this] { return textOfUtf8Bytes (xml.name.data(), xml.name.size()); };
 
         if (answer == XmlTagReader::elementOpened)
         {
@@ -210,7 +211,7 @@ ReadResult LiveSetChainReader::readDocument()
             if (openElements.size() == 1)
             {
                 if (xml.name != "Ableton")
-                    return failed ("This is not a Live Set: the file's first element is <" + name +
+                    return failed ("This is not a Live Set: the file's first element is <" + name() +
                                    ">, not <Ableton>.");
 
                 rootSeen = true;
@@ -226,7 +227,7 @@ ReadResult LiveSetChainReader::readDocument()
         }
 
         if (openElements.empty() || openElements.back() != xml.name)
-            return failed ("The Live Set's XML is damaged: </" + name + "> closes an element that is not open.");
+            return failed ("The Live Set's XML is damaged: </" + name() + "> closes an element that is not open.");
 
         if (openElements.size() > 1)
             elementClosed();
@@ -251,7 +252,7 @@ void LiveSetChainReader::elementOpened()
         {
             beginTrack (true);
         }
-        else if (depth == 4 && elementPath (1) == "LiveSet/SendsPre/SendPreBool")
+        else if (depth == 4 && pathIs (1, "LiveSet/SendsPre/SendPreBool"))
         {
             project.returnSendsPre.push_back (xml.attribute ("Value") == "true");
         }
@@ -281,14 +282,12 @@ void LiveSetChainReader::elementOpened()
     }
     else if (below == 2)
     {
-        const auto path = elementPath (trackLevel);
-
-        if (path == "Name/EffectiveName")
+        if (pathIs (trackLevel, "Name/EffectiveName"))
         {
             track.name = xml.attribute ("Value");
             effectiveNameSeen = true;
         }
-        else if (path == "Name/UserName")
+        else if (pathIs (trackLevel, "Name/UserName"))
             track.otherName = xml.attribute ("Value");
     }
     else if (below == 3 && xml.name == "Devices" && openElements[depth - 2].ends_with ("DeviceChain") &&
@@ -296,7 +295,7 @@ void LiveSetChainReader::elementOpened()
     {
         deviceLists.push_back (depth);
     }
-    else if (below == 4 && track.isMain && elementPath (trackLevel) == "DeviceChain/Mixer/Tempo/Manual")
+    else if (below == 4 && track.isMain && pathIs (trackLevel, "DeviceChain/Mixer/Tempo/Manual"))
     {
         const auto tempo = xml.attribute ("Value").getDoubleValue();
 
@@ -307,7 +306,7 @@ void LiveSetChainReader::elementOpened()
         manualTempoSeen = true;
     }
     else if (below == 6 && track.isMain && !firstTempoEvent.has_value() &&
-             elementPath (trackLevel).starts_with ("DeviceChain/Mixer/Tempo/ArrangerAutomation/Events/"))
+             pathStartsWith (trackLevel, "DeviceChain/Mixer/Tempo/ArrangerAutomation/Events/"))
     {
         firstTempoEvent = xml.attribute ("Value").getDoubleValue();
     }
@@ -483,9 +482,7 @@ void LiveSetChainReader::elementInDevice()
 
     keepDeviceValue (frame, device, depth);
 
-    const auto path = elementPath (frame.level);
-
-    if (path == "On/Manual" && !xml.attributes.empty())
+    if (depth == 2 && pathIs (frame.level, "On/Manual") && !xml.attributes.empty())
     {
         for (const auto& [attributeName, value] : xml.attributes)
         {
@@ -496,17 +493,17 @@ void LiveSetChainReader::elementInDevice()
             }
         }
     }
-    else if (path == "UserName")
+    else if (depth == 1 && xml.name == "UserName")
     {
         device.userName = xml.attribute ("Value");
     }
     else if (first == "PluginDesc")
     {
-        readPluginInfo (frame, device, path, depth);
+        readPluginInfo (frame, device, depth);
     }
     else if (first == "ParameterList")
     {
-        readParameterValues (frame, path, depth);
+        readParameterValues (frame, depth);
     }
     else if (device.kind == kindMaxForLive && depth == 5 && first == "PatchSlot" &&
              openElements[frame.level + 1] == "Value" && openElements[frame.level + 3] == "FileRef" &&
@@ -554,7 +551,7 @@ void LiveSetChainReader::keepDeviceValue (DeviceFrame& frame, const ChainDevice&
     parent->setAttribute ("Value", xml.attribute ("Value"));
 }
 
-void LiveSetChainReader::readPluginInfo (DeviceFrame& frame, ChainDevice& device, const std::string& path, size_t depth)
+void LiveSetChainReader::readPluginInfo (DeviceFrame& frame, ChainDevice& device, size_t depth)
 {
     const auto& name = xml.name;
 
@@ -588,7 +585,7 @@ void LiveSetChainReader::readPluginInfo (DeviceFrame& frame, ChainDevice& device
 
     if (device.kind == kindVst3)
     {
-        if (path == "PluginDesc/Vst3PluginInfo/Name")
+        if (pathIs (frame.level, "PluginDesc/Vst3PluginInfo/Name"))
         {
             device.name = xml.attribute ("Value");
         }
@@ -608,12 +605,12 @@ void LiveSetChainReader::readPluginInfo (DeviceFrame& frame, ChainDevice& device
                 frame.uidBad = true;
             }
         }
-        else if (path == "PluginDesc/Vst3PluginInfo/Preset/Vst3Preset/ProcessorState")
+        else if (pathIs (frame.level, "PluginDesc/Vst3PluginInfo/Preset/Vst3Preset/ProcessorState"))
         {
             frame.sawProcessorState = true;
             startSink (frame.processorSink);
         }
-        else if (path == "PluginDesc/Vst3PluginInfo/Preset/Vst3Preset/ControllerState")
+        else if (pathIs (frame.level, "PluginDesc/Vst3PluginInfo/Preset/Vst3Preset/ControllerState"))
         {
             frame.sawControllerState = true;
             startSink (frame.controllerSink);
@@ -621,7 +618,7 @@ void LiveSetChainReader::readPluginInfo (DeviceFrame& frame, ChainDevice& device
     }
     else if (device.kind == kindAudioUnit)
     {
-        if (path == "PluginDesc/AuPluginInfo/Preset/AuPreset/Buffer")
+        if (pathIs (frame.level, "PluginDesc/AuPluginInfo/Preset/AuPreset/Buffer"))
         {
             frame.sawProcessorState = true;
             startSink (frame.processorSink);
@@ -651,7 +648,7 @@ void LiveSetChainReader::readPluginInfo (DeviceFrame& frame, ChainDevice& device
     }
 }
 
-void LiveSetChainReader::readParameterValues (DeviceFrame& frame, const std::string& path, size_t depth)
+void LiveSetChainReader::readParameterValues (DeviceFrame& frame, size_t depth)
 {
     if (depth == 2)
     {
@@ -681,7 +678,7 @@ void LiveSetChainReader::readParameterValues (DeviceFrame& frame, const std::str
     {
         frame.parameterName = xml.attribute ("Value");
     }
-    else if (depth == 4 && xml.name == "Manual" && path.ends_with ("/ParameterValue/Manual"))
+    else if (depth == 4 && xml.name == "Manual" && openElements[frame.level + 2] == "ParameterValue")
     {
         const auto value = xml.attribute ("Value");
 
@@ -798,18 +795,41 @@ bool LiveSetChainReader::isAskedTrack() const
     return nameMatch || (options.trackIndex >= 0 && options.trackIndex == track.index);
 }
 
-std::string LiveSetChainReader::elementPath (size_t from) const
+bool LiveSetChainReader::pathIs (size_t from, std::string_view path) const
 {
-    std::string path;
+    size_t length = 0;
+
+    for (auto i = from; i < openElements.size(); ++i)
+        length += openElements[i].size() + (i > from ? 1 : 0);
+
+    return length == path.size() && pathStartsWith (from, path);
+}
+
+bool LiveSetChainReader::pathStartsWith (size_t from, std::string_view prefix) const
+{
+    size_t at = 0;
 
     for (auto i = from; i < openElements.size(); ++i)
     {
         if (i > from)
-            path += '/';
-        path += openElements[i];
+        {
+            if (at == prefix.size())
+                return true;
+            if (prefix[at] != '/')
+                return false;
+            ++at;
+        }
+
+        const auto& name = openElements[i];
+        const auto n = std::min (name.size(), prefix.size() - at);
+
+        if (prefix.compare (at, n, name.data(), n) != 0)
+            return false;
+
+        at += n;
     }
 
-    return path;
+    return at == prefix.size();
 }
 
 ReadResult LiveSetChainReader::failed (const juce::String& error) const

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorlin::tolven
@@ -32,6 +33,31 @@ namespace quorlin::tolven
       child of that name reused), so <LegacyMode Value="true"/> is kept as it is.
     Elements deeper down that carry a "Value" without a "Manual" are not copied. A device with
     no such element has no tree. */
+/** The names of the open elements, outermost first. Each depth keeps its slot, so walking a long
+    document copies names into memory it already has instead of allocating per element. */
+class OpenElementNames
+{
+public:
+    size_t size() const noexcept { return used; }
+    bool empty() const noexcept { return used == 0; }
+    const std::string& operator[] (size_t i) const noexcept { return slots[i]; }
+    const std::string& back() const noexcept { return slots[used - 1]; }
+
+    void push_back (const std::string& name)
+    {
+        if (used == slots.size())
+            slots.emplace_back();
+
+        slots[used++].assign (name);
+    }
+
+    void pop_back() noexcept { --used; }
+
+private:
+    std::vector<std::string> slots;
+    size_t used = 0;
+};
+
 class LiveSetChainReader
 {
 public:
@@ -80,19 +106,22 @@ private:
     void beginTrack (bool isMain);
     void readDevice();
     void elementInDevice();
-    void readPluginInfo (DeviceFrame& frame, ChainDevice& device, const std::string& path, size_t depth);
-    void readParameterValues (DeviceFrame& frame, const std::string& path, size_t depth);
+    void readPluginInfo (DeviceFrame& frame, ChainDevice& device, size_t depth);
+    void readParameterValues (DeviceFrame& frame, size_t depth);
     void keepDeviceValue (DeviceFrame& frame, const ChainDevice& device, size_t depth);
     void finishDevice (DeviceFrame& frame, ChainDevice& device);
     void decideAskedTrack();
     bool isAskedTrack() const;
-    std::string elementPath (size_t from) const;
+    /** The names of the open elements from the index to the innermost, joined by "/", are the path
+        (or start with it); compared in place. */
+    bool pathIs (size_t from, std::string_view path) const;
+    bool pathStartsWith (size_t from, std::string_view prefix) const;
     ReadResult failed (const juce::String& error) const;
 
     XmlTagReader xml;
     const ReadOptions& options;
     ProjectChains project;
-    std::vector<std::string> openElements;
+    OpenElementNames openElements;
     bool rootSeen = false;
     int trackCount = 0;
     int returnCount = 0;

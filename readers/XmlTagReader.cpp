@@ -9,14 +9,44 @@ namespace quorlin::tolven
 {
 namespace
 {
+    // The byte's first place in the run: most runs in a Set are a few bytes (an indent, a
+    // short value), too short to pay for a call; longer ones go to memchr.
+    const char* findByte (const char* start, size_t available, char wanted) noexcept
+    {
+        const auto shortRun = available < 16 ? available : 16;
+
+        for (size_t i = 0; i < shortRun; ++i)
+            if (start[i] == wanted)
+                return start + i;
+
+        return shortRun == available
+                   ? nullptr
+                   : static_cast<const char*> (std::memchr (start + shortRun, wanted, available - shortRun));
+    }
+
     bool isWhiteSpace (int c) noexcept
     {
         return c == ' ' || c == '\t' || c == '\n' || c == '\r';
     }
 
+    struct NameEnds
+    {
+        bool table[256] = {};
+
+        constexpr NameEnds()
+        {
+            for (int c = 0; c <= 32; ++c)
+                table[c] = true;
+            for (const auto c : {'"', '\'', '/', '<', '=', '>'})
+                table[(unsigned char)c] = true;
+        }
+    };
+
+    constexpr NameEnds nameEnds;
+
     bool endsName (int c) noexcept
     {
-        return (c >= 0 && c <= 32) || c == '"' || c == '\'' || c == '/' || c == '<' || c == '=' || c == '>';
+        return c >= 0 && nameEnds.table[c];
     }
 
     void appendUtf8 (std::string& out, std::uint32_t code)
@@ -190,7 +220,7 @@ int XmlTagReader::readXmlTag()
 
             const auto* start = buffer.data() + position;
             const auto available = (size_t)(filled - position);
-            const auto* open = static_cast<const char*> (std::memchr (start, '<', available));
+            const auto* open = findByte (start, available, '<');
             const auto run = open != nullptr ? (size_t)(open - start) : available;
 
             if (sink != nullptr && run > 0)
@@ -282,18 +312,24 @@ bool XmlTagReader::readXmlName (std::string& into, const char* tooLong, const ch
 {
     into.clear();
 
-    for (;;)
+    // Whole runs of the buffer at a time: names are most of what a large document holds.
+    while (refill())
     {
-        const auto c = peekByte();
+        const auto* start = buffer.data() + position;
+        const auto available = (size_t)(filled - position);
+        size_t run = 0;
 
-        if (c < 0 || endsName (c))
-            break;
+        while (run < available && !endsName ((unsigned char)start[run]))
+            ++run;
 
-        if (into.size() >= maxNameBytes)
+        if (into.size() + run > maxNameBytes)
             return fail (tooLong);
 
-        into += (char)c;
-        ++position;
+        into.append (start, run);
+        position += (juce::int64)run;
+
+        if (run < available)
+            break;
     }
 
     return into.empty() ? fail (empty) : true;
@@ -337,7 +373,7 @@ int XmlTagReader::readXmlAttributes()
             return elementOpened;
         }
 
-        std::string key;
+        auto& [key, value] = attributes.add();
 
         if (!readXmlName (key, "an attribute name is too long", "a tag holds something that is not an attribute"))
             return fault;
@@ -359,15 +395,11 @@ int XmlTagReader::readXmlAttributes()
             return fault;
         }
 
-        std::string value;
-
         if (!readAttributeValue ((char)quote, value))
             return fault;
 
         if (value.find ('&') != std::string::npos)
             value = decodeXmlEntities (value);
-
-        attributes.emplace_back (std::move (key), std::move (value));
     }
 }
 
@@ -380,7 +412,7 @@ bool XmlTagReader::readAttributeValue (char quote, std::string& value)
 
         const auto* start = buffer.data() + position;
         const auto available = (size_t)(filled - position);
-        const auto* end = static_cast<const char*> (std::memchr (start, quote, available));
+        const auto* end = findByte (start, available, quote);
         const auto run = end != nullptr ? (size_t)(end - start) : available;
 
         if (value.size() + run > maxValueBytes)
@@ -492,11 +524,8 @@ bool XmlTagReader::skipDeclaration()
     }
 }
 
-bool XmlTagReader::refill()
+bool XmlTagReader::refillFromSource()
 {
-    if (position < filled)
-        return true;
-
     position = 0;
     filled = atEnd ? 0 : juce::jmax (0, source.read (buffer.data(), (int)buffer.size()));
 
@@ -506,20 +535,16 @@ bool XmlTagReader::refill()
     return filled > 0;
 }
 
-int XmlTagReader::peekByte()
-{
-    return refill() ? (unsigned char)buffer[(size_t)position] : -1;
-}
-
-int XmlTagReader::takeByte()
-{
-    return refill() ? (unsigned char)buffer[(size_t)position++] : -1;
-}
-
 void XmlTagReader::skipWhiteSpace()
 {
-    while (isWhiteSpace (peekByte()))
-        ++position;
+    while (refill())
+    {
+        while (position < filled && isWhiteSpace ((unsigned char)buffer[(size_t)position]))
+            ++position;
+
+        if (position < filled)
+            return;
+    }
 }
 
 bool XmlTagReader::fail (const char* text)

@@ -32,6 +32,37 @@ struct HexSink : TextSink
     bool isClean() const noexcept { return !badText && pendingNibble < 0; }
 };
 
+/** The attributes of one tag, as name and value pairs of raw UTF-8 bytes. The slots are kept
+    from tag to tag, so a long document allocates for its longest values only, not per tag. */
+class XmlAttributes
+{
+public:
+    using Attribute = std::pair<std::string, std::string>;
+
+    const Attribute* begin() const noexcept { return slots.data(); }
+    const Attribute* end() const noexcept { return slots.data() + used; }
+    bool empty() const noexcept { return used == 0; }
+    size_t size() const noexcept { return used; }
+
+    void clear() noexcept { used = 0; }
+
+    /** The next slot, emptied, to fill in place. */
+    Attribute& add()
+    {
+        if (used == slots.size())
+            slots.emplace_back();
+
+        auto& slot = slots[used++];
+        slot.first.clear();
+        slot.second.clear();
+        return slot;
+    }
+
+private:
+    std::vector<Attribute> slots;
+    size_t used = 0;
+};
+
 /** A streaming reader of large XML documents that hands out one tag at a time, with names and
     attribute values as raw UTF-8 bytes, and never builds a tree. Text between tags goes to the
     sink, when one is set, without being kept. Document type declarations are skipped, never
@@ -64,7 +95,7 @@ public:
     bool atEnd = false;
 
     std::string name;
-    std::vector<std::pair<std::string, std::string>> attributes;
+    XmlAttributes attributes;
 
 private:
     bool readXmlName (std::string& into, const char* tooLong, const char* empty);
@@ -75,9 +106,10 @@ private:
     bool skipDeclaration();
     bool readAttributeValue (char quote, std::string& value);
 
-    bool refill();
-    int peekByte();
-    int takeByte();
+    bool refill() { return position < filled || refillFromSource(); }
+    bool refillFromSource();
+    int peekByte() { return refill() ? (unsigned char)buffer[(size_t)position] : -1; }
+    int takeByte() { return refill() ? (unsigned char)buffer[(size_t)position++] : -1; }
     void skipWhiteSpace();
     bool fail (const char* text);
 
