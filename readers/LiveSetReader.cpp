@@ -91,12 +91,12 @@ namespace
         return true;
     }
 
-    juce::String textOf (const std::string& utf8)
+    juce::String textOf (std::string_view utf8)
     {
         return textOfUtf8Bytes (utf8.data(), utf8.size());
     }
 
-    int kindOfDeviceElement (const std::string& name)
+    int kindOfDeviceElement (std::string_view name)
     {
         if (name == "PluginDevice")
             return kindUnknownPlugIn;
@@ -531,24 +531,37 @@ void LiveSetChainReader::keepDeviceValue (DeviceFrame& frame, const ChainDevice&
     if (frame.values == nullptr)
         frame.values = std::make_unique<juce::XmlElement> (device.kindTag);
 
+    static const juce::Identifier manual ("Manual"), valueName ("Value");
     auto* parent = frame.values.get();
     const auto pathEnd = isManual ? openElements.size() - 1 : openElements.size();
 
+    // Values come in document order, so most share the path of the one before: that part is
+    // walked again from memory instead of searched for by name.
     for (auto i = frame.level; i < pathEnd; ++i)
     {
+        const auto step = i - frame.level;
+
+        if (step < frame.valuePath.size() && frame.valuePath[step].first == openElements[i])
+        {
+            parent = frame.valuePath[step].second;
+            continue;
+        }
+
+        frame.valuePath.resize (step);
         const auto name = textOf (openElements[i]);
         auto* child = parent->getChildByName (name);
 
         if (child == nullptr)
             child = parent->createNewChildElement (name);
 
+        frame.valuePath.emplace_back (std::string (openElements[i]), child);
         parent = child;
     }
 
     if (isManual)
-        parent = parent->createNewChildElement ("Manual");
+        parent = parent->createNewChildElement (manual);
 
-    parent->setAttribute ("Value", xml.attribute ("Value"));
+    parent->setAttribute (valueName, xml.attribute ("Value"));
 }
 
 void LiveSetChainReader::readPluginInfo (DeviceFrame& frame, ChainDevice& device, size_t depth)

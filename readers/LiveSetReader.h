@@ -40,10 +40,11 @@ class OpenElementNames
 public:
     size_t size() const noexcept { return used; }
     bool empty() const noexcept { return used == 0; }
-    const std::string& operator[] (size_t i) const noexcept { return slots[i]; }
-    const std::string& back() const noexcept { return slots[used - 1]; }
+    // Views, so that a comparison with a name looks at the lengths first.
+    std::string_view operator[] (size_t i) const noexcept { return slots[i]; }
+    std::string_view back() const noexcept { return slots[used - 1]; }
 
-    void push_back (const std::string& name)
+    void push_back (std::string_view name)
     {
         if (used == slots.size())
             slots.emplace_back();
@@ -99,6 +100,7 @@ private:
         bool idKnown = false;
         bool valueKnown = false;
         std::unique_ptr<juce::XmlElement> values;
+        std::vector<std::pair<std::string, juce::XmlElement*>> valuePath; // the last path into values
     };
 
     void elementOpened();

@@ -235,6 +235,11 @@ int XmlTagReader::readXmlTag()
             }
         }
 
+        // A tag near the end of the buffer is moved to its start with more bytes after it, so
+        // that it can be read where it lies.
+        if (filled - position < (juce::int64)wholeTagBytes)
+            topUp();
+
         const auto first = peekByte();
 
         if (first < 0)
@@ -286,12 +291,17 @@ int XmlTagReader::readXmlTag()
             continue;
         }
 
+        if (const auto whole = readWholeTag(); whole >= 0)
+            return whole;
+
         if (first == '/')
         {
             ++position;
 
-            if (!readXmlName (name, "an element name is too long", "a tag has no name"))
+            if (!readXmlName (nameKept, "an element name is too long", "a tag has no name"))
                 return fault;
+
+            name = nameKept;
 
             skipWhiteSpace();
 
@@ -335,11 +345,131 @@ bool XmlTagReader::readXmlName (std::string& into, const char* tooLong, const ch
     return into.empty() ? fail (empty) : true;
 }
 
+int XmlTagReader::readWholeTag()
+{
+    // Only a tag that lies whole in the buffer and is well formed is read here, in place; anything
+    // else (a tag cut by the buffer's end, a fault) is left to the byte-by-byte reading, which
+    // copies what it reads and names each fault.
+    const auto* const base = buffer.data();
+    const auto* p = base + position;
+    const auto* const end = base + filled;
+
+    const auto skipBlanks = [&]
+    {
+        while (p < end && isWhiteSpace ((unsigned char)*p))
+            ++p;
+        return p < end;
+    };
+
+    const auto readName = [&] (std::string_view& into)
+    {
+        const auto* start = p;
+        while (p < end && !nameEnds.table[(unsigned char)*p])
+            ++p;
+        into = std::string_view (start, (size_t)(p - start));
+        return p < end && p > start && into.size() <= maxNameBytes;
+    };
+
+    if (p == end)
+        return -1;
+
+    if (*p == '/')
+    {
+        ++p;
+        std::string_view closing;
+
+        if (!readName (closing) || !skipBlanks() || *p != '>')
+            return -1;
+
+        name = closing;
+        position = (juce::int64) (p + 1 - base);
+        return elementClosed;
+    }
+
+    std::string_view opening;
+
+    if (!readName (opening))
+        return -1;
+
+    attributes.clear();
+
+    for (;;)
+    {
+        if (!skipBlanks())
+            return -1;
+
+        if (*p == '>')
+        {
+            name = opening;
+            position = (juce::int64) (p + 1 - base);
+            return elementOpened;
+        }
+
+        if (*p == '/')
+        {
+            if (p + 1 == end || p[1] != '>')
+                return -1;
+
+            name = opening;
+            closePending = true;
+            position = (juce::int64) (p + 2 - base);
+            return elementOpened;
+        }
+
+        std::string_view key;
+
+        if (!readName (key) || !skipBlanks() || *p != '=')
+            return -1;
+
+        ++p;
+
+        if (!skipBlanks() || (*p != '"' && *p != '\''))
+            return -1;
+
+        const auto quote = *p++;
+        const auto* close = findByte (p, (size_t)(end - p), quote);
+
+        if (close == nullptr)
+            return -1;
+
+        std::string_view value (p, (size_t)(close - p));
+        p = close + 1;
+
+        if (value.find ('&') != std::string_view::npos)
+        {
+            auto& kept = attributes.storage();
+            kept.second = decodeXmlEntities (std::string (value));
+            value = kept.second;
+        }
+
+        attributes.add (key, value);
+    }
+}
+
+void XmlTagReader::topUp()
+{
+    if (sourceEnded || position == 0)
+        return;
+
+    const auto left = (size_t)(filled - position);
+    std::memmove (buffer.data(), buffer.data() + position, left);
+    position = 0;
+    filled = (juce::int64)left;
+
+    const auto got = source.read (buffer.data() + left, (int)(buffer.size() - left));
+
+    if (got <= 0)
+        sourceEnded = true;
+    else
+        filled += got;
+}
+
 int XmlTagReader::readXmlAttributes()
 {
-    if (!readXmlName (name, "an element name is too long", "a tag has no name"))
+    if (!readXmlName (nameKept, "an element name is too long", "a tag has no name"))
         return fault;
 
+    name = nameKept;
     attributes.clear();
 
     for (;;)
@@ -373,7 +503,7 @@ int XmlTagReader::readXmlAttributes()
             return elementOpened;
         }
 
-        auto& [key, value] = attributes.add();
+        auto& [key, value] = attributes.storage();
 
         if (!readXmlName (key, "an attribute name is too long", "a tag holds something that is not an attribute"))
             return fault;
@@ -400,6 +530,8 @@ int XmlTagReader::readXmlAttributes()
 
         if (value.find ('&') != std::string::npos)
             value = decodeXmlEntities (value);
+
+        attributes.add (key, value);
     }
 }
 
@@ -527,7 +659,7 @@ bool XmlTagReader::skipDeclaration()
 bool XmlTagReader::refillFromSource()
 {
     position = 0;
-    filled = atEnd ? 0 : juce::jmax (0, source.read (buffer.data(), (int)buffer.size()));
+    filled = atEnd || sourceEnded ? 0 : juce::jmax (0, source.read (buffer.data(), (int)buffer.size()));
 
     if (filled == 0)
         atEnd = true;
