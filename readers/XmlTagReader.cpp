@@ -302,6 +302,7 @@ int XmlTagReader::readXmlTag()
                 return fault;
 
             name = nameKept;
+            attributes.clear();
 
             skipWhiteSpace();
 
@@ -382,6 +383,7 @@ int XmlTagReader::readWholeTag()
             return -1;
 
         name = closing;
+        attributes.clear(); // a closing tag has none, and the last tag's may point at moved bytes
         position = (juce::int64) (p + 1 - base);
         return elementClosed;
     }

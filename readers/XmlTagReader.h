@@ -99,7 +99,8 @@ public:
     /** The next tag: elementOpened, elementClosed, inputEnded or fault (the text in error). */
     int readXmlTag();
 
-    /** The first attribute of that name of the element last opened, as text; empty when none. */
+    /** The first attribute of that name of the tag last read, as text; empty when none (a closing
+        tag has none). */
     juce::String attribute (const char* attributeName) const;
 
     TextSink* sink = nullptr;
