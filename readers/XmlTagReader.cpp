@@ -5,6 +5,14 @@
 
 #include <cstring>
 
+// SSE2 is part of every x86-64 processor; other processors take the byte-by-byte loops.
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#define HALVERIN_XML_SSE2 1
+#include <emmintrin.h>
+#else
+#define HALVERIN_XML_SSE2 0
+#endif
+
 namespace quorlin::tolven
 {
 namespace
@@ -13,6 +21,18 @@ namespace
     // short value), too short to pay for a call; longer ones go to memchr.
     const char* findByte (const char* start, size_t available, char wanted) noexcept
     {
+#if HALVERIN_XML_SSE2
+        if (available >= 16)
+        {
+            const auto found = _mm_movemask_epi8 (
+                _mm_cmpeq_epi8 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (start)), _mm_set1_epi8 (wanted)));
+
+            if (found != 0)
+                return start + __builtin_ctz ((unsigned)found);
+
+            return static_cast<const char*> (std::memchr (start + 16, wanted, available - 16));
+        }
+#endif
         const auto shortRun = available < 16 ? available : 16;
 
         for (size_t i = 0; i < shortRun; ++i)
@@ -47,6 +67,33 @@ namespace
     bool endsName (int c) noexcept
     {
         return c >= 0 && nameEnds.table[c];
+    }
+
+    // The first byte from p on that ends a name, or end: sixteen bytes a step while that many are left.
+    const char* nameEnd (const char* p, const char* end) noexcept
+    {
+#if HALVERIN_XML_SSE2
+        const auto blank = _mm_set1_epi8 (32);
+
+        while (end - p >= 16)
+        {
+            const auto bytes = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p));
+            // Unsigned: bytes up to 32 are their own minimum with 32; UTF-8 bytes above 127 are not.
+            auto ends = _mm_cmpeq_epi8 (_mm_min_epu8 (bytes, blank), bytes);
+
+            for (const auto c : {'"', '\'', '/', '<', '=', '>'})
+                ends = _mm_or_si128 (ends, _mm_cmpeq_epi8 (bytes, _mm_set1_epi8 (c)));
+
+            if (const auto found = _mm_movemask_epi8 (ends); found != 0)
+                return p + __builtin_ctz ((unsigned)found);
+
+            p += 16;
+        }
+#endif
+        while (p < end && !nameEnds.table[(unsigned char)*p])
+            ++p;
+
+        return p;
     }
 
     void appendUtf8 (std::string& out, std::uint32_t code)
@@ -328,10 +375,7 @@ bool XmlTagReader::readXmlName (std::string& into, const char* tooLong, const ch
     {
         const auto* start = buffer.data() + position;
         const auto available = (size_t)(filled - position);
-        size_t run = 0;
-
-        while (run < available && !endsName ((unsigned char)start[run]))
-            ++run;
+        const auto run = (size_t)(nameEnd (start, start + available) - start);
 
         if (into.size() + run > maxNameBytes)
             return fail (tooLong);
@@ -365,8 +409,7 @@ int XmlTagReader::readWholeTag()
     const auto readName = [&] (std::string_view& into)
     {
         const auto* start = p;
-        while (p < end && !nameEnds.table[(unsigned char)*p])
-            ++p;
+        p = nameEnd (p, end);
         into = std::string_view (start, (size_t)(p - start));
         return p < end && p > start && into.size() <= maxNameBytes;
     };
