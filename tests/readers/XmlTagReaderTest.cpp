@@ -131,9 +131,13 @@ TEST (XmlTagReader, ALongDocumentReadsTheSameInAnyPieces)
                     (i % 3 == 0 ? "/>" : "><Inner a='1'/></Element" + std::to_string (i % 7) + ">");
     document += "</Ableton>";
 
+    // Names longer than sixteen bytes, with UTF-8 bytes above 127 in them.
+    document.insert (document.size() - 10, "<\xC3\x89l\xC3\xA9ment_\xC3\xA0_nom_long attribut_long_\xC3\xA9=\"1\"/>");
+
     const auto whole = tagsOf (document);
     ASSERT_GT (whole.size(), 1000u);
     EXPECT_EQ (whole.back(), "end");
+    EXPECT_EQ (whole[whole.size() - 4], "<\xC3\x89l\xC3\xA9ment_\xC3\xA0_nom_long attribut_long_\xC3\xA9=1>");
     for (const auto step : {1, 7, 4099})
         EXPECT_EQ (tagsOf (document, step), whole) << step;
 }
