@@ -1,6 +1,7 @@
 #include "bench/BenchComparisons.h"
 #include "readers/LiveSetReader.h"
 #include "readers/ReaperProjectReader.h"
+#include "readers/XmlTagReader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -358,6 +359,30 @@ static void liveSetInflateOnly (benchmark::State& state)
 }
 BENCHMARK (liveSetInflateOnly)->Unit (benchmark::kMillisecond);
 
+// The tags alone, from the unpacked Set in memory: the XML reader's share of the Set reader.
+static void liveSetTagsOnly (benchmark::State& state)
+{
+    juce::MemoryBlock text;
+    {
+        juce::GZIPDecompressorInputStream inflate (new juce::MemoryInputStream (packedSet(), false), true,
+                                                   juce::GZIPDecompressorInputStream::gzipFormat);
+        juce::MemoryOutputStream out (text, false);
+        out.writeFromInputStream (inflate, -1);
+    }
+
+    for (auto _ : state)
+    {
+        juce::MemoryInputStream in (text, false);
+        XmlTagReader reader (in);
+        int tags = 0;
+        for (int answer;
+             (answer = reader.readXmlTag()) == XmlTagReader::elementOpened || answer == XmlTagReader::elementClosed;)
+            ++tags;
+        benchmark::DoNotOptimize (tags);
+    }
+}
+BENCHMARK (liveSetTagsOnly)->Unit (benchmark::kMillisecond);
+
 static void liveSetReadEveryTrack (benchmark::State& state)
 {
     const auto& packed = packedSet();
@@ -395,4 +420,6 @@ const int everyTrackComparison = quorlin::tolven::bench::addComparison (
      "the reader walks every tag of the unpacked Set and keeps each stock device's values"});
 const int pastTracksComparison = quorlin::tolven::bench::addComparison (
     {"liveSetReadPastItsTracks", "liveSetInflateOnly", "the reader walks every tag of the unpacked Set"});
+const int tagsComparison = quorlin::tolven::bench::addComparison (
+    {"liveSetTagsOnly", "liveSetInflateOnly", "the tags of the unpacked Set, without the Set reader or the inflate"});
 } // namespace

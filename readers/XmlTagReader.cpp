@@ -73,16 +73,20 @@ namespace
     const char* nameEnd (const char* p, const char* end) noexcept
     {
 #if HALVERIN_XML_SSE2
-        const auto blank = _mm_set1_epi8 (32);
+        const auto blank = _mm_set1_epi8 (32), quote = _mm_set1_epi8 ('"'), apostrophe = _mm_set1_epi8 ('\''),
+                   slash = _mm_set1_epi8 ('/'), open = _mm_set1_epi8 ('<'), equals = _mm_set1_epi8 ('='),
+                   close = _mm_set1_epi8 ('>');
 
         while (end - p >= 16)
         {
             const auto bytes = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p));
             // Unsigned: bytes up to 32 are their own minimum with 32; UTF-8 bytes above 127 are not.
-            auto ends = _mm_cmpeq_epi8 (_mm_min_epu8 (bytes, blank), bytes);
-
-            for (const auto c : {'"', '\'', '/', '<', '=', '>'})
-                ends = _mm_or_si128 (ends, _mm_cmpeq_epi8 (bytes, _mm_set1_epi8 (c)));
+            const auto ends = _mm_or_si128 (
+                _mm_or_si128 (
+                    _mm_or_si128 (_mm_cmpeq_epi8 (_mm_min_epu8 (bytes, blank), bytes), _mm_cmpeq_epi8 (bytes, quote)),
+                    _mm_or_si128 (_mm_cmpeq_epi8 (bytes, apostrophe), _mm_cmpeq_epi8 (bytes, slash))),
+                _mm_or_si128 (_mm_or_si128 (_mm_cmpeq_epi8 (bytes, open), _mm_cmpeq_epi8 (bytes, equals)),
+                              _mm_cmpeq_epi8 (bytes, close)));
 
             if (const auto found = _mm_movemask_epi8 (ends); found != 0)
                 return p + __builtin_ctz ((unsigned)found);
