@@ -4,6 +4,8 @@
 #include "readers/ReadOptions.h"
 #include "readers/XmlTagReader.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,29 +35,37 @@ namespace quorlin::tolven
       child of that name reused), so <LegacyMode Value="true"/> is kept as it is.
     Elements deeper down that carry a "Value" without a "Manual" are not copied. A device with
     no such element has no tree. */
-/** The names of the open elements, outermost first. Each depth keeps its slot, so walking a long
-    document copies names into memory it already has instead of allocating per element. */
+/** The names of the open elements, outermost first. Each depth has a slot of its own, as long as
+    the longest name the XML reader passes, so walking a long document copies each name into memory
+    it already has instead of allocating per element. */
 class OpenElementNames
 {
 public:
     size_t size() const noexcept { return used; }
     bool empty() const noexcept { return used == 0; }
     // Views, so that a comparison with a name looks at the lengths first.
-    std::string_view operator[] (size_t i) const noexcept { return slots[i]; }
-    std::string_view back() const noexcept { return slots[used - 1]; }
+    std::string_view operator[] (size_t i) const noexcept { return {slots.data() + i * slotBytes, lengths[i]}; }
+    std::string_view back() const noexcept { return (*this)[used - 1]; }
 
     void push_back (std::string_view name)
     {
-        if (used == slots.size())
-            slots.emplace_back();
+        if (used == lengths.size())
+        {
+            lengths.push_back (0);
+            slots.resize (lengths.size() * slotBytes);
+        }
 
-        slots[used++].assign (name);
+        const auto length = std::min (name.size(), slotBytes);
+        std::memcpy (slots.data() + used * slotBytes, name.data(), length);
+        lengths[used++] = length;
     }
 
     void pop_back() noexcept { --used; }
 
 private:
-    std::vector<std::string> slots;
+    static constexpr size_t slotBytes = XmlTagReader::maxNameBytes;
+    std::vector<char> slots;
+    std::vector<size_t> lengths;
     size_t used = 0;
 };
 
