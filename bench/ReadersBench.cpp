@@ -1,8 +1,12 @@
+#include "bench/BenchComparisons.h"
 #include "readers/LiveSetReader.h"
 #include "readers/ReaperProjectReader.h"
+#include "readers/XmlTagReader.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
 
 using namespace quorlin::tolven;
@@ -91,6 +95,186 @@ private:
     juce::int64 hex = 0, total = 0, position = 0;
 };
 
+// A Live Set laid out as Live writes one, gzip-packed: tracks of routings, a mixer and stock
+// devices whose parameters each hold their automation, range and target elements, indented with
+// tabs, until the unpacked text reaches the size asked.
+class LikeLiveWrites
+{
+public:
+    explicit LikeLiveWrites (size_t bytes)
+    {
+        line (0, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+        line (0, "<Ableton MajorVersion=\"5\" MinorVersion=\"10.0_377\" Creator=\"Ableton Live 10.1.7\">");
+        line (1, "<LiveSet>");
+        line (2, "<Tracks>");
+        for (int track = 0; text.size() < bytes; ++track)
+            addTrack (track);
+        line (2, "</Tracks>");
+        line (2, "<MasterTrack>");
+        line (3, "<Name>");
+        line (4, "<EffectiveName Value=\"Master\" />");
+        line (4, "<UserName Value=\"\" />");
+        line (3, "</Name>");
+        line (3, "<DeviceChain>");
+        line (4, "<Mixer>");
+        parameter (5, "Tempo", "120");
+        line (4, "</Mixer>");
+        line (3, "</DeviceChain>");
+        line (2, "</MasterTrack>");
+        line (1, "</LiveSet>");
+        line (0, "</Ableton>");
+    }
+
+    juce::MemoryBlock packed() const
+    {
+        juce::MemoryOutputStream out;
+        {
+            juce::GZIPCompressorOutputStream zip (out, 6, juce::GZIPCompressorOutputStream::windowBitsGZIP);
+            zip.write (text.data(), text.size());
+        }
+        return out.getMemoryBlock();
+    }
+
+    std::string text;
+
+private:
+    void line (int indent, const std::string& content)
+    {
+        text.append ((size_t)indent, '\t');
+        text += content;
+        text += '\n';
+    }
+
+    void value (int indent, const char* name, const std::string& v)
+    {
+        line (indent, std::string ("<") + name + " Value=\"" + v + "\" />");
+    }
+
+    void parameter (int indent, const std::string& name, const std::string& v)
+    {
+        line (indent, "<" + name + ">");
+        value (indent + 1, "LomId", "0");
+        line (indent + 1, "<ArrangerAutomation>");
+        line (indent + 2, "<Events>");
+        line (indent + 3,
+              "<FloatEvent Id=\"" + nextIdText() + "\" Time=\"" + randomValue() + "\" Value=\"" + v + "\" />");
+        line (indent + 2, "</Events>");
+        line (indent + 1, "</ArrangerAutomation>");
+        value (indent + 1, "Manual", v);
+        line (indent + 1, "<MidiControllerRange>");
+        value (indent + 2, "Min", "0");
+        value (indent + 2, "Max", randomValue());
+        line (indent + 1, "</MidiControllerRange>");
+        line (indent + 1, "<AutomationTarget Id=\"" + nextIdText() + "\">");
+        value (indent + 2, "LockEnvelope", "0");
+        line (indent + 1, "</AutomationTarget>");
+        line (indent + 1, "<ModulationTarget Id=\"" + nextIdText() + "\">");
+        value (indent + 2, "LockEnvelope", "0");
+        line (indent + 1, "</ModulationTarget>");
+        line (indent, "</" + name + ">");
+    }
+
+    void routing (int indent, const char* name, const char* target, const char* upper)
+    {
+        line (indent, std::string ("<") + name + ">");
+        value (indent + 1, "Target", target);
+        value (indent + 1, "UpperDisplayString", upper);
+        value (indent + 1, "LowerDisplayString", "");
+        line (indent, std::string ("</") + name + ">");
+    }
+
+    void device (int indent, const char* className, int parameters)
+    {
+        line (indent, std::string ("<") + className + " Id=\"" + nextIdText() + "\">");
+        value (indent + 1, "LomId", "0");
+        value (indent + 1, "IsExpanded", "true");
+        parameter (indent + 1, "On", "true");
+        value (indent + 1, "UserName", "");
+        value (indent + 1, "Annotation", "");
+        for (int i = 0; i < parameters; ++i)
+            parameter (indent + 1, "Parameter" + std::to_string (i), randomValue());
+        line (indent, std::string ("</") + className + ">");
+    }
+
+    void addTrack (int track)
+    {
+        line (3, "<AudioTrack Id=\"" + std::to_string (track) + "\">");
+        value (4, "LomId", "0");
+        line (4, "<Name>");
+        value (5, "EffectiveName", std::to_string (track + 1) + "-Audio");
+        value (5, "UserName", "");
+        value (5, "Annotation", "");
+        line (4, "</Name>");
+        value (4, "ColorIndex", std::to_string (track % 60));
+        value (4, "TrackGroupId", "-1");
+        line (4, "<DeviceChain>");
+        routing (5, "AudioInputRouting", "AudioIn/External/S0", "Ext. In");
+        routing (5, "MidiInputRouting", "MidiIn/External.All/-1", "Ext: All Ins");
+        routing (5, "AudioOutputRouting", "AudioOut/Master", "Master");
+        routing (5, "MidiOutputRouting", "MidiOut/None", "None");
+        line (5, "<Mixer>");
+        for (const auto* name : {"On", "Volume", "Pan", "Speaker", "SplitStereoPanL", "SplitStereoPanR"})
+            parameter (6, name, randomValue());
+        line (5, "</Mixer>");
+        line (5, "<DeviceChain>");
+        line (6, "<Devices>");
+        device (7, "Eq8", 24);
+        device (7, "Compressor2", 16);
+        device (7, "Reverb", 20);
+        line (6, "</Devices>");
+        line (5, "</DeviceChain>");
+        line (5, "<ClipSlotList>");
+        for (int slot = 0; slot < 8; ++slot)
+        {
+            line (6, "<ClipSlot Id=\"" + std::to_string (slot) + "\">");
+            value (7, "LomId", "0");
+            line (7, "<ClipSlot>");
+            line (8, "<Value />");
+            line (7, "</ClipSlot>");
+            value (7, "HasStop", "true");
+            line (6, "</ClipSlot>");
+        }
+        line (5, "</ClipSlotList>");
+        line (4, "</DeviceChain>");
+        line (3, "</AudioTrack>");
+    }
+
+    // Values and ids as varied as a real Set's, so that it packs about as tightly.
+    std::string randomValue() { return juce::String (random.nextDouble() * 20.0, 7).toStdString(); }
+    std::string nextIdText()
+    {
+        nextId += 1 + random.nextInt (40);
+        return std::to_string (nextId);
+    }
+
+    int nextId = 100;
+    juce::Random random{77};
+};
+
+// The Set to measure: the file HALVERIN_BENCH_LIVE_SET names (a real one), else the made one.
+const juce::MemoryBlock& packedSet()
+{
+    if (const auto* named = std::getenv ("HALVERIN_BENCH_LIVE_SET"); named != nullptr && *named != 0)
+    {
+        static const auto file = [named]
+        {
+            juce::MemoryBlock bytes;
+            juce::File (named).loadFileAsData (bytes);
+            std::printf ("The Live Set %s packs into %zu bytes.\n", named, bytes.getSize());
+            return bytes;
+        }();
+        return file;
+    }
+
+    static const auto packed = []
+    {
+        auto bytes = LikeLiveWrites (6'800'000).packed();
+        std::printf ("The Live Set of 6.8 MB packs into %zu bytes.\n", bytes.getSize());
+        return bytes;
+    }();
+    return packed;
+}
+
 double peakResidentMegabytes()
 {
     rusage usage{};
@@ -155,3 +339,87 @@ static void readLiveSetState (benchmark::State& state)
     state.SetBytesProcessed ((int64_t)state.iterations() * hexBytes);
 }
 BENCHMARK (readLiveSetState)->Arg (50)->Unit (benchmark::kMillisecond);
+
+// The Live Set reader beside a plain inflate of the same packed Set: what the reader adds to
+// the unpacking it can't avoid. Every track read in full, and only the last one asked for.
+static void liveSetInflateOnly (benchmark::State& state)
+{
+    const auto& packed = packedSet();
+    std::vector<char> buffer (64 * 1024);
+
+    for (auto _ : state)
+    {
+        juce::GZIPDecompressorInputStream inflate (new juce::MemoryInputStream (packed, false), true,
+                                                   juce::GZIPDecompressorInputStream::gzipFormat);
+        juce::int64 total = 0;
+        for (int got; (got = inflate.read (buffer.data(), (int)buffer.size())) > 0;)
+            total += got;
+        benchmark::DoNotOptimize (total);
+    }
+}
+BENCHMARK (liveSetInflateOnly)->Unit (benchmark::kMillisecond);
+
+// The tags alone, from the unpacked Set in memory: the XML reader's share of the Set reader.
+static void liveSetTagsOnly (benchmark::State& state)
+{
+    juce::MemoryBlock text;
+    {
+        juce::GZIPDecompressorInputStream inflate (new juce::MemoryInputStream (packedSet(), false), true,
+                                                   juce::GZIPDecompressorInputStream::gzipFormat);
+        juce::MemoryOutputStream out (text, false);
+        out.writeFromInputStream (inflate, -1);
+    }
+
+    for (auto _ : state)
+    {
+        juce::MemoryInputStream in (text, false);
+        XmlTagReader reader (in);
+        int tags = 0;
+        for (int answer;
+             (answer = reader.readXmlTag()) == XmlTagReader::elementOpened || answer == XmlTagReader::elementClosed;)
+            ++tags;
+        benchmark::DoNotOptimize (tags);
+    }
+}
+BENCHMARK (liveSetTagsOnly)->Unit (benchmark::kMillisecond);
+
+static void liveSetReadEveryTrack (benchmark::State& state)
+{
+    const auto& packed = packedSet();
+    ReadOptions options;
+    options.mode = ReadOptions::readEveryTrack;
+
+    for (auto _ : state)
+    {
+        auto result =
+            LiveSetChainReader::readBytes (std::make_unique<juce::MemoryInputStream> (packed, false), options);
+        benchmark::DoNotOptimize (result.ok);
+    }
+}
+BENCHMARK (liveSetReadEveryTrack)->Unit (benchmark::kMillisecond);
+
+static void liveSetReadPastItsTracks (benchmark::State& state)
+{
+    const auto& packed = packedSet();
+    ReadOptions options;
+    options.trackName = "Master";
+
+    for (auto _ : state)
+    {
+        auto result =
+            LiveSetChainReader::readBytes (std::make_unique<juce::MemoryInputStream> (packed, false), options);
+        benchmark::DoNotOptimize (result.ok);
+    }
+}
+BENCHMARK (liveSetReadPastItsTracks)->Unit (benchmark::kMillisecond);
+
+namespace
+{
+const int everyTrackComparison = quorlin::tolven::bench::addComparison (
+    {"liveSetReadEveryTrack", "liveSetInflateOnly",
+     "the reader walks every tag of the unpacked Set and keeps each stock device's values"});
+const int pastTracksComparison = quorlin::tolven::bench::addComparison (
+    {"liveSetReadPastItsTracks", "liveSetInflateOnly", "the reader walks every tag of the unpacked Set"});
+const int tagsComparison = quorlin::tolven::bench::addComparison (
+    {"liveSetTagsOnly", "liveSetInflateOnly", "the tags of the unpacked Set, without the Set reader or the inflate"});
+} // namespace

@@ -117,9 +117,9 @@ namespace
 
                 if (lower.endsWith (".clap") || lower.startsWith ("clap:"))
                     word = "clap";
-                else if (word.isEmpty() &&
-                         (lower.endsWith (".dll") || lower.endsWith (".vst") || lower.startsWith ("vst2:")))
-                    word = "vst2";
+                else if (word.isEmpty() && (lower.endsWith (".dll") || lower.endsWith (".vst") ||
+                                            lower.startsWith ("vst2:") || lower.startsWith ("vst:")))
+                    word = "vst2"; // "vst:<id>:<n>" is how Bitwig Studio 2 stored a VST2 plug-in
             }
             else if (field.value.kind == FieldValueKind::ObjectIndex && depth > 0)
             {

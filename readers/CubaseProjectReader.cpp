@@ -262,6 +262,14 @@ namespace
         }
     }
 
+    // Versions 1 to 3 are Cubase SX and the Cubase VST before it.
+    bool isOlderCubase (const juce::String& savedBy)
+    {
+        const auto version = savedBy.fromFirstOccurrenceOf (" ", false, false);
+        return savedBy.startsWith ("Cubase ") && version.isNotEmpty() && version.getIntValue() >= 1 &&
+               version.getIntValue() <= 3;
+    }
+
     void readVersion (const std::uint8_t* data, const CubaseChunk& chunk, ProjectChains& project)
     {
         const std::string_view window (reinterpret_cast<const char*> (data + chunk.offset),
@@ -350,6 +358,7 @@ ReadResult CubaseProjectReader::parse (const std::uint8_t* data, size_t size, co
 
     const std::string_view stream (reinterpret_cast<const char*> (data), end);
     ChannelMaps maps;
+    bool olderEntries = false;
 
     for (size_t pos = start; end - pos >= channelMarker.size();)
     {
@@ -360,6 +369,7 @@ ReadResult CubaseProjectReader::parse (const std::uint8_t* data, size_t size, co
 
         if (hit + entryHeader > end || std::memcmp (data + hit + 19, channelTag, 4) != 0)
         {
+            olderEntries = true;
             pos = hit + 1;
             continue;
         }
@@ -373,6 +383,18 @@ ReadResult CubaseProjectReader::parse (const std::uint8_t* data, size_t size, co
                                                 (int)project.tracks.size(), options, maps));
 
         pos = read && reader.position() > hit + entryHeader ? reader.position() : hit + entryHeader;
+    }
+
+    // Cubase SX and before store their channels in another layout: an empty list would say the
+    // project has no tracks, which is not so.
+    if (project.tracks.empty() && (olderEntries || isOlderCubase (project.savedBy)))
+    {
+        const auto version = project.savedBy.fromFirstOccurrenceOf (" ", false, false);
+        ReadResult older;
+        older.error = "it was saved by an older Cubase" +
+                      (version.isNotEmpty() ? " (" + version + ")" : juce::String()) +
+                      ", whose tracks HALVERIN doesn't read";
+        return older;
     }
 
     routeChannels (project, maps);

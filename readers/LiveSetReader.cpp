@@ -91,12 +91,12 @@ namespace
         return true;
     }
 
-    juce::String textOf (const std::string& utf8)
+    juce::String textOf (std::string_view utf8)
     {
         return textOfUtf8Bytes (utf8.data(), utf8.size());
     }
 
-    int kindOfDeviceElement (const std::string& name)
+    int kindOfDeviceElement (std::string_view name)
     {
         if (name == "PluginDevice")
             return kindUnknownPlugIn;
@@ -184,13 +184,22 @@ ReadResult LiveSetChainReader::readDocument()
             if (trackCount == 0)
                 project.notes.add ("The Set holds no tracks this reader recognises.");
 
+            if (!manualTempoSeen && firstTempoEvent.has_value())
+            {
+                if (*firstTempoEvent > 0.0 && std::isfinite (*firstTempoEvent))
+                    project.tempo = *firstTempoEvent;
+
+                project.tempoKnown = true;
+            }
+
             ReadResult result;
             result.ok = true;
             result.project = std::move (project);
             return result;
         }
 
-        const auto name = textOfUtf8Bytes (xml.name.data(), xml.name.size());
+        // The name as text only for a message: most tags need none.
+        const auto name = [this] { return textOfUtf8Bytes (xml.name.data(), xml.name.size()); };
 
         if (answer == XmlTagReader::elementOpened)
         {
@@ -202,7 +211,7 @@ ReadResult LiveSetChainReader::readDocument()
             if (openElements.size() == 1)
             {
                 if (xml.name != "Ableton")
-                    return failed ("This is not a Live Set: the file's first element is <" + name +
+                    return failed ("This is not a Live Set: the file's first element is <" + name() +
                                    ">, not <Ableton>.");
 
                 rootSeen = true;
@@ -218,7 +227,7 @@ ReadResult LiveSetChainReader::readDocument()
         }
 
         if (openElements.empty() || openElements.back() != xml.name)
-            return failed ("The Live Set's XML is damaged: </" + name + "> closes an element that is not open.");
+            return failed ("The Live Set's XML is damaged: </" + name() + "> closes an element that is not open.");
 
         if (openElements.size() > 1)
             elementClosed();
@@ -243,7 +252,7 @@ void LiveSetChainReader::elementOpened()
         {
             beginTrack (true);
         }
-        else if (depth == 4 && elementPath (1) == "LiveSet/SendsPre/SendPreBool")
+        else if (depth == 4 && pathIs (1, "LiveSet/SendsPre/SendPreBool"))
         {
             project.returnSendsPre.push_back (xml.attribute ("Value") == "true");
         }
@@ -273,11 +282,12 @@ void LiveSetChainReader::elementOpened()
     }
     else if (below == 2)
     {
-        const auto path = elementPath (trackLevel);
-
-        if (path == "Name/EffectiveName")
+        if (pathIs (trackLevel, "Name/EffectiveName"))
+        {
             track.name = xml.attribute ("Value");
-        else if (path == "Name/UserName")
+            effectiveNameSeen = true;
+        }
+        else if (pathIs (trackLevel, "Name/UserName"))
             track.otherName = xml.attribute ("Value");
     }
     else if (below == 3 && xml.name == "Devices" && openElements[depth - 2].ends_with ("DeviceChain") &&
@@ -285,7 +295,7 @@ void LiveSetChainReader::elementOpened()
     {
         deviceLists.push_back (depth);
     }
-    else if (below == 4 && track.isMain && elementPath (trackLevel) == "DeviceChain/Mixer/Tempo/Manual")
+    else if (below == 4 && track.isMain && pathIs (trackLevel, "DeviceChain/Mixer/Tempo/Manual"))
     {
         const auto tempo = xml.attribute ("Value").getDoubleValue();
 
@@ -293,6 +303,12 @@ void LiveSetChainReader::elementOpened()
             project.tempo = tempo;
 
         project.tempoKnown = true;
+        manualTempoSeen = true;
+    }
+    else if (below == 6 && track.isMain && !firstTempoEvent.has_value() &&
+             pathStartsWith (trackLevel, "DeviceChain/Mixer/Tempo/ArrangerAutomation/Events/"))
+    {
+        firstTempoEvent = xml.attribute ("Value").getDoubleValue();
     }
 }
 
@@ -308,6 +324,10 @@ void LiveSetChainReader::elementClosed()
         auto& track = project.tracks.back();
 
         decideAskedTrack();
+
+        // Live 8 writes only the name the user typed.
+        if (!effectiveNameSeen && track.otherName.isNotEmpty())
+            track.name = track.otherName;
 
         if (track.kind == "MidiTrack" || track.kind == "InstrumentTrack")
             markInstrumentRoles (track, isLiveMidiEffect);
@@ -368,6 +388,7 @@ void LiveSetChainReader::beginTrack (bool isMain)
     project.tracks.push_back (std::move (track));
     inTrack = true;
     askedDecided = false;
+    effectiveNameSeen = false;
     trackLevel = openElements.size();
     deviceLists.clear();
     deviceFrames.clear();
@@ -461,9 +482,7 @@ void LiveSetChainReader::elementInDevice()
 
     keepDeviceValue (frame, device, depth);
 
-    const auto path = elementPath (frame.level);
-
-    if (path == "On/Manual" && !xml.attributes.empty())
+    if (depth == 2 && pathIs (frame.level, "On/Manual") && !xml.attributes.empty())
     {
         for (const auto& [attributeName, value] : xml.attributes)
         {
@@ -474,17 +493,17 @@ void LiveSetChainReader::elementInDevice()
             }
         }
     }
-    else if (path == "UserName")
+    else if (depth == 1 && xml.name == "UserName")
     {
         device.userName = xml.attribute ("Value");
     }
     else if (first == "PluginDesc")
     {
-        readPluginInfo (frame, device, path, depth);
+        readPluginInfo (frame, device, depth);
     }
     else if (first == "ParameterList")
     {
-        readParameterValues (frame, path, depth);
+        readParameterValues (frame, depth);
     }
     else if (device.kind == kindMaxForLive && depth == 5 && first == "PatchSlot" &&
              openElements[frame.level + 1] == "Value" && openElements[frame.level + 3] == "FileRef" &&
@@ -512,27 +531,40 @@ void LiveSetChainReader::keepDeviceValue (DeviceFrame& frame, const ChainDevice&
     if (frame.values == nullptr)
         frame.values = std::make_unique<juce::XmlElement> (device.kindTag);
 
+    static const juce::Identifier manual ("Manual"), valueName ("Value");
     auto* parent = frame.values.get();
     const auto pathEnd = isManual ? openElements.size() - 1 : openElements.size();
 
+    // Values come in document order, so most share the path of the one before: that part is
+    // walked again from memory instead of searched for by name.
     for (auto i = frame.level; i < pathEnd; ++i)
     {
+        const auto step = i - frame.level;
+
+        if (step < frame.valuePath.size() && frame.valuePath[step].first == openElements[i])
+        {
+            parent = frame.valuePath[step].second;
+            continue;
+        }
+
+        frame.valuePath.resize (step);
         const auto name = textOf (openElements[i]);
         auto* child = parent->getChildByName (name);
 
         if (child == nullptr)
             child = parent->createNewChildElement (name);
 
+        frame.valuePath.emplace_back (std::string (openElements[i]), child);
         parent = child;
     }
 
     if (isManual)
-        parent = parent->createNewChildElement ("Manual");
+        parent = parent->createNewChildElement (manual);
 
-    parent->setAttribute ("Value", xml.attribute ("Value"));
+    parent->setAttribute (valueName, xml.attribute ("Value"));
 }
 
-void LiveSetChainReader::readPluginInfo (DeviceFrame& frame, ChainDevice& device, const std::string& path, size_t depth)
+void LiveSetChainReader::readPluginInfo (DeviceFrame& frame, ChainDevice& device, size_t depth)
 {
     const auto& name = xml.name;
 
@@ -566,7 +598,7 @@ void LiveSetChainReader::readPluginInfo (DeviceFrame& frame, ChainDevice& device
 
     if (device.kind == kindVst3)
     {
-        if (path == "PluginDesc/Vst3PluginInfo/Name")
+        if (pathIs (frame.level, "PluginDesc/Vst3PluginInfo/Name"))
         {
             device.name = xml.attribute ("Value");
         }
@@ -586,12 +618,12 @@ void LiveSetChainReader::readPluginInfo (DeviceFrame& frame, ChainDevice& device
                 frame.uidBad = true;
             }
         }
-        else if (path == "PluginDesc/Vst3PluginInfo/Preset/Vst3Preset/ProcessorState")
+        else if (pathIs (frame.level, "PluginDesc/Vst3PluginInfo/Preset/Vst3Preset/ProcessorState"))
         {
             frame.sawProcessorState = true;
             startSink (frame.processorSink);
         }
-        else if (path == "PluginDesc/Vst3PluginInfo/Preset/Vst3Preset/ControllerState")
+        else if (pathIs (frame.level, "PluginDesc/Vst3PluginInfo/Preset/Vst3Preset/ControllerState"))
         {
             frame.sawControllerState = true;
             startSink (frame.controllerSink);
@@ -599,7 +631,7 @@ void LiveSetChainReader::readPluginInfo (DeviceFrame& frame, ChainDevice& device
     }
     else if (device.kind == kindAudioUnit)
     {
-        if (path == "PluginDesc/AuPluginInfo/Preset/AuPreset/Buffer")
+        if (pathIs (frame.level, "PluginDesc/AuPluginInfo/Preset/AuPreset/Buffer"))
         {
             frame.sawProcessorState = true;
             startSink (frame.processorSink);
@@ -629,7 +661,7 @@ void LiveSetChainReader::readPluginInfo (DeviceFrame& frame, ChainDevice& device
     }
 }
 
-void LiveSetChainReader::readParameterValues (DeviceFrame& frame, const std::string& path, size_t depth)
+void LiveSetChainReader::readParameterValues (DeviceFrame& frame, size_t depth)
 {
     if (depth == 2)
     {
@@ -659,7 +691,7 @@ void LiveSetChainReader::readParameterValues (DeviceFrame& frame, const std::str
     {
         frame.parameterName = xml.attribute ("Value");
     }
-    else if (depth == 4 && xml.name == "Manual" && path.ends_with ("/ParameterValue/Manual"))
+    else if (depth == 4 && xml.name == "Manual" && openElements[frame.level + 2] == "ParameterValue")
     {
         const auto value = xml.attribute ("Value");
 
@@ -776,18 +808,41 @@ bool LiveSetChainReader::isAskedTrack() const
     return nameMatch || (options.trackIndex >= 0 && options.trackIndex == track.index);
 }
 
-std::string LiveSetChainReader::elementPath (size_t from) const
+bool LiveSetChainReader::pathIs (size_t from, std::string_view path) const
 {
-    std::string path;
+    size_t length = 0;
+
+    for (auto i = from; i < openElements.size(); ++i)
+        length += openElements[i].size() + (i > from ? 1 : 0);
+
+    return length == path.size() && pathStartsWith (from, path);
+}
+
+bool LiveSetChainReader::pathStartsWith (size_t from, std::string_view prefix) const
+{
+    size_t at = 0;
 
     for (auto i = from; i < openElements.size(); ++i)
     {
         if (i > from)
-            path += '/';
-        path += openElements[i];
+        {
+            if (at == prefix.size())
+                return true;
+            if (prefix[at] != '/')
+                return false;
+            ++at;
+        }
+
+        const auto& name = openElements[i];
+        const auto n = std::min (name.size(), prefix.size() - at);
+
+        if (prefix.compare (at, n, name.data(), n) != 0)
+            return false;
+
+        at += n;
     }
 
-    return path;
+    return at == prefix.size();
 }
 
 ReadResult LiveSetChainReader::failed (const juce::String& error) const

@@ -4,8 +4,12 @@
 #include "readers/ReadOptions.h"
 #include "readers/XmlTagReader.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorlin::tolven
@@ -31,6 +35,40 @@ namespace quorlin::tolven
       child of that name reused), so <LegacyMode Value="true"/> is kept as it is.
     Elements deeper down that carry a "Value" without a "Manual" are not copied. A device with
     no such element has no tree. */
+/** The names of the open elements, outermost first. Each depth has a slot of its own, as long as
+    the longest name the XML reader passes, so walking a long document copies each name into memory
+    it already has instead of allocating per element. */
+class OpenElementNames
+{
+public:
+    size_t size() const noexcept { return used; }
+    bool empty() const noexcept { return used == 0; }
+    // Views, so that a comparison with a name looks at the lengths first.
+    std::string_view operator[] (size_t i) const noexcept { return {slots.data() + i * slotBytes, lengths[i]}; }
+    std::string_view back() const noexcept { return (*this)[used - 1]; }
+
+    void push_back (std::string_view name)
+    {
+        if (used == lengths.size())
+        {
+            lengths.push_back (0);
+            slots.resize (lengths.size() * slotBytes);
+        }
+
+        const auto length = std::min (name.size(), slotBytes);
+        std::memcpy (slots.data() + used * slotBytes, name.data(), length);
+        lengths[used++] = length;
+    }
+
+    void pop_back() noexcept { --used; }
+
+private:
+    static constexpr size_t slotBytes = XmlTagReader::maxNameBytes;
+    std::vector<char> slots;
+    std::vector<size_t> lengths;
+    size_t used = 0;
+};
+
 class LiveSetChainReader
 {
 public:
@@ -72,6 +110,7 @@ private:
         bool idKnown = false;
         bool valueKnown = false;
         std::unique_ptr<juce::XmlElement> values;
+        std::vector<std::pair<std::string, juce::XmlElement*>> valuePath; // the last path into values
     };
 
     void elementOpened();
@@ -79,19 +118,22 @@ private:
     void beginTrack (bool isMain);
     void readDevice();
     void elementInDevice();
-    void readPluginInfo (DeviceFrame& frame, ChainDevice& device, const std::string& path, size_t depth);
-    void readParameterValues (DeviceFrame& frame, const std::string& path, size_t depth);
+    void readPluginInfo (DeviceFrame& frame, ChainDevice& device, size_t depth);
+    void readParameterValues (DeviceFrame& frame, size_t depth);
     void keepDeviceValue (DeviceFrame& frame, const ChainDevice& device, size_t depth);
     void finishDevice (DeviceFrame& frame, ChainDevice& device);
     void decideAskedTrack();
     bool isAskedTrack() const;
-    std::string elementPath (size_t from) const;
+    /** The names of the open elements from the index to the innermost, joined by "/", are the path
+        (or start with it); compared in place. */
+    bool pathIs (size_t from, std::string_view path) const;
+    bool pathStartsWith (size_t from, std::string_view prefix) const;
     ReadResult failed (const juce::String& error) const;
 
     XmlTagReader xml;
     const ReadOptions& options;
     ProjectChains project;
-    std::vector<std::string> openElements;
+    OpenElementNames openElements;
     bool rootSeen = false;
     int trackCount = 0;
     int returnCount = 0;
@@ -100,6 +142,9 @@ private:
     size_t trackLevel = 0;
     std::vector<size_t> deviceLists;
     std::vector<DeviceFrame> deviceFrames;
+    bool effectiveNameSeen = false;
+    bool manualTempoSeen = false;
+    std::optional<double> firstTempoEvent; // Live 8 keeps the tempo only as its arranger automation
 };
 
 /** Reads the Live Set at the file: the file checks, then LiveSetChainReader::readBytes. */

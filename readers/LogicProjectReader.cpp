@@ -190,7 +190,16 @@ ReadResult LogicProjectReader::readOnce (const juce::File& file, const ReadOptio
             result.project.savedBy = savedFrom.toString();
     }
 
-    const auto tempo = plistFileValue (dataFile.getSiblingFile ("MetaData.plist"), "BeatsPerMinute");
+    const auto metaData = dataFile.getSiblingFile ("MetaData.plist");
+
+    // Logic Pro counts the project's tracks beside it: tracks it counts and we don't find are a
+    // layout this reader doesn't know, never an empty project.
+    if (const auto counted = plistFileValue (metaData, "NumberOfTracks");
+        holdsInteger (counted) && (juce::int64)counted > 0 && result.project.tracks.empty())
+        return readFailure ("HALVERIN found no tracks in Logic Pro's project, though Logic Pro counts " +
+                            juce::String ((juce::int64)counted) + " in it");
+
+    const auto tempo = plistFileValue (metaData, "BeatsPerMinute");
 
     if (holdsInteger (tempo) || tempo.isDouble())
     {

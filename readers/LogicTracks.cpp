@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace quorlin::tolven
 {
@@ -144,21 +145,16 @@ namespace
 
         juce::String readEnvironment()
         {
-            int topLayer = -1;
             std::vector<LogicEnvObject> objects;
 
             for (const auto& chunk : chunks)
             {
-                if (chunk.tag != "Envi" || chunk.payloadLength < 2)
+                if (chunk.tag != "Envi" || chunk.payloadLength < envNameStart)
                     continue;
 
                 const auto p = chunk.payloadOffset;
                 LogicEnvObject object;
                 object.layer = view.u16At (p);
-                topLayer = std::max (topLayer, object.layer);
-
-                if (chunk.payloadLength < envNameStart)
-                    continue;
 
                 const std::uint64_t nameLength = view.u16At (p + 158);
 
@@ -177,11 +173,13 @@ namespace
                 objects.push_back (object);
             }
 
+            const auto mixerLayer = chooseMixerLayer (objects);
+
             for (const auto& object : objects)
             {
                 const auto strip = strips.find (object.stripNumber);
 
-                if (object.layer != topLayer || object.stripNumber < 0 || strip == strips.end())
+                if (object.layer != mixerLayer || object.stripNumber < 0 || strip == strips.end())
                     continue;
 
                 if (!strip->second.nameGiven)
@@ -196,13 +194,65 @@ namespace
             return {};
         }
 
-        void addTracks()
+        // The mixer's layer: the one where the tracks find their strips, then the one with the most
+        // objects on strips, then the larger number. The largest layer alone is no guide: real
+        // projects keep a lone object (an "Off" or a GM device) on a layer above the mixer's.
+        int chooseMixerLayer (const std::vector<LogicEnvObject>& objects) const
+        {
+            std::set<std::uint32_t> referenced;
+
+            for (const auto* chunk : trackChunks())
+                referenced.insert (view.u32At (chunk->payloadOffset + 8));
+
+            struct Score
+            {
+                int tracksFound = 0;
+                int onStrips = 0;
+            };
+            std::map<int, Score> layers;
+
+            for (const auto& object : objects)
+            {
+                const auto strip = strips.find (object.stripNumber);
+
+                if (object.stripNumber < 0 || strip == strips.end())
+                    continue;
+
+                auto& score = layers[object.layer];
+                ++score.onStrips;
+
+                if (referenced.count (object.objectId) > 0)
+                    ++score.tracksFound;
+            }
+
+            auto best = -1;
+            Score bestScore;
+
+            for (const auto& [layer, score] : layers)
+                if (best < 0 || score.tracksFound > bestScore.tracksFound ||
+                    (score.tracksFound == bestScore.tracksFound && score.onStrips >= bestScore.onStrips))
+                {
+                    best = layer;
+                    bestScore = score;
+                }
+
+            return best;
+        }
+
+        std::vector<const ProjectDataChunk*> trackChunks() const
         {
             std::vector<const ProjectDataChunk*> tracks;
 
             for (const auto& chunk : chunks)
                 if (chunk.tag == "Trak" && chunk.classWord == trackClassWord && chunk.payloadLength >= 12)
                     tracks.push_back (&chunk);
+
+            return tracks;
+        }
+
+        void addTracks()
+        {
+            auto tracks = trackChunks();
 
             std::stable_sort (tracks.begin(), tracks.end(),
                               [] (const ProjectDataChunk* a, const ProjectDataChunk* b)

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace quorlin::tolven
 {
@@ -31,6 +32,60 @@ namespace
     };
 
     const char* const instrumentPrefixes[] = {"VSTi", "VST3i", "AUi", "CLAPi", "LV2i", "DXi"};
+
+    // REAPER adds the plug-in's channel layout to the display text after the vendor: "(64 out)",
+    // "(16ch)", "(2->6ch)", "(8 in 8 out)". Numbers, arrows and the words ch/in/out only, with at
+    // least one number and one word, so a name's own "(x86)" is never taken for one.
+    bool isChannelGroup (const juce::String& inside)
+    {
+        const auto text = inside.trim().toLowerCase();
+        auto numbers = 0, words = 0;
+
+        for (auto i = 0; i < text.length();)
+        {
+            const auto c = text[i];
+
+            if (juce::CharacterFunctions::isDigit (c))
+            {
+                while (i < text.length() && juce::CharacterFunctions::isDigit (text[i]))
+                    ++i;
+                ++numbers;
+            }
+            else if (c == ' ' || c == ',')
+                ++i;
+            else if (text.substring (i).startsWith ("->"))
+                i += 2;
+            else
+            {
+                auto word = false;
+
+                for (const auto* unit : {"outs", "out", "ins", "in", "ch"})
+                    if (text.substring (i).startsWith (unit))
+                    {
+                        i += (int)std::strlen (unit);
+                        word = true;
+                        break;
+                    }
+
+                if (!word || (i < text.length() && juce::CharacterFunctions::isLetter (text[i])))
+                    return false;
+
+                ++words;
+            }
+        }
+
+        return numbers > 0 && words > 0;
+    }
+
+    juce::String withoutChannelGroup (const juce::String& rest)
+    {
+        const auto open = rest.lastIndexOf (" (");
+
+        if (open > 0 && rest.endsWithChar (')') && isChannelGroup (rest.substring (open + 2, rest.length() - 1)))
+            return rest.substring (0, open).trim();
+
+        return rest;
+    }
 
     bool isPluginBlock (std::string_view name)
     {
@@ -633,7 +688,7 @@ namespace
                 rest = first.substring (colon + 2);
             }
 
-            rest = rest.trim();
+            rest = withoutChannelGroup (rest.trim());
             const auto open = rest.lastIndexOf (" (");
 
             if (open > 0 && rest.endsWithChar (')'))

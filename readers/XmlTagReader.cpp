@@ -5,18 +5,99 @@
 
 #include <cstring>
 
+// SSE2 is part of every x86-64 processor; other processors take the byte-by-byte loops.
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#define HALVERIN_XML_SSE2 1
+#include <emmintrin.h>
+#else
+#define HALVERIN_XML_SSE2 0
+#endif
+
 namespace quorlin::tolven
 {
 namespace
 {
+    // The byte's first place in the run: most runs in a Set are a few bytes (an indent, a
+    // short value), too short to pay for a call; longer ones go to memchr.
+    const char* findByte (const char* start, size_t available, char wanted) noexcept
+    {
+#if HALVERIN_XML_SSE2
+        if (available >= 16)
+        {
+            const auto found = _mm_movemask_epi8 (
+                _mm_cmpeq_epi8 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (start)), _mm_set1_epi8 (wanted)));
+
+            if (found != 0)
+                return start + __builtin_ctz ((unsigned)found);
+
+            return static_cast<const char*> (std::memchr (start + 16, wanted, available - 16));
+        }
+#endif
+        const auto shortRun = available < 16 ? available : 16;
+
+        for (size_t i = 0; i < shortRun; ++i)
+            if (start[i] == wanted)
+                return start + i;
+
+        return shortRun == available
+                   ? nullptr
+                   : static_cast<const char*> (std::memchr (start + shortRun, wanted, available - shortRun));
+    }
+
     bool isWhiteSpace (int c) noexcept
     {
         return c == ' ' || c == '\t' || c == '\n' || c == '\r';
     }
 
+    struct NameEnds
+    {
+        bool table[256] = {};
+
+        constexpr NameEnds()
+        {
+            for (int c = 0; c <= 32; ++c)
+                table[c] = true;
+            for (const auto c : {'"', '\'', '/', '<', '=', '>'})
+                table[(unsigned char)c] = true;
+        }
+    };
+
+    constexpr NameEnds nameEnds;
+
     bool endsName (int c) noexcept
     {
-        return (c >= 0 && c <= 32) || c == '"' || c == '\'' || c == '/' || c == '<' || c == '=' || c == '>';
+        return c >= 0 && nameEnds.table[c];
+    }
+
+    // The first byte from p on that ends a name, or end: sixteen bytes a step while that many are left.
+    const char* nameEnd (const char* p, const char* end) noexcept
+    {
+#if HALVERIN_XML_SSE2
+        const auto blank = _mm_set1_epi8 (32), quote = _mm_set1_epi8 ('"'), apostrophe = _mm_set1_epi8 ('\''),
+                   slash = _mm_set1_epi8 ('/'), open = _mm_set1_epi8 ('<'), equals = _mm_set1_epi8 ('='),
+                   close = _mm_set1_epi8 ('>');
+
+        while (end - p >= 16)
+        {
+            const auto bytes = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p));
+            // Unsigned: bytes up to 32 are their own minimum with 32; UTF-8 bytes above 127 are not.
+            const auto ends = _mm_or_si128 (
+                _mm_or_si128 (
+                    _mm_or_si128 (_mm_cmpeq_epi8 (_mm_min_epu8 (bytes, blank), bytes), _mm_cmpeq_epi8 (bytes, quote)),
+                    _mm_or_si128 (_mm_cmpeq_epi8 (bytes, apostrophe), _mm_cmpeq_epi8 (bytes, slash))),
+                _mm_or_si128 (_mm_or_si128 (_mm_cmpeq_epi8 (bytes, open), _mm_cmpeq_epi8 (bytes, equals)),
+                              _mm_cmpeq_epi8 (bytes, close)));
+
+            if (const auto found = _mm_movemask_epi8 (ends); found != 0)
+                return p + __builtin_ctz ((unsigned)found);
+
+            p += 16;
+        }
+#endif
+        while (p < end && !nameEnds.table[(unsigned char)*p])
+            ++p;
+
+        return p;
     }
 
     void appendUtf8 (std::string& out, std::uint32_t code)
@@ -190,7 +271,7 @@ int XmlTagReader::readXmlTag()
 
             const auto* start = buffer.data() + position;
             const auto available = (size_t)(filled - position);
-            const auto* open = static_cast<const char*> (std::memchr (start, '<', available));
+            const auto* open = findByte (start, available, '<');
             const auto run = open != nullptr ? (size_t)(open - start) : available;
 
             if (sink != nullptr && run > 0)
@@ -204,6 +285,11 @@ int XmlTagReader::readXmlTag()
                 break;
             }
         }
+
+        // A tag near the end of the buffer is moved to its start with more bytes after it, so
+        // that it can be read where it lies.
+        if (filled - position < (juce::int64)wholeTagBytes)
+            topUp();
 
         const auto first = peekByte();
 
@@ -256,12 +342,18 @@ int XmlTagReader::readXmlTag()
             continue;
         }
 
+        if (const auto whole = readWholeTag(); whole >= 0)
+            return whole;
+
         if (first == '/')
         {
             ++position;
 
-            if (!readXmlName (name, "an element name is too long", "a tag has no name"))
+            if (!readXmlName (nameKept, "an element name is too long", "a tag has no name"))
                 return fault;
+
+            name = nameKept;
+            attributes.clear();
 
             skipWhiteSpace();
 
@@ -282,28 +374,151 @@ bool XmlTagReader::readXmlName (std::string& into, const char* tooLong, const ch
 {
     into.clear();
 
-    for (;;)
+    // Whole runs of the buffer at a time: names are most of what a large document holds.
+    while (refill())
     {
-        const auto c = peekByte();
+        const auto* start = buffer.data() + position;
+        const auto available = (size_t)(filled - position);
+        const auto run = (size_t)(nameEnd (start, start + available) - start);
 
-        if (c < 0 || endsName (c))
-            break;
-
-        if (into.size() >= maxNameBytes)
+        if (into.size() + run > maxNameBytes)
             return fail (tooLong);
 
-        into += (char)c;
-        ++position;
+        into.append (start, run);
+        position += (juce::int64)run;
+
+        if (run < available)
+            break;
     }
 
     return into.empty() ? fail (empty) : true;
 }
 
+int XmlTagReader::readWholeTag()
+{
+    // Only a tag that lies whole in the buffer and is well formed is read here, in place; anything
+    // else (a tag cut by the buffer's end, a fault) is left to the byte-by-byte reading, which
+    // copies what it reads and names each fault.
+    const auto* const base = buffer.data();
+    const auto* p = base + position;
+    const auto* const end = base + filled;
+
+    const auto skipBlanks = [&]
+    {
+        while (p < end && isWhiteSpace ((unsigned char)*p))
+            ++p;
+        return p < end;
+    };
+
+    const auto readName = [&] (std::string_view& into)
+    {
+        const auto* start = p;
+        p = nameEnd (p, end);
+        into = std::string_view (start, (size_t)(p - start));
+        return p < end && p > start && into.size() <= maxNameBytes;
+    };
+
+    if (p == end)
+        return -1;
+
+    if (*p == '/')
+    {
+        ++p;
+        std::string_view closing;
+
+        if (!readName (closing) || !skipBlanks() || *p != '>')
+            return -1;
+
+        name = closing;
+        attributes.clear(); // a closing tag has none, and the last tag's may point at moved bytes
+        position = (juce::int64) (p + 1 - base);
+        return elementClosed;
+    }
+
+    std::string_view opening;
+
+    if (!readName (opening))
+        return -1;
+
+    attributes.clear();
+
+    for (;;)
+    {
+        if (!skipBlanks())
+            return -1;
+
+        if (*p == '>')
+        {
+            name = opening;
+            position = (juce::int64) (p + 1 - base);
+            return elementOpened;
+        }
+
+        if (*p == '/')
+        {
+            if (p + 1 == end || p[1] != '>')
+                return -1;
+
+            name = opening;
+            closePending = true;
+            position = (juce::int64) (p + 2 - base);
+            return elementOpened;
+        }
+
+        std::string_view key;
+
+        if (!readName (key) || !skipBlanks() || *p != '=')
+            return -1;
+
+        ++p;
+
+        if (!skipBlanks() || (*p != '"' && *p != '\''))
+            return -1;
+
+        const auto quote = *p++;
+        const auto* close = findByte (p, (size_t)(end - p), quote);
+
+        if (close == nullptr)
+            return -1;
+
+        std::string_view value (p, (size_t)(close - p));
+        p = close + 1;
+
+        if (value.find ('&') != std::string_view::npos)
+        {
+            auto& kept = attributes.storage();
+            kept.second = decodeXmlEntities (std::string (value));
+            value = kept.second;
+        }
+
+        attributes.add (key, value);
+    }
+}
+
+void XmlTagReader::topUp()
+{
+    if (sourceEnded || position == 0)
+        return;
+
+    const auto left = (size_t)(filled - position);
+    std::memmove (buffer.data(), buffer.data() + position, left);
+    position = 0;
+    filled = (juce::int64)left;
+
+    const auto got = source.read (buffer.data() + left, (int)(buffer.size() - left));
+
+    if (got <= 0)
+        sourceEnded = true;
+    else
+        filled += got;
+}
+
 int XmlTagReader::readXmlAttributes()
 {
-    if (!readXmlName (name, "an element name is too long", "a tag has no name"))
+    if (!readXmlName (nameKept, "an element name is too long", "a tag has no name"))
         return fault;
 
+    name = nameKept;
     attributes.clear();
 
     for (;;)
@@ -337,7 +552,7 @@ int XmlTagReader::readXmlAttributes()
             return elementOpened;
         }
 
-        std::string key;
+        auto& [key, value] = attributes.storage();
 
         if (!readXmlName (key, "an attribute name is too long", "a tag holds something that is not an attribute"))
             return fault;
@@ -359,15 +574,13 @@ int XmlTagReader::readXmlAttributes()
             return fault;
         }
 
-        std::string value;
-
         if (!readAttributeValue ((char)quote, value))
             return fault;
 
         if (value.find ('&') != std::string::npos)
             value = decodeXmlEntities (value);
 
-        attributes.emplace_back (std::move (key), std::move (value));
+        attributes.add (key, value);
     }
 }
 
@@ -380,7 +593,7 @@ bool XmlTagReader::readAttributeValue (char quote, std::string& value)
 
         const auto* start = buffer.data() + position;
         const auto available = (size_t)(filled - position);
-        const auto* end = static_cast<const char*> (std::memchr (start, quote, available));
+        const auto* end = findByte (start, available, quote);
         const auto run = end != nullptr ? (size_t)(end - start) : available;
 
         if (value.size() + run > maxValueBytes)
@@ -492,13 +705,10 @@ bool XmlTagReader::skipDeclaration()
     }
 }
 
-bool XmlTagReader::refill()
+bool XmlTagReader::refillFromSource()
 {
-    if (position < filled)
-        return true;
-
     position = 0;
-    filled = atEnd ? 0 : juce::jmax (0, source.read (buffer.data(), (int)buffer.size()));
+    filled = atEnd || sourceEnded ? 0 : juce::jmax (0, source.read (buffer.data(), (int)buffer.size()));
 
     if (filled == 0)
         atEnd = true;
@@ -506,20 +716,16 @@ bool XmlTagReader::refill()
     return filled > 0;
 }
 
-int XmlTagReader::peekByte()
-{
-    return refill() ? (unsigned char)buffer[(size_t)position] : -1;
-}
-
-int XmlTagReader::takeByte()
-{
-    return refill() ? (unsigned char)buffer[(size_t)position++] : -1;
-}
-
 void XmlTagReader::skipWhiteSpace()
 {
-    while (isWhiteSpace (peekByte()))
-        ++position;
+    while (refill())
+    {
+        while (position < filled && isWhiteSpace ((unsigned char)buffer[(size_t)position]))
+            ++position;
+
+        if (position < filled)
+            return;
+    }
 }
 
 bool XmlTagReader::fail (const char* text)

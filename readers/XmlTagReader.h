@@ -3,7 +3,9 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,6 +34,48 @@ struct HexSink : TextSink
     bool isClean() const noexcept { return !badText && pendingNibble < 0; }
 };
 
+/** The attributes of one tag, as name and value pairs of raw UTF-8 bytes. They stay valid until
+    the next tag is read: most point into the reader's buffer; the few that don't (a tag split
+    across reads, a value with character references) are kept in slots that live from tag to
+    tag, so a long document allocates for its longest values only, not per tag. */
+class XmlAttributes
+{
+public:
+    using Attribute = std::pair<std::string_view, std::string_view>;
+
+    const Attribute* begin() const noexcept { return views.data(); }
+    const Attribute* end() const noexcept { return views.data() + used; }
+    bool empty() const noexcept { return used == 0; }
+    size_t size() const noexcept { return used; }
+
+    void clear() noexcept { used = 0; }
+
+    void add (std::string_view key, std::string_view value)
+    {
+        if (used == views.size())
+            views.emplace_back();
+
+        views[used++] = {key, value};
+    }
+
+    /** Storage for the next attribute's key and value, emptied; add them once they are filled. */
+    std::pair<std::string, std::string>& storage()
+    {
+        while (kept.size() <= used)
+            kept.emplace_back();
+
+        auto& slot = kept[used];
+        slot.first.clear();
+        slot.second.clear();
+        return slot;
+    }
+
+private:
+    std::vector<Attribute> views;
+    std::deque<std::pair<std::string, std::string>> kept; // a deque: growing it moves no text
+    size_t used = 0;
+};
+
 /** A streaming reader of large XML documents that hands out one tag at a time, with names and
     attribute values as raw UTF-8 bytes, and never builds a tree. Text between tags goes to the
     sink, when one is set, without being kept. Document type declarations are skipped, never
@@ -48,13 +92,15 @@ public:
     static constexpr size_t maxNameBytes = 512;
     static constexpr size_t maxValueBytes = 64 * 1024 * 1024;
     static constexpr size_t bufferBytes = 64 * 1024;
+    static constexpr size_t wholeTagBytes = 4 * 1024;
 
     explicit XmlTagReader (juce::InputStream& source);
 
     /** The next tag: elementOpened, elementClosed, inputEnded or fault (the text in error). */
     int readXmlTag();
 
-    /** The first attribute of that name of the element last opened, as text; empty when none. */
+    /** The first attribute of that name of the tag last read, as text; empty when none (a closing
+        tag has none). */
     juce::String attribute (const char* attributeName) const;
 
     TextSink* sink = nullptr;
@@ -63,21 +109,25 @@ public:
     juce::String error;
     bool atEnd = false;
 
-    std::string name;
-    std::vector<std::pair<std::string, std::string>> attributes;
+    /** The element's name, valid until the next tag is read. */
+    std::string_view name;
+    XmlAttributes attributes;
 
 private:
     bool readXmlName (std::string& into, const char* tooLong, const char* empty);
     int readXmlAttributes();
+    int readWholeTag();
+    void topUp();
     bool skipProcessingInstruction();
     bool skipComment();
     bool readCdata();
     bool skipDeclaration();
     bool readAttributeValue (char quote, std::string& value);
 
-    bool refill();
-    int peekByte();
-    int takeByte();
+    bool refill() { return position < filled || refillFromSource(); }
+    bool refillFromSource();
+    int peekByte() { return refill() ? (unsigned char)buffer[(size_t)position] : -1; }
+    int takeByte() { return refill() ? (unsigned char)buffer[(size_t)position++] : -1; }
     void skipWhiteSpace();
     bool fail (const char* text);
 
@@ -86,6 +136,8 @@ private:
     juce::int64 position = 0;
     juce::int64 filled = 0;
     bool closePending = false;
+    bool sourceEnded = false;
+    std::string nameKept;
 };
 
 /** The text with its character references replaced: the five named ones and numeric ones. Any

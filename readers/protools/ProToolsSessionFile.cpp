@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <string_view>
 
 namespace quorlin::tolven
 {
@@ -403,6 +404,34 @@ namespace
         }
         return true;
     }
+    // Pro Tools 5 to 9 open the body with the program's name, then a number and the major
+    // version ("Pro Tools LE", 3, 8, ...); their tracks are in blocks this reader doesn't know.
+    // 0 when the session doesn't say.
+    int olderProToolsVersion (const std::uint8_t* bytes, size_t size, bool bigEndian)
+    {
+        const auto read32 = [&] (size_t at) -> std::uint32_t
+        {
+            std::uint32_t value = 0;
+            for (size_t i = 0; i < 4; ++i)
+                value |= (std::uint32_t)bytes[at + i] << (8 * (bigEndian ? 3 - i : i));
+            return value;
+        };
+
+        const std::string_view body (reinterpret_cast<const char*> (bytes), std::min<size_t> (size, 1024));
+        const auto name = body.find ("Pro Tools", headerSize + 4);
+
+        if (name == std::string_view::npos)
+            return 0;
+
+        const auto length = read32 (name - 4);
+        const auto versionAt = name + length + 4;
+
+        if (length > 64 || versionAt + 4 > size)
+            return 0;
+
+        const auto major = read32 (versionAt);
+        return major >= 1 && major <= 9 ? (int)major : 0;
+    }
 } // namespace
 
 bool openProToolsSessionBytes (juce::MemoryBlock& bytes, juce::String& why)
@@ -475,7 +504,13 @@ ProToolsSessionFile readProToolsSession (const juce::MemoryBlock& original)
                      });
 
     if (result.tracks.empty())
-        result.error = "HALVERIN found no tracks in Pro Tools' session file";
+    {
+        if (const auto older = olderProToolsVersion (data, bytes.getSize(), data[17] != 0); older > 0)
+            result.error = "HALVERIN can't read Pro Tools' session file, because it was saved by Pro Tools " +
+                           juce::String (older) + ", an older Pro Tools whose sessions HALVERIN doesn't read";
+        else
+            result.error = "HALVERIN found no tracks in Pro Tools' session file";
+    }
 
     return result;
 }

@@ -204,6 +204,35 @@ TEST (BitwigReader, MixerValuesAreTakenOnlyWhenTheyAreNumbers)
     EXPECT_EQ (bare.project.tracks[0].name, "Audio 1");
 }
 
+TEST (BitwigReader, Vst2IdTextsOfEachVersion)
+{
+    const struct
+    {
+        const char* text;
+        int kind;
+    } cases[] = {
+        {"vst:1449296963:0", kindVst2}, // Bitwig Studio 2
+        {"VST:1282368363:1", kindVst2}, {"vst2:1449296963", kindVst2},   {"vst3:ABCDEF", kindDawDevice},
+        {"vstplugins", kindDawDevice},  {"clap:com.vendor.x", kindClap},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        TrackSpec spec;
+        spec.name = "Keys";
+        spec.devices = {bitwigDevice ("Synth").text (500, c.text)};
+        const auto result = readBytes (projectOf ({trackNode (spec)}));
+        ASSERT_TRUE (result.ok) << result.error;
+        ASSERT_EQ (result.project.tracks[0].devices.size(), 1u);
+        const auto& device = result.project.tracks[0].devices[0];
+        EXPECT_EQ (device.kind, c.kind);
+        EXPECT_EQ (device.kindTag, c.kind == kindDawDevice ? "BitwigDevice" : "BitwigPlugin");
+        if (c.kind == kindVst2)
+            EXPECT_EQ (device.note, "a VST2 plug-in: HALVERIN hosts VST3 and Audio Units");
+    }
+}
+
 TEST (BitwigReader, DevicesByFormat)
 {
     TrackSpec spec;

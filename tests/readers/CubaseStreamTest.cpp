@@ -230,6 +230,48 @@ TEST (CubaseStream, WithoutTheTrackStreamTheWholeFileIsScanned)
     EXPECT_EQ (empty.project.notes.size(), 1);
 }
 
+TEST (CubaseStream, AnOlderCubaseSaysSo)
+{
+    // Cubase SX writes "VST Multitrack" without the bytes that start the channel entries read here.
+    juce::MemoryBlock older;
+    older.append ("VST Multitrack\0\0\0\0\x0c\0\0\0\0\0\0\0\x02", 28);
+    older.append ("VST Multitrack\0", 15);
+
+    const struct
+    {
+        const char* why;
+        juce::MemoryBlock project;
+        const char* error;
+    } cases[] = {
+        {"Cubase SX 3",
+         cubaseProjectFile ({{"Version", block ("Cubase SX Version 3.1.1 Build 944")}, {"Arrangement1", older}}),
+         "it was saved by an older Cubase (3.1.1), whose tracks HALVERIN doesn't read"},
+        {"Cubase SX 2, its entries alone",
+         cubaseProjectFile ({{"Version", block ("Cubase SX Version 2.2.0")}, {"Arrangement1", block ("none")}}),
+         "it was saved by an older Cubase (2.2.0), whose tracks HALVERIN doesn't read"},
+        {"no version, older entries", cubaseProjectFile ({{"Arrangement1", older}}),
+         "it was saved by an older Cubase, whose tracks HALVERIN doesn't read"},
+        {"a newer Cubase without channels", cubaseProjectOf ({}, "Cubase Version 13.0.41"), ""},
+        {"older entries beside one it reads",
+         [&]
+         {
+             auto both = older;
+             const auto entry = cubaseChannelEntry (namedChannel ("Bass"));
+             both.append (entry.getData(), entry.getSize());
+             return cubaseProjectFile ({{"Version", block ("Version 3.0")}, {"Arrangement1", both}});
+         }(),
+         ""},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        const auto result = readBytes (c.project);
+        EXPECT_EQ (result.ok, *c.error == 0);
+        EXPECT_EQ (result.error, c.error);
+    }
+}
+
 TEST (CubaseStream, DecodesEveryValueTypeAndNamesEachFault)
 {
     const double pi = 3.25;

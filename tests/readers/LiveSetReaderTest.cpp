@@ -230,6 +230,63 @@ TEST (LiveSetReader, TempoAndSendsPre)
     EXPECT_DOUBLE_EQ (audio.project.tempo, 120.0);
 }
 
+TEST (LiveSetReader, Live8NamesAndTempo)
+{
+    // Live 8 writes no EffectiveName and keeps the tempo as arranger automation, without a Manual value.
+    const auto live8 = [] (const std::string& name, const std::string& tempo)
+    {
+        return "<?xml version=\"1.0\"?>\n<Ableton Creator=\"Ableton Live 8.2.2\" MinorVersion=\"8.2_261\"><LiveSet>"
+               "<Tracks><AudioTrack Id=\"3\"><Name>" +
+               name +
+               "</Name></AudioTrack></Tracks><MasterTrack><Name><UserName Value=\"\"/></Name><DeviceChain><Mixer>"
+               "<Tempo><LomId Value=\"0\"/>" +
+               tempo + "</Tempo></Mixer></DeviceChain></MasterTrack></LiveSet></Ableton>";
+    };
+    const std::string events = "<ArrangerAutomation><Events><FloatEvent Time=\"-63072000\" Value=\"96.5\"/>"
+                               "<FloatEvent Time=\"16\" Value=\"140\"/></Events></ArrangerAutomation>";
+
+    const struct
+    {
+        const char* why;
+        std::string name;
+        std::string tempo;
+        const char* trackName;
+        double setTempo;
+        bool tempoKnown;
+    } cases[] = {
+        {"Live 8", "<UserName Value=\"Drums\"/>", events, "Drums", 96.5, true},
+        {"an empty user name", "<UserName Value=\"\"/>", events, "", 96.5, true},
+        {"Live 9 and later", "<EffectiveName Value=\"1-Audio\"/><UserName Value=\"\"/>", "<Manual Value=\"133\"/>",
+         "1-Audio", 133.0, true},
+        {"an effective name wins", "<EffectiveName Value=\"Bass\"/><UserName Value=\"Typed\"/>",
+         "<Manual Value=\"90\"/>", "Bass", 90.0, true},
+        {"a Manual value wins over the events", "<UserName Value=\"Keys\"/>", "<Manual Value=\"100\"/>" + events,
+         "Keys", 100.0, true},
+        {"a first event of 0", "<UserName Value=\"Keys\"/>",
+         "<ArrangerAutomation><Events><FloatEvent Value=\"0\"/></Events></ArrangerAutomation>", "Keys", 120.0, true},
+        {"no tempo at all", "<UserName Value=\"Keys\"/>", "", "Keys", 120.0, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        const auto result = readText (live8 (c.name, c.tempo));
+        ASSERT_TRUE (result.ok) << result.error;
+        ASSERT_EQ (result.project.tracks.size(), 2u);
+        EXPECT_EQ (result.project.tracks[0].name, c.trackName);
+        EXPECT_DOUBLE_EQ (result.project.tempo, c.setTempo);
+        EXPECT_EQ (result.project.tempoKnown, c.tempoKnown);
+    }
+
+    // The asked track is found by the typed name, as before.
+    ReadOptions options;
+    options.mode = ReadOptions::readAskedTrack;
+    options.trackName = "drums";
+    const auto asked = readText (live8 ("<UserName Value=\"Drums\"/>", events), options);
+    ASSERT_TRUE (asked.ok) << asked.error;
+    EXPECT_EQ (fullyRead (asked), std::vector<int>{0});
+}
+
 TEST (LiveSetReader, EmptyShortAndNestedTooDeep)
 {
     EXPECT_EQ (readText ("", {}, false).error, "The file is empty.");

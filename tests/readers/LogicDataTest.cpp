@@ -225,7 +225,8 @@ TEST (LogicTracks, KindsOrderAndUnclaimedStrips)
 
     // Strips without a track: a named audio strip with plug-ins is "OtherChannel", a named aux
     // with a bus is a track, an unnamed one with plug-ins and a named one without are none.
-    // Objects of a lower layer neither name nor link.
+    // Each layer holds one track's strip; the mixer's, with more objects on strips, is the one
+    // read, and the other layer's objects neither name nor link.
     const auto unclaimed = test::readLogic (Builder()
                                                 .strip ({1, 64})
                                                 .slot ({1})
@@ -241,14 +242,77 @@ TEST (LogicTracks, KindsOrderAndUnclaimedStrips)
                                                 .strip ({7, 64})
                                                 .slot ({7})
                                                 .envObject ({1, 4, "Low", 7})
-                                                .track ({0, 4}));
+                                                .track ({0, 4})
+                                                .track ({1, 2}));
     ASSERT_TRUE (unclaimed.ok) << unclaimed.error;
     ASSERT_EQ (unclaimed.project.tracks.size(), 2u);
-    EXPECT_EQ (unclaimed.project.tracks[0].name, "Audio");
-    EXPECT_EQ (unclaimed.project.tracks[0].kind, "OtherChannel");
-    EXPECT_EQ (unclaimed.project.tracks[1].name, "Bus");
-    EXPECT_EQ (unclaimed.project.tracks[1].kind, "FxChannel");
-    EXPECT_EQ (unclaimed.project.tracks[1].sendTargetId, 0);
+    EXPECT_EQ (unclaimed.project.tracks[0].name, "Bus");
+    EXPECT_EQ (unclaimed.project.tracks[0].kind, "FxChannel");
+    EXPECT_EQ (unclaimed.project.tracks[0].sendTargetId, 0);
+    EXPECT_EQ (unclaimed.project.tracks[1].name, "Audio");
+    EXPECT_EQ (unclaimed.project.tracks[1].kind, "OtherChannel");
+}
+
+TEST (LogicTracks, TheMixerLayerIsWhereTheTracksFindTheirStrips)
+{
+    // Environment layouts of real projects: the mixer's objects on one layer, other objects on
+    // another, and a lone object (an "Off" object, a GM device) on a larger layer than both.
+    const struct
+    {
+        const char* why;
+        int mixerLayer, mixerObjects, tracks;
+        int otherLayer, otherObjects;
+        bool otherOnStrips;
+        int loneLayer;
+    } cases[] = {
+        {"13 at 1696, 16 at 820, 1 at 2856", 1696, 13, 9, 820, 16, false, 2856},
+        {"47 at 1664, 64 at 780, 1 at 2816", 1664, 47, 37, 780, 64, false, 2816},
+        {"other objects on strips of a lower layer", 1696, 13, 9, 820, 16, true, 2856},
+        {"no lone object", 1, 4, 4, 0, 0, false, 0},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.why);
+        Builder builder;
+        std::uint32_t id = 0x100;
+
+        for (int i = 0; i < c.mixerObjects; ++i)
+        {
+            builder.strip ({i + 1, i < c.tracks ? 64 : 68});
+            builder.envObject ({c.mixerLayer, id, "Mixer " + std::to_string (i + 1), i + 1});
+            if (i < c.tracks)
+                builder.track ({i, id});
+            ++id;
+        }
+
+        for (int i = 0; i < c.otherObjects; ++i)
+            builder.envObject (
+                {c.otherLayer, id++, "Other " + std::to_string (i + 1), c.otherOnStrips ? i % c.mixerObjects + 1 : -1});
+
+        if (c.loneLayer > 0)
+            builder.envObject ({c.loneLayer, id++, "Off"});
+
+        const auto result = test::readLogic (builder);
+        ASSERT_TRUE (result.ok) << result.error;
+        ASSERT_EQ (result.project.tracks.size(), (size_t)c.tracks);
+        for (int i = 0; i < c.tracks; ++i)
+            EXPECT_EQ (result.project.tracks[(size_t)i].name, juce::String ("Mixer ") + juce::String (i + 1));
+    }
+
+    // Without a track's reference the layer with the most objects on strips names them.
+    const auto unclaimed = test::readLogic (Builder()
+                                                .strip ({1, 66, 90, {}, 64, false, 1})
+                                                .strip ({2, 64})
+                                                .slot ({2})
+                                                .envObject ({30, 1, "Bus", 1})
+                                                .envObject ({30, 2, "Audio", 2})
+                                                .envObject ({10, 3, "Low bus", 1})
+                                                .envObject ({40, 4, "Off"}));
+    ASSERT_TRUE (unclaimed.ok) << unclaimed.error;
+    ASSERT_EQ (unclaimed.project.tracks.size(), 2u);
+    EXPECT_EQ (unclaimed.project.tracks[0].name, "Bus");
+    EXPECT_EQ (unclaimed.project.tracks[1].name, "Audio");
 }
 
 TEST (LogicTracks, BusesAndSends)

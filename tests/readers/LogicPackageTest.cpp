@@ -178,6 +178,43 @@ TEST (LogicPackage, SavedByAndTempo)
     }
 }
 
+TEST (LogicPackage, TracksCountedButNotFoundAreNoEmptyProject)
+{
+    const struct
+    {
+        const char* metaData;
+        bool withTrack;
+        const char* error;
+    } cases[] = {
+        {"{'NumberOfTracks': 9}", false,
+         "HALVERIN found no tracks in Logic Pro's project, though Logic Pro counts 9 in it"},
+        {"{'NumberOfTracks': 9}", true, ""},
+        {"{'NumberOfTracks': 0}", false, ""},
+        {"{'NumberOfTracks': '9'}", false, ""},
+        {"{'BeatsPerMinute': 120}", false, ""},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.metaData);
+        Package package;
+        const auto data = package.alternative (0).getChildFile ("ProjectData");
+        ASSERT_TRUE (data.getParentDirectory().createDirectory());
+        // A strip and a track whose environment object is on no strip: nothing to join.
+        const auto bytes = c.withTrack ? Builder().namedTrack ({1, 64}, "Vox", 0).build()
+                                       : Builder().strip ({1, 64}).envObject ({1, 7, "Off"}).track ({0, 7}).build();
+        ASSERT_TRUE (data.replaceWithData (bytes.getData(), bytes.getSize()));
+        package.writeInformation ("{'ActiveVariant': 0}");
+        ASSERT_TRUE (
+            test::writePlistlibFile (package.alternative (0).getChildFile ("MetaData.plist"), c.metaData, true));
+
+        const auto result = readQuickly (package.folder);
+        EXPECT_EQ (result.ok, *c.error == 0);
+        EXPECT_EQ (result.error, c.error);
+        EXPECT_EQ (result.project.tracks.size(), c.withTrack ? 1u : 0u);
+    }
+}
+
 TEST (LogicPackage, AProjectBeingSavedIsReadAgain)
 {
     Package package;

@@ -173,6 +173,51 @@ TEST (ReaperPlugins, IdentitiesFromTheBlockLine)
     EXPECT_EQ (devices[1].role, roleInstrument);
 }
 
+TEST (ReaperPlugins, ChannelGroupsAfterTheVendorAreSetAside)
+{
+    // Display texts of real projects; the channel layout REAPER appends is neither name nor vendor.
+    const struct
+    {
+        const char* text;
+        const char* name;
+        const char* vendor;
+    } cases[] = {
+        {"VST3i: Kontakt (Native Instruments) (64 out)", "Kontakt", "Native Instruments"},
+        {"VSTi: Absynth 5 (x86) (Native Instruments GmbH) (2->6ch)", "Absynth 5 (x86)", "Native Instruments GmbH"},
+        {"VSTi: Reaktor 6 (Native Instruments GmbH) (2->16ch)", "Reaktor 6", "Native Instruments GmbH"},
+        {"VST3i: some_synth (CabbageAudio) (16ch)", "some_synth", "CabbageAudio"},
+        {"VST: some_fx (CabbageAudio) (6ch)", "some_fx", "CabbageAudio"},
+        {"VST: Mixer (Maker) (8 in 8 out)", "Mixer", "Maker"},
+        {"VST: some_fx (6ch)", "some_fx", ""},
+        {"VSTi: Absynth 5 (x86)", "Absynth 5", "x86"},
+        {"VST: Band (Maker) (Live)", "Band (Maker)", "Live"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        // The vendor is kept on CLAP devices; the split of the display text is the same for every block.
+        const auto asClap =
+            readText (project ("<CLAP \"" + std::string (c.text) + "\" org.thing\n>\n"), {ReadOptions::listTracks});
+        ASSERT_TRUE (asClap.ok) << asClap.error;
+        EXPECT_EQ (asClap.project.tracks[0].devices[0].name, c.name);
+        EXPECT_EQ (asClap.project.tracks[0].devices[0].vendor, c.vendor);
+
+        const auto asVst = readText (project ("<VST \"" + std::string (c.text) + "\" x.dll 0 \"\" 1<56535453>\n>\n"),
+                                     {ReadOptions::listTracks});
+        ASSERT_TRUE (asVst.ok) << asVst.error;
+        EXPECT_EQ (asVst.project.tracks[0].devices[0].name, c.name);
+        EXPECT_NE (asVst.project.tracks[0].devices[0].kindTag, "ReaPlug");
+    }
+
+    const auto own = readText (
+        project ("<VST \"VST: ReaEQ (Cockos) (2ch)\" reaeq.dll 0 \"\" 1919247729<5653545265657172656165>\n>\n"),
+        {ReadOptions::listTracks});
+    ASSERT_TRUE (own.ok) << own.error;
+    EXPECT_EQ (own.project.tracks[0].devices[0].kindTag, "ReaPlug");
+    EXPECT_EQ (own.project.tracks[0].devices[0].name, "ReaEQ");
+}
+
 TEST (ReaperPlugins, StatesForTheTracksReadInFull)
 {
     const auto state = framed (vst3Parts ("component", "controller"));

@@ -51,14 +51,14 @@ std::vector<std::string> tagsOf (const std::string& document, int stepBytes = 1 
 
         if (answer == XmlTagReader::elementOpened)
         {
-            auto text = "<" + reader.name;
+            auto text = "<" + std::string (reader.name);
             for (const auto& [key, value] : reader.attributes)
-                text += " " + key + "=" + value;
+                text += " " + std::string (key) + "=" + std::string (value);
             answers.push_back (text + ">");
         }
         else if (answer == XmlTagReader::elementClosed)
         {
-            answers.push_back ("</" + reader.name + ">");
+            answers.push_back ("</" + std::string (reader.name) + ">");
         }
         else if (answer == XmlTagReader::inputEnded)
         {
@@ -93,6 +93,7 @@ TEST (XmlTagReader, TagsAttributesAndWhatIsSkipped)
         {"<!-x><a/>", {"<a>", "</a>", "end"}},
         {"<\xC3\xA9t\xC3\xA9/>", {"<\xC3\xA9t\xC3\xA9>", "</\xC3\xA9t\xC3\xA9>", "end"}},
         {"<a b=\"&lt;&amp;&#x41;&#66;&bogus;& x\"/>", {"<a b=<&AB&bogus;& x>", "</a>", "end"}},
+        {"<a b=\"x>y\" c='&gt;'/>", {"<a b=x>y c=>>", "</a>", "end"}},
         {"<a b=c>", {"fault: an attribute value is not quoted"}},
         {"<a b>", {"fault: an attribute has no value"}},
         {"<a =\"x\">", {"fault: a tag holds something that is not an attribute"}},
@@ -118,6 +119,27 @@ TEST (XmlTagReader, TagsAttributesAndWhatIsSkipped)
         EXPECT_EQ (tagsOf (c.document), c.tags) << c.document;
         EXPECT_EQ (tagsOf (c.document, 1), c.tags) << "one byte a read: " << c.document;
     }
+}
+
+TEST (XmlTagReader, ALongDocumentReadsTheSameInAnyPieces)
+{
+    // Tags across the reader's buffer ends, with references and long values among them.
+    std::string document = "<Ableton>";
+    for (int i = 0; document.size() < 3 * XmlTagReader::bufferBytes; ++i)
+        document += "\n\t<Element" + std::to_string (i % 7) + " Id=\"" + std::to_string (i) + "\" Value=\"" +
+                    std::string ((size_t)(i * 37 % 300), 'v') + (i % 5 == 0 ? "&amp;" : "") + "\"" +
+                    (i % 3 == 0 ? "/>" : "><Inner a='1'/></Element" + std::to_string (i % 7) + ">");
+    document += "</Ableton>";
+
+    // Names longer than sixteen bytes, with UTF-8 bytes above 127 in them.
+    document.insert (document.size() - 10, "<\xC3\x89l\xC3\xA9ment_\xC3\xA0_nom_long attribut_long_\xC3\xA9=\"1\"/>");
+
+    const auto whole = tagsOf (document);
+    ASSERT_GT (whole.size(), 1000u);
+    EXPECT_EQ (whole.back(), "end");
+    EXPECT_EQ (whole[whole.size() - 4], "<\xC3\x89l\xC3\xA9ment_\xC3\xA0_nom_long attribut_long_\xC3\xA9=1>");
+    for (const auto step : {1, 7, 4099})
+        EXPECT_EQ (tagsOf (document, step), whole) << step;
 }
 
 TEST (XmlTagReader, NumericReferencesBecomeUtf8OrNothing)

@@ -153,6 +153,38 @@ TEST (PtSessionFile, SessionWithoutTracksSaysSoAndKeepsItsPlugins)
     EXPECT_EQ (read.plugins[0].name, "Maxim");
 }
 
+TEST (PtSessionFile, AnOlderProToolsSaysSo)
+{
+    // Pro Tools 5 to 9 open the body with the program's name and version; their tracks are elsewhere.
+    const struct
+    {
+        const char* product;
+        std::uint32_t major;
+        bool withTrack;
+        const char* error;
+    } cases[] = {
+        {"Pro Tools LE", 8, false,
+         "HALVERIN can't read Pro Tools' session file, because it was saved by Pro Tools 8, an older Pro Tools "
+         "whose sessions HALVERIN doesn't read"},
+        {"Pro Tools", 5, false,
+         "HALVERIN can't read Pro Tools' session file, because it was saved by Pro Tools 5, an older Pro Tools "
+         "whose sessions HALVERIN doesn't read"},
+        {"Pro Tools", 12, false, "HALVERIN found no tracks in Pro Tools' session file"},
+        {"Pro Tools LE", 8, true, ""},
+    };
+
+    for (const auto bigEndian : {false, true})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.product) + " " + juce::String (c.major) + (bigEndian ? " big" : " little"));
+            ProToolsSessionBuilder b (bigEndian);
+            b.block (0x0003, [&] { b.counted (c.product).u32 (3).u32 (c.major).u32 (1).u32 (0).counted ("v8.0"); });
+            if (c.withTrack)
+                test::track (b, "Lead Vox", test::leadVoxId, true);
+            EXPECT_EQ (readProToolsSession (b.build()).error, c.error);
+        }
+}
+
 TEST (PtSessionFile, FileErrors)
 {
     const test::TemporaryHome home;
@@ -174,10 +206,15 @@ TEST (PtRealSessions, RestoreToTheIndependentReadersBytesAndReadWithoutACrash)
     {
         const char* name;
         const char* sha256;
+        const char* error;
     } sessions[] = {
-        {"protools/RegionTest.ptx", "09624dc79e1072ab5e8db2aeb630fdb3ea833b941c0489e4a96e8970c094e832"},
-        {"protools/goodplaylists2.ptf", "413ae0f4629efca9cc73c65c1de2e708bb17f4ca95296a2583a47a34be255e05"},
-        {"protools/Fa_16_48.pts", "bb52289d1dc02844a1da79ff2edca87bbf927d06c256ec6ef248ab798df61f8e"},
+        {"protools/RegionTest.ptx", "09624dc79e1072ab5e8db2aeb630fdb3ea833b941c0489e4a96e8970c094e832", ""},
+        {"protools/goodplaylists2.ptf", "413ae0f4629efca9cc73c65c1de2e708bb17f4ca95296a2583a47a34be255e05",
+         "HALVERIN can't read Pro Tools' session file, because it was saved by Pro Tools 8, an older Pro Tools "
+         "whose sessions HALVERIN doesn't read"},
+        {"protools/Fa_16_48.pts", "bb52289d1dc02844a1da79ff2edca87bbf927d06c256ec6ef248ab798df61f8e",
+         "HALVERIN can't read Pro Tools' session file, because it was saved by Pro Tools 5, an older Pro Tools "
+         "whose sessions HALVERIN doesn't read"},
     };
 
     for (const auto& session : sessions)
@@ -190,6 +227,7 @@ TEST (PtRealSessions, RestoreToTheIndependentReadersBytesAndReadWithoutACrash)
 
         const auto read = readProToolsSessionFile (file);
         EXPECT_TRUE (read.error.isEmpty() != read.tracks.empty()) << session.name << ": " << read.error;
+        EXPECT_EQ (read.error, session.error) << session.name;
     }
 }
 
