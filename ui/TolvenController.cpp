@@ -12,6 +12,7 @@
 #include "ui/controller/DeferredCall.h"
 #include "ui/controller/StatusMenu.h"
 #include "ui/motion/Tween.h"
+#include "ui/words/MakerAddresses.h"
 #include "updates/ManifestRequest.h"
 #include "updates/UpdateWords.h"
 
@@ -22,7 +23,6 @@ namespace
     constexpr double refreshLimitMs = 100.0;
     constexpr double linkInfoMs = 8000.0;
     constexpr double justStartedMs = 3000.0;
-    const char* const helpPage = "https://quorlin.com/halverin/help";
     // The accents in the order the window numbers them; the first two are retired.
     const char* const accentNames[] = {"lime", "cyan", "violet", "blue", "white", "level", "custom"};
     constexpr juce::int64 updateRetryBaseMs = 120000;
@@ -741,9 +741,9 @@ void TolvenController::controllerCommand (int command)
         break;
     case helpCommand:
         if (theSetup.openPage)
-            theSetup.openPage (helpPage);
+            theSetup.openPage (helpPageAddress);
         else
-            quorlin::platform::openWithSystem (helpPage);
+            quorlin::platform::openWithSystem (helpPageAddress);
         break;
     case installUpdateCommand:
         // While a track plays the update waits for the user's word on its details.

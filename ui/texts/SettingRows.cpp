@@ -5,7 +5,7 @@
 #include "follow/DawTable.h"
 #include "links/scripts/ScriptMessages.h"
 #include "ui/texts/SetUpWords.h"
-#include "ui/texts/SupportAddress.h"
+#include "ui/words/MakerAddresses.h"
 #include "ui/words/AudioSetUpText.h"
 #include "ui/words/LevelWords.h"
 #include "ui/words/NumberWords.h"

@@ -1,6 +1,7 @@
 #include "ui/words/SettingsPageRows.h"
 
 #include "app/base/Possessive.h"
+#include "ui/words/MakerAddresses.h"
 #include "ui/words/NumberWords.h"
 #include "updates/UpdateWords.h"
 
@@ -9,9 +10,6 @@ namespace quorlin::tolven
 
 namespace
 {
-    const char* const supportAddress = "support@quorlin.com";
-    const char* const makerSite = "quorlin.com";
-
     enum Section
     {
         audio,
@@ -178,10 +176,10 @@ juce::String settingHint (const SettingsFacts* facts, int id)
         return "Short lines at the bottom about what HALVERIN does and what is recorded. Warnings always show. Turned "
                "on again, each tip shows once more.";
     case 23:
-        return juce::String ("The help page on ") + makerSite + ". Still stuck? Write to " + supportAddress + ".";
+        return juce::String ("The help page on ") + makerSite + ". Still stuck? Write to " + supportEmailAddress + ".";
     case 25:
         return facts != nullptr && facts->supportReportCopied
-                   ? juce::String ("Support report copied. Send it to ") + supportAddress + "."
+                   ? juce::String ("Support report copied. Send it to ") + supportEmailAddress + "."
                    : juce::String ("Copies details about your setup for Quorlin support. No audio is included.");
     case 26:
         return juce::String ("Closes HALVERIN. Closing the window keeps it following your DAW.") +

@@ -1,6 +1,6 @@
 #include "ui/texts/SettingRows.h"
 
-#include "ui/texts/SupportAddress.h"
+#include "ui/words/MakerAddresses.h"
 
 #include <gtest/gtest.h>
 
