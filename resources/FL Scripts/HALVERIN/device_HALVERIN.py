@@ -157,6 +157,11 @@ class Protocol:
         if first:
             self._send({"t": "hello", "v": VERSION, "api": API, "serial": self.serial})
         self.refresh(force_tracks=message.get("seen") != self.serial, force_project=message.get("pseen") != self.pserial)
+        if not first:
+            # Each hello is answered: a mixer that doesn't change sends nothing else, and the
+            # program counts a script silent for a few seconds as gone. After the refresh, so
+            # the serial it names is that of the tracks already sent.
+            self._send({"t": "hello", "v": VERSION, "api": API, "serial": self.serial})
 
     def _hold(self, wanted):
         for index in [i for i in self.holds if i not in wanted]:
