@@ -11,7 +11,7 @@ usage: fake_fl_studio.py harness --script DEVICE_SCRIPT --harness LINK_HARNESS -
 "harness" runs HALVERIN's link_harness for FL Studio itself and checks what the link says;
 "busy" lets another copy of HALVERIN be served first, then stops it; "serve" answers a running
 HALVERIN until it has been served for N seconds (10 by default); "road" plays the mixer the
-JSON file describes ({"title": FL's title, "names": [...], "slots": {"3": [slot, ...]},
+JSON file describes ({"prog": FL's program title, "title": the project's title, "names": [...], "slots": {"3": [slot, ...]},
 "params": {"3:0": [[name, value, text], ...]}}), the inserts the arms file names (one a line)
 armed, for N seconds (200 by default).
 """
@@ -95,6 +95,7 @@ class RoadMixer(StubMixer):
 
     def __init__(self, described, arms):
         super().__init__()
+        self.prog = described.get("prog", "")
         self.title = described.get("title", "")
         self.names = list(described["names"])
         self.muted = [False] * len(self.names)
@@ -123,8 +124,7 @@ class RoadMixer(StubMixer):
 
     def project(self):
         named = {i: n for i, n in enumerate(self.names) if n != ("Master" if i == 0 else "Insert %d" % i)}
-        return {"prog": self.title, "title": self.title.split(" - ")[0].rsplit(".flp", 1)[0], "changed": 0,
-                "named": named, "loads": 1}
+        return {"prog": self.prog, "title": self.title, "changed": 0, "named": named, "loads": 1}
 
 
 class FlStudio:

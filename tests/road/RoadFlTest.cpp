@@ -76,7 +76,9 @@ juce::String mixerOf()
     params->setProperty ("3:0", rows);
 
     auto* mixer = new juce::DynamicObject();
-    mixer->setProperty ("title", flTitle);
+    // FL's program title names no file: the project's name is read from its window.
+    mixer->setProperty ("prog", "FL Studio 2024");
+    mixer->setProperty ("title", "Road");
     mixer->setProperty ("names", juce::Array<juce::var> ({"Master", "Vocal", "Dry", "Bright"}));
     mixer->setProperty ("slots", juce::var (slots));
     mixer->setProperty ("params", juce::var (params));
@@ -173,10 +175,15 @@ TEST_F (RoadFl, AnArmedFlStudioTracksChainPlaysFromTheProjectItsTitleNames)
     ASSERT_TRUE (waitFor ([&] { return !muteSets (flStudio, 1).empty(); })) << flStudio.output() << log();
     EXPECT_EQ (muteSets (flStudio, 1), std::vector<int> ({1})) << flStudio.output();
 
-    // The support report, made while both run, names the link and the project in use.
+    // The support report, made while both run: a session of its own without ports, so it names
+    // the link and the project in use, and through the held file and the log the armed insert
+    // and where its chain comes from.
     const auto text = supportReportWhileTheDawPlays();
-    for (const auto& line : {juce::String ("== Armed tracks and their chains =="),
-                             juce::String ("dawLink\": \"fl-studio\""), project.getFullPathName()})
+    for (const auto& line :
+         {juce::String ("== Armed tracks and their chains =="), juce::String ("dawLink\": \"fl-studio\""),
+          project.getFullPathName(), juce::String ("--- fl-studio-held.json ---"), juce::String ("\"name\": \"Vocal\""),
+          juce::String ("armed Vocal on input 1, plays: Halverin Test Gain (VST3 plug-in, loaded"),
+          juce::String ("; chain from the track's plug-ins in Road.flp")})
         EXPECT_TRUE (text.contains (line)) << line << "\n" << text;
 
     // The insert without plug-ins armed instead plays dry; nothing armed, nothing plays.
@@ -184,6 +191,9 @@ TEST_F (RoadFl, AnArmedFlStudioTracksChainPlaysFromTheProjectItsTitleNames)
     ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: armed Dry on input 1, plays: no plug-ins") > 0; }))
         << log();
     expectPlays (runTheDaw (2.0, 1.0));
+    // Dry is muted in FL while it plays here; Vocal, whose copy is kept ready, stays muted.
+    ASSERT_TRUE (waitFor ([&] { return !muteSets (flStudio, 2).empty(); })) << flStudio.output() << log();
+    EXPECT_EQ (muteSets (flStudio, 1), std::vector<int> ({1})) << flStudio.output();
 
     const auto noneBefore = linesContaining ("TOLVEN: armed tracks: none");
     ASSERT_TRUE (arms.replaceWithText (""));
@@ -205,6 +215,7 @@ TEST_F (RoadFl, AnArmedFlStudioTracksChainPlaysFromTheProjectItsTitleNames)
     ASSERT_GT (awayFromDry (response), 0.05)
         << "the EQ's values must change the sound for the test to tell them from dry";
     expectPlays (runTheDaw (3.0, filteredInput (response), "through Fruity Parametric EQ 2"));
+    ASSERT_TRUE (waitFor ([&] { return !muteSets (flStudio, 3).empty(); })) << flStudio.output() << log();
 
     // Armed again, Vocal plays the copy it kept.
     const auto playedBefore = linesContaining (vocalPlaysLoadedChain);
@@ -213,11 +224,15 @@ TEST_F (RoadFl, AnArmedFlStudioTracksChainPlaysFromTheProjectItsTitleNames)
     expectPlays (runTheDaw (2.0, 0.25));
     EXPECT_EQ (linesContaining ("TOLVEN: loads Halverin Test Gain for track Vocal"), 1) << log();
 
-    // Once the program has quit, FL's script gives Vocal its sound back.
+    // Once the program has quit, FL's script gives back every insert it held muted, each once.
     program.askToQuit();
     EXPECT_EQ (program.waitForExit (longWaitMs), 0) << log();
-    ASSERT_TRUE (waitFor ([&] { return muteSets (flStudio, 1).size() >= 2; })) << flStudio.output();
-    EXPECT_EQ (muteSets (flStudio, 1).back(), 0) << flStudio.output();
+    for (const int insert : {1, 2, 3})
+    {
+        ASSERT_TRUE (waitFor ([&] { return muteSets (flStudio, insert).size() >= 2; })) << flStudio.output();
+        EXPECT_EQ (muteSets (flStudio, insert), std::vector<int> ({1, 0})) << insert << "\n" << flStudio.output();
+    }
+    EXPECT_EQ (muteSets (flStudio, 0), std::vector<int>()) << "the master is never muted";
 
     flStudio.kill();
     flWindow.kill();
