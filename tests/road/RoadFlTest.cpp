@@ -195,11 +195,7 @@ TEST_F (RoadFl, AnArmedFlStudioTracksChainPlaysFromTheProjectItsTitleNames)
     ASSERT_TRUE (waitFor ([&] { return !muteSets (flStudio, 2).empty(); })) << flStudio.output() << log();
     EXPECT_EQ (muteSets (flStudio, 1), std::vector<int> ({1})) << flStudio.output();
 
-    const auto noneBefore = linesContaining ("TOLVEN: armed tracks: none");
-    ASSERT_TRUE (arms.replaceWithText (""));
-    ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: armed tracks: none") > noneBefore; })) << log();
-    const auto none = runTheDaw (2.0, 0.0);
-    EXPECT_EQ (none.alone, none.blocks) << describe (none);
+    ASSERT_NO_FATAL_FAILURE (expectSilenceOnceNothingIsArmed ([&] { return arms.replaceWithText (""); }));
 
     // Fruity Parametric EQ 2 plays as the own EQ with the values FL's script tells.
     ASSERT_TRUE (arms.replaceWithText ("Bright"));
