@@ -63,6 +63,9 @@ class StubMixer:
     def is_muted(self, index):
         return self.muted[index]
 
+    def is_armed(self, index):
+        return index == 3
+
     def set_mute(self, index, on):
         self.muted[index] = on
         self.mute_calls.append([index, on])
@@ -110,6 +113,9 @@ class RoadMixer(StubMixer):
         except OSError:
             return set()
 
+    def is_armed(self, index):
+        return self.has_track(index) and self.names[index] in self.armed()
+
     def slots(self, index):
         return [dict(slot) for slot in self.described_slots.get(str(index), [])]
 
@@ -137,6 +143,18 @@ class FlStudio:
         self.received = queue.Queue()
         self.outgoing = queue.Queue()
         self.protocol = self.script.Protocol(self.mixer, self.outgoing.put)
+        self.asked_lists = None
+        take_hello = self.protocol._hello
+
+        def hello(message, run):
+            # What the program asks to be held muted, each time that changes.
+            lists = [message.get("mute", []), message.get("ready", [])]
+            if lists != self.asked_lists:
+                self.asked_lists = lists
+                say(event="fl_asked", mute=lists[0], ready=lists[1])
+            take_hello(message, run)
+
+        self.protocol._hello = hello
         self.byes = 0
         self.client = jack.Client("FL Studio", no_start_server=True)
         self.out = self.client.midi_outports.register("HALVERIN link out")
@@ -219,6 +237,13 @@ def harness_scenario(script, harness_path, held):
     gone = harness.wait(lambda e: e.get("event") == "state" and e.get("state") != 2, after=start, pump=pump,
                         timeout=7.0)
     check("answers while nothing changes", gone is None, state=(gone or {}).get("state"))
+
+    # Held ready: the armed Vocal stays muted, the unarmed Drums is never muted.
+    ready = [{"index": 1, "name": "Drums", "id": "fl:1"}, {"index": 3, "name": "Vocal", "id": "fl:3"}]
+    harness.command("tellAppState " + json.dumps({"monitoring": [], "ready": ready, "know": []}))
+    wait_for(lambda: False, pump, timeout=2.5)
+    check("ready held only while armed", fl.mixer.muted[3] and not fl.mixer.muted[1] and 1 not in fl.protocol.holds,
+          calls=fl.mixer.mute_calls)
 
     harness.command("stop")
     check("stopped", harness.wait(lambda e: e.get("event") == "stopped", pump=pump))

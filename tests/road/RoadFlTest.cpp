@@ -191,11 +191,15 @@ TEST_F (RoadFl, AnArmedFlStudioTracksChainPlaysFromTheProjectItsTitleNames)
     ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: armed Dry on input 1, plays: no plug-ins") > 0; }))
         << log();
     expectPlays (runTheDaw (2.0, 1.0));
-    // Dry is muted in FL while it plays here; Vocal, whose copy is kept ready, stays muted.
-    ASSERT_TRUE (waitFor ([&] { return !muteSets (flStudio, 2).empty(); })) << flStudio.output() << log();
-    EXPECT_EQ (muteSets (flStudio, 1), std::vector<int> ({1})) << flStudio.output();
+    // Dry is muted in FL while it plays here, and Vocal, no longer armed, sounds in FL again
+    // though its copy is kept ready.
+    ASSERT_TRUE (waitFor ([&] { return !muteSets (flStudio, 2).empty() && muteSets (flStudio, 1).size() >= 2; }))
+        << flStudio.output() << log();
+    EXPECT_EQ (muteSets (flStudio, 1), std::vector<int> ({1, 0})) << flStudio.output();
 
     ASSERT_NO_FATAL_FAILURE (expectSilenceOnceNothingIsArmed ([&] { return arms.replaceWithText (""); }));
+    ASSERT_TRUE (waitFor ([&] { return muteSets (flStudio, 2).size() >= 2; })) << flStudio.output();
+    EXPECT_EQ (muteSets (flStudio, 2), std::vector<int> ({1, 0})) << "nothing armed, nothing held muted";
 
     // Fruity Parametric EQ 2 plays as the own EQ with the values FL's script tells.
     ASSERT_TRUE (arms.replaceWithText ("Bright"));
@@ -220,14 +224,16 @@ TEST_F (RoadFl, AnArmedFlStudioTracksChainPlaysFromTheProjectItsTitleNames)
     expectPlays (runTheDaw (2.0, 0.25));
     EXPECT_EQ (linesContaining ("TOLVEN: loads Halverin Test Gain for track Vocal"), 1) << log();
 
-    // Once the program has quit, FL's script gives back every insert it held muted, each once.
+    ASSERT_TRUE (waitFor ([&] { return muteSets (flStudio, 1).size() >= 3; })) << flStudio.output();
+
+    // Once the program has quit, FL's script gives back what it held muted.
     program.askToQuit();
     EXPECT_EQ (program.waitForExit (longWaitMs), 0) << log();
-    for (const int insert : {1, 2, 3})
-    {
-        ASSERT_TRUE (waitFor ([&] { return muteSets (flStudio, insert).size() >= 2; })) << flStudio.output();
-        EXPECT_EQ (muteSets (flStudio, insert), std::vector<int> ({1, 0})) << insert << "\n" << flStudio.output();
-    }
+    ASSERT_TRUE (waitFor ([&] { return muteSets (flStudio, 1).size() >= 4 && muteSets (flStudio, 3).size() >= 2; }))
+        << flStudio.output();
+    EXPECT_EQ (muteSets (flStudio, 1), std::vector<int> ({1, 0, 1, 0})) << flStudio.output();
+    EXPECT_EQ (muteSets (flStudio, 2), std::vector<int> ({1, 0})) << flStudio.output();
+    EXPECT_EQ (muteSets (flStudio, 3), std::vector<int> ({1, 0})) << flStudio.output();
     EXPECT_EQ (muteSets (flStudio, 0), std::vector<int>()) << "the master is never muted";
 
     flStudio.kill();
