@@ -224,13 +224,14 @@ TEST_F (RoadFl, AnArmedFlStudioTracksChainPlaysFromTheProjectItsTitleNames)
     expectPlays (runTheDaw (2.0, 0.25));
     EXPECT_EQ (linesContaining ("TOLVEN: loads Halverin Test Gain for track Vocal"), 1) << log();
 
-    ASSERT_TRUE (waitFor ([&] { return muteSets (flStudio, 1).size() >= 3; })) << flStudio.output();
+    // Vocal is muted in FL again; Bright, no longer armed, is given back.
+    ASSERT_TRUE (waitFor ([&] { return muteSets (flStudio, 1).size() >= 3 && muteSets (flStudio, 3).size() >= 2; }))
+        << flStudio.output();
 
     // Once the program has quit, FL's script gives back what it held muted.
     program.askToQuit();
     EXPECT_EQ (program.waitForExit (longWaitMs), 0) << log();
-    ASSERT_TRUE (waitFor ([&] { return muteSets (flStudio, 1).size() >= 4 && muteSets (flStudio, 3).size() >= 2; }))
-        << flStudio.output();
+    ASSERT_TRUE (waitFor ([&] { return muteSets (flStudio, 1).size() >= 4; })) << flStudio.output();
     EXPECT_EQ (muteSets (flStudio, 1), std::vector<int> ({1, 0, 1, 0})) << flStudio.output();
     EXPECT_EQ (muteSets (flStudio, 2), std::vector<int> ({1, 0})) << flStudio.output();
     EXPECT_EQ (muteSets (flStudio, 3), std::vector<int> ({1, 0})) << flStudio.output();
