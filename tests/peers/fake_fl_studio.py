@@ -6,10 +6,14 @@ line printed is one JSON object.
 usage: fake_fl_studio.py harness --script DEVICE_SCRIPT --harness LINK_HARNESS --held HELD_FILE
        fake_fl_studio.py busy --script DEVICE_SCRIPT --harness LINK_HARNESS --held HELD_FILE
        fake_fl_studio.py serve --script DEVICE_SCRIPT [--seconds N]
+       fake_fl_studio.py road --script DEVICE_SCRIPT --mixer MIXER_FILE --arms ARMS_FILE [--seconds N]
 
 "harness" runs HALVERIN's link_harness for FL Studio itself and checks what the link says;
 "busy" lets another copy of HALVERIN be served first, then stops it; "serve" answers a running
-HALVERIN until it has been served for N seconds (10 by default).
+HALVERIN until it has been served for N seconds (10 by default); "road" plays the mixer the
+JSON file describes ({"prog": FL's program title, "title": the project's title, "names": [...], "slots": {"3": [slot, ...]},
+"params": {"3:0": [[name, value, text], ...]}}), the inserts the arms file names (one a line)
+armed, for N seconds (200 by default).
 """
 import importlib.util
 import json
@@ -59,6 +63,9 @@ class StubMixer:
     def is_muted(self, index):
         return self.muted[index]
 
+    def is_armed(self, index):
+        return index == 3
+
     def set_mute(self, index, on):
         self.muted[index] = on
         self.mute_calls.append([index, on])
@@ -86,16 +93,68 @@ class StubMixer:
                 "loads": 1}
 
 
+class RoadMixer(StubMixer):
+    """A mixer as a file describes it, armed as the arms file says at each look."""
+
+    def __init__(self, described, arms):
+        super().__init__()
+        self.prog = described.get("prog", "")
+        self.title = described.get("title", "")
+        self.names = list(described["names"])
+        self.muted = [False] * len(self.names)
+        self.described_slots = described.get("slots", {})
+        self.described_params = described.get("params", {})
+        self.arms = arms
+
+    def armed(self):
+        try:
+            with open(self.arms) as file:
+                return {line.strip() for line in file if line.strip()}
+        except OSError:
+            return set()
+
+    def is_armed(self, index):
+        return self.has_track(index) and self.names[index] in self.armed()
+
+    def slots(self, index):
+        return [dict(slot) for slot in self.described_slots.get(str(index), [])]
+
+    def params(self, index, slot):
+        return [tuple(p) for p in self.described_params.get("%d:%d" % (index, slot), [])]
+
+    def tracks(self):
+        armed = self.armed()
+        return [{"i": i, "name": name, "arm": name in armed, "sel": name in armed, "mute": self.muted[i],
+                 "solo": False, "vol": 0.8, "db": "0.0", "pan": 0.0, "fx": True, "slots": self.slots(i)}
+                for i, name in enumerate(self.names)]
+
+    def project(self):
+        named = {i: n for i, n in enumerate(self.names) if n != ("Master" if i == 0 else "Insert %d" % i)}
+        return {"prog": self.prog, "title": self.title, "changed": 0, "named": named, "loads": 1}
+
+
 class FlStudio:
     """The script bound to "HALVERIN link": its protocol runs on this thread, JACK's callback only
     moves bytes."""
 
-    def __init__(self, script_path):
+    def __init__(self, script_path, mixer=None):
         self.script = load_script(script_path)
-        self.mixer = StubMixer()
+        self.mixer = mixer or StubMixer()
         self.received = queue.Queue()
         self.outgoing = queue.Queue()
         self.protocol = self.script.Protocol(self.mixer, self.outgoing.put)
+        self.asked_lists = None
+        take_hello = self.protocol._hello
+
+        def hello(message, run):
+            # What the program asks to be held muted, each time that changes.
+            lists = [message.get("mute", []), message.get("ready", [])]
+            if lists != self.asked_lists:
+                self.asked_lists = lists
+                say(event="fl_asked", mute=lists[0], ready=lists[1])
+            take_hello(message, run)
+
+        self.protocol._hello = hello
         self.byes = 0
         self.client = jack.Client("FL Studio", no_start_server=True)
         self.out = self.client.midi_outports.register("HALVERIN link out")
@@ -172,6 +231,20 @@ def harness_scenario(script, harness_path, held):
 
     check("held file", wait_for(held_row, pump))
 
+    # Nothing changes in FL's mixer for longer than the link waits for a word of the script.
+    with harness.lock:
+        start = len(harness.events)
+    gone = harness.wait(lambda e: e.get("event") == "state" and e.get("state") != 2, after=start, pump=pump,
+                        timeout=7.0)
+    check("answers while nothing changes", gone is None, state=(gone or {}).get("state"))
+
+    # Held ready: the armed Vocal stays muted, the unarmed Drums is never muted.
+    ready = [{"index": 1, "name": "Drums", "id": "fl:1"}, {"index": 3, "name": "Vocal", "id": "fl:3"}]
+    harness.command("tellAppState " + json.dumps({"monitoring": [], "ready": ready, "know": []}))
+    wait_for(lambda: False, pump, timeout=2.5)
+    check("ready held only while armed", fl.mixer.muted[3] and not fl.mixer.muted[1] and 1 not in fl.protocol.holds,
+          calls=fl.mixer.mute_calls)
+
     harness.command("stop")
     check("stopped", harness.wait(lambda e: e.get("event") == "stopped", pump=pump))
     check("bye", wait_for(lambda: fl.byes == 1, pump))
@@ -216,6 +289,16 @@ def serve_scenario(script, seconds):
     check("still served", fl.protocol.run != "")
 
 
+def road_scenario(script, mixer_file, arms, seconds):
+    with open(mixer_file) as file:
+        fl = FlStudio(script, RoadMixer(json.load(file), arms))
+    say(event="ready")
+    until = time.time() + seconds
+    while time.time() < until:
+        fl.pump()
+        time.sleep(0.01)
+
+
 def main(argv):
     def argument(name, fallback=None):
         return argv[argv.index(name) + 1] if name in argv else fallback
@@ -224,6 +307,9 @@ def main(argv):
         harness_scenario(argument("--script"), argument("--harness"), argument("--held"))
     elif argv[0] == "busy":
         busy_scenario(argument("--script"), argument("--harness"), argument("--held"))
+    elif argv[0] == "road":
+        road_scenario(argument("--script"), argument("--mixer"), argument("--arms"),
+                      float(argument("--seconds", "200")))
     else:
         serve_scenario(argument("--script"), float(argument("--seconds", "10")))
     return 0

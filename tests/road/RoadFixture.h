@@ -448,6 +448,16 @@ struct RoadTest : ::testing::Test
         EXPECT_GE (stretch.wet * 2, stretch.blocks) << describe (stretch);
     }
 
+    /** The DAW disarms every track: once the program says so, the DAW plays alone. */
+    void expectSilenceOnceNothingIsArmed (const std::function<bool()>& disarm)
+    {
+        const auto noneBefore = linesContaining ("TOLVEN: armed tracks: none");
+        ASSERT_TRUE (disarm());
+        ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: armed tracks: none") > noneBefore; })) << log();
+        const auto none = runTheDaw (2.0, 0.0);
+        EXPECT_EQ (none.alone, none.blocks) << describe (none);
+    }
+
     /** The DAW runs for these seconds with the monitor expected at this gain (0: silent); its
         last quarter second, long after any ramp. */
     Stretch runTheDaw (double seconds, double gain)

@@ -151,12 +151,21 @@ class Protocol:
         self.last_hello = now
         self._set_compare(bool(message.get("compare", False)))
         wanted = _pairs(message.get("mute"))
-        wanted.update(_pairs(message.get("ready")))
+        for index, name in _pairs(message.get("ready")).items():
+            # FL's mute silences an insert's playback too: a track held ready is muted only while
+            # it is armed, so one the program no longer plays sounds in FL again.
+            if self.host.is_armed(index):
+                wanted.setdefault(index, name)
         self._hold(wanted)
         self._unmute_asked(message.get("unmute"))
         if first:
             self._send({"t": "hello", "v": VERSION, "api": API, "serial": self.serial})
         self.refresh(force_tracks=message.get("seen") != self.serial, force_project=message.get("pseen") != self.pserial)
+        if not first:
+            # Each hello is answered: a mixer that doesn't change sends nothing else, and the
+            # program counts a script silent for a few seconds as gone. After the refresh, so
+            # the serial it names is that of the tracks already sent.
+            self._send({"t": "hello", "v": VERSION, "api": API, "serial": self.serial})
 
     def _hold(self, wanted):
         for index in [i for i in self.holds if i not in wanted]:
@@ -332,6 +341,9 @@ class FlHost:
 
     def is_muted(self, index):
         return bool(_call(mixer, "isTrackMuted", index, default=False))
+
+    def is_armed(self, index):
+        return self.has_track(index) and bool(_call(mixer, "isTrackArmed", index, default=False))
 
     def set_mute(self, index, on):
         if self.is_muted(index) != on:

@@ -75,7 +75,7 @@ TEST_F (FlPeer, ShippedScriptFollowsTheLinkHarness)
                          held.getFullPathName()},
                         {}, 110000);
     EXPECT_EQ (code, 0) << output;
-    EXPECT_EQ (passedChecks (linesOf (output)), 11) << output;
+    EXPECT_EQ (passedChecks (linesOf (output)), 13) << output;
     folder.getFile().deleteRecursively();
 }
 

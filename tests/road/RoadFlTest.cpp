@@ -1,0 +1,242 @@
+#include "model/records/ClassIdConversion.h"
+#include "tests/road/RoadFixture.h"
+#include "tests/stockdevices/ScriptRowKit.h"
+#include "tests/support/FlProjectBuilder.h"
+#include "tests/support/JackDummyServer.h"
+#include "tests/support/ShellLinkBuilder.h"
+
+using namespace quorlin::tolven;
+using namespace quorlin::tolven::test::road;
+using test::ChildProgram;
+namespace fl = quorlin::tolven::test::fl;
+
+namespace
+{
+const char* const flTitle = "Road.flp - FL Studio 2024";
+const char* const windowsProject = "C:\\users\\me\\Documents\\Image-Line\\FL Studio\\Projects\\Road.flp";
+
+/** What FL's Fruity Parametric EQ 2 on "Bright" shows: its fourth band (632 Hz) up 9 dB, the
+    others flat. */
+const test::ToldRows brightEq{{"Band 1 level", "0.0 dB"},  {"Band 2 level", "0.0 dB"}, {"Band 3 level", "0.0 dB"},
+                              {"Band 4 level", "+9.0 dB"}, {"Band 5 level", "0.0 dB"}, {"Band 6 level", "0.0 dB"},
+                              {"Band 7 level", "0.0 dB"},  {"Main level", "0.0 dB"}};
+
+/** The project as FL saves it: Master, "Vocal" with Test Gain (wrapped, its state one
+    little-endian float) on its first slot, "Dry" with nothing and "Bright" with Fruity
+    Parametric EQ 2. */
+fl::Bytes projectFile (const Vst3ClassId& gainClass, float gain)
+{
+    fl::Bytes gainState;
+    juce::MemoryOutputStream state;
+    state.writeFloat (gain);
+    gainState.assign (static_cast<const std::uint8_t*> (state.getData()),
+                      static_cast<const std::uint8_t*> (state.getData()) + state.getDataSize());
+
+    const auto id = classIdToBytes (gainClass, true);
+    const auto wrapper = fl::Entries()
+                             .text (54, "Halverin Test Gain")
+                             .text (55, "C:\\Program Files\\Common Files\\VST3\\HalverinTestGain.vst3")
+                             .text (56, "Halverin Tests")
+                             .entry (52, fl::Bytes (id.begin(), id.end()))
+                             .entry (53, fl::Entries().entry (3, gainState).data())
+                             .data();
+
+    fl::Events events;
+    events.insert()
+        .insert ("Vocal")
+        .plugin (0, "Fruity Wrapper", wrapper, "Halverin Test Gain")
+        .insert ("Dry")
+        .insert ("Bright")
+        .plugin (0, "Fruity Parametric EQ 2");
+    return events.project();
+}
+
+/** The mixer FL's script sees, as tests/peers/fake_fl_studio.py reads it. */
+juce::String mixerOf()
+{
+    auto slot = [] (const char* name)
+    {
+        auto* s = new juce::DynamicObject();
+        s->setProperty ("s", 0);
+        s->setProperty ("n", name);
+        s->setProperty ("u", name);
+        s->setProperty ("nth", 0);
+        s->setProperty ("on", true);
+        s->setProperty ("mix", 1.0);
+        return juce::var (juce::Array<juce::var> ({juce::var (s)}));
+    };
+    auto* slots = new juce::DynamicObject();
+    slots->setProperty ("1", slot ("Halverin Test Gain"));
+    slots->setProperty ("3", slot ("Fruity Parametric EQ 2"));
+
+    juce::Array<juce::var> rows;
+    for (const auto& told : brightEq)
+        rows.add (juce::Array<juce::var> ({told.name, 0.5, told.text}));
+    auto* params = new juce::DynamicObject();
+    params->setProperty ("3:0", rows);
+
+    auto* mixer = new juce::DynamicObject();
+    // FL's program title names no file: the project's name is read from its window.
+    mixer->setProperty ("prog", "FL Studio 2024");
+    mixer->setProperty ("title", "Road");
+    mixer->setProperty ("names", juce::Array<juce::var> ({"Master", "Vocal", "Dry", "Bright"}));
+    mixer->setProperty ("slots", juce::var (slots));
+    mixer->setProperty ("params", juce::var (params));
+    return juce::JSON::toString (juce::var (mixer));
+}
+
+/** What FL's mixer heard the script do to this insert's mute, in order: 1 muted, 0 given back. */
+std::vector<int> muteSets (ChildProgram& flStudio, int insert)
+{
+    std::vector<int> sets;
+    for (const auto& line : juce::StringArray::fromLines (flStudio.output()))
+    {
+        const auto said = juce::JSON::parse (line);
+        if (said["event"].toString() == "fl_mute" && (int)said["index"] == insert)
+            sets.push_back ((bool)said["on"] ? 1 : 0);
+    }
+    return sets;
+}
+} // namespace
+
+/** FL Studio with the program's shipped script, played by tests/peers' fake FL Studio over a JACK
+    server on its dummy backend. */
+using RoadFl = RoadTest;
+
+TEST_F (RoadFl, AnArmedFlStudioTracksChainPlaysFromTheProjectItsTitleNames)
+{
+    test::JackDummyServer server;
+    if (server.problem().isNotEmpty())
+        GTEST_SKIP() << server.problem();
+
+    // FL runs under Wine: its drive C is a folder of the home, the project in FL's folder there
+    // and a shortcut to it in the Recent folder.
+    const auto driveC = home.home().getChildFile (".wine/drive_c");
+    const auto project = driveC.getChildFile ("users/me/Documents/Image-Line/FL Studio/Projects/Road.flp");
+    ASSERT_TRUE (project.getParentDirectory().createDirectory());
+    const auto bytes = projectFile (gainClass, 0.25f);
+    ASSERT_TRUE (project.replaceWithData (bytes.data(), bytes.size()));
+
+    test::lnk::ShellLink shortcut;
+    shortcut.unicodeBase = windowsProject;
+    shortcut.ansiBase = windowsProject;
+    const auto link = shortcut.bytes();
+    const auto recent = home.home().getChildFile (".config/Microsoft/Windows/Recent/Road.flp.lnk");
+    ASSERT_TRUE (recent.getParentDirectory().createDirectory());
+    ASSERT_TRUE (recent.replaceWithData (link.data(), link.size()));
+
+    auto environment = this->environment();
+    environment.set ("HALVERIN_DRIVE_MAP", "C=" + driveC.getFullPathName());
+
+    // FL's window, titled with the project, of a process by FL's program name.
+    const auto flProgram = home.home().getChildFile ("bin/FL64.exe");
+    ASSERT_TRUE (flProgram.getParentDirectory().createDirectory());
+    ASSERT_TRUE (ChildProgram::builtProgram ("window_helper").copyFileTo (flProgram));
+    ASSERT_TRUE (flProgram.setExecutePermission (true));
+    ChildProgram flWindow (flProgram, {flTitle, "visible"}, environment);
+    ASSERT_TRUE (flWindow.start());
+
+    home.dataFolder()
+        .getChildFile ("tolven-settings.json")
+        .replaceWithText (R"({"dawLink": "fl-studio", "followArmedTrack": true})");
+    environment.set ("HALVERIN_MIDI_TRACE", "1");
+    ChildProgram program (ChildProgram::builtProgram ("HALVERIN"), {}, environment);
+    ASSERT_TRUE (program.start());
+    ASSERT_TRUE (
+        waitFor ([&] { return midiTrace().loadFileAsString().contains ("HALVERIN opens its ports for FL Studio"); }))
+        << log();
+
+    // FL's script, the shipped one, bound to the program's ports; "Vocal" armed.
+    const auto arms = home.home().getChildFile ("armed.txt");
+    ASSERT_TRUE (arms.replaceWithText ("Vocal"));
+    const auto mixer = home.home().getChildFile ("mixer.json");
+    ASSERT_TRUE (mixer.replaceWithText (mixerOf()));
+    const auto peers =
+        juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {})).getSiblingFile ("peers");
+    const auto script = ChildProgram::builtProgram ("HALVERIN")
+                            .getSiblingFile ("Resources")
+                            .getChildFile ("FL Scripts/HALVERIN/device_HALVERIN.py");
+    ChildProgram flStudio (juce::File ("/usr/bin/python3"),
+                           {peers.getChildFile ("fake_fl_studio.py").getFullPathName(), "road", "--script",
+                            script.getFullPathName(), "--mixer", mixer.getFullPathName(), "--arms",
+                            arms.getFullPathName()},
+                           environment);
+    ASSERT_TRUE (flStudio.start());
+
+    ASSERT_TRUE (
+        waitFor ([&] { return log().contains ("HALVERIN: FL Studio's project is " + project.getFullPathName()); }))
+        << log() << flStudio.output();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log() << flStudio.output();
+
+    // Test Gain's saved 0.25, read from the project FL's title names.
+    expectPlays (runTheDaw (3.0, 0.25));
+
+    // FL's script mutes Vocal in FL's mixer while the program plays it.
+    ASSERT_TRUE (waitFor ([&] { return !muteSets (flStudio, 1).empty(); })) << flStudio.output() << log();
+    EXPECT_EQ (muteSets (flStudio, 1), std::vector<int> ({1})) << flStudio.output();
+
+    // The support report, made while both run: a session of its own without ports, so it names
+    // the link and the project in use, and through the held file and the log the armed insert
+    // and where its chain comes from.
+    const auto text = supportReportWhileTheDawPlays();
+    for (const auto& line :
+         {juce::String ("== Armed tracks and their chains =="), juce::String ("dawLink\": \"fl-studio\""),
+          project.getFullPathName(), juce::String ("--- fl-studio-held.json ---"), juce::String ("\"name\": \"Vocal\""),
+          juce::String ("armed Vocal on input 1, plays: Halverin Test Gain (VST3 plug-in, loaded"),
+          juce::String ("; chain from the track's plug-ins in Road.flp")})
+        EXPECT_TRUE (text.contains (line)) << line << "\n" << text;
+
+    // The insert without plug-ins armed instead plays dry; nothing armed, nothing plays.
+    ASSERT_TRUE (arms.replaceWithText ("Dry"));
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: armed Dry on input 1, plays: no plug-ins") > 0; }))
+        << log();
+    expectPlays (runTheDaw (2.0, 1.0));
+    // Dry is muted in FL while it plays here, and Vocal, no longer armed, sounds in FL again
+    // though its copy is kept ready.
+    ASSERT_TRUE (waitFor ([&] { return !muteSets (flStudio, 2).empty() && muteSets (flStudio, 1).size() >= 2; }))
+        << flStudio.output() << log();
+    EXPECT_EQ (muteSets (flStudio, 1), std::vector<int> ({1, 0})) << flStudio.output();
+
+    ASSERT_NO_FATAL_FAILURE (expectSilenceOnceNothingIsArmed ([&] { return arms.replaceWithText (""); }));
+    ASSERT_TRUE (waitFor ([&] { return muteSets (flStudio, 2).size() >= 2; })) << flStudio.output();
+    EXPECT_EQ (muteSets (flStudio, 2), std::vector<int> ({1, 0})) << "nothing armed, nothing held muted";
+
+    // Fruity Parametric EQ 2 plays as the own EQ with the values FL's script tells.
+    ASSERT_TRUE (arms.replaceWithText ("Bright"));
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            return linesContaining ("TOLVEN: armed Bright on input 1, plays: Fruity Parametric EQ 2 (FL Studio effect, "
+                                    "loaded") > 0;
+        }))
+        << log();
+    const auto told = test::toldRows ("FlEffect", "Fruity Parametric EQ 2", brightEq);
+    const auto response = settledResponse (told.standIn);
+    ASSERT_GT (awayFromDry (response), 0.05)
+        << "the EQ's values must change the sound for the test to tell them from dry";
+    expectPlays (runTheDaw (3.0, filteredInput (response), "through Fruity Parametric EQ 2"));
+    ASSERT_TRUE (waitFor ([&] { return !muteSets (flStudio, 3).empty(); })) << flStudio.output() << log();
+
+    // Armed again, Vocal plays the copy it kept.
+    const auto playedBefore = linesContaining (vocalPlaysLoadedChain);
+    ASSERT_TRUE (arms.replaceWithText ("Vocal"));
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > playedBefore; })) << log();
+    expectPlays (runTheDaw (2.0, 0.25));
+    EXPECT_EQ (linesContaining ("TOLVEN: loads Halverin Test Gain for track Vocal"), 1) << log();
+
+    // Vocal is muted in FL again; Bright, no longer armed, is given back.
+    ASSERT_TRUE (waitFor ([&] { return muteSets (flStudio, 1).size() >= 3 && muteSets (flStudio, 3).size() >= 2; }))
+        << flStudio.output();
+
+    // Once the program has quit, FL's script gives back what it held muted.
+    program.askToQuit();
+    EXPECT_EQ (program.waitForExit (longWaitMs), 0) << log();
+    ASSERT_TRUE (waitFor ([&] { return muteSets (flStudio, 1).size() >= 4; })) << flStudio.output();
+    EXPECT_EQ (muteSets (flStudio, 1), std::vector<int> ({1, 0, 1, 0})) << flStudio.output();
+    EXPECT_EQ (muteSets (flStudio, 2), std::vector<int> ({1, 0})) << flStudio.output();
+    EXPECT_EQ (muteSets (flStudio, 3), std::vector<int> ({1, 0})) << flStudio.output();
+    EXPECT_EQ (muteSets (flStudio, 0), std::vector<int>()) << "the master is never muted";
+
+    flStudio.kill();
+    flWindow.kill();
+}
