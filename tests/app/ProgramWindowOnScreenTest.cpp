@@ -1,6 +1,7 @@
 #include "tests/app/OnScreenDisplay.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/ui/XServerClient.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,14 @@ struct OwnDisplay
 
     ~OwnDisplay() { server.kill(); }
 };
+
+/** The window settings file as the running program keeps it. */
+using WindowSettingsOnScreen = ProgramOnScreen;
+
+bool jqSays (const juce::File& file, const juce::String& filter)
+{
+    return ProgramOnScreen::tool ({"jq", "-e", filter, file.getFullPathName()}).trim() == "true";
+}
 
 /** A helper program that ends with the test. */
 struct ChildProcessHolder
@@ -254,4 +263,50 @@ TEST_F (ProgramOnScreen, TheTrayItemDocksWhereATrayHostRuns)
     XSetErrorHandler (previousHandler);
     setenv ("DISPLAY", previous.toRawUTF8(), 1);
     EXPECT_EQ (docked, 1);
+}
+
+TEST_F (WindowSettingsOnScreen, AStartAndQuitKeepTheRecordAndAClosedWindowIsRemembered)
+{
+    {
+        ChildProgram halverin (program, {}, home.environment());
+        ASSERT_TRUE (halverin.start());
+        ASSERT_TRUE (mainWindow (halverin).isNotEmpty()) << log();
+        halverin.askToQuit();
+        EXPECT_EQ (halverin.waitForExit (20000), 0);
+    }
+    EXPECT_TRUE (jqSays (windowFile,
+                         "has(\"keepOnTop\") and has(\"setUpDone\") and has(\"scale\") and has(\"minified\") and "
+                         ".look == \"dark\" and (has(\"windowClosed\") | not)"))
+        << windowFile.loadFileAsString();
+
+    ChildProgram halverin (program, {}, home.environment());
+    ASSERT_TRUE (halverin.start());
+    const auto id = mainWindow (halverin);
+    ASSERT_TRUE (id.isNotEmpty()) << log();
+    ASSERT_TRUE (test::sendWindowManagerClose ((unsigned long)id.getLargeIntValue()));
+    EXPECT_TRUE (test::waitUntil ([&] { return jqSays (windowFile, ".windowClosed == true"); }, 10000))
+        << windowFile.loadFileAsString();
+    halverin.askToQuit();
+    EXPECT_EQ (halverin.waitForExit (20000), 0);
+    EXPECT_TRUE (jqSays (windowFile, ".windowClosed == true and .look == \"dark\""));
+}
+
+TEST_F (WindowSettingsOnScreen, ADamagedFileIsSetAsideAndLoggedBeforeTheDefaults)
+{
+    home.dataFolder().createDirectory();
+    windowFile.replaceWithText ("{\"keepOnTop\": tru");
+
+    ChildProgram halverin (program, {}, home.environment());
+    ASSERT_TRUE (halverin.start());
+    ASSERT_TRUE (mainWindow (halverin).isNotEmpty()) << log();
+    halverin.askToQuit();
+    EXPECT_EQ (halverin.waitForExit (20000), 0);
+
+    const auto copies =
+        home.dataFolder().findChildFiles (juce::File::findFiles, false, "tolven-window.json.unreadable-*");
+    ASSERT_EQ (copies.size(), 1) << log();
+    EXPECT_EQ (copies[0].loadFileAsString(), "{\"keepOnTop\": tru");
+    EXPECT_TRUE (log().contains ("; kept as " + copies[0].getFileName())) << log();
+    // The defaults took its place, with no look chosen.
+    EXPECT_TRUE (jqSays (windowFile, ".keepOnTop == false and (has(\"look\") | not)")) << windowFile.loadFileAsString();
 }

@@ -16,6 +16,7 @@
 #include "stockdevices/live/LiveDeviceClasses.h"
 #include "stockdevices/live/ReportedDevices.h"
 #include "ui/texts/DawIds.h"
+#include "ui/texts/LanePills.h"
 
 #include <atomic>
 #include <mutex>
@@ -84,31 +85,6 @@ namespace
         if (!refusal.refusingProcessAlive && extras.processesLooked &&
             (facts.driverDawId.isEmpty() || !extras.runningDaws.contains (facts.driverDawId)))
             facts.driverProblem = 0;
-    }
-
-    bool isPlayableDevice (const ReportedDevice& device)
-    {
-        const auto& tag = device.className;
-
-        if (tag == "PluginDevice" || tag == "AuPluginDevice" || tag == "CubaseInsert")
-            return true;
-
-        if (tag == "ReaperFx")
-        {
-            // Inside a container REAPER's own effects can't be copied one by one.
-            const auto name = device.name.trim();
-            return device.rackDepth == 0 &&
-                   (name.startsWith ("Rea") || lowerText (name) == "saturation" || lowerText (name) == "de-esser");
-        }
-
-        if (findLiveClass (tag) != nullptr || findDawDeviceMapping (tag, device.name) != nullptr)
-            return true;
-
-        for (const auto& live : liveDeviceClasses())
-            if (tag == live.className)
-                return true;
-
-        return false;
     }
 
     LaneFacts laneFactsOf (const LaneSource& source)
@@ -198,15 +174,25 @@ void setDriverRefusalHook (std::function<DriverRefusal()> hook)
     refusalHook() = std::move (hook);
 }
 
+LiveScriptFacts liveScriptFactsOf (const WindowExtras& extras)
+{
+    LiveScriptFacts live;
+    live.installed = extras.liveScriptPresent;
+    live.current = extras.liveScriptPresent && extras.liveScriptTag == liveTag;
+    live.newer = extras.liveScriptPresent && isNewerTag (extras.liveScriptTag, "tolven-", liveTag);
+    return live;
+}
+
 TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtras& extras, juce::Time now)
 {
     TolvenWindowFacts facts;
     facts.onWindows = onWindowsFlag();
 
     // The Live script.
-    facts.liveScriptInstalled = extras.liveScriptPresent;
-    facts.liveScriptCurrent = extras.liveScriptPresent && extras.liveScriptTag == liveTag;
-    facts.liveScriptNewer = extras.liveScriptPresent && isNewerTag (extras.liveScriptTag, "tolven-", liveTag);
+    const auto live = liveScriptFactsOf (extras);
+    facts.liveScriptInstalled = live.installed;
+    facts.liveScriptCurrent = live.current;
+    facts.liveScriptNewer = live.newer;
     facts.liveScriptInstallFailed = extras.liveScriptInstallFailed;
     if (extras.liveScriptInstallFailed && extras.liveScriptFolder != juce::File())
         facts.liveScriptFolder = extras.liveScriptFolder.getFullPathName();

@@ -108,6 +108,16 @@ struct WindowFactSources
     std::function<juce::String (const juce::String&)> projectNameOf;
 };
 
+/** The Live script as the extras find it, against the built-in script's tag. */
+struct LiveScriptFacts
+{
+    bool installed = false;
+    bool current = false;
+    bool newer = false;
+};
+
+LiveScriptFacts liveScriptFactsOf (const WindowExtras& extras);
+
 /** The facts from the sources, the controller's extras and the time now. */
 TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtras& extras, juce::Time now);
 

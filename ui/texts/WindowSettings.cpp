@@ -2,6 +2,7 @@
 
 #include "app/base/JsonWriter.h"
 #include "app/base/SettingsFileStore.h"
+#include "ui/words/ScaledRounding.h"
 
 #include <cmath>
 
@@ -60,7 +61,55 @@ namespace
 
     double roundHundredths (double value)
     {
-        return std::round (value * 100.0) / 100.0;
+        return roundScaled (value, 100.0, HalfRounding::awayFromZero) / 100.0;
+    }
+
+    // The bytes the file takes: UTF-8, and CR LF where the text has LF.
+    size_t fileBytesOf (const juce::String& text)
+    {
+        size_t lines = 0;
+        for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+            lines += *p == '\n' ? 1 : 0;
+        return text.getNumBytesAsUTF8() + lines;
+    }
+
+    juce::String settingsText (const WindowSettings& settings)
+    {
+        return JsonWriter::indented (windowSettingsObject (settings));
+    }
+
+    // The file must stay readable: over the read limit every setting would be lost at the next
+    // start, so the oldest put-away notes go first, then the oldest tips seen.
+    juce::String textWithinLimit (WindowSettings settings)
+    {
+        auto text = settingsText (settings);
+
+        for (auto* list : {&settings.rowNotesPutAway, &settings.tipsSeen})
+        {
+            if (fileBytesOf (text) <= (size_t)sizeLimit)
+                break;
+
+            const auto full = *list;
+            int low = 1, high = full.size();
+
+            // The fewest dropped that fit: the size only falls as more go.
+            while (low < high)
+            {
+                const int middle = (low + high) / 2;
+                *list = full;
+                list->removeRange (0, middle);
+                if (fileBytesOf (settingsText (settings)) <= (size_t)sizeLimit)
+                    high = middle;
+                else
+                    low = middle + 1;
+            }
+
+            *list = full;
+            list->removeRange (0, low);
+            text = settingsText (settings);
+        }
+
+        return text;
     }
 } // namespace
 
@@ -74,7 +123,7 @@ juce::String readColourKey (const juce::var& object, const juce::Identifier& key
     return text;
 }
 
-WindowSettings readWindowSettings (const juce::File& file)
+WindowSettings readWindowSettings (const juce::File& file, bool setAsideUnreadable)
 {
     WindowSettings settings;
 
@@ -84,7 +133,7 @@ WindowSettings readWindowSettings (const juce::File& file)
         return settings;
     }
 
-    const auto object = readSettingsFile (file, sizeLimit, false);
+    const auto object = readSettingsFile (file, sizeLimit, setAsideUnreadable);
 
     if (object.getDynamicObject() == nullptr)
         return settings;
@@ -234,13 +283,14 @@ juce::var windowSettingsObject (const WindowSettings& s)
     return result;
 }
 
-void writeWindowSettings (const juce::File& file, const WindowSettings& settings)
+bool writeWindowSettings (const juce::File& file, const WindowSettings& settings)
 {
     if (file == juce::File())
-        return;
+        return false;
 
+    // A folder that can't be made shows as the save's own failure.
     file.getParentDirectory().createDirectory();
-    writeTextFileSafely (file, JsonWriter::indented (windowSettingsObject (settings)));
+    return saveSettingsFile (file, textWithinLimit (settings));
 }
 
 double clampScale (double scale)
@@ -298,7 +348,7 @@ double snapScale (double scale, double displayScale, bool mayGrow)
     if (!std::isfinite (scale) || !std::isfinite (displayScale) || scale <= 0.0 || displayScale <= 0.0)
         return scale;
 
-    const auto n = std::round (scale * displayScale);
+    const auto n = roundScaled (scale, displayScale, HalfRounding::awayFromZero);
 
     if (n < 1.0)
         return scale;

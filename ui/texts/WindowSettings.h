@@ -48,11 +48,14 @@ struct WindowSettings
 };
 
 /** Reads the file; never fails. No file: the defaults with the dark look. Too large, unreadable
-    or not an object: the defaults. Numbers that are not finite count as absent. */
-WindowSettings readWindowSettings (const juce::File& file);
+    or not an object: the defaults, the file set aside (and logged) first when asked. Numbers
+    that are not finite count as absent. */
+WindowSettings readWindowSettings (const juce::File& file, bool setAsideUnreadable = true);
 
-/** Writes the whole record (nothing for an empty path); a failed write leaves the old file. */
-void writeWindowSettings (const juce::File& file, const WindowSettings& settings);
+/** Writes the whole record in CR LF lines; false for an empty path or a failed save, which
+    leaves the old file and is listed among the save failures. Stays within the read limit by
+    dropping the oldest put-away note keys first. */
+bool writeWindowSettings (const juce::File& file, const WindowSettings& settings);
 
 /** The settings as the file's JSON object. */
 juce::var windowSettingsObject (const WindowSettings& settings);

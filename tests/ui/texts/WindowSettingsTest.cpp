@@ -1,5 +1,8 @@
 #include "ui/texts/WindowSettings.h"
 
+#include "app/base/JsonWriter.h"
+#include "app/base/SettingsFileStore.h"
+
 #include "tests/support/PythonJson.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -40,6 +43,32 @@ TEST_F (WindowSettingsTest, AFirstStartIsDarkAndAnUnreadableFileGivesPlainDefaul
     juce::String large ("{\"look\": \"light\", \"pad\": \"");
     large << juce::String::repeatedString ("x", 65537) << "\"}";
     EXPECT_EQ (readText (large).look, "");
+}
+
+TEST_F (WindowSettingsTest, AnUnreadableFileIsSetAsideBeforeTheDefaultsAreUsed)
+{
+    juce::String large ("{\"look\": \"light\", \"pad\": \"");
+    large << juce::String::repeatedString ("x", 65536 - 27) << "\"}";
+    ASSERT_EQ (large.getNumBytesAsUTF8(), 65537u);
+
+    for (const auto& text : {juce::String ("[1, 2]"), juce::String ("plain words"), large})
+    {
+        home.dataFolder().deleteRecursively();
+        const auto s = readText (text);
+        EXPECT_EQ (s.look, "");
+        EXPECT_FALSE (file.exists()) << "moved aside";
+        const auto copies =
+            home.dataFolder().findChildFiles (juce::File::findFiles, false, "tolven-window.json.unreadable-*");
+        ASSERT_EQ (copies.size(), 1);
+        EXPECT_EQ (copies[0].loadFileAsString(), text);
+    }
+
+    // A reader told to keep its hands off leaves the file where it is.
+    home.dataFolder().deleteRecursively();
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText ("[1]");
+    EXPECT_EQ (readWindowSettings (file, false).look, "");
+    EXPECT_TRUE (file.existsAsFile());
 }
 
 TEST_F (WindowSettingsTest, HandEditedNumbersNeverGiveAPlaceOrScaleOutsideTheRules)
@@ -126,8 +155,150 @@ TEST_F (WindowSettingsTest, WrittenFileReadsBackAndKeepsOnlyTheKeysItsConditions
     EXPECT_FALSE (readWindowSettings (file).newWindowStored) << "an absent newWindow stays absent";
 }
 
+TEST_F (WindowSettingsTest, DefaultAndFullRecordsWriteTheirKeysInOrder)
+{
+    ASSERT_TRUE (writeWindowSettings (file, WindowSettings()));
+    EXPECT_EQ (test::pythonJson (file), R"({"keepOnTop":false,"setUpDone":false,"scale":1.0,"minified":false})");
+
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    const auto raw = bytes.toString();
+    EXPECT_NE ((uint8_t)bytes[0], 0xef) << "no byte-order mark";
+    EXPECT_TRUE (raw.contains ("\r\n"));
+    EXPECT_FALSE (raw.replace ("\r\n", "").containsChar ('\n')) << "every line ends in CR LF";
+
+    WindowSettings full;
+    full.keepOnTop = full.setUpDone = full.hasPosition = full.minified = true;
+    full.x = 12.5;
+    full.y = -40;
+    full.scale = 1.25;
+    full.monitoringHintDone = full.compareHintDone = full.muteToldDone = true;
+    full.linksSeen.add ("reaper");
+    full.dawNamesMoved = true;
+    full.dawNamesToTell.add ("live");
+    full.dawNamesWereFenwix.add ("live");
+    full.otherDawNamesSaid = true;
+    full.dawScriptsPut.add ("bitwig");
+    full.tipsSeen.add ("tip");
+    full.tryItDone.add ("live");
+    full.rowNotesPutAway.add ("slow|Delay");
+    full.newWindow = full.folded = true;
+    full.windowShape = "wide";
+    full.look = "custom";
+    full.accent = "custom";
+    full.background = "#102030";
+    full.customAccent = "#A0B0C0";
+    full.windowClosed = full.dockHidden = full.stripTuner = true;
+    full.explanationsOn = full.tipsOn = false;
+    full.explainersSeen = {1, 2, 3, 3, 1};
+    ASSERT_TRUE (writeWindowSettings (file, full));
+
+    const juce::StringArray order{"keepOnTop",
+                                  "setUpDone",
+                                  "x",
+                                  "y",
+                                  "scale",
+                                  "minified",
+                                  "monitoringHintDone",
+                                  "compareHintDone",
+                                  "muteToldDone",
+                                  "linksSeen",
+                                  "dawNamesMovedTo",
+                                  "dawNamesToTell",
+                                  "dawNamesWereFenwix",
+                                  "otherDawNamesSaid",
+                                  "dawScriptsPut",
+                                  "tipsSeen",
+                                  "tryItDone",
+                                  "rowNotesPutAway",
+                                  "newWindow",
+                                  "folded",
+                                  "windowShape",
+                                  "look",
+                                  "accent",
+                                  "background",
+                                  "customAccent",
+                                  "windowClosed",
+                                  "dockHidden",
+                                  "stripTuner",
+                                  "explanationsOff",
+                                  "tipsOff",
+                                  "explainersSeen"};
+    ASSERT_EQ (order.size(), 31);
+    juce::StringArray written;
+    for (auto line : juce::StringArray::fromLines (file.loadFileAsString()))
+        if (line.startsWith ("  \""))
+            written.add (line.fromFirstOccurrenceOf ("\"", false, false).upToFirstOccurrenceOf ("\"", false, false));
+    EXPECT_EQ (written, order);
+
+    const auto back = readWindowSettings (file);
+    EXPECT_EQ (test::pythonJson (file), test::pythonJsonOfText (JsonWriter::compact (windowSettingsObject (back))));
+    EXPECT_EQ (back.dawScriptsPut, juce::StringArray ("bitwig"));
+    EXPECT_EQ (back.explainersSeen, full.explainersSeen);
+    EXPECT_TRUE (back.hasPosition);
+    EXPECT_EQ (back.x, 12.5);
+}
+
+TEST_F (WindowSettingsTest, AStoredFalseNewWindowRoundTrips)
+{
+    auto s = readText (R"({"newWindow": false, "dawScriptsPut": ["live", "reaper"]})");
+    EXPECT_TRUE (s.newWindowStored);
+    ASSERT_TRUE (writeWindowSettings (file, s));
+    const auto back = readWindowSettings (file);
+    EXPECT_TRUE (back.newWindowStored);
+    EXPECT_FALSE (back.newWindow);
+    EXPECT_EQ (back.dawScriptsPut, juce::StringArray ("live", "reaper"));
+    EXPECT_TRUE (file.loadFileAsString().contains ("\"newWindow\": false"));
+}
+
+TEST_F (WindowSettingsTest, AFailedSaveIsReportedAndKeepsNothingHalfWritten)
+{
+    // A plain file where the folder should be: the parent can't be made.
+    home.dataFolder().createDirectory();
+    const auto blocker = home.dataFolder().getChildFile ("blocked");
+    blocker.replaceWithText ("not a folder");
+    const auto target = blocker.getChildFile ("tolven-window.json");
+
+    EXPECT_FALSE (writeWindowSettings (target, WindowSettings()));
+    bool listed = false;
+    for (const auto& failure : saveFailures())
+        listed = listed || failure.path == target.getFullPathName();
+    EXPECT_TRUE (listed);
+    EXPECT_FALSE (writeWindowSettings (juce::File(), WindowSettings()));
+
+    // Once it can be saved again, the failure goes.
+    blocker.deleteFile();
+    EXPECT_TRUE (writeWindowSettings (target, WindowSettings()));
+    for (const auto& failure : saveFailures())
+        EXPECT_NE (failure.path, target.getFullPathName());
+}
+
+TEST_F (WindowSettingsTest, AGrownListOfPutAwayNotesNeverCostsTheOtherSettings)
+{
+    WindowSettings s;
+    s.keepOnTop = true;
+    s.look = "light";
+    for (int i = 0; i < 4000; ++i)
+        s.rowNotesPutAway.add ("slow|Delay|Reverb number " + juce::String (i));
+
+    ASSERT_TRUE (writeWindowSettings (file, s));
+    EXPECT_LE (file.getSize(), 65536);
+    const auto back = readWindowSettings (file);
+    EXPECT_TRUE (back.keepOnTop);
+    EXPECT_EQ (back.look, "light");
+    ASSERT_GT (back.rowNotesPutAway.size(), 1000);
+    EXPECT_LT (back.rowNotesPutAway.size(), 4000);
+    EXPECT_EQ (back.rowNotesPutAway[back.rowNotesPutAway.size() - 1], "slow|Delay|Reverb number 3999") << "newest kept";
+    EXPECT_EQ (back.rowNotesPutAway[0], s.rowNotesPutAway[4000 - back.rowNotesPutAway.size()]) << "oldest dropped";
+}
+
 TEST (WindowScaleRules, TheRulesGiveTheirNumbers)
 {
+    EXPECT_DOUBLE_EQ (clampScale (1.125), 1.13);
+    EXPECT_DOUBLE_EQ (clampScale (1.005), 1.0) << "1.005 is a little below the half in binary";
+    EXPECT_DOUBLE_EQ (clampScale (-1), 1.0);
+    EXPECT_DOUBLE_EQ (clampScale (std::nan ("")), 1.0);
+
     WindowSettings wide;
     wide.windowShape = "wide";
     EXPECT_TRUE (isNarrowWindow (wide, 1.0, 755));

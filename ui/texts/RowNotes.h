@@ -1,0 +1,43 @@
+#pragma once
+
+#include "follow/FollowPlan.h"
+#include "ui/words/WindowFacts.h"
+
+#include <vector>
+
+namespace quorlin::tolven
+{
+
+/** One explanation of a set of rows: of chain rows (kind 0), of the sends (1), or of an input
+    effect that didn't load (2). A plain value. */
+struct RowNote
+{
+    int kind = 0;
+    juce::String rowText;     // for the chain view
+    juce::String pageText;    // for the page that lists the plug-ins, sends or input
+    juce::String summary;     // a name or a count with a phrase
+    juce::String turnOnAll;   // "Turn it on", "Turn them on" or empty
+    juce::String turnOnLabel; // "Turn on <name>", "Turn on <n> plug-ins" or empty
+    juce::String putAwayKey;  // empty: the note can't be put away
+    int laneIndex = 0;
+    std::vector<int> rows; // the lane's rows the buttons act on
+};
+
+/*  The notes of a lane's chain and sends, and of the input effects. Pure; message thread. */
+
+/** The notes in their order: delay, left out, rack, settings, sends, the DAW's own devices, the
+    devices that aren't plug-ins. keyPrefix goes in front of every put-away key. */
+std::vector<RowNote> chainRowNotes (const LaneFacts& lane, const DawWords& words, int laneIndex,
+                                    const juce::String& keyPrefix);
+
+/** prefix, tag, "|" and the names sorted without regard to case, joined by "|". */
+juce::String rowNoteKey (const juce::String& prefix, const juce::String& tag, const juce::StringArray& names);
+
+/** The note of the lane's sends whose returns aren't heard or are left out; an empty rowText
+    when there is nothing to say. */
+RowNote sendsNote (const LaneFacts& lane, const DawWords& words);
+
+/** At most one note: the first input effect that didn't load. */
+std::vector<RowNote> inputEffectNotes (const InputEffectsFacts& inputEffects);
+
+} // namespace quorlin::tolven
