@@ -199,8 +199,7 @@ namespace
 } // namespace
 
 TrackChains::TrackChains (Setup setupToUse)
-    : setup (std::move (setupToUse)),
-      returnStandIns (loadStandInTable (setup, StandInTable::returnStandInsFileName)),
+    : setup (std::move (setupToUse)), returnStandIns (loadStandInTable (setup, StandInTable::returnStandInsFileName)),
       deviceStandIns (loadStandInTable (setup, StandInTable::deviceStandInsFileName)),
       ownEffectSettings (loadStandInTable (setup, StandInTable::ownEffectSettingsFileName)),
       guard (setup.dataFolder, [texts = setup.crashGuardTexts] { return texts ? texts() : juce::StringArray(); })
