@@ -22,6 +22,7 @@
 #include "ui/texts/SettingsFactsCollect.h"
 #include "ui/texts/WindowSettings.h"
 #include "ui/words/LevelWords.h"
+#include "ui/words/SetUpGuides.h"
 
 #include <cmath>
 #include <iostream>
@@ -185,7 +186,8 @@ namespace
         {
             const auto* link = follow.controllerDawLink();
             report.line (juce::String ("  track names on the ") + (link->namesOnLowerRow() ? "lower" : "upper") +
-                         " row of the display; steps shown for " + link->daw().name);
+                         " row of the display; steps shown for " + link->daw().name + ": " +
+                         juce::String (controlSurfaceStepLines (link->daw(), units).size()));
             report.check (link->portError().isNotEmpty());
         }
         if (midiPortsAllowed())

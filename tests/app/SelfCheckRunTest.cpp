@@ -202,3 +202,26 @@ TEST_F (SelfCheckRunTest, WithoutADisplayTheWindowKindsFail)
         << output;
     EXPECT_EQ (code, 1);
 }
+
+TEST_F (SelfCheckRunTest, TheControlSurfaceLinkItWouldUse)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+
+    ASSERT_TRUE (home.dataFolder()
+                     .getChildFile ("tolven-settings.json")
+                     .replaceWithText ("{ \"dawLink\": \"cubase\", \"controllerUnits\": 3 }"));
+    const auto before = snapshot();
+    const auto [code, output] = run();
+    for (auto* line :
+         {"\nlink to the DAW: cubase (HALVERIN as a Mackie Control in Cubase / Nuendo; not started in this check)\n",
+          "\ncontroller link: 3 units, so 24 tracks are seen; it would make the MIDI ports HALVERIN, HALVERIN 2, "
+          "HALVERIN 3 (an input and an output each); none made in this check\n",
+          "\n  track names on the lower row of the display; steps shown for Cubase / Nuendo: 4\n",
+          "\n  Cubase (in use): no project chosen yet; presets play\n"})
+        EXPECT_TRUE (output.contains (line)) << line << "\n" << output;
+    EXPECT_FALSE (output.contains ("ALLOWED"));
+    EXPECT_TRUE (output.endsWith ("\nself-check passed\n")) << output;
+    EXPECT_EQ (code, 0);
+    EXPECT_EQ (snapshot(), before);
+}
