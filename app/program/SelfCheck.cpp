@@ -84,9 +84,13 @@ namespace
         report.check (!newWindow);
     }
 
+    // The probe window: the narrow window's width and a height; a large size; and the strip's
+    // design height, which the minified window takes at the smallest scale.
+    constexpr int probeWidth = 360, probeHeight = 500, largeWidth = 576, largeHeight = 800, stripHeight = 56;
+
     void windowKindSection (SelfCheckReport& report, bool keepOnTop)
     {
-        auto host = quorlin::platform::makeWindowHost (360, 500, keepOnTop, {});
+        auto host = quorlin::platform::makeWindowHost (probeWidth, probeHeight, keepOnTop, {});
         const auto state0 = host != nullptr ? host->state() : quorlin::platform::TolvenWindowState{};
         const bool takes = state0.takesKeyboard || state0.takesFocus;
         report.line (juce::String ("  window kind, ") + (keepOnTop ? "Keep on top: " : "plain:       ") +
@@ -103,22 +107,22 @@ namespace
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0;
         host->moveTo (200, 160);
         host->position (x1, y1);
-        host->setSize (576, 800);
+        host->setSize (largeWidth, largeHeight);
         host->position (x2, y2);
         const auto state2 = host->state();
         const double minified = ui::clampScale (1e-9);
-        const double smallWidth = std::round (360 * minified), smallHeight = std::round (56 * minified);
+        const double smallWidth = std::round (probeWidth * minified), smallHeight = std::round (stripHeight * minified);
         host->setSize (smallWidth, smallHeight);
         host->position (x3, y3);
         const auto state3 = host->state();
 
         const bool stayed = near (x2, x1) && near (y2, y1) && near (x3, x1) && near (y3, y1);
-        const bool sized = stayed && near (state2.width, 576) && near (state2.height, 800) &&
+        const bool sized = stayed && near (state2.width, largeWidth) && near (state2.height, largeHeight) &&
                            near (state3.width, smallWidth) && near (state3.height, smallHeight) && !state3.visible &&
                            state3.nonActivating == state0.nonActivating &&
                            state3.takesKeyboard == state0.takesKeyboard && state3.takesFocus == state0.takesFocus;
-        report.line ("    resized to 576 by 800 and to " + juce::String (smallWidth, 0) + " by " +
-                     juce::String (smallHeight, 0) + " (minified at " +
+        report.line ("    resized to " + juce::String (largeWidth) + " by " + juce::String (largeHeight) + " and to " +
+                     juce::String (smallWidth, 0) + " by " + juce::String (smallHeight, 0) + " (minified at " +
                      juce::String (juce::roundToInt (minified * 100)) + " %): top-left " +
                      (stayed ? "stayed" : "MOVED (wrong)") + ", size " + juce::String (state3.width, 0) + " by " +
                      juce::String (state3.height, 0) + ", still not on the screen, same kind" +
