@@ -5,7 +5,7 @@
 #include "engine/InputWarnings.h"
 #include "engine/OutputGuard.h"
 #include "engine/PitchEstimate.h"
-#include "links/controller/ControllerPorts.h"
+#include "ui/words/SetUpGuides.h"
 
 #include <fcntl.h>
 #include <unistd.h>
