@@ -1,6 +1,7 @@
 #include "engine/MonitorLane.h"
 
 #include "engine/BlockMath.h"
+#include "engine/InputWarnings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,7 @@ namespace
 {
     constexpr int midiBufferBytes = 16384;
     constexpr int midiEventsPerSubBlock = 256;
-    constexpr float clipPeak = 0.999f;
+    using inputwarnings::clipPeak;
     constexpr float lowestChainGain = 0.0630957f, highestChainGain = 3.9810717f;
     constexpr double powerFloor = 9.999999974752427e-7; // 0.000001 as the 32-bit float it was
 

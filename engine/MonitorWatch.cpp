@@ -1,5 +1,7 @@
 #include "engine/MonitorWatch.h"
 
+#include "engine/InputWarnings.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,11 +12,14 @@ namespace
 {
     constexpr int windowSize = 2048;
     constexpr int levelPiece = 512;
-    constexpr double clipHoldSeconds = 2.0, lowReportSeconds = 12.0;
-    constexpr double guardSpanSeconds = 2.0, guardBurstSeconds = 0.3, guardBusySeconds = 4.0;
+    using inputwarnings::clipHoldSeconds;
+    using inputwarnings::guardBurstSeconds;
+    constexpr double lowReportSeconds = 12.0;
+    constexpr double guardSpanSeconds = 2.0, guardBusySeconds = 4.0;
 
     // The loudest peak over 10 s between about -66 and -36 dBFS, while the input still moves.
-    constexpr float lowTopBelow = 0.0158f, lowTopAbove = 0.0005f, lowMovement = 4.0f;
+    using inputwarnings::lowTopBelow;
+    constexpr float lowTopAbove = 0.0005f, lowMovement = 4.0f;
 
     bool sameReading (const TunerReading& a, const TunerReading& b)
     {
@@ -221,12 +226,12 @@ void MonitorWatch::updateLevels (MonitorTap& tap, double time, int clips, const 
         tap.secondStart += 1.0;
         tap.peakThisSecond = 0.0f;
         tap.lowThisSecond = 1e9f;
-        tap.index = (tap.index + 1) % 10;
-        tap.filled = std::min (tap.filled + 1, 10);
+        tap.index = (tap.index + 1) % inputwarnings::lowSeconds;
+        tap.filled = std::min (tap.filled + 1, inputwarnings::lowSeconds);
         if (time - tap.secondStart > 10.0)
             tap.secondStart = time; // a long gap is not replayed second by second
 
-        if (tap.filled == 10)
+        if (tap.filled == inputwarnings::lowSeconds)
         {
             const float top = *std::max_element (tap.peaks.begin(), tap.peaks.end());
             const float floor = *std::min_element (tap.lows.begin(), tap.lows.end());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/InputWarnings.h"
 #include "engine/MonitorClock.h"
 #include "engine/MonitorEngine.h"
 #include "engine/PitchEstimate.h"
@@ -34,8 +35,8 @@ struct MonitorTap
 
     int lastClips = 0;
     double lastClipTime = -1e9;
-    std::array<float, 10> peaks{};
-    std::array<float, 10> lows{};
+    std::array<float, inputwarnings::lowSeconds> peaks{};
+    std::array<float, inputwarnings::lowSeconds> lows{};
     int filled = 0;
     int index = 0;
     float peakThisSecond = 0.0f;

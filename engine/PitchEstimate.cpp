@@ -8,7 +8,7 @@ namespace quorlin::tolven
 
 namespace
 {
-    constexpr double lowestHz = 65.0, highestHz = 1100.0;
+    constexpr double lowestHz = pitchLowestHz, highestHz = pitchHighestHz;
     constexpr double clarityThreshold = 0.86;
     constexpr double keyMaximumShare = 0.9;
 

@@ -9,6 +9,9 @@ namespace quorlin::tolven
 
 /** Scratch buffers that the caller lends to estimatePitch and reuses from call to call, so that
     a tick allocates nothing once they have grown. */
+/** The range the tuner looks for a pitch in. */
+inline constexpr double pitchLowestHz = 65.0, pitchHighestHz = 1100.0;
+
 struct PitchScratch
 {
     std::vector<float> samples;

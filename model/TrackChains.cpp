@@ -189,13 +189,19 @@ namespace
         answer->indexEntries = std::move (work.indexEntries);
         return answer;
     }
+
+    StandInTable loadStandInTable (const TrackChains::Setup& setup, const juce::String& fileName)
+    {
+        if (setup.dataFolder == juce::File() && setup.reportFolder != juce::File())
+            return loadStandInFile (setup.reportFolder, fileName, true);
+        return loadStandInFile (setup.dataFolder, fileName);
+    }
 } // namespace
 
 TrackChains::TrackChains (Setup setupToUse)
-    : setup (std::move (setupToUse)),
-      returnStandIns (loadStandInFile (setup.dataFolder, StandInTable::returnStandInsFileName)),
-      deviceStandIns (loadStandInFile (setup.dataFolder, StandInTable::deviceStandInsFileName)),
-      ownEffectSettings (loadStandInFile (setup.dataFolder, StandInTable::ownEffectSettingsFileName)),
+    : setup (std::move (setupToUse)), returnStandIns (loadStandInTable (setup, StandInTable::returnStandInsFileName)),
+      deviceStandIns (loadStandInTable (setup, StandInTable::deviceStandInsFileName)),
+      ownEffectSettings (loadStandInTable (setup, StandInTable::ownEffectSettingsFileName)),
       guard (setup.dataFolder, [texts = setup.crashGuardTexts] { return texts ? texts() : juce::StringArray(); })
 {
 }

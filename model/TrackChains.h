@@ -49,6 +49,9 @@ public:
     struct Setup
     {
         juce::File dataFolder; // empty: no files are read or written
+        // Without a data folder, the stand-in tables are read from here for a report, and kept
+        // report-only: nothing is written back.
+        juce::File reportFolder;
         juce::File probeProgram;
         InstalledVst3Index* installedIndex = nullptr; // not owned; may be null
         std::function<void()> indexChanged;

@@ -143,13 +143,13 @@ SessionSettings SessionSettings::fromJson (const juce::var& stored, const ReadRu
     s.trackInputs = r.held ("trackInputs");
     s.recentSwaps = r.held ("recentSwaps");
     s.projects = r.held ("projects");
-    s.moreMeDb = r.clamped ("moreMeDb", 0, -24, 12);
+    s.moreMeDb = r.clamped ("moreMeDb", 0, moreMeLowestDb, moreMeHighestDb);
     s.muted = r.flag ("muted", false);
     s.reverbPercent = r.clamped ("reverbPercent", 0, 0, 100);
     s.builtInReverbMoved = r.flag ("builtInReverbMoved", false);
     s.tuner = r.flag ("tuner", false);
     s.limiterDb = snapLimiterDb (r.integer ("limiterDb", -1));
-    s.tunerReferenceHz = r.clamped ("tunerReferenceHz", 440, 430, 450);
+    s.tunerReferenceHz = r.clamped ("tunerReferenceHz", 440, tunerLowestHz, tunerHighestHz);
     s.printsIntoTakes = onUnlessFalse (r.at ("printsIntoTakes"));
     s.inputEffects = rules.inputEffectsBuilt && r.flag ("inputEffects", false);
     s.playInstrumentTracks = r.flag ("playInstrumentTracks", false);

@@ -35,6 +35,10 @@ struct SessionSettings
     juce::String dawLink = "live";
     int controllerUnits = 2;
     juce::var controllerNameRows, controllerMutesTracks, strictProjectPick, trackInputs, recentSwaps, projects;
+    // The ranges the headphone values are kept in.
+    static constexpr int moreMeLowestDb = -24, moreMeHighestDb = 12;
+    static constexpr int tunerLowestHz = 430, tunerHighestHz = 450;
+
     int moreMeDb = 0;
     bool muted = false;
     int reverbPercent = 0;

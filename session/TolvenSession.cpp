@@ -140,6 +140,7 @@ void TolvenSession::makeTrackChains()
 {
     TrackChains::Setup chainSetup;
     chainSetup.dataFolder = theSetup.readOnly ? juce::File() : theSetup.dataFolder;
+    chainSetup.reportFolder = theSetup.readOnly ? theSetup.dataFolder : juce::File();
     chainSetup.probeProgram = theSetup.probeProgram;
     chainSetup.listAudioUnits = theSetup.listAudioUnits;
     chainSetup.installedIndex = &installed;
@@ -478,7 +479,7 @@ void TolvenSession::setLimiterDb (int db)
 
 void TolvenSession::setMoreMeDb (int db, bool save)
 {
-    const int limited = juce::jlimit (-24, 12, db);
+    const int limited = juce::jlimit (SessionSettings::moreMeLowestDb, SessionSettings::moreMeHighestDb, db);
     const bool differs = limited != values.moreMeDb;
     values.moreMeDb = limited;
     monitorEngine.setLevelDb (static_cast<float> (limited));
@@ -531,7 +532,7 @@ void TolvenSession::setTunerOpen (bool open)
 
 void TolvenSession::setTunerReferenceHz (int hz)
 {
-    const int limited = juce::jlimit (430, 450, hz);
+    const int limited = juce::jlimit (SessionSettings::tunerLowestHz, SessionSettings::tunerHighestHz, hz);
 
     if (limited == values.tunerReferenceHz)
         return;

@@ -213,6 +213,8 @@ public:
     /** The user closed the window at the end of the last run (or in this one). */
     bool windowClosedByUser() const noexcept { return windowClosedFlag; }
     bool windowVisible() const;
+    /** The new-window setting as chosen when the controller was built. */
+    bool newWindowOn() const noexcept { return newWindow; }
     bool settingsOpen() const noexcept { return settingsPageOpen; }
     bool startDone() const noexcept { return started; }
 

@@ -301,6 +301,8 @@ public:
 
     /** The port error of the last start; empty when the ports opened. */
     const juce::String& portError() const noexcept { return portErrorText; }
+    /** Track names go on the display's lower row. */
+    bool namesOnLowerRow() const noexcept { return nameRowLower; }
     const MackieUnit* unitAt (int index) const;
     const HuiUnit* huiUnitAt (int index) const;
 

@@ -849,3 +849,28 @@ TEST_F (TrackChainsTest, NothingPostedRunsAfterTheObjectIsGone)
     drainPostedCalls();
     EXPECT_EQ (*asked, before);
 }
+
+TEST_F (TrackChainsTest, AReportReadsTheStandInTablesAndWritesNone)
+{
+    const auto data = home.home().getChildFile ("data folder");
+    ASSERT_TRUE (data.createDirectory());
+    {
+        auto table = loadStandInFile (data, StandInTable::returnStandInsFileName);
+        StandIn standIn;
+        standIn.label = "A-Reverb / Reverb";
+        standIn.plugin = "HALVERIN's Reverb";
+        standIn.pluginClass = "own:reverb";
+        putStandIn (table, project, "return:0", standIn);
+    }
+    const auto file = data.getChildFile (StandInTable::returnStandInsFileName);
+    const auto before = file.loadFileAsString();
+
+    setup.reportFolder = data;
+    make();
+    EXPECT_EQ (chains->returnStandInTable().count(), 1);
+    EXPECT_TRUE (chains->returnStandInTable().isReportOnly());
+    chains.reset();
+
+    EXPECT_EQ (file.loadFileAsString(), before);
+    EXPECT_EQ (data.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
