@@ -15,9 +15,20 @@ struct DawWords
     juce::String dawName;      // "Live", the link's DAW name, or "your DAW"
     bool namesByStrip = false; // the DAW is followed through a control surface or Bitwig's script
     bool isLive = false;
-    juce::String projectWord;  // "Set", "project", the DAW's own word, or "session"
-    bool programMutes = false; // the program mutes a monitored track in the DAW meanwhile
+    juce::String projectWord;          // "Set", "project", the DAW's own word, or "session"
+    bool programMutes = false;         // the program mutes a monitored track in the DAW meanwhile
+    juce::String returnWord{"Return"}; // the DAW's word for one return track
 };
+
+/** The words for Live, which also stand in wherever the DAW is not yet known. */
+inline DawWords liveDawWords()
+{
+    DawWords words;
+    words.dawName = "Live";
+    words.isLive = true;
+    words.projectWord = "Set";
+    return words;
+}
 
 /** One monitored track of a follow plan. A plain value. */
 struct PlanTrack

@@ -9,6 +9,7 @@
 #include "model/records/TrackNameMatching.h"
 #include "readers/BitwigTrackMatching.h"
 #include "readers/ProjectFiles.h"
+#include "readers/ProjectWords.h"
 #include "session/TolvenSession.h"
 #include "ui/words/FollowPlanner.h"
 #include "ui/words/SavedChainDiff.h"
@@ -374,6 +375,7 @@ TolvenFollow::DawWords TolvenFollow::dawWords() const
     {
         words.dawName = link->dawName().isNotEmpty() ? link->dawName() : juce::String ("your DAW");
         words.projectWord = "project";
+        words.returnWord = dawSendWords (link->dawName()).singular;
     }
 
     return words;

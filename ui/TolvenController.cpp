@@ -13,6 +13,7 @@
 #include "ui/controller/StatusMenu.h"
 #include "ui/motion/Tween.h"
 #include "updates/ManifestRequest.h"
+#include "updates/UpdateWords.h"
 
 namespace quorlin::tolven::ui
 {
@@ -29,7 +30,6 @@ namespace
     constexpr double installerQuietMs = 30000.0;
     constexpr double installerLongestMs = 600000.0;
     constexpr double installerShortestMs = 3000.0;
-    constexpr int installNow = 256;
     const char* const reopenMarker = "reopen-after-update";
     constexpr int dawScriptsWaitMs = 8000;
     constexpr int shortestProcessLookMs = 500;
@@ -44,19 +44,6 @@ namespace
         sources.settleList = setup.settleList;
         sources.clock = setup.clock;
         return sources;
-    }
-
-    // The user asked, and the state says what to do about it: install now (ready and nothing in
-    // the way), keep waiting (checking, downloading or a release known) or nothing.
-    int updateAttention (const updates::UpdateStatus& status, bool confirmed)
-    {
-        if (!confirmed)
-            return 0;
-        if (status.kind == updates::UpdateStatus::installerReady)
-            return !status.installerOpening && !status.lanePlaying ? installNow : 0;
-        if (status.kind == updates::UpdateStatus::busy || status.kind == updates::UpdateStatus::releaseAvailable)
-            return 1;
-        return 0;
     }
 } // namespace
 
@@ -414,14 +401,14 @@ void TolvenController::updatesChanged()
     status.installWhenReady = updateAsked;
     status.installerOpening = installerOpened;
     status.lanePlaying = ready && trackPlays;
-    const int attention = updateAttention (status, confirmed);
-    updateAsked = (attention & 0xff) != 0;
+    const auto attention = updates::updateAttention (status, confirmed);
+    updateAsked = attention.keepWaiting;
     if (!updateAsked)
         wantedVersion.clear();
     status.installWhenReady = updateAsked;
     updateStatusShown = status;
 
-    if (attention == installNow)
+    if (attention.installNow)
         juce::MessageManager::callAsync (
             [this, token = alive.watch()]
             {

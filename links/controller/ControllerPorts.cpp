@@ -149,19 +149,4 @@ bool midiServicesPresent()
     return platform::systemMidiEndpoints()->servicesPresent();
 }
 
-juce::String controllerUnitName (int n)
-{
-    return n <= 0 ? juce::String ("HALVERIN") : "HALVERIN " + juce::String (n + 1);
-}
-
-juce::StringArray controllerUnitNames (int count)
-{
-    juce::StringArray names;
-
-    for (int i = 0; i < juce::jlimit (1, 4, count); ++i)
-        names.add (controllerUnitName (i));
-
-    return names;
-}
-
 } // namespace quorlin::tolven

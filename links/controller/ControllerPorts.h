@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/words/SetUpGuides.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -48,10 +50,5 @@ juce::String midiServicesMissingText();
 
 /** The system's MIDI service answers (here: a JACK server runs, or an ALSA sequencer exists). */
 bool midiServicesPresent();
-
-/** "HALVERIN" for unit 0, else "HALVERIN " + (n + 1). */
-juce::String controllerUnitName (int n);
-/** The names of units 0..count-1, count held to 1..4. */
-juce::StringArray controllerUnitNames (int count);
 
 } // namespace quorlin::tolven

@@ -1,9 +1,12 @@
 // texts_probe --facts <file>: reads window facts kept as JSON and writes them back as the
-// program reads them, one JSON object on standard output. Exit 0, or 2 with a sentence on
-// standard error for a wrong command line or a file that is not a facts object.
+// program reads them, one JSON object on standard output. texts_probe <file>: writes the
+// window's words made from those facts instead. Exit 0, or 2 with a sentence on standard error
+// for a wrong command line or a file that is not a facts object.
 
 #include "app/base/SettingsFileStore.h"
 #include "ui/texts/FactsJson.h"
+#include "ui/texts/WindowTextsBuild.h"
+#include "ui/texts/WindowTextsJson.h"
 
 #include <clocale>
 #include <csignal>
@@ -17,15 +20,17 @@ int main (int argc, char* argv[])
 
     using namespace quorlin::tolven;
 
-    if (argc != 3 || juce::String (argv[1]) != "--facts" ||
-        !juce::CharPointer_UTF8::isValidString (argv[2], std::numeric_limits<int>::max()))
+    const bool factsOnly = argc == 3 && juce::String (argv[1]) == "--facts";
+    const char* path = factsOnly ? argv[2] : argc == 2 ? argv[1] : nullptr;
+
+    if (path == nullptr || !juce::CharPointer_UTF8::isValidString (path, std::numeric_limits<int>::max()))
     {
-        std::cerr << "Use: texts_probe --facts <file>" << std::endl;
+        std::cerr << "Use: texts_probe [--facts] <file>" << std::endl;
         return 2;
     }
 
     const juce::File file (
-        juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (juce::CharPointer_UTF8 (argv[2]))));
+        juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (juce::CharPointer_UTF8 (path))));
     const auto parsed = readSettingsFile (file, 16 * 1024 * 1024, false);
 
     if (!parsed.isObject())
@@ -36,6 +41,6 @@ int main (int argc, char* argv[])
 
     TolvenWindowFacts facts;
     fromVar (parsed, facts);
-    std::cout << factsJson (facts) << std::endl;
+    std::cout << (factsOnly ? factsJson (facts) : windowTextsJson (windowTexts (facts))) << std::endl;
     return 0;
 }

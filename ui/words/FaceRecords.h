@@ -11,6 +11,8 @@
 namespace quorlin::tolven
 {
 
+struct RowFacts;
+
 // The face's own records: what its main page and its settings page show. Plain values that the
 // controller builds on every refresh and moves into the face; the face hands a copy back with a
 // click, so it never points into the controller's data.
@@ -59,6 +61,11 @@ struct FaceRow
     juce::String badge;
     bool latencyWarn = false;
     bool inStoredOrder = false;
+
+    /** Adds the words of changes the user made in the program (a plug-in added or put in the
+        device's place, settings changed here); without the device's facts nothing changes. Made
+        with the chain-row words. */
+    void setChainActions (const ListRow& row, const RowFacts* device, const juce::String& dawName);
 };
 
 /** Everything the face's main page shows, made whole on every refresh. */

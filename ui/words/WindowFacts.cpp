@@ -23,6 +23,14 @@ namespace
     }
 } // namespace
 
+const RowFacts* LaneFacts::findDevice (const Pill& pill) const
+{
+    for (const auto& row : rows)
+        if (row.row == pill.row && row.dawOccurrence == pill.dawOccurrence && row.dawDeviceName == pill.dawDeviceName)
+            return &row;
+    return nullptr;
+}
+
 bool TolvenWindowFacts::isMonitoredTrack (const juce::String& name) const
 {
     if (containsIgnoringCase (muteAnswered, name))
@@ -43,28 +51,30 @@ bool TolvenWindowFacts::isMonitoredTrack (const juce::String& name) const
     return false;
 }
 
+bool TolvenWindowFacts::waitsForProject (const LaneFacts& lane) const
+{
+    for (const auto& other : lanes)
+        if (other.label == lane.label && other.entryLoaded && other.presetKind == 2)
+            return false;
+
+    const bool projectUnclear = logicSetUpText.isNotEmpty() || !candidateFiles.isEmpty();
+    return projectUnclear || tracksWhileReading.contains (lane.label) || tracksWithoutPlugins.contains (lane.label) ||
+           projectList3.contains (lane.label);
+}
+
+bool TolvenWindowFacts::interfaceUnknown() const
+{
+    return interfaceName.isEmpty() || chosenDeviceLacksChannels;
+}
+
 bool TolvenWindowFacts::laneChainsUnknown() const
 {
-    const bool projectUnclear = logicSetUpText.isNotEmpty() || !candidateFiles.isEmpty();
-
     if (lanes.empty())
-        return projectUnclear;
+        return logicSetUpText.isNotEmpty() || !candidateFiles.isEmpty();
 
     for (const auto& lane : lanes)
-    {
-        bool labelKnown = false;
-
-        for (const auto& other : lanes)
-            if (other.label == lane.label && other.entryLoaded && other.presetKind == 2)
-                labelKnown = true;
-
-        if (labelKnown)
-            continue;
-
-        if (projectUnclear || tracksWhileReading.contains (lane.label) || tracksWithoutPlugins.contains (lane.label) ||
-            projectList3.contains (lane.label))
+        if (waitsForProject (lane))
             return true;
-    }
 
     return false;
 }

@@ -67,6 +67,9 @@ struct RowFacts
     juce::String playsAsFormat;
     juce::String onlyFormatInstalled;
     juce::String auProblem;
+    bool originalPlays = false;     // the device plays again once the user's replacement goes
+    bool savedSettingsOnly = false; // the DAW's knobs can't be followed: the saved settings play
+    bool addedInDaw = false;        // added in the DAW since the project was saved
 };
 
 /** One send of a lane, or one device of the lane's device list. */
@@ -95,6 +98,8 @@ struct SendFacts
     juce::StringArray uncopiedNames;
     int kind = -1;
     bool preFx = false;
+    juce::StringArray devices; // the return's devices, in order
+    int dawSendNumber = -1;    // the send's number in the DAW; negative when unknown
 };
 
 /** One armed track the session plays. */
@@ -142,6 +147,17 @@ struct LaneFacts
     juce::String instrumentName;
     bool laneFlag3 = false;
     bool instrumentNotCopied = false;
+    juce::String presetKey; // the preset that plays
+    double dawChainLatencyMs = -1.0; // the DAW's own path for the track; negative when unknown
+    bool instrumentTrack = false;
+    bool instrumentExpected = false;
+    bool instrumentPlays = false;
+    bool instrumentStaysInDaw = false;
+    juce::StringArray sendsOffInDaw; // sends switched off in the DAW, with their numbers beside
+    juce::Array<int> sendsOffInDawNumbers;
+
+    /** The row that a pill names by its place, shown name and same-name count, or none. */
+    const RowFacts* findDevice (const Pill& pill) const;
 };
 
 /** One input effect as the window sees it. */
@@ -150,6 +166,10 @@ struct InputEffectFacts
     juce::String name;
     bool didNotLoad = false;
     juce::String message;
+    bool on = true;
+    double latencyMs = 0.0;
+    bool loading = false;
+    juce::String note; // a note on the loaded copy, added to its help
 };
 
 /** The input-effect section the controller fills in. */
@@ -158,6 +178,11 @@ struct InputEffectsFacts
     bool active = false;
     std::vector<InputEffectFacts> effects;
     bool canRetry = false;
+    juce::String title;
+    juce::String note;
+    bool printAfterStop = false;
+    bool switchShown = false; // the two input-effect switches of the settings
+    bool switchOn = false;
 };
 
 /** One take print as the window sees it (the controller makes it from the session's TakeFact). */
@@ -459,7 +484,20 @@ struct TolvenWindowFacts
     juce::StringArray putAwayKeys;
     juce::StringArray rowNotesPutAway;
     bool proToolsRunsUnlinked = false;
+    bool linkHandsChains = false;     // the link hands over a track's plug-ins
+    bool openProjectUnknown = false;  // which project is open can't be told yet
+    bool projectFileFollowed = false; // the chains come from the open project's file
+    bool projectMatchesDaw = false;   // the file's plug-ins match what the DAW reports
+    bool projectChosenByHand = false;
+    juce::String neverSavedWord;  // the DAW's word for a document never saved
+    bool oneSourceForAll = false; // one chain source (chainMode, chainPreset) for every armed track
+    juce::StringArray armedWithoutAudio;
+    bool startingUp = false;    // set by the controller at start, cleared later
+    bool waitingForDaw = false; // the program waits for the DAW to answer
+    juce::String waitingText;
 
+    /** Whether the track plays without plug-ins until the open project is known. */
+    bool waitsForProject (const LaneFacts& lane) const;
     /** Whether the program holds the track of that name (case ignored). */
     bool isMonitoredTrack (const juce::String& name) const;
     /** Some lane's chain can't be known until the project is clear. */
@@ -467,6 +505,8 @@ struct TolvenWindowFacts
     /** The window may offer the file the follower found. */
     bool offersFoundFile() const;
     bool noDawOrNotLive() const;
+    /** The interface isn't known: no name, or the chosen device lacks channels. */
+    bool interfaceUnknown() const;
     /** The DAW's set-up under an old name can be told now. */
     bool oldNameDue() const;
 };

@@ -122,7 +122,8 @@ struct Pill
     int32_t sendIndex = -1;
     bool marked = false;
     bool inFirstNotice = false;
-    int32_t clickCommand = 0; // a PillCommand; 7: a click does nothing
+    int32_t clickCommand = 0;   // a PillCommand; 7: a click does nothing
+    bool sendNeedsPick = false; // a send whose return can't play unchanged asks for a plug-in
 };
 
 /** One row of the chain list and of the window's pages. */

@@ -1,0 +1,568 @@
+#include "ui/texts/WindowTextsBuild.h"
+
+#include "ui/texts/SetUpWalk.h"
+#include "ui/texts/WindowTextsJson.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace quorlin::tolven;
+using Id = SetUpStep::Id;
+
+namespace
+{
+const juce::String dot (juce::CharPointer_UTF8 (" \xc2\xb7 "));
+
+LaneFacts lane (const juce::String& label, int state)
+{
+    LaneFacts l;
+    l.label = label;
+    l.state = state;
+    return l;
+}
+
+// Live on Windows, set up and answering, playing through the driver: no step left.
+TolvenWindowFacts readyFacts()
+{
+    TolvenWindowFacts f;
+    f.dawId = "live";
+    f.dawName = f.dawNameShown = "Live";
+    f.isLive = true;
+    f.liveScriptInstalled = f.liveScriptCurrent = true;
+    f.linkState = 2;
+    f.linkSeen = true;
+    f.interfaceName = "Scarlett 2i2";
+    f.chosenDevicesFound = true;
+    f.dawUsesDriver = true;
+    f.setUpDone = true;
+    f.bufferSize = 64;
+    return f;
+}
+
+// Live on a fresh start: nothing installed, nothing chosen.
+TolvenWindowFacts freshFacts()
+{
+    TolvenWindowFacts f;
+    f.dawId = "live";
+    f.dawName = f.dawNameShown = "Live";
+    return f;
+}
+
+SetUpStep step (Id id, bool done, const juce::String& button = {})
+{
+    SetUpStep s;
+    s.id = id;
+    s.done = done;
+    s.button = button;
+    s.title = juce::String ((int)id) + (done ? "+" : "");
+    return s;
+}
+
+juce::String idsOf (const std::vector<SetUpStep>& steps)
+{
+    juce::StringArray ids;
+    for (const auto& s : steps)
+        ids.add (s.title);
+    return ids.joinIntoString (" ");
+}
+} // namespace
+
+TEST (TrimSetUpSteps, KeepsThreeBesidesTheGuide)
+{
+    struct Case
+    {
+        std::vector<SetUpStep> steps;
+        const char* left;
+    };
+
+    const Case cases[] = {
+        {{step (Id::Interface, false), step (Id::AudioDevice, true), step (Id::ChooseDaw, false),
+          step (Id::LiveScript, true), step (Id::LiveControlSurface, false)},
+         "3 6 1"},
+        {{step (Id::Interface, false), step (Id::AudioDevice, false), step (Id::ChooseDaw, false),
+          step (Id::LiveScript, false), step (Id::LiveControlSurface, false)},
+         "3 7 6"},
+        {{step (Id::DawGuide, true), step (Id::DawGuide, false), step (Id::DawGuide, false),
+          step (Id::Interface, false), step (Id::AudioDevice, false), step (Id::ChooseDaw, false)},
+         "9+ 9 9 3 7 6"},
+        {{step (Id::LiveScript, true), step (Id::Microphone, true), step (Id::Interface, false),
+          step (Id::AudioDevice, false)},
+         "0+ 3 7"},
+        {{}, ""},
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (idsOf (trimSetUpSteps (c.steps)), c.left);
+}
+
+TEST (PageChoice, WhichPageTheFactsGive)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<TolvenWindowFacts()> facts;
+        int page;
+    };
+
+    const Case cases[] = {
+        {"fresh start, whatever the link", [] { return freshFacts(); }, 0},
+        {"fresh start, link answering",
+         []
+         {
+             auto f = freshFacts();
+             f.linkState = 2;
+             return f;
+         },
+         0},
+        {"walk done, stored flag still clear",
+         []
+         {
+             auto f = readyFacts();
+             f.setUpDone = false;
+             return f;
+         },
+         1},
+        {"a playing lane with open steps",
+         []
+         {
+             auto f = freshFacts();
+             f.lanes = {lane ("Vocal", 3)};
+             return f;
+         },
+         3},
+        {"the playing lane while the driver refuses",
+         []
+         {
+             auto f = readyFacts();
+             f.lanes = {lane ("Vocal", 3)};
+             f.viaDriver = true;
+             f.driverProblem = 2;
+             return f;
+         },
+         1},
+        {"every lane in state 4",
+         []
+         {
+             auto f = readyFacts();
+             f.lanes = {lane ("Vocal", 4), lane ("Gtr", 4)};
+             return f;
+         },
+         1},
+        {"a loading lane",
+         []
+         {
+             auto f = readyFacts();
+             f.lanes = {lane ("Vocal", 1)};
+             return f;
+         },
+         2},
+        {"the audio-device step open forces the set-up page",
+         []
+         {
+             auto f = readyFacts();
+             f.dawUsesDriver = false;
+             return f;
+         },
+         0},
+        {"but never while the driver refuses",
+         []
+         {
+             auto f = readyFacts();
+             f.dawUsesDriver = false;
+             f.driverProblem = 1;
+             return f;
+         },
+         1},
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (windowTexts (c.facts()).page, c.page) << c.what;
+
+    auto f = readyFacts();
+    f.dawUsesDriver = false;
+    EXPECT_TRUE (audioStepPending (f));
+    EXPECT_FALSE (audioStepPending (readyFacts()));
+}
+
+TEST (SetUpPage, AFreshStart)
+{
+    const auto t = windowTexts (freshFacts());
+    EXPECT_EQ (t.page, 0);
+    EXPECT_EQ (t.statusTone, 1);
+    EXPECT_EQ (t.headline, "Set up HALVERIN.");
+    EXPECT_EQ (t.sentence, "You do this once. After that you only arm a track in Live.");
+    ASSERT_FALSE (t.steps.empty());
+    EXPECT_EQ (t.steps[0].title, "Install HALVERIN's script");
+    EXPECT_EQ (t.steps[0].number, 1);
+    EXPECT_TRUE (t.steps[0].primary);
+    EXPECT_EQ (t.steps[0].button, "Install");
+    EXPECT_TRUE (t.notices.empty());
+    EXPECT_EQ (t.routeLine, "No interface yet");
+    EXPECT_EQ (t.stateWord, "Set-up");
+    EXPECT_EQ (t.header.title, "Finish set-up");
+    EXPECT_TRUE (t.header.needsStart);
+}
+
+TEST (SetUpPage, NumbersPrimaryAndTryIt)
+{
+    auto f = freshFacts();
+    f.liveScriptInstalled = f.liveScriptCurrent = true; // done; the audio device open, no button
+    f.interfaceName = "Scarlett 2i2";
+    f.tryItInWalk = true;
+    const auto t = windowTexts (f);
+
+    ASSERT_EQ (t.steps.size(), 4u);
+    EXPECT_EQ (t.steps[0].number, 0);
+    EXPECT_EQ (t.steps[1].number, 1);
+    EXPECT_FALSE (t.steps[1].primary) << "no button";
+    EXPECT_EQ (t.steps[2].number, 2);
+    EXPECT_TRUE (t.steps[2].primary);
+    EXPECT_EQ (t.steps[2].button, "Show where");
+    EXPECT_EQ (t.steps[3].id, Id::TryIt);
+    EXPECT_EQ (t.steps[3].number, 3);
+    EXPECT_EQ (t.steps[3].text, "Once the steps before this one are done, arm a track in Live and sing or play.");
+    EXPECT_EQ (t.routeLine, "Scarlett 2i2" + dot + "64 samples");
+
+    f.inputDeviceName = "USB Mic";
+    EXPECT_EQ (windowTexts (f).routeLine, "USB Mic and Scarlett 2i2");
+
+    f.followsNowName = "REAPER";
+    EXPECT_EQ (windowTexts (f).sentence, "HALVERIN follows REAPER, the DAW that's open. You do this once.");
+    f.otherDawIds = {"reaper"};
+    f.otherDawNames = {"REAPER"};
+    EXPECT_EQ (windowTexts (f).sentence, "You do this once.");
+}
+
+TEST (SetUpPage, KeepsTheQuitQuestionFirst)
+{
+    auto f = freshFacts();
+    EXPECT_TRUE (windowTexts (f).notices.empty());
+
+    f.quitHeldTracks = {"Vocal"};
+    f.quitHeldDaw = "Live";
+    const auto t = windowTexts (f);
+    ASSERT_EQ (t.page, 0);
+    ASSERT_FALSE (t.notices.empty());
+    EXPECT_EQ (t.notices.front().id, 64);
+    EXPECT_EQ (t.notices.front().action, 1);
+    EXPECT_EQ (t.notices.size(), 1u) << "nothing else on the set-up page";
+    EXPECT_EQ (t.header.firstNotice, t.notices.front().text);
+}
+
+TEST (PlayingPage, TheDelayNumber)
+{
+    struct Case
+    {
+        double ms;
+        const char* number;
+    };
+
+    const Case cases[] = {{0, "0"},       {4.25, "4.2"}, {99.94, "99.9"}, {99.95, "100"},
+                          {100.5, "100"}, {-3, "0"},     {150.5, "150"},  {12.0, "12.0"}};
+
+    for (const auto& c : cases)
+    {
+        auto f = readyFacts();
+        auto l = lane ("Vocal", 3);
+        l.latencyMs = c.ms;
+        f.lanes = {l};
+        const auto t = windowTexts (f);
+        EXPECT_EQ (t.page, 3);
+        EXPECT_EQ (t.delayNumber, c.number) << c.ms;
+        EXPECT_EQ (t.delayUnit, "ms");
+        EXPECT_EQ (t.header.delayNumber, c.number);
+    }
+}
+
+TEST (PlayingPage, OneLane)
+{
+    auto f = readyFacts();
+    auto l = lane ("Vocal", 3);
+    l.laneValue1 = 0;
+    l.laneValue2 = 1;
+    f.lanes = {l};
+    f.outputChannel = 2;
+    f.projectFileName = "Song.als";
+    const auto t = windowTexts (f);
+
+    EXPECT_EQ (t.statusLine, "Vocal" + dot + "you hear yourself after");
+    EXPECT_EQ (t.statusTone, 2);
+    EXPECT_EQ (t.playingLanes, (std::vector<int32_t>{0}));
+    EXPECT_EQ (t.routeLine, "Inputs 1 + 2" + dot + "Outputs 3 + 4");
+    EXPECT_EQ (t.laneKeys, juce::StringArray ("Song.als|Vocal|"));
+    EXPECT_EQ (t.stateWord, "64 samples");
+    EXPECT_EQ (t.header.title, "Vocal");
+    EXPECT_FALSE (t.header.titleIsWord);
+    EXPECT_TRUE (t.header.delayShown);
+    EXPECT_TRUE (t.header.playingCount.isEmpty()) << "no pills";
+    ASSERT_EQ (t.mixRows.size(), 3u);
+    EXPECT_EQ (t.mixRows[0].action, 11);
+    EXPECT_EQ (t.mixRows[1].action, 12);
+    EXPECT_EQ (t.mixRows[2].kind, 2);
+}
+
+TEST (PlayingPage, MixControls)
+{
+    struct Case
+    {
+        int moreMe;
+        const char* value;
+        double position;
+    };
+
+    const Case cases[] = {{-30, "-30 dB", 0.0}, {12, "+12 dB", 1.0}, {0, "0 dB", 2.0 / 3.0}, {6, "+6 dB", 30.0 / 36.0}};
+
+    for (const auto& c : cases)
+    {
+        auto f = readyFacts();
+        f.lanes = {lane ("Vocal", 3)};
+        f.moreMeDb = c.moreMe;
+        const auto t = windowTexts (f);
+        EXPECT_EQ (t.moreMeTitle, "More me");
+        EXPECT_EQ (t.moreMeValue, c.value);
+        EXPECT_DOUBLE_EQ (t.moreMePosition, c.position);
+        EXPECT_DOUBLE_EQ (t.moreMeZero, 2.0 / 3.0);
+    }
+
+    auto f = readyFacts();
+    f.lanes = {lane ("Vocal", 3)};
+    EXPECT_EQ (windowTexts (f).reverbValue, "Off");
+    f.reverbPercent = 250;
+    EXPECT_EQ (windowTexts (f).reverbValue, "100 %");
+    EXPECT_DOUBLE_EQ (windowTexts (f).reverbPosition, 1.0);
+    f.reverbPercent = 35;
+    EXPECT_EQ (windowTexts (f).reverbValue, "35 %");
+}
+
+TEST (PlayingPage, SeveralLanes)
+{
+    auto f = readyFacts();
+    auto a = lane ("Vocal", 3);
+    auto b = lane ("Keys", 3);
+    b.midiInput = true;
+    auto c = lane ("Gtr", 1);
+    c.rowCount = 4;
+    c.loadedCount = 6;
+    f.lanes = {a, b, c};
+    f.tunerOn = true;
+    auto t = windowTexts (f);
+
+    EXPECT_EQ (t.statusLine, "3 tracks" + dot + "you hear yourself after");
+    EXPECT_EQ (t.playingLanes, (std::vector<int32_t>{0})) << "the MIDI lane leaves beside an audio lane";
+    EXPECT_FALSE (t.allPlayingMidi);
+    EXPECT_TRUE (t.tunerShown);
+    ASSERT_EQ (t.laneLines.size(), 3u);
+    EXPECT_EQ (t.laneLines[2].status, "Getting ready, 4 of 4");
+    EXPECT_FALSE (t.laneLines[2].playing);
+    EXPECT_TRUE (t.routeLine.startsWith ("2 inputs"));
+    EXPECT_EQ (t.header.title, "3 tracks");
+    EXPECT_TRUE (t.header.titleIsWord);
+
+    a.midiInput = true;
+    c.state = 4;
+    f.lanes = {a, b, c};
+    t = windowTexts (f);
+    EXPECT_EQ (t.playingLanes, (std::vector<int32_t>{0, 1}));
+    EXPECT_TRUE (t.allPlayingMidi);
+    EXPECT_FALSE (t.tunerShown);
+    EXPECT_EQ (t.laneLines[2].status, "Not playing");
+
+    f.lanes = {lane ("Vocal", 3), lane ("Gtr", 2)};
+    t = windowTexts (f);
+    EXPECT_EQ (t.laneLines[1].status, "Getting ready");
+    EXPECT_TRUE (t.routeLine.startsWith ("1 input" + dot));
+}
+
+TEST (IdlePage, NoLaneAndTheStrips)
+{
+    auto f = readyFacts();
+    f.hasControllerLink = true;
+    f.allStripsNamed = true;
+    f.controllerStripCount = 40;
+    f.stripsText1 = "Vox";
+    f.stripsText2 = "Bass";
+    auto t = windowTexts (f);
+
+    EXPECT_EQ (t.page, 1);
+    EXPECT_EQ (t.headline, "Arm a track\nin Live.");
+    EXPECT_EQ (t.sentence, "You'll hear yourself through its plug-ins, without the delay.");
+    EXPECT_EQ (t.detail, "HALVERIN sees 40 tracks here, Vox to Bass. It can't follow a track outside them.");
+    EXPECT_EQ (t.header.title, "Arm a track in Live");
+
+    f.controllerStripCount = 8;
+    t = windowTexts (f);
+    EXPECT_EQ (t.detail, "HALVERIN sees 8 tracks here, Vox to Bass. It can't follow a track outside them. Add units "
+                         "under Settings" +
+                             juce::String (juce::CharPointer_UTF8 (" \xe2\x80\xba ")) + "DAW to see more.");
+
+    f.studioOneShowsNoStrips = true;
+    f.dawName = "Studio Pro";
+    f.projectWord = "song";
+    EXPECT_EQ (windowTexts (f).detail, "Studio Pro hasn't shown HALVERIN any track since HALVERIN started, so it can't "
+                                       "see the one you arm. Close the song in Studio Pro and open it again.");
+
+    f = readyFacts();
+    f.ability5 = false;
+    EXPECT_EQ (windowTexts (f).sentence,
+               "You'll hear yourself through the preset that fits its name, without the delay.");
+
+    f.reportTrackCount = 2;
+    EXPECT_EQ (windowTexts (f).header.title, "Not playing");
+    f.instrumentTracks = {"Piano"};
+    EXPECT_EQ (windowTexts (f).header.title, "Arm a track in Live");
+}
+
+TEST (IdlePage, LanesAndTheMonitorOff)
+{
+    auto f = readyFacts();
+    f.lanes = {lane ("Vocal", 4)};
+    auto t = windowTexts (f);
+    EXPECT_EQ (t.statusLine, "Not playing yet");
+    EXPECT_EQ (t.statusTone, t.notices.empty() ? 0 : 1);
+    EXPECT_EQ (t.headline, "Vocal");
+    EXPECT_EQ (t.stateWord, t.notices.empty() ? "Ready" : "");
+    EXPECT_EQ (t.header.title, "Vocal");
+
+    TolvenWindowFacts off;
+    off.noDaw = true;
+    off.isLive = false;
+    off.dawName = {};
+    off.interfaceName = "Scarlett 2i2";
+    off.setUpDone = true;
+    t = windowTexts (off);
+    EXPECT_EQ (t.page, 1);
+    EXPECT_EQ (t.headline, "Monitor\nis off.");
+    EXPECT_EQ (t.actionButton, "Turn Monitor on");
+    EXPECT_TRUE (t.actionFirst);
+    EXPECT_EQ (t.header.title, "Monitor is off");
+    EXPECT_TRUE (t.header.needsStart);
+
+    off.lanes = {lane ("Vocal", 4)};
+    t = windowTexts (off);
+    EXPECT_EQ (t.actionButton, "Turn Monitor off");
+    EXPECT_FALSE (t.actionFirst);
+}
+
+TEST (GettingReady, LoadingAndWaiting)
+{
+    auto f = readyFacts();
+    auto l = lane ("Vocal", 1);
+    l.rowCount = 4;
+    l.loadedCount = 6;
+    f.lanes = {l};
+    auto t = windowTexts (f);
+    EXPECT_EQ (t.page, 2);
+    EXPECT_EQ (t.statusLine, "Getting ready");
+    EXPECT_EQ (t.headline, "Vocal");
+    EXPECT_FALSE (t.headlineShown);
+    EXPECT_DOUBLE_EQ (t.progress, 1.0);
+    EXPECT_EQ (t.header.title, "Getting ready, 4 of 4");
+    EXPECT_EQ (t.sourceLane, 0);
+
+    l.loadedCount = -1;
+    l.rowCount = 3;
+    f.lanes = {l};
+    t = windowTexts (f);
+    EXPECT_DOUBLE_EQ (t.progress, 0.0);
+    EXPECT_EQ (t.header.title, "Getting ready, 0 of 3");
+
+    l.state = 2;
+    f.lanes = {l};
+    t = windowTexts (f);
+    EXPECT_DOUBLE_EQ (t.progress, 1.0);
+    EXPECT_EQ (t.header.title, "Getting ready");
+
+    l.state = 1;
+    l.rowCount = 0;
+    f.lanes = {l};
+    EXPECT_EQ (windowTexts (f).detail, "Reading the Set.");
+    f.microphoneAccess = 1;
+    EXPECT_EQ (windowTexts (f).detail,
+               "macOS asks whether HALVERIN may use the microphone. Allow it in that window, and Vocal starts.");
+    f.microphoneAccess = 0;
+    f.chosenDevicesFound = false;
+    EXPECT_EQ (windowTexts (f).detail, "Opening Scarlett 2i2. Vocal starts once it's open.");
+
+    f = readyFacts();
+    f.lanes = {lane ("Vocal", 1), lane ("Gtr", 1)};
+    t = windowTexts (f);
+    EXPECT_EQ (t.headline, "Vocal");
+    EXPECT_EQ (t.sourceLane, -1);
+    EXPECT_TRUE (t.sourceNote.isEmpty());
+}
+
+TEST (PageHeader, ByPage)
+{
+    auto f = readyFacts();
+    f.lanes = {lane ("Vocal", 1)};
+    WindowTexts t;
+    t.page = 2;
+    t.headline = "Renamed";
+    EXPECT_EQ (pageHeader (f, t).title, "Getting ready") << "no lane by the headline's name";
+
+    f.noDaw = true;
+    f.lanes.clear();
+    t.page = 1;
+    const auto idle = pageHeader (f, t);
+    EXPECT_EQ (idle.title, "Monitor is off");
+    EXPECT_TRUE (idle.titleIsWord);
+    EXPECT_TRUE (idle.notPlaying);
+
+    t.page = 3;
+    f.lanes = {lane ("A", 3), lane ("B", 3)};
+    t.delayNumber = "4.3";
+    t.delayUnit = "ms";
+    const auto playing = pageHeader (f, t);
+    EXPECT_EQ (playing.title, "2 tracks");
+    EXPECT_EQ (playing.delayNumber, "4.3");
+    EXPECT_FALSE (playing.notPlaying);
+}
+
+TEST (WindowTexts, TheSetUpPageHasNoChainListNorMix)
+{
+    auto f = freshFacts();
+    f.lanes = {lane ("Vocal", 1)};
+    const auto t = windowTexts (f);
+    EXPECT_EQ (t.page, 0);
+    EXPECT_TRUE (t.listRows.empty());
+    EXPECT_TRUE (t.mixRows.empty());
+    EXPECT_FALSE (t.mixShown);
+}
+
+TEST (WindowTexts, TryItAfterTheWalk)
+{
+    auto f = readyFacts();
+    auto l = lane ("Vocal", 1);
+    l.rowCount = 2;
+    f.lanes = {l};
+    f.tryItRunning = true;
+    auto t = windowTexts (f);
+
+    ASSERT_EQ (t.page, 2);
+    ASSERT_FALSE (t.steps.empty());
+    EXPECT_EQ (t.steps.back().id, Id::TryIt);
+    EXPECT_EQ (t.steps.back().number, 1);
+    EXPECT_TRUE (t.steps.back().primary);
+    EXPECT_EQ (t.steps.back().text, "Vocal arrived. Loading plug-ins, 0 of 2.");
+
+    f.problemKind = 5;
+    f.tryItSeconds = 30;
+    f.lanes = {lane ("Vocal", 3)};
+    t = windowTexts (f);
+    EXPECT_EQ (t.steps.back().button, "Play anyway");
+    EXPECT_FALSE (t.steps.back().primary);
+
+    f.tryItRunning = false;
+    EXPECT_TRUE (windowTexts (f).steps.empty());
+}
+
+TEST (WindowTexts, TheSameFactsGiveTheSameTexts)
+{
+    for (const auto& f : {freshFacts(), readyFacts()})
+        EXPECT_EQ (windowTextsJson (windowTexts (f)), windowTextsJson (windowTexts (f)));
+
+    auto f = readyFacts();
+    f.lanes = {lane ("Vocal", 3), lane ("Gtr", 1)};
+    EXPECT_EQ (windowTextsJson (windowTexts (f)), windowTextsJson (windowTexts (f)));
+}

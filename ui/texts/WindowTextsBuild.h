@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ui/words/WindowFacts.h"
+#include "ui/words/WindowTexts.h"
+
+#include <vector>
+
+namespace quorlin::tolven
+{
+
+// The window's words from one set of facts: the page it shows (set-up, idle, getting ready,
+// playing) with its headline, delay and sentences, the notice list, the set-up steps ending in
+// "Try it", the mix controls and the short status. Reads no clock, file or setting: the same
+// facts give the same texts. Pure functions; message thread.
+
+/** Everything the window says at this moment. */
+WindowTexts windowTexts (const TolvenWindowFacts& facts);
+
+/** The page and its words with the notice list; the first half of windowTexts. */
+WindowTexts pageTexts (const TolvenWindowFacts& facts);
+
+/** The walk still has an audio-device step open. */
+bool audioStepPending (const TolvenWindowFacts& facts);
+
+/** The short status for the tray and the narrow strip. */
+PageHeader pageHeader (const TolvenWindowFacts& facts, const WindowTexts& texts);
+
+/** At most three steps besides the DAW's guide steps, done ones dropped first. */
+std::vector<SetUpStep> trimSetUpSteps (std::vector<SetUpStep> steps);
+
+} // namespace quorlin::tolven
