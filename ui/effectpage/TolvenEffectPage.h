@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace quorlin::tolven::ui
@@ -73,9 +74,40 @@ struct ValueReadout
     folds and actions; a chain row without settings; or the built-in reverb. The face owns it and
     feeds it through the show operations; every user action goes out through the callbacks, and
     every value change as (id, value, gestureEnded) through `onValueChanged`. Message thread. */
-class TolvenEffectPage : public juce::Component, private juce::Timer
+class TolvenEffectPage : public juce::Component, private juce::Timer, private juce::AsyncUpdater
 {
 public:
+    /** An invisible child that speaks for one painted part or control to screen readers. */
+    class Element : public juce::Component
+    {
+    public:
+        explicit Element (TolvenEffectPage& owner);
+        ~Element() override;
+
+        /** What pressing it does: the control's action. */
+        void press();
+        /** A screen reader's new value; a value that isn't a finite number changes nothing. */
+        void setValue (double v);
+
+        TolvenEffectPage* page = nullptr;
+        juce::String key;
+        std::int32_t role = 0;
+        juce::String title, valueText, help;
+        bool adjustable = false;
+        double value = 0.0, minimum = 0.0, maximum = 1.0, interval = 0.01;
+        float top = 0.0f, height = 0.0f;
+
+        class Handler;
+        class Value;
+
+    private:
+        std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+    };
+
+    /** The elements screen readers see, in reading order. */
+    const std::vector<std::unique_ptr<Element>>& screenReaderElements() const noexcept { return accessibleElements; }
+    const Element* screenReaderElement (const juce::String& key) const;
+
     TolvenEffectPage();
     ~TolvenEffectPage() override;
 
@@ -275,6 +307,12 @@ private:
     void paintElement (juce::Graphics& g, const LaidElement& element);
     void paintGraph (juce::Graphics& g);
     void paintValueReadout (juce::Graphics& g);
+    void syncElements();
+    Element& addElement (const juce::String& key, std::int32_t role, const juce::String& title,
+                         juce::Rectangle<float> bounds, float top, float height);
+    void finishElementSync();
+    void askScreenReaderFocus();
+    void handleAsyncUpdate() override;
 
     bool offBandsShown = false, moreShown = false;
     juce::String pageKey;
@@ -313,6 +351,12 @@ private:
     TimedCallback animationTimer;
     double animationStart = 0.0;
     FontSource fontSource;
+    std::vector<std::unique_ptr<Element>> accessibleElements, oldAccessibleElements;
+    std::vector<std::pair<Element*, juce::String>> notedElements;
+    bool screenReaderFocusPending = false;
+    int actionDepth = 0;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (TolvenEffectPage)
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolvenEffectPage)
 };
