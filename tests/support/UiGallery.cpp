@@ -2,7 +2,9 @@
 // theme's window colour. `ui_gallery --png <file> [--scale <s>]` paints it off screen and exits;
 // `ui_gallery [--menu]` shows it in a window (with a pop-up menu open) until it is closed.
 // `--appearance dark|light` sets the override; without it the system's look is followed.
+// `--page <sample>` shows an effect page in its place, one of the samples of EffectPageSamples.
 
+#include "tests/support/EffectPageSamples.h"
 #include "ui/TextStyles.h"
 #include "ui/Theme.h"
 #include "ui/TolvenLookAndFeel.h"
@@ -12,6 +14,8 @@
 #include "ui/widgets/Icons.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
 
 namespace
 {
@@ -76,6 +80,41 @@ private:
     }
 };
 
+/** One effect page on its own background, as the face shows it. */
+class PageGallery final : public juce::Component
+{
+public:
+    explicit PageGallery (const juce::String& sample)
+    {
+        page.setColours (ui::paletteFor (ui::themeAppearance()));
+        addAndMakeVisible (page);
+        setSize (408, 720);
+        shown = test::showSample (page, sample);
+    }
+
+    void resized() override { page.setBounds (getLocalBounds()); }
+    void paint (juce::Graphics& g) override { g.fillAll (page.getColours().background); }
+
+    bool shown = false;
+
+private:
+    ui::TolvenEffectPage page;
+};
+
+/** The gallery, or the page of a sample when one is named. */
+std::unique_ptr<juce::Component> makeContent (const juce::String& sample)
+{
+    if (sample.isEmpty())
+        return std::make_unique<Gallery>();
+    auto page = std::make_unique<PageGallery> (sample);
+    if (!page->shown)
+    {
+        std::cerr << "No such page: " << sample << " (" << test::sampleNames().joinIntoString (", ") << ")\n";
+        return nullptr;
+    }
+    return page;
+}
+
 class GalleryApp final : public juce::JUCEApplication
 {
 public:
@@ -98,9 +137,17 @@ public:
 
         const auto scale = valueOf ("--scale").isNotEmpty() ? valueOf ("--scale").getFloatValue() : 1.0f;
 
+        auto content = makeContent (valueOf ("--page"));
+        if (content == nullptr)
+        {
+            setApplicationReturnValue (2);
+            quit();
+            return;
+        }
+
         if (const auto png = valueOf ("--png"); png.isNotEmpty())
         {
-            Gallery gallery;
+            auto& gallery = *content;
             juce::Image image (juce::Image::ARGB, juce::roundToInt ((float)gallery.getWidth() * scale),
                                juce::roundToInt ((float)gallery.getHeight() * scale), true);
             {
@@ -124,7 +171,7 @@ public:
             "ui_gallery", lookAndFeel.findColour (juce::ResizableWindow::backgroundColourId),
             juce::DocumentWindow::closeButton);
         window->setUsingNativeTitleBar (true);
-        window->setContentOwned (new Gallery(), true);
+        window->setContentOwned (content.release(), true);
         window->centreWithSize (window->getWidth(), window->getHeight());
         window->setVisible (true);
 

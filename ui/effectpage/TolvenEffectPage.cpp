@@ -4,6 +4,7 @@
 #include "effects/OwnEq.h"
 #include "effects/ResponseGraphFacts.h"
 #include "ui/TextStyles.h"
+#include "ui/Theme.h"
 #include "ui/graphs/ResponseGraphs.h"
 #include "ui/theme/AccessibilityPosts.h"
 #include "ui/theme/PaintHelpers.h"
@@ -106,13 +107,13 @@ juce::String LaidElement::identity() const
 }
 
 TolvenEffectPage::TolvenEffectPage()
-    : colours (paletteFor (Appearance::dark)), scrollBarTimer (
-                                                   [this]
-                                                   {
-                                                       scrollBarTimer.stop();
-                                                       scrollBarShown = false;
-                                                       repaint();
-                                                   }),
+    : colours (paletteFor (themeAppearance())), scrollBarTimer (
+                                                    [this]
+                                                    {
+                                                        scrollBarTimer.stop();
+                                                        scrollBarShown = false;
+                                                        repaint();
+                                                    }),
       animationTimer (
           [this]
           {
@@ -2792,15 +2793,22 @@ void TolvenEffectPage::paint (juce::Graphics& g)
             drawTextLine (g, lines[i], panelBox.getX() + 12.0f, panelBox.getY() + 12.0f + 15.0f + 20.0f * (float)i);
     }
 
-    if (scrollBarShown && contentHeight > (float)getHeight() + 0.5f)
-    {
-        const float h = (float)getHeight();
-        const float thumb = juce::jmax (16.0f, h * h / contentHeight);
-        const float largest = contentHeight - h;
-        const float top = largest > 0.0f ? (h - thumb) * scrollY / largest : 0.0f;
-        g.setColour (c (scrollBar));
-        fillRoundedBox (g, {w - 7.0f, top, 4.0f, thumb}, 2.0f, false);
-    }
+    if (scrollBarShown)
+        if (const auto thumb = scrollThumb(); !thumb.isEmpty())
+        {
+            g.setColour (c (scrollBar));
+            fillRoundedBox (g, thumb, 2.0f, false);
+        }
+}
+
+juce::Rectangle<float> TolvenEffectPage::scrollThumb() const
+{
+    const float h = (float)getHeight();
+    if (contentHeight <= h + 0.5f || h <= 0.0f)
+        return {};
+    // Never shorter than 16 px, so a long page keeps a thumb to see.
+    const float thumb = juce::jmax (16.0f, h * h / contentHeight);
+    return {pageWidth() - 7.0f, (h - thumb) * scrollY / (contentHeight - h), 4.0f, thumb};
 }
 
 void TolvenEffectPage::paintElement (juce::Graphics& g, const LaidElement& e)

@@ -167,6 +167,8 @@ public:
     float scrollOffset() const noexcept { return scrollY; }
     float laidContentHeight() const noexcept { return contentHeight; }
     bool scrollIndicatorShown() const noexcept { return scrollBarShown; }
+    /** The scroll indicator's thumb in page coordinates; empty while the content fits. */
+    juce::Rectangle<float> scrollThumb() const;
 
     juce::Rectangle<float> actionBounds (const juce::String& key) const;
     juce::Rectangle<float> controlBounds (const juce::String& key) const;

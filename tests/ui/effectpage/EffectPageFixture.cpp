@@ -5,40 +5,6 @@
 namespace quorlin::tolven::test
 {
 
-EffectPageFacts factsOfKind (OwnEffectKind kind, const juce::String& deviceName)
-{
-    LiveDeviceStandIn standIn;
-    standIn.kind = kind;
-    standIn.name = deviceName;
-    return effectPageFacts (standIn, "Own", "Live", false, 48000.0);
-}
-
-EffectPageFacts eqFacts (std::vector<int> bandsOn, int bandCount)
-{
-    LiveDeviceStandIn standIn;
-    standIn.kind = OwnEffectKind::eq;
-    standIn.name = "EQ Eight";
-    standIn.eqBands = bandCount;
-    for (auto& band : standIn.eq.bands)
-        band.on = false;
-    for (int n : bandsOn)
-    {
-        standIn.eq.bands[n].on = true;
-        standIn.eq.bands[n].type = 3;
-        standIn.eq.bands[n].hz = 100.0f * (float)(n + 1);
-    }
-    return effectPageFacts (standIn, "Own", "Live", false, 48000.0);
-}
-
-EffectPageFacts threeBandFacts()
-{
-    LiveDeviceStandIn standIn;
-    standIn.kind = OwnEffectKind::eq;
-    standIn.name = "EQ Three";
-    standIn.eq.eq3 = true;
-    return effectPageFacts (standIn, "Own", "Live", false, 48000.0);
-}
-
 EffectPageTest::EffectPageTest()
 {
     page.setFontSource ([] (float size, int) { return metricFont (size); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/EffectPageSamples.h"
 #include "tests/support/ManualFrameClock.h"
 #include "ui/effectpage/TolvenEffectPage.h"
 
@@ -19,15 +20,6 @@ struct ValueReport
     double value = 0.0;
     bool ended = false;
 };
-
-/** The facts of an own effect of the kind at its defaults, as the controller hands them. */
-EffectPageFacts factsOfKind (OwnEffectKind kind, const juce::String& deviceName = "Device");
-
-/** The eight-band EQ with the given bands switched on as bells, the rest off. */
-EffectPageFacts eqFacts (std::vector<int> bandsOn, int bandCount = 8);
-
-/** The three-band EQ. */
-EffectPageFacts threeBandFacts();
 
 /** A page 408 x 600 on the metric font and a manual frame clock, recording its value reports. */
 class EffectPageTest : public ::testing::Test
