@@ -74,5 +74,35 @@ namespace
         }
     }
 
+    TEST_F (PagePaint, AModulationPageAnimatesOnlyWhileOnScreen)
+    {
+        show (factsOfKind (OwnEffectKind::modulation));
+        EXPECT_FALSE (page.isAnimating()); // no window yet
+
+        page.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        page.setVisible (true);
+        EXPECT_TRUE (page.isAnimating());
+
+        page.setVisible (false); // another page in front
+        EXPECT_FALSE (page.isAnimating());
+        page.setVisible (true);
+        EXPECT_TRUE (page.isAnimating());
+
+        if (auto* peer = page.getPeer())
+        {
+            peer->setMinimised (true);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+            page.updateAnimation();
+            if (peer->isMinimised())
+                EXPECT_FALSE (page.isAnimating());
+            peer->setMinimised (false);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        }
+
+        show (factsOfKind (OwnEffectKind::compressor));
+        EXPECT_FALSE (page.isAnimating());
+        page.removeFromDesktop();
+    }
+
 } // namespace
 } // namespace quorlin::tolven::test
