@@ -244,3 +244,54 @@ namespace
     }
 } // namespace
 } // namespace quorlin::tolven::ui
+
+#include "ui/face/FaceRing.h"
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    TEST (FaceRing, ShapesDifferByColourOrByRadius)
+    {
+        const auto colours =
+            accentColour ({Appearance::dark, {}, false}, FaceAccent::violet, juce::Colour (defaultCustomAccent));
+        const juce::Rectangle<float> box (114, 84, 176, 176);
+
+        RingMotion rest;
+        const auto a = ringShape (box, 0.0085f, rest, colours, false);
+        EXPECT_FLOAT_EQ (a.radius, 0.4f * 176.0f);
+        EXPECT_EQ (a.colour, colours.levelGrey);
+        EXPECT_FLOAT_EQ (a.stroke, 1.5f);
+        EXPECT_EQ (ringDifference (a, a), 0.0f);
+
+        // An alpha step of 2 counts as a whole change.
+        auto faded = a;
+        faded.colour = a.colour.withAlpha ((juce::uint8) (a.colour.getAlpha() - 2));
+        EXPECT_EQ (ringDifference (a, faded), 1000.0f);
+        auto close = a;
+        close.colour = a.colour.withAlpha ((juce::uint8) (a.colour.getAlpha() - 1));
+        EXPECT_EQ (ringDifference (a, close), 0.0f);
+
+        // Half way through its breath the ring at rest is 2.5 % larger.
+        RingMotion breathing;
+        breathing.breath = 3.0f;
+        const auto b = ringShape (box, 0.0085f, breathing, colours, false);
+        EXPECT_NEAR (b.radius, 0.4f * 176.0f * 1.025f, 1e-3f);
+        EXPECT_NEAR (ringDifference (a, b), 0.4f * 176.0f * 0.025f, 1e-3f);
+
+        // Playing, the ring takes the accent and wobbles.
+        RingMotion playing;
+        playing.presence = 1.0f;
+        playing.drive = 1.0f;
+        const auto c = ringShape (box, 0.0085f, playing, colours, false);
+        EXPECT_EQ (c.colour, colours.accent);
+        EXPECT_GT (c.wobble, 0.0f);
+        EXPECT_NEAR (c.stroke, 1.55f * 176.0f * 0.0085f, 1e-4f);
+
+        juce::Path path;
+        ringPath (c, box.getCentre(), path);
+        EXPECT_TRUE (path.getBounds().expanded (1.0f).contains (box.getCentre()));
+        EXPECT_LT (path.getBounds().getWidth(), 176.0f);
+    }
+} // namespace
+} // namespace quorlin::tolven::ui
