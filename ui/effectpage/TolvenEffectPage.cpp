@@ -310,49 +310,38 @@ void TolvenEffectPage::showBuiltInReverb (int amount)
     commonShowTail();
 }
 
-void TolvenEffectPage::setShowsPlays (bool shows)
+void TolvenEffectPage::setFlag (bool& flag, bool value)
 {
-    if (shows == plays)
+    if (flag == value)
         return;
-    plays = shows;
+    flag = value;
     layOut();
     repaint();
+}
+
+void TolvenEffectPage::setShowsPlays (bool shows)
+{
+    setFlag (plays, shows);
 }
 
 void TolvenEffectPage::setShowsReplace (bool shows)
 {
-    if (shows == replace)
-        return;
-    replace = shows;
-    layOut();
-    repaint();
+    setFlag (replace, shows);
 }
 
 void TolvenEffectPage::setShowsRemove (bool shows)
 {
-    if (shows == removeShown)
-        return;
-    removeShown = shows;
-    layOut();
-    repaint();
+    setFlag (removeShown, shows);
 }
 
 void TolvenEffectPage::setShowsSentence (bool shows)
 {
-    if (shows == showsSentence)
-        return;
-    showsSentence = shows;
-    layOut();
-    repaint();
+    setFlag (showsSentence, shows);
 }
 
 void TolvenEffectPage::setRoomForHeader (bool room)
 {
-    if (room == roomForHeader)
-        return;
-    roomForHeader = room;
-    layOut();
-    repaint();
+    setFlag (roomForHeader, room);
 }
 
 void TolvenEffectPage::showExplainerInside (bool inside)
@@ -1636,6 +1625,19 @@ void TolvenEffectPage::resetEqPoint (int point)
     }
 }
 
+void TolvenEffectPage::resetHandle (const juce::String& handleKey)
+{
+    const auto* handle = handleByKey (handleKey);
+    if (handle == nullptr)
+        return;
+    // A copy: each change rebuilds the graph the handle lives in.
+    const auto h = *handle;
+    for (const auto& param : {h.xParam, h.yParam})
+        if (param.isNotEmpty())
+            if (const auto value = defaultValueOf (facts.standIn, param))
+                setValue (param, *value, true);
+}
+
 void TolvenEffectPage::addEqBandAt (juce::Point<float> p)
 {
     if (!isEqPage() || isThreeBand())
@@ -2108,10 +2110,7 @@ bool TolvenEffectPage::keyPressed (const juce::KeyPress& key)
         const auto h = *handle;
         if (activate)
         {
-            for (const auto& param : {h.xParam, h.yParam})
-                if (param.isNotEmpty())
-                    if (const auto value = defaultValueOf (facts.standIn, param))
-                        setValue (param, *value, true);
+            resetHandle (id);
             return true;
         }
         const auto xKey = h.xParam.isNotEmpty() ? h.xParam : h.yParam;
@@ -2527,16 +2526,7 @@ void TolvenEffectPage::mouseDoubleClick (const juce::MouseEvent& event)
     else if (k.startsWith ("point:"))
         resetEqPoint (id.getIntValue());
     else if (k.startsWith ("handle:"))
-    {
-        if (const auto* handle = handleByKey (id))
-        {
-            const auto h = *handle;
-            for (const auto& param : {h.xParam, h.yParam})
-                if (param.isNotEmpty())
-                    if (const auto value = defaultValueOf (facts.standIn, param))
-                        setValue (param, *value, true);
-        }
-    }
+        resetHandle (id);
     else if (k == "plot" && isEqPage() && !isThreeBand())
         addEqBandAt (event.position);
 }
@@ -3295,16 +3285,7 @@ void TolvenEffectPage::Element::press()
     else if (key.startsWith ("point:"))
         p.resetEqPoint (id.getIntValue());
     else if (key.startsWith ("handle:"))
-    {
-        if (const auto* handle = p.handleByKey (id))
-        {
-            const auto h = *handle;
-            for (const auto& param : {h.xParam, h.yParam})
-                if (param.isNotEmpty())
-                    if (const auto v = defaultValueOf (p.facts.standIn, param))
-                        p.setValue (param, *v, true);
-        }
-    }
+        p.resetHandle (id);
     else if (key.startsWith ("row:"))
         p.openRow (id);
     else if (key.startsWith ("fold:"))

@@ -252,6 +252,8 @@ public:
     void openRow (const juce::String& id);
     juce::String eqParamId (int point, const juce::String& what) const;
     void resetEqPoint (int point);
+    /** Puts a graph handle's parameters back to their defaults. */
+    void resetHandle (const juce::String& handleKey);
     void addEqBandAt (juce::Point<float> point);
     void dragEqPoint (int point, double dx, double dy, bool fine, bool qOnly);
     void stepEqPoint (int point, int across, int up, bool fine);
@@ -289,6 +291,7 @@ private:
     void resetInteraction();
     void commonShowTail();
     void sendHint (const juce::String& text);
+    void setFlag (bool& flag, bool value);
     void setHoverKey (const juce::String& key);
     void setPressedKey (const juce::String& key);
     void clearDragState();

@@ -532,5 +532,23 @@ namespace
             EXPECT_TRUE (r.ended);
     }
 
+    using WheelReadout = EffectPageTest;
+
+    TEST_F (WheelReadout, WhileTheWheelTurnsAPointsQTheReadoutShowsOnlyTheQUntilTheGestureEnds)
+    {
+        show (eqFacts ({0, 6}));
+        const auto points = page.eqPoints();
+        Pointer pointer (page);
+        pointer.wheel ({points[0].x, points[0].y}, 0.1f);
+        page.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {points[1].x, points[1].y},
+                                          {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &page, &page, juce::Time::getCurrentTime(),
+                                          {points[1].x, points[1].y}, juce::Time::getCurrentTime(), 0, false));
+        EXPECT_EQ (page.activeGraphKey(), "point:0");
+        EXPECT_TRUE (page.valueReadout().text.startsWith ("Q "));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+        EXPECT_EQ (page.activeGraphKey(), "point:6");
+        EXPECT_FALSE (page.valueReadout().text.startsWith ("Q "));
+    }
+
 } // namespace
 } // namespace quorlin::tolven::test
