@@ -2762,9 +2762,41 @@ void TolvenEffectPage::paint (juce::Graphics& g)
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (juce::Rectangle<float> (0.0f, span.first - scrollY, w, span.second - span.first)
                                 .getSmallestIntegerContainer());
+        // While a fold slides, each element moves from where it stood and the ones it hid fade out.
+        const float v = relayTween.value;
+        const bool sliding = v < 1.0f;
         for (const auto& e : elements)
-            if (e.type != LaidElement::graph)
+        {
+            if (e.type == LaidElement::graph)
+                continue;
+            const auto old = sliding ? oldTops.find (e.identity()) : oldTops.end();
+            if (old == oldTops.end())
+            {
+                if (sliding && !oldTops.empty())
+                {
+                    g.beginTransparencyLayer (v);
+                    paintElement (g, e);
+                    g.endTransparencyLayer();
+                }
+                else
+                    paintElement (g, e);
+                continue;
+            }
+            juce::Graphics::ScopedSaveState moved (g);
+            g.addTransform (juce::AffineTransform::translation (0.0f, (1.0f - v) * (old->second - (e.top - scrollY))));
+            paintElement (g, e);
+        }
+        if (sliding)
+            for (const auto& e : oldElements)
+            {
+                if (e.type == LaidElement::graph)
+                    continue;
+                juce::Graphics::ScopedSaveState faded (g);
+                g.addTransform (juce::AffineTransform::translation (0.0f, scrollY - oldScrollY));
+                g.beginTransparencyLayer (1.0f - v);
                 paintElement (g, e);
+                g.endTransparencyLayer();
+            }
     }
     for (const auto& e : elements)
         if (e.type == LaidElement::graph)
@@ -2852,6 +2884,8 @@ void TolvenEffectPage::paintElement (juce::Graphics& g, const LaidElement& e)
     }
     case LaidElement::settingRow:
     {
+        if (e.index < 0 || e.index >= (int)facts.settings.size())
+            break;
         const auto& s = facts.settings[(size_t)e.index];
         if (e.hasControl)
         {

@@ -104,5 +104,35 @@ namespace
         page.removeFromDesktop();
     }
 
+    TEST_F (PagePaint, AFoldSlidesOnTheFrameClockAndRestsAsALayoutWithoutIt)
+    {
+        show (factsOfKind (OwnEffectKind::compressor));
+        auto paintNow = [this]
+        {
+            Canvas canvas (408, 600);
+            canvas.paintComponent (page, 1.0f);
+            return canvas.image;
+        };
+        auto same = [] (const juce::Image& a, const juce::Image& b)
+        {
+            for (int y = 0; y < a.getHeight(); ++y)
+                for (int x = 0; x < a.getWidth(); ++x)
+                    if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                        return false;
+            return true;
+        };
+
+        page.toggleFold ("more", true);
+        clock.advance (40.0);
+        const auto sliding = paintNow();
+        clock.advance (200.0);
+        const auto rested = paintNow();
+        EXPECT_FALSE (same (sliding, rested));
+
+        page.toggleFold ("more", false);
+        page.toggleFold ("more", false); // open again, without the slide
+        EXPECT_TRUE (same (paintNow(), rested));
+    }
+
 } // namespace
 } // namespace quorlin::tolven::test
