@@ -1242,7 +1242,7 @@ void TolvenEffectPage::toggleFold (const juce::String& key, bool animate)
     if (onFoldToggled)
         onFoldToggled();
     if (hoverKey == "fold:" + key || focusKey == "fold:" + key)
-        sendHint (foldLabel (key));
+        sendHint (mouseHelp ("fold:" + key));
 }
 
 //==============================================================================
@@ -1875,37 +1875,100 @@ void TolvenEffectPage::clearFocus()
     repaint();
 }
 
+namespace
+{
+    juce::String possessive (const juce::String& name)
+    {
+        return name + (name.endsWithChar ('s') ? "'" : "'s");
+    }
+
+    juce::String threeBandName (int n)
+    {
+        return n <= 0 ? "low" : n == 1 ? "mid" : "high";
+    }
+} // namespace
+
 juce::String TolvenEffectPage::keyboardHelp (const juce::String& key) const
 {
-    if (key == "explainer")
-        return "Press Return to open or close what this page does.";
-    if (key == "follow")
-        return "Press Return to " + useSettingsText (facts.dawName).toLowerCase().replace ("use", "play", false) + ".";
     if (key.startsWith ("row:"))
     {
         const auto* row = settingById (keyId (key));
         if (row == nullptr)
             return {};
-        return isChoice (*row) ? "Left and Right step through the choices; Return opens them."
-                               : "Left and Right change it, with Shift for small steps; Return types a value.";
+        return isChoice (*row) ? "Left and Right step through the choices. Return shows them all."
+                               : "Left and Right change it, with Shift for small steps. Return to type a value.";
     }
     if (key.startsWith ("point:"))
-        return "Left and Right move the frequency, Up and Down the gain; Return puts it back.";
+    {
+        const int n = keyId (key).getIntValue();
+        if (isThreeBand())
+        {
+            if (n == 1)
+                return "Up and Down change the mid band's gain. Return goes back to the default gain.";
+            return "Left and Right move where the " + threeBandName (n) + " band " + (n != 0 ? "starts" : "ends") +
+                   ", Up and Down its gain. Return goes back to the default gain.";
+        }
+        const bool gain = bandHasGain (n);
+        return "Left and Right move band " + possessive (juce::String (n + 1)) + " frequency, Up and Down its " +
+               (gain ? "gain" : "Q") + ". Return goes back to the default " + (gain ? "gain and Q." : "Q.");
+    }
     if (key.startsWith ("handle:"))
-        if (const auto* handle = handleByKey (keyId (key)))
-            return handle->keyHelp;
-    if (key.startsWith ("fold:"))
-        return "Press Return to open or close it.";
-    if (key == "reverb")
-        return "Left and Right change the amount; Return opens the choices.";
-    if (isActionKey (key))
-        return "Press Return to " +
-               actionButtonText (key).trimCharactersAtEnd (juce::CharPointer_UTF8 ("\xe2\x80\xa6")).toLowerCase() + ".";
-    return {};
+    {
+        const auto* handle = handleByKey (keyId (key));
+        return handle != nullptr ? handle->keyHelp : juce::String();
+    }
+    return mouseHelp (key);
 }
 
 juce::String TolvenEffectPage::mouseHelp (const juce::String& key) const
 {
+    if (key == "explainer")
+        return sentenceFolded() && !explainerOpen && !identity ? "Click to read what this page is about." : "";
+    if (key == "follow")
+        return "Play " + possessive (facts.dawName) +
+               " own settings again, and follow its knobs. What you changed here goes.";
+    if (key == "window" && identity)
+        return "Open " + identity->title + ", as HALVERIN plays it.";
+    if (key == "replace" || (key == "plays" && plays))
+        return "Replace " + (identity ? identity->title : facts.deviceName) +
+               " with one of your plug-ins, only in what you hear here.";
+    if (key == "remove")
+        return "Remove this plug-in";
+    if (key == "daw" && identity)
+        return "Show " + identity->title + " on its track in " + identity->dawName + ".";
+    if (key == "fold:off")
+        return offBandsShown ? "Hide the bands that are off." : "Show the bands that are off, to switch one on.";
+    if (key == "fold:more")
+        return moreShown ? "Hide the settings you change less often." : "Show the settings you change less often.";
+    if (key.startsWith ("value:") || key.startsWith ("row:"))
+    {
+        const auto* row = settingById (keyId (key));
+        if (row == nullptr)
+            return {};
+        return isChoice (*row) ? choiceRowHelp : valueRowHelp;
+    }
+    if (key.startsWith ("point:"))
+    {
+        const int n = keyId (key).getIntValue();
+        if (isThreeBand())
+        {
+            if (n == 1)
+                return "Drag up or down to change the mid band's gain, with Shift for small steps. Double-click for "
+                       "the default gain.";
+            return "Drag to change the " + threeBandName (n) + " band's gain and where it " +
+                   (n != 0 ? "starts" : "ends") + ". Double-click for the default gain.";
+        }
+        if (bandHasGain (n))
+            return "Drag to change band " + possessive (juce::String (n + 1)) +
+                   " frequency and gain. Scroll near it to narrow or widen it. Double-click for the default.";
+        return "Drag left or right for band " + possessive (juce::String (n + 1)) +
+               " frequency, up or down for its Q. Double-click for the default Q.";
+    }
+    if (key.startsWith ("handle:"))
+    {
+        const auto* handle = handleByKey (keyId (key));
+        return handle != nullptr ? handle->mouseHelp : juce::String();
+    }
     if (key == "plot")
     {
         // The hint offers a band only where a double-click can add one: the slots in use.
@@ -1917,20 +1980,6 @@ juce::String TolvenEffectPage::mouseHelp (const juce::String& key) const
                 return "Double-click to add a band here.";
         return {};
     }
-    if (key.startsWith ("value:") || key.startsWith ("row:"))
-    {
-        const auto* row = settingById (keyId (key));
-        if (row == nullptr)
-            return {};
-        return isChoice (*row) ? choiceRowHelp : valueRowHelp;
-    }
-    if (key.startsWith ("handle:"))
-        if (const auto* handle = handleByKey (keyId (key)))
-            return handle->mouseHelp;
-    if (key.startsWith ("point:"))
-        return "Drag to move the band, with Shift for small steps and Alt for its width. Double-click to put it back.";
-    if (key.startsWith ("fold:"))
-        return foldLabel (keyId (key));
     return {};
 }
 
@@ -2306,7 +2355,21 @@ void TolvenEffectPage::setHoverKey (const juce::String& key)
     hoverKey = key;
     hoverFade.snapTo (0.0f);
     hoverFade.set (1.0f);
-    setMouseCursor (key.isEmpty() ? juce::MouseCursor::NormalCursor : juce::MouseCursor::PointingHandCursor);
+    auto cursor = juce::MouseCursor::NormalCursor;
+    if (key.startsWith ("value:"))
+        cursor = juce::MouseCursor::UpDownResizeCursor;
+    else if (key.startsWith ("point:"))
+        cursor = juce::MouseCursor::DraggingHandCursor;
+    else if (key.startsWith ("handle:"))
+    {
+        if (const auto* h = handleByKey (keyId (key)))
+            cursor = h->xParam.isNotEmpty() && h->yParam.isNotEmpty() ? juce::MouseCursor::DraggingHandCursor
+                     : h->relative || h->xParam.isEmpty()             ? juce::MouseCursor::UpDownResizeCursor
+                                                                      : juce::MouseCursor::LeftRightResizeCursor;
+    }
+    else if (isActionKey (key) || key == "follow" || key.startsWith ("fold:"))
+        cursor = juce::MouseCursor::PointingHandCursor;
+    setMouseCursor (cursor);
     sendHint (mouseHelp (key));
     repaint();
 }

@@ -550,5 +550,67 @@ namespace
         EXPECT_FALSE (page.valueReadout().text.startsWith ("Q "));
     }
 
+    TEST_F (PageHelp, TextsByKey)
+    {
+        auto facts = factsOfKind (OwnEffectKind::compressor, "Compressor");
+        facts.changedHere = true;
+        show (facts);
+        EXPECT_EQ (page.mouseHelp ("follow"),
+                   "Play Live's own settings again, and follow its knobs. What you changed here goes.");
+        facts.dawName = "Pro Tools";
+        show (facts);
+        EXPECT_TRUE (page.mouseHelp ("follow").startsWith ("Play Pro Tools' own settings"));
+        EXPECT_EQ (page.mouseHelp ("plays"),
+                   "Replace Compressor with one of your plug-ins, only in what you hear here.");
+        EXPECT_EQ (page.mouseHelp ("fold:more"), "Show the settings you change less often.");
+        page.toggleFold ("more", false);
+        EXPECT_EQ (page.mouseHelp ("fold:more"), "Hide the settings you change less often.");
+        EXPECT_TRUE (page.mouseHelp ("window").isEmpty()); // no identity
+        EXPECT_EQ (page.keyboardHelp ("fold:more"), page.mouseHelp ("fold:more"));
+
+        show (threeBandFacts());
+        EXPECT_EQ (page.mouseHelp ("point:0"),
+                   "Drag to change the low band's gain and where it ends. Double-click for the default gain.");
+        EXPECT_EQ (page.keyboardHelp ("point:2"), "Left and Right move where the high band starts, Up and Down its "
+                                                  "gain. Return goes back to the default gain.");
+        show (eqFacts ({2}));
+        EXPECT_EQ (page.mouseHelp ("point:2"), "Drag to change band 3's frequency and gain. Scroll near it to "
+                                               "narrow or widen it. Double-click for the default.");
+    }
+
+    TEST_F (PageHelp, HoveringTheSameKeyTwiceSendsOneHint)
+    {
+        show (factsOfKind (OwnEffectKind::compressor));
+        const auto row = continuousRow (*this, page);
+        auto move = [this] (juce::Point<float> at)
+        {
+            page.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f,
+                                              0.0f, 0.0f, 0.0f, &page, &page, juce::Time::getCurrentTime(), at,
+                                              juce::Time::getCurrentTime(), 0, false));
+        };
+        hints.clear();
+        move (row.at);
+        move (row.at.translated (1.0f, 0.0f));
+        ASSERT_EQ (hints.size(), 1);
+        EXPECT_EQ (hints[0], page.mouseHelp ("value:" + row.id));
+        page.mouseExit ({juce::Desktop::getInstance().getMainMouseSource(),
+                         row.at,
+                         {},
+                         1.0f,
+                         0.0f,
+                         0.0f,
+                         0.0f,
+                         0.0f,
+                         &page,
+                         &page,
+                         juce::Time::getCurrentTime(),
+                         row.at,
+                         juce::Time::getCurrentTime(),
+                         0,
+                         false});
+        ASSERT_EQ (hints.size(), 2);
+        EXPECT_TRUE (hints[1].isEmpty());
+    }
+
 } // namespace
 } // namespace quorlin::tolven::test
