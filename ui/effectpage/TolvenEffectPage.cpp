@@ -2896,6 +2896,25 @@ juce::Rectangle<float> TolvenEffectPage::scrollThumb() const
     return {pageWidth() - 7.0f, (h - thumb) * scrollY / (contentHeight - h), 4.0f, thumb};
 }
 
+namespace
+{
+    /** How much of a hover or press look a control shows: the new key fades in, the last one out.
+        A row's value box counts as the row. */
+    float lookOf (const juce::String& key, const juce::String& current, const juce::String& last,
+                  const motion::Tween& fade)
+    {
+        if (key.isEmpty())
+            return 0.0f;
+        const auto matches = [&key] (const juce::String& other)
+        { return other == key || (key.startsWith ("row:") && other == "value:" + keyId (key)); };
+        if (matches (current))
+            return fade.value;
+        if (matches (last))
+            return 1.0f - fade.value;
+        return 0.0f;
+    }
+} // namespace
+
 void TolvenEffectPage::paintElement (juce::Graphics& g, const LaidElement& e)
 {
     const auto c = [this] (int index) { return colours.entryAt (index); };
@@ -2905,11 +2924,16 @@ void TolvenEffectPage::paintElement (juce::Graphics& g, const LaidElement& e)
     if (e.type == LaidElement::settingRow || e.type == LaidElement::fold)
     {
         const auto box = rowHighlight (e).translated (0.0f, dy);
-        const bool pressed = key.isNotEmpty() && (pressedKey == key || pressedKey == "value:" + keyId (key));
-        const bool hovered = key.isNotEmpty() && (hoverKey == key || hoverKey == "value:" + keyId (key));
-        if (!e.hasControl && (pressed || hovered))
+        const float hovered = lookOf (key, hoverKey, lastHoverKey, hoverFade);
+        const float pressed = lookOf (key, pressedKey, lastPressedKey, pressFade);
+        if (!e.hasControl && hovered > 0.0f)
         {
-            g.setColour (c (pressed ? rowShadePressed : rowShade));
+            g.setColour (c (rowShade).withMultipliedAlpha (hovered));
+            fillRoundedBox (g, box, 4.0f, false);
+        }
+        if (!e.hasControl && pressed > 0.0f)
+        {
+            g.setColour (c (rowShadePressed).withMultipliedAlpha (pressed));
             fillRoundedBox (g, box, 4.0f, false);
         }
     }
@@ -3018,10 +3042,18 @@ void TolvenEffectPage::paintElement (juce::Graphics& g, const LaidElement& e)
             drawTextLine (g, label, 18.0f, e.top + dy + 25.0f);
         }
         const auto box = e.controlBounds.translated (0.0f, dy);
-        const bool pressed = pressedKey == e.key, hovered = hoverKey == e.key;
-        g.setColour (c (pressed ? 19 : hovered ? 18 : 14 + 2));
-        if (pressed || hovered)
+        const float hovered = lookOf (e.key, hoverKey, lastHoverKey, hoverFade);
+        const float pressed = lookOf (e.key, pressedKey, lastPressedKey, pressFade);
+        if (hovered > 0.0f)
+        {
+            g.setColour (c (rowShade).withMultipliedAlpha (hovered));
             fillRoundedBox (g, box, 6.0f, false);
+        }
+        if (pressed > 0.0f)
+        {
+            g.setColour (c (rowShadePressed).withMultipliedAlpha (pressed));
+            fillRoundedBox (g, box, 6.0f, false);
+        }
         g.setColour (c (16));
         drawRoundedFrame (g, box, 6.0f, 1.0f, false);
         g.setColour (c (ink));

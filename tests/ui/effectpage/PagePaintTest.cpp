@@ -134,5 +134,37 @@ namespace
         EXPECT_TRUE (same (paintNow(), rested));
     }
 
+    TEST_F (PagePaint, AHoveredRowFadesInOn120MsOfFrames)
+    {
+        show (factsOfKind (OwnEffectKind::compressor));
+        ui::ChainListColours colours;
+        for (int i = 0; i < ui::ChainListColours::entryCount; ++i)
+            colours.entryAt (i) = juce::Colours::transparentBlack;
+        colours.entryAt (18) = juce::Colours::white; // the row shade
+        page.setColours (colours);
+        const auto id = page.shownFacts().settings.front().id;
+        const auto* row = rowOf (id);
+        ASSERT_NE (row, nullptr);
+        const juce::Point<float> at (10.0f, row->top + 15.0f - page.scrollOffset());
+        page.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f,
+                                          0.0f, 0.0f, &page, &page, juce::Time::getCurrentTime(), at,
+                                          juce::Time::getCurrentTime(), 0, false));
+        auto alphaNow = [&]
+        {
+            Canvas canvas (408, 600);
+            canvas.paintComponent (page, 1.0f);
+            return canvas.image.getPixelAt ((int)at.x, (int)at.y).getAlpha();
+        };
+        clock.advance (1.0);
+        const auto early = alphaNow();
+        clock.advance (30.0);
+        const auto middle = alphaNow();
+        clock.advance (200.0);
+        const auto rested = alphaNow();
+        EXPECT_LT (early, middle);
+        EXPECT_LT (middle, rested);
+        EXPECT_EQ (rested, 255);
+    }
+
 } // namespace
 } // namespace quorlin::tolven::test
