@@ -395,12 +395,7 @@ void TolvenEffectPage::toggleExplainer()
     if (!hasExplanation())
         return;
     explainerOpen = !explainerOpen;
-    if (hoverKey.isNotEmpty())
-    {
-        lastHoverKey = hoverKey;
-        hoverKey.clear();
-        sendHint ({});
-    }
+    setHoverKey ({});
     syncElements();
     repaint();
     if (onExplainerToggled)

@@ -128,6 +128,28 @@ namespace
         EXPECT_NEAR (fractionFromValue (*setting (row.id), setting (row.id)->value), 0.1, 0.02);
     }
 
+    TEST_F (PageMouse, AStepTakes24PxAnd72WithShift)
+    {
+        // A band's type menu: a stepped setting whose steps are its choices.
+        show (eqFacts ({0}));
+        const juce::String id = "band1";
+        ASSERT_NE (rowOf (id), nullptr);
+        for (bool shift : {false, true})
+        {
+            page.setValue (id, 1.0, true);
+            const auto at = rowOf (id)->controlBounds.getCentre().translated (0.0f, -page.scrollOffset());
+            Pointer pointer (page);
+            pointer.press (at, shift ? juce::ModifierKeys::shiftModifier : juce::ModifierKeys());
+            const float step = shift ? 72.0f : 24.0f;
+            pointer.dragTo (at.translated (0.0f, -2.0f));
+            pointer.dragTo (at.translated (0.0f, -(step - 2.0f)));
+            EXPECT_EQ (setting (id)->value, 1.0) << shift;
+            pointer.dragTo (at.translated (0.0f, -(step + 1.0f)));
+            EXPECT_EQ (setting (id)->value, 2.0) << shift;
+            pointer.release (at.translated (0.0f, -(step + 1.0f)));
+        }
+    }
+
     TEST_F (PageMouse, ARightClickNeverDrags)
     {
         show (factsOfKind (OwnEffectKind::compressor));
