@@ -1156,6 +1156,7 @@ void TolvenEffectPage::rebuildGraph()
     {
         graph = drawEffectGraph (facts.standIn, facts.sampleRate, graphBounds(),
                                  holdsTimeLength ? &dragTimeLength : nullptr, false);
+        placeLabels();
         return;
     }
     if (effectiveKind (facts.standIn) != OwnEffectKind::eq)
@@ -1174,6 +1175,136 @@ void TolvenEffectPage::rebuildGraph()
         const double f = 20.0 * std::pow (1000.0, t);
         const double gain = juce::jlimit (-1000.0, 1000.0, eqResponseDb (facts.standIn.eq, f, facts.sampleRate));
         eqCurve.push_back ({x, g.getY() + g.getHeight() / 2.0f - (float)(gain / 18.0) * g.getHeight() / 2.0f});
+    }
+}
+
+namespace
+{
+    float axisPixel (const GraphAxis& axis, double v, float start, float length)
+    {
+        const double t = axis.logarithmic && axis.min > 0.0 && v > 0.0
+                             ? std::log (v / axis.min) / std::log (axis.max / axis.min)
+                             : (v - axis.min) / (axis.max - axis.min);
+        return start + (float)t * length;
+    }
+
+    bool clearOf (juce::Rectangle<float> box, juce::Rectangle<float> other)
+    {
+        return !box.intersects (other.expanded (2.0f));
+    }
+} // namespace
+
+void TolvenEffectPage::placeLabels()
+{
+    placedLabels.clear();
+    if (graph.plots.empty())
+        return;
+    const auto labelFont = font (11.0f, 400);
+    const float h = std::ceil (labelFont.getAscent() + labelFont.getDescent());
+    const auto frame = graphFrame();
+    auto boxOf = [&] (const juce::String& text, float x, float y)
+    { return juce::Rectangle<float> (x, y, std::ceil (textWidth (labelFont, text)), h); };
+
+    for (size_t i = 0; i < graph.plots.size(); ++i)
+    {
+        const auto& plot = graph.plots[i];
+        const auto& b = plot.bounds;
+        std::vector<juce::Rectangle<float>> yLabels, xLabels;
+        for (const auto& tick : plot.yTicks)
+            if (tick.label.isNotEmpty())
+            {
+                const float y =
+                    std::round (axisPixel (plot.yAxis, tick.value, plot.area.getBottom(), -plot.area.getHeight()));
+                const float w = std::ceil (textWidth (labelFont, tick.label));
+                yLabels.push_back ({b.getX() + 30.0f - w, y - h / 2.0f, w, h});
+            }
+        const auto frameBox = i == 0 ? frame : b.expanded (1.0f).withHeight (b.getHeight() + 2.0f + 20.0f);
+        for (const auto& tick : plot.xTicks)
+            if (tick.label.isNotEmpty())
+            {
+                const float x = std::round (axisPixel (plot.xAxis, tick.value, plot.area.getX(), plot.area.getWidth()));
+                const float w = std::ceil (textWidth (labelFont, tick.label));
+                xLabels.push_back ({x - w / 2.0f, frameBox.getBottom() - 7.0f - labelFont.getAscent(), w, h});
+            }
+
+        if (i == 0)
+        {
+            if (plot.yName.isNotEmpty())
+                placedLabels.push_back ({plot.yName, boxOf (plot.yName, frame.getX(), frame.getY() - 4.0f - h)});
+            if (plot.xName.isNotEmpty())
+            {
+                auto box = boxOf (plot.xName, 0.0f, frame.getBottom() + 4.0f);
+                placedLabels.push_back ({plot.xName, box.withX (frame.getRight() - box.getWidth())});
+            }
+        }
+        else
+        {
+            if (plot.yName.isNotEmpty())
+            {
+                auto box = boxOf (plot.yName, b.getX() + 4.0f, b.getY() + 2.0f);
+                if (!yLabels.empty())
+                {
+                    float highest = yLabels.front().getY();
+                    for (const auto& l : yLabels)
+                        highest = juce::jmin (highest, l.getY());
+                    box.setY (highest);
+                }
+                if (box.getRight() <= plot.area.getX() - 4.0f)
+                    for (; box.getBottom() <= b.getBottom(); box.translate (0.0f, 2.0f))
+                        if (std::all_of (yLabels.begin(), yLabels.end(), [&] (auto& l) { return clearOf (box, l); }))
+                        {
+                            placedLabels.push_back ({plot.yName, box});
+                            break;
+                        }
+            }
+            if (plot.xName.isNotEmpty())
+            {
+                const auto box =
+                    boxOf (plot.xName, frameBox.getX() + 4.0f, frameBox.getBottom() - 7.0f - labelFont.getAscent());
+                if (std::all_of (xLabels.begin(), xLabels.end(), [&] (auto& l) { return !box.intersects (l); }))
+                    placedLabels.push_back ({plot.xName, box});
+            }
+        }
+
+        const auto inside = plot.area.expanded (4.0f);
+        for (const auto& curve : plot.curves)
+        {
+            if (curve.label.isEmpty() || curve.points.empty())
+                continue;
+            const float w = std::ceil (textWidth (labelFont, curve.label));
+            bool placed = false;
+            for (const auto& p : {curve.points.back(), curve.points.front()})
+            {
+                for (float dx : {6.0f, -6.0f - w})
+                    for (float dy : {-2.0f - h, -14.0f - h, 2.0f, 14.0f})
+                    {
+                        if (placed)
+                            break;
+                        const juce::Rectangle<float> box (p.x + dx, p.y + dy, w, h);
+                        if (!inside.contains (box))
+                            continue;
+                        bool clear =
+                            std::all_of (placedLabels.begin(), placedLabels.end(),
+                                         [&] (const PlacedLabel& l) { return clearOf (box, l.box); }) &&
+                            std::all_of (yLabels.begin(), yLabels.end(), [&] (auto& l) { return clearOf (box, l); });
+                        for (const auto& other : plot.curves)
+                            for (size_t k = 1; clear && k < other.points.size(); ++k)
+                                if (juce::Line<float> (other.points[k - 1], other.points[k])
+                                        .intersects (juce::Line<float> (box.getTopLeft(), box.getBottomRight())) ||
+                                    juce::Line<float> (other.points[k - 1], other.points[k])
+                                        .intersects (juce::Line<float> (box.getTopRight(), box.getBottomLeft())) ||
+                                    box.contains (other.points[k]))
+                                    clear = false;
+                        if (!clear)
+                            continue;
+                        placedLabels.push_back ({curve.label, box});
+                        placed = true;
+                        break;
+                    }
+                if (placed)
+                    break;
+            }
+        }
     }
 }
 
@@ -1414,7 +1545,7 @@ ValueReadout TolvenEffectPage::valueReadout() const
             if (other.key != handleKey)
                 obstacles.push_back (juce::Rectangle<float> (12.0f, 12.0f).withCentre (handlePosition (other.key)));
         for (const auto& label : placedLabels)
-            obstacles.push_back (label);
+            obstacles.push_back (label.box);
         const bool inRange = handle->plot >= 0 && handle->plot < (int)graph.plots.size();
         if (inRange)
             for (const auto& c : graph.plots[(size_t)handle->plot].curves)
@@ -3243,16 +3374,11 @@ void TolvenEffectPage::paintGraph (juce::Graphics& g)
             g.setColour (c (strongGrid));
             fillCrispVertical (g, x, b.getY(), b.getHeight(), 1.0f);
         }
-        if (i == 0)
-        {
-            g.setColour (c (softInk));
-            if (plot.yName.isNotEmpty())
-                drawTextLine (g, plot.yName, frame.getX(), frame.getY() - 4.0f);
-            if (plot.xName.isNotEmpty())
-                drawTextRightAligned (g, plot.xName, frame.getRight(), frame.getBottom() + 4.0f + labelFont.getAscent(),
-                                      textWidth (labelFont, plot.xName));
-        }
     }
+
+    g.setColour (c (softInk));
+    for (const auto& label : placedLabels)
+        drawTextLine (g, label.text, label.box.getX(), label.box.getY() + labelFont.getAscent());
 
     for (const auto& handle : graph.handles)
     {

@@ -288,6 +288,7 @@ private:
     std::array<float, 4> bandColumns() const;
     juce::Rectangle<float> rowHighlight (const LaidElement& element) const;
     void rebuildGraph();
+    void placeLabels();
     void resetInteraction();
     void commonShowTail();
     void sendHint (const juce::String& text);
@@ -348,7 +349,12 @@ private:
     int eqDragPoint = -1;
     double eqDragX = 0.0, eqDragGain = 0.0;
     EffectGraph graph;
-    std::vector<juce::Rectangle<float>> placedLabels;
+    struct PlacedLabel
+    {
+        juce::String text;
+        juce::Rectangle<float> box;
+    };
+    std::vector<PlacedLabel> placedLabels;
     juce::String dragHandleKey;
     juce::Point<float> handleDragStart;
     double dragTimeLength = 0.0;
