@@ -6,7 +6,9 @@
 // arrows move its focus, and each press prints the part's word ("remove", "open", ...).
 // `--popup prompt|choices|search|picker [--type <text>]` opens that pop-up beside the window as the
 // controller does, types the text into it, and prints what it reports ("onDone true Vocals 0").
+// `--page <sample>` shows an effect page in its place, one of the samples of EffectPageSamples.
 
+#include "tests/support/EffectPageSamples.h"
 #include "ui/TextStyles.h"
 #include "ui/Theme.h"
 #include "ui/TolvenLookAndFeel.h"
@@ -22,6 +24,8 @@
 #include <iostream>
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
 
 namespace
 {
@@ -161,6 +165,41 @@ public:
     ui::TolvenChainList list;
 };
 
+/** One effect page on its own background, as the face shows it. */
+class PageGallery final : public juce::Component
+{
+public:
+    explicit PageGallery (const juce::String& sample)
+    {
+        page.setColours (ui::paletteFor (ui::themeAppearance()));
+        addAndMakeVisible (page);
+        setSize (408, 720);
+        shown = test::showSample (page, sample);
+    }
+
+    void resized() override { page.setBounds (getLocalBounds()); }
+    void paint (juce::Graphics& g) override { g.fillAll (page.getColours().background); }
+
+    bool shown = false;
+
+private:
+    ui::TolvenEffectPage page;
+};
+
+/** The gallery, or the page of a sample when one is named. */
+std::unique_ptr<juce::Component> makeContent (const juce::String& sample)
+{
+    if (sample.isEmpty())
+        return std::make_unique<Gallery>();
+    auto page = std::make_unique<PageGallery> (sample);
+    if (!page->shown)
+    {
+        std::cerr << "No such page: " << sample << " (" << test::sampleNames().joinIntoString (", ") << ")\n";
+        return nullptr;
+    }
+    return page;
+}
+
 class GalleryApp final : public juce::JUCEApplication
 {
 public:
@@ -183,9 +222,17 @@ public:
 
         const auto scale = valueOf ("--scale").isNotEmpty() ? valueOf ("--scale").getFloatValue() : 1.0f;
 
+        auto content = makeContent (valueOf ("--page"));
+        if (content == nullptr)
+        {
+            setApplicationReturnValue (2);
+            quit();
+            return;
+        }
+
         if (const auto png = valueOf ("--png"); png.isNotEmpty())
         {
-            Gallery gallery;
+            auto& gallery = *content;
             juce::Image image (juce::Image::ARGB, juce::roundToInt ((float)gallery.getWidth() * scale),
                                juce::roundToInt ((float)gallery.getHeight() * scale), true);
             {
@@ -210,16 +257,15 @@ public:
             juce::DocumentWindow::closeButton);
         window->setUsingNativeTitleBar (true);
         if (args.contains ("--list"))
-            window->setContentOwned (new ListGallery(), true);
-        else
-            window->setContentOwned (new Gallery(), true);
+            content = std::make_unique<ListGallery>();
+        window->setContentOwned (content.release(), true);
         window->centreWithSize (window->getWidth(), window->getHeight());
         window->setVisible (true);
 
-        if (auto* content = window->getContentComponent(); args.contains ("--list"))
+        if (auto* shown = window->getContentComponent(); args.contains ("--list"))
         {
-            content->grabKeyboardFocus();
-            const auto at = content->getScreenPosition();
+            shown->grabKeyboardFocus();
+            const auto at = shown->getScreenPosition();
             std::cout << "list at " << at.x << " " << at.y << std::endl;
         }
         if (const auto popup = valueOf ("--popup"); popup.isNotEmpty())

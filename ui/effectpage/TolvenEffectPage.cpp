@@ -1,29 +1,352 @@
 #include "ui/effectpage/TolvenEffectPage.h"
 
+#include "effects/OwnEffectWords.h"
+#include "effects/OwnEq.h"
+#include "effects/ResponseGraphFacts.h"
+#include "ui/TextStyles.h"
+#include "ui/Theme.h"
+#include "ui/graphs/ResponseGraphs.h"
+#include "ui/theme/AccessibilityPosts.h"
+#include "ui/theme/PaintHelpers.h"
+#include "ui/theme/PixelGrid.h"
+#include "ui/theme/SpokenText.h"
+#include "ui/theme/TextLines.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
 namespace quorlin::tolven::ui
 {
 
-TolvenEffectPage::TolvenEffectPage()
+namespace
 {
-    setWantsKeyboardFocus (false);
+    const juce::String separator = juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 "));
+    const juce::String reverbSentence = "HALVERIN's own reverb, only in your headphones. It is not recorded.";
+    const juce::String leadSentence = "Your settings play here.";
+    const juce::String valueRowHelp =
+        "Drag up or down to change it, with Shift for small steps. Double-click to type a value.";
+    const juce::String choiceRowHelp = "Click for the choices, or drag up or down to step through them.";
+    constexpr float defaultWidth = 408.0f;
+    constexpr int wheelEndMs = 400;
+    constexpr int scrollBarMs = 300;
+
+    enum Colour
+    {
+        background = 0,
+        line = 1,
+        ink = 2,
+        softInk = 4,
+        strongGrid = 5,
+        strongLine = 10,
+        curveColour = 13,
+        scrollBar = 16,
+        rowShade = 18,
+        rowShadePressed = 19,
+        focusRing = 23,
+        panel = 24
+    };
+
+    /** "Off" for 0 or less, else the amount (at most 100) and " %". */
+    juce::String percentOrOff (int amount)
+    {
+        if (amount <= 0)
+            return "Off";
+        return juce::String (juce::jmin (100, amount)) + " %";
+    }
+
+    juce::String keyId (const juce::String& key)
+    {
+        return key.fromFirstOccurrenceOf (":", false, false);
+    }
+
+    /** A switch or a menu: stepped, and not typed as a number. */
+    bool isChoice (const OwnSetting& row)
+    {
+        return row.scale == 2 && !row.numeric;
+    }
+
+    bool isActionKey (const juce::String& key)
+    {
+        return key == "plays" || key == "window" || key == "daw" || key == "reverb" || key == "replace" ||
+               key == "remove";
+    }
+
+    float distanceOf (juce::Point<float> a, juce::Point<float> b)
+    {
+        return juce::jmax (std::abs (a.x - b.x), std::abs (a.y - b.y));
+    }
+
+    EffectPageFacts defaultFacts()
+    {
+        return EffectPageFacts{};
+    }
+} // namespace
+
+juce::String LaidElement::identity() const
+{
+    switch (type)
+    {
+    case sentence:
+        return "sentence";
+    case follow:
+        return "follow";
+    case graph:
+        return "graph";
+    case settingRow:
+        return "setting:" + juce::String (index);
+    case head:
+        return "head";
+    case fold:
+        return "fold:" + key;
+    case action:
+        return "control:" + key;
+    default:
+        return {};
+    }
 }
 
-TolvenEffectPage::~TolvenEffectPage() = default;
+TolvenEffectPage::TolvenEffectPage()
+    : colours (paletteFor (themeAppearance())), scrollBarTimer (
+                                                    [this]
+                                                    {
+                                                        scrollBarTimer.stop();
+                                                        scrollBarShown = false;
+                                                        repaint();
+                                                    }),
+      animationTimer (
+          [this]
+          {
+              updateAnimation();
+              if (animationTimer.isRunning())
+                  repaint (graphBounds().expanded (2.0f).getSmallestIntegerContainer());
+          })
+{
+    hoverFade.component = this;
+    hoverFade.durationMs = 120.0;
+    relayTween.component = this;
+    relayTween.durationMs = 150.0;
+    pressFade.component = this;
+    pressFade.durationMs = 120.0;
+    setOpaque (false);
+    setWantsKeyboardFocus (false);
+    layOut();
+}
+
+TolvenEffectPage::~TolvenEffectPage()
+{
+    stopTimer();
+    animationTimer.stop();
+    cancelPendingUpdate();
+    for (auto& element : accessibleElements)
+        removeChildComponent (element.get());
+}
+
+void TolvenEffectPage::setFontSource (FontSource source)
+{
+    fontSource = std::move (source);
+    layOut();
+    repaint();
+}
+
+juce::Font TolvenEffectPage::font (float size, int weight) const
+{
+    if (fontSource)
+        return fontSource (size, weight);
+    return themeFontByWeight (size, weight, 0.0f);
+}
+
+float TolvenEffectPage::widthOf (const juce::String& text, float size, int weight) const
+{
+    return textWidth (font (size, weight), text);
+}
+
+float TolvenEffectPage::pageWidth() const
+{
+    return getWidth() > 0 ? (float)getWidth() : defaultWidth;
+}
+
+bool TolvenEffectPage::isChainPage() const
+{
+    return !identity && !builtInReverb;
+}
+
+bool TolvenEffectPage::isEqPage() const
+{
+    return isChainPage() && effectiveKind (facts.standIn) == OwnEffectKind::eq;
+}
+
+bool TolvenEffectPage::isThreeBand() const
+{
+    return facts.standIn.eq.eq3;
+}
+
+bool TolvenEffectPage::sentenceFolded() const
+{
+    return showsSentence || facts.explainTip;
+}
+
+bool TolvenEffectPage::hasResponseGraph() const
+{
+    return isChainPage() && graphKindOf (facts.standIn);
+}
+
+void TolvenEffectPage::sendHint (const juce::String& text)
+{
+    if (onHint)
+        onHint (text);
+    else if (onTipText)
+        onTipText (text);
+}
+
+//==============================================================================
+// Showing content
+
+void TolvenEffectPage::endPendingGesture()
+{
+    if (dragKey.isNotEmpty())
+        endDrag (true);
+    if (wheelParamId.isNotEmpty())
+        endWheelGesture();
+}
+
+void TolvenEffectPage::resetInteraction()
+{
+    // A gesture already played with its end unreported would never be kept: end it first.
+    endPendingGesture();
+    dragSetting.reset();
+    eqQDrag.reset();
+    wheelSetting.reset();
+    valueDrag.reset();
+    qDrag.reset();
+    handleXDrag.reset();
+    handleYDrag.reset();
+    stopTimer();
+    dragSettingId.clear();
+    dragKey.clear();
+    pressedKey.clear();
+    lastPressedKey.clear();
+    dragHandleKey.clear();
+    wheelParamId.clear();
+    wheelKey.clear();
+    pageKey.clear();
+    draggedIds.clear();
+    holdsTimeLength = false;
+    dragMoved = false;
+    eqDragPoint = -1;
+    pressFade.snapTo (1.0f);
+    offBandsShown = moreShown = false;
+    explainerOpen = false;
+    relayTween.snapTo (1.0f);
+    oldTops.clear();
+    oldElements.clear();
+}
+
+void TolvenEffectPage::commonShowTail()
+{
+    layOut();
+    if (focusKey.isNotEmpty() && !controlKeys().contains (focusKey))
+        focusKey.clear();
+    updateAnimation();
+    repaint();
+}
+
+void TolvenEffectPage::showEffect (const EffectPageFacts& newFacts)
+{
+    const bool droppedOther = identity.has_value() || builtInReverb.has_value();
+    const auto key = newFacts.deviceName + "|" + newFacts.ownName + "|" + newFacts.placeName + "|" + newFacts.dawName;
+    const bool otherPage = key != pageKey || droppedOther;
+
+    // A gesture on the content going away ends on it, reported, before the new content comes in.
+    if (otherPage)
+        endPendingGesture();
+    else if (dragSettingId.isNotEmpty() && !dragKey.startsWith ("point:"))
+    {
+        bool kept = false;
+        for (const auto& row : newFacts.settings)
+            kept = kept || row.id == dragSettingId;
+        if (!kept)
+            endDrag (true);
+    }
+
+    identity.reset();
+    builtInReverb.reset();
+    facts = newFacts;
+    plays = (facts.place == 0);
+
+    if (otherPage)
+    {
+        pageKey = key;
+        offBandsShown = moreShown = false;
+        relayTween.snapTo (1.0f);
+        oldTops.clear();
+        oldElements.clear();
+    }
+    commonShowTail();
+}
+
+void TolvenEffectPage::showIdentity (const PageIdentity& newIdentity)
+{
+    if (!identity || identity->title != newIdentity.title)
+        resetInteraction();
+    builtInReverb.reset();
+    identity = newIdentity;
+    facts = defaultFacts();
+    facts.deviceName = newIdentity.title;
+    facts.dawName = newIdentity.dawName;
+    plays = false;
+    commonShowTail();
+}
 
 void TolvenEffectPage::showBuiltInReverb (int amount)
 {
-    reverbAmount = juce::jlimit (0, 100, amount);
+    if (!builtInReverb)
+        resetInteraction();
+    identity.reset();
+    builtInReverb = juce::jlimit (0, 100, amount);
+    facts = defaultFacts();
+    facts.deviceName = "Built-in reverb";
+    plays = false;
+    commonShowTail();
+}
+
+void TolvenEffectPage::setFlag (bool& flag, bool value)
+{
+    if (flag == value)
+        return;
+    flag = value;
+    layOut();
     repaint();
 }
 
 void TolvenEffectPage::setShowsPlays (bool shows)
 {
-    plays = shows;
+    setFlag (plays, shows);
 }
 
 void TolvenEffectPage::setShowsReplace (bool shows)
 {
-    replace = shows;
+    setFlag (replace, shows);
+}
+
+void TolvenEffectPage::setShowsRemove (bool shows)
+{
+    setFlag (removeShown, shows);
+}
+
+void TolvenEffectPage::setShowsSentence (bool shows)
+{
+    setFlag (showsSentence, shows);
+}
+
+void TolvenEffectPage::setRoomForHeader (bool room)
+{
+    setFlag (roomForHeader, room);
+}
+
+void TolvenEffectPage::showExplainerInside (bool inside)
+{
+    setRoomForHeader (inside);
 }
 
 void TolvenEffectPage::setSecondView (bool secondView)
@@ -31,91 +354,3543 @@ void TolvenEffectPage::setSecondView (bool secondView)
     second = secondView;
 }
 
+void TolvenEffectPage::setInFace (bool inFace)
+{
+    faceChild = inFace;
+}
+
 void TolvenEffectPage::reset()
 {
-    explainerOpen = false;
-    scroll = 0.0f;
+    resetInteraction();
+    scrollY = 0.0f;
+    layOut();
     repaint();
 }
 
-bool TolvenEffectPage::closeExplainer()
+void TolvenEffectPage::setColours (const ChainListColours& newColours)
 {
-    if (!explainerOpen)
-        return false;
+    colours = newColours;
+    repaint();
+}
 
-    explainerOpen = false;
-    if (onExplainerToggled)
-        onExplainerToggled();
-    return true;
+//==============================================================================
+// The explainer
+
+juce::String TolvenEffectPage::explainerText() const
+{
+    if (identity)
+        return {};
+    if (builtInReverb)
+        return reverbSentence;
+    return effectExplainer (facts);
+}
+
+bool TolvenEffectPage::hasExplanation() const
+{
+    return sentenceFolded() && explainerText().isNotEmpty();
 }
 
 void TolvenEffectPage::toggleExplainer()
 {
     if (!hasExplanation())
         return;
-
     explainerOpen = !explainerOpen;
+    setHoverKey ({});
+    syncElements();
+    repaint();
     if (onExplainerToggled)
         onExplainerToggled();
-    repaint();
 }
 
-void TolvenEffectPage::showExplainerInside (bool inside)
+bool TolvenEffectPage::closeExplainer()
 {
-    if (inside == insideExplainer)
+    if (!explainerOpen)
+        return false;
+    toggleExplainer();
+    return !explainerOpen;
+}
+
+void TolvenEffectPage::dropExplainer()
+{
+    if (!explainerOpen)
         return;
-
-    insideExplainer = inside;
+    explainerOpen = false;
+    syncElements();
     repaint();
 }
 
-void TolvenEffectPage::setColours (const ChainListColours& colours)
+juce::Rectangle<float> TolvenEffectPage::explainerBounds() const
 {
-    pageColours = colours;
-    repaint();
+    if (!explainerOpen || !sentenceFolded() || identity)
+        return {};
+    const auto text = explainerText();
+    if (text.isEmpty())
+        return {};
+    const float w = pageWidth();
+    float y = 2.0f;
+    for (const auto& element : elements)
+        if (element.type == LaidElement::sentence)
+        {
+            if (!element.textBounds.isEmpty())
+                y = std::round (element.textBounds.getY() - scrollY + element.textBounds.getHeight() / 2.0f + 15.0f +
+                                2.0f);
+            break;
+        }
+    const int lines = wrapWords (text, font (14.0f, 400), w - 36.0f - 24.0f).size();
+    return {18.0f, y, w - 36.0f, 20.0f * (float)juce::jmax (1, lines) + 24.0f};
 }
 
-void TolvenEffectPage::setInFace (bool inFace)
+juce::Rectangle<float> TolvenEffectPage::sentenceBounds() const
 {
-    faceChild = inFace;
+    if (!sentenceFolded())
+        return {};
+    for (const auto& element : elements)
+        if (element.type == LaidElement::sentence)
+        {
+            if (element.textBounds.getWidth() <= 0.0f || element.textBounds.getHeight() <= 0.0f)
+                return {};
+            return element.textBounds.translated (0.0f, -scrollY);
+        }
+    return {};
 }
 
-bool TolvenEffectPage::keyPressed (const juce::KeyPress&)
-{
-    return false;
-}
-
-void TolvenEffectPage::focusFirst() {}
-
-void TolvenEffectPage::focusLast() {}
-
-void TolvenEffectPage::clearFocus()
-{
-    focusedKey.clear();
-    repaint();
-}
-
-bool TolvenEffectPage::isDragArea (juce::Point<float>) const
-{
-    return true;
-}
+//==============================================================================
+// Scrolling
 
 void TolvenEffectPage::scrollBy (float delta)
 {
-    scroll = juce::jmax (0.0f, scroll + delta);
+    const float largest = juce::jmax (0.0f, contentHeight - (float)getHeight());
+    float target = scrollY + delta;
+    target = target < 0.0f ? 0.0f : juce::jmin (target, largest);
+    if (std::abs (target - scrollY) < 0.01f)
+        return;
+    scrollY = target;
+    rebuildGraph();
+    syncElements();
+    repaint();
 }
 
 void TolvenEffectPage::wheelScroll (float delta)
 {
+    if (contentHeight > (float)getHeight() + 0.5f)
+    {
+        scrollBarShown = true;
+        scrollBarTimer.start (scrollBarMs);
+    }
     scrollBy (delta);
+}
+
+void TolvenEffectPage::scrollIntoView (float top, float height)
+{
+    const float h = (float)getHeight();
+    if (top < scrollY - 0.5f)
+        scrollBy (top - scrollY);
+    else if (top + height > scrollY + h + 0.5f)
+        scrollBy (juce::jmin (top + height - scrollY - h, top - scrollY));
+}
+
+std::pair<float, float> TolvenEffectPage::visibleSpan() const
+{
+    const float a = scrollY, d = scrollY + (float)getHeight();
+    if (contentHeight - (float)getHeight() <= 0.5f)
+        return {a, juce::jmax (d, a)};
+
+    const bool folded = sentenceFolded();
+    auto cuts = [&] (float y)
+    {
+        for (const auto& e : elements)
+        {
+            if (e.type == LaidElement::graph || e.height <= 0.0f)
+                continue;
+            if (!(y > e.top + 0.5f && y < e.top + e.height - 0.5f))
+                continue;
+            if (e.type != LaidElement::sentence || folded)
+                return true;
+            const int lines = juce::jmax (1, e.lines.size());
+            for (int i = 0; i < lines; ++i)
+            {
+                const float lineTop = e.textBounds.getY() + 20.0f * (float)i;
+                if (y > lineTop + 0.5f && y < lineTop + 20.0f - 0.5f)
+                    return true;
+            }
+        }
+        return false;
+    };
+
+    std::vector<float> edges{a, d};
+    for (const auto& e : elements)
+    {
+        edges.push_back (e.top);
+        edges.push_back (e.top + e.height);
+        if (e.type == LaidElement::sentence && e.height > 0.0f)
+            for (int i = 0; i <= e.lines.size(); ++i)
+                edges.push_back (e.textBounds.getY() + 20.0f * (float)i);
+    }
+
+    float start = d, end = a;
+    bool haveStart = false, haveEnd = false;
+    for (auto y : edges)
+    {
+        if (cuts (y))
+            continue;
+        if (y >= a - 0.01f && y < d && (!haveStart || y < start))
+            start = y, haveStart = true;
+        if (y <= d + 0.01f && y > a && (!haveEnd || y > end))
+            end = y, haveEnd = true;
+    }
+    if (end > start)
+        return {start, end};
+    return {a, juce::jmax (a, d)};
+}
+
+//==============================================================================
+// Bounds for the controller and the face
+
+juce::Rectangle<float> TolvenEffectPage::actionBounds (const juce::String& key) const
+{
+    const float w = pageWidth();
+    for (const auto& e : elements)
+        if (e.type == LaidElement::action && e.key == key)
+            return {0.0f, e.top - scrollY, w, e.height - 1.0f};
+    for (const auto& e : elements)
+        if (e.type == LaidElement::settingRow && e.index >= 0 && e.index < (int)facts.settings.size() &&
+            facts.settings[(size_t)e.index].id == key)
+        {
+            if (e.hasControl)
+                return e.textBounds.translated (0.0f, -scrollY);
+            return {0.0f, e.top - scrollY, w, e.height};
+        }
+    return {};
+}
+
+juce::Rectangle<float> TolvenEffectPage::controlBounds (const juce::String& key) const
+{
+    for (const auto& e : elements)
+        if (e.type == LaidElement::action && e.key == key && !e.controlBounds.isEmpty())
+            return e.controlBounds.translated (0.0f, -scrollY);
+    for (const auto& e : elements)
+        if (e.type == LaidElement::settingRow && e.index >= 0 && e.index < (int)facts.settings.size() &&
+            facts.settings[(size_t)e.index].id == key)
+            return e.controlBounds.translated (0.0f, -scrollY);
+    return {};
+}
+
+juce::Rectangle<float> TolvenEffectPage::actionControlBounds (const juce::String& key) const
+{
+    for (const auto& e : elements)
+        if (e.type == LaidElement::action && e.key == key)
+            return e.controlBounds.translated (0.0f, -scrollY);
+    return {};
+}
+
+juce::Rectangle<float> TolvenEffectPage::foldBounds (const juce::String& key) const
+{
+    for (const auto& e : elements)
+        if (e.type == LaidElement::fold && e.key == key)
+            return rowHighlight (e).translated (0.0f, -scrollY);
+    return {};
+}
+
+juce::Rectangle<float> TolvenEffectPage::keyBounds (const juce::String& key) const
+{
+    if (key.startsWith ("fold:"))
+        return foldBounds (keyId (key));
+    if (key.startsWith ("row:"))
+        for (const auto& e : elements)
+            if (e.type == LaidElement::settingRow && elementKey (e) == key)
+                return rowHighlight (e).translated (0.0f, -scrollY);
+    return {};
+}
+
+bool TolvenEffectPage::foldOpen (const juce::String& key) const
+{
+    return key == "off" ? offBandsShown : key == "more" ? moreShown : false;
+}
+
+juce::String TolvenEffectPage::foldLabel (const juce::String& key) const
+{
+    if (key == "more")
+        return "More";
+    if (key != "off")
+        return {};
+    std::vector<int> bands;
+    for (const auto& row : facts.settings)
+    {
+        juce::String field;
+        const int band = parseBandSettingId (row.id, &field);
+        if (band >= 0 && field == "type" && row.value <= 0.5)
+            bands.push_back (band + 1);
+    }
+    return offBandsSentence (bands);
+}
+
+juce::String TolvenEffectPage::offBandsSentence (const std::vector<int>& bands)
+{
+    if (bands.empty())
+        return {};
+    if (bands.size() == 1)
+        return "Band " + juce::String (bands.front()) + " is off";
+
+    juce::StringArray items;
+    for (size_t i = 0; i < bands.size();)
+    {
+        size_t j = i;
+        while (j + 1 < bands.size() && bands[j + 1] == bands[j] + 1)
+            ++j;
+        if (j - i >= 2)
+            items.add (juce::String (bands[i]) + " to " + juce::String (bands[j]));
+        else
+            for (size_t k = i; k <= j; ++k)
+                items.add (juce::String (bands[k]));
+        i = j + 1;
+    }
+    juce::String list;
+    for (int i = 0; i < items.size(); ++i)
+    {
+        if (i > 0)
+            list << (i == items.size() - 1 ? " and " : ", ");
+        list << items[i];
+    }
+    return "Bands " + list + " are off";
+}
+
+//==============================================================================
+// Animation
+
+void TolvenEffectPage::updateAnimation()
+{
+    bool onScreen = false;
+    if (isChainPage() && effectiveKind (facts.standIn) == OwnEffectKind::modulation && isShowing())
+        if (auto* peer = getPeer())
+        {
+            const auto peerBounds = peer->getComponent().getScreenBounds();
+            const auto own = getScreenBounds();
+            onScreen = !peer->isMinimised() && !own.isEmpty() && !peerBounds.isEmpty() && own.intersects (peerBounds);
+        }
+
+    if (!onScreen)
+    {
+        animationTimer.stop();
+        return;
+    }
+    if (!animationTimer.isRunning())
+    {
+        animationStart = juce::Time::getMillisecondCounterHiRes();
+        animationTimer.start (33);
+    }
+}
+
+void TolvenEffectPage::visibilityChanged()
+{
+    updateAnimation();
+}
+
+void TolvenEffectPage::parentHierarchyChanged()
+{
+    updateAnimation();
 }
 
 bool TolvenEffectPage::hitTest (int x, int y)
 {
-    if (isFaceArea &&
-        isFaceArea (getBoundsInParent().getPosition().toFloat() + juce::Point<float> ((float)x, (float)y)))
+    const auto atFace = juce::Point<float> ((float)x + (float)getX() + 0.5f, (float)y + (float)getY() + 0.5f);
+    if (faceClaimsPoint && faceClaimsPoint (atFace))
+        return false;
+    if (!faceClaimsPoint && isFaceArea && isFaceArea (atFace))
         return false;
     return juce::Component::hitTest (x, y);
+}
+
+void TolvenEffectPage::resized()
+{
+    layOut();
+}
+
+//==============================================================================
+// Layout
+
+juce::String TolvenEffectPage::actionLabel (const juce::String& key) const
+{
+    if (key == "plays")
+    {
+        if (!plays)
+            return "Plays";
+        const auto name = identity ? identity->title : facts.deviceName;
+        if (name.isEmpty())
+            return "Plays";
+        const auto label = "Stand-in for " + name;
+        const float g = std::ceil (widthOf (actionButtonText (key), 14.0f, 600) + 24.0f);
+        const bool first = elements.empty();
+        const float r = (first && roomForHeader && sentenceFolded()) ? 22.0f : 0.0f;
+        if (widthOf (label, 16.0f, 500) > (pageWidth() - 36.0f) - g - r - 16.0f)
+            return "Stand-in";
+        return label;
+    }
+    if (key == "window")
+        return "Window";
+    if (key == "daw")
+        return identity ? "In " + identity->dawName : juce::String();
+    if (key == "reverb")
+        return "Reverb";
+    return {};
+}
+
+juce::String TolvenEffectPage::actionButtonText (const juce::String& key) const
+{
+    if (key == "plays")
+    {
+        if (plays)
+            return juce::String (juce::CharPointer_UTF8 ("Replace\xe2\x80\xa6"));
+        if (identity)
+            return identity->playsText;
+        const auto name = ownEffectDisplayName (facts.standIn);
+        return name.isNotEmpty() ? name : juce::String ("Stand-in");
+    }
+    if (key == "window")
+        return "Open window";
+    if (key == "replace")
+        return juce::String (juce::CharPointer_UTF8 ("Replace\xe2\x80\xa6"));
+    if (key == "remove")
+        return "Remove";
+    if (key == "daw")
+        return identity ? "Show in " + identity->dawName : juce::String();
+    if (key == "reverb")
+        return percentOrOff (builtInReverb.value_or (0));
+    return {};
+}
+
+bool TolvenEffectPage::opensMenu (const juce::String& key) const
+{
+    return key == "reverb" || (key == "plays" && !plays);
+}
+
+void TolvenEffectPage::addActionRow (const juce::String& key, float& y)
+{
+    const float w = pageWidth();
+    const bool first = elements.empty();
+    LaidElement e;
+    e.type = LaidElement::action;
+    e.key = key;
+    e.top = y;
+    e.height = 40.0f;
+    const auto label = actionLabel (key);
+    const float labelWidth = widthOf (label, 16.0f, 500);
+    e.textBounds = {18.0f, y, labelWidth, 39.0f};
+
+    const auto text = actionButtonText (key);
+    const float g = opensMenu (key) ? std::ceil (widthOf (text, 14.0f, 500) + 9.0f + 8.0f + 10.0f + 9.0f)
+                                    : std::ceil (widthOf (text, 14.0f, 600) + 12.0f + 12.0f);
+    const float r = (first && roomForHeader && sentenceFolded()) ? 22.0f : 0.0f;
+
+    if (key == "replace" && removeShown)
+    {
+        const float o = std::ceil (widthOf ("Remove", 14.0f, 600) + 24.0f);
+        const bool oneLine = (w - 36.0f) - labelWidth - 16.0f >= g + 8.0f + o;
+        const float buttonY = oneLine ? y + 5.0f : y + 38.0f;
+        e.height = oneLine ? 40.0f : 78.0f;
+        LaidElement remove = e;
+        remove.key = "remove";
+        remove.textBounds = {18.0f, y, 0.0f, 39.0f};
+        remove.controlBounds = {w - 18.0f - g - 8.0f - o, buttonY, o, 30.0f};
+        elements.push_back (remove);
+        e.controlBounds = {w - 18.0f - g, buttonY, g, 30.0f};
+    }
+    else if ((w - 36.0f) - labelWidth - r - 16.0f >= g)
+    {
+        e.controlBounds = {w - 18.0f - g, y + 5.0f, g, 30.0f};
+    }
+    else
+    {
+        const float bw = juce::jmin (w - 36.0f, g);
+        e.height = 78.0f;
+        e.controlBounds = {w - 18.0f - bw, y + 38.0f, bw, 30.0f};
+    }
+    elements.push_back (e);
+    y += e.height;
+}
+
+void TolvenEffectPage::addSettingRow (int index, float& y)
+{
+    const auto& s = facts.settings[(size_t)index];
+    const float w = pageWidth();
+    LaidElement e;
+    e.type = LaidElement::settingRow;
+    e.index = index;
+    e.top = y;
+    e.height = 30.0f;
+    const float nameWidth = widthOf (s.name, 14.0f, 500);
+    e.textBounds = {18.0f, y, nameWidth, 30.0f};
+    const float v = juce::jmax (120.0f, widthOf (s.text, 14.0f, 500) + 10.0f);
+    const float x = std::floor (juce::jmax (w - 18.0f - v, nameWidth + 18.0f + 12.0f));
+    e.controlBounds = {x, y + 1.0f, w - 18.0f - x, 29.0f};
+    elements.push_back (e);
+    y += 30.0f;
+}
+
+std::array<float, 4> TolvenEffectPage::bandColumns() const
+{
+    const float right = pageWidth() - 18.0f;
+    const float q = std::round (right - std::ceil (widthOf ("10.00", 14.0f, 600)) - 16.0f);
+    const float gain = std::round (q -
+                                   std::ceil (widthOf (juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92"
+                                                                                             "15.0 dB")),
+                                                       14.0f, 600)) -
+                                   16.0f);
+    const float hz = std::round (gain - std::ceil (widthOf ("20.0 kHz", 14.0f, 600)) - 12.0f);
+    return {hz, gain, q, right};
+}
+
+void TolvenEffectPage::addBandTable (float& y, float& gap)
+{
+    int table[8][4];
+    for (auto& band : table)
+        for (auto& cell : band)
+            cell = -1;
+    std::vector<int> on, off;
+    for (int i = 0; i < (int)facts.settings.size(); ++i)
+    {
+        juce::String field;
+        const int band = parseBandSettingId (facts.settings[(size_t)i].id, &field);
+        if (band < 0 || band > 7)
+            continue;
+        const int column = field == "type" ? 0 : field == "hz" ? 1 : field == "gain" ? 2 : 3;
+        table[band][column] = i;
+        if (column == 0)
+            (facts.settings[(size_t)i].value > 0.5 ? on : off).push_back (band);
+    }
+
+    const auto columns = bandColumns();
+    const float lefts[4] = {18.0f, columns[0], columns[1], columns[2]};
+    const float rights[4] = {columns[0], columns[1], columns[2], columns[3]};
+
+    if (!on.empty())
+    {
+        LaidElement head;
+        head.type = LaidElement::head;
+        head.top = y;
+        head.height = gap + 24.0f;
+        elements.push_back (head);
+        y += head.height;
+        gap = 0.0f;
+    }
+    for (int band : on)
+    {
+        for (int c = 0; c < 4; ++c)
+        {
+            if (table[band][c] < 0)
+                continue;
+            LaidElement e;
+            e.type = LaidElement::settingRow;
+            e.index = table[band][c];
+            e.top = y;
+            e.height = 30.0f;
+            e.hasControl = true;
+            e.band = band;
+            const float width = rights[c] - lefts[c];
+            e.textBounds = {lefts[c], y, width, 30.0f};
+            e.controlBounds = {lefts[c], y + 1.0f, width, 29.0f};
+            if (c == 0)
+            {
+                const float number = std::ceil (widthOf (juce::String (band + 1) + separator, 14.0f, 500));
+                e.controlBounds.setLeft (e.controlBounds.getX() + number);
+                e.controlBounds.setWidth (juce::jmax (0.0f, width - number));
+            }
+            elements.push_back (e);
+        }
+        y += 30.0f;
+    }
+    if (!off.empty())
+    {
+        LaidElement e;
+        e.type = LaidElement::fold;
+        e.key = "off";
+        e.top = y + gap;
+        e.height = 30.0f;
+        e.textBounds = {18.0f, e.top, widthOf (foldLabel ("off"), 14.0f, 400), 30.0f};
+        elements.push_back (e);
+        y += 30.0f + gap;
+        gap = 0.0f;
+        if (offBandsShown)
+            for (int band : off)
+                addSettingRow (table[band][0], y);
+    }
+    for (int i = 0; i < (int)facts.settings.size(); ++i)
+        if (parseBandSettingId (facts.settings[(size_t)i].id) < 0)
+        {
+            y += gap;
+            gap = 0.0f;
+            addSettingRow (i, y);
+        }
+}
+
+int TolvenEffectPage::fittingYLabels (juce::Rectangle<float> box) const
+{
+    const auto built = drawEffectGraph (facts.standIn, facts.sampleRate, box, nullptr, true);
+    if (built.plots.empty())
+        return 0;
+    const auto& plot = built.plots.front();
+    const auto labelFont = font (11.0f, 400);
+    const float h = std::ceil (labelFont.getAscent() + labelFont.getDescent());
+    int count = 0;
+    for (const auto& tick : plot.yTicks)
+    {
+        if (tick.label.isEmpty())
+            continue;
+        const auto& axis = plot.yAxis;
+        double t = axis.logarithmic && axis.min > 0.0 && tick.value > 0.0
+                       ? std::log (tick.value / axis.min) / std::log (axis.max / axis.min)
+                       : (tick.value - axis.min) / (axis.max - axis.min);
+        const float tickY = plot.area.getBottom() - (float)t * plot.area.getHeight();
+        const float w = std::ceil (textWidth (labelFont, tick.label));
+        const float top = std::round (tickY - h / 2.0f);
+        if (top >= plot.bounds.getY() + 1.0f && top + h <= plot.bounds.getBottom() - 1.0f &&
+            plot.bounds.getX() + 36.0f - 6.0f - w >= plot.bounds.getX() + 3.0f)
+            ++count;
+    }
+    return count;
+}
+
+void TolvenEffectPage::addGraphElement (float& y)
+{
+    graphNameRoom = graphSideRoom = 0.0f;
+    const bool graphKind = graphKindOf (facts.standIn);
+    if (graphKind)
+    {
+        const auto built =
+            drawEffectGraph (facts.standIn, facts.sampleRate, {0.0f, 0.0f, 300.0f, 150.0f}, nullptr, true);
+        if (!built.plots.empty() && built.plots.front().yName.isNotEmpty())
+            graphNameRoom = 8.0f;
+        if (built.plots.size() == 1 && built.plots.front().xName.isNotEmpty())
+            graphSideRoom = 8.0f;
+    }
+    const float extra = graphKind ? (float)extraGraphHeight (facts.standIn) : 0.0f;
+    graphTaken = graphNameRoom + graphSideRoom + (extra > 0.0f ? 2.0f : 0.0f);
+
+    if (graphKind && graphTaken > 0.0f)
+    {
+        const int target = fittingYLabels ({0.0f, 0.0f, 300.0f, 176.0f - 2.0f - 20.0f});
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            if (fittingYLabels ({0.0f, 0.0f, 300.0f, 176.0f - graphTaken - 2.0f - 20.0f}) >= target)
+                break;
+            graphTaken += 1.0f;
+        }
+    }
+
+    LaidElement e;
+    e.type = LaidElement::graph;
+    e.top = y;
+    e.height = extra > 0.0f ? 184.0f + extra : 186.0f;
+    elements.push_back (e);
+    y += e.height;
+}
+
+void TolvenEffectPage::layOut()
+{
+    const float w = pageWidth();
+    elements.clear();
+    float y = 0.0f;
+    const bool chain = isChainPage();
+
+    if (plays)
+        addActionRow ("plays", y);
+    if (replace && !plays && chain)
+        addActionRow ("replace", y);
+
+    {
+        LaidElement e;
+        e.type = LaidElement::sentence;
+        e.top = y;
+        const auto text = identity ? juce::String() : builtInReverb ? reverbSentence : effectExplainer (facts);
+        if (text.isNotEmpty())
+        {
+            if (!sentenceFolded())
+            {
+                e.lines = wrapWords (text, font (14.0f, 400), w - 36.0f);
+                const int n = juce::jmax (1, e.lines.size());
+                e.textBounds = {18.0f, y + 10.0f, w - 36.0f, 20.0f * (float)n};
+                e.height = 20.0f * (float)n + 10.0f;
+            }
+            else if (showsSentence && !roomForHeader)
+            {
+            }
+            else if (roomForHeader && !elements.empty() && elements.front().type == LaidElement::action)
+            {
+                const auto& first = elements.front();
+                e.textBounds = {std::ceil (first.textBounds.getRight()) + 8.0f, first.top + 12.5f, 14.0f, 14.0f};
+            }
+            else
+            {
+                e.textBounds = {18.0f, y + 13.0f, 14.0f, 14.0f};
+                e.height = 30.0f;
+            }
+        }
+        elements.push_back (e);
+        y += e.height;
+    }
+
+    if (identity)
+    {
+        if (identity->hasWindow)
+            addActionRow ("window", y);
+        if (!plays)
+            addActionRow ("plays", y);
+        if (replace && !plays)
+            addActionRow ("replace", y);
+        if (identity->dawName.isNotEmpty())
+            addActionRow ("daw", y);
+    }
+    else if (builtInReverb)
+    {
+        addActionRow ("reverb", y);
+    }
+
+    {
+        auto sharesColumn = [this] (const LaidElement& e)
+        { return e.type == LaidElement::action && e.key != "remove" && !(e.key == "replace" && removeShown); };
+        float widest = 0.0f;
+        for (const auto& e : elements)
+            if (sharesColumn (e))
+                widest = juce::jmax (widest, e.controlBounds.getWidth());
+        for (auto& e : elements)
+            if (sharesColumn (e) && e.height <= 40.5f && (w - 36.0f) - e.textBounds.getWidth() - 16.0f >= widest)
+            {
+                const float right = e.controlBounds.getRight();
+                e.controlBounds.setX ((w - 18.0f) - widest);
+                e.controlBounds.setWidth (juce::jmax (0.0f, right - e.controlBounds.getX()));
+            }
+    }
+
+    bool hasGraph = false;
+    if (chain && (effectiveKind (facts.standIn) == OwnEffectKind::eq || graphKindOf (facts.standIn)))
+    {
+        addGraphElement (y);
+        hasGraph = true;
+    }
+
+    float sentenceHeight = 0.0f;
+    for (const auto& e : elements)
+        if (e.type == LaidElement::sentence)
+            sentenceHeight = e.height;
+    float gap = (!hasGraph && !plays && sentenceHeight == 0.0f) ? 0.0f : 8.0f;
+
+    if (chain)
+    {
+        if (foldsOffBands (facts))
+        {
+            addBandTable (y, gap);
+        }
+        else
+        {
+            const bool folds = foldsMoreSettings (facts);
+            for (int i = 0; i < (int)facts.settings.size(); ++i)
+                if (!folds || !isFoldedSetting (facts, facts.settings[(size_t)i].id))
+                {
+                    y += gap;
+                    gap = 0.0f;
+                    addSettingRow (i, y);
+                }
+            if (folds)
+            {
+                LaidElement e;
+                e.type = LaidElement::fold;
+                e.key = "more";
+                e.top = y + gap;
+                e.height = 30.0f;
+                e.textBounds = {18.0f, e.top, widthOf (foldLabel ("more"), 14.0f, 400), 30.0f};
+                elements.push_back (e);
+                y += 30.0f + gap;
+                gap = 0.0f;
+                if (moreShown)
+                    for (int i = 0; i < (int)facts.settings.size(); ++i)
+                        if (isFoldedSetting (facts, facts.settings[(size_t)i].id))
+                            addSettingRow (i, y);
+            }
+        }
+
+        if (facts.changedHere)
+        {
+            LaidElement e;
+            e.type = LaidElement::follow;
+            e.top = y;
+            e.lines.add (leadSentence);
+            const float lead = widthOf (leadSentence + " ", 14.0f, 400);
+            const float link = widthOf (useSettingsText (facts.dawName), 14.0f, 500);
+            if (w - 36.0f >= link + lead)
+            {
+                e.height = 30.0f;
+                e.textBounds = {18.0f + lead, y + 10.0f, link, 20.0f};
+            }
+            else
+            {
+                e.height = 50.0f;
+                e.textBounds = {18.0f, y + 30.0f, link, 20.0f};
+            }
+            elements.push_back (e);
+            y += e.height;
+        }
+    }
+
+    contentHeight = y + 4.0f;
+    scrollY = scrollY < 0.0f ? 0.0f : juce::jmin (scrollY, juce::jmax (0.0f, contentHeight - (float)getHeight()));
+    rebuildGraph();
+    syncElements();
+}
+
+juce::Rectangle<float> TolvenEffectPage::rowHighlight (const LaidElement& element) const
+{
+    if (element.type != LaidElement::settingRow && element.type != LaidElement::fold)
+        return {};
+    const float w = pageWidth();
+    const bool overflows = contentHeight > (float)getHeight() + 0.5f;
+    return {6.0f, element.top + 2.0f, overflows ? w - 16.0f : w - 12.0f, 27.0f};
+}
+
+void TolvenEffectPage::rebuildGraph()
+{
+    eqCurve.clear();
+    graph = {};
+    placedLabels.clear();
+    if (!isChainPage())
+        return;
+    if (graphKindOf (facts.standIn))
+    {
+        graph = drawEffectGraph (facts.standIn, facts.sampleRate, graphBounds(),
+                                 holdsTimeLength ? &dragTimeLength : nullptr, false);
+        placeLabels();
+        return;
+    }
+    if (effectiveKind (facts.standIn) != OwnEffectKind::eq)
+        return;
+    const auto g = graphBounds();
+    if (g.isEmpty())
+        return;
+    const float x0 = g.getX() + 36.0f;
+    const float p = juce::jmax (0.0f, g.getWidth() - 36.0f);
+    const int n = juce::jmax (1, (int)std::ceil (2.0f * p));
+    eqCurve.reserve ((size_t)n + 1);
+    for (int i = 0; i <= n; ++i)
+    {
+        const float x = x0 + (float)i * p / (float)n;
+        const double t = juce::jlimit (0.0, 1.0, (double)(x - x0) / juce::jmax (1.0, (double)p));
+        const double f = 20.0 * std::pow (1000.0, t);
+        const double gain = juce::jlimit (-1000.0, 1000.0, eqResponseDb (facts.standIn.eq, f, facts.sampleRate));
+        eqCurve.push_back ({x, g.getY() + g.getHeight() / 2.0f - (float)(gain / 18.0) * g.getHeight() / 2.0f});
+    }
+}
+
+namespace
+{
+    float axisPixel (const GraphAxis& axis, double v, float start, float length)
+    {
+        const double t = axis.logarithmic && axis.min > 0.0 && v > 0.0
+                             ? std::log (v / axis.min) / std::log (axis.max / axis.min)
+                             : (v - axis.min) / (axis.max - axis.min);
+        return start + (float)t * length;
+    }
+
+    bool clearOf (juce::Rectangle<float> box, juce::Rectangle<float> other)
+    {
+        return !box.intersects (other.expanded (2.0f));
+    }
+} // namespace
+
+void TolvenEffectPage::placeLabels()
+{
+    placedLabels.clear();
+    if (graph.plots.empty())
+        return;
+    const auto labelFont = font (11.0f, 400);
+    const float h = std::ceil (labelFont.getAscent() + labelFont.getDescent());
+    const auto frame = graphFrame();
+    auto boxOf = [&] (const juce::String& text, float x, float y)
+    { return juce::Rectangle<float> (x, y, std::ceil (textWidth (labelFont, text)), h); };
+
+    for (size_t i = 0; i < graph.plots.size(); ++i)
+    {
+        const auto& plot = graph.plots[i];
+        const auto& b = plot.bounds;
+        std::vector<juce::Rectangle<float>> yLabels, xLabels;
+        for (const auto& tick : plot.yTicks)
+            if (tick.label.isNotEmpty())
+            {
+                const float y =
+                    std::round (axisPixel (plot.yAxis, tick.value, plot.area.getBottom(), -plot.area.getHeight()));
+                const float w = std::ceil (textWidth (labelFont, tick.label));
+                yLabels.push_back ({b.getX() + 30.0f - w, y - h / 2.0f, w, h});
+            }
+        const auto frameBox = i == 0 ? frame : b.expanded (1.0f).withHeight (b.getHeight() + 2.0f + 20.0f);
+        for (const auto& tick : plot.xTicks)
+            if (tick.label.isNotEmpty())
+            {
+                const float x = std::round (axisPixel (plot.xAxis, tick.value, plot.area.getX(), plot.area.getWidth()));
+                const float w = std::ceil (textWidth (labelFont, tick.label));
+                xLabels.push_back ({x - w / 2.0f, frameBox.getBottom() - 7.0f - labelFont.getAscent(), w, h});
+            }
+
+        if (i == 0)
+        {
+            if (plot.yName.isNotEmpty())
+                placedLabels.push_back ({plot.yName, boxOf (plot.yName, frame.getX(), frame.getY() - 4.0f - h)});
+            if (plot.xName.isNotEmpty())
+            {
+                auto box = boxOf (plot.xName, 0.0f, frame.getBottom() + 4.0f);
+                placedLabels.push_back ({plot.xName, box.withX (frame.getRight() - box.getWidth())});
+            }
+        }
+        else
+        {
+            if (plot.yName.isNotEmpty())
+            {
+                auto box = boxOf (plot.yName, b.getX() + 4.0f, b.getY() + 2.0f);
+                if (!yLabels.empty())
+                {
+                    float highest = yLabels.front().getY();
+                    for (const auto& l : yLabels)
+                        highest = juce::jmin (highest, l.getY());
+                    box.setY (highest);
+                }
+                if (box.getRight() <= plot.area.getX() - 4.0f)
+                    for (; box.getBottom() <= b.getBottom(); box.translate (0.0f, 2.0f))
+                        if (std::all_of (yLabels.begin(), yLabels.end(), [&] (auto& l) { return clearOf (box, l); }))
+                        {
+                            placedLabels.push_back ({plot.yName, box});
+                            break;
+                        }
+            }
+            if (plot.xName.isNotEmpty())
+            {
+                const auto box =
+                    boxOf (plot.xName, frameBox.getX() + 4.0f, frameBox.getBottom() - 7.0f - labelFont.getAscent());
+                if (std::all_of (xLabels.begin(), xLabels.end(), [&] (auto& l) { return !box.intersects (l); }))
+                    placedLabels.push_back ({plot.xName, box});
+            }
+        }
+
+        const auto inside = plot.area.expanded (4.0f);
+        for (const auto& curve : plot.curves)
+        {
+            if (curve.label.isEmpty() || curve.points.empty())
+                continue;
+            const float w = std::ceil (textWidth (labelFont, curve.label));
+            bool placed = false;
+            for (const auto& p : {curve.points.back(), curve.points.front()})
+            {
+                for (float dx : {6.0f, -6.0f - w})
+                    for (float dy : {-2.0f - h, -14.0f - h, 2.0f, 14.0f})
+                    {
+                        if (placed)
+                            break;
+                        const juce::Rectangle<float> box (p.x + dx, p.y + dy, w, h);
+                        if (!inside.contains (box))
+                            continue;
+                        bool clear =
+                            std::all_of (placedLabels.begin(), placedLabels.end(),
+                                         [&] (const PlacedLabel& l) { return clearOf (box, l.box); }) &&
+                            std::all_of (yLabels.begin(), yLabels.end(), [&] (auto& l) { return clearOf (box, l); });
+                        for (const auto& other : plot.curves)
+                            for (size_t k = 1; clear && k < other.points.size(); ++k)
+                                if (juce::Line<float> (other.points[k - 1], other.points[k])
+                                        .intersects (juce::Line<float> (box.getTopLeft(), box.getBottomRight())) ||
+                                    juce::Line<float> (other.points[k - 1], other.points[k])
+                                        .intersects (juce::Line<float> (box.getTopRight(), box.getBottomLeft())) ||
+                                    box.contains (other.points[k]))
+                                    clear = false;
+                        if (!clear)
+                            continue;
+                        placedLabels.push_back ({curve.label, box});
+                        placed = true;
+                        break;
+                    }
+                if (placed)
+                    break;
+            }
+        }
+    }
+}
+
+void TolvenEffectPage::toggleFold (const juce::String& key, bool animate)
+{
+    if (key != "off" && key != "more")
+        return;
+    const auto before = elements;
+    const float beforeScroll = scrollY;
+    (key == "off" ? offBandsShown : moreShown) = !(key == "off" ? offBandsShown : moreShown);
+    layOut();
+    oldTops.clear();
+    oldElements.clear();
+    if (animate)
+    {
+        for (const auto& old : before)
+        {
+            bool kept = false;
+            for (const auto& e : elements)
+                if (e.identity() == old.identity())
+                    kept = true;
+            if (kept)
+                oldTops[old.identity()] = old.top - beforeScroll;
+            else
+                oldElements.push_back (old);
+        }
+        oldScrollY = beforeScroll;
+        relayTween.snapTo (0.0f);
+        relayTween.set (1.0f);
+    }
+    else
+    {
+        relayTween.snapTo (1.0f);
+    }
+
+    if (foldOpen (key))
+        for (const auto& e : elements)
+            if (e.type == LaidElement::fold && e.key == key)
+            {
+                auto box = rowHighlight (e).translated (0.0f, -scrollY);
+                const float tF = box.getY();
+                auto u = box;
+                for (const auto& other : elements)
+                    if (other.top > scrollY + tF && other.height > 0.0f)
+                        u = u.getUnion ({0.0f, other.top - scrollY, 1.0f, other.height});
+                if (u.getBottom() > (float)getHeight())
+                {
+                    const float largest = juce::jmax (0.0f, contentHeight - (float)getHeight());
+                    const float target =
+                        juce::jlimit (0.0f, largest, scrollY + juce::jmin (tF, u.getBottom() - (float)getHeight()));
+                    if (std::abs (target - scrollY) >= 0.01f)
+                    {
+                        scrollY = target;
+                        rebuildGraph();
+                        syncElements();
+                    }
+                }
+                break;
+            }
+    repaint();
+    if (onFoldToggled)
+        onFoldToggled();
+    if (hoverKey == "fold:" + key || focusKey == "fold:" + key)
+        sendHint (mouseHelp ("fold:" + key));
+}
+
+//==============================================================================
+// Graph geometry
+
+juce::Rectangle<float> TolvenEffectPage::graphFrame() const
+{
+    for (const auto& e : elements)
+        if (e.type == LaidElement::graph)
+            return {18.0f, e.top - scrollY + 10.0f + graphNameRoom, pageWidth() - 36.0f, 176.0f - graphTaken};
+    return {};
+}
+
+juce::Rectangle<float> TolvenEffectPage::graphBounds() const
+{
+    for (const auto& e : elements)
+        if (e.type == LaidElement::graph)
+        {
+            const float w = pageWidth() - 36.0f;
+            const float budget = 176.0f - graphTaken;
+            if (w <= 0.0f || budget <= 0.0f)
+                return {};
+            const float top = e.top - scrollY + 10.0f + graphNameRoom;
+            if (isEqPage())
+                return {19.0f, top + 6.0f, w - 2.0f, 150.0f};
+            return {19.0f, top + 1.0f, juce::jmax (0.0f, w - 2.0f),
+                    juce::jmax (0.0f, juce::jmax (0.0f, budget - 2.0f) - 20.0f)};
+        }
+    return {};
+}
+
+float TolvenEffectPage::xForFrequency (double hz) const
+{
+    const auto g = graphBounds();
+    const float w = juce::jmax (0.0f, g.getWidth() - 36.0f);
+    const double f = juce::jlimit (20.0, 20000.0, hz);
+    return g.getX() + 36.0f + w * (float)(std::log (f / 20.0) / std::log (1000.0));
+}
+
+double TolvenEffectPage::frequencyForX (float x) const
+{
+    const auto g = graphBounds();
+    const float w = juce::jmax (0.0f, g.getWidth() - 36.0f);
+    const double p = juce::jlimit (0.0, 1.0, (double)(x - (g.getX() + 36.0f)) / juce::jmax (1.0, (double)w));
+    return 20.0 * std::pow (1000.0, p);
+}
+
+float TolvenEffectPage::yForGain (double gain) const
+{
+    const auto g = graphBounds();
+    return g.getY() + g.getHeight() / 2.0f - (float)(gain / 18.0) * g.getHeight() / 2.0f;
+}
+
+std::vector<EqPoint> TolvenEffectPage::eqPoints() const
+{
+    std::vector<EqPoint> points;
+    if (!isEqPage())
+        return points;
+    const auto g = graphBounds();
+    const auto& eq = facts.standIn.eq;
+    auto add = [&] (int index, double hz, double gain, juce::String label)
+    {
+        EqPoint p;
+        p.index = index;
+        p.x = juce::jlimit (g.getX(), g.getRight(), xForFrequency (hz));
+        p.y = juce::jlimit (g.getY(), g.getBottom(), yForGain (gain));
+        p.label = std::move (label);
+        points.push_back (p);
+    };
+    if (eq.eq3)
+    {
+        add (0, eq.lowfreq, eq.low, "L");
+        add (1, std::sqrt ((double)eq.lowfreq * juce::jmax (eq.highfreq, eq.lowfreq)), eq.mid, "M");
+        add (2, eq.highfreq, eq.high, "H");
+        return points;
+    }
+    for (int i = 0; i < 8; ++i)
+    {
+        const auto& band = eq.bands[i];
+        if (!band.on)
+            continue;
+        const bool gain = band.type == 2 || band.type == 3 || band.type == 5;
+        add (i, band.hz, gain ? band.gain : 0.0, juce::String (i + 1));
+    }
+    return points;
+}
+
+juce::Point<float> TolvenEffectPage::handlePosition (const juce::String& handleKey) const
+{
+    const auto* handle = handleByKey (handleKey);
+    if (handle == nullptr)
+        return {-1000.0f, -1000.0f};
+    const auto region = handle->plot >= 0 && handle->plot < (int)graph.plots.size()
+                            ? graph.plots[(size_t)handle->plot].bounds
+                            : graphBounds();
+    return {juce::jlimit (region.getX(), region.getRight(), handle->x),
+            juce::jlimit (region.getY(), region.getBottom(), handle->y)};
+}
+
+namespace
+{
+    bool curvePassesThrough (const std::vector<juce::Point<float>>& curve, juce::Rectangle<float> box)
+    {
+        for (const auto& p : curve)
+            if (p.x >= box.getX() && p.x < box.getRight() && p.y >= box.getY() && p.y < box.getBottom())
+                return true;
+        const juce::Line<float> edges[4] = {{box.getTopLeft(), box.getTopRight()},
+                                            {box.getTopRight(), box.getBottomRight()},
+                                            {box.getBottomRight(), box.getBottomLeft()},
+                                            {box.getBottomLeft(), box.getTopLeft()}};
+        for (size_t i = 1; i < curve.size(); ++i)
+        {
+            const auto a = curve[i - 1], b = curve[i];
+            if (juce::jmax (a.x, b.x) < box.getX() || juce::jmin (a.x, b.x) > box.getRight())
+                continue;
+            const juce::Line<float> segment (a, b);
+            for (const auto& edge : edges)
+                if (segment.intersects (edge))
+                    return true;
+        }
+        return false;
+    }
+
+    bool boxesOverlap (juce::Rectangle<float> a, juce::Rectangle<float> b)
+    {
+        return a.getWidth() > 0 && a.getHeight() > 0 && b.getWidth() > 0 && b.getHeight() > 0 &&
+               a.getRight() > b.getX() && b.getRight() > a.getX() && a.getBottom() > b.getY() &&
+               b.getBottom() > a.getY();
+    }
+} // namespace
+
+ValueReadout TolvenEffectPage::valueReadout() const
+{
+    const auto key = activeGraphKey();
+    if (key.isEmpty())
+        return {};
+
+    juce::StringArray lines;
+    juce::Point<float> anchor;
+    std::vector<juce::Rectangle<float>> obstacles;
+    std::vector<const std::vector<juce::Point<float>>*> curves;
+    juce::Rectangle<float> region;
+    float m = 8.0f;
+
+    if (key.startsWith ("point:"))
+    {
+        const int n = keyId (key).getIntValue();
+        juce::StringArray fields;
+        if (wheelKey == key && wheelParamId.isNotEmpty() && wheelParamId == eqParamId (n, "q"))
+            fields.add ("q");
+        else
+            fields = bandHasGain (n) ? juce::StringArray{"hz", "gain"} : juce::StringArray{"hz", "q"};
+        for (const auto& field : fields)
+            if (const auto* row = settingById (eqParamId (n, field)))
+                lines.add (field == "q" ? "Q " + row->text : row->text);
+        for (const auto& p : eqPoints())
+            if (p.index == n)
+                anchor = {p.x, p.y};
+            else
+                obstacles.push_back (juce::Rectangle<float> (16.0f, 16.0f).withCentre ({p.x, p.y}));
+        curves.push_back (&eqCurve);
+        region = graphBounds();
+    }
+    else
+    {
+        const auto handleKey = keyId (key);
+        const auto* handle = handleByKey (handleKey);
+        for (const auto& id : {handle->xParam, handle->yParam})
+            if (id.isNotEmpty())
+                if (const auto* row = settingById (id))
+                    lines.add (row->text);
+        anchor = handlePosition (handleKey);
+        for (const auto& other : graph.handles)
+            if (other.key != handleKey)
+                obstacles.push_back (juce::Rectangle<float> (12.0f, 12.0f).withCentre (handlePosition (other.key)));
+        for (const auto& label : placedLabels)
+            obstacles.push_back (label.box);
+        const bool inRange = handle->plot >= 0 && handle->plot < (int)graph.plots.size();
+        if (inRange)
+            for (const auto& c : graph.plots[(size_t)handle->plot].curves)
+                curves.push_back (&c.points);
+        region = inRange ? graph.plots[(size_t)handle->plot].bounds : graphBounds();
+        m = 6.0f;
+    }
+
+    ValueReadout readout;
+    readout.text = lines.joinIntoString (separator);
+    const float w = std::floor (textWidth (font (11.0f, 600), readout.text)) + 8.0f;
+    const float h = 18.0f;
+    readout.width = w;
+    readout.height = h;
+    const float left = region.getX() + 2.0f, top = region.getY() + 2.0f;
+    const float right = left + juce::jmax (0.0f, region.getWidth() - 4.0f);
+    const float bottom = top + juce::jmax (0.0f, region.getHeight() - 4.0f);
+
+    auto fits = [&] (float x, float y) { return x >= left && y >= top && x + w <= right && y + h <= bottom; };
+    auto collisionBox = [&] (float x, float y)
+    { return juce::Rectangle<float> (x - 2.0f, y - 2.0f, juce::jmax (0.0f, w + 4.0f), 22.0f); };
+    auto collides = [&] (float x, float y)
+    {
+        const auto box = collisionBox (x, y);
+        for (const auto* c : curves)
+            if (curvePassesThrough (*c, box))
+                return true;
+        for (const auto& o : obstacles)
+            if (boxesOverlap (box, o))
+                return true;
+        return false;
+    };
+
+    const float v = anchor.x, u = anchor.y, d = m + 4.0f;
+    std::optional<juce::Point<float>> fallback;
+    for (float s : {0.0f, 12.0f, 24.0f, 36.0f})
+    {
+        const juce::Point<float> candidates[6] = {{v + d, u - d - 18.0f - s}, {v - d - w, u - d - 18.0f - s},
+                                                  {v + d, u + d + s},         {v - d - w, u + d + s},
+                                                  {v + d + s, u - 9.0f},      {v - d - w - s, u - 9.0f}};
+        for (auto c : candidates)
+        {
+            c = {std::round (c.x), std::round (c.y)};
+            if (!fits (c.x, c.y))
+                continue;
+            if (!fallback)
+                fallback = c;
+            if (!collides (c.x, c.y))
+            {
+                readout.x = c.x;
+                readout.y = c.y;
+                return readout;
+            }
+        }
+    }
+
+    const juce::Rectangle<float> anchorSquare (v - m, u - m, 2.0f * m, 2.0f * m);
+    std::optional<juce::Point<float>> best;
+    float bestDistance = 0.0f;
+    for (int dy = -80; dy <= 80; dy += 8)
+        for (int dx = -80; dx <= 80; dx += 8)
+        {
+            const float distance = std::hypot ((float)dx, (float)dy);
+            if (best && distance >= bestDistance)
+                continue;
+            const juce::Point<float> c (std::round (v + (float)dx - w / 2.0f), std::round (u + (float)dy - 9.0f));
+            if (!fits (c.x, c.y) || collides (c.x, c.y) || boxesOverlap (collisionBox (c.x, c.y), anchorSquare))
+                continue;
+            best = c;
+            bestDistance = distance;
+        }
+    if (!best)
+        best = fallback;
+    if (!best)
+    {
+        const float x = left > v + d ? left : juce::jmax (left, juce::jmin (v + d, right - w));
+        const float y = top > u - 9.0f ? top : juce::jmax (top, juce::jmin (u - 9.0f, bottom - 18.0f));
+        best = juce::Point<float> (std::round (x), std::round (y));
+    }
+    readout.x = best->x;
+    readout.y = best->y;
+    return readout;
+}
+
+//==============================================================================
+// Setting changes
+
+const OwnSetting* TolvenEffectPage::settingById (const juce::String& id) const
+{
+    for (const auto& row : facts.settings)
+        if (row.id == id)
+            return &row;
+    return nullptr;
+}
+
+const GraphHandle* TolvenEffectPage::handleByKey (const juce::String& key) const
+{
+    for (const auto& handle : graph.handles)
+        if (handle.key == key)
+            return &handle;
+    return nullptr;
+}
+
+bool TolvenEffectPage::bandHasGain (int point) const
+{
+    if (isThreeBand())
+        return true;
+    if (point < 0 || point > 7)
+        return false;
+    const int type = facts.standIn.eq.bands[point].type;
+    return type == 2 || type == 3 || type == 5;
+}
+
+void TolvenEffectPage::setValue (const juce::String& id, double value, bool gestureEnded)
+{
+    if (id.isEmpty())
+        return;
+    if (facts.standIn.setOwnParameter (id, value))
+    {
+        facts.settings = ownSettingsOf (facts.standIn);
+        layOut();
+        repaint();
+        if (const auto* row = settingById (id))
+            value = row->value;
+        if (onValueChanged)
+            onValueChanged (id, value, gestureEnded);
+        return;
+    }
+    if (gestureEnded && onValueChanged)
+        if (const auto* row = settingById (id))
+            onValueChanged (id, row->value, true);
+}
+
+void TolvenEffectPage::resendValue (const juce::String& id)
+{
+    if (const auto* row = settingById (id))
+        if (onValueChanged)
+            onValueChanged (id, row->value, true);
+}
+
+void TolvenEffectPage::stepRow (const juce::String& id, int steps, bool fine, bool toEnd)
+{
+    const auto* row = settingById (id);
+    if (row == nullptr)
+        return;
+    const double value =
+        toEnd ? valueFromFraction (*row, steps <= 0 ? 0.0 : 1.0) : stepValue (facts.standIn, *row, steps, fine);
+    setValue (id, value, true);
+}
+
+void TolvenEffectPage::openRow (const juce::String& id)
+{
+    const auto* row = settingById (id);
+    if (row == nullptr)
+        return;
+    if (!isChoice (*row))
+    {
+        if (onTypeValue)
+            onTypeValue (id);
+        return;
+    }
+    if (!onActionMenu)
+        return;
+    for (const auto& e : elements)
+        if (e.type == LaidElement::settingRow && e.index >= 0 && facts.settings[(size_t)e.index].id == id)
+        {
+            const auto b = e.controlBounds.translated (0.0f, -scrollY);
+            onActionMenu (id, {18, juce::roundToInt (b.getBottom()) + 2});
+            return;
+        }
+}
+
+juce::String TolvenEffectPage::eqParamId (int point, const juce::String& what) const
+{
+    if (isThreeBand())
+    {
+        point = juce::jlimit (0, 2, point);
+        if (what == "gain")
+            return point == 0 ? "low" : point == 1 ? "mid" : "high";
+        if (what == "hz")
+            return point == 0 ? "lowfreq" : point == 2 ? "highfreq" : juce::String();
+        return {};
+    }
+    const auto band = "band" + juce::String (point + 1);
+    if (what == "band")
+        return band;
+    if (what == "hz" || what == "gain" || what == "q")
+        return band + "." + what;
+    return {};
+}
+
+void TolvenEffectPage::resetEqPoint (int point)
+{
+    if (!isThreeBand() && (point < 0 || point > 7 || !facts.standIn.eq.bands[point].on))
+        return;
+    for (const auto& what : {"gain", "q"})
+    {
+        const auto id = eqParamId (point, what);
+        if (id.isEmpty() || settingById (id) == nullptr)
+            continue;
+        if (const auto value = defaultValueOf (facts.standIn, id))
+            setValue (id, *value, true);
+    }
+}
+
+void TolvenEffectPage::resetHandle (const juce::String& handleKey)
+{
+    const auto* handle = handleByKey (handleKey);
+    if (handle == nullptr)
+        return;
+    // A copy: each change rebuilds the graph the handle lives in.
+    const auto h = *handle;
+    for (const auto& param : {h.xParam, h.yParam})
+        if (param.isNotEmpty())
+            if (const auto value = defaultValueOf (facts.standIn, param))
+                setValue (param, *value, true);
+}
+
+void TolvenEffectPage::addEqBandAt (juce::Point<float> p)
+{
+    if (!isEqPage() || isThreeBand())
+        return;
+    const int slots = juce::jlimit (0, 8, (int)facts.standIn.eqBands);
+    for (int n = 0; n < slots; ++n)
+    {
+        if (facts.standIn.eq.bands[n].on)
+            continue;
+        const auto g = graphBounds();
+        const double hz = frequencyForX (p.x);
+        const float half = g.getHeight() / 2.0f;
+        double gain = (g.getY() + half - p.y) / juce::jmax (1.0f, half) * 18.0;
+        gain = juce::jlimit (-15.0, 15.0, (gain < 0 ? -1.0 : 1.0) * std::floor (std::abs (gain) * 10.0 + 0.5) / 10.0);
+        setValue ("band" + juce::String (n + 1), 4.0, true);
+        setValue (eqParamId (n, "hz"), hz, true);
+        setValue (eqParamId (n, "gain"), gain, true);
+        return;
+    }
+}
+
+void TolvenEffectPage::dragEqPoint (int point, double dx, double dy, bool fine, bool qOnly)
+{
+    const double s = fine ? 0.1 : 1.0;
+    const bool threeBand = isThreeBand();
+    if (qOnly || (!threeBand && !bandHasGain (point)))
+    {
+        if (!threeBand)
+        {
+            if (!eqQDrag)
+                if (const auto* row = settingById (eqParamId (point, "q")))
+                {
+                    eqQDrag = *row;
+                    qDrag.emplace (*row);
+                }
+            if (eqQDrag && qDrag && dy != 0.0)
+                setValue (eqQDrag->id, dragValue (*qDrag, -dy, fine), false);
+        }
+        if (qOnly)
+            return;
+    }
+    else if (dy != 0.0)
+    {
+        const auto g = graphBounds();
+        eqDragGain -= s * dy * 36.0 / juce::jmax (1.0, (double)g.getHeight());
+        eqDragGain = threeBand ? juce::jlimit (-60.0, 6.0, eqDragGain) : juce::jlimit (-15.0, 15.0, eqDragGain);
+        double value = eqDragGain;
+        if (!fine && std::abs (yForGain (eqDragGain) - yForGain (0.0)) <= 4.0f)
+            value = 0.0;
+        setValue (eqParamId (point, "gain"), value, false);
+    }
+    const auto hzId = eqParamId (point, "hz");
+    if (dx != 0.0 && hzId.isNotEmpty())
+    {
+        const auto g = graphBounds();
+        eqDragX += s * dx;
+        eqDragX = juce::jlimit ((double)g.getX() + 36.0,
+                                (double)g.getX() + 36.0 + juce::jmax (0.0, (double)g.getWidth() - 36.0), eqDragX);
+        setValue (hzId, frequencyForX ((float)eqDragX), false);
+    }
+}
+
+void TolvenEffectPage::stepEqPoint (int point, int across, int up, bool fine)
+{
+    if (across != 0)
+    {
+        const auto id = eqParamId (point, "hz");
+        if (const auto* row = settingById (id))
+            setValue (id, stepValue (facts.standIn, *row, across, fine), true);
+    }
+    if (up == 0)
+        return;
+    if (bandHasGain (point))
+    {
+        const auto id = eqParamId (point, "gain");
+        if (const auto* row = settingById (id))
+            setValue (id, up * (fine ? 0.1 : 0.5) + juce::jmax (-18.0, row->value), true);
+        return;
+    }
+    const auto id = eqParamId (point, "q");
+    if (const auto* row = settingById (id))
+        setValue (id, stepValue (facts.standIn, *row, up, fine), true);
+}
+
+juce::StringArray TolvenEffectPage::paramsOfKey (const juce::String& key) const
+{
+    juce::StringArray ids;
+    if (key.startsWith ("handle:"))
+    {
+        if (const auto* handle = handleByKey (keyId (key)))
+            for (const auto& id : {handle->xParam, handle->yParam})
+                if (id.isNotEmpty())
+                    ids.add (id);
+    }
+    else if (key.startsWith ("point:"))
+    {
+        const int n = keyId (key).getIntValue();
+        for (const auto& what : {"hz", "gain", "q"})
+        {
+            const auto id = eqParamId (n, what);
+            if (id.isNotEmpty() && settingById (id) != nullptr)
+                ids.add (id);
+        }
+    }
+    return ids;
+}
+
+juce::String TolvenEffectPage::activeGraphKey() const
+{
+    const auto points = eqPoints();
+    for (const auto* key : {&dragKey, &wheelKey, &focusKey, &hoverKey})
+    {
+        if (key->startsWith ("handle:") && handleByKey (keyId (*key)) != nullptr)
+            return *key;
+        if (key->startsWith ("point:"))
+        {
+            const int n = keyId (*key).getIntValue();
+            for (const auto& p : points)
+                if (p.index == n)
+                    return *key;
+        }
+    }
+    return {};
+}
+
+//==============================================================================
+// Keys and focus
+
+juce::String TolvenEffectPage::elementKey (const LaidElement& e) const
+{
+    switch (e.type)
+    {
+    case LaidElement::follow:
+        return "follow";
+    case LaidElement::settingRow:
+        return e.index >= 0 && e.index < (int)facts.settings.size() ? "row:" + facts.settings[(size_t)e.index].id
+                                                                    : juce::String();
+    case LaidElement::fold:
+        return "fold:" + e.key;
+    case LaidElement::action:
+        return e.key;
+    default:
+        return {};
+    }
+}
+
+juce::StringArray TolvenEffectPage::controlKeys() const
+{
+    juce::StringArray keys;
+    if (hasExplanation())
+        keys.add ("explainer");
+    for (const auto& e : elements)
+    {
+        if (e.type == LaidElement::graph)
+        {
+            for (const auto& p : eqPoints())
+                keys.add ("point:" + juce::String (p.index));
+            for (const auto& h : graph.handles)
+                keys.add ("handle:" + h.key);
+            continue;
+        }
+        const auto key = elementKey (e);
+        if (key.isNotEmpty())
+            keys.add (key);
+    }
+    return keys;
+}
+
+juce::String TolvenEffectPage::verticalNeighbour (const juce::String& key, bool down) const
+{
+    auto candidateKey = [this] (const LaidElement& e) -> juce::String
+    {
+        if (e.type == LaidElement::settingRow || e.type == LaidElement::fold || e.type == LaidElement::action)
+            return elementKey (e);
+        return {};
+    };
+    auto centreX = [] (const LaidElement& e)
+    { return e.controlBounds.isEmpty() ? e.textBounds.getCentreX() : e.controlBounds.getCentreX(); };
+
+    const LaidElement* from = nullptr;
+    for (const auto& e : elements)
+        if (candidateKey (e) == key)
+            from = &e;
+    if (from == nullptr)
+        return {};
+    const float x = centreX (*from);
+
+    const LaidElement* winner = nullptr;
+    float rowTop = 0.0f;
+    for (const auto& e : elements)
+    {
+        if (candidateKey (e).isEmpty())
+            continue;
+        const bool beyond = down ? e.top > from->top + 0.5f : e.top < from->top - 0.5f;
+        if (!beyond)
+            continue;
+        const float distance = std::abs (e.top - from->top);
+        if (winner != nullptr)
+        {
+            const float rowDistance = std::abs (rowTop - from->top);
+            if (distance > rowDistance + 0.5f)
+                continue;
+            if (distance >= rowDistance - 0.5f)
+            {
+                if (std::abs (centreX (e) - x) < std::abs (centreX (*winner) - x))
+                    winner = &e;
+                continue;
+            }
+        }
+        winner = &e;
+        rowTop = e.top;
+    }
+    return winner != nullptr ? candidateKey (*winner) : juce::String();
+}
+
+void TolvenEffectPage::focusFirst()
+{
+    const auto keys = controlKeys();
+    focusKey = keys.isEmpty() ? juce::String() : keys[0];
+    showFocus();
+}
+
+void TolvenEffectPage::focusLast()
+{
+    const auto keys = controlKeys();
+    focusKey = keys.isEmpty() ? juce::String() : keys[keys.size() - 1];
+    showFocus();
+}
+
+void TolvenEffectPage::clearFocus()
+{
+    if (focusKey.isEmpty())
+        return;
+    focusKey.clear();
+    repaint();
+}
+
+namespace
+{
+    juce::String possessive (const juce::String& name)
+    {
+        return name + (name.endsWithChar ('s') ? "'" : "'s");
+    }
+
+    juce::String threeBandName (int n)
+    {
+        return n <= 0 ? "low" : n == 1 ? "mid" : "high";
+    }
+} // namespace
+
+juce::String TolvenEffectPage::keyboardHelp (const juce::String& key) const
+{
+    if (key.startsWith ("row:"))
+    {
+        const auto* row = settingById (keyId (key));
+        if (row == nullptr)
+            return {};
+        return isChoice (*row) ? "Left and Right step through the choices. Return shows them all."
+                               : "Left and Right change it, with Shift for small steps. Return to type a value.";
+    }
+    if (key.startsWith ("point:"))
+    {
+        const int n = keyId (key).getIntValue();
+        if (isThreeBand())
+        {
+            if (n == 1)
+                return "Up and Down change the mid band's gain. Return goes back to the default gain.";
+            return "Left and Right move where the " + threeBandName (n) + " band " + (n != 0 ? "starts" : "ends") +
+                   ", Up and Down its gain. Return goes back to the default gain.";
+        }
+        const bool gain = bandHasGain (n);
+        return "Left and Right move band " + possessive (juce::String (n + 1)) + " frequency, Up and Down its " +
+               (gain ? "gain" : "Q") + ". Return goes back to the default " + (gain ? "gain and Q." : "Q.");
+    }
+    if (key.startsWith ("handle:"))
+    {
+        const auto* handle = handleByKey (keyId (key));
+        return handle != nullptr ? handle->keyHelp : juce::String();
+    }
+    return mouseHelp (key);
+}
+
+juce::String TolvenEffectPage::mouseHelp (const juce::String& key) const
+{
+    if (key == "explainer")
+        return sentenceFolded() && !explainerOpen && !identity ? "Click to read what this page is about." : "";
+    if (key == "follow")
+        return "Play " + possessive (facts.dawName) +
+               " own settings again, and follow its knobs. What you changed here goes.";
+    if (key == "window" && identity)
+        return "Open " + identity->title + ", as HALVERIN plays it.";
+    if (key == "replace" || (key == "plays" && plays))
+        return "Replace " + (identity ? identity->title : facts.deviceName) +
+               " with one of your plug-ins, only in what you hear here.";
+    if (key == "remove")
+        return "Remove this plug-in";
+    if (key == "daw" && identity)
+        return "Show " + identity->title + " on its track in " + identity->dawName + ".";
+    if (key == "fold:off")
+        return offBandsShown ? "Hide the bands that are off." : "Show the bands that are off, to switch one on.";
+    if (key == "fold:more")
+        return moreShown ? "Hide the settings you change less often." : "Show the settings you change less often.";
+    if (key.startsWith ("value:") || key.startsWith ("row:"))
+    {
+        const auto* row = settingById (keyId (key));
+        if (row == nullptr)
+            return {};
+        return isChoice (*row) ? choiceRowHelp : valueRowHelp;
+    }
+    if (key.startsWith ("point:"))
+    {
+        const int n = keyId (key).getIntValue();
+        if (isThreeBand())
+        {
+            if (n == 1)
+                return "Drag up or down to change the mid band's gain, with Shift for small steps. Double-click for "
+                       "the default gain.";
+            return "Drag to change the " + threeBandName (n) + " band's gain and where it " +
+                   (n != 0 ? "starts" : "ends") + ". Double-click for the default gain.";
+        }
+        if (bandHasGain (n))
+            return "Drag to change band " + possessive (juce::String (n + 1)) +
+                   " frequency and gain. Scroll near it to narrow or widen it. Double-click for the default.";
+        return "Drag left or right for band " + possessive (juce::String (n + 1)) +
+               " frequency, up or down for its Q. Double-click for the default Q.";
+    }
+    if (key.startsWith ("handle:"))
+    {
+        const auto* handle = handleByKey (keyId (key));
+        return handle != nullptr ? handle->mouseHelp : juce::String();
+    }
+    if (key == "plot")
+    {
+        // The hint offers a band only where a double-click can add one: the slots in use.
+        if (!isEqPage() || isThreeBand())
+            return {};
+        const int slots = juce::jlimit (0, 8, (int)facts.standIn.eqBands);
+        for (int n = 0; n < slots; ++n)
+            if (!facts.standIn.eq.bands[n].on)
+                return "Double-click to add a band here.";
+        return {};
+    }
+    return {};
+}
+
+void TolvenEffectPage::showFocus()
+{
+    if (focusKey == "explainer")
+    {
+        if (!explainerOpen && sentenceBounds().isEmpty())
+            toggleExplainer();
+    }
+    else if (explainerOpen)
+    {
+        toggleExplainer();
+    }
+
+    juce::Rectangle<float> span;
+    if (focusKey == "explainer")
+        span = sentenceBounds();
+    else if (focusKey == "follow")
+    {
+        for (const auto& e : elements)
+            if (e.type == LaidElement::follow)
+                span = e.textBounds.translated (0.0f, -scrollY);
+    }
+    else if (isActionKey (focusKey))
+        span = actionBounds (focusKey);
+    else if (focusKey.startsWith ("point:"))
+        span = graphBounds();
+    else if (focusKey.startsWith ("handle:"))
+    {
+        if (const auto* handle = handleByKey (keyId (focusKey)))
+            span = handle->plot >= 0 && handle->plot < (int)graph.plots.size()
+                       ? graph.plots[(size_t)handle->plot].bounds
+                       : graphBounds();
+    }
+    else if (focusKey.startsWith ("row:"))
+        span = actionBounds (keyId (focusKey));
+    else if (focusKey.startsWith ("fold:"))
+        span = foldBounds (keyId (focusKey));
+
+    if (!span.isEmpty())
+    {
+        if (span.getY() < 0.0f)
+            scrollBy (span.getY());
+        else if (span.getBottom() > (float)getHeight())
+            scrollBy (span.getBottom() - (float)getHeight());
+    }
+    if (focusKey.isNotEmpty())
+        sendHint (keyboardHelp (focusKey));
+    askScreenReaderFocus();
+    repaint();
+}
+
+bool TolvenEffectPage::keyPressed (const juce::KeyPress& key)
+{
+    if (focusKey.isEmpty())
+        return false;
+    const auto keys = controlKeys();
+    const int at = keys.indexOf (focusKey);
+    if (at < 0)
+    {
+        focusKey.clear();
+        return false;
+    }
+
+    const int code = key.getKeyCode();
+    const bool shift = key.getModifiers().isShiftDown();
+    if (code == juce::KeyPress::tabKey)
+    {
+        const int next = at + (shift ? -1 : 1);
+        if (next >= 0 && next < keys.size())
+        {
+            focusKey = keys[next];
+            showFocus();
+            return true;
+        }
+        focusKey.clear();
+        repaint();
+        return false;
+    }
+
+    const bool left = code == juce::KeyPress::leftKey, right = code == juce::KeyPress::rightKey;
+    const bool up = code == juce::KeyPress::upKey, down = code == juce::KeyPress::downKey;
+    const bool home = code == juce::KeyPress::homeKey, end = code == juce::KeyPress::endKey;
+    const bool activate = code == juce::KeyPress::returnKey || code == juce::KeyPress::spaceKey ||
+                          (code == juce::KeyPress::F10Key && shift);
+    auto moveVertically = [this, up]
+    {
+        const auto neighbour = verticalNeighbour (focusKey, !up);
+        if (neighbour.isNotEmpty())
+            focusKey = neighbour;
+        showFocus();
+        return true;
+    };
+
+    const auto id = keyId (focusKey);
+    if (focusKey == "reverb")
+    {
+        if (left || right)
+        {
+            stepReverbAmount (right ? 1 : -1);
+            return true;
+        }
+        if (up || down)
+            return moveVertically();
+        if (activate)
+        {
+            runAction (focusKey);
+            return true;
+        }
+        return false;
+    }
+    if (isActionKey (focusKey))
+    {
+        if (up || down)
+            return moveVertically();
+        if (activate)
+        {
+            runAction (focusKey);
+            return true;
+        }
+        return false;
+    }
+    if (focusKey.startsWith ("row:"))
+    {
+        if (left || right)
+            stepRow (id, right ? 1 : -1, shift, false);
+        else if (up || down)
+            return moveVertically();
+        else if (home || end)
+            stepRow (id, end ? 1 : -1, false, true);
+        else if (activate)
+            openRow (id);
+        else
+            return false;
+        return true;
+    }
+    if (focusKey.startsWith ("fold:"))
+    {
+        if (left || right)
+        {
+            if (foldOpen (id) != right)
+                toggleFold (id, false);
+            showFocus();
+            return true;
+        }
+        if (up || down)
+            return moveVertically();
+        if (activate)
+        {
+            toggleFold (id, true);
+            showFocus();
+            return true;
+        }
+        return false;
+    }
+    if (focusKey.startsWith ("point:"))
+    {
+        const int n = id.getIntValue();
+        if (left || right)
+            stepEqPoint (n, right ? 1 : -1, 0, shift);
+        else if (up || down)
+            stepEqPoint (n, 0, up ? 1 : -1, shift);
+        else if (activate)
+            resetEqPoint (n);
+        else
+            return false;
+        return true;
+    }
+    if (focusKey.startsWith ("handle:"))
+    {
+        const auto* handle = handleByKey (id);
+        if (!(left || right || up || down || activate))
+            return false;
+        if (handle == nullptr)
+            return true;
+        const auto h = *handle;
+        if (activate)
+        {
+            resetHandle (id);
+            return true;
+        }
+        const auto xKey = h.xParam.isNotEmpty() ? h.xParam : h.yParam;
+        const auto yKey = h.yParam.isNotEmpty() ? h.yParam : h.xParam;
+        const auto& param = (left || right) ? xKey : yKey;
+        if (const auto* row = settingById (param))
+            setValue (param, stepValue (facts.standIn, *row, (right || up) ? 1 : -1, shift), true);
+        return true;
+    }
+    if (focusKey == "follow")
+    {
+        if (!activate)
+            return false;
+        if (onFollow)
+            onFollow();
+        return true;
+    }
+    if (focusKey == "explainer")
+    {
+        if (!activate)
+            return false;
+        toggleExplainer();
+        return true;
+    }
+    return false;
+}
+
+//==============================================================================
+// Actions
+
+void TolvenEffectPage::runAction (const juce::String& key)
+{
+    if (key == "plays" || key == "reverb")
+    {
+        if (onActionMenu)
+        {
+            const auto b = actionControlBounds (key);
+            onActionMenu (key, {juce::roundToInt (b.getX()), juce::roundToInt (b.getBottom()) + 2});
+        }
+    }
+    else if (key == "window")
+    {
+        if (onOpenWindow)
+            onOpenWindow();
+    }
+    else if (key == "replace")
+    {
+        if (onReplace)
+            onReplace();
+    }
+    else if (key == "remove")
+    {
+        if (onRemove)
+            onRemove();
+    }
+    else if (key == "daw")
+    {
+        if (onDawAction)
+            onDawAction();
+    }
+}
+
+void TolvenEffectPage::stepReverbAmount (int direction)
+{
+    if (!builtInReverb)
+        return;
+    const int current = *builtInReverb;
+    std::optional<int> next;
+    for (int step = 0; step <= 100; step += 10)
+    {
+        if (direction <= 0 && step < current)
+            next = step;
+        if (direction > 0 && step > current && !next)
+            next = step;
+    }
+    if (!next || *next == current)
+        return;
+    builtInReverb = *next;
+    layOut();
+    repaint();
+    if (onValueChanged)
+        onValueChanged ("reverb", (double)*next, true);
+}
+
+//==============================================================================
+// The pointer
+
+juce::String TolvenEffectPage::keyAt (juce::Point<float> p) const
+{
+    const float w = pageWidth();
+    const bool overflows = contentHeight > (float)getHeight() + 0.5f;
+    if (p.y < 0.0f || p.y > (float)getHeight())
+        return {};
+    if (overflows && p.x >= w - 10.0f)
+        return {};
+    if (explainerBounds().contains (p))
+        return {};
+
+    if (hasResponseGraph())
+    {
+        const GraphHandle* nearest = nullptr;
+        float best = 0.0f;
+        for (const auto& handle : graph.handles)
+        {
+            const float distance = distanceOf (handlePosition (handle.key), p);
+            if (distance < 9.001f && (nearest == nullptr || distance < best))
+                nearest = &handle, best = distance;
+        }
+        if (nearest != nullptr)
+            return "handle:" + nearest->key;
+        for (const auto& plot : graph.plots)
+            if (plot.bounds.contains (p))
+                return "plot";
+    }
+    if (isEqPage())
+    {
+        const auto g = graphBounds();
+        if (g.expanded (9.0f).contains (p))
+        {
+            std::optional<EqPoint> nearest;
+            float best = 0.0f;
+            for (const auto& point : eqPoints())
+            {
+                const float distance = distanceOf ({point.x, point.y}, p);
+                if (distance <= 9.0f && (!nearest || distance <= best))
+                    nearest = point, best = distance;
+            }
+            if (nearest)
+                return "point:" + juce::String (nearest->index);
+        }
+        if (g.contains (p))
+            return "plot";
+    }
+
+    const float y = p.y + scrollY;
+    if (sentenceFolded())
+        for (const auto& e : elements)
+            if (e.type == LaidElement::sentence && e.textBounds.getWidth() > 0.0f && e.textBounds.getHeight() > 0.0f &&
+                e.textBounds.expanded (8.0f).contains (p.x, y))
+                return "explainer";
+
+    for (const auto& e : elements)
+    {
+        if (!(y >= e.top && y < e.top + e.height))
+            continue;
+        switch (e.type)
+        {
+        case LaidElement::follow:
+            if (e.textBounds.expanded (22.0f, 4.0f).contains (p.x, y))
+                return "follow";
+            break;
+        case LaidElement::settingRow:
+        case LaidElement::fold:
+        {
+            const float right = overflows ? w - 10.0f : w - 6.0f;
+            const juce::Rectangle<float> box (6.0f, e.top + 2.0f, right - 6.0f, 27.0f);
+            if (!box.contains (p.x, y))
+                break;
+            if (e.type == LaidElement::fold)
+                return "fold:" + e.key;
+            if (e.hasControl)
+            {
+                const float spanLeft = e.textBounds.getX() <= 18.5f ? box.getX() : e.textBounds.getX();
+                const float spanRight =
+                    e.textBounds.getRight() >= w - 18.0f - 0.5f ? box.getRight() : e.textBounds.getRight();
+                if (p.x < spanLeft || p.x >= spanRight)
+                    break;
+            }
+            const auto id = facts.settings[(size_t)e.index].id;
+            return (e.controlBounds.contains (p.x, y) ? "value:" : "row:") + id;
+        }
+        case LaidElement::action:
+            if (e.controlBounds.expanded (2.0f).contains (p.x, y))
+                return e.key;
+            break;
+        default:
+            break;
+        }
+    }
+    return {};
+}
+
+bool TolvenEffectPage::isDragArea (juce::Point<float> point) const
+{
+    return keyAt (point).isEmpty();
+}
+
+void TolvenEffectPage::setHoverKey (const juce::String& key)
+{
+    if (key == hoverKey)
+        return;
+    lastHoverKey = hoverKey;
+    hoverKey = key;
+    hoverFade.snapTo (0.0f);
+    hoverFade.set (1.0f);
+    auto cursor = juce::MouseCursor::NormalCursor;
+    if (key.startsWith ("value:"))
+        cursor = juce::MouseCursor::UpDownResizeCursor;
+    else if (key.startsWith ("point:"))
+        cursor = juce::MouseCursor::DraggingHandCursor;
+    else if (key.startsWith ("handle:"))
+    {
+        if (const auto* h = handleByKey (keyId (key)))
+            cursor = h->xParam.isNotEmpty() && h->yParam.isNotEmpty() ? juce::MouseCursor::DraggingHandCursor
+                     : h->relative || h->xParam.isEmpty()             ? juce::MouseCursor::UpDownResizeCursor
+                                                                      : juce::MouseCursor::LeftRightResizeCursor;
+    }
+    else if (isActionKey (key) || key == "follow" || key.startsWith ("fold:"))
+        cursor = juce::MouseCursor::PointingHandCursor;
+    setMouseCursor (cursor);
+    sendHint (mouseHelp (key));
+    repaint();
+}
+
+void TolvenEffectPage::setPressedKey (const juce::String& key)
+{
+    if (key == pressedKey)
+        return;
+    lastPressedKey = pressedKey;
+    pressedKey = key;
+    pressFade.snapTo (0.0f);
+    pressFade.set (1.0f);
+}
+
+void TolvenEffectPage::mouseMove (const juce::MouseEvent& event)
+{
+    setHoverKey (keyAt (event.position));
+}
+
+void TolvenEffectPage::mouseExit (const juce::MouseEvent&)
+{
+    if (dragKey.isEmpty())
+        setHoverKey ({});
+}
+
+void TolvenEffectPage::clearDragState()
+{
+    dragSetting.reset();
+    valueDrag.reset();
+    eqQDrag.reset();
+    qDrag.reset();
+    handleXDrag.reset();
+    handleYDrag.reset();
+    dragSettingId.clear();
+    dragKey.clear();
+    dragHandleKey.clear();
+    eqDragPoint = -1;
+}
+
+void TolvenEffectPage::mouseDown (const juce::MouseEvent& event)
+{
+    if (focusKey.isNotEmpty())
+    {
+        focusKey.clear();
+        repaint();
+    }
+    const auto k = keyAt (event.position);
+    if (explainerOpen && k != "explainer")
+    {
+        toggleExplainer();
+        if (!explainerOpen)
+        {
+            setPressedKey ({});
+            dragKey.clear();
+            return;
+        }
+    }
+    setPressedKey (k);
+    dragMoved = false;
+    lastPointer = event.position;
+    clearDragState();
+    if (event.mods.isPopupMenu())
+    {
+        repaint();
+        return;
+    }
+
+    const auto id = keyId (k);
+    if (k.startsWith ("handle:"))
+    {
+        if (const auto* handle = handleByKey (id))
+        {
+            dragHandleKey = handle->key;
+            dragKey = k;
+            handleDragStart = handlePosition (handle->key);
+            dragTimeLength = graph.timeLength;
+            holdsTimeLength = true;
+            if (const auto* row = settingById (handle->xParam))
+                handleXDrag.emplace (*row);
+            if (const auto* row = settingById (handle->yParam))
+                handleYDrag.emplace (*row);
+        }
+    }
+    else if (k.startsWith ("value:") || k.startsWith ("row:"))
+    {
+        if (const auto* row = settingById (id))
+        {
+            dragSetting = *row;
+            valueDrag.emplace (*row);
+            dragSettingId = id;
+            dragKey = k;
+        }
+    }
+    else if (k.startsWith ("point:"))
+    {
+        eqDragPoint = id.getIntValue();
+        dragKey = k;
+        for (const auto& p : eqPoints())
+            if (p.index == eqDragPoint)
+                eqDragX = p.x;
+        const auto& eq = facts.standIn.eq;
+        if (eq.eq3)
+        {
+            const float gains[3] = {eq.low, eq.mid, eq.high};
+            eqDragGain = juce::jmax (-18.0, (double)gains[juce::jlimit (0, 2, eqDragPoint)]);
+        }
+        else
+        {
+            eqDragGain = juce::jmax (-15.0, (double)eq.bands[juce::jlimit (0, 7, eqDragPoint)].gain);
+        }
+    }
+    repaint();
+}
+
+void TolvenEffectPage::mouseDrag (const juce::MouseEvent& event)
+{
+    if (dragKey.isEmpty())
+        return;
+    if (!dragMoved)
+    {
+        if (event.position.getDistanceFrom (event.mouseDownPosition) < 2.0f)
+            return;
+        dragMoved = true;
+    }
+    const auto delta = event.position - lastPointer;
+    lastPointer = event.position;
+    const bool shift = event.mods.isShiftDown(), alt = event.mods.isAltDown();
+    const bool fine = shift || (alt && !dragKey.startsWith ("point:"));
+
+    if (dragSetting && valueDrag)
+    {
+        if (delta.y != 0.0f)
+            setValue (dragSettingId, dragValue (*valueDrag, -delta.y, fine), false);
+    }
+    else if (eqDragPoint >= 0)
+    {
+        dragEqPoint (eqDragPoint, delta.x, delta.y, shift, alt);
+    }
+    else if (dragHandleKey.isNotEmpty())
+    {
+        dragHandle (delta.x, delta.y, shift || alt);
+    }
+}
+
+void TolvenEffectPage::endDrag (bool report)
+{
+    const auto p = pressedKey;
+    const bool moved = dragMoved;
+    const auto settingId = dragSettingId;
+    const int point = eqDragPoint;
+    const auto qId = eqQDrag ? eqQDrag->id : juce::String();
+    const auto handleIds = dragHandleKey.isNotEmpty() ? paramsOfKey ("handle:" + dragHandleKey) : juce::StringArray();
+    const bool pointDrag = dragKey.startsWith ("point:");
+
+    setPressedKey ({});
+    clearDragState();
+    dragMoved = false;
+    if (holdsTimeLength)
+    {
+        holdsTimeLength = false;
+        rebuildGraph();
+        syncElements();
+    }
+    repaint();
+    juce::ignoreUnused (p);
+    if (!report || !moved)
+        return;
+    if (settingId.isNotEmpty())
+        resendValue (settingId);
+    for (const auto& id : handleIds)
+        resendValue (id);
+    if (pointDrag && point >= 0)
+    {
+        resendValue (eqParamId (point, "hz"));
+        if (bandHasGain (point))
+            resendValue (eqParamId (point, "gain"));
+        if (qId.isNotEmpty())
+            resendValue (qId);
+    }
+}
+
+void TolvenEffectPage::mouseUp (const juce::MouseEvent& event)
+{
+    const auto p = pressedKey;
+    const bool moved = dragMoved;
+    endDrag (true);
+    if (moved || event.mods.isPopupMenu() || keyAt (event.position) != p)
+        return;
+    const auto id = keyId (p);
+    if (p == "explainer")
+        toggleExplainer();
+    else if (p == "follow")
+    {
+        if (onFollow)
+            onFollow();
+    }
+    else if (isActionKey (p))
+        runAction (p);
+    else if (p.startsWith ("fold:"))
+        toggleFold (id, true);
+    else if ((p.startsWith ("value:") || p.startsWith ("row:")) && event.getNumberOfClicks() < 2)
+        if (const auto* row = settingById (id))
+            if (isChoice (*row))
+                openRow (id);
+}
+
+void TolvenEffectPage::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    const auto k = keyAt (event.position);
+    const auto id = keyId (k);
+    if (k.startsWith ("value:") || k.startsWith ("row:"))
+    {
+        if (const auto* row = settingById (id))
+            if (!isChoice (*row) && onTypeValue)
+                onTypeValue (id);
+    }
+    else if (k.startsWith ("point:"))
+        resetEqPoint (id.getIntValue());
+    else if (k.startsWith ("handle:"))
+        resetHandle (id);
+    else if (k == "plot" && isEqPage() && !isThreeBand())
+        addEqBandAt (event.position);
+}
+
+void TolvenEffectPage::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    const auto k = keyAt (event.position);
+    const float d = std::abs (wheel.deltaX) > std::abs (wheel.deltaY) ? -wheel.deltaX : wheel.deltaY;
+    const float s = wheel.isReversed ? -1.0f : 1.0f;
+
+    auto t = k;
+    if (k == "plot")
+    {
+        if (isEqPage() && !isThreeBand())
+        {
+            float best = 0.0f;
+            for (const auto& p : eqPoints())
+            {
+                const float distance = std::abs (p.x - event.position.x);
+                if (distance <= 40.0f && (t == "plot" || distance <= best))
+                    t = "point:" + juce::String (p.index), best = distance;
+            }
+        }
+        else if (hasResponseGraph())
+        {
+            float best = 0.0f;
+            for (const auto& h : graph.handles)
+            {
+                const float distance = distanceOf (handlePosition (h.key), event.position);
+                if (distance <= 40.0f && (t == "plot" || distance <= best))
+                    t = "handle:" + h.key, best = distance;
+            }
+        }
+    }
+
+    juce::String param;
+    if (t.startsWith ("point:") && !isThreeBand())
+        param = eqParamId (keyId (t).getIntValue(), "q");
+    else if (t.startsWith ("handle:"))
+        if (const auto* h = handleByKey (keyId (t)))
+            param = h->yParam.isNotEmpty() ? h->yParam : h->xParam;
+
+    if (const auto* row = param.isNotEmpty() ? settingById (param) : nullptr)
+    {
+        if (wheelParamId.isNotEmpty() && wheelParamId != param)
+            endWheelGesture();
+        if (wheelParamId != param)
+        {
+            wheelSetting = *row;
+            wheelDrag.emplace (*row);
+            wheelParamId = param;
+        }
+        wheelKey = t;
+        const bool fine = event.mods.isShiftDown() || event.mods.isAltDown();
+        setValue (param, dragValue (*wheelDrag, s * d * 150.0, fine), false);
+        startTimer (wheelEndMs);
+        return;
+    }
+
+    if (contentHeight > (float)getHeight() + 0.5f)
+    {
+        scrollBarShown = true;
+        scrollBarTimer.start (scrollBarMs);
+    }
+    scrollBy (-wheel.deltaY * 300.0f);
+    repaint();
+}
+
+void TolvenEffectPage::endWheelGesture()
+{
+    stopTimer();
+    const auto id = wheelParamId;
+    wheelSetting.reset();
+    wheelDrag.reset();
+    wheelParamId.clear();
+    wheelKey.clear();
+    resendValue (id);
+}
+
+void TolvenEffectPage::timerCallback()
+{
+    endWheelGesture();
+    repaint();
+}
+
+std::optional<double> TolvenEffectPage::absoluteHandleValue (const GraphHandle& handle, const juce::String& param,
+                                                             bool xPass, float target, bool fine)
+{
+    const auto* row = settingById (param);
+    if (row == nullptr || isChoice (*row))
+        return std::nullopt;
+    const auto box = graphBounds();
+    auto positionAt = [&] (double fraction) -> std::optional<float>
+    {
+        auto trial = facts.standIn;
+        trial.setOwnParameter (param, valueFromFraction (*row, fraction));
+        const auto built =
+            drawEffectGraph (trial, facts.sampleRate, box, holdsTimeLength ? &dragTimeLength : nullptr, true);
+        for (const auto& h : built.handles)
+            if (h.key == handle.key)
+            {
+                const auto region =
+                    h.plot >= 0 && h.plot < (int)built.plots.size() ? built.plots[(size_t)h.plot].bounds : box;
+                return xPass ? juce::jlimit (region.getX(), region.getRight(), h.x)
+                             : juce::jlimit (region.getY(), region.getBottom(), h.y);
+            }
+        return std::nullopt;
+    };
+
+    const auto at0 = positionAt (0.0), at1 = positionAt (1.0);
+    if (!at0 || !at1 || std::abs (*at0 - *at1) < 1.0f)
+        return std::nullopt;
+    const auto region =
+        handle.plot >= 0 && handle.plot < (int)graph.plots.size() ? graph.plots[(size_t)handle.plot].bounds : box;
+    float low = juce::jmin (*at0, *at1), high = juce::jmax (*at0, *at1);
+    low = juce::jmax (low, xPass ? region.getX() : region.getY());
+    high = juce::jmin (high, xPass ? region.getRight() : region.getBottom());
+    if (low > high)
+        return std::nullopt;
+    target = juce::jlimit (low, high, target);
+    (xPass ? handleDragStart.x : handleDragStart.y) = target;
+
+    double fraction = 0.0;
+    if (std::abs (target - *at0) <= 0.001f)
+        fraction = 0.0;
+    else if (std::abs (target - *at1) <= 0.001f)
+        fraction = 1.0;
+    else
+    {
+        double a = 0.0, b = 1.0;
+        float pa = *at0;
+        for (int i = 0; i < 24; ++i)
+        {
+            const double mid = (a + b) / 2.0;
+            const auto pm = positionAt (mid);
+            if (!pm)
+            {
+                fraction = mid;
+                break;
+            }
+            if ((pa - target) * (*pm - target) <= 0.0f)
+                b = mid;
+            else
+                a = mid, pa = *pm;
+            fraction = (a + b) / 2.0;
+        }
+    }
+    double value = valueFromFraction (*row, fraction);
+    if (!fine)
+        for (double detent : xPass ? handle.xDetents : handle.yDetents)
+            if (const auto p =
+                    [&]
+                {
+                    auto trial = facts.standIn;
+                    trial.setOwnParameter (param, detent);
+                    const auto built = drawEffectGraph (trial, facts.sampleRate, box,
+                                                        holdsTimeLength ? &dragTimeLength : nullptr, true);
+                    for (const auto& h : built.handles)
+                        if (h.key == handle.key)
+                            return std::optional<float> (xPass ? h.x : h.y);
+                    return std::optional<float>();
+                }();
+                p && std::abs (*p - target) <= 4.0f)
+            {
+                value = detent;
+                break;
+            }
+    return value;
+}
+
+void TolvenEffectPage::dragHandle (float dx, float dy, bool fine)
+{
+    const auto* found = handleByKey (dragHandleKey);
+    if (found == nullptr)
+        return;
+    const auto handle = *found;
+    const float scale = fine ? 0.1f : 1.0f;
+    handleDragStart += juce::Point<float> (dx, dy) * scale;
+
+    if (!handle.relative)
+    {
+        if (handle.xParam.isNotEmpty() && dx != 0.0f)
+        {
+            auto value = absoluteHandleValue (handle, handle.xParam, true, handleDragStart.x, fine);
+            if (!value && handleXDrag)
+                value = dragValue (*handleXDrag, dx, fine);
+            if (value)
+                setValue (handle.xParam, *value, false);
+        }
+        if (handle.yParam.isNotEmpty() && dy != 0.0f)
+        {
+            auto value = absoluteHandleValue (handle, handle.yParam, false, handleDragStart.y, fine);
+            if (!value && handleYDrag)
+                value = dragValue (*handleYDrag, -dy, fine);
+            if (value)
+                setValue (handle.yParam, *value, false);
+        }
+        return;
+    }
+
+    const bool single = handle.xParam.isEmpty() || handle.yParam.isEmpty();
+    auto relative = [&] (const juce::String& param, std::optional<OwnSettingDrag>& drag,
+                         const std::vector<double>& detents, double movement)
+    {
+        if (param.isEmpty() || !drag || movement == 0.0)
+            return;
+        double value = dragValue (*drag, movement, fine);
+        if (!fine)
+            for (double detent : detents)
+                if (std::abs (fractionFromValue (drag->row, detent) - fractionFromValue (drag->row, value)) <=
+                    4.0 / 300.0)
+                {
+                    value = detent;
+                    break;
+                }
+        setValue (param, value, false);
+    };
+    relative (handle.xParam, handleXDrag, handle.xDetents, single ? dx - dy : dx);
+    relative (handle.yParam, handleYDrag, handle.yDetents, single ? dx - dy : -dy);
+}
+
+//==============================================================================
+// Painting
+
+void TolvenEffectPage::paint (juce::Graphics& g)
+{
+    ScopedPixelGrid grid (g, *this);
+    const float w = pageWidth();
+    const auto span = visibleSpan();
+    const auto c = [this] (int index) { return colours.entryAt (index); };
+
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (juce::Rectangle<float> (0.0f, span.first - scrollY, w, span.second - span.first)
+                                .getSmallestIntegerContainer());
+        // While a fold slides, each element moves from where it stood and the ones it hid fade out.
+        const float v = relayTween.value;
+        const bool sliding = v < 1.0f;
+        for (const auto& e : elements)
+        {
+            if (e.type == LaidElement::graph)
+                continue;
+            const auto old = sliding ? oldTops.find (e.identity()) : oldTops.end();
+            if (old == oldTops.end())
+            {
+                if (sliding && !oldTops.empty())
+                {
+                    g.beginTransparencyLayer (v);
+                    paintElement (g, e);
+                    g.endTransparencyLayer();
+                }
+                else
+                    paintElement (g, e);
+                continue;
+            }
+            juce::Graphics::ScopedSaveState moved (g);
+            g.addTransform (juce::AffineTransform::translation (0.0f, (1.0f - v) * (old->second - (e.top - scrollY))));
+            paintElement (g, e);
+        }
+        if (sliding)
+            for (const auto& e : oldElements)
+            {
+                if (e.type == LaidElement::graph)
+                    continue;
+                juce::Graphics::ScopedSaveState faded (g);
+                g.addTransform (juce::AffineTransform::translation (0.0f, scrollY - oldScrollY));
+                g.beginTransparencyLayer (1.0f - v);
+                paintElement (g, e);
+                g.endTransparencyLayer();
+            }
+    }
+    for (const auto& e : elements)
+        if (e.type == LaidElement::graph)
+            paintGraph (g);
+
+    if (const auto panelBox = explainerBounds(); !panelBox.isEmpty())
+    {
+        g.setColour (c (background));
+        fillRoundedBox (g, panelBox, 6.0f, false);
+        g.setColour (c (panel).getAlpha() == 0 ? c (line) : c (panel));
+        drawRoundedFrame (g, panelBox, 6.0f, 1.0f, false);
+        g.setColour (c (ink));
+        g.setFont (font (14.0f, 400));
+        const auto lines = wrapWords (explainerText(), font (14.0f, 400), panelBox.getWidth() - 24.0f);
+        for (int i = 0; i < lines.size(); ++i)
+            drawTextLine (g, lines[i], panelBox.getX() + 12.0f, panelBox.getY() + 12.0f + 15.0f + 20.0f * (float)i);
+    }
+
+    if (scrollBarShown)
+        if (const auto thumb = scrollThumb(); !thumb.isEmpty())
+        {
+            g.setColour (c (scrollBar));
+            fillRoundedBox (g, thumb, 2.0f, false);
+        }
+}
+
+juce::Rectangle<float> TolvenEffectPage::scrollThumb() const
+{
+    const float h = (float)getHeight();
+    if (contentHeight <= h + 0.5f || h <= 0.0f)
+        return {};
+    // Never shorter than 16 px, so a long page keeps a thumb to see.
+    const float thumb = juce::jmax (16.0f, h * h / contentHeight);
+    return {pageWidth() - 7.0f, (h - thumb) * scrollY / (contentHeight - h), 4.0f, thumb};
+}
+
+namespace
+{
+    /** How much of a hover or press look a control shows: the new key fades in, the last one out.
+        A row's value box counts as the row. */
+    float lookOf (const juce::String& key, const juce::String& current, const juce::String& last,
+                  const motion::Tween& fade)
+    {
+        if (key.isEmpty())
+            return 0.0f;
+        const auto matches = [&key] (const juce::String& other)
+        { return other == key || (key.startsWith ("row:") && other == "value:" + keyId (key)); };
+        if (matches (current))
+            return fade.value;
+        if (matches (last))
+            return 1.0f - fade.value;
+        return 0.0f;
+    }
+} // namespace
+
+void TolvenEffectPage::paintElement (juce::Graphics& g, const LaidElement& e)
+{
+    const auto c = [this] (int index) { return colours.entryAt (index); };
+    const float dy = -scrollY;
+    const auto key = elementKey (e);
+
+    if (e.type == LaidElement::settingRow || e.type == LaidElement::fold)
+    {
+        const auto box = rowHighlight (e).translated (0.0f, dy);
+        const float hovered = lookOf (key, hoverKey, lastHoverKey, hoverFade);
+        const float pressed = lookOf (key, pressedKey, lastPressedKey, pressFade);
+        if (!e.hasControl && hovered > 0.0f)
+        {
+            g.setColour (c (rowShade).withMultipliedAlpha (hovered));
+            fillRoundedBox (g, box, 4.0f, false);
+        }
+        if (!e.hasControl && pressed > 0.0f)
+        {
+            g.setColour (c (rowShadePressed).withMultipliedAlpha (pressed));
+            fillRoundedBox (g, box, 4.0f, false);
+        }
+    }
+
+    switch (e.type)
+    {
+    case LaidElement::sentence:
+        if (!e.lines.isEmpty())
+        {
+            g.setColour (c (ink));
+            g.setFont (font (14.0f, 400));
+            for (int i = 0; i < e.lines.size(); ++i)
+                drawTextLine (g, e.lines[i], e.textBounds.getX(), e.textBounds.getY() + dy + 15.0f + 20.0f * (float)i);
+        }
+        else if (!e.textBounds.isEmpty())
+        {
+            const auto box = e.textBounds.translated (0.0f, dy);
+            g.setColour (explainerOpen ? c (ink) : c (softInk));
+            drawRoundedFrame (g, box, 7.0f, 1.0f, false);
+            g.setFont (font (11.0f, 600));
+            drawTextInBox (g, "i", box, juce::Justification::centred);
+        }
+        break;
+    case LaidElement::follow:
+    {
+        g.setFont (font (14.0f, 400));
+        g.setColour (c (softInk));
+        const float lineY = e.lines.isEmpty() ? 0.0f : e.top + dy + 10.0f + 15.0f;
+        if (!e.lines.isEmpty())
+            drawTextLine (g, e.lines[0], 18.0f, lineY);
+        g.setColour (c (3));
+        g.setFont (font (14.0f, 500));
+        drawTextLine (g, useSettingsText (facts.dawName), e.textBounds.getX(), e.textBounds.getY() + dy + 15.0f);
+        break;
+    }
+    case LaidElement::settingRow:
+    {
+        if (e.index < 0 || e.index >= (int)facts.settings.size())
+            break;
+        const auto& s = facts.settings[(size_t)e.index];
+        if (e.hasControl)
+        {
+            const auto cell = e.controlBounds.translated (0.0f, dy);
+            if (e.textBounds.getX() <= 18.5f)
+            {
+                g.setColour (c (softInk));
+                g.setFont (font (14.0f, 500));
+                drawTextLine (g, juce::String (e.band + 1) + separator, 18.0f, e.top + dy + 20.0f);
+            }
+            g.setColour (c (ink));
+            g.setFont (fontForText (font (14.0f, 500), s.text));
+            drawTextLine (g, s.text, cell.getX(), e.top + dy + 20.0f);
+        }
+        else
+        {
+            g.setColour (c (ink));
+            g.setFont (font (14.0f, 500));
+            drawTextLine (g, s.name, 18.0f, e.top + dy + 20.0f);
+            const auto box = e.controlBounds.translated (0.0f, dy);
+            g.setColour (c (softInk));
+            g.setFont (fontForText (font (14.0f, 500), s.text));
+            drawTextRightAligned (g, s.text, box.getRight() - 8.0f, e.top + dy + 20.0f,
+                                  textWidth (g.getCurrentFont(), s.text));
+        }
+        if (paramsOfKey (dragKey.isNotEmpty() ? dragKey : pressedKey).contains (s.id))
+        {
+            g.setColour (c (curveColour));
+            fillCrispRect (g, {2.0f, e.top + dy + 6.0f, 2.0f, 18.0f});
+        }
+        break;
+    }
+    case LaidElement::head:
+    {
+        const auto columns = bandColumns();
+        g.setColour (c (softInk));
+        g.setFont (font (12.0f, 600));
+        const float baseline = e.top + dy + e.height - 8.0f;
+        drawTextLine (g, "Band", 18.0f, baseline);
+        drawTextLine (g, "Frequency", columns[0], baseline);
+        drawTextLine (g, "Gain", columns[1], baseline);
+        drawTextLine (g, "Q", columns[2], baseline);
+        break;
+    }
+    case LaidElement::fold:
+    {
+        g.setColour (c (3));
+        g.setFont (font (14.0f, 400));
+        const auto label = foldLabel (e.key);
+        drawTextLine (g, label, 18.0f, e.top + dy + 20.0f);
+        const float x = 18.0f + e.textBounds.getWidth() + 8.0f, y = e.top + dy + 15.0f;
+        juce::Path mark;
+        if (foldOpen (e.key))
+            mark.addTriangle (x, y - 2.0f, x + 8.0f, y - 2.0f, x + 4.0f, y + 3.0f);
+        else
+            mark.addTriangle (x + 2.0f, y - 4.0f, x + 2.0f, y + 4.0f, x + 7.0f, y);
+        g.fillPath (mark);
+        break;
+    }
+    case LaidElement::action:
+    {
+        const auto label = actionLabel (e.key);
+        if (label.isNotEmpty() && e.key != "remove")
+        {
+            g.setColour (c (ink));
+            g.setFont (font (16.0f, 500));
+            drawTextLine (g, label, 18.0f, e.top + dy + 25.0f);
+        }
+        const auto box = e.controlBounds.translated (0.0f, dy);
+        const float hovered = lookOf (e.key, hoverKey, lastHoverKey, hoverFade);
+        const float pressed = lookOf (e.key, pressedKey, lastPressedKey, pressFade);
+        if (hovered > 0.0f)
+        {
+            g.setColour (c (rowShade).withMultipliedAlpha (hovered));
+            fillRoundedBox (g, box, 6.0f, false);
+        }
+        if (pressed > 0.0f)
+        {
+            g.setColour (c (rowShadePressed).withMultipliedAlpha (pressed));
+            fillRoundedBox (g, box, 6.0f, false);
+        }
+        g.setColour (c (16));
+        drawRoundedFrame (g, box, 6.0f, 1.0f, false);
+        g.setColour (c (ink));
+        const auto text = actionButtonText (e.key);
+        if (opensMenu (e.key))
+        {
+            g.setFont (font (14.0f, 500));
+            drawTextLine (g, text, box.getX() + 9.0f, box.getY() + 20.0f);
+            const float x = box.getRight() - 9.0f - 8.0f, y = box.getCentreY();
+            juce::Path mark;
+            mark.addTriangle (x, y - 2.0f, x + 8.0f, y - 2.0f, x + 4.0f, y + 3.0f);
+            g.fillPath (mark);
+        }
+        else
+        {
+            g.setFont (font (14.0f, 600));
+            drawTextInBox (g, text, box, juce::Justification::centred);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+
+    if (key.isNotEmpty() && key == focusKey)
+    {
+        auto ring = e.type == LaidElement::action   ? e.controlBounds.translated (0.0f, dy)
+                    : e.hasControl                  ? e.controlBounds.translated (0.0f, dy)
+                    : e.type == LaidElement::follow ? e.textBounds.translated (0.0f, dy).expanded (4.0f, 2.0f)
+                                                    : rowHighlight (e).translated (0.0f, dy);
+        g.setColour (c (focusRing));
+        drawRoundedFrame (g, ring.expanded (1.0f), 6.0f, 2.0f, false);
+    }
+    if (focusKey == "explainer" && e.type == LaidElement::sentence && !e.textBounds.isEmpty() && e.lines.isEmpty())
+    {
+        g.setColour (c (focusRing));
+        drawRoundedFrame (g, e.textBounds.translated (0.0f, dy).expanded (3.0f), 9.0f, 2.0f, false);
+    }
+}
+
+void TolvenEffectPage::paintGraph (juce::Graphics& g)
+{
+    const auto c = [this] (int index) { return colours.entryAt (index); };
+    const auto frame = graphFrame();
+    if (frame.isEmpty())
+        return;
+    const auto labelFont = font (11.0f, 400);
+    g.setFont (labelFont);
+
+    if (isEqPage())
+    {
+        const auto box = graphBounds();
+        g.setColour (c (strongLine));
+        drawRoundedFrame (g, frame, -1.0f, 1.0f, true);
+        for (double gain : {12.0, 6.0, -6.0, -12.0})
+        {
+            g.setColour (c (line));
+            fillCrispHorizontal (g, box.getX() + 36.0f, std::round (yForGain (gain)), box.getWidth() - 36.0f, 1.0f);
+            g.setColour (c (softInk));
+            drawTextRightAligned (g,
+                                  (gain > 0 ? "+" : juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92"))) +
+                                      juce::String ((int)std::abs (gain)),
+                                  box.getX() + 30.0f, std::round (yForGain (gain)) + 4.0f, 0.0f);
+        }
+        for (double hz : {100.0, 1000.0, 10000.0})
+        {
+            g.setColour (c (line));
+            fillCrispVertical (g, std::round (xForFrequency (hz)), box.getY(), box.getHeight(), 1.0f);
+        }
+        g.setColour (c (strongLine));
+        fillCrispHorizontal (g, box.getX() + 36.0f, std::round (yForGain (0.0)), box.getWidth() - 36.0f, 1.0f);
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            clipToCrispRect (g, box);
+            juce::Path path;
+            for (size_t i = 0; i < eqCurve.size(); ++i)
+                i == 0 ? path.startNewSubPath (eqCurve[i]) : path.lineTo (eqCurve[i]);
+            g.setColour (c (curveColour));
+            g.strokePath (path, juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        }
+        for (const auto& p : eqPoints())
+        {
+            const auto key = "point:" + juce::String (p.index);
+            const bool big =
+                key == dragKey || key == pressedKey || key == hoverKey || key == focusKey || key == wheelKey;
+            const float size = big ? 18.0f : 16.0f;
+            const auto dot = juce::Rectangle<float> (size, size).withCentre ({p.x, p.y});
+            g.setColour (c (key == dragKey || key == pressedKey ? ink : background));
+            g.fillEllipse (dot);
+            g.setColour (c (ink));
+            g.drawEllipse (dot.reduced (0.5f), 1.0f);
+            g.setFont (font (11.0f, 600));
+            g.setColour (c (key == dragKey || key == pressedKey ? background : ink));
+            drawTextInBox (g, p.label, dot, juce::Justification::centred);
+            if (key == focusKey)
+            {
+                g.setColour (c (focusRing));
+                g.drawEllipse (dot.expanded (2.0f), 2.0f);
+            }
+        }
+        paintValueReadout (g);
+        return;
+    }
+
+    for (size_t i = 0; i < graph.plots.size(); ++i)
+    {
+        const auto& plot = graph.plots[i];
+        const auto& b = plot.bounds;
+        auto plotX = [&] (double v)
+        {
+            const auto& a = plot.xAxis;
+            const double t = a.logarithmic && a.min > 0.0 && v > 0.0 ? std::log (v / a.min) / std::log (a.max / a.min)
+                                                                     : (v - a.min) / (a.max - a.min);
+            return plot.area.getX() + (float)t * plot.area.getWidth();
+        };
+        auto plotY = [&] (double v)
+        {
+            const auto& a = plot.yAxis;
+            const double t = a.logarithmic && a.min > 0.0 && v > 0.0 ? std::log (v / a.min) / std::log (a.max / a.min)
+                                                                     : (v - a.min) / (a.max - a.min);
+            return plot.area.getBottom() - (float)t * plot.area.getHeight();
+        };
+        g.setColour (c (line));
+        for (const auto& s : plot.spans)
+        {
+            const float x0 = juce::jlimit (b.getX(), b.getRight(), plotX (s.from));
+            const float x1 = juce::jlimit (b.getX(), b.getRight(), plotX (s.to));
+            fillCrispRect (g, {x0, b.getY(), juce::jmax (1.0f, x1 - x0), b.getHeight()});
+        }
+        const auto frameBox = i == 0 ? frame : b.expanded (1.0f).withHeight (b.getHeight() + 2.0f + 20.0f);
+        for (const auto& tick : plot.xTicks)
+        {
+            const float x = std::round (plotX (tick.value));
+            if (tick.line && x > b.getX() + 3.0f && x < b.getRight() - 3.0f)
+            {
+                g.setColour (c (tick.strong ? strongGrid : line));
+                fillCrispVertical (g, x, b.getY(), b.getHeight(), 1.0f);
+            }
+            if (tick.label.isNotEmpty())
+            {
+                g.setColour (c (softInk));
+                const float tw = textWidth (labelFont, tick.label);
+                const float lx = juce::jlimit (frameBox.getX() + 4.0f, frameBox.getRight() - 4.0f - tw, x - tw / 2.0f);
+                drawTextLine (g, tick.label, lx, frameBox.getBottom() - 7.0f);
+            }
+        }
+        for (const auto& tick : plot.yTicks)
+        {
+            const float y = std::round (plotY (tick.value));
+            if (tick.line && y > b.getY() + 3.0f && y < b.getBottom() - 3.0f)
+            {
+                g.setColour (c (tick.strong ? strongGrid : line));
+                fillCrispHorizontal (g, plot.area.getX() - 8.0f, y, b.getRight() - (plot.area.getX() - 8.0f), 1.0f);
+            }
+            if (tick.label.isNotEmpty())
+            {
+                const float tw = textWidth (labelFont, tick.label);
+                const float h = labelFont.getHeight();
+                if (y - h / 2.0f > b.getY() + 1.0f && y + h / 2.0f < b.getBottom() - 1.0f &&
+                    b.getX() + 30.0f - tw >= b.getX() + 3.0f)
+                {
+                    g.setColour (c (softInk));
+                    drawTextRightAligned (g, tick.label, b.getX() + 30.0f, y + labelFont.getAscent() / 2.0f - 1.0f, tw);
+                }
+            }
+        }
+        g.setColour (c (strongLine));
+        drawRoundedFrame (g, frameBox, -1.0f, 1.0f, true);
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            clipToCrispRect (g, b);
+            for (const auto& curve : plot.curves)
+            {
+                juce::Path path;
+                for (size_t p = 0; p < curve.points.size(); ++p)
+                {
+                    const juce::Point<float> point (
+                        curve.points[p].x, juce::jlimit (b.getY() - 2.0f, b.getBottom() + 2.0f, curve.points[p].y));
+                    p == 0 ? path.startNewSubPath (point) : path.lineTo (point);
+                }
+                g.setColour (c (curve.style == 0 ? curveColour : curve.style == 1 ? softInk : strongGrid));
+                g.strokePath (path, juce::PathStrokeType (curve.style == 0 ? 1.5f : 1.0f, juce::PathStrokeType::mitered,
+                                                          juce::PathStrokeType::butt));
+            }
+        }
+        if (i == 0 && animationTimer.isRunning() && effectiveKind (facts.standIn) == OwnEffectKind::modulation)
+        {
+            const double rate = juce::jmax (0.01, (double)facts.standIn.modulation.rate);
+            const double phase =
+                std::fmod ((juce::Time::getMillisecondCounterHiRes() - animationStart) / 1000.0 * rate, 1.0);
+            const float x = b.getX() + (float)phase * b.getWidth();
+            g.setColour (c (strongGrid));
+            fillCrispVertical (g, x, b.getY(), b.getHeight(), 1.0f);
+        }
+    }
+
+    g.setColour (c (softInk));
+    for (const auto& label : placedLabels)
+        drawTextLine (g, label.text, label.box.getX(), label.box.getY() + labelFont.getAscent());
+
+    for (const auto& handle : graph.handles)
+    {
+        const auto key = "handle:" + handle.key;
+        const bool held = key == dragKey || key == pressedKey;
+        const bool big = held || key == hoverKey || key == focusKey || key == wheelKey;
+        const float size = big ? 12.0f : 10.0f;
+        const auto box = juce::Rectangle<float> (size, size).withCentre (handlePosition (handle.key));
+        g.setColour (c (held ? ink : background));
+        fillCrispRect (g, box);
+        g.setColour (c (ink));
+        fillRoundedBox (g, box, 1.0f, false);
+        if (key == focusKey)
+        {
+            g.setColour (c (focusRing));
+            drawRoundedFrame (g, box.expanded (3.0f), 2.0f, 2.0f, false);
+        }
+    }
+    paintValueReadout (g);
+}
+
+void TolvenEffectPage::paintValueReadout (juce::Graphics& g)
+{
+    const auto readout = valueReadout();
+    if (readout.text.isEmpty())
+        return;
+    const juce::Rectangle<float> box (readout.x, readout.y, readout.width, readout.height);
+    g.setColour (colours.entryAt (background));
+    fillCrispRect (g, box);
+    g.setColour (colours.entryAt (ink));
+    g.setFont (font (11.0f, 600));
+    drawTextInBox (g, readout.text, box, juce::Justification::centred);
+}
+
+//==============================================================================
+// Screen readers
+
+namespace
+{
+    /** A number a screen reader typed, or nothing when the text doesn't read as a finite one. */
+    std::optional<double> readNumber (const juce::String& text)
+    {
+        const auto trimmed = text.trim().replace (juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92")), "-");
+        const auto utf8 = trimmed.toStdString();
+        if (utf8.empty())
+            return std::nullopt;
+        double value = 0.0;
+        const auto* first = utf8.data();
+        const auto* last = utf8.data() + utf8.size();
+        if (*first == '+')
+            ++first;
+        const auto [end, error] = std::from_chars (first, last, value);
+        if (error != std::errc() || end != last || !std::isfinite (value))
+            return std::nullopt;
+        return value;
+    }
+} // namespace
+
+class TolvenEffectPage::Element::Handler final : public juce::AccessibilityHandler
+{
+public:
+    Handler (Element& e, juce::AccessibilityActions actions, Interfaces interfaces)
+        : juce::AccessibilityHandler (e, (juce::AccessibilityRole)e.role, std::move (actions), std::move (interfaces)),
+          element (e)
+    {
+    }
+
+    juce::String getTitle() const override { return spokenText (element.title); }
+    juce::String getHelp() const override { return spokenText (element.help); }
+
+    static juce::AccessibilityActions actionsOf (Element& element)
+    {
+        juce::AccessibilityActions actions;
+        actions.addAction (juce::AccessibilityActionType::focus,
+                           [&element]
+                           {
+                               if (element.page != nullptr)
+                                   element.page->scrollIntoView (element.top, element.height);
+                           });
+        if (element.role != (std::int32_t)juce::AccessibilityRole::staticText)
+            actions.addAction (juce::AccessibilityActionType::press,
+                               [&element]
+                               {
+                                   if (element.page != nullptr)
+                                       element.page->scrollIntoView (element.top, element.height);
+                                   element.press();
+                               });
+        return actions;
+    }
+
+private:
+    Element& element;
+};
+
+class TolvenEffectPage::Element::Value final : public juce::AccessibilityValueInterface
+{
+public:
+    explicit Value (Element& e) : element (e) {}
+
+    bool isReadOnly() const override { return !element.adjustable; }
+    double getCurrentValue() const override { return element.value; }
+    juce::String getCurrentValueAsString() const override { return spokenText (element.valueText); }
+    void setValue (double v) override { element.setValue (v); }
+    void setValueAsString (const juce::String& text) override
+    {
+        // Text that doesn't read as a number changes nothing, rather than counting as 0.
+        if (const auto v = readNumber (text))
+            element.setValue (*v);
+    }
+    AccessibleValueRange getRange() const override
+    {
+        if (!element.adjustable)
+            return {};
+        return {{element.minimum, element.maximum}, element.interval};
+    }
+
+private:
+    Element& element;
+};
+
+TolvenEffectPage::Element::Element (TolvenEffectPage& owner) : page (&owner)
+{
+    setInterceptsMouseClicks (false, false);
+    setWantsKeyboardFocus (false);
+}
+
+TolvenEffectPage::Element::~Element() = default;
+
+std::unique_ptr<juce::AccessibilityHandler> TolvenEffectPage::Element::createAccessibilityHandler()
+{
+    juce::AccessibilityHandler::Interfaces interfaces;
+    if (valueText.isNotEmpty() || adjustable)
+        interfaces.value = std::make_unique<Value> (*this);
+    return std::make_unique<Handler> (*this, Handler::actionsOf (*this), std::move (interfaces));
+}
+
+void TolvenEffectPage::Element::press()
+{
+    if (page == nullptr)
+        return;
+    auto& p = *page;
+    ++p.actionDepth;
+    const juce::ScopeGuard lower{[&p] { --p.actionDepth; }};
+    const auto id = keyId (key);
+    if (key == "explainer")
+        p.toggleExplainer();
+    else if (key == "follow")
+    {
+        if (p.onFollow)
+            p.onFollow();
+    }
+    else if (isActionKey (key))
+        p.runAction (key);
+    else if (key.startsWith ("point:"))
+        p.resetEqPoint (id.getIntValue());
+    else if (key.startsWith ("handle:"))
+        p.resetHandle (id);
+    else if (key.startsWith ("row:"))
+        p.openRow (id);
+    else if (key.startsWith ("fold:"))
+        p.toggleFold (id, true);
+}
+
+void TolvenEffectPage::Element::setValue (double v)
+{
+    // A value that isn't a finite number is no request at all, not a step down.
+    if (page == nullptr || !adjustable || !std::isfinite (v))
+        return;
+    auto& p = *page;
+    ++p.actionDepth;
+    const juce::ScopeGuard lower{[&p] { --p.actionDepth; }};
+    const auto id = keyId (key);
+
+    if (key == "reverb")
+    {
+        if (std::abs (v - value) > std::numeric_limits<double>::min())
+            p.stepReverbAmount (v > value ? 1 : -1);
+        return;
+    }
+    juce::String settingId;
+    double target = v;
+    if (key.startsWith ("point:"))
+    {
+        const int n = id.getIntValue();
+        if (p.bandHasGain (n))
+        {
+            settingId = p.eqParamId (n, "gain");
+            target = juce::jlimit (minimum, maximum, v);
+        }
+        else
+        {
+            settingId = p.eqParamId (n, "hz");
+            const auto* row = p.settingById (settingId);
+            if (row == nullptr)
+                return;
+            target = valueFromFraction (*row, v);
+        }
+    }
+    else if (key.startsWith ("handle:"))
+    {
+        const auto* handle = p.handleByKey (id);
+        if (handle == nullptr)
+            return;
+        settingId = handle->yParam.isNotEmpty() ? handle->yParam : handle->xParam;
+        const auto* row = p.settingById (settingId);
+        if (row == nullptr)
+            return;
+        target = valueFromFraction (*row, v);
+    }
+    else
+    {
+        settingId = id;
+        const auto* row = p.settingById (settingId);
+        if (row == nullptr)
+            return;
+        target = isChoice (*row) ? std::round (v) : valueFromFraction (*row, v);
+    }
+    if (settingId.isEmpty() || p.settingById (settingId) == nullptr)
+        return;
+    p.setValue (settingId, target, true);
+}
+
+const TolvenEffectPage::Element* TolvenEffectPage::screenReaderElement (const juce::String& key) const
+{
+    for (const auto& element : accessibleElements)
+        if (element->key == key)
+            return element.get();
+    return nullptr;
+}
+
+TolvenEffectPage::Element& TolvenEffectPage::addElement (const juce::String& key, std::int32_t role,
+                                                         const juce::String& title, juce::Rectangle<float> bounds,
+                                                         float top, float height)
+{
+    std::unique_ptr<Element> kept;
+    for (auto it = oldAccessibleElements.begin(); it != oldAccessibleElements.end();)
+    {
+        if ((*it)->key == key && (*it)->role == role)
+        {
+            if (kept != nullptr)
+                removeChildComponent (kept.get());
+            kept = std::move (*it);
+            it = oldAccessibleElements.erase (it);
+        }
+        else
+            ++it;
+    }
+    if (kept != nullptr)
+        notedElements.emplace_back (kept.get(), kept->title + "|" + kept->valueText);
+    else
+    {
+        kept = std::make_unique<Element> (*this);
+        kept->key = key;
+    }
+
+    auto& e = *kept;
+    e.role = role;
+    e.title = title;
+    e.help.clear();
+    e.valueText.clear();
+    e.adjustable = false;
+    e.value = 0.0;
+    e.minimum = 0.0;
+    e.maximum = 1.0;
+    e.interval = 0.01;
+    e.top = top;
+    e.height = height;
+    const float pageHeight = (float)getHeight();
+    const float t = juce::jlimit (0.0f, pageHeight, bounds.getY());
+    const float b = juce::jlimit (0.0f, pageHeight, bounds.getBottom());
+    e.setBounds (juce::Rectangle<float> (bounds.getX(), t, bounds.getWidth(), juce::jmax (b - t, 0.0f))
+                     .getSmallestIntegerContainer());
+    if (e.getParentComponent() != this)
+    {
+        addAndMakeVisible (e);
+    }
+    accessibleElements.push_back (std::move (kept));
+    return e;
+}
+
+void TolvenEffectPage::finishElementSync()
+{
+    for (auto& old : oldAccessibleElements)
+        removeChildComponent (old.get());
+    oldAccessibleElements.clear();
+
+    for (const auto& [element, before] : notedElements)
+    {
+        if (element->title + "|" + element->valueText == before)
+            continue;
+        if (auto* handler = element->getAccessibilityHandler())
+            postAccessibilityEvent (*handler, element->adjustable || element->valueText.isNotEmpty()
+                                                  ? juce::AccessibilityEvent::valueChanged
+                                                  : juce::AccessibilityEvent::titleChanged);
+    }
+    notedElements.clear();
+
+    int order = 1;
+    for (auto& element : accessibleElements)
+    {
+        element->toFront (false);
+        element->setExplicitFocusOrder (order++);
+    }
+}
+
+void TolvenEffectPage::syncElements()
+{
+    if (actionDepth > 0)
+    {
+        triggerAsyncUpdate();
+        return;
+    }
+    cancelPendingUpdate();
+    oldAccessibleElements = std::move (accessibleElements);
+    accessibleElements.clear();
+    const juce::ScopeGuard finish{[this] { finishElementSync(); }};
+
+    const float w = pageWidth();
+    constexpr auto button = (std::int32_t)juce::AccessibilityRole::button;
+    constexpr auto slider = (std::int32_t)juce::AccessibilityRole::slider;
+    constexpr auto staticText = (std::int32_t)juce::AccessibilityRole::staticText;
+    const auto explainer = identity ? juce::String() : builtInReverb ? reverbSentence : effectExplainer (facts);
+
+    for (const auto& le : elements)
+    {
+        const float dy = -scrollY;
+        switch (le.type)
+        {
+        case LaidElement::sentence:
+            if (!sentenceFolded())
+            {
+                if (le.height > 0.0f)
+                    addElement ("sentence", staticText, explainer, {18.0f, le.top + dy, w - 36.0f, le.height}, le.top,
+                                le.height);
+            }
+            else
+            {
+                if (le.textBounds.getWidth() > 0.0f && le.textBounds.getHeight() > 0.0f)
+                    addElement ("explainer", button, "About this page", le.textBounds.translated (0.0f, dy), le.top,
+                                le.height)
+                        .help = explainer;
+                if (const auto panel = explainerBounds(); !panel.isEmpty())
+                    addElement ("sentence", staticText, explainer, panel, le.top, le.height);
+            }
+            break;
+        case LaidElement::follow:
+        {
+            addElement ("changedhere", staticText, leadSentence,
+                        {18.0f, le.top + dy + 10.0f, widthOf (leadSentence, 14.0f, 400), 20.0f}, le.top, le.height);
+            addElement ("follow", button, useSettingsText (facts.dawName), le.textBounds.translated (0.0f, dy), le.top,
+                        le.height)
+                .help = mouseHelp ("follow");
+            break;
+        }
+        case LaidElement::graph:
+        {
+            for (const auto& handle : graph.handles)
+            {
+                const auto key = "handle:" + handle.key;
+                auto& e = addElement (key, slider, handle.title,
+                                      juce::Rectangle<float> (12.0f, 12.0f).withCentre (handlePosition (handle.key)),
+                                      le.top, le.height);
+                juce::StringArray texts;
+                for (const auto& id : paramsOfKey (key))
+                    if (const auto* row = settingById (id))
+                        texts.add (row->text);
+                e.valueText = texts.joinIntoString (", ");
+                e.help = handle.mouseHelp;
+                const auto param = handle.yParam.isNotEmpty() ? handle.yParam : handle.xParam;
+                if (const auto* row = settingById (param))
+                {
+                    e.adjustable = true;
+                    e.value = fractionFromValue (*row, row->value);
+                }
+            }
+            for (const auto& p : eqPoints())
+            {
+                const auto key = "point:" + juce::String (p.index);
+                juce::String title;
+                if (isThreeBand())
+                    title = juce::String (p.index == 0 ? "Low" : p.index == 1 ? "Mid" : "High") + " band";
+                else
+                {
+                    title = "Band " + juce::String (p.index + 1);
+                    if (const auto* type = settingById (eqParamId (p.index, "band")))
+                        title << ", " << type->text;
+                }
+                auto& e = addElement (key, slider, title, juce::Rectangle<float> (14.0f, 14.0f).withCentre ({p.x, p.y}),
+                                      le.top, le.height);
+                e.help = mouseHelp (key);
+                e.adjustable = true;
+                juce::StringArray parts;
+                for (const auto& what : {"hz", "gain", "q"})
+                    if (const auto* row = settingById (eqParamId (p.index, what)))
+                        parts.add (juce::String (what) == "q" ? "Q " + row->text : row->text);
+                e.valueText = parts.joinIntoString (", ");
+                if (bandHasGain (p.index))
+                {
+                    const auto* gain = settingById (eqParamId (p.index, "gain"));
+                    e.value = gain != nullptr ? gain->value : 0.0;
+                    e.minimum = isThreeBand() ? -60.0 : -15.0;
+                    e.maximum = isThreeBand() ? 6.0 : 15.0;
+                    e.interval = 0.5;
+                }
+                else if (const auto* hz = settingById (eqParamId (p.index, "hz")))
+                    e.value = fractionFromValue (*hz, hz->value);
+            }
+            break;
+        }
+        case LaidElement::settingRow:
+        {
+            const auto& s = facts.settings[(size_t)le.index];
+            juce::String title = s.name;
+            auto box = rowHighlight (le).translated (0.0f, dy);
+            if (le.hasControl)
+            {
+                juce::String field;
+                const int band = parseBandSettingId (s.id, &field);
+                if (band >= 0)
+                    title = "Band " + juce::String (band + 1) + " " +
+                            (field == "type"   ? "type"
+                             : field == "hz"   ? "frequency"
+                             : field == "gain" ? "gain"
+                                               : "Q");
+                box = box.getIntersection (le.controlBounds.translated (0.0f, dy));
+            }
+            const bool choice = isChoice (s);
+            auto& e = addElement ("row:" + s.id, choice ? button : slider, title, box, le.top, le.height);
+            e.valueText = s.text;
+            e.help = choice ? choiceRowHelp : valueRowHelp;
+            e.adjustable = true;
+            if (choice)
+            {
+                e.value = std::round (s.value);
+                e.minimum = s.low;
+                e.maximum = s.high;
+                e.interval = 1.0;
+            }
+            else
+                e.value = fractionFromValue (s, s.value);
+            break;
+        }
+        case LaidElement::fold:
+        {
+            auto& e = addElement ("fold:" + le.key, button, foldLabel (le.key), rowHighlight (le).translated (0.0f, dy),
+                                  le.top, le.height);
+            e.valueText = foldOpen (le.key) ? "open" : "closed";
+            e.help = mouseHelp ("fold:" + le.key);
+            break;
+        }
+        case LaidElement::action:
+        {
+            const auto name = identity ? identity->title : facts.deviceName;
+            const auto label =
+                (le.key == "plays" && plays && name.isNotEmpty()) ? "Stand-in for " + name : actionLabel (le.key);
+            juce::String title, valueText;
+            if (opensMenu (le.key))
+                title = label, valueText = actionButtonText (le.key);
+            else if (le.key == "plays")
+                title = label + ": Replace " + name;
+            else if (le.key == "replace")
+                title = "Replace " + name;
+            else if (le.key == "remove")
+                title = "Remove " + name;
+            else
+                title = actionButtonText (le.key);
+            auto& e = addElement (le.key, button, title, le.controlBounds.translated (0.0f, dy), le.top, le.height);
+            e.valueText = valueText;
+            e.help = mouseHelp (le.key);
+            if (le.key == "reverb")
+            {
+                e.adjustable = true;
+                e.value = builtInReverb.value_or (0);
+                e.minimum = 0.0;
+                e.maximum = 100.0;
+                e.interval = 1.0;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void TolvenEffectPage::handleAsyncUpdate()
+{
+    syncElements();
+}
+
+void TolvenEffectPage::askScreenReaderFocus()
+{
+    if (screenReaderFocusPending)
+        return;
+    screenReaderFocusPending = true;
+    juce::WeakReference<TolvenEffectPage> weak (this);
+    juce::MessageManager::callAsync (
+        [weak]
+        {
+            auto* page = weak.get();
+            if (page == nullptr)
+                return;
+            page->screenReaderFocusPending = false;
+            for (const auto& element : page->accessibleElements)
+                if (element->key == page->focusKey)
+                {
+                    if (auto* handler = element->getAccessibilityHandler())
+                        if (!handler->hasFocus (false))
+                            handler->grabFocus();
+                    return;
+                }
+        });
 }
 
 } // namespace quorlin::tolven::ui

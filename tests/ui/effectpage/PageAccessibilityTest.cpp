@@ -1,0 +1,184 @@
+#include "tests/ui/effectpage/EffectPageFixture.h"
+
+#include "ui/theme/AccessibilityPosts.h"
+
+#include <limits>
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+    /** A page in a desktop window, where JUCE gives its children accessibility handlers. */
+    class PageAccessibility : public EffectPageTest
+    {
+    protected:
+        PageAccessibility()
+        {
+            ui::setAccessibilityRecorder (
+                [this] (const ui::AccessibilityPost& post)
+                {
+                    if (post.event)
+                        events.push_back (*post.event);
+                });
+            page.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+            page.setVisible (true);
+        }
+        ~PageAccessibility() override
+        {
+            ui::setAccessibilityRecorder ({});
+            if (page.isOnDesktop())
+                page.removeFromDesktop();
+        }
+
+        juce::AccessibilityHandler* handlerOf (const juce::String& key)
+        {
+            const auto* element = page.screenReaderElement (key);
+            return element != nullptr ? const_cast<ui::TolvenEffectPage::Element*> (element)->getAccessibilityHandler()
+                                      : nullptr;
+        }
+
+        std::vector<juce::AccessibilityEvent> events;
+    };
+
+    TEST_F (PageAccessibility, TheExplainerButtonIsAboutThisPageAndOpensTheSentence)
+    {
+        page.setShowsSentence (true);
+        page.setRoomForHeader (true);
+        show (factsOfKind (OwnEffectKind::delay));
+        auto* handler = handlerOf ("explainer");
+        ASSERT_NE (handler, nullptr);
+        EXPECT_EQ (handler->getTitle(), "About this page");
+        EXPECT_EQ (handler->getRole(), juce::AccessibilityRole::button);
+        EXPECT_EQ (page.screenReaderElement ("explainer")->help, effectExplainer (page.shownFacts()));
+        EXPECT_EQ (page.screenReaderElement ("sentence"), nullptr);
+        ASSERT_TRUE (handler->getActions().invoke (juce::AccessibilityActionType::press));
+        EXPECT_TRUE (page.explanationOpen());
+        // The sync waits while the pressed element's own action runs.
+        EXPECT_EQ (page.screenReaderElement ("sentence"), nullptr);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        auto* sentence = handlerOf ("sentence");
+        ASSERT_NE (sentence, nullptr);
+        EXPECT_EQ (sentence->getRole(), juce::AccessibilityRole::staticText);
+        EXPECT_FALSE (sentence->getActions().contains (juce::AccessibilityActionType::press));
+        EXPECT_TRUE (sentence->getActions().contains (juce::AccessibilityActionType::focus));
+    }
+
+    TEST_F (PageAccessibility, AThreeBandPointIsASliderFromMinus60To6InHalfDecibels)
+    {
+        show (threeBandFacts());
+        auto* handler = handlerOf ("point:0");
+        ASSERT_NE (handler, nullptr);
+        EXPECT_EQ (handler->getRole(), juce::AccessibilityRole::slider);
+        EXPECT_EQ (handler->getTitle(), "Low band");
+        auto* value = handler->getValueInterface();
+        ASSERT_NE (value, nullptr);
+        const auto range = value->getRange();
+        EXPECT_EQ (range.getMinimumValue(), -60.0);
+        EXPECT_EQ (range.getMaximumValue(), 6.0);
+        EXPECT_EQ (range.getInterval(), 0.5);
+        value->setValue (-3.0);
+        EXPECT_DOUBLE_EQ (setting ("low")->value, -3.0);
+        ASSERT_FALSE (reports.empty());
+        EXPECT_TRUE (reports.back().ended);
+    }
+
+    TEST_F (PageAccessibility, OneElementAcrossAReLayAScrollAndAValueChange)
+    {
+        page.setSize (408, 250);
+        show (factsOfKind (OwnEffectKind::compressor));
+        const auto id = page.shownFacts().settings.front().id;
+        const auto* element = page.screenReaderElement ("row:" + id);
+        ASSERT_NE (element, nullptr);
+        page.setSize (380, 250);
+        page.scrollBy (60.0f);
+        page.stepRow (id, 1, false, false);
+        EXPECT_EQ (page.screenReaderElement ("row:" + id), element);
+        EXPECT_NE (std::find (events.begin(), events.end(), juce::AccessibilityEvent::valueChanged), events.end());
+    }
+
+    TEST_F (PageAccessibility, AFoldsElementTogglesItAndSurvives)
+    {
+        show (factsOfKind (OwnEffectKind::compressor));
+        const auto* element = page.screenReaderElement ("fold:more");
+        ASSERT_NE (element, nullptr);
+        EXPECT_EQ (element->valueText, "closed");
+        auto* handler = handlerOf ("fold:more");
+        ASSERT_TRUE (handler->getActions().invoke (juce::AccessibilityActionType::press));
+        EXPECT_TRUE (page.foldOpen ("more"));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_EQ (page.screenReaderElement ("fold:more"), element);
+        EXPECT_EQ (element->valueText, "open");
+    }
+
+    TEST_F (PageAccessibility, TwoFocusRequestsGiveOneCallNoneAfterThePageIsGone)
+    {
+        show (factsOfKind (OwnEffectKind::compressor));
+        page.focusFirst();
+        page.keyPressed (juce::KeyPress (juce::KeyPress::tabKey));
+        const auto later = page.focusedKey();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        auto* handler = handlerOf (later);
+        ASSERT_NE (handler, nullptr);
+        EXPECT_TRUE (handler->hasFocus (false));
+
+        {
+            auto gone = std::make_unique<ui::TolvenEffectPage>();
+            gone->showEffect (factsOfKind (OwnEffectKind::compressor));
+            gone->focusFirst();
+        }
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50); // the posted call finds nothing
+    }
+
+    TEST_F (PageAccessibility, TheReverbMovesOneStepForAnyHigherValue)
+    {
+        page.showBuiltInReverb (30);
+        auto* value = handlerOf ("reverb")->getValueInterface();
+        ASSERT_NE (value, nullptr);
+        value->setValue (1000.0);
+        EXPECT_EQ (page.builtInReverbAmount(), 40);
+        handlerOf ("reverb")->getValueInterface()->setValue (0.0);
+        EXPECT_EQ (page.builtInReverbAmount(), 30);
+    }
+
+    TEST_F (PageAccessibility, UnreadableAndNonFiniteValuesChangeNothing)
+    {
+        page.showBuiltInReverb (30);
+        auto* reverb = handlerOf ("reverb")->getValueInterface();
+        for (double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                         -std::numeric_limits<double>::infinity()})
+            reverb->setValue (v);
+        reverb->setValueAsString ("abc");
+        EXPECT_EQ (page.builtInReverbAmount(), 30);
+
+        show (factsOfKind (OwnEffectKind::compressor));
+        const auto id = page.shownFacts().settings.front().id;
+        const double before = setting (id)->value;
+        reports.clear();
+        auto* row = handlerOf ("row:" + id)->getValueInterface();
+        for (const char* text : {"abc", "", "1e999", "0.5x"})
+            row->setValueAsString (text);
+        row->setValue (std::numeric_limits<double>::quiet_NaN());
+        EXPECT_EQ (setting (id)->value, before);
+        EXPECT_TRUE (reports.empty());
+        row->setValueAsString ("1");
+        EXPECT_DOUBLE_EQ (setting (id)->value, valueFromFraction (*setting (id), 1.0));
+    }
+
+    TEST_F (PageAccessibility, AChoiceRowIsAButtonWithWholeNumbers)
+    {
+        show (eqFacts ({1}));
+        auto* type = handlerOf ("row:band2");
+        ASSERT_NE (type, nullptr);
+        EXPECT_EQ (type->getRole(), juce::AccessibilityRole::button);
+        EXPECT_EQ (type->getTitle(), "Band 2 type");
+        EXPECT_EQ (type->getValueInterface()->getRange().getInterval(), 1.0);
+        auto* point = handlerOf ("point:1");
+        ASSERT_NE (point, nullptr);
+        EXPECT_TRUE (point->getTitle().startsWith ("Band 2, "));
+        const auto* cell = page.screenReaderElement ("row:band2.hz");
+        ASSERT_NE (cell, nullptr);
+        EXPECT_EQ (cell->getHeight(), 27);
+    }
+
+} // namespace
+} // namespace quorlin::tolven::test
