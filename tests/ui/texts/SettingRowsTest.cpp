@@ -241,7 +241,8 @@ TEST (SettingRows, ScriptRowByState)
     facts.scriptConnected = true;
     facts.scriptHasMore = true;
     facts.notOnOwnDriver = true;
-    const auto* script = rowOf (settingRows (facts), 5);
+    const auto reaperRows = settingRows (facts);
+    const auto* script = rowOf (reaperRows, 5);
     ASSERT_NE (script, nullptr);
     EXPECT_EQ (script->title, "In REAPER");
     EXPECT_EQ (script->text, "Connected, not on HALVERIN's driver");
@@ -272,7 +273,8 @@ TEST (SettingRows, PagesWindowAndProgramRows)
 
     facts.update.known = true;
     facts.update.kind = quorlin::updates::UpdateStatus::checkFailed;
-    const auto* update = rowOf (settingRows (facts), 14);
+    const auto updateRows = settingRows (facts);
+    const auto* update = rowOf (updateRows, 14);
     ASSERT_NE (update, nullptr);
     EXPECT_EQ (update->text, "Couldn't check");
     EXPECT_EQ (update->button, "Check again");
