@@ -1,6 +1,8 @@
 #include "ui/texts/WindowTextsBuild.h"
 
+#include "ui/texts/LanePills.h"
 #include "ui/texts/SetUpWalk.h"
+#include "ui/words/DawWordsOf.h"
 #include "ui/words/NumberWords.h"
 
 namespace quorlin::tolven
@@ -23,6 +25,76 @@ namespace
             const auto name = pillName (pill);
             const bool flagged = pill.state == 2 || (pill.state == 1 && pill.row < 0) || (pill.isSend && pill.marked);
             pill.inFirstNotice = flagged && name.isNotEmpty() && firstText.contains (name);
+        }
+    }
+
+    // "1 device", "2 devices"; "1 plug-in", "2 plug-ins" where the lane plays a preset.
+    juce::String laneCountText (const LaneFacts& lane, int n)
+    {
+        const bool playsPreset = lane.entryLoaded && lane.presetKind >= 1 && lane.presetKind <= 3;
+        return juce::String (n) +
+               (playsPreset ? (n == 1 ? " plug-in" : " plug-ins") : (n == 1 ? " device" : " devices"));
+    }
+
+    // Every lane's rows: its header, where its chain comes from, a row per device, the offer to
+    // keep own effects as a preset, then its returns.
+    void addChainList (WindowTexts& t, const TolvenWindowFacts& facts)
+    {
+        const auto words = dawWordsOf (facts);
+
+        for (int i = 0; i < (int)facts.lanes.size(); ++i)
+        {
+            const auto& lane = facts.lanes[(size_t)i];
+            const auto pills = chainRowPills (lane, i, facts.ability7, words);
+            const auto sends = sendPills (lane, i, words);
+            const auto note = chainSourceNote (facts, lane);
+
+            if (pills.empty() && sends.empty() && facts.lanes.size() == 1 && note.isEmpty())
+                continue;
+
+            ListRow header;
+            header.kind = 1;
+            header.title = lane.label;
+            header.text = laneCountText (lane, (int)pills.size());
+            t.listRows.push_back (header);
+
+            if (note.isNotEmpty())
+            {
+                ListRow source;
+                source.kind = 3;
+                source.title = note;
+                source.pill.laneIndex = i;
+                t.listRows.push_back (source);
+            }
+
+            for (const auto& pill : pills)
+                t.listRows.push_back (pillRow (pill));
+
+            if (lane.anyOwnEffectOutside)
+            {
+                ListRow save;
+                save.kind = 4;
+                save.title = "Save this chain as a preset";
+                save.action = 1;
+                save.pill.laneIndex = i;
+                t.listRows.push_back (save);
+            }
+
+            if (!sends.empty())
+            {
+                ListRow gap;
+                gap.kind = 2;
+                t.listRows.push_back (gap);
+
+                ListRow returns;
+                returns.kind = 1;
+                returns.title = "Returns";
+                returns.isSend = true;
+                t.listRows.push_back (returns);
+
+                for (const auto& send : sends)
+                    t.listRows.push_back (pillRow (send));
+            }
         }
     }
 
@@ -170,6 +242,9 @@ WindowTexts windowTexts (const TolvenWindowFacts& facts)
     const auto firstText = t.notices.empty() ? t.detail : t.notices.front().text;
     markPillsInFirstNotice (t.chainPillList, firstText);
     markPillsInFirstNotice (t.sendPillList, firstText);
+
+    if (t.page != 0)
+        addChainList (t, facts);
 
     if (t.mixShown)
         addMixRows (t);

@@ -110,6 +110,9 @@ juce::var toVar (const ListRow& r)
     o->setProperty ("indented", r.indented);
     o->setProperty ("linkLabel", r.linkLabel);
     o->setProperty ("linkPath", r.linkPath);
+    o->setProperty ("isSend", r.isSend);
+    o->setProperty ("pillState", r.pillState);
+    o->setProperty ("laneIndex", r.pill.laneIndex);
     return o;
 }
 

@@ -600,3 +600,117 @@ TEST (SetUpPage, FourStepsTheFirstAndLastDone)
     EXPECT_EQ (t.steps[4].id, Id::TryIt);
     EXPECT_EQ (t.steps[4].text, "Once the steps before this one are done, arm a track in Logic Pro and sing or play.");
 }
+
+namespace
+{
+RowFacts device (const juce::String& name, int row)
+{
+    RowFacts r;
+    r.name = r.dawDeviceName = name;
+    r.row = row;
+    r.opened = r.inCopy = true;
+    return r;
+}
+
+juce::String rowsOf (const std::vector<ListRow>& rows)
+{
+    juce::StringArray out;
+    for (const auto& r : rows)
+        out.add (juce::String (r.kind) + ":" + r.title + (r.text.isEmpty() ? "" : "=" + r.text));
+    return out.joinIntoString ("|");
+}
+} // namespace
+
+TEST (WindowTexts, TheChainList)
+{
+    struct Case
+    {
+        const char* about;
+        std::function<void (TolvenWindowFacts&)> change;
+        const char* rows;
+    };
+
+    const auto one = [] (TolvenWindowFacts& f, std::vector<RowFacts> rows)
+    {
+        auto l = lane ("Vocal", 3);
+        l.rows = std::move (rows);
+        f.lanes = {l};
+    };
+
+    const Case cases[] = {
+        {"one lane with nothing to list", [&] (TolvenWindowFacts& f) { one (f, {}); }, ""},
+        {"two empty lanes still head their rows",
+         [] (TolvenWindowFacts& f) {
+             f.lanes = {lane ("Vocal", 3), lane ("Gtr", 3)};
+         },
+         "1:Vocal=0 devices|1:Gtr=0 devices"},
+        {"one device", [&] (TolvenWindowFacts& f) { one (f, {device ("EQ Eight", 0)}); },
+         "1:Vocal=1 device|0:EQ Eight"},
+        {"a preset's two plug-ins, after where they come from",
+         [&] (TolvenWindowFacts& f)
+         {
+             one (f, {device ("Comp", 0), device ("Verb", 1)});
+             f.lanes[0].entryLoaded = true;
+             f.lanes[0].presetKind = 2;
+             f.lanes[0].presetName = "Lead";
+         },
+         "1:Vocal=2 plug-ins|3:Lead, chosen for this track|0:Comp|0:Verb"},
+        {"the track's own plug-ins with an own effect outside",
+         [&] (TolvenWindowFacts& f)
+         {
+             one (f, {device ("Comp", 0)});
+             f.lanes[0].entryLoaded = true;
+             f.lanes[0].anyOwnEffectOutside = true;
+         },
+         "1:Vocal=1 device|3:The track's own plug-ins|0:Comp|4:Save this chain as a preset"},
+        {"a send closes the lane's rows under Returns",
+         [&] (TolvenWindowFacts& f)
+         {
+             one (f, {device ("Comp", 0)});
+             SendFacts send;
+             send.name = "A-Reverb";
+             f.lanes[0].sends = {send};
+         },
+         "1:Vocal=1 device|0:Comp|2:|1:Returns|0:A-Reverb=Not heard"},
+    };
+
+    for (const auto& c : cases)
+    {
+        auto f = readyFacts();
+        c.change (f);
+        const auto t = windowTexts (f);
+        EXPECT_EQ (rowsOf (t.listRows), c.rows) << c.about;
+    }
+}
+
+TEST (WindowTexts, ChainListRowsCarryTheirLane)
+{
+    auto f = readyFacts();
+    auto a = lane ("Vocal", 3);
+    a.rows = {device ("Comp", 0)};
+    auto b = lane ("Gtr", 1);
+    b.entryLoaded = true;
+    b.anyOwnEffectOutside = true;
+    b.rows = {device ("Amp", 0), device ("Cab", 1)};
+    SendFacts send;
+    send.name = "A-Reverb";
+    b.sends = {send};
+    f.lanes = {a, b};
+    const auto t = windowTexts (f);
+
+    std::vector<std::pair<int, int>> kindAndLane;
+    for (const auto& r : t.listRows)
+        kindAndLane.push_back ({r.kind, r.pill.laneIndex});
+
+    const std::vector<std::pair<int, int>> expected = {{1, 0}, {0, 0}, {1, 0}, {3, 1}, {0, 1},
+                                                       {0, 1}, {4, 1}, {2, 0}, {1, 0}, {0, 1}};
+    EXPECT_EQ (kindAndLane, expected) << rowsOf (t.listRows);
+
+    ASSERT_EQ (t.listRows.size(), expected.size());
+    EXPECT_EQ (t.listRows[4].pill.row, 0);
+    EXPECT_EQ (t.listRows[5].title, "Cab");
+    EXPECT_TRUE (t.listRows[8].isSend);
+    EXPECT_TRUE (t.listRows[9].isSend);
+    EXPECT_EQ (t.listRows[9].pill.sendIndex, 0);
+    EXPECT_EQ (t.listRows[6].action, 1);
+}
