@@ -170,6 +170,20 @@ PageHeader pageHeader (const TolvenWindowFacts& facts, const WindowTexts& texts)
         header.delayNumber = texts.delayNumber;
         header.delayUnit = texts.delayUnit;
         header.delayShown = true;
+
+        // Only the pills' states count, so the words they're made with don't matter.
+        int all = 0, playing = 0;
+
+        for (int i = 0; i < (int)lanes.size(); ++i)
+            for (const auto& pill : chainRowPills (lanes[(size_t)i], i, facts.ability7, liveDawWords()))
+            {
+                ++all;
+                playing += pill.state == 0 ? 1 : 0;
+            }
+
+        if (all > 0)
+            header.playingCount = juce::String (playing) + " of " + juce::String (all);
+
         return header;
     }
 

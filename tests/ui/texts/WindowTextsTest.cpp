@@ -714,3 +714,236 @@ TEST (WindowTexts, ChainListRowsCarryTheirLane)
     EXPECT_EQ (t.listRows[9].pill.sendIndex, 0);
     EXPECT_EQ (t.listRows[6].action, 1);
 }
+
+namespace
+{
+// Echo left out for its delay, Comp left out by hand, Live's Utility not copied.
+LaneFacts vocalWithNotes()
+{
+    auto l = lane ("Vocal", 3);
+    auto echo = device ("Echo", 0);
+    echo.leftOut = echo.leftOutForDelay = true;
+    echo.delayMs = 12.5;
+    auto comp = device ("Comp", 1);
+    comp.leftOut = comp.leftOutByChoice = true;
+    auto utility = device ("Utility", 2);
+    utility.kind = 3;
+    utility.opened = false;
+    l.rows = {echo, comp, utility};
+    l.entryLoaded = true;
+    return l;
+}
+} // namespace
+
+TEST (PlayingPage, OneLanePillsAndRowNotes)
+{
+    auto f = readyFacts();
+    f.projectFileName = "Song.als";
+    f.lanes = {vocalWithNotes()};
+    SendFacts send;
+    send.name = "A-Reverb";
+    f.lanes[0].sends = {send};
+    auto t = windowTexts (f);
+
+    ASSERT_EQ (t.page, 3);
+    ASSERT_EQ (t.chainPillList.size(), 3u);
+    EXPECT_EQ (t.chainPillList[1].dawDeviceName, "Comp");
+    ASSERT_EQ (t.sendPillList.size(), 1u);
+    EXPECT_TRUE (t.sendPillList[0].isSend);
+    EXPECT_EQ (t.sourceNote, "The track's own plug-ins");
+    EXPECT_EQ (t.sourceLane, 0);
+
+    const juce::StringArray keys{"Song.als|Vocal|slow|Echo", "Song.als|Vocal|own|Utility"};
+    EXPECT_EQ (t.rowNoteKeys, keys);
+    ASSERT_EQ (t.rowNotes.size(), 4u) << "delay, left out, sends, Live's own devices";
+    EXPECT_TRUE (t.rowNotes[0].rowText.startsWith ("Echo would add 12.5 ms")) << t.rowNotes[0].rowText;
+    EXPECT_EQ (t.rowNotes[1].rowText, "Comp is left out while you record.");
+    EXPECT_EQ (t.rowNotes[3].putAwayKey, keys[1]);
+    EXPECT_EQ (t.detail, t.rowNotes[0].rowText);
+    EXPECT_EQ (t.header.playingCount, "0 of 3") << "left out, left out, not heard";
+
+    // A put-away note goes, its key stays; an input effect that didn't load comes last.
+    f.rowNotesPutAway = {"Song.als|Vocal|slow|Echo", "song.als|vocal|own|utility"};
+    f.inputEffects.active = true;
+    InputEffectFacts tuner;
+    tuner.name = "Tuner";
+    tuner.didNotLoad = true;
+    f.inputEffects.effects = {tuner};
+    t = windowTexts (f);
+    EXPECT_EQ (t.rowNoteKeys, keys);
+    ASSERT_EQ (t.rowNotes.size(), 4u);
+    EXPECT_EQ (t.detail, "Comp is left out while you record.");
+    EXPECT_EQ (t.rowNotes[2].putAwayKey, keys[1]) << "the key is matched case by case";
+    EXPECT_EQ (t.rowNotes[3].kind, 2);
+    EXPECT_EQ (t.rowNotes[3].summary, "Tuner didn't load");
+
+    // Without a project file the keys begin with the DAW's name.
+    f.projectFileName = {};
+    t = windowTexts (f);
+    EXPECT_EQ (t.laneKeys, juce::StringArray ("Live|Vocal|"));
+    EXPECT_EQ (t.rowNoteKeys[0], "Live|Vocal|slow|Echo");
+}
+
+TEST (PlayingPage, SeveralLanesCountTheirPlugIns)
+{
+    struct Case
+    {
+        const char* about;
+        std::function<void (LaneFacts&)> change;
+        const char* status;
+    };
+
+    const auto leftOut = [] (RowFacts r)
+    {
+        r.leftOut = true;
+        return r;
+    };
+    const auto closed = [] (RowFacts r)
+    {
+        r.opened = false;
+        return r;
+    };
+
+    const Case cases[] = {
+        {"no row", [] (LaneFacts&) {}, "No plug-ins"},
+        {"one playing", [&] (LaneFacts& l) { l.rows = {device ("Comp", 0)}; }, "1 plug-in"},
+        {"two playing",
+         [&] (LaneFacts& l) {
+             l.rows = {device ("Comp", 0), device ("Verb", 1)};
+         },
+         "2 plug-ins"},
+        {"one of two left out",
+         [&] (LaneFacts& l) {
+             l.rows = {device ("Comp", 0), leftOut (device ("Verb", 1))};
+         },
+         "1 of 2 plug-ins"},
+        {"a row not opened isn't counted",
+         [&] (LaneFacts& l) {
+             l.rows = {device ("Comp", 0), closed (device ("Utility", 1))};
+         },
+         "1 plug-in"},
+        {"all left out", [&] (LaneFacts& l) { l.rows = {leftOut (device ("Comp", 0))}; }, "0 of 1 plug-in"},
+        {"waiting with an unknown count",
+         [] (LaneFacts& l)
+         {
+             l.state = 1;
+             l.rowCount = 3;
+             l.loadedCount = -1;
+         },
+         "Getting ready, 0 of 3"},
+        {"waiting, two loaded",
+         [] (LaneFacts& l)
+         {
+             l.state = 1;
+             l.rowCount = 3;
+             l.loadedCount = 2;
+         },
+         "Getting ready, 2 of 3"},
+    };
+
+    for (const auto& c : cases)
+    {
+        auto f = readyFacts();
+        auto l = lane ("Keys", 3);
+        c.change (l);
+        f.lanes = {lane ("Vocal", 3), l};
+        const auto t = windowTexts (f);
+        ASSERT_EQ (t.laneLines.size(), 2u);
+        EXPECT_EQ (t.laneLines[1].status, c.status) << c.about;
+        EXPECT_TRUE (t.chainPillList.empty()) << "several lanes show their rows in the chain list";
+        EXPECT_TRUE (t.sourceNote.isEmpty());
+    }
+}
+
+TEST (PageHeader, PlayingCountOverEveryLane)
+{
+    auto f = readyFacts();
+    auto a = lane ("Vocal", 3);
+    auto off = device ("Verb", 2);
+    off.leftOut = off.leftOutByChoice = true;
+    a.rows = {device ("Comp", 0), device ("EQ", 1), off};
+    auto b = lane ("Keys", 3);
+    b.rows = {device ("Piano", 0)};
+    f.lanes = {a, b};
+
+    const auto t = windowTexts (f);
+    EXPECT_EQ (t.header.title, "2 tracks");
+    EXPECT_EQ (t.header.playingCount, "3 of 4");
+
+    // The words don't matter, only the states: the same count under another DAW.
+    f.dawId = "reaper";
+    f.dawName = "REAPER";
+    f.isLive = false;
+    EXPECT_EQ (pageHeader (f, t).playingCount, "3 of 4");
+}
+
+TEST (GettingReady, PillsSourceAndLoadingWords)
+{
+    struct Case
+    {
+        int state;
+        int rowCount;
+        int loadedCount;
+        const char* detail;
+        double progress;
+    };
+
+    const Case cases[] = {
+        {1, 4, 6, "4 of 4 plug-ins. It starts when every plug-in has loaded.", 1.0},
+        {1, 4, 1, "1 of 4 plug-ins. It starts when every plug-in has loaded.", 0.25},
+        {1, 1, 0, "0 of 1 plug-in. It starts when the plug-in has loaded.", 0.0},
+        {1, 3, -1, "0 of 3 plug-ins. It starts when every plug-in has loaded.", 0.0},
+        {2, 1, 1, "1 of 1 plug-in. Starting.", 1.0},
+        {2, 3, 0, "3 of 3 plug-ins. Starting.", 1.0},
+        {2, 0, 0, "Starting.", 1.0},
+        {1, -2, 0, "Reading the Set.", 0.0},
+    };
+
+    for (const auto& c : cases)
+    {
+        auto f = readyFacts();
+        auto l = lane ("Vocal", c.state);
+        l.rowCount = c.rowCount;
+        l.loadedCount = c.loadedCount;
+        f.lanes = {l};
+        const auto t = windowTexts (f);
+        ASSERT_EQ (t.page, 2);
+        EXPECT_EQ (t.detail, c.detail) << c.state << " " << c.rowCount << " " << c.loadedCount;
+        EXPECT_DOUBLE_EQ (t.progress, c.progress) << c.detail;
+    }
+
+    auto f = readyFacts();
+    auto l = lane ("Vocal", 2);
+    l.rowCount = 1;
+    f.microphoneAccess = 3;
+    f.lanes = {l};
+    EXPECT_EQ (windowTexts (f).detail,
+               "macOS doesn't let HALVERIN use the microphone. Allow HALVERIN in System Settings" +
+                   juce::String (juce::CharPointer_UTF8 (" \xe2\x80\xba ")) + "Privacy & Security" +
+                   juce::String (juce::CharPointer_UTF8 (" \xe2\x80\xba ")) + "Microphone.");
+
+    // The lane's pills and where its chain comes from, the second lane's pills carrying its index.
+    f = readyFacts();
+    l = lane ("Vocal", 1);
+    l.rowCount = 2;
+    l.entryLoaded = true;
+    l.presetKind = 1;
+    l.presetName = "Vox";
+    l.rows = {device ("Comp", 0), device ("Verb", 1)};
+    SendFacts send;
+    send.name = "A-Reverb";
+    l.sends = {send};
+    f.lanes = {l};
+    auto t = windowTexts (f);
+    ASSERT_EQ (t.chainPillList.size(), 2u);
+    EXPECT_EQ (t.sendPillList.size(), 1u);
+    EXPECT_EQ (t.sourceNote, "Vox, from the track's name");
+    EXPECT_EQ (t.sourceLane, 0);
+
+    f.lanes = {lane ("Keys", 4), l};
+    t = windowTexts (f);
+    EXPECT_EQ (t.headline, "Vocal");
+    ASSERT_EQ (t.chainPillList.size(), 2u);
+    EXPECT_EQ (t.chainPillList[0].laneIndex, 1);
+    EXPECT_TRUE (t.sourceNote.isEmpty()) << "two lanes: no source note";
+}
