@@ -119,6 +119,45 @@ namespace
     }
 } // namespace
 
+// A dropout may come from the rows the notes are about, so they follow its notice.
+void addRowNoteNotices (WindowTexts& t)
+{
+    auto at = std::find_if (t.notices.begin(), t.notices.end(), [] (const Notice& n) { return n.id == 75; });
+
+    if (at == t.notices.end())
+        return;
+
+    for (const auto& note : t.rowNotes)
+    {
+        Notice n;
+        n.id = 76;
+        n.minor = true;
+        n.title = note.summary;
+        n.text = note.rowText.isNotEmpty() ? note.rowText : note.pageText;
+        n.putAwayKey = note.putAwayKey;
+        n.canPutAway = note.putAwayKey.isNotEmpty();
+
+        if (note.turnOnAll.isNotEmpty() && !note.rows.empty())
+        {
+            n.action = 21;
+            n.button = note.turnOnAll;
+            n.track = note.laneIndex;
+            n.rows = note.rows;
+        }
+        else if (note.putAwayKey.isNotEmpty())
+        {
+            n.action = 6;
+            n.button = "Got it";
+        }
+
+        if (n.text.isEmpty())
+            continue;
+
+        at = t.notices.insert (at + 1, std::move (n));
+        t.moreNotices = "and " + juce::String ((int)t.notices.size() - 1) + " more";
+    }
+}
+
 std::vector<SetUpStep> trimSetUpSteps (std::vector<SetUpStep> steps)
 {
     const auto counted = [&steps]
@@ -232,6 +271,7 @@ PageHeader pageHeader (const TolvenWindowFacts& facts, const WindowTexts& texts)
 WindowTexts windowTexts (const TolvenWindowFacts& facts)
 {
     auto t = pageTexts (facts);
+    addRowNoteNotices (t);
 
     // Set-up steps after set-up: the walk's last word while a try runs.
     auto steps = setUpSteps (facts);

@@ -947,3 +947,108 @@ TEST (GettingReady, PillsSourceAndLoadingWords)
     EXPECT_EQ (t.chainPillList[0].laneIndex, 1);
     EXPECT_TRUE (t.sourceNote.isEmpty()) << "two lanes: no source note";
 }
+
+TEST (WindowTexts, RowNotesFollowTheDropoutNotice)
+{
+    const auto note = [] (const juce::String& summary, const juce::String& rowText, const juce::String& pageText)
+    {
+        RowNote n;
+        n.summary = summary;
+        n.rowText = rowText;
+        n.pageText = pageText;
+        return n;
+    };
+
+    WindowTexts t;
+    Notice dropout;
+    dropout.id = 75;
+    t.notices = {dropout};
+    t.rowNotes = {note ("Echo is left out", "Echo row", "Echo page"), note ("Empty", {}, {}),
+                  note ("Utility isn't heard here", {}, "Utility page")};
+    t.rowNotes[0].turnOnAll = "Turn it on";
+    t.rowNotes[0].rows = {3};
+    t.rowNotes[0].laneIndex = 1;
+    t.rowNotes[0].putAwayKey = "k|slow|Echo";
+    t.rowNotes[2].putAwayKey = "k|own|Utility";
+    addRowNoteNotices (t);
+
+    ASSERT_EQ (t.notices.size(), 3u);
+    EXPECT_EQ (t.moreNotices, "and 2 more");
+    const auto& echo = t.notices[1];
+    EXPECT_EQ (echo.id, 76);
+    EXPECT_TRUE (echo.minor);
+    EXPECT_EQ (echo.title, "Echo is left out");
+    EXPECT_EQ (echo.text, "Echo row");
+    EXPECT_EQ (echo.action, 21);
+    EXPECT_EQ (echo.button, "Turn it on");
+    EXPECT_EQ (echo.track, 1);
+    EXPECT_EQ (echo.rows, (std::vector<int32_t>{3}));
+    EXPECT_TRUE (echo.canPutAway);
+    EXPECT_EQ (echo.putAwayKey, "k|slow|Echo");
+    const auto& utility = t.notices[2];
+    EXPECT_EQ (utility.text, "Utility page") << "the page's words when the row has none";
+    EXPECT_EQ (utility.action, 6);
+    EXPECT_EQ (utility.button, "Got it");
+
+    // After a notice in the middle of the list, before the ones that follow it.
+    Notice first, last;
+    first.id = 48;
+    last.id = 49;
+    t.notices = {first, dropout, last};
+    t.moreNotices = "and 2 more";
+    addRowNoteNotices (t);
+    std::vector<int32_t> ids;
+    for (const auto& n : t.notices)
+        ids.push_back (n.id);
+    EXPECT_EQ (ids, (std::vector<int32_t>{48, 75, 76, 76, 49}));
+    EXPECT_EQ (t.notices[2].title, "Echo is left out");
+    EXPECT_EQ (t.moreNotices, "and 4 more");
+
+    // A "Turn it on" without rows and without a key: no button at all.
+    t.notices = {dropout};
+    t.moreNotices = {};
+    t.rowNotes = {note ("Comp is left out", "Comp row", {})};
+    t.rowNotes[0].turnOnAll = "Turn it on";
+    addRowNoteNotices (t);
+    ASSERT_EQ (t.notices.size(), 2u);
+    EXPECT_EQ (t.notices[1].action, 0);
+    EXPECT_TRUE (t.notices[1].button.isEmpty());
+    EXPECT_FALSE (t.notices[1].canPutAway);
+
+    // No dropout notice: the notes stay notes.
+    t.notices = {first};
+    t.moreNotices = {};
+    addRowNoteNotices (t);
+    EXPECT_EQ (t.notices.size(), 1u);
+    EXPECT_TRUE (t.moreNotices.isEmpty());
+}
+
+TEST (WindowTexts, ADropoutBringsTheLanesRowNotes)
+{
+    auto f = readyFacts();
+    f.lanes = {vocalWithNotes()};
+    auto t = windowTexts (f);
+    ASSERT_EQ (t.rowNotes.size(), 3u);
+    for (const auto& n : t.notices)
+        EXPECT_NE (n.id, 76) << n.text;
+
+    f.dropoutCount = 3;
+    f.suggestedBuffer = 128;
+    t = windowTexts (f);
+    const auto at = std::find_if (t.notices.begin(), t.notices.end(), [] (const Notice& n) { return n.id == 75; });
+    ASSERT_NE (at, t.notices.end());
+    const auto i = (size_t)(at - t.notices.begin());
+    ASSERT_GE (t.notices.size(), i + 4);
+
+    for (size_t k = 0; k < 3; ++k)
+    {
+        EXPECT_EQ (t.notices[i + 1 + k].id, 76);
+        EXPECT_EQ (t.notices[i + 1 + k].text, t.rowNotes[k].rowText);
+    }
+
+    EXPECT_EQ (t.notices[i + 2].button, "Turn it on") << "Comp, left out by hand";
+    EXPECT_EQ (t.notices[i + 2].rows, (std::vector<int32_t>{1}));
+    EXPECT_EQ (t.notices[i + 3].button, "Got it") << "Live's Utility";
+    EXPECT_EQ (t.moreNotices, "and " + juce::String ((int)t.notices.size() - 1) + " more");
+    EXPECT_EQ (t.header.firstNotice, t.notices.front().text);
+}
