@@ -1052,3 +1052,27 @@ TEST (WindowTexts, ADropoutBringsTheLanesRowNotes)
     EXPECT_EQ (t.moreNotices, "and " + juce::String ((int)t.notices.size() - 1) + " more");
     EXPECT_EQ (t.header.firstNotice, t.notices.front().text);
 }
+
+TEST (WindowTexts, PillsNamedInTheFirstWords)
+{
+    auto f = readyFacts();
+    auto l = lane ("Vocal", 3);
+    auto echo = device ("Echo", 0);
+    echo.leftOut = echo.leftOutByChoice = true;
+    auto ech = device ("Ech", 1);
+    ech.leftOut = ech.leftOutByChoice = true;
+    auto gate = device ("Gate", 2);
+    gate.leftOut = gate.offInDaw = true; // off in the DAW: no note names it
+    l.rows = {echo, ech, device ("Ec", 3), gate};
+    f.lanes = {l};
+    auto t = windowTexts (f);
+
+    const auto first = t.notices.empty() ? t.detail : t.notices.front().text;
+    ASSERT_TRUE (first.contains ("Echo")) << first;
+    ASSERT_EQ (t.chainPillList.size(), 4u);
+    EXPECT_TRUE (t.chainPillList[0].inFirstNotice);
+    EXPECT_TRUE (t.chainPillList[1].inFirstNotice) << "inside a longer word is still named";
+    EXPECT_FALSE (t.chainPillList[2].inFirstNotice) << "a device that plays";
+    ASSERT_FALSE (first.contains ("Gate")) << first;
+    EXPECT_FALSE (t.chainPillList[3].inFirstNotice) << "left out but not named";
+}
