@@ -1,9 +1,13 @@
 #include "ui/texts/WindowTextsBuild.h"
 
+#include "ui/texts/LanePills.h"
 #include "ui/texts/NoticeBuilder.h"
 #include "ui/texts/Notices.h"
+#include "ui/texts/PresetRows.h"
+#include "ui/texts/RowNotes.h"
 #include "ui/texts/SetUpWalk.h"
 #include "ui/texts/SetUpWords.h"
+#include "ui/words/DawWordsOf.h"
 #include "ui/words/NumberWords.h"
 
 namespace quorlin::tolven
@@ -157,6 +161,11 @@ namespace
             t.statusLine = lane.label + ui::dotSeparator + "you hear yourself after";
             t.playingLanes = {0};
             t.allPlayingMidi = lane.midiInput;
+
+            const auto words = dawWordsOf (f);
+            t.chainPillList = chainRowPills (lane, 0, f.ability7, words);
+            t.sendPillList = sendPills (lane, 0, words);
+            t.sourceNote = chainSourceNote (f, lane);
             t.sourceLane = 0;
 
             const auto keyPrefix =
@@ -164,6 +173,26 @@ namespace
 
             if (lane.state == 3)
                 t.laneKeys.add (keyPrefix);
+
+            // Every key made counts, so the controller keeps the put-away ones still in use.
+            for (auto& note : chainRowNotes (lane, words, 0, keyPrefix))
+            {
+                if (note.putAwayKey.isNotEmpty())
+                {
+                    t.rowNoteKeys.add (note.putAwayKey);
+
+                    if (f.rowNotesPutAway.contains (note.putAwayKey))
+                        continue;
+                }
+
+                t.rowNotes.push_back (std::move (note));
+            }
+
+            for (auto& note : inputEffectNotes (f.inputEffects))
+                t.rowNotes.push_back (std::move (note));
+
+            if (!t.rowNotes.empty())
+                t.detail = t.rowNotes.front().rowText;
 
             t.routeLine = laneInputWords (lane) + ui::dotSeparator + outputsLine (f);
         }
@@ -177,13 +206,27 @@ namespace
                 const auto& lane = f.lanes[(size_t)i];
                 juce::String status;
 
-                if (lane.state == 4)
+                if (lane.state == 3)
+                {
+                    int total = 0, playing = 0;
+
+                    for (const auto& row : lane.rows)
+                        if (row.opened)
+                        {
+                            ++total;
+                            playing += row.leftOut ? 0 : 1;
+                        }
+
+                    status = playing == total ? pluginCountText (total)
+                                              : juce::String (playing) + " of " + pluginCountText (total);
+                }
+                else if (lane.state == 4)
                     status = "Not playing";
-                else if (lane.state != 3 && (lane.rowCount < 1 || lane.state == 2))
+                else if (lane.rowCount < 1 || lane.state == 2)
                     status = "Getting ready";
-                else if (lane.state != 3)
-                    status = "Getting ready, " + juce::String (juce::jmin (lane.loadedCount, lane.rowCount)) + " of " +
-                             juce::String (lane.rowCount);
+                else // a count not known yet reads as none loaded, as on the getting-ready page
+                    status = "Getting ready, " + juce::String (juce::jlimit (0, lane.rowCount, lane.loadedCount)) +
+                             " of " + juce::String (lane.rowCount);
 
                 if (lane.state == 3)
                     t.playingLanes.push_back (i);
@@ -276,9 +319,14 @@ namespace
         t.statusTone = 1;
         t.statusLine = "Getting ready";
         t.headline = lane.label;
+        t.chainPillList = chainRowPillsOf (f, lane, i);
+        t.sendPillList = sendPills (lane, i, dawWordsOf (f));
 
         if (f.lanes.size() == 1)
+        {
+            t.sourceNote = chainSourceNote (f, lane);
             t.sourceLane = i;
+        }
 
         if (f.noDaw)
             t.actionButton = "Turn Monitor off";
@@ -287,17 +335,23 @@ namespace
         const int k = lane.loadedCount < 0 ? 0 : juce::jmin (lane.loadedCount, m);
 
         if (lane.state == 2)
+        {
             t.progress = 1.0;
+            t.detail =
+                m < 1 ? juce::String ("Starting.") : juce::String (m) + " of " + pluginCountText (m) + ". Starting.";
+        }
         else if (m < 1)
         {
             t.progress = 0.0;
             t.detail = !lane.hasRows && !f.noDaw && f.isLive ? "Reading the Set." : "Starting.";
         }
         else
+        {
             t.progress = (double)k / m;
-
-        if (lane.state == 2 && m < 1)
-            t.detail = "Starting.";
+            t.detail =
+                juce::String (k) + " of " + pluginCountText (m) +
+                (m == 1 ? ". It starts when the plug-in has loaded." : ". It starts when every plug-in has loaded.");
+        }
 
         if (f.microphoneAccess == 1)
             t.detail = "macOS asks whether HALVERIN may use the microphone. Allow it in that window, and " +

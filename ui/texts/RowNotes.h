@@ -2,26 +2,12 @@
 
 #include "follow/FollowPlan.h"
 #include "ui/words/WindowFacts.h"
+#include "ui/words/WindowRecords.h"
 
 #include <vector>
 
 namespace quorlin::tolven
 {
-
-/** One explanation of a set of rows: of chain rows (kind 0), of the sends (1), or of an input
-    effect that didn't load (2). A plain value. */
-struct RowNote
-{
-    int kind = 0;
-    juce::String rowText;     // for the chain view
-    juce::String pageText;    // for the page that lists the plug-ins, sends or input
-    juce::String summary;     // a name or a count with a phrase
-    juce::String turnOnAll;   // "Turn it on", "Turn them on" or empty
-    juce::String turnOnLabel; // "Turn on <name>", "Turn on <n> plug-ins" or empty
-    juce::String putAwayKey;  // empty: the note can't be put away
-    int laneIndex = 0;
-    std::vector<int> rows; // the lane's rows the buttons act on
-};
 
 /*  The notes of a lane's chain and sends, and of the input effects. Pure; message thread. */
 

@@ -1,6 +1,8 @@
 #include "ui/texts/WindowTextsBuild.h"
 
+#include "ui/texts/LanePills.h"
 #include "ui/texts/SetUpWalk.h"
+#include "ui/words/DawWordsOf.h"
 #include "ui/words/NumberWords.h"
 
 namespace quorlin::tolven
@@ -26,6 +28,76 @@ namespace
         }
     }
 
+    // "1 device", "2 devices"; "1 plug-in", "2 plug-ins" where the lane plays a preset.
+    juce::String laneCountText (const LaneFacts& lane, int n)
+    {
+        const bool playsPreset = lane.entryLoaded && lane.presetKind >= 1 && lane.presetKind <= 3;
+        return juce::String (n) +
+               (playsPreset ? (n == 1 ? " plug-in" : " plug-ins") : (n == 1 ? " device" : " devices"));
+    }
+
+    // Every lane's rows: its header, where its chain comes from, a row per device, the offer to
+    // keep own effects as a preset, then its returns.
+    void addChainList (WindowTexts& t, const TolvenWindowFacts& facts)
+    {
+        const auto words = dawWordsOf (facts);
+
+        for (int i = 0; i < (int)facts.lanes.size(); ++i)
+        {
+            const auto& lane = facts.lanes[(size_t)i];
+            const auto pills = chainRowPills (lane, i, facts.ability7, words);
+            const auto sends = sendPills (lane, i, words);
+            const auto note = chainSourceNote (facts, lane);
+
+            if (pills.empty() && sends.empty() && facts.lanes.size() == 1 && note.isEmpty())
+                continue;
+
+            ListRow header;
+            header.kind = 1;
+            header.title = lane.label;
+            header.text = laneCountText (lane, (int)pills.size());
+            t.listRows.push_back (header);
+
+            if (note.isNotEmpty())
+            {
+                ListRow source;
+                source.kind = 3;
+                source.title = note;
+                source.pill.laneIndex = i;
+                t.listRows.push_back (source);
+            }
+
+            for (const auto& pill : pills)
+                t.listRows.push_back (pillRow (pill));
+
+            if (lane.anyOwnEffectOutside)
+            {
+                ListRow save;
+                save.kind = 4;
+                save.title = "Save this chain as a preset";
+                save.action = 1;
+                save.pill.laneIndex = i;
+                t.listRows.push_back (save);
+            }
+
+            if (!sends.empty())
+            {
+                ListRow gap;
+                gap.kind = 2;
+                t.listRows.push_back (gap);
+
+                ListRow returns;
+                returns.kind = 1;
+                returns.title = "Returns";
+                returns.isSend = true;
+                t.listRows.push_back (returns);
+
+                for (const auto& send : sends)
+                    t.listRows.push_back (pillRow (send));
+            }
+        }
+    }
+
     void addMixRows (WindowTexts& t)
     {
         ListRow moreMe;
@@ -46,6 +118,45 @@ namespace
         t.mixRows = {moreMe, reverb, gap};
     }
 } // namespace
+
+// A dropout may come from the rows the notes are about, so they follow its notice.
+void addRowNoteNotices (WindowTexts& t)
+{
+    auto at = std::find_if (t.notices.begin(), t.notices.end(), [] (const Notice& n) { return n.id == 75; });
+
+    if (at == t.notices.end())
+        return;
+
+    for (const auto& note : t.rowNotes)
+    {
+        Notice n;
+        n.id = 76;
+        n.minor = true;
+        n.title = note.summary;
+        n.text = note.rowText.isNotEmpty() ? note.rowText : note.pageText;
+        n.putAwayKey = note.putAwayKey;
+        n.canPutAway = note.putAwayKey.isNotEmpty();
+
+        if (note.turnOnAll.isNotEmpty() && !note.rows.empty())
+        {
+            n.action = 21;
+            n.button = note.turnOnAll;
+            n.track = note.laneIndex;
+            n.rows = note.rows;
+        }
+        else if (note.putAwayKey.isNotEmpty())
+        {
+            n.action = 6;
+            n.button = "Got it";
+        }
+
+        if (n.text.isEmpty())
+            continue;
+
+        at = t.notices.insert (at + 1, std::move (n));
+        t.moreNotices = "and " + juce::String ((int)t.notices.size() - 1) + " more";
+    }
+}
 
 std::vector<SetUpStep> trimSetUpSteps (std::vector<SetUpStep> steps)
 {
@@ -98,6 +209,20 @@ PageHeader pageHeader (const TolvenWindowFacts& facts, const WindowTexts& texts)
         header.delayNumber = texts.delayNumber;
         header.delayUnit = texts.delayUnit;
         header.delayShown = true;
+
+        // Only the pills' states count, so the words they're made with don't matter.
+        int all = 0, playing = 0;
+
+        for (int i = 0; i < (int)lanes.size(); ++i)
+            for (const auto& pill : chainRowPills (lanes[(size_t)i], i, facts.ability7, liveDawWords()))
+            {
+                ++all;
+                playing += pill.state == 0 ? 1 : 0;
+            }
+
+        if (all > 0)
+            header.playingCount = juce::String (playing) + " of " + juce::String (all);
+
         return header;
     }
 
@@ -146,6 +271,7 @@ PageHeader pageHeader (const TolvenWindowFacts& facts, const WindowTexts& texts)
 WindowTexts windowTexts (const TolvenWindowFacts& facts)
 {
     auto t = pageTexts (facts);
+    addRowNoteNotices (t);
 
     // Set-up steps after set-up: the walk's last word while a try runs.
     auto steps = setUpSteps (facts);
@@ -170,6 +296,9 @@ WindowTexts windowTexts (const TolvenWindowFacts& facts)
     const auto firstText = t.notices.empty() ? t.detail : t.notices.front().text;
     markPillsInFirstNotice (t.chainPillList, firstText);
     markPillsInFirstNotice (t.sendPillList, firstText);
+
+    if (t.page != 0)
+        addChainList (t, facts);
 
     if (t.mixShown)
         addMixRows (t);

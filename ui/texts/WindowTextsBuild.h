@@ -22,6 +22,10 @@ WindowTexts pageTexts (const TolvenWindowFacts& facts);
 /** The walk still has an audio-device step open. */
 bool audioStepPending (const TolvenWindowFacts& facts);
 
+/** The row notes as minor notices right after a "Sound dropped out" notice, in their order;
+    nothing without one. */
+void addRowNoteNotices (WindowTexts& texts);
+
 /** The short status for the tray and the narrow strip. */
 PageHeader pageHeader (const TolvenWindowFacts& facts, const WindowTexts& texts);
 

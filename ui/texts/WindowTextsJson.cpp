@@ -110,6 +110,24 @@ juce::var toVar (const ListRow& r)
     o->setProperty ("indented", r.indented);
     o->setProperty ("linkLabel", r.linkLabel);
     o->setProperty ("linkPath", r.linkPath);
+    o->setProperty ("isSend", r.isSend);
+    o->setProperty ("pillState", r.pillState);
+    o->setProperty ("laneIndex", r.pill.laneIndex);
+    return o;
+}
+
+juce::var toVar (const RowNote& n)
+{
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("kind", n.kind);
+    o->setProperty ("rowText", n.rowText);
+    o->setProperty ("pageText", n.pageText);
+    o->setProperty ("summary", n.summary);
+    o->setProperty ("turnOnAll", n.turnOnAll);
+    o->setProperty ("turnOnLabel", n.turnOnLabel);
+    o->setProperty ("putAwayKey", n.putAwayKey);
+    o->setProperty ("laneIndex", n.laneIndex);
+    o->setProperty ("rows", intsOf (n.rows));
     return o;
 }
 
@@ -165,6 +183,7 @@ juce::var toVar (const WindowTexts& t)
     o->setProperty ("actionButton", t.actionButton);
     o->setProperty ("actionFirst", t.actionFirst);
     o->setProperty ("detail", t.detail);
+    o->setProperty ("rowNotes", arrayOf (t.rowNotes));
     o->setProperty ("rowNoteKeys", stringsOf (t.rowNoteKeys));
     o->setProperty ("laneKeys", stringsOf (t.laneKeys));
     o->setProperty ("notices", arrayOf (t.notices));

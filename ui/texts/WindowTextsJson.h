@@ -14,6 +14,7 @@ juce::var toVar (const SetUpStep& step);
 juce::var toVar (const Notice& notice);
 juce::var toVar (const ListRow& row);
 juce::var toVar (const Pill& pill);
+juce::var toVar (const RowNote& note);
 juce::var toVar (const PageHeader& header);
 juce::var toVar (const WindowTexts& texts);
 

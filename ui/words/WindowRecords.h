@@ -74,6 +74,21 @@ struct Notice
     juce::String putAwayKey;
 };
 
+/** One explanation of a set of rows: of chain rows (kind 0), of the sends (1), or of an input
+    effect that didn't load (2). A plain value. */
+struct RowNote
+{
+    int32_t kind = 0;
+    juce::String rowText;     // for the chain view
+    juce::String pageText;    // for the page that lists the plug-ins, sends or input
+    juce::String summary;     // a name or a count with a phrase
+    juce::String turnOnAll;   // "Turn it on", "Turn them on" or empty
+    juce::String turnOnLabel; // "Turn on <name>", "Turn on <n> plug-ins" or empty
+    juce::String putAwayKey;  // empty: the note can't be put away
+    int32_t laneIndex = 0;
+    std::vector<int32_t> rows; // the lane's rows the buttons act on
+};
+
 /** A note of the window's words tied to one tab of the face (0 plug-ins, 1 sends, 2 input). */
 struct TabNote
 {

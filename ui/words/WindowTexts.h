@@ -62,6 +62,7 @@ struct WindowTexts
     juce::String actionButton;
     bool actionFirst = false;
     juce::String detail;
+    std::vector<RowNote> rowNotes; // of the shown lane
     juce::StringArray rowNoteKeys;
     juce::StringArray laneKeys;
     std::vector<Notice> notices;

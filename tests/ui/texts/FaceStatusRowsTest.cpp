@@ -1,4 +1,6 @@
 #include "ui/texts/FaceStatusRows.h"
+#include "app/base/JsonParser.h"
+#include "ui/texts/FactsJson.h"
 #include "ui/texts/SetUpWalk.h"
 #include "ui/texts/WindowTextsBuild.h"
 
@@ -815,4 +817,25 @@ TEST (FaceStatusRows, SeededRandomFactsThroughTheWindowWords)
             if (!row.isHeading)
                 EXPECT_FALSE (hyphenBeforeDigit (row.detail)) << text (row.detail);
     }
+}
+
+// The road's Vocal track as the window facts hold it: its one plug-in reaches the face's chain
+// rows through the window's chain list.
+TEST (FaceStatusRows, TheVocalFixtureThroughTheChainList)
+{
+    const auto file = juce::File (HALVERIN_TEXT_SCENARIOS).getChildFile ("vocal-playing.json");
+    juce::var scenario;
+    ASSERT_TRUE (parseJson (file.loadFileAsString(), scenario).wasOk()) << file.getFullPathName();
+    TolvenWindowFacts facts;
+    fromVar (scenario["facts"], facts);
+
+    const auto texts = windowTexts (facts);
+    const auto state = faceStatusRows (facts, texts);
+
+    ASSERT_EQ (state.rows.size(), 1u);
+    EXPECT_EQ (text (state.rows[0].name), "Halverin Test Gain");
+    EXPECT_FALSE (state.rows[0].isHeading);
+    EXPECT_FALSE (state.rows[0].warn);
+    EXPECT_EQ (state.rows[0].pill.row, 0);
+    EXPECT_TRUE (state.emptyChainText.isEmpty());
 }

@@ -600,3 +600,479 @@ TEST (SetUpPage, FourStepsTheFirstAndLastDone)
     EXPECT_EQ (t.steps[4].id, Id::TryIt);
     EXPECT_EQ (t.steps[4].text, "Once the steps before this one are done, arm a track in Logic Pro and sing or play.");
 }
+
+namespace
+{
+RowFacts device (const juce::String& name, int row)
+{
+    RowFacts r;
+    r.name = r.dawDeviceName = name;
+    r.row = row;
+    r.opened = r.inCopy = true;
+    return r;
+}
+
+juce::String rowsOf (const std::vector<ListRow>& rows)
+{
+    juce::StringArray out;
+    for (const auto& r : rows)
+        out.add (juce::String (r.kind) + ":" + r.title + (r.text.isEmpty() ? "" : "=" + r.text));
+    return out.joinIntoString ("|");
+}
+} // namespace
+
+TEST (WindowTexts, TheChainList)
+{
+    struct Case
+    {
+        const char* about;
+        std::function<void (TolvenWindowFacts&)> change;
+        const char* rows;
+    };
+
+    const auto one = [] (TolvenWindowFacts& f, std::vector<RowFacts> rows)
+    {
+        auto l = lane ("Vocal", 3);
+        l.rows = std::move (rows);
+        f.lanes = {l};
+    };
+
+    const Case cases[] = {
+        {"one lane with nothing to list", [&] (TolvenWindowFacts& f) { one (f, {}); }, ""},
+        {"two empty lanes still head their rows",
+         [] (TolvenWindowFacts& f) {
+             f.lanes = {lane ("Vocal", 3), lane ("Gtr", 3)};
+         },
+         "1:Vocal=0 devices|1:Gtr=0 devices"},
+        {"one device", [&] (TolvenWindowFacts& f) { one (f, {device ("EQ Eight", 0)}); },
+         "1:Vocal=1 device|0:EQ Eight"},
+        {"a preset's two plug-ins, after where they come from",
+         [&] (TolvenWindowFacts& f)
+         {
+             one (f, {device ("Comp", 0), device ("Verb", 1)});
+             f.lanes[0].entryLoaded = true;
+             f.lanes[0].presetKind = 2;
+             f.lanes[0].presetName = "Lead";
+         },
+         "1:Vocal=2 plug-ins|3:Lead, chosen for this track|0:Comp|0:Verb"},
+        {"the track's own plug-ins with an own effect outside",
+         [&] (TolvenWindowFacts& f)
+         {
+             one (f, {device ("Comp", 0)});
+             f.lanes[0].entryLoaded = true;
+             f.lanes[0].anyOwnEffectOutside = true;
+         },
+         "1:Vocal=1 device|3:The track's own plug-ins|0:Comp|4:Save this chain as a preset"},
+        {"a send closes the lane's rows under Returns",
+         [&] (TolvenWindowFacts& f)
+         {
+             one (f, {device ("Comp", 0)});
+             SendFacts send;
+             send.name = "A-Reverb";
+             f.lanes[0].sends = {send};
+         },
+         "1:Vocal=1 device|0:Comp|2:|1:Returns|0:A-Reverb=Not heard"},
+    };
+
+    for (const auto& c : cases)
+    {
+        auto f = readyFacts();
+        c.change (f);
+        const auto t = windowTexts (f);
+        EXPECT_EQ (rowsOf (t.listRows), c.rows) << c.about;
+    }
+}
+
+TEST (WindowTexts, ChainListRowsCarryTheirLane)
+{
+    auto f = readyFacts();
+    auto a = lane ("Vocal", 3);
+    a.rows = {device ("Comp", 0)};
+    auto b = lane ("Gtr", 1);
+    b.entryLoaded = true;
+    b.anyOwnEffectOutside = true;
+    b.rows = {device ("Amp", 0), device ("Cab", 1)};
+    SendFacts send;
+    send.name = "A-Reverb";
+    b.sends = {send};
+    f.lanes = {a, b};
+    const auto t = windowTexts (f);
+
+    std::vector<std::pair<int, int>> kindAndLane;
+    for (const auto& r : t.listRows)
+        kindAndLane.push_back ({r.kind, r.pill.laneIndex});
+
+    const std::vector<std::pair<int, int>> expected = {{1, 0}, {0, 0}, {1, 0}, {3, 1}, {0, 1},
+                                                       {0, 1}, {4, 1}, {2, 0}, {1, 0}, {0, 1}};
+    EXPECT_EQ (kindAndLane, expected) << rowsOf (t.listRows);
+
+    ASSERT_EQ (t.listRows.size(), expected.size());
+    EXPECT_EQ (t.listRows[4].pill.row, 0);
+    EXPECT_EQ (t.listRows[5].title, "Cab");
+    EXPECT_TRUE (t.listRows[8].isSend);
+    EXPECT_TRUE (t.listRows[9].isSend);
+    EXPECT_EQ (t.listRows[9].pill.sendIndex, 0);
+    EXPECT_EQ (t.listRows[6].action, 1);
+}
+
+namespace
+{
+// Echo left out for its delay, Comp left out by hand, Live's Utility not copied.
+LaneFacts vocalWithNotes()
+{
+    auto l = lane ("Vocal", 3);
+    auto echo = device ("Echo", 0);
+    echo.leftOut = echo.leftOutForDelay = true;
+    echo.delayMs = 12.5;
+    auto comp = device ("Comp", 1);
+    comp.leftOut = comp.leftOutByChoice = true;
+    auto utility = device ("Utility", 2);
+    utility.kind = 3;
+    utility.opened = false;
+    l.rows = {echo, comp, utility};
+    l.entryLoaded = true;
+    return l;
+}
+} // namespace
+
+TEST (PlayingPage, OneLanePillsAndRowNotes)
+{
+    auto f = readyFacts();
+    f.projectFileName = "Song.als";
+    f.lanes = {vocalWithNotes()};
+    SendFacts send;
+    send.name = "A-Reverb";
+    f.lanes[0].sends = {send};
+    auto t = windowTexts (f);
+
+    ASSERT_EQ (t.page, 3);
+    ASSERT_EQ (t.chainPillList.size(), 3u);
+    EXPECT_EQ (t.chainPillList[1].dawDeviceName, "Comp");
+    ASSERT_EQ (t.sendPillList.size(), 1u);
+    EXPECT_TRUE (t.sendPillList[0].isSend);
+    EXPECT_EQ (t.sourceNote, "The track's own plug-ins");
+    EXPECT_EQ (t.sourceLane, 0);
+
+    const juce::StringArray keys{"Song.als|Vocal|slow|Echo", "Song.als|Vocal|own|Utility"};
+    EXPECT_EQ (t.rowNoteKeys, keys);
+    ASSERT_EQ (t.rowNotes.size(), 4u) << "delay, left out, sends, Live's own devices";
+    EXPECT_TRUE (t.rowNotes[0].rowText.startsWith ("Echo would add 12.5 ms")) << t.rowNotes[0].rowText;
+    EXPECT_EQ (t.rowNotes[1].rowText, "Comp is left out while you record.");
+    EXPECT_EQ (t.rowNotes[3].putAwayKey, keys[1]);
+    EXPECT_EQ (t.detail, t.rowNotes[0].rowText);
+    EXPECT_EQ (t.header.playingCount, "0 of 3") << "left out, left out, not heard";
+
+    // A put-away note goes, its key stays; an input effect that didn't load comes last.
+    f.rowNotesPutAway = {"Song.als|Vocal|slow|Echo", "song.als|vocal|own|utility"};
+    f.inputEffects.active = true;
+    InputEffectFacts tuner;
+    tuner.name = "Tuner";
+    tuner.didNotLoad = true;
+    f.inputEffects.effects = {tuner};
+    t = windowTexts (f);
+    EXPECT_EQ (t.rowNoteKeys, keys);
+    ASSERT_EQ (t.rowNotes.size(), 4u);
+    EXPECT_EQ (t.detail, "Comp is left out while you record.");
+    EXPECT_EQ (t.rowNotes[2].putAwayKey, keys[1]) << "the key is matched case by case";
+    EXPECT_EQ (t.rowNotes[3].kind, 2);
+    EXPECT_EQ (t.rowNotes[3].summary, "Tuner didn't load");
+
+    // Without a project file the keys begin with the DAW's name.
+    f.projectFileName = {};
+    t = windowTexts (f);
+    EXPECT_EQ (t.laneKeys, juce::StringArray ("Live|Vocal|"));
+    EXPECT_EQ (t.rowNoteKeys[0], "Live|Vocal|slow|Echo");
+}
+
+TEST (PlayingPage, SeveralLanesCountTheirPlugIns)
+{
+    struct Case
+    {
+        const char* about;
+        std::function<void (LaneFacts&)> change;
+        const char* status;
+    };
+
+    const auto leftOut = [] (RowFacts r)
+    {
+        r.leftOut = true;
+        return r;
+    };
+    const auto closed = [] (RowFacts r)
+    {
+        r.opened = false;
+        return r;
+    };
+
+    const Case cases[] = {
+        {"no row", [] (LaneFacts&) {}, "No plug-ins"},
+        {"one playing", [&] (LaneFacts& l) { l.rows = {device ("Comp", 0)}; }, "1 plug-in"},
+        {"two playing",
+         [&] (LaneFacts& l) {
+             l.rows = {device ("Comp", 0), device ("Verb", 1)};
+         },
+         "2 plug-ins"},
+        {"one of two left out",
+         [&] (LaneFacts& l) {
+             l.rows = {device ("Comp", 0), leftOut (device ("Verb", 1))};
+         },
+         "1 of 2 plug-ins"},
+        {"a row not opened isn't counted",
+         [&] (LaneFacts& l) {
+             l.rows = {device ("Comp", 0), closed (device ("Utility", 1))};
+         },
+         "1 plug-in"},
+        {"all left out", [&] (LaneFacts& l) { l.rows = {leftOut (device ("Comp", 0))}; }, "0 of 1 plug-in"},
+        {"waiting with an unknown count",
+         [] (LaneFacts& l)
+         {
+             l.state = 1;
+             l.rowCount = 3;
+             l.loadedCount = -1;
+         },
+         "Getting ready, 0 of 3"},
+        {"waiting, two loaded",
+         [] (LaneFacts& l)
+         {
+             l.state = 1;
+             l.rowCount = 3;
+             l.loadedCount = 2;
+         },
+         "Getting ready, 2 of 3"},
+    };
+
+    for (const auto& c : cases)
+    {
+        auto f = readyFacts();
+        auto l = lane ("Keys", 3);
+        c.change (l);
+        f.lanes = {lane ("Vocal", 3), l};
+        const auto t = windowTexts (f);
+        ASSERT_EQ (t.laneLines.size(), 2u);
+        EXPECT_EQ (t.laneLines[1].status, c.status) << c.about;
+        EXPECT_TRUE (t.chainPillList.empty()) << "several lanes show their rows in the chain list";
+        EXPECT_TRUE (t.sourceNote.isEmpty());
+    }
+}
+
+TEST (PageHeader, PlayingCountOverEveryLane)
+{
+    auto f = readyFacts();
+    auto a = lane ("Vocal", 3);
+    auto off = device ("Verb", 2);
+    off.leftOut = off.leftOutByChoice = true;
+    a.rows = {device ("Comp", 0), device ("EQ", 1), off};
+    auto b = lane ("Keys", 3);
+    b.rows = {device ("Piano", 0)};
+    f.lanes = {a, b};
+
+    const auto t = windowTexts (f);
+    EXPECT_EQ (t.header.title, "2 tracks");
+    EXPECT_EQ (t.header.playingCount, "3 of 4");
+
+    // The words don't matter, only the states: the same count under another DAW.
+    f.dawId = "reaper";
+    f.dawName = "REAPER";
+    f.isLive = false;
+    EXPECT_EQ (pageHeader (f, t).playingCount, "3 of 4");
+}
+
+TEST (GettingReady, PillsSourceAndLoadingWords)
+{
+    struct Case
+    {
+        int state;
+        int rowCount;
+        int loadedCount;
+        const char* detail;
+        double progress;
+    };
+
+    const Case cases[] = {
+        {1, 4, 6, "4 of 4 plug-ins. It starts when every plug-in has loaded.", 1.0},
+        {1, 4, 1, "1 of 4 plug-ins. It starts when every plug-in has loaded.", 0.25},
+        {1, 1, 0, "0 of 1 plug-in. It starts when the plug-in has loaded.", 0.0},
+        {1, 3, -1, "0 of 3 plug-ins. It starts when every plug-in has loaded.", 0.0},
+        {2, 1, 1, "1 of 1 plug-in. Starting.", 1.0},
+        {2, 3, 0, "3 of 3 plug-ins. Starting.", 1.0},
+        {2, 0, 0, "Starting.", 1.0},
+        {1, -2, 0, "Reading the Set.", 0.0},
+    };
+
+    for (const auto& c : cases)
+    {
+        auto f = readyFacts();
+        auto l = lane ("Vocal", c.state);
+        l.rowCount = c.rowCount;
+        l.loadedCount = c.loadedCount;
+        f.lanes = {l};
+        const auto t = windowTexts (f);
+        ASSERT_EQ (t.page, 2);
+        EXPECT_EQ (t.detail, c.detail) << c.state << " " << c.rowCount << " " << c.loadedCount;
+        EXPECT_DOUBLE_EQ (t.progress, c.progress) << c.detail;
+    }
+
+    auto f = readyFacts();
+    auto l = lane ("Vocal", 2);
+    l.rowCount = 1;
+    f.microphoneAccess = 3;
+    f.lanes = {l};
+    EXPECT_EQ (windowTexts (f).detail,
+               "macOS doesn't let HALVERIN use the microphone. Allow HALVERIN in System Settings" +
+                   juce::String (juce::CharPointer_UTF8 (" \xe2\x80\xba ")) + "Privacy & Security" +
+                   juce::String (juce::CharPointer_UTF8 (" \xe2\x80\xba ")) + "Microphone.");
+
+    // The lane's pills and where its chain comes from, the second lane's pills carrying its index.
+    f = readyFacts();
+    l = lane ("Vocal", 1);
+    l.rowCount = 2;
+    l.entryLoaded = true;
+    l.presetKind = 1;
+    l.presetName = "Vox";
+    l.rows = {device ("Comp", 0), device ("Verb", 1)};
+    SendFacts send;
+    send.name = "A-Reverb";
+    l.sends = {send};
+    f.lanes = {l};
+    auto t = windowTexts (f);
+    ASSERT_EQ (t.chainPillList.size(), 2u);
+    EXPECT_EQ (t.sendPillList.size(), 1u);
+    EXPECT_EQ (t.sourceNote, "Vox, from the track's name");
+    EXPECT_EQ (t.sourceLane, 0);
+
+    f.lanes = {lane ("Keys", 4), l};
+    t = windowTexts (f);
+    EXPECT_EQ (t.headline, "Vocal");
+    ASSERT_EQ (t.chainPillList.size(), 2u);
+    EXPECT_EQ (t.chainPillList[0].laneIndex, 1);
+    EXPECT_TRUE (t.sourceNote.isEmpty()) << "two lanes: no source note";
+}
+
+TEST (WindowTexts, RowNotesFollowTheDropoutNotice)
+{
+    const auto note = [] (const juce::String& summary, const juce::String& rowText, const juce::String& pageText)
+    {
+        RowNote n;
+        n.summary = summary;
+        n.rowText = rowText;
+        n.pageText = pageText;
+        return n;
+    };
+
+    WindowTexts t;
+    Notice dropout;
+    dropout.id = 75;
+    t.notices = {dropout};
+    t.rowNotes = {note ("Echo is left out", "Echo row", "Echo page"), note ("Empty", {}, {}),
+                  note ("Utility isn't heard here", {}, "Utility page")};
+    t.rowNotes[0].turnOnAll = "Turn it on";
+    t.rowNotes[0].rows = {3};
+    t.rowNotes[0].laneIndex = 1;
+    t.rowNotes[0].putAwayKey = "k|slow|Echo";
+    t.rowNotes[2].putAwayKey = "k|own|Utility";
+    addRowNoteNotices (t);
+
+    ASSERT_EQ (t.notices.size(), 3u);
+    EXPECT_EQ (t.moreNotices, "and 2 more");
+    const auto& echo = t.notices[1];
+    EXPECT_EQ (echo.id, 76);
+    EXPECT_TRUE (echo.minor);
+    EXPECT_EQ (echo.title, "Echo is left out");
+    EXPECT_EQ (echo.text, "Echo row");
+    EXPECT_EQ (echo.action, 21);
+    EXPECT_EQ (echo.button, "Turn it on");
+    EXPECT_EQ (echo.track, 1);
+    EXPECT_EQ (echo.rows, (std::vector<int32_t>{3}));
+    EXPECT_TRUE (echo.canPutAway);
+    EXPECT_EQ (echo.putAwayKey, "k|slow|Echo");
+    const auto& utility = t.notices[2];
+    EXPECT_EQ (utility.text, "Utility page") << "the page's words when the row has none";
+    EXPECT_EQ (utility.action, 6);
+    EXPECT_EQ (utility.button, "Got it");
+
+    // After a notice in the middle of the list, before the ones that follow it.
+    Notice first, last;
+    first.id = 48;
+    last.id = 49;
+    t.notices = {first, dropout, last};
+    t.moreNotices = "and 2 more";
+    addRowNoteNotices (t);
+    std::vector<int32_t> ids;
+    for (const auto& n : t.notices)
+        ids.push_back (n.id);
+    EXPECT_EQ (ids, (std::vector<int32_t>{48, 75, 76, 76, 49}));
+    EXPECT_EQ (t.notices[2].title, "Echo is left out");
+    EXPECT_EQ (t.moreNotices, "and 4 more");
+
+    // A "Turn it on" without rows and without a key: no button at all.
+    t.notices = {dropout};
+    t.moreNotices = {};
+    t.rowNotes = {note ("Comp is left out", "Comp row", {})};
+    t.rowNotes[0].turnOnAll = "Turn it on";
+    addRowNoteNotices (t);
+    ASSERT_EQ (t.notices.size(), 2u);
+    EXPECT_EQ (t.notices[1].action, 0);
+    EXPECT_TRUE (t.notices[1].button.isEmpty());
+    EXPECT_FALSE (t.notices[1].canPutAway);
+
+    // No dropout notice: the notes stay notes.
+    t.notices = {first};
+    t.moreNotices = {};
+    addRowNoteNotices (t);
+    EXPECT_EQ (t.notices.size(), 1u);
+    EXPECT_TRUE (t.moreNotices.isEmpty());
+}
+
+TEST (WindowTexts, ADropoutBringsTheLanesRowNotes)
+{
+    auto f = readyFacts();
+    f.lanes = {vocalWithNotes()};
+    auto t = windowTexts (f);
+    ASSERT_EQ (t.rowNotes.size(), 3u);
+    for (const auto& n : t.notices)
+        EXPECT_NE (n.id, 76) << n.text;
+
+    f.dropoutCount = 3;
+    f.suggestedBuffer = 128;
+    t = windowTexts (f);
+    const auto at = std::find_if (t.notices.begin(), t.notices.end(), [] (const Notice& n) { return n.id == 75; });
+    ASSERT_NE (at, t.notices.end());
+    const auto i = (size_t)(at - t.notices.begin());
+    ASSERT_GE (t.notices.size(), i + 4);
+
+    for (size_t k = 0; k < 3; ++k)
+    {
+        EXPECT_EQ (t.notices[i + 1 + k].id, 76);
+        EXPECT_EQ (t.notices[i + 1 + k].text, t.rowNotes[k].rowText);
+    }
+
+    EXPECT_EQ (t.notices[i + 2].button, "Turn it on") << "Comp, left out by hand";
+    EXPECT_EQ (t.notices[i + 2].rows, (std::vector<int32_t>{1}));
+    EXPECT_EQ (t.notices[i + 3].button, "Got it") << "Live's Utility";
+    EXPECT_EQ (t.moreNotices, "and " + juce::String ((int)t.notices.size() - 1) + " more");
+    EXPECT_EQ (t.header.firstNotice, t.notices.front().text);
+}
+
+TEST (WindowTexts, PillsNamedInTheFirstWords)
+{
+    auto f = readyFacts();
+    auto l = lane ("Vocal", 3);
+    auto echo = device ("Echo", 0);
+    echo.leftOut = echo.leftOutByChoice = true;
+    auto ech = device ("Ech", 1);
+    ech.leftOut = ech.leftOutByChoice = true;
+    auto gate = device ("Gate", 2);
+    gate.leftOut = gate.offInDaw = true; // off in the DAW: no note names it
+    l.rows = {echo, ech, device ("Ec", 3), gate};
+    f.lanes = {l};
+    auto t = windowTexts (f);
+
+    const auto first = t.notices.empty() ? t.detail : t.notices.front().text;
+    ASSERT_TRUE (first.contains ("Echo")) << first;
+    ASSERT_EQ (t.chainPillList.size(), 4u);
+    EXPECT_TRUE (t.chainPillList[0].inFirstNotice);
+    EXPECT_TRUE (t.chainPillList[1].inFirstNotice) << "inside a longer word is still named";
+    EXPECT_FALSE (t.chainPillList[2].inFirstNotice) << "a device that plays";
+    ASSERT_FALSE (first.contains ("Gate")) << first;
+    EXPECT_FALSE (t.chainPillList[3].inFirstNotice) << "left out but not named";
+}
