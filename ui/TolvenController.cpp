@@ -626,6 +626,26 @@ void TolvenController::lookAtProcesses()
     // A DAW that starts or ends may find its script folder changed, or free to change.
     if (look.putScripts)
         putScriptsInPlace();
+
+    if (look.followByItself.isNotEmpty())
+    {
+        switchingByItself = true;
+
+        if (look.followByItself != follow.activeLink().dawId())
+            follow.useDaw (look.followByItself);
+
+        refresh();
+        switchingByItself = false;
+        return;
+    }
+
+    if (look.changed)
+        refresh();
+}
+
+bool TolvenController::proToolsSilentTooLong()
+{
+    return processes.proToolsSilentTooLong (follow);
 }
 
 void TolvenController::putScriptsInPlace()

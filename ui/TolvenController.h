@@ -11,9 +11,9 @@
 #include "session/TimedCallback.h"
 #include "session/TolvenSession.h"
 #include "ui/PlatformStates.h"
-#include "ui/ProcessWatch.h"
 #include "ui/Theme.h"
 #include "ui/controller/ControllerWindow.h"
+#include "ui/controller/daw/ProcessWatch.h"
 #include "ui/texts/WindowSettings.h"
 #include "updates/UpdateStatus.h"
 
@@ -242,6 +242,8 @@ public:
     /** Keeps the update check's query in step with the followed DAW. */
     void noteDawForUpdates();
     const ProcessWatch& processWatch() const noexcept { return processes; }
+    /** The followed Pro Tools has run silent for a minute. */
+    bool proToolsSilentTooLong();
     /** The DAWs whose script the program ever put in place. */
     const juce::StringArray& dawScriptsPutEver() const noexcept { return dawScriptsPut; }
     /** How many disk looks have brought their results back. */
@@ -310,6 +312,8 @@ private:
     LifetimeToken alive;
 
     ProcessWatch processes;
+    // Set while the controller switches the follower to the driver's holder by itself.
+    bool switchingByItself = false;
     std::unique_ptr<TimedCallback> processLook;
 
     // The disk look: one at a time; requests that come meanwhile gather into one more.
