@@ -13,6 +13,7 @@
 #include "ui/PlatformStates.h"
 #include "ui/Theme.h"
 #include "ui/controller/ControllerWindow.h"
+#include "ui/controller/daw/DiskLook.h"
 #include "ui/controller/daw/ProcessWatch.h"
 #include "ui/texts/WindowSettings.h"
 #include "updates/UpdateStatus.h"
@@ -21,6 +22,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -248,6 +250,29 @@ public:
     const juce::StringArray& dawScriptsPutEver() const noexcept { return dawScriptsPut; }
     /** How many disk looks have brought their results back. */
     int diskLooksDone() const noexcept { return diskLooks; }
+    /** The last disk look's findings, a late folder's state kept from the look before; none before the first. */
+    const DiskLookResult* lastDiskLook() const noexcept { return haveLastLook ? &lastLook : nullptr; }
+
+    /** Asks for a look at the DAWs' script folders, with the start's chores, putting the scripts
+        in place, or both; requests gather until a look takes them. Only with a background runner. */
+    void lookAtDisk (bool withStartSteps, bool autoPlace);
+    /** Takes the outcome of moving the scripts of the product's earlier names. */
+    void moveOldScripts (const DawNameMove& move);
+    /** The followed DAW works under the new name: it needn't be told any more. */
+    void noteDawNameMoves (bool log);
+    /** The DAWs whose script folder lies in the user's Documents folder. */
+    juce::StringArray scriptFoldersInDocuments() const;
+    /** REAPER's (0) or Bitwig Studio's (1) script as the last look found it, or read now without
+        a background runner. */
+    DawScriptOnDisk scriptOnDiskFor (int kind) const;
+
+    /** Puts the program's REAPER or Bitwig Studio script in place unless it needs nothing; a failure
+        is kept for the DAW's page until an install succeeds. */
+    void installScriptFor (const juce::String& dawId);
+    /** A running DAW that got its script now reads it only when it starts again. */
+    void noteInstalledWhileRunning (const juce::String& dawId);
+    /** The error text of the DAW's last failed install; empty after a success. */
+    juce::String installErrorFor (const juce::String& dawId) const;
 
 private:
     void handleAsyncUpdate() override;
@@ -266,9 +291,8 @@ private:
     double now() const;
     void callAfter (double delayMs, std::function<void()> function);
     void saveWindowSettings();
-    struct DiskLookJob;
+    void startDiskWork();
     void putScriptsInPlace();
-    void lookAtDisk();
     void launchDiskLook();
     void checkScriptFolders (const std::shared_ptr<DiskLookJob>& job);
     void takeScriptsPut (const DawScriptsPut& result);
@@ -318,7 +342,11 @@ private:
 
     // The disk look: one at a time; requests that come meanwhile gather into one more.
     bool lookBusy = false, lookWanted = false;
-    juce::StringArray dawScriptsPut;
+    bool nextWithStartSteps = false, nextAutoPlace = false;
+    DiskLookResult lastLook;
+    bool haveLastLook = false;
+    juce::StringArray dawScriptsPut, scriptsPutThisRun;
+    std::map<juce::String, juce::String> installErrors;
     int diskLooks = 0;
 
     // The updater, none before startUpdates; each waits for its thread when deleted.
