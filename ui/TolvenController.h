@@ -265,6 +265,9 @@ public:
     /** REAPER's (0) or Bitwig Studio's (1) script as the last look found it, or read now without
         a background runner. */
     DawScriptOnDisk scriptOnDiskFor (int kind) const;
+    /** Marks for the window a followed REAPER or Bitwig Studio that runs an older script while the
+        one on disk isn't current either. */
+    void noteScriptBehind();
 
     /** Puts the program's REAPER or Bitwig Studio script in place unless it needs nothing; a failure
         is kept for the DAW's page until an install succeeds. */

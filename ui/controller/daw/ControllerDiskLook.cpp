@@ -5,6 +5,8 @@
 
 #include "follow/TolvenFollow.h"
 #include "links/scripts/DawScriptAuto.h"
+#include "links/scripts/ScriptDawLink.h"
+#include "model/records/ChainHelpers.h"
 
 namespace quorlin::tolven::ui
 {
@@ -155,6 +157,7 @@ void TolvenController::checkScriptFolders (const std::shared_ptr<DiskLookJob>& j
         extras.liveScriptTag = lastLook.live.version;
     }
 
+    noteScriptBehind();
     ++diskLooks;
     lookBusy = false;
 
@@ -253,6 +256,20 @@ juce::StringArray TolvenController::scriptFoldersInDocuments() const
             inDocuments.add (id);
 
     return inDocuments;
+}
+
+void TolvenController::noteScriptBehind()
+{
+    auto& extras = processes.extras();
+    extras.scriptOldMarker = false;
+
+    auto& link = follow.activeLink();
+    if (dynamic_cast<ScriptDawLink*> (&link) == nullptr || follow.linkState() != LiveLinkState::otherScriptVersion)
+        return;
+
+    // The DAW runs an older script, and the one on disk isn't the current one either.
+    if (const auto kind = scriptDawKind (link.dawId()); kind.has_value())
+        extras.scriptOldMarker = scriptNeed (*kind, scriptOnDiskFor (*kind), 3) == 1;
 }
 
 DawScriptOnDisk TolvenController::scriptOnDiskFor (int kind) const

@@ -58,6 +58,7 @@ void TolvenController::installScriptFor (const juce::String& dawId)
         extras.liveScriptFolder = live.folder;
         extras.liveScriptPresent = live.exists;
         extras.liveScriptTag = live.version;
+        noteScriptBehind();
     }
 
     refresh();
