@@ -2,6 +2,8 @@
 // theme's window colour. `ui_gallery --png <file> [--scale <s>]` paints it off screen and exits;
 // `ui_gallery [--menu]` shows it in a window (with a pop-up menu open) until it is closed.
 // `--appearance dark|light` sets the override; without it the system's look is followed.
+// `--popup prompt|choices|search|picker [--type <text>]` opens that pop-up beside the window as the
+// controller does, types the text into it, and prints what it reports ("onDone true Vocals 0").
 
 #include "ui/TextStyles.h"
 #include "ui/Theme.h"
@@ -10,6 +12,11 @@
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/TextLines.h"
 #include "ui/widgets/Icons.h"
+#include "ui/widgets/TolvenColourPicker.h"
+#include "ui/widgets/TolvenDropdown.h"
+#include "ui/widgets/TolvenPrompt.h"
+
+#include <iostream>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -128,6 +135,9 @@ public:
         window->centreWithSize (window->getWidth(), window->getHeight());
         window->setVisible (true);
 
+        if (const auto popup = valueOf ("--popup"); popup.isNotEmpty())
+            juce::MessageManager::callAsync ([this, popup, typed = valueOf ("--type")] { openPopup (popup, typed); });
+
         if (args.contains ("--menu"))
             juce::MessageManager::callAsync (
                 [this]
@@ -144,6 +154,10 @@ public:
 
     void shutdown() override
     {
+        prompt.reset();
+        picker.reset();
+        dropdown.reset();
+        dropdownWindow.reset();
         window.reset();
         juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
     }
@@ -153,6 +167,96 @@ public:
 private:
     ui::TolvenLookAndFeel lookAndFeel;
     std::unique_ptr<juce::DocumentWindow> window;
+    std::unique_ptr<ui::TolvenPrompt> prompt;
+    std::unique_ptr<ui::TolvenColourPicker> picker;
+    std::unique_ptr<ui::TolvenDropdown> dropdown;
+    std::unique_ptr<juce::Component> dropdownWindow;
+
+    static void say (const juce::String& line) { std::cout << line << std::endl; }
+
+    // The controller's calls for each pop-up, with canned facts.
+    void openPopup (const juce::String& which, const juce::String& typed)
+    {
+        const auto face = window->getScreenBounds();
+        const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea.reduced (8);
+        if (which == "prompt" || which == "choices")
+        {
+            prompt = std::make_unique<ui::TolvenPrompt>();
+            prompt->setAccent (ui::FaceAccent::byLevel, juce::Colour (ui::defaultCustomAccent));
+            if (which == "prompt")
+                prompt->askText ("New preset", "Its name, as the preset list shows it.", "  Vocals  ");
+            else
+                prompt->askChoice ("Add a plug-in",
+                                   {{"EQ Six", "Acme", 1}, {"Bright-Q 2", "Fabrik", 2}, {"Fabulous Verb", "Sonic", 3}},
+                                   "Add", "");
+            prompt->onDone = [] (bool ok, const juce::String& text, int id)
+            { say ("onDone " + juce::String (ok ? "true" : "false") + " " + text + " " + juce::String (id)); };
+            prompt->setWidth (face.getWidth());
+            // Below the window, so that a click on the window lands outside the pop-up.
+            const auto placed = ui::TolvenPrompt::placeNear ({face.getX(), face.getBottom(), face.getWidth(), 0},
+                                                             {prompt->getWidth(), prompt->getHeight()}, face.getX(),
+                                                             area, face.getY() + 52, area, 2);
+            prompt->openInWindow (placed, 1.0f);
+            if (typed.isNotEmpty())
+                prompt->textField().setText (typed, juce::sendNotification);
+        }
+        else if (which == "picker")
+        {
+            picker = std::make_unique<ui::TolvenColourPicker>();
+            picker->setTitle ("Ring colour");
+            picker->setColour (juce::Colour (ui::defaultCustomAccent));
+            picker->onColour = [] (juce::Colour c, bool final)
+            { say ("onColour " + ui::hexColourText (c) + (final ? " final" : "")); };
+            picker->onClose = [] { say ("onClose"); };
+            picker->setSize (404, 256);
+            picker->openInWindow (
+                ui::TolvenColourPicker::placeNear (face.withHeight (40), {404, 256}, face.getBottom(), area), 1.0f);
+        }
+        else if (which == "search")
+        {
+            dropdown = std::make_unique<ui::TolvenDropdown>();
+            std::vector<ui::TolvenDropdown::Item> items (2);
+            items[0].text = "Dry";
+            items[0].id = 1;
+            items[1].text = "Own effects";
+            items[1].children.resize (1);
+            items[1].children[0].text = "Gate";
+            items[1].children[0].id = 40;
+            dropdown->setItems (std::move (items), 240.0f);
+            ui::TolvenDropdown::Search search;
+            search.items = {{"EQ Six", "Quiet Art", 200000, false},    {"Bright-Q 2", "Fabrik", 200001, false},
+                            {"Fabulous Verb", "Sonic", 200002, false}, {"Tape", "Fab Labs", 200003, false},
+                            {"mid-fab", "Xyz", 200004, false},         {"Aqua", "Studio", 200005, false}};
+            search.keepLast = 1;
+            dropdown->setSearch (std::move (search));
+            dropdown->onChoose = [] (int id) { say ("onChoose " + juce::String (id)); };
+            dropdown->onEscape = [] { say ("onEscape"); };
+            const auto rect = ui::TolvenDropdown::placeOnScreen (face.withHeight (40).toDouble(),
+                                                                 dropdown->preferredWidth(), 360.0, area.toDouble());
+            dropdown->setBounds (rect.toNearestInt().withZeroOrigin());
+            dropdownWindow = std::make_unique<juce::Component>();
+            dropdownWindow->addAndMakeVisible (*dropdown);
+            dropdownWindow->setBounds (rect.toNearestInt());
+            dropdownWindow->addToDesktop (0);
+            dropdownWindow->setAlwaysOnTop (true);
+            dropdownWindow->setVisible (true);
+            dropdown->markDefault();
+            dropdown->focusField();
+            if (typed.isNotEmpty())
+                dropdown->searchField().setText (typed, juce::sendNotification);
+            // The search runs on the field's change message: print the rows after it.
+            juce::MessageManager::callAsync (
+                [this, shown = rect.toNearestInt()]
+                {
+                    juce::StringArray labels;
+                    for (const auto& row : dropdown->shownRows())
+                        labels.add (row.separator ? juce::String ("---") : juce::String (row.text));
+                    say ("rows " + labels.joinIntoString ("|"));
+                    say ("at " + juce::String (shown.getX()) + " " + juce::String (shown.getY()) + " " +
+                         juce::String (shown.getWidth()) + " " + juce::String (shown.getHeight()));
+                });
+        }
+    }
 };
 } // namespace
 

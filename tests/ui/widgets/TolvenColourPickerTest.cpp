@@ -1,0 +1,202 @@
+#include "ui/widgets/TolvenColourPicker.h"
+
+#include "tests/support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    struct Sent
+    {
+        juce::Colour colour;
+        bool final;
+        double at;
+    };
+
+    struct PickerTest : ::testing::Test
+    {
+        PickerTest()
+            : picker (TolvenColourPicker::Probe{[this] { return clock; },
+                                                [this] (const juce::Component&) { return focused; },
+                                                [this] { return button; }, [this] { return pointer; }})
+        {
+            picker.setSize (404, 256);
+            picker.onColour = [this] (juce::Colour c, bool final) { sent.push_back ({c, final, clock}); };
+            picker.onClose = [this] { ++closes; };
+        }
+
+        juce::MouseEvent at (float x, float y)
+        {
+            const juce::Point<float> p (x, y);
+            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, {}, 1.0f, 0.0f, 0.0f, 0.0f,
+                                     0.0f, &picker, &picker, juce::Time(), p, juce::Time(), 1, false);
+        }
+
+        double clock = 1000.0;
+        bool focused = false, button = false;
+        juce::Point<int> pointer;
+        TolvenColourPicker picker;
+        std::vector<Sent> sent;
+        int closes = 0;
+    };
+
+    TEST_F (PickerTest, GreyAndBlackKeepWhatTheyCannotSay)
+    {
+        picker.setColour (juce::Colour (0xffff0000));
+        picker.setColour (juce::Colour (0xff808080));
+        EXPECT_EQ (picker.currentHue(), 0.0f);
+        EXPECT_EQ (picker.currentSaturation(), 0.0f);
+
+        picker.setColour (juce::Colour (0xff00ff00));
+        picker.setColour (juce::Colour (0xff000000));
+        EXPECT_NEAR (picker.currentHue(), 1.0f / 3.0f, 1e-6);
+        EXPECT_EQ (picker.currentSaturation(), 1.0f);
+        EXPECT_EQ (picker.currentBrightness(), 0.0f);
+        EXPECT_TRUE (sent.empty()) << "setting a colour sends nothing";
+    }
+
+    TEST_F (PickerTest, HsbAgreesWithPython)
+    {
+        const juce::uint32 samples[] = {0xff3366cc, 0xffe0a040, 0xff10f080, 0xff7f007f, 0xfffafafa, 0xff202830};
+        juce::String script = "import colorsys\nfor c in [";
+        for (const auto c : samples)
+            script << "0x" << juce::String::toHexString ((int)(c & 0xffffff)) << ",";
+        script << "]:\n    h,s,v = colorsys.rgb_to_hsv(((c>>16)&255)/255,((c>>8)&255)/255,(c&255)/255)\n"
+                  "    print('%.6f %.6f %.6f' % (h,s,v))\n";
+        juce::ChildProcess python;
+        juce::StringArray command;
+        command.add ("/usr/bin/python3");
+        command.add ("-c");
+        command.add (script);
+        ASSERT_TRUE (python.start (command));
+        const auto lines = juce::StringArray::fromLines (python.readAllProcessOutput().trim());
+        ASSERT_EQ (lines.size(), 6);
+        for (int i = 0; i < 6; ++i)
+        {
+            picker.setColour (juce::Colour (samples[i]));
+            const auto v = juce::StringArray::fromTokens (lines[i], " ", "");
+            if (v[1].getFloatValue() > 0.0f) // a grey keeps the hue it had
+            {
+                EXPECT_NEAR (picker.currentHue(), v[0].getFloatValue(), 2e-3) << lines[i];
+            }
+            EXPECT_NEAR (picker.currentSaturation(), v[1].getFloatValue(), 2e-3) << lines[i];
+            EXPECT_NEAR (picker.currentBrightness(), v[2].getFloatValue(), 2e-3) << lines[i];
+            EXPECT_EQ (picker.colour(), juce::Colour (samples[i]));
+        }
+    }
+
+    TEST_F (PickerTest, HueKeysWrap)
+    {
+        picker.setColour (juce::Colour (0xffff0000));
+        picker.handleKey (juce::KeyPress (juce::KeyPress::tabKey)); // to the hue strip
+        picker.handleKey (juce::KeyPress (juce::KeyPress::rightKey));
+        EXPECT_NEAR (picker.currentHue(), 1.0f / 120.0f, 1e-6);
+        picker.handleKey (juce::KeyPress (juce::KeyPress::leftKey));
+        picker.handleKey (juce::KeyPress (juce::KeyPress::leftKey));
+        EXPECT_NEAR (picker.currentHue(), 119.0f / 120.0f, 1e-6);
+        ASSERT_EQ (sent.size(), 3u);
+        EXPECT_TRUE (sent.back().final);
+
+        picker.handleKey (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
+        const auto before = picker.currentBrightness();
+        picker.handleKey (juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier, 0));
+        EXPECT_NEAR (picker.currentBrightness(), std::min (1.0f, before + 0.005f), 1e-6);
+    }
+
+    TEST_F (PickerTest, DragsSendOneColourPer33msAndTheLastAsFinal)
+    {
+        picker.mouseDown (at (12, 100));
+        for (int i = 1; i <= 30; ++i)
+        {
+            clock += 10.0;
+            picker.mouseDrag (at (12.0f + 10.0f * static_cast<float> (i), 100));
+        }
+        int notFinal = 0;
+        for (size_t i = 0; i < sent.size(); ++i)
+        {
+            EXPECT_FALSE (sent[i].final);
+            ++notFinal;
+            if (i > 0)
+            {
+                EXPECT_GE (sent[i].at - sent[i - 1].at, 33.0);
+            }
+        }
+        EXPECT_LE (notFinal, 1 + 300 / 33);
+        picker.mouseUp (at (320, 100));
+        ASSERT_FALSE (sent.empty());
+        EXPECT_TRUE (sent.back().final);
+        EXPECT_NEAR (sent.back().colour.getSaturation(), 308.0f / 380.0f, 0.01f);
+
+        // A burst held back reaches the caller as final on finish.
+        sent.clear();
+        picker.mouseDown (at (12, 60));
+        clock += 5.0;
+        picker.mouseDrag (at (40, 60));
+        const auto held = picker.colour();
+        picker.finish();
+        ASSERT_EQ (sent.size(), 1u) << "both moves came within 33 ms of the last send";
+        EXPECT_TRUE (sent.back().final);
+        EXPECT_EQ (sent.back().colour, held);
+    }
+
+    TEST_F (PickerTest, HexFieldTakesSevenCharactersOfHex)
+    {
+        auto& field = picker.hexField();
+        field.setText ({}, juce::dontSendNotification);
+        field.insertTextAtCaret ("#12g4");
+        EXPECT_EQ (field.getText(), "#124");
+        field.setText ({}, juce::dontSendNotification);
+        field.insertTextAtCaret ("#3366cc9");
+        EXPECT_EQ (field.getText(), "#3366cc");
+        test::runMessageLoopFor (30);
+        ASSERT_FALSE (sent.empty());
+        EXPECT_EQ (sent.back().colour, juce::Colour (0xff3366cc));
+        EXPECT_TRUE (sent.back().final);
+    }
+
+    TEST_F (PickerTest, APressHeldFromTheOpeningClickDoesNotClose)
+    {
+        picker.openInWindow ({900, 600, 404, 256}, 1.0f);
+        EXPECT_TRUE (colourPickInProgress());
+        pointer = {10, 10};
+
+        button = true; // still down from the click that opened it
+        picker.watch();
+        EXPECT_TRUE (picker.window()->isVisible());
+        button = false;
+        picker.watch();
+        button = true;
+        picker.watch();
+        EXPECT_FALSE (picker.window()->isVisible());
+        test::runMessageLoopUntil ([this] { return closes > 0; }, 2000);
+        EXPECT_EQ (closes, 1);
+        EXPECT_EQ (picker.window(), nullptr);
+        EXPECT_FALSE (colourPickInProgress());
+    }
+
+    TEST_F (PickerTest, ClosesWhenTheWindowLosesTheFocusItHad)
+    {
+        picker.openInWindow ({900, 600, 404, 256}, 1.0f);
+        focused = true;
+        picker.watch();
+        EXPECT_TRUE (picker.window()->isVisible());
+        focused = false;
+        picker.watch();
+        test::runMessageLoopUntil ([this] { return closes > 0; }, 2000);
+        EXPECT_EQ (closes, 1);
+    }
+
+    TEST (PickerPlacementTest, BelowElseAboveWithinTheArea)
+    {
+        using R = juce::Rectangle<int>;
+        const R area (0, 0, 1280, 1000);
+        const juce::Point<int> size (404, 256);
+        EXPECT_EQ (TolvenColourPicker::placeNear ({100, 100, 500, 30}, size, 760, area), R (196, 130, 404, 256));
+        EXPECT_EQ (TolvenColourPicker::placeNear ({100, 600, 500, 30}, size, 760, area), R (196, 344, 404, 256));
+        EXPECT_EQ (TolvenColourPicker::placeNear ({0, 100, 200, 30}, size, 760, area), R (0, 130, 404, 256));
+    }
+
+} // namespace
+} // namespace quorlin::tolven::ui

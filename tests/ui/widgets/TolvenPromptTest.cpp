@@ -1,0 +1,204 @@
+#include "ui/widgets/TolvenPrompt.h"
+
+#include "tests/support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    struct Answer
+    {
+        bool ok;
+        juce::String text;
+        int id;
+    };
+
+    struct PromptTest : ::testing::Test
+    {
+        PromptTest()
+        {
+            prompt.onDone = [this] (bool ok, const juce::String& text, int id) { answers.push_back ({ok, text, id}); };
+        }
+
+        void type (const juce::String& text)
+        {
+            prompt.textField().setText (text, juce::sendNotification);
+            test::runMessageLoopFor (30);
+        }
+
+        juce::StringArray shownNames (const std::vector<TolvenPrompt::Choice>& choices) const
+        {
+            juce::StringArray names;
+            for (const auto i : prompt.visibleRows())
+                names.add (choices[(size_t)i].name);
+            return names;
+        }
+
+        TolvenPrompt prompt;
+        std::vector<Answer> answers;
+    };
+
+    TEST_F (PromptTest, SizesOfTextQuestions)
+    {
+        prompt.askText ("New preset", "", "Vocals");
+        EXPECT_EQ (prompt.getWidth(), 320);
+        EXPECT_EQ (prompt.getHeight(), 128);
+        EXPECT_EQ (prompt.textField().getY(), 46);
+        prompt.setWidth (200);
+        EXPECT_EQ (prompt.getWidth(), 320);
+        prompt.setWidth (400);
+        EXPECT_EQ (prompt.getWidth(), 400);
+        EXPECT_EQ (prompt.takeButtonArea().getRight(), 388.0f);
+
+        const juce::String word (std::string (25, 'm').c_str());
+        prompt.setWidth (320);
+        prompt.askText ("Rename preset", word + " " + word, "");
+        EXPECT_EQ (prompt.getHeight(), 176);
+
+        prompt.askChoice ("Add a plug-in", {}, "Add", "You have no plug-ins.");
+        EXPECT_EQ (prompt.getHeight(), 382);
+        EXPECT_EQ (prompt.listMessageText(), "You have no plug-ins.");
+        EXPECT_TRUE (prompt.countText().isEmpty());
+    }
+
+    TEST_F (PromptTest, RankingAndMarking)
+    {
+        for (const bool reversed : {false, true})
+        {
+            std::vector<TolvenPrompt::Choice> choices{{"EQ Six", "Acme", 1}, {"Bright-Q 2", "Fabrik", 2}};
+            if (reversed)
+                std::swap (choices[0], choices[1]);
+            prompt.askChoice ("Add a plug-in", choices, "Add", "");
+            EXPECT_EQ (prompt.markedRow(), -1) << "an empty query marks nothing";
+            EXPECT_FALSE (prompt.takeEnabled());
+            prompt.handleKey (juce::KeyPress (juce::KeyPress::returnKey));
+            EXPECT_FALSE (prompt.isFinished()) << "Return without a mark leaves it open";
+
+            type ("q");
+            EXPECT_EQ (shownNames (choices), juce::StringArray ({"Bright-Q 2", "EQ Six"}));
+            EXPECT_EQ (prompt.markedRow(), 0);
+            prompt.handleKey (juce::KeyPress (juce::KeyPress::upKey));
+            EXPECT_EQ (prompt.markedRow(), 0);
+
+            type ("fab bri");
+            EXPECT_EQ (shownNames (choices), juce::StringArray ({"Bright-Q 2"}));
+            EXPECT_EQ (prompt.countText(), "1 of 2");
+            type ("zzz");
+            EXPECT_EQ (prompt.listMessageText(), "No plug-in with that name.");
+            EXPECT_EQ (prompt.countText(), "0 of 2");
+        }
+        EXPECT_TRUE (answers.empty());
+    }
+
+    TEST_F (PromptTest, TwentyRowsScroll)
+    {
+        std::vector<TolvenPrompt::Choice> choices;
+        for (int i = 0; i < 20; ++i)
+            choices.push_back ({"Plug-in " + juce::String (i), "Maker", i + 1});
+        prompt.askChoice ("Add a plug-in", choices, "Use it", "");
+        EXPECT_EQ (prompt.maxScroll(), 360.0f);
+        EXPECT_EQ (prompt.thumbLength(), 96.0f);
+        EXPECT_EQ (prompt.countText(), "20 plug-ins");
+
+        prompt.handleKey (juce::KeyPress (juce::KeyPress::downKey));
+        EXPECT_EQ (prompt.markedRow(), 0);
+        for (int i = 0; i < 10; ++i)
+            prompt.handleKey (juce::KeyPress (juce::KeyPress::downKey));
+        EXPECT_EQ (prompt.markedRow(), 10);
+        EXPECT_EQ (prompt.scrollPosition(), 90.0f);
+        prompt.handleKey (juce::KeyPress (juce::KeyPress::pageDownKey));
+        prompt.handleKey (juce::KeyPress (juce::KeyPress::pageDownKey));
+        EXPECT_EQ (prompt.markedRow(), 19) << "past the end stops on the last row";
+
+        prompt.handleKey (juce::KeyPress (juce::KeyPress::returnKey));
+        ASSERT_EQ (answers.size(), 1u);
+        EXPECT_TRUE (answers[0].ok);
+        EXPECT_EQ (answers[0].id, 20);
+    }
+
+    TEST_F (PromptTest, DoneOnceOnEveryPath)
+    {
+        const auto press = [] (TolvenPrompt& p, const juce::Rectangle<float>& area)
+        {
+            const auto at = area.getCentre();
+            const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f,
+                                      0.0f, &p, &p, juce::Time(), at, juce::Time(), 1, false);
+            p.mouseDown (e);
+            p.mouseUp (e);
+        };
+
+        struct Path
+        {
+            const char* what;
+            std::function<void (TolvenPrompt&)> act;
+            bool ok;
+        };
+        const Path paths[] = {
+            {"Escape", [] (TolvenPrompt& p) { p.handleKey (juce::KeyPress (juce::KeyPress::escapeKey)); }, false},
+            {"Return", [] (TolvenPrompt& p) { p.handleKey (juce::KeyPress (juce::KeyPress::returnKey)); }, true},
+            {"Cancel button", [&] (TolvenPrompt& p) { press (p, p.cancelButtonArea()); }, false},
+            {"OK button", [&] (TolvenPrompt& p) { press (p, p.takeButtonArea()); }, true},
+            {"a click outside the window",
+             [] (TolvenPrompt& p)
+             {
+                 ASSERT_NE (p.window(), nullptr);
+                 p.window()->inputAttemptWhenModal();
+             },
+             false},
+        };
+
+        for (const auto& path : paths)
+        {
+            TolvenPrompt p;
+            std::vector<Answer> got;
+            p.onDone = [&] (bool ok, const juce::String& text, int id) { got.push_back ({ok, text, id}); };
+            p.askText ("New preset", "Its name.", "  Vocals  ");
+            p.openInWindow ({100, 100, 320, 136}, 1.0f);
+            path.act (p);
+            path.act (p);
+            p.handleKey (juce::KeyPress (juce::KeyPress::returnKey));
+            p.finish (true);
+            ASSERT_EQ (got.size(), 1u) << path.what;
+            EXPECT_EQ (got[0].ok, path.ok) << path.what;
+            EXPECT_EQ (got[0].text, "Vocals") << path.what;
+            EXPECT_EQ (got[0].id, 0) << path.what;
+            EXPECT_FALSE (p.window()->isVisible()) << path.what;
+            EXPECT_FALSE (p.handleKey (juce::KeyPress (juce::KeyPress::escapeKey))) << "keys after it are ignored";
+        }
+    }
+
+    TEST_F (PromptTest, AnAccessibilityPressTakesTheMarkedEntry)
+    {
+        prompt.askChoice ("Add a plug-in", {{"Comp", "Acme", 7}, {"Verb", "Acme", 8}}, "Add", "");
+        prompt.openInWindow ({100, 100, 320, 382}, 1.0f);
+        type ("verb");
+        juce::AccessibilityHandler* take = nullptr;
+        for (auto* child : prompt.getChildren())
+            if (auto* h = child->getAccessibilityHandler(); h != nullptr && h->getTitle() == "Add")
+                take = h;
+        ASSERT_NE (take, nullptr);
+        EXPECT_TRUE (take->getActions().invoke (juce::AccessibilityActionType::press));
+        take = nullptr;
+        ASSERT_EQ (answers.size(), 1u);
+        EXPECT_TRUE (answers[0].ok);
+        EXPECT_EQ (answers[0].id, 8);
+    }
+
+    TEST (PromptPlacementTest, PlaceNear)
+    {
+        using R = juce::Rectangle<int>;
+        const R area (8, 8, 1264, 1008), limit (100, 0, 404, 760);
+        const juce::Point<int> size (320, 136);
+        EXPECT_EQ (TolvenPrompt::placeNear ({100, 100, 404, 0}, size, 120, limit, 52, area, 2), R (120, 102, 320, 136));
+        EXPECT_EQ (TolvenPrompt::placeNear ({100, 700, 404, 0}, size, 120, limit, 52, area, 2), R (120, 52, 320, 136));
+        EXPECT_EQ (TolvenPrompt::placeNear ({100, 700, 404, 0}, size, 1200, limit, 700, area, 2),
+                   R (952, 702, 320, 136));
+        // Nothing fits: as low as the area allows, never above the fallback top.
+        EXPECT_EQ (TolvenPrompt::placeNear ({100, 950, 404, 0}, size, 0, R (100, 0, 404, 100), 52, area, 2),
+                   R (8, 880, 320, 136));
+    }
+
+} // namespace
+} // namespace quorlin::tolven::ui
