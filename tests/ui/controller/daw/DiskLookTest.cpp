@@ -8,6 +8,7 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/ui/controller/daw/HeldLooks.h"
 
 #include <gtest/gtest.h>
 
@@ -230,7 +231,8 @@ namespace
 /** A controller whose background runner the test drives, one look at a time. */
 struct ControllerDiskLookTest : DiskLookTest
 {
-    std::vector<std::function<void()>> jobs;
+    test::HeldLooks held;
+    std::vector<std::function<void()>>& jobs = held.jobs;
 
     std::unique_ptr<TolvenSession> makeSession()
     {
@@ -244,19 +246,11 @@ struct ControllerDiskLookTest : DiskLookTest
         ui::TolvenController::Setup setup;
         setup.windowSettingsFile = home.dataFolder().getChildFile ("tolven-window.json");
         setup.realProgram = false;
-        setup.runInBackground = [this] (std::function<void()> job) { jobs.push_back (std::move (job)); };
+        setup.runInBackground = held.runner();
         return setup;
     }
 
-    bool runNextLook (ui::TolvenController& controller)
-    {
-        if (!test::runMessageLoopUntil ([this] { return !jobs.empty(); }, 60000))
-            return false;
-        const int before = controller.diskLooksDone();
-        juce::Thread::launch (std::move (jobs.front()));
-        jobs.erase (jobs.begin());
-        return test::runMessageLoopUntil ([&] { return controller.diskLooksDone() == before + 1; }, 60000);
-    }
+    bool runNextLook (ui::TolvenController& controller) { return held.runNextLook (controller); }
 };
 } // namespace
 

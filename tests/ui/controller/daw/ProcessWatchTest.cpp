@@ -9,6 +9,7 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/ui/controller/daw/HeldLooks.h"
 
 #include <gtest/gtest.h>
 
@@ -432,22 +433,14 @@ struct ProcessWatchControllerTest : ProcessWatchTest
             return places;
         };
         // The test lets each look run when it wants it to.
-        setup.runInBackground = [this] (std::function<void()> job) { jobs.push_back (std::move (job)); };
+        setup.runInBackground = held.runner();
         return setup;
     }
 
-    /** Lets the next disk look run on a thread of its own and waits for its results. */
-    bool runNextLook (ui::TolvenController& controller)
-    {
-        if (!test::runMessageLoopUntil ([this] { return !jobs.empty(); }, 60000))
-            return false;
-        const int before = controller.diskLooksDone();
-        juce::Thread::launch (std::move (jobs.front()));
-        jobs.erase (jobs.begin());
-        return test::runMessageLoopUntil ([&] { return controller.diskLooksDone() == before + 1; }, 60000);
-    }
+    bool runNextLook (ui::TolvenController& controller) { return held.runNextLook (controller); }
 
-    std::vector<std::function<void()>> jobs;
+    test::HeldLooks held;
+    std::vector<std::function<void()>>& jobs = held.jobs;
 };
 } // namespace
 
