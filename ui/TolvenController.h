@@ -16,6 +16,7 @@
 #include "ui/controller/daw/DiskLook.h"
 #include "ui/controller/daw/ProcessWatch.h"
 #include "ui/texts/WindowSettings.h"
+#include "ui/widgets/TolvenPrompt.h"
 #include "updates/UpdateStatus.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -277,6 +278,19 @@ public:
     /** The error text of the DAW's last failed install; empty after a success. */
     juce::String installErrorFor (const juce::String& dawId) const;
 
+    /** A text question in the program's prompt (or the Setup's hook); the callback gets whether the
+        user confirmed and the trimmed text, before the prompt goes. */
+    void askForText (const juce::String& title, const juce::String& text, const juce::String& initial,
+                     std::function<void (bool, const juce::String&)> callback);
+    /** One of a searchable list; the callback gets the choice's id, 0 when cancelled. */
+    void askForChoice (const juce::String& title, std::vector<TolvenPrompt::Choice> choices, const juce::String& hint,
+                       const juce::String& cancelText, std::function<void (int)> callback);
+    /** One existing file in the system's dialog; the callback gets the empty file when cancelled. */
+    void askForFile (const juce::String& title, const juce::File& start, const juce::String& pattern,
+                     std::function<void (const juce::File&)> callback);
+    /** The prompt that is open, for tests; none when no question waits. */
+    TolvenPrompt* openPrompt() const noexcept { return prompt.get(); }
+
 private:
     void handleAsyncUpdate() override;
     void connectInputEffects();
@@ -350,6 +364,13 @@ private:
     bool haveLastLook = false;
     juce::StringArray dawScriptsPut, scriptsPutThisRun;
     std::map<juce::String, juce::String> installErrors;
+
+    // The one prompt, and the last file chooser, kept while its dialog is open.
+    TolvenPrompt& newPrompt();
+    void dropPromptLater (TolvenPrompt* shown);
+    void placePrompt();
+    std::unique_ptr<TolvenPrompt> prompt;
+    std::shared_ptr<juce::FileChooser> fileChooser;
     int diskLooks = 0;
 
     // The updater, none before startUpdates; each waits for its thread when deleted.
