@@ -17,6 +17,7 @@
 #include "ui/controller/daw/ProcessWatch.h"
 #include "ui/texts/WindowSettings.h"
 #include "ui/widgets/TolvenPrompt.h"
+#include "ui/words/WindowRecords.h"
 #include "updates/UpdateStatus.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -288,6 +289,10 @@ public:
     /** One existing file in the system's dialog; the callback gets the empty file when cancelled. */
     void askForFile (const juce::String& title, const juce::File& start, const juce::String& pattern,
                      std::function<void (const juce::File&)> callback);
+    /** The picture of the step a set-up row stands for, centred on the display under the mouse. */
+    void showSetupPicture (const ListRow& row);
+    /** The set-up picture's window while it is open. */
+    juce::DocumentWindow* setupPictureWindow() const noexcept { return setupPicture.get(); }
     /** The prompt that is open, for tests; none when no question waits. */
     TolvenPrompt* openPrompt() const noexcept { return prompt.get(); }
 
@@ -371,6 +376,7 @@ private:
     void placePrompt();
     std::unique_ptr<TolvenPrompt> prompt;
     std::shared_ptr<juce::FileChooser> fileChooser;
+    std::unique_ptr<juce::DocumentWindow> setupPicture;
     int diskLooks = 0;
 
     // The updater, none before startUpdates; each waits for its thread when deleted.

@@ -4,6 +4,8 @@
 // `--appearance dark|light` sets the override; without it the system's look is followed.
 // `--popup prompt|choices|search|picker [--type <text>]` opens that pop-up beside the window as the
 // controller does, types the text into it, and prints what it reports ("onDone true Vocals 0").
+// `ui_gallery --list` shows the face's chain list with a page of every kind instead: Tab and the
+// arrows move its focus, and each press prints the part's word ("remove", "open", ...).
 
 #include "ui/TextStyles.h"
 #include "ui/Theme.h"
@@ -15,6 +17,7 @@
 #include "ui/widgets/TolvenColourPicker.h"
 #include "ui/widgets/TolvenDropdown.h"
 #include "ui/widgets/TolvenPrompt.h"
+#include "ui/widgets/TolvenChainList.h"
 
 #include <iostream>
 
@@ -83,6 +86,81 @@ private:
     }
 };
 
+/** The chain list as the face holds it: insets 18 and 2, keys passed on, presses printed. */
+class ListGallery final : public juce::Component
+{
+public:
+    ListGallery()
+    {
+        setWantsKeyboardFocus (true);
+        list.setMargins (18.0f, 2.0f);
+        list.setColours (ui::paletteFor (ui::themeAppearance()));
+        list.onRowClicked = [] (const ListRow&, ui::TolvenChainList::RowPart part, juce::Point<int>)
+        {
+            static const char* words[] = {"name", "open", "remove", "menu", "action", "row", "folder"};
+            std::cout << words[(int)part] << std::endl;
+        };
+        list.setRows (page());
+        addAndMakeVisible (list);
+        setSize (360, 320);
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (list.getColours().background); }
+    void resized() override { list.setBounds (getLocalBounds()); }
+
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        if (list.keyPressed (key))
+            return true;
+
+        if (key.getKeyCode() == juce::KeyPress::tabKey && list.focusKey().isEmpty())
+        {
+            list.focusFirst();
+            return true;
+        }
+
+        return false;
+    }
+
+    static std::vector<ListRow> page()
+    {
+        std::vector<ListRow> rows;
+        const auto add = [&rows] (int kind, const juce::String& title)
+        {
+            ListRow row;
+            row.kind = kind;
+            row.title = title;
+            row.number = (int)rows.size();
+            rows.push_back (row);
+            return &rows.back();
+        };
+
+        auto* device = add (0, "Pro-Q 3");
+        device->text = "FabFilter";
+        device->removable = true;
+        device->canOpen = true;
+        device->hasSwitch = true;
+        device->switchOn = true;
+        add (0, "Saturn 2")->removable = true;
+        add (1, "Sends");
+        add (2, {});
+        add (3, "From the track's own plug-ins");
+        auto* setting = add (5, "Buffer size");
+        setting->value = "128 samples";
+        setting->text = "The smaller, the sooner you hear yourself.";
+        for (int i = 1; i <= 6; ++i)
+            add (6, "An item of the guide that takes some room, number " + juce::String (i))->number = i;
+        auto* failure = add (9, {});
+        failure->text = "The plug-in didn't load. It may need its installer again.";
+        failure->value = "Try again";
+        for (int i = 1; i <= 4; ++i)
+            add (10, "Step " + juce::String (i) + " of the guide")->current = i == 2;
+        return rows;
+    }
+
+    ui::TolvenChainList list;
+};
+
 class GalleryApp final : public juce::JUCEApplication
 {
 public:
@@ -131,12 +209,21 @@ public:
             "ui_gallery", lookAndFeel.findColour (juce::ResizableWindow::backgroundColourId),
             juce::DocumentWindow::closeButton);
         window->setUsingNativeTitleBar (true);
-        window->setContentOwned (new Gallery(), true);
+        if (args.contains ("--list"))
+            window->setContentOwned (new ListGallery(), true);
+        else
+            window->setContentOwned (new Gallery(), true);
         window->centreWithSize (window->getWidth(), window->getHeight());
         window->setVisible (true);
 
         if (const auto popup = valueOf ("--popup"); popup.isNotEmpty())
             juce::MessageManager::callAsync ([this, popup, typed = valueOf ("--type")] { openPopup (popup, typed); });
+        if (auto* content = window->getContentComponent(); args.contains ("--list"))
+        {
+            content->grabKeyboardFocus();
+            const auto at = content->getScreenPosition();
+            std::cout << "list at " << at.x << " " << at.y << std::endl;
+        }
 
         if (args.contains ("--menu"))
             juce::MessageManager::callAsync (

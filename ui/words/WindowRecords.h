@@ -203,6 +203,8 @@ struct ListRow
     bool foldable = false;
     juce::String failureDetail;
     juce::String failureFolder;
+    int32_t tone = 0;    // a device's name: 0 normal, 1 muted, 2 secondary, 3 and more faint
+    bool folded = false; // a foldable note starts folded
 };
 
 static_assert ((int32_t)ListRow::Link::level == 11 && (int32_t)ListRow::Link::limiter == 15 &&

@@ -1,6 +1,7 @@
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
 #include "ui/TolvenController.h"
+#include "ui/widgets/SetupPictures.h"
 
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
@@ -130,4 +131,40 @@ TEST_F (PromptsTest, ACancelledChoiceGivesZeroAndANewQuestionReplacesTheOld)
     test::runMessageLoopFor (50);
     EXPECT_EQ (answers, std::vector<int> ({0, 5}));
     EXPECT_EQ (controller.openPrompt(), nullptr);
+}
+
+TEST_F (PromptsTest, TheSetUpPictureIsCentredAndCappedByTheDisplay)
+{
+    ui::TolvenController controller (*session, *follow, controllerSetup());
+    ListRow row;
+    row.kind = 8;
+    row.number = 2;
+    row.key = "live-control-surface-mac";
+    row.value = "Open Live.";
+
+    controller.showSetupPicture (row);
+    auto* window = controller.setupPictureWindow();
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getName(), "HALVERIN set-up");
+    EXPECT_TRUE (window->isVisible());
+
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (
+        juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt());
+    ASSERT_NE (display, nullptr);
+    const auto area = display->userArea;
+    auto* content = window->getContentComponent();
+    ASSERT_NE (content, nullptr);
+    EXPECT_LE (content->getWidth(), area.getWidth() - 80 + 1);
+    EXPECT_LE (content->getHeight(), area.getHeight() - 120 + 1);
+    EXPECT_NEAR (window->getBounds().getCentreX(), area.getCentreX(), 2);
+
+    // Another picture takes the first one's place; Escape in it closes it, a message later.
+    controller.showSetupPicture (row);
+    ASSERT_NE (controller.setupPictureWindow(), nullptr);
+    auto* view = dynamic_cast<ui::TolvenSetupPictureView*> (controller.setupPictureWindow()->getContentComponent());
+    ASSERT_NE (view, nullptr);
+    EXPECT_TRUE (view->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_NE (controller.setupPictureWindow(), nullptr);
+    test::runMessageLoopFor (50);
+    EXPECT_EQ (controller.setupPictureWindow(), nullptr);
 }

@@ -245,3 +245,87 @@ namespace
 
 } // namespace
 } // namespace quorlin::tolven::ui
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    // Python's colorsys splits hue and brightness on its own: the searched accents agree with
+    // its search within a step of 8-bit rounding.
+    TEST (FaceColoursPeer, ReadableAccentsMatchAnIndependentSearch)
+    {
+        const auto data = juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {}));
+        const auto script = data.getChildFile ("ui/face/readable_accent.py");
+        const juce::File python ("/usr/bin/python3");
+        ASSERT_TRUE (script.existsAsFile());
+        ASSERT_TRUE (python.existsAsFile());
+
+        juce::Random random (1101);
+        juce::StringArray lines;
+        std::vector<juce::Colour> ours;
+        const double ratios[] = {3.0, 4.5};
+
+        for (int i = 0; i < 200; ++i)
+        {
+            const juce::Colour colour ((juce::uint32) (0xff000000u | (juce::uint32)random.nextInt (0x1000000)));
+            const juce::Colour background ((juce::uint32) (0xff000000u | (juce::uint32)random.nextInt (0x1000000)));
+            const double ratio = ratios[i % 2];
+            const bool lighter = isDarkColour (background);
+            lines.add (juce::String::toHexString ((juce::int64)colour.getARGB()) + " " +
+                       juce::String::toHexString ((juce::int64)background.getARGB()) + " " + juce::String (ratio) +
+                       (lighter ? " 1" : " 0"));
+            ours.push_back (readableAccent (colour, background, ratio, lighter));
+        }
+
+        const auto cases = juce::File::createTempFile (".txt");
+        ASSERT_TRUE (cases.replaceWithText (lines.joinIntoString ("\n") + "\n"));
+        juce::ChildProcess peer;
+        ASSERT_TRUE (peer.start (
+            juce::StringArray{python.getFullPathName(), script.getFullPathName(), cases.getFullPathName()}));
+        const auto answers = juce::StringArray::fromLines (peer.readAllProcessOutput().trim());
+        cases.deleteFile();
+        ASSERT_EQ (answers.size(), 200);
+
+        for (int i = 0; i < 200; ++i)
+        {
+            const auto theirs = juce::Colour ((juce::uint32) (0xff000000u | (juce::uint32)answers[i].getHexValue32()));
+            const auto& mine = ours[(size_t)i];
+            EXPECT_LE (std::abs (mine.getRed() - theirs.getRed()), 2) << lines[i];
+            EXPECT_LE (std::abs (mine.getGreen() - theirs.getGreen()), 2) << lines[i];
+            EXPECT_LE (std::abs (mine.getBlue() - theirs.getBlue()), 2) << lines[i];
+        }
+    }
+} // namespace
+} // namespace quorlin::tolven::ui
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    // About 200 pairs measured by npm's wcag-contrast and chroma-js, kept as data.
+    TEST (FaceColoursPeer, ContrastMatchesWcagContrastAndChroma)
+    {
+        const auto data = juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {}));
+        juce::StringArray lines;
+        lines.addLines (data.getChildFile ("ui/face/contrast_pairs.txt").loadFileAsString());
+        int checked = 0;
+
+        for (const auto& line : lines)
+        {
+            if (line.startsWithChar ('#') || line.trim().isEmpty())
+                continue;
+
+            const auto parts = juce::StringArray::fromTokens (line, " ", "");
+            ASSERT_EQ (parts.size(), 5) << line;
+            const juce::Colour a ((juce::uint32) (0xff000000u | (juce::uint32)parts[0].getHexValue32()));
+            const juce::Colour b ((juce::uint32) (0xff000000u | (juce::uint32)parts[1].getHexValue32()));
+            EXPECT_NEAR (contrastRatio (a, b), parts[2].getDoubleValue(), 1e-9) << line;
+            EXPECT_NEAR (contrastRatio (a, b), parts[3].getDoubleValue(), 1e-9) << line;
+            EXPECT_NEAR (relativeLuminance (a), parts[4].getDoubleValue(), 1e-9) << line;
+            ++checked;
+        }
+
+        EXPECT_EQ (checked, 200);
+    }
+} // namespace
+} // namespace quorlin::tolven::ui

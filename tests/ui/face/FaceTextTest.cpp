@@ -209,3 +209,42 @@ namespace
 
 } // namespace
 } // namespace quorlin::tolven::ui
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    // HarfBuzz shapes the same Geist file without kerning or ligatures (JUCE 7 reads neither from
+    // it): its advance sums, scaled to the height JUCE sizes by, are the measured widths.
+    TEST (FaceTextPeer, WidthsMatchHarfBuzzAdvances)
+    {
+        const juce::File shaper ("/usr/bin/hb-shape");
+        if (!shaper.existsAsFile())
+            GTEST_SKIP() << "needs hb-shape (libharfbuzz-bin)";
+
+        const auto font = juce::String (HALVERIN_FONT_FOLDER) + "/Geist-Regular.ttf";
+        const juce::StringArray texts{"Monitoring the armed track", "Valhalla Room", "AVA To Wave", "fi ffl office",
+                                      "Pro-Q 3 (FabFilter)"};
+        const juce::String script = "import json, subprocess, sys\n"
+                                    "from fontTools.ttLib import TTFont\n"
+                                    "f = TTFont(sys.argv[1]); h = f['hhea'].ascent - f['hhea'].descent\n"
+                                    "for text in sys.argv[2:]:\n"
+                                    "    out = subprocess.run(['/usr/bin/hb-shape', '--features=-kern,-liga',\n"
+                                    "        '--output-format=json', sys.argv[1], text], capture_output=True,\n"
+                                    "        text=True, check=True).stdout\n"
+                                    "    print(sum(g['ax'] for g in json.loads(out)) / h)\n";
+        juce::StringArray arguments{"/usr/bin/python3", "-c", script, font};
+        arguments.addArray (texts);
+        juce::ChildProcess python;
+        ASSERT_TRUE (python.start (arguments));
+        const auto lines = juce::StringArray::fromLines (python.readAllProcessOutput().trim());
+        ASSERT_EQ (lines.size(), texts.size()) << lines.joinIntoString ("\n");
+
+        const auto geist = faceFont (14.0f, 400);
+        ASSERT_TRUE (geist.getTypefaceName().startsWith ("Geist"));
+
+        for (int i = 0; i < texts.size(); ++i)
+            EXPECT_NEAR (measuredWidth (geist, texts[i]), 14.0f * lines[i].getFloatValue(), 0.01f) << texts[i];
+    }
+} // namespace
+} // namespace quorlin::tolven::ui

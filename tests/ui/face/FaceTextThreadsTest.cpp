@@ -18,14 +18,19 @@ namespace
         std::vector<std::thread> threads;
         std::atomic<int> wrong{0};
 
+        // The widths as one thread measures them, before the others start.
+        std::vector<float> expected;
+        for (int n = 0; n < 600; ++n)
+            expected.push_back (f.getStringWidthFloat ("thread text " + juce::String (n)));
+
         for (int t = 0; t < 8; ++t)
             threads.emplace_back (
                 [&, t]
                 {
                     for (int i = 0; i < 500; ++i)
                     {
-                        const auto text = "thread text " + juce::String ((i * 7 + t) % 600);
-                        if (measuredWidth (f, text) != f.getStringWidthFloat (text))
+                        const int n = (i * 7 + t) % 600;
+                        if (measuredWidth (f, "thread text " + juce::String (n)) != expected[(size_t)n])
                             ++wrong;
                         faceFont (12.0f + (float)(i % 4), 400);
                     }

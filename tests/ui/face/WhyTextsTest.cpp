@@ -162,3 +162,39 @@ namespace
 
 } // namespace
 } // namespace quorlin::tolven::ui
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    TEST (WhyTextsPaint, TheLinkIsUnderlinedInTheSecondaryTextColour)
+    {
+        FaceColours colours;
+        colours.textSecondary = juce::Colour (0xffff00ff);
+        const auto laid = layWhy ("Your input plays dry.", {}, {}, "Hear it", 400.0f, 2, juce::Colours::white,
+                                  juce::Colours::white, juce::Colours::cyan, true);
+        const auto area = whyLinkArea (laid, {0.0f, 0.0f});
+        ASSERT_FALSE (area.isEmpty());
+
+        juce::Image image (juce::Image::ARGB, 420, 40, true);
+        {
+            juce::Graphics g (image);
+            drawWhy (g, colours, laid, {0.0f, 0.0f, 400.0f, 40.0f});
+        }
+
+        // One row of the underline colour, under the link only.
+        int underline = 0, left = 1000, right = -1;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 420; ++x)
+                if (image.getPixelAt (x, y) == colours.textSecondary)
+                {
+                    ++underline;
+                    left = std::min (left, x);
+                    right = std::max (right, x);
+                }
+        EXPECT_GT (underline, 20);
+        EXPECT_GE ((float)left, area.getX());
+        EXPECT_LE ((float)right, area.getRight());
+    }
+} // namespace
+} // namespace quorlin::tolven::ui

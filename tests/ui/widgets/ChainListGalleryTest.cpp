@@ -1,0 +1,141 @@
+#include "tests/support/ChildProgram.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <gtest/gtest.h>
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    // The chain list in ui_gallery's real window on the test's display, driven by xdotool as a
+    // user would, and looked at through screen grabs.
+    class ChainListGalleryTest : public ::testing::TestWithParam<float>
+    {
+    protected:
+        void SetUp() override
+        {
+            const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+
+            if (display.isEmpty() || !xdotool.existsAsFile() || !importer.existsAsFile())
+                GTEST_SKIP() << "needs a display, xdotool and ImageMagick";
+
+            environment.set ("DISPLAY", display);
+            environment.set ("HOME", folder.getFullPathName());
+            environment.set ("PATH", "/usr/bin:/bin");
+
+            gallery = std::make_unique<test::ChildProgram> (
+                test::ChildProgram::builtProgram ("ui_gallery"),
+                juce::StringArray{"--list", "--scale", juce::String (GetParam())}, environment);
+            ASSERT_TRUE (gallery->start());
+
+            juce::String at;
+            ASSERT_TRUE (test::waitUntil (
+                [&]
+                {
+                    at = gallery->output()
+                             .fromFirstOccurrenceOf ("list at ", false, false)
+                             .upToFirstOccurrenceOf ("\n", false, false);
+                    return at.isNotEmpty();
+                },
+                20000));
+
+            const auto words = juce::StringArray::fromTokens (at, " ", "");
+            ASSERT_EQ (words.size(), 2);
+            origin = {words[0].getIntValue(), words[1].getIntValue()};
+        }
+
+        void TearDown() override
+        {
+            if (gallery != nullptr)
+                gallery->kill();
+            folder.deleteRecursively();
+        }
+
+        /** A logical point of the list on the screen's device pixels. */
+        juce::Point<int> screen (float x, float y) const
+        {
+            return {juce::roundToInt (((float)origin.x + x) * GetParam()),
+                    juce::roundToInt (((float)origin.y + y) * GetParam())};
+        }
+
+        void xdo (const juce::StringArray& arguments) { test::runToEnd (xdotool, arguments, environment); }
+
+        void moveTo (float x, float y)
+        {
+            const auto p = screen (x, y);
+            xdo ({"mousemove", juce::String (p.x), juce::String (p.y)});
+        }
+
+        /** The list's 360 × 320 logical area as the screen shows it now. */
+        juce::Image grab()
+        {
+            const auto file = folder.getChildFile ("grab.png");
+            const auto p = screen (0.0f, 0.0f);
+            const int w = juce::roundToInt (360.0f * GetParam()), h = juce::roundToInt (320.0f * GetParam());
+            test::runToEnd (
+                importer,
+                {"-window", "root", "-crop",
+                 juce::String (w) + "x" + juce::String (h) + "+" + juce::String (p.x) + "+" + juce::String (p.y),
+                 file.getFullPathName()},
+                environment);
+            return juce::ImageFileFormat::loadFrom (file);
+        }
+
+        static int differing (const juce::Image& a, const juce::Image& b)
+        {
+            if (!a.isValid() || !b.isValid() || a.getBounds() != b.getBounds())
+                return -1;
+            int count = 0;
+            for (int y = 0; y < a.getHeight(); ++y)
+                for (int x = 0; x < a.getWidth(); ++x)
+                    count += a.getPixelAt (x, y) != b.getPixelAt (x, y);
+            return count;
+        }
+
+        const juce::File xdotool{"/usr/bin/xdotool"}, importer{"/usr/bin/import"};
+        const juce::File folder = juce::File::createTempFile ("-gallery");
+        juce::StringPairArray environment;
+        std::unique_ptr<test::ChildProgram> gallery;
+        juce::Point<int> origin;
+    };
+
+    TEST_P (ChainListGalleryTest, ClicksKeysAndTheWheel)
+    {
+        folder.createDirectory();
+
+        // The first device's remove button: 30 px wide at the text's right edge (360 - 2 - 10).
+        EXPECT_TRUE (test::waitUntil (
+            [&]
+            {
+                moveTo (333.0f, 20.0f);
+                xdo ({"click", "1"});
+                return gallery->output().contains ("\nremove");
+            },
+            10000))
+            << gallery->output();
+
+        // Away from every part, so that no hover shade comes and goes in the grabs.
+        moveTo (100.0f, 307.0f);
+        juce::Thread::sleep (200);
+        const auto still = grab();
+        ASSERT_TRUE (still.isValid());
+
+        xdo ({"key", "Tab"});
+        xdo ({"key", "Down"});
+        juce::Thread::sleep (300);
+        const auto focused = grab();
+        EXPECT_GT (differing (still, focused), 20) << "no focus ring after Tab and Down";
+
+        // A wheel step shows cut lines at once and whole lines once the list is at rest.
+        xdo ({"click", "5"});
+        const auto moving = grab();
+        juce::Thread::sleep (700);
+        const auto resting = grab();
+        EXPECT_GT (differing (focused, moving), 0) << "the wheel didn't scroll";
+        EXPECT_GT (differing (moving, resting), 0) << "the band of whole lines didn't come back";
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Scales, ChainListGalleryTest, ::testing::Values (1.0f, 1.5f));
+} // namespace
+} // namespace quorlin::tolven::ui
