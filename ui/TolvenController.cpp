@@ -31,7 +31,6 @@ namespace
     constexpr double installerLongestMs = 600000.0;
     constexpr double installerShortestMs = 3000.0;
     const char* const reopenMarker = "reopen-after-update";
-    constexpr int dawScriptsWaitMs = 8000;
     constexpr int shortestProcessLookMs = 500;
 
     ProcessWatch::Sources watchSources (const TolvenController::Setup& setup)
@@ -46,15 +45,6 @@ namespace
         return sources;
     }
 } // namespace
-
-/** One look at the DAWs' script folders: copies taken on the message thread, the results
-    filled on the background thread, taken back on the message thread. */
-struct TolvenController::DiskLookJob
-{
-    std::function<DawScriptAutoPlaces()> places;
-    juce::StringArray runningDaws, putBefore;
-    DawScriptsPut put;
-};
 
 TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup setup)
     : session (s), follow (f), theSetup (std::move (setup)), processes (watchSources (theSetup))
@@ -113,6 +103,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
         processLook->start (juce::jmax (shortestProcessLookMs, theSetup.processLookMs));
     }
 
+    startDiskWork();
     startUpdates();
 
     refresh();
@@ -598,10 +589,6 @@ void TolvenController::afterStart()
 
     if (statusItem != nullptr)
         statusItem->withdrawNotifications();
-
-    if (theSetup.startNotes)
-        for (auto& note : theSetup.startNotes())
-            juce::Logger::writeToLog (note);
 }
 
 void TolvenController::noteDawForUpdates()
@@ -622,95 +609,26 @@ void TolvenController::lookAtProcesses()
     // A DAW that starts or ends may find its script folder changed, or free to change.
     if (look.putScripts)
         putScriptsInPlace();
-}
 
-void TolvenController::putScriptsInPlace()
-{
-    if (!theSetup.dawScriptPlaces)
-        return;
-
-    if (theSetup.runInBackground)
+    if (look.followByItself.isNotEmpty())
     {
-        lookAtDisk();
+        switchingByItself = true;
+
+        if (look.followByItself != follow.activeLink().dawId())
+            follow.useDaw (look.followByItself);
+
+        refresh();
+        switchingByItself = false;
         return;
     }
 
-    takeScriptsPut (autoInstallDawScripts (theSetup.dawScriptPlaces(), processes.extras().runningDaws, dawScriptsPut));
+    if (look.changed)
+        refresh();
 }
 
-void TolvenController::lookAtDisk()
+bool TolvenController::proToolsSilentTooLong()
 {
-    lookWanted = true;
-
-    if (lookBusy)
-        return;
-
-    lookBusy = true;
-    juce::MessageManager::callAsync (
-        [this, token = alive.watch()]
-        {
-            if (token)
-                launchDiskLook();
-        });
-}
-
-void TolvenController::launchDiskLook()
-{
-    auto job = std::make_shared<DiskLookJob>();
-    job->places = theSetup.dawScriptPlaces;
-    lookWanted = false;
-    job->runningDaws = processes.extras().runningDaws;
-    job->putBefore = dawScriptsPut;
-
-    // Opening a folder may block while the system asks the user, so the look runs off the
-    // message thread, touches only the job's copies and comes back through a message.
-    theSetup.runInBackground (
-        [this, job, token = alive.watch()]
-        {
-            job->put =
-                autoInstallDawScriptsEach (job->places(), job->runningDaws, job->putBefore, dawScriptsWaitMs, {});
-
-            juce::MessageManager::callAsync (
-                [this, job, token]
-                {
-                    if (token)
-                        checkScriptFolders (job);
-                });
-        });
-}
-
-void TolvenController::checkScriptFolders (const std::shared_ptr<DiskLookJob>& job)
-{
-    const auto& put = job->put;
-
-    if (!put.notChecked.isEmpty() || !put.refused.isEmpty())
-        juce::Logger::writeToLog ("HALVERIN: script folders waiting: " + put.notChecked.joinIntoString (", ") +
-                                  "; refused: " + put.refused.joinIntoString (", "));
-
-    takeScriptsPut (put);
-
-    ++diskLooks;
-    lookBusy = false;
-
-    if (lookWanted)
-    {
-        lookBusy = true;
-        launchDiskLook();
-    }
-}
-
-void TolvenController::takeScriptsPut (const DawScriptsPut& result)
-{
-    for (auto& line : result.lines)
-        juce::Logger::writeToLog (line);
-
-    if (result.put.isEmpty())
-        return;
-
-    for (auto& id : result.put)
-        dawScriptsPut.addIfNotAlreadyThere (id);
-
-    saveWindowSettings();
+    return processes.proToolsSilentTooLong (follow);
 }
 
 void TolvenController::controllerCommand (int command)

@@ -11,17 +11,21 @@
 #include "session/TimedCallback.h"
 #include "session/TolvenSession.h"
 #include "ui/PlatformStates.h"
-#include "ui/ProcessWatch.h"
 #include "ui/Theme.h"
 #include "ui/TolvenFace.h"
 #include "ui/controller/ControllerWindow.h"
+#include "ui/controller/daw/DiskLook.h"
+#include "ui/controller/daw/ProcessWatch.h"
 #include "ui/texts/WindowSettings.h"
+#include "ui/widgets/TolvenPrompt.h"
+#include "ui/words/WindowRecords.h"
 #include "updates/UpdateStatus.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -247,10 +251,55 @@ public:
     /** Keeps the update check's query in step with the followed DAW. */
     void noteDawForUpdates();
     const ProcessWatch& processWatch() const noexcept { return processes; }
+    /** The followed Pro Tools has run silent for a minute. */
+    bool proToolsSilentTooLong();
     /** The DAWs whose script the program ever put in place. */
     const juce::StringArray& dawScriptsPutEver() const noexcept { return dawScriptsPut; }
     /** How many disk looks have brought their results back. */
     int diskLooksDone() const noexcept { return diskLooks; }
+    /** The last disk look's findings, a late folder's state kept from the look before; none before the first. */
+    const DiskLookResult* lastDiskLook() const noexcept { return haveLastLook ? &lastLook : nullptr; }
+
+    /** Asks for a look at the DAWs' script folders, with the start's chores, putting the scripts
+        in place, or both; requests gather until a look takes them. Only with a background runner. */
+    void lookAtDisk (bool withStartSteps, bool autoPlace);
+    /** Takes the outcome of moving the scripts of the product's earlier names. */
+    void moveOldScripts (const DawNameMove& move);
+    /** The followed DAW works under the new name: it needn't be told any more. */
+    void noteDawNameMoves (bool log);
+    /** The DAWs whose script folder lies in the user's Documents folder. */
+    juce::StringArray scriptFoldersInDocuments() const;
+    /** REAPER's (0) or Bitwig Studio's (1) script as the last look found it, or read now without
+        a background runner. */
+    DawScriptOnDisk scriptOnDiskFor (int kind) const;
+    /** Marks for the window a followed REAPER or Bitwig Studio that runs an older script while the
+        one on disk isn't current either. */
+    void noteScriptBehind();
+
+    /** Puts the program's REAPER or Bitwig Studio script in place unless it needs nothing; a failure
+        is kept for the DAW's page until an install succeeds. */
+    void installScriptFor (const juce::String& dawId);
+    /** A running DAW that got its script now reads it only when it starts again. */
+    void noteInstalledWhileRunning (const juce::String& dawId);
+    /** The error text of the DAW's last failed install; empty after a success. */
+    juce::String installErrorFor (const juce::String& dawId) const;
+
+    /** A text question in the program's prompt (or the Setup's hook); the callback gets whether the
+        user confirmed and the trimmed text, before the prompt goes. */
+    void askForText (const juce::String& title, const juce::String& text, const juce::String& initial,
+                     std::function<void (bool, const juce::String&)> callback);
+    /** One of a searchable list; the callback gets the choice's id, 0 when cancelled. */
+    void askForChoice (const juce::String& title, std::vector<TolvenPrompt::Choice> choices, const juce::String& hint,
+                       const juce::String& cancelText, std::function<void (int)> callback);
+    /** One existing file in the system's dialog; the callback gets the empty file when cancelled. */
+    void askForFile (const juce::String& title, const juce::File& start, const juce::String& pattern,
+                     std::function<void (const juce::File&)> callback);
+    /** The picture of the step a set-up row stands for, centred on the display under the mouse. */
+    void showSetupPicture (const ListRow& row);
+    /** The set-up picture's window while it is open. */
+    juce::DocumentWindow* setupPictureWindow() const noexcept { return setupPicture.get(); }
+    /** The prompt that is open, for tests; none when no question waits. */
+    TolvenPrompt* openPrompt() const noexcept { return prompt.get(); }
 
 private:
     void handleAsyncUpdate() override;
@@ -269,9 +318,8 @@ private:
     double now() const;
     void callAfter (double delayMs, std::function<void()> function);
     void saveWindowSettings();
-    struct DiskLookJob;
+    void startDiskWork();
     void putScriptsInPlace();
-    void lookAtDisk();
     void launchDiskLook();
     void checkScriptFolders (const std::shared_ptr<DiskLookJob>& job);
     void takeScriptsPut (const DawScriptsPut& result);
@@ -316,11 +364,25 @@ private:
     LifetimeToken alive;
 
     ProcessWatch processes;
+    // Set while the controller switches the follower to the driver's holder by itself.
+    bool switchingByItself = false;
     std::unique_ptr<TimedCallback> processLook;
 
     // The disk look: one at a time; requests that come meanwhile gather into one more.
     bool lookBusy = false, lookWanted = false;
-    juce::StringArray dawScriptsPut;
+    bool nextWithStartSteps = false, nextAutoPlace = false;
+    DiskLookResult lastLook;
+    bool haveLastLook = false;
+    juce::StringArray dawScriptsPut, scriptsPutThisRun;
+    std::map<juce::String, juce::String> installErrors;
+
+    // The one prompt, and the last file chooser, kept while its dialog is open.
+    TolvenPrompt& newPrompt();
+    void dropPromptLater (TolvenPrompt* shown);
+    void placePrompt();
+    std::unique_ptr<TolvenPrompt> prompt;
+    std::shared_ptr<juce::FileChooser> fileChooser;
+    std::unique_ptr<juce::DocumentWindow> setupPicture;
     int diskLooks = 0;
 
     // The updater, none before startUpdates; each waits for its thread when deleted.

@@ -4,6 +4,7 @@
 #include "follow/DawTable.h"
 #include "links/scripts/DawScriptInstall.h"
 #include "links/scripts/FlScriptInstall.h"
+#include "links/scripts/WithinTime.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace quorlin::tolven
 {
@@ -79,14 +81,6 @@ namespace
                          });
     }
 
-    /** Shared between one call of autoInstallDawScriptsEach and its workers. */
-    struct EachState
-    {
-        std::mutex lock;
-        std::condition_variable changed;
-        std::map<juce::String, DawScriptsPut> results;
-    };
-
     void append (juce::StringArray& to, const juce::StringArray& from)
     {
         to.addArray (from);
@@ -119,15 +113,24 @@ juce::String scriptOutcomeWord (int outcome)
 {
     switch (outcome)
     {
-    case 0: return "not installed";
-    case 1: return "already in place";
-    case 2: return "left in place: it is newer than this HALVERIN's";
-    case 3: return "put in place";
-    case 4: return "left for the button: the DAW runs and reads scripts when it starts";
-    case 5: return "left alone: a file of that name isn't HALVERIN's";
-    case 6: return "left out: HALVERIN put it there before and it was taken out";
-    case 7: return "couldn't be copied";
-    default: return {};
+    case 0:
+        return "not installed";
+    case 1:
+        return "already in place";
+    case 2:
+        return "left in place: it is newer than this HALVERIN's";
+    case 3:
+        return "put in place";
+    case 4:
+        return "left for the button: the DAW runs and reads scripts when it starts";
+    case 5:
+        return "left alone: a file of that name isn't HALVERIN's";
+    case 6:
+        return "left out: HALVERIN put it there before and it was taken out";
+    case 7:
+        return "couldn't be copied";
+    default:
+        return {};
     }
 }
 
@@ -216,8 +219,9 @@ DawScriptsPut autoInstallDawScripts (const DawScriptAutoPlaces& places, const ju
         facts.dawRuns = running.contains ("live");
         facts.putBefore = putBefore.contains ("live");
 
-        putOneDawScript (run, "live", facts, onDisk.folder,
-                         [&] { return platform::installLiveScript (places.liveScript, places.liveUserLibrary, false).installed; });
+        putOneDawScript (
+            run, "live", facts, onDisk.folder,
+            [&] { return platform::installLiveScript (places.liveScript, places.liveUserLibrary, false).installed; });
     }
 
     if (places.flHardware != juce::File())
@@ -276,9 +280,9 @@ DawScriptsPut autoInstallDawScriptsEach (const DawScriptAutoPlaces& places, cons
         step = [running, putBefore] (const DawScriptAutoPlaces& one)
         { return autoInstallDawScripts (one, running, putBefore); };
 
-    const auto state = std::make_shared<EachState>();
     DawScriptsPut result;
-    juce::StringArray started;
+    std::vector<std::pair<juce::String, std::shared_ptr<detail::WithinTimeState<DawScriptsPut>>>> started;
+    const auto deadline = detail::deadlineIn (ms);
 
     for (auto* id : dawOrder)
     {
@@ -297,47 +301,18 @@ DawScriptsPut autoInstallDawScriptsEach (const DawScriptAutoPlaces& places, cons
             continue;
         }
 
-        started.add (id);
-        std::thread (
-            [state, step, one, key, dawId = juce::String (id)]
-            {
-                auto put = step (one);
-                onceKeys (key, -1);
-                const std::lock_guard<std::mutex> hold (state->lock);
-                state->results[dawId] = std::move (put);
-                state->changed.notify_all();
-            })
-            .detach();
+        // Every DAW's check starts before any is waited for, so they share the one deadline.
+        started.emplace_back (
+            id, detail::startWorker<DawScriptsPut> ([step, one] { return step (one); }, [key] { onceKeys (key, -1); }));
     }
-
-    using Clock = std::chrono::steady_clock;
-    const auto now = Clock::now();
-    const auto deadline =
-        ms > 0 ? (Clock::time_point::max() - now > std::chrono::milliseconds (ms) ? now + std::chrono::milliseconds (ms)
-                                                                                 : Clock::time_point::max())
-               : now;
 
     std::map<juce::String, DawScriptsPut> results;
-    {
-        std::unique_lock<std::mutex> hold (state->lock);
-        const auto allIn = [&]
-        {
-            for (const auto& id : started)
-                if (state->results.count (id) == 0)
-                    return false;
-            return true;
-        };
+    for (const auto& [id, state] : started)
+        if (state != nullptr)
+            if (auto put = detail::resultBy (*state, deadline))
+                results[id] = std::move (*put);
 
-        while (!allIn() && Clock::now() < deadline)
-        {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds> (deadline - Clock::now());
-            state->changed.wait_for (hold, std::min (left, std::chrono::milliseconds (86400000)));
-        }
-
-        results = state->results;
-    }
-
-    for (const auto& id : started)
+    for (const auto& [id, state] : started)
     {
         const auto found = results.find (id);
 
@@ -363,15 +338,17 @@ DawScriptsPut autoInstallDawScriptsEach (const DawScriptAutoPlaces& places, cons
 
 bool onceKeys (const juce::String& key, int op)
 {
-    static std::mutex lock;
-    static std::set<juce::String> keys;
-    const std::lock_guard<std::mutex> hold (lock);
+    // Never destroyed: detached workers still running at exit free their keys after static
+    // destruction has begun.
+    static auto* const lock = new std::mutex();
+    static auto* const keys = new std::set<juce::String>();
+    const std::lock_guard<std::mutex> hold (*lock);
 
     if (op > 0)
-        return keys.insert (key).second;
+        return keys->insert (key).second;
     if (op == 0)
-        return keys.count (key) != 0;
-    return keys.erase (key) != 0;
+        return keys->count (key) != 0;
+    return keys->erase (key) != 0;
 }
 
 DawScriptOnDisk reaperScriptState (int kind, const juce::File& folder)
@@ -383,8 +360,8 @@ DawScriptOnDisk reaperScriptState (int kind, const juce::File& folder)
 
     if (kind == 0)
     {
-        onDisk.startLine = boundedText (folder.getChildFile ("Scripts/__startup.lua"), scriptSizeLimit)
-                               .contains (reaperStartLine);
+        onDisk.startLine =
+            boundedText (folder.getChildFile ("Scripts/__startup.lua"), scriptSizeLimit).contains (reaperStartLine);
         onDisk.removed = folder.getChildFile ("Scripts/Quorlin/tolven-link/halverin-removed.txt").exists();
     }
     else
@@ -416,8 +393,8 @@ juce::String dawIdOfProcess (const juce::String& name)
 juce::String dawIdOfExecutablePath (const juce::String& path, bool windows)
 {
     const auto separator = windows ? "\\" : "/";
-    return dawIdOfProcess (path.containsChar (windows ? '\\' : '/') ? path.fromLastOccurrenceOf (separator, false, false)
-                                                                   : path);
+    return dawIdOfProcess (
+        path.containsChar (windows ? '\\' : '/') ? path.fromLastOccurrenceOf (separator, false, false) : path);
 }
 
 juce::StringArray dawIdsOfPaths (const juce::StringArray& paths, bool windows)
@@ -484,7 +461,8 @@ juce::String waitingToOpenText (const juce::StringArray& notChecked, const juce:
     juce::StringArray sentences;
 
     if (auto words = folderListWords (notChecked); words.isNotEmpty())
-        sentences.add ("HALVERIN is still waiting to open " + words + ". Until then, HALVERIN can't put its script there.");
+        sentences.add ("HALVERIN is still waiting to open " + words +
+                       ". Until then, HALVERIN can't put its script there.");
 
     if (auto words = folderListWords (refused); words.isNotEmpty())
         sentences.add ("Windows doesn't let HALVERIN open " + words +

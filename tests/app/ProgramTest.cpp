@@ -238,8 +238,9 @@ TEST_F (ProgramWindowTest, StartsLogsAndStopsOnTheSystemsRequest)
     ASSERT_FALSE (messages.isEmpty());
     EXPECT_TRUE (messages[0].startsWith ("TOLVEN: start, HALVERIN 1.1.0, release build, ")) << messages[0];
 
-    // Run from the build folder (no uninstaller beside it), it leaves the DAWs' folders alone.
-    EXPECT_TRUE (messages.contains (buildFolderNote())) << messages.joinIntoString ("\n");
+    // Run from the build folder (no uninstaller beside it), it leaves the DAWs' folders alone; the
+    // note comes back with the first look at those folders, off the message thread.
+    EXPECT_TRUE (waitForLog (buildFolderNote())) << logMessages().joinIntoString ("\n");
 
     first.askToQuit();
     EXPECT_EQ (first.waitForExit (20000), 0);

@@ -252,6 +252,8 @@ struct WindowExtras
     bool firstLookDone = false;
     bool startedRecently = false;         // the followed DAW started less than a minute ago
     juce::StringArray scriptWhileRunning; // DAWs that got a script while they ran
+    juce::String driverHolderName;        // the DAW that holds the driver, while it isn't followed by itself
+    juce::StringArray driverHolderLines;  // the driver holder's lines for the window
 };
 
 /** Everything the window's words are made from at one moment. */

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/texts/DriverHolder.h"
 #include "ui/words/WindowFacts.h"
 
 #include <juce_core/juce_core.h>
@@ -85,6 +86,9 @@ public:
         bool changed = false;    // the window's facts changed
         bool putScripts = false; // the running DAWs changed (or it was the first look)
         juce::StringArray ended;
+        // The driver's holder is to be followed by itself: the controller switches to it (when it
+        // isn't followed already) and refreshes.
+        juce::String followByItself;
     };
 
     explicit ProcessWatch (Sources sources);
@@ -101,11 +105,24 @@ public:
 
     double nowMs() const;
 
+    /** Pro Tools is followed, runs and hasn't answered for a minute; starts the count when it
+        first finds it silent. */
+    bool proToolsSilentTooLong (TolvenFollow& follow);
+
+    // When the followed DAW let go of the session's interface (0: it holds one, or it is
+    // forgotten); the refresh sets it, a look clears it once the DAW plainly runs on.
+    double letGoAt = 0.0;
+    // The DAW that holds the program's driver, as the last window facts named it.
+    juce::String driverDawId;
+    DriverHolder driverHolder;
+
 private:
     Sources sources;
     DawRunningWatch dawWatch;
     DawWindowWatch windowState;
     WindowExtras windowExtras;
+    bool listsUnread = false;
+    double proToolsSilentSince = -1.0;
 
     JUCE_DECLARE_NON_COPYABLE (ProcessWatch)
 };

@@ -1,10 +1,13 @@
-#include "ui/ProcessWatch.h"
+#include "ui/controller/daw/ProcessWatch.h"
 
+#include "app/base/TolvenLog.h"
 #include "app/platform/ProcessQueries.h"
 #include "follow/TolvenFollow.h"
 #include "links/controller/ControllerDawLink.h"
 #include "links/scripts/DawScriptAuto.h"
 #include "session/TolvenSession.h"
+
+#include <utility>
 
 namespace quorlin::tolven::ui
 {
@@ -12,6 +15,9 @@ namespace
 {
     constexpr juce::int64 recentStartMs = 59999;
     constexpr juce::int64 settledAfterMs = 4000;
+    constexpr double letGoKeptMs = 3000.0;
+    constexpr double proToolsSilentMs = 60000.0;
+    const char* const listsKey = "process-lists";
 
     bool unread (const juce::StringArray& list)
     {
@@ -179,15 +185,21 @@ ProcessWatch::Look ProcessWatch::look (TolvenSession& session, TolvenFollow& fol
     const auto processes = sources.runningProcesses();
     const auto windowPrograms = sources.windowPrograms ? sources.windowPrograms() : processes;
 
+    // The lists may stay unreadable for hours: one line when they stop reading, one when they read again.
     if (unread (processes) || unread (windowPrograms))
     {
-        juce::Logger::writeToLog (
-            "HALVERIN: the process list couldn't be read; the DAWs stay as the last look saw them");
+        listsUnread = true;
+        logOnChange (listsKey, "HALVERIN: the process list couldn't be read; the DAWs stay as the last look saw them");
         return result;
     }
 
+    if (std::exchange (listsUnread, false))
+        logOnChange (listsKey, "HALVERIN: the process list reads again");
+
     result.read = true;
     auto running = dawIdsOfPaths (processes, true);
+    auto live = dawIdsOfPaths (windowPrograms, true);
+    juce::String holderDaw;
 
     // A program that holds one of the session's interfaces runs, whatever the list says.
     for (auto& device : session.interfaceList())
@@ -197,8 +209,14 @@ ProcessWatch::Look ProcessWatch::look (TolvenSession& session, TolvenFollow& fol
 
         const auto holder = dawIdOfProcess (device.heldBy);
 
-        if (holder.isNotEmpty())
-            running.addIfNotAlreadyThere (holder);
+        if (holder.isEmpty())
+            continue;
+
+        running.addIfNotAlreadyThere (holder);
+        live.addIfNotAlreadyThere (holder);
+
+        if (holderDaw.isEmpty())
+            holderDaw = holder;
     }
 
     const auto now = (juce::int64)nowMs();
@@ -216,6 +234,13 @@ ProcessWatch::Look ProcessWatch::look (TolvenSession& session, TolvenFollow& fol
 
     if (result.ended.contains (linkId))
         follow.dawProgramEnded();
+
+    // The DAW let go of the interface a while ago and still runs, not closing: it let go for good.
+    if (letGoAt > 0.0 && nowMs() - letGoAt >= letGoKeptMs && running.contains (linkId) && !follow.dawMayBeClosingSoon())
+    {
+        letGoAt = 0.0;
+        result.changed = true;
+    }
 
     if (windowState.windowGoneMs > 0 && sources.windowList)
     {
@@ -237,6 +262,7 @@ ProcessWatch::Look ProcessWatch::look (TolvenSession& session, TolvenFollow& fol
 
     // A DAW missing for one look still counts as running.
     addEach (running, dawWatch.goneOnce);
+    addEach (live, dawWatch.goneOnce);
 
     if (!sameIds (dawWatch.goneOnce, windowExtras.goneOnceDaws))
     {
@@ -246,7 +272,12 @@ ProcessWatch::Look ProcessWatch::look (TolvenSession& session, TolvenFollow& fol
 
     const bool recent = dawWatch.startedRecently (linkId, now);
 
-    if (recent != windowExtras.startedRecently)
+    if (windowExtras.followsNowName.isNotEmpty() && !live.contains (linkId))
+    {
+        windowExtras.followsNowName.clear();
+        result.changed = true;
+    }
+    else if (recent != windowExtras.startedRecently)
     {
         windowExtras.startedRecently = recent;
         result.changed = true;
@@ -265,7 +296,76 @@ ProcessWatch::Look ProcessWatch::look (TolvenSession& session, TolvenFollow& fol
         result.changed = true;
     }
 
+    if (!session.followArmedTrack())
+    {
+        if (windowExtras.driverHolderName.isNotEmpty() || !windowExtras.driverHolderLines.isEmpty())
+        {
+            windowExtras.driverHolderName.clear();
+            windowExtras.driverHolderLines.clear();
+            result.changed = true;
+        }
+
+        return result;
+    }
+
+    DriverHolderLook holderLook;
+    holderLook.dawId = linkId;
+    const auto state = follow.linkState();
+    holderLook.linkAnswering = state == LiveLinkState::connected || state == LiveLinkState::followsOtherCopy;
+    holderLook.runningDaws = live;
+    holderLook.driverDawId = driverDawId;
+    holderLook.deviceHolderDawId = holderDaw;
+    holderLook.now = juce::Time::currentTimeMillis();
+    const auto pick = noteDriverHolder (driverHolder, holderLook);
+
+    const auto holderName = pick.followDawId.isNotEmpty() || driverHolder.pickName.isEmpty()
+                                ? juce::String()
+                                : dawDisplayName (driverHolder.pickName);
+
+    if (holderName != windowExtras.driverHolderName)
+    {
+        windowExtras.driverHolderName = holderName;
+        result.changed = true;
+    }
+
+    if (pick.followDawId.isNotEmpty())
+    {
+        juce::Logger::writeToLog ("HALVERIN: follows " + pick.followDawId + " by itself: " + pick.reason);
+        windowExtras.followsNowName = dawDisplayName (pick.followDawId);
+        windowExtras.driverHolderName.clear();
+        windowExtras.driverHolderLines.clear();
+        clearDriverHolder (driverHolder);
+        result.followByItself = pick.followDawId;
+        result.changed = true;
+        return result;
+    }
+
+    if (pick.otherDaws != windowExtras.driverHolderLines)
+    {
+        windowExtras.driverHolderLines = pick.otherDaws;
+        result.changed = true;
+    }
+
     return result;
+}
+
+bool ProcessWatch::proToolsSilentTooLong (TolvenFollow& follow)
+{
+    auto* controller = follow.controllerDawLink();
+
+    if (follow.activeLink().dawId() == "pro-tools" && windowExtras.runningDaws.contains ("pro-tools") &&
+        (controller == nullptr || !controller->proToolsAnswers()))
+    {
+        const auto now = nowMs();
+
+        if (proToolsSilentSince < 0.0)
+            proToolsSilentSince = now;
+
+        return now - proToolsSilentSince >= proToolsSilentMs;
+    }
+
+    proToolsSilentSince = -1.0;
+    return false;
 }
 
 } // namespace quorlin::tolven::ui

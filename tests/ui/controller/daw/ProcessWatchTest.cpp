@@ -1,4 +1,5 @@
-#include "ui/ProcessWatch.h"
+#include "ui/controller/daw/ProcessWatch.h"
+#include "app/base/TolvenLog.h"
 #include "app/platform/ProcessQueries.h"
 #include "follow/TolvenFollow.h"
 #include "links/scripts/DawScriptInstall.h"
@@ -8,6 +9,7 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/ui/controller/daw/HeldLooks.h"
 
 #include <gtest/gtest.h>
 
@@ -173,12 +175,18 @@ TEST (DawWindowWatchTest, AWindowMissingLongEnoughIsGoneOnceAndBackOnce)
         EXPECT_EQ (watch.look (look.link, look.runs, look.shown, look.ms), look.event) << look.ms;
 }
 
-TEST_F (ProcessWatchTest, AnUnreadListChangesNothingAndSaysSoEachTime)
+TEST_F (ProcessWatchTest, AnUnreadListChangesNothingAndSaysSoOnce)
 {
     auto session = makeSession();
     auto follow = makeFollow (*session);
     ui::ProcessWatch watch (sources());
-    test::CapturedLog log;
+    // The program's own log: only it keeps lines that are written when they change.
+    auto* const previous = juce::Logger::getCurrentLogger();
+    auto log = std::make_unique<TolvenLog> (home.dataFolder(), 1024 * 1024);
+    juce::Logger::setCurrentLogger (log.get());
+    const char* const unreadLine =
+        "HALVERIN: the process list couldn't be read; the DAWs stay as the last look saw them";
+    const char* const againLine = "HALVERIN: the process list reads again";
 
     processes = {"Studio One.exe", "explorer.exe"};
     windows = processes;
@@ -194,11 +202,132 @@ TEST_F (ProcessWatchTest, AnUnreadListChangesNothingAndSaysSoEachTime)
         EXPECT_FALSE (look.read || look.changed || look.putScripts);
     }
 
-    EXPECT_EQ (
-        log.starting ("HALVERIN: the process list couldn't be read; the DAWs stay as the last look saw them").size(),
-        3);
+    const auto lines = [&]
+    {
+        juce::StringArray found;
+        for (auto& line : juce::StringArray::fromLines (log->getCurrentFile().loadFileAsString()))
+            if (line.endsWith (unreadLine) || line.endsWith (againLine))
+                found.add (line.endsWith (unreadLine) ? "unread" : "again");
+        return found;
+    };
+    EXPECT_EQ (lines(), juce::StringArray ("unread")) << "once for three unread ticks";
     EXPECT_EQ (watch.dawRunningWatch().running, juce::StringArray ("studio-one"));
     EXPECT_TRUE (watch.dawRunningWatch().goneOnce.isEmpty()) << "no look counted as missing";
+
+    processes = {"Studio One.exe"};
+    windows = processes;
+    EXPECT_TRUE (watch.look (*session, *follow).read);
+    EXPECT_TRUE (watch.look (*session, *follow).read);
+    processes = {platform::processListUnread};
+    watch.look (*session, *follow);
+    EXPECT_EQ (lines(), juce::StringArray ("unread", "again", "unread"));
+
+    juce::Logger::setCurrentLogger (previous);
+}
+
+TEST_F (ProcessWatchTest, TheLetGoFactEndsOnlyOnceTheDawPlainlyRunsOn)
+{
+    const struct
+    {
+        double age;
+        bool runs, closing;
+        bool cleared;
+    } cases[] = {
+        {2999.0, true, false, false}, {3000.0, true, false, true}, {60000.0, false, false, false},
+        {60000.0, true, true, false}, {3001.0, true, false, true},
+    };
+
+    for (const auto& c : cases)
+    {
+        auto session = makeSession();
+        auto follow = makeFollow (*session);
+        ui::ProcessWatch watch (sources());
+        processes = c.runs ? juce::StringArray ("Studio One.exe") : juce::StringArray();
+        windows = processes;
+        watch.look (*session, *follow);
+        watch.look (*session, *follow);
+        if (c.closing)
+            follow->dawSaysGoodbye (DawGoodbye::mayBeClosing);
+
+        watch.letGoAt = now;
+        now += c.age;
+        const auto look = watch.look (*session, *follow);
+        EXPECT_EQ (watch.letGoAt == 0.0, c.cleared) << c.age << " " << c.runs << c.closing;
+        EXPECT_TRUE (look.changed || !c.cleared);
+        now += 10.0;
+    }
+}
+
+TEST_F (ProcessWatchTest, TheSelfFollowedNameGoesWithItsDaw)
+{
+    auto session = makeSession();
+    auto follow = makeFollow (*session);
+    ui::ProcessWatch watch (sources());
+    processes = {"Studio One.exe"};
+    windows = processes;
+    watch.look (*session, *follow);
+    watch.extras().followsNowName = "Studio Pro";
+    EXPECT_FALSE (watch.look (*session, *follow).changed);
+
+    // A window that hangs takes it out of the live list, though it still runs.
+    windows.clear();
+    EXPECT_TRUE (watch.look (*session, *follow).changed);
+    EXPECT_TRUE (watch.extras().followsNowName.isEmpty());
+
+    // Gone from both lists: it stays named for the one look it may be missing by chance.
+    windows = processes;
+    watch.look (*session, *follow);
+    watch.extras().followsNowName = "Studio Pro";
+    processes.clear();
+    windows.clear();
+    watch.look (*session, *follow);
+    EXPECT_EQ (watch.extras().followsNowName, "Studio Pro");
+    watch.look (*session, *follow);
+    EXPECT_TRUE (watch.extras().followsNowName.isEmpty());
+}
+
+TEST_F (ProcessWatchTest, ProToolsSilentForAMinuteIsTooLong)
+{
+    auto session = makeSession();
+    link->id = "pro-tools";
+    auto follow = makeFollow (*session);
+    ui::ProcessWatch watch (sources());
+    processes = {"ProTools.exe"};
+    windows = processes;
+    watch.look (*session, *follow);
+
+    const struct
+    {
+        double after;
+        bool runs;
+        bool tooLong;
+    } steps[] = {
+        {0.0, true, false},
+        {59999.0, true, false},
+        {1.0, true, true},
+        {5000.0, true, true},
+        // Not running ends the count; it starts over when Pro Tools runs again.
+        {0.0, false, false},
+        {1.0, true, false},
+        {59999.0, true, false},
+        {1.0, true, true},
+    };
+
+    for (const auto& step : steps)
+    {
+        now += step.after;
+        if (step.runs != watch.extras().runningDaws.contains ("pro-tools"))
+        {
+            processes = step.runs ? juce::StringArray ("ProTools.exe") : juce::StringArray();
+            windows = processes;
+            watch.look (*session, *follow);
+            watch.look (*session, *follow);
+        }
+        EXPECT_EQ (watch.proToolsSilentTooLong (*follow), step.tooLong) << step.after << " " << step.runs;
+    }
+
+    link->id = "studio-one";
+    EXPECT_FALSE (watch.proToolsSilentTooLong (*follow)) << "another DAW followed";
 }
 
 TEST_F (ProcessWatchTest, TheFollowedDawEndingIsToldOnceAndAnInterfaceHolderRuns)
@@ -304,22 +433,14 @@ struct ProcessWatchControllerTest : ProcessWatchTest
             return places;
         };
         // The test lets each look run when it wants it to.
-        setup.runInBackground = [this] (std::function<void()> job) { jobs.push_back (std::move (job)); };
+        setup.runInBackground = held.runner();
         return setup;
     }
 
-    /** Lets the next disk look run on a thread of its own and waits for its results. */
-    bool runNextLook (ui::TolvenController& controller)
-    {
-        if (!test::runMessageLoopUntil ([this] { return !jobs.empty(); }, 60000))
-            return false;
-        const int before = controller.diskLooksDone();
-        juce::Thread::launch (std::move (jobs.front()));
-        jobs.erase (jobs.begin());
-        return test::runMessageLoopUntil ([&] { return controller.diskLooksDone() == before + 1; }, 60000);
-    }
+    bool runNextLook (ui::TolvenController& controller) { return held.runNextLook (controller); }
 
-    std::vector<std::function<void()>> jobs;
+    test::HeldLooks held;
+    std::vector<std::function<void()>>& jobs = held.jobs;
 };
 } // namespace
 

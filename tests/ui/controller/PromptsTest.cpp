@@ -1,0 +1,170 @@
+#include "follow/TolvenFollow.h"
+#include "session/TolvenSession.h"
+#include "ui/TolvenController.h"
+#include "ui/widgets/SetupPictures.h"
+
+#include "tests/support/MessageLoop.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+struct PromptsTest : ::testing::Test
+{
+    test::TemporaryHome home;
+    std::unique_ptr<TolvenSession> session;
+    std::unique_ptr<TolvenFollow> follow;
+
+    void SetUp() override
+    {
+        TolvenSession::Setup setup;
+        setup.dataFolder = home.dataFolder();
+        session = std::make_unique<TolvenSession> (std::move (setup));
+        follow = std::make_unique<TolvenFollow> (*session, TolvenFollow::Options{});
+    }
+
+    ui::TolvenController::Setup controllerSetup()
+    {
+        ui::TolvenController::Setup setup;
+        setup.windowSettingsFile = home.dataFolder().getChildFile ("tolven-window.json");
+        return setup;
+    }
+};
+} // namespace
+
+TEST_F (PromptsTest, TheHooksAskFirst)
+{
+    auto setup = controllerSetup();
+    juce::StringArray asked;
+    setup.askForText = [&] (const juce::String& title, const juce::String&, auto answer)
+    {
+        asked.add (title);
+        answer (true, "typed");
+    };
+    setup.askForChoice = [&] (const juce::String& title, const juce::StringArray& names, auto answer)
+    {
+        asked.add (title + ": " + names.joinIntoString (","));
+        answer (2);
+    };
+    setup.askForFile = [&] (const juce::String& title, auto answer)
+    {
+        asked.add (title);
+        answer (juce::File ("/tmp/chosen.json"));
+    };
+    ui::TolvenController controller (*session, *follow, setup);
+
+    juce::String text;
+    int id = -1;
+    juce::File file;
+    controller.askForText ("Name", "The preset's name", "",
+                           [&] (bool ok, const juce::String& t) { text = ok ? t : "-"; });
+    controller.askForChoice ("Plug-in", {{"A", "", 11}, {"B", "", 12}}, "", "", [&] (int chosen) { id = chosen; });
+    controller.askForFile ("Project", {}, "*.json", [&] (const juce::File& f) { file = f; });
+
+    EXPECT_EQ (asked, juce::StringArray ("Name", "Plug-in: A,B", "Project"));
+    EXPECT_EQ (text, "typed");
+    EXPECT_EQ (id, 12) << "the hook's position names the choice's own id";
+    EXPECT_EQ (file, juce::File ("/tmp/chosen.json"));
+    EXPECT_EQ (controller.openPrompt(), nullptr);
+}
+
+TEST_F (PromptsTest, TheTextAnswerComesBeforeThePromptGoes)
+{
+    ui::TolvenController controller (*session, *follow, controllerSetup());
+    bool confirmed = false;
+    juce::String answer;
+    bool promptThere = false;
+    int calls = 0;
+
+    controller.askForText ("Name", "The preset's name", "Old",
+                           [&] (bool ok, const juce::String& text)
+                           {
+                               ++calls;
+                               confirmed = ok;
+                               answer = text;
+                               promptThere = controller.openPrompt() != nullptr;
+                           });
+    auto* prompt = controller.openPrompt();
+    ASSERT_NE (prompt, nullptr);
+    EXPECT_EQ (prompt->textField().getText(), "Old");
+    ASSERT_NE (prompt->window(), nullptr);
+    EXPECT_TRUE (prompt->window()->isOnDesktop());
+
+    // Centred on the main display while no face lends it a row.
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    EXPECT_NEAR (prompt->window()->getScreenBounds().getCentreX(), display->userArea.getCentreX(), 2);
+
+    prompt->textField().setText ("  Bright lead  ");
+    prompt->finish (true);
+    EXPECT_EQ (calls, 1);
+    EXPECT_TRUE (confirmed);
+    EXPECT_EQ (answer, "Bright lead");
+    EXPECT_TRUE (promptThere);
+    test::runMessageLoopFor (50);
+    EXPECT_EQ (controller.openPrompt(), nullptr) << "gone after its answer";
+}
+
+TEST_F (PromptsTest, ACancelledChoiceGivesZeroAndANewQuestionReplacesTheOld)
+{
+    ui::TolvenController controller (*session, *follow, controllerSetup());
+    std::vector<int> answers;
+    const auto record = [&] (int id) { answers.push_back (id); };
+
+    controller.askForChoice ("Plug-in", {{"Alpha", "Maker", 5}, {"Beta", "Maker", 6}}, "Choose", "Cancel", record);
+    auto* first = controller.openPrompt();
+    ASSERT_NE (first, nullptr);
+    first->finish (false);
+    EXPECT_EQ (answers, std::vector<int> ({0}));
+
+    // The first prompt's late removal leaves a newer question alone.
+    controller.askForChoice ("Plug-in", {{"Alpha", "Maker", 5}}, "Choose", "Cancel", record);
+    auto* second = controller.openPrompt();
+    test::runMessageLoopFor (50);
+    EXPECT_EQ (controller.openPrompt(), second);
+    if (second->markedRow() < 0)
+        second->handleKey (juce::KeyPress (juce::KeyPress::downKey));
+    second->finish (true);
+    test::runMessageLoopFor (50);
+    EXPECT_EQ (answers, std::vector<int> ({0, 5}));
+    EXPECT_EQ (controller.openPrompt(), nullptr);
+}
+
+TEST_F (PromptsTest, TheSetUpPictureIsCentredAndCappedByTheDisplay)
+{
+    ui::TolvenController controller (*session, *follow, controllerSetup());
+    ListRow row;
+    row.kind = 8;
+    row.number = 2;
+    row.key = "live-control-surface-mac";
+    row.value = "Open Live.";
+
+    controller.showSetupPicture (row);
+    auto* window = controller.setupPictureWindow();
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getName(), "HALVERIN set-up");
+    EXPECT_TRUE (window->isVisible());
+
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (
+        juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt());
+    ASSERT_NE (display, nullptr);
+    const auto area = display->userArea;
+    auto* content = window->getContentComponent();
+    ASSERT_NE (content, nullptr);
+    EXPECT_LE (content->getWidth(), area.getWidth() - 80 + 1);
+    EXPECT_LE (content->getHeight(), area.getHeight() - 120 + 1);
+    EXPECT_NEAR (window->getBounds().getCentreX(), area.getCentreX(), 2);
+
+    // Another picture takes the first one's place; Escape in it closes it, a message later.
+    controller.showSetupPicture (row);
+    ASSERT_NE (controller.setupPictureWindow(), nullptr);
+    auto* view = dynamic_cast<ui::TolvenSetupPictureView*> (controller.setupPictureWindow()->getContentComponent());
+    ASSERT_NE (view, nullptr);
+    EXPECT_TRUE (view->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_NE (controller.setupPictureWindow(), nullptr);
+    test::runMessageLoopFor (50);
+    EXPECT_EQ (controller.setupPictureWindow(), nullptr);
+}
