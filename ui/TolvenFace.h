@@ -277,6 +277,34 @@ public:
     bool focusZoneNamed (const juce::String& key);
     juce::String currentZoneKey() const;
 
+    // The keyboard over the zones.
+    bool keyPressed (const juce::KeyPress& key) override;
+    /** The zones Tab visits, in visiting order. */
+    std::vector<const Zone*> focusOrder() const;
+    /** Tab (forward) or Shift+Tab: scrolls the list or the settings page before the focus leaves it. */
+    void moveFocus (bool forward);
+    /** Makes the zone, or none, the focused zone; an off-view zone is scrolled into view first. */
+    void setFocusZone (const Zone* zone);
+    /** A keyboard step of the level or a reverb or send row; false for any other zone. */
+    bool stepSliderZone (const Zone& zone, int direction, bool fine, bool toEnd);
+    void focusEdgeZone (bool last);
+    bool isFocusAtEdge (bool last) const;
+    void clearZoneFocus();
+    /** A screen reader's value for the level (dB) or a reverb or send row (percent): clamped to
+        the range, reached by keyboard steps, at most 36 of them; a value not finite is ignored. */
+    void setAccessibleZoneValue (const juce::String& key, double value);
+    /** Set by a key: the ring shows and the screen reader follows the focus. */
+    bool showsKeyboardFocus() const noexcept { return keyboardFocusShown; }
+
+    /** Where the focus ring goes and in which placement; empty when it does not show. */
+    struct FocusRingPlan
+    {
+        juce::Rectangle<float> area;
+        int style = 0;
+        bool roundButton = false;
+    };
+    std::optional<FocusRingPlan> focusRingPlan() const;
+
     /** A layer spy for tests: each paint layer's name as it is drawn. */
     std::function<void (const char*)> paintSpy;
 
@@ -351,7 +379,12 @@ private:
     void drawSettingsPage (juce::Graphics&) {}
     void drawWalkSteps (juce::Graphics&) {}
     void drawBottomLine (juce::Graphics&) {}
-    void drawFocusRing (juce::Graphics&) {}
+    void drawFocusRing (juce::Graphics& g);
+    bool childHoldsFocus() const;
+    int movableRowCount() const;
+    float listMaxScroll() const;
+    void scrollListBy (float delta);
+    bool moveRowFocus (const Zone& zone, int direction);
     void drawOutline (juce::Graphics& g);
     void layer (const char* name);
 
@@ -393,6 +426,7 @@ private:
     bool strip = false, wide = false, panelMode = false, dropdownOpen = false;
 
     int focusKind = 0, focusIndex = -1;
+    bool keyboardFocusShown = false;
     std::vector<std::unique_ptr<AccessibleZone>> accessible;
     bool focusAskPending = false;
     juce::String readerKey;

@@ -1,0 +1,276 @@
+#include "app/platform/WindowHostKeys.h"
+#include "tests/ui/FaceFixture.h"
+#include "ui/face/FaceFocus.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+    namespace zk = ui::zoneKind;
+    using juce::KeyPress;
+
+    std::vector<FaceSettingRow> lookRows()
+    {
+        std::vector<FaceSettingRow> rows (3);
+        rows[0].look = 4;
+        rows[0].title = "Look";
+        rows[1].look = 3;
+        rows[1].title = "Accent";
+        rows[2].look = 1;
+        rows[2].title = "Start at login";
+        rows[2].setting.id = 7;
+        return rows;
+    }
+
+    struct FaceKeys : FaceFixture
+    {
+        bool press (int code, juce::ModifierKeys mods = {}) { return face->keyPressed (KeyPress (code, mods, 0)); }
+
+        void focus (const juce::String& key)
+        {
+            ASSERT_TRUE (face->focusZoneNamed (key)) << key;
+            controller.calls.clear();
+        }
+
+        int levelCalls() const
+        {
+            int n = 0;
+            for (const auto& call : controller.calls)
+                n += call.startsWith ("onLevel") ? 1 : 0;
+            return n;
+        }
+    };
+} // namespace
+
+// (state, zone, key) -> (used, callback, focus)
+TEST_F (FaceKeys, FaceKeysTableOfKeysOnTheMainPage)
+{
+    const auto shiftF10 = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
+    const auto alt = juce::ModifierKeys (juce::ModifierKeys::altModifier);
+    const struct
+    {
+        const char* zone;
+        int code;
+        juce::ModifierKeys mods;
+        bool used;
+        const char* call;
+        const char* focusAfter;
+    } cases[] = {
+        {"", KeyPress::escapeKey, {}, false, "", ""},
+        {"mute", KeyPress::returnKey, {}, true, "onMute 1", "mute"},
+        {"level", KeyPress::spaceKey, {}, true, "", "level"},
+        {"level", KeyPress::returnKey, {}, true, "", "level"},
+        {"name:0", KeyPress::F10Key, shiftF10, true, "onRowContextMenu Gate", "name:0"},
+        {"name:1", platform::WindowHostKeys::contextMenuKeyCode, {}, true, "onRowContextMenu Compressor", "name:1"},
+        {"name:1", KeyPress::F10Key, {}, false, "", "name:1"},
+        {"name:2", KeyPress::downKey, alt, true, "", "name:2"},
+        {"name:0", KeyPress::downKey, alt, true, "onRowMoved Gate 1", "name:1"},
+        {"name:0", KeyPress::downKey, {}, true, "", "name:1"},
+        {"settings", KeyPress::downKey, {}, false, "", "settings"},
+    };
+    for (const auto& c : cases)
+    {
+        face.reset (new ui::TolvenFace());
+        controller.wire (*face);
+        face->showState (faceStateFile ("chain.json"));
+        if (juce::String (c.zone).isNotEmpty())
+            focus (c.zone);
+        controller.calls.clear();
+        EXPECT_EQ (press (c.code, c.mods), c.used) << c.zone << " " << c.code;
+        const auto calls = controller.calls.joinIntoString ("; ");
+        if (juce::String (c.call).isEmpty())
+            EXPECT_TRUE (calls.isEmpty()) << c.zone << " " << calls;
+        else
+            EXPECT_TRUE (calls.startsWith (c.call)) << c.zone << " " << calls;
+        EXPECT_EQ (face->currentZoneKey(), juce::String (c.focusAfter)) << c.zone << " " << c.code;
+    }
+}
+
+TEST_F (FaceKeys, FaceKeysEscapeOnAPageGoesBackAndTabAlwaysIsUsed)
+{
+    face->setSettingRows (lookRows());
+    face->setSettingsOpen (true);
+    controller.calls.clear();
+    EXPECT_TRUE (press (KeyPress::escapeKey));
+    EXPECT_FALSE (controller.calls.isEmpty());
+
+    face->setSettingsOpen (false);
+    EXPECT_TRUE (press (KeyPress::tabKey));
+    EXPECT_TRUE (face->currentZoneKey().isNotEmpty());
+}
+
+TEST_F (FaceKeys, FaceKeysAccentSwatchesStopAtTheirEnds)
+{
+    face->setSettingRows (lookRows());
+    face->setSettingsOpen (true);
+    std::vector<ui::FaceZone> swatches;
+    for (const auto& z : face->zones())
+        if (z.kind == zk::accent)
+            swatches.push_back (z);
+    ASSERT_GE (swatches.size(), 2u);
+    std::sort (swatches.begin(), swatches.end(),
+               [] (const auto& a, const auto& b) { return a.bounds.getX() < b.bounds.getX(); });
+
+    focus (face->zoneKey (swatches.front()));
+    EXPECT_FALSE (press (KeyPress::leftKey));
+    EXPECT_TRUE (controller.calls.isEmpty());
+    EXPECT_TRUE (press (KeyPress::rightKey));
+    EXPECT_EQ (controller.last(), "onAccent " + juce::String (swatches[1].index));
+    EXPECT_EQ (face->currentZoneKey(), face->zoneKey (swatches[1]));
+
+    focus (face->zoneKey (swatches.back()));
+    EXPECT_FALSE (press (KeyPress::rightKey));
+}
+
+TEST_F (FaceKeys, FaceKeysDownScrollsTheListAtMostThreeTimesLookingForTheNextRow)
+{
+    face->showState (faceStateFile ("many.json"));
+    // The last row fully in view, then Down: the list scrolls by 40 at a time until the next row shows.
+    juce::String last;
+    for (const auto& z : face->zones())
+        if (z.kind == zk::name && face->listViewportArea().contains (z.bounds))
+            last = face->zoneKey (z);
+    ASSERT_TRUE (last.isNotEmpty());
+    focus (last);
+    const auto before = face->currentZoneKey();
+    EXPECT_TRUE (press (KeyPress::downKey));
+    EXPECT_NE (face->currentZoneKey(), before);
+    const auto now = face->zoneBounds (face->currentZoneKey());
+    EXPECT_TRUE (face->listViewportArea().intersects (now)) << now.toString();
+}
+
+TEST_F (FaceKeys, FocusOrderTabWalksTheHeaderLeftToRightAndOnlyTheSelectedSegment)
+{
+    face->showState (faceStateFile ("chain.json"));
+    juce::StringArray walked;
+    for (int i = 0; i < 12; ++i)
+    {
+        press (KeyPress::tabKey);
+        walked.add (face->currentZoneKey());
+    }
+    EXPECT_EQ (walked[0], "settings");
+    EXPECT_EQ (walked[1], "shape");
+    EXPECT_EQ (walked[2], "minify");
+    EXPECT_EQ (walked[3], "close");
+    int sources = 0;
+    for (const auto* z : face->focusOrder())
+        sources += z->kind == zk::source ? 1 : 0;
+    EXPECT_EQ (sources, 1);
+    EXPECT_TRUE (walked.contains ("source:0"));
+
+    // Shift+Tab from the first zone wraps to the last.
+    face->focusEdgeZone (false);
+    press (KeyPress::tabKey, juce::ModifierKeys::shiftModifier);
+    EXPECT_TRUE (face->isFocusAtEdge (true));
+}
+
+TEST_F (FaceKeys, FocusOrderTheWideOrderIsHeaderRingList)
+{
+    face->showState (faceStateFile ("chain.json"));
+    face->setWide (true);
+    const auto order = face->focusOrder();
+    ASSERT_FALSE (order.empty());
+    const auto columnX = face->metrics().columnX;
+    int stage = 0; // 0 header, 1 ring panel (left), 2 list (right)
+    for (const auto* z : order)
+    {
+        const int at = z->offView ? 2 : z->bounds.getCentreY() < 50 ? 0 : z->bounds.getCentreX() >= columnX ? 2 : 1;
+        EXPECT_GE (at, stage) << face->zoneKey (*z);
+        stage = juce::jmax (stage, at);
+    }
+    EXPECT_EQ (stage, 2);
+}
+
+TEST_F (FaceKeys, FocusOrderTabOnTheLastVisibleRowScrollsAndGoesOn)
+{
+    face->showState (faceStateFile ("many.json"));
+    juce::String last;
+    for (const auto* z : face->focusOrder())
+        if (!z->offView && face->listViewportArea().contains (z->bounds.getCentre()))
+            last = face->zoneKey (*z);
+    ASSERT_TRUE (last.isNotEmpty());
+    focus (last);
+    const auto lastBounds = face->zoneBounds (last);
+    press (KeyPress::tabKey);
+    const auto now = face->zoneBounds (face->currentZoneKey());
+    // The list moved, and the focus went to a row inside it, not to the level row below.
+    EXPECT_TRUE (face->listViewportArea().contains (now.getCentre())) << face->currentZoneKey();
+    EXPECT_NE (face->zoneBounds (last), lastBounds);
+}
+
+TEST_F (FaceKeys, FocusOrderSliderStepsClampAndReadOff)
+{
+    face->showState (faceStateFile ("chain.json"));
+    const auto level = zone ("level");
+    auto state = face->shownState();
+    state.levelPosition = ui::positionOfLevelDb (11);
+    face->showState (state);
+    controller.calls.clear();
+    EXPECT_TRUE (face->stepSliderZone (level, 1, false, false));
+    EXPECT_EQ (controller.last(), "onLevel 12 1");
+    EXPECT_TRUE (face->stepSliderZone (level, -1, false, true));
+    EXPECT_EQ (controller.last(), "onLevel -24 1");
+    EXPECT_FALSE (face->stepSliderZone (zone ("settings"), 1, false, false));
+
+    EXPECT_EQ (ui::reverbValueText (0), "off");
+    EXPECT_EQ (ui::reverbValueText (35), "35 %");
+    EXPECT_EQ (ui::steppedPercent (3, -1, false, false), 0);
+    EXPECT_EQ (ui::steppedPercent (98, 1, false, false), 100);
+}
+
+TEST_F (FaceKeys, FocusRingGoesRoundTheCloseButtonInStyleOne)
+{
+    face->showState (faceStateFile ("chain.json"));
+    EXPECT_FALSE (face->focusRingPlan().has_value());
+    face->focusEdgeZone (false);
+    for (int i = 0; i < 4 && face->currentZoneKey() != "close"; ++i)
+        press (KeyPress::tabKey);
+    ASSERT_EQ (face->currentZoneKey(), "close");
+    const auto plan = face->focusRingPlan();
+    ASSERT_TRUE (plan.has_value());
+    EXPECT_EQ (plan->style, 1);
+    EXPECT_TRUE (plan->roundButton);
+    EXPECT_TRUE (juce::Rectangle<float> (355, 10, 30, 30).contains (plan->area)) << plan->area.toString();
+
+    // A row switch's ring lies outside its box; a source segment's inside it.
+    focus ("switch:0");
+    EXPECT_EQ (face->focusRingPlan()->style, 0);
+    focus ("source:0");
+    EXPECT_EQ (face->focusRingPlan()->style, 2);
+
+    std::vector<const char*> layers;
+    face->paintSpy = [&] (const char* name) { layers.push_back (name); };
+    juce::Image image (juce::Image::ARGB, face->getWidth(), face->getHeight(), true);
+    juce::Graphics g (image);
+    face->paintOverChildren (g);
+    ASSERT_FALSE (layers.empty());
+    EXPECT_STREQ (layers.back(), "focus");
+}
+
+TEST_F (FaceKeys, AccessibleValueStepsAreClampedAndFinite)
+{
+    face->showState (faceStateFile ("chain.json"));
+    auto state = face->shownState();
+    state.levelPosition = ui::positionOfLevelDb (-2);
+    face->showState (state);
+
+    controller.calls.clear();
+    face->setAccessibleZoneValue ("level", 3.5);
+    EXPECT_EQ (levelCalls(), 6);
+    EXPECT_EQ (controller.last(), "onLevel 4 1");
+
+    for (const double far :
+         {1e9, -1e9, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+    {
+        controller.calls.clear();
+        face->setAccessibleZoneValue ("level", far);
+        EXPECT_LE (levelCalls(), 36) << far;
+    }
+}
+
+} // namespace quorlin::tolven::test
