@@ -190,6 +190,8 @@ TolvenFace::TolvenFace()
     computeColours();
     addAppearanceListener (this);
     setOpaque (!roundedCorners());
+    // The face takes the window's keys itself: its controls are painted zones, not children.
+    setWantsKeyboardFocus (true);
 
     addChildComponent (chainList);
     chainList.setMargins (18.0f, 2.0f);

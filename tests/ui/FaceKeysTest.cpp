@@ -1,4 +1,5 @@
 #include "app/platform/WindowHostKeys.h"
+#include "tests/support/MessageLoop.h"
 #include "tests/ui/FaceFixture.h"
 #include "ui/face/FaceFocus.h"
 
@@ -271,6 +272,83 @@ TEST_F (FaceKeys, AccessibleValueStepsAreClampedAndFinite)
         face->setAccessibleZoneValue ("level", far);
         EXPECT_LE (levelCalls(), 36) << far;
     }
+}
+
+} // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+    /** A face on a desktop window of its own, keys typed by xdotool through the X server. */
+    struct FaceKeysOnScreen : FaceFixture
+    {
+        void SetUp() override
+        {
+            if (std::getenv ("DISPLAY") == nullptr)
+                GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+            if (juce::File ("/usr/bin/xdotool").existsAsFile() == false)
+                GTEST_SKIP() << "needs xdotool";
+            face->showState (faceStateFile ("chain.json"));
+            face->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+            face->setVisible (true);
+            face->setOnScreen (true);
+            runMessageLoopFor (200);
+            window = juce::String ((juce::pointer_sized_uint)face->getWindowHandle());
+            run ({"xdotool", "windowfocus", "--sync", window});
+            face->grabKeyboardFocus();
+            runMessageLoopUntil ([this] { return face->hasKeyboardFocus (false); }, 3000);
+        }
+
+        void TearDown() override
+        {
+            if (face != nullptr && face->isOnDesktop())
+                face->removeFromDesktop();
+        }
+
+        static void run (const juce::StringArray& args)
+        {
+            juce::ChildProcess process;
+            ASSERT_TRUE (process.start (args));
+            // The key reaches this process's window: keep its loop turning while xdotool types.
+            runMessageLoopUntil ([&] { return !process.isRunning(); }, 10000);
+        }
+
+        void type (const char* keys)
+        {
+            run ({"xdotool", "key", "--delay", "30", keys});
+            runMessageLoopFor (150);
+        }
+
+        juce::String window;
+    };
+} // namespace
+
+TEST_F (FaceKeysOnScreen, FaceKeysTabsWalkTheHeaderOneZonePerTabAndReturnFires)
+{
+    ASSERT_TRUE (face->hasKeyboardFocus (true));
+    juce::StringArray walked;
+    for (int i = 0; i < 4; ++i)
+    {
+        type ("Tab");
+        walked.add (face->currentZoneKey());
+    }
+    EXPECT_EQ (walked.joinIntoString (" "), "settings shape minify close");
+    ASSERT_TRUE (face->focusRingPlan().has_value());
+    EXPECT_TRUE (juce::Rectangle<float> (355, 10, 30, 30).contains (face->focusRingPlan()->area));
+
+    type ("shift+Tab");
+    EXPECT_EQ (face->currentZoneKey(), "minify");
+
+    ASSERT_TRUE (face->focusZoneNamed ("name:0"));
+    controller.calls.clear();
+    type ("shift+F10");
+    EXPECT_TRUE (controller.last().startsWith ("onRowContextMenu Gate")) << controller.last();
+
+    ASSERT_TRUE (face->focusZoneNamed ("mute"));
+    controller.calls.clear();
+    type ("Return");
+    EXPECT_EQ (controller.last(), "onMute 1");
 }
 
 } // namespace quorlin::tolven::test
