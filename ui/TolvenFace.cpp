@@ -2184,6 +2184,52 @@ bool TolvenFace::pressMute()
     return false;
 }
 
+// ---- Geometry --------------------------------------------------------------------------------
+
+std::vector<ZoneRect> TolvenFace::zoneBounds() const
+{
+    std::vector<ZoneRect> result;
+    const auto offset = panelHeaderHeight();
+    for (const auto& zone : inViewZones)
+        if (zone.kind != zoneKind::resizeEdge)
+            result.push_back ({zoneKey (zone), zone.bounds.translated (0.0f, -offset)});
+    return result;
+}
+
+std::vector<juce::Rectangle<float>> TolvenFace::snapRects() const
+{
+    std::vector<juce::Rectangle<float>> rects;
+    for (const auto& entry : zoneBounds())
+        rects.push_back (entry.bounds);
+    if (settingsOpen && !panelMode)
+        for (const auto& zone : inViewZones)
+            if (zone.kind == zoneKind::setting)
+                rects.push_back (zone.bounds);
+    return rects;
+}
+
+float TolvenFace::snapDropdownY (float y, bool upward) const
+{
+    return snapYToEdges (snapRects(), y, upward, (float)getHeight());
+}
+
+bool TolvenFace::yInsideZone (float y) const
+{
+    return yInsideAny (snapRects(), y);
+}
+
+bool TolvenFace::isDragArea (juce::Point<int> windowPoint) const
+{
+    const auto point = windowPoint.toFloat().translated (0.0f, panelHeaderHeight());
+    // The list's rows take their own presses.
+    if (chainList.isVisible() && chainList.getBounds().toFloat().contains (point))
+        return false;
+    if (effectPage.isVisible() && effectPage.getBounds().toFloat().contains (point))
+        return effectPage.isDragArea (point - effectPage.getPosition().toFloat());
+    const auto* zone = zoneAt (point);
+    return zone == nullptr || zone->kind == zoneKind::hear;
+}
+
 // ---- Keyboard --------------------------------------------------------------------------------
 
 std::vector<const TolvenFace::Zone*> TolvenFace::focusOrder() const

@@ -5,6 +5,7 @@
 #include "ui/face/AccessibleZone.h"
 #include "ui/face/ChainListColours.h"
 #include "ui/face/FaceColours.h"
+#include "ui/face/FaceGeometry.h"
 #include "ui/face/FaceLayouts.h"
 #include "ui/face/FacePage.h"
 #include "ui/face/FaceRing.h"
@@ -187,6 +188,13 @@ public:
     float normalListBottom() const;
     /** 276 in the panel mode (its list top less one), else 0. */
     float panelHeaderHeight() const;
+    /** Every zone but the resize edges, with its key, in window coordinates (less the panel offset). */
+    std::vector<ZoneRect> zoneBounds() const;
+    /** A y for the drop-down's edge, kept off the middle of a zone or a shown settings row. */
+    float snapDropdownY (float y, bool upward) const;
+    bool yInsideZone (float y) const;
+    /** Whether a left press at the window point may drag the window: nothing there takes it. */
+    bool isDragArea (juce::Point<int> windowPoint) const;
     /** The zone with the key, in view or not; empty when none. */
     juce::Rectangle<float> zoneBounds (const juce::String& key) const;
 
@@ -382,6 +390,7 @@ private:
     void drawFocusRing (juce::Graphics& g);
     bool childHoldsFocus() const;
     int movableRowCount() const;
+    std::vector<juce::Rectangle<float>> snapRects() const;
     float listMaxScroll() const;
     void scrollListBy (float delta);
     bool moveRowFocus (const Zone& zone, int direction);

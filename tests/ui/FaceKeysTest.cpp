@@ -316,7 +316,8 @@ namespace
 
         void type (const char* keys)
         {
-            run ({"xdotool", "key", "--delay", "30", keys});
+            // Sent to the face's own window: another test's window may hold the display's focus.
+            run ({"xdotool", "key", "--window", window, "--delay", "30", keys});
             runMessageLoopFor (150);
         }
 
@@ -349,6 +350,45 @@ TEST_F (FaceKeysOnScreen, FaceKeysTabsWalkTheHeaderOneZonePerTabAndReturnFires)
     controller.calls.clear();
     type ("Return");
     EXPECT_EQ (controller.last(), "onMute 1");
+}
+
+} // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+using FaceGeometry = FaceFixture;
+
+TEST_F (FaceGeometry, ThePanelReportsItsZonesInWindowCoordinatesWithoutEdges)
+{
+    face->showState (faceStateFile ("chain.json"));
+    face->setPanelMode (true);
+    const auto name = zone ("name:0");
+    bool found = false;
+    for (const auto& entry : face->zoneBounds())
+    {
+        EXPECT_TRUE (entry.key.isNotEmpty());
+        if (entry.key == "name:0")
+        {
+            found = true;
+            EXPECT_EQ (entry.bounds.getY(), name.bounds.getY() - face->panelHeaderHeight());
+        }
+    }
+    EXPECT_TRUE (found);
+    EXPECT_EQ (face->panelHeaderHeight(), 276.0f);
+}
+
+TEST_F (FaceGeometry, APressDragsTheWindowOnlyWhereNoZoneTakesIt)
+{
+    face->showState (faceStateFile ("chain.json"));
+    EXPECT_FALSE (face->isDragArea (zone ("close").bounds.getCentre().roundToInt()));
+    EXPECT_FALSE (face->isDragArea (zone ("mute").bounds.getCentre().roundToInt()));
+    EXPECT_TRUE (face->isDragArea ({150, 45}));
+    // A y in the middle of a row goes to the row's top.
+    const auto row = zone ("name:1").bounds;
+    const auto snapped = face->snapDropdownY (row.getCentreY(), true);
+    EXPECT_LE (snapped, row.getY());
+    EXPECT_FALSE (face->yInsideZone (snapped));
+    EXPECT_TRUE (face->yInsideZone (row.getCentreY()));
 }
 
 } // namespace quorlin::tolven::test

@@ -1,4 +1,5 @@
 #include "ui/face/FaceFocus.h"
+#include "ui/face/FaceGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,31 @@ TEST (FocusOrder, SliderStepsStayInTheirRanges)
     EXPECT_EQ (steppedLevel (0, 1, true, false), 1);
     EXPECT_EQ (levelDbOfPosition (std::numeric_limits<double>::quiet_NaN()), -24);
     EXPECT_EQ (levelDbOfPosition (positionOfLevelDb (-7)), -7);
+}
+
+} // namespace quorlin::tolven::ui
+
+namespace quorlin::tolven::ui
+{
+
+TEST (FaceGeometry, AYSnapsToARowEdgeButNotFromFarAway)
+{
+    const std::vector<juce::Rectangle<float>> rows = {{0, 100, 300, 40}, {0, 140, 300, 40}, {0, 400, 300, 200}};
+    const struct
+    {
+        float y;
+        bool upward;
+        float snapped;
+    } cases[] = {
+        {120, true, 100}, {120, false, 140}, {150, true, 140},
+        {430, true, 400}, {140, true, 140},  {450, true, 450}, // 50 px from its edge: unchanged
+        {500, true, 500}, {250, false, 250},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (snapYToEdges (rows, c.y, c.upward, 760), c.snapped) << c.y << " " << c.upward;
+    EXPECT_TRUE (yInsideAny (rows, 120));
+    EXPECT_FALSE (yInsideAny (rows, 140.2f));
+    EXPECT_FALSE (yInsideAny (rows, 300));
 }
 
 } // namespace quorlin::tolven::ui
