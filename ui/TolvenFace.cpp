@@ -1202,6 +1202,25 @@ void TolvenFace::layoutAccessibleZones()
                 d.checkable = true;
                 d.checked = shownRows[(size_t)zone.index].on;
             }
+            // The sliders take a screen reader's value in their own units.
+            if (zone.kind == zoneKind::level)
+            {
+                d.settable = true;
+                d.value = levelDbOfPosition (state.levelPosition);
+                d.minimum = -24.0;
+                d.maximum = 12.0;
+                d.valueText = state.muted ? juce::String ("muted")
+                                          : spokenText (wholeDbText (levelDbOfPosition (state.levelPosition)));
+            }
+            else if (zone.kind == zoneKind::reverb && validRow (zone.index))
+            {
+                const auto& row = shownRows[(size_t)zone.index];
+                d.settable = true;
+                d.value = std::round (juce::jlimit (0.0, 1.0, row.level) * 100.0);
+                d.minimum = 0.0;
+                d.maximum = 100.0;
+                d.valueText = spokenText (row.detail);
+            }
             descriptors.push_back (d);
         }
 
@@ -2371,7 +2390,7 @@ bool TolvenFace::stepSliderZone (const Zone& zone, int direction, bool fine, boo
     {
         const int db = steppedLevel (levelDbOfPosition (state.levelPosition), direction, fine, toEnd);
         state.levelPosition = positionOfLevelDb (db);
-        state.levelText = juce::String (db);
+        state.levelText = wholeDbText (db);
         if (onLevel)
             onLevel (db, true);
     }

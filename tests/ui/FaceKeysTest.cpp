@@ -392,3 +392,42 @@ TEST_F (FaceGeometry, APressDragsTheWindowOnlyWhereNoZoneTakesIt)
 }
 
 } // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+TEST_F (FaceKeysOnScreen, AccessibleTheLevelStandInTakesAValueInDecibels)
+{
+    auto state = face->shownState();
+    state.levelPosition = ui::positionOfLevelDb (-2);
+    face->showState (state);
+    const auto standIn = [&] (const juce::String& key) -> ui::AccessibleZone*
+    {
+        for (const auto& zone : face->accessibleZones())
+            if (zone->descriptor().key == key)
+                return zone.get();
+        return nullptr;
+    };
+    auto* level = standIn ("level");
+    ASSERT_NE (level, nullptr);
+    EXPECT_TRUE (level->descriptor().settable);
+    EXPECT_EQ (level->descriptor().value, -2.0);
+    auto* handler = level->getAccessibilityHandler();
+    ASSERT_NE (handler, nullptr);
+    ASSERT_NE (handler->getValueInterface(), nullptr);
+
+    controller.calls.clear();
+    handler->getValueInterface()->setValue (3.5);
+    EXPECT_EQ (controller.calls.size(), 6) << controller.calls.joinIntoString ("; ");
+    EXPECT_EQ (controller.last(), "onLevel 4 1");
+    EXPECT_EQ (standIn ("level")->descriptor().value, 4.0);
+
+    controller.calls.clear();
+    handler->getValueInterface()->setValue (std::numeric_limits<double>::quiet_NaN());
+    EXPECT_TRUE (controller.calls.isEmpty());
+
+    state = face->shownState();
+    state.muted = true;
+    face->showState (state);
+    EXPECT_EQ (standIn ("level")->descriptor().valueText, "muted");
+}
+} // namespace quorlin::tolven::test
