@@ -128,3 +128,24 @@ TEST (FaceGeometry, AYSnapsToARowEdgeButNotFromFarAway)
 }
 
 } // namespace quorlin::tolven::ui
+
+#include "ui/face/NearClipWords.h"
+
+namespace quorlin::tolven::ui
+{
+
+TEST (RingSpoken, NearlyClippingIsSpokenAtTheFirstNearClipAndNotAgainWithinThirtySeconds)
+{
+    NearClipWords words;
+    EXPECT_FALSE (words.tick (0.02, false));
+    EXPECT_TRUE (words.tick (0.02, true));  // the run's first seconds
+    EXPECT_FALSE (words.tick (0.02, true)); // still the same near-clip
+    EXPECT_FALSE (words.tick (10.0, false));
+    EXPECT_FALSE (words.tick (0.02, true)); // toggled back within 30 s
+    EXPECT_FALSE (words.tick (19.0, false));
+    EXPECT_TRUE (words.tick (1.0, true));
+    EXPECT_FALSE (words.tick (std::numeric_limits<double>::quiet_NaN(), false));
+    EXPECT_EQ (words.sinceLastWarning(), 0.0);
+}
+
+} // namespace quorlin::tolven::ui
