@@ -438,6 +438,7 @@ void TolvenFace::setSettingsOpen (bool open)
     if (opening == settingsOpen)
         return;
 
+    const ModeFocusSwitch focusSwitch (*this);
     settingsOpen = opening;
     if (opening)
     {
@@ -462,6 +463,7 @@ void TolvenFace::setStrip (bool newStrip)
 {
     if (newStrip == strip)
         return;
+    const ModeFocusSwitch focusSwitch (*this);
 
     strip = newStrip;
     if (strip)
@@ -661,6 +663,7 @@ void TolvenFace::setPage (std::optional<FacePage> content)
 {
     if (strip || panelMode)
         content.reset();
+    const ModeFocusSwitch focusSwitch (*this);
     if (content && content->choices.size() < 2)
     {
         content->choices.clear();
@@ -2247,6 +2250,73 @@ bool TolvenFace::isDragArea (juce::Point<int> windowPoint) const
         return effectPage.isDragArea (point - effectPage.getPosition().toFloat());
     const auto* zone = zoneAt (point);
     return zone == nullptr || zone->kind == zoneKind::hear;
+}
+
+// ---- Focus per mode --------------------------------------------------------------------------
+
+juce::String TolvenFace::modeName() const
+{
+    if (panelMode)
+        return "chain";
+    if (strip)
+        return "strip";
+    if (settingsOpen)
+        return "settings";
+    if (page.has_value())
+        return "page:" + page->title;
+    return "main";
+}
+
+void TolvenFace::switchModeFocus (const juce::String& before, FocusMemo memo)
+{
+    const auto now = modeName();
+    if (now == before)
+        return;
+    modeFocus[before] = memo;
+    const bool toPage = now == "settings" || now.startsWith ("page:");
+    const bool restore = backGuard || !toPage;
+
+    effectPage.clearFocus();
+    focusKind = 0;
+    focusIndex = -1;
+
+    const auto remembered = modeFocus.find (now);
+    if (restore && remembered != modeFocus.end() && remembered->second.kind != 0)
+    {
+        const auto [kind, index] = remembered->second;
+        for (const auto& zone : inViewZones)
+        {
+            const bool hit = zoneAt (zone.bounds.getCentre()) == &zone ||
+                             zoneAt ({zone.bounds.getX() + 60.0f, zone.bounds.getCentreY()}) == &zone;
+            if ((int)zone.kind == kind && zone.index == index && hit)
+            {
+                focusKind = kind;
+                focusIndex = index;
+                break;
+            }
+        }
+        if (focusKind == 0)
+            for (const auto& zone : outOfViewZones)
+                if ((int)zone.kind == kind && zone.index == index)
+                {
+                    const Zone copy = zone;
+                    setFocusZone (&copy);
+                    break;
+                }
+    }
+    if (focusKind == 0 && toPage)
+        for (const auto& zone : inViewZones)
+            if (zone.kind == zoneKind::back)
+            {
+                focusKind = (int)zone.kind;
+                focusIndex = zone.index;
+            }
+
+    if (const auto* zone = focusedZone(); zone != nullptr && keyboardFocusShown)
+        tipLine = zone->help;
+    if (focusKind != 0)
+        askScreenReaderFocus();
+    repaint();
 }
 
 // ---- Keyboard --------------------------------------------------------------------------------

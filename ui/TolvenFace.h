@@ -5,6 +5,7 @@
 #include "ui/face/AccessibleZone.h"
 #include "ui/face/ChainListColours.h"
 #include "ui/face/FaceColours.h"
+#include "ui/face/FaceFocus.h"
 #include "ui/face/FaceGeometry.h"
 #include "ui/face/FaceLayouts.h"
 #include "ui/face/FacePage.h"
@@ -391,6 +392,19 @@ private:
     bool childHoldsFocus() const;
     int movableRowCount() const;
     std::vector<juce::Rectangle<float>> snapRects() const;
+    /** "chain", "strip", "settings", "page:<title>" or "main": the mode a focus is remembered for. */
+    juce::String modeName() const;
+    /** Keeps the focus of the mode being left and gives the new one its own, once the change ends. */
+    struct ModeFocusSwitch
+    {
+        explicit ModeFocusSwitch (TolvenFace& f) : face (f), before (f.modeName()), memo{f.focusKind, f.focusIndex} {}
+        ~ModeFocusSwitch() { face.switchModeFocus (before, memo); }
+        TolvenFace& face;
+        juce::String before;
+        FocusMemo memo;
+    };
+    void switchModeFocus (const juce::String& before, FocusMemo memo);
+    std::map<juce::String, FocusMemo> modeFocus;
     float listMaxScroll() const;
     void scrollListBy (float delta);
     bool moveRowFocus (const Zone& zone, int direction);

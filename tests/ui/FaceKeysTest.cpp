@@ -431,3 +431,29 @@ TEST_F (FaceKeysOnScreen, AccessibleTheLevelStandInTakesAValueInDecibels)
     EXPECT_EQ (standIn ("level")->descriptor().valueText, "muted");
 }
 } // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+TEST_F (FaceKeys, AccessibleEachModeKeepsItsFocusAndBackRestoresTheMainPages)
+{
+    face->showState (faceStateFile ("chain.json"));
+    face->setSettingRows (lookRows());
+    focus ("mute");
+    EXPECT_EQ (face->currentZoneKey(), "mute");
+
+    // Opening a page without a memory focuses its back button; back brings the main page's focus.
+    face->onSettings = [this] { face->setSettingsOpen (!face->isSettingsOpen()); };
+    face->setSettingsOpen (true);
+    EXPECT_EQ (face->currentZoneKey(), "back");
+    EXPECT_TRUE (press (KeyPress::escapeKey));
+    EXPECT_FALSE (face->isSettingsOpen());
+    EXPECT_EQ (face->currentZoneKey(), "mute");
+
+    // Opening the settings again from elsewhere does not restore its old focus: a page starts at back.
+    focus ("close");
+    face->setSettingsOpen (true);
+    EXPECT_EQ (face->currentZoneKey(), "back");
+    face->setSettingsOpen (false);
+    EXPECT_EQ (face->currentZoneKey(), "close");
+}
+} // namespace quorlin::tolven::test
