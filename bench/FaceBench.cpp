@@ -1,5 +1,6 @@
 // The main face on the message thread, as shares of one frame: a whole paint in each mode at
-// the scales 1 and 2, and a re-layout of a list of 10, 100 and 1000 rows.
+// the scales 1 and 2, a re-layout of a list of 10, 100 and 1000 rows, one Tab over 50 and 500
+// rows, and a screen reader's level set from end to end.
 
 #include "bench/FrameShare.h"
 #include "ui/TolvenFace.h"
@@ -61,4 +62,26 @@ void Relayout (benchmark::State& state)
     bench::measureFrameShare (state, [&] { face.requestLayout(); });
 }
 BENCHMARK (Relayout)->Arg (10)->Arg (100)->Arg (1000)->ArgName ("rows")->Name ("face_bench/Relayout");
+
+// One Tab: the focus order worked out again and the focus moved, as a key press does.
+void TabWalk (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    ui::TolvenFace face;
+    face.showState (stateWithRows ((int)state.range (0)));
+    const juce::KeyPress tab (juce::KeyPress::tabKey);
+    bench::measureFrameShare (state, [&] { face.keyPressed (tab); });
+}
+BENCHMARK (TabWalk)->Arg (50)->Arg (500)->ArgName ("rows")->Name ("face_bench/TabWalk");
+
+// A screen reader's level set far from the current one: clamped, then stepped at most 36 times.
+void SetValueLevel (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    ui::TolvenFace face;
+    face.showState (stateWithRows (12));
+    bool up = false;
+    bench::measureFrameShare (state, [&] { face.setAccessibleZoneValue ("level", (up = !up) ? 1e9 : -1e9); });
+}
+BENCHMARK (SetValueLevel)->Name ("face_bench/SetValueLevel");
 } // namespace

@@ -1,17 +1,21 @@
 #include "ui/TolvenFace.h"
 
+#include "app/platform/WindowHostKeys.h"
 #include "ui/TextStyles.h"
 #include "ui/face/AccessibleZone.h"
+#include "ui/face/FaceFocus.h"
 #include "ui/face/FaceRing.h"
 #include "ui/face/FaceRowLayout.h"
 #include "ui/face/FaceWords.h"
 #include "ui/face/ZoneOrders.h"
 #include "ui/theme/AccessibilityPosts.h"
+#include "ui/theme/ButtonLooks.h"
 #include "ui/theme/PaintHelpers.h"
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/SpokenText.h"
 #include "ui/theme/TextLines.h"
 #include "ui/widgets/Icons.h"
+#include "ui/words/NumberWords.h"
 
 #include <cmath>
 
@@ -186,6 +190,8 @@ TolvenFace::TolvenFace()
     computeColours();
     addAppearanceListener (this);
     setOpaque (!roundedCorners());
+    // The face takes the window's keys itself: its controls are painted zones, not children.
+    setWantsKeyboardFocus (true);
 
     addChildComponent (chainList);
     chainList.setMargins (18.0f, 2.0f);
@@ -432,6 +438,7 @@ void TolvenFace::setSettingsOpen (bool open)
     if (opening == settingsOpen)
         return;
 
+    const ModeFocusSwitch focusSwitch (*this);
     settingsOpen = opening;
     if (opening)
     {
@@ -456,6 +463,7 @@ void TolvenFace::setStrip (bool newStrip)
 {
     if (newStrip == strip)
         return;
+    const ModeFocusSwitch focusSwitch (*this);
 
     strip = newStrip;
     if (strip)
@@ -655,6 +663,7 @@ void TolvenFace::setPage (std::optional<FacePage> content)
 {
     if (strip || panelMode)
         content.reset();
+    const ModeFocusSwitch focusSwitch (*this);
     if (content && content->choices.size() < 2)
     {
         content->choices.clear();
@@ -1196,6 +1205,25 @@ void TolvenFace::layoutAccessibleZones()
                 d.checkable = true;
                 d.checked = shownRows[(size_t)zone.index].on;
             }
+            // The sliders take a screen reader's value in their own units.
+            if (zone.kind == zoneKind::level)
+            {
+                d.settable = true;
+                d.value = levelDbOfPosition (state.levelPosition);
+                d.minimum = -24.0;
+                d.maximum = 12.0;
+                d.valueText = state.muted ? juce::String ("muted")
+                                          : spokenText (wholeDbText (levelDbOfPosition (state.levelPosition)));
+            }
+            else if (zone.kind == zoneKind::reverb && validRow (zone.index))
+            {
+                const auto& row = shownRows[(size_t)zone.index];
+                d.settable = true;
+                d.value = std::round (juce::jlimit (0.0, 1.0, row.level) * 100.0);
+                d.minimum = 0.0;
+                d.maximum = 100.0;
+                d.valueText = spokenText (row.detail);
+            }
             descriptors.push_back (d);
         }
 
@@ -1242,9 +1270,39 @@ void TolvenFace::showZoneMenu (const juce::String& key)
     onRowContextMenu (row, menuPoint (copy, false));
 }
 
-void TolvenFace::setZoneValue (const juce::String&, double)
+void TolvenFace::setZoneValue (const juce::String& key, double value)
 {
-    // The level and the sliders take their values from the pointer and the keys.
+    setAccessibleZoneValue (key, value);
+}
+
+void TolvenFace::setAccessibleZoneValue (const juce::String& key, double value)
+{
+    // A screen reader sets a value in the zone's own units; it goes there by keyboard steps,
+    // clamped first so that a far target costs no more steps than the range holds.
+    const auto* zone = findZone (key);
+    if (zone == nullptr || !std::isfinite (value))
+        return;
+    const Zone copy = *zone;
+    const bool level = copy.kind == zoneKind::level;
+    if (!level && (copy.kind != zoneKind::reverb || !validRow (copy.index)))
+        return;
+    const auto current = [&]
+    {
+        return level ? levelDbOfPosition (state.levelPosition)
+                     : (int)std::lround (juce::jlimit (0.0, 1.0, shownRows[(size_t)copy.index].level) * 100.0);
+    };
+    const int target = (int)std::lround (level ? juce::jlimit (-24.0, 12.0, value) : juce::jlimit (0.0, 100.0, value));
+    for (int step = 0; step < 36; ++step)
+    {
+        const int before = current();
+        if (before == target)
+            break;
+        const int direction = target > before ? 1 : -1;
+        const bool fine = level || std::abs (target - before) < 5;
+        stepSliderZone (copy, direction, fine, false);
+        if (current() == before)
+            break;
+    }
 }
 
 void TolvenFace::setReaderKey (const juce::String& key)
@@ -2148,6 +2206,580 @@ bool TolvenFace::pressMute()
     return false;
 }
 
+// ---- Geometry --------------------------------------------------------------------------------
+
+std::vector<ZoneRect> TolvenFace::zoneBounds() const
+{
+    std::vector<ZoneRect> result;
+    const auto offset = panelHeaderHeight();
+    for (const auto& zone : inViewZones)
+        if (zone.kind != zoneKind::resizeEdge)
+            result.push_back ({zoneKey (zone), zone.bounds.translated (0.0f, -offset)});
+    return result;
+}
+
+std::vector<juce::Rectangle<float>> TolvenFace::snapRects() const
+{
+    std::vector<juce::Rectangle<float>> rects;
+    for (const auto& entry : zoneBounds())
+        rects.push_back (entry.bounds);
+    if (settingsOpen && !panelMode)
+        for (const auto& zone : inViewZones)
+            if (zone.kind == zoneKind::setting)
+                rects.push_back (zone.bounds);
+    return rects;
+}
+
+float TolvenFace::snapDropdownY (float y, bool upward) const
+{
+    return snapYToEdges (snapRects(), y, upward, (float)getHeight());
+}
+
+bool TolvenFace::yInsideZone (float y) const
+{
+    return yInsideAny (snapRects(), y);
+}
+
+bool TolvenFace::isDragArea (juce::Point<int> windowPoint) const
+{
+    const auto point = windowPoint.toFloat().translated (0.0f, panelHeaderHeight());
+    // The list's rows take their own presses.
+    if (chainList.isVisible() && chainList.getBounds().toFloat().contains (point))
+        return false;
+    if (effectPage.isVisible() && effectPage.getBounds().toFloat().contains (point))
+        return effectPage.isDragArea (point - effectPage.getPosition().toFloat());
+    const auto* zone = zoneAt (point);
+    return zone == nullptr || zone->kind == zoneKind::hear;
+}
+
+// ---- Focus per mode --------------------------------------------------------------------------
+
+juce::String TolvenFace::modeName() const
+{
+    if (panelMode)
+        return "chain";
+    if (strip)
+        return "strip";
+    if (settingsOpen)
+        return "settings";
+    if (page.has_value())
+        return "page:" + page->title;
+    return "main";
+}
+
+void TolvenFace::switchModeFocus (const juce::String& before, FocusMemo memo)
+{
+    const auto now = modeName();
+    if (now == before)
+        return;
+    modeFocus[before] = memo;
+    const bool toPage = now == "settings" || now.startsWith ("page:");
+    const bool restore = backGuard || !toPage;
+
+    effectPage.clearFocus();
+    focusKind = 0;
+    focusIndex = -1;
+
+    const auto remembered = modeFocus.find (now);
+    if (restore && remembered != modeFocus.end() && remembered->second.kind != 0)
+    {
+        const auto [kind, index] = remembered->second;
+        for (const auto& zone : inViewZones)
+        {
+            const bool hit = zoneAt (zone.bounds.getCentre()) == &zone ||
+                             zoneAt ({zone.bounds.getX() + 60.0f, zone.bounds.getCentreY()}) == &zone;
+            if ((int)zone.kind == kind && zone.index == index && hit)
+            {
+                focusKind = kind;
+                focusIndex = index;
+                break;
+            }
+        }
+        if (focusKind == 0)
+            for (const auto& zone : outOfViewZones)
+                if ((int)zone.kind == kind && zone.index == index)
+                {
+                    const Zone copy = zone;
+                    setFocusZone (&copy);
+                    break;
+                }
+    }
+    if (focusKind == 0 && toPage)
+        for (const auto& zone : inViewZones)
+            if (zone.kind == zoneKind::back)
+            {
+                focusKind = (int)zone.kind;
+                focusIndex = zone.index;
+            }
+
+    if (const auto* zone = focusedZone(); zone != nullptr && keyboardFocusShown)
+        tipLine = zone->help;
+    if (focusKind != 0)
+        askScreenReaderFocus();
+    repaint();
+}
+
+// ---- Keyboard --------------------------------------------------------------------------------
+
+std::vector<const TolvenFace::Zone*> TolvenFace::focusOrder() const
+{
+    const auto m = metrics();
+    FocusOrderFacts facts;
+    facts.order.wideLayout = wide && !panelMode && !strip;
+    facts.order.columnX = m.columnX;
+    if (settingsOpen)
+    {
+        facts.order.bandTop = m.headerHeight + 48.0f;
+        facts.order.bandBottom = contentHeight();
+    }
+    else
+    {
+        facts.order.bandTop = listViewport.getY();
+        facts.order.bandBottom = listViewport.getBottom();
+    }
+    facts.source = state.sourceKind;
+    facts.look = ownBackground.has_value() ? 2 : themeAppearance() == Appearance::light ? 1 : 0;
+    facts.accent = (int)accent;
+    facts.hearOffered = false;
+    facts.zoneAt = [this] (juce::Point<float> p) { return zoneAt (p); };
+    facts.dropped = [this] (const Zone& zone)
+    {
+        if (zone.kind == zoneKind::name && validRow (zone.index))
+            return shownRows[(size_t)zone.index].note.isNotEmpty();
+        return false;
+    };
+    return ui::focusOrder (inViewZones, outOfViewZones, facts);
+}
+
+float TolvenFace::listMaxScroll() const
+{
+    float total = 0.0f;
+    rowPlaces (total);
+    return juce::jmax (0.0f, std::floor (total - listViewport.getHeight()));
+}
+
+void TolvenFace::scrollListBy (float delta)
+{
+    listScroll = listScrollTarget = juce::jlimit (0.0f, listMaxScroll(), listScroll + delta);
+    requestLayout();
+    repaint();
+}
+
+void TolvenFace::moveFocus (bool forward)
+{
+    for (int round = 0; round < 200; ++round)
+    {
+        const auto order = focusOrder();
+        if (order.empty())
+        {
+            setFocusZone (nullptr);
+            return;
+        }
+        const auto* current = focusedZone();
+        const auto at = std::find (order.begin(), order.end(), current);
+        if (current == nullptr || at == order.end())
+        {
+            setFocusZone (forward ? order.front() : order.back());
+            return;
+        }
+        const auto n = (long)order.size();
+        const auto position = (long)(at - order.begin());
+        const auto* target = order[(size_t)((position + (forward ? 1 : n - 1)) % n)];
+        const auto classOf = [this] (const Zone& zone)
+        {
+            if (settingsOpen)
+                return 0;
+            return listViewport.contains (zone.bounds.getCentre()) ? 1 : 0;
+        };
+        const int from = classOf (*current);
+        if (from == 0 || classOf (*target) == from)
+        {
+            setFocusZone (target);
+            return;
+        }
+        const bool canScroll = forward ? listScroll < listMaxScroll() - 0.5f : listScroll > 0.5f;
+        if (!canScroll)
+        {
+            setFocusZone (target);
+            return;
+        }
+        scrollListBy (forward ? 40.0f : -40.0f);
+    }
+}
+
+void TolvenFace::setFocusZone (const Zone* zone)
+{
+    if (zone != nullptr && zone->offView)
+    {
+        // Row zones come back in view once the list scrolls to them.
+        if (isRowZoneKind (zone->kind) && !listViewport.isEmpty())
+        {
+            const auto b = zone->bounds;
+            if (b.getY() < listViewport.getY())
+                scrollListBy (b.getY() - listViewport.getY());
+            else if (b.getBottom() > listViewport.getBottom())
+                scrollListBy (b.getBottom() - listViewport.getBottom());
+        }
+        const auto kind = zone->kind;
+        const auto index = zone->index;
+        const Zone* shown = nullptr;
+        for (const auto& z : inViewZones)
+            if (z.kind == kind && z.index == index)
+                shown = &z;
+        if (shown == nullptr)
+        {
+            focusKind = (int)kind;
+            focusIndex = index;
+            repaint();
+            return;
+        }
+        zone = shown;
+    }
+
+    focusKind = zone != nullptr ? (int)zone->kind : 0;
+    focusIndex = zone != nullptr ? zone->index : -1;
+    tipLine = zone != nullptr ? zone->help : juce::String();
+    if (zone != nullptr && zone->kind == zoneKind::explainer)
+    {
+        tipLine.clear();
+        const auto n = zone->index;
+        if (explainerShown (n) && !explainerOpen (n))
+        {
+            markExplainerOpen (n);
+            requestLayout();
+        }
+    }
+    if (zone != nullptr && keyboardFocusShown)
+        askScreenReaderFocus();
+    repaint();
+}
+
+bool TolvenFace::stepSliderZone (const Zone& zone, int direction, bool fine, bool toEnd)
+{
+    if (zone.kind == zoneKind::level)
+    {
+        const int db = steppedLevel (levelDbOfPosition (state.levelPosition), direction, fine, toEnd);
+        state.levelPosition = positionOfLevelDb (db);
+        state.levelText = wholeDbText (db);
+        if (onLevel)
+            onLevel (db, true);
+    }
+    else if (zone.kind == zoneKind::reverb && validRow (zone.index))
+    {
+        auto& row = shownRows[(size_t)zone.index];
+        const int now = (int)std::lround (juce::jlimit (0.0, 1.0, row.level) * 100.0);
+        const int percent = steppedPercent (now, direction, fine, toEnd);
+        row.level = percent / 100.0;
+        const bool reverb = row.ownSendIndex < 0;
+        row.detail = reverb ? reverbValueText (percent) : percentDbText (percent);
+        const auto copy = row;
+        if (reverb && onReverb)
+            onReverb (percent, true);
+        else if (!reverb && onSendLevel)
+            onSendLevel (copy.ownSendIndex, percent, true);
+    }
+    else
+    {
+        return false;
+    }
+    layoutAccessibleZones();
+    repaint();
+    return true;
+}
+
+void TolvenFace::focusEdgeZone (bool last)
+{
+    const auto order = focusOrder();
+    if (!order.empty())
+        setFocusZone (last ? order.back() : order.front());
+}
+
+bool TolvenFace::isFocusAtEdge (bool last) const
+{
+    const auto* zone = focusedZone();
+    const auto order = focusOrder();
+    if (zone == nullptr || order.empty())
+        return true;
+    return (last ? order.back() : order.front()) == zone;
+}
+
+void TolvenFace::clearZoneFocus()
+{
+    focusKind = 0;
+    focusIndex = -1;
+    repaint();
+}
+
+int TolvenFace::movableRowCount() const
+{
+    // The chain tab's plug-in rows, from the top, move; headings, sends and the reverb do not.
+    if (effectiveListTab() != 0)
+        return 0;
+    int count = 0;
+    for (size_t i = 0; i < shownRows.size() && i < displayRowKinds.size(); ++i)
+    {
+        const auto& row = shownRows[i];
+        if (displayRowKinds[i] != 0 || row.isReverb || row.ownSendIndex >= 0 || row.inputEffectIndex >= 0)
+            break;
+        ++count;
+    }
+    return count;
+}
+
+bool TolvenFace::childHoldsFocus() const
+{
+    if (page.has_value() && effectPage.isVisible() && effectPage.hasZoneFocus())
+        return true;
+    return page.has_value() && chainList.isVisible() && chainList.focusedRow() >= 0;
+}
+
+bool TolvenFace::moveRowFocus (const Zone& zone, int direction)
+{
+    const auto kind = zone.kind;
+    int x = zone.index + direction;
+    const auto rowCount = (int)shownRows.size();
+    const auto findOn = [&] (int row) -> const Zone*
+    {
+        for (const auto want : {kind, (std::uint32_t)zoneKind::name, (std::uint32_t)zoneKind::rowSwitch})
+            for (const auto* list : {&inViewZones, &outOfViewZones})
+                for (const auto& z : *list)
+                    if (z.kind == want && z.index == row &&
+                        !(want == zoneKind::name && validRow (row) && shownRows[(size_t)row].showsOff))
+                        return &z;
+        return nullptr;
+    };
+    while (x >= 0 && x < rowCount)
+    {
+        for (int scrolls = 0; scrolls <= 3; ++scrolls)
+        {
+            if (const auto* found = findOn (x))
+            {
+                const Zone copy = *found;
+                setFocusZone (&copy);
+                return true;
+            }
+            const bool atEnd = direction > 0 ? listScroll >= listMaxScroll() - 0.5f : listScroll <= 0.5f;
+            if (scrolls == 3 || atEnd)
+                break;
+            scrollListBy (direction > 0 ? 40.0f : -40.0f);
+        }
+        x += direction;
+    }
+    return true;
+}
+
+bool TolvenFace::keyPressed (const juce::KeyPress& key)
+{
+    const auto code = key.getKeyCode();
+    const auto mods = key.getModifiers();
+    const bool escape = code == juce::KeyPress::escapeKey;
+    const bool tab = code == juce::KeyPress::tabKey;
+    keyboardFocusShown = true;
+
+    if (childHoldsFocus() && !escape)
+    {
+        auto* child = effectPage.isVisible() && effectPage.hasZoneFocus() ? (juce::Component*)&effectPage
+                                                                          : (juce::Component*)&chainList;
+        if (child->keyPressed (key))
+            return true;
+        if (!tab)
+            return false;
+        effectPage.clearFocus();
+        const auto order = focusOrder();
+        const Zone* next = nullptr;
+        if (mods.isShiftDown())
+        {
+            for (const auto* z : order)
+                if (z->kind == zoneKind::back)
+                    next = z;
+        }
+        else
+        {
+            for (const auto* z : order)
+                if (next == nullptr && z->kind >= zoneKind::walkPrevious && z->kind <= zoneKind::walkDot)
+                    next = z;
+            if (next == nullptr && !order.empty())
+                next = order.front();
+        }
+        setFocusZone (next);
+        return true;
+    }
+
+    if (escape)
+    {
+        if (page.has_value() && effectPage.isVisible() && effectPage.closeExplainer())
+            return true;
+        for (const auto& zone : inViewZones)
+            if (zone.kind == zoneKind::back)
+            {
+                const Zone copy = zone;
+                fire (copy, copy.bounds.getCentre().translated (0.0f, -panelHeaderHeight()).roundToInt());
+                return true;
+            }
+        return false;
+    }
+
+    if (tab)
+    {
+        const bool back = mods.isShiftDown();
+        const auto* zone = focusedZone();
+        if (page.has_value() && zone != nullptr)
+        {
+            const auto order = focusOrder();
+            bool enters = false;
+            if (back)
+            {
+                const Zone* first = order.empty() ? nullptr : order.front();
+                for (const auto* z : order)
+                    if (z->kind >= zoneKind::walkPrevious && z->kind <= zoneKind::walkDot)
+                    {
+                        first = z;
+                        break;
+                    }
+                enters = first == zone;
+            }
+            else
+            {
+                enters = zone->kind == zoneKind::back;
+            }
+            if (enters && effectPage.isVisible())
+            {
+                back ? effectPage.focusLast() : effectPage.focusFirst();
+                if (effectPage.hasZoneFocus())
+                {
+                    clearZoneFocus();
+                    return true;
+                }
+            }
+            else if (enters && chainList.isVisible())
+            {
+                back ? chainList.focusLast() : chainList.focusFirst();
+                if (chainList.focusedRow() >= 0)
+                {
+                    clearZoneFocus();
+                    tipLine.clear();
+                    return true;
+                }
+            }
+        }
+        moveFocus (!back);
+        return true;
+    }
+
+    const auto* focused = focusedZone();
+    if (focused == nullptr)
+        return false;
+    const Zone zone = *focused;
+    const auto centre = zone.bounds.getCentre().translated (0.0f, -panelHeaderHeight()).roundToInt();
+
+    if (code == juce::KeyPress::returnKey || code == juce::KeyPress::spaceKey)
+    {
+        if (zone.kind == zoneKind::reverb || zone.kind == zoneKind::level)
+            return true;
+        fire (zone, centre);
+        if (focusedZone() == nullptr && !childHoldsFocus())
+            focusEdgeZone (false);
+        return true;
+    }
+    if (code == juce::KeyPress::homeKey || code == juce::KeyPress::endKey)
+        return stepSliderZone (zone, code == juce::KeyPress::homeKey ? -1 : 1, false, true);
+
+    if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey)
+    {
+        const int direction = code == juce::KeyPress::leftKey ? -1 : 1;
+        if (stepSliderZone (zone, direction, mods.isShiftDown(), false))
+            return true;
+        if (zone.kind != zoneKind::source && zone.kind != zoneKind::look && zone.kind != zoneKind::accent)
+            return false;
+        const auto* next = visualNeighbour (inViewZones, zone, direction);
+        if (next == nullptr)
+            return false;
+        const Zone copy = *next;
+        firedFromKeyboard = true;
+        fire (copy, copy.bounds.getCentre().translated (0.0f, -panelHeaderHeight()).roundToInt());
+        firedFromKeyboard = false;
+        focusKind = (int)copy.kind;
+        focusIndex = copy.index;
+        tipLine = copy.help;
+        askScreenReaderFocus();
+        repaint();
+        return true;
+    }
+
+    const bool rowKind = zone.kind == zoneKind::rowSwitch || zone.kind == zoneKind::name ||
+                         zone.kind == zoneKind::button || zone.kind == zoneKind::second ||
+                         zone.kind == zoneKind::menu || zone.kind == zoneKind::replace;
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey)
+    {
+        if (!rowKind && zone.kind != zoneKind::reverb)
+            return false;
+        const int direction = code == juce::KeyPress::upKey ? -1 : 1;
+        const int movable = movableRowCount();
+        const int w = zone.index;
+        if (mods.isAltDown() && w >= 0 && w < movable)
+        {
+            const int x = w + direction;
+            if (x >= 0 && x < movable && onRowMoved && validRow (w))
+            {
+                focusIndex = x;
+                const auto row = shownRows[(size_t)w];
+                onRowMoved (row, x);
+            }
+            return true;
+        }
+        return moveRowFocus (zone, direction);
+    }
+
+    const bool menuKey =
+        (code == juce::KeyPress::F10Key && mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown()) ||
+        (code == quorlin::platform::WindowHostKeys::contextMenuKeyCode && !mods.isAnyModifierKeyDown());
+    if (menuKey)
+    {
+        if ((rowKind || zone.kind == zoneKind::send) && validRow (zone.index))
+        {
+            const auto row = shownRows[(size_t)zone.index];
+            const bool offers = row.look != 0 || row.actionKind != 0 || zone.index < movableRowCount();
+            if (offers && onRowMenu)
+                (onRowContextMenu ? onRowContextMenu : onRowMenu) (row, centre);
+        }
+        return true;
+    }
+    return false;
+}
+
+std::optional<TolvenFace::FocusRingPlan> TolvenFace::focusRingPlan() const
+{
+    const auto* zone = focusedZone();
+    if (!keyboardFocusShown || zone == nullptr)
+        return std::nullopt;
+    FocusRingPlan plan;
+    const auto slot = headerButtonSlot (zone->kind);
+    if (slot >= 0 && zone->bounds == headerButtonBox ((float)modeWidth(), slot))
+    {
+        plan.area = roundButtonArea (zone->bounds, 12.0f);
+        plan.style = 1;
+        plan.roundButton = true;
+        return plan;
+    }
+    plan.area = focusRingArea (*zone, rowLayouts).translated (0.0f, -panelHeaderHeight());
+    plan.style = focusRingStyle (zone->kind);
+    return plan;
+}
+
+void TolvenFace::drawFocusRing (juce::Graphics& g)
+{
+    const auto plan = focusRingPlan();
+    if (!plan)
+        return;
+    layer ("focus");
+    ButtonColours ring;
+    ring.focusRing = colours.accent;
+    if (plan->roundButton)
+        drawFocusRingAround (g, plan->area, ring, plan->style);
+    else
+        ui::drawFocusRing (g, plan->area, ring, plan->style);
+}
+
 // ---- Pointer ---------------------------------------------------------------------------------
 
 void TolvenFace::mouseMove (const juce::MouseEvent& e)
@@ -2290,6 +2922,7 @@ void TolvenFace::paint (juce::Graphics& g)
 
 void TolvenFace::paintOverChildren (juce::Graphics& g)
 {
+    const ScopedPixelGrid grid (g, *this);
     drawFocusRing (g);
 }
 

@@ -5,6 +5,8 @@
 #include "ui/face/AccessibleZone.h"
 #include "ui/face/ChainListColours.h"
 #include "ui/face/FaceColours.h"
+#include "ui/face/FaceFocus.h"
+#include "ui/face/FaceGeometry.h"
 #include "ui/face/FaceLayouts.h"
 #include "ui/face/FacePage.h"
 #include "ui/face/FaceRing.h"
@@ -187,6 +189,13 @@ public:
     float normalListBottom() const;
     /** 276 in the panel mode (its list top less one), else 0. */
     float panelHeaderHeight() const;
+    /** Every zone but the resize edges, with its key, in window coordinates (less the panel offset). */
+    std::vector<ZoneRect> zoneBounds() const;
+    /** A y for the drop-down's edge, kept off the middle of a zone or a shown settings row. */
+    float snapDropdownY (float y, bool upward) const;
+    bool yInsideZone (float y) const;
+    /** Whether a left press at the window point may drag the window: nothing there takes it. */
+    bool isDragArea (juce::Point<int> windowPoint) const;
     /** The zone with the key, in view or not; empty when none. */
     juce::Rectangle<float> zoneBounds (const juce::String& key) const;
 
@@ -277,6 +286,34 @@ public:
     bool focusZoneNamed (const juce::String& key);
     juce::String currentZoneKey() const;
 
+    // The keyboard over the zones.
+    bool keyPressed (const juce::KeyPress& key) override;
+    /** The zones Tab visits, in visiting order. */
+    std::vector<const Zone*> focusOrder() const;
+    /** Tab (forward) or Shift+Tab: scrolls the list or the settings page before the focus leaves it. */
+    void moveFocus (bool forward);
+    /** Makes the zone, or none, the focused zone; an off-view zone is scrolled into view first. */
+    void setFocusZone (const Zone* zone);
+    /** A keyboard step of the level or a reverb or send row; false for any other zone. */
+    bool stepSliderZone (const Zone& zone, int direction, bool fine, bool toEnd);
+    void focusEdgeZone (bool last);
+    bool isFocusAtEdge (bool last) const;
+    void clearZoneFocus();
+    /** A screen reader's value for the level (dB) or a reverb or send row (percent): clamped to
+        the range, reached by keyboard steps, at most 36 of them; a value not finite is ignored. */
+    void setAccessibleZoneValue (const juce::String& key, double value);
+    /** Set by a key: the ring shows and the screen reader follows the focus. */
+    bool showsKeyboardFocus() const noexcept { return keyboardFocusShown; }
+
+    /** Where the focus ring goes and in which placement; empty when it does not show. */
+    struct FocusRingPlan
+    {
+        juce::Rectangle<float> area;
+        int style = 0;
+        bool roundButton = false;
+    };
+    std::optional<FocusRingPlan> focusRingPlan() const;
+
     /** A layer spy for tests: each paint layer's name as it is drawn. */
     std::function<void (const char*)> paintSpy;
 
@@ -351,7 +388,26 @@ private:
     void drawSettingsPage (juce::Graphics&) {}
     void drawWalkSteps (juce::Graphics&) {}
     void drawBottomLine (juce::Graphics&) {}
-    void drawFocusRing (juce::Graphics&) {}
+    void drawFocusRing (juce::Graphics& g);
+    bool childHoldsFocus() const;
+    int movableRowCount() const;
+    std::vector<juce::Rectangle<float>> snapRects() const;
+    /** "chain", "strip", "settings", "page:<title>" or "main": the mode a focus is remembered for. */
+    juce::String modeName() const;
+    /** Keeps the focus of the mode being left and gives the new one its own, once the change ends. */
+    struct ModeFocusSwitch
+    {
+        explicit ModeFocusSwitch (TolvenFace& f) : face (f), before (f.modeName()), memo{f.focusKind, f.focusIndex} {}
+        ~ModeFocusSwitch() { face.switchModeFocus (before, memo); }
+        TolvenFace& face;
+        juce::String before;
+        FocusMemo memo;
+    };
+    void switchModeFocus (const juce::String& before, FocusMemo memo);
+    std::map<juce::String, FocusMemo> modeFocus;
+    float listMaxScroll() const;
+    void scrollListBy (float delta);
+    bool moveRowFocus (const Zone& zone, int direction);
     void drawOutline (juce::Graphics& g);
     void layer (const char* name);
 
@@ -393,6 +449,7 @@ private:
     bool strip = false, wide = false, panelMode = false, dropdownOpen = false;
 
     int focusKind = 0, focusIndex = -1;
+    bool keyboardFocusShown = false;
     std::vector<std::unique_ptr<AccessibleZone>> accessible;
     bool focusAskPending = false;
     juce::String readerKey;

@@ -103,6 +103,14 @@ public:
         window->centreWithSize (holder->getWidth(), holder->getHeight());
         window->setVisible (true);
         face->setOnScreen (true);
+        // The keys go to the face from the start, once its window is mapped.
+        juce::Component::SafePointer<ui::TolvenFace> shown (face.get());
+        juce::Timer::callAfterDelay (300,
+                                     [shown]
+                                     {
+                                         if (shown != nullptr)
+                                             shown->grabKeyboardFocus();
+                                     });
         face->onClose = [this]
         {
             recorder.record ("onClose");

@@ -129,7 +129,7 @@ void ControllerWindow::makeHost()
     callbacks.onMouse = [] (quorlin::platform::TolvenMouse, float, float, bool) {};
     // The window moves by a press where the face has nothing to click.
     callbacks.isDragArea = [this] (float x, float y)
-    { return face == nullptr || face->zoneAt (juce::Point<float> (x, y) / (float)scaleUsed) == nullptr; };
+    { return face == nullptr || face->isDragArea ((juce::Point<float> (x, y) / (float)scaleUsed).roundToInt()); };
     callbacks.onClose = [this]
     {
         if (hooks.onClose)
