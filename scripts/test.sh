@@ -34,6 +34,7 @@ elif [ "${1:-}" = "--thread-sanitize" ]; then
     protools-threads
     model-threads
     follow-threads
+    ui-threads
   )
   tsan_targets=(
     engine_tests
@@ -47,6 +48,7 @@ elif [ "${1:-}" = "--thread-sanitize" ]; then
     links_protools_threads_tests
     model_threads_tests
     follow_threads_tests
+    ui_face_threads_tests
   )
   labels=(-L "$(IFS='|'; echo "${tsan_labels[*]}")" -E "^(LivePeer|FakeHost|CubaseJsPeer|OpenWithDawTest\.TheRealProgram|FlPeer|ReaperPeer|BitwigPeer|ShippedScripts|LiveScriptParams|ClapInstanceTest\.AnEndlessStateEndsAtTheLimit)")
   export HALVERIN_BUILD_TARGETS="${tsan_targets[*]}"

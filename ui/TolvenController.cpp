@@ -177,8 +177,17 @@ void TolvenController::applyWindowSettings()
     hooks.cursorPosition = theSetup.cursorPosition;
     hooks.onClose = [this] { windowClosed(); };
     hooks.onKey = [this] (quorlin::platform::TolvenKey key, bool shift) { return windowKey (key, shift); };
+    hooks.onShownChanged = [this] (bool onScreen) { face->setOnScreen (onScreen); };
     window = std::make_unique<ControllerWindow> (std::move (hooks));
     window->applySettings (settings);
+
+    // The face is the window's whole content; it shows the state it starts with until the
+    // rows come from the model.
+    face = std::make_unique<TolvenFace>();
+    face->onClose = [this] { windowClosed(); };
+    face->onStrip = [this] (bool strip) { foldToStrip (strip); };
+    face->onWide = [this] (bool wide) { setWindowShape (wide); };
+    window->setFace (face.get());
 }
 
 void TolvenController::chooseNewWindow()

@@ -13,6 +13,7 @@
 #include "ui/PlatformStates.h"
 #include "ui/ProcessWatch.h"
 #include "ui/Theme.h"
+#include "ui/TolvenFace.h"
 #include "ui/controller/ControllerWindow.h"
 #include "ui/texts/WindowSettings.h"
 #include "updates/UpdateStatus.h"
@@ -203,6 +204,8 @@ public:
     const WindowSettings& windowSettings() const noexcept { return settings; }
     /** The window, made once; its native host only from the first show. */
     ControllerWindow& mainWindow() noexcept { return *window; }
+    /** The window's face: the whole content of the main window. */
+    TolvenFace& windowFace() noexcept { return *face; }
     /** The text the follower's link last told, kept 8 s. */
     const juce::String& linkInfo() const noexcept { return linkInfoText; }
     bool quitPending() const noexcept { return !quitReasons.isEmpty(); }
@@ -280,6 +283,7 @@ private:
     bool windowClosedFlag = false;
     bool settingsPageOpen = false;
     bool started = false;
+    std::unique_ptr<TolvenFace> face;
     std::unique_ptr<ControllerWindow> window;
     std::unique_ptr<quorlin::platform::TolvenStatusItem> statusItem;
 

@@ -8,6 +8,8 @@
 
 #include <X11/Xlib.h>
 
+#include <functional>
+
 using namespace quorlin::tolven;
 using test::ChildProgram;
 
@@ -65,6 +67,43 @@ struct ProgramOnScreen : ::testing::Test
     }
 
     juce::String log() const { return home.dataFolder().getChildFile ("tolven.log").loadFileAsString(); }
+
+    /** The screen once `ready` says so (or the last grab after 10 s). */
+    juce::Image grabWhen (const juce::String&, const std::function<bool (const juce::Image&)>& ready) const
+    {
+        const auto grab = home.home().getChildFile ("grab.png");
+        juce::Image screen;
+        test::waitUntil (
+            [&]
+            {
+                tool ({"import", "-window", "root", grab.getFullPathName()});
+                screen = juce::ImageFileFormat::loadFrom (grab);
+                return screen.isValid() && ready (screen);
+            },
+            10000);
+        return screen;
+    }
+
+    /** The face's stock colours at the window's top-left: its background, the rule under the
+        header, the outline and the meter's bar (326, 106, 6, 132). */
+    static void expectStockFace (const juce::Image& screen, juce::Point<int> at, juce::uint32 background,
+                                 juce::uint32 rule, juce::uint32 outline, juce::uint32 meter)
+    {
+        const auto pixel = [&] (int x, int y) { return screen.getPixelAt (at.x + x, at.y + y); };
+        EXPECT_EQ (pixel (200, 400), juce::Colour (background));
+        EXPECT_EQ (pixel (2, 300), juce::Colour (background));
+        EXPECT_EQ (pixel (200, 49), juce::Colour (rule));
+        EXPECT_EQ (pixel (200, 48), juce::Colour (background));
+        EXPECT_EQ (pixel (0, 300), juce::Colour (outline));
+        EXPECT_EQ (pixel (403, 500), juce::Colour (outline));
+        EXPECT_EQ (pixel (200, 759), juce::Colour (outline));
+        for (auto [x, y] : {std::pair{326, 106}, std::pair{331, 237}, std::pair{328, 170}})
+            EXPECT_EQ (pixel (x, y), juce::Colour (meter)) << x << "," << y;
+        EXPECT_EQ (pixel (325, 170), juce::Colour (background));
+        EXPECT_EQ (pixel (332, 170), juce::Colour (background));
+        EXPECT_EQ (pixel (328, 105), juce::Colour (background));
+        EXPECT_EQ (pixel (328, 238), juce::Colour (background));
+    }
 };
 
 /** An X server of its own, for screens the test command's display doesn't have. */
@@ -111,21 +150,13 @@ TEST_F (ProgramOnScreen, AFreshStartMapsTheWindowCentredAtItsSize)
     ASSERT_TRUE (id.isNotEmpty()) << log();
     EXPECT_EQ (geometry (id), "404x760+438+132");
 
-    // A first start has the dark look: the window's background fills it.
-    const auto grab = home.home().getChildFile ("grab.png");
-    juce::Image screen;
-    test::waitUntil (
-        [&]
-        {
-            tool ({"import", "-window", "root", grab.getFullPathName()});
-            screen = juce::ImageFileFormat::loadFrom (grab);
-            return screen.isValid() && screen.getPixelAt (640, 512) == juce::Colour (0xff22242a);
-        },
-        10000);
+    // A first start has the dark look: the face fills the window with the dark stock set, its
+    // header rule at y 49, its outline and the meter's empty bar.
+    const auto screen = grabWhen (id, [] (const juce::Image& image)
+                                  { return image.getPixelAt (438 + 200, 132 + 400) == juce::Colour (0xff060606); });
     ASSERT_TRUE (screen.isValid());
-    EXPECT_EQ (screen.getPixelAt (640, 512), juce::Colour (0xff22242a));
-    EXPECT_EQ (screen.getPixelAt (440, 134), juce::Colour (0xff22242a));
-    EXPECT_NE (screen.getPixelAt (436, 130), juce::Colour (0xff22242a)) << "outside the window";
+    expectStockFace (screen, {438, 132}, 0xff060606, 0xff2e2e2e, 0xff3c3c3c, 0xff2e2e2e);
+    EXPECT_NE (screen.getPixelAt (436, 130), juce::Colour (0xff060606)) << "outside the window";
     EXPECT_FALSE (tool ({"xwininfo", "-id", id}).contains ("Override Redirect State: yes"));
 
     halverin.askToQuit();
@@ -134,6 +165,25 @@ TEST_F (ProgramOnScreen, AFreshStartMapsTheWindowCentredAtItsSize)
     EXPECT_EQ (
         tool ({"jq", "-e", ".windowShape == \"narrow\" and .keepOnTop == false", windowFile.getFullPathName()}).trim(),
         "true");
+}
+
+TEST_F (ProgramOnScreen, AStoredLightLookShowsTheLightFace)
+{
+    home.dataFolder().createDirectory();
+    windowFile.replaceWithText (R"({"look": "light", "windowShape": "narrow"})");
+    ChildProgram halverin (program, {}, home.environment());
+    ASSERT_TRUE (halverin.start());
+    const auto id = mainWindow (halverin);
+    ASSERT_TRUE (id.isNotEmpty()) << log();
+    ASSERT_EQ (geometry (id), "404x760+438+132");
+
+    const auto screen = grabWhen (id, [] (const juce::Image& image)
+                                  { return image.getPixelAt (438 + 200, 132 + 400) == juce::Colour (0xfff7f7f4); });
+    ASSERT_TRUE (screen.isValid());
+    expectStockFace (screen, {438, 132}, 0xfff7f7f4, 0xffd6d6d1, 0xff0a0a0a, 0xffd6d6d1);
+
+    halverin.askToQuit();
+    EXPECT_EQ (halverin.waitForExit (20000), 0);
 }
 
 TEST_F (ProgramOnScreen, AStoredKeepOnTopOpensAFloatingWindow)

@@ -90,6 +90,38 @@ TEST_F (TolvenControllerTest, ShowingTheWindowClearsTheClosedFlag)
     EXPECT_FALSE (controller.windowClosedByUser());
 }
 
+TEST_F (TolvenControllerTest, TheFaceIsTheWindowAndItsCloseButtonHidesIt)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    home.dataFolder().createDirectory();
+    windowFile.replaceWithText ("{\"windowShape\": \"narrow\"}");
+    TolvenSession session (sessionSetup());
+    TolvenFollow follow (session, {});
+    auto setup = controllerSetup();
+    setup.realProgram = true;
+    ui::TolvenController controller (session, follow, setup);
+
+    controller.showWindow (true);
+    ASSERT_TRUE (controller.windowVisible());
+    auto& face = controller.windowFace();
+    EXPECT_EQ (face.getParentComponent(), &controller.mainWindow().content());
+    EXPECT_EQ (face.getWidth(), 404);
+    EXPECT_EQ (face.getHeight(), 760);
+    EXPECT_EQ (face.modeWidth(), 404);
+    EXPECT_TRUE (face.isShowing());
+
+    // The face's close zone hides the window and remembers that the user closed it.
+    const auto close = face.zoneBounds ("close");
+    ASSERT_FALSE (close.isEmpty());
+    const auto* zone = face.zoneAt (close.getCentre());
+    ASSERT_NE (zone, nullptr);
+    face.fireZone (*zone, close.getCentre().roundToInt());
+    EXPECT_FALSE (controller.windowVisible());
+    EXPECT_TRUE (controller.windowClosedByUser());
+}
+
 TEST_F (TolvenControllerTest, APluginWindowOpensOnceAndStaysOnTop)
 {
     if (std::getenv ("DISPLAY") == nullptr)

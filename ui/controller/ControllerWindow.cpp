@@ -1,5 +1,7 @@
 #include "ui/controller/ControllerWindow.h"
 
+#include "ui/TolvenFace.h"
+
 #include "app/base/TolvenLog.h"
 #include "app/platform/PlatformFactories.h"
 #include "app/platform/WinTolvenWindowHost.h"
@@ -89,7 +91,26 @@ void ControllerWindow::storeSettings (WindowSettings& settings) const
 
 juce::Point<int> ControllerWindow::modeSize() const
 {
+    if (face != nullptr)
+        return {face->modeWidth(), face->modeHeight()};
     return faceModeSize (isWide, inStrip, false, stripTextsWidth);
+}
+
+void ControllerWindow::setFace (TolvenFace* newFace)
+{
+    if (face != nullptr)
+        windowContent->removeChildComponent (face);
+
+    face = newFace;
+
+    if (face != nullptr)
+    {
+        face->setWide (isWide);
+        face->setStrip (inStrip);
+        windowContent->addAndMakeVisible (face);
+    }
+
+    layout();
 }
 
 void ControllerWindow::makeHost()
@@ -106,7 +127,9 @@ void ControllerWindow::makeHost()
     // The content is a child of the host's window and takes the pointer itself: nothing of the
     // host's report is handed on a second time.
     callbacks.onMouse = [] (quorlin::platform::TolvenMouse, float, float, bool) {};
-    callbacks.isDragArea = [] (float, float) { return true; };
+    // The window moves by a press where the face has nothing to click.
+    callbacks.isDragArea = [this] (float x, float y)
+    { return face == nullptr || face->zoneAt (juce::Point<float> (x, y) / (float)scaleUsed) == nullptr; };
     callbacks.onClose = [this]
     {
         if (hooks.onClose)
@@ -308,6 +331,12 @@ void ControllerWindow::layout()
         shapeDecided = true;
     }
 
+    if (face != nullptr)
+    {
+        face->setWide (isWide);
+        face->setStrip (inStrip);
+    }
+
     const auto size = modeSize();
     const auto windowFit = fitWindow (size, scaleChosen, area, windowScreenScale(), false);
     scaleUsed = windowFit.scale;
@@ -315,6 +344,13 @@ void ControllerWindow::layout()
     lastFaceSize = size;
 
     windowContent->setSize (windowFit.size.pixelWidth, windowFit.size.pixelHeight);
+
+    if (face != nullptr)
+    {
+        face->setTopLeftPosition (0, 0);
+        face->setTransform (juce::AffineTransform::scale ((float)scaleUsed));
+        face->setFitCount (fit);
+    }
 
     if (host == nullptr)
         return;

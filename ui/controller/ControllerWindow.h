@@ -12,6 +12,8 @@
 namespace quorlin::tolven::ui
 {
 
+class TolvenFace;
+
 /** Makes the native window: (width, height, keep on top, callbacks); none when it can't. */
 using WindowHostFactory = std::function<std::unique_ptr<quorlin::platform::TolvenWindowHost> (
     int width, int height, bool keepOnTop, quorlin::platform::TolvenWindowHost::Callbacks callbacks)>;
@@ -70,6 +72,10 @@ public:
     quorlin::platform::TolvenWindowHost* nativeHost() const noexcept { return host.get(); }
     juce::Component& content() noexcept;
 
+    /** Puts the face (not owned) into the window as its whole content, at its mode's size and
+        the window's scale; the window's shape and strip become the face's modes. */
+    void setFace (TolvenFace* face);
+
     bool wide() const noexcept { return isWide; }
     bool strip() const noexcept { return inStrip; }
     bool keepOnTop() const noexcept { return onTop; }
@@ -95,6 +101,7 @@ private:
     juce::Point<int> modeSize() const;
 
     Hooks hooks;
+    TolvenFace* face = nullptr;
     std::unique_ptr<Content> windowContent;
     std::unique_ptr<quorlin::platform::TolvenWindowHost> host;
     WindowSettings stored;

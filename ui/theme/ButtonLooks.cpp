@@ -93,7 +93,8 @@ void drawSwitch (juce::Graphics& g, juce::Rectangle<float> rect, const ButtonCol
     const auto i = grid.devicePixels (3.0f);
     const auto k = juce::jmax (hd - 2.0f * i, 1.0f);
     const juce::Rectangle<float> track (x0, y0, wd / s, hd / s);
-    const juce::Rectangle<float> knob (x0 + i / s + std::round ((wd - 2.0f * i - k) * p * s) / s, y0 + i / s, k / s,
+    // wd, i and k are device pixels already: the travel is not scaled again.
+    const juce::Rectangle<float> knob (x0 + i / s + std::round ((wd - 2.0f * i - k) * p) / s, y0 + i / s, k / s,
                                        k / s);
 
     if (disabled)

@@ -74,6 +74,20 @@ struct Notice
     juce::String putAwayKey;
 };
 
+/** A note of the window's words tied to one tab of the face (0 plug-ins, 1 sends, 2 input). */
+struct TabNote
+{
+    int32_t tab = 0;
+    juce::String faceText;
+    juce::String windowText;
+    juce::String title;
+    juce::String text;
+    juce::String button;
+    juce::String key;
+    int32_t number = 0;
+    std::vector<int32_t> numbers;
+};
+
 /** What a pill's menu entry or click does. */
 enum class PillCommand : int32_t
 {
@@ -140,7 +154,62 @@ struct ListRow
     bool canUseAnother = false;
     bool isSend = false;
     Pill pill;
+
+    /** Which field of a page row was clicked, carried in `action`. */
+    enum class Link : int32_t
+    {
+        none = 0,
+        saveChainAsPreset = 1,
+        newPreset = 2,
+        addPlugin = 3,
+        useForTracksNamed = 4,
+        presetName = 5,
+        defaultPreset = 6,
+        units = 7,
+        trackNames = 8,
+        songOrProject = 9,
+        useOfferedProject = 10,
+        level = 11,
+        reverb = 12,
+        tuner = 13,
+        tunerPitch = 14,
+        limiter = 15,
+        useDawSettings = 16,
+        scriptFolderAndDriver = 17,
+        scriptFolder = 18,
+        showOrHideSteps = 19,
+        watchHow = 20,
+        muteTheTrack = 21,
+        moreHelp = 22,
+        everyStepOnOnePage = 23,
+        oneStepAtATime = 24,
+        tryItAgain = 25,
+        setUpStep = 26
+    };
+
+    bool stateFlag = false; // item rows: `state` is 2
+    int32_t state = 0;      // item rows: the pill's state number
+    bool hasSwitch = false;
+    bool switchOn = false;
+    bool canReload = false;
+    bool canPick = false;
+    int32_t index = -1; // place in its list; -2 on the effect page's row that follows the DAW's settings
+    juce::String key;   // a picture or video name, or an effect-page setting's second text
+    juce::String secondKey;
+    bool presetPluginRow = false;
+    bool inMultiList = false;
+    bool presetListRow = false;
+    int32_t noteStyle = 0; // 1 the effect page's explainer, 2 a help note of the headphone settings
+    bool foldable = false;
+    juce::String failureDetail;
+    juce::String failureFolder;
+    int32_t tone = 0;    // a device's name: 0 normal, 1 muted, 2 secondary, 3 and more faint
+    bool folded = false; // a foldable note starts folded
 };
+
+static_assert ((int32_t)ListRow::Link::level == 11 && (int32_t)ListRow::Link::limiter == 15 &&
+                   (int32_t)ListRow::Link::setUpStep == 26,
+               "a page row's link travels in its action as these numbers");
 
 /** One choice of a settings row. */
 struct SettingChoice
@@ -161,6 +230,8 @@ struct SettingRow
     bool on = false;
     bool attention = false;
     std::vector<SettingChoice> choices;
+    juce::String value; // its value words
+    juce::String note;  // on the DAW row a note picks the script path
 };
 
 } // namespace quorlin::tolven

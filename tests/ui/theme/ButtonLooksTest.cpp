@@ -104,6 +104,21 @@ namespace
         EXPECT_EQ (knobTop, 10 + 6) << canvas.keep ("switch");
     }
 
+    TEST (ButtonLooksTest, AtScale2AnOnKnobStaysInsideItsTrack)
+    {
+        Canvas canvas (120, 60);
+        canvas.paint (2.0f, {},
+                      [] (juce::Graphics& g) {
+                          drawSwitch (g, {5.0f, 5.0f, 36.0f, 20.0f}, colours, 1.0f, false, false);
+                      });
+        // The track spans device x 10 to 81; the knob, 28 wide, ends 6 inside its right end.
+        EXPECT_EQ (canvas.image.getPixelAt (68, 30), colours.onInk) << canvas.keep ("switch");
+        EXPECT_EQ (canvas.image.getPixelAt (48, 30), colours.onInk);
+        EXPECT_EQ (canvas.image.getPixelAt (78, 30), colours.ink);
+        EXPECT_EQ (canvas.image.getPixelAt (40, 30), colours.ink);
+        EXPECT_EQ (canvas.image.getPixelAt (90, 30).getAlpha(), 0);
+    }
+
     TEST (ButtonLooksTest, FocusRingsLieInsideOrStandOff)
     {
         struct Case

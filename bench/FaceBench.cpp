@@ -1,0 +1,64 @@
+// The main face on the message thread, as shares of one frame: a whole paint in each mode at
+// the scales 1 and 2, and a re-layout of a list of 10, 100 and 1000 rows.
+
+#include "bench/FrameShare.h"
+#include "ui/TolvenFace.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+FaceState stateWithRows (int count)
+{
+    auto state = faceStateDefaults();
+    state.playing = true;
+    state.trackCount = 1;
+    state.figure = "4.2";
+    state.figureUnit = "ms";
+    state.statusWord = "On";
+    state.canAddPlugin = true;
+    for (int i = 0; i < count; ++i)
+    {
+        FaceRow row;
+        row.name = "Plug-in " + juce::String (i + 1);
+        row.hasSwitch = true;
+        row.on = i % 3 != 0;
+        state.rows.push_back (row);
+    }
+    return state;
+}
+
+// Modes: 0 normal, 1 wide, 2 strip, 3 panel.
+void PaintFull (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto mode = (int)state.range (0);
+    const auto scale = (float)state.range (1);
+    ui::TolvenFace face;
+    face.showState (stateWithRows (12));
+    face.setWide (mode == 1);
+    face.setStrip (mode == 2);
+    face.setPanelMode (mode == 3);
+
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float)face.getWidth() * scale),
+                       juce::roundToInt ((float)face.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    bench::measureFrameShare (state, [&] { face.paint (g); });
+}
+BENCHMARK (PaintFull)
+    ->ArgsProduct ({{0, 1, 2, 3}, {1, 2}})
+    ->ArgNames ({"mode", "scale"})
+    ->Name ("face_bench/PaintFull");
+
+void Relayout (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    ui::TolvenFace face;
+    face.showState (stateWithRows ((int)state.range (0)));
+    bench::measureFrameShare (state, [&] { face.requestLayout(); });
+}
+BENCHMARK (Relayout)->Arg (10)->Arg (100)->Arg (1000)->ArgName ("rows")->Name ("face_bench/Relayout");
+} // namespace

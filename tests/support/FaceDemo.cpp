@@ -1,0 +1,132 @@
+// build/bin/face_demo: the main window's face for a state file, in a mode and at a scale.
+// `face_demo [--state <file.json>] [--mode normal|wide|strip|panel] [--scale <s>]
+// [--appearance dark|light] [--png <file>]` paints it off screen to the PNG and exits; without
+// --png it opens a window and prints every callback the face makes, one per line.
+
+#include "tests/support/FaceRecorder.h"
+#include "ui/Theme.h"
+#include "ui/TolvenFace.h"
+#include "ui/TolvenLookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <clocale>
+#include <iostream>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+/** Holds the face at its mode's size and the chosen scale. */
+class FaceHolder : public juce::Component
+{
+public:
+    FaceHolder (ui::TolvenFace& f, float s) : face (f), scale (s)
+    {
+        addAndMakeVisible (face);
+        face.setTransform (juce::AffineTransform::scale (scale));
+        setSize (juce::roundToInt ((float)face.getWidth() * scale), juce::roundToInt ((float)face.getHeight() * scale));
+    }
+
+private:
+    ui::TolvenFace& face;
+    float scale;
+};
+
+class FaceDemoApp : public juce::JUCEApplication
+{
+public:
+    const juce::String getApplicationName() override { return "face_demo"; }
+    const juce::String getApplicationVersion() override { return "1"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+
+    void initialise (const juce::String& commandLine) override
+    {
+        std::setlocale (LC_ALL, "C.UTF-8");
+        juce::Desktop::getInstance().setDefaultLookAndFeel (&lookAndFeel);
+        const auto args = juce::StringArray::fromTokens (commandLine, true);
+        const auto valueOf = [&] (const char* name)
+        {
+            const auto at = args.indexOf (name);
+            return at >= 0 && at + 1 < args.size() ? args[at + 1].unquoted() : juce::String();
+        };
+
+        if (const auto appearance = valueOf ("--appearance"); appearance.isNotEmpty())
+            ui::setAppearanceOverride (appearance == "light" ? ui::Appearance::light : ui::Appearance::dark);
+
+        face = std::make_unique<ui::TolvenFace>();
+        recorder.onLine = [] (const juce::String& line) { std::cout << line << std::endl; };
+        recorder.wire (*face);
+
+        if (const auto stateFile = valueOf ("--state"); stateFile.isNotEmpty())
+        {
+            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (stateFile);
+            if (!file.existsAsFile())
+            {
+                std::cerr << "face_demo: no state file " << file.getFullPathName() << std::endl;
+                setApplicationReturnValue (2);
+                quit();
+                return;
+            }
+            face->showState (test::faceStateFromJson (file.loadFileAsString()));
+        }
+
+        const auto mode = valueOf ("--mode");
+        face->setWide (mode == "wide");
+        face->setStrip (mode == "strip");
+        face->setPanelMode (mode == "panel");
+
+        const auto scale =
+            valueOf ("--scale").isNotEmpty() ? juce::jlimit (0.5f, 4.0f, valueOf ("--scale").getFloatValue()) : 1.0f;
+
+        if (const auto png = valueOf ("--png"); png.isNotEmpty())
+        {
+            // Painted as the window paints it: the face scaled inside its holder.
+            FaceHolder still (*face, scale);
+            juce::Image image (juce::Image::ARGB, still.getWidth(), still.getHeight(), true);
+            {
+                juce::Graphics g (image);
+                still.paintEntireComponent (g, false);
+            }
+            juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (png));
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            setApplicationReturnValue (juce::PNGImageFormat().writeImageToStream (image, out) ? 0 : 1);
+            quit();
+            return;
+        }
+
+        holder = std::make_unique<FaceHolder> (*face, scale);
+        window = std::make_unique<juce::DocumentWindow> ("face_demo", juce::Colours::black, 0);
+        window->setUsingNativeTitleBar (true);
+        window->setContentNonOwned (holder.get(), true);
+        window->centreWithSize (holder->getWidth(), holder->getHeight());
+        window->setVisible (true);
+        face->setOnScreen (true);
+        face->onClose = [this]
+        {
+            recorder.record ("onClose");
+            quit();
+        };
+    }
+
+    void shutdown() override
+    {
+        window.reset();
+        holder.reset();
+        face.reset();
+        juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
+    }
+
+    void systemRequestedQuit() override { quit(); }
+
+private:
+    ui::TolvenLookAndFeel lookAndFeel;
+    test::RecordingController recorder;
+    std::unique_ptr<ui::TolvenFace> face;
+    std::unique_ptr<FaceHolder> holder;
+    std::unique_ptr<juce::DocumentWindow> window;
+};
+} // namespace
+
+START_JUCE_APPLICATION (FaceDemoApp)

@@ -1,0 +1,908 @@
+#include "tests/support/MessageLoop.h"
+#include "tests/support/PythonJson.h"
+#include "tests/support/TemporaryHome.h"
+#include "tests/ui/FaceFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+    using ui::TolvenFace;
+    namespace zk = ui::zoneKind;
+
+    /** A face on a desktop window of its own, shown, so that its tweens run on the manual clock. */
+    struct ShownFaceTest : FaceFixture
+    {
+        void SetUp() override
+        {
+            if (std::getenv ("DISPLAY") == nullptr)
+                GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+            face->addToDesktop (0);
+            face->setVisible (true);
+            face->setOnScreen (true);
+        }
+    };
+
+    ui::FacePage facePageFor (int index, int count, juce::String title = "Gate")
+    {
+        ui::FacePage page;
+        page.title = title;
+        page.identity = title + juce::String (index);
+        page.pageIndex = index;
+        page.pageCount = count;
+        page.effect = ui::FacePage::Effect::ofChain;
+        return page;
+    }
+} // namespace
+
+// ---- The face object -------------------------------------------------------------------------
+
+TEST_F (FaceFixture, FaceObjectANewFaceIs404By760AndEachModeHasItsSize)
+{
+    EXPECT_EQ (face->getWidth(), 404);
+    EXPECT_EQ (face->getHeight(), 760);
+    EXPECT_FALSE (face->isOpaque() && TolvenFace::roundedCorners());
+
+    face->setWide (true);
+    EXPECT_EQ (face->getBounds().getWidth(), 740);
+    EXPECT_EQ (face->getHeight(), 624);
+    face->setStrip (true);
+    EXPECT_EQ (face->getHeight(), 50);
+    EXPECT_EQ (face->getWidth(), face->stripWidth() + 570);
+    face->setPanelMode (true);
+    EXPECT_EQ (face->getWidth(), 404);
+    EXPECT_EQ (face->getHeight(), 383);
+}
+
+TEST_F (FaceFixture, FaceObjectTurningTheStripOnClosesTheSettingsPage)
+{
+    face->setSettingsOpen (true);
+    ASSERT_TRUE (face->isSettingsOpen());
+    face->setStrip (true);
+    EXPECT_FALSE (face->isSettingsOpen());
+    face->setStrip (false);
+    EXPECT_FALSE (face->isSettingsOpen());
+
+    // Nor does the panel ever show it.
+    face->setPanelMode (true);
+    face->setSettingsOpen (true);
+    EXPECT_FALSE (face->isSettingsOpen());
+}
+
+TEST_F (FaceFixture, FaceObjectAccentsZeroAndOneShowViolet)
+{
+    face->setAccent (ui::FaceAccent::violet);
+    const auto violet = face->faceColours().accent;
+
+    for (auto accent : {ui::FaceAccent::lime, ui::FaceAccent::cyan})
+    {
+        face->setAccent (accent);
+        EXPECT_EQ (face->currentAccent(), ui::FaceAccent::violet);
+        EXPECT_EQ (face->faceColours().accent, violet);
+    }
+
+    face->setAccent (ui::FaceAccent::blue);
+    EXPECT_EQ (face->currentAccent(), ui::FaceAccent::blue);
+}
+
+TEST_F (FaceFixture, FaceObjectTheStripTextWidthIsKeptAndHasItsFloor)
+{
+    const auto width = TolvenFace::stripTextWidth();
+    EXPECT_GE (width, 48);
+    EXPECT_EQ (TolvenFace::stripTextWidth(), width);
+}
+
+TEST_F (ShownFaceTest, FaceObjectTheSameStateTwiceStartsNoTween)
+{
+    const auto state = faceStateFile ("chain.json");
+    face->showState (state);
+    clock.advance (1000);
+    face->showState (state);
+
+    for (int i = 0; i < 9; ++i)
+        EXPECT_FALSE (face->tween (i).isRunning()) << "tween " << i;
+}
+
+TEST_F (ShownFaceTest, FaceObjectARowThatSwitchedFlashes)
+{
+    auto state = faceStateFile ("chain.json");
+    face->showState (state);
+    state.rows[1].on = true;
+    face->showState (state);
+    EXPECT_TRUE (face->tween (7).isRunning());
+    clock.advance (200);
+    EXPECT_FALSE (face->tween (7).isRunning());
+}
+
+TEST_F (ShownFaceTest, FaceObjectAnUnconfirmedSourcePickIsDroppedAfterThreeSeconds)
+{
+    const auto state = faceStateFile ("chain.json");
+    face->showState (state);
+    fire ("source:2");
+    EXPECT_EQ (face->pendingSourcePick(), 2);
+    EXPECT_EQ (face->sourceSwitchPosition(), 2.0f);
+
+    // The state still says Track: the switch holds the pick for a while.
+    clock.advance (1000);
+    face->showState (state);
+    EXPECT_EQ (face->pendingSourcePick(), 2);
+    EXPECT_EQ (face->tween (0).to, 2.0f);
+
+    clock.advance (2100);
+    face->showState (state);
+    EXPECT_EQ (face->pendingSourcePick(), -1);
+    EXPECT_EQ (face->tween (0).to, 0.0f);
+}
+
+TEST_F (ShownFaceTest, FaceObjectPagesSlideInByTheirOrder)
+{
+    face->showState (faceStateFile ("chain.json"));
+    auto& child = face->effectPageChild();
+
+    face->setPage (facePageFor (2, 5));
+    EXPECT_EQ (face->pageSlideDirection(), 0);
+    EXPECT_EQ (child.getTransform().getTranslationX(), 24.0f) << "a page opened from none enters from the right";
+    EXPECT_EQ (child.getAlpha(), 0.0f);
+    clock.advance (200);
+    EXPECT_TRUE (child.getTransform().isIdentity());
+    EXPECT_EQ (child.getAlpha(), 1.0f);
+
+    face->setPage (facePageFor (3, 5));
+    EXPECT_EQ (child.getTransform().getTranslationY(), 16.0f);
+    clock.advance (200);
+    face->setPage (facePageFor (2, 5));
+    EXPECT_EQ (child.getTransform().getTranslationY(), -16.0f);
+    clock.advance (200);
+
+    // Closing slides the page out to the right, then tells the controller.
+    face->setPage (std::nullopt);
+    clock.advance (90);
+    EXPECT_GT (child.getTransform().getTranslationX(), 0.0f);
+    clock.advance (200);
+    EXPECT_FALSE (child.isVisible());
+    EXPECT_TRUE (controller.calls.contains ("onPageClosed"));
+    EXPECT_TRUE (controller.calls.contains ("onFadeOutDone"));
+}
+
+TEST_F (ShownFaceTest, FaceObjectAListPageShowsItsRowsInTheChainList)
+{
+    face->showState (faceStateFile ("chain.json"));
+    auto list = facePageFor (-1, 0, "Presets");
+    list.effect = ui::FacePage::Effect::none;
+    list.hasList = true;
+    list.listId = "presets";
+    ListRow row;
+    row.kind = 6;
+    row.title = "Warm vocal";
+    list.rows = {row, row};
+    face->setPage (list);
+
+    auto& chainList = face->chainListChild();
+    EXPECT_TRUE (chainList.isVisible());
+    EXPECT_FALSE (face->effectPageChild().isVisible());
+    EXPECT_EQ (chainList.rows().size(), 2u);
+    EXPECT_EQ (chainList.getBounds(), juce::Rectangle<int> (1, 99, 396, 551));
+
+    face->setPage (std::nullopt);
+    clock.advance (300);
+    EXPECT_FALSE (chainList.isVisible());
+    EXPECT_TRUE (chainList.getTransform().isIdentity());
+    EXPECT_TRUE (controller.calls.contains ("onPageClosed"));
+}
+
+TEST_F (ShownFaceTest, FaceObjectItsHandlerIsAGroupNamedForTheProgram)
+{
+    auto* handler = face->getAccessibilityHandler();
+    ASSERT_NE (handler, nullptr);
+    EXPECT_EQ (handler->getRole(), juce::AccessibilityRole::group);
+    EXPECT_EQ (handler->getTitle(), "HALVERIN");
+    EXPECT_FALSE (handler->getActions().contains (juce::AccessibilityActionType::press));
+}
+
+TEST_F (FaceFixture, FaceObjectRoundedCornersClipThePaintWhenForced)
+{
+    EXPECT_FALSE (TolvenFace::roundedCorners()) << "this build's windows are square";
+    EXPECT_TRUE (face->isOpaque());
+
+    TolvenFace::roundedCorners() = true;
+    TolvenFace rounded;
+    TolvenFace::roundedCorners() = false;
+    EXPECT_FALSE (rounded.isOpaque());
+
+    juce::Image image (juce::Image::ARGB, 404, 760, true);
+    {
+        juce::Graphics g (image);
+        TolvenFace::roundedCorners() = true;
+        rounded.paint (g);
+        TolvenFace::roundedCorners() = false;
+    }
+    EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (200, 400), rounded.faceColours().background);
+}
+
+TEST_F (FaceFixture, FaceObjectACustomBackgroundIsWrittenInUpperCaseHex)
+{
+    ui::applyCustomBackground (juce::Colour (0xff1a2b3c), true);
+    FaceSettingRow background;
+    background.look = 5;
+    FaceSettingRow other;
+    other.look = 1;
+    face->setSettingRows ({background, other});
+    face->recolour();
+    ASSERT_EQ (face->shownSettings().size(), 2u);
+    EXPECT_EQ (face->shownSettings()[0].setting.value, "#1A2B3C");
+    EXPECT_TRUE (face->shownSettings()[1].setting.value.isEmpty());
+    EXPECT_EQ (face->faceColours().background, juce::Colour (0xff1a2b3c));
+
+    // Back to the stock look: the row loses the text.
+    ui::applyCustomBackground ({}, false);
+    ui::setAppearanceOverride (std::nullopt);
+    EXPECT_TRUE (face->shownSettings()[0].setting.value.isEmpty());
+}
+
+// ---- Relays ----------------------------------------------------------------------------------
+
+TEST_F (FaceFixture, FaceRelaysAFolderClickWithoutAFolderDoesNothing)
+{
+    ListRow row;
+    row.title = "Script";
+    face->listRowClicked (row, TolvenFace::ListRowPart::folder, {10, 10}, {});
+    EXPECT_TRUE (controller.calls.isEmpty());
+
+    row.failureFolder = "/home/me/Scripts";
+    face->listRowClicked (row, TolvenFace::ListRowPart::folder, {10, 10}, {});
+    EXPECT_EQ (controller.last(), "onOpenStepFolder /home/me/Scripts");
+}
+
+TEST_F (FaceFixture, FaceRelaysAListClickHoldsItsRowBandForTheCallOnly)
+{
+    face->setPage (facePageFor (0, 1));
+    juce::Rectangle<float> during;
+    controller.during = [&] { during = face->anchorArea; };
+
+    ListRow row;
+    row.title = "Gate";
+    face->listRowClicked (row, TolvenFace::ListRowPart::open, {40, 65}, {{0, 40, 396, 40}, {0, 80, 396, 40}});
+    const auto top = (float)face->effectPageChild().getY();
+    EXPECT_EQ (during, juce::Rectangle<float> (1, top + 40, 402, 40));
+    EXPECT_TRUE (face->anchorArea.isEmpty());
+    EXPECT_EQ (controller.last(), "onListRowClicked Gate 1 40," + juce::String (65 + (int)top));
+
+    // Outside every row the band ends 2 above the point.
+    face->listRowClicked (row, TolvenFace::ListRowPart::open, {40, 200}, {{0, 40, 396, 40}});
+    EXPECT_EQ (during, juce::Rectangle<float> (1, top + 158, 402, 40));
+}
+
+TEST_F (ShownFaceTest, FaceRelaysADeferredSourceChoiceWaitsForTheLoopAndNeverOutlivesTheFace)
+{
+    face->showState (faceStateFile ("chain.json"));
+    fire ("source:1");
+    EXPECT_FALSE (controller.calls.contains ("onSource 1")) << "deferred to the next turn of the loop";
+    runMessageLoopFor (50);
+    EXPECT_TRUE (controller.calls.contains ("onSource 1"));
+
+    controller.calls.clear();
+    fire ("source:2");
+    face.reset();
+    runMessageLoopFor (50);
+    EXPECT_TRUE (controller.calls.isEmpty()) << controller.calls.joinIntoString ("; ");
+}
+
+TEST_F (ShownFaceTest, FaceRelaysWithReducedMotionEveryFadeTargetTakesEffectAtOnce)
+{
+    auto state = faceStateFile ("chain.json");
+    face->showState (state);
+    state.rows[1].on = true;
+
+    motion::reducedMotion = true;
+    face->showState (state);
+    motion::reducedMotion = false;
+    EXPECT_EQ (face->fadeValue ("0:1:Compressor"), 1.0f);
+}
+
+TEST_F (ShownFaceTest, FaceRelaysAStallStepsTheFadesByATenthOfASecond)
+{
+    auto state = faceStateFile ("chain.json");
+    state.playing = false;
+    face->showState (state);
+    state.rows[1].on = true;
+    face->showState (state);
+    EXPECT_EQ (face->fadeValue ("0:1:Compressor"), 0.0f);
+    EXPECT_TRUE (face->isActive());
+    EXPECT_FALSE (face->isIdle());
+
+    // Half a second without a frame moves the fade as far as a tenth of a second would.
+    clock.advance (500);
+    EXPECT_NEAR (face->fadeValue ("0:1:Compressor"), 0.1f / 0.12f, 1e-4f);
+    clock.advance (100);
+    EXPECT_EQ (face->fadeValue ("0:1:Compressor"), 1.0f);
+    EXPECT_TRUE (face->isIdle());
+}
+
+TEST_F (ShownFaceTest, FaceRelaysScreenReadersReachTheZonesAndTheFocusRequestWaitsForTheLoop)
+{
+    face->showState (faceStateFile ("chain.json"));
+    const auto findStandIn = [&] (const juce::String& key) -> ui::AccessibleZone*
+    {
+        for (const auto& zone : face->accessibleZones())
+            if (zone->descriptor().key == key)
+                return zone.get();
+        return nullptr;
+    };
+
+    auto* settings = findStandIn ("settings");
+    ASSERT_NE (settings, nullptr);
+    auto* handler = settings->getAccessibilityHandler();
+    ASSERT_NE (handler, nullptr);
+    ASSERT_TRUE (handler->getActions().invoke (juce::AccessibilityActionType::press));
+    EXPECT_EQ (controller.last(), "onSettings");
+
+    auto* gate = findStandIn ("switch:0");
+    ASSERT_NE (gate, nullptr);
+    EXPECT_TRUE (gate->descriptor().checkable);
+    EXPECT_TRUE (gate->descriptor().checked);
+    EXPECT_EQ (findStandIn ("switch:1")->descriptor().checked, false);
+
+    ASSERT_TRUE (face->focusZoneNamed ("mute"));
+    EXPECT_EQ (face->currentZoneKey(), "mute");
+    face->askScreenReaderFocus();
+    face->askScreenReaderFocus();
+    EXPECT_TRUE (face->screenReaderFocusPending());
+    runMessageLoopFor (50);
+    EXPECT_FALSE (face->screenReaderFocusPending());
+
+    // A request that outlives its face does nothing.
+    face->askScreenReaderFocus();
+    face.reset();
+    runMessageLoopFor (50);
+}
+
+// ---- Display rows ----------------------------------------------------------------------------
+
+TEST_F (FaceFixture, DisplayRowsOfEachTab)
+{
+    const struct
+    {
+        const char* file;
+        int tab;
+        const char* names;
+    } cases[] = {
+        {"preset-empty.json", 0, "Add a plug-in"},
+        {"chain.json", 0, "Gate|Compressor|Broken Delay|Add a plug-in"},
+        {"chain.json", 1, "Reverb|Return A|Add a send"},
+        // No third tab unless the state offers input effects: tab 2 shows the chain.
+        {"chain.json", 2, "Gate|Compressor|Broken Delay|Add a plug-in"},
+        {"labels.json", 0, "Before|After|Gate"},
+    };
+
+    for (const auto& c : cases)
+    {
+        face->setListTab (0);
+        face->showState (faceStateFile (c.file));
+        face->setListTab (c.tab);
+        juce::StringArray names;
+        for (const auto& row : face->displayRows())
+            names.add (row.name);
+        EXPECT_EQ (names.joinIntoString ("|"), juce::String (c.names)) << c.file << " tab " << c.tab;
+    }
+
+    // Without a followed track the list is empty.
+    face->setListTab (0);
+    face->showState (faceStateDefaults());
+    EXPECT_TRUE (face->displayRows().empty());
+}
+
+TEST_F (FaceFixture, DisplayRowsPlacesOfLabelsAndTheLastRow)
+{
+    face->showState (faceStateFile ("labels.json"));
+    float total = 0.0f;
+    const auto places = face->rowPlaces (total);
+    ASSERT_EQ (places.size(), 3u);
+    EXPECT_EQ (places[0].top, 0.0f);
+    EXPECT_EQ (places[0].height, 30.0f);
+    EXPECT_EQ (places[1].top, 40.0f) << "30 + a 10 gap";
+    EXPECT_EQ (places[1].height, 30.0f);
+    EXPECT_EQ (places[2].top, 70.0f);
+    EXPECT_TRUE (places[2].last);
+    EXPECT_EQ (total, 111.0f) << "a list ending in a device row is 1 px taller";
+}
+
+// ---- Zone layout -----------------------------------------------------------------------------
+
+TEST_F (FaceFixture, ZoneLayoutHeaderButtonsInBothShapes)
+{
+    for (auto [wide, xs] : {std::pair{false, std::array<float, 4>{253, 287, 321, 355}},
+                            std::pair{true, std::array<float, 4>{589, 623, 657, 691}}})
+    {
+        face->setWide (wide);
+        const char* keys[] = {"settings", "shape", "minify", "close"};
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ (zone (keys[i]).bounds, juce::Rectangle<float> (xs[(size_t)i], 10, 30, 30))
+                << keys[i] << (wide ? " wide" : " normal");
+        }
+    }
+}
+
+TEST_F (FaceFixture, ZoneLayoutTabsShareTheColumn)
+{
+    auto state = faceStateFile ("chain.json");
+    const auto widths = [&]
+    {
+        juce::StringArray list;
+        for (const auto& tab : face->tabLayoutList())
+            list.add (juce::String (tab.bounds.getWidth()));
+        return list.joinIntoString ("/");
+    };
+
+    face->showState (state);
+    EXPECT_EQ (widths(), "201/201");
+    EXPECT_EQ (zone ("tab:1").bounds.getX(), 202.0f);
+    // The last tab's zone stops 6 short of the window's right edge, clear of the resize edge.
+    EXPECT_EQ (zone ("tab:1").bounds.getRight(), 398.0f);
+    EXPECT_FALSE (hasZone ("tab:2"));
+
+    state.inputShown = true;
+    face->showState (state);
+    EXPECT_EQ (widths(), "134/134/134");
+
+    face->setWide (true);
+    EXPECT_EQ (widths(), "136/136/136");
+    EXPECT_EQ (zone ("tab:0").bounds.getX(), 331.0f);
+    EXPECT_EQ (zone ("tab:2").bounds.getRight(), 734.0f);
+}
+
+TEST_F (FaceFixture, ZoneLayoutFooterAndSource)
+{
+    face->showState (faceStateFile ("chain.json"));
+    EXPECT_EQ (zone ("level").bounds, juce::Rectangle<float> (47, 717, 228, 28));
+    EXPECT_EQ (zone ("mute").bounds, juce::Rectangle<float> (355, 716, 30, 30));
+    EXPECT_EQ (zone ("levelicon").bounds, juce::Rectangle<float> (19, 717, 28, 28));
+    EXPECT_EQ (zone ("mute").help, "Mute what HALVERIN plays. Your DAW still records.");
+
+    // Three segments over 364 px: 121, 122 and 121.
+    EXPECT_EQ (zone ("source:0").bounds, juce::Rectangle<float> (20, 339, 121, 38));
+    EXPECT_EQ (zone ("source:1").bounds, juce::Rectangle<float> (141, 339, 122, 38));
+    EXPECT_EQ (zone ("source:2").bounds, juce::Rectangle<float> (263, 339, 121, 38));
+    EXPECT_EQ (zone ("source:1").help, "Where the plug-ins you hear come from.");
+}
+
+TEST_F (FaceFixture, ZoneLayoutTheStripWithoutATrack)
+{
+    face->setStrip (true);
+    juce::StringArray keys;
+    for (const auto& z : face->zones())
+        keys.add (juce::String (z.kind) + ":" + juce::String (z.index));
+    EXPECT_EQ (keys.joinIntoString (" "), "27:0 27:1 19:0 17:0");
+
+    face->showState (faceStateFile ("chain.json"));
+    EXPECT_TRUE (hasZone ("level"));
+    EXPECT_TRUE (hasZone ("mute"));
+}
+
+TEST_F (FaceFixture, ZoneLayoutThePageHeadersPlugInCount)
+{
+    face->showState (faceStateFile ("chain.json"));
+    face->setPage (facePageFor (1, 5, "A plug-in with a very long name indeed"));
+    EXPECT_EQ (zone ("pageup").help, "The plug-in before. Plug-in 2 of 5.");
+    EXPECT_EQ (zone ("pagedown").help, "The next plug-in. Plug-in 2 of 5.");
+    EXPECT_EQ (zone ("pagedown").bounds, juce::Rectangle<float> (355, 59, 30, 30));
+    EXPECT_EQ (zone ("pageup").bounds, juce::Rectangle<float> (317, 59, 30, 30));
+
+    face->setPage (facePageFor (0, 5));
+    EXPECT_FALSE (hasZone ("pageup"));
+    EXPECT_EQ (zone ("pagedown").help, "The next plug-in.");
+    face->setPage (facePageFor (4, 5));
+    EXPECT_FALSE (hasZone ("pagedown"));
+    EXPECT_EQ (zone ("back").bounds.getY(), 59.0f);
+}
+
+TEST_F (FaceFixture, ZoneLayoutTheSettingsPage)
+{
+    std::vector<FaceSettingRow> rows (4);
+    rows[0].look = 4;
+    rows[0].title = "Look";
+    rows[1].look = 2;
+    rows[1].title = "Appearance";
+    rows[1].more[0] = "Dark or light.";
+    rows[1].more[1] = "Your own background colour.";
+    rows[2].look = 3;
+    rows[2].title = "Accent";
+    rows[3].look = 1;
+    rows[3].title = "Start at login";
+    rows[3].setting.id = 7;
+    face->setSettingRows (rows);
+    face->setSettingsOpen (true);
+
+    EXPECT_EQ (zone ("back").help, "Back to the window.");
+    // The look choices end at R - 1 (371); the accent swatches' last at 346.
+    EXPECT_EQ (zone ("look:2").bounds.getRight(), 371.0f);
+    EXPECT_EQ (zone ("look:1").bounds.getRight(), zone ("look:2").bounds.getX());
+    EXPECT_EQ (zone ("look:2").help, "Your own background colour.");
+    EXPECT_EQ (zone ("look:0").help, "Dark or light.");
+    EXPECT_EQ (zone ("accent:6").bounds.getX(), 346.0f);
+    EXPECT_EQ (zone ("accent:5").bounds.getX(), 226.0f);
+    EXPECT_EQ (zone ("accent:5").bounds.getWidth(), 30.0f);
+    EXPECT_TRUE (hasZone ("setting:3"));
+    EXPECT_FALSE (hasZone ("setting:0")) << "headings take no zone";
+    EXPECT_FALSE (hasZone ("source:0"));
+
+    fire ("setting:3");
+    EXPECT_TRUE (controller.last().startsWith ("onSettingClicked 7 "));
+    fire ("look:1");
+    EXPECT_EQ (controller.last(), "onAppearance 1");
+
+    // Rows far down the page are out of view.
+    for (int i = 0; i < 20; ++i)
+    {
+        FaceSettingRow more;
+        more.look = 1;
+        more.title = "Row " + juce::String (i);
+        rows.push_back (more);
+    }
+    face->setSettingRows (rows);
+    EXPECT_FALSE (zone ("setting:4").offView);
+    EXPECT_TRUE (zone ("setting:23").offView);
+}
+
+TEST_F (FaceFixture, ZoneLayoutListsReadBackAsJsonInEveryMode)
+{
+    // Each case's zone list, kept beside the test's temporary files and read back by Python.
+    const auto chain = faceStateFile ("chain.json");
+    struct Case
+    {
+        const char* name;
+        std::function<void()> set;
+        const char* expected; // keys in added order, joined by "|" (resize edges have none)
+    };
+    const Case cases[] = {
+        {"normal", [&] { face->showState (chain); },
+         "|||settings|shape|minify|close|peak|levelicon|level|mute|tab:0|tab:1|source:0|source:1|source:2|name:0|"
+         "switch:0|name:1|switch:1|name:2|switch:2|add"},
+        {"wide", [&] { face->setWide (true); },
+         "|||settings|shape|minify|close|peak|levelicon|level|mute|tab:0|tab:1|source:0|source:1|source:2|name:0|"
+         "switch:0|name:1|switch:1|name:2|switch:2|add"},
+        {"strip", [&] { face->setStrip (true); }, "||level|mute|chain|expand"},
+        {"strip-without-track", [&] { face->showState (faceStateDefaults()); }, "||chain|expand"},
+        {"panel",
+         [&]
+         {
+             face->setStrip (false);
+             face->setWide (false);
+             face->showState (chain);
+             face->setPanelMode (true);
+         },
+         // No resize edges, header, ring or footer in the panel.
+         "tab:0|tab:1|source:0|source:1|source:2|name:0|switch:0|name:1|switch:1|name:2|switch:2|add"},
+        {"settings",
+         [&]
+         {
+             face->setPanelMode (false);
+             face->setSettingsOpen (true);
+         },
+         "|||settings|shape|minify|close|back|levelicon|level|mute"},
+        {"open-page", [&] { face->setPage (facePageFor (1, 5)); },
+         "|||settings|shape|minify|close|back|pageup|pagedown|levelicon|level|mute"},
+    };
+
+    const auto folder = processHome().getChildFile ("face-zones");
+    folder.createDirectory();
+    for (const auto& c : cases)
+    {
+        c.set();
+        const auto file = folder.getChildFile (juce::String (c.name) + ".json");
+        ASSERT_TRUE (file.replaceWithText (zoneListJson()));
+        const auto parsed = pythonJson (file);
+        ASSERT_FALSE (parsed.startsWith ("failed")) << c.name;
+
+        juce::var list;
+        ASSERT_TRUE (juce::JSON::parse (parsed, list).wasOk()) << c.name;
+        juce::StringArray keys;
+        for (const auto& entry : *list.getArray())
+            if (!(bool)entry["offView"])
+                keys.add (entry["key"].toString());
+        EXPECT_EQ (keys.joinIntoString ("|"), juce::String (c.expected)) << c.name << " in " << file.getFullPathName();
+    }
+}
+
+// ---- List row zones --------------------------------------------------------------------------
+
+TEST_F (FaceFixture, ListRowZonesSendsSplitAtTheRightEdge)
+{
+    face->showState (faceStateFile ("chain.json"));
+    face->setListTab (1);
+    const auto send = zone ("send:1");
+    const auto name = zone ("name:1");
+    EXPECT_EQ (send.bounds.getX(), 19.0f);
+    EXPECT_EQ (send.bounds.getRight(), 370.0f);
+    EXPECT_EQ (name.bounds.getX(), 370.0f);
+    EXPECT_EQ (name.bounds.getWidth(), 15.0f);
+    EXPECT_EQ (send.help, "Show the slider for Return A.");
+
+    fire ("send:1");
+    EXPECT_EQ (zone ("send:1").help, "Hide the slider.");
+    fire ("send:1");
+    EXPECT_EQ (zone ("send:1").help, "Show the slider for Return A.");
+}
+
+TEST_F (FaceFixture, ListRowZonesOutOfViewGoOffView)
+{
+    face->showState (faceStateFile ("many.json"));
+    const auto viewport = face->listViewportArea();
+    ASSERT_GT (viewport.getHeight(), 0.0f);
+    EXPECT_EQ (std::fmod (viewport.getHeight(), 40.0f), 0.0f);
+
+    for (const auto& layout : face->rowLayoutList())
+    {
+        const bool inView = layout.top + layout.height <= viewport.getBottom() + 0.5f;
+        const auto key = "switch:" + juce::String (layout.index);
+        const auto z = zone (key);
+        EXPECT_EQ (z.offView, !inView) << key;
+    }
+    EXPECT_FALSE (face->offViewZones().empty());
+}
+
+// ---- Firing ----------------------------------------------------------------------------------
+
+TEST_F (FaceFixture, FaceFireEveryKeyCallsItsCallback)
+{
+    face->showState (faceStateFile ("chain.json"));
+    const struct
+    {
+        const char* key;
+        const char* call;
+    } cases[] = {
+        {"settings", "onSettings"},
+        {"minify", "onStrip 1"},
+        {"close", "onClose"},
+        {"shape", "onWide 1"},
+        {"chain", ""},
+        {"mute", "onMute 1"},
+        {"switch:0", "onRowSwitch Gate"},
+        {"name:1", "onRowName Compressor"},
+        {"add", "onAddPlugin "},
+        {"source:2", "onSource 2"},
+        {"level", ""},
+        {"levelicon", ""},
+        {"peak", ""},
+    };
+
+    for (const auto& c : cases)
+    {
+        if (juce::String (c.key) == "chain")
+            continue; // the strip's zone
+        controller.calls.clear();
+        fire (c.key);
+        EXPECT_EQ (controller.calls.joinIntoString ("; "), juce::String (c.call)) << c.key;
+    }
+
+    face->setStrip (true);
+    controller.calls.clear();
+    fire ("chain");
+    fire ("expand");
+    EXPECT_EQ (controller.calls.joinIntoString ("; "),
+               "onOpenDropdown " + juce::String ((float)face->stripWidth() + 48 + 22 + 381) + ",10,70,30; onStrip 0");
+}
+
+TEST_F (FaceFixture, FaceFireSourceFiveIsThePreset)
+{
+    face->showState (faceStateFile ("chain.json"));
+    face->fireZone ({zk::source, {20, 339, 121, 38}, 5, {}, false}, {30, 350});
+    EXPECT_EQ (controller.last(), "onSource 2");
+}
+
+TEST_F (FaceFixture, FaceFireThePanelsMenuPointIsInWindowCoordinates)
+{
+    face->setPanelMode (true);
+    face->fireZone ({zk::addSend, {19, 300, 30, 40}, 0, {}, false}, {0, 0});
+    EXPECT_EQ (controller.last(), "onAddSend 19,66");
+}
+
+TEST_F (FaceFixture, FaceFireTheCustomAccentOpensThePickerByMouse)
+{
+    face->fireZone ({zk::accent, {300, 400, 30, 30}, 6, {}, false}, {310, 410});
+    EXPECT_EQ (controller.calls.joinIntoString ("; "), "onAccent 6; onPickColour 1 300,400,30,30");
+}
+
+TEST_F (FaceFixture, FaceFireAnchorsHoldDuringTheCallAndComeBackAfterAThrow)
+{
+    face->showState (faceStateFile ("chain.json"));
+    juce::Rectangle<float> row, own;
+    controller.during = [&]
+    {
+        row = face->fireRowArea;
+        own = face->fireZoneArea;
+    };
+    const auto z = zone ("switch:0");
+    fire ("switch:0");
+    EXPECT_EQ (row, juce::Rectangle<float> (1, z.bounds.getY(), 402, z.bounds.getHeight()));
+    EXPECT_EQ (own, z.bounds);
+    EXPECT_TRUE (face->fireRowArea.isEmpty());
+    EXPECT_TRUE (face->fireZoneArea.isEmpty());
+
+    controller.during = [] { throw std::runtime_error ("the controller failed"); };
+    EXPECT_THROW (fire ("close"), std::runtime_error);
+    EXPECT_TRUE (face->fireRowArea.isEmpty());
+    EXPECT_TRUE (face->fireZoneArea.isEmpty());
+}
+
+TEST_F (FaceFixture, FaceFireACallbackThatReLaysTheFaceLeavesFireClean)
+{
+    // The controller answers a switch with a new state that has no rows at all: the zone and
+    // the row the face fired from are gone by the time the callback returns.
+    face->showState (faceStateFile ("chain.json"));
+    controller.during = [&]
+    {
+        controller.during = nullptr;
+        face->showState (faceStateDefaults());
+    };
+    fire ("switch:2");
+    EXPECT_EQ (controller.last(), "onRowSwitch Broken Delay");
+    EXPECT_TRUE (face->displayRows().empty());
+    EXPECT_TRUE (face->fireRowArea.isEmpty());
+}
+
+TEST_F (FaceFixture, FaceFireTheTabChangesTheList)
+{
+    face->showState (faceStateFile ("chain.json"));
+    fire ("tab:1");
+    EXPECT_EQ (face->currentListTab(), 1);
+    EXPECT_TRUE (controller.calls.isEmpty());
+    EXPECT_FALSE (hasZone ("source:0")) << "the sends tab has no source switch";
+    EXPECT_TRUE (hasZone ("addsend"));
+    fire ("addsend");
+    EXPECT_TRUE (controller.last().startsWith ("onAddSend 19,"));
+}
+
+TEST_F (FaceFixture, FaceFireThePrintSettingFlashesOnlyWhenThePageOpens)
+{
+    face->showState (faceStateFile ("chain.json"));
+    const ui::TolvenFace::Zone print{zk::printSetting, {19, 400, 200, 32}, -1, {}, false};
+
+    // A controller that opens the page later: no flash.
+    face->fireZone (print, {30, 410});
+    EXPECT_EQ (controller.last(), "onSettings");
+    EXPECT_EQ (face->flashedSetting(), -1);
+
+    FaceSettingRow printRow;
+    printRow.look = 1;
+    printRow.setting.id = 15;
+    face->setSettingRows ({printRow});
+    face->onSettings = [&] { face->setSettingsOpen (true); };
+    face->fireZone (print, {30, 410});
+    EXPECT_EQ (face->flashedSetting(), 15);
+    EXPECT_DOUBLE_EQ (face->settingFlashTime(), 2.6);
+}
+
+TEST_F (FaceFixture, FaceFirePressMuteFiresTheMuteZone)
+{
+    face->showState (faceStateFile ("chain.json"));
+    EXPECT_TRUE (face->pressMute());
+    EXPECT_EQ (controller.last(), "onMute 1");
+}
+
+// ---- Paint -----------------------------------------------------------------------------------
+
+namespace
+{
+    juce::StringArray paintLayers (TolvenFace& face, juce::Rectangle<int> clip)
+    {
+        juce::StringArray layers;
+        face.paintSpy = [&] (const char* name) { layers.add (name); };
+        juce::Image image (juce::Image::ARGB, face.getWidth(), face.getHeight(), true);
+        juce::Graphics g (image);
+        g.reduceClipRegion (clip);
+        face.paint (g);
+        face.paintSpy = nullptr;
+        return layers;
+    }
+} // namespace
+
+TEST_F (FaceFixture, FacePaintSkipsWhatTheRepaintDoesNotTouchAndOutlinesLast)
+{
+    face->showState (faceStateFile ("chain.json"));
+    face->setWide (true);
+    const auto ringOnly = paintLayers (*face, {100, 100, 100, 100});
+    EXPECT_TRUE (ringOnly.contains ("ring"));
+    EXPECT_FALSE (ringOnly.contains ("listTop"));
+    EXPECT_FALSE (ringOnly.contains ("header"));
+    EXPECT_EQ (ringOnly[ringOnly.size() - 1], "outline");
+
+    const auto whole = paintLayers (*face, face->getLocalBounds());
+    EXPECT_TRUE (whole.contains ("listTop"));
+    EXPECT_TRUE (whole.contains ("header"));
+    EXPECT_EQ (whole[0], "background");
+    EXPECT_EQ (whole[whole.size() - 1], "outline");
+
+    // The normal window always draws its list column; the panel only its list.
+    face->setWide (false);
+    EXPECT_TRUE (paintLayers (*face, {100, 100, 100, 100}).contains ("listTop"));
+    face->setPanelMode (true);
+    EXPECT_EQ (paintLayers (*face, face->getLocalBounds()).joinIntoString (" "), "background listTop outline");
+}
+
+TEST_F (FaceFixture, FacePaintThePanelDrawsItsListUnderNoHeader)
+{
+    face->showState (faceStateFile ("chain.json"));
+    face->setPanelMode (true);
+    const auto top = face->rowLayoutList()[1].top;
+    ASSERT_GT (top, 300.0f);
+
+    juce::Image image (juce::Image::ARGB, 404, 383, true);
+    {
+        juce::Graphics g (image);
+        face->paint (g);
+    }
+    // A row's top rule at face y t is drawn at t - 276.
+    const auto& c = face->faceColours();
+    EXPECT_EQ (image.getPixelAt (200, (int)top - 276), c.separator);
+    EXPECT_EQ (image.getPixelAt (200, (int)top - 276 + 20), c.background);
+    EXPECT_EQ (face->panelHeaderHeight(), 276.0f);
+}
+
+TEST_F (FaceFixture, FaceRingTheMeterAndTheReadoutsSize)
+{
+    EXPECT_EQ (TolvenFace::meterHeight (-60.0f), 0);
+    EXPECT_EQ (TolvenFace::meterHeight (-48.0f), 0);
+    EXPECT_EQ (TolvenFace::meterHeight (-24.0f), 66);
+    EXPECT_EQ (TolvenFace::meterHeight (0.0f), 132);
+    EXPECT_EQ (TolvenFace::meterHeight (6.0f), 132);
+
+    EXPECT_EQ (TolvenFace::readoutFont ("8.8").getHeight(), 60.0f);
+    EXPECT_EQ (TolvenFace::readoutFont ("1.1").getHeight(), 60.0f);
+    const auto smaller = TolvenFace::readoutFont ("88.8").getHeight();
+    EXPECT_LT (smaller, 60.0f);
+    EXPECT_EQ (std::fmod (smaller * 2.0f, 1.0f), 0.0f) << "rounded down to a half point";
+}
+
+TEST_F (FaceFixture, FacePaintTheStockColoursAndTheMetersBar)
+{
+    face->showState (faceStateDefaults());
+    juce::Image image (juce::Image::ARGB, 404, 760, true);
+    {
+        juce::Graphics g (image);
+        face->paint (g);
+    }
+    const auto& c = face->faceColours();
+    EXPECT_EQ (image.getPixelAt (200, 400), c.background);
+    EXPECT_EQ (image.getPixelAt (200, 49), c.separator);
+    EXPECT_EQ (image.getPixelAt (0, 300), c.control);
+    EXPECT_EQ (image.getPixelAt (200, 759), c.control);
+    EXPECT_EQ (image.getPixelAt (403, 300), c.control);
+    EXPECT_EQ (image.getPixelAt (326, 106), c.lineFaint);
+    EXPECT_EQ (image.getPixelAt (331, 237), c.lineFaint);
+    EXPECT_EQ (image.getPixelAt (332, 200), c.background);
+    EXPECT_EQ (image.getPixelAt (328, 238), c.background);
+}
+
+TEST_F (FaceFixture, ListRowDrawingAFailedRowSaysSoInTheWarningColour)
+{
+    face->showState (faceStateFile ("chain.json"));
+    juce::Image image (juce::Image::ARGB, 404, 760, true);
+    {
+        juce::Graphics g (image);
+        face->paint (g);
+    }
+    const auto& failed = face->rowLayoutList()[2];
+    const auto warning = face->faceColours().warning;
+    const auto countIn = [&] (const ui::RowLayout& layout)
+    {
+        int count = 0;
+        for (int y = (int)layout.top; y < (int)(layout.top + layout.height); ++y)
+            for (int x = 19; x < 385; ++x)
+            {
+                const auto p = image.getPixelAt (x, y);
+                if (std::abs (p.getRed() - warning.getRed()) + std::abs (p.getGreen() - warning.getGreen()) +
+                        std::abs (p.getBlue() - warning.getBlue()) <
+                    60)
+                    ++count;
+            }
+        return count;
+    };
+    EXPECT_GT (countIn (failed), 10);
+    EXPECT_EQ (countIn (face->rowLayoutList()[0]), 0);
+}
+
+} // namespace quorlin::tolven::test

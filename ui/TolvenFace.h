@@ -1,0 +1,446 @@
+#pragma once
+
+#include "ui/Theme.h"
+#include "ui/effectpage/TolvenEffectPage.h"
+#include "ui/face/AccessibleZone.h"
+#include "ui/face/ChainListColours.h"
+#include "ui/face/FaceColours.h"
+#include "ui/face/FaceLayouts.h"
+#include "ui/face/FacePage.h"
+#include "ui/face/FaceRing.h"
+#include "ui/face/FaceZones.h"
+#include "ui/face/FramePacing.h"
+#include "ui/motion/Tween.h"
+#include "ui/texts/Notices.h"
+#include "ui/widgets/TolvenChainList.h"
+#include "ui/words/FaceRecords.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace quorlin::tolven::ui
+{
+
+/** Where the chain of the followed track comes from, as the source switch shows it. */
+enum class FaceSource
+{
+    track = 0,
+    vadav = 1,
+    preset = 2
+};
+
+/** The window edge a resize starts from. */
+enum class ResizeEdge
+{
+    corner = 0,
+    right = 1,
+    bottom = 2
+};
+
+/** The whole content of the main window: one custom-painted component that draws the header,
+    the ring and level readout, the list of rows and the pages, and turns clicks and keys on its
+    painted zones into calls of its callback members. The controller pushes everything it shows
+    through the setters and fills every callback. Message thread only. */
+class TolvenFace : public juce::Component, public AppearanceListener, private ZoneActions
+{
+public:
+    using Zone = FaceZone;
+    using Metrics = FaceMetrics;
+    using RingMetrics = FaceRingMetrics;
+
+    /** What a colour pick is for. */
+    enum class ColourTarget
+    {
+        background = 0,
+        ownAccent = 1
+    };
+
+    enum class WalkMove
+    {
+        previous = 0,
+        next = 1,
+        dot = 2
+    };
+
+    enum class WindowDrag
+    {
+        begin = 0,
+        move = 1,
+        end = 2
+    };
+
+    /** The part of a chain-list row a click landed on. */
+    using ListRowPart = TolvenChainList::RowPart;
+
+    TolvenFace();
+    ~TolvenFace() override;
+
+    // The callbacks, in this order; the controller fills them all (`readMeter` not on the panel).
+    std::function<void()> onPageBack;
+    std::function<void()> onPageClosed;
+    std::function<void (int)> onPageStep;
+    std::function<void (juce::Point<int>)> onPageReplace;
+    std::function<void()> onPageRowAction;
+    std::function<void (const ListRow&, ListRowPart, juce::Point<int>)> onListRowClicked;
+    std::function<void (int, int)> onListRowMoved;
+    std::function<void()> onSettings;
+    std::function<void()> onClose;
+    std::function<void (bool)> onStrip;
+    std::function<void (bool)> onWide;
+    std::function<void()> onSizeChanged;
+    std::function<void (juce::Rectangle<float>)> onOpenDropdown;
+    std::function<void (const juce::String&)> onAddPlugin;
+    std::function<void()> onSavePreset;
+    std::function<void()> onMakePreset;
+    std::function<void()> onChooseProject;
+    std::function<void()> onChoosePreset;
+    std::function<void()> onChangeProject;
+    std::function<void()> onChangeProjectAlternate;
+    std::function<void (const SettingRow&, juce::Point<int>)> onSettingClicked;
+    std::function<void (Appearance)> onAppearance;
+    std::function<void()> onCustomLook;
+    std::function<void (FaceAccent)> onAccent;
+    std::function<void (ColourTarget, juce::Rectangle<float>)> onPickColour;
+    std::function<void (FaceSource)> onSource;
+    std::function<void (int)> onSourceStep;
+    std::function<void (juce::Point<int>)> onPresetsMenu;
+    std::function<void (const FaceRow&)> onRowSwitch;
+    std::function<void (const FaceRow&)> onRowName;
+    std::function<void (const FaceRow&, juce::Point<int>)> onRowButton;
+    std::function<void (const FaceRow&, juce::Point<int>)> onRowMenu;
+    std::function<void (const FaceRow&, juce::Point<int>)> onRowContextMenu;
+    std::function<void (const FaceRow&, juce::Point<int>)> onRowSecond;
+    std::function<void (juce::Point<int>)> onAddMenu;
+    std::function<void (const FaceRow&, int)> onRowMoved;
+    std::function<void()> onUndo;
+    std::function<void()> onRelayout;
+    std::function<void (int, bool)> onLevel;
+    std::function<void (bool)> onMute;
+    std::function<void (bool)> onHear;
+    std::function<void (WindowDrag)> onWindowDrag;
+    std::function<void (int, bool)> onReverb;
+    std::function<void (int, int, bool)> onSendLevel;
+    std::function<void (juce::Point<int>)> onAddSend;
+    std::function<void (juce::Point<int>)> onAddInputEffect;
+    std::function<void (ResizeEdge)> onResize;
+    std::function<void()> onWindowMoved;
+    std::function<void()> onResizeEnd;
+    std::function<void (SetUpStep::Id, juce::Point<int>)> onStepButton;
+    std::function<void (const juce::String&)> onOpenStepFolder;
+    std::function<void (const SetUpStep&)> onStepPicture;
+    std::function<void (WalkMove, int)> onWalk;
+    std::function<void (const Notice&)> onNotice;
+    std::function<void (const Notice&)> onNoticeButton;
+    std::function<void (const juce::String&)> onNoticeLink;
+    std::function<void()> onMore;
+    std::function<int (int input, float* values, int capacity)> readMeter;
+    std::function<bool (Explainer)> mayShowExplainer;
+    static constexpr int callbackCount = 59;
+
+    // Beside those: the effect page's remove request, and the end of a closing child's fade-out.
+    std::function<void()> onPageRemove;
+    std::function<void()> onFadeOutDone;
+
+    // State intake.
+    void showState (FaceState newState);
+    void setSettingRows (std::vector<FaceSettingRow> rows);
+    void setSettingsOpen (bool open);
+    void setStrip (bool strip);
+    void setWide (bool wide);
+    void setPanelMode (bool panel);
+    void setDropdownOpen (bool open);
+    void setFitCount (int count);
+    void setPage (std::optional<FacePage> content);
+    void setListTab (int tab);
+    void setOnScreen (bool shown);
+    void setAccent (FaceAccent accent);
+    void setCustomAccentColour (juce::Colour colour);
+    void recolour();
+    void setColourPickOpen (std::optional<ColourTarget> target);
+    void announce (const juce::String& text);
+
+    /** Fires the mute zone as a click at its centre when it is the zone hit there. */
+    bool pressMute();
+
+    // The modes' sizes.
+    int modeWidth() const;
+    int modeHeight() const;
+    /** The strip's widest fixed texts (a note, the level and the delay), once per process. */
+    static int stripTextWidth();
+    /** What the strip's own text needs beyond its fixed part. */
+    int stripWidth() const;
+
+    // Zones and geometry.
+    juce::String zoneKey (const Zone& zone) const;
+    const Zone* zoneAt (juce::Point<float> point) const;
+    const Zone* focusedZone() const;
+    Metrics metrics() const;
+    RingMetrics ringMetrics() const;
+    float contentHeight() const;
+    bool showsPlainMainPage() const;
+    int effectiveListTab() const;
+    /** The list's bottom in the normal window. */
+    float normalListBottom() const;
+    /** 276 in the panel mode (its list top less one), else 0. */
+    float panelHeaderHeight() const;
+    /** The zone with the key, in view or not; empty when none. */
+    juce::Rectangle<float> zoneBounds (const juce::String& key) const;
+
+    const std::vector<Zone>& zones() const noexcept { return inViewZones; }
+    const std::vector<Zone>& offViewZones() const noexcept { return outOfViewZones; }
+
+    // What `fire` publishes while a callback runs, read by the controller to place a menu.
+    juce::Rectangle<float> fireRowArea, fireZoneArea;
+    /** The band of the list row a click came from, set while `onListRowClicked` runs. */
+    juce::Rectangle<float> anchorArea;
+    juce::String pageHint;
+
+    // The frame pacing, as the display's frame clock drives it.
+    void frameClockTick();
+    void updateAnimation();
+    bool isIdle() const;
+    bool isActive() const;
+
+    /** Fade targets of the display rows and setting switches. */
+    void setFadeTargets (bool instant);
+    void setFadeTarget (const juce::String& key, bool on, bool instant);
+    float fadeValue (const juce::String& key) const;
+
+    /** Windows 11 rounds its windows' corners and the paint clips to them; never on Linux. */
+    static bool& roundedCorners();
+
+    // Read by tests and by the controller.
+    const FaceState& shownState() const noexcept { return state; }
+    const FaceColours& faceColours() const noexcept { return colours; }
+    bool isStrip() const noexcept { return strip; }
+    bool isWide() const noexcept { return wide; }
+    bool isPanelMode() const noexcept { return panelMode; }
+    bool isSettingsOpen() const noexcept { return settingsOpen; }
+    bool isPageOpen() const noexcept { return page.has_value(); }
+    int currentListTab() const noexcept { return listTab; }
+    FaceAccent currentAccent() const noexcept { return accent; }
+    TolvenEffectPage& effectPageChild() noexcept { return effectPage; }
+    TolvenChainList& chainListChild() noexcept { return chainList; }
+    const std::vector<FaceRow>& displayRows() const noexcept { return shownRows; }
+    const std::vector<FaceSettingRow>& shownSettings() const noexcept { return shownSettingRows; }
+    int flashedSetting() const noexcept { return settingFlashId; }
+    double settingFlashTime() const noexcept { return settingFlashSeconds; }
+    const std::vector<int>& displayKinds() const noexcept { return displayRowKinds; }
+    float sourceSwitchPosition() const noexcept { return sourceSwitch.value; }
+    int pendingSourcePick() const noexcept { return pendingPick; }
+    juce::String hintText() const { return hint; }
+    /** The transform and alpha the slide gives the children, as their last step left them. */
+    int pageSlideDirection() const noexcept { return slideDirection; }
+
+    /** The animations, by their place (0..8). */
+    const motion::Tween& tween (int index) const;
+
+    /** Fixed texts shared by the drawing, zones and spoken words. */
+    struct Texts;
+    static const Texts& texts();
+
+    // A list click from the chain list, in list coordinates.
+    void listRowClicked (const ListRow& row, ListRowPart part, juce::Point<int> point,
+                         const std::vector<juce::Rectangle<int>>& visibleRows);
+
+    /** Runs one zone as activated at the point (a release, a key, a screen reader). */
+    void fireZone (const Zone& zone, juce::Point<int> point) { fire (zone, point); }
+
+    // The face's paint, in its layers.
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    void appearanceChanged() override;
+
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+    /** Lays out zones now (and the accessible zones), calling `onRelayout` when it dropped the hint. */
+    void requestLayout();
+    void layoutZones();
+    /** One invisible stand-in per keyed zone, in reading order, for screen readers. */
+    void layoutAccessibleZones();
+    const std::vector<std::unique_ptr<AccessibleZone>>& accessibleZones() const noexcept { return accessible; }
+
+    /** Next turn of the loop: the screen reader's focus goes to the stand-in of the zone under
+        keyboard focus; one request waits at a time, and none outlives the face. */
+    void askScreenReaderFocus();
+    bool screenReaderFocusPending() const noexcept { return focusAskPending; }
+    /** Puts the keyboard focus on the zone with the key; false when there is none. */
+    bool focusZoneNamed (const juce::String& key);
+    juce::String currentZoneKey() const;
+
+    /** A layer spy for tests: each paint layer's name as it is drawn. */
+    std::function<void (const char*)> paintSpy;
+
+    /** The display rows' places from the list's top, and their total height. */
+    std::vector<RowPlace> rowPlaces (float& total) const;
+    const std::vector<RowLayout>& rowLayoutList() const noexcept { return rowLayouts; }
+    const std::vector<TabLayout>& tabLayoutList() const noexcept { return tabLayouts; }
+    juce::Rectangle<float> listViewportArea() const noexcept { return listViewport; }
+
+    /** The meter's fill for a level: 0 at -48 dB, 132 at 0 dB. */
+    static int meterHeight (float levelDb);
+    /** The readout's font: 60, made smaller for a figure wider than "8.8". */
+    static juce::Font readoutFont (const juce::String& figure);
+
+private:
+    // What the stand-ins ask of the face.
+    void pressZone (const juce::String& key) override;
+    void focusZone (const juce::String& key) override;
+    void showZoneMenu (const juce::String& key) override;
+    void setZoneValue (const juce::String& key, double value) override;
+    void setReaderKey (const juce::String& key) override;
+    void relayout() override { requestLayout(); }
+    void repaintFace() override { repaint(); }
+    bool explainerShown (int index) const override;
+    bool explainerOpen (int index) const override;
+    void markExplainerOpen (int index) override;
+    const Zone* findZone (const juce::String& key) const;
+
+    void fire (const Zone& zone, juce::Point<int> point);
+    void startTween (motion::Tween& tween, float target);
+    void rebuildDisplayRows();
+    void computeColours();
+    void rebuildShownSettingRows();
+    void takeModeSize();
+    void clearHover();
+    /** Closes the open page at once, both children hidden. */
+    void dropPage();
+    /** The mode's size, a layout, the frame clock's need and a repaint. */
+    void settle();
+    void changeTab (int tab);
+    void stepAnimations (double seconds);
+    void slideStep();
+    void fadeOutStep();
+    void startFadeOut (juce::Component* child);
+    bool childShownByPage (juce::Component* child) const;
+    void deferSourceChoice (FaceSource choice);
+    juce::Point<int> menuPoint (const Zone& zone, bool rowMenu) const;
+    bool validRow (int index) const;
+    void addZone (std::uint32_t kind, juce::Rectangle<float> bounds, int index, const juce::String& help);
+    void layoutHeader();
+    void layoutStrip();
+    void layoutMainPage();
+    void layoutListRows (float listTopY);
+    void layoutFooter();
+    void layoutTabs();
+    void layoutPage();
+    void layoutSettings();
+    float listTopY() const;
+    bool plugInsHeadingFirst() const;
+    juce::String rowKey (const FaceRow& row) const;
+
+    // Paint layers.
+    void drawBackground (juce::Graphics& g);
+    void drawHeader (juce::Graphics& g);
+    void drawRingPanel (juce::Graphics& g);
+    void drawRing (juce::Graphics& g, juce::Rectangle<float> box, float strokeFactor);
+    void drawListTop (juce::Graphics& g);
+    void drawList (juce::Graphics& g);
+    void drawListRow (juce::Graphics& g, const RowLayout& layout);
+    void drawNoticeCard (juce::Graphics&) {}
+    void drawStrip (juce::Graphics&) {}
+    void drawSettingsPage (juce::Graphics&) {}
+    void drawWalkSteps (juce::Graphics&) {}
+    void drawBottomLine (juce::Graphics&) {}
+    void drawFocusRing (juce::Graphics&) {}
+    void drawOutline (juce::Graphics& g);
+    void layer (const char* name);
+
+    // Set-up walk state.
+    int walkOpen = 0;
+    int walkLayoutRow = -1;
+    juce::String walkSelectionKey;
+    bool walkEveryStep = false;
+    float walkScroll = 0.0f, walkBottom = 0.0f;
+
+    // Rows built from the state.
+    std::vector<FaceRow> shownRows;
+    std::vector<int> displayRowKinds, displayButtonKinds, displaySources;
+
+    // The nine animations.
+    motion::Tween sourceSwitch, sendOpen, hoverFade, sourceFade, noticeFade, pageSlide, childSlideOut, rowFlash,
+        rowSettle;
+    juce::Component* closingChild = nullptr;
+    juce::StringArray flashedKeys;
+
+    int slideDirection = 0;
+    int pendingPick = -1;
+    double pendingPickTime = 0.0;
+    juce::String hint;
+
+    FaceState state = faceStateDefaults();
+    int listTab = 0;
+    FaceAccent accent = FaceAccent::violet;
+    juce::Colour customAccent{defaultCustomAccent};
+    std::optional<BackgroundInForce> ownBackground;
+    std::optional<ColourTarget> colourPickFor;
+    bool firedFromKeyboard = false;
+    FaceColours colours;
+    std::vector<FaceSettingRow> settingRows, shownSettingRows;
+    bool settingsOpen = false;
+    std::optional<FacePage> page;
+    TolvenChainList chainList;
+    TolvenEffectPage effectPage;
+    bool strip = false, wide = false, panelMode = false, dropdownOpen = false;
+
+    int focusKind = 0, focusIndex = -1;
+    std::vector<std::unique_ptr<AccessibleZone>> accessible;
+    bool focusAskPending = false;
+    juce::String readerKey;
+    int lastFitCount = -1;
+    float noticeScroll = 0.0f, settingsScroll = 0.0f, savedSettingsScroll = 0.0f;
+    bool settingsScrollSaved = false;
+
+    std::vector<Zone> inViewZones, outOfViewZones;
+    juce::Rectangle<float> listViewport;
+    float listScroll = 0.0f, listScrollTarget = 0.0f;
+    int openSliderRow = -1;
+    bool explainersOpen[2] = {false, false};
+    bool noticeFolded = false;
+    bool backGuard = false;
+    int settingFlashId = -1;
+    double settingFlashSeconds = 0.0;
+
+    int hoverKind = 0, hoverIndex = -1, pressKind = 0, pressIndex = -1;
+    std::vector<RowLayout> rowLayouts;
+    std::vector<TabLayout> tabLayouts;
+    juce::String tipLine;
+
+    bool onScreen = false;
+    std::unique_ptr<motion::FrameSubscription> frameClock;
+    FramePacing pacing;
+    bool animate = true;
+
+    struct Fade
+    {
+        float value = 0.0f, target = 0.0f;
+    };
+    std::map<juce::String, Fade> fadeTargets;
+
+    RingMotion ringMotion;
+    juce::Path ringOutline;
+    float peakHoldDb = -48.0f, heldLevelDb = -48.0f;
+    bool clipMark = false;
+    double clipTime = 0.0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolvenFace)
+};
+
+/** The fixed texts of the face, made once per process. */
+struct TolvenFace::Texts
+{
+    juce::String back, clipAdvice, clipTitle, clipSpoken, didNotLoad, gotIt, nearlyClipping, leftOut, off, levelHelp,
+        dark, light, custom, muteHelp, unmuteHelp, separator, next, walkNext, walkPrevious, saveAsPreset,
+        saveTrackPreset, onlyHeadphones, sourceHelp, undo, everyStep, oneStep;
+};
+
+} // namespace quorlin::tolven::ui

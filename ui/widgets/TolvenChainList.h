@@ -1,0 +1,195 @@
+#pragma once
+
+#include "ui/face/ChainListColours.h"
+#include "ui/words/WindowRecords.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace quorlin::tolven::ui
+{
+
+/** The face's scrollable list of a page's rows: a track's chain with its switches and buttons,
+    an effect's settings, a set-up guide's steps, notes, pictures and failures. The face owns it
+    as a child, sets its insets (18 and 2) and colours, hands it the rows and passes it keys; it
+    reports presses through its callbacks and gives every part an accessible element.
+    Message thread.
+
+    Its rows are `ListRow`s read as: `kind` 0 device, 1 section, 2 rule, 3 source, 4 heading,
+    5 setting, 6 item, 7 note, 8 picture, 9 failure, 10 step; `title` the name, `text` the detail,
+    `attention` a warned detail, `canOpen`, `canRetry` ("Try again"), `removable`, `action` the
+    row's tag, `hint` the help, `current` an open step, `failureDetail` a failure's note,
+    `failureFolder` its folder, `key` a picture's key. */
+class TolvenChainList final : public juce::Component, private juce::Timer
+{
+public:
+    /** What a press reports. */
+    enum class RowPart
+    {
+        name = 0,
+        open = 1,
+        remove = 2,
+        menu = 3,
+        action = 4,
+        row = 5,
+        folder = 6
+    };
+
+    /** The list's own parts of a row. */
+    enum class Part
+    {
+        none = 0,
+        toggle = 1,
+        name = 2,
+        open = 3,
+        action = 4,
+        bar = 5,
+        remove = 6,
+        menu = 7,
+        grip = 8,
+        row = 9,
+        folder = 10
+    };
+
+    /** One row as laid out, in content coordinates. */
+    struct LaidRow
+    {
+        int index = 0;
+        float y = 0.0f, height = 0.0f;
+        juce::Rectangle<float> toggle, text, open, action, remove, menu, grip, folder;
+        juce::Rectangle<float> button; // a failure row's main button, a heading's add button
+        juce::Rectangle<float> second; // a setting's value, a device's detail
+        juce::Rectangle<float> marker; // a closed folded note's marker
+        juce::StringArray lines, secondLines, thirdLines, fourthLines;
+        bool hangs = false;      // a closed folded note whose marker hangs on the row before
+        bool closedNote = false; // a foldable note shown as its marker
+        bool valueUnder = false; // a setting's value stands under its name
+        bool oneLine = false;    // a device's detail shares its name's line
+        int textLines = 1;       // lines of the first text
+        int secondCount = 0;     // lines of the second text
+    };
+
+    /** A fully visible row for the face, in list coordinates. */
+    struct RowBounds
+    {
+        int index = 0;
+        juce::Rectangle<float> row, toggle, text, open, action, remove, menu, grip, folder, hover;
+        int textLines = 1;
+    };
+
+    TolvenChainList();
+    ~TolvenChainList() override;
+
+    void setRows (std::vector<ListRow>&& rows);
+    void setColours (const ChainListColours& colours);
+    void setMargins (float left, float right);
+    void foldNotes();
+    void scrollBy (float delta);
+    void wheelScroll (float delta);
+    void revealOpenStep();
+    void scrollRowIntoView (int laidRow);
+    bool pressRowWithTag (int tag);
+    bool hasNoPartAt (juce::Point<float> point) const;
+    std::vector<RowBounds> rowBounds() const;
+
+    void focusFirst();
+    void focusLast();
+    void clearFocus();
+    juce::String focusKey() const;
+    bool restoreFocusKey (const juce::String& key);
+    void askScreenReaderFocus();
+    void pressPart (int laidRow, Part part, juce::Point<float> point, bool secondary);
+
+    /** The part under a point in list coordinates: the laid-out row (-1 for none) and part. */
+    std::pair<int, Part> partAt (juce::Point<float> point) const;
+
+    /** The band of whole lines painting shows, in content coordinates. */
+    juce::Range<float> cleanCutBand() const;
+
+    std::function<void (const ListRow&, RowPart, juce::Point<int>)> onRowClicked;
+    std::function<void (int fromNumber, int toNumber)> onRowMoved;
+    std::function<void (const juce::String&)> onHoverText;
+    std::function<bool (juce::Point<float>)> faceTakesPoint;
+
+    const std::vector<ListRow>& rows() const { return listRows; }
+    const std::vector<LaidRow>& laidRows() const { return laid; }
+    float getContentHeight() const { return contentHeight; }
+    float getScroll() const { return scroll; }
+    bool isScrolling() const { return scrolling; }
+    int focusedRow() const { return focusRow; }
+    Part focusedPart() const { return focusPart; }
+    const ChainListColours& getColours() const { return colours; }
+
+    /** One accessible part of one row: no mouse, no focus, never painted. */
+    class Element final : public juce::Component
+    {
+    public:
+        Element (TolvenChainList& owner, int laidRow, Part part, juce::AccessibilityRole role);
+
+        TolvenChainList& list;
+        int row;
+        Part part;
+        juce::AccessibilityRole role;
+        juce::String title, help;
+        bool checkable = false, checked = false;
+
+        void paint (juce::Graphics&) override {}
+        std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+    };
+
+    /** The accessible elements in list order. */
+    std::vector<Element*> elements() const;
+
+    void resized() override;
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    void mouseMove (const juce::MouseEvent& event) override;
+    void mouseExit (const juce::MouseEvent& event) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+    void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
+    bool hitTest (int x, int y) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+private:
+    void timerCallback() override;
+    void layout();
+    void syncElements();
+    void focusMoved();
+    float listWidth() const;
+    float rightEdge() const;
+    bool overflows() const;
+    bool isFocusable (int laidRow) const;
+    bool isClosedFoldedNote (const ListRow& row) const;
+    std::vector<Part> keyboardParts (int laidRow) const;
+    juce::Rectangle<float> partRect (int laidRow, Part part) const;
+    juce::Rectangle<float> hoverArea (int laidRow) const;
+    void setHover (int row, Part part);
+    void focusOn (int laidRow, Part part);
+    int nextFocusable (int from, int step) const;
+    void paintRow (juce::Graphics& g, int laidRow);
+
+    std::vector<ListRow> listRows;
+    std::vector<LaidRow> laid;
+    juce::StringArray openedNotes;
+    ChainListColours colours;
+    float ML = 0.0f, MR = 0.0f;
+    float contentHeight = 0.0f, scroll = 0.0f;
+    bool scrolling = false;
+
+    int hoverRow = -1, pressRow = -1, dragSource = -1, dragTarget = -1, focusRow = -1;
+    Part hoverPart = Part::none, pressPart_ = Part::none, focusPart = Part::none;
+    juce::String hoverText, lastFocusKey;
+    bool readerFocusPending = false;
+
+    std::vector<std::unique_ptr<Element>> elementList;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (TolvenChainList)
+    JUCE_DECLARE_NON_COPYABLE (TolvenChainList)
+};
+
+} // namespace quorlin::tolven::ui

@@ -1,0 +1,11 @@
+#include "ui/words/FaceRecords.h"
+
+namespace quorlin::tolven
+{
+
+FaceState faceStateDefaults()
+{
+    return {};
+}
+
+} // namespace quorlin::tolven
