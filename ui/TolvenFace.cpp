@@ -5,6 +5,7 @@
 #include "ui/face/FaceRing.h"
 #include "ui/face/FaceRowLayout.h"
 #include "ui/face/FaceWords.h"
+#include "ui/face/LevelRow.h"
 #include "ui/face/ZoneOrders.h"
 #include "ui/theme/AccessibilityPosts.h"
 #include "ui/theme/PaintHelpers.h"
@@ -12,6 +13,7 @@
 #include "ui/theme/SpokenText.h"
 #include "ui/theme/TextLines.h"
 #include "ui/widgets/Icons.h"
+#include "ui/words/NumberWords.h"
 
 #include <cmath>
 
@@ -339,25 +341,7 @@ void TolvenFace::setColourPickOpen (std::optional<ColourTarget> target)
 
 int TolvenFace::stripTextWidth()
 {
-    static const int width = []
-    {
-        const auto figures = numberFont (18.0f, 500, 0.0f);
-        float noteWidth = 0.0f;
-        for (auto* note : {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"})
-            noteWidth = juce::jmax (noteWidth, textWidth (figures, note));
-
-        // The level texts the strip can show: the cents readings at the far ends and in tune.
-        const auto levelFont = faceFont (14.0f, 400);
-        float levelWidth = 0.0f;
-        for (auto* text : {"\xe2\x88\x92"
-                           "50\xc2\xa0\xc2\xa2",
-                           "+50\xc2\xa0\xc2\xa2", "in tune"})
-            levelWidth = juce::jmax (levelWidth, textWidth (fontForText (levelFont, juce::CharPointer_UTF8 (text)),
-                                                            juce::String (juce::CharPointer_UTF8 (text))));
-
-        const auto delayWidth = textWidth (figures, "88.8") + 4.0f + textWidth (faceFont (14.0f, 400), "ms");
-        return (int)std::ceil (juce::jmax (0.0f, noteWidth + 10.0f + 76.0f + 10.0f + levelWidth - delayWidth)) + 48;
-    }();
+    static const int width = (int)std::ceil (juce::jmax (0.0f, stripTunerWidth() - stripDelayWidth())) + 48;
     return width;
 }
 
@@ -586,11 +570,7 @@ void TolvenFace::showState (FaceState newState)
 
     // 2. A new track or monitoring that starts forgets the peak.
     if (newState.headline != state.headline || (newState.playing && !state.playing))
-    {
-        peakHoldDb = heldLevelDb = -48.0f;
-        clipMark = false;
-        clipTime = 0.0;
-    }
+        level.clearClipMark();
 
     // 4. The walk keeps its place.
     if (newState.steps.empty())
@@ -893,13 +873,12 @@ bool TolvenFace::isActive() const
 
 bool TolvenFace::isIdle() const
 {
-    return !state.playing && ringMotion.drive <= 0.005f && ringMotion.presence <= 0.01f && !isActive();
+    return !state.playing && level.ringDrive <= 0.005f && level.presence <= 0.01f && !isActive();
 }
 
 void TolvenFace::updateAnimation()
 {
-    const bool wanted =
-        onScreen && (state.playing || ringMotion.drive > 0.005f || ringMotion.presence > 0.01f || isActive());
+    const bool wanted = onScreen && (state.playing || level.ringDrive > 0.005f || level.presence > 0.01f || isActive());
 
     if (!wanted)
     {
@@ -939,14 +918,60 @@ void TolvenFace::stepAnimations (double seconds)
     if (settingFlashSeconds > 0.0)
         settingFlashSeconds = juce::jmax (0.0, settingFlashSeconds - seconds);
 
-    // The ring breathes, and its presence follows monitoring over half a second.
+    // The ring breathes while nothing plays.
     ringMotion.breath = std::fmod (ringMotion.breath + (float)seconds, 6.0f);
-    const auto presenceTarget = state.playing ? 1.0f : 0.0f;
-    const auto presenceStep = (float)seconds * 2.0f;
-    ringMotion.presence = ringMotion.presence < presenceTarget
-                              ? juce::jmin (presenceTarget, ringMotion.presence + presenceStep)
-                              : juce::jmax (presenceTarget, ringMotion.presence - presenceStep);
+    stepLevel (seconds);
 
+    repaint();
+}
+
+void TolvenFace::stepLevel (double seconds)
+{
+    LevelInputs in;
+    in.monitoring = state.playing;
+    in.hasFigure = state.figure.isNotEmpty();
+    in.hasStatus = state.statusWord.isNotEmpty();
+    in.byLevelAccent = accent == FaceAccent::byLevel;
+    in.tunerOn = state.tunerOn;
+    in.ringArea = !strip && !panelMode;
+    in.inputs = &state.meterInputs;
+    // The panel face shows no meter.
+    in.readMeter = panelMode ? nullptr : &readMeter;
+
+    const auto step = level.advance (seconds, in);
+
+    ringMotion.presence = level.presence;
+    ringMotion.drive = level.ringDrive;
+    // The wobble's three waves all repeat after 20 pi of phase.
+    ringMotion.phase = (float)std::fmod (level.ringPhase, juce::MathConstants<double>::pi * 20.0);
+    ringMotion.hot = level.nearClipGlow;
+    ringMotion.clipHold = (float)level.clipLight;
+    ringMotion.greyOut = level.levelBlend;
+
+    if (step.relayout)
+        requestLayout();
+}
+
+juce::Rectangle<float> TolvenFace::ringPanelRepaintArea() const
+{
+    if (strip || panelMode || page.has_value() || (settingsOpen && !wide))
+        return {};
+    auto area = ringMetrics().panel;
+    if (wide)
+        area = area.withBottom (ringMetrics().levelTop);
+    return area;
+}
+
+void TolvenFace::setTuner (const TunerReading& reading)
+{
+    if (level.setTuner (reading) && !panelMode)
+        repaint();
+}
+
+void TolvenFace::clearClipMark()
+{
+    level.clearClipMark();
+    requestLayout();
     repaint();
 }
 
@@ -1358,8 +1383,7 @@ void TolvenFace::layoutZones()
 void TolvenFace::layoutStrip()
 {
     listViewport = {};
-    const bool bothWords = state.tunerOn && state.tunerInStrip;
-    const auto s = (float)stripWidth() + (bothWords ? (float)stripTextWidth() : 48.0f) + 22.0f;
+    const auto s = stripBase();
 
     if (!showsNoTrack (state))
     {
@@ -1370,6 +1394,12 @@ void TolvenFace::layoutStrip()
     addZone (zoneKind::chain, {s + 381.0f, 10.0f, 70.0f, 30.0f}, 0,
              "The plug-ins you hear. Click to see and change them.");
     addZone (zoneKind::expand, {s + 459.0f, 10.0f, 30.0f, 30.0f}, 0, {});
+}
+
+float TolvenFace::stripBase() const
+{
+    const bool bothWords = state.tunerOn && state.tunerInStrip;
+    return (float)stripWidth() + (bothWords ? (float)stripTextWidth() : 48.0f) + 22.0f;
 }
 
 void TolvenFace::layoutHeader()
@@ -1576,9 +1606,9 @@ void TolvenFace::layoutMainPage()
     if (!panelMode && state.steps.empty())
     {
         const auto k = ringMetrics();
-        const auto label = peakHoldDb > -47.0f ? juce::String (peakHoldDb, 1)
-                                               : juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92"
-                                                                                       "00.0"));
+        const auto label = level.highestLevel > -47.0f ? juce::String (level.highestLevel, 1)
+                                                       : juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92"
+                                                                                               "00.0"));
         const auto w = textWidth (numberFont (16.0f, 500, 0.0f), label);
         const auto x = juce::jlimit (19.0f, juce::jmax (19.0f, k.panel.getRight() - 18.0f - w),
                                      std::round (k.meterX + 3.0f - w / 2.0f));
@@ -1812,11 +1842,7 @@ void TolvenFace::fire (const Zone& firedZone, juce::Point<int> point)
             onClose();
         break;
     case zoneKind::peak:
-        peakHoldDb = heldLevelDb = -48.0f;
-        clipMark = false;
-        clipTime = 0.0;
-        requestLayout();
-        repaint();
+        clearClipMark();
         break;
     case zoneKind::source:
     {
@@ -2236,10 +2262,7 @@ void TolvenFace::paint (juce::Graphics& g)
         grid.originY = oldOrigin;
     }
     else if (strip)
-    {
         drawStrip (g);
-        layer ("strip");
-    }
     else
     {
         const auto clip = g.getClipBounds().toFloat();
@@ -2270,12 +2293,15 @@ void TolvenFace::paint (juce::Graphics& g)
                 drawSettingsPage (g);
                 layer ("settings");
             }
+            drawLevelRow (g);
             drawBottomLine (g);
         }
         else if (state.steps.empty())
         {
             if (listTouched)
                 drawListTop (g);
+            if (ringTouched || !wide)
+                drawLevelRow (g);
             drawBottomLine (g);
         }
         else
@@ -2401,10 +2427,16 @@ void TolvenFace::drawRingPanel (juce::Graphics& g)
     fillCrispRect (g, bar);
     if (state.playing)
     {
-        const auto h = meterHeight (heldLevelDb);
+        const auto h = meterHeight (level.levelDb);
         g.setColour (colours.ink);
         fillCrispRect (g, bar.withTop (bar.getBottom() - (float)h));
-        if (clipMark)
+        const auto hold = meterHeight (level.peakHold);
+        if (hold > h + 1)
+        {
+            g.setColour (colours.textSecondary);
+            fillCrispRect (g, juce::Rectangle<float> (bar.getX(), bar.getBottom() - (float)hold, 6.0f, 1.0f));
+        }
+        if (level.clipMark)
         {
             g.setColour (colours.danger);
             fillCrispRect (g, bar.withHeight (6.0f));
@@ -2422,6 +2454,83 @@ void TolvenFace::drawRing (juce::Graphics& g, juce::Rectangle<float> box, float 
     g.setColour (shape.colour);
     g.strokePath (ringOutline,
                   juce::PathStrokeType (shape.stroke, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+float TolvenFace::hoverAmount (std::uint32_t kind) const noexcept
+{
+    return hoverKind == (int)kind && hoverIndex == 0 ? 1.0f : 0.0f;
+}
+
+float TolvenFace::pressAmount (std::uint32_t kind) const noexcept
+{
+    return pressKind == (int)kind && pressIndex == 0 && hoverAmount (kind) > 0.0f ? 1.0f : 0.0f;
+}
+
+void TolvenFace::drawLevelRow (juce::Graphics& g)
+{
+    if (!state.levelShown || showsNoTrack (state))
+        return;
+    layer ("level");
+    const auto k = ringMetrics();
+    LevelRowLook look;
+    look.top = k.levelTop;
+    look.right = k.panel.getRight();
+    look.position = (float)state.levelPosition;
+    look.muted = state.muted;
+    look.levelText = state.levelText;
+    look.muteHover = hoverAmount (zoneKind::mute);
+    look.mutePress = pressAmount (zoneKind::mute);
+    drawSpeakerIcon (g, {18.0f, look.top + 15.0f, 22.0f, 28.0f}, colours.ink, speakerWaveCount (state.levelPosition),
+                     state.muted);
+    ui::drawLevelRow (g, look, colours);
+}
+
+void TolvenFace::drawStrip (juce::Graphics& g)
+{
+    layer ("strip");
+    drawRing (g, {11.0f, 8.0f, 34.0f, 34.0f}, 0.05f);
+
+    StripLook look;
+    look.base = stripBase();
+    look.live = state.playing && !state.muted;
+    look.clipShown = level.clipMark && level.clipLight > 0.0;
+    look.greyOut = level.levelBlend;
+    look.expandHover = hoverAmount (zoneKind::expand);
+    look.dropdownOpen = dropdownOpen;
+    look.chainHover = hoverAmount (zoneKind::chain);
+    look.chainPress = pressAmount (zoneKind::chain);
+    look.plugInCount = state.onRowCount;
+    look.muted = state.muted;
+    look.noTrack = showsNoTrack (state);
+    look.muteHover = hoverAmount (zoneKind::mute);
+    look.mutePress = pressAmount (zoneKind::mute);
+    look.position = (float)state.levelPosition;
+    look.tunerShown = state.tunerOn && state.tunerInStrip && state.playing && level.tunerHasNote();
+    look.note = noteNameText (level.tuner.text);
+    look.cents = level.shownCents;
+    look.needle = level.needle;
+    look.figure = state.figure;
+    look.unit = state.figureUnit;
+    look.delayHigh = state.delayHigh;
+    look.monitoring = state.playing;
+    look.status = state.statusWord;
+    look.sourceName = state.sourceName.isNotEmpty() ? state.sourceName : state.trackWord;
+    ui::drawStrip (g, look, colours);
+
+    // The icons of the chain and expand buttons.
+    const auto b = look.base;
+    const auto content = dropdownOpen ? colours.background : colours.ink;
+    drawListIcon (g, {b + 391.0f, 20.0f, 12.0f, 12.0f}, content);
+    const auto x = b + 459.0f + 9.0f;
+    juce::Path corners;
+    corners.startNewSubPath (x + 6.5f, 20.0f);
+    corners.lineTo (x + 11.0f, 20.0f);
+    corners.lineTo (x + 11.0f, 24.5f);
+    corners.startNewSubPath (x + 5.5f, 30.0f);
+    corners.lineTo (x + 1.0f, 30.0f);
+    corners.lineTo (x + 1.0f, 25.5f);
+    g.setColour (colours.ink);
+    g.strokePath (corners, juce::PathStrokeType (1.4f));
 }
 
 int TolvenFace::meterHeight (float levelDb)

@@ -10,6 +10,7 @@
 #include "ui/face/FaceRing.h"
 #include "ui/face/FaceZones.h"
 #include "ui/face/FramePacing.h"
+#include "ui/face/LevelMotion.h"
 #include "ui/motion/Tween.h"
 #include "ui/texts/Notices.h"
 #include "ui/widgets/TolvenChainList.h"
@@ -161,6 +162,10 @@ public:
     void setCustomAccentColour (juce::Colour colour);
     void recolour();
     void setColourPickOpen (std::optional<ColourTarget> target);
+    /** The tuner's latest reading; the tuner area repaints only when what it shows changed. */
+    void setTuner (const TunerReading& reading);
+    /** Forgets the peak, the highest level and the clip mark. */
+    void clearClipMark();
     void announce (const juce::String& text);
 
     /** Fires the mute zone as a click at its centre when it is the zone hit there. */
@@ -230,6 +235,9 @@ public:
     int flashedSetting() const noexcept { return settingFlashId; }
     double settingFlashTime() const noexcept { return settingFlashSeconds; }
     const std::vector<int>& displayKinds() const noexcept { return displayRowKinds; }
+    const LevelMotion& levelMotion() const noexcept { return level; }
+    /** A fixed input level in place of the meters (tests and demos); below 0 reads the meters. */
+    void setOverrideLevel (float gain) noexcept { level.overrideLevel = gain; }
     float sourceSwitchPosition() const noexcept { return sourceSwitch.value; }
     int pendingSourcePick() const noexcept { return pendingPick; }
     juce::String hintText() const { return hint; }
@@ -318,6 +326,9 @@ private:
     void settle();
     void changeTab (int tab);
     void stepAnimations (double seconds);
+    void stepLevel (double seconds);
+    /** The ring panel's band, down to the level row in the wide window; empty when not shown. */
+    juce::Rectangle<float> ringPanelRepaintArea() const;
     void slideStep();
     void fadeOutStep();
     void startFadeOut (juce::Component* child);
@@ -347,7 +358,12 @@ private:
     void drawList (juce::Graphics& g);
     void drawListRow (juce::Graphics& g, const RowLayout& layout);
     void drawNoticeCard (juce::Graphics&) {}
-    void drawStrip (juce::Graphics&) {}
+    void drawStrip (juce::Graphics& g);
+    void drawLevelRow (juce::Graphics& g);
+    /** Where the strip's places after the status dot start from. */
+    float stripBase() const;
+    float hoverAmount (std::uint32_t kind) const noexcept;
+    float pressAmount (std::uint32_t kind) const noexcept;
     void drawSettingsPage (juce::Graphics&) {}
     void drawWalkSteps (juce::Graphics&) {}
     void drawBottomLine (juce::Graphics&) {}
@@ -428,9 +444,7 @@ private:
 
     RingMotion ringMotion;
     juce::Path ringOutline;
-    float peakHoldDb = -48.0f, heldLevelDb = -48.0f;
-    bool clipMark = false;
-    double clipTime = 0.0;
+    LevelMotion level;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolvenFace)
 };

@@ -144,6 +144,11 @@ FaceState faceStateFromJson (const juce::String& json)
     s.headline = v.getProperty ("headline", "").toString();
     s.trackCount = (int)v.getProperty ("trackCount", 0);
     s.muted = (bool)v.getProperty ("muted", false);
+    s.levelText = v.getProperty ("levelText", "").toString();
+    s.levelPosition = (double)v.getProperty ("levelPosition", 0.0);
+    s.sourceName = v.getProperty ("sourceName", "").toString();
+    s.tunerInStrip = (bool)v.getProperty ("tunerInStrip", false);
+    s.onRowCount = (int)v.getProperty ("onRowCount", 0);
     s.sourceKind = (int)v.getProperty ("sourceKind", 0);
     s.presetPlays = (bool)v.getProperty ("presetPlays", false);
     s.presetName = v.getProperty ("presetName", "").toString();
