@@ -7,6 +7,7 @@
 #include "ui/face/FaceWords.h"
 #include "ui/face/LevelRow.h"
 #include "ui/face/ZoneOrders.h"
+#include "ui/texts/Notices.h"
 #include "ui/theme/AccessibilityPosts.h"
 #include "ui/theme/PaintHelpers.h"
 #include "ui/theme/PixelGrid.h"
@@ -1132,8 +1133,196 @@ bool TolvenFace::showsPlainMainPage() const
 
 float TolvenFace::normalListBottom() const
 {
-    // The hint area's top, until a notice card or a tall hint takes room from the list.
-    return faceRingMetrics ({false, false, false}).hint.getY();
+    // The hint area's top, until a notice card takes room from the list.
+    const auto base = faceRingMetrics ({false, false, false}).hint.getY();
+    if (wide || strip || panelMode)
+        return base;
+    if (!cachedListBottom)
+    {
+        // While it is worked out, the list ends at the hint's top.
+        cachedListBottom = base;
+        const auto area = noticeCardArea();
+        cachedListBottom = area.isEmpty() ? base : juce::jmin (area.getY(), base);
+    }
+    return *cachedListBottom;
+}
+
+bool TolvenFace::clipNoticeShown() const
+{
+    return state.playing && level.clipNoticeShown();
+}
+
+NoticeLayout TolvenFace::buildNoticeLayout (bool shortText) const
+{
+    NoticeCardSource source;
+    const auto hint = faceRingMetrics ({wide, false, false}).hint;
+    source.x = hint.getX();
+    source.w = hint.getWidth();
+    source.wide = wide;
+    source.clipShown = clipNoticeShown();
+    if (state.noticeShown && state.notice.text.isNotEmpty())
+    {
+        source.notice = &state.notice;
+        source.title =
+            state.notice.title.isNotEmpty() ? state.notice.title : noticeTitles (state.notice, state.dawName);
+        source.putAway = putAwayNotices.contains (noticePutAwayKey (state.notice));
+    }
+    else if (showsPlainMainPage())
+    {
+        for (const auto& note : state.tabNotes)
+            if (note.tab == effectiveListTab())
+            {
+                source.tabNote = &note;
+                break;
+            }
+    }
+    source.shortText = shortText;
+    source.noticeCount = state.noticeCount;
+    source.noticeIndex = state.noticeIndex;
+    source.foldFlag = noticeFolded;
+    return ui::buildNoticeLayout (source);
+}
+
+NoticeLayout TolvenFace::noticeLayout() const
+{
+    auto layout = buildNoticeLayout (false);
+    if (!clipNoticeShown() && !wide && !layout.compact && layout.height > 0.0f && state.noticeShown && !settingsOpen &&
+        !page.has_value() && state.steps.empty() && state.notice.shortText.isNotEmpty() &&
+        state.notice.shortText != state.notice.text)
+    {
+        // A long notice keeps at least one row of the list in view when it can.
+        const auto hint = ringMetrics().hint;
+        if (layout.height > hint.getBottom() - (listTopIn (openMetrics()) + 40.0f + 1.0f))
+            layout = buildNoticeLayout (true);
+    }
+    return layout;
+}
+
+bool TolvenFace::noticeShows() const
+{
+    return !strip && !panelMode && noticeLayout().height > 0.0f;
+}
+
+float TolvenFace::noticeRoom (const NoticeLayout& layout) const
+{
+    const auto hint = ringMetrics().hint;
+    if (!wide)
+        return layout.height > 0.0f && !layout.compact ? hint.getBottom() - openMetrics().listTop - 8.0f
+                                                       : hint.getHeight();
+    const auto above = ringMetrics().ringBox.getBottom() + 8.0f;
+    return juce::jmax (hint.getHeight(), hint.getBottom() - above);
+}
+
+juce::Rectangle<float> TolvenFace::noticeCardArea() const
+{
+    if (strip || panelMode)
+        return {};
+    const auto layout = noticeLayout();
+    if (layout.height <= 0.0f)
+        return {};
+    const auto shown = noticeShownHeight (layout, noticeRoom (layout));
+    const auto hint = ringMetrics().hint;
+    return {layout.card.getX(), hint.getBottom() - shown, layout.card.getWidth(), shown};
+}
+
+float TolvenFace::noticeContentTop() const
+{
+    const auto layout = noticeLayout();
+    const auto area = noticeCardArea();
+    const auto top = area.isEmpty() ? ringMetrics().hint.getBottom() : area.getY();
+    const auto room = noticeRoom (layout);
+    return top - noticeScroll - (layout.compact ? 0.0f : 14.0f - noticeMargin (layout, room));
+}
+
+std::vector<float> TolvenFace::noticeScrollStops() const
+{
+    const auto layout = noticeLayout();
+    return ui::noticeScrollStops (layout, noticeRoom (layout));
+}
+
+void TolvenFace::layoutNotice()
+{
+    if (strip || panelMode || page.has_value() || (settingsOpen && !wide))
+        return;
+    const auto layout = noticeLayout();
+    if (layout.height <= 0.0f)
+        return;
+    const auto area = noticeCardArea();
+    const auto top = noticeContentTop();
+    const auto room = noticeRoom (layout);
+    const bool pinned = noticeButtonsPinned (layout, room);
+    const auto place = [&] (juce::Rectangle<float> r, bool button)
+    {
+        if (button && pinned)
+            return r.withY (area.getBottom() - 14.0f - r.getHeight());
+        return r.translated (0.0f, top).getIntersection (area);
+    };
+    if (!layout.titleBand.isEmpty())
+        addZone (zoneKind::noticeTitle, place (layout.titleBand, false), 0, layout.title);
+    if (!layout.closeBox.isEmpty())
+        addZone (zoneKind::noticeClose, place (layout.closeBox, false), 0, "Put this away");
+    if (!layout.firstButton.isEmpty())
+        addZone (zoneKind::notice, place (layout.firstButton, true), 0,
+                 layout.firstSpoken.isNotEmpty() ? layout.firstSpoken : layout.firstLabel);
+    if (!layout.secondButton.isEmpty())
+        addZone (zoneKind::noticeSecond, place (layout.secondButton, true), 0, layout.secondLabel);
+    if (!layout.nextButton.isEmpty())
+        addZone (zoneKind::more, place (layout.nextButton, false), 0, "Show the next notice");
+}
+
+void TolvenFace::drawBottomLine (juce::Graphics& g)
+{
+    if (noticeShows())
+    {
+        // A card fading in after a change is drawn at the fade's opacity.
+        if (noticeFade.value < 1.0f)
+        {
+            g.beginTransparencyLayer (juce::jlimit (0.0f, 1.0f, noticeFade.value));
+            drawNoticeCard (g);
+            g.endTransparencyLayer();
+        }
+        else
+            drawNoticeCard (g);
+        return;
+    }
+    if (tipLine.isNotEmpty() && !wide)
+    {
+        layer ("tip");
+        const auto hint = ringMetrics().hint;
+        g.setColour (colours.textSecondary);
+        g.setFont (faceFont (14.0f, 400));
+        g.drawFittedText (tipLine, hint.toNearestInt(), juce::Justification::centredLeft, 2);
+    }
+}
+
+void TolvenFace::drawNoticeCard (juce::Graphics& g)
+{
+    layer ("notice");
+    const auto layout = noticeLayout();
+    const auto room = noticeRoom (layout);
+    NoticeCardPaint p;
+    p.area = noticeCardArea();
+    p.contentTop = noticeContentTop();
+    p.scroll = noticeScroll;
+    const auto stops = ui::noticeScrollStops (layout, room);
+    p.maxScroll = stops.empty() ? 0.0f : stops.back();
+    p.pinned = noticeButtonsPinned (layout, room);
+    p.titleHovered = hoverKind == (int)zoneKind::noticeTitle;
+    p.closeHovered = hoverKind == (int)zoneKind::noticeClose;
+    p.firstHovered = hoverKind == (int)zoneKind::notice;
+    p.firstPressed = p.firstHovered && pressKind == (int)zoneKind::notice;
+    p.secondHovered = hoverKind == (int)zoneKind::noticeSecond;
+    p.nextHovered = hoverKind == (int)zoneKind::more;
+    for (const auto& zone : inViewZones)
+    {
+        if (zone.kind == zoneKind::notice)
+            p.firstZone = zone.bounds;
+        else if (zone.kind == zoneKind::noticeSecond)
+            p.secondZone = zone.bounds;
+        else if (zone.kind == zoneKind::more)
+            p.nextZone = zone.bounds;
+    }
+    ui::drawNoticeCard (g, layout, p, colours);
 }
 
 float TolvenFace::panelHeaderHeight() const
@@ -1144,6 +1333,12 @@ float TolvenFace::panelHeaderHeight() const
 TolvenFace::Metrics TolvenFace::metrics() const
 {
     return faceMetrics ({strip, wide, panelMode}, showsPlainMainPage(), effectiveListTab(), normalListBottom());
+}
+
+TolvenFace::Metrics TolvenFace::openMetrics() const
+{
+    return faceMetrics ({strip, wide, panelMode}, showsPlainMainPage(), effectiveListTab(),
+                        faceRingMetrics ({false, false, false}).hint.getY());
 }
 
 TolvenFace::RingMetrics TolvenFace::ringMetrics() const
@@ -1162,7 +1357,11 @@ float TolvenFace::contentHeight() const
 
 float TolvenFace::listTopY() const
 {
-    const auto m = metrics();
+    return listTopIn (metrics());
+}
+
+float TolvenFace::listTopIn (const Metrics& m) const
+{
     const auto t = m.tabBand + m.listTop + 14.0f + m.sourceBand;
     const bool noLead = listTab == 1 || state.sourceKind == 0;
     if (noLead)
@@ -1340,6 +1539,7 @@ void TolvenFace::askScreenReaderFocus()
 
 void TolvenFace::layoutZones()
 {
+    cachedListBottom.reset();
     inViewZones.clear();
     outOfViewZones.clear();
     rowLayouts.clear();
@@ -1624,7 +1824,10 @@ void TolvenFace::layoutMainPage()
     }
 
     if (state.steps.empty())
+    {
         layoutFooter();
+        layoutNotice();
+    }
     else if (!panelMode)
         return;
 

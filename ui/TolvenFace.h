@@ -11,6 +11,7 @@
 #include "ui/face/FaceZones.h"
 #include "ui/face/FramePacing.h"
 #include "ui/face/LevelMotion.h"
+#include "ui/face/NoticeCard.h"
 #include "ui/motion/Tween.h"
 #include "ui/texts/Notices.h"
 #include "ui/widgets/TolvenChainList.h"
@@ -52,6 +53,7 @@ public:
     using Zone = FaceZone;
     using Metrics = FaceMetrics;
     using RingMetrics = FaceRingMetrics;
+    using NoticeLayout = ui::NoticeLayout;
 
     /** What a colour pick is for. */
     enum class ColourTarget
@@ -188,8 +190,23 @@ public:
     float contentHeight() const;
     bool showsPlainMainPage() const;
     int effectiveListTab() const;
-    /** The list's bottom in the normal window. */
+    /** The list's bottom in the normal window: the notice card's top when a card shows. */
     float normalListBottom() const;
+
+    // The notice card.
+    /** The card the state gives, its text shortened when the full one would hide the list. */
+    NoticeLayout noticeLayout() const;
+    /** The clip mark's notice is due: the mark is set while monitoring and its time runs. */
+    bool clipNoticeShown() const;
+    bool noticeShows() const;
+    /** How tall the card may be. */
+    float noticeRoom (const NoticeLayout& layout) const;
+    /** Where the card stands on the face; empty when none shows. */
+    juce::Rectangle<float> noticeCardArea() const;
+    /** The face y of the card's content origin, its scroll included. */
+    float noticeContentTop() const;
+    std::vector<float> noticeScrollStops() const;
+    float noticeScrollPosition() const noexcept { return noticeScroll; }
     /** 276 in the panel mode (its list top less one), else 0. */
     float panelHeaderHeight() const;
     /** The zone with the key, in view or not; empty when none. */
@@ -346,6 +363,9 @@ private:
     void layoutPage();
     void layoutSettings();
     float listTopY() const;
+    float listTopIn (const Metrics& m) const;
+    /** The metrics with the list reaching the hint's top, as no card had been placed. */
+    Metrics openMetrics() const;
     bool plugInsHeadingFirst() const;
     juce::String rowKey (const FaceRow& row) const;
 
@@ -357,7 +377,9 @@ private:
     void drawListTop (juce::Graphics& g);
     void drawList (juce::Graphics& g);
     void drawListRow (juce::Graphics& g, const RowLayout& layout);
-    void drawNoticeCard (juce::Graphics&) {}
+    void drawNoticeCard (juce::Graphics& g);
+    NoticeLayout buildNoticeLayout (bool shortText) const;
+    void layoutNotice();
     void drawStrip (juce::Graphics& g);
     void drawLevelRow (juce::Graphics& g);
     /** Where the strip's places after the status dot start from. */
@@ -366,7 +388,7 @@ private:
     float pressAmount (std::uint32_t kind) const noexcept;
     void drawSettingsPage (juce::Graphics&) {}
     void drawWalkSteps (juce::Graphics&) {}
-    void drawBottomLine (juce::Graphics&) {}
+    void drawBottomLine (juce::Graphics& g);
     void drawFocusRing (juce::Graphics&) {}
     void drawOutline (juce::Graphics& g);
     void layer (const char* name);
@@ -413,6 +435,8 @@ private:
     bool focusAskPending = false;
     juce::String readerKey;
     int lastFitCount = -1;
+    juce::StringArray putAwayNotices;
+    mutable std::optional<float> cachedListBottom;
     float noticeScroll = 0.0f, settingsScroll = 0.0f, savedSettingsScroll = 0.0f;
     bool settingsScrollSaved = false;
 
