@@ -1242,6 +1242,8 @@ std::vector<float> TolvenFace::noticeScrollStops() const
 
 void TolvenFace::layoutNotice()
 {
+    if (const auto undo = undoArea(); !undo.isEmpty())
+        addZone (zoneKind::undo, undo, 0, hint);
     if (strip || panelMode || page.has_value() || (settingsOpen && !wide))
         return;
     const auto layout = noticeLayout();
@@ -1270,8 +1272,78 @@ void TolvenFace::layoutNotice()
         addZone (zoneKind::more, place (layout.nextButton, false), 0, "Show the next notice");
 }
 
+bool TolvenFace::isNoticePutAway() const
+{
+    return state.noticeShown && putAwayNotices.contains (noticePutAwayKey (state.notice));
+}
+
+void TolvenFace::setNoticePutAway (bool away)
+{
+    if (!state.noticeShown || clipNoticeShown())
+        return;
+    if (!putAwayNotices.set (noticePutAwayKey (state.notice), away))
+        return;
+    noticeScroll = 0.0f;
+    noticeFade.snapTo (0.0f);
+    startTween (noticeFade, 1.0f);
+    requestLayout();
+    repaint();
+}
+
+float TolvenFace::hintMeasuredHeight() const
+{
+    if (hint.isEmpty())
+        return 0.0f;
+    const auto width = ringMetrics().hint.getWidth() - undoWidth() - 12.0f;
+    return hintTextHeight (hint, width);
+}
+
+juce::Rectangle<float> TolvenFace::hintArea() const
+{
+    HintPlace place;
+    const bool ringShows = !strip && !panelMode && (wide || (!settingsOpen && !page.has_value()));
+    place.shown = hint.isNotEmpty() && !strip && !panelMode && (!wide || ringShows);
+    place.wide = wide;
+    place.hint = ringMetrics().hint;
+    place.measured = hintMeasuredHeight();
+    const auto card = noticeCardArea();
+    place.aboveCard = !card.isEmpty();
+    place.cardTop = card.getY();
+    place.listBottom = normalListBottom();
+    return hintAreaFor (place);
+}
+
+juce::Rectangle<float> TolvenFace::undoArea() const
+{
+    const auto scale = (float)juce::Component::getApproximateScaleFactorForComponent (const_cast<TolvenFace*> (this));
+    return undoAreaFor (hintArea(), scale > 0.0f ? scale : 1.0f, 0.0f);
+}
+
+void TolvenFace::drawHintLine (juce::Graphics& g)
+{
+    const auto area = hintArea();
+    if (area.isEmpty())
+        return;
+    layer ("hint");
+    const auto undo = undoArea();
+    const auto text = area.withRight (undo.getX() - 12.0f);
+    drawHintText (g, hint, colours.textSecondary, text);
+    const bool hovered = hoverKind == (int)zoneKind::undo;
+    if (hovered)
+    {
+        g.setColour (colours.surface);
+        fillCrispRect (g, undo);
+    }
+    g.setColour (hovered ? colours.ink : colours.lineStrong);
+    strokeCrispRect (g, undo, 1.0f, false);
+    g.setColour (colours.ink);
+    g.setFont (faceFont (14.0f, 600));
+    g.drawText (texts().undo, undo, juce::Justification::centred, false);
+}
+
 void TolvenFace::drawBottomLine (juce::Graphics& g)
 {
+    drawHintLine (g);
     if (noticeShows())
     {
         // A card fading in after a change is drawn at the fade's opacity.
@@ -1285,7 +1357,7 @@ void TolvenFace::drawBottomLine (juce::Graphics& g)
             drawNoticeCard (g);
         return;
     }
-    if (tipLine.isNotEmpty() && !wide)
+    if (tipLine.isNotEmpty() && !wide && hintArea().isEmpty())
     {
         layer ("tip");
         const auto hint = ringMetrics().hint;
@@ -2205,6 +2277,8 @@ void TolvenFace::fire (const Zone& firedZone, juce::Point<int> point)
             requestLayout();
             repaint();
         }
+        else if (state.noticeShown)
+            setNoticePutAway (!isNoticePutAway());
         break;
     case zoneKind::save:
         if (onSavePreset)

@@ -10,6 +10,7 @@
 #include "ui/face/FaceRing.h"
 #include "ui/face/FaceZones.h"
 #include "ui/face/FramePacing.h"
+#include "ui/face/HintLine.h"
 #include "ui/face/LevelMotion.h"
 #include "ui/face/NoticeCard.h"
 #include "ui/motion/Tween.h"
@@ -207,6 +208,15 @@ public:
     float noticeContentTop() const;
     std::vector<float> noticeScrollStops() const;
     float noticeScrollPosition() const noexcept { return noticeScroll; }
+    /** A notice shows and the user put it away. */
+    bool isNoticePutAway() const;
+    /** Puts the shown notice away or back; nothing while the clip notice runs. */
+    void setNoticePutAway (bool away);
+    const PutAwayNotices& putAwayList() const noexcept { return putAwayNotices; }
+
+    // The hint line.
+    juce::Rectangle<float> hintArea() const;
+    juce::Rectangle<float> undoArea() const;
     /** 276 in the panel mode (its list top less one), else 0. */
     float panelHeaderHeight() const;
     /** The zone with the key, in view or not; empty when none. */
@@ -380,6 +390,8 @@ private:
     void drawNoticeCard (juce::Graphics& g);
     NoticeLayout buildNoticeLayout (bool shortText) const;
     void layoutNotice();
+    void drawHintLine (juce::Graphics& g);
+    float hintMeasuredHeight() const;
     void drawStrip (juce::Graphics& g);
     void drawLevelRow (juce::Graphics& g);
     /** Where the strip's places after the status dot start from. */
@@ -435,7 +447,7 @@ private:
     bool focusAskPending = false;
     juce::String readerKey;
     int lastFitCount = -1;
-    juce::StringArray putAwayNotices;
+    PutAwayNotices putAwayNotices;
     mutable std::optional<float> cachedListBottom;
     float noticeScroll = 0.0f, settingsScroll = 0.0f, savedSettingsScroll = 0.0f;
     bool settingsScrollSaved = false;

@@ -76,4 +76,47 @@ TEST_F (NoticeFace, AToneOneCardIsTintedAndFramedInWarning)
         << canvas.keep ("tone1-card");
 }
 
+TEST_F (NoticeFace, PutAwayTwiceFadesTheCardOnce)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+    face->addToDesktop (0);
+    face->setVisible (true);
+    face->setOnScreen (true);
+    face->setWide (true);
+    face->showState (withNotice (5));
+    clock.advance (1000);
+    ASSERT_FALSE (face->tween (4).isRunning());
+
+    fire ("noticetitle");
+    EXPECT_TRUE (face->isNoticePutAway());
+    EXPECT_TRUE (face->tween (4).isRunning());
+    clock.advance (1000);
+    clock.advance (1000);
+    EXPECT_FALSE (face->tween (4).isRunning());
+
+    face->setNoticePutAway (true);
+    EXPECT_FALSE (face->tween (4).isRunning());
+    EXPECT_EQ (face->putAwayList().list().size(), 1);
+
+    fire ("noticetitle");
+    EXPECT_FALSE (face->isNoticePutAway());
+}
+
+TEST_F (NoticeFace, AHintShowsWithItsUndoButton)
+{
+    face->showState (faceStateFile ("chain.json"));
+    EXPECT_TRUE (face->hintArea().isEmpty());
+    EXPECT_FALSE (hasZone ("undo"));
+
+    face->announce ("Compressor removed.");
+    const auto area = face->hintArea();
+    ASSERT_FALSE (area.isEmpty());
+    ASSERT_TRUE (hasZone ("undo"));
+    EXPECT_EQ (zone ("undo").bounds.getRight(), area.getRight());
+    controller.calls.clear();
+    fire ("undo");
+    EXPECT_TRUE (controller.calls.contains ("onUndo")) << controller.calls.joinIntoString (",");
+}
+
 } // namespace quorlin::tolven::test
