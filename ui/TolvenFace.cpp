@@ -2,10 +2,12 @@
 
 #include "ui/TextStyles.h"
 #include "ui/face/AccessibleZone.h"
+#include "ui/face/FacePointer.h"
 #include "ui/face/FaceRing.h"
 #include "ui/face/FaceRowLayout.h"
 #include "ui/face/FaceWords.h"
 #include "ui/face/LevelRow.h"
+#include "ui/face/NearlyEqual.h"
 #include "ui/face/ZoneOrders.h"
 #include "ui/texts/Notices.h"
 #include "ui/theme/AccessibilityPosts.h"
@@ -2453,9 +2455,14 @@ bool TolvenFace::pressMute()
 
 // ---- Pointer ---------------------------------------------------------------------------------
 
+juce::Point<float> TolvenFace::facePoint (const juce::MouseEvent& e) const
+{
+    return e.position.translated (0.0f, panelHeaderHeight());
+}
+
 void TolvenFace::mouseMove (const juce::MouseEvent& e)
 {
-    const auto* zone = zoneAt (e.position);
+    const auto* zone = zoneAt (facePoint (e));
     const int kind = zone != nullptr ? (int)zone->kind : 0;
     const int index = zone != nullptr ? zone->index : -1;
     if (kind == hoverKind && index == hoverIndex)
@@ -2474,21 +2481,268 @@ void TolvenFace::mouseExit (const juce::MouseEvent&)
     repaint();
 }
 
+const TolvenFace::Zone* TolvenFace::pressedZone() const
+{
+    for (const auto& zone : inViewZones)
+        if ((int)zone.kind == pressKind && zone.index == pressIndex)
+            return &zone;
+    return nullptr;
+}
+
 void TolvenFace::mouseDown (const juce::MouseEvent& e)
 {
-    const auto* zone = zoneAt (e.position);
+    chainList.clearFocus();
+    const auto p = facePoint (e);
+    const auto* zone = zoneAt (p);
     pressKind = zone != nullptr ? (int)zone->kind : 0;
     pressIndex = zone != nullptr ? zone->index : -1;
+    gesture = {};
+    gesture.point = e.position;
+    gesture.sliderPressed = pressKind == (int)zoneKind::level || pressKind == (int)zoneKind::reverb;
+    if (zone != nullptr)
+        repaint();
+
+    if (pressKind == (int)zoneKind::resizeEdge)
+    {
+        gesture.resizing = true;
+        if (onResize)
+            onResize ((ResizeEdge)juce::jlimit (0, 2, pressIndex));
+        return;
+    }
+    if (gesture.sliderPressed && zone != nullptr)
+        setSliderValue (*zone, p.x, false);
+
+    // A press on the card's scroll bar drags its scroll.
+    const auto stops = noticeScrollStops();
+    const auto card = noticeCardArea();
+    if (!stops.empty() && stops.back() > 0.5f && !card.isEmpty() && p.x >= card.getRight() - 12.0f &&
+        p.x < card.getRight() && p.y >= card.getY() && p.y < card.getBottom())
+    {
+        gesture.noticeGrabY = p.y;
+        gesture.noticeGrabScroll = noticeScroll;
+        pressKind = 0;
+        pressIndex = -1;
+        gesture.sliderPressed = false;
+        return;
+    }
+
+    if (settingsOpen && p.y > 98.0f && p.y < contentHeight())
+    {
+        gesture.settingsGrabY = p.y;
+        gesture.settingsGrabScroll = settingsScroll;
+    }
+}
+
+void TolvenFace::mouseDrag (const juce::MouseEvent& e)
+{
+    const auto p = facePoint (e);
+    if (gesture.resizing)
+    {
+        if (onWindowMoved)
+            onWindowMoved();
+        return;
+    }
+    if (pressKind == (int)zoneKind::hear)
+    {
+        if (!gesture.windowDragging && gesture.movedBeyond (e.position, PointerPress::windowDragDistance))
+        {
+            gesture.windowDragging = true;
+            if (onWindowDrag)
+                onWindowDrag (WindowDrag::begin);
+        }
+        else if (gesture.windowDragging && onWindowDrag)
+            onWindowDrag (WindowDrag::move);
+        return;
+    }
+    if (gesture.noticeGrabY >= 0.0f)
+    {
+        const auto stops = noticeScrollStops();
+        const auto most = stops.empty() ? 0.0f : stops.back();
+        const auto travel = noticeThumbTravel (noticeCardArea().getHeight(), most);
+        setNoticeScroll ((p.y - gesture.noticeGrabY) * most / travel + gesture.noticeGrabScroll);
+        return;
+    }
+    if (gesture.settingsGrabY >= 0.0f)
+    {
+        const auto delta = p.y - gesture.settingsGrabY;
+        if (gesture.settingsDragged || std::abs (delta) > PointerPress::settingsDragDistance)
+        {
+            gesture.settingsDragged = true;
+            pressKind = 0;
+            pressIndex = -1;
+            const auto wanted = juce::jmax (0.0f, gesture.settingsGrabScroll - delta);
+            if (wanted != settingsScroll)
+            {
+                settingsScroll = wanted;
+                requestLayout();
+                repaint();
+            }
+        }
+        return;
+    }
+    if (gesture.sliderPressed)
+        if (const auto* zone = pressedZone())
+            setSliderValue (*zone, p.x, false);
 }
 
 void TolvenFace::mouseUp (const juce::MouseEvent& e)
 {
-    const auto* zone = zoneAt (e.position);
-    const bool same = zone != nullptr && (int)zone->kind == pressKind && zone->index == pressIndex;
+    const auto p = facePoint (e);
+    if (gesture.resizing)
+    {
+        gesture = {};
+        pressKind = 0;
+        pressIndex = -1;
+        repaint();
+        if (onResizeEnd)
+            onResizeEnd();
+        return;
+    }
+    gesture.settingsGrabY = -1.0f;
+
+    const bool wasDragging = gesture.windowDragging;
+    gesture.windowDragging = false;
+    if (wasDragging ||
+        (pressKind == (int)zoneKind::hear && gesture.movedBeyond (e.position, PointerPress::windowDragDistance)))
+    {
+        pressKind = 0;
+        pressIndex = -1;
+        if (onWindowDrag)
+            onWindowDrag (WindowDrag::end);
+        return;
+    }
+    if (gesture.noticeGrabY >= 0.0f)
+    {
+        gesture.noticeGrabY = -1.0f;
+        setNoticeScroll (noticeScroll);
+        return;
+    }
+    if (gesture.settingsDragged)
+    {
+        gesture.settingsDragged = false;
+        return;
+    }
+
+    const auto* zone = pressedZone();
+    const bool slider = gesture.sliderPressed;
+    if (pressKind != 0)
+        repaint();
     pressKind = 0;
     pressIndex = -1;
-    if (same)
-        fire (*zone, e.position.translated (0.0f, -panelHeaderHeight()).roundToInt());
+    gesture.sliderPressed = false;
+    if (zone == nullptr)
+        return;
+    if (slider)
+        setSliderValue (*zone, p.x, true);
+    else if (zone->bounds.contains (p))
+        fire (*zone, e.getPosition());
+}
+
+void TolvenFace::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    const auto amount = -wheel.deltaY * 120.0f;
+    const auto p = facePoint (e);
+    if (settingsOpen && !panelMode)
+    {
+        const auto wanted = juce::jmax (0.0f, settingsScroll + amount);
+        if (wanted != settingsScroll)
+        {
+            settingsScroll = wanted;
+            requestLayout();
+            repaint();
+        }
+        return;
+    }
+    const auto card = noticeCardArea();
+    const auto stops = noticeScrollStops();
+    if (!card.isEmpty() && !stops.empty() && stops.back() > 0.5f && card.contains (p))
+    {
+        scrollNotice (amount);
+        return;
+    }
+    if (listViewport.contains (p))
+        chainList.mouseWheelMove (e.getEventRelativeTo (&chainList), wheel);
+}
+
+void TolvenFace::setNoticeScroll (float value)
+{
+    const auto stops = noticeScrollStops();
+    const auto most = stops.empty() ? 0.0f : stops.back();
+    const auto wanted = value < 0.0f ? 0.0f : juce::jmin (most, value);
+    if (nearlyEqual (wanted, noticeScroll))
+        return;
+    noticeScroll = wanted;
+    requestLayout();
+    repaint();
+}
+
+void TolvenFace::scrollNotice (float amount)
+{
+    const auto stops = noticeScrollStops();
+    if (stops.empty())
+        return;
+    const auto most = stops.back();
+    const auto target = noticeScroll + amount;
+    size_t nearest = 0;
+    for (size_t i = 1; i < stops.size(); ++i)
+        if (std::abs (stops[i] - target) < std::abs (stops[nearest] - target))
+            nearest = i;
+    auto next = stops[nearest];
+    if (nearlyEqual (next, noticeScroll) && amount != 0.0f)
+    {
+        if (amount > 0.0f)
+        {
+            for (const auto stop : stops)
+                if (stop >= noticeScroll + 0.01f)
+                {
+                    next = stop;
+                    break;
+                }
+        }
+        else
+            for (const auto stop : stops)
+                if (stop <= noticeScroll - 0.01f)
+                    next = stop;
+    }
+    next = juce::jlimit (0.0f, most, next);
+    if (!nearlyEqual (next, noticeScroll))
+    {
+        noticeScroll = next;
+        requestLayout();
+        repaint();
+    }
+}
+
+void TolvenFace::setSliderValue (const Zone& zone, float x, bool ended)
+{
+    if (zone.kind == zoneKind::level)
+    {
+        const auto dB = levelDbAt (zone.bounds, x);
+        state.levelPosition = juce::jlimit (0.0, 1.0, (dB + 24.0) / 36.0);
+        state.levelText = wholeDbText (dB);
+        repaint();
+        if (onLevel)
+            onLevel (dB, ended);
+        return;
+    }
+    if (zone.kind != zoneKind::reverb || !validRow (zone.index))
+        return;
+
+    // The row shows its new value before the callback, which may refresh the face.
+    const auto percent = sliderPercentAt (zone.bounds, x);
+    auto& row = shownRows[(size_t)zone.index];
+    row.level = percent / 100.0;
+    const bool reverb = row.ownSendIndex < 0;
+    row.detail = reverb ? reverbValueText (percent) : percentDbText (percent);
+    const auto send = row.ownSendIndex;
+    repaint();
+    if (reverb)
+    {
+        if (onReverb)
+            onReverb (percent, ended);
+    }
+    else if (onSendLevel)
+        onSendLevel (send, percent, ended);
 }
 
 // ---- Accessibility ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "ui/face/FaceColours.h"
 #include "ui/face/FaceLayouts.h"
 #include "ui/face/FacePage.h"
+#include "ui/face/FacePointer.h"
 #include "ui/face/FaceRing.h"
 #include "ui/face/FaceZones.h"
 #include "ui/face/FramePacing.h"
@@ -296,6 +297,13 @@ public:
     void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
+    /** The card's scroll, clamped to its stops' range. */
+    void setNoticeScroll (float value);
+    /** Scrolls the card to the stop nearest the amount, stepping on when that is where it stands. */
+    void scrollNotice (float amount);
 
     /** Lays out zones now (and the accessible zones), calling `onRelayout` when it dropped the hint. */
     void requestLayout();
@@ -390,6 +398,9 @@ private:
     void drawNoticeCard (juce::Graphics& g);
     NoticeLayout buildNoticeLayout (bool shortText) const;
     void layoutNotice();
+    juce::Point<float> facePoint (const juce::MouseEvent& e) const;
+    const Zone* pressedZone() const;
+    void setSliderValue (const Zone& zone, float x, bool ended);
     void drawHintLine (juce::Graphics& g);
     float hintMeasuredHeight() const;
     void drawStrip (juce::Graphics& g);
@@ -463,6 +474,7 @@ private:
     double settingFlashSeconds = 0.0;
 
     int hoverKind = 0, hoverIndex = -1, pressKind = 0, pressIndex = -1;
+    PointerPress gesture;
     std::vector<RowLayout> rowLayouts;
     std::vector<TabLayout> tabLayouts;
     juce::String tipLine;
