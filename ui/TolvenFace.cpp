@@ -2,6 +2,7 @@
 
 #include "ui/TextStyles.h"
 #include "ui/face/AccessibleZone.h"
+#include "ui/face/AnimatedRepaint.h"
 #include "ui/face/FacePointer.h"
 #include "ui/face/FaceRing.h"
 #include "ui/face/FaceRowLayout.h"
@@ -898,6 +899,7 @@ void TolvenFace::updateAnimation()
 
 void TolvenFace::frameClockTick()
 {
+    dirtyAreas.clear();
     const auto advance = pacing.step (motion::frameClock().nowMs() * 0.001, isIdle(), isActive());
     if (advance <= 0.0)
         return;
@@ -908,27 +910,64 @@ void TolvenFace::frameClockTick()
 
 void TolvenFace::stepAnimations (double seconds)
 {
+    dirtyAreas.clear();
+    const auto dirty = [this] (juce::Rectangle<float> area)
+    {
+        const auto whole = area.getSmallestIntegerContainer();
+        if (!whole.isEmpty())
+        {
+            dirtyAreas.push_back (whole);
+            repaint (whole);
+        }
+    };
+
     // Fades move at a rate that takes 120 ms end to end.
     const auto step = (float)(seconds / 0.12);
+    bool fadesMoved = false;
     for (auto& [key, fade] : fadeTargets)
     {
+        const auto before = fade.value;
         if (fade.value < fade.target)
             fade.value = juce::jmin (fade.target, fade.value + step);
         else if (fade.value > fade.target)
             fade.value = juce::jmax (fade.target, fade.value - step);
+        fadesMoved = fadesMoved || fade.value != before;
     }
+    if (fadesMoved)
+        dirty (getLocalBounds().toFloat());
 
     if (settingFlashSeconds > 0.0)
+    {
+        if (flashNeedsRepaint (settingFlashSeconds, seconds))
+            dirty (getLocalBounds().toFloat());
         settingFlashSeconds = juce::jmax (0.0, settingFlashSeconds - seconds);
+    }
 
     // The ring breathes while nothing plays.
     ringMotion.breath = std::fmod (ringMotion.breath + (float)seconds, 6.0f);
-    stepLevel (seconds);
+    const bool wasMonitoring = meterMemo.monitoring;
+    const auto levelStep = stepLevel (seconds);
 
-    repaint();
+    const auto k = ringMetrics();
+    if (levelStep.tunerRepaint && !strip && !panelMode)
+        dirty ({1.0f, k.barTop - 4.0f, 120.0f, 178.0f});
+    const auto ringBox = strip ? juce::Rectangle<float> (11.0f, 8.0f, 34.0f, 34.0f) : k.ringBox;
+    const bool ringShows = strip || !ringPanelRepaintArea().isEmpty();
+    if (ringShows &&
+        ringNeedsRepaint (
+            ringMemo, ringShape (ringBox, strip ? 0.05f : 0.0085f, ringMotion, colours, accent == FaceAccent::byLevel),
+            strip))
+        dirty (strip ? ringBox.expanded (4.0f) : ringBox);
+
+    const bool settling = level.presence > 0.01f || level.ringDrive > 0.005f;
+    if (!strip && ringShows &&
+        meterNeedsRepaint (meterMemo, state.playing, settling || wasMonitoring, level.levelDb, level.peakHold,
+                           level.clipMark && level.clipLight > 0.0))
+        dirty ({k.meterX - 6.0f, k.barTop - 2.0f, 13.0f, 136.0f});
+    if (strip && (level.tunerHasNote() || level.clipMark))
+        dirty (getLocalBounds().toFloat());
 }
-
-void TolvenFace::stepLevel (double seconds)
+LevelStep TolvenFace::stepLevel (double seconds)
 {
     LevelInputs in;
     in.monitoring = state.playing;
@@ -952,7 +991,11 @@ void TolvenFace::stepLevel (double seconds)
     ringMotion.greyOut = level.levelBlend;
 
     if (step.relayout)
+    {
         requestLayout();
+        repaint();
+    }
+    return step;
 }
 
 juce::Rectangle<float> TolvenFace::ringPanelRepaintArea() const

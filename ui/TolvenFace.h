@@ -3,6 +3,7 @@
 #include "ui/Theme.h"
 #include "ui/effectpage/TolvenEffectPage.h"
 #include "ui/face/AccessibleZone.h"
+#include "ui/face/AnimatedRepaint.h"
 #include "ui/face/ChainListColours.h"
 #include "ui/face/FaceColours.h"
 #include "ui/face/FaceLayouts.h"
@@ -264,6 +265,8 @@ public:
     double settingFlashTime() const noexcept { return settingFlashSeconds; }
     const std::vector<int>& displayKinds() const noexcept { return displayRowKinds; }
     const LevelMotion& levelMotion() const noexcept { return level; }
+    /** What the last frame repainted (nothing for a frame the pacing skipped). */
+    const std::vector<juce::Rectangle<int>>& lastDirtyAreas() const noexcept { return dirtyAreas; }
     /** A fixed input level in place of the meters (tests and demos); below 0 reads the meters. */
     void setOverrideLevel (float gain) noexcept { level.overrideLevel = gain; }
     float sourceSwitchPosition() const noexcept { return sourceSwitch.value; }
@@ -361,7 +364,7 @@ private:
     void settle();
     void changeTab (int tab);
     void stepAnimations (double seconds);
-    void stepLevel (double seconds);
+    LevelStep stepLevel (double seconds);
     /** The ring panel's band, down to the level row in the wide window; empty when not shown. */
     juce::Rectangle<float> ringPanelRepaintArea() const;
     void slideStep();
@@ -493,6 +496,9 @@ private:
     RingMotion ringMotion;
     juce::Path ringOutline;
     LevelMotion level;
+    RingMemo ringMemo;
+    MeterMemo meterMemo;
+    std::vector<juce::Rectangle<int>> dirtyAreas;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolvenFace)
 };

@@ -81,7 +81,7 @@ LevelStep LevelMotion::advance (double dt, const LevelInputs& in)
     ringPhase += (presence * 0.3 + ringDrive * 1.9) * dt;
 
     // 6-7. The held peak and the near-clip glow.
-    peakHold = levelDb > peakHold ? levelDb : std::max (floorDb, peakHold - 4.0f * fdt);
+    peakHold = levelDb >= peakHold ? levelDb : std::max (floorDb, peakHold - 4.0f * fdt);
     const bool hot = in.monitoring && glowLevel >= -6.0f;
     nearClipGlow = towards (nearClipGlow, hot ? 1.0f : 0.0f, std::min ((hot ? 20.0f : 2.0f) * fdt, 1.0f));
 
