@@ -14,11 +14,8 @@ namespace
     {
         void SetUp() override
         {
-            if (std::getenv ("DISPLAY") == nullptr)
+            if (!showOnDesktop())
                 GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
-            face->addToDesktop (0);
-            face->setVisible (true);
-            face->setOnScreen (true);
             face->readMeter = [this] (int, float* values, int capacity)
             {
                 for (int i = 0; i < capacity; ++i)

@@ -78,11 +78,8 @@ TEST_F (NoticeFace, AToneOneCardIsTintedAndFramedInWarning)
 
 TEST_F (NoticeFace, PutAwayTwiceFadesTheCardOnce)
 {
-    if (std::getenv ("DISPLAY") == nullptr)
+    if (!showOnDesktop())
         GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
-    face->addToDesktop (0);
-    face->setVisible (true);
-    face->setOnScreen (true);
     face->setWide (true);
     face->showState (withNotice (5));
     clock.advance (1000);
