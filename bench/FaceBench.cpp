@@ -1,8 +1,10 @@
 // The main face on the message thread, as shares of one frame: a whole paint in each mode at
-// the scales 1 and 2, and a re-layout of a list of 10, 100 and 1000 rows.
+// the scales 1 and 2, a re-layout of a list of 10, 100 and 1000 rows, and a notice card laid out
+// for a text of about 1, 20 and 200 lines.
 
 #include "bench/FrameShare.h"
 #include "ui/TolvenFace.h"
+#include "ui/face/NoticeCard.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,4 +63,19 @@ void Relayout (benchmark::State& state)
     bench::measureFrameShare (state, [&] { face.requestLayout(); });
 }
 BENCHMARK (Relayout)->Arg (10)->Arg (100)->Arg (1000)->ArgName ("rows")->Name ("face_bench/Relayout");
+
+void NoticeLayout (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    Notice notice;
+    notice.id = 5;
+    // About one line of the card per sentence.
+    for (int i = 0; i < (int)state.range (0); ++i)
+        notice.text << "Line " << juce::String (i) << " of the notice says a little more. ";
+    ui::NoticeCardSource source;
+    source.notice = &notice;
+    source.title = "Your plug-in moved";
+    bench::measureFrameShare (state, [&] { benchmark::DoNotOptimize (ui::buildNoticeLayout (source)); });
+}
+BENCHMARK (NoticeLayout)->Arg (1)->Arg (20)->Arg (200)->ArgName ("lines")->Name ("face_bench/NoticeLayout");
 } // namespace
