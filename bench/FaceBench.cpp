@@ -1,9 +1,11 @@
 // The main face on the message thread, as shares of one frame: a whole paint in each mode at
 // the scales 1 and 2, a re-layout of a list of 10, 100 and 1000 rows, one Tab over 50 and 500
-// rows, and a screen reader's level set from end to end.
+// rows, a screen reader's level set from end to end, and a notice card laid out for a text of
+// about 1, 20 and 200 lines.
 
 #include "bench/FrameShare.h"
 #include "ui/TolvenFace.h"
+#include "ui/face/NoticeCard.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,4 +86,19 @@ void SetValueLevel (benchmark::State& state)
     bench::measureFrameShare (state, [&] { face.setAccessibleZoneValue ("level", (up = !up) ? 1e9 : -1e9); });
 }
 BENCHMARK (SetValueLevel)->Name ("face_bench/SetValueLevel");
+
+void NoticeLayout (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    Notice notice;
+    notice.id = 5;
+    // About one line of the card per sentence.
+    for (int i = 0; i < (int)state.range (0); ++i)
+        notice.text << "Line " << juce::String (i) << " of the notice says a little more. ";
+    ui::NoticeCardSource source;
+    source.notice = &notice;
+    source.title = "Your plug-in moved";
+    bench::measureFrameShare (state, [&] { benchmark::DoNotOptimize (ui::buildNoticeLayout (source)); });
+}
+BENCHMARK (NoticeLayout)->Arg (1)->Arg (20)->Arg (200)->ArgName ("lines")->Name ("face_bench/NoticeLayout");
 } // namespace

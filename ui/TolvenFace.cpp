@@ -3,11 +3,16 @@
 #include "app/platform/WindowHostKeys.h"
 #include "ui/TextStyles.h"
 #include "ui/face/AccessibleZone.h"
+#include "ui/face/AnimatedRepaint.h"
 #include "ui/face/FaceFocus.h"
+#include "ui/face/FacePointer.h"
 #include "ui/face/FaceRing.h"
 #include "ui/face/FaceRowLayout.h"
 #include "ui/face/FaceWords.h"
+#include "ui/face/LevelRow.h"
+#include "ui/face/NearlyEqual.h"
 #include "ui/face/ZoneOrders.h"
+#include "ui/texts/Notices.h"
 #include "ui/theme/AccessibilityPosts.h"
 #include "ui/theme/ButtonLooks.h"
 #include "ui/theme/PaintHelpers.h"
@@ -345,25 +350,7 @@ void TolvenFace::setColourPickOpen (std::optional<ColourTarget> target)
 
 int TolvenFace::stripTextWidth()
 {
-    static const int width = []
-    {
-        const auto figures = numberFont (18.0f, 500, 0.0f);
-        float noteWidth = 0.0f;
-        for (auto* note : {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"})
-            noteWidth = juce::jmax (noteWidth, textWidth (figures, note));
-
-        // The level texts the strip can show: the cents readings at the far ends and in tune.
-        const auto levelFont = faceFont (14.0f, 400);
-        float levelWidth = 0.0f;
-        for (auto* text : {"\xe2\x88\x92"
-                           "50\xc2\xa0\xc2\xa2",
-                           "+50\xc2\xa0\xc2\xa2", "in tune"})
-            levelWidth = juce::jmax (levelWidth, textWidth (fontForText (levelFont, juce::CharPointer_UTF8 (text)),
-                                                            juce::String (juce::CharPointer_UTF8 (text))));
-
-        const auto delayWidth = textWidth (figures, "88.8") + 4.0f + textWidth (faceFont (14.0f, 400), "ms");
-        return (int)std::ceil (juce::jmax (0.0f, noteWidth + 10.0f + 76.0f + 10.0f + levelWidth - delayWidth)) + 48;
-    }();
+    static const int width = (int)std::ceil (juce::jmax (0.0f, stripTunerWidth() - stripDelayWidth())) + 48;
     return width;
 }
 
@@ -594,11 +581,7 @@ void TolvenFace::showState (FaceState newState)
 
     // 2. A new track or monitoring that starts forgets the peak.
     if (newState.headline != state.headline || (newState.playing && !state.playing))
-    {
-        peakHoldDb = heldLevelDb = -48.0f;
-        clipMark = false;
-        clipTime = 0.0;
-    }
+        level.clearClipMark();
 
     // 4. The walk keeps its place.
     if (newState.steps.empty())
@@ -902,13 +885,12 @@ bool TolvenFace::isActive() const
 
 bool TolvenFace::isIdle() const
 {
-    return !state.playing && ringMotion.drive <= 0.005f && ringMotion.presence <= 0.01f && !isActive();
+    return !state.playing && level.ringDrive <= 0.005f && level.presence <= 0.01f && !isActive();
 }
 
 void TolvenFace::updateAnimation()
 {
-    const bool wanted =
-        onScreen && (state.playing || ringMotion.drive > 0.005f || ringMotion.presence > 0.01f || isActive());
+    const bool wanted = onScreen && (state.playing || level.ringDrive > 0.005f || level.presence > 0.01f || isActive());
 
     if (!wanted)
     {
@@ -925,6 +907,7 @@ void TolvenFace::updateAnimation()
 
 void TolvenFace::frameClockTick()
 {
+    dirtyAreas.clear();
     const auto advance = pacing.step (motion::frameClock().nowMs() * 0.001, isIdle(), isActive());
     if (advance <= 0.0)
         return;
@@ -935,27 +918,114 @@ void TolvenFace::frameClockTick()
 
 void TolvenFace::stepAnimations (double seconds)
 {
+    dirtyAreas.clear();
+    const auto dirty = [this] (juce::Rectangle<float> area)
+    {
+        const auto whole = area.getSmallestIntegerContainer();
+        if (!whole.isEmpty())
+        {
+            dirtyAreas.push_back (whole);
+            repaint (whole);
+        }
+    };
+
     // Fades move at a rate that takes 120 ms end to end.
     const auto step = (float)(seconds / 0.12);
+    bool fadesMoved = false;
     for (auto& [key, fade] : fadeTargets)
     {
+        const auto before = fade.value;
         if (fade.value < fade.target)
             fade.value = juce::jmin (fade.target, fade.value + step);
         else if (fade.value > fade.target)
             fade.value = juce::jmax (fade.target, fade.value - step);
+        fadesMoved = fadesMoved || fade.value != before;
     }
+    if (fadesMoved)
+        dirty (getLocalBounds().toFloat());
 
     if (settingFlashSeconds > 0.0)
+    {
+        if (flashNeedsRepaint (settingFlashSeconds, seconds))
+            dirty (getLocalBounds().toFloat());
         settingFlashSeconds = juce::jmax (0.0, settingFlashSeconds - seconds);
+    }
 
-    // The ring breathes, and its presence follows monitoring over half a second.
+    // The ring breathes while nothing plays.
     ringMotion.breath = std::fmod (ringMotion.breath + (float)seconds, 6.0f);
-    const auto presenceTarget = state.playing ? 1.0f : 0.0f;
-    const auto presenceStep = (float)seconds * 2.0f;
-    ringMotion.presence = ringMotion.presence < presenceTarget
-                              ? juce::jmin (presenceTarget, ringMotion.presence + presenceStep)
-                              : juce::jmax (presenceTarget, ringMotion.presence - presenceStep);
+    const bool wasMonitoring = meterMemo.monitoring;
+    const auto levelStep = stepLevel (seconds);
 
+    const auto k = ringMetrics();
+    if (levelStep.tunerRepaint && !strip && !panelMode)
+        dirty ({1.0f, k.barTop - 4.0f, 120.0f, 178.0f});
+    const auto ringBox = strip ? juce::Rectangle<float> (11.0f, 8.0f, 34.0f, 34.0f) : k.ringBox;
+    const bool ringShows = strip || !ringPanelRepaintArea().isEmpty();
+    if (ringShows &&
+        ringNeedsRepaint (
+            ringMemo, ringShape (ringBox, strip ? 0.05f : 0.0085f, ringMotion, colours, accent == FaceAccent::byLevel),
+            strip))
+        dirty (strip ? ringBox.expanded (4.0f) : ringBox);
+
+    const bool settling = level.presence > 0.01f || level.ringDrive > 0.005f;
+    if (!strip && ringShows &&
+        meterNeedsRepaint (meterMemo, state.playing, settling || wasMonitoring, level.levelDb, level.peakHold,
+                           level.clipMark && level.clipLight > 0.0))
+        dirty ({k.meterX - 6.0f, k.barTop - 2.0f, 13.0f, 136.0f});
+    if (strip && (level.tunerHasNote() || level.clipMark))
+        dirty (getLocalBounds().toFloat());
+}
+LevelStep TolvenFace::stepLevel (double seconds)
+{
+    LevelInputs in;
+    in.monitoring = state.playing;
+    in.hasFigure = state.figure.isNotEmpty();
+    in.hasStatus = state.statusWord.isNotEmpty();
+    in.byLevelAccent = accent == FaceAccent::byLevel;
+    in.tunerOn = state.tunerOn;
+    in.ringArea = !strip && !panelMode;
+    in.inputs = &state.meterInputs;
+    // The panel face shows no meter.
+    in.readMeter = panelMode ? nullptr : &readMeter;
+
+    const auto step = level.advance (seconds, in);
+
+    ringMotion.presence = level.presence;
+    ringMotion.drive = level.ringDrive;
+    // The wobble's three waves all repeat after 20 pi of phase.
+    ringMotion.phase = (float)std::fmod (level.ringPhase, juce::MathConstants<double>::pi * 20.0);
+    ringMotion.hot = level.nearClipGlow;
+    ringMotion.clipHold = (float)level.clipLight;
+    ringMotion.greyOut = level.levelBlend;
+
+    if (step.relayout)
+    {
+        requestLayout();
+        repaint();
+    }
+    return step;
+}
+
+juce::Rectangle<float> TolvenFace::ringPanelRepaintArea() const
+{
+    if (strip || panelMode || page.has_value() || (settingsOpen && !wide))
+        return {};
+    auto area = ringMetrics().panel;
+    if (wide)
+        area = area.withBottom (ringMetrics().levelTop);
+    return area;
+}
+
+void TolvenFace::setTuner (const TunerReading& reading)
+{
+    if (level.setTuner (reading) && !panelMode)
+        repaint();
+}
+
+void TolvenFace::clearClipMark()
+{
+    level.clearClipMark();
+    requestLayout();
     repaint();
 }
 
@@ -1116,8 +1186,268 @@ bool TolvenFace::showsPlainMainPage() const
 
 float TolvenFace::normalListBottom() const
 {
-    // The hint area's top, until a notice card or a tall hint takes room from the list.
-    return faceRingMetrics ({false, false, false}).hint.getY();
+    // The hint area's top, until a notice card takes room from the list.
+    const auto base = faceRingMetrics ({false, false, false}).hint.getY();
+    if (wide || strip || panelMode)
+        return base;
+    if (!cachedListBottom)
+    {
+        // While it is worked out, the list ends at the hint's top.
+        cachedListBottom = base;
+        const auto area = noticeCardArea();
+        cachedListBottom = area.isEmpty() ? base : juce::jmin (area.getY(), base);
+    }
+    return *cachedListBottom;
+}
+
+bool TolvenFace::clipNoticeShown() const
+{
+    return state.playing && level.clipNoticeShown();
+}
+
+NoticeLayout TolvenFace::buildNoticeLayout (bool shortText) const
+{
+    NoticeCardSource source;
+    const auto hint = faceRingMetrics ({wide, false, false}).hint;
+    source.x = hint.getX();
+    source.w = hint.getWidth();
+    source.wide = wide;
+    source.clipShown = clipNoticeShown();
+    if (state.noticeShown && state.notice.text.isNotEmpty())
+    {
+        source.notice = &state.notice;
+        source.title =
+            state.notice.title.isNotEmpty() ? state.notice.title : noticeTitles (state.notice, state.dawName);
+        source.putAway = putAwayNotices.contains (noticePutAwayKey (state.notice));
+    }
+    else if (showsPlainMainPage())
+    {
+        for (const auto& note : state.tabNotes)
+            if (note.tab == effectiveListTab())
+            {
+                source.tabNote = &note;
+                break;
+            }
+    }
+    source.shortText = shortText;
+    source.noticeCount = state.noticeCount;
+    source.noticeIndex = state.noticeIndex;
+    source.foldFlag = noticeFolded;
+    return ui::buildNoticeLayout (source);
+}
+
+NoticeLayout TolvenFace::noticeLayout() const
+{
+    auto layout = buildNoticeLayout (false);
+    if (!clipNoticeShown() && !wide && !layout.compact && layout.height > 0.0f && state.noticeShown && !settingsOpen &&
+        !page.has_value() && state.steps.empty() && state.notice.shortText.isNotEmpty() &&
+        state.notice.shortText != state.notice.text)
+    {
+        // A long notice keeps at least one row of the list in view when it can.
+        const auto hint = ringMetrics().hint;
+        if (layout.height > hint.getBottom() - (listTopIn (openMetrics()) + 40.0f + 1.0f))
+            layout = buildNoticeLayout (true);
+    }
+    return layout;
+}
+
+bool TolvenFace::noticeShows() const
+{
+    return !strip && !panelMode && noticeLayout().height > 0.0f;
+}
+
+float TolvenFace::noticeRoom (const NoticeLayout& layout) const
+{
+    const auto hint = ringMetrics().hint;
+    if (!wide)
+        return layout.height > 0.0f && !layout.compact ? hint.getBottom() - openMetrics().listTop - 8.0f
+                                                       : hint.getHeight();
+    const auto above = ringMetrics().ringBox.getBottom() + 8.0f;
+    return juce::jmax (hint.getHeight(), hint.getBottom() - above);
+}
+
+juce::Rectangle<float> TolvenFace::noticeCardArea() const
+{
+    if (strip || panelMode)
+        return {};
+    const auto layout = noticeLayout();
+    if (layout.height <= 0.0f)
+        return {};
+    const auto shown = noticeShownHeight (layout, noticeRoom (layout));
+    const auto hint = ringMetrics().hint;
+    return {layout.card.getX(), hint.getBottom() - shown, layout.card.getWidth(), shown};
+}
+
+float TolvenFace::noticeContentTop() const
+{
+    const auto layout = noticeLayout();
+    const auto area = noticeCardArea();
+    const auto top = area.isEmpty() ? ringMetrics().hint.getBottom() : area.getY();
+    const auto room = noticeRoom (layout);
+    return top - noticeScroll - (layout.compact ? 0.0f : 14.0f - noticeMargin (layout, room));
+}
+
+std::vector<float> TolvenFace::noticeScrollStops() const
+{
+    const auto layout = noticeLayout();
+    return ui::noticeScrollStops (layout, noticeRoom (layout));
+}
+
+void TolvenFace::layoutNotice()
+{
+    if (const auto undo = undoArea(); !undo.isEmpty())
+        addZone (zoneKind::undo, undo, 0, hint);
+    if (strip || panelMode || page.has_value() || (settingsOpen && !wide))
+        return;
+    const auto layout = noticeLayout();
+    if (layout.height <= 0.0f)
+        return;
+    const auto area = noticeCardArea();
+    const auto top = noticeContentTop();
+    const auto room = noticeRoom (layout);
+    const bool pinned = noticeButtonsPinned (layout, room);
+    const auto place = [&] (juce::Rectangle<float> r, bool button)
+    {
+        if (button && pinned)
+            return r.withY (area.getBottom() - 14.0f - r.getHeight());
+        return r.translated (0.0f, top).getIntersection (area);
+    };
+    if (!layout.titleBand.isEmpty())
+        addZone (zoneKind::noticeTitle, place (layout.titleBand, false), 0, layout.title);
+    if (!layout.closeBox.isEmpty())
+        addZone (zoneKind::noticeClose, place (layout.closeBox, false), 0, "Put this away");
+    if (!layout.firstButton.isEmpty())
+        addZone (zoneKind::notice, place (layout.firstButton, true), 0,
+                 layout.firstSpoken.isNotEmpty() ? layout.firstSpoken : layout.firstLabel);
+    if (!layout.secondButton.isEmpty())
+        addZone (zoneKind::noticeSecond, place (layout.secondButton, true), 0, layout.secondLabel);
+    if (!layout.nextButton.isEmpty())
+        addZone (zoneKind::more, place (layout.nextButton, false), 0, "Show the next notice");
+}
+
+bool TolvenFace::isNoticePutAway() const
+{
+    return state.noticeShown && putAwayNotices.contains (noticePutAwayKey (state.notice));
+}
+
+void TolvenFace::setNoticePutAway (bool away)
+{
+    if (!state.noticeShown || clipNoticeShown())
+        return;
+    if (!putAwayNotices.set (noticePutAwayKey (state.notice), away))
+        return;
+    noticeScroll = 0.0f;
+    noticeFade.snapTo (0.0f);
+    startTween (noticeFade, 1.0f);
+    requestLayout();
+    repaint();
+}
+
+float TolvenFace::hintMeasuredHeight() const
+{
+    if (hint.isEmpty())
+        return 0.0f;
+    const auto width = ringMetrics().hint.getWidth() - undoWidth() - 12.0f;
+    return hintTextHeight (hint, width);
+}
+
+juce::Rectangle<float> TolvenFace::hintArea() const
+{
+    HintPlace place;
+    const bool ringShows = !strip && !panelMode && (wide || (!settingsOpen && !page.has_value()));
+    place.shown = hint.isNotEmpty() && !strip && !panelMode && (!wide || ringShows);
+    place.wide = wide;
+    place.hint = ringMetrics().hint;
+    place.measured = hintMeasuredHeight();
+    const auto card = noticeCardArea();
+    place.aboveCard = !card.isEmpty();
+    place.cardTop = card.getY();
+    place.listBottom = normalListBottom();
+    return hintAreaFor (place);
+}
+
+juce::Rectangle<float> TolvenFace::undoArea() const
+{
+    const auto scale = (float)juce::Component::getApproximateScaleFactorForComponent (const_cast<TolvenFace*> (this));
+    return undoAreaFor (hintArea(), scale > 0.0f ? scale : 1.0f, 0.0f);
+}
+
+void TolvenFace::drawHintLine (juce::Graphics& g)
+{
+    const auto area = hintArea();
+    if (area.isEmpty())
+        return;
+    layer ("hint");
+    const auto undo = undoArea();
+    const auto text = area.withRight (undo.getX() - 12.0f);
+    drawHintText (g, hint, colours.textSecondary, text);
+    const bool hovered = hoverKind == (int)zoneKind::undo;
+    if (hovered)
+    {
+        g.setColour (colours.surface);
+        fillCrispRect (g, undo);
+    }
+    g.setColour (hovered ? colours.ink : colours.lineStrong);
+    strokeCrispRect (g, undo, 1.0f, false);
+    g.setColour (colours.ink);
+    g.setFont (faceFont (14.0f, 600));
+    g.drawText (texts().undo, undo, juce::Justification::centred, false);
+}
+
+void TolvenFace::drawBottomLine (juce::Graphics& g)
+{
+    drawHintLine (g);
+    if (noticeShows())
+    {
+        // A card fading in after a change is drawn at the fade's opacity.
+        if (noticeFade.value < 1.0f)
+        {
+            g.beginTransparencyLayer (juce::jlimit (0.0f, 1.0f, noticeFade.value));
+            drawNoticeCard (g);
+            g.endTransparencyLayer();
+        }
+        else
+            drawNoticeCard (g);
+        return;
+    }
+    if (tipLine.isNotEmpty() && !wide && hintArea().isEmpty())
+    {
+        layer ("tip");
+        const auto hint = ringMetrics().hint;
+        g.setColour (colours.textSecondary);
+        g.setFont (faceFont (14.0f, 400));
+        g.drawFittedText (tipLine, hint.toNearestInt(), juce::Justification::centredLeft, 2);
+    }
+}
+
+void TolvenFace::drawNoticeCard (juce::Graphics& g)
+{
+    layer ("notice");
+    const auto layout = noticeLayout();
+    const auto room = noticeRoom (layout);
+    NoticeCardPaint p;
+    p.area = noticeCardArea();
+    p.contentTop = noticeContentTop();
+    p.scroll = noticeScroll;
+    const auto stops = ui::noticeScrollStops (layout, room);
+    p.maxScroll = stops.empty() ? 0.0f : stops.back();
+    p.pinned = noticeButtonsPinned (layout, room);
+    p.titleHovered = hoverKind == (int)zoneKind::noticeTitle;
+    p.closeHovered = hoverKind == (int)zoneKind::noticeClose;
+    p.firstHovered = hoverKind == (int)zoneKind::notice;
+    p.firstPressed = p.firstHovered && pressKind == (int)zoneKind::notice;
+    p.secondHovered = hoverKind == (int)zoneKind::noticeSecond;
+    p.nextHovered = hoverKind == (int)zoneKind::more;
+    for (const auto& zone : inViewZones)
+    {
+        if (zone.kind == zoneKind::notice)
+            p.firstZone = zone.bounds;
+        else if (zone.kind == zoneKind::noticeSecond)
+            p.secondZone = zone.bounds;
+        else if (zone.kind == zoneKind::more)
+            p.nextZone = zone.bounds;
+    }
+    ui::drawNoticeCard (g, layout, p, colours);
 }
 
 float TolvenFace::panelHeaderHeight() const
@@ -1128,6 +1458,12 @@ float TolvenFace::panelHeaderHeight() const
 TolvenFace::Metrics TolvenFace::metrics() const
 {
     return faceMetrics ({strip, wide, panelMode}, showsPlainMainPage(), effectiveListTab(), normalListBottom());
+}
+
+TolvenFace::Metrics TolvenFace::openMetrics() const
+{
+    return faceMetrics ({strip, wide, panelMode}, showsPlainMainPage(), effectiveListTab(),
+                        faceRingMetrics ({false, false, false}).hint.getY());
 }
 
 TolvenFace::RingMetrics TolvenFace::ringMetrics() const
@@ -1146,7 +1482,11 @@ float TolvenFace::contentHeight() const
 
 float TolvenFace::listTopY() const
 {
-    const auto m = metrics();
+    return listTopIn (metrics());
+}
+
+float TolvenFace::listTopIn (const Metrics& m) const
+{
     const auto t = m.tabBand + m.listTop + 14.0f + m.sourceBand;
     const bool noLead = listTab == 1 || state.sourceKind == 0;
     if (noLead)
@@ -1373,6 +1713,7 @@ void TolvenFace::askScreenReaderFocus()
 
 void TolvenFace::layoutZones()
 {
+    cachedListBottom.reset();
     inViewZones.clear();
     outOfViewZones.clear();
     rowLayouts.clear();
@@ -1416,8 +1757,7 @@ void TolvenFace::layoutZones()
 void TolvenFace::layoutStrip()
 {
     listViewport = {};
-    const bool bothWords = state.tunerOn && state.tunerInStrip;
-    const auto s = (float)stripWidth() + (bothWords ? (float)stripTextWidth() : 48.0f) + 22.0f;
+    const auto s = stripBase();
 
     if (!showsNoTrack (state))
     {
@@ -1428,6 +1768,12 @@ void TolvenFace::layoutStrip()
     addZone (zoneKind::chain, {s + 381.0f, 10.0f, 70.0f, 30.0f}, 0,
              "The plug-ins you hear. Click to see and change them.");
     addZone (zoneKind::expand, {s + 459.0f, 10.0f, 30.0f, 30.0f}, 0, {});
+}
+
+float TolvenFace::stripBase() const
+{
+    const bool bothWords = state.tunerOn && state.tunerInStrip;
+    return (float)stripWidth() + (bothWords ? (float)stripTextWidth() : 48.0f) + 22.0f;
 }
 
 void TolvenFace::layoutHeader()
@@ -1634,9 +1980,9 @@ void TolvenFace::layoutMainPage()
     if (!panelMode && state.steps.empty())
     {
         const auto k = ringMetrics();
-        const auto label = peakHoldDb > -47.0f ? juce::String (peakHoldDb, 1)
-                                               : juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92"
-                                                                                       "00.0"));
+        const auto label = level.highestLevel > -47.0f ? juce::String (level.highestLevel, 1)
+                                                       : juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92"
+                                                                                               "00.0"));
         const auto w = textWidth (numberFont (16.0f, 500, 0.0f), label);
         const auto x = juce::jlimit (19.0f, juce::jmax (19.0f, k.panel.getRight() - 18.0f - w),
                                      std::round (k.meterX + 3.0f - w / 2.0f));
@@ -1652,7 +1998,10 @@ void TolvenFace::layoutMainPage()
     }
 
     if (state.steps.empty())
+    {
         layoutFooter();
+        layoutNotice();
+    }
     else if (!panelMode)
         return;
 
@@ -1870,11 +2219,7 @@ void TolvenFace::fire (const Zone& firedZone, juce::Point<int> point)
             onClose();
         break;
     case zoneKind::peak:
-        peakHoldDb = heldLevelDb = -48.0f;
-        clipMark = false;
-        clipTime = 0.0;
-        requestLayout();
-        repaint();
+        clearClipMark();
         break;
     case zoneKind::source:
     {
@@ -2034,6 +2379,8 @@ void TolvenFace::fire (const Zone& firedZone, juce::Point<int> point)
             requestLayout();
             repaint();
         }
+        else if (state.noticeShown)
+            setNoticePutAway (!isNoticePutAway());
         break;
     case zoneKind::save:
         if (onSavePreset)
@@ -2782,9 +3129,14 @@ void TolvenFace::drawFocusRing (juce::Graphics& g)
 
 // ---- Pointer ---------------------------------------------------------------------------------
 
+juce::Point<float> TolvenFace::facePoint (const juce::MouseEvent& e) const
+{
+    return e.position.translated (0.0f, panelHeaderHeight());
+}
+
 void TolvenFace::mouseMove (const juce::MouseEvent& e)
 {
-    const auto* zone = zoneAt (e.position);
+    const auto* zone = zoneAt (facePoint (e));
     const int kind = zone != nullptr ? (int)zone->kind : 0;
     const int index = zone != nullptr ? zone->index : -1;
     if (kind == hoverKind && index == hoverIndex)
@@ -2803,21 +3155,268 @@ void TolvenFace::mouseExit (const juce::MouseEvent&)
     repaint();
 }
 
+const TolvenFace::Zone* TolvenFace::pressedZone() const
+{
+    for (const auto& zone : inViewZones)
+        if ((int)zone.kind == pressKind && zone.index == pressIndex)
+            return &zone;
+    return nullptr;
+}
+
 void TolvenFace::mouseDown (const juce::MouseEvent& e)
 {
-    const auto* zone = zoneAt (e.position);
+    chainList.clearFocus();
+    const auto p = facePoint (e);
+    const auto* zone = zoneAt (p);
     pressKind = zone != nullptr ? (int)zone->kind : 0;
     pressIndex = zone != nullptr ? zone->index : -1;
+    gesture = {};
+    gesture.point = e.position;
+    gesture.sliderPressed = pressKind == (int)zoneKind::level || pressKind == (int)zoneKind::reverb;
+    if (zone != nullptr)
+        repaint();
+
+    if (pressKind == (int)zoneKind::resizeEdge)
+    {
+        gesture.resizing = true;
+        if (onResize)
+            onResize ((ResizeEdge)juce::jlimit (0, 2, pressIndex));
+        return;
+    }
+    if (gesture.sliderPressed && zone != nullptr)
+        setSliderValue (*zone, p.x, false);
+
+    // A press on the card's scroll bar drags its scroll.
+    const auto stops = noticeScrollStops();
+    const auto card = noticeCardArea();
+    if (!stops.empty() && stops.back() > 0.5f && !card.isEmpty() && p.x >= card.getRight() - 12.0f &&
+        p.x < card.getRight() && p.y >= card.getY() && p.y < card.getBottom())
+    {
+        gesture.noticeGrabY = p.y;
+        gesture.noticeGrabScroll = noticeScroll;
+        pressKind = 0;
+        pressIndex = -1;
+        gesture.sliderPressed = false;
+        return;
+    }
+
+    if (settingsOpen && p.y > 98.0f && p.y < contentHeight())
+    {
+        gesture.settingsGrabY = p.y;
+        gesture.settingsGrabScroll = settingsScroll;
+    }
+}
+
+void TolvenFace::mouseDrag (const juce::MouseEvent& e)
+{
+    const auto p = facePoint (e);
+    if (gesture.resizing)
+    {
+        if (onWindowMoved)
+            onWindowMoved();
+        return;
+    }
+    if (pressKind == (int)zoneKind::hear)
+    {
+        if (!gesture.windowDragging && gesture.movedBeyond (e.position, PointerPress::windowDragDistance))
+        {
+            gesture.windowDragging = true;
+            if (onWindowDrag)
+                onWindowDrag (WindowDrag::begin);
+        }
+        else if (gesture.windowDragging && onWindowDrag)
+            onWindowDrag (WindowDrag::move);
+        return;
+    }
+    if (gesture.noticeGrabY >= 0.0f)
+    {
+        const auto stops = noticeScrollStops();
+        const auto most = stops.empty() ? 0.0f : stops.back();
+        const auto travel = noticeThumbTravel (noticeCardArea().getHeight(), most);
+        setNoticeScroll ((p.y - gesture.noticeGrabY) * most / travel + gesture.noticeGrabScroll);
+        return;
+    }
+    if (gesture.settingsGrabY >= 0.0f)
+    {
+        const auto delta = p.y - gesture.settingsGrabY;
+        if (gesture.settingsDragged || std::abs (delta) > PointerPress::settingsDragDistance)
+        {
+            gesture.settingsDragged = true;
+            pressKind = 0;
+            pressIndex = -1;
+            const auto wanted = juce::jmax (0.0f, gesture.settingsGrabScroll - delta);
+            if (wanted != settingsScroll)
+            {
+                settingsScroll = wanted;
+                requestLayout();
+                repaint();
+            }
+        }
+        return;
+    }
+    if (gesture.sliderPressed)
+        if (const auto* zone = pressedZone())
+            setSliderValue (*zone, p.x, false);
 }
 
 void TolvenFace::mouseUp (const juce::MouseEvent& e)
 {
-    const auto* zone = zoneAt (e.position);
-    const bool same = zone != nullptr && (int)zone->kind == pressKind && zone->index == pressIndex;
+    const auto p = facePoint (e);
+    if (gesture.resizing)
+    {
+        gesture = {};
+        pressKind = 0;
+        pressIndex = -1;
+        repaint();
+        if (onResizeEnd)
+            onResizeEnd();
+        return;
+    }
+    gesture.settingsGrabY = -1.0f;
+
+    const bool wasDragging = gesture.windowDragging;
+    gesture.windowDragging = false;
+    if (wasDragging ||
+        (pressKind == (int)zoneKind::hear && gesture.movedBeyond (e.position, PointerPress::windowDragDistance)))
+    {
+        pressKind = 0;
+        pressIndex = -1;
+        if (onWindowDrag)
+            onWindowDrag (WindowDrag::end);
+        return;
+    }
+    if (gesture.noticeGrabY >= 0.0f)
+    {
+        gesture.noticeGrabY = -1.0f;
+        setNoticeScroll (noticeScroll);
+        return;
+    }
+    if (gesture.settingsDragged)
+    {
+        gesture.settingsDragged = false;
+        return;
+    }
+
+    const auto* zone = pressedZone();
+    const bool slider = gesture.sliderPressed;
+    if (pressKind != 0)
+        repaint();
     pressKind = 0;
     pressIndex = -1;
-    if (same)
-        fire (*zone, e.position.translated (0.0f, -panelHeaderHeight()).roundToInt());
+    gesture.sliderPressed = false;
+    if (zone == nullptr)
+        return;
+    if (slider)
+        setSliderValue (*zone, p.x, true);
+    else if (zone->bounds.contains (p))
+        fire (*zone, e.getPosition());
+}
+
+void TolvenFace::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    const auto amount = -wheel.deltaY * 120.0f;
+    const auto p = facePoint (e);
+    if (settingsOpen && !panelMode)
+    {
+        const auto wanted = juce::jmax (0.0f, settingsScroll + amount);
+        if (wanted != settingsScroll)
+        {
+            settingsScroll = wanted;
+            requestLayout();
+            repaint();
+        }
+        return;
+    }
+    const auto card = noticeCardArea();
+    const auto stops = noticeScrollStops();
+    if (!card.isEmpty() && !stops.empty() && stops.back() > 0.5f && card.contains (p))
+    {
+        scrollNotice (amount);
+        return;
+    }
+    if (listViewport.contains (p))
+        chainList.mouseWheelMove (e.getEventRelativeTo (&chainList), wheel);
+}
+
+void TolvenFace::setNoticeScroll (float value)
+{
+    const auto stops = noticeScrollStops();
+    const auto most = stops.empty() ? 0.0f : stops.back();
+    const auto wanted = value < 0.0f ? 0.0f : juce::jmin (most, value);
+    if (nearlyEqual (wanted, noticeScroll))
+        return;
+    noticeScroll = wanted;
+    requestLayout();
+    repaint();
+}
+
+void TolvenFace::scrollNotice (float amount)
+{
+    const auto stops = noticeScrollStops();
+    if (stops.empty())
+        return;
+    const auto most = stops.back();
+    const auto target = noticeScroll + amount;
+    size_t nearest = 0;
+    for (size_t i = 1; i < stops.size(); ++i)
+        if (std::abs (stops[i] - target) < std::abs (stops[nearest] - target))
+            nearest = i;
+    auto next = stops[nearest];
+    if (nearlyEqual (next, noticeScroll) && amount != 0.0f)
+    {
+        if (amount > 0.0f)
+        {
+            for (const auto stop : stops)
+                if (stop >= noticeScroll + 0.01f)
+                {
+                    next = stop;
+                    break;
+                }
+        }
+        else
+            for (const auto stop : stops)
+                if (stop <= noticeScroll - 0.01f)
+                    next = stop;
+    }
+    next = juce::jlimit (0.0f, most, next);
+    if (!nearlyEqual (next, noticeScroll))
+    {
+        noticeScroll = next;
+        requestLayout();
+        repaint();
+    }
+}
+
+void TolvenFace::setSliderValue (const Zone& zone, float x, bool ended)
+{
+    if (zone.kind == zoneKind::level)
+    {
+        const auto dB = levelDbAt (zone.bounds, x);
+        state.levelPosition = juce::jlimit (0.0, 1.0, (dB + 24.0) / 36.0);
+        state.levelText = wholeDbText (dB);
+        repaint();
+        if (onLevel)
+            onLevel (dB, ended);
+        return;
+    }
+    if (zone.kind != zoneKind::reverb || !validRow (zone.index))
+        return;
+
+    // The row shows its new value before the callback, which may refresh the face.
+    const auto percent = sliderPercentAt (zone.bounds, x);
+    auto& row = shownRows[(size_t)zone.index];
+    row.level = percent / 100.0;
+    const bool reverb = row.ownSendIndex < 0;
+    row.detail = reverb ? reverbValueText (percent) : percentDbText (percent);
+    const auto send = row.ownSendIndex;
+    repaint();
+    if (reverb)
+    {
+        if (onReverb)
+            onReverb (percent, ended);
+    }
+    else if (onSendLevel)
+        onSendLevel (send, percent, ended);
 }
 
 // ---- Accessibility ---------------------------------------------------------------------------
@@ -2868,10 +3467,7 @@ void TolvenFace::paint (juce::Graphics& g)
         grid.originY = oldOrigin;
     }
     else if (strip)
-    {
         drawStrip (g);
-        layer ("strip");
-    }
     else
     {
         const auto clip = g.getClipBounds().toFloat();
@@ -2902,12 +3498,15 @@ void TolvenFace::paint (juce::Graphics& g)
                 drawSettingsPage (g);
                 layer ("settings");
             }
+            drawLevelRow (g);
             drawBottomLine (g);
         }
         else if (state.steps.empty())
         {
             if (listTouched)
                 drawListTop (g);
+            if (ringTouched || !wide)
+                drawLevelRow (g);
             drawBottomLine (g);
         }
         else
@@ -3034,10 +3633,16 @@ void TolvenFace::drawRingPanel (juce::Graphics& g)
     fillCrispRect (g, bar);
     if (state.playing)
     {
-        const auto h = meterHeight (heldLevelDb);
+        const auto h = meterHeight (level.levelDb);
         g.setColour (colours.ink);
         fillCrispRect (g, bar.withTop (bar.getBottom() - (float)h));
-        if (clipMark)
+        const auto hold = meterHeight (level.peakHold);
+        if (hold > h + 1)
+        {
+            g.setColour (colours.textSecondary);
+            fillCrispRect (g, juce::Rectangle<float> (bar.getX(), bar.getBottom() - (float)hold, 6.0f, 1.0f));
+        }
+        if (level.clipMark)
         {
             g.setColour (colours.danger);
             fillCrispRect (g, bar.withHeight (6.0f));
@@ -3055,6 +3660,83 @@ void TolvenFace::drawRing (juce::Graphics& g, juce::Rectangle<float> box, float 
     g.setColour (shape.colour);
     g.strokePath (ringOutline,
                   juce::PathStrokeType (shape.stroke, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+float TolvenFace::hoverAmount (std::uint32_t kind) const noexcept
+{
+    return hoverKind == (int)kind && hoverIndex == 0 ? 1.0f : 0.0f;
+}
+
+float TolvenFace::pressAmount (std::uint32_t kind) const noexcept
+{
+    return pressKind == (int)kind && pressIndex == 0 && hoverAmount (kind) > 0.0f ? 1.0f : 0.0f;
+}
+
+void TolvenFace::drawLevelRow (juce::Graphics& g)
+{
+    if (!state.levelShown || showsNoTrack (state))
+        return;
+    layer ("level");
+    const auto k = ringMetrics();
+    LevelRowLook look;
+    look.top = k.levelTop;
+    look.right = k.panel.getRight();
+    look.position = (float)state.levelPosition;
+    look.muted = state.muted;
+    look.levelText = state.levelText;
+    look.muteHover = hoverAmount (zoneKind::mute);
+    look.mutePress = pressAmount (zoneKind::mute);
+    drawSpeakerIcon (g, {18.0f, look.top + 15.0f, 22.0f, 28.0f}, colours.ink, speakerWaveCount (state.levelPosition),
+                     state.muted);
+    ui::drawLevelRow (g, look, colours);
+}
+
+void TolvenFace::drawStrip (juce::Graphics& g)
+{
+    layer ("strip");
+    drawRing (g, {11.0f, 8.0f, 34.0f, 34.0f}, 0.05f);
+
+    StripLook look;
+    look.base = stripBase();
+    look.live = state.playing && !state.muted;
+    look.clipShown = level.clipMark && level.clipLight > 0.0;
+    look.greyOut = level.levelBlend;
+    look.expandHover = hoverAmount (zoneKind::expand);
+    look.dropdownOpen = dropdownOpen;
+    look.chainHover = hoverAmount (zoneKind::chain);
+    look.chainPress = pressAmount (zoneKind::chain);
+    look.plugInCount = state.onRowCount;
+    look.muted = state.muted;
+    look.noTrack = showsNoTrack (state);
+    look.muteHover = hoverAmount (zoneKind::mute);
+    look.mutePress = pressAmount (zoneKind::mute);
+    look.position = (float)state.levelPosition;
+    look.tunerShown = state.tunerOn && state.tunerInStrip && state.playing && level.tunerHasNote();
+    look.note = noteNameText (level.tuner.text);
+    look.cents = level.shownCents;
+    look.needle = level.needle;
+    look.figure = state.figure;
+    look.unit = state.figureUnit;
+    look.delayHigh = state.delayHigh;
+    look.monitoring = state.playing;
+    look.status = state.statusWord;
+    look.sourceName = state.sourceName.isNotEmpty() ? state.sourceName : state.trackWord;
+    ui::drawStrip (g, look, colours);
+
+    // The icons of the chain and expand buttons.
+    const auto b = look.base;
+    const auto content = dropdownOpen ? colours.background : colours.ink;
+    drawListIcon (g, {b + 391.0f, 20.0f, 12.0f, 12.0f}, content);
+    const auto x = b + 459.0f + 9.0f;
+    juce::Path corners;
+    corners.startNewSubPath (x + 6.5f, 20.0f);
+    corners.lineTo (x + 11.0f, 20.0f);
+    corners.lineTo (x + 11.0f, 24.5f);
+    corners.startNewSubPath (x + 5.5f, 30.0f);
+    corners.lineTo (x + 1.0f, 30.0f);
+    corners.lineTo (x + 1.0f, 25.5f);
+    g.setColour (colours.ink);
+    g.strokePath (corners, juce::PathStrokeType (1.4f));
 }
 
 int TolvenFace::meterHeight (float levelDb)

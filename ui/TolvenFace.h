@@ -3,15 +3,20 @@
 #include "ui/Theme.h"
 #include "ui/effectpage/TolvenEffectPage.h"
 #include "ui/face/AccessibleZone.h"
+#include "ui/face/AnimatedRepaint.h"
 #include "ui/face/ChainListColours.h"
 #include "ui/face/FaceColours.h"
 #include "ui/face/FaceFocus.h"
 #include "ui/face/FaceGeometry.h"
 #include "ui/face/FaceLayouts.h"
 #include "ui/face/FacePage.h"
+#include "ui/face/FacePointer.h"
 #include "ui/face/FaceRing.h"
 #include "ui/face/FaceZones.h"
 #include "ui/face/FramePacing.h"
+#include "ui/face/HintLine.h"
+#include "ui/face/LevelMotion.h"
+#include "ui/face/NoticeCard.h"
 #include "ui/motion/Tween.h"
 #include "ui/texts/Notices.h"
 #include "ui/widgets/TolvenChainList.h"
@@ -53,6 +58,7 @@ public:
     using Zone = FaceZone;
     using Metrics = FaceMetrics;
     using RingMetrics = FaceRingMetrics;
+    using NoticeLayout = ui::NoticeLayout;
 
     /** What a colour pick is for. */
     enum class ColourTarget
@@ -163,6 +169,10 @@ public:
     void setCustomAccentColour (juce::Colour colour);
     void recolour();
     void setColourPickOpen (std::optional<ColourTarget> target);
+    /** The tuner's latest reading; the tuner area repaints only when what it shows changed. */
+    void setTuner (const TunerReading& reading);
+    /** Forgets the peak, the highest level and the clip mark. */
+    void clearClipMark();
     void announce (const juce::String& text);
 
     /** Fires the mute zone as a click at its centre when it is the zone hit there. */
@@ -185,8 +195,32 @@ public:
     float contentHeight() const;
     bool showsPlainMainPage() const;
     int effectiveListTab() const;
-    /** The list's bottom in the normal window. */
+    /** The list's bottom in the normal window: the notice card's top when a card shows. */
     float normalListBottom() const;
+
+    // The notice card.
+    /** The card the state gives, its text shortened when the full one would hide the list. */
+    NoticeLayout noticeLayout() const;
+    /** The clip mark's notice is due: the mark is set while monitoring and its time runs. */
+    bool clipNoticeShown() const;
+    bool noticeShows() const;
+    /** How tall the card may be. */
+    float noticeRoom (const NoticeLayout& layout) const;
+    /** Where the card stands on the face; empty when none shows. */
+    juce::Rectangle<float> noticeCardArea() const;
+    /** The face y of the card's content origin, its scroll included. */
+    float noticeContentTop() const;
+    std::vector<float> noticeScrollStops() const;
+    float noticeScrollPosition() const noexcept { return noticeScroll; }
+    /** A notice shows and the user put it away. */
+    bool isNoticePutAway() const;
+    /** Puts the shown notice away or back; nothing while the clip notice runs. */
+    void setNoticePutAway (bool away);
+    const PutAwayNotices& putAwayList() const noexcept { return putAwayNotices; }
+
+    // The hint line.
+    juce::Rectangle<float> hintArea() const;
+    juce::Rectangle<float> undoArea() const;
     /** 276 in the panel mode (its list top less one), else 0. */
     float panelHeaderHeight() const;
     /** Every zone but the resize edges, with its key, in window coordinates (less the panel offset). */
@@ -239,6 +273,11 @@ public:
     int flashedSetting() const noexcept { return settingFlashId; }
     double settingFlashTime() const noexcept { return settingFlashSeconds; }
     const std::vector<int>& displayKinds() const noexcept { return displayRowKinds; }
+    const LevelMotion& levelMotion() const noexcept { return level; }
+    /** What the last frame repainted (nothing for a frame the pacing skipped). */
+    const std::vector<juce::Rectangle<int>>& lastDirtyAreas() const noexcept { return dirtyAreas; }
+    /** A fixed input level in place of the meters (tests and demos); below 0 reads the meters. */
+    void setOverrideLevel (float gain) noexcept { level.overrideLevel = gain; }
     float sourceSwitchPosition() const noexcept { return sourceSwitch.value; }
     int pendingSourcePick() const noexcept { return pendingPick; }
     juce::String hintText() const { return hint; }
@@ -270,6 +309,13 @@ public:
     void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
+    /** The card's scroll, clamped to its stops' range. */
+    void setNoticeScroll (float value);
+    /** Scrolls the card to the stop nearest the amount, stepping on when that is where it stands. */
+    void scrollNotice (float amount);
 
     /** Lays out zones now (and the accessible zones), calling `onRelayout` when it dropped the hint. */
     void requestLayout();
@@ -355,6 +401,9 @@ private:
     void settle();
     void changeTab (int tab);
     void stepAnimations (double seconds);
+    LevelStep stepLevel (double seconds);
+    /** The ring panel's band, down to the level row in the wide window; empty when not shown. */
+    juce::Rectangle<float> ringPanelRepaintArea() const;
     void slideStep();
     void fadeOutStep();
     void startFadeOut (juce::Component* child);
@@ -372,6 +421,9 @@ private:
     void layoutPage();
     void layoutSettings();
     float listTopY() const;
+    float listTopIn (const Metrics& m) const;
+    /** The metrics with the list reaching the hint's top, as no card had been placed. */
+    Metrics openMetrics() const;
     bool plugInsHeadingFirst() const;
     juce::String rowKey (const FaceRow& row) const;
 
@@ -383,11 +435,23 @@ private:
     void drawListTop (juce::Graphics& g);
     void drawList (juce::Graphics& g);
     void drawListRow (juce::Graphics& g, const RowLayout& layout);
-    void drawNoticeCard (juce::Graphics&) {}
-    void drawStrip (juce::Graphics&) {}
+    void drawNoticeCard (juce::Graphics& g);
+    NoticeLayout buildNoticeLayout (bool shortText) const;
+    void layoutNotice();
+    juce::Point<float> facePoint (const juce::MouseEvent& e) const;
+    const Zone* pressedZone() const;
+    void setSliderValue (const Zone& zone, float x, bool ended);
+    void drawHintLine (juce::Graphics& g);
+    float hintMeasuredHeight() const;
+    void drawStrip (juce::Graphics& g);
+    void drawLevelRow (juce::Graphics& g);
+    /** Where the strip's places after the status dot start from. */
+    float stripBase() const;
+    float hoverAmount (std::uint32_t kind) const noexcept;
+    float pressAmount (std::uint32_t kind) const noexcept;
     void drawSettingsPage (juce::Graphics&) {}
     void drawWalkSteps (juce::Graphics&) {}
-    void drawBottomLine (juce::Graphics&) {}
+    void drawBottomLine (juce::Graphics& g);
     void drawFocusRing (juce::Graphics& g);
     bool childHoldsFocus() const;
     int movableRowCount() const;
@@ -454,6 +518,8 @@ private:
     bool focusAskPending = false;
     juce::String readerKey;
     int lastFitCount = -1;
+    PutAwayNotices putAwayNotices;
+    mutable std::optional<float> cachedListBottom;
     float noticeScroll = 0.0f, settingsScroll = 0.0f, savedSettingsScroll = 0.0f;
     bool settingsScrollSaved = false;
 
@@ -468,6 +534,7 @@ private:
     double settingFlashSeconds = 0.0;
 
     int hoverKind = 0, hoverIndex = -1, pressKind = 0, pressIndex = -1;
+    PointerPress gesture;
     std::vector<RowLayout> rowLayouts;
     std::vector<TabLayout> tabLayouts;
     juce::String tipLine;
@@ -485,9 +552,10 @@ private:
 
     RingMotion ringMotion;
     juce::Path ringOutline;
-    float peakHoldDb = -48.0f, heldLevelDb = -48.0f;
-    bool clipMark = false;
-    double clipTime = 0.0;
+    LevelMotion level;
+    RingMemo ringMemo;
+    MeterMemo meterMemo;
+    std::vector<juce::Rectangle<int>> dirtyAreas;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolvenFace)
 };

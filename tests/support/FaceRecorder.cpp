@@ -144,6 +144,24 @@ FaceState faceStateFromJson (const juce::String& json)
     s.headline = v.getProperty ("headline", "").toString();
     s.trackCount = (int)v.getProperty ("trackCount", 0);
     s.muted = (bool)v.getProperty ("muted", false);
+    s.levelText = v.getProperty ("levelText", "").toString();
+    s.levelPosition = (double)v.getProperty ("levelPosition", 0.0);
+    s.sourceName = v.getProperty ("sourceName", "").toString();
+    s.tunerInStrip = (bool)v.getProperty ("tunerInStrip", false);
+    s.onRowCount = (int)v.getProperty ("onRowCount", 0);
+    if (const auto& n = v["notice"]; n.isObject())
+    {
+        s.noticeShown = true;
+        s.notice.id = (int)n.getProperty ("id", 8);
+        s.notice.title = n.getProperty ("title", "").toString();
+        s.notice.text = n.getProperty ("text", "").toString();
+        s.notice.minor = (bool)n.getProperty ("minor", false);
+        s.notice.action = (int)n.getProperty ("action", 0);
+        s.notice.button = n.getProperty ("button", "").toString();
+        s.notice.canPutAway = (bool)n.getProperty ("canPutAway", false);
+    }
+    s.noticeCount = (int)v.getProperty ("noticeCount", 0);
+    s.noticeIndex = (int)v.getProperty ("noticeIndex", 0);
     s.sourceKind = (int)v.getProperty ("sourceKind", 0);
     s.presetPlays = (bool)v.getProperty ("presetPlays", false);
     s.presetName = v.getProperty ("presetName", "").toString();

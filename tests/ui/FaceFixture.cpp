@@ -2,6 +2,8 @@
 
 #include "app/base/JsonWriter.h"
 
+#include <cstdlib>
+
 namespace quorlin::tolven::test
 {
 namespace
@@ -27,6 +29,16 @@ FaceFixture::FaceFixture() : face (std::make_unique<ui::TolvenFace>())
 }
 
 FaceFixture::~FaceFixture() = default;
+
+bool FaceFixture::showOnDesktop()
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        return false;
+    face->addToDesktop (0);
+    face->setVisible (true);
+    face->setOnScreen (true);
+    return true;
+}
 
 ui::TolvenFace::Zone FaceFixture::zone (const juce::String& key) const
 {

@@ -26,6 +26,9 @@ protected:
     /** The zone with the key, in view or not; fails the test when there is none. */
     ui::TolvenFace::Zone zone (const juce::String& key) const;
     bool hasZone (const juce::String& key) const;
+    /** Puts the face on a desktop window of its own, shown, so that its tweens and frames run on the
+        manual clock; false without an X display. */
+    bool showOnDesktop();
     /** Fires the zone with the key at its centre. */
     void fire (const juce::String& key);
     /** Every zone, in view and off, as "kind key x,y,w,h" lines. */

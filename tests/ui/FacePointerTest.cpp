@@ -1,0 +1,108 @@
+#include "ui/face/FacePointer.h"
+#include "tests/ui/FaceFixture.h"
+#include "ui/face/NearlyEqual.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+    /** Presses, drags and releases on the face as JUCE would deliver them, in window coordinates. */
+    struct FacePointer : FaceFixture
+    {
+        void SetUp() override
+        {
+            face->showState (faceStateFile ("chain.json"));
+            controller.calls.clear();
+        }
+
+        juce::MouseEvent at (juce::Point<float> p)
+        {
+            const auto now = juce::Time::getCurrentTime();
+            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys(),
+                                     juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, face.get(),
+                                     face.get(), now, down, now, 1, false);
+        }
+
+        void press (juce::Point<float> p)
+        {
+            down = p;
+            face->mouseDown (at (p));
+        }
+        void drag (juce::Point<float> p) { face->mouseDrag (at (p)); }
+        void release (juce::Point<float> p) { face->mouseUp (at (p)); }
+
+        juce::Point<float> down;
+    };
+} // namespace
+
+TEST_F (FacePointer, AReleaseOutsideMuteFiresNothingAndOneInsideFiresIt)
+{
+    const auto mute = zone ("mute").bounds;
+    press (mute.getCentre());
+    release (mute.getCentre().translated (0.0f, -20.0f - mute.getHeight()));
+    EXPECT_FALSE (controller.calls.contains ("onMute 1")) << controller.calls.joinIntoString (",");
+
+    press (mute.getCentre());
+    drag (mute.getCentre().translated (5.0f, 5.0f));
+    release (mute.getCentre().translated (5.0f, 5.0f));
+    EXPECT_EQ (controller.calls.joinIntoString (","), "onMute 1");
+}
+
+TEST_F (FacePointer, TheLevelSlidersEndsGiveTheirLevelsAndTheReleaseRepeatsTheLast)
+{
+    const auto level = zone ("level").bounds;
+    press ({level.getX(), level.getCentreY()});
+    drag ({level.getRight() + 40.0f, level.getCentreY()});
+    release ({level.getRight() + 40.0f, level.getCentreY()});
+    EXPECT_EQ (controller.calls.joinIntoString (","), "onLevel -24 0,onLevel 12 0,onLevel 12 1");
+    EXPECT_EQ (face->shownState().levelPosition, 1.0);
+}
+
+TEST_F (FacePointer, AResizeFromTheCornerIsNoClick)
+{
+    juce::Point<float> corner;
+    for (const auto& z : face->zones())
+        if (z.kind == ui::zoneKind::resizeEdge && z.index == 0)
+            corner = z.bounds.getCentre();
+    ASSERT_GT (corner.x, 0.0f);
+    press (corner);
+    drag (corner.translated (10.0f, 10.0f));
+    release (corner.translated (10.0f, 10.0f));
+    EXPECT_EQ (controller.calls.joinIntoString (","), "onResize 0,onWindowMoved,onResizeEnd");
+}
+
+TEST (FacePointerSlider, AReverbAtLessThanOnePercentIsOff)
+{
+    const juce::Rectangle<float> zone (100.0f, 0.0f, 224.0f, 28.0f); // a track of 200 px from x 112
+    EXPECT_EQ (ui::sliderPercentAt (zone, 112.8f), 0);
+    EXPECT_EQ (ui::reverbValueText (ui::sliderPercentAt (zone, 112.8f)), "off");
+    EXPECT_EQ (ui::reverbValueText (ui::sliderPercentAt (zone, 212.0f)), "50 %");
+    EXPECT_EQ (ui::sliderPercentAt (zone, 1000.0f), 100);
+    EXPECT_EQ (ui::levelDbAt (zone, -10.0f), -24);
+    EXPECT_EQ (ui::levelDbAt (zone, 312.0f), 12);
+    EXPECT_EQ (ui::levelDbAt (zone, std::numeric_limits<float>::quiet_NaN()), 0);
+}
+
+TEST (FacePointerSlider, TheWindowDragWaitsForMoreThanThreePixels)
+{
+    ui::PointerPress press;
+    press.point = {100.0f, 100.0f};
+    EXPECT_FALSE (press.movedBeyond ({103.0f, 100.0f}, ui::PointerPress::windowDragDistance));
+    EXPECT_TRUE (press.movedBeyond ({103.5f, 100.0f}, ui::PointerPress::windowDragDistance));
+    EXPECT_FALSE (press.movedBeyond ({100.0f, 104.0f}, ui::PointerPress::settingsDragDistance));
+    EXPECT_TRUE (press.movedBeyond ({100.0f, 105.0f}, ui::PointerPress::settingsDragDistance));
+}
+
+TEST (FaceScroll, NearlyEqualUsesTheFloatTolerance)
+{
+    EXPECT_TRUE (ui::nearlyEqual (0.0f, 1.0e-39f));
+    EXPECT_TRUE (ui::nearlyEqual (120.0f, 120.0f + 1.0e-5f));
+    EXPECT_FALSE (ui::nearlyEqual (120.0f, 120.001f));
+    EXPECT_FALSE (ui::nearlyEqual (0.0f, 1.0e-30f));
+}
+
+} // namespace quorlin::tolven::test

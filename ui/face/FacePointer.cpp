@@ -1,0 +1,44 @@
+#include "ui/face/FacePointer.h"
+
+#include "ui/face/NoticeCard.h"
+
+#include <cmath>
+
+namespace quorlin::tolven::ui
+{
+
+float sliderFraction (juce::Rectangle<float> zone, float x) noexcept
+{
+    const auto span = juce::jmax (juce::jmax (zone.getWidth() - 12.0f, 0.0f) - 12.0f, 1.0f);
+    const auto fraction = (x - (zone.getX() + 12.0f)) / span;
+    return std::isnan (fraction) ? fraction : juce::jlimit (0.0f, 1.0f, fraction);
+}
+
+int levelDbAt (juce::Rectangle<float> zone, float x) noexcept
+{
+    const auto fraction = sliderFraction (zone, x);
+    if (std::isnan (fraction))
+        return 0;
+    return (int)std::nearbyint (fraction * 36.0f - 24.0f);
+}
+
+int sliderPercentAt (juce::Rectangle<float> zone, float x) noexcept
+{
+    const auto fraction = sliderFraction (zone, x);
+    if (std::isnan (fraction))
+        return 0;
+    return juce::jlimit (0, 100, (int)std::nearbyint (fraction * 100.0f));
+}
+
+juce::String reverbValueText (int percent)
+{
+    return percent < 1 ? juce::String ("off") : juce::String (percent) + " %";
+}
+
+float noticeThumbTravel (float cardHeight, float maxScroll) noexcept
+{
+    const auto track = cardHeight - 4.0f;
+    return juce::jmax (track - noticeThumbLength (track, maxScroll), 1.0f);
+}
+
+} // namespace quorlin::tolven::ui

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace quorlin::tolven::ui
+{
+
+/** One pointer gesture from press to release, as the face keeps it. */
+struct PointerPress
+{
+    static constexpr float windowDragDistance = 3.0f;   // a press on the hear pill drags the window beyond it
+    static constexpr float settingsDragDistance = 4.0f; // a press on the settings page scrolls it beyond it
+
+    int kind = 0, index = -1;
+    juce::Point<float> point; // window coordinates
+    bool windowDragging = false, sliderPressed = false, resizing = false;
+    float noticeGrabY = -1.0f, noticeGrabScroll = 0.0f;
+    float settingsGrabY = -1.0f, settingsGrabScroll = 0.0f;
+    bool settingsDragged = false;
+
+    void clearZone() noexcept
+    {
+        kind = 0;
+        index = -1;
+        sliderPressed = false;
+    }
+
+    /** The pointer has gone further than `distance` from the press. */
+    bool movedBeyond (juce::Point<float> now, float distance) const noexcept
+    {
+        return now.getDistanceFrom (point) > distance;
+    }
+};
+
+/** Where x lies on a slider zone's track (12 px in from each side), 0..1. */
+float sliderFraction (juce::Rectangle<float> zone, float x) noexcept;
+
+/** The level slider's whole dB at x: -24..+12, 0 for a fraction that is not a number. */
+int levelDbAt (juce::Rectangle<float> zone, float x) noexcept;
+
+/** The reverb or send slider's percent at x, 0..100. */
+int sliderPercentAt (juce::Rectangle<float> zone, float x) noexcept;
+
+/** The built-in reverb's value: "off" below 1 %, else the percent. */
+juce::String reverbValueText (int percent);
+
+/** The thumb's travel on the notice card's scroll bar, at least 1 px. */
+float noticeThumbTravel (float cardHeight, float maxScroll) noexcept;
+
+} // namespace quorlin::tolven::ui
