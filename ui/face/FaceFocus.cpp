@@ -189,11 +189,6 @@ double positionOfLevelDb (int db)
     return (juce::jlimit (-24, 12, db) + 24.0) / 36.0;
 }
 
-juce::String reverbValueText (int percent)
-{
-    return percent < 1 ? juce::String ("off") : juce::String (percent) + " %";
-}
-
 const FaceZone* visualNeighbour (const std::vector<FaceZone>& zones, const FaceZone& at, int direction)
 {
     std::vector<const FaceZone*> group;

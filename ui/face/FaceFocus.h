@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/face/FaceLayouts.h"
+#include "ui/face/FacePointer.h"
 #include "ui/face/FaceZones.h"
 #include "ui/face/ZoneOrders.h"
 
@@ -62,9 +63,6 @@ int steppedPercent (int percent, int direction, bool fine, bool toEnd);
 /** The level slider's whole dB for its 0..1 position over -24..+12, and back. */
 int levelDbOfPosition (double position);
 double positionOfLevelDb (int db);
-
-/** The built-in reverb's value text: "off" below 1 %, else "35 %". */
-juce::String reverbValueText (int percent);
 
 /** The zone of the same kind before (-1) or after (+1) `at` in the visual order (by line, then
     left to right); null at either end. */
