@@ -12,6 +12,12 @@
 #include "ui/controller/DeferredCall.h"
 #include "ui/controller/StatusMenu.h"
 #include "ui/motion/Tween.h"
+#include "ui/texts/FaceStatusRows.h"
+#include "ui/texts/SettingRows.h"
+#include "ui/texts/SettingsFactsCollect.h"
+#include "ui/texts/WindowFactsCollect.h"
+#include "ui/texts/WindowTextsBuild.h"
+#include "ui/words/SettingsPageRows.h"
 #include "updates/ManifestRequest.h"
 #include "updates/UpdateWords.h"
 
@@ -57,12 +63,18 @@ struct TolvenController::DiskLookJob
 };
 
 TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup setup)
-    : session (s), follow (f), theSetup (std::move (setup)), processes (watchSources (theSetup))
+    : session (s), follow (f), theSetup (std::move (setup)),
+      noticeLog ([this] (double delayMs, std::function<void()> function) { callAfter (delayMs, std::move (function)); },
+                 theSetup.noticeLogDelayMs),
+      processes (watchSources (theSetup))
 {
     motion::reducedMotion = quorlin::platform::prefersReducedMotion();
     applyWindowSettings();
 
     connectInputEffects();
+
+    if (theSetup.readLoginItem)
+        loginState = theSetup.readLoginItem();
 
     chooseNewWindow();
     chooseAccent();
@@ -171,9 +183,7 @@ void TolvenController::applyWindowSettings()
     // The face is the window's whole content; it shows the state it starts with until the
     // rows come from the model.
     face = std::make_unique<TolvenFace>();
-    face->onClose = [this] { windowClosed(); };
-    face->onStrip = [this] (bool strip) { foldToStrip (strip); };
-    face->onWide = [this] (bool wide) { setWindowShape (wide); };
+    wireFace (*face, false);
     window->setFace (face.get());
 }
 
@@ -285,14 +295,44 @@ void TolvenController::refresh()
         }
     }
 
-    lastRefreshMs = now();
-
     if (theSetup.microphoneAccess)
-        juce::ignoreUnused (theSetup.microphoneAccess());
+        extras.microphoneAccess = (int)theSetup.microphoneAccess();
+
+    extras.startingUp = justStarted;
+    extras.update = updateStatusShown;
+    extras.quitDriverUser = driverUser;
+    extras.quitHeldTracks = quitReasons;
+    extras.quitHeldDaw = quitHeldIn;
+
+    facts = collectTolvenWindowFacts (session, follow, extras);
+    lastRefreshMs = now();
+    completeFacts (facts);
+
+    if (theSetup.inputEffectsFacts)
+    {
+        TolvenSession::InputEffectsFacts inputs;
+        std::vector<TakeFact> takes;
+        theSetup.inputEffectsFacts (inputs, takes);
+        facts.takes = windowTakeFacts (takes);
+    }
+    facts.inputEffects.canRetry = (bool)theSetup.retryInputEffect;
 
     trackPlays = anyTrackPlaying();
     if (updateHeldForPlaying && !trackPlays)
         updateHeldForPlaying = false;
+
+    texts = windowTexts (facts);
+    logNotices (texts.notices);
+    keepShownNotice();
+
+    auto settingsFacts = collectSettingsFacts (session, follow, extras, window->keepOnTop());
+    addControllerFacts (settingsFacts);
+    const auto rows = settingRows (settingsFacts);
+
+    auto state = faceStatusRows (facts, texts);
+    state.tunerInStrip = settings.stripTuner;
+    face->showState (std::move (state));
+    face->setSettingRows (settingsPageRows (rows, &settingsFacts));
 
     if (window != nullptr && window->hasHost())
         window->fitToScreen();

@@ -15,7 +15,11 @@
 #include "ui/Theme.h"
 #include "ui/TolvenFace.h"
 #include "ui/controller/ControllerWindow.h"
+#include "ui/controller/NoticeLog.h"
 #include "ui/texts/WindowSettings.h"
+#include "ui/words/SettingsFacts.h"
+#include "ui/words/WindowFacts.h"
+#include "ui/words/WindowTexts.h"
 #include "updates/UpdateStatus.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -216,6 +220,10 @@ public:
     bool settingsOpen() const noexcept { return settingsPageOpen; }
     bool startDone() const noexcept { return started; }
 
+    /** The window facts and words of the last refresh. */
+    const TolvenWindowFacts& windowFacts() const noexcept { return facts; }
+    const WindowTexts& windowWords() const noexcept { return texts; }
+
     /** The update state shown in the window. */
     const updates::UpdateStatus& updateState() const noexcept { return updateStatusShown; }
 
@@ -252,6 +260,20 @@ public:
 
 private:
     void handleAsyncUpdate() override;
+    void completeFacts (TolvenWindowFacts& windowFacts);
+    void addControllerFacts (SettingsFacts& settingsFacts) const;
+    void logNotices (const std::vector<Notice>& notices);
+    void keepShownNotice();
+    void wireFace (TolvenFace& wired, bool dropDown);
+    void onSource (FaceSource source);
+    void onSourceStep (int step);
+    juce::String currentPreset() const;
+    void putNoticeAway (const Notice& notice);
+    void showNextNotice();
+    void toggleSettingsPage();
+    void dragWindow (TolvenFace::WindowDrag kind);
+    bool setCompare (bool compare);
+    bool mayShowExplainer (Explainer explainer);
     void connectInputEffects();
     void applyWindowSettings();
     void chooseNewWindow();
@@ -286,6 +308,25 @@ private:
     std::unique_ptr<TolvenFace> face;
     std::unique_ptr<ControllerWindow> window;
     std::unique_ptr<quorlin::platform::TolvenStatusItem> statusItem;
+
+    // The last refresh's facts and words, and the controller's own part of the facts.
+    WindowExtras extras;
+    TolvenWindowFacts facts;
+    WindowTexts texts;
+    NoticeLog noticeLog;
+    // Notices put away for this run, and the one the user stepped to with its count then.
+    juce::StringArray putAwayThisRun;
+    juce::String shownNotice;
+    int shownNoticeCount = 0;
+    // Whether the driver opens the program with a DAW, as last read, and the last write's failure.
+    LoginItemState loginState = LoginItemState::off;
+    LoginItemState loginWriteError = LoginItemState::off;
+    bool loginWriteFailed = false;
+    // The built-in reverb's amount to come back to when its switch turns it on again.
+    int reverbMemory = 30;
+    // The window drag: where the window and the pointer were when it began.
+    bool dragging = false;
+    juce::Point<double> dragWindowStart, dragMouseStart;
 
     // The refresh's limit: model changes refresh at most once per 100 ms.
     double lastRefreshMs = -1e9;

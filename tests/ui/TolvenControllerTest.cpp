@@ -162,11 +162,14 @@ TEST_F (TolvenControllerTest, EmptyInputEffectHooksGetTheSessionsAndABroughtOneS
     brought.inputEffectsFacts = [&] (TolvenSession::InputEffectsFacts&, std::vector<TakeFact>&) { ++asked; };
     ui::TolvenController controller (session, follow, brought);
 
+    // The refresh asks the brought hook for the window's take facts.
+    const int byRefresh = asked;
+    EXPECT_GE (byRefresh, 1);
     const auto& s = controller.setup();
     TolvenSession::InputEffectsFacts facts;
     std::vector<TakeFact> takes;
     s.inputEffectsFacts (facts, takes);
-    EXPECT_EQ (asked, 1);
+    EXPECT_EQ (asked, byRefresh + 1);
     EXPECT_TRUE (s.addInputEffect && s.removeInputEffect && s.moveInputEffect && s.setInputEffectOn &&
                  s.openInputEffectEditor && s.retryInputEffect && s.setPrintsIntoTakes && s.setInputEffects &&
                  s.restoreTake && s.printTakeAgain && s.cancelTakePrint && s.swapTakeAgain);
@@ -286,6 +289,56 @@ TEST_F (TolvenControllerOfCopiesTest, ClosingAnInputEffectsWindowKeepsWhatTheUse
     ASSERT_NE (now, before);
     EXPECT_TRUE (test::runMessageLoopUntil (
         [&] { return session->inputEffects().store().inputs().front().plugins.front().plugin.state == now; }, 30000));
+}
+
+TEST_F (TolvenControllerOfCopiesTest, APlayingChainReachesTheFaceAndItsNoticesTheLogOnce)
+{
+    make();
+    session->setDawLink ("live");
+    const auto copy = test::SessionRig::testGainCopy (*session, 0.5f);
+    ASSERT_NE (copy, nullptr);
+    rig.chains.load ("Vocal", {copy});
+    rig.arm (*session, {test::audioLane ("Vocal")});
+    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+
+    TolvenFollow follow (*session, {});
+    double clockMs = 0.0;
+    ui::TolvenController::Setup setup;
+    setup.windowSettingsFile = rig.folder.getChildFile ("tolven-window.json");
+    setup.clock = [&clockMs] { return clockMs; };
+    ui::TolvenController controller (*session, follow, setup);
+    const auto& face = controller.windowFace();
+
+    // The model's changes reach the face through the limited refresh.
+    session->setReverbPercent (20, false);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            clockMs += 10.0;
+            return face.shownState().statusWord == "On" && controller.windowFacts().reverbPercent == 20;
+        },
+        30000))
+        << face.shownState().statusWord;
+
+    // The playing chain is in the facts the face's state was made from.
+    const auto& lanes = controller.windowFacts().lanes;
+    ASSERT_EQ (lanes.size(), 1u);
+    EXPECT_EQ (lanes[0].label, "Vocal");
+    ASSERT_EQ (lanes[0].rows.size(), 1u);
+    EXPECT_EQ (lanes[0].rows[0].name, "Halverin Test Gain");
+    EXPECT_TRUE (face.shownState().playing);
+    EXPECT_FALSE (face.shownSettings().empty()) << "the settings page gets its rows with the state";
+
+    // The notices the window shows now reach the log once their second has passed, once.
+    const auto line = ui::NoticeLog::lineOf (controller.windowWords().notices);
+    EXPECT_EQ (rig.linesContaining (line), 0);
+    clockMs += 1000.0;
+    test::runMessageLoopFor (40);
+    EXPECT_EQ (rig.linesContaining (line), 1) << rig.logLines().joinIntoString ("\n");
+    controller.refresh();
+    clockMs += 2000.0;
+    test::runMessageLoopFor (40);
+    EXPECT_EQ (rig.linesContaining (line), 1);
 }
 
 namespace
