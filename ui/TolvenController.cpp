@@ -10,13 +10,14 @@
 #include "ui/TolvenEditorWindows.h"
 #include "ui/controller/Appearance.h"
 #include "ui/controller/DeferredCall.h"
-#include "ui/controller/StatusMenu.h"
 #include "ui/motion/Tween.h"
 #include "ui/texts/FaceStatusRows.h"
+#include "ui/texts/Notices.h"
 #include "ui/texts/SettingRows.h"
 #include "ui/texts/SettingsFactsCollect.h"
 #include "ui/texts/WindowFactsCollect.h"
 #include "ui/texts/WindowTextsBuild.h"
+#include "ui/widgets/StatusMenu.h"
 #include "ui/words/SettingsPageRows.h"
 #include "updates/ManifestRequest.h"
 #include "updates/UpdateWords.h"
@@ -898,30 +899,49 @@ void TolvenController::cancelQuitBecause (const juce::String& why)
 
 void TolvenController::updateStatusItem()
 {
-    StatusMenuFacts facts;
-    facts.windowShown = shown;
-    facts.muted = session.isMuted();
-    facts.comparing = compareOn;
-    facts.canCompare = follow.canCompare();
-    facts.playing = trackPlays;
-    facts.dawName = follow.activeLink().dawName();
-    facts.statusWords = linkInfoText;
-    if (updateStatusShown.kind == updates::UpdateStatus::installerReady && !updateStatusShown.installerOpening)
-        facts.updateVersion = updateStatusShown.version;
+    StatusMenuInputs inputs;
+    inputs.muted = facts.muted;
+    inputs.comparing = compareOn;
+    inputs.canCompare = follow.canCompare();
+    inputs.dawName = facts.noDaw ? juce::String() : facts.dawName;
+    inputs.clippingInputs = facts.clippingTracks;
+    inputs.update = updateStatusShown;
+    inputs.state = texts.page;
+    for (const auto& notice : texts.notices)
+        inputs.notices.push_back ({notice.text, putAwayThisRun.contains (noticeKey (notice))});
+    for (const auto& step : texts.steps)
+        inputs.setUpSteps.push_back ({step.title, step.done});
+    inputs.headline = texts.header.title;
+    if (texts.header.delayShown)
+    {
+        inputs.headlineFigure = texts.header.delayNumber;
+        inputs.headlineUnit = texts.header.delayUnit;
+    }
 
-    auto menu = statusMenu (facts);
+    auto menu = statusMenu (inputs, shown);
 
-    if (trayUpdatedOnce && menu.state == lastTrayState && menu.tooltip == lastTooltip &&
-        sameRows (menu.rows, lastTrayRows))
+    if (trayUpdatedOnce && sameStatusMenu (menu, lastTrayMenu))
         return;
 
     trayUpdatedOnce = true;
-    lastTrayState = menu.state;
-    lastTooltip = menu.tooltip;
-    lastTrayRows = menu.rows;
+    lastTrayMenu = menu;
 
-    if (statusItem != nullptr)
-        statusItem->update (menu.state >= 1 && menu.state <= 4 ? menu.state : 0, menu.tooltip, menu.rows);
+    if (statusItem == nullptr)
+        return;
+
+    std::vector<quorlin::platform::TolvenMenuItem> rows;
+    for (const auto& row : menu.rows)
+    {
+        quorlin::platform::TolvenMenuItem item;
+        item.text = row.text.toStdString();
+        item.id = row.id;
+        item.enabled = row.id != 0;
+        item.separator = row.separator;
+        rows.push_back (std::move (item));
+    }
+
+    const int state = (int)menu.state;
+    statusItem->update (state >= 1 && state <= 4 ? state : 0, menu.tooltip.toStdString(), rows);
 }
 
 void TolvenController::colourStatusItem()

@@ -17,6 +17,7 @@
 #include "ui/controller/ControllerWindow.h"
 #include "ui/controller/NoticeLog.h"
 #include "ui/texts/WindowSettings.h"
+#include "ui/widgets/StatusMenu.h"
 #include "ui/words/SettingsFacts.h"
 #include "ui/words/WindowFacts.h"
 #include "ui/words/WindowTexts.h"
@@ -348,9 +349,7 @@ private:
 
     // The tray as last handed over.
     bool trayUpdatedOnce = false;
-    int lastTrayState = 0;
-    std::string lastTooltip;
-    std::vector<quorlin::platform::TolvenMenuItem> lastTrayRows;
+    StatusMenu lastTrayMenu;
     std::unique_ptr<TolvenEditorWindows> editorWindows;
     LifetimeToken alive;
 

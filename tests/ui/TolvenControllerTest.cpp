@@ -306,6 +306,13 @@ TEST_F (TolvenControllerOfCopiesTest, APlayingChainReachesTheFaceAndItsNoticesTh
     ui::TolvenController::Setup setup;
     setup.windowSettingsFile = rig.folder.getChildFile ("tolven-window.json");
     setup.clock = [&clockMs] { return clockMs; };
+    test::FakeStatusItem* tray = nullptr;
+    setup.makeStatusItem = [&tray] (std::function<void (int)> command)
+    {
+        auto made = std::make_unique<test::FakeStatusItem> (std::move (command));
+        tray = made.get();
+        return std::unique_ptr<quorlin::platform::TolvenStatusItem> (std::move (made));
+    };
     ui::TolvenController controller (*session, follow, setup);
     const auto& face = controller.windowFace();
 
@@ -327,6 +334,16 @@ TEST_F (TolvenControllerOfCopiesTest, APlayingChainReachesTheFaceAndItsNoticesTh
     ASSERT_EQ (lanes[0].rows.size(), 1u);
     EXPECT_EQ (lanes[0].rows[0].name, "Halverin Test Gain");
     EXPECT_TRUE (face.shownState().playing);
+
+    // The tray says so from the same words: monitoring, and the page's short status first.
+    ASSERT_NE (tray, nullptr);
+    EXPECT_EQ (tray->state, 1);
+    const auto& header = controller.windowWords().header;
+    EXPECT_EQ (juce::String (juce::CharPointer_UTF8 (tray->tooltip.c_str())),
+               juce::String (juce::CharPointer_UTF8 ("HALVERIN \xc2\xb7 ")) + header.title +
+                   juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 ")) + header.delayNumber + " " + header.delayUnit);
+    EXPECT_TRUE (std::any_of (tray->items.begin(), tray->items.end(),
+                              [] (const auto& item) { return item.text == "Mute" && item.id == 3; }));
     EXPECT_FALSE (face.shownSettings().empty()) << "the settings page gets its rows with the state";
 
     // The notices the window shows now reach the log once their second has passed, once.
