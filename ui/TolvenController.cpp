@@ -13,6 +13,7 @@
 #include "ui/motion/Tween.h"
 #include "ui/texts/FaceStatusRows.h"
 #include "ui/texts/Notices.h"
+#include "ui/texts/SetUpWalk.h"
 #include "ui/texts/SettingRows.h"
 #include "ui/texts/SettingsFactsCollect.h"
 #include "ui/texts/WindowFactsCollect.h"
@@ -29,6 +30,7 @@ namespace
     constexpr double refreshLimitMs = 100.0;
     constexpr double linkInfoMs = 8000.0;
     constexpr double justStartedMs = 3000.0;
+    constexpr double letGoNewsMs = 20000.0;
     const char* const helpPage = "https://quorlin.com/halverin/help";
     // The accents in the order the window numbers them; the first two are retired.
     const char* const accentNames[] = {"lime", "cyan", "violet", "blue", "white", "level", "custom"};
@@ -299,6 +301,19 @@ void TolvenController::refresh()
     if (theSetup.microphoneAccess)
         extras.microphoneAccess = (int)theSetup.microphoneAccess();
 
+    // A DAW whose own link answered counts as seen once; the Live and manual links never do.
+    if ((follow.controllerDawLink() != nullptr || follow.scriptDawLink() != nullptr) &&
+        follow.linkState() == LiveLinkState::connected)
+    {
+        if (settings.linksSeen.addIfNotAlreadyThere (follow.activeLink().dawId()))
+            saveWindowSettings();
+    }
+
+    extras.linksSeen = settings.linksSeen;
+    extras.setUpDone = settings.setUpDone;
+    extras.monitoringHintDone = settings.monitoringHintDone;
+    extras.compareHintDone = settings.compareHintDone;
+    extras.muteToldDone = settings.muteToldDone;
     extras.startingUp = justStarted;
     extras.update = updateStatusShown;
     extras.quitDriverUser = driverUser;
@@ -307,6 +322,20 @@ void TolvenController::refresh()
 
     facts = collectTolvenWindowFacts (session, follow, extras);
     lastRefreshMs = now();
+
+    // The followed DAW letting go of an interface is news for a while.
+    if (facts.dawUsesDriver)
+    {
+        followedHeldInterface = true;
+        letGoAt = 0.0;
+    }
+    else if (followedHeldInterface)
+    {
+        followedHeldInterface = false;
+        letGoAt = lastRefreshMs;
+    }
+    facts.dawUsedDriverLately = letGoAt > 0.0 && lastRefreshMs - letGoAt < letGoNewsMs;
+
     completeFacts (facts);
 
     if (theSetup.inputEffectsFacts)
@@ -321,6 +350,13 @@ void TolvenController::refresh()
     trackPlays = anyTrackPlaying();
     if (updateHeldForPlaying && !trackPlays)
         updateHeldForPlaying = false;
+
+    if (!settings.setUpDone && setUpDone (facts))
+    {
+        settings.setUpDone = true;
+        facts.setUpDone = true;
+        saveWindowSettings();
+    }
 
     texts = windowTexts (facts);
     logNotices (texts.notices);

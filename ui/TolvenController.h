@@ -323,6 +323,9 @@ private:
     LoginItemState loginState = LoginItemState::off;
     LoginItemState loginWriteError = LoginItemState::off;
     bool loginWriteFailed = false;
+    // Whether the followed DAW held one of the interfaces at the last refresh, and when it let go.
+    bool followedHeldInterface = false;
+    double letGoAt = 0.0;
     // The built-in reverb's amount to come back to when its switch turns it on again.
     int reverbMemory = 30;
     // The window drag: where the window and the pointer were when it began.

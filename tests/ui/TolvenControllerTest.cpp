@@ -739,3 +739,79 @@ TEST_F (ControllerRig, StartedByTheDriverTheWindowWaitsForTheDaw)
     controller->refresh();
     EXPECT_FALSE (controller->windowVisible()) << "it opens once";
 }
+
+TEST_F (ControllerRig, NoticesArePutAwayUnderTheirKeysAndTheQuitNoticeOnlyCancels)
+{
+    start();
+    test::CapturedLog log;
+    auto& face = controller->windowFace();
+    const auto notice = [] (int id, const juce::String& text, const juce::String& take, bool canPutAway)
+    {
+        Notice made;
+        made.id = id;
+        made.text = text;
+        made.take = take;
+        made.canPutAway = canPutAway;
+        return made;
+    };
+
+    face.onNoticeButton (notice (7, "Sound dropped out", {}, true));
+    face.onNoticeButton (notice (53, "Printing", "Take 3", true));
+    face.onNoticeButton (notice (9, "Stays", {}, false));
+    face.onNoticeButton (notice (64, "Quit now?", {}, true));
+
+    const auto& keys = controller->windowFacts().putAwayKeys;
+    EXPECT_EQ (keys, juce::StringArray ({"7:Sound dropped out", "take:Take 3"}));
+    EXPECT_EQ (log.starting ("HALVERIN: Quit cancelled").size(), 1);
+    EXPECT_FALSE (windowFile.existsAsFile() && savedSettings()["rowNotesPutAway"].size() > 0)
+        << "put away for this run only";
+}
+
+TEST_F (ControllerRig, TheFacesMuteReachesTheSessionAndTheNextState)
+{
+    start();
+    auto& face = controller->windowFace();
+    const int before = refreshes;
+
+    face.onMute (true);
+    EXPECT_TRUE (session->isMuted());
+    EXPECT_EQ (refreshes, before + 1) << "the user's action refreshes at once";
+    EXPECT_TRUE (controller->windowFacts().muted);
+    ASSERT_NE (tray, nullptr);
+    EXPECT_EQ (tray->state, 4) << "muted: the tray's quiet look";
+
+    face.onMute (false);
+    EXPECT_FALSE (controller->windowFacts().muted);
+}
+
+TEST_F (ControllerRig, AStepFolderOpensItsNearestExistingFolderAsOneArgument)
+{
+    // A stand-in opener first on PATH writes down what it was handed, one line per argument.
+    const auto bin = home.home().getChildFile ("bin");
+    bin.createDirectory();
+    const auto said = home.home().getChildFile ("opened.txt");
+    const auto opener = bin.getChildFile ("xdg-open");
+    opener.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + said.getFullPathName() +
+                                "\"\n",
+                            false, false, "\n");
+    opener.setExecutePermission (true);
+    const auto odd = home.home().getChildFile ("a $(touch pwned) \"b\"");
+    ASSERT_TRUE (odd.createDirectory());
+    const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+    setenv ("PATH", (bin.getFullPathName() + ":" + path).toRawUTF8(), 1);
+
+    start();
+    auto& face = controller->windowFace();
+    face.onOpenStepFolder (odd.getChildFile ("x/y").getFullPathName());
+    face.onOpenStepFolder ("relative/folder");
+    const bool opened = test::runMessageLoopUntil ([&] { return said.existsAsFile() && said.getSize() > 0; }, 10000);
+    setenv ("PATH", path.toRawUTF8(), 1);
+
+    ASSERT_TRUE (opened);
+    test::runMessageLoopFor (200);
+    const auto lines = juce::StringArray::fromLines (said.loadFileAsString().trimEnd());
+    ASSERT_EQ (lines.size(), 1);
+    EXPECT_EQ (lines[0], odd.getFullPathName());
+    EXPECT_FALSE (home.home().getChildFile ("pwned").exists());
+    EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("pwned").exists());
+}
