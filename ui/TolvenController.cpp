@@ -170,6 +170,8 @@ void TolvenController::applyWindowSettings()
         settings = readWindowSettings (theSetup.windowSettingsFile, !session.setup().readOnly);
 
     windowClosedFlag = settings.windowClosed;
+    dawsSeenAtStart = settings.linksSeen;
+    setUpDoneAtStart = settings.setUpDone;
     dawScriptsPut = settings.dawScriptsPut;
 
     ControllerWindow::Hooks hooks;

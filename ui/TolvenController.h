@@ -263,6 +263,7 @@ private:
     void handleAsyncUpdate() override;
     void completeFacts (TolvenWindowFacts& windowFacts);
     void addControllerFacts (SettingsFacts& settingsFacts) const;
+    void openOrCloseTryIt (TolvenWindowFacts& windowFacts);
     void logNotices (const std::vector<Notice>& notices);
     void keepShownNotice();
     void wireFace (TolvenFace& wired, bool dropDown);
@@ -323,6 +324,13 @@ private:
     LoginItemState loginState = LoginItemState::off;
     LoginItemState loginWriteError = LoginItemState::off;
     bool loginWriteFailed = false;
+    // The "Try it" guide: the DAW it is open for (empty: closed), its stage and since when; the
+    // DAWs seen and the set-up as they were at start.
+    juce::String tryItKey;
+    int tryItStage = 0;
+    double tryItStageSince = 0.0;
+    juce::StringArray dawsSeenAtStart;
+    bool setUpDoneAtStart = false;
     // Whether the followed DAW held one of the interfaces at the last refresh, and when it let go.
     bool followedHeldInterface = false;
     double letGoAt = 0.0;

@@ -815,3 +815,31 @@ TEST_F (ControllerRig, AStepFolderOpensItsNearestExistingFolderAsOneArgument)
     EXPECT_FALSE (home.home().getChildFile ("pwned").exists());
     EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("pwned").exists());
 }
+
+TEST_F (ControllerRig, TheGuideIsOfferedOnlyForANewUserOrADawNewToThisStart)
+{
+    struct Case
+    {
+        const char* settings;
+        bool offered;
+    } cases[] = {
+        {"{}", true},
+        {R"({"tryItDone": ["live"]})", false},
+        {R"({"setUpDone": true, "linksSeen": ["live"]})", false},
+        {R"({"setUpDone": true, "linksSeen": ["bitwig"]})", true},
+    };
+
+    for (const auto& c : cases)
+    {
+        writeSettings (c.settings);
+        start();
+        EXPECT_EQ (controller->windowFacts().tryItInWalk, c.offered) << c.settings;
+        EXPECT_FALSE (controller->windowFacts().tryItRunning) << "nothing is followed: the guide stays closed";
+        TearDown();
+    }
+
+    // Without the settings file the guide is never offered.
+    windowFile.deleteFile();
+    start();
+    EXPECT_FALSE (controller->windowFacts().tryItInWalk);
+}
