@@ -5,6 +5,7 @@
 #include "ui/face/FaceRing.h"
 #include "ui/face/FaceRowLayout.h"
 #include "ui/face/FaceWords.h"
+#include "ui/face/ZoneOrders.h"
 #include "ui/theme/AccessibilityPosts.h"
 #include "ui/theme/PaintHelpers.h"
 #include "ui/theme/PixelGrid.h"
@@ -403,6 +404,28 @@ void TolvenFace::takeModeSize()
     setSize (modeWidth(), modeHeight());
 }
 
+void TolvenFace::clearHover()
+{
+    hoverKind = 0;
+    hoverIndex = -1;
+    tipLine.clear();
+}
+
+void TolvenFace::dropPage()
+{
+    page.reset();
+    chainList.setVisible (false);
+    effectPage.setVisible (false);
+}
+
+void TolvenFace::settle()
+{
+    takeModeSize();
+    requestLayout();
+    updateAnimation();
+    repaint();
+}
+
 void TolvenFace::setSettingsOpen (bool open)
 {
     const bool opening = open && !strip && !panelMode;
@@ -416,9 +439,7 @@ void TolvenFace::setSettingsOpen (bool open)
         settingsScrollSaved = false;
         settingFlashId = -1;
         settingFlashSeconds = 0.0;
-        page.reset();
-        chainList.setVisible (false);
-        effectPage.setVisible (false);
+        dropPage();
     }
     else
     {
@@ -427,13 +448,8 @@ void TolvenFace::setSettingsOpen (bool open)
         settingFlashSeconds = 0.0;
     }
 
-    hoverKind = 0;
-    hoverIndex = -1;
-    tipLine.clear();
-    takeModeSize();
-    requestLayout();
-    updateAnimation();
-    repaint();
+    clearHover();
+    settle();
 }
 
 void TolvenFace::setStrip (bool newStrip)
@@ -445,22 +461,15 @@ void TolvenFace::setStrip (bool newStrip)
     if (strip)
     {
         settingsOpen = false;
-        page.reset();
-        chainList.setVisible (false);
-        effectPage.setVisible (false);
+        dropPage();
     }
     else
     {
         dropdownOpen = false;
     }
 
-    hoverKind = 0;
-    hoverIndex = -1;
-    tipLine.clear();
-    takeModeSize();
-    requestLayout();
-    updateAnimation();
-    repaint();
+    clearHover();
+    settle();
 }
 
 void TolvenFace::setWide (bool newWide)
@@ -488,14 +497,9 @@ void TolvenFace::setPanelMode (bool panel)
     if (panelMode)
     {
         settingsOpen = false;
-        page.reset();
-        chainList.setVisible (false);
-        effectPage.setVisible (false);
+        dropPage();
     }
-    takeModeSize();
-    requestLayout();
-    updateAnimation();
-    repaint();
+    settle();
 }
 
 void TolvenFace::setDropdownOpen (bool open)
@@ -827,15 +831,18 @@ void TolvenFace::listRowClicked (const ListRow& row, ListRowPart part, juce::Poi
         ~Restore() { area = old; }
     } restore{anchorArea, saved};
 
+    // The controller may hand the list new rows from inside the call: it gets a copy.
+    const ListRow clicked = row;
+
     if (part == ListRowPart::folder)
     {
-        if (row.failureFolder.isNotEmpty() && onOpenStepFolder)
-            onOpenStepFolder (row.failureFolder);
+        if (clicked.failureFolder.isNotEmpty() && onOpenStepFolder)
+            onOpenStepFolder (clicked.failureFolder);
         return;
     }
 
     if (onListRowClicked)
-        onListRowClicked (row, part, point.translated (0, (int)listTop));
+        onListRowClicked (clicked, part, point.translated (0, (int)listTop));
 }
 
 void TolvenFace::deferSourceChoice (FaceSource choice)
@@ -1145,7 +1152,165 @@ void TolvenFace::addZone (std::uint32_t kind, juce::Rectangle<float> bounds, int
 
 void TolvenFace::requestLayout()
 {
+    // A hint the undo row can't show goes, and the controller refreshes.
+    if (hint.isNotEmpty() && (panelMode || strip))
+    {
+        hint.clear();
+        layoutZones();
+        layoutAccessibleZones();
+        if (onRelayout)
+            onRelayout();
+        return;
+    }
+
     layoutZones();
+    layoutAccessibleZones();
+}
+
+void TolvenFace::layoutAccessibleZones()
+{
+    const auto m = metrics();
+    const auto offset = panelHeaderHeight();
+    std::vector<ZoneDescriptor> descriptors;
+
+    for (const auto* list : {&inViewZones, &outOfViewZones})
+        for (const auto& zone : *list)
+        {
+            const auto key = zoneKey (zone);
+            if (key.isEmpty())
+                continue;
+
+            ZoneDescriptor d;
+            d.key = key;
+            d.role = zone.kind == zoneKind::level || zone.kind == zoneKind::reverb ? juce::AccessibilityRole::slider
+                     : zone.kind == zoneKind::rowSwitch ? juce::AccessibilityRole::toggleButton
+                                                        : juce::AccessibilityRole::button;
+            d.title = spokenText (zone.help.upToFirstOccurrenceOf (".", false, false));
+            d.help = spokenText (zone.help);
+            d.bounds = zone.bounds.translated (0.0f, -offset);
+            d.clipped = zone.offView || isRowZoneKind (zone.kind);
+            d.focusable = true;
+            d.hasMenu = zone.kind == zoneKind::menu;
+            if (zone.kind == zoneKind::rowSwitch && validRow (zone.index))
+            {
+                d.checkable = true;
+                d.checked = shownRows[(size_t)zone.index].on;
+            }
+            descriptors.push_back (d);
+        }
+
+    ReadingOrder order;
+    order.wideLayout = wide && !panelMode && !strip;
+    order.columnX = m.columnX;
+    order.bandTop = listViewport.getY() - offset;
+    order.bandBottom = listViewport.getBottom() - offset;
+    order.panelOffset = offset;
+    order.sort (descriptors);
+    syncAccessibleZones (*this, *this, accessible, descriptors);
+}
+
+const TolvenFace::Zone* TolvenFace::findZone (const juce::String& key) const
+{
+    for (const auto* list : {&inViewZones, &outOfViewZones})
+        for (const auto& zone : *list)
+            if (zoneKey (zone) == key)
+                return &zone;
+    return nullptr;
+}
+
+void TolvenFace::pressZone (const juce::String& key)
+{
+    if (const auto* zone = findZone (key))
+    {
+        const Zone copy = *zone;
+        fire (copy, copy.bounds.getCentre().translated (0.0f, -panelHeaderHeight()).roundToInt());
+    }
+}
+
+void TolvenFace::focusZone (const juce::String& key)
+{
+    focusZoneNamed (key);
+}
+
+void TolvenFace::showZoneMenu (const juce::String& key)
+{
+    const auto* zone = findZone (key);
+    if (zone == nullptr || !isRowZoneKind (zone->kind) || !validRow (zone->index) || !onRowContextMenu)
+        return;
+    const Zone copy = *zone;
+    const auto row = shownRows[(size_t)copy.index];
+    onRowContextMenu (row, menuPoint (copy, false));
+}
+
+void TolvenFace::setZoneValue (const juce::String&, double)
+{
+    // The level and the sliders take their values from the pointer and the keys.
+}
+
+void TolvenFace::setReaderKey (const juce::String& key)
+{
+    readerKey = key;
+    repaint();
+}
+
+bool TolvenFace::explainerShown (int index) const
+{
+    return index >= 0 && index < 2 && findZone ("explainer:" + juce::String (index)) != nullptr;
+}
+
+bool TolvenFace::explainerOpen (int index) const
+{
+    return index >= 0 && index < 2 && explainersOpen[index];
+}
+
+void TolvenFace::markExplainerOpen (int index)
+{
+    if (index >= 0 && index < 2)
+        explainersOpen[index] = true;
+}
+
+bool TolvenFace::focusZoneNamed (const juce::String& key)
+{
+    const auto* zone = findZone (key);
+    if (zone == nullptr)
+        return false;
+    focusKind = (int)zone->kind;
+    focusIndex = zone->index;
+    tipLine = zone->help;
+    repaint();
+    return true;
+}
+
+juce::String TolvenFace::currentZoneKey() const
+{
+    const auto* zone = focusedZone();
+    return zone != nullptr ? zoneKey (*zone) : juce::String();
+}
+
+void TolvenFace::askScreenReaderFocus()
+{
+    if (focusAskPending)
+        return;
+
+    focusAskPending = true;
+    juce::Component::SafePointer<TolvenFace> face (this);
+    juce::MessageManager::callAsync (
+        [face]
+        {
+            if (face == nullptr)
+                return;
+            face->focusAskPending = false;
+            const auto key = face->currentZoneKey();
+            if (key.isEmpty())
+                return;
+            for (const auto& zone : face->accessible)
+                if (zone->descriptor().key == key)
+                    if (auto* handler = zone->getAccessibilityHandler())
+                    {
+                        handler->grabFocus();
+                        return;
+                    }
+        });
 }
 
 void TolvenFace::layoutZones()
@@ -1276,6 +1441,75 @@ void TolvenFace::layoutSettings()
     const auto m = metrics();
     const auto backWidth = std::ceil (widthAt (texts().back, 14.0f, 600)) + 24.0f;
     addZone (zoneKind::back, {m.textLeft, m.headerHeight + 9.0f, backWidth, 30.0f}, 0, "Back to the window.");
+
+    // The rows as the page lays them out, from its top at the settings scroll.
+    std::vector<SettingsLine> lines;
+    for (const auto& row : shownSettingRows)
+        lines.push_back ({row.look == 4 ? 4 : row.look, row.title, row.setting.value, {}});
+    const auto laid = laySettings (lines, m.headerHeight + 48.0f, m.textLeft, m.textRight - m.textLeft, 24.0f, 39.0f);
+
+    const auto bottom = contentHeight();
+    const auto r = m.textRight - 13.0f;
+    for (size_t i = 0; i < shownSettingRows.size() && i < laid.items.size(); ++i)
+    {
+        const auto& row = shownSettingRows[i];
+        if (row.look == 4)
+            continue;
+
+        const auto area = laid.items[i].area;
+        const auto y = area.getY() - settingsScroll;
+        const auto h = area.getHeight();
+        const auto c = y + h / 2.0f;
+        const int n = (int)i;
+        const auto firstNew = inViewZones.size();
+        const auto help = row.more[0];
+
+        if (row.look == 2)
+        {
+            // Dark, Light and Custom side by side, ending at the right.
+            const juce::String names[] = {texts().dark, texts().light, texts().custom};
+            float widths[3];
+            for (int j = 0; j < 3; ++j)
+                widths[j] = std::ceil (widthAt (names[j], 14.0f, 600)) + 32.0f;
+            for (int j = 0; j < 3; ++j)
+            {
+                float from = 0.0f;
+                for (int k = j; k < 3; ++k)
+                    from += widths[k];
+                addZone (zoneKind::look, {r - 1.0f - from, c - 14.0f, widths[j], 28.0f}, j, j < 2 ? help : row.more[1]);
+            }
+        }
+        else if (row.look == 3)
+        {
+            const int ids[] = {5, 2, 3, 4, 6};
+            for (int j = 0; j < 5; ++j)
+            {
+                const auto swatchHelp = ids[j] == 5 && row.more[1].isNotEmpty() ? row.more[1] : help;
+                addZone (zoneKind::accent, {r - 22.0f - (float)(4 - j) * 30.0f - 4.0f, c - 15.0f, 30.0f, 30.0f}, ids[j],
+                         swatchHelp);
+            }
+        }
+        else if (row.look == 5)
+        {
+            addZone (zoneKind::background, {area.getX(), y, area.getWidth(), h}, n, help);
+        }
+        else
+        {
+            addZone (zoneKind::setting, {area.getX(), y, area.getWidth(), h}, n, help);
+        }
+
+        // A row outside the page's band is reached by the keyboard and screen readers only.
+        if (y < m.headerHeight + 48.0f || y + h > bottom)
+        {
+            for (auto z = firstNew; z < inViewZones.size(); ++z)
+            {
+                inViewZones[z].offView = true;
+                outOfViewZones.push_back (inViewZones[z]);
+            }
+            inViewZones.resize (firstNew);
+        }
+    }
+
     layoutFooter();
 }
 
@@ -1774,7 +2008,7 @@ void TolvenFace::fire (const Zone& firedZone, juce::Point<int> point)
     case zoneKind::explainer:
         if (n == 0 || n == 1)
         {
-            explainerOpen[n] = !explainerOpen[n];
+            explainersOpen[n] = !explainersOpen[n];
             tipLine.clear();
             requestLayout();
             repaint();

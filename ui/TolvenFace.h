@@ -2,6 +2,7 @@
 
 #include "ui/Theme.h"
 #include "ui/effectpage/TolvenEffectPage.h"
+#include "ui/face/AccessibleZone.h"
 #include "ui/face/ChainListColours.h"
 #include "ui/face/FaceColours.h"
 #include "ui/face/FaceLayouts.h"
@@ -44,7 +45,7 @@ enum class ResizeEdge
     the ring and level readout, the list of rows and the pages, and turns clicks and keys on its
     painted zones into calls of its callback members. The controller pushes everything it shows
     through the setters and fills every callback. Message thread only. */
-class TolvenFace : public juce::Component, public AppearanceListener
+class TolvenFace : public juce::Component, public AppearanceListener, private ZoneActions
 {
 public:
     using Zone = FaceZone;
@@ -264,6 +265,17 @@ public:
     /** Lays out zones now (and the accessible zones), calling `onRelayout` when it dropped the hint. */
     void requestLayout();
     void layoutZones();
+    /** One invisible stand-in per keyed zone, in reading order, for screen readers. */
+    void layoutAccessibleZones();
+    const std::vector<std::unique_ptr<AccessibleZone>>& accessibleZones() const noexcept { return accessible; }
+
+    /** Next turn of the loop: the screen reader's focus goes to the stand-in of the zone under
+        keyboard focus; one request waits at a time, and none outlives the face. */
+    void askScreenReaderFocus();
+    bool screenReaderFocusPending() const noexcept { return focusAskPending; }
+    /** Puts the keyboard focus on the zone with the key; false when there is none. */
+    bool focusZoneNamed (const juce::String& key);
+    juce::String currentZoneKey() const;
 
     /** A layer spy for tests: each paint layer's name as it is drawn. */
     std::function<void (const char*)> paintSpy;
@@ -280,12 +292,30 @@ public:
     static juce::Font readoutFont (const juce::String& figure);
 
 private:
+    // What the stand-ins ask of the face.
+    void pressZone (const juce::String& key) override;
+    void focusZone (const juce::String& key) override;
+    void showZoneMenu (const juce::String& key) override;
+    void setZoneValue (const juce::String& key, double value) override;
+    void setReaderKey (const juce::String& key) override;
+    void relayout() override { requestLayout(); }
+    void repaintFace() override { repaint(); }
+    bool explainerShown (int index) const override;
+    bool explainerOpen (int index) const override;
+    void markExplainerOpen (int index) override;
+    const Zone* findZone (const juce::String& key) const;
+
     void fire (const Zone& zone, juce::Point<int> point);
     void startTween (motion::Tween& tween, float target);
     void rebuildDisplayRows();
     void computeColours();
     void rebuildShownSettingRows();
     void takeModeSize();
+    void clearHover();
+    /** Closes the open page at once, both children hidden. */
+    void dropPage();
+    /** The mode's size, a layout, the frame clock's need and a repaint. */
+    void settle();
     void changeTab (int tab);
     void stepAnimations (double seconds);
     void slideStep();
@@ -363,6 +393,9 @@ private:
     bool strip = false, wide = false, panelMode = false, dropdownOpen = false;
 
     int focusKind = 0, focusIndex = -1;
+    std::vector<std::unique_ptr<AccessibleZone>> accessible;
+    bool focusAskPending = false;
+    juce::String readerKey;
     int lastFitCount = -1;
     float noticeScroll = 0.0f, settingsScroll = 0.0f, savedSettingsScroll = 0.0f;
     bool settingsScrollSaved = false;
@@ -371,7 +404,7 @@ private:
     juce::Rectangle<float> listViewport;
     float listScroll = 0.0f, listScrollTarget = 0.0f;
     int openSliderRow = -1;
-    bool explainerOpen[2] = {false, false};
+    bool explainersOpen[2] = {false, false};
     bool noticeFolded = false;
     bool backGuard = false;
     int settingFlashId = -1;

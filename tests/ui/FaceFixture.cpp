@@ -1,5 +1,7 @@
 #include "tests/ui/FaceFixture.h"
 
+#include "app/base/JsonWriter.h"
+
 namespace quorlin::tolven::test
 {
 namespace
@@ -58,6 +60,26 @@ juce::StringArray FaceFixture::zoneLines() const
         for (const auto& z : *list)
             lines.add (juce::String (z.kind) + " " + face->zoneKey (z) + " " + rect (z.bounds));
     return lines;
+}
+
+juce::String FaceFixture::zoneListJson() const
+{
+    juce::Array<juce::var> list;
+    for (const auto* zones : {&face->zones(), &face->offViewZones()})
+        for (const auto& z : *zones)
+        {
+            auto* entry = new juce::DynamicObject();
+            entry->setProperty ("kind", (int)z.kind);
+            entry->setProperty ("key", face->zoneKey (z));
+            entry->setProperty ("x", z.bounds.getX());
+            entry->setProperty ("y", z.bounds.getY());
+            entry->setProperty ("width", z.bounds.getWidth());
+            entry->setProperty ("height", z.bounds.getHeight());
+            entry->setProperty ("help", z.help);
+            entry->setProperty ("offView", z.offView);
+            list.add (juce::var (entry));
+        }
+    return JsonWriter::indented (juce::var (list));
 }
 
 } // namespace quorlin::tolven::test

@@ -30,6 +30,8 @@ protected:
     void fire (const juce::String& key);
     /** Every zone, in view and off, as "kind key x,y,w,h" lines. */
     juce::StringArray zoneLines() const;
+    /** Every zone as a JSON array of {kind, key, x, y, width, height, help, offView}. */
+    juce::String zoneListJson() const;
 
     ManualFrameClock clock;
     RecordingController controller;

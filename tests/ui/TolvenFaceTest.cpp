@@ -1,4 +1,6 @@
 #include "tests/support/MessageLoop.h"
+#include "tests/support/PythonJson.h"
+#include "tests/support/TemporaryHome.h"
 #include "tests/ui/FaceFixture.h"
 
 #include <gtest/gtest.h>
@@ -319,6 +321,44 @@ TEST_F (ShownFaceTest, FaceRelaysAStallStepsTheFadesByATenthOfASecond)
     EXPECT_TRUE (face->isIdle());
 }
 
+TEST_F (ShownFaceTest, FaceRelaysScreenReadersReachTheZonesAndTheFocusRequestWaitsForTheLoop)
+{
+    face->showState (faceStateFile ("chain.json"));
+    const auto findStandIn = [&] (const juce::String& key) -> ui::AccessibleZone*
+    {
+        for (const auto& zone : face->accessibleZones())
+            if (zone->descriptor().key == key)
+                return zone.get();
+        return nullptr;
+    };
+
+    auto* settings = findStandIn ("settings");
+    ASSERT_NE (settings, nullptr);
+    auto* handler = settings->getAccessibilityHandler();
+    ASSERT_NE (handler, nullptr);
+    ASSERT_TRUE (handler->getActions().invoke (juce::AccessibilityActionType::press));
+    EXPECT_EQ (controller.last(), "onSettings");
+
+    auto* gate = findStandIn ("switch:0");
+    ASSERT_NE (gate, nullptr);
+    EXPECT_TRUE (gate->descriptor().checkable);
+    EXPECT_TRUE (gate->descriptor().checked);
+    EXPECT_EQ (findStandIn ("switch:1")->descriptor().checked, false);
+
+    ASSERT_TRUE (face->focusZoneNamed ("mute"));
+    EXPECT_EQ (face->currentZoneKey(), "mute");
+    face->askScreenReaderFocus();
+    face->askScreenReaderFocus();
+    EXPECT_TRUE (face->screenReaderFocusPending());
+    runMessageLoopFor (50);
+    EXPECT_FALSE (face->screenReaderFocusPending());
+
+    // A request that outlives its face does nothing.
+    face->askScreenReaderFocus();
+    face.reset();
+    runMessageLoopFor (50);
+}
+
 // ---- Display rows ----------------------------------------------------------------------------
 
 TEST_F (FaceFixture, DisplayRowsOfEachTab)
@@ -457,6 +497,114 @@ TEST_F (FaceFixture, ZoneLayoutThePageHeadersPlugInCount)
     face->setPage (facePageFor (4, 5));
     EXPECT_FALSE (hasZone ("pagedown"));
     EXPECT_EQ (zone ("back").bounds.getY(), 59.0f);
+}
+
+TEST_F (FaceFixture, ZoneLayoutTheSettingsPage)
+{
+    std::vector<FaceSettingRow> rows (4);
+    rows[0].look = 4;
+    rows[0].title = "Look";
+    rows[1].look = 2;
+    rows[1].title = "Appearance";
+    rows[1].more[0] = "Dark or light.";
+    rows[1].more[1] = "Your own background colour.";
+    rows[2].look = 3;
+    rows[2].title = "Accent";
+    rows[3].look = 1;
+    rows[3].title = "Start at login";
+    rows[3].setting.id = 7;
+    face->setSettingRows (rows);
+    face->setSettingsOpen (true);
+
+    EXPECT_EQ (zone ("back").help, "Back to the window.");
+    // The look choices end at R - 1 (371); the accent swatches' last at 346.
+    EXPECT_EQ (zone ("look:2").bounds.getRight(), 371.0f);
+    EXPECT_EQ (zone ("look:1").bounds.getRight(), zone ("look:2").bounds.getX());
+    EXPECT_EQ (zone ("look:2").help, "Your own background colour.");
+    EXPECT_EQ (zone ("look:0").help, "Dark or light.");
+    EXPECT_EQ (zone ("accent:6").bounds.getX(), 346.0f);
+    EXPECT_EQ (zone ("accent:5").bounds.getX(), 226.0f);
+    EXPECT_EQ (zone ("accent:5").bounds.getWidth(), 30.0f);
+    EXPECT_TRUE (hasZone ("setting:3"));
+    EXPECT_FALSE (hasZone ("setting:0")) << "headings take no zone";
+    EXPECT_FALSE (hasZone ("source:0"));
+
+    fire ("setting:3");
+    EXPECT_TRUE (controller.last().startsWith ("onSettingClicked 7 "));
+    fire ("look:1");
+    EXPECT_EQ (controller.last(), "onAppearance 1");
+
+    // Rows far down the page are out of view.
+    for (int i = 0; i < 20; ++i)
+    {
+        FaceSettingRow more;
+        more.look = 1;
+        more.title = "Row " + juce::String (i);
+        rows.push_back (more);
+    }
+    face->setSettingRows (rows);
+    EXPECT_FALSE (zone ("setting:4").offView);
+    EXPECT_TRUE (zone ("setting:23").offView);
+}
+
+TEST_F (FaceFixture, ZoneLayoutListsReadBackAsJsonInEveryMode)
+{
+    // Each case's zone list, kept beside the test's temporary files and read back by Python.
+    const auto chain = faceStateFile ("chain.json");
+    struct Case
+    {
+        const char* name;
+        std::function<void()> set;
+        const char* expected; // keys in added order, joined by "|" (resize edges have none)
+    };
+    const Case cases[] = {
+        {"normal", [&] { face->showState (chain); },
+         "|||settings|shape|minify|close|peak|levelicon|level|mute|tab:0|tab:1|source:0|source:1|source:2|name:0|"
+         "switch:0|name:1|switch:1|name:2|switch:2|add"},
+        {"wide", [&] { face->setWide (true); },
+         "|||settings|shape|minify|close|peak|levelicon|level|mute|tab:0|tab:1|source:0|source:1|source:2|name:0|"
+         "switch:0|name:1|switch:1|name:2|switch:2|add"},
+        {"strip", [&] { face->setStrip (true); }, "||level|mute|chain|expand"},
+        {"strip-without-track", [&] { face->showState (faceStateDefaults()); }, "||chain|expand"},
+        {"panel",
+         [&]
+         {
+             face->setStrip (false);
+             face->setWide (false);
+             face->showState (chain);
+             face->setPanelMode (true);
+         },
+         // No resize edges, header, ring or footer in the panel.
+         "tab:0|tab:1|source:0|source:1|source:2|name:0|switch:0|name:1|switch:1|name:2|switch:2|add"},
+        {"settings",
+         [&]
+         {
+             face->setPanelMode (false);
+             face->setSettingsOpen (true);
+         },
+         "|||settings|shape|minify|close|back|levelicon|level|mute"},
+        {"open-page", [&] { face->setPage (facePageFor (1, 5)); },
+         "|||settings|shape|minify|close|back|pageup|pagedown|levelicon|level|mute"},
+    };
+
+    const auto folder = processHome().getChildFile ("face-zones");
+    folder.createDirectory();
+    for (const auto& c : cases)
+    {
+        c.set();
+        const auto file = folder.getChildFile (juce::String (c.name) + ".json");
+        ASSERT_TRUE (file.replaceWithText (zoneListJson()));
+        const auto parsed = pythonJson (file);
+        ASSERT_FALSE (parsed.startsWith ("failed")) << c.name;
+
+        juce::var list;
+        ASSERT_TRUE (juce::JSON::parse (parsed, list).wasOk()) << c.name;
+        juce::StringArray keys;
+        for (const auto& entry : *list.getArray())
+            if (!(bool)entry["offView"])
+                keys.add (entry["key"].toString());
+        EXPECT_EQ (keys.joinIntoString ("|"), juce::String (c.expected)) << c.name << " in " << file.getFullPathName();
+    }
 }
 
 // ---- List row zones --------------------------------------------------------------------------
