@@ -215,6 +215,7 @@ void TolvenController::chooseAccent()
     if (index < 0)
     {
         shownAccent = "violet";
+        face->setAccent (FaceAccent::violet);
         return;
     }
 
@@ -225,6 +226,25 @@ void TolvenController::chooseAccent()
     }
 
     shownAccent = accentNames[index];
+    face->setAccent ((FaceAccent)index);
+    face->setCustomAccentColour (customAccentColour());
+}
+
+void TolvenController::chooseAccentByIndex (int index)
+{
+    const bool known = index >= 0 && index < (int)std::size (accentNames);
+    settings.accent = known ? juce::String (accentNames[index]) : juce::String();
+    shownAccent = known ? settings.accent : juce::String ("violet");
+    if (index == (int)FaceAccent::custom && settings.customAccent.isEmpty())
+    {
+        const auto colour = customAccentColour();
+        settings.customAccent = "#" + colour.toDisplayString (false).toUpperCase();
+        face->setCustomAccentColour (colour);
+    }
+    if (known)
+        face->setAccent ((FaceAccent)index);
+    colourStatusItem();
+    saveWindowSettings();
 }
 
 void TolvenController::applyAppearance()
@@ -982,13 +1002,33 @@ void TolvenController::updateStatusItem()
     statusItem->update (state >= 1 && state <= 4 ? state : 0, menu.tooltip.toStdString(), rows);
 }
 
+FaceAccent TolvenController::accentInForce() const
+{
+    for (int i = 0; i < (int)std::size (accentNames); ++i)
+        if (shownAccent == accentNames[i])
+            return (FaceAccent)i;
+    return FaceAccent::violet;
+}
+
+juce::Colour TolvenController::customAccentColour() const
+{
+    const auto text = settings.customAccent;
+    if (text.length() == 7 && text.startsWithChar ('#') && text.substring (1).containsOnly ("0123456789abcdefABCDEF"))
+        return juce::Colour ((juce::uint32) (0xff000000u | (juce::uint32)text.substring (1).getHexValue32()));
+    return juce::Colour (defaultCustomAccent);
+}
+
 void TolvenController::colourStatusItem()
 {
     if (statusItem == nullptr)
         return;
 
-    // Until the face's accents exist, the tray takes the palettes' focus colours.
-    statusItem->setIndicator (darkPalette().focus.getARGB(), lightPalette().focus.getARGB());
+    // The accent worked out on each stock background, for a dark and a light taskbar.
+    const auto accent = accentInForce();
+    const auto custom = customAccentColour();
+    const auto onDark = accentColour ({Appearance::dark, {}, false}, accent, custom).accent;
+    const auto onLight = accentColour ({Appearance::light, {}, false}, accent, custom).accent;
+    statusItem->setIndicator (onDark.getARGB(), onLight.getARGB());
 }
 
 MuteFacts TolvenController::muteFacts() const

@@ -280,6 +280,9 @@ private:
     void applyWindowSettings();
     void chooseNewWindow();
     void chooseAccent();
+    void chooseAccentByIndex (int index);
+    FaceAccent accentInForce() const;
+    juce::Colour customAccentColour() const;
     void applyAppearance();
     void takeLinkInfo (bool fromDaw, const juce::String& text);
     void updateStatusItem();

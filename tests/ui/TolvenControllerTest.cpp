@@ -843,3 +843,26 @@ TEST_F (ControllerRig, TheGuideIsOfferedOnlyForANewUserOrADawNewToThisStart)
     start();
     EXPECT_FALSE (controller->windowFacts().tryItInWalk);
 }
+
+TEST_F (ControllerRig, TheFacesAccentAndLookChoicesAreSavedAndRecolourTheTray)
+{
+    writeSettings (R"({"accent": "blue"})");
+    start();
+    auto& face = controller->windowFace();
+    EXPECT_EQ (face.currentAccent(), ui::FaceAccent::blue) << "the stored accent at start";
+    ASSERT_NE (tray, nullptr);
+    const auto blueOnDark = tray->colourOnDark;
+
+    face.onAccent (ui::FaceAccent::custom);
+    EXPECT_EQ (face.currentAccent(), ui::FaceAccent::custom);
+    EXPECT_EQ (controller->accentShown(), "custom");
+    EXPECT_NE (tray->colourOnDark, blueOnDark) << "the tray takes the new accent";
+    auto saved = savedSettings();
+    EXPECT_EQ (saved["accent"].toString(), "custom");
+    EXPECT_EQ (saved["customAccent"].toString(), "#FF7AB6") << "the face's own colour until one is picked";
+
+    face.onAppearance (ui::Appearance::light);
+    EXPECT_EQ (savedSettings()["look"].toString(), "light");
+    face.onAppearance (ui::Appearance::dark);
+    EXPECT_EQ (savedSettings()["look"].toString(), "dark");
+}

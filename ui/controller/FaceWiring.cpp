@@ -75,6 +75,14 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
 
     wired.onStrip = [this] (bool strip) { foldToStrip (strip); };
     wired.onWide = [this] (bool wide) { setWindowShape (wide); };
+    wired.onAppearance = [this] (Appearance look)
+    {
+        settings.look = look == Appearance::light ? "light" : "dark";
+        applyAppearance();
+        saveWindowSettings();
+        refresh();
+    };
+    wired.onAccent = [this] (FaceAccent accent) { chooseAccentByIndex ((int)accent); };
     wired.onSizeChanged = [this]
     {
         if (window->hasHost())
