@@ -31,6 +31,7 @@ namespace
     constexpr double linkInfoMs = 8000.0;
     constexpr double justStartedMs = 3000.0;
     constexpr double letGoNewsMs = 20000.0;
+    constexpr double printedTakeShownMs = 20000.0;
     const char* const helpPage = "https://quorlin.com/halverin/help";
     // The accents in the order the window numbers them; the first two are retired.
     const char* const accentNames[] = {"lime", "cyan", "violet", "blue", "white", "level", "custom"};
@@ -368,6 +369,7 @@ void TolvenController::refresh()
         facts.takes = windowTakeFacts (takes);
     }
     facts.inputEffects.canRetry = (bool)theSetup.retryInputEffect;
+    noteFirstSeen();
 
     trackPlays = anyTrackPlaying();
     if (updateHeldForPlaying && !trackPlays)
@@ -397,6 +399,20 @@ void TolvenController::refresh()
         window->fitToScreen();
 
     updateStatusItem();
+}
+
+void TolvenController::noteFirstSeen()
+{
+    // A printed take stays on show for a while; the newest one stays.
+    for (size_t i = 0; i < facts.takes.size(); ++i)
+    {
+        auto& take = facts.takes[i];
+        if (take.state != 4)
+            continue;
+        const auto seen = firstSeen.emplace (take.name, lastRefreshMs).first->second;
+        if (i > 0 && lastRefreshMs - seen > printedTakeShownMs)
+            take.shown = false;
+    }
 }
 
 void TolvenController::openEditor (const std::shared_ptr<MonitorSlot>& slot, const juce::String& title)

@@ -27,6 +27,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -266,6 +267,7 @@ private:
     void openOrCloseTryIt (TolvenWindowFacts& windowFacts);
     void logNotices (const std::vector<Notice>& notices);
     void keepShownNotice();
+    void noteFirstSeen();
     void wireFace (TolvenFace& wired, bool dropDown);
     void onSource (FaceSource source);
     void onSourceStep (int step);
@@ -334,6 +336,8 @@ private:
     double tryItStageSince = 0.0;
     juce::StringArray dawsSeenAtStart;
     bool setUpDoneAtStart = false;
+    // When each take was first seen printed.
+    std::map<juce::String, double> firstSeen;
     // Whether the followed DAW held one of the interfaces at the last refresh, and when it let go.
     bool followedHeldInterface = false;
     double letGoAt = 0.0;

@@ -430,6 +430,26 @@ struct ControllerRig : ::testing::Test
         session.reset();
     }
 
+    // A stand-in opener first on PATH writes down what it was handed, one line per argument, into
+    // the file returned.
+    juce::String pathBefore;
+    juce::File putOpenerFirstOnPath()
+    {
+        const auto bin = home.home().getChildFile ("bin");
+        bin.createDirectory();
+        const auto said = home.home().getChildFile ("opened.txt");
+        const auto opener = bin.getChildFile ("xdg-open");
+        opener.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
+                                    said.getFullPathName() + "\"\n",
+                                false, false, "\n");
+        opener.setExecutePermission (true);
+        pathBefore = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+        setenv ("PATH", (bin.getFullPathName() + ":" + pathBefore).toRawUTF8(), 1);
+        return said;
+    }
+
+    void restorePath() const { setenv ("PATH", pathBefore.toRawUTF8(), 1); }
+
     // Lets the clock-driven calls look again.
     static void settle() { test::runMessageLoopFor (40); }
 
@@ -698,22 +718,11 @@ TEST_F (ControllerRig, AKeepOnTopWindowIsMadeAgainAtItsPlace)
 
 TEST_F (ControllerRig, HelpOpensThroughTheSystemsOpenerAsOneArgument)
 {
-    // A stand-in opener first on PATH writes down what it was handed, one line per argument.
-    const auto bin = home.home().getChildFile ("bin");
-    bin.createDirectory();
-    const auto said = home.home().getChildFile ("opened.txt");
-    const auto opener = bin.getChildFile ("xdg-open");
-    opener.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + said.getFullPathName() +
-                                "\"\n",
-                            false, false, "\n");
-    opener.setExecutePermission (true);
-    const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
-    setenv ("PATH", (bin.getFullPathName() + ":" + path).toRawUTF8(), 1);
-
+    const auto said = putOpenerFirstOnPath();
     start();
     controller->controllerCommand (8);
     const bool opened = test::runMessageLoopUntil ([&] { return said.existsAsFile() && said.getSize() > 0; }, 10000);
-    setenv ("PATH", path.toRawUTF8(), 1);
+    restorePath();
 
     ASSERT_TRUE (opened);
     const auto lines = juce::StringArray::fromLines (said.loadFileAsString().trimEnd());
@@ -786,29 +795,19 @@ TEST_F (ControllerRig, TheFacesMuteReachesTheSessionAndTheNextState)
 
 TEST_F (ControllerRig, AStepFolderOpensItsNearestExistingFolderAsOneArgument)
 {
-    // A stand-in opener first on PATH writes down what it was handed, one line per argument.
-    const auto bin = home.home().getChildFile ("bin");
-    bin.createDirectory();
-    const auto said = home.home().getChildFile ("opened.txt");
-    const auto opener = bin.getChildFile ("xdg-open");
-    opener.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + said.getFullPathName() +
-                                "\"\n",
-                            false, false, "\n");
-    opener.setExecutePermission (true);
     const auto odd = home.home().getChildFile ("a $(touch pwned) \"b\"");
     ASSERT_TRUE (odd.createDirectory());
-    const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
-    setenv ("PATH", (bin.getFullPathName() + ":" + path).toRawUTF8(), 1);
+    const auto said = putOpenerFirstOnPath();
 
     start();
     auto& face = controller->windowFace();
     face.onOpenStepFolder (odd.getChildFile ("x/y").getFullPathName());
     face.onOpenStepFolder ("relative/folder");
     const bool opened = test::runMessageLoopUntil ([&] { return said.existsAsFile() && said.getSize() > 0; }, 10000);
-    setenv ("PATH", path.toRawUTF8(), 1);
+    test::runMessageLoopFor (200);
+    restorePath();
 
     ASSERT_TRUE (opened);
-    test::runMessageLoopFor (200);
     const auto lines = juce::StringArray::fromLines (said.loadFileAsString().trimEnd());
     ASSERT_EQ (lines.size(), 1);
     EXPECT_EQ (lines[0], odd.getFullPathName());
@@ -865,4 +864,37 @@ TEST_F (ControllerRig, TheFacesAccentAndLookChoicesAreSavedAndRecolourTheTray)
     EXPECT_EQ (savedSettings()["look"].toString(), "light");
     face.onAppearance (ui::Appearance::dark);
     EXPECT_EQ (savedSettings()["look"].toString(), "dark");
+}
+
+TEST_F (ControllerRig, APrintedTakeBesideTheNewestGoesFromViewTwentySecondsAfterItWasFirstSeen)
+{
+    auto setup = rigSetup();
+    std::vector<TakeFact> takes (2);
+    takes[0].take = "Take 4";
+    takes[1].take = "Take 3";
+    takes[0].state = takes[1].state = 4;
+    setup.inputEffectsFacts = [&takes] (TolvenSession::InputEffectsFacts&, std::vector<TakeFact>& out) { out = takes; };
+    start (setup);
+
+    const auto shown = [this]
+    {
+        std::vector<bool> flags;
+        for (const auto& take : controller->windowFacts().takes)
+            flags.push_back (take.shown);
+        return flags;
+    };
+    EXPECT_EQ (shown(), (std::vector<bool>{true, true}));
+
+    clockMs = 20000.0;
+    controller->refresh();
+    EXPECT_EQ (shown(), (std::vector<bool>{true, true})) << "not before the time has passed";
+    clockMs = 20001.0;
+    controller->refresh();
+    EXPECT_EQ (shown(), (std::vector<bool>{true, false})) << "the list's first take stays";
+
+    // A take seen printed only now starts its own time.
+    takes.push_back (takes[1]);
+    takes[2].take = "Take 2";
+    controller->refresh();
+    EXPECT_EQ (shown(), (std::vector<bool>{true, false, true}));
 }
