@@ -324,6 +324,12 @@ void TolvenController::refresh()
     if (theSetup.microphoneAccess)
         extras.microphoneAccess = (int)theSetup.microphoneAccess();
 
+    if (const auto state = (int)follow.linkState(); state != lastLinkState)
+    {
+        lastLinkState = state;
+        lookAtLiveScript();
+    }
+
     // A DAW whose own link answered counts as seen once; the Live and manual links never do.
     if ((follow.controllerDawLink() != nullptr || follow.scriptDawLink() != nullptr) &&
         follow.linkState() == LiveLinkState::connected)
@@ -399,6 +405,18 @@ void TolvenController::refresh()
         window->fitToScreen();
 
     updateStatusItem();
+}
+
+void TolvenController::lookAtLiveScript()
+{
+    // With a background runner the disk look reads the script folders off this thread.
+    if (theSetup.runInBackground || !theSetup.liveScriptOnDisk)
+        return;
+
+    const auto script = theSetup.liveScriptOnDisk();
+    extras.liveScriptFolder = script.folder;
+    extras.liveScriptPresent = script.exists;
+    extras.liveScriptTag = script.version;
 }
 
 void TolvenController::noteFirstSeen()

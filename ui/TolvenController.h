@@ -268,6 +268,7 @@ private:
     void logNotices (const std::vector<Notice>& notices);
     void keepShownNotice();
     void noteFirstSeen();
+    void lookAtLiveScript();
     void wireFace (TolvenFace& wired, bool dropDown);
     void onSource (FaceSource source);
     void onSourceStep (int step);
@@ -336,6 +337,8 @@ private:
     double tryItStageSince = 0.0;
     juce::StringArray dawsSeenAtStart;
     bool setUpDoneAtStart = false;
+    // The follower's link state at the last refresh; -1 before the first.
+    int lastLinkState = -1;
     // When each take was first seen printed.
     std::map<juce::String, double> firstSeen;
     // Whether the followed DAW held one of the interfaces at the last refresh, and when it let go.

@@ -898,3 +898,39 @@ TEST_F (ControllerRig, APrintedTakeBesideTheNewestGoesFromViewTwentySecondsAfter
     controller->refresh();
     EXPECT_EQ (shown(), (std::vector<bool>{true, false, true}));
 }
+
+TEST_F (ControllerRig, TheLiveScriptIsLookedAtWhenTheLinkStateChangesOnly)
+{
+    auto setup = rigSetup();
+    int looks = 0;
+    const auto folder = home.home().getChildFile ("Remote Scripts/HALVERIN");
+    setup.liveScriptOnDisk = [&]
+    {
+        ++looks;
+        TolvenScriptOnDisk script;
+        script.folder = folder;
+        script.exists = true;
+        script.version = "0.0.1";
+        return script;
+    };
+    start (setup);
+    EXPECT_EQ (looks, 1);
+    EXPECT_TRUE (controller->windowFacts().liveScriptInstalled);
+
+    controller->refresh();
+    controller->refresh();
+    EXPECT_EQ (looks, 1) << "the same link state: no new look at the disk";
+}
+
+TEST_F (ControllerRig, TheSettingsButtonTogglesTheSettingsPage)
+{
+    start();
+    auto& face = controller->windowFace();
+    EXPECT_FALSE (face.isSettingsOpen());
+    face.onSettings();
+    EXPECT_TRUE (face.isSettingsOpen());
+    EXPECT_TRUE (controller->settingsOpen());
+    face.onSettings();
+    EXPECT_FALSE (face.isSettingsOpen());
+    EXPECT_FALSE (controller->settingsOpen());
+}
