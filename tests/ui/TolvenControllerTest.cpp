@@ -934,3 +934,21 @@ TEST_F (ControllerRig, TheSettingsButtonTogglesTheSettingsPage)
     EXPECT_FALSE (face.isSettingsOpen());
     EXPECT_FALSE (controller->settingsOpen());
 }
+
+TEST_F (ControllerRig, TheSourceSwitchSetsTheChainModeAndAPresetNeedsOne)
+{
+    start();
+    auto& face = controller->windowFace();
+
+    face.onSource (ui::FaceSource::vadav);
+    EXPECT_EQ (session->settings().chainMode, ChainMode::smart);
+    face.onSource (ui::FaceSource::track);
+    EXPECT_EQ (session->settings().chainMode, ChainMode::track);
+
+    // No preset to play: nothing changes, not even a refresh.
+    const int before = refreshes;
+    face.onSource (ui::FaceSource::preset);
+    face.onSourceStep (1);
+    EXPECT_EQ (session->settings().chainMode, ChainMode::track);
+    EXPECT_EQ (refreshes, before);
+}
