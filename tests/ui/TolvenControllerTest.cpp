@@ -952,3 +952,40 @@ TEST_F (ControllerRig, TheSourceSwitchSetsTheChainModeAndAPresetNeedsOne)
     EXPECT_EQ (session->settings().chainMode, ChainMode::track);
     EXPECT_EQ (refreshes, before);
 }
+
+TEST_F (ControllerRig, TheSettingsPageOffersWhatTheControllerHas)
+{
+    const auto ids = [this]
+    {
+        std::vector<int> found;
+        for (const auto& row : controller->windowFace().shownSettings())
+            if (row.setting.id != 0)
+                found.push_back (row.setting.id);
+        return found;
+    };
+    const auto has = [] (const std::vector<int>& found, int id)
+    { return std::find (found.begin(), found.end(), id) != found.end(); };
+
+    // The rig's controller has a tray item and a quit: their rows show, with the window's switches.
+    start();
+    auto found = ids();
+    EXPECT_TRUE (has (found, 12)) << "the tray's row";
+    EXPECT_TRUE (has (found, 26)) << "Quit";
+    EXPECT_TRUE (has (found, 19) && has (found, 20) && has (found, 22)) << "the new window's switches";
+    EXPECT_FALSE (has (found, 13)) << "no start-with-DAW hooks";
+    TearDown();
+
+    auto setup = rigSetup();
+    setup.makeStatusItem = nullptr;
+    setup.quit = nullptr;
+    setup.readLoginItem = [] { return LoginItemState::on; };
+    setup.writeLoginItem = [] (bool on) { return on ? LoginItemState::on : LoginItemState::off; };
+    start (setup);
+    found = ids();
+    EXPECT_FALSE (has (found, 12));
+    EXPECT_FALSE (has (found, 26));
+    ASSERT_TRUE (has (found, 13));
+    for (const auto& row : controller->windowFace().shownSettings())
+        if (row.setting.id == 13)
+            EXPECT_TRUE (row.setting.on) << "the driver's value as read at start";
+}
