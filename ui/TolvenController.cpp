@@ -717,6 +717,7 @@ void TolvenController::openSettings()
 
     showWindow (true);
     settingsPageOpen = true;
+    face->setSettingsOpen (true);
 }
 
 void TolvenController::openWithDaw()

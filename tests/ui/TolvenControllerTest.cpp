@@ -933,6 +933,10 @@ TEST_F (ControllerRig, TheSettingsButtonTogglesTheSettingsPage)
     face.onSettings();
     EXPECT_FALSE (face.isSettingsOpen());
     EXPECT_FALSE (controller->settingsOpen());
+
+    // The program's own request (the driver's "open settings") opens the same page.
+    controller->openSettings();
+    EXPECT_TRUE (face.isSettingsOpen());
 }
 
 TEST_F (ControllerRig, TheSourceSwitchSetsTheChainModeAndAPresetNeedsOne)
