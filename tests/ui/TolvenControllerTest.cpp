@@ -993,3 +993,31 @@ TEST_F (ControllerRig, TheSettingsPageOffersWhatTheControllerHas)
         if (row.setting.id == 13)
             EXPECT_TRUE (row.setting.on) << "the driver's value as read at start";
 }
+
+TEST_F (ControllerRig, TheFaceDragsTheWindowWithThePointer)
+{
+    start();
+    auto& face = controller->windowFace();
+    using Drag = ui::TolvenFace::WindowDrag;
+
+    // No window on screen yet: nothing to drag.
+    face.onWindowDrag (Drag::begin);
+    controller->showWindow (true);
+    ASSERT_NE (host, nullptr);
+    const auto start = host->bounds.getPosition();
+    host->cursor = {500, 300};
+    face.onWindowDrag (Drag::move);
+    EXPECT_EQ (host->bounds.getPosition(), start) << "a move without a begin does nothing";
+
+    face.onWindowDrag (Drag::begin);
+    host->cursor = {540, 280};
+    face.onWindowDrag (Drag::move);
+    EXPECT_EQ (host->bounds.getPosition(), start + juce::Point<double> (40, -20));
+    host->cursor = {560, 290};
+    face.onWindowDrag (Drag::end);
+    EXPECT_EQ (host->bounds.getPosition(), start + juce::Point<double> (60, -10));
+
+    host->cursor = {700, 700};
+    face.onWindowDrag (Drag::move);
+    EXPECT_EQ (host->bounds.getPosition(), start + juce::Point<double> (60, -10)) << "the drag has ended";
+}
