@@ -1021,3 +1021,24 @@ TEST_F (ControllerRig, TheFaceDragsTheWindowWithThePointer)
     face.onWindowDrag (Drag::move);
     EXPECT_EQ (host->bounds.getPosition(), start + juce::Point<double> (60, -10)) << "the drag has ended";
 }
+
+TEST_F (ControllerRig, AnExplainerShowsThreeTimesAndEachCountIsSaved)
+{
+    start();
+    auto& face = controller->windowFace();
+    const auto headphones = (Explainer)2;
+
+    EXPECT_TRUE (face.mayShowExplainer (headphones));
+    EXPECT_TRUE (face.mayShowExplainer (headphones));
+    EXPECT_TRUE (face.mayShowExplainer (headphones));
+    EXPECT_FALSE (face.mayShowExplainer (headphones)) << "three times is enough";
+    EXPECT_EQ ((int)savedSettings()["explainersSeen"]["headphones"], 3);
+    EXPECT_FALSE (face.mayShowExplainer (Explainer::none));
+    EXPECT_FALSE (face.mayShowExplainer ((Explainer)6));
+
+    // Explanations switched off: none shows, and none is counted.
+    TearDown();
+    writeSettings (R"({"explanationsOff": true})");
+    start();
+    EXPECT_FALSE (controller->windowFace().mayShowExplainer ((Explainer)1));
+}
