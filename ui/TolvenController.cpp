@@ -10,9 +10,17 @@
 #include "ui/TolvenEditorWindows.h"
 #include "ui/controller/Appearance.h"
 #include "ui/controller/DeferredCall.h"
-#include "ui/controller/StatusMenu.h"
 #include "ui/motion/Tween.h"
+#include "ui/texts/FaceStatusRows.h"
+#include "ui/texts/Notices.h"
+#include "ui/texts/SetUpWalk.h"
+#include "ui/texts/SettingRows.h"
+#include "ui/texts/SettingsFactsCollect.h"
+#include "ui/texts/WindowFactsCollect.h"
+#include "ui/texts/WindowTextsBuild.h"
+#include "ui/widgets/StatusMenu.h"
 #include "ui/words/MakerAddresses.h"
+#include "ui/words/SettingsPageRows.h"
 #include "updates/ManifestRequest.h"
 #include "updates/UpdateWords.h"
 
@@ -23,6 +31,8 @@ namespace
     constexpr double refreshLimitMs = 100.0;
     constexpr double linkInfoMs = 8000.0;
     constexpr double justStartedMs = 3000.0;
+    constexpr double letGoNewsMs = 20000.0;
+    constexpr double printedTakeShownMs = 20000.0;
     // The accents in the order the window numbers them; the first two are retired.
     const char* const accentNames[] = {"lime", "cyan", "violet", "blue", "white", "level", "custom"};
     constexpr juce::int64 updateRetryBaseMs = 120000;
@@ -47,12 +57,18 @@ namespace
 } // namespace
 
 TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup setup)
-    : session (s), follow (f), theSetup (std::move (setup)), processes (watchSources (theSetup))
+    : session (s), follow (f), theSetup (std::move (setup)),
+      noticeLog ([this] (double delayMs, std::function<void()> function) { callAfter (delayMs, std::move (function)); },
+                 theSetup.noticeLogDelayMs),
+      processes (watchSources (theSetup))
 {
     motion::reducedMotion = quorlin::platform::prefersReducedMotion();
     applyWindowSettings();
 
     connectInputEffects();
+
+    if (theSetup.readLoginItem)
+        loginState = theSetup.readLoginItem();
 
     chooseNewWindow();
     chooseAccent();
@@ -146,6 +162,8 @@ void TolvenController::applyWindowSettings()
         settings = readWindowSettings (theSetup.windowSettingsFile, !session.setup().readOnly);
 
     windowClosedFlag = settings.windowClosed;
+    dawsSeenAtStart = settings.linksSeen;
+    setUpDoneAtStart = settings.setUpDone;
     dawScriptsPut = settings.dawScriptsPut;
 
     ControllerWindow::Hooks hooks;
@@ -162,9 +180,7 @@ void TolvenController::applyWindowSettings()
     // The face is the window's whole content; it shows the state it starts with until the
     // rows come from the model.
     face = std::make_unique<TolvenFace>();
-    face->onClose = [this] { windowClosed(); };
-    face->onStrip = [this] (bool strip) { foldToStrip (strip); };
-    face->onWide = [this] (bool wide) { setWindowShape (wide); };
+    wireFace (*face, false);
     window->setFace (face.get());
 }
 
@@ -191,6 +207,7 @@ void TolvenController::chooseAccent()
     if (index < 0)
     {
         shownAccent = "violet";
+        face->setAccent (FaceAccent::violet);
         return;
     }
 
@@ -201,6 +218,25 @@ void TolvenController::chooseAccent()
     }
 
     shownAccent = accentNames[index];
+    face->setAccent ((FaceAccent)index);
+    face->setCustomAccentColour (customAccentColour());
+}
+
+void TolvenController::chooseAccentByIndex (int index)
+{
+    const bool known = index >= 0 && index < (int)std::size (accentNames);
+    settings.accent = known ? juce::String (accentNames[index]) : juce::String();
+    shownAccent = known ? settings.accent : juce::String ("violet");
+    if (index == (int)FaceAccent::custom && settings.customAccent.isEmpty())
+    {
+        const auto colour = customAccentColour();
+        settings.customAccent = "#" + colour.toDisplayString (false).toUpperCase();
+        face->setCustomAccentColour (colour);
+    }
+    if (known)
+        face->setAccent ((FaceAccent)index);
+    colourStatusItem();
+    saveWindowSettings();
 }
 
 void TolvenController::applyAppearance()
@@ -276,19 +312,116 @@ void TolvenController::refresh()
         }
     }
 
+    if (theSetup.microphoneAccess)
+        extras.microphoneAccess = (int)theSetup.microphoneAccess();
+
+    if (const auto state = (int)follow.linkState(); state != lastLinkState)
+    {
+        lastLinkState = state;
+        lookAtLiveScript();
+    }
+
+    // A DAW whose own link answered counts as seen once; the Live and manual links never do.
+    if ((follow.controllerDawLink() != nullptr || follow.scriptDawLink() != nullptr) &&
+        follow.linkState() == LiveLinkState::connected)
+    {
+        if (settings.linksSeen.addIfNotAlreadyThere (follow.activeLink().dawId()))
+            saveWindowSettings();
+    }
+
+    extras.linksSeen = settings.linksSeen;
+    extras.setUpDone = settings.setUpDone;
+    extras.monitoringHintDone = settings.monitoringHintDone;
+    extras.compareHintDone = settings.compareHintDone;
+    extras.muteToldDone = settings.muteToldDone;
+    extras.startingUp = justStarted;
+    extras.update = updateStatusShown;
+    extras.quitDriverUser = driverUser;
+    extras.quitHeldTracks = quitReasons;
+    extras.quitHeldDaw = quitHeldIn;
+
+    facts = collectTolvenWindowFacts (session, follow, extras);
     lastRefreshMs = now();
 
-    if (theSetup.microphoneAccess)
-        juce::ignoreUnused (theSetup.microphoneAccess());
+    // The followed DAW letting go of an interface is news for a while.
+    if (facts.dawUsesDriver)
+    {
+        followedHeldInterface = true;
+        letGoAt = 0.0;
+    }
+    else if (followedHeldInterface)
+    {
+        followedHeldInterface = false;
+        letGoAt = lastRefreshMs;
+    }
+    facts.dawUsedDriverLately = letGoAt > 0.0 && lastRefreshMs - letGoAt < letGoNewsMs;
+
+    completeFacts (facts);
+
+    if (theSetup.inputEffectsFacts)
+    {
+        TolvenSession::InputEffectsFacts inputs;
+        std::vector<TakeFact> takes;
+        theSetup.inputEffectsFacts (inputs, takes);
+        facts.takes = windowTakeFacts (takes);
+    }
+    facts.inputEffects.canRetry = (bool)theSetup.retryInputEffect;
+    noteFirstSeen();
 
     trackPlays = anyTrackPlaying();
     if (updateHeldForPlaying && !trackPlays)
         updateHeldForPlaying = false;
 
+    if (!settings.setUpDone && setUpDone (facts))
+    {
+        settings.setUpDone = true;
+        facts.setUpDone = true;
+        saveWindowSettings();
+    }
+
+    texts = windowTexts (facts);
+    logNotices (texts.notices);
+    keepShownNotice();
+
+    auto settingsFacts = collectSettingsFacts (session, follow, extras, window->keepOnTop());
+    addControllerFacts (settingsFacts);
+    const auto rows = settingRows (settingsFacts);
+
+    auto state = faceStatusRows (facts, texts);
+    state.tunerInStrip = settings.stripTuner;
+    face->showState (std::move (state));
+    face->setSettingRows (settingsPageRows (rows, &settingsFacts));
+
     if (window != nullptr && window->hasHost())
         window->fitToScreen();
 
     updateStatusItem();
+}
+
+void TolvenController::lookAtLiveScript()
+{
+    // With a background runner the disk look reads the script folders off this thread.
+    if (theSetup.runInBackground || !theSetup.liveScriptOnDisk)
+        return;
+
+    const auto script = theSetup.liveScriptOnDisk();
+    extras.liveScriptFolder = script.folder;
+    extras.liveScriptPresent = script.exists;
+    extras.liveScriptTag = script.version;
+}
+
+void TolvenController::noteFirstSeen()
+{
+    // A printed take stays on show for a while; the newest one stays.
+    for (size_t i = 0; i < facts.takes.size(); ++i)
+    {
+        auto& take = facts.takes[i];
+        if (take.state != 4)
+            continue;
+        const auto seen = firstSeen.emplace (take.name, lastRefreshMs).first->second;
+        if (i > 0 && lastRefreshMs - seen > printedTakeShownMs)
+            take.shown = false;
+    }
 }
 
 void TolvenController::openEditor (const std::shared_ptr<MonitorSlot>& slot, const juce::String& title)
@@ -575,6 +708,7 @@ void TolvenController::openSettings()
 
     showWindow (true);
     settingsPageOpen = true;
+    face->setSettingsOpen (true);
 }
 
 void TolvenController::openWithDaw()
@@ -776,30 +910,65 @@ void TolvenController::cancelQuitBecause (const juce::String& why)
 
 void TolvenController::updateStatusItem()
 {
-    StatusMenuFacts facts;
-    facts.windowShown = shown;
-    facts.muted = session.isMuted();
-    facts.comparing = compareOn;
-    facts.canCompare = follow.canCompare();
-    facts.playing = trackPlays;
-    facts.dawName = follow.activeLink().dawName();
-    facts.statusWords = linkInfoText;
-    if (updateStatusShown.kind == updates::UpdateStatus::installerReady && !updateStatusShown.installerOpening)
-        facts.updateVersion = updateStatusShown.version;
+    StatusMenuInputs inputs;
+    inputs.muted = facts.muted;
+    inputs.comparing = compareOn;
+    inputs.canCompare = follow.canCompare();
+    inputs.dawName = facts.noDaw ? juce::String() : facts.dawName;
+    inputs.clippingInputs = facts.clippingTracks;
+    inputs.update = updateStatusShown;
+    inputs.state = texts.page;
+    for (const auto& notice : texts.notices)
+        inputs.notices.push_back ({notice.text, putAwayThisRun.contains (noticeKey (notice))});
+    for (const auto& step : texts.steps)
+        inputs.setUpSteps.push_back ({step.title, step.done});
+    inputs.headline = texts.header.title;
+    if (texts.header.delayShown)
+    {
+        inputs.headlineFigure = texts.header.delayNumber;
+        inputs.headlineUnit = texts.header.delayUnit;
+    }
 
-    auto menu = statusMenu (facts);
+    auto menu = statusMenu (inputs, shown);
 
-    if (trayUpdatedOnce && menu.state == lastTrayState && menu.tooltip == lastTooltip &&
-        sameRows (menu.rows, lastTrayRows))
+    if (trayUpdatedOnce && sameStatusMenu (menu, lastTrayMenu))
         return;
 
     trayUpdatedOnce = true;
-    lastTrayState = menu.state;
-    lastTooltip = menu.tooltip;
-    lastTrayRows = menu.rows;
+    lastTrayMenu = menu;
 
-    if (statusItem != nullptr)
-        statusItem->update (menu.state >= 1 && menu.state <= 4 ? menu.state : 0, menu.tooltip, menu.rows);
+    if (statusItem == nullptr)
+        return;
+
+    std::vector<quorlin::platform::TolvenMenuItem> rows;
+    for (const auto& row : menu.rows)
+    {
+        quorlin::platform::TolvenMenuItem item;
+        item.text = row.text.toStdString();
+        item.id = row.id;
+        item.enabled = row.id != 0;
+        item.separator = row.separator;
+        rows.push_back (std::move (item));
+    }
+
+    const int state = (int)menu.state;
+    statusItem->update (state >= 1 && state <= 4 ? state : 0, menu.tooltip.toStdString(), rows);
+}
+
+FaceAccent TolvenController::accentInForce() const
+{
+    for (int i = 0; i < (int)std::size (accentNames); ++i)
+        if (shownAccent == accentNames[i])
+            return (FaceAccent)i;
+    return FaceAccent::violet;
+}
+
+juce::Colour TolvenController::customAccentColour() const
+{
+    const auto text = settings.customAccent;
+    if (text.length() == 7 && text.startsWithChar ('#') && text.substring (1).containsOnly ("0123456789abcdefABCDEF"))
+        return juce::Colour ((juce::uint32) (0xff000000u | (juce::uint32)text.substring (1).getHexValue32()));
+    return juce::Colour (defaultCustomAccent);
 }
 
 void TolvenController::colourStatusItem()
@@ -807,8 +976,12 @@ void TolvenController::colourStatusItem()
     if (statusItem == nullptr)
         return;
 
-    // Until the face's accents exist, the tray takes the palettes' focus colours.
-    statusItem->setIndicator (darkPalette().focus.getARGB(), lightPalette().focus.getARGB());
+    // The accent worked out on each stock background, for a dark and a light taskbar.
+    const auto accent = accentInForce();
+    const auto custom = customAccentColour();
+    const auto onDark = accentColour ({Appearance::dark, {}, false}, accent, custom).accent;
+    const auto onLight = accentColour ({Appearance::light, {}, false}, accent, custom).accent;
+    statusItem->setIndicator (onDark.getARGB(), onLight.getARGB());
 }
 
 MuteFacts TolvenController::muteFacts() const

@@ -14,11 +14,16 @@
 #include "ui/Theme.h"
 #include "ui/TolvenFace.h"
 #include "ui/controller/ControllerWindow.h"
+#include "ui/controller/NoticeLog.h"
 #include "ui/controller/daw/DiskLook.h"
 #include "ui/controller/daw/ProcessWatch.h"
 #include "ui/texts/WindowSettings.h"
+#include "ui/widgets/StatusMenu.h"
 #include "ui/widgets/TolvenPrompt.h"
+#include "ui/words/SettingsFacts.h"
+#include "ui/words/WindowFacts.h"
 #include "ui/words/WindowRecords.h"
+#include "ui/words/WindowTexts.h"
 #include "updates/UpdateStatus.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -222,6 +227,10 @@ public:
     bool settingsOpen() const noexcept { return settingsPageOpen; }
     bool startDone() const noexcept { return started; }
 
+    /** The window facts and words of the last refresh. */
+    const TolvenWindowFacts& windowFacts() const noexcept { return facts; }
+    const WindowTexts& windowWords() const noexcept { return texts; }
+
     /** The update state shown in the window. */
     const updates::UpdateStatus& updateState() const noexcept { return updateStatusShown; }
 
@@ -303,10 +312,30 @@ public:
 
 private:
     void handleAsyncUpdate() override;
+    void completeFacts (TolvenWindowFacts& windowFacts);
+    void addControllerFacts (SettingsFacts& settingsFacts) const;
+    void openOrCloseTryIt (TolvenWindowFacts& windowFacts);
+    void logNotices (const std::vector<Notice>& notices);
+    void keepShownNotice();
+    void noteFirstSeen();
+    void lookAtLiveScript();
+    void wireFace (TolvenFace& wired, bool dropDown);
+    void onSource (FaceSource source);
+    void onSourceStep (int step);
+    juce::String currentPreset() const;
+    void putNoticeAway (const Notice& notice);
+    void showNextNotice();
+    void toggleSettingsPage();
+    void dragWindow (TolvenFace::WindowDrag kind);
+    bool setCompare (bool compare);
+    bool mayShowExplainer (Explainer explainer);
     void connectInputEffects();
     void applyWindowSettings();
     void chooseNewWindow();
     void chooseAccent();
+    void chooseAccentByIndex (int index);
+    FaceAccent accentInForce() const;
+    juce::Colour customAccentColour() const;
     void applyAppearance();
     void takeLinkInfo (bool fromDaw, const juce::String& text);
     void updateStatusItem();
@@ -337,6 +366,39 @@ private:
     std::unique_ptr<ControllerWindow> window;
     std::unique_ptr<quorlin::platform::TolvenStatusItem> statusItem;
 
+    // The last refresh's facts and words, and the controller's own part of the facts.
+    WindowExtras extras;
+    TolvenWindowFacts facts;
+    WindowTexts texts;
+    NoticeLog noticeLog;
+    // Notices put away for this run, and the one the user stepped to with its count then.
+    juce::StringArray putAwayThisRun;
+    juce::String shownNotice;
+    int shownNoticeCount = 0;
+    // Whether the driver opens the program with a DAW, as last read, and the last write's failure.
+    LoginItemState loginState = LoginItemState::off;
+    LoginItemState loginWriteError = LoginItemState::off;
+    bool loginWriteFailed = false;
+    // The "Try it" guide: the DAW it is open for (empty: closed), its stage and since when; the
+    // DAWs seen and the set-up as they were at start.
+    juce::String tryItKey;
+    int tryItStage = 0;
+    double tryItStageSince = 0.0;
+    juce::StringArray dawsSeenAtStart;
+    bool setUpDoneAtStart = false;
+    // The follower's link state at the last refresh; -1 before the first.
+    int lastLinkState = -1;
+    // When each take was first seen printed.
+    std::map<juce::String, double> firstSeen;
+    // Whether the followed DAW held one of the interfaces at the last refresh, and when it let go.
+    bool followedHeldInterface = false;
+    double letGoAt = 0.0;
+    // The built-in reverb's amount to come back to when its switch turns it on again.
+    int reverbMemory = 30;
+    // The window drag: where the window and the pointer were when it began.
+    bool dragging = false;
+    juce::Point<double> dragWindowStart, dragMouseStart;
+
     // The refresh's limit: model changes refresh at most once per 100 ms.
     double lastRefreshMs = -1e9;
     bool refreshPending = false;
@@ -357,9 +419,7 @@ private:
 
     // The tray as last handed over.
     bool trayUpdatedOnce = false;
-    int lastTrayState = 0;
-    std::string lastTooltip;
-    std::vector<quorlin::platform::TolvenMenuItem> lastTrayRows;
+    StatusMenu lastTrayMenu;
     std::unique_ptr<TolvenEditorWindows> editorWindows;
     LifetimeToken alive;
 

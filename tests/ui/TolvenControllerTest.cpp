@@ -162,11 +162,14 @@ TEST_F (TolvenControllerTest, EmptyInputEffectHooksGetTheSessionsAndABroughtOneS
     brought.inputEffectsFacts = [&] (TolvenSession::InputEffectsFacts&, std::vector<TakeFact>&) { ++asked; };
     ui::TolvenController controller (session, follow, brought);
 
+    // The refresh asks the brought hook for the window's take facts.
+    const int byRefresh = asked;
+    EXPECT_GE (byRefresh, 1);
     const auto& s = controller.setup();
     TolvenSession::InputEffectsFacts facts;
     std::vector<TakeFact> takes;
     s.inputEffectsFacts (facts, takes);
-    EXPECT_EQ (asked, 1);
+    EXPECT_EQ (asked, byRefresh + 1);
     EXPECT_TRUE (s.addInputEffect && s.removeInputEffect && s.moveInputEffect && s.setInputEffectOn &&
                  s.openInputEffectEditor && s.retryInputEffect && s.setPrintsIntoTakes && s.setInputEffects &&
                  s.restoreTake && s.printTakeAgain && s.cancelTakePrint && s.swapTakeAgain);
@@ -288,6 +291,73 @@ TEST_F (TolvenControllerOfCopiesTest, ClosingAnInputEffectsWindowKeepsWhatTheUse
         [&] { return session->inputEffects().store().inputs().front().plugins.front().plugin.state == now; }, 30000));
 }
 
+TEST_F (TolvenControllerOfCopiesTest, APlayingChainReachesTheFaceAndItsNoticesTheLogOnce)
+{
+    make();
+    session->setDawLink ("live");
+    const auto copy = test::SessionRig::testGainCopy (*session, 0.5f);
+    ASSERT_NE (copy, nullptr);
+    rig.chains.load ("Vocal", {copy});
+    rig.arm (*session, {test::audioLane ("Vocal")});
+    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+
+    TolvenFollow follow (*session, {});
+    double clockMs = 0.0;
+    ui::TolvenController::Setup setup;
+    setup.windowSettingsFile = rig.folder.getChildFile ("tolven-window.json");
+    setup.clock = [&clockMs] { return clockMs; };
+    test::FakeStatusItem* tray = nullptr;
+    setup.makeStatusItem = [&tray] (std::function<void (int)> command)
+    {
+        auto made = std::make_unique<test::FakeStatusItem> (std::move (command));
+        tray = made.get();
+        return std::unique_ptr<quorlin::platform::TolvenStatusItem> (std::move (made));
+    };
+    ui::TolvenController controller (*session, follow, setup);
+    const auto& face = controller.windowFace();
+
+    // The model's changes reach the face through the limited refresh.
+    session->setReverbPercent (20, false);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            clockMs += 10.0;
+            return face.shownState().statusWord == "On" && controller.windowFacts().reverbPercent == 20;
+        },
+        30000))
+        << face.shownState().statusWord;
+
+    // The playing chain is in the facts the face's state was made from.
+    const auto& lanes = controller.windowFacts().lanes;
+    ASSERT_EQ (lanes.size(), 1u);
+    EXPECT_EQ (lanes[0].label, "Vocal");
+    ASSERT_EQ (lanes[0].rows.size(), 1u);
+    EXPECT_EQ (lanes[0].rows[0].name, "Halverin Test Gain");
+    EXPECT_TRUE (face.shownState().playing);
+
+    // The tray says so from the same words: monitoring, and the page's short status first.
+    ASSERT_NE (tray, nullptr);
+    EXPECT_EQ (tray->state, 1);
+    const auto& header = controller.windowWords().header;
+    EXPECT_EQ (juce::String (juce::CharPointer_UTF8 (tray->tooltip.c_str())),
+               juce::String (juce::CharPointer_UTF8 ("HALVERIN \xc2\xb7 ")) + header.title +
+                   juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 ")) + header.delayNumber + " " + header.delayUnit);
+    EXPECT_TRUE (std::any_of (tray->items.begin(), tray->items.end(),
+                              [] (const auto& item) { return item.text == "Mute" && item.id == 3; }));
+    EXPECT_FALSE (face.shownSettings().empty()) << "the settings page gets its rows with the state";
+
+    // The notices the window shows now reach the log once their second has passed, once.
+    const auto line = ui::NoticeLog::lineOf (controller.windowWords().notices);
+    EXPECT_EQ (rig.linesContaining (line), 0);
+    clockMs += 1000.0;
+    test::runMessageLoopFor (40);
+    EXPECT_EQ (rig.linesContaining (line), 1) << rig.logLines().joinIntoString ("\n");
+    controller.refresh();
+    clockMs += 2000.0;
+    test::runMessageLoopFor (40);
+    EXPECT_EQ (rig.linesContaining (line), 1);
+}
+
 namespace
 {
 /** A controller on a real session and follower, its window on a fake host, its tray a fake
@@ -359,6 +429,26 @@ struct ControllerRig : ::testing::Test
         follow.reset();
         session.reset();
     }
+
+    // A stand-in opener first on PATH writes down what it was handed, one line per argument, into
+    // the file returned.
+    juce::String pathBefore;
+    juce::File putOpenerFirstOnPath()
+    {
+        const auto bin = home.home().getChildFile ("bin");
+        bin.createDirectory();
+        const auto said = home.home().getChildFile ("opened.txt");
+        const auto opener = bin.getChildFile ("xdg-open");
+        opener.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
+                                    said.getFullPathName() + "\"\n",
+                                false, false, "\n");
+        opener.setExecutePermission (true);
+        pathBefore = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+        setenv ("PATH", (bin.getFullPathName() + ":" + pathBefore).toRawUTF8(), 1);
+        return said;
+    }
+
+    void restorePath() const { setenv ("PATH", pathBefore.toRawUTF8(), 1); }
 
     // Lets the clock-driven calls look again.
     static void settle() { test::runMessageLoopFor (40); }
@@ -628,22 +718,11 @@ TEST_F (ControllerRig, AKeepOnTopWindowIsMadeAgainAtItsPlace)
 
 TEST_F (ControllerRig, HelpOpensThroughTheSystemsOpenerAsOneArgument)
 {
-    // A stand-in opener first on PATH writes down what it was handed, one line per argument.
-    const auto bin = home.home().getChildFile ("bin");
-    bin.createDirectory();
-    const auto said = home.home().getChildFile ("opened.txt");
-    const auto opener = bin.getChildFile ("xdg-open");
-    opener.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + said.getFullPathName() +
-                                "\"\n",
-                            false, false, "\n");
-    opener.setExecutePermission (true);
-    const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
-    setenv ("PATH", (bin.getFullPathName() + ":" + path).toRawUTF8(), 1);
-
+    const auto said = putOpenerFirstOnPath();
     start();
     controller->controllerCommand (8);
     const bool opened = test::runMessageLoopUntil ([&] { return said.existsAsFile() && said.getSize() > 0; }, 10000);
-    setenv ("PATH", path.toRawUTF8(), 1);
+    restorePath();
 
     ASSERT_TRUE (opened);
     const auto lines = juce::StringArray::fromLines (said.loadFileAsString().trimEnd());
@@ -668,4 +747,298 @@ TEST_F (ControllerRig, StartedByTheDriverTheWindowWaitsForTheDaw)
     host->callbacks.onClose();
     controller->refresh();
     EXPECT_FALSE (controller->windowVisible()) << "it opens once";
+}
+
+TEST_F (ControllerRig, NoticesArePutAwayUnderTheirKeysAndTheQuitNoticeOnlyCancels)
+{
+    start();
+    test::CapturedLog log;
+    auto& face = controller->windowFace();
+    const auto notice = [] (int id, const juce::String& text, const juce::String& take, bool canPutAway)
+    {
+        Notice made;
+        made.id = id;
+        made.text = text;
+        made.take = take;
+        made.canPutAway = canPutAway;
+        return made;
+    };
+
+    face.onNoticeButton (notice (7, "Sound dropped out", {}, true));
+    face.onNoticeButton (notice (53, "Printing", "Take 3", true));
+    face.onNoticeButton (notice (9, "Stays", {}, false));
+    face.onNoticeButton (notice (64, "Quit now?", {}, true));
+
+    const auto& keys = controller->windowFacts().putAwayKeys;
+    EXPECT_EQ (keys, juce::StringArray ({"7:Sound dropped out", "take:Take 3"}));
+    EXPECT_EQ (log.starting ("HALVERIN: Quit cancelled").size(), 1);
+    EXPECT_FALSE (windowFile.existsAsFile() && savedSettings()["rowNotesPutAway"].size() > 0)
+        << "put away for this run only";
+}
+
+TEST_F (ControllerRig, TheFacesMuteReachesTheSessionAndTheNextState)
+{
+    start();
+    auto& face = controller->windowFace();
+    const int before = refreshes;
+
+    face.onMute (true);
+    EXPECT_TRUE (session->isMuted());
+    EXPECT_EQ (refreshes, before + 1) << "the user's action refreshes at once";
+    EXPECT_TRUE (controller->windowFacts().muted);
+    ASSERT_NE (tray, nullptr);
+    EXPECT_EQ (tray->state, 4) << "muted: the tray's quiet look";
+
+    face.onMute (false);
+    EXPECT_FALSE (controller->windowFacts().muted);
+}
+
+TEST_F (ControllerRig, AStepFolderOpensItsNearestExistingFolderAsOneArgument)
+{
+    const auto odd = home.home().getChildFile ("a $(touch pwned) \"b\"");
+    ASSERT_TRUE (odd.createDirectory());
+    const auto said = putOpenerFirstOnPath();
+
+    start();
+    auto& face = controller->windowFace();
+    face.onOpenStepFolder (odd.getChildFile ("x/y").getFullPathName());
+    face.onOpenStepFolder ("relative/folder");
+    const bool opened = test::runMessageLoopUntil ([&] { return said.existsAsFile() && said.getSize() > 0; }, 10000);
+    test::runMessageLoopFor (200);
+    restorePath();
+
+    ASSERT_TRUE (opened);
+    const auto lines = juce::StringArray::fromLines (said.loadFileAsString().trimEnd());
+    ASSERT_EQ (lines.size(), 1);
+    EXPECT_EQ (lines[0], odd.getFullPathName());
+    EXPECT_FALSE (home.home().getChildFile ("pwned").exists());
+    EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("pwned").exists());
+}
+
+TEST_F (ControllerRig, TheGuideIsOfferedOnlyForANewUserOrADawNewToThisStart)
+{
+    struct Case
+    {
+        const char* settings;
+        bool offered;
+    } cases[] = {
+        {"{}", true},
+        {R"({"tryItDone": ["live"]})", false},
+        {R"({"setUpDone": true, "linksSeen": ["live"]})", false},
+        {R"({"setUpDone": true, "linksSeen": ["bitwig"]})", true},
+    };
+
+    for (const auto& c : cases)
+    {
+        writeSettings (c.settings);
+        start();
+        EXPECT_EQ (controller->windowFacts().tryItInWalk, c.offered) << c.settings;
+        EXPECT_FALSE (controller->windowFacts().tryItRunning) << "nothing is followed: the guide stays closed";
+        TearDown();
+    }
+
+    // Without the settings file the guide is never offered.
+    windowFile.deleteFile();
+    start();
+    EXPECT_FALSE (controller->windowFacts().tryItInWalk);
+}
+
+TEST_F (ControllerRig, TheFacesAccentAndLookChoicesAreSavedAndRecolourTheTray)
+{
+    writeSettings (R"({"accent": "blue"})");
+    start();
+    auto& face = controller->windowFace();
+    EXPECT_EQ (face.currentAccent(), ui::FaceAccent::blue) << "the stored accent at start";
+    ASSERT_NE (tray, nullptr);
+    const auto blueOnDark = tray->colourOnDark;
+
+    face.onAccent (ui::FaceAccent::custom);
+    EXPECT_EQ (face.currentAccent(), ui::FaceAccent::custom);
+    EXPECT_EQ (controller->accentShown(), "custom");
+    EXPECT_NE (tray->colourOnDark, blueOnDark) << "the tray takes the new accent";
+    auto saved = savedSettings();
+    EXPECT_EQ (saved["accent"].toString(), "custom");
+    EXPECT_EQ (saved["customAccent"].toString(), "#FF7AB6") << "the face's own colour until one is picked";
+
+    face.onAppearance (ui::Appearance::light);
+    EXPECT_EQ (savedSettings()["look"].toString(), "light");
+    face.onAppearance (ui::Appearance::dark);
+    EXPECT_EQ (savedSettings()["look"].toString(), "dark");
+}
+
+TEST_F (ControllerRig, APrintedTakeBesideTheNewestGoesFromViewTwentySecondsAfterItWasFirstSeen)
+{
+    auto setup = rigSetup();
+    std::vector<TakeFact> takes (2);
+    takes[0].take = "Take 4";
+    takes[1].take = "Take 3";
+    takes[0].state = takes[1].state = 4;
+    setup.inputEffectsFacts = [&takes] (TolvenSession::InputEffectsFacts&, std::vector<TakeFact>& out) { out = takes; };
+    start (setup);
+
+    const auto shown = [this]
+    {
+        std::vector<bool> flags;
+        for (const auto& take : controller->windowFacts().takes)
+            flags.push_back (take.shown);
+        return flags;
+    };
+    EXPECT_EQ (shown(), (std::vector<bool>{true, true}));
+
+    clockMs = 20000.0;
+    controller->refresh();
+    EXPECT_EQ (shown(), (std::vector<bool>{true, true})) << "not before the time has passed";
+    clockMs = 20001.0;
+    controller->refresh();
+    EXPECT_EQ (shown(), (std::vector<bool>{true, false})) << "the list's first take stays";
+
+    // A take seen printed only now starts its own time.
+    takes.push_back (takes[1]);
+    takes[2].take = "Take 2";
+    controller->refresh();
+    EXPECT_EQ (shown(), (std::vector<bool>{true, false, true}));
+}
+
+TEST_F (ControllerRig, TheLiveScriptIsLookedAtWhenTheLinkStateChangesOnly)
+{
+    auto setup = rigSetup();
+    int looks = 0;
+    const auto folder = home.home().getChildFile ("Remote Scripts/HALVERIN");
+    setup.liveScriptOnDisk = [&]
+    {
+        ++looks;
+        TolvenScriptOnDisk script;
+        script.folder = folder;
+        script.exists = true;
+        script.version = "0.0.1";
+        return script;
+    };
+    start (setup);
+    EXPECT_EQ (looks, 1);
+    EXPECT_TRUE (controller->windowFacts().liveScriptInstalled);
+
+    controller->refresh();
+    controller->refresh();
+    EXPECT_EQ (looks, 1) << "the same link state: no new look at the disk";
+}
+
+TEST_F (ControllerRig, TheSettingsButtonTogglesTheSettingsPage)
+{
+    start();
+    auto& face = controller->windowFace();
+    EXPECT_FALSE (face.isSettingsOpen());
+    face.onSettings();
+    EXPECT_TRUE (face.isSettingsOpen());
+    EXPECT_TRUE (controller->settingsOpen());
+    face.onSettings();
+    EXPECT_FALSE (face.isSettingsOpen());
+    EXPECT_FALSE (controller->settingsOpen());
+
+    // The program's own request (the driver's "open settings") opens the same page.
+    controller->openSettings();
+    EXPECT_TRUE (face.isSettingsOpen());
+}
+
+TEST_F (ControllerRig, TheSourceSwitchSetsTheChainModeAndAPresetNeedsOne)
+{
+    start();
+    auto& face = controller->windowFace();
+
+    face.onSource (ui::FaceSource::vadav);
+    EXPECT_EQ (session->settings().chainMode, ChainMode::smart);
+    face.onSource (ui::FaceSource::track);
+    EXPECT_EQ (session->settings().chainMode, ChainMode::track);
+
+    // No preset to play: nothing changes, not even a refresh.
+    const int before = refreshes;
+    face.onSource (ui::FaceSource::preset);
+    face.onSourceStep (1);
+    EXPECT_EQ (session->settings().chainMode, ChainMode::track);
+    EXPECT_EQ (refreshes, before);
+}
+
+TEST_F (ControllerRig, TheSettingsPageOffersWhatTheControllerHas)
+{
+    const auto ids = [this]
+    {
+        std::vector<int> found;
+        for (const auto& row : controller->windowFace().shownSettings())
+            if (row.setting.id != 0)
+                found.push_back (row.setting.id);
+        return found;
+    };
+    const auto has = [] (const std::vector<int>& found, int id)
+    { return std::find (found.begin(), found.end(), id) != found.end(); };
+
+    // The rig's controller has a tray item and a quit: their rows show, with the window's switches.
+    start();
+    auto found = ids();
+    EXPECT_TRUE (has (found, 12)) << "the tray's row";
+    EXPECT_TRUE (has (found, 26)) << "Quit";
+    EXPECT_TRUE (has (found, 19) && has (found, 20) && has (found, 22)) << "the new window's switches";
+    EXPECT_FALSE (has (found, 13)) << "no start-with-DAW hooks";
+    TearDown();
+
+    auto setup = rigSetup();
+    setup.makeStatusItem = nullptr;
+    setup.quit = nullptr;
+    setup.readLoginItem = [] { return LoginItemState::on; };
+    setup.writeLoginItem = [] (bool on) { return on ? LoginItemState::on : LoginItemState::off; };
+    start (setup);
+    found = ids();
+    EXPECT_FALSE (has (found, 12));
+    EXPECT_FALSE (has (found, 26));
+    ASSERT_TRUE (has (found, 13));
+    for (const auto& row : controller->windowFace().shownSettings())
+        if (row.setting.id == 13)
+            EXPECT_TRUE (row.setting.on) << "the driver's value as read at start";
+}
+
+TEST_F (ControllerRig, TheFaceDragsTheWindowWithThePointer)
+{
+    start();
+    auto& face = controller->windowFace();
+    using Drag = ui::TolvenFace::WindowDrag;
+
+    // No window on screen yet: nothing to drag.
+    face.onWindowDrag (Drag::begin);
+    controller->showWindow (true);
+    ASSERT_NE (host, nullptr);
+    const auto start = host->bounds.getPosition();
+    host->cursor = {500, 300};
+    face.onWindowDrag (Drag::move);
+    EXPECT_EQ (host->bounds.getPosition(), start) << "a move without a begin does nothing";
+
+    face.onWindowDrag (Drag::begin);
+    host->cursor = {540, 280};
+    face.onWindowDrag (Drag::move);
+    EXPECT_EQ (host->bounds.getPosition(), start + juce::Point<double> (40, -20));
+    host->cursor = {560, 290};
+    face.onWindowDrag (Drag::end);
+    EXPECT_EQ (host->bounds.getPosition(), start + juce::Point<double> (60, -10));
+
+    host->cursor = {700, 700};
+    face.onWindowDrag (Drag::move);
+    EXPECT_EQ (host->bounds.getPosition(), start + juce::Point<double> (60, -10)) << "the drag has ended";
+}
+
+TEST_F (ControllerRig, AnExplainerShowsThreeTimesAndEachCountIsSaved)
+{
+    start();
+    auto& face = controller->windowFace();
+    const auto headphones = (Explainer)2;
+
+    EXPECT_TRUE (face.mayShowExplainer (headphones));
+    EXPECT_TRUE (face.mayShowExplainer (headphones));
+    EXPECT_TRUE (face.mayShowExplainer (headphones));
+    EXPECT_FALSE (face.mayShowExplainer (headphones)) << "three times is enough";
+    EXPECT_EQ ((int)savedSettings()["explainersSeen"]["headphones"], 3);
+    EXPECT_FALSE (face.mayShowExplainer (Explainer::none));
+    EXPECT_FALSE (face.mayShowExplainer ((Explainer)6));
+
+    // Explanations switched off: none shows, and none is counted.
+    TearDown();
+    writeSettings (R"({"explanationsOff": true})");
+    start();
+    EXPECT_FALSE (controller->windowFace().mayShowExplainer ((Explainer)1));
 }

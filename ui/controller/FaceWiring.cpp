@@ -1,0 +1,239 @@
+#include "ui/TolvenController.h"
+
+#include "app/platform/SystemOpen.h"
+#include "follow/TolvenFollow.h"
+#include "ui/texts/Notices.h"
+#include "ui/texts/WindowTextsBuild.h"
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    // A notice that tells the quit is waiting for the user's word.
+    constexpr int quitNoticeId = 64;
+    constexpr int rowNoteNoticeId = 76;
+
+    /** The nearest existing folder at or above the path; none when no part of it exists. */
+    juce::File nearestFolder (const juce::String& path)
+    {
+        if (!juce::File::isAbsolutePath (path))
+            return {};
+
+        auto folder = juce::File (path);
+        while (!folder.isDirectory() && folder.getParentDirectory() != folder)
+            folder = folder.getParentDirectory();
+        return folder.isDirectory() ? folder : juce::File();
+    }
+} // namespace
+
+void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
+{
+    wired.onClose = [this] { windowClosed(); };
+    wired.onSettings = [this] { toggleSettingsPage(); };
+    wired.onWindowDrag = [this] (TolvenFace::WindowDrag kind) { dragWindow (kind); };
+    wired.mayShowExplainer = [this] (Explainer explainer) { return mayShowExplainer (explainer); };
+
+    wired.onMute = [this] (bool muted)
+    {
+        session.setMuted (muted);
+        refresh();
+    };
+    wired.onHear = [this] (bool compare)
+    {
+        if (setCompare (compare))
+            refresh();
+    };
+    wired.onLevel = [this] (int db, bool ended) { session.setMoreMeDb (db, ended); };
+    wired.onReverb = [this] (int percent, bool ended)
+    {
+        if (percent > 0)
+            reverbMemory = percent;
+        session.setReverbPercent (percent, ended);
+    };
+    wired.onSendLevel = [this] (int send, int level, bool ended) { session.setOwnSendLevel (send, level, ended); };
+
+    wired.onSource = [this] (FaceSource source) { onSource (source); };
+    wired.onSourceStep = [this] (int step) { onSourceStep (step); };
+
+    wired.onNoticeButton = [this] (const Notice& notice) { putNoticeAway (notice); };
+    wired.onNoticeLink = [this] (const juce::String& text)
+    {
+        settings.rowNotesPutAway.addIfNotAlreadyThere (text);
+        saveWindowSettings();
+        refresh();
+    };
+    wired.onMore = [this] { showNextNotice(); };
+    // The path is the DAW's or the user's: it reaches the system's opener as one argument.
+    wired.onOpenStepFolder = [] (const juce::String& path)
+    {
+        if (const auto folder = nearestFolder (path); folder != juce::File())
+            quorlin::platform::openWithSystem (folder.getFullPathName());
+    };
+
+    if (dropDown)
+        return;
+
+    wired.onStrip = [this] (bool strip) { foldToStrip (strip); };
+    wired.onWide = [this] (bool wide) { setWindowShape (wide); };
+    wired.onAppearance = [this] (Appearance look)
+    {
+        settings.look = look == Appearance::light ? "light" : "dark";
+        applyAppearance();
+        saveWindowSettings();
+        refresh();
+    };
+    wired.onAccent = [this] (FaceAccent accent) { chooseAccentByIndex ((int)accent); };
+    wired.onSizeChanged = [this]
+    {
+        if (window->hasHost())
+            window->fitToScreen();
+    };
+}
+
+bool TolvenController::setCompare (bool compare)
+{
+    if (!follow.setCompare (compare))
+        return false;
+    compareOn = compare;
+    return true;
+}
+
+juce::String TolvenController::currentPreset() const
+{
+    const auto preset = session.settings().chainPreset;
+    if (session.presets().find (preset) != nullptr)
+        return preset;
+    return {};
+}
+
+void TolvenController::onSource (FaceSource source)
+{
+    if (source == FaceSource::preset)
+    {
+        auto name = currentPreset();
+        if (name.isEmpty() && !facts.presetList.empty())
+            name = facts.presetList.front().first;
+        if (name.isEmpty())
+            return;
+        session.setChainMode (2, name);
+    }
+    else
+    {
+        session.setChainMode (source == FaceSource::vadav ? 1 : 0, {});
+    }
+
+    refresh();
+}
+
+void TolvenController::onSourceStep (int step)
+{
+    const auto& list = facts.presetList;
+    const int count = (int)list.size();
+    if (count == 0)
+        return;
+
+    // Counted from the last preset of the current name, or from the first when none has it.
+    const auto current = currentPreset();
+    int from = 0;
+    for (int i = 0; i < count; ++i)
+        if (list[(size_t)i].first == current)
+            from = i;
+
+    const int to = ((step + from) % count + count) % count;
+    session.setChainMode (2, list[(size_t)to].first);
+    refresh();
+}
+
+void TolvenController::putNoticeAway (const Notice& notice)
+{
+    if (!notice.canPutAway)
+        return;
+
+    if (notice.id == quitNoticeId)
+    {
+        cancelQuit();
+        return;
+    }
+
+    if (notice.id == rowNoteNoticeId && notice.putAwayKey.isNotEmpty())
+    {
+        if (settings.rowNotesPutAway.addIfNotAlreadyThere (notice.putAwayKey))
+            saveWindowSettings();
+    }
+    else
+    {
+        putAwayThisRun.addIfNotAlreadyThere (noticeKey (notice));
+    }
+
+    shownNotice.clear();
+    refresh();
+}
+
+void TolvenController::showNextNotice()
+{
+    const auto notices = windowTexts (facts).notices;
+    shownNotice = nextNoticeText (notices, shownNotice);
+    shownNoticeCount = countNoticesNeedingAction (notices);
+    refresh();
+}
+
+void TolvenController::toggleSettingsPage()
+{
+    settingsPageOpen = !face->isSettingsOpen();
+    face->setSettingsOpen (settingsPageOpen);
+
+    if (window->hasHost())
+        window->fitToScreen();
+}
+
+void TolvenController::dragWindow (TolvenFace::WindowDrag kind)
+{
+    auto* host = window->nativeHost();
+    if (host == nullptr || !host->isVisible())
+        return;
+
+    juce::Point<double> mouse;
+    host->cursorPosition (mouse.x, mouse.y);
+
+    if (kind == TolvenFace::WindowDrag::begin)
+    {
+        host->position (dragWindowStart.x, dragWindowStart.y);
+        dragMouseStart = mouse;
+        dragging = true;
+        return;
+    }
+
+    if (!dragging)
+        return;
+
+    const auto to = mouse - dragMouseStart + dragWindowStart;
+    host->moveTo (to.x, to.y);
+
+    if (kind == TolvenFace::WindowDrag::end)
+    {
+        dragging = false;
+        window->fitToScreen();
+    }
+}
+
+bool TolvenController::mayShowExplainer (Explainer explainer)
+{
+    const int index = (int)explainer;
+    if (index < (int)Explainer::first || index > (int)Explainer::last)
+        return false;
+
+    ExplainerState state;
+    state.explanationsOn = settings.explanationsOn;
+    for (int i = 1; i <= (int)Explainer::last; ++i)
+        state.seen[(size_t)i] = settings.explainersSeen[(size_t)(i - 1)];
+
+    const bool counted = countTipShown (state, index);
+    if (counted)
+    {
+        settings.explainersSeen[(size_t)(index - 1)] = state.seen[(size_t)index];
+        saveWindowSettings();
+    }
+    return counted;
+}
+
+} // namespace quorlin::tolven::ui
