@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/base/LifetimeToken.h"
 #include "follow/ArmedStripTracker.h"
 #include "follow/DawLink.h"
 #include "follow/DawTable.h"
@@ -442,7 +443,7 @@ private:
     StripsLook previousLook;
     std::shared_ptr<MidiTrace> trace;
     std::shared_ptr<Shared> shared = std::make_shared<Shared>();
-    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+    LifetimeToken alive;
     ArmedStripTracker tracker;
     std::unique_ptr<FlScriptSide> fl; // only for FL Studio
     /** Calls the mute-facts callback when the facts differ from those taken before. */

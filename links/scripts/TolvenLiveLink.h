@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/base/LifetimeToken.h"
 #include "follow/DawLink.h"
 #include "links/scripts/LiveTakes.h"
 
@@ -129,7 +130,7 @@ private:
     std::mutex takeLock;
     std::vector<PendingTake> pendingTakes;
 
-    std::shared_ptr<std::atomic<bool>> aliveToken = std::make_shared<std::atomic<bool>> (true);
+    LifetimeToken aliveToken;
 
     void run() override;
     void sendHello();
