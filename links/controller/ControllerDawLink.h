@@ -5,7 +5,6 @@
 #include "follow/DawLink.h"
 #include "follow/DawTable.h"
 #include "links/controller/ControllerChainReading.h"
-#include "links/controller/ControllerInput.h"
 #include "links/controller/ControllerPorts.h"
 #include "links/controller/FlScriptSide.h"
 #include "links/controller/HuiUnit.h"
@@ -16,6 +15,7 @@
 #include "links/controller/ProToolsSideChains.h"
 #include "links/controller/ToggleGuard.h"
 #include "links/protools/ProToolsPtslWorker.h"
+#include "model/records/ControllerInput.h"
 
 #include <juce_events/juce_events.h>
 

@@ -2,9 +2,9 @@
 
 #include "app/base/LifetimeToken.h"
 #include "follow/DawLink.h"
-#include "links/controller/ControllerInput.h"
 #include "links/controller/ToggleGuard.h"
 #include "links/scripts/ScriptMessages.h"
+#include "model/records/ControllerInput.h"
 #include "readers/BitwigTrackMatching.h"
 
 #include <juce_events/juce_events.h>

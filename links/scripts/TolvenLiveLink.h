@@ -2,7 +2,7 @@
 
 #include "app/base/LifetimeToken.h"
 #include "follow/DawLink.h"
-#include "links/scripts/LiveTakes.h"
+#include "model/records/LiveTakes.h"
 
 #include <juce_core/juce_core.h>
 
