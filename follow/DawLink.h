@@ -1,8 +1,8 @@
 #pragma once
 
-#include "links/controller/LiveArmReport.h"
-#include "links/scripts/LiveParams.h"
 #include "model/records/ChainRecords.h"
+#include "model/records/LiveArmReport.h"
+#include "model/records/LiveParams.h"
 
 #include <juce_core/juce_core.h>
 

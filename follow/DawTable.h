@@ -49,4 +49,13 @@ juce::String dawShortName (const juce::String& dawId);
 /** The name after "Restart " and "Choose HALVERIN in ": the action name, else the short name. */
 juce::String dawActionName (const ControllerDaw& daw);
 
+/** The script versions the links expect, sent in their hellos. */
+namespace scriptVersions
+{
+    inline constexpr const char* live = "tolven-0.15.2";
+    inline constexpr const char* reaper = "tolven-reaper-1.9.1";
+    inline constexpr const char* bitwig = "tolven-bitwig-1.14.0";
+    inline constexpr const char* cubase = "tolven-cubase-0.3.11";
+} // namespace scriptVersions
+
 } // namespace quorlin::tolven

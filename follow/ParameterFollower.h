@@ -2,9 +2,9 @@
 
 #include "follow/DawLink.h"
 #include "follow/ToldValues.h"
-#include "links/controller/LiveArmReport.h"
-#include "links/scripts/LiveParams.h"
 #include "model/TrackChains.h"
+#include "model/records/LiveArmReport.h"
+#include "model/records/LiveParams.h"
 #include "stockdevices/live/NativeParamsSeen.h"
 #include "stockdevices/live/ParamRows.h"
 

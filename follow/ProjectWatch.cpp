@@ -212,7 +212,7 @@ namespace
 
     using Deliver = std::function<void (ProjectWatch::LookResult)>;
 
-    void runLook (std::shared_ptr<ProjectWatch::Look> look, Deliver deliver, std::shared_ptr<std::atomic<bool>> alive,
+    void runLook (std::shared_ptr<ProjectWatch::Look> look, Deliver deliver, LifetimeToken::Watch alive,
                   std::shared_ptr<std::mutex> lock, juce::Array<juce::File> folders,
                   std::function<juce::Array<juce::File>()> recentLists,
                   std::function<juce::Array<juce::File> (juce::Time, ProjectWatch::StopTest)> openedSince,
@@ -262,7 +262,7 @@ ProjectWatch::~ProjectWatch()
     {
         // No recentLists call begins after this, and a result still on its way is dropped.
         const std::lock_guard<std::mutex> hold (*lock);
-        alive->store (false, std::memory_order_release);
+        alive.end();
     }
 
     started = false;
@@ -334,7 +334,7 @@ void ProjectWatch::lookSoon()
 
     try
     {
-        std::thread (runLook, look, std::move (deliver), alive, lock, std::move (folders), setup.recentLists,
+        std::thread (runLook, look, std::move (deliver), alive.watch(), lock, std::move (folders), setup.recentLists,
                      askOpened ? setup.openedSince : decltype (setup.openedSince)(), setup.kind)
             .detach();
     }
@@ -450,7 +450,7 @@ juce::int64 ProjectWatch::now() const
 
 namespace
 {
-    void runLook (std::shared_ptr<ProjectWatch::Look> look, Deliver deliver, std::shared_ptr<std::atomic<bool>> alive,
+    void runLook (std::shared_ptr<ProjectWatch::Look> look, Deliver deliver, LifetimeToken::Watch alive,
                   std::shared_ptr<std::mutex> lock, juce::Array<juce::File> folders,
                   std::function<juce::Array<juce::File>()> recentLists,
                   std::function<juce::Array<juce::File> (juce::Time, ProjectWatch::StopTest)> openedSince,
@@ -465,7 +465,7 @@ namespace
         {
             const std::lock_guard<std::mutex> hold (*lock);
 
-            if (alive->load (std::memory_order_acquire) && !stopped() && recentLists)
+            if (alive.isAlive() && !stopped() && recentLists)
                 lists = recentLists();
         }
 
@@ -485,13 +485,13 @@ namespace
         // gone: at program end the message queue goes soon after it.
         const std::lock_guard<std::mutex> hold (*lock);
 
-        if (stopped() || !alive->load (std::memory_order_acquire))
+        if (stopped() || !alive.isAlive())
             return;
 
         juce::MessageManager::callAsync (
             [deliver = std::move (deliver), alive, found]() mutable
             {
-                if (alive->load (std::memory_order_acquire))
+                if (alive.isAlive())
                     deliver (std::move (found));
             });
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/base/LifetimeToken.h"
 #include "readers/ProjectFiles.h"
 
 #include <juce_events/juce_events.h>
@@ -113,7 +114,7 @@ private:
     juce::int64 lastOpenedSinceAsk = Pace::longAgo;
     LookResult result;
     std::shared_ptr<Look> current;
-    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+    LifetimeToken alive;
     std::shared_ptr<std::mutex> lock = std::make_shared<std::mutex>();
 
     void timerCallback() override;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "links/scripts/LiveParams.h"
+#include "model/records/LiveParams.h"
 
 #include <juce_core/juce_core.h>
 

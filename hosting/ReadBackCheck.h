@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hosting/LoadedPlugin.h"
+#include "hosting/clap/StateAcceptanceReport.h" // what the check asks of an instance
 #include "model/records/ChainRecords.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -33,16 +34,5 @@ void findFirstDifference (const juce::MemoryBlock& given, const juce::MemoryBloc
     "JUCEPrivateData" after its 8-byte little-endian length L, L + 31 bytes in all. A block
     without one, or too short for the length it names, is left whole. */
 juce::MemoryBlock withoutJucePrivateData (const juce::MemoryBlock& state);
-
-/** What an instance of the program's own hosts may tell of its plug-in: whether it accepted the
-    state it was last given. The read-back check asks it of instances that offer it. */
-class StateAcceptanceReport
-{
-public:
-    virtual ~StateAcceptanceReport() = default;
-
-    /** Whether the plug-in answered that it took the state it was given last. Message thread. */
-    virtual bool pluginAcceptedLastState() const = 0;
-};
 
 } // namespace quorlin::tolven

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "links/controller/LiveArmReport.h"
 #include "model/records/ChainRecords.h"
+#include "model/records/LiveArmReport.h"
 #include "readers/ReadOptions.h"
 
 namespace quorlin::tolven

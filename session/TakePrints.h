@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/PrintTake.h"
-#include "links/scripts/LiveTakes.h"
 #include "model/InputChainStore.h"
+#include "model/records/LiveTakes.h"
 
 #include <deque>
 #include <functional>

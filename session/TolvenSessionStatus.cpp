@@ -6,7 +6,7 @@
 #include "app/base/TolvenLog.h"
 #include "engine/MidiInputNames.h"
 #include "engine/MonitorSlot.h"
-#include "links/scripts/ScriptMessages.h"
+#include "follow/DawTable.h"
 #include "ui/words/MidiInputText.h"
 
 namespace quorlin::tolven

@@ -2,7 +2,7 @@
 
 #include "effects/LiveDeviceStandIn.h"
 #include "effects/OwnEffectKind.h"
-#include "links/scripts/LiveParams.h"
+#include "model/records/LiveParams.h"
 #include "readers/stockstates/ParamKey.h"
 #include "stockdevices/internal/NameMatching.h"
 

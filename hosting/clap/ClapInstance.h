@@ -1,9 +1,9 @@
 #pragma once
 
-#include "hosting/ReadBackCheck.h"
 #include "hosting/clap/ClapAbiExtensions.h"
 #include "hosting/clap/ClapDiscovery.h"
 #include "hosting/clap/ClapHostServices.h"
+#include "hosting/clap/StateAcceptanceReport.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

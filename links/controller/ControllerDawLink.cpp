@@ -196,7 +196,7 @@ ControllerDawLink::ControllerDawLink (ControllerDaw daw, Options options)
 
 ControllerDawLink::~ControllerDawLink()
 {
-    alive->exchange (false, std::memory_order_acq_rel);
+    alive.end();
     stop();
     trace.reset();
 }
@@ -1864,9 +1864,9 @@ void ControllerDawLink::lookAtHost()
     {
         lookAgainPending = true;
         juce::Timer::callAfterDelay (juce::jmax (0, theOptions.hostLookAgainMs),
-                                     [this, token = alive]
+                                     [this, token = alive.watch()]
                                      {
-                                         if (token->load (std::memory_order_acquire) && running && lookAgainPending)
+                                         if (token.isAlive() && running && lookAgainPending)
                                              lookAtHost();
                                      });
         return;
@@ -1930,14 +1930,14 @@ std::function<ChainHandOver (const TrackRef&)> ControllerDawLink::chainReader()
     if (projectKindOfDaw (row.id) == ProjectKind::None)
         return {};
 
-    return [kept = shared, dawShortName = row.shortName, token = alive, link = this,
+    return [kept = shared, dawShortName = row.shortName, token = alive.watch(), link = this,
             withFl = fl != nullptr] (const TrackRef& ref)
     {
         if (const int number = withFl ? flSlotIndexOfKey (ref.id) : -1; number >= 0)
             return readFlChain (kept, ref, number, dawShortName,
                                 [token, link]
                                 {
-                                    if (token->load (std::memory_order_acquire))
+                                    if (token.isAlive())
                                         link->flReportAgain();
                                 });
 
@@ -1986,7 +1986,7 @@ std::function<ChainHandOver (const TrackRef&)> ControllerDawLink::chainReader()
             juce::MessageManager::callAsync (
                 [token, link]
                 {
-                    if (token->load (std::memory_order_acquire) && link->projectNotice)
+                    if (token.isAlive() && link->projectNotice)
                         link->projectNotice();
                 });
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/base/LifetimeToken.h"
 #include "follow/ArmedStripTracker.h"
 #include "follow/DawLink.h"
 #include "follow/DawTable.h"
 #include "links/controller/ControllerChainReading.h"
-#include "links/controller/ControllerInput.h"
 #include "links/controller/ControllerPorts.h"
 #include "links/controller/FlScriptSide.h"
 #include "links/controller/HuiUnit.h"
@@ -15,6 +15,7 @@
 #include "links/controller/ProToolsSideChains.h"
 #include "links/controller/ToggleGuard.h"
 #include "links/protools/ProToolsPtslWorker.h"
+#include "model/records/ControllerInput.h"
 
 #include <juce_events/juce_events.h>
 
@@ -444,7 +445,7 @@ private:
     StripsLook previousLook;
     std::shared_ptr<MidiTrace> trace;
     std::shared_ptr<Shared> shared = std::make_shared<Shared>();
-    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+    LifetimeToken alive;
     ArmedStripTracker tracker;
     std::unique_ptr<FlScriptSide> fl; // only for FL Studio
     /** Calls the mute-facts callback when the facts differ from those taken before. */

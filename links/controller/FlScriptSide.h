@@ -2,9 +2,9 @@
 
 #include "follow/DawLink.h"
 #include "links/controller/FlMuteLedger.h"
-#include "links/controller/LiveArmReport.h"
 #include "links/scripts/FlScriptMessages.h"
 #include "links/scripts/FlScriptSysEx.h"
+#include "model/records/LiveArmReport.h"
 
 #include <functional>
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "links/controller/LiveArmReport.h"
+#include "model/records/LiveArmReport.h"
 
 #include <map>
 #include <vector>

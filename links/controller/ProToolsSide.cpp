@@ -103,14 +103,14 @@ void ControllerDawLink::ProToolsSide::start()
     const int generation = ++workerGeneration;
     worker = std::make_unique<ProToolsPtslWorker> (
         settings,
-        [token = link.alive, owner = &link, generation] (ProToolsSnapshot seen)
+        [token = link.alive.watch(), owner = &link, generation] (ProToolsSnapshot seen)
         {
             juce::MessageManager::callAsync (
                 [token, owner, generation, seen = std::move (seen)]() mutable
                 {
                     // A snapshot of a stopped worker, or of a link that is gone, is dropped.
-                    if (token->load (std::memory_order_acquire) && owner->side != nullptr &&
-                        owner->side->workerGeneration == generation && owner->side->worker != nullptr)
+                    if (token.isAlive() && owner->side != nullptr && owner->side->workerGeneration == generation &&
+                        owner->side->worker != nullptr)
                         owner->takeProToolsSnapshot (std::move (seen));
                 });
         });

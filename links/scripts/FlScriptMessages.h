@@ -1,6 +1,6 @@
 #pragma once
 
-#include "links/scripts/LiveParams.h"
+#include "model/records/LiveParams.h"
 #include "readers/FlProjectFinder.h"
 #include "readers/FlTitleFacts.h"
 

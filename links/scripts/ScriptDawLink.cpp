@@ -20,12 +20,12 @@ namespace
     constexpr int debugTextMost = 200;
     constexpr int bitwigProjectKind = 7;
 
-    using Token = std::shared_ptr<std::atomic<bool>>;
+    using Token = LifetimeToken::Watch;
 
     // A callback may destroy the link (the token tells) or stop it: either ends the work.
     bool gone (const Token& token, const bool& running)
     {
-        return !token->load() || !running;
+        return !token.isAlive() || !running;
     }
 
     juce::String textOf (const juce::var& message, const char* key)
@@ -126,7 +126,7 @@ ScriptDawLink::ScriptDawLink (int kind, Options options)
 
 ScriptDawLink::~ScriptDawLink()
 {
-    aliveToken->exchange (false);
+    aliveToken.end();
     stop();
 }
 
@@ -203,7 +203,7 @@ void ScriptDawLink::start()
         return;
     }
 
-    const Token token = aliveToken;
+    const Token token = aliveToken.watch();
     running = true;
     channelOpen = false;
     lastOpenAttempt = 0;
@@ -274,7 +274,7 @@ void ScriptDawLink::openChannel()
     if (channel == nullptr || channelOpen)
         return;
 
-    const Token token = aliveToken;
+    const Token token = aliveToken.watch();
     lastOpenAttempt = now();
     juce::String error;
 
@@ -312,7 +312,7 @@ void ScriptDawLink::tick()
     if (!running || channel == nullptr)
         return;
 
-    const Token token = aliveToken;
+    const Token token = aliveToken.watch();
 
     if (!channelOpen)
     {
@@ -569,7 +569,7 @@ void ScriptDawLink::handleMessage (const juce::var& message)
     if (message.getDynamicObject() == nullptr)
         return;
 
-    const Token token = aliveToken;
+    const Token token = aliveToken.watch();
     const auto event = textOf (message, "event");
     const auto cmd = textOf (message, "cmd");
     const auto at = now();
@@ -695,7 +695,7 @@ void ScriptDawLink::handleMessage (const juce::var& message)
 
 void ScriptDawLink::readState (const juce::var& received)
 {
-    const Token token = aliveToken;
+    const Token token = aliveToken.watch();
     lastHeard = now();
     stateHeard = true;
 
@@ -864,7 +864,7 @@ void ScriptDawLink::sayGoodbye (DawGoodbye kind)
 
 void ScriptDawLink::logScriptText (const juce::String& raw)
 {
-    const Token token = aliveToken;
+    const Token token = aliveToken.watch();
     auto text = raw.replaceCharacters ("\r\n\t", "   ").trim();
 
     if (text.isEmpty())

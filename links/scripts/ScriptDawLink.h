@@ -1,9 +1,10 @@
 #pragma once
 
+#include "app/base/LifetimeToken.h"
 #include "follow/DawLink.h"
-#include "links/controller/ControllerInput.h"
 #include "links/controller/ToggleGuard.h"
 #include "links/scripts/ScriptMessages.h"
+#include "model/records/ControllerInput.h"
 #include "readers/BitwigTrackMatching.h"
 
 #include <juce_events/juce_events.h>
@@ -183,7 +184,7 @@ private:
     int debugLinesThisSecond = 0, debugLinesLeftOut = 0;
 
     std::shared_ptr<BitwigLive> bitwigLive = std::make_shared<BitwigLive>();
-    std::shared_ptr<std::atomic<bool>> aliveToken = std::make_shared<std::atomic<bool>> (true);
+    LifetimeToken aliveToken;
 
     juce::uint32 now() const;
     void timerCallback() override { tick(); }

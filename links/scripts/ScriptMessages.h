@@ -1,9 +1,10 @@
 #pragma once
 
 #include "follow/DawLink.h"
-#include "links/controller/LiveArmReport.h"
-#include "links/scripts/LiveParams.h"
-#include "links/scripts/LiveTakes.h"
+#include "follow/DawTable.h" // scriptVersions, which the messages carry
+#include "model/records/LiveArmReport.h"
+#include "model/records/LiveParams.h"
+#include "model/records/LiveTakes.h"
 
 #include <juce_core/juce_core.h>
 
@@ -16,15 +17,6 @@ namespace quorlin::tolven
 // each one JSON object. The readers only validate and copy: a message that is not what a reader
 // reads gives an invalid record or an empty list, never an error, so a caller tries the next
 // reader. No state, no locks: any thread.
-
-/** The script versions the links expect, sent in their hellos. */
-namespace scriptVersions
-{
-    inline constexpr const char* live = "tolven-0.15.2";
-    inline constexpr const char* reaper = "tolven-reaper-1.9.1";
-    inline constexpr const char* bitwig = "tolven-bitwig-1.14.0";
-    inline constexpr const char* cubase = "tolven-cubase-0.3.11";
-} // namespace scriptVersions
 
 /** The most decimal places a number gets in a message. */
 inline constexpr int messageDecimalPlaces = 15;

@@ -93,7 +93,7 @@ TolvenLiveLink::TolvenLiveLink (bool own)
 TolvenLiveLink::~TolvenLiveLink()
 {
     // Nothing posted from here on reaches a callback, the take answers included.
-    aliveToken->store (false);
+    aliveToken.end();
     stop();
 }
 
@@ -865,9 +865,9 @@ void TolvenLiveLink::takeAnswerArrived (const LiveTakeAnswer& answer)
 void TolvenLiveLink::post (std::function<void()> call)
 {
     juce::MessageManager::callAsync (
-        [token = aliveToken, call = std::move (call)]
+        [token = aliveToken.watch(), call = std::move (call)]
         {
-            if (token->load())
+            if (token.isAlive())
                 call();
         });
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/base/LifetimeToken.h"
 #include "follow/DawLink.h"
-#include "links/scripts/LiveTakes.h"
+#include "model/records/LiveTakes.h"
 
 #include <juce_core/juce_core.h>
 
@@ -129,7 +130,7 @@ private:
     std::mutex takeLock;
     std::vector<PendingTake> pendingTakes;
 
-    std::shared_ptr<std::atomic<bool>> aliveToken = std::make_shared<std::atomic<bool>> (true);
+    LifetimeToken aliveToken;
 
     void run() override;
     void sendHello();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/LiveDeviceStandIn.h"
-#include "links/scripts/LiveParams.h"
+#include "model/records/LiveParams.h"
 #include "stockdevices/live/LiveClassSpecs.h"
 
 #include <juce_core/juce_core.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/LiveDeviceStandIn.h"
-#include "links/scripts/LiveParams.h"
+#include "model/records/LiveParams.h"
 #include "stockdevices/live/LiveDeviceClasses.h"
 #include "stockdevices/live/ParamRows.h"
 

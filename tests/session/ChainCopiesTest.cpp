@@ -4,10 +4,10 @@
 #include "effects/OwnEffectWords.h"
 #include "engine/MonitorSlot.h"
 #include "follow/ParameterFollower.h"
-#include "links/scripts/LiveParams.h"
 #include "model/CopyEditWatch.h"
 #include "model/StandInOfDevice.h"
 #include "model/StandInTable.h"
+#include "model/records/LiveParams.h"
 #include "tests/support/LiveSetElements.h"
 #include "tests/support/SimulatedAudioSource.h"
 

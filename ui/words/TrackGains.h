@@ -1,6 +1,6 @@
 #pragma once
 
-#include "links/controller/LiveArmReport.h"
+#include "model/records/LiveArmReport.h"
 
 #include <juce_core/juce_core.h>
 
