@@ -990,8 +990,12 @@ TEST_F (ControllerRig, TheSettingsPageOffersWhatTheControllerHas)
     EXPECT_FALSE (has (found, 26));
     ASSERT_TRUE (has (found, 13));
     for (const auto& row : controller->windowFace().shownSettings())
+    {
         if (row.setting.id == 13)
+        {
             EXPECT_TRUE (row.setting.on) << "the driver's value as read at start";
+        }
+    }
 }
 
 TEST_F (ControllerRig, TheFaceDragsTheWindowWithThePointer)
