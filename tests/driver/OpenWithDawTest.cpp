@@ -206,6 +206,10 @@ std::vector<std::pair<pid_t, std::vector<std::string>>> processesOf (const std::
         std::vector<std::string> words;
         for (std::string word; std::getline (file, word, '\0');)
             words.push_back (word);
+        // No arguments yet: the exec has not finished setting up the new program (or it ended
+        // and waits to be collected). The next look sees it whole.
+        if (words.empty())
+            continue;
         found.push_back ({static_cast<pid_t> (std::stol (name)), static_cast<pid_t> (parent), words});
     }
     std::vector<std::pair<pid_t, std::vector<std::string>>> starts;
