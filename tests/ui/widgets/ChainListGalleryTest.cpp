@@ -43,6 +43,11 @@ namespace
             const auto words = juce::StringArray::fromTokens (at, " ", "");
             ASSERT_EQ (words.size(), 2);
             origin = {words[0].getIntValue(), words[1].getIntValue()};
+
+            // The display is shared: a window another test left may stand above the gallery or
+            // hold the keyboard, so the gallery is raised and given the focus before any key.
+            xdo ({"search", "--onlyvisible", "--pid", juce::String (gallery->processId()), "windowraise",
+                  "windowfocus"});
         }
 
         void TearDown() override
