@@ -126,10 +126,21 @@ namespace
         const auto still = grab();
         ASSERT_TRUE (still.isValid());
 
-        xdo ({"key", "Tab"});
-        xdo ({"key", "Down"});
-        juce::Thread::sleep (300);
-        const auto focused = grab();
+        // Keys go where the shared display's focus is; a program that just ended may have left
+        // it nowhere, so the gallery is given the focus again until its keys arrive.
+        juce::Image focused;
+        test::waitUntil (
+            [&]
+            {
+                xdo ({"search", "--onlyvisible", "--pid", juce::String (gallery->processId()), "windowraise",
+                      "windowfocus"});
+                xdo ({"key", "Tab"});
+                xdo ({"key", "Down"});
+                juce::Thread::sleep (300);
+                focused = grab();
+                return differing (still, focused) > 20;
+            },
+            6000);
         EXPECT_GT (differing (still, focused), 20) << "no focus ring after Tab and Down";
 
         // A wheel step shows cut lines at once and whole lines once the list is at rest.
