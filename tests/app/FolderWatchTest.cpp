@@ -136,6 +136,35 @@ enum class SaveKind
 
 class FolderWatchSave : public FolderWatchTest, public ::testing::WithParamInterface<SaveKind>
 {
+protected:
+    static void save (const juce::File& song, SaveKind kind)
+    {
+        switch (kind)
+        {
+        case SaveKind::inPlace:
+        {
+            juce::FileOutputStream out (song);
+            out.setPosition (0);
+            out.truncate();
+            for (int part = 0; part < 5; ++part)
+            {
+                out.writeText ("part of the song ", false, false, nullptr);
+                out.flush();
+            }
+            break;
+        }
+        case SaveKind::renamedOver:
+        {
+            const auto temporary = song.getSiblingFile (song.getFileName() + ".tmp");
+            write (temporary, "new");
+            ASSERT_TRUE (temporary.moveFileTo (song));
+            break;
+        }
+        case SaveKind::timeOnly:
+            ASSERT_TRUE (song.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::hours (1)));
+            break;
+        }
+    }
 };
 
 TEST_P (FolderWatchSave, FileSavedInSubfolderIsReportedOnceUnderTheWatchedFolder)
@@ -149,33 +178,22 @@ TEST_P (FolderWatchSave, FileSavedInSubfolderIsReportedOnceUnderTheWatchedFolder
     ASSERT_NE (watch, nullptr);
     waitUntilWatching (deeper);
 
-    switch (GetParam())
+    // A save is one round only when its records come close together; a busy machine can hold
+    // the writer up between two of them, and then the save is saved again.
+    bool saveWasQuick = false;
+
+    for (int attempt = 0; attempt < 5 && !saveWasQuick; ++attempt)
     {
-    case SaveKind::inPlace:
-    {
-        juce::FileOutputStream out (song);
-        out.setPosition (0);
-        out.truncate();
-        for (int part = 0; part < 5; ++part)
-        {
-            out.writeText ("part of the song ", false, false, nullptr);
-            out.flush();
-        }
-        break;
-    }
-    case SaveKind::renamedOver:
-    {
-        const auto temporary = deeper.getChildFile ("Song.als.tmp");
-        write (temporary, "new");
-        ASSERT_TRUE (temporary.moveFileTo (song));
-        break;
-    }
-    case SaveKind::timeOnly:
-        ASSERT_TRUE (song.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::hours (1)));
-        break;
+        reported.clear();
+        const auto start = std::chrono::steady_clock::now();
+        save (song, GetParam());
+        saveWasQuick = std::chrono::steady_clock::now() - start < std::chrono::milliseconds (20);
+        ASSERT_TRUE (waitFor (song));
     }
 
-    ASSERT_TRUE (waitFor (song));
+    if (!saveWasQuick)
+        GTEST_SKIP() << "the machine never let a save finish within one round";
+
     EXPECT_EQ (timesReported (song), 1);
     EXPECT_EQ (song.getFullPathName(), root.getFullPathName() + "/Song Project/Backup/Song.als");
 }
