@@ -333,14 +333,15 @@ public:
                            std::function<void (int)> callback);
     /** The searchable choice of a plug-in (own effects by 100000 + their word index); false when
         it declined (no anchor, no plug-in, or a choice hook), the callback then dropped. */
-    bool pluginChoices (const std::vector<TolvenDropdown::Search::Entry>& plugins, bool offerOwnEffects,
-                        bool sendOrder, bool instruments, std::function<void (int)> callback);
+    bool pluginChoices (const std::vector<TolvenDropdown::Search::Entry>& plugins, bool offerOwnEffects, bool sendOrder,
+                        bool instruments, std::function<void (int)> callback);
     /** Closes the colour picker's and the menus' pop-ups; prompts stay. */
     void closePopups();
     /** A key while a pop-up is open; true when the pop-up took it. */
     bool popupKey (quorlin::platform::TolvenKey key, bool shift);
-    /** A press in the main window: the last pop-up's close is forgotten unless one is open. */
-    void notePressInWindow();
+    /** A press in the main window at the screen point: the last pop-up's close is forgotten
+        unless one is open, or it is the press that closed it. */
+    void notePressInWindow (juce::Point<int> screenPoint);
     bool choicesOpen() const noexcept { return choicesHost != nullptr || searchWindow != nullptr; }
     /** The open pop-up's pieces, for tests. */
     TolvenDropdown& choicesDropdown() noexcept { return dropdown; }
@@ -495,9 +496,10 @@ private:
     quorlin::platform::TolvenWindowHost* hostOfFace (bool secondFace) const;
     TolvenFace* faceOf (bool secondFace) const;
     std::unique_ptr<quorlin::platform::TolvenWindowHost>
-        makePopupHost (int width, int height, quorlin::platform::TolvenWindowHost::Callbacks callbacks);
+    makePopupHost (int width, int height, quorlin::platform::TolvenWindowHost::Callbacks callbacks);
     std::optional<PromptAnchor> menuAnchor, choicesAnchor, lastClosedAnchor, promptAnchor;
     juce::uint32 lastClosedAt = 0;
+    juce::Point<int> lastClosedPoint;
     // Whether the action that runs now came from the second face.
     bool actionInSecondFace = false;
     TolvenDropdown dropdown;

@@ -17,6 +17,7 @@ namespace quorlin::tolven::ui
 namespace
 {
     constexpr juce::uint32 repeatClickMs = 2000;
+    constexpr juce::uint32 closingPressMs = 500;
     constexpr float panelWidth = 404.0f;
     constexpr float rowColumnX = 1.0f, rowColumnWidth = 402.0f;
 
@@ -34,7 +35,7 @@ namespace
     class PressWatch final : public juce::MouseListener
     {
     public:
-        PressWatch (juce::Component& target, std::function<void()> onPress)
+        PressWatch (juce::Component& target, std::function<void (juce::Point<int>)> onPress)
             : watched (&target), pressed (std::move (onPress))
         {
             target.addMouseListener (this, true);
@@ -46,11 +47,11 @@ namespace
                 watched->removeMouseListener (this);
         }
 
-        void mouseDown (const juce::MouseEvent&) override { pressed(); }
+        void mouseDown (const juce::MouseEvent& e) override { pressed (e.getScreenPosition()); }
 
     private:
         juce::Component::SafePointer<juce::Component> watched;
-        std::function<void()> pressed;
+        std::function<void (juce::Point<int>)> pressed;
     };
 } // namespace
 
@@ -289,7 +290,7 @@ void TolvenController::openChoices (std::vector<quorlin::platform::TolvenMenuIte
         return;
 
     if (windowPresses == nullptr && face != nullptr)
-        windowPresses = std::make_unique<PressWatch> (*face, [this] { notePressInWindow(); });
+        windowPresses = std::make_unique<PressWatch> (*face, [this] (juce::Point<int> at) { notePressInWindow (at); });
 
     dropdown.setColours (face->faceColours());
     dropdown.setItems (std::move (items), anchor.area.getWidth());
@@ -494,6 +495,7 @@ void TolvenController::noteChoicesClosed()
 {
     lastClosedAnchor = choicesAnchor;
     lastClosedAt = juce::Time::getMillisecondCounter();
+    lastClosedPoint = juce::Desktop::getMousePosition();
     juce::MessageManager::callAsync (
         [this, token = alive.watch()]
         {
@@ -502,9 +504,14 @@ void TolvenController::noteChoicesClosed()
         });
 }
 
-void TolvenController::notePressInWindow()
+void TolvenController::notePressInWindow (juce::Point<int> screenPoint)
 {
-    if (!choicesOpen())
+    // On X11 the press outside may be told before the window sees that same press: one where
+    // the pointer was at the close, right after it, is the closing press itself.
+    const auto sinceClose = (juce::uint32) (juce::Time::getMillisecondCounter() - lastClosedAt);
+    const bool closingPress = lastClosedAnchor.has_value() && sinceClose < closingPressMs &&
+                              screenPoint.getDistanceFrom (lastClosedPoint) <= 4;
+    if (!choicesOpen() && !closingPress)
         lastClosedAnchor.reset();
 }
 

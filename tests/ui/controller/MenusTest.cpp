@@ -160,12 +160,29 @@ TEST_F (MenusTest, APressOutsideOnTheOpeningRowClosesAndTheClickDoesNotReopen)
     open (rowAt (300.0f));
     EXPECT_TRUE (controller->choicesOpen());
 
-    // A press in the window while nothing is open forgets the close.
+    // The window may see the closing press only after the close was told: that press, where
+    // the pointer was, keeps it.
+    const auto pointer = juce::Desktop::getMousePosition();
     popupHost()->callbacks.onClickOutside();
     ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->choicesOpen(); }, 1000));
-    controller->notePressInWindow();
-    open (rowAt (300.0f));
-    EXPECT_TRUE (controller->choicesOpen());
+    controller->notePressInWindow (pointer);
+    controller->showMenu ({item ("Replace…", 1)}, {}, record(), rowAt (300.0f));
+    test::runMessageLoopFor (50);
+    EXPECT_FALSE (controller->choicesOpen());
+
+    // Another press in the window while nothing is open forgets the close: elsewhere at once, or
+    // at the same place later.
+    for (const bool later : {false, true})
+    {
+        open (rowAt (300.0f));
+        popupHost()->callbacks.onClickOutside();
+        ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->choicesOpen(); }, 1000));
+        if (later)
+            test::runMessageLoopFor (600);
+        controller->notePressInWindow (later ? pointer : pointer + juce::Point<int> (40, 0));
+        open (rowAt (300.0f));
+        EXPECT_TRUE (controller->choicesOpen()) << (later ? "later" : "elsewhere");
+    }
 
     // Clicking the row again while its pop-up is open closes it: on X11 the release may come
     // before the press outside is told.
