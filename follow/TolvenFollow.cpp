@@ -1299,7 +1299,11 @@ void TolvenFollow::update()
             session.forgetTracks (goneIds);
 
         if (abilities.tellsAudioSettings && (link->dawId() != "live" || theOptions.liveNative))
+        {
             session.setDawSampleRate (lastReport.mainOutputType, lastReport.mainOutputChannel);
+            // The output pair follows where the DAW sends the track.
+            session.setDawTrackOutput (lastReport.mainOutputType, lastReport.mainOutputChannel);
+        }
 
         if (abilities.tellsReturnTracks && (link->dawId() != "live" || theOptions.liveNative))
         {

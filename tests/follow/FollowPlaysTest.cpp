@@ -203,6 +203,12 @@ TEST_F (FollowPlanRig, ARenumberedTrackPlaysItsOldChainWhileTheNewOneIsRead)
 
 TEST_F (FollowPlanRig, TheSessionHearsTheDawsOutputOnlyFromALinkThatTellsIt)
 {
+    auto quad = test::device ("Duo");
+    quad.outputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
+    *rig.list = {quad};
+    session->refreshInterfaces();
+    ASSERT_EQ (session->audioSetup().interface, "Duo");
+
     for (const bool tells : {false, true})
     {
         SCOPED_TRACE (tells);
@@ -211,13 +217,15 @@ TEST_F (FollowPlanRig, TheSessionHearsTheDawsOutputOnlyFromALinkThatTellsIt)
         LiveArmReport r;
         r.valid = 1;
         r.project = project;
-        r.mainOutputType = tells ? "Ext. Out" : "Other";
-        r.mainOutputChannel = "1/2";
+        r.mainOutputType = "Ext. Out";
+        r.mainOutputChannel = "3/4";
         r.tracks = {track ("Vox", "1", 0)};
         r.armedCount = 1;
         link->armReport (r);
         EXPECT_EQ (session->dawOutputType(), tells ? "Ext. Out" : "");
-        EXPECT_EQ (session->dawOutputChannel(), tells ? "1/2" : "");
+        EXPECT_EQ (session->dawOutputChannel(), tells ? "3/4" : "");
+        // The track's output routing picks the output pair.
+        EXPECT_EQ (session->audioSetup().output, tells ? 2 : 0);
         follow.reset();
     }
 }
