@@ -268,6 +268,8 @@ void TolvenFollow::applyControllerSettings()
 void TolvenFollow::setPlayInstrumentTracks (bool on)
 {
     session.setPlayInstrumentTracks (on);
+    // Whether the selected track counts may have changed: its wait starts again.
+    pendingSelectedKey = {};
     update();
 }
 
@@ -1053,6 +1055,10 @@ void TolvenFollow::takeState (LiveLinkState newState)
         lastReport = {};
         keptTracks.clear();
         session.parameterFollower().setTempo (0.0);
+        // What was selected before belongs to the DAW as it was: a track selected after the
+        // link is back waits for its delay again.
+        pendingSelectedKey = {};
+        lastSelectedKey = {};
 
         if (notConnectedSince == 0)
             notConnectedSince = nowMs();

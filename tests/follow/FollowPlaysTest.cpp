@@ -502,6 +502,39 @@ TEST_F (SelectedTrackRig, OnlyTheLastOfQuickSelectionsIsHandedOver)
     EXPECT_EQ (session->selectedTrack().name, "A");
 }
 
+TEST_F (SelectedTrackRig, ASelectionWaitsAgainAfterTheLinkWasAwayOrInstrumentTracksChanged)
+{
+    makeFollow();
+    auto a = track ("A", "1", 1);
+    a.armed = false;
+    a.selected = true;
+
+    // The link went away and came back: A was handed over before, but waits again.
+    report ({a});
+    clock.advance (300);
+    ASSERT_EQ (session->selectedTrack().name, "A");
+    link->state (LiveLinkState::waiting);
+    link->state (LiveLinkState::connected);
+    session->setSelectedTrack ({}, false, {});
+    report ({a});
+    EXPECT_NE (session->selectedTrack().name, "A") << "not at once";
+    clock.advance (300);
+    EXPECT_EQ (session->selectedTrack().name, "A");
+
+    // A change of the instrument-track setting while A waits starts its wait again.
+    link->state (LiveLinkState::waiting);
+    link->state (LiveLinkState::connected);
+    session->setSelectedTrack ({}, false, {});
+    report ({a});
+    clock.advance (100);
+    follow->setPlayInstrumentTracks (true);
+    report ({a});
+    clock.advance (200);
+    EXPECT_NE (session->selectedTrack().name, "A") << "the first wait did nothing";
+    clock.advance (100);
+    EXPECT_EQ (session->selectedTrack().name, "A");
+}
+
 TEST_F (SelectedTrackRig, NotFedFromTheInterfaceIsNotHandedOver)
 {
     makeFollow();
