@@ -788,6 +788,7 @@ private:
     juce::int64 lanesDroppedAt = 0;
     std::vector<std::pair<TrackRef, std::vector<ReportedDevice>>> reportedLists; // oldest first
     std::vector<std::pair<TrackRef, juce::int64>> deviceListTimes;               // oldest first
+    std::vector<TrackRef> saveWaitTracks; // armed tracks the saved project doesn't hold yet
     std::vector<ArmedInput> armedInputMemory;
     std::vector<ReturnRow> returns;
     juce::StringArray trackNames;
@@ -918,6 +919,12 @@ private:
     // The chain copies' switches and row operations
     bool pluginsShown = false;
     bool followingWhereEqual = false;
+    /** Why a chain found in the saved project only by the track's place isn't this track's: the
+        devices the DAW lists for it aren't in it. Empty when it may play. The track then waits for
+        a save. */
+    juce::String unsavedTrackText (const TrackRef& track, const TrackChain& chain);
+    /** A track waiting for a save whose listed devices changed reads its chain again. */
+    void leaveSaveWait (const TrackRef& track);
     const TrackChainEntry* entryWithRow (const TrackRef& track, int row) const;
 
     // Preset editing

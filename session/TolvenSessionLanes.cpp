@@ -163,8 +163,21 @@ void TolvenSession::setArmedTracks (std::vector<ArmedTrack> tracks, bool heldThr
         trackChainModel->setTrackSends (lane.track, trackSendsOf (lane.sends));
     }
 
+    // A disarmed track no longer waits for a save.
+    saveWaitTracks.erase (std::remove_if (saveWaitTracks.begin(), saveWaitTracks.end(),
+                                          [&] (const TrackRef& waiting)
+                                          {
+                                              return std::none_of (lanes.begin(), lanes.end(),
+                                                                   [&] (const Lane& lane)
+                                                                   { return isSameTrack (lane.track, waiting); });
+                                          }),
+                          saveWaitTracks.end());
+
     for (const auto& track : listChangedTracks)
+    {
+        leaveSaveWait (track);
         matchReportedDevices (track);
+    }
 
     if (!lanes.empty())
     {
@@ -346,7 +359,10 @@ void TolvenSession::setSelectedTrack (const TrackRef& track, bool devicesListed,
     trackChainModel->ensureEntry (track, false);
 
     if (listChanged)
+    {
+        leaveSaveWait (track);
         matchReportedDevices (track);
+    }
 
     if (listChanged || (!wasSelected && lanes.empty()))
         changed();
