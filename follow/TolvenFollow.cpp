@@ -380,6 +380,17 @@ TolvenFollow::DawWords TolvenFollow::dawWords() const
         words.returnWord = dawSendWords (link->dawName()).singular;
     }
 
+    if (controllerLink != nullptr)
+    {
+        if (const auto kind = projectKindOfLink(); kind != ProjectKind::None)
+            words.projectWord = projectWord (kind);
+
+        if (controllerLink->proToolsAnswers())
+            words.projectWord = "session";
+
+        words.programMutes = controllerLink->programMutes();
+    }
+
     return words;
 }
 

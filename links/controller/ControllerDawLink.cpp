@@ -268,21 +268,29 @@ LinkAbilities ControllerDawLink::abilities() const
     }
 
     // With its own mutes the link quiets every armed track it doesn't play, so it follows several.
-    if (mutesTracks)
+    if (mayPressMutes())
     {
-        const bool several =
-            ledger != nullptr
-                ? ledger->mutesTracks && !ledger->isTripped() && !proTools && !cubaseAnswers
-                : scriptAnswering() && flScriptAtLeast032 (fl->state.version) && guard.tripName().isEmpty();
-
-        if (several)
-        {
-            a.followsSeveralTracks = true;
-            a.reportsCompare = true;
-        }
+        a.followsSeveralTracks = true;
+        a.reportsCompare = true;
     }
 
     return a;
+}
+
+bool ControllerDawLink::mayPressMutes() const
+{
+    if (!mutesTracks)
+        return false;
+
+    if (ledger != nullptr)
+        return ledger->mutesTracks && !ledger->isTripped() && !proToolsAnswers() && !cubaseConnected();
+
+    return fl != nullptr && scriptAnswering() && flScriptAtLeast032 (fl->state.version) && guard.tripName().isEmpty();
+}
+
+bool ControllerDawLink::programMutes() const
+{
+    return proToolsAnswers() ? theOptions.ptslQuietMode == 0 : mayPressMutes();
 }
 
 void ControllerDawLink::makeUnits (int count)
