@@ -510,6 +510,9 @@ private:
     void sendReport (LiveArmReport report, const juce::StringArray& names);
     void lookAtHost();
     void noteLogicRecording();
+    /** Writes to the MIDI trace each strip of the unit whose REC/RDY lamp went on or off since
+        the lamps given. */
+    void traceRecRdyChanges (int unit, const std::array<int, 32>& before);
     void goSilent();
     /** Keeps the name rows as shown now and when they last changed: the sharing waits for them
         to stand still. */
