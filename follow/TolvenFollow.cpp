@@ -1141,6 +1141,7 @@ void TolvenFollow::takeMixChanges (const std::vector<LiveMixChange>& changes)
 void TolvenFollow::takeScriptRestarted()
 {
     session.parameterFollower().rearm();
+    session.refreshLaneDevices();
     startProjectContext ("its script started again");
 }
 

@@ -322,6 +322,9 @@ public:
     void updateLanes();
     /** Drops every lane and what the session heard of the DAW's tracks (another DAW). */
     void forgetLanes();
+    /** The DAW's script started anew and forgot what it was asked: every lane's devices already
+        told are told again. */
+    void refreshLaneDevices();
     /** Every lane of the track (an id matches an id, else the index) takes the gains. */
     void setTrackGains (const juce::String& id, int index, float gainLeft, float gainRight);
     /** Every lane of the track takes the sends; a send without a name keeps the name of the
@@ -944,6 +947,9 @@ private:
     juce::String lastDecisionLine;
     void writeDecision (const TrackRef& track, const juce::String& decision);
     void tellMatchOnce (const TrackRef& track, const juce::String& name, int number);
+    /** The devices told for the track (name and number among the listed ones of its name),
+        forgotten with its told states so that they can be told again. */
+    std::vector<std::pair<juce::String, int>> takeToldMatches (const TrackRef& track);
     BundleInfo bundleFactsOf (const juce::File& path);
 
     JUCE_DECLARE_NON_COPYABLE (TolvenSession)

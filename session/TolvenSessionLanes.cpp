@@ -101,14 +101,22 @@ void TolvenSession::setArmedTracks (std::vector<ArmedTrack> tracks, bool heldThr
             lane.midiSource = current->midiSource;
             lane.armTime = current->armTime;
         }
-        else
+
+        std::vector<std::pair<juce::String, int>> taken;
+
+        if (current == nullptr)
         {
             const auto* entry = trackChainModel->entryFor (track.track);
             lane.chainLoadedAtArm = entry != nullptr && entry->state == TrackChainEntry::loaded;
+            // A track armed anew may be a DAW that forgot what it was told: it is told again.
+            taken = takeToldMatches (track.track);
         }
 
         if (track.devicesListed && noteReportedDevices (track))
             listChangedTracks.push_back (track.track);
+        else
+            for (const auto& [name, number] : taken)
+                tellMatchOnce (track.track, name, number);
 
         if (track.listWithdrawn)
             reportedLists.erase (std::remove_if (reportedLists.begin(), reportedLists.end(),

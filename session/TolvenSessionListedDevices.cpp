@@ -76,6 +76,38 @@ void TolvenSession::tellMatchOnce (const TrackRef& track, const juce::String& na
         followCallback (track, name, number);
 }
 
+std::vector<std::pair<juce::String, int>> TolvenSession::takeToldMatches (const TrackRef& track)
+{
+    const auto prefix = trackKeyOf (track.id, track.index) + "|";
+    std::vector<std::pair<juce::String, int>> taken;
+
+    for (const auto& key : toldMatches)
+    {
+        if (!key.startsWith (prefix))
+            continue;
+
+        const auto rest = key.substring (prefix.length());
+        const auto last = rest.lastIndexOfChar ('|');
+
+        if (last >= 0)
+            taken.emplace_back (rest.substring (0, last), rest.substring (last + 1).getIntValue());
+    }
+
+    forgetToldStates (track, {});
+    return taken;
+}
+
+void TolvenSession::refreshLaneDevices()
+{
+    for (const auto& lane : lanes)
+    {
+        const auto track = lane.track;
+
+        for (const auto& [name, number] : takeToldMatches (track))
+            tellMatchOnce (track, name, number);
+    }
+}
+
 void TolvenSession::forgetToldStates (const TrackRef& track, const std::set<juce::String>& keep)
 {
     const auto prefix = trackKeyOf (track.id, track.index) + "|";

@@ -342,6 +342,27 @@ TEST_F (ListedDevicesTest, TestGainAddedAfterTheSavePlaysAtOnceWithTheStateTheDa
         << rig.logLines().joinIntoString ("\n");
 }
 
+TEST_F (ListedDevicesTest, ADeviceAskedForIsAskedAgainWhenTheScriptRestartsOrTheTrackIsArmedAnew)
+{
+    const auto vocal = armWithListedGain();
+    using Asked = std::vector<std::pair<juce::String, int>>;
+    const std::pair<juce::String, int> gainAsked{"Halverin Test Gain", 0};
+    ASSERT_EQ (asked, Asked (1, gainAsked));
+
+    // Armed again with the same list: a lane of its own, so it is asked once more.
+    session->setArmedTracks ({});
+    session->setArmedTracks ({vocal});
+    EXPECT_EQ (asked, Asked (2, gainAsked));
+
+    // The same report again changes nothing.
+    session->setArmedTracks ({vocal});
+    EXPECT_EQ (asked.size(), 2u);
+
+    // The script started anew: every lane's told device is told again, once.
+    session->refreshLaneDevices();
+    EXPECT_EQ (asked, Asked (3, gainAsked));
+}
+
 TEST_F (ListedDevicesTest, ALoadedChainsVst2RowsNoteTheFormatInstalledHere)
 {
     readChain->name = "Vocal";
