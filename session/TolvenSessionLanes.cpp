@@ -403,6 +403,9 @@ void TolvenSession::forgetLanes()
 
     lanes.clear();
     keepWantedTracks();
+    // The other DAW's tracks: their copies go now; the preset pages the user has open stay.
+    trackChainModel->closeAllButPresetEdits();
+    saveWaitTracks.clear();
     reportedLists.clear();
     toldStates.clear();
     toldMatches.clear();

@@ -209,8 +209,10 @@ TEST_F (ListedDevicesTest, AnAddedDeviceIsAskedForByItsNumberAmongTheListedDevic
     EXPECT_EQ (asked, expected);
     EXPECT_EQ (decisions()[decisions().size() - 1], "plays as the DAW lists it now, with Halverin Test Gain added at once");
 
-    // Two added copies of one name can't be told apart: they wait for the save.
+    // Two added copies of one name can't be told apart: they wait for the save. (Another DAW
+    // came in between: its copies closed, so the chain is loaded again.)
     session->forgetLanes();
+    loadSaved (savedOf ({stock}));
     list ({listed ("Halverin Test Gain", "Reverb"), listed ("Halverin Test Gain"), listed ("Halverin Test Gain")});
     EXPECT_EQ (asked, expected);
     EXPECT_TRUE (decisions()[decisions().size() - 1].startsWith ("a change of its plug-ins that can't be followed before the save ("));
