@@ -1,5 +1,6 @@
 #include "engine/MonitorEngine.h"
 
+#include "app/base/platform/CrashSignals.h"
 #include "engine/BlockMath.h"
 #include "engine/DeviceAudioSource.h"
 #include "engine/DriverAudioSource.h"
@@ -402,6 +403,8 @@ void MonitorEngine::silenceOutputs (const SourceBlock& block) noexcept
 
 void MonitorEngine::audioBlock (const SourceBlock& block)
 {
+    // The source's thread isn't ours: it gets its crash stack in its first block.
+    quorlin::platform::keepCrashStackOnThisThread();
     blockCallCount.fetch_add (1, std::memory_order_relaxed);
     const int numSamples = block.numSamples;
     if (numSamples <= 0)

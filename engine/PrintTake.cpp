@@ -1,4 +1,5 @@
 #include "engine/PrintTake.h"
+#include "app/base/platform/CrashSignals.h"
 
 #include <cerrno>
 #include <cmath>
@@ -765,6 +766,7 @@ void PrintTakeJob::start()
 
 void PrintTakeJob::run()
 {
+    quorlin::platform::keepCrashStackOnThisThread();
     auto result = printTake (request, cancelFlag,
                              [this] (double fraction) { progress.store (fraction, std::memory_order_relaxed); });
     juce::MessageManager::callAsync (

@@ -1,6 +1,7 @@
 #include "follow/ProjectWatch.h"
 
 #include "app/base/XmlParser.h"
+#include "app/base/platform/CrashSignals.h"
 #include "app/base/platform/ThreadDescription.h"
 #include "app/platform/DrivePathMap.h"
 #include "app/platform/KnownFolders.h"
@@ -457,6 +458,7 @@ namespace
                   ProjectKind kind)
     {
         quorlin::platform::describeCurrentThread (ProjectWatch::lookThreadName);
+        quorlin::platform::keepCrashStackOnThisThread();
         ::setpriority (PRIO_PROCESS, (id_t)::gettid(), lowPriorityNice);
 
         const ProjectWatch::StopTest stopped = [look] { return look->stop.load (std::memory_order_relaxed); };

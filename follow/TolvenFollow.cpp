@@ -268,6 +268,8 @@ void TolvenFollow::applyControllerSettings()
 void TolvenFollow::setPlayInstrumentTracks (bool on)
 {
     session.setPlayInstrumentTracks (on);
+    // Whether the selected track counts may have changed: its wait starts again.
+    pendingSelectedKey = {};
     update();
 }
 
@@ -376,6 +378,17 @@ TolvenFollow::DawWords TolvenFollow::dawWords() const
         words.dawName = link->dawName().isNotEmpty() ? link->dawName() : juce::String ("your DAW");
         words.projectWord = "project";
         words.returnWord = dawSendWords (link->dawName()).singular;
+    }
+
+    if (controllerLink != nullptr)
+    {
+        if (const auto kind = projectKindOfLink(); kind != ProjectKind::None)
+            words.projectWord = projectWord (kind);
+
+        if (controllerLink->proToolsAnswers())
+            words.projectWord = "session";
+
+        words.programMutes = controllerLink->programMutes();
     }
 
     return words;
@@ -1053,6 +1066,10 @@ void TolvenFollow::takeState (LiveLinkState newState)
         lastReport = {};
         keptTracks.clear();
         session.parameterFollower().setTempo (0.0);
+        // What was selected before belongs to the DAW as it was: a track selected after the
+        // link is back waits for its delay again.
+        pendingSelectedKey = {};
+        lastSelectedKey = {};
 
         if (notConnectedSince == 0)
             notConnectedSince = nowMs();
@@ -1124,6 +1141,7 @@ void TolvenFollow::takeMixChanges (const std::vector<LiveMixChange>& changes)
 void TolvenFollow::takeScriptRestarted()
 {
     session.parameterFollower().rearm();
+    session.refreshLaneDevices();
     startProjectContext ("its script started again");
 }
 
@@ -1299,7 +1317,11 @@ void TolvenFollow::update()
             session.forgetTracks (goneIds);
 
         if (abilities.tellsAudioSettings && (link->dawId() != "live" || theOptions.liveNative))
+        {
             session.setDawSampleRate (lastReport.mainOutputType, lastReport.mainOutputChannel);
+            // The output pair follows where the DAW sends the track.
+            session.setDawTrackOutput (lastReport.mainOutputType, lastReport.mainOutputChannel);
+        }
 
         if (abilities.tellsReturnTracks && (link->dawId() != "live" || theOptions.liveNative))
         {

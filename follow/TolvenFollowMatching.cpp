@@ -3,6 +3,7 @@
 // with them. Each compare runs as one job on a thread of its own; its result comes back to the
 // message thread and is taken only when nothing changed meanwhile.
 
+#include "app/base/platform/CrashSignals.h"
 #include "follow/TolvenFollow.h"
 
 #include "readers/matching/LogicProjectMatching.h"
@@ -235,6 +236,7 @@ void TolvenFollow::compareCubaseChain (const FollowPlan& current)
         [self = this, token = alive.watch(), job = std::move (job), candidates = std::move (candidates),
          busy = theOptions.busyCheck, reads = cubaseReads]() mutable
         {
+            quorlin::platform::keepCrashStackOnThisThread();
             while (busy && token.isAlive() && busy())
                 juce::Thread::sleep (5);
 
@@ -429,6 +431,7 @@ void TolvenFollow::matchLogicTracks()
     juce::Thread::launch (
         [self = this, token = alive.watch(), job = std::move (job), reads = logicReads]() mutable
         {
+            quorlin::platform::keepCrashStackOnThisThread();
             std::vector<juce::File> candidates;
             const auto add = [&candidates] (const juce::File& file)
             {

@@ -1,5 +1,6 @@
 #include "readers/FlProjectFinder.h"
 
+#include "app/base/platform/CrashSignals.h"
 #include "app/base/platform/ThreadDescription.h"
 
 #include <juce_events/juce_events.h>
@@ -66,6 +67,7 @@ private:
     static void run (std::shared_ptr<State> state, FlProjectFinder* finder, std::shared_ptr<std::atomic<bool>> alive)
     {
         platform::describeCurrentThread ("HALVERIN FL project look");
+        quorlin::platform::keepCrashStackOnThisThread();
 
         auto pick = findNow (state->ask, [&state] { return state->stopRequested.load(); });
 

@@ -2,6 +2,7 @@
 
 #include "engine/MonitorLane.h"
 #include "model/records/ChainRecords.h"
+#include "model/records/LiveArmReport.h"
 #include "ui/words/DeviceListText.h"
 
 #include <juce_core/juce_core.h>
@@ -38,6 +39,24 @@ inline std::vector<ui::ListedDevice> listedDevicesOf (const std::vector<Reported
         listed.push_back ({d.name, d.className, d.isOn != 0, d.rackDepth});
 
     return listed;
+}
+
+/** The devices as the saved-chain comparison reads them. */
+inline std::vector<LiveDevice> liveDevicesOf (const std::vector<ReportedDevice>& devices)
+{
+    std::vector<LiveDevice> live;
+
+    for (const auto& d : devices)
+    {
+        LiveDevice device;
+        device.name = d.name;
+        device.className = d.className;
+        device.on = d.isOn != 0;
+        device.depth = d.rackDepth;
+        live.push_back (device);
+    }
+
+    return live;
 }
 
 /** One armed track as the DAW following hands it to the session, with its input, gains, sends

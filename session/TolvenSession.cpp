@@ -168,6 +168,8 @@ void TolvenSession::makeTrackChains()
         return std::nullopt;
     };
     chainSetup.loadOptions = [this] { return loadOptions(); };
+    chainSetup.foreignChainCheck = [this] (const TrackRef& ref, const TrackChain& chain)
+    { return unsavedTrackText (ref, chain); };
     trackChainModel = std::make_unique<TrackChains> (std::move (chainSetup));
 }
 

@@ -322,6 +322,9 @@ public:
     void updateLanes();
     /** Drops every lane and what the session heard of the DAW's tracks (another DAW). */
     void forgetLanes();
+    /** The DAW's script started anew and forgot what it was asked: every lane's devices already
+        told are told again. */
+    void refreshLaneDevices();
     /** Every lane of the track (an id matches an id, else the index) takes the gains. */
     void setTrackGains (const juce::String& id, int index, float gainLeft, float gainRight);
     /** Every lane of the track takes the sends; a send without a name keeps the name of the
@@ -788,6 +791,7 @@ private:
     juce::int64 lanesDroppedAt = 0;
     std::vector<std::pair<TrackRef, std::vector<ReportedDevice>>> reportedLists; // oldest first
     std::vector<std::pair<TrackRef, juce::int64>> deviceListTimes;               // oldest first
+    std::vector<TrackRef> saveWaitTracks; // armed tracks the saved project doesn't hold yet
     std::vector<ArmedInput> armedInputMemory;
     std::vector<ReturnRow> returns;
     juce::StringArray trackNames;
@@ -918,6 +922,12 @@ private:
     // The chain copies' switches and row operations
     bool pluginsShown = false;
     bool followingWhereEqual = false;
+    /** Why a chain found in the saved project only by the track's place isn't this track's: the
+        devices the DAW lists for it aren't in it. Empty when it may play. The track then waits for
+        a save. */
+    juce::String unsavedTrackText (const TrackRef& track, const TrackChain& chain);
+    /** A track waiting for a save whose listed devices changed reads its chain again. */
+    void leaveSaveWait (const TrackRef& track);
     const TrackChainEntry* entryWithRow (const TrackRef& track, int row) const;
 
     // Preset editing
@@ -937,6 +947,9 @@ private:
     juce::String lastDecisionLine;
     void writeDecision (const TrackRef& track, const juce::String& decision);
     void tellMatchOnce (const TrackRef& track, const juce::String& name, int number);
+    /** The devices told for the track (name and number among the listed ones of its name),
+        forgotten with its told states so that they can be told again. */
+    std::vector<std::pair<juce::String, int>> takeToldMatches (const TrackRef& track);
     BundleInfo bundleFactsOf (const juce::File& path);
 
     JUCE_DECLARE_NON_COPYABLE (TolvenSession)

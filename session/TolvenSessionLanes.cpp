@@ -101,14 +101,22 @@ void TolvenSession::setArmedTracks (std::vector<ArmedTrack> tracks, bool heldThr
             lane.midiSource = current->midiSource;
             lane.armTime = current->armTime;
         }
-        else
+
+        std::vector<std::pair<juce::String, int>> taken;
+
+        if (current == nullptr)
         {
             const auto* entry = trackChainModel->entryFor (track.track);
             lane.chainLoadedAtArm = entry != nullptr && entry->state == TrackChainEntry::loaded;
+            // A track armed anew may be a DAW that forgot what it was told: it is told again.
+            taken = takeToldMatches (track.track);
         }
 
         if (track.devicesListed && noteReportedDevices (track))
             listChangedTracks.push_back (track.track);
+        else
+            for (const auto& [name, number] : taken)
+                tellMatchOnce (track.track, name, number);
 
         if (track.listWithdrawn)
             reportedLists.erase (std::remove_if (reportedLists.begin(), reportedLists.end(),
@@ -163,8 +171,21 @@ void TolvenSession::setArmedTracks (std::vector<ArmedTrack> tracks, bool heldThr
         trackChainModel->setTrackSends (lane.track, trackSendsOf (lane.sends));
     }
 
+    // A disarmed track no longer waits for a save.
+    saveWaitTracks.erase (std::remove_if (saveWaitTracks.begin(), saveWaitTracks.end(),
+                                          [&] (const TrackRef& waiting)
+                                          {
+                                              return std::none_of (lanes.begin(), lanes.end(),
+                                                                   [&] (const Lane& lane)
+                                                                   { return isSameTrack (lane.track, waiting); });
+                                          }),
+                          saveWaitTracks.end());
+
     for (const auto& track : listChangedTracks)
+    {
+        leaveSaveWait (track);
         matchReportedDevices (track);
+    }
 
     if (!lanes.empty())
     {
@@ -346,7 +367,10 @@ void TolvenSession::setSelectedTrack (const TrackRef& track, bool devicesListed,
     trackChainModel->ensureEntry (track, false);
 
     if (listChanged)
+    {
+        leaveSaveWait (track);
         matchReportedDevices (track);
+    }
 
     if (listChanged || (!wasSelected && lanes.empty()))
         changed();
@@ -379,6 +403,9 @@ void TolvenSession::forgetLanes()
 
     lanes.clear();
     keepWantedTracks();
+    // The other DAW's tracks: their copies go now; the preset pages the user has open stay.
+    trackChainModel->closeAllButPresetEdits();
+    saveWaitTracks.clear();
     reportedLists.clear();
     toldStates.clear();
     toldMatches.clear();

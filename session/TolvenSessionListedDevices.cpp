@@ -13,6 +13,7 @@
 #include "model/records/StateBase64.h"
 #include "readers/ReaperPluginStates.h"
 #include "ui/words/DeviceMatchKeys.h"
+#include "ui/words/SavedChainDiff.h"
 
 #include <set>
 
@@ -73,6 +74,38 @@ void TolvenSession::tellMatchOnce (const TrackRef& track, const juce::String& na
 
     if (toldMatches.insert (toldKeyOf (track, name, number)).second)
         followCallback (track, name, number);
+}
+
+std::vector<std::pair<juce::String, int>> TolvenSession::takeToldMatches (const TrackRef& track)
+{
+    const auto prefix = trackKeyOf (track.id, track.index) + "|";
+    std::vector<std::pair<juce::String, int>> taken;
+
+    for (const auto& key : toldMatches)
+    {
+        if (!key.startsWith (prefix))
+            continue;
+
+        const auto rest = key.substring (prefix.length());
+        const auto last = rest.lastIndexOfChar ('|');
+
+        if (last >= 0)
+            taken.emplace_back (rest.substring (0, last), rest.substring (last + 1).getIntValue());
+    }
+
+    forgetToldStates (track, {});
+    return taken;
+}
+
+void TolvenSession::refreshLaneDevices()
+{
+    for (const auto& lane : lanes)
+    {
+        const auto track = lane.track;
+
+        for (const auto& [name, number] : takeToldMatches (track))
+            tellMatchOnce (track, name, number);
+    }
 }
 
 void TolvenSession::forgetToldStates (const TrackRef& track, const std::set<juce::String>& keep)
@@ -564,6 +597,39 @@ void TolvenSession::noteInstalledFormats (const TrackRef& track)
 
     for (const auto& [row, format] : toNote)
         trackChainModel->noteVst2Installed (ref, row, format);
+}
+
+//==============================================================================
+juce::String TolvenSession::unsavedTrackText (const TrackRef& track, const TrackChain& chain)
+{
+    for (const auto& lane : lanes)
+        if (isSameTrack (lane.track, track) && lane.monitorLane != nullptr)
+            return {};
+
+    // Without the DAW's own list there is nothing to tell the other track's chain apart by.
+    const auto* listed = reportedDevicesOf (track);
+
+    if (listed == nullptr || !hasUnsavedDevices (chain, liveDevicesOf (*listed)))
+        return {};
+
+    const bool waits = std::any_of (saveWaitTracks.begin(), saveWaitTracks.end(),
+                                    [&] (const TrackRef& waiting) { return isSameTrack (waiting, track); });
+
+    if (!waits)
+        saveWaitTracks.push_back (track);
+
+    const juce::String word = dawNameText == "Live" ? "Set" : "project";
+    return "The saved " + word + " has no track called " + track.name + " yet. Save the " + word + " in " +
+           dawNameText + " to hear its plug-ins.";
+}
+
+void TolvenSession::leaveSaveWait (const TrackRef& track)
+{
+    const auto waiting = std::find_if (saveWaitTracks.begin(), saveWaitTracks.end(),
+                                       [&] (const TrackRef& ref) { return isSameTrack (ref, track); });
+
+    if (waiting != saveWaitTracks.end() && trackChainModel->markForReread (track))
+        saveWaitTracks.erase (waiting);
 }
 
 } // namespace quorlin::tolven

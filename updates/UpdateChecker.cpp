@@ -2,6 +2,7 @@
 
 #include "app/base/JsonWriter.h"
 #include "app/base/SettingsFileStore.h"
+#include "app/base/platform/CrashSignals.h"
 #include "updates/ManifestRequest.h"
 #include "updates/ThreadEnd.h"
 #include "updates/ThreadNaming.h"
@@ -214,6 +215,7 @@ UpdateChecker::Status UpdateChecker::status() const
 void UpdateChecker::run()
 {
     nameCurrentThread (getThreadName().toRawUTF8());
+    quorlin::platform::keepCrashStackOnThisThread();
 
     const auto fetchAddress = addressFor ? addressFor (address) : address;
     auto result = fetchManifest (fetchAddress);

@@ -2,6 +2,7 @@
 
 #include "app/base/JsonWriter.h"
 #include "app/base/SettingsFileStore.h"
+#include "app/base/platform/CrashSignals.h"
 #include "updates/ThreadEnd.h"
 #include "updates/ThreadNaming.h"
 #include "updates/UpdateTextRules.h"
@@ -169,6 +170,7 @@ UpdateInstaller::Status UpdateInstaller::status() const
 void UpdateInstaller::run()
 {
     nameCurrentThread (getThreadName().toRawUTF8());
+    quorlin::platform::keepCrashStackOnThisThread();
 
     Job current;
     {

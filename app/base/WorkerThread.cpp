@@ -1,5 +1,6 @@
 #include "app/base/WorkerThread.h"
 
+#include "app/base/platform/CrashSignals.h"
 #include "app/base/platform/ThreadDescription.h"
 
 namespace quorlin::tolven
@@ -23,6 +24,7 @@ void WorkerThread::run()
 {
     // JUCE names the thread too, but silently gives up on names longer than the system keeps.
     quorlin::platform::describeCurrentThread (getThreadName());
+    quorlin::platform::keepCrashStackOnThisThread();
 
     jassert (job != nullptr);
 

@@ -1,3 +1,4 @@
+#include "app/base/platform/CrashSignals.h"
 #include "app/platform/MidiEndpoints.h"
 
 #include <jack/jack.h>
@@ -313,6 +314,7 @@ namespace
         void readLoop()
         {
             juce::Thread::setCurrentThreadName ("TOLVEN MIDI in");
+            quorlin::platform::keepCrashStackOnThisThread();
             std::vector<uint8_t> bytes (mostMessageBytes);
 
             while (!stopping.load (std::memory_order_acquire))

@@ -171,7 +171,27 @@ bool platformSpeaksAnnouncements()
 
 bool screenReaderOn()
 {
-    return false;
+    // The desktop's own switch for its screen reader. The program is named by its full path, so
+    // no PATH entry can stand in for it; a desktop without it or its schema has no reader.
+    const juce::File program ("/usr/bin/gsettings");
+
+    if (!program.existsAsFile())
+        return false;
+
+    juce::ChildProcess query;
+
+    if (!query.start (juce::StringArray{program.getFullPathName(), "get", "org.gnome.desktop.a11y.applications",
+                                        "screen-reader-enabled"},
+                      juce::ChildProcess::wantStdOut))
+        return false;
+
+    if (!query.waitForProcessToFinish (2000))
+    {
+        query.kill();
+        return false;
+    }
+
+    return query.getExitCode() == 0 && query.readAllProcessOutput().trim() == "true";
 }
 
 } // namespace quorlin::platform

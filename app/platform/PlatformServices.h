@@ -93,8 +93,9 @@ juce::Array<juce::File> findFlProjectsSince (juce::Time since, std::function<boo
 /** Whether the program itself speaks announcements to screen readers: no, here. */
 bool platformSpeaksAnnouncements();
 
-/** Whether a screen reader runs. This platform's check (the accessibility bus) is not linked
-    into the program, so the answer is no. Any thread. */
+/** Whether a screen reader runs: the desktop's screen-reader setting (GNOME's
+    "screen-reader-enabled", read through gsettings), no where there is none. Starts a program
+    and waits for it: not on the audio thread. Any other thread. */
 bool screenReaderOn();
 
 /** Whether the GTK settings text turns animations off ("gtk-enable-animations" false or 0). */

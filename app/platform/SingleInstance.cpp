@@ -1,5 +1,6 @@
 #include "app/platform/SingleInstance.h"
 
+#include "app/base/platform/CrashSignals.h"
 #include "app/base/platform/PrivateFolder.h"
 
 #include <cerrno>
@@ -244,6 +245,7 @@ void SingleInstance::stopListening()
 void SingleInstance::serve()
 {
     pthread_setname_np (pthread_self(), "HALVERIN start");
+    quorlin::platform::keepCrashStackOnThisThread();
 
     for (;;)
     {

@@ -1,5 +1,6 @@
 #include "app/platform/WinFolderWatch.h"
 #include "app/base/Utf8Text.h"
+#include "app/base/platform/CrashSignals.h"
 
 #include <juce_events/juce_events.h>
 
@@ -147,6 +148,7 @@ namespace
         void run()
         {
             ::pthread_setname_np (::pthread_self(), "TOLVEN folders");
+            quorlin::platform::keepCrashStackOnThisThread();
 
             // The subtrees are walked here rather than in the constructor, so a large tree
             // never holds up the message thread.

@@ -73,6 +73,12 @@ namespace
                                              "Bypass", "Save",  "Undo",  "Mute On", "Mute Off", "Solo On", "Solo Off"};
         return words;
     }
+
+    // The name the DAW shows for one of the program's units.
+    juce::String unitName (int unit)
+    {
+        return unit == 0 ? juce::String ("HALVERIN") : "HALVERIN " + juce::String (unit + 1);
+    }
 } // namespace
 
 //==============================================================================
@@ -268,21 +274,29 @@ LinkAbilities ControllerDawLink::abilities() const
     }
 
     // With its own mutes the link quiets every armed track it doesn't play, so it follows several.
-    if (mutesTracks)
+    if (mayPressMutes())
     {
-        const bool several =
-            ledger != nullptr
-                ? ledger->mutesTracks && !ledger->isTripped() && !proTools && !cubaseAnswers
-                : scriptAnswering() && flScriptAtLeast032 (fl->state.version) && guard.tripName().isEmpty();
-
-        if (several)
-        {
-            a.followsSeveralTracks = true;
-            a.reportsCompare = true;
-        }
+        a.followsSeveralTracks = true;
+        a.reportsCompare = true;
     }
 
     return a;
+}
+
+bool ControllerDawLink::mayPressMutes() const
+{
+    if (!mutesTracks)
+        return false;
+
+    if (ledger != nullptr)
+        return ledger->mutesTracks && !ledger->isTripped() && !proToolsAnswers() && !cubaseConnected();
+
+    return fl != nullptr && scriptAnswering() && flScriptAtLeast032 (fl->state.version) && guard.tripName().isEmpty();
+}
+
+bool ControllerDawLink::programMutes() const
+{
+    return proToolsAnswers() ? theOptions.ptslQuietMode == 0 : mayPressMutes();
 }
 
 void ControllerDawLink::makeUnits (int count)
@@ -627,10 +641,14 @@ UnitTakeResult ControllerDawLink::takeUnitMessage (int unit, const MidiBytes& by
         return huiUnits[(size_t)unit].takeHostMessage (bytes.data(), bytes.size(), answers, nowMs());
 
     auto& target = units[(size_t)unit];
+    const auto before = target.lamps;
     const auto result = target.take (bytes.data(), bytes.size(), answers, nowMs(), theOptions.times[1]);
 
     if (logicTimingOn())
+    {
         noteLogicRecording();
+        traceRecRdyChanges (unit, before);
+    }
 
     if (target.busy() && running && !isTimerRunning (blinkTimer))
     {
@@ -660,6 +678,32 @@ void ControllerDawLink::noteLogicRecording()
     traceLine (recording ? juce::String ("Logic Pro records: an armed strip stays armed until it stops")
                          : "Logic Pro stopped recording: an armed strip that doesn't blink again within " +
                                juce::String (theOptions.times[2]) + " ms isn't armed");
+}
+
+void ControllerDawLink::traceRecRdyChanges (int unit, const std::array<int, 32>& before)
+{
+    if (trace == nullptr || unit < 0 || unit >= (int)units.size())
+        return;
+
+    const auto& lamps = units[(size_t)unit].lamps;
+
+    for (int strip = 0; strip < 8; ++strip)
+    {
+        const bool off = lamps[(size_t)strip] == 0;
+
+        if ((before[(size_t)strip] == 0) == off)
+            continue;
+
+        const auto lamp = "REC/RDY strip " + juce::String (strip + 1) + " of " + unitName (unit);
+
+        if (logicTimingOn())
+            traceLine (
+                lamp +
+                (off ? juce::String (" doesn't blink: not armed in Logic Pro (only selected, or disarmed)")
+                     : juce::String (lamps[(size_t)strip] == 2 ? " flashes" : " blinks") + ": armed in Logic Pro"));
+        else if (off)
+            traceLine (lamp + " counts as off now (off " + juce::String (theOptions.times[1]) + " ms): a disarm");
+    }
 }
 
 void ControllerDawLink::scheduleReview()
@@ -804,9 +848,12 @@ void ControllerDawLink::timerCallback (int timerId)
 
         for (size_t i = 0; i < units.size(); ++i)
         {
+            const auto before = units[i].lamps;
+
             if (units[i].tick (nowMs(), theOptions.times[1]))
             {
                 changed = true;
+                traceRecRdyChanges ((int)i, before);
                 readUnitDisplay ((int)i);
             }
 
@@ -2281,10 +2328,9 @@ void ControllerDawLink::pressMute (int position, const juce::String& name, bool 
         if (const auto full = fullTrackName (name); full.isNotEmpty() && full != name)
             what = full + ", " + name + " on the strip";
 
-    juce::Logger::writeToLog ("HALVERIN: pressed MUTE on strip " + juce::String (strip + 1) + " of " +
-                              (unit == 0 ? juce::String ("HALVERIN") : "HALVERIN " + juce::String (unit + 1)) + " (" +
-                              what + ") to " + (mute ? "mute" : "unmute") + " it in " + row.shortName + "; ports " +
-                              portSharingText());
+    juce::Logger::writeToLog ("HALVERIN: pressed MUTE on strip " + juce::String (strip + 1) + " of " + unitName (unit) +
+                              " (" + what + ") to " + (mute ? "mute" : "unmute") + " it in " + row.shortName +
+                              "; ports " + portSharingText());
 }
 
 void ControllerDawLink::reviewMutes()

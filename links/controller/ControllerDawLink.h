@@ -333,6 +333,12 @@ public:
     ProToolsSide* proToolsSide() const noexcept { return side.get(); }
     /** Pro Tools' scripting answers, so it leads over the HUI strips. */
     bool proToolsAnswers() const;
+    /** The mutes-tracks setting is on and the mute bookkeeping may press MUTE now (never on the
+        Cubase or Pro Tools sides). */
+    bool mayPressMutes() const;
+    /** Whether the program quiets the DAW's other tracks by muting them now: while Pro Tools
+        answers, by the quiet mode of its side, else as `mayPressMutes`. */
+    bool programMutes() const;
     /** Takes one of the worker's snapshots; the worker's posts arrive here. */
     void takeProToolsSnapshot (ProToolsSnapshot snapshot);
     /** The armed-track report as Pro Tools' scripting tells it. */
@@ -504,6 +510,9 @@ private:
     void sendReport (LiveArmReport report, const juce::StringArray& names);
     void lookAtHost();
     void noteLogicRecording();
+    /** Writes to the MIDI trace each strip of the unit whose REC/RDY lamp went on or off since
+        the lamps given. */
+    void traceRecRdyChanges (int unit, const std::array<int, 32>& before);
     void goSilent();
     /** Keeps the name rows as shown now and when they last changed: the sharing waits for them
         to stand still. */

@@ -1,5 +1,6 @@
 #include "links/protools/ProToolsPtslWorker.h"
 
+#include "app/base/platform/CrashSignals.h"
 #include "app/base/platform/ThreadDescription.h"
 
 namespace quorlin::tolven
@@ -124,6 +125,7 @@ PtslClient::Answer ProToolsPtslWorker::call (ptsl::Command command, const juce::
 void ProToolsPtslWorker::run()
 {
     platform::describeCurrentThread (getThreadName());
+    quorlin::platform::keepCrashStackOnThisThread();
     client = std::make_unique<PtslClient> (clientSettings (settings, settings.callDeadlineMs));
 
     ProToolsSnapshot kept;
@@ -414,6 +416,7 @@ ProToolsPtslWorker::Events::~Events()
 void ProToolsPtslWorker::Events::run()
 {
     platform::describeCurrentThread (getThreadName());
+    quorlin::platform::keepCrashStackOnThisThread();
     juce::String error;
 
     if (!client.connect (error))

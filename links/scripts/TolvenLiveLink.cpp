@@ -2,6 +2,7 @@
 #include "app/base/Utf8Text.h"
 
 #include "app/base/JsonParser.h"
+#include "app/base/platform/CrashSignals.h"
 #include "app/base/platform/ThreadDescription.h"
 #include "follow/LinkHelpers.h"
 #include "links/scripts/ScriptGuards.h"
@@ -213,6 +214,7 @@ juce::StringArray TolvenLiveLink::monitorsNotRestored() const
 void TolvenLiveLink::run()
 {
     platform::describeCurrentThread (getThreadName());
+    quorlin::platform::keepCrashStackOnThisThread();
 
     if (portBlocked (port.load()))
         return;

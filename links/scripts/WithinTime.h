@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/base/platform/CrashSignals.h"
 #include "links/scripts/DawScriptAuto.h"
 
 #include <algorithm>
@@ -58,6 +59,7 @@ namespace detail
             std::thread (
                 [state, job = std::move (job), done]() mutable
                 {
+                    quorlin::platform::keepCrashStackOnThisThread();
                     // A throw here would end the whole program: the job's failure is only an
                     // empty answer for the caller.
                     std::optional<T> value;

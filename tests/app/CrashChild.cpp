@@ -5,6 +5,9 @@
 
 #include "app/base/CrashGuard.h"
 #include "app/base/CrashMemory.h"
+#include "app/base/WorkerThread.h"
+#include "engine/MonitorEngine.h"
+#include "tests/engine/EngineTestBench.h"
 
 #include <juce_events/juce_events.h>
 
@@ -14,6 +17,7 @@
 #include <dlfcn.h>
 #include <iostream>
 #include <sys/resource.h>
+#include <thread>
 
 using namespace quorlin::tolven;
 namespace cm = quorlin::tolven::crashmemory;
@@ -38,6 +42,47 @@ __attribute__ ((noinline)) void programCallback()
 void abortingHandler (int)
 {
     std::abort();
+}
+
+// A plug-in whose processing runs the module's recursion.
+class RecursingProcessor final : public quorlin::tolven::test::TestProcessorBase
+{
+public:
+    using Recurse = std::size_t (*) (std::size_t);
+
+    explicit RecursingProcessor (Recurse function) : TestProcessorBase (stereo()), recurse (function) {}
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    {
+        sink = (int)recurse ((std::size_t)buffer.getNumSamples());
+    }
+    using juce::AudioProcessor::processBlock;
+
+private:
+    Recurse recurse;
+};
+
+// The engine plays the plug-in on a thread the program didn't start, as an audio device's.
+void overflowOnAudioThread (RecursingProcessor::Recurse recurse)
+{
+    std::thread audio (
+        [recurse]
+        {
+            MonitorEngine engine;
+            auto slot = std::make_shared<MonitorSlot> (std::make_unique<RecursingProcessor> (recurse), "Module Plug");
+            test::BlockRunner runner (engine, test::stereoFormat());
+            runner.play ({test::audioLane ({slot})});
+
+            for (int block = 0; block < 1000; ++block)
+                runner.run (64);
+        });
+    audio.join();
+}
+
+void overflowOnWorker (RecursingProcessor::Recurse recurse)
+{
+    WorkerThread worker ("Reader", [recurse] (WorkerThread&) { sink = (int)recurse (0); });
+    juce::Thread::sleep (30000);
 }
 
 void printGuard (const CrashGuard& guard)
@@ -194,6 +239,10 @@ int main (int argc, char** argv)
             symbol<void (*)()> (module, "crashModuleFault")();
         else if (mode == "module-stack")
             symbol<std::size_t (*) (const char*)> (module, "crashModuleInLibc") (nullptr);
+        else if (mode == "module-overflow-audio")
+            overflowOnAudioThread (symbol<RecursingProcessor::Recurse> (module, "crashModuleRecurse"));
+        else if (mode == "module-overflow-worker")
+            overflowOnWorker (symbol<RecursingProcessor::Recurse> (module, "crashModuleRecurse"));
         else if (mode == "module-under-program")
             symbol<void (*) (void (*)())> (module, "crashModuleCallBack") (programCallback);
     }

@@ -69,6 +69,8 @@ const CrashCase crashCases[] = {
     {"fpe", SIGFPE, "C0000094", false, nullptr, false, false},
     {"module-fault", SIGSEGV, "C0000005", false, nullptr, true, true},
     {"module-stack", SIGSEGV, "C0000005", false, nullptr, true, true},
+    {"module-overflow-audio", SIGSEGV, "C0000005", false, nullptr, true, true},
+    {"module-overflow-worker", SIGSEGV, "C0000005", false, nullptr, true, true},
     {"module-under-program", SIGSEGV, "C0000005", false, nullptr, false, true},
     {"module-unnoted", SIGSEGV, "C0000005", false, nullptr, false, true},
 };

@@ -22,6 +22,18 @@ extern "C"
         return length + 1;
     }
 
+    // Recurses until the thread runs out of stack, as a plug-in gone wrong would.
+    __attribute__ ((visibility ("default"), noinline)) std::size_t crashModuleRecurse (std::size_t depth)
+    {
+        volatile char frame[512];
+        frame[depth % sizeof (frame)] = (char)depth;
+
+        if (crashModuleSink == ~std::size_t (0))
+            return depth;
+
+        return crashModuleRecurse (depth + 1) + (std::size_t)frame[depth % sizeof (frame)];
+    }
+
     // Calls back into the program, which then faults.
     __attribute__ ((visibility ("default"), noinline)) void crashModuleCallBack (void (*function)())
     {

@@ -201,6 +201,41 @@ TEST_F (PlatformServicesTest, ReducedMotionFollowsTheDesktopsAnimationSetting)
     EXPECT_TRUE (prefersReducedMotion());
 }
 
+TEST_F (PlatformServicesTest, AScreenReaderRunsWhenTheDesktopsSettingSaysSo)
+{
+    // The settings are read from a key file in the temporary home, not the user's own.
+    const auto backend = juce::SystemStats::getEnvironmentVariable ("GSETTINGS_BACKEND", {});
+    ::setenv ("GSETTINGS_BACKEND", "keyfile", 1);
+    const auto keyFile = home.home().getChildFile ("config/glib-2.0/settings/keyfile");
+    ASSERT_TRUE (keyFile.getParentDirectory().createDirectory());
+
+    const struct
+    {
+        const char* text; // nullptr: no key file
+        bool on;
+    } cases[] = {
+        {nullptr, false},
+        {"[org/gnome/desktop/a11y/applications]\nscreen-reader-enabled=true\n", true},
+        {"[org/gnome/desktop/a11y/applications]\nscreen-reader-enabled=false\n", false},
+        {"[org/gnome/desktop/a11y/applications]\nscreen-keyboard-enabled=true\n", false},
+    };
+
+    for (const auto& c : cases)
+    {
+        if (c.text == nullptr)
+            keyFile.deleteFile();
+        else
+            ASSERT_TRUE (keyFile.replaceWithText (c.text));
+
+        EXPECT_EQ (screenReaderOn(), c.on) << (c.text != nullptr ? c.text : "no key file");
+    }
+
+    if (backend.isEmpty())
+        ::unsetenv ("GSETTINGS_BACKEND");
+    else
+        ::setenv ("GSETTINGS_BACKEND", backend.toRawUTF8(), 1);
+}
+
 TEST_F (PlatformServicesTest, OpeningHandsTheTargetOverWithoutAShell)
 {
     // A stand-in opener on PATH notes the arguments it was given.

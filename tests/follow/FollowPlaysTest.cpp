@@ -203,6 +203,12 @@ TEST_F (FollowPlanRig, ARenumberedTrackPlaysItsOldChainWhileTheNewOneIsRead)
 
 TEST_F (FollowPlanRig, TheSessionHearsTheDawsOutputOnlyFromALinkThatTellsIt)
 {
+    auto quad = test::device ("Duo");
+    quad.outputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
+    *rig.list = {quad};
+    session->refreshInterfaces();
+    ASSERT_EQ (session->audioSetup().interface, "Duo");
+
     for (const bool tells : {false, true})
     {
         SCOPED_TRACE (tells);
@@ -211,13 +217,15 @@ TEST_F (FollowPlanRig, TheSessionHearsTheDawsOutputOnlyFromALinkThatTellsIt)
         LiveArmReport r;
         r.valid = 1;
         r.project = project;
-        r.mainOutputType = tells ? "Ext. Out" : "Other";
-        r.mainOutputChannel = "1/2";
+        r.mainOutputType = "Ext. Out";
+        r.mainOutputChannel = "3/4";
         r.tracks = {track ("Vox", "1", 0)};
         r.armedCount = 1;
         link->armReport (r);
         EXPECT_EQ (session->dawOutputType(), tells ? "Ext. Out" : "");
-        EXPECT_EQ (session->dawOutputChannel(), tells ? "1/2" : "");
+        EXPECT_EQ (session->dawOutputChannel(), tells ? "3/4" : "");
+        // The track's output routing picks the output pair.
+        EXPECT_EQ (session->audioSetup().output, tells ? 2 : 0);
         follow.reset();
     }
 }
@@ -491,6 +499,39 @@ TEST_F (SelectedTrackRig, OnlyTheLastOfQuickSelectionsIsHandedOver)
     // While A stays selected every update hands it over again at once.
     session->setSelectedTrack ({}, false, {});
     report ({selected (a), b});
+    EXPECT_EQ (session->selectedTrack().name, "A");
+}
+
+TEST_F (SelectedTrackRig, ASelectionWaitsAgainAfterTheLinkWasAwayOrInstrumentTracksChanged)
+{
+    makeFollow();
+    auto a = track ("A", "1", 1);
+    a.armed = false;
+    a.selected = true;
+
+    // The link went away and came back: A was handed over before, but waits again.
+    report ({a});
+    clock.advance (300);
+    ASSERT_EQ (session->selectedTrack().name, "A");
+    link->state (LiveLinkState::waiting);
+    link->state (LiveLinkState::connected);
+    session->setSelectedTrack ({}, false, {});
+    report ({a});
+    EXPECT_NE (session->selectedTrack().name, "A") << "not at once";
+    clock.advance (300);
+    EXPECT_EQ (session->selectedTrack().name, "A");
+
+    // A change of the instrument-track setting while A waits starts its wait again.
+    link->state (LiveLinkState::waiting);
+    link->state (LiveLinkState::connected);
+    session->setSelectedTrack ({}, false, {});
+    report ({a});
+    clock.advance (100);
+    follow->setPlayInstrumentTracks (true);
+    report ({a});
+    clock.advance (200);
+    EXPECT_NE (session->selectedTrack().name, "A") << "the first wait did nothing";
+    clock.advance (100);
     EXPECT_EQ (session->selectedTrack().name, "A");
 }
 

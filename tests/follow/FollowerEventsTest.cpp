@@ -201,6 +201,9 @@ TEST_F (FollowerEventsTest, ControlSurfaceDawsThatMuteTheRestPlayEveryArmedTrack
         options.ptslOn = false;
         const ControllerDawLink controller (*findControllerDaw (c.dawId), options);
         const auto abilities = controller.abilities();
+        // Several play exactly where HALVERIN may press MUTE, and its words say it mutes them.
+        EXPECT_EQ (controller.mayPressMutes(), c.lanes[1] == 2) << c.dawId;
+        EXPECT_EQ (controller.programMutes(), c.lanes[1] == 2) << c.dawId;
 
         for (int a = 0; a < 3; ++a)
         {

@@ -294,18 +294,48 @@ TEST_F (TolvenFollowTest, WordsForTheDaw)
     auto session = makeSession();
     TolvenFollow follow (*session, options());
 
-    auto words = follow.dawWords();
-    EXPECT_TRUE (words.isLive);
-    EXPECT_EQ (words.dawName, "Live");
-    EXPECT_EQ (words.projectWord, "Set");
+    struct Case
+    {
+        const char* id;
+        const char* name;
+        const char* projectWord;
+        bool isLive;
+        bool namesByStrip;
+        bool programMutes; // with the mutes on, as they start
+    };
 
-    follow.useDaw ("none");
-    words = follow.dawWords();
-    EXPECT_FALSE (words.isLive);
-    EXPECT_EQ (words.dawName, "your DAW");
-    EXPECT_EQ (words.projectWord, "project");
-    EXPECT_FALSE (words.namesByStrip);
-    EXPECT_FALSE (words.programMutes);
+    // Logic Pro and Studio One mute the other armed tracks themselves; Cubase and Pro Tools do it
+    // through their own sides only, FL Studio once its script answers.
+    const Case cases[] = {
+        {"live", "Live", "Set", true, false, false},
+        {"logic", "Logic Pro", "project", false, true, true},
+        {"cubase", "Cubase", "project", false, true, false},
+        {"studio-one", "Studio Pro", "song", false, true, true},
+        {"pro-tools", "Pro Tools", "project", false, true, false},
+        {"mackie", "your DAW", "project", false, true, false},
+        {"fl-studio", "FL Studio", "project", false, true, false},
+        {"reaper", "REAPER", "project", false, false, false},
+        {"bitwig", "Bitwig Studio", "project", false, true, false},
+        {"none", "your DAW", "project", false, false, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        follow.useDaw (c.id);
+        const auto words = follow.dawWords();
+        EXPECT_EQ (words.isLive, c.isLive);
+        EXPECT_EQ (words.dawName, c.name);
+        EXPECT_EQ (words.projectWord, c.projectWord);
+        EXPECT_EQ (words.namesByStrip, c.namesByStrip);
+        EXPECT_EQ (words.programMutes, c.programMutes);
+    }
+
+    // Without its mutes Logic Pro leaves the other tracks alone.
+    session->setControllerMutesTracks ("logic", false);
+    follow.useDaw ("logic");
+    follow.applyControllerSettings();
+    EXPECT_FALSE (follow.dawWords().programMutes);
 }
 
 TEST_F (TolvenFollowTest, JoinWithAnd)

@@ -425,7 +425,9 @@ TEST_F (ArmedTracksTest, UpdateLanesKeepsThePlayingLanesAndForgetDropsAll)
     EXPECT_EQ (session->laneRows()[0].track.name, "Vocal");
 
     session->setReturnTracks ({{1, "Reverb"}});
+    ASSERT_NE (session->trackChains().findEntry (tracks[0].track), nullptr);
     session->forgetLanes();
+    EXPECT_EQ (session->trackChains().findEntry (tracks[0].track), nullptr) << "the old DAW's copies close at once";
     EXPECT_TRUE (session->laneRows().empty());
     EXPECT_TRUE (session->returnRows().empty());
     EXPECT_FALSE (session->isSelectedTrackKnown());

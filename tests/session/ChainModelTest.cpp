@@ -55,6 +55,71 @@ TEST_F (ChainModelTest, AnArmedTracksChainLoadsForRealPlaysItsSavedStateAndClose
     EXPECT_EQ (session->trackChains().findEntry (vocal.track), nullptr);
 }
 
+TEST_F (ChainModelTest, AChainFoundOnlyByTheTracksPlaceIsPlayedOnlyWhenTheListedDevicesAreInIt)
+{
+    make();
+    rig.arm (*session, {test::audioLane ("Dry")});
+    ASSERT_TRUE (waitUntilPlaying ("Dry"));
+    const auto dry = settledOutput().first;
+    ASSERT_GT (dry, 0.01f);
+
+    // The saved project has "Guitar" with Test Gain at the armed track's place.
+    readChain->name = "Guitar";
+    readChain->devices = {gainDevice (0.5f)};
+    *foundByPlaceAs = "Guitar";
+
+    struct Case
+    {
+        const char* name;
+        bool listed;
+        const char* device; // the one device the DAW lists
+        bool playsSavedChain;
+    };
+
+    const Case cases[] = {
+        {"Vocal A", true, "Echo Boy", false},
+        {"Vocal B", true, nullptr, true},
+        {"Vocal C", false, nullptr, true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto track = test::armedTrack (c.name);
+        track.devicesListed = c.listed;
+
+        if (c.listed)
+            track.devices = {{c.device != nullptr ? juce::String (c.device) : gain.name, "PluginDevice", 1, 0, {}}};
+
+        session->setArmedTracks ({track});
+        ASSERT_TRUE (waitUntilPlaying (c.name));
+        EXPECT_NEAR (settledOutput().first, c.playsSavedChain ? dry * 0.5f : dry, 1e-5f);
+
+        const auto* entry = session->trackChains().findEntry (track.track);
+        ASSERT_NE (entry, nullptr);
+        EXPECT_EQ (entry->dryReason, c.playsSavedChain ? juce::String()
+                                                       : "The saved Set has no track called " + juce::String (c.name) +
+                                                             " yet. Save the Set in Live to hear its plug-ins.");
+
+        if (c.playsSavedChain)
+            continue;
+
+        // The DAW lists what the saved chain holds now: the track reads its chain again and plays it.
+        track.devices = {{gain.name, "PluginDevice", 1, 0, {}}};
+        session->setArmedTracks ({track});
+        EXPECT_TRUE (test::runMessageLoopUntil (
+            [&]
+            {
+                const auto* again = session->trackChains().findEntry (track.track);
+                return again != nullptr && again->dryReason.isEmpty() && again->state == TrackChainEntry::loaded;
+            },
+            30000));
+        ASSERT_TRUE (waitUntilPlaying (c.name));
+        EXPECT_TRUE (
+            test::runMessageLoopUntil ([&] { return std::abs (settledOutput().first - dry * 0.5f) < 1e-5f; }, 30000));
+    }
+}
+
 TEST_F (ChainModelTest, APlugInTheLastRunCrashedInIsLeftOutAndItsRowLoadsNothing)
 {
     crashmemory::noteBuild ("1.1.0");
@@ -65,8 +130,7 @@ TEST_F (ChainModelTest, APlugInTheLastRunCrashedInIsLeftOutAndItsRowLoadsNothing
 
     make();
     const auto leftOut = rig.logLines().joinIntoString ("\n");
-    EXPECT_TRUE (leftOut.contains ("TOLVEN: the last run ended in Halverin Test Gain (" + key + "), "))
-        << leftOut;
+    EXPECT_TRUE (leftOut.contains ("TOLVEN: the last run ended in Halverin Test Gain (" + key + "), ")) << leftOut;
     EXPECT_TRUE (leftOut.contains (": left out until Try again")) << leftOut;
     ASSERT_TRUE (session->crashGuard().find (key).has_value());
 

@@ -209,8 +209,10 @@ TEST_F (ListedDevicesTest, AnAddedDeviceIsAskedForByItsNumberAmongTheListedDevic
     EXPECT_EQ (asked, expected);
     EXPECT_EQ (decisions()[decisions().size() - 1], "plays as the DAW lists it now, with Halverin Test Gain added at once");
 
-    // Two added copies of one name can't be told apart: they wait for the save.
+    // Two added copies of one name can't be told apart: they wait for the save. (Another DAW
+    // came in between: its copies closed, so the chain is loaded again.)
     session->forgetLanes();
+    loadSaved (savedOf ({stock}));
     list ({listed ("Halverin Test Gain", "Reverb"), listed ("Halverin Test Gain"), listed ("Halverin Test Gain")});
     EXPECT_EQ (asked, expected);
     EXPECT_TRUE (decisions()[decisions().size() - 1].startsWith ("a change of its plug-ins that can't be followed before the save ("));
@@ -340,6 +342,27 @@ TEST_F (ListedDevicesTest, TestGainAddedAfterTheSavePlaysAtOnceWithTheStateTheDa
     EXPECT_NEAR (wet, dry.first * 0.25f, 1e-6);
     EXPECT_GE (rig.linesContaining ("HALVERIN: Vocal: plays as the DAW lists it now, with Halverin Test Gain added at once"), 1)
         << rig.logLines().joinIntoString ("\n");
+}
+
+TEST_F (ListedDevicesTest, ADeviceAskedForIsAskedAgainWhenTheScriptRestartsOrTheTrackIsArmedAnew)
+{
+    const auto vocal = armWithListedGain();
+    using Asked = std::vector<std::pair<juce::String, int>>;
+    const std::pair<juce::String, int> gainAsked{"Halverin Test Gain", 0};
+    ASSERT_EQ (asked, Asked (1, gainAsked));
+
+    // Armed again with the same list: a lane of its own, so it is asked once more.
+    session->setArmedTracks ({});
+    session->setArmedTracks ({vocal});
+    EXPECT_EQ (asked, Asked (2, gainAsked));
+
+    // The same report again changes nothing.
+    session->setArmedTracks ({vocal});
+    EXPECT_EQ (asked.size(), 2u);
+
+    // The script started anew: every lane's told device is told again, once.
+    session->refreshLaneDevices();
+    EXPECT_EQ (asked, Asked (3, gainAsked));
 }
 
 TEST_F (ListedDevicesTest, ALoadedChainsVst2RowsNoteTheFormatInstalledHere)

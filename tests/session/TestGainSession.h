@@ -59,6 +59,9 @@ struct TestGainSession : ::testing::Test
     SessionRig rig;
     InstalledVst3Class gain;
     std::shared_ptr<TrackChain> readChain = std::make_shared<TrackChain>();
+    // The name the saved project gives the track it found at the armed track's place; empty when
+    // it found it by its name.
+    std::shared_ptr<juce::String> foundByPlaceAs = std::make_shared<juce::String>();
     std::unique_ptr<TolvenSession> session;
 
     void SetUp() override
@@ -93,10 +96,11 @@ struct TestGainSession : ::testing::Test
         abilities.tellsReturnTracks = true;
         session->setProjectContext (
             abilities,
-            [chain = readChain] (const TrackRef&)
+            [chain = readChain, foundAs = foundByPlaceAs] (const TrackRef&)
             {
                 ChainHandOver handOver;
                 handOver.chain = *chain;
+                handOver.projectTrackName = *foundAs;
                 return handOver;
             },
             "Live");

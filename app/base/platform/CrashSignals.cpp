@@ -7,6 +7,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <link.h>
+#include <pthread.h>
 #include <sys/uio.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -25,6 +26,33 @@ namespace
     alignas (16) char alternateStack[65536];
 
     constexpr std::uint64_t pageSize = 4096;
+
+    // The other threads' stacks. The program runs a few dozen threads at most; a thread that
+    // finds the pool used up runs on without one, as before.
+    constexpr int threadStackCount = 64;
+    alignas (16) char threadStacks[threadStackCount][sizeof (alternateStack)];
+    std::atomic<bool> threadStackTaken[threadStackCount] = {};
+    thread_local bool threadHasStack = false;
+    pthread_key_t threadStackKey{};
+    pthread_once_t threadStackKeyOnce = PTHREAD_ONCE_INIT;
+
+    // Runs as the thread ends: the stack is no longer the thread's before it goes back.
+    void giveThreadStackBack (void* value)
+    {
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        ::sigaltstack (&off, nullptr);
+
+        const auto slot = reinterpret_cast<std::intptr_t> (value) - 1;
+
+        if (slot >= 0 && slot < threadStackCount)
+            threadStackTaken[slot].store (false, std::memory_order_release);
+    }
+
+    void makeThreadStackKey()
+    {
+        ::pthread_key_create (&threadStackKey, giveThreadStackBack);
+    }
 
     void instructionAndStack (void* context, std::uint64_t& instruction, std::uint64_t& stack) noexcept
     {
@@ -99,6 +127,8 @@ bool installCrashSignals (CrashWriter writer)
     if (installed.exchange (true, std::memory_order_acq_rel))
         return true;
 
+    ::pthread_once (&threadStackKeyOnce, makeThreadStackKey);
+
     // Keep an alternate stack that someone else (a sanitizer, a debugger helper) set already.
     stack_t current{};
 
@@ -127,6 +157,38 @@ bool installCrashSignals (CrashWriter writer)
         all = ::sigaction (signal, &action, &previousActions[signal]) == 0 && all;
 
     return all;
+}
+
+void keepCrashStackOnThisThread() noexcept
+{
+    if (threadHasStack)
+        return;
+
+    threadHasStack = true;
+    ::pthread_once (&threadStackKeyOnce, makeThreadStackKey);
+
+    stack_t current{};
+
+    if (::sigaltstack (nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE) == 0)
+        return;
+
+    for (int slot = 0; slot < threadStackCount; ++slot)
+    {
+        if (threadStackTaken[slot].exchange (true, std::memory_order_acq_rel))
+            continue;
+
+        stack_t ours{};
+        ours.ss_sp = threadStacks[slot];
+        ours.ss_size = sizeof (threadStacks[slot]);
+
+        if (::sigaltstack (&ours, nullptr) != 0 ||
+            ::pthread_setspecific (threadStackKey, reinterpret_cast<void*> ((std::intptr_t)slot + 1)) != 0)
+        {
+            giveThreadStackBack (reinterpret_cast<void*> ((std::intptr_t)slot + 1));
+        }
+
+        return;
+    }
 }
 
 const char* crashCodeFor (int signal, int signalCode) noexcept

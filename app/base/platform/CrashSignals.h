@@ -26,6 +26,15 @@ using CrashWriter = void (*) (const CrashFacts& facts);
     dies of it. Installs once per process; true when the handlers are in place. Any thread. */
 bool installCrashSignals (CrashWriter writer);
 
+/** Gives the calling thread an alternate signal stack of its own, so that a thread that ran
+    out of stack (a plug-in recursing on the audio thread, a reader deep in a file) still leaves
+    its crash record. Call it at the start of every thread the program starts, and in every block
+    on a thread the program doesn't start (the audio device's): after a thread's first call it
+    only reads a thread-local flag. The stacks come from a fixed pool and go back to it when the
+    thread ends; a thread that has one already keeps it. Allocation-free and lock-free; any
+    thread. */
+void keepCrashStackOnThisThread() noexcept;
+
 /** The code the crash text records for a signal and its si_code (fixed table, docs/platform.md). */
 const char* crashCodeFor (int signal, int signalCode) noexcept;
 

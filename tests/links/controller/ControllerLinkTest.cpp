@@ -148,6 +148,32 @@ TEST_F (ControllerLink, TraceOpensWithTheUnitNames)
         "in  HALVERIN    F0 00 00 66 14 00 F7   Device Query (as Mackie Control)"));
 }
 
+TEST_F (ControllerLink, TheTraceTellsEachRecRdyLampThatGoesOnOrOffInLogicPro)
+{
+    test::TemporaryHome home;
+    home.dataFolder().createDirectory();
+    auto o = defaults (2);
+    o.midiTraceFile = home.dataFolder().getChildFile ("midi-trace.log");
+    make ("logic", o);
+    link->start();
+    dawSends (0, {{0x90, 0x00, 0x01}}); // strip 1 flashing
+    dawSends (1, {{0x90, 0x02, 0x01}}); // strip 3 of the second unit flashing
+    dawSends (0, {{0x90, 0x00, 0x01}}); // no change
+    dawSends (0, {{0x90, 0x00, 0x00}}); // strip 1 off
+    link.reset();
+
+    juce::StringArray lines;
+    for (const auto& line : juce::StringArray::fromLines (o.midiTraceFile.loadFileAsString()))
+        if (line.contains ("--  REC/RDY"))
+            lines.add (line.fromFirstOccurrenceOf ("--  ", false, false));
+
+    EXPECT_EQ (lines, juce::StringArray ({"REC/RDY strip 1 of HALVERIN flashes: armed in Logic Pro",
+                                          "REC/RDY strip 3 of HALVERIN 2 flashes: armed in Logic Pro",
+                                          "REC/RDY strip 1 of HALVERIN doesn't blink: not armed in Logic Pro (only "
+                                          "selected, or disarmed)"}))
+        << lines.joinIntoString ("\n");
+}
+
 TEST_F (ControllerLink, HelloRetriesForLogicPro)
 {
     make ("logic", defaults (1));
