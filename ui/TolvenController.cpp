@@ -71,6 +71,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
         loginState = theSetup.readLoginItem();
 
     chooseNewWindow();
+    connectMeter();
     chooseAccent();
     applyAppearance();
 
@@ -129,6 +130,7 @@ TolvenController::~TolvenController()
 {
     alive.end();
     statusItem.reset();
+    disconnectMeter();
     cancelPendingUpdate();
     session.onSessionChange = nullptr;
     follow.changeHook = nullptr;
@@ -182,6 +184,7 @@ void TolvenController::applyWindowSettings()
     face = std::make_unique<TolvenFace>();
     wireFace (*face, false);
     window->setFace (face.get());
+    makePanelFace();
 }
 
 void TolvenController::chooseNewWindow()
@@ -208,6 +211,7 @@ void TolvenController::chooseAccent()
     {
         shownAccent = "violet";
         face->setAccent (FaceAccent::violet);
+        panelFace->setAccent (FaceAccent::violet);
         return;
     }
 
@@ -220,6 +224,8 @@ void TolvenController::chooseAccent()
     shownAccent = accentNames[index];
     face->setAccent ((FaceAccent)index);
     face->setCustomAccentColour (customAccentColour());
+    panelFace->setAccent ((FaceAccent)index);
+    panelFace->setCustomAccentColour (customAccentColour());
 }
 
 void TolvenController::chooseAccentByIndex (int index)
@@ -232,9 +238,13 @@ void TolvenController::chooseAccentByIndex (int index)
         const auto colour = customAccentColour();
         settings.customAccent = "#" + colour.toDisplayString (false).toUpperCase();
         face->setCustomAccentColour (colour);
+        panelFace->setCustomAccentColour (colour);
     }
     if (known)
+    {
         face->setAccent ((FaceAccent)index);
+        panelFace->setAccent ((FaceAccent)index);
+    }
     colourStatusItem();
     saveWindowSettings();
 }
@@ -340,6 +350,7 @@ void TolvenController::refresh()
     extras.quitHeldTracks = quitReasons;
     extras.quitHeldDaw = quitHeldIn;
 
+    laneTaps.update (session.laneRows());
     facts = collectTolvenWindowFacts (session, follow, extras);
     lastRefreshMs = now();
 
@@ -389,7 +400,7 @@ void TolvenController::refresh()
 
     auto state = faceStatusRows (facts, texts);
     state.tunerInStrip = settings.stripTuner;
-    face->showState (std::move (state));
+    showBothFaces (std::move (state));
     face->setSettingRows (settingsPageRows (rows, &settingsFacts));
 
     if (window != nullptr && window->hasHost())
