@@ -19,6 +19,7 @@
 #include "ui/texts/WindowFactsCollect.h"
 #include "ui/texts/WindowTextsBuild.h"
 #include "ui/widgets/StatusMenu.h"
+#include "ui/widgets/TolvenColourPicker.h"
 #include "ui/words/MakerAddresses.h"
 #include "ui/words/SettingsPageRows.h"
 #include "updates/ManifestRequest.h"
@@ -252,6 +253,8 @@ void TolvenController::chooseAccentByIndex (int index)
 void TolvenController::applyAppearance()
 {
     const auto look = appearanceOf (settings.look, settings.background);
+    // The faces draw on the custom background in force; dark or light drops it.
+    applyCustomBackground (look.background, look.kind == StoredLook::Kind::custom);
     setAppearanceOverride (appearanceOverrideOf (look));
 
     // Every other look paints the look and feel's background, which follows the theme.

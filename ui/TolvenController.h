@@ -34,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace quorlin::tolven
 {
@@ -43,6 +44,7 @@ class TolvenFollow;
 
 namespace quorlin::tolven::ui
 {
+class TolvenColourPicker;
 class TolvenEditorWindows;
 
 /** Builds the window from the model, carries out the user's actions and decides whether the
@@ -223,6 +225,10 @@ public:
     /** The text the follower's link last told, kept 8 s. */
     const juce::String& linkInfo() const noexcept { return linkInfoText; }
     bool quitPending() const noexcept { return !quitReasons.isEmpty(); }
+    /** The colour picker once made; none before the first pick. */
+    TolvenColourPicker* colourPickerMade() const noexcept { return colourPicker.get(); }
+    /** Closes the colour picker; the face's focused zone holds the screen reader's focus again. */
+    void closeColourPicker();
 
     /** The user closed the window at the end of the last run (or in this one). */
     bool windowClosedByUser() const noexcept { return windowClosedFlag; }
@@ -336,6 +342,11 @@ private:
     double scaleDragTo();
     void endScaleDrag();
     void showStepPicture (const SetUpStep& step);
+    // The look and the colour picker (ControllerColours.cpp).
+    void useCustomLook();
+    juce::Rectangle<float> backgroundRowArea() const;
+    void openColourPicker (TolvenFace::ColourTarget target, juce::Rectangle<float> anchor);
+    void applyColourChoice (TolvenFace::ColourTarget target, juce::Colour colour, bool final);
     void onSource (FaceSource source);
     void onSourceStep (int step);
     juce::String currentPreset() const;
@@ -385,6 +396,8 @@ private:
     int scaleDragKind = 0;
     double scaleDragStart = 1.0;
     juce::Point<double> scaleDragFrom;
+    std::unique_ptr<TolvenColourPicker> colourPicker;
+    std::optional<TolvenFace::ColourTarget> colourPickTarget;
     std::unique_ptr<ControllerWindow> window;
     std::unique_ptr<quorlin::platform::TolvenStatusItem> statusItem;
 

@@ -82,12 +82,17 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     wired.onWide = [this] (bool wide) { setWindowShape (wide); };
     wired.onAppearance = [this] (Appearance look)
     {
+        if (colourPickTarget == TolvenFace::ColourTarget::background)
+            closeColourPicker();
         settings.look = look == Appearance::light ? "light" : "dark";
         applyAppearance();
         saveWindowSettings();
         refresh();
     };
     wired.onAccent = [this] (FaceAccent accent) { chooseAccentByIndex ((int)accent); };
+    wired.onCustomLook = [this] { useCustomLook(); };
+    wired.onPickColour = [this] (TolvenFace::ColourTarget target, juce::Rectangle<float> area)
+    { openColourPicker (target, area); };
     wired.onSizeChanged = [this]
     {
         if (window->hasHost())
