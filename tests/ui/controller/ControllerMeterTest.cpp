@@ -6,6 +6,7 @@
 #include "tests/session/SessionRig.h"
 #include "tests/support/ManualFrameClock.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/ui/controller/ScreenGrab.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,11 @@ struct ControllerMeterTest : ::testing::Test
     std::unique_ptr<TolvenFollow> follow;
     std::unique_ptr<ui::TolvenController> controller;
 
-    void start()
+    void start (const juce::String& windowSettings = {})
     {
+        if (windowSettings.isNotEmpty())
+            rig.folder.getChildFile ("tolven-window.json").replaceWithText (windowSettings);
+
         SimulatedDeviceType::Interface duo;
         duo.name = "Duo";
         duo.inputs = 2;
@@ -82,25 +86,41 @@ struct ControllerMeterTest : ::testing::Test
             30000);
     }
 
-    /** How many pixels of the meter's bar show the meter's fill colour, read from the face as it paints. */
-    int meterPixelsLit()
+    /** The meter's bar on the face, in the face's own coordinates. */
+    juce::Rectangle<int> meterBar()
     {
-        auto& face = controller->windowFace();
-        const auto k = face.ringMetrics();
-        const auto bar = juce::Rectangle<float> (k.meterX, k.barTop, 6.0f, 132.0f).getSmallestIntegerContainer();
-        const auto image = face.createComponentSnapshot (bar, false, 1.0f);
-        const auto ink = face.faceColours().ink;
+        const auto k = controller->windowFace().ringMetrics();
+        return juce::Rectangle<float> (k.meterX, k.barTop, 6.0f, 132.0f).getSmallestIntegerContainer();
+    }
+
+    /** How many pixels down the middle of the bar's picture show the meter's fill colour. */
+    int litPixels (const juce::Image& image)
+    {
+        const auto ink = controller->windowFace().faceColours().ink;
         int lit = 0;
         for (int y = 0; y < image.getHeight(); ++y)
         {
             const auto pixel = image.getPixelAt (image.getWidth() / 2, y);
-            lit += std::abs (pixel.getRed() - ink.getRed()) + std::abs (pixel.getGreen() - ink.getGreen()) +
-                               std::abs (pixel.getBlue() - ink.getBlue()) <
-                           24
-                       ? 1
-                       : 0;
+            const int off = std::abs (pixel.getRed() - ink.getRed()) + std::abs (pixel.getGreen() - ink.getGreen()) +
+                            std::abs (pixel.getBlue() - ink.getBlue());
+            lit += off < 24 ? 1 : 0;
         }
         return lit;
+    }
+
+    /** The bar as the face paints it. */
+    int meterPixelsLit()
+    {
+        return litPixels (controller->windowFace().createComponentSnapshot (meterBar(), false, 1.0f));
+    }
+
+    /** The bar as the screen shows it, once the window has painted. */
+    int meterPixelsOnScreen()
+    {
+        auto& face = controller->windowFace();
+        test::runMessageLoopFor (100);
+        const auto onScreen = face.localAreaToGlobal (meterBar());
+        return litPixels (test::grabScreenArea (onScreen));
     }
 };
 } // namespace
@@ -160,4 +180,30 @@ TEST_F (ControllerMeterTest, ThePresetsReachTheWindowFactsInTheLibrarysOrder)
     ASSERT_EQ (list.size(), 2u);
     EXPECT_EQ (list[0], std::make_pair (first, juce::String ("Vocal")));
     EXPECT_EQ (list[1], std::make_pair (second, juce::String ("Djent")));
+}
+
+TEST_F (ControllerMeterTest, OnScreenTheWindowsMeterBarRisesWithTheInput)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    // Kept on top, so that other tests' windows on the shared display stay beneath it.
+    start ("{\"keepOnTop\": true, \"windowShape\": \"narrow\"}");
+    auto& face = controller->windowFace();
+    controller->showWindow (true);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            clockMs += 10.0;
+            return controller->windowVisible() && face.isShowing() && face.shownState().playing;
+        },
+        30000));
+    EXPECT_LE (meterPixelsOnScreen(), 1) << "nothing read yet";
+
+    ASSERT_TRUE (framesUntil ([&] { return std::abs (face.levelMotion().levelDb + 20.0f) < 0.5f; }))
+        << face.levelMotion().levelDb;
+    const int expected = ui::TolvenFace::meterHeight (-20.0f);
+    int lit = 0;
+    EXPECT_TRUE (framesUntil ([&] { return std::abs ((lit = meterPixelsOnScreen()) - expected) <= 3; }))
+        << lit << " lit, " << expected << " expected";
 }
