@@ -74,6 +74,7 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
         return;
 
     wired.onStrip = [this] (bool strip) { foldToStrip (strip); };
+    wired.onOpenDropdown = [this] (juce::Rectangle<float>) { toggleChainDropdown (true); };
     wired.onWide = [this] (bool wide) { setWindowShape (wide); };
     wired.onAppearance = [this] (Appearance look)
     {

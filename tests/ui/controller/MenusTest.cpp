@@ -355,3 +355,73 @@ TEST_F (MenusTest, ThePluginChoiceOpensSearchableAtTheFiredRowAndReportsTheCalle
     EXPECT_NE (dropdown.getParentComponent(), controller->searchChoicesWindow());
     EXPECT_NE (dropdown.getParentComponent(), nullptr);
 }
+
+TEST_F (MenusTest, TheChainDropdownOpensOnlyFromTheStripAndTheClosingClickDoesNotReopenIt)
+{
+    controller->toggleChainDropdown (true);
+    EXPECT_FALSE (controller->chainDropdownOpen()) << "the unfolded window has no drop-down";
+
+    controller->foldToStrip (true);
+    controller->toggleChainDropdown (true);
+    ASSERT_TRUE (controller->chainDropdownOpen());
+    auto* host = static_cast<RecordingHost*> (controller->chainDropdownHost());
+    EXPECT_TRUE (host->keepOnTop);
+    EXPECT_TRUE (host->visible);
+    EXPECT_TRUE (controller->chainPanelFace().isPanelMode());
+
+    // A press outside on the chain zone closes it; that click's toggle only ends the close.
+    host->callbacks.onClickOutside();
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->chainDropdownOpen(); }, 1000));
+    controller->toggleChainDropdown (true);
+    EXPECT_FALSE (controller->chainDropdownOpen());
+    controller->toggleChainDropdown (true);
+    EXPECT_TRUE (controller->chainDropdownOpen()) << "the next click opens it";
+    controller->toggleChainDropdown (true);
+    EXPECT_FALSE (controller->chainDropdownOpen()) << "a click while it is open closes it";
+
+    // Unfolding closes it.
+    controller->toggleChainDropdown (true);
+    ASSERT_TRUE (controller->chainDropdownOpen());
+    controller->foldToStrip (false);
+    EXPECT_FALSE (controller->chainDropdownOpen());
+}
+
+TEST_F (MenusTest, AChoiceFromTheDropdownKeepsItOpenAndGoesWithIt)
+{
+    controller->foldToStrip (true);
+    auto* main = static_cast<RecordingHost*> (controller->mainWindow().nativeHost());
+    main->moveTo (500.0, 300.0);
+    controller->openChainDropdown();
+    auto* panel = static_cast<RecordingHost*> (controller->chainDropdownHost());
+    ASSERT_NE (panel, nullptr);
+
+    // Under the strip, its right edge on the strip's; placeAt puts it above at the screen's end.
+    const auto scale = controller->mainWindow().scaleInForce();
+    EXPECT_NEAR (panel->y, 300.0 + std::round (50.0 * scale) + 4.0, 0.01);
+    EXPECT_NEAR (panel->x, 500.0 + std::round ((controller->windowFace().getWidth() - 404) * scale), 0.01);
+
+    // A row menu of the panel face stands over the panel, across its width.
+    controller->showMenu ({item ("Replace…", 1), item ("Remove", 2)}, {}, record(),
+                          ui::TolvenController::PromptAnchor{{10.0f, 120.0f, 200.0f, 36.0f}, true});
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->choicesOpen(); }, 1000));
+    ASSERT_TRUE (controller->openChoicesAnchor().has_value());
+    EXPECT_TRUE (controller->openChoicesAnchor()->inSecondFace);
+    EXPECT_EQ (controller->openChoicesAnchor()->area.getWidth(), 404.0f);
+    EXPECT_GE (popupHost()->y, panel->y + 120.0 * scale + 36.0 * scale - 1.0);
+
+    // A press outside the panel while the choice is open leaves the panel; the choice goes by
+    // its own rule.
+    panel->callbacks.onClickOutside();
+    popupHost()->callbacks.onClickOutside();
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->choicesOpen(); }, 1000));
+    test::runMessageLoopFor (50);
+    EXPECT_TRUE (controller->chainDropdownOpen());
+
+    // Closing the panel closes a choice opened from it.
+    controller->showMenu ({item ("Remove", 2)}, {}, record(),
+                          ui::TolvenController::PromptAnchor{{10.0f, 200.0f, 200.0f, 36.0f}, true});
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->choicesOpen(); }, 1000));
+    controller->closeChainDropdown();
+    EXPECT_FALSE (controller->choicesOpen());
+    EXPECT_TRUE (chosen.empty());
+}
