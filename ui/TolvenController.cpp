@@ -666,6 +666,8 @@ void TolvenController::foldToStrip (bool strip)
         cancelQuitBecause ("the window folded to the strip");
 
     window->setStrip (strip);
+    if (!strip)
+        closeChainDropdown();
     saveWindowSettings();
     refresh();
 }

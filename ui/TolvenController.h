@@ -359,6 +359,16 @@ public:
     SearchChoicesWindow* searchChoicesWindow() const noexcept { return searchWindow.get(); }
     std::optional<PromptAnchor> openChoicesAnchor() const noexcept { return choicesAnchor; }
 
+    /** The chain drop-down under the folded strip: the face's chain zone toggles it; the click
+        that closed it by a press outside only ends that close. */
+    void openChainDropdown();
+    void closeChainDropdown();
+    void toggleChainDropdown (bool fromFace);
+    bool chainDropdownOpen() const noexcept;
+    quorlin::platform::TolvenWindowHost* chainDropdownHost() const noexcept { return dropDownHost.get(); }
+    /** The face the drop-down shows, in its panel mode; made at the first use. */
+    TolvenFace& chainPanelFace();
+
 private:
     void handleAsyncUpdate() override;
     void completeFacts (TolvenWindowFacts& windowFacts);
@@ -526,6 +536,7 @@ private:
     juce::Rectangle<double> placeChoices (PromptAnchor anchor, int& contentWidth, int& contentHeight);
     void refitChoices();
     void noteChoicesClosed();
+    void watchWindowPresses();
     std::function<void (int)> deliverChoice (std::function<void (int)> callback);
     quorlin::platform::TolvenWindowHost* hostOfFace (bool secondFace) const;
     TolvenFace* faceOf (bool secondFace) const;
@@ -541,6 +552,14 @@ private:
     std::unique_ptr<quorlin::platform::TolvenWindowHost> choicesHost;
     std::unique_ptr<SearchChoicesWindow> searchWindow;
     std::unique_ptr<juce::MouseListener> windowPresses;
+    // The chain drop-down: its face, the holder in its window, and its window while open.
+    void placeChainPanel();
+    std::unique_ptr<TolvenFace> dropDownFace;
+    std::unique_ptr<juce::Component> dropDownHolder;
+    std::unique_ptr<quorlin::platform::TolvenWindowHost> dropDownHost;
+    bool dropDownClosedJustNow = false, focusMovedIn = false;
+    juce::uint32 dropDownClosedAt = 0;
+    juce::Point<int> dropDownClosedPoint;
 
     // The updater, none before startUpdates; each waits for its thread when deleted.
     std::unique_ptr<updates::UpdateChecker> updateChecker;

@@ -289,8 +289,7 @@ void TolvenController::openChoices (std::vector<quorlin::platform::TolvenMenuIte
     if (suppressed || items.empty() || host == nullptr || !host->isVisible() || anchorFace == nullptr)
         return;
 
-    if (windowPresses == nullptr && face != nullptr)
-        windowPresses = std::make_unique<PressWatch> (*face, [this] (juce::Point<int> at) { notePressInWindow (at); });
+    watchWindowPresses();
 
     dropdown.setColours (face->faceColours());
     dropdown.setItems (std::move (items), anchor.area.getWidth());
@@ -504,15 +503,24 @@ void TolvenController::noteChoicesClosed()
         });
 }
 
+void TolvenController::watchWindowPresses()
+{
+    if (windowPresses == nullptr && face != nullptr)
+        windowPresses = std::make_unique<PressWatch> (*face, [this] (juce::Point<int> at) { notePressInWindow (at); });
+}
+
 void TolvenController::notePressInWindow (juce::Point<int> screenPoint)
 {
     // On X11 the press outside may be told before the window sees that same press: one where
     // the pointer was at the close, right after it, is the closing press itself.
-    const auto sinceClose = (juce::uint32) (juce::Time::getMillisecondCounter() - lastClosedAt);
-    const bool closingPress = lastClosedAnchor.has_value() && sinceClose < closingPressMs &&
-                              screenPoint.getDistanceFrom (lastClosedPoint) <= 4;
-    if (!choicesOpen() && !closingPress)
+    const auto now = juce::Time::getMillisecondCounter();
+    const auto isClosingPress = [&] (juce::uint32 closedAt, juce::Point<int> closedPoint)
+    { return (juce::uint32) (now - closedAt) < closingPressMs && screenPoint.getDistanceFrom (closedPoint) <= 4; };
+
+    if (!choicesOpen() && !(lastClosedAnchor.has_value() && isClosingPress (lastClosedAt, lastClosedPoint)))
         lastClosedAnchor.reset();
+    if (dropDownClosedJustNow && !isClosingPress (dropDownClosedAt, dropDownClosedPoint))
+        dropDownClosedJustNow = false;
 }
 
 void TolvenController::closePopups()
@@ -612,13 +620,13 @@ bool TolvenController::pluginChoices (const std::vector<TolvenDropdown::Search::
 quorlin::platform::TolvenWindowHost* TolvenController::hostOfFace (bool secondFace) const
 {
     if (secondFace)
-        return nullptr;
+        return dropDownHost.get();
     return window != nullptr ? window->nativeHost() : nullptr;
 }
 
 TolvenFace* TolvenController::faceOf (bool secondFace) const
 {
-    return secondFace ? nullptr : face.get();
+    return secondFace ? dropDownFace.get() : face.get();
 }
 
 std::unique_ptr<quorlin::platform::TolvenWindowHost>

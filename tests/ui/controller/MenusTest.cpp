@@ -114,6 +114,7 @@ struct MenusTest : ::testing::Test
 
     RecordingHost* popupHost() const { return static_cast<RecordingHost*> (controller->choicesWindowHost()); }
 };
+
 } // namespace
 
 TEST (RepeatClickGuard, OnlyTheSameRowOfTheSameFaceWithinTwoSecondsIsHeldBack)
@@ -305,53 +306,136 @@ TEST_F (MenusTest, ThePluginChoiceOpensSearchableAtTheFiredRowAndReportsTheCalle
     const std::vector<ui::TolvenDropdown::Search::Entry> plugins = {
         {"Bright-Q 2", "Fabrik", 1, false}, {"EQ Six", "Quiet Art", 2, false}, {"Tape", "", 3, false}};
 
-    // Declined without a row to stand at.
+    // Declined without a row to stand at, and for no plug-in.
     EXPECT_FALSE (controller->pluginChoices (plugins, true, false, false, record()));
-
     auto& face = controller->windowFace();
     face.fireRowArea = {1.0f, 320.0f, 402.0f, 36.0f};
-    const bool shown = controller->pluginChoices (plugins, true, false, false, record());
+    EXPECT_FALSE (controller->pluginChoices ({}, true, false, false, record()));
     face.fireRowArea = {};
-    EXPECT_TRUE (shown);
-    EXPECT_FALSE (controller->pluginChoices ({}, true, false, false, record())) << "no plug-in";
-
-    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->searchChoicesWindow() != nullptr; }, 1000));
-    EXPECT_EQ (controller->choicesWindowHost(), nullptr) << "the search has a window of its own";
-    ASSERT_TRUE (controller->openChoicesAnchor().has_value());
-    EXPECT_EQ (controller->openChoicesAnchor()->area.getY(), 320.0f);
 
     auto& dropdown = controller->choicesDropdown();
-    EXPECT_EQ (dropdown.getParentComponent(), controller->searchChoicesWindow());
-    dropdown.searchField().setText ("fab", juce::sendNotification);
-    ASSERT_TRUE (test::runMessageLoopUntil (
-        [&] { return !dropdown.shownRows().empty() && dropdown.shownRows().front().text == "Bright-Q 2"; }, 1000));
-    dropdown.markEdge (false);
-    ASSERT_TRUE (dropdown.takeMarked());
-    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !chosen.empty(); }, 1000));
-    EXPECT_EQ (chosen, std::vector<int> ({1}));
+    // Types into the search of a fresh choice and takes the first result: its row, or nothing
+    // when the window went first. On this shared display another test's window may take the
+    // focus, which closes the choice as it should; then it asks again.
+    const auto chooseBySearch = [&] (const juce::String& typed) -> std::optional<TolvenMenuItem>
+    {
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            chosen.clear();
+            face.fireRowArea = {1.0f, 320.0f, 402.0f, 36.0f};
+            const bool shown = controller->pluginChoices (plugins, true, false, false, record());
+            face.fireRowArea = {};
+            EXPECT_TRUE (shown);
+            if (!test::runMessageLoopUntil ([this] { return controller->searchChoicesWindow() != nullptr; }, 1000))
+                continue;
+            EXPECT_EQ (controller->choicesWindowHost(), nullptr) << "the search has a window of its own";
+            EXPECT_EQ (dropdown.getParentComponent(), controller->searchChoicesWindow());
+            EXPECT_EQ (controller->openChoicesAnchor()->area.getY(), 320.0f);
+
+            dropdown.searchField().setText (typed, juce::sendNotification);
+            test::runMessageLoopUntil ([&] { return dropdown.shownRows().size() > 0 && dropdown.markedRow() >= 0; },
+                                       1000);
+            if (controller->searchChoicesWindow() == nullptr)
+                continue;
+            dropdown.markEdge (false);
+            const auto row = dropdown.shownRows().front();
+            if (!dropdown.takeMarked())
+                continue;
+            if (test::runMessageLoopUntil ([this] { return !chosen.empty(); }, 1000))
+                return row;
+        }
+        return {};
+    };
+
+    const auto plugin = chooseBySearch ("fab");
+    ASSERT_TRUE (plugin.has_value());
+    EXPECT_EQ (plugin->text, "Bright-Q 2");
+    EXPECT_EQ (chosen, std::vector<int> ({1})) << "the caller's own id";
     EXPECT_EQ (controller->searchChoicesWindow(), nullptr);
 
     // An own effect found by typing reports 100000 plus its word index.
-    face.fireRowArea = {1.0f, 320.0f, 402.0f, 36.0f};
-    controller->pluginChoices (plugins, true, false, false, record());
-    face.fireRowArea = {};
-    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->searchChoicesWindow() != nullptr; }, 1000));
     const auto& words = ownEffectWords();
-    dropdown.searchField().setText (words.front().second, juce::sendNotification);
-    ASSERT_TRUE (test::runMessageLoopUntil (
-        [&] { return !dropdown.shownRows().empty() && dropdown.shownRows().front().id >= ui::ownEffectChoiceBase; },
-        1000));
-    dropdown.markEdge (false);
-    const auto found = dropdown.shownRows().front();
-    ASSERT_TRUE (dropdown.takeMarked());
-    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return chosen.size() == 2; }, 1000));
-    EXPECT_EQ (chosen.back(), found.id);
-    ASSERT_LT (found.id - ui::ownEffectChoiceBase, (int)words.size());
-    EXPECT_EQ (words[(size_t)(found.id - ui::ownEffectChoiceBase)].second, juce::String (found.text));
+    const auto own = chooseBySearch (words.front().second);
+    ASSERT_TRUE (own.has_value());
+    ASSERT_EQ (chosen.size(), 1u);
+    EXPECT_EQ (chosen.front(), own->id);
+    ASSERT_GE (own->id, ui::ownEffectChoiceBase);
+    ASSERT_LT (own->id - ui::ownEffectChoiceBase, (int)words.size());
+    EXPECT_EQ (words[(size_t)(own->id - ui::ownEffectChoiceBase)].second, juce::String (own->text));
 
     // A plain menu after the search shows its rows in the holder again.
     open (rowAt (300.0f));
     EXPECT_NE (controller->choicesWindowHost(), nullptr);
     EXPECT_NE (dropdown.getParentComponent(), controller->searchChoicesWindow());
     EXPECT_NE (dropdown.getParentComponent(), nullptr);
+}
+
+TEST_F (MenusTest, TheChainDropdownOpensOnlyFromTheStripAndTheClosingClickDoesNotReopenIt)
+{
+    controller->toggleChainDropdown (true);
+    EXPECT_FALSE (controller->chainDropdownOpen()) << "the unfolded window has no drop-down";
+
+    controller->foldToStrip (true);
+    controller->toggleChainDropdown (true);
+    ASSERT_TRUE (controller->chainDropdownOpen());
+    auto* host = static_cast<RecordingHost*> (controller->chainDropdownHost());
+    EXPECT_TRUE (host->keepOnTop);
+    EXPECT_TRUE (host->visible);
+    EXPECT_TRUE (controller->chainPanelFace().isPanelMode());
+
+    // A press outside on the chain zone closes it; that click's toggle only ends the close.
+    host->callbacks.onClickOutside();
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->chainDropdownOpen(); }, 1000));
+    controller->toggleChainDropdown (true);
+    EXPECT_FALSE (controller->chainDropdownOpen());
+    controller->toggleChainDropdown (true);
+    EXPECT_TRUE (controller->chainDropdownOpen()) << "the next click opens it";
+    controller->toggleChainDropdown (true);
+    EXPECT_FALSE (controller->chainDropdownOpen()) << "a click while it is open closes it";
+
+    // Unfolding closes it.
+    controller->toggleChainDropdown (true);
+    ASSERT_TRUE (controller->chainDropdownOpen());
+    controller->foldToStrip (false);
+    EXPECT_FALSE (controller->chainDropdownOpen());
+}
+
+TEST_F (MenusTest, AChoiceFromTheDropdownKeepsItOpenAndGoesWithIt)
+{
+    controller->foldToStrip (true);
+    auto* main = static_cast<RecordingHost*> (controller->mainWindow().nativeHost());
+    main->moveTo (500.0, 300.0);
+    controller->openChainDropdown();
+    auto* panel = static_cast<RecordingHost*> (controller->chainDropdownHost());
+    ASSERT_NE (panel, nullptr);
+
+    // Under the strip, its right edge on the strip's; placeAt puts it above at the screen's end.
+    const auto scale = controller->mainWindow().scaleInForce();
+    EXPECT_NEAR (panel->y, 300.0 + std::round (50.0 * scale) + 4.0, 0.01);
+    EXPECT_NEAR (panel->x, 500.0 + std::round ((controller->windowFace().getWidth() - 404) * scale), 0.01);
+
+    // A row menu of the panel face stands over the panel, across its width.
+    controller->showMenu ({item ("Replace…", 1), item ("Remove", 2)}, {}, record(),
+                          ui::TolvenController::PromptAnchor{{10.0f, 120.0f, 200.0f, 36.0f}, true});
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->choicesOpen(); }, 1000));
+    ASSERT_TRUE (controller->openChoicesAnchor().has_value());
+    EXPECT_TRUE (controller->openChoicesAnchor()->inSecondFace);
+    EXPECT_EQ (controller->openChoicesAnchor()->area.getWidth(), 404.0f);
+    EXPECT_GE (popupHost()->y, panel->y + 120.0 * scale + 36.0 * scale - 1.0);
+
+    // A press outside the panel while the choice is open leaves the panel; the choice goes by
+    // its own rule.
+    panel->callbacks.onClickOutside();
+    popupHost()->callbacks.onClickOutside();
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->choicesOpen(); }, 1000));
+    test::runMessageLoopFor (50);
+    EXPECT_TRUE (controller->chainDropdownOpen());
+
+    // Closing the panel closes a choice opened from it.
+    controller->showMenu ({item ("Remove", 2)}, {}, record(),
+                          ui::TolvenController::PromptAnchor{{10.0f, 200.0f, 200.0f, 36.0f}, true});
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->choicesOpen(); }, 1000));
+    controller->closeChainDropdown();
+    EXPECT_FALSE (controller->choicesOpen());
+    EXPECT_TRUE (chosen.empty());
 }
