@@ -391,6 +391,7 @@ void TolvenController::refresh()
     state.tunerInStrip = settings.stripTuner;
     face->showState (std::move (state));
     face->setSettingRows (settingsPageRows (rows, &settingsFacts));
+    showOpenPage();
 
     if (window != nullptr && window->hasHost())
         window->fitToScreen();
