@@ -396,6 +396,8 @@ void TolvenController::refresh()
         window->fitToScreen();
 
     updateStatusItem();
+    notifyUpdateReady();
+    watchMicrophone();
 }
 
 void TolvenController::lookAtLiveScript()
@@ -539,6 +541,10 @@ void TolvenController::updatesChanged()
                 if (token)
                     installUpdate();
             });
+    else
+        notifyUpdateReady();
+
+    triggerAsyncUpdate();
 }
 
 bool TolvenController::anyTrackPlaying() const
@@ -556,6 +562,7 @@ void TolvenController::installUpdate()
     {
         updateHeldForPlaying = true;
         updateStatusShown.lanePlaying = true;
+        refresh();
         return;
     }
 
@@ -709,6 +716,7 @@ void TolvenController::openSettings()
     showWindow (true);
     settingsPageOpen = true;
     face->setSettingsOpen (true);
+    scanDevicesAfterFirstFrame();
 }
 
 void TolvenController::openWithDaw()
@@ -802,8 +810,10 @@ void TolvenController::controllerCommand (int command)
         if (!anyTrackPlaying())
             installUpdate();
         break;
+    case updateDetailsCommand:
+        showUpdateDetails();
+        break;
     default:
-        // 0, 10 (the update's details belong to the update page) and anything unknown.
         break;
     }
 }
