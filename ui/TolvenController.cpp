@@ -411,6 +411,8 @@ void TolvenController::refresh()
         window->fitToScreen();
 
     updateStatusItem();
+    notifyUpdateReady();
+    watchMicrophone();
 }
 
 void TolvenController::lookAtLiveScript()
@@ -554,6 +556,10 @@ void TolvenController::updatesChanged()
                 if (token)
                     installUpdate();
             });
+    else
+        notifyUpdateReady();
+
+    triggerAsyncUpdate();
 }
 
 bool TolvenController::anyTrackPlaying() const
@@ -571,6 +577,7 @@ void TolvenController::installUpdate()
     {
         updateHeldForPlaying = true;
         updateStatusShown.lanePlaying = true;
+        refresh();
         return;
     }
 
@@ -730,6 +737,7 @@ void TolvenController::openSettings()
     showWindow (true);
     settingsPageOpen = true;
     face->setSettingsOpen (true);
+    scanDevicesAfterFirstFrame();
 }
 
 void TolvenController::openWithDaw()
@@ -823,8 +831,10 @@ void TolvenController::controllerCommand (int command)
         if (!anyTrackPlaying())
             installUpdate();
         break;
+    case updateDetailsCommand:
+        showUpdateDetails();
+        break;
     default:
-        // 0, 10 (the update's details belong to the update page) and anything unknown.
         break;
     }
 }
