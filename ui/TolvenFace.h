@@ -17,6 +17,7 @@
 #include "ui/face/HintLine.h"
 #include "ui/face/LevelMotion.h"
 #include "ui/face/NoticeCard.h"
+#include "ui/face/PageHeader.h"
 #include "ui/face/SetupWalk.h"
 #include "ui/motion/Tween.h"
 #include "ui/texts/Notices.h"
@@ -475,6 +476,11 @@ private:
     float pressAmount (std::uint32_t kind) const noexcept;
     void drawSettingsPage (juce::Graphics&) {}
     void drawWalkSteps (juce::Graphics& g);
+    /** The open page's bar: back, title, explainer button, count and arrows (TolvenFacePageHeader.cpp). */
+    void drawPageHeader (juce::Graphics& g, const juce::String& title);
+    PageHeaderFit pageFit() const;
+    /** The explainer button after the open effect page's title, when the bar has room; else empty. */
+    juce::Rectangle<float> pageExplainerIcon() const;
     WalkPlan walkPlan() const;
     bool walkHeadingShown() const;
     void layoutWalk();
