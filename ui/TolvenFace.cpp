@@ -1569,6 +1569,11 @@ void TolvenFace::layoutAccessibleZones()
             descriptors.push_back (d);
         }
 
+    // The ring's reading, where the ring shows.
+    if (!panelMode && !strip && !settingsOpen && !page && !walkReplacesRing())
+        if (auto ring = textDescriptor ("ring", ringSpokenValueWithClip(), ringMetrics().ringBox, false, offset))
+            descriptors.push_back (*ring);
+
     ReadingOrder order;
     order.wideLayout = wide && !panelMode && !strip;
     order.columnX = m.columnX;

@@ -366,6 +366,11 @@ public:
     /** A layer spy for tests: each paint layer's name as it is drawn. */
     std::function<void (const char*)> paintSpy;
 
+    /** The ring's reading as one sentence, without and with the clip words; the second names the
+        ring's stand-in (TolvenFaceSpoken.cpp). */
+    juce::String ringSpokenValue() const;
+    juce::String ringSpokenValueWithClip() const;
+
     // The set-up walk (TolvenFaceWalk.cpp).
     /** One entry per set-up step: its key (or id), title, done flag and whether it has pictures. */
     std::vector<DawStepItem> walkEntries() const;
