@@ -19,6 +19,7 @@
 #include "ui/face/LevelMotion.h"
 #include "ui/face/NearClipWords.h"
 #include "ui/face/NoticeCard.h"
+#include "ui/face/PageHeader.h"
 #include "ui/face/SettingsPage.h"
 #include "ui/face/SetupWalk.h"
 #include "ui/motion/Tween.h"
@@ -403,6 +404,11 @@ public:
     /** A layer spy for tests: each paint layer's name as it is drawn. */
     std::function<void (const char*)> paintSpy;
 
+    /** The ring's reading as one sentence, without and with the clip words; the second names the
+        ring's stand-in (TolvenFaceSpoken.cpp). */
+    juce::String ringSpokenValue() const;
+    juce::String ringSpokenValueWithClip() const;
+
     // The set-up walk (TolvenFaceWalk.cpp).
     /** One entry per set-up step: its key (or id), title, done flag and whether it has pictures. */
     std::vector<DawStepItem> walkEntries() const;
@@ -512,6 +518,11 @@ private:
     float hoverAmount (std::uint32_t kind) const noexcept;
     float pressAmount (std::uint32_t kind) const noexcept;
     void drawWalkSteps (juce::Graphics& g);
+    /** The open page's bar: back, title, explainer button, count and arrows (TolvenFacePageHeader.cpp). */
+    void drawPageHeader (juce::Graphics& g, const juce::String& title);
+    PageHeaderFit pageFit() const;
+    /** The explainer button after the open effect page's title, when the bar has room; else empty. */
+    juce::Rectangle<float> pageExplainerIcon() const;
     WalkPlan walkPlan() const;
     bool walkHeadingShown() const;
     void layoutWalk();
