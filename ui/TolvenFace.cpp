@@ -763,9 +763,11 @@ void TolvenFace::showState (FaceState newState)
     for (const auto& row : shownRows)
         wasOn[plainRowKey (row)] = row.on;
     const auto oldNotice = noticeKey (state);
+    const auto walkBefore = walkEntries();
 
     // 6.
     state = std::move (newState);
+    carryWalkStep (walkBefore);
     rebuildDisplayRows();
 
     // 8. Rows whose switch changed flash.
@@ -2175,7 +2177,10 @@ void TolvenFace::layoutMainPage()
         layoutNotice();
     }
     else if (!panelMode)
+    {
+        layoutWalk();
         return;
+    }
 
     tabLayouts.clear();
     if (showsPlainMainPage())
@@ -2608,8 +2613,14 @@ void TolvenFace::fire (const Zone& firedZone, juce::Point<int> point)
                                                               : WalkMove::dot;
         if (page && onWalk)
             onWalk (move, n);
+        else if (!page)
+            walkBy (move, n);
         break;
     }
+    case zoneKind::walkAll:
+    case zoneKind::walkOne:
+        setEveryStep (zone.kind == zoneKind::walkAll);
+        break;
     case zoneKind::stepPicture:
     {
         const auto s = n / 3, p = n % 3;
@@ -3486,6 +3497,11 @@ void TolvenFace::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
         scrollNotice (amount);
         return;
     }
+    if (walkViewport().contains (p))
+    {
+        scrollWalkBy (amount);
+        return;
+    }
     if (listViewport.contains (p))
         chainList.mouseWheelMove (e.getEventRelativeTo (&chainList), wheel);
 }
@@ -3640,7 +3656,7 @@ void TolvenFace::paint (juce::Graphics& g)
             fillCrispVertical (g, k.panel.getRight(), 50.0f, k.panel.getHeight(), 1.0f);
         layer ("rule");
 
-        if (!(cover && !wide) && (ringTouched || !state.steps.empty()))
+        if (!(cover && !wide) && !walkReplacesRing() && (ringTouched || !state.steps.empty()))
             drawRingPanel (g);
 
         if (cover)

@@ -19,9 +19,11 @@
 #include "ui/face/LevelMotion.h"
 #include "ui/face/NoticeCard.h"
 #include "ui/face/SettingsPage.h"
+#include "ui/face/SetupWalk.h"
 #include "ui/motion/Tween.h"
 #include "ui/texts/Notices.h"
 #include "ui/widgets/TolvenChainList.h"
+#include "ui/words/DawPageRecords.h"
 #include "ui/words/FaceRecords.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -395,6 +397,28 @@ public:
     /** A layer spy for tests: each paint layer's name as it is drawn. */
     std::function<void (const char*)> paintSpy;
 
+    // The set-up walk (TolvenFaceWalk.cpp).
+    /** One entry per set-up step: its key (or id), title, done flag and whether it has pictures. */
+    std::vector<DawStepItem> walkEntries() const;
+    /** The current step's index, at least 0. */
+    int stepIndex() const;
+    void walkBy (WalkMove move, int index);
+    /** Moves to the step with the key; the current one or an unknown key does nothing. */
+    void showStep (const juce::String& key);
+    void setEveryStep (bool on);
+    bool everyStepShown() const noexcept { return walkEveryStep; }
+    /** "Step <n> of <m>" for a step still to do, else "Done". */
+    juce::String stepLabel (int index) const;
+    juce::Rectangle<float> walkViewport() const;
+    float walkMaxScroll() const;
+    void scrollWalkBy (float delta);
+    float walkScrollPosition() const noexcept { return walkScroll; }
+    bool walkShows() const;
+    /** The walk stands where the ring would: the state has a walk title and the main page shows. */
+    bool walkReplacesRing() const;
+    float walkTop() const;
+    const std::vector<StepLayout>& stepLayoutList() const noexcept { return walk.cards; }
+
     /** The display rows' places from the list's top, and their total height. */
     std::vector<RowPlace> rowPlaces (float& total) const;
     const std::vector<RowLayout>& rowLayoutList() const noexcept { return rowLayouts; }
@@ -485,7 +509,14 @@ private:
     void showScrollIndicator();
     /** Scrolls the page until the zone is in view, in at most 64 steps. */
     void scrollSettingZoneIntoView (std::uint32_t kind, int index);
-    void drawWalkSteps (juce::Graphics&) {}
+    void drawWalkSteps (juce::Graphics& g);
+    WalkPlan walkPlan() const;
+    bool walkHeadingShown() const;
+    void layoutWalk();
+    /** After a move through the walk: its scroll back to the top, the size, a layout, a repaint. */
+    void walkChanged();
+    /** A new state's steps keep the step the walk was on, or its neighbour. */
+    void carryWalkStep (const std::vector<DawStepItem>& before);
     void drawBottomLine (juce::Graphics& g);
     void drawFocusRing (juce::Graphics& g);
     bool childHoldsFocus() const;
@@ -516,6 +547,7 @@ private:
     juce::String walkSelectionKey;
     bool walkEveryStep = false;
     float walkScroll = 0.0f, walkBottom = 0.0f;
+    WalkLayout walk;
 
     // Rows built from the state.
     std::vector<FaceRow> shownRows;
