@@ -245,7 +245,8 @@ TEST_F (UserRoadWithLive, TheArmedTracksChainShowsAsARowPlaysAndKeepsTheProgramO
         << log();
     const auto why = grabWhen (window, "12-quit-while-live-plays",
                                [] (const Grab& g) { return g.pixelsOtherThan (noticeArea, colour::background) > 400; });
-    EXPECT_GT (why.pixelsOtherThan (noticeArea, colour::background), 400) << "12 quit while Live plays: no notice says why";
+    EXPECT_GT (why.pixelsOtherThan (noticeArea, colour::background), 400)
+        << "12 quit while Live plays: no notice says why";
 
     // The monitored output is the input through Test Gain's saved 0.5.
     expectPlays (whatPlayed (*run, 0.5));
