@@ -43,6 +43,7 @@ namespace
     constexpr double installerShortestMs = 3000.0;
     const char* const reopenMarker = "reopen-after-update";
     constexpr int shortestProcessLookMs = 500;
+    constexpr int interfacesLookMs = 2000;
 
     ProcessWatch::Sources watchSources (const TolvenController::Setup& setup)
     {
@@ -121,6 +122,18 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
         processLook->start (juce::jmax (shortestProcessLookMs, theSetup.processLookMs));
     }
 
+    // A DAW that opens or closes the driver later must reach the quit and the words too; the
+    // session read the list when it was made.
+    interfacesTicker = std::make_unique<TimedCallback> (
+        [this]
+        {
+            if (session.engine().isPlaying())
+                session.refreshInterfaceStates();
+            else
+                session.interfacesChanged();
+        });
+    interfacesTicker->start (interfacesLookMs);
+
     startDiskWork();
     startUpdates();
 
@@ -137,6 +150,7 @@ TolvenController::~TolvenController()
     follow.changeHook = nullptr;
     follow.infoHook = nullptr;
     processLook.reset();
+    interfacesTicker.reset();
 
     if (window != nullptr && window->hasHost())
         saveWindowSettings();
@@ -851,6 +865,8 @@ juce::String TolvenController::dawPlayingThroughDriver() const
 
 void TolvenController::quitAsked()
 {
+    // The list is read every two seconds: a DAW that opened the driver just now counts too.
+    session.refreshInterfaceStates();
     if (const auto daw = dawPlayingThroughDriver(); daw.isNotEmpty())
     {
         juce::Logger::writeToLog ("HALVERIN: Quit asked while " + daw +

@@ -562,6 +562,8 @@ private:
     // Set while the controller switches the follower to the driver's holder by itself.
     bool switchingByItself = false;
     std::unique_ptr<TimedCallback> processLook;
+    // The driver's list read again: which interface runs and which DAW plays through the driver.
+    std::unique_ptr<TimedCallback> interfacesTicker;
 
     // The disk look: one at a time; requests that come meanwhile gather into one more.
     bool lookBusy = false, lookWanted = false;

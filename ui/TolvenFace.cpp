@@ -33,7 +33,8 @@ namespace
     // The roles the face reads of its state, in one place.
     bool showsNoTrack (const FaceState& s)
     {
-        return s.trackCount <= 0;
+        // One followed track gets no heading row, so only the set source step tells its rows were made.
+        return s.trackCount <= 0 && s.sourceStep < 0;
     }
 
     bool isDimmed (const FaceState&)

@@ -1,0 +1,261 @@
+#include "tests/userroad/UserRoadScreen.h"
+
+#include <cstdlib>
+
+namespace quorlin::tolven::test::userroad
+{
+namespace
+{
+    /** The program of this name on PATH, as a shell would find it. */
+    juce::File onPath (const juce::String& name)
+    {
+        const char* path = std::getenv ("PATH");
+        for (const auto& folder : juce::StringArray::fromTokens (path != nullptr ? path : "/usr/bin:/bin", ":", ""))
+        {
+            const auto file = juce::File (folder).getChildFile (name);
+            if (folder.isNotEmpty() && file.existsAsFile())
+                return file;
+        }
+        return juce::File ("/usr/bin").getChildFile (name);
+    }
+
+    bool displayAnswers()
+    {
+        return tool ({"xdotool", "getdisplaygeometry"}).trim().isNotEmpty();
+    }
+
+    int number (const juce::String& info, const char* label)
+    {
+        return info.fromFirstOccurrenceOf (label, false, false)
+            .upToFirstOccurrenceOf ("\n", false, false)
+            .trim()
+            .getIntValue();
+    }
+} // namespace
+
+juce::String tool (const juce::StringArray& arguments, int timeoutMs)
+{
+    auto rest = arguments;
+    rest.remove (0);
+    return runToEnd (onPath (arguments[0]), rest, {}, timeoutMs).second;
+}
+
+PrivateDisplay::~PrivateDisplay()
+{
+    stop();
+}
+
+bool PrivateDisplay::start (int width, int height)
+{
+    if (const char* display = std::getenv ("DISPLAY"))
+    {
+        hadDisplay = true;
+        savedDisplay = display;
+    }
+
+    const auto screen = juce::String (width) + "x" + juce::String (height) + "x24";
+    // A free number: no lock file and no socket; another server taking it between the look and
+    // the start makes ours end at once, and the next number is tried.
+    for (int n = 400 + juce::Random::getSystemRandom().nextInt (500), tries = 0; tries < 40;
+         n = 400 + (n - 400 + 13) % 500, ++tries)
+    {
+        if (juce::File ("/tmp/.X" + juce::String (n) + "-lock").exists() ||
+            juce::File ("/tmp/.X11-unix/X" + juce::String (n)).exists())
+            continue;
+
+        const auto candidate = ":" + juce::String (n);
+        server = std::make_unique<ChildProgram> (
+            onPath ("Xvfb"), juce::StringArray{candidate, "-nolisten", "tcp", "-noreset", "-screen", "0", screen},
+            juce::StringPairArray{});
+        if (!server->start())
+        {
+            why = "Xvfb did not start (is the xvfb package installed?)";
+            return false;
+        }
+
+        ::setenv ("DISPLAY", candidate.toRawUTF8(), 1);
+        const auto socket = juce::File ("/tmp/.X11-unix/X" + juce::String (n));
+        if (waitUntil ([&] { return !server->isRunning() || (socket.exists() && displayAnswers()); }, toolWaitMs) &&
+            server->isRunning())
+        {
+            displayName = candidate;
+            break;
+        }
+        server.reset();
+    }
+
+    if (displayName.isEmpty())
+    {
+        why = "no X display number was free";
+        return false;
+    }
+
+    windowManager =
+        std::make_unique<ChildProgram> (onPath ("openbox"), juce::StringArray{"--sm-disable"}, juce::StringPairArray{});
+    if (!windowManager->start() ||
+        !waitUntil (
+            [] {
+                return tool ({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).contains ("window id");
+            },
+            toolWaitMs))
+    {
+        why = "openbox did not take the display";
+        return false;
+    }
+    return true;
+}
+
+void PrivateDisplay::stop()
+{
+    // The window manager first, then the server, each asked to end so that the server removes
+    // its lock file and socket.
+    for (auto* child : {windowManager.get(), server.get()})
+        if (child != nullptr && child->isRunning())
+        {
+            child->askToQuit();
+            child->waitForExit (10000);
+        }
+    windowManager.reset();
+    server.reset();
+
+    if (hadDisplay)
+        ::setenv ("DISPLAY", savedDisplay.toRawUTF8(), 1);
+    else
+        ::unsetenv ("DISPLAY");
+}
+
+FaceWindow FaceWindow::find (pid_t program, int timeoutMs)
+{
+    FaceWindow window;
+    waitUntil (
+        [&]
+        {
+            for (const auto& line :
+                 juce::StringArray::fromLines (tool ({"xdotool", "search", "--onlyvisible", "--pid",
+                                                      juce::String ((int)program), "--name", "^HALVERIN$"})))
+                if (line.trim().isNotEmpty())
+                    window.id = line.trim();
+            return window.id.isNotEmpty();
+        },
+        timeoutMs);
+    return window;
+}
+
+bool FaceWindow::isMapped() const
+{
+    return tool ({"xwininfo", "-id", id}).contains ("IsViewable");
+}
+
+bool FaceWindow::waitUntilUnmapped (int timeoutMs) const
+{
+    return waitUntil ([&] { return !isMapped(); }, timeoutMs);
+}
+
+juce::Rectangle<int> FaceWindow::geometry() const
+{
+    const auto info = tool ({"xwininfo", "-id", id});
+    return {number (info, "Absolute upper-left X:"), number (info, "Absolute upper-left Y:"), number (info, "Width:"),
+            number (info, "Height:")};
+}
+
+double FaceWindow::scale() const
+{
+    return geometry().getWidth() / 404.0;
+}
+
+void FaceWindow::hover (juce::Point<float> facePoint) const
+{
+    const auto place = geometry();
+    const auto s = place.getWidth() / 404.0;
+    const auto x = place.getX() + juce::roundToInt (facePoint.x * s);
+    const auto y = place.getY() + juce::roundToInt (facePoint.y * s);
+    tool ({"xdotool", "mousemove", "--sync", juce::String (x), juce::String (y)});
+}
+
+void FaceWindow::click (juce::Point<float> facePoint, int button) const
+{
+    hover (facePoint);
+    tool ({"xdotool", "click", juce::String (button)});
+}
+
+bool FaceWindow::keys (const juce::StringArray& presses) const
+{
+    const auto focused = [&] { return tool ({"xdotool", "getwindowfocus"}).trim() == id; };
+    if (!waitUntil (
+            [&]
+            {
+                if (!isMapped())
+                    return true;
+                if (!focused())
+                    tool ({"xdotool", "windowactivate", "--sync", id}, 5000);
+                return focused();
+            },
+            toolWaitMs) ||
+        !focused())
+        return false;
+
+    juce::StringArray arguments{"xdotool", "key", "--clearmodifiers", "--delay", "60"};
+    arguments.addArray (presses);
+    tool (arguments);
+    return true;
+}
+
+juce::Colour Grab::at (float x, float y) const
+{
+    return face.getPixelAt (juce::roundToInt (x * scale), juce::roundToInt (y * scale));
+}
+
+int Grab::pixelsOtherThan (juce::Rectangle<float> faceArea, juce::Colour colour, int tolerance) const
+{
+    const auto area = (faceArea * (float)scale).getSmallestIntegerContainer().getIntersection (face.getBounds());
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += near (face.getPixelAt (x, y), colour, tolerance) ? 0 : 1;
+    return count;
+}
+
+int Grab::pixelsNear (juce::Rectangle<float> faceArea, juce::Colour colour, int tolerance) const
+{
+    const auto area = (faceArea * (float)scale).getSmallestIntegerContainer().getIntersection (face.getBounds());
+    return area.getWidth() * area.getHeight() - pixelsOtherThan (faceArea, colour, tolerance);
+}
+
+juce::File grabFolder()
+{
+    return juce::File (USER_ROAD_GRABS);
+}
+
+Grab grabWhen (const FaceWindow& window, const juce::String& step, const std::function<bool (const Grab&)>& ready,
+               int timeoutMs)
+{
+    const auto shot = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                          .getNonexistentChildFile ("user-road-grab", ".png", false);
+    Grab grab;
+    waitUntil (
+        [&]
+        {
+            // The window alone: a grab of the whole screen costs a real-time DAW more of the machine.
+            const auto place = window.geometry();
+            tool ({"import", "-window", window.id, shot.getFullPathName()});
+            grab.face = juce::ImageFileFormat::loadFrom (shot);
+            shot.deleteFile();
+            if (!grab.face.isValid() || place.isEmpty())
+                return false;
+            grab.scale = place.getWidth() / 404.0;
+            return ready (grab);
+        },
+        timeoutMs);
+
+    if (grab.isValid())
+    {
+        grabFolder().createDirectory();
+        grab.file = grabFolder().getChildFile (step + ".png");
+        grab.file.deleteFile();
+        juce::FileOutputStream out (grab.file);
+        juce::PNGImageFormat().writeImageToStream (grab.face, out);
+    }
+    return grab;
+}
+
+} // namespace quorlin::tolven::test::userroad

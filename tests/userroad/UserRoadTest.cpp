@@ -1,0 +1,257 @@
+#include "tests/road/RoadFixture.h"
+#include "tests/userroad/UserRoadScreen.h"
+
+using namespace quorlin::tolven;
+using namespace quorlin::tolven::test::userroad;
+using test::ChildProgram;
+using test::FakeLiveScript;
+
+namespace
+{
+namespace colour
+{
+    // The dark stock set a first start shows, by the face's own slot names.
+    const juce::Colour background (0xff060606), ink (0xffffffff), control (0xff3c3c3c), lineFaint (0xff2e2e2e),
+        textSecondary (0xffa8a8a8);
+} // namespace colour
+
+/** The face's header in the narrow window: the product word, the status dot with its word, the
+    four buttons at the right (settings, shape, minify, close), the rule under it at y 49. */
+namespace header
+{
+    const juce::Rectangle<float> productWord (19, 15, 80, 20);
+    const juce::Rectangle<float> buttons[] = {
+        {253, 10, 30, 30}, {287, 10, 30, 30}, {321, 10, 30, 30}, {355, 10, 30, 30}};
+    const juce::Point<float> closeButton (370, 25);
+} // namespace header
+
+/** The x of the status dot's left edge: after the product word and the gap of at least 12
+    empty columns behind it, the first status-coloured pixel on the dot's middle line (y 25);
+    -1 when there is none. */
+int statusDotX (const Grab& grab, juce::Colour dot)
+{
+    int x = 19, empty = 0;
+    for (; x < 200 && empty < 12; ++x)
+        empty = grab.pixelsOtherThan ({(float)x, 15, 1, 20}, colour::background, 16) == 0 ? empty + 1 : 0;
+    for (; x < 200; ++x)
+        if (near (grab.at ((float)x, 25), dot, 40))
+            return x;
+    return -1;
+}
+
+/** The face as a first start draws it: the stock dark colours and the header. Adds a failure
+    naming the step for each probe that is off. */
+void expectFirstFace (const Grab& grab, const char* step)
+{
+    SCOPED_TRACE (step);
+    EXPECT_TRUE (near (grab.at (200, 400), colour::background));
+    EXPECT_TRUE (near (grab.at (2, 300), colour::background));
+    EXPECT_TRUE (near (grab.at (200, 49), colour::lineFaint)) << "the rule under the header";
+    EXPECT_TRUE (near (grab.at (200, 48), colour::background));
+    for (auto [x, y] : {std::pair{0, 300}, std::pair{403, 500}, std::pair{200, 759}})
+        EXPECT_TRUE (near (grab.at ((float)x, (float)y), colour::control)) << "the outline at " << x << "," << y;
+    // The meter's empty bar beside the ring, 6 wide from x 326 and 132 high from y 106.
+    EXPECT_EQ (grab.pixelsOtherThan ({326, 106, 6, 132}, colour::lineFaint, 2), 0);
+    EXPECT_TRUE (near (grab.at (325, 170), colour::background));
+
+    EXPECT_GT (grab.pixelsNear (header::productWord, colour::ink, 60), 40) << "no product word";
+    for (const auto& button : header::buttons)
+        EXPECT_GT (grab.pixelsOtherThan (button, colour::background, 40), 8) << "no icon at x " << button.getX();
+}
+
+/** A case's own display, a fresh home, the program started in it. */
+struct UserRoadFirstStart : ::testing::Test
+{
+    test::TemporaryHome home;
+    PrivateDisplay display;
+
+    void SetUp() override { ASSERT_TRUE (display.start (1280, 1024)) << display.failure(); }
+
+    juce::String log() const { return home.dataFolder().getChildFile ("tolven.log").loadFileAsString(); }
+
+    std::unique_ptr<ChildProgram> startProgram() const
+    {
+        auto program = std::make_unique<ChildProgram> (ChildProgram::builtProgram ("HALVERIN"), juce::StringArray{},
+                                                       home.environment());
+        EXPECT_TRUE (program->start());
+        return program;
+    }
+};
+
+/** The sound road's home (Test Gain installed, Live chosen, the Set saved, the simulated
+    interface behind TolvenAsio) on a display of the case's own. The DAW is the test host run from
+    a copy named as Live's program is, so the program knows which DAW holds its driver. */
+struct UserRoadWithLive : test::road::RoadTest
+{
+    PrivateDisplay display;
+    juce::File daw = home.home().getChildFile ("daw").getChildFile ("Live");
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (display.start (1280, 1024)) << display.failure();
+        RoadTest::SetUp();
+        ASSERT_TRUE (daw.getParentDirectory().createDirectory());
+        ASSERT_TRUE (ChildProgram::builtProgram ("tolven-test-host").copyFileTo (daw));
+        ASSERT_TRUE (daw.setExecutePermission (true));
+        // A musician who went through the set-up and tried it in Live before.
+        ASSERT_TRUE (home.dataFolder()
+                         .getChildFile ("tolven-window.json")
+                         .replaceWithText (R"({"look": "dark", "setUpDone": true, "tryItDone": ["live"]})"));
+    }
+
+    /** The DAW opens TolvenAsio and plays for these seconds; the interface records afresh. */
+    std::unique_ptr<ChildProgram> startTheDaw (double seconds)
+    {
+        recording.deleteFile();
+        auto started = std::make_unique<ChildProgram> (
+            daw, juce::StringArray{"--run", juce::String (seconds), "HALVERIN"}, environment());
+        EXPECT_TRUE (started->start());
+        return started;
+    }
+
+    /** What the interface played in the DAW's run that ended, against what is expected of the
+        monitor: its last quarter second, long after any ramp. */
+    test::road::Stretch whatPlayed (ChildProgram& run, double gain)
+    {
+        EXPECT_EQ (run.waitForExit (test::road::longWaitMs), 0) << run.output();
+        const auto output = run.output();
+        EXPECT_TRUE (output.contains (", 0 other\n")) << output;
+        const auto played = readPlayed();
+        EXPECT_GT (played.blocks(), 24000 / test::road::blockFrames) << "the interface's own clock played too little";
+        if (played.blocks() < 24000 / test::road::blockFrames)
+            return {};
+        const auto stretch =
+            test::road::look (played, played.blocks() - 12000 / test::road::blockFrames, played.blocks(), gain);
+        std::cout << "[ user road ] the monitor at " << gain << ": " << test::road::describe (stretch) << std::endl;
+        juce::String runs;
+        char last = 0;
+        int length = 0;
+        for (size_t block = 0; block <= played.blocks(); ++block)
+        {
+            const auto kind =
+                block < played.blocks() ? test::road::blockKind (played, block, stretch.latency, gain) : 0;
+            if (kind != last && length > 0)
+                runs << length << last << " ";
+            length = kind == last ? length + 1 : 1;
+            last = kind;
+        }
+        std::cout << "[ user road ] the whole run: " << runs << std::endl;
+        return stretch;
+    }
+};
+
+/** The first list row of the plug-ins tab under the tabs and the source switch, its name from
+    x 57 (the text left 19 + 38), its switch (19, c - 8, 26, 16) around the row's middle c. */
+namespace firstRow
+{
+    constexpr float top = 392.0f, middle = top + 1.0f + 39.0f / 2.0f;
+    const juce::Rectangle<float> name (57, middle - 10, 160, 20);
+    const juce::Rectangle<float> switchBox (19, middle - 8, 26, 16);
+} // namespace firstRow
+
+/** Where the notice card stands in the narrow window, above the hint area (y 650) and the level row. */
+const juce::Rectangle<float> noticeArea (19, 520, 366, 170);
+
+/** The status dot filled (monitoring is on): a 6 x 6 block of colour inside the 8 x 8 square at
+    y 21, somewhere after the product word. */
+bool dotFilled (const Grab& grab)
+{
+    for (int x = 95; x < 140; ++x)
+        if (grab.pixelsOtherThan ({(float)x, 22, 6, 6}, colour::background, 40) == 36)
+            return true;
+    return false;
+}
+} // namespace
+
+TEST_F (UserRoadFirstStart, TheWindowOpensWithItsHeaderAndClosesAndQuitsByKeys)
+{
+    auto program = startProgram();
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "01 first start: no window\n" << log();
+
+    // Centred on the 1280 x 1024 screen at the narrow face's size.
+    EXPECT_EQ (window.geometry(), juce::Rectangle<int> (438, 132, 404, 760));
+
+    const auto first = grabWhen (window, "01-first-start",
+                                 [] (const Grab& g) {
+                                     return near (g.at (200, 400), colour::background) &&
+                                            g.pixelsNear (header::productWord, colour::ink, 60) > 40;
+                                 });
+    ASSERT_TRUE (first.isValid()) << "01 first start: no grab";
+    expectFirstFace (first, "01 first start");
+
+    // Nothing set up yet: the dot is a hollow square in the secondary grey, its word beside it.
+    const auto dotX = statusDotX (first, colour::textSecondary);
+    ASSERT_GT (dotX, 90) << "01 first start: no status dot";
+    EXPECT_TRUE (near (first.at ((float)dotX + 4, 25), colour::background)) << "the dot is filled";
+    EXPECT_TRUE (near (first.at ((float)dotX + 4, 21), colour::textSecondary, 60)) << "the dot's top edge";
+    EXPECT_GT (first.pixelsNear ({(float)dotX + 14, 17, 60, 16}, colour::textSecondary, 60), 15) << "no status word";
+
+    // The support report, written beside the running program from the same data folder.
+    const auto report = home.home().getChildFile ("report.txt");
+    const auto [code, said] =
+        test::runToEnd (ChildProgram::builtProgram ("HALVERIN"), {"--support-report", report.getFullPathName()},
+                        home.environment(), 60000);
+    EXPECT_EQ (code, 0) << said;
+    EXPECT_TRUE (report.loadFileAsString().contains ("== Armed tracks and their chains =="))
+        << report.loadFileAsString();
+
+    // Ctrl+W closes the window; the program goes on following.
+    ASSERT_TRUE (window.keys ({"ctrl+w"})) << "02 close by keys: the window never had the focus";
+    ASSERT_TRUE (window.waitUntilUnmapped()) << "02 close by keys: the window stayed";
+    EXPECT_TRUE (program->isRunning()) << log();
+
+    // A second start brings the window of the first back and ends itself.
+    const auto [again, againSaid] =
+        test::runToEnd (ChildProgram::builtProgram ("HALVERIN"), {}, home.environment(), 60000);
+    EXPECT_EQ (again, 0) << againSaid;
+    const auto back = FaceWindow::find (program->processId());
+    ASSERT_TRUE (back.id.isNotEmpty()) << "03 start again: the window did not come back\n" << log();
+    EXPECT_EQ (back.geometry(), juce::Rectangle<int> (438, 132, 404, 760));
+    expectFirstFace (
+        grabWhen (back, "02-shown-again", [] (const Grab& g) { return near (g.at (200, 400), colour::background); }),
+        "02 shown again");
+
+    // Ctrl+Q quits: nothing plays through the driver.
+    ASSERT_TRUE (back.keys ({"ctrl+q"})) << "03 quit by keys: the window never had the focus";
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+    EXPECT_TRUE (log().trimEnd().endsWith ("TOLVEN: stop")) << log();
+}
+
+TEST_F (UserRoadWithLive, TheArmedTracksChainShowsAsARowPlaysAndKeepsTheProgramOpenWhileLivePlays)
+{
+    FakeLiveScript script (FakeLiveScript::freePort(),
+                           {"--set", set.getFullPathName(), "--track", "Vocal", "--track", "Dry", "--armed", "Vocal"});
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "10 armed: no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+    grabWhen (window, "10-armed-before-the-daw-plays", [] (const Grab&) { return true; });
+
+    // Live plays through the driver: the face says On and lists the track's plug-in.
+    auto run = startTheDaw (6.0);
+    const auto playing =
+        grabWhen (window, "11-chain-row-while-live-plays",
+                  [] (const Grab& g) { return dotFilled (g) && g.pixelsNear (firstRow::name, colour::ink, 60) > 40; });
+    EXPECT_TRUE (dotFilled (playing)) << "11 chain row: the status dot is not filled";
+    EXPECT_GT (playing.pixelsNear (firstRow::name, colour::ink, 60), 40) << "11 chain row: no row name";
+
+    // Quit while Live plays through the driver: the program stays open and says why.
+    const auto refusal = "HALVERIN: Quit asked while Live plays through its driver: stays open, and says why";
+    ASSERT_TRUE (window.keys ({"ctrl+q"})) << "12 quit while Live plays: the window never had the focus";
+    EXPECT_TRUE (waitFor ([&] { return linesContaining (refusal) > 0 || !program->isRunning(); }) &&
+                 program->isRunning())
+        << log();
+    const auto why = grabWhen (window, "12-quit-while-live-plays",
+                               [] (const Grab& g) { return g.pixelsOtherThan (noticeArea, colour::background) > 400; });
+    EXPECT_GT (why.pixelsOtherThan (noticeArea, colour::background), 400)
+        << "12 quit while Live plays: no notice says why";
+
+    // The monitored output is the input through Test Gain's saved 0.5.
+    expectPlays (whatPlayed (*run, 0.5));
+
+    // Live stopped: Ctrl+Q quits.
+    ASSERT_TRUE (window.keys ({"ctrl+q"})) << "13 quit: the window never had the focus";
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
