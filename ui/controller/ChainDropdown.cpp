@@ -16,13 +16,7 @@ namespace
 
 TolvenFace& TolvenController::chainPanelFace()
 {
-    if (dropDownFace == nullptr)
-    {
-        dropDownFace = std::make_unique<TolvenFace>();
-        wireFace (*dropDownFace, true);
-        dropDownFace->setPanelMode (true);
-    }
-    return *dropDownFace;
+    return *panelFace;
 }
 
 bool TolvenController::chainDropdownOpen() const noexcept
