@@ -173,3 +173,20 @@ TEST_F (ControllerFaceActionsTest, AStepsPictureIsNumberedByItsPlaceInTheWindows
         EXPECT_EQ (shown->getContentComponent()->getTitle(), c.title);
     }
 }
+
+TEST_F (ControllerFaceActionsTest, TheCustomLookStartsFromTheFacesBackgroundAndOffersThePicker)
+{
+    start();
+    auto& face = controller->windowFace();
+    const auto background = face.faceColours().background;
+    face.onCustomLook();
+
+    const auto saved = juce::JSON::parse (windowFile.loadFileAsString());
+    EXPECT_EQ (saved["look"].toString(), "custom");
+    EXPECT_EQ (saved["background"].toString(), "#" + background.toDisplayString (false).toUpperCase());
+
+    // No colour of the user's own yet: the picker comes next.
+    EXPECT_EQ (controller->colourPickerMade(), nullptr);
+    test::runMessageLoopFor (40);
+    EXPECT_NE (controller->colourPickerMade(), nullptr);
+}
