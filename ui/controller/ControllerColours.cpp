@@ -144,8 +144,7 @@ void TolvenController::closeColourPicker()
     face->setColourPickOpen (std::nullopt);
     saveWindowSettings();
     // The screen reader's focus goes back to where the keyboard is.
-    if (const auto* zone = face->focusedZone())
-        face->focusZoneNamed (face->zoneKey (*zone));
+    face->askScreenReaderFocus();
 }
 
 } // namespace quorlin::tolven::ui
