@@ -344,17 +344,19 @@ void TolvenController::refresh()
     lastRefreshMs = now();
 
     // The followed DAW letting go of an interface is news for a while.
+    // The process watch keeps the time: a look forgets it once the DAW plainly runs on.
     if (facts.dawUsesDriver)
     {
         followedHeldInterface = true;
-        letGoAt = 0.0;
+        processes.letGoAt = 0.0;
     }
     else if (followedHeldInterface)
     {
         followedHeldInterface = false;
-        letGoAt = lastRefreshMs;
+        processes.letGoAt = lastRefreshMs;
     }
-    facts.dawUsedDriverLately = letGoAt > 0.0 && lastRefreshMs - letGoAt < letGoNewsMs;
+    facts.dawUsedDriverLately = processes.letGoAt > 0.0 && lastRefreshMs - processes.letGoAt < letGoNewsMs;
+    processes.driverDawId = facts.driverDawId;
 
     completeFacts (facts);
 

@@ -46,6 +46,10 @@ namespace quorlin::tolven::ui
 {
 class TolvenEditorWindows;
 
+/** The four facts the Try-it guide's words hang on, as "0|1|0|0": open, the performer heard, 20 s
+    since its stage rose, Pro Tools silent too long. */
+juce::String tryItCheckKeyOf (const TolvenWindowFacts& windowFacts, bool proToolsSilentTooLong);
+
 /** Builds the window from the model, carries out the user's actions and decides whether the
     program may quit. Owned by the application object; message thread. The model's changes
     reach it through triggerAsyncUpdate, from any thread. */
@@ -343,6 +347,8 @@ public:
         unless one is open, or it is the press that closed it. */
     void notePressInWindow (juce::Point<int> screenPoint);
     bool choicesOpen() const noexcept { return choicesHost != nullptr || searchWindow != nullptr; }
+    /** The Try-it words' second look runs each second. */
+    bool tryItTicking() const noexcept { return tryItTicker != nullptr && tryItTicker->isRunning(); }
     /** The open pop-up's pieces, for tests. */
     TolvenDropdown& choicesDropdown() noexcept { return dropdown; }
     quorlin::platform::TolvenWindowHost* choicesWindowHost() const noexcept { return choicesHost.get(); }
@@ -439,9 +445,9 @@ private:
     int lastLinkState = -1;
     // When each take was first seen printed.
     std::map<juce::String, double> firstSeen;
-    // Whether the followed DAW held one of the interfaces at the last refresh, and when it let go.
+    // Whether the followed DAW held one of the interfaces at the last refresh (the process watch
+    // keeps when it let go).
     bool followedHeldInterface = false;
-    double letGoAt = 0.0;
     // The built-in reverb's amount to come back to when its switch turns it on again.
     int reverbMemory = 30;
     // The window drag: where the window and the pointer were when it began.
@@ -494,6 +500,13 @@ private:
     std::shared_ptr<juce::FileChooser> fileChooser;
     std::unique_ptr<juce::DocumentWindow> setupPicture;
     int diskLooks = 0;
+
+    // The Try-it words' second look each second while the guide is open or Pro Tools' silence
+    // is timed; it refreshes only when its key changed.
+    void recheckOpenWithDaw();
+    void keepTryItTicking();
+    std::unique_ptr<TimedCallback> tryItTicker;
+    juce::String tryItCheckKey;
 
     // The menus' pop-ups (one open at a time), the dropdown they share and where they stand.
     void openChoices (std::vector<quorlin::platform::TolvenMenuItem> items, PromptAnchor anchor,
