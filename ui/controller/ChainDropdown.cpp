@@ -16,6 +16,12 @@ namespace
 
 TolvenFace& TolvenController::chainPanelFace()
 {
+    if (panelFace == nullptr)
+    {
+        panelFace = std::make_unique<TolvenFace>();
+        wireFace (*panelFace, true);
+        panelFace->setPanelMode (true);
+    }
     return *panelFace;
 }
 

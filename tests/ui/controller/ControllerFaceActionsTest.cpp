@@ -120,7 +120,7 @@ TEST_F (ControllerFaceActionsTest, ARingColourPutsBothFacesOnItAndABackgroundDra
     ASSERT_NE (picker, nullptr);
     picker->onColour (juce::Colour (0xff12ab9f), true);
     EXPECT_EQ (face.currentAccent(), ui::FaceAccent::custom);
-    EXPECT_EQ (controller->dropDownFace().currentAccent(), ui::FaceAccent::custom);
+    EXPECT_EQ (controller->chainPanelFace().currentAccent(), ui::FaceAccent::custom);
     EXPECT_EQ (saved ("accent"), "custom");
     EXPECT_EQ (saved ("customAccent"), "#12AB9F");
 
@@ -166,10 +166,27 @@ TEST_F (ControllerFaceActionsTest, AStepsPictureIsNumberedByItsPlaceInTheWindows
     };
     for (const auto& c : cases)
     {
-        controller->dropDownFace().onStepPicture (c.step);
+        controller->chainPanelFace().onStepPicture (c.step);
         auto* shown = controller->setupPictureWindow();
         ASSERT_NE (shown, nullptr);
         ASSERT_NE (shown->getContentComponent(), nullptr);
         EXPECT_EQ (shown->getContentComponent()->getTitle(), c.title);
     }
+}
+
+TEST_F (ControllerFaceActionsTest, TheCustomLookStartsFromTheFacesBackgroundAndOffersThePicker)
+{
+    start();
+    auto& face = controller->windowFace();
+    const auto background = face.faceColours().background;
+    face.onCustomLook();
+
+    const auto saved = juce::JSON::parse (windowFile.loadFileAsString());
+    EXPECT_EQ (saved["look"].toString(), "custom");
+    EXPECT_EQ (saved["background"].toString(), "#" + background.toDisplayString (false).toUpperCase());
+
+    // No colour of the user's own yet: the picker comes next.
+    EXPECT_EQ (controller->colourPickerMade(), nullptr);
+    test::runMessageLoopFor (40);
+    EXPECT_NE (controller->colourPickerMade(), nullptr);
 }
