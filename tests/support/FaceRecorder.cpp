@@ -181,7 +181,7 @@ FaceState faceStateFromJson (const juce::String& json)
         for (const auto& item : *steps)
         {
             SetUpStep step;
-            step.id = (SetUpStep::Id)(int)item.getProperty ("id", 0);
+            step.id = (SetUpStep::Id) (int)item.getProperty ("id", 0);
             step.key = item.getProperty ("key", "").toString();
             step.title = item.getProperty ("title", "").toString();
             step.text = item.getProperty ("text", "").toString();
