@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/TimedCallback.h"
 #include "ui/Theme.h"
 #include "ui/effectpage/TolvenEffectPage.h"
 #include "ui/face/AccessibleZone.h"
@@ -17,9 +18,12 @@
 #include "ui/face/HintLine.h"
 #include "ui/face/LevelMotion.h"
 #include "ui/face/NoticeCard.h"
+#include "ui/face/SettingsPage.h"
+#include "ui/face/SetupWalk.h"
 #include "ui/motion/Tween.h"
 #include "ui/texts/Notices.h"
 #include "ui/widgets/TolvenChainList.h"
+#include "ui/words/DawPageRecords.h"
 #include "ui/words/FaceRecords.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -157,8 +161,6 @@ public:
     void showState (FaceState newState);
     void setSettingRows (std::vector<FaceSettingRow> rows);
     void setSettingsOpen (bool open);
-    /** Scrolls the open settings page to the setting row with this id and flashes it. */
-    void showSettingRow (int id);
     void setStrip (bool strip);
     void setWide (bool wide);
     void setPanelMode (bool panel);
@@ -219,6 +221,36 @@ public:
     /** Puts the shown notice away or back; nothing while the clip notice runs. */
     void setNoticePutAway (bool away);
     const PutAwayNotices& putAwayList() const noexcept { return putAwayNotices; }
+
+    // The settings page.
+    /** Scrolls the first value, switch or action row of the setting into view and highlights it
+        for 2.6 s; false (nothing changes) while the page is closed or when no such row shows. */
+    bool bringSettingIntoView (int type);
+    /** The highlighted row's index in the shown rows, -1 none. */
+    int highlightedSetting() const;
+    /** 0..1: full for 2 s, then fading over 0.6 s. */
+    float settingHighlight() const;
+    /** The shown row's rectangle on the face, scrolled; empty for an index out of range. */
+    juce::Rectangle<float> settingRowArea (int index) const;
+    float settingsMaxScroll() const;
+    /** Scrolls the page by whole pixels within its range; nothing when that changes nothing. */
+    void scrollSettingsBy (float delta);
+    float settingsScrollPosition() const noexcept { return settingsScroll; }
+    /** Where the colour picker is anchored: the own-colour row (`accent`) or the background row,
+        scrolled; empty unless the page shows in the normal or wide window. */
+    juce::Rectangle<float> colourRowArea (bool accent) const;
+    struct PromptArea
+    {
+        float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
+    };
+    /** Where the controller places a prompt under the header. */
+    PromptArea promptArea() const;
+    /** The help sentence of the custom look or the own-colour swatch. */
+    juce::String colourHelpText (bool accent) const;
+    /** The shown rows' layout in page coordinates, kept until the rows or the mode change. */
+    const SettingsLayout& settingsLayout() const;
+    /** A scroll of the page shows its rows cut at the edges for 300 ms. */
+    bool settingsIndicatorShown() const noexcept { return indicatorShown; }
 
     // The hint line.
     juce::Rectangle<float> hintArea() const;
@@ -365,6 +397,28 @@ public:
     /** A layer spy for tests: each paint layer's name as it is drawn. */
     std::function<void (const char*)> paintSpy;
 
+    // The set-up walk (TolvenFaceWalk.cpp).
+    /** One entry per set-up step: its key (or id), title, done flag and whether it has pictures. */
+    std::vector<DawStepItem> walkEntries() const;
+    /** The current step's index, at least 0. */
+    int stepIndex() const;
+    void walkBy (WalkMove move, int index);
+    /** Moves to the step with the key; the current one or an unknown key does nothing. */
+    void showStep (const juce::String& key);
+    void setEveryStep (bool on);
+    bool everyStepShown() const noexcept { return walkEveryStep; }
+    /** "Step <n> of <m>" for a step still to do, else "Done". */
+    juce::String stepLabel (int index) const;
+    juce::Rectangle<float> walkViewport() const;
+    float walkMaxScroll() const;
+    void scrollWalkBy (float delta);
+    float walkScrollPosition() const noexcept { return walkScroll; }
+    bool walkShows() const;
+    /** The walk stands where the ring would: the state has a walk title and the main page shows. */
+    bool walkReplacesRing() const;
+    float walkTop() const;
+    const std::vector<StepLayout>& stepLayoutList() const noexcept { return walk.cards; }
+
     /** The display rows' places from the list's top, and their total height. */
     std::vector<RowPlace> rowPlaces (float& total) const;
     const std::vector<RowLayout>& rowLayoutList() const noexcept { return rowLayouts; }
@@ -451,8 +505,18 @@ private:
     float stripBase() const;
     float hoverAmount (std::uint32_t kind) const noexcept;
     float pressAmount (std::uint32_t kind) const noexcept;
-    void drawSettingsPage (juce::Graphics&) {}
-    void drawWalkSteps (juce::Graphics&) {}
+    void drawSettingsPage (juce::Graphics& g);
+    void showScrollIndicator();
+    /** Scrolls the page until the zone is in view, in at most 64 steps. */
+    void scrollSettingZoneIntoView (std::uint32_t kind, int index);
+    void drawWalkSteps (juce::Graphics& g);
+    WalkPlan walkPlan() const;
+    bool walkHeadingShown() const;
+    void layoutWalk();
+    /** After a move through the walk: its scroll back to the top, the size, a layout, a repaint. */
+    void walkChanged();
+    /** A new state's steps keep the step the walk was on, or its neighbour. */
+    void carryWalkStep (const std::vector<DawStepItem>& before);
     void drawBottomLine (juce::Graphics& g);
     void drawFocusRing (juce::Graphics& g);
     bool childHoldsFocus() const;
@@ -483,6 +547,7 @@ private:
     juce::String walkSelectionKey;
     bool walkEveryStep = false;
     float walkScroll = 0.0f, walkBottom = 0.0f;
+    WalkLayout walk;
 
     // Rows built from the state.
     std::vector<FaceRow> shownRows;
@@ -534,6 +599,15 @@ private:
     bool backGuard = false;
     int settingFlashId = -1;
     double settingFlashSeconds = 0.0;
+    mutable std::optional<SettingsLayout> settingsLayoutCache;
+    mutable juce::Range<float> settingsLayoutColumn;
+    bool indicatorShown = false;
+    TimedCallback indicatorTimer{[this]
+                                 {
+                                     indicatorTimer.stop();
+                                     indicatorShown = false;
+                                     repaint();
+                                 }};
 
     int hoverKind = 0, hoverIndex = -1, pressKind = 0, pressIndex = -1;
     PointerPress gesture;
