@@ -19,6 +19,7 @@
 #include "ui/texts/WindowFactsCollect.h"
 #include "ui/texts/WindowTextsBuild.h"
 #include "ui/widgets/StatusMenu.h"
+#include "ui/widgets/TolvenColourPicker.h"
 #include "ui/words/MakerAddresses.h"
 #include "ui/words/SettingsPageRows.h"
 #include "updates/ManifestRequest.h"
@@ -71,6 +72,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
         loginState = theSetup.readLoginItem();
 
     chooseNewWindow();
+    connectMeter();
     chooseAccent();
     applyAppearance();
 
@@ -129,6 +131,7 @@ TolvenController::~TolvenController()
 {
     alive.end();
     statusItem.reset();
+    disconnectMeter();
     cancelPendingUpdate();
     session.onSessionChange = nullptr;
     follow.changeHook = nullptr;
@@ -182,6 +185,7 @@ void TolvenController::applyWindowSettings()
     face = std::make_unique<TolvenFace>();
     wireFace (*face, false);
     window->setFace (face.get());
+    makePanelFace();
 }
 
 void TolvenController::chooseNewWindow()
@@ -208,6 +212,7 @@ void TolvenController::chooseAccent()
     {
         shownAccent = "violet";
         face->setAccent (FaceAccent::violet);
+        panelFace->setAccent (FaceAccent::violet);
         return;
     }
 
@@ -220,6 +225,8 @@ void TolvenController::chooseAccent()
     shownAccent = accentNames[index];
     face->setAccent ((FaceAccent)index);
     face->setCustomAccentColour (customAccentColour());
+    panelFace->setAccent ((FaceAccent)index);
+    panelFace->setCustomAccentColour (customAccentColour());
 }
 
 void TolvenController::chooseAccentByIndex (int index)
@@ -232,9 +239,13 @@ void TolvenController::chooseAccentByIndex (int index)
         const auto colour = customAccentColour();
         settings.customAccent = "#" + colour.toDisplayString (false).toUpperCase();
         face->setCustomAccentColour (colour);
+        panelFace->setCustomAccentColour (colour);
     }
     if (known)
+    {
         face->setAccent ((FaceAccent)index);
+        panelFace->setAccent ((FaceAccent)index);
+    }
     colourStatusItem();
     saveWindowSettings();
 }
@@ -242,6 +253,8 @@ void TolvenController::chooseAccentByIndex (int index)
 void TolvenController::applyAppearance()
 {
     const auto look = appearanceOf (settings.look, settings.background);
+    // The faces draw on the custom background in force; dark or light drops it.
+    applyCustomBackground (look.background, look.kind == StoredLook::Kind::custom);
     setAppearanceOverride (appearanceOverrideOf (look));
 
     // Every other look paints the look and feel's background, which follows the theme.
@@ -340,21 +353,24 @@ void TolvenController::refresh()
     extras.quitHeldTracks = quitReasons;
     extras.quitHeldDaw = quitHeldIn;
 
+    laneTaps.update (session.laneRows());
     facts = collectTolvenWindowFacts (session, follow, extras);
     lastRefreshMs = now();
 
     // The followed DAW letting go of an interface is news for a while.
+    // The process watch keeps the time: a look forgets it once the DAW plainly runs on.
     if (facts.dawUsesDriver)
     {
         followedHeldInterface = true;
-        letGoAt = 0.0;
+        processes.letGoAt = 0.0;
     }
     else if (followedHeldInterface)
     {
         followedHeldInterface = false;
-        letGoAt = lastRefreshMs;
+        processes.letGoAt = lastRefreshMs;
     }
-    facts.dawUsedDriverLately = letGoAt > 0.0 && lastRefreshMs - letGoAt < letGoNewsMs;
+    facts.dawUsedDriverLately = processes.letGoAt > 0.0 && lastRefreshMs - processes.letGoAt < letGoNewsMs;
+    processes.driverDawId = facts.driverDawId;
 
     completeFacts (facts);
 
@@ -389,7 +405,7 @@ void TolvenController::refresh()
 
     auto state = faceStatusRows (facts, texts);
     state.tunerInStrip = settings.stripTuner;
-    face->showState (std::move (state));
+    showBothFaces (std::move (state));
     face->setSettingRows (settingsPageRows (rows, &settingsFacts));
 
     if (window != nullptr && window->hasHost())
@@ -659,6 +675,8 @@ void TolvenController::foldToStrip (bool strip)
         cancelQuitBecause ("the window folded to the strip");
 
     window->setStrip (strip);
+    if (!strip)
+        closeChainDropdown();
     saveWindowSettings();
     refresh();
 }
@@ -682,6 +700,10 @@ void TolvenController::setKeepOnTop (bool on)
 bool TolvenController::windowKey (quorlin::platform::TolvenKey key, bool shift)
 {
     using quorlin::platform::TolvenKey;
+
+    // An open pop-up takes its keys first.
+    if (popupKey (key, shift))
+        return true;
 
     switch (key)
     {

@@ -13,7 +13,9 @@
 #include "ui/PlatformStates.h"
 #include "ui/Theme.h"
 #include "ui/TolvenFace.h"
+#include "ui/controller/ControllerMenus.h"
 #include "ui/controller/ControllerWindow.h"
+#include "ui/controller/LaneTapReader.h"
 #include "ui/controller/NoticeLog.h"
 #include "ui/controller/daw/DiskLook.h"
 #include "ui/controller/daw/ProcessWatch.h"
@@ -33,6 +35,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace quorlin::tolven
 {
@@ -42,7 +45,12 @@ class TolvenFollow;
 
 namespace quorlin::tolven::ui
 {
+class TolvenColourPicker;
 class TolvenEditorWindows;
+
+/** The four facts the Try-it guide's words hang on, as "0|1|0|0": open, the performer heard, 20 s
+    since its stage rose, Pro Tools silent too long. */
+juce::String tryItCheckKeyOf (const TolvenWindowFacts& windowFacts, bool proToolsSilentTooLong);
 
 /** Builds the window from the model, carries out the user's actions and decides whether the
     program may quit. Owned by the application object; message thread. The model's changes
@@ -215,9 +223,17 @@ public:
     ControllerWindow& mainWindow() noexcept { return *window; }
     /** The window's face: the whole content of the main window. */
     TolvenFace& windowFace() noexcept { return *face; }
+    /** The face the chain drop-down shows, in its panel mode; fed with the window's face. */
+    TolvenFace& dropDownFace() noexcept { return *panelFace; }
+    /** The lanes' level taps the face's meter reads, as the last refresh took them. */
+    LaneTapReader& meterTaps() noexcept { return laneTaps; }
     /** The text the follower's link last told, kept 8 s. */
     const juce::String& linkInfo() const noexcept { return linkInfoText; }
     bool quitPending() const noexcept { return !quitReasons.isEmpty(); }
+    /** The colour picker once made; none before the first pick. */
+    TolvenColourPicker* colourPickerMade() const noexcept { return colourPicker.get(); }
+    /** Closes the colour picker; the face's focused zone holds the screen reader's focus again. */
+    void closeColourPicker();
 
     /** The user closed the window at the end of the last run (or in this one). */
     bool windowClosedByUser() const noexcept { return windowClosedFlag; }
@@ -352,6 +368,53 @@ public:
     /** The prompt that is open, for tests; none when no question waits. */
     TolvenPrompt* openPrompt() const noexcept { return prompt.get(); }
 
+    /** Where a menu, choice pop-up or prompt stands: an area of the main face, or of the second
+        face, before the window's scale. */
+    struct PromptAnchor
+    {
+        juce::Rectangle<float> area;
+        bool inSecondFace = false;
+    };
+
+    /** Where a menu or prompt opened now stands: the row of the zone a face fires now, else the
+        anchor of the menu whose choice runs now; none otherwise. */
+    std::optional<PromptAnchor> currentPromptAnchor() const;
+    /** A menu: with an anchor in the window's own pop-up (searchable with a search), else the
+        system's menu at the face point. The chosen id arrives later, after the pop-up went; a
+        dismissed menu calls nothing. */
+    void showMenu (std::vector<quorlin::platform::TolvenMenuItem> items, juce::Point<int> point,
+                   std::function<void (int)> callback, std::optional<PromptAnchor> anchor = {},
+                   std::shared_ptr<const TolvenDropdown::Search> search = {});
+    void showMenuAtAnchor (std::vector<quorlin::platform::TolvenMenuItem> items, juce::Point<int> point,
+                           std::function<void (int)> callback);
+    /** The searchable choice of a plug-in (own effects by 100000 + their word index); false when
+        it declined (no anchor, no plug-in, or a choice hook), the callback then dropped. */
+    bool pluginChoices (const std::vector<TolvenDropdown::Search::Entry>& plugins, bool offerOwnEffects, bool sendOrder,
+                        bool instruments, std::function<void (int)> callback);
+    /** Closes the colour picker's and the menus' pop-ups; prompts stay. */
+    void closePopups();
+    /** A key while a pop-up is open; true when the pop-up took it. */
+    bool popupKey (quorlin::platform::TolvenKey key, bool shift);
+    /** A press in the main window at the screen point: the last pop-up's close is forgotten
+        unless one is open, or it is the press that closed it. */
+    void notePressInWindow (juce::Point<int> screenPoint);
+    bool choicesOpen() const noexcept { return choicesHost != nullptr || searchWindow != nullptr; }
+    /** The Try-it words' second look runs each second. */
+    bool tryItTicking() const noexcept { return tryItTicker != nullptr && tryItTicker->isRunning(); }
+    /** The open pop-up's pieces, for tests. */
+    TolvenDropdown& choicesDropdown() noexcept { return dropdown; }
+    quorlin::platform::TolvenWindowHost* choicesWindowHost() const noexcept { return choicesHost.get(); }
+    SearchChoicesWindow* searchChoicesWindow() const noexcept { return searchWindow.get(); }
+    std::optional<PromptAnchor> openChoicesAnchor() const noexcept { return choicesAnchor; }
+
+    /** The chain drop-down under the folded strip: the face's chain zone toggles it; the click
+        that closed it by a press outside only ends that close. */
+    void openChainDropdown();
+    void closeChainDropdown();
+    void toggleChainDropdown (bool fromFace);
+    bool chainDropdownOpen() const noexcept;
+    quorlin::platform::TolvenWindowHost* chainDropdownHost() const noexcept { return dropDownHost.get(); }
+
 private:
     void handleAsyncUpdate() override;
     void completeFacts (TolvenWindowFacts& windowFacts);
@@ -362,6 +425,22 @@ private:
     void noteFirstSeen();
     void lookAtLiveScript();
     void wireFace (TolvenFace& wired, bool dropDown);
+    // The meter, the tuner and the drop-down's face (ControllerMeter.cpp).
+    void connectMeter();
+    void disconnectMeter();
+    void takeTunerReading();
+    void makePanelFace();
+    void showBothFaces (FaceState state);
+    // The face's resize grip and step pictures (ControllerFaceActions.cpp).
+    void beginScaleDrag (int kind);
+    double scaleDragTo();
+    void endScaleDrag();
+    void showStepPicture (const SetUpStep& step);
+    // The look and the colour picker (ControllerColours.cpp).
+    void useCustomLook();
+    juce::Rectangle<float> backgroundRowArea() const;
+    void openColourPicker (TolvenFace::ColourTarget target, juce::Rectangle<float> anchor);
+    void applyColourChoice (TolvenFace::ColourTarget target, juce::Colour colour, bool final);
     void onSource (FaceSource source);
     void onSourceStep (int step);
     juce::String currentPreset() const;
@@ -396,8 +475,9 @@ private:
     void takeScriptsPut (const DawScriptsPut& result);
     void startUpdates();
     void watchInstaller();
+    /** A menu at the row that asked (atRow) or at the point; only a chosen row answers. */
     void popUpMenu (std::vector<quorlin::platform::TolvenMenuItem> rows, juce::Point<int> at,
-                    std::function<void (int)> chosen);
+                    std::function<void (int)> chosen, bool atRow);
     void choicesMenu (const SettingRow& row, juce::Point<int> at);
     void applySettingChoice (const SettingRow& row, int chosen);
     void helpMenu (juce::Point<int> at);
@@ -414,6 +494,14 @@ private:
     bool settingsPageOpen = false;
     bool started = false;
     std::unique_ptr<TolvenFace> face;
+    std::unique_ptr<TolvenFace> panelFace;
+    LaneTapReader laneTaps;
+    // The scale drag: its edge, and the scale and pointer when it began.
+    int scaleDragKind = 0;
+    double scaleDragStart = 1.0;
+    juce::Point<double> scaleDragFrom;
+    std::unique_ptr<TolvenColourPicker> colourPicker;
+    std::optional<TolvenFace::ColourTarget> colourPickTarget;
     std::unique_ptr<ControllerWindow> window;
     std::unique_ptr<quorlin::platform::TolvenStatusItem> statusItem;
 
@@ -441,9 +529,9 @@ private:
     int lastLinkState = -1;
     // When each take was first seen printed.
     std::map<juce::String, double> firstSeen;
-    // Whether the followed DAW held one of the interfaces at the last refresh, and when it let go.
+    // Whether the followed DAW held one of the interfaces at the last refresh (the process watch
+    // keeps when it let go).
     bool followedHeldInterface = false;
-    double letGoAt = 0.0;
     // The built-in reverb's amount to come back to when its switch turns it on again.
     int reverbMemory = 30;
     // The window drag: where the window and the pointer were when it began.
@@ -491,10 +579,49 @@ private:
     TolvenPrompt& newPrompt();
     void dropPromptLater (TolvenPrompt* shown);
     void placePrompt();
+    void setPromptAnchor();
     std::unique_ptr<TolvenPrompt> prompt;
     std::shared_ptr<juce::FileChooser> fileChooser;
     std::unique_ptr<juce::DocumentWindow> setupPicture;
     int diskLooks = 0;
+
+    // The Try-it words' second look each second while the guide is open or Pro Tools' silence
+    // is timed; it refreshes only when its key changed.
+    void recheckOpenWithDaw();
+    void keepTryItTicking();
+    std::unique_ptr<TimedCallback> tryItTicker;
+    juce::String tryItCheckKey;
+
+    // The menus' pop-ups (one open at a time), the dropdown they share and where they stand.
+    void openChoices (std::vector<quorlin::platform::TolvenMenuItem> items, PromptAnchor anchor,
+                      std::function<void (int)> callback, std::shared_ptr<const TolvenDropdown::Search> search);
+    void openSearchChoices (PromptAnchor anchor);
+    juce::Rectangle<double> placeChoices (PromptAnchor anchor, int& contentWidth, int& contentHeight);
+    void refitChoices();
+    void noteChoicesClosed();
+    void watchWindowPresses();
+    std::function<void (int)> deliverChoice (std::function<void (int)> callback);
+    quorlin::platform::TolvenWindowHost* hostOfFace (bool secondFace) const;
+    TolvenFace* faceOf (bool secondFace) const;
+    std::unique_ptr<quorlin::platform::TolvenWindowHost>
+    makePopupHost (int width, int height, quorlin::platform::TolvenWindowHost::Callbacks callbacks);
+    std::optional<PromptAnchor> menuAnchor, choicesAnchor, lastClosedAnchor, promptAnchor;
+    juce::uint32 lastClosedAt = 0;
+    juce::Point<int> lastClosedPoint;
+    // Whether the action that runs now came from the second face.
+    bool actionInSecondFace = false;
+    TolvenDropdown dropdown;
+    std::unique_ptr<juce::Component> choicesHolder;
+    std::unique_ptr<quorlin::platform::TolvenWindowHost> choicesHost;
+    std::unique_ptr<SearchChoicesWindow> searchWindow;
+    std::unique_ptr<juce::MouseListener> windowPresses;
+    // The chain drop-down: the holder of the panel face in its window, and its window while open.
+    void placeChainPanel();
+    std::unique_ptr<juce::Component> dropDownHolder;
+    std::unique_ptr<quorlin::platform::TolvenWindowHost> dropDownHost;
+    bool dropDownClosedJustNow = false, focusMovedIn = false;
+    juce::uint32 dropDownClosedAt = 0;
+    juce::Point<int> dropDownClosedPoint;
 
     // The updater, none before startUpdates; each waits for its thread when deleted.
     std::unique_ptr<updates::UpdateChecker> updateChecker;

@@ -149,19 +149,21 @@ void TolvenController::interfaceMenu (juce::Point<int> at)
     rows.push_back (chooseRow ("Input and output separately", count + 1));
     driverMenuRows (rows);
 
-    popUpMenu (std::move (rows), at,
-               [this, count] (int chosen)
-               {
-                   if (chosen == count + 1)
-                   {
-                       session.setSeparateDevices (true);
-                       openSettings();
-                       refresh();
-                       return;
-                   }
-                   chooseInterfaceByIndex (chosen - 1);
-                   refresh();
-               });
+    popUpMenu (
+        std::move (rows), at,
+        [this, count] (int chosen)
+        {
+            if (chosen == count + 1)
+            {
+                session.setSeparateDevices (true);
+                openSettings();
+                refresh();
+                return;
+            }
+            chooseInterfaceByIndex (chosen - 1);
+            refresh();
+        },
+        false);
 }
 
 void TolvenController::dawMenu (juce::Point<int> at)
@@ -171,12 +173,14 @@ void TolvenController::dawMenu (juce::Point<int> at)
     for (int i = 0; i < ids.size(); ++i)
         rows.push_back (chooseRow ("Follow " + facts.otherDawNames[i], i + 1));
 
-    popUpMenu (std::move (rows), at,
-               [this, ids] (int chosen)
-               {
-                   if (chosen >= 1 && chosen <= ids.size())
-                       followDaw (ids[chosen - 1]);
-               });
+    popUpMenu (
+        std::move (rows), at,
+        [this, ids] (int chosen)
+        {
+            if (chosen >= 1 && chosen <= ids.size())
+                followDaw (ids[chosen - 1]);
+        },
+        false);
 }
 
 void TolvenController::followDaw (const juce::String& dawId)
