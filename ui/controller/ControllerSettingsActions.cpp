@@ -7,6 +7,7 @@
 #include "follow/ManualDawLink.h"
 #include "follow/TolvenFollow.h"
 #include "links/controller/ControllerDawLink.h"
+#include "ui/controller/MenuRows.h"
 #include "ui/words/MakerAddresses.h"
 
 namespace quorlin::tolven::ui
@@ -52,23 +53,6 @@ namespace
         quitRow = 26
     };
 
-    TolvenMenuItem menuRow (const juce::String& text, int id, bool enabled = true, bool ticked = false)
-    {
-        TolvenMenuItem row;
-        row.text = text.toStdString();
-        row.id = id;
-        row.enabled = enabled;
-        row.checked = ticked;
-        return row;
-    }
-
-    TolvenMenuItem separatorRow()
-    {
-        TolvenMenuItem row;
-        row.separator = true;
-        row.enabled = false;
-        return row;
-    }
 } // namespace
 
 void TolvenController::popUpMenu (std::vector<TolvenMenuItem> rows, juce::Point<int> at,

@@ -5,6 +5,7 @@
 #include "links/scripts/DawScriptCubase.h"
 #include "links/scripts/FlScriptInstall.h"
 #include "model/records/ChainHelpers.h"
+#include "ui/controller/MenuRows.h"
 #include "ui/texts/SetUpWalk.h"
 #include "ui/texts/SetUpWords.h"
 
@@ -13,14 +14,6 @@ namespace quorlin::tolven::ui
 namespace
 {
     using quorlin::platform::TolvenMenuItem;
-
-    TolvenMenuItem chooseRow (const juce::String& text, int id)
-    {
-        TolvenMenuItem row;
-        row.text = text.toStdString();
-        row.id = id;
-        return row;
-    }
 
     // The script states that an install mends: none in place, or an earlier one.
     constexpr int earlierScriptState = 1;
@@ -140,13 +133,10 @@ void TolvenController::interfaceMenu (juce::Point<int> at)
     std::vector<TolvenMenuItem> rows;
     for (int i = 0; i < count; ++i)
         if (!list[(size_t)i].inputNames.isEmpty() && !list[(size_t)i].outputNames.isEmpty())
-            rows.push_back (chooseRow (deviceShownName (list[(size_t)i].name), i + 1));
+            rows.push_back (menuRow (deviceShownName (list[(size_t)i].name), i + 1));
 
-    TolvenMenuItem separator;
-    separator.separator = true;
-    separator.enabled = false;
-    rows.push_back (separator);
-    rows.push_back (chooseRow ("Input and output separately", count + 1));
+    rows.push_back (separatorRow());
+    rows.push_back (menuRow ("Input and output separately", count + 1));
     driverMenuRows (rows);
 
     popUpMenu (
@@ -171,7 +161,7 @@ void TolvenController::dawMenu (juce::Point<int> at)
     const auto ids = facts.otherDawIds;
     std::vector<TolvenMenuItem> rows;
     for (int i = 0; i < ids.size(); ++i)
-        rows.push_back (chooseRow ("Follow " + facts.otherDawNames[i], i + 1));
+        rows.push_back (menuRow ("Follow " + facts.otherDawNames[i], i + 1));
 
     popUpMenu (
         std::move (rows), at,
