@@ -200,7 +200,7 @@ void TolvenController::applyWindowSettings()
     wireFace (*face, false);
     window->setFace (face.get());
     // The drop-down's face is made and wired with the window's.
-    chainPanelFace();
+    dropDownFace();
 }
 
 void TolvenController::chooseNewWindow()
@@ -227,7 +227,7 @@ void TolvenController::chooseAccent()
     {
         shownAccent = "violet";
         face->setAccent (FaceAccent::violet);
-        chainPanelFace().setAccent (FaceAccent::violet);
+        dropDownFace().setAccent (FaceAccent::violet);
         return;
     }
 
@@ -240,8 +240,8 @@ void TolvenController::chooseAccent()
     shownAccent = accentNames[index];
     face->setAccent ((FaceAccent)index);
     face->setCustomAccentColour (customAccentColour());
-    chainPanelFace().setAccent ((FaceAccent)index);
-    chainPanelFace().setCustomAccentColour (customAccentColour());
+    dropDownFace().setAccent ((FaceAccent)index);
+    dropDownFace().setCustomAccentColour (customAccentColour());
 }
 
 void TolvenController::chooseAccentByIndex (int index)
@@ -254,12 +254,12 @@ void TolvenController::chooseAccentByIndex (int index)
         const auto colour = customAccentColour();
         settings.customAccent = "#" + colour.toDisplayString (false).toUpperCase();
         face->setCustomAccentColour (colour);
-        chainPanelFace().setCustomAccentColour (colour);
+        dropDownFace().setCustomAccentColour (colour);
     }
     if (known)
     {
         face->setAccent ((FaceAccent)index);
-        chainPanelFace().setAccent ((FaceAccent)index);
+        dropDownFace().setAccent ((FaceAccent)index);
     }
     colourStatusItem();
     saveWindowSettings();

@@ -414,7 +414,7 @@ public:
     bool chainDropdownOpen() const noexcept;
     quorlin::platform::TolvenWindowHost* chainDropdownHost() const noexcept { return dropDownHost.get(); }
     /** The face the drop-down shows, in its panel mode. */
-    TolvenFace& chainPanelFace();
+    TolvenFace& dropDownFace();
 
 private:
     void handleAsyncUpdate() override;
@@ -475,8 +475,9 @@ private:
     void takeScriptsPut (const DawScriptsPut& result);
     void startUpdates();
     void watchInstaller();
+    /** A menu at the row that asked (atRow) or at the point; only a chosen row answers. */
     void popUpMenu (std::vector<quorlin::platform::TolvenMenuItem> rows, juce::Point<int> at,
-                    std::function<void (int)> chosen);
+                    std::function<void (int)> chosen, bool atRow);
     void choicesMenu (const SettingRow& row, juce::Point<int> at);
     void applySettingChoice (const SettingRow& row, int chosen);
     void helpMenu (juce::Point<int> at);

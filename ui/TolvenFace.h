@@ -163,8 +163,6 @@ public:
     void showState (FaceState newState);
     void setSettingRows (std::vector<FaceSettingRow> rows);
     void setSettingsOpen (bool open);
-    /** Scrolls the open settings page to the setting row with this id and flashes it. */
-    void showSettingRow (int id);
     void setStrip (bool strip);
     void setWide (bool wide);
     void setPanelMode (bool panel);

@@ -525,6 +525,9 @@ void TolvenController::notePressInWindow (juce::Point<int> screenPoint)
 
 void TolvenController::closePopups()
 {
+    if (colourPickerMade() != nullptr)
+        closeColourPicker();
+
     if (searchWindow != nullptr)
     {
         dropdown.onChoose = nullptr;

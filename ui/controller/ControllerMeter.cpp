@@ -27,7 +27,7 @@ void TolvenController::showBothFaces (FaceState state)
 {
     // The meter reads the lanes the engine plays, by their place among the session's lanes.
     state.meterInputs = laneTaps.tappedLanes();
-    chainPanelFace().showState (state);
+    dropDownFace().showState (state);
     face->showState (std::move (state));
     takeTunerReading();
 }

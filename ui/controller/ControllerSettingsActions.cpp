@@ -7,6 +7,7 @@
 #include "follow/ManualDawLink.h"
 #include "follow/TolvenFollow.h"
 #include "links/controller/ControllerDawLink.h"
+#include "ui/controller/MenuRows.h"
 #include "ui/words/MakerAddresses.h"
 
 namespace quorlin::tolven::ui
@@ -52,39 +53,22 @@ namespace
         quitRow = 26
     };
 
-    TolvenMenuItem menuRow (const juce::String& text, int id, bool enabled = true, bool ticked = false)
-    {
-        TolvenMenuItem row;
-        row.text = text.toStdString();
-        row.id = id;
-        row.enabled = enabled;
-        row.checked = ticked;
-        return row;
-    }
-
-    TolvenMenuItem separatorRow()
-    {
-        TolvenMenuItem row;
-        row.separator = true;
-        row.enabled = false;
-        return row;
-    }
 } // namespace
 
 void TolvenController::popUpMenu (std::vector<TolvenMenuItem> rows, juce::Point<int> at,
-                                  std::function<void (int)> chosen)
+                                  std::function<void (int)> chosen, bool atRow)
 {
-    // Every answer comes later, on the message thread, and only while the controller lives.
-    auto guarded = [token = alive.watch(), chosen = std::move (chosen)] (int id)
+    // A dismissed menu chooses nothing.
+    auto taken = [chosen = std::move (chosen)] (int id)
     {
-        if (token && id > 0)
+        if (id > 0)
             chosen (id);
     };
 
-    if (theSetup.showMenu)
-        theSetup.showMenu (std::move (rows), std::move (guarded));
-    else if (auto* host = window->nativeHost(); host != nullptr && host->isVisible())
-        host->showMenu (std::move (rows), (float)at.x, (float)at.y, std::move (guarded));
+    if (atRow)
+        showMenuAtAnchor (std::move (rows), at, std::move (taken));
+    else
+        showMenu (std::move (rows), at, std::move (taken));
 }
 
 void TolvenController::settingClicked (const SettingRow& row, juce::Point<int> at)
@@ -199,18 +183,20 @@ void TolvenController::helpMenu (juce::Point<int> at)
     std::vector<TolvenMenuItem> rows{menuRow ("Open the help page", 1),
                                      menuRow (juce::String ("Write to ") + supportEmailAddress, 2)};
 
-    popUpMenu (std::move (rows), at,
-               [this] (int id)
-               {
-                   const juce::String address =
-                       id == 1 ? juce::String (helpPageAddress) : "mailto:" + juce::String (supportEmailAddress);
-                   if (id != 1 && id != 2)
-                       return;
-                   if (theSetup.openPage)
-                       theSetup.openPage (address);
-                   else
-                       quorlin::platform::openWithSystem (address);
-               });
+    popUpMenu (
+        std::move (rows), at,
+        [this] (int id)
+        {
+            const juce::String address =
+                id == 1 ? juce::String (helpPageAddress) : "mailto:" + juce::String (supportEmailAddress);
+            if (id != 1 && id != 2)
+                return;
+            if (theSetup.openPage)
+                theSetup.openPage (address);
+            else
+                quorlin::platform::openWithSystem (address);
+        },
+        true);
 }
 
 void TolvenController::driverMenuRows (std::vector<TolvenMenuItem>& rows)
@@ -228,7 +214,8 @@ void TolvenController::choicesMenu (const SettingRow& row, juce::Point<int> at)
     if (row.id == interfaceRow)
         driverMenuRows (rows);
 
-    popUpMenu (std::move (rows), at, [this, row] (int chosen) { applySettingChoice (row, chosen); });
+    popUpMenu (
+        std::move (rows), at, [this, row] (int chosen) { applySettingChoice (row, chosen); }, true);
 }
 
 void TolvenController::applySettingChoice (const SettingRow& row, int chosen)

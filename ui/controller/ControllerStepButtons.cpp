@@ -5,6 +5,7 @@
 #include "links/scripts/DawScriptCubase.h"
 #include "links/scripts/FlScriptInstall.h"
 #include "model/records/ChainHelpers.h"
+#include "ui/controller/MenuRows.h"
 #include "ui/texts/SetUpWalk.h"
 #include "ui/texts/SetUpWords.h"
 
@@ -13,14 +14,6 @@ namespace quorlin::tolven::ui
 namespace
 {
     using quorlin::platform::TolvenMenuItem;
-
-    TolvenMenuItem chooseRow (const juce::String& text, int id)
-    {
-        TolvenMenuItem row;
-        row.text = text.toStdString();
-        row.id = id;
-        return row;
-    }
 
     // The script states that an install mends: none in place, or an earlier one.
     constexpr int earlierScriptState = 1;
@@ -140,28 +133,27 @@ void TolvenController::interfaceMenu (juce::Point<int> at)
     std::vector<TolvenMenuItem> rows;
     for (int i = 0; i < count; ++i)
         if (!list[(size_t)i].inputNames.isEmpty() && !list[(size_t)i].outputNames.isEmpty())
-            rows.push_back (chooseRow (deviceShownName (list[(size_t)i].name), i + 1));
+            rows.push_back (menuRow (deviceShownName (list[(size_t)i].name), i + 1));
 
-    TolvenMenuItem separator;
-    separator.separator = true;
-    separator.enabled = false;
-    rows.push_back (separator);
-    rows.push_back (chooseRow ("Input and output separately", count + 1));
+    rows.push_back (separatorRow());
+    rows.push_back (menuRow ("Input and output separately", count + 1));
     driverMenuRows (rows);
 
-    popUpMenu (std::move (rows), at,
-               [this, count] (int chosen)
-               {
-                   if (chosen == count + 1)
-                   {
-                       session.setSeparateDevices (true);
-                       openSettings();
-                       refresh();
-                       return;
-                   }
-                   chooseInterfaceByIndex (chosen - 1);
-                   refresh();
-               });
+    popUpMenu (
+        std::move (rows), at,
+        [this, count] (int chosen)
+        {
+            if (chosen == count + 1)
+            {
+                session.setSeparateDevices (true);
+                openSettings();
+                refresh();
+                return;
+            }
+            chooseInterfaceByIndex (chosen - 1);
+            refresh();
+        },
+        false);
 }
 
 void TolvenController::dawMenu (juce::Point<int> at)
@@ -169,14 +161,16 @@ void TolvenController::dawMenu (juce::Point<int> at)
     const auto ids = facts.otherDawIds;
     std::vector<TolvenMenuItem> rows;
     for (int i = 0; i < ids.size(); ++i)
-        rows.push_back (chooseRow ("Follow " + facts.otherDawNames[i], i + 1));
+        rows.push_back (menuRow ("Follow " + facts.otherDawNames[i], i + 1));
 
-    popUpMenu (std::move (rows), at,
-               [this, ids] (int chosen)
-               {
-                   if (chosen >= 1 && chosen <= ids.size())
-                       followDaw (ids[chosen - 1]);
-               });
+    popUpMenu (
+        std::move (rows), at,
+        [this, ids] (int chosen)
+        {
+            if (chosen >= 1 && chosen <= ids.size())
+                followDaw (ids[chosen - 1]);
+        },
+        false);
 }
 
 void TolvenController::followDaw (const juce::String& dawId)

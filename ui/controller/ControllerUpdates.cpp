@@ -73,7 +73,7 @@ void TolvenController::showUpdateDetails()
     face->setSettingsOpen (true);
     if (window->hasHost())
         window->fitToScreen();
-    face->showSettingRow (updateRowId);
+    face->bringSettingIntoView (updateRowId);
 
     refresh();
 }

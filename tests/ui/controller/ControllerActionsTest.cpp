@@ -3,6 +3,7 @@
 #include "follow/TolvenFollow.h"
 #include "links/scripts/FlScriptInstall.h"
 #include "session/TolvenSession.h"
+#include "tests/session/TestGainSession.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/FakeStatusItem.h"
 #include "tests/support/FakeWindowHost.h"
@@ -695,8 +696,53 @@ namespace
 {
 namespace updates = quorlin::updates;
 
-/** The rig with the updater on, against a local manifest of version 1.2.0 whose signed package
-    downloads; the check of a download waits until the test lets it go. */
+/** A local manifest of version 1.2.0 whose signed package downloads. */
+void serveRelease (test::LocalHttpServer& server)
+{
+    juce::MemoryBlock body;
+    test::SignedInstallers::file ("signed.exe").loadFileAsData (body);
+    server.serve ("/dl/HALVERIN-1.2.0.exe", {200, body});
+    server.serve ("/manifest.json",
+                  R"({"schema":1,"product":"halverin","latest":{"version":"1.2.0","released":"2026-12-20",)"
+                  R"("summary":"","notesUrl":"","downloadUrl":"https://quorlin.audio/halverin/download",)"
+                  R"("components":{"runtime":"1.2.0"},"packages":{"windows":{"file":"HALVERIN-1.2.0.exe",)"
+                  R"("bytes":)" +
+                      juce::String (body.getSize()) + R"(,"sha256":")" + juce::SHA256 (body).toHexString() +
+                      R"(","minimumOs":"Windows 10","minimumLive":"Live 11","url":")" +
+                      server.address ("/dl/HALVERIN-1.2.0.exe") + R"("}}}})");
+}
+
+/** The updater on, against the server, in the data folder; the started installers' names go to
+    the list, and the check of a download waits while the gate is shut. */
+void addUpdater (ui::TolvenController::Setup& setup, const test::LocalHttpServer& server, const juce::File& data,
+                 juce::StringArray& started, std::shared_ptr<std::atomic<bool>> gate, juce::int64 firstDelayMs)
+{
+    setup.updatesEnabled = true;
+    setup.updateConfig = updates::makeUpdateConfig ("quorlin.halverin", "HALVERIN.exe", false);
+    setup.updateConfig.issuerPrefix = test::SignedInstallers::issuerPrefix();
+    setup.updateConfig.manifestEndpoint = server.address ("/manifest.json");
+    setup.currentVersion = "1.1.0";
+    setup.dataFolder = data;
+    setup.updateSwitch = true;
+    setup.updateFirstDelayMs = firstDelayMs;
+    setup.checkInstaller = [config = setup.updateConfig, gate] (const juce::File& file)
+    {
+        while (!gate->load())
+            juce::Thread::sleep (5);
+        return updates::verifyInstallerWith (
+            file, config,
+            [] (const juce::File& f)
+            { return updates::verifyInstallerSignature (f, test::SignedInstallers::anchors()); });
+    };
+    setup.startInstaller = [&started] (const juce::File& file)
+    {
+        started.add (file.getFileName());
+        return true;
+    };
+    setup.installerRunning = [] { return true; };
+}
+
+/** The rig with the updater on. */
 struct UpdatesRig : ActionsRig
 {
     test::LocalHttpServer server;
@@ -706,45 +752,13 @@ struct UpdatesRig : ActionsRig
     void SetUp() override
     {
         ASSERT_TRUE (test::SignedInstallers::folder().isDirectory());
-        juce::MemoryBlock body;
-        test::SignedInstallers::file ("signed.exe").loadFileAsData (body);
-        server.serve ("/dl/HALVERIN-1.2.0.exe", {200, body});
-        server.serve ("/manifest.json",
-                      R"({"schema":1,"product":"halverin","latest":{"version":"1.2.0","released":"2026-12-20",)"
-                      R"("summary":"","notesUrl":"","downloadUrl":"https://quorlin.audio/halverin/download",)"
-                      R"("components":{"runtime":"1.2.0"},"packages":{"windows":{"file":"HALVERIN-1.2.0.exe",)"
-                      R"("bytes":)" +
-                          juce::String (body.getSize()) + R"(,"sha256":")" + juce::SHA256 (body).toHexString() +
-                          R"(","minimumOs":"Windows 10","minimumLive":"Live 11","url":")" +
-                          server.address ("/dl/HALVERIN-1.2.0.exe") + R"("}}}})");
+        serveRelease (server);
     }
 
     ui::TolvenController::Setup updatesSetup (juce::int64 firstDelayMs = 0)
     {
         auto setup = rigSetup();
-        setup.updatesEnabled = true;
-        setup.updateConfig = updates::makeUpdateConfig ("quorlin.halverin", "HALVERIN.exe", false);
-        setup.updateConfig.issuerPrefix = test::SignedInstallers::issuerPrefix();
-        setup.updateConfig.manifestEndpoint = server.address ("/manifest.json");
-        setup.currentVersion = "1.1.0";
-        setup.dataFolder = home.dataFolder();
-        setup.updateSwitch = true;
-        setup.updateFirstDelayMs = firstDelayMs;
-        setup.checkInstaller = [config = setup.updateConfig, gate = letCheckGo] (const juce::File& file)
-        {
-            while (!gate->load())
-                juce::Thread::sleep (5);
-            return updates::verifyInstallerWith (
-                file, config,
-                [] (const juce::File& f)
-                { return updates::verifyInstallerSignature (f, test::SignedInstallers::anchors()); });
-        };
-        setup.startInstaller = [this] (const juce::File& file)
-        {
-            started.add (file.getFileName());
-            return true;
-        };
-        setup.installerRunning = [] { return true; };
+        addUpdater (setup, server, home.dataFolder(), started, letCheckGo, firstDelayMs);
         return setup;
     }
 
@@ -835,7 +849,12 @@ TEST_F (UpdatesRig, AReadyUpdateIsToldOncePerVersionWhileTheWindowIsHidden)
     EXPECT_TRUE (controller->windowVisible());
     EXPECT_FALSE (controller->mainWindow().strip());
     EXPECT_TRUE (controller->settingsOpen());
-    EXPECT_EQ (controller->windowFace().flashedSetting(), 14);
+    auto& face = controller->windowFace();
+    const int highlighted = face.highlightedSetting();
+    ASSERT_GE (highlighted, 0);
+    EXPECT_EQ (face.shownSettings()[(size_t)highlighted].setting.id, 14);
+    const auto area = face.settingRowArea (highlighted);
+    EXPECT_FALSE (area.isEmpty());
 }
 
 TEST_F (UpdatesRig, ATrayWithoutBalloonsIsAskedAgainQuietly)
@@ -897,4 +916,80 @@ TEST_F (ActionsRig, AStalledFlScriptInstallHoldsTheMessageThreadUntilItsFileAnsw
                  heldMs);
     RecordProperty ("messageThreadHeldMs", (int)heldMs);
     EXPECT_GE (heldMs, 1400.0);
+}
+
+TEST_F (ActionsRig, AClickOnTheTipsRowOnScreenSwitchesTheTips)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display";
+    if (!juce::File ("/usr/bin/xdotool").existsAsFile())
+        GTEST_SKIP() << "needs xdotool";
+
+    // The program's own window host: a real window, clicked by the X server's pointer.
+    auto setup = rigSetup();
+    setup.makeWindowHost = nullptr;
+    start (std::move (setup));
+    controller->openSettings();
+    controller->refresh();
+    auto& face = controller->windowFace();
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return controller->windowVisible() && face.isShowing(); }, 10000));
+
+    int index = -1;
+    for (size_t i = 0; i < face.shownSettings().size(); ++i)
+        if (face.shownSettings()[i].setting.id == 22)
+            index = (int)i;
+    ASSERT_GE (index, 0);
+    ASSERT_TRUE (face.bringSettingIntoView (22));
+    test::runMessageLoopFor (100);
+
+    const auto at = face.localPointToGlobal (face.settingRowArea (index).getCentre()).roundToInt();
+    ASSERT_TRUE (controller->windowSettings().tipsOn);
+    juce::ChildProcess xdotool;
+    ASSERT_TRUE (xdotool.start (
+        juce::StringArray{"xdotool", "mousemove", "--sync", juce::String (at.x), juce::String (at.y), "click", "1"}));
+    xdotool.waitForProcessToFinish (10000);
+
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return !controller->windowSettings().tipsOn; }, 10000));
+    EXPECT_TRUE ((bool)savedWindow()["tipsOff"]);
+}
+
+namespace
+{
+using PlayingTrackRig = test::TestGainSession;
+} // namespace
+
+TEST_F (PlayingTrackRig, InstallWhileATrackPlaysFirstOffersInstallAnyway)
+{
+    ASSERT_TRUE (test::SignedInstallers::folder().isDirectory());
+    make();
+    session->setDawLink ("live");
+    const auto copy = test::SessionRig::testGainCopy (*session, 0.5f);
+    ASSERT_NE (copy, nullptr);
+    rig.chains.load ("Vocal", {copy});
+    rig.arm (*session, {test::audioLane ("Vocal")});
+    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+
+    test::LocalHttpServer server;
+    serveRelease (server);
+    juce::StringArray started;
+    TolvenFollow follow (*session, {});
+    ui::TolvenController::Setup setup;
+    setup.windowSettingsFile = rig.folder.getChildFile ("tolven-window.json");
+    addUpdater (setup, server, rig.folder, started, std::make_shared<std::atomic<bool>> (true), 0);
+    ui::TolvenController controller (*session, follow, setup);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&] { return controller.updateState().kind == updates::UpdateStatus::installerReady; }, 60000));
+    // The follower takes the armed tracks over: the DAW arms the track again.
+    rig.arm (*session, {test::audioLane ("Vocal")});
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return controller.anyTrackPlaying(); }, 30000));
+
+    const auto press = [&] { controller.windowFace().onSettingClicked (settingRow (14), {}); };
+    press();
+    EXPECT_TRUE (started.isEmpty());
+    const auto words = updates::updateStatusText (controller.updateState(), false);
+    EXPECT_EQ (words.button, "Install anyway");
+    EXPECT_EQ (words.action, 3);
+
+    press();
+    EXPECT_EQ (started, juce::StringArray ("HALVERIN-1.2.0.exe"));
 }
