@@ -1060,6 +1060,9 @@ void TolvenFollow::takeState (LiveLinkState newState)
         }
 
         connectedBefore = true;
+
+        if (session.setup().readInterfacesOnConnect && previous != LiveLinkState::connected)
+            session.refreshInterfaces();
     }
     else
     {

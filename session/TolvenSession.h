@@ -69,6 +69,8 @@ public:
         bool chooseAutomatically = false;
         bool followDefault = false;
         bool followAlways = false;
+        // The DAW that connects may have just taken or given back the interface: read the list again.
+        bool readInterfacesOnConnect = false;
         int idleCloseMs = 300000;
         int idleReleaseMs = 120000; // negative: never
         int keptTrackLimit = 4;

@@ -23,6 +23,7 @@ TolvenSession::Setup makeSetup()
     { platform::askForMicrophone (std::move (answer)); };
     setup.chooseAutomatically = true;
     setup.followAlways = true;
+    setup.readInterfacesOnConnect = true;
     setup.idleCloseMs = 300000;
     setup.idleReleaseMs = 120000;
     setup.keptTrackLimit = 4;

@@ -33,6 +33,7 @@ TEST_F (AppSetupsTest, SessionSetupOfThisProgram)
     EXPECT_EQ (setup.versionText, "1.1.0");
     EXPECT_TRUE (setup.chooseAutomatically);
     EXPECT_TRUE (setup.followAlways);
+    EXPECT_TRUE (setup.readInterfacesOnConnect);
     EXPECT_FALSE (setup.followDefault);
     EXPECT_TRUE (setup.trashDeletedPresets);
     EXPECT_TRUE (setup.scanPluginFolders);

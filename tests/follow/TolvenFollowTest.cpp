@@ -338,6 +338,33 @@ TEST_F (TolvenFollowTest, WordsForTheDaw)
     EXPECT_FALSE (follow.dawWords().programMutes);
 }
 
+TEST_F (TolvenFollowTest, TheInterfacesAreReadAgainWhenTheDawConnectsWhereTheSetupAsks)
+{
+    for (const bool asks : {false, true})
+    {
+        SCOPED_TRACE (asks);
+        auto reads = std::make_shared<int> (0);
+        TolvenSession::Setup setup;
+        setup.dataFolder = folder;
+        setup.readInterfacesOnConnect = asks;
+        setup.listInterfaces = [reads]
+        {
+            ++*reads;
+            return std::vector<DeviceInfo>();
+        };
+        TolvenSession session (std::move (setup));
+        auto link = std::make_shared<RecordingLink>();
+        TolvenFollow follow (session, options (link));
+        follow.setFollowing (true);
+
+        const auto before = *reads;
+        link->state (LiveLinkState::connected);
+        EXPECT_EQ (*reads - before, asks ? 1 : 0);
+        link->state (LiveLinkState::connected);
+        EXPECT_EQ (*reads - before, asks ? 1 : 0) << "only when the link comes to connected";
+    }
+}
+
 TEST_F (TolvenFollowTest, JoinWithAnd)
 {
     struct Case

@@ -8,6 +8,18 @@ namespace
 {
 struct ControllerLink : test::ControllerLinkFixture
 {
+    test::TemporaryHome home;
+
+    /** Logic Pro on two units, tracing into the home's data folder; the trace file. */
+    juce::File startTracedLogic()
+    {
+        home.dataFolder().createDirectory();
+        auto o = defaults (2);
+        o.midiTraceFile = home.dataFolder().getChildFile ("midi-trace.log");
+        make ("logic", o);
+        link->start();
+        return o.midiTraceFile;
+    }
 };
 
 const MidiBytes deviceQuery{0xf0, 0x00, 0x00, 0x66, 0x14, 0x00, 0xf7};
@@ -130,17 +142,12 @@ TEST_F (ControllerLink, SetUnitCountWhileRunningRestartsOnce)
 
 TEST_F (ControllerLink, TraceOpensWithTheUnitNames)
 {
-    test::TemporaryHome home;
-    home.dataFolder().createDirectory();
-    auto o = defaults (2);
-    o.midiTraceFile = home.dataFolder().getChildFile ("midi-trace.log");
-    make ("logic", o);
-    link->start();
+    const auto traceFile = startTracedLogic();
     dawSends (0, {deviceQuery});
     link.reset();
 
     juce::StringArray lines;
-    lines.addLines (o.midiTraceFile.loadFileAsString());
+    lines.addLines (traceFile.loadFileAsString());
     ASSERT_GE (lines.size(), 3);
     EXPECT_TRUE (lines[0].endsWith ("  --  HALVERIN opens its ports for Logic Pro: HALVERIN, HALVERIN 2")) << lines[0];
     EXPECT_TRUE (lines.joinIntoString ("\n").contains ("out HALVERIN    F0 00 00 66 14 01"));
@@ -150,12 +157,7 @@ TEST_F (ControllerLink, TraceOpensWithTheUnitNames)
 
 TEST_F (ControllerLink, TheTraceTellsEachRecRdyLampThatGoesOnOrOffInLogicPro)
 {
-    test::TemporaryHome home;
-    home.dataFolder().createDirectory();
-    auto o = defaults (2);
-    o.midiTraceFile = home.dataFolder().getChildFile ("midi-trace.log");
-    make ("logic", o);
-    link->start();
+    const auto traceFile = startTracedLogic();
     dawSends (0, {{0x90, 0x00, 0x01}}); // strip 1 flashing
     dawSends (1, {{0x90, 0x02, 0x01}}); // strip 3 of the second unit flashing
     dawSends (0, {{0x90, 0x00, 0x01}}); // no change
@@ -163,7 +165,7 @@ TEST_F (ControllerLink, TheTraceTellsEachRecRdyLampThatGoesOnOrOffInLogicPro)
     link.reset();
 
     juce::StringArray lines;
-    for (const auto& line : juce::StringArray::fromLines (o.midiTraceFile.loadFileAsString()))
+    for (const auto& line : juce::StringArray::fromLines (traceFile.loadFileAsString()))
         if (line.contains ("--  REC/RDY"))
             lines.add (line.fromFirstOccurrenceOf ("--  ", false, false));
 
