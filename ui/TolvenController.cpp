@@ -185,7 +185,8 @@ void TolvenController::applyWindowSettings()
     face = std::make_unique<TolvenFace>();
     wireFace (*face, false);
     window->setFace (face.get());
-    makePanelFace();
+    // The drop-down's face is made and wired with the window's.
+    chainPanelFace();
 }
 
 void TolvenController::chooseNewWindow()
@@ -212,7 +213,7 @@ void TolvenController::chooseAccent()
     {
         shownAccent = "violet";
         face->setAccent (FaceAccent::violet);
-        panelFace->setAccent (FaceAccent::violet);
+        chainPanelFace().setAccent (FaceAccent::violet);
         return;
     }
 
@@ -225,8 +226,8 @@ void TolvenController::chooseAccent()
     shownAccent = accentNames[index];
     face->setAccent ((FaceAccent)index);
     face->setCustomAccentColour (customAccentColour());
-    panelFace->setAccent ((FaceAccent)index);
-    panelFace->setCustomAccentColour (customAccentColour());
+    chainPanelFace().setAccent ((FaceAccent)index);
+    chainPanelFace().setCustomAccentColour (customAccentColour());
 }
 
 void TolvenController::chooseAccentByIndex (int index)
@@ -239,12 +240,12 @@ void TolvenController::chooseAccentByIndex (int index)
         const auto colour = customAccentColour();
         settings.customAccent = "#" + colour.toDisplayString (false).toUpperCase();
         face->setCustomAccentColour (colour);
-        panelFace->setCustomAccentColour (colour);
+        chainPanelFace().setCustomAccentColour (colour);
     }
     if (known)
     {
         face->setAccent ((FaceAccent)index);
-        panelFace->setAccent ((FaceAccent)index);
+        chainPanelFace().setAccent ((FaceAccent)index);
     }
     colourStatusItem();
     saveWindowSettings();

@@ -224,8 +224,6 @@ public:
     ControllerWindow& mainWindow() noexcept { return *window; }
     /** The window's face: the whole content of the main window. */
     TolvenFace& windowFace() noexcept { return *face; }
-    /** The face the chain drop-down shows, in its panel mode; fed with the window's face. */
-    TolvenFace& dropDownFace() noexcept { return *panelFace; }
     /** The lanes' level taps the face's meter reads, as the last refresh took them. */
     LaneTapReader& meterTaps() noexcept { return laneTaps; }
     /** The text the follower's link last told, kept 8 s. */
@@ -378,6 +376,8 @@ public:
     void toggleChainDropdown (bool fromFace);
     bool chainDropdownOpen() const noexcept;
     quorlin::platform::TolvenWindowHost* chainDropdownHost() const noexcept { return dropDownHost.get(); }
+    /** The face the drop-down shows, in its panel mode; made at the first use. */
+    TolvenFace& chainPanelFace();
 
 private:
     void handleAsyncUpdate() override;
@@ -389,11 +389,10 @@ private:
     void noteFirstSeen();
     void lookAtLiveScript();
     void wireFace (TolvenFace& wired, bool dropDown);
-    // The meter, the tuner and the drop-down's face (ControllerMeter.cpp).
+    // The meter, the tuner, and both faces fed (ControllerMeter.cpp).
     void connectMeter();
     void disconnectMeter();
     void takeTunerReading();
-    void makePanelFace();
     void showBothFaces (FaceState state);
     // The face's resize grip and step pictures (ControllerFaceActions.cpp).
     void beginScaleDrag (int kind);
@@ -448,7 +447,6 @@ private:
     bool settingsPageOpen = false;
     bool started = false;
     std::unique_ptr<TolvenFace> face;
-    std::unique_ptr<TolvenFace> panelFace;
     LaneTapReader laneTaps;
     // The scale drag: its edge, and the scale and pointer when it began.
     int scaleDragKind = 0;
@@ -571,8 +569,9 @@ private:
     std::unique_ptr<quorlin::platform::TolvenWindowHost> choicesHost;
     std::unique_ptr<SearchChoicesWindow> searchWindow;
     std::unique_ptr<juce::MouseListener> windowPresses;
-    // The chain drop-down: the holder of the panel face in its window, and its window while open.
+    // The chain drop-down: its face, the holder in its window, and its window while open.
     void placeChainPanel();
+    std::unique_ptr<TolvenFace> dropDownFace;
     std::unique_ptr<juce::Component> dropDownHolder;
     std::unique_ptr<quorlin::platform::TolvenWindowHost> dropDownHost;
     bool dropDownClosedJustNow = false, focusMovedIn = false;

@@ -101,7 +101,7 @@ void TolvenController::applyColourChoice (TolvenFace::ColourTarget target, juce:
         settings.customAccent = storedHex (colour);
         settings.accent = "custom";
         shownAccent = settings.accent;
-        for (auto* each : {face.get(), panelFace.get()})
+        for (auto* each : {face.get(), &chainPanelFace()})
         {
             each->setCustomAccentColour (colour);
             if (each->currentAccent() != FaceAccent::custom)

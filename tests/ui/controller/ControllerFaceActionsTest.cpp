@@ -120,7 +120,7 @@ TEST_F (ControllerFaceActionsTest, ARingColourPutsBothFacesOnItAndABackgroundDra
     ASSERT_NE (picker, nullptr);
     picker->onColour (juce::Colour (0xff12ab9f), true);
     EXPECT_EQ (face.currentAccent(), ui::FaceAccent::custom);
-    EXPECT_EQ (controller->dropDownFace().currentAccent(), ui::FaceAccent::custom);
+    EXPECT_EQ (controller->chainPanelFace().currentAccent(), ui::FaceAccent::custom);
     EXPECT_EQ (saved ("accent"), "custom");
     EXPECT_EQ (saved ("customAccent"), "#12AB9F");
 
@@ -166,7 +166,7 @@ TEST_F (ControllerFaceActionsTest, AStepsPictureIsNumberedByItsPlaceInTheWindows
     };
     for (const auto& c : cases)
     {
-        controller->dropDownFace().onStepPicture (c.step);
+        controller->chainPanelFace().onStepPicture (c.step);
         auto* shown = controller->setupPictureWindow();
         ASSERT_NE (shown, nullptr);
         ASSERT_NE (shown->getContentComponent(), nullptr);

@@ -160,7 +160,7 @@ TEST_F (ControllerMeterTest, ThePlayingLanesLevelAndPitchReachTheFacesMeterAndTu
     EXPECT_LE (std::abs (face.levelMotion().tuner.cents), 5.0);
 
     // The drop-down's face takes the same state, and reads no meter of its own.
-    auto& panel = controller->dropDownFace();
+    auto& panel = controller->chainPanelFace();
     EXPECT_TRUE (panel.isPanelMode());
     EXPECT_TRUE (panel.shownState().playing);
     EXPECT_FALSE ((bool)panel.readMeter);
