@@ -22,6 +22,7 @@
 #include "ui/texts/WindowSettings.h"
 #include "ui/widgets/StatusMenu.h"
 #include "ui/widgets/TolvenPrompt.h"
+#include "ui/words/DawPageRecords.h"
 #include "ui/words/SettingsFacts.h"
 #include "ui/words/WindowFacts.h"
 #include "ui/words/WindowRecords.h"
@@ -307,6 +308,11 @@ public:
     void noteInstalledWhileRunning (const juce::String& dawId);
     /** The error text of the DAW's last failed install; empty after a success. */
     juce::String installErrorFor (const juce::String& dawId) const;
+    /** What the DAW's page and notices are made from; only the id for a DAW the table lacks. */
+    DawPageFacts dawScriptStatus (const juce::String& dawId);
+    /** The FL Studio and the Cubase part of a DAW page's facts. */
+    void flScriptState (DawPageFacts& page) const;
+    void cubaseSetupState (DawPageFacts& page) const;
 
     /** A text question in the program's prompt (or the Setup's hook); the callback gets whether the
         user confirmed and the trimmed text, before the prompt goes. */
@@ -577,6 +583,8 @@ private:
     bool haveLastLook = false;
     juce::StringArray dawScriptsPut, scriptsPutThisRun;
     std::map<juce::String, juce::String> installErrors;
+    // The FL Studio or Cubase script's last install failed: its page shows the folder.
+    bool flInstallFailed = false, cubaseInstallFailed = false;
 
     // The one prompt, and the last file chooser, kept while its dialog is open.
     TolvenPrompt& newPrompt();

@@ -64,6 +64,10 @@ void TolvenController::openChainDropdown()
     watchWindowPresses();
 
     auto& panel = dropDownFace();
+    // The panel shows what the window shows.
+    panel.setAccent (face->currentAccent());
+    panel.setCustomAccentColour (customAccentColour());
+    panel.showState (face->shownState());
 
     if (dropDownHolder == nullptr)
         dropDownHolder = makeHolder();

@@ -203,6 +203,7 @@ TEST_F (MenusTest, EscapeAndTheDropdownsOwnDismissCallNothing)
     open (rowAt (300.0f));
     EXPECT_TRUE (controller->popupKey (TolvenKey::escape, false));
     EXPECT_FALSE (controller->choicesOpen());
+    EXPECT_TRUE (controller->windowFace().screenReaderFocusPending()) << "the face's zone takes the reader back";
 
     open (rowAt (340.0f));
     popupHost()->callbacks.onEscape();

@@ -135,3 +135,59 @@ TEST_F (ControllerScriptInstallTest, ReaperAndBitwigScriptsGoInOnceAndAFailureIs
     controller.installScriptFor ("reaper");
     EXPECT_TRUE (controller.installErrorFor ("reaper").isEmpty()) << "a success forgets the failure";
 }
+
+TEST_F (ControllerScriptInstallTest, TheDawPageFactsTellEachDawsScriptAsFoundOnDisk)
+{
+    if (!platform::bundledScriptFile (0).existsAsFile())
+        GTEST_SKIP() << "the program's scripts aren't beside the tests";
+
+    processes = {"reaper.exe"};
+    auto session = makeSession();
+    TolvenFollow follow (*session, TolvenFollow::Options{});
+    auto setup = controllerSetup();
+    setup.flScriptOnDisk = [] { return platform::FlScriptOnDisk{}; };
+    ui::TolvenController controller (*session, follow, std::move (setup));
+
+    // A DAW the table lacks gets its id only.
+    const auto live = controller.dawScriptStatus ("live");
+    EXPECT_EQ (live.dawId, "live");
+    EXPECT_FALSE (live.usesOwnScript);
+    EXPECT_FALSE (live.dawRuns);
+
+    auto reaper = controller.dawScriptStatus ("reaper");
+    EXPECT_TRUE (reaper.dawRuns);
+    EXPECT_FALSE (reaper.scriptInstalled);
+    EXPECT_EQ (reaper.scriptDawState (0), 0) << "install the script";
+    EXPECT_EQ (reaper.units, session->controllerUnits());
+
+    controller.installScriptFor ("reaper");
+    reaper = controller.dawScriptStatus ("reaper");
+    EXPECT_TRUE (reaper.scriptInstalled);
+    EXPECT_TRUE (reaper.scriptCurrent);
+    EXPECT_FALSE (reaper.scriptNewer);
+    EXPECT_TRUE (reaper.scriptStartsWithDaw) << "the start file runs it";
+    EXPECT_TRUE (reaper.restartToFindScript) << "REAPER ran while it got it";
+    EXPECT_EQ (reaper.scriptDawState (0), 3);
+    EXPECT_TRUE (reaper.copyFailedFolderPath.isEmpty());
+
+    // A failed install names the path it failed on.
+    const auto scriptFolder = platform::scriptTargetFile (0, ui::dawScriptFolder (0)).getParentDirectory();
+    ASSERT_TRUE (scriptFolder.deleteRecursively());
+    ASSERT_TRUE (scriptFolder.replaceWithText ("in the way"));
+    controller.installScriptFor ("reaper");
+    reaper = controller.dawScriptStatus ("reaper");
+    EXPECT_EQ (reaper.copyFailedFolder, controller.installErrorFor ("reaper"));
+    EXPECT_EQ (reaper.copyFailedFolderPath, ui::installFailureFolder (reaper.copyFailedFolder).getFullPathName());
+    EXPECT_TRUE (reaper.copyFailedFolderLabel.isNotEmpty());
+    scriptFolder.deleteFile();
+
+    // FL Studio and Cubase go by their own script states; neither is on disk here.
+    for (const auto* id : {"fl-studio", "cubase"})
+    {
+        const auto own = controller.dawScriptStatus (id);
+        EXPECT_TRUE (own.usesOwnScript) << id;
+        EXPECT_EQ (own.scriptState, 0) << id;
+        EXPECT_FALSE (own.scriptCopyFailed) << id;
+        EXPECT_FALSE (own.dawRuns) << id;
+    }
+}
