@@ -697,15 +697,13 @@ private:
     juce::String returnPreset;
     // Where the last row or page click was: menus and prompts open there.
     juce::Point<int> menuPoint;
-    // The settings page's device scans, the copied report, the microphone watch, the told
-    // update and the scripts that didn't install.
+    // The settings page's device scans, the copied report, the microphone watch and the told
+    // update.
     int scanGeneration = 0;
     int scansMade = 0;
     bool reportCopied = false;
     bool microphoneWaiting = false;
     bool updateTold = false;
-    bool flInstallFailed = false;
-    bool cubaseInstallFailed = false;
     FileQuestion lastProjectQuestion;
 
     JUCE_DECLARE_NON_COPYABLE (TolvenController)
