@@ -677,6 +677,10 @@ bool TolvenController::windowKey (quorlin::platform::TolvenKey key, bool shift)
 {
     using quorlin::platform::TolvenKey;
 
+    // An open pop-up takes its keys first.
+    if (popupKey (key, shift))
+        return true;
+
     switch (key)
     {
     case TolvenKey::quit:
