@@ -265,3 +265,140 @@ TEST_F (RowActions, ADragOnAnOwnSendRefreshesAtEveryStep)
     EXPECT_EQ (controller->openPageNumber(), 0);
     EXPECT_FALSE (face().isPageOpen());
 }
+
+namespace
+{
+/** The same controller with its menus caught: the test reads them and chooses. */
+struct RowMenus : RowActions
+{
+    std::vector<quorlin::platform::TolvenMenuItem> shown;
+    std::function<void (int)> choose;
+    int menus = 0;
+
+    void SetUp() override
+    {
+        RowActions::SetUp();
+        controller.reset();
+        ui::TolvenController::Setup setup;
+        setup.windowSettingsFile = rig.folder.getChildFile ("tolven-window.json");
+        setup.showMenu =
+            [this] (std::vector<quorlin::platform::TolvenMenuItem> items, std::function<void (int)> callback)
+        {
+            ++menus;
+            shown = std::move (items);
+            choose = std::move (callback);
+        };
+        controller = std::make_unique<ui::TolvenController> (*session, *follow, setup);
+        controller->refresh();
+    }
+
+    juce::StringArray texts() const
+    {
+        juce::StringArray all;
+        for (const auto& item : shown)
+            all.add (item.separator ? juce::String ("-") : juce::String (juce::CharPointer_UTF8 (item.text.c_str())));
+        return all;
+    }
+
+    int idOf (const juce::String& text) const
+    {
+        for (const auto& item : shown)
+            if (juce::String (juce::CharPointer_UTF8 (item.text.c_str())) == text)
+                return item.id;
+        return 0;
+    }
+};
+} // namespace
+
+TEST_F (RowMenus, APlainRowMenuOffersEveryCommandInOrderAndLeavingOutIsHeard)
+{
+    std::optional<FaceRow> row;
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            row = deviceRow (0);
+            return row.has_value() && row->hasSwitch;
+        },
+        10000));
+
+    face().onRowMenu (*row, {10, 10});
+    ASSERT_EQ (menus, 1);
+    juce::StringArray expected;
+    for (const auto& [command, text] : row->pill.commands)
+        expected.add (text);
+    EXPECT_EQ (texts(), expected);
+    for (size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ (shown[i].id, (int)i + 1);
+
+    const int leaveOut = idOf ("Leave out while recording");
+    ASSERT_GT (leaveOut, 0) << texts().joinIntoString (", ");
+    choose (leaveOut);
+    EXPECT_TRUE (vocalRow (0)->switchedOff);
+    EXPECT_TRUE (test::runMessageLoopUntil (
+        [&] { return std::abs (settledOutput().first - test::testGainInputLevel) < 1.0e-4f; }, 30000));
+
+    // Ids that name no command do nothing.
+    choose (0);
+    choose ((int)row->pill.commands.size() + 1);
+    EXPECT_TRUE (vocalRow (0)->switchedOff);
+}
+
+TEST_F (RowMenus, TheContextMenuOffersWhatTheRowCanDoOrFallsBackToTheRowMenu)
+{
+    std::optional<FaceRow> row;
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            row = deviceRow (0);
+            return row.has_value() && row->hasSwitch;
+        },
+        10000));
+
+    struct Case
+    {
+        int look;
+        bool showsInDaw;
+        juce::StringArray items; // empty: the row menu, with the pill's commands
+    };
+    const Case cases[] = {
+        {0, false, {}},
+        {6, false, {"Remove"}},
+        {0, true, {"Show in " + face().shownState().dawName}},
+        {6, true, {"Show in " + face().shownState().dawName, "Remove"}},
+    };
+
+    for (const auto& c : cases)
+    {
+        auto asked = *row;
+        asked.look = c.look;
+        asked.pill.commands.erase (std::remove_if (asked.pill.commands.begin(), asked.pill.commands.end(),
+                                                   [] (const auto& command) {
+                                                       return command.first == PillCommand::showInDaw ||
+                                                              command.first == PillCommand::useAnother;
+                                                   }),
+                                   asked.pill.commands.end());
+        if (c.showsInDaw)
+            asked.pill.commands.insert (asked.pill.commands.begin(), {PillCommand::showInDaw, "Show in Live"});
+
+        shown.clear();
+        face().onRowContextMenu (asked, {5, 5});
+        if (c.items.isEmpty())
+        {
+            juce::StringArray commands;
+            for (const auto& [command, text] : asked.pill.commands)
+                commands.add (text);
+            EXPECT_EQ (texts(), commands) << c.look;
+        }
+        else
+        {
+            EXPECT_EQ (texts(), c.items) << c.look << " " << (int)c.showsInDaw;
+        }
+    }
+
+    // An own send's context menu is its row menu, with its commands.
+    FaceRow send;
+    send.ownSendIndex = 0;
+    send.pill.commands = {{PillCommand::removeReplacement, "Remove this send"}};
+    face().onRowContextMenu (send, {});
+    EXPECT_EQ (texts(), juce::StringArray ("Remove this send"));
+}
