@@ -402,3 +402,78 @@ TEST_F (RowMenus, TheContextMenuOffersWhatTheRowCanDoOrFallsBackToTheRowMenu)
     face().onRowContextMenu (send, {});
     EXPECT_EQ (texts(), juce::StringArray ("Remove this send"));
 }
+
+namespace
+{
+/** Runs a program and keeps this process's message loop turning until it ends. */
+bool runTool (const juce::StringArray& args)
+{
+    juce::ChildProcess process;
+    if (!process.start (args))
+        return false;
+    test::runMessageLoopUntil ([&] { return !process.isRunning(); }, 10000);
+    return process.getExitCode() == 0;
+}
+} // namespace
+
+TEST_F (RowActions, AClickOnARowsSwitchOnScreenIsHeardDry)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+    if (!juce::File ("/usr/bin/xdotool").existsAsFile())
+        GTEST_SKIP() << "needs xdotool";
+
+    std::optional<FaceRow> row;
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            row = deviceRow (0);
+            return row.has_value() && row->hasSwitch && row->on;
+        },
+        10000));
+
+    auto& shown = face();
+    shown.setSize (shown.modeWidth(), shown.modeHeight());
+    shown.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    shown.setVisible (true);
+    shown.setOnScreen (true);
+    test::runMessageLoopFor (200);
+    controller->refresh();
+    test::runMessageLoopFor (100);
+
+    // The switch of the plug-in's row, as the face lays it out.
+    int index = -1;
+    const auto& rows = shown.shownState().rows;
+    for (int i = 0; i < (int)rows.size(); ++i)
+        if (!rows[(size_t)i].isHeading && rows[(size_t)i].pill.row == 0 && !rows[(size_t)i].isReverb)
+            index = i;
+    ASSERT_GE (index, 0);
+    test::runMessageLoopUntil ([&] { return !shown.zoneBounds ("switch:" + juce::String (index)).isEmpty(); }, 5000);
+    const auto area = shown.zoneBounds ("switch:" + juce::String (index));
+    juce::StringArray keys;
+    for (const auto& zone : shown.zoneBounds())
+        keys.add (zone.key);
+    ASSERT_FALSE (area.isEmpty()) << "switch:" << index << " among " << keys.joinIntoString (" ");
+
+    const auto window = juce::String ((juce::pointer_sized_uint)shown.getWindowHandle());
+    const auto at = shown.getScreenPosition() + area.getCentre().roundToInt();
+
+    // The display is shared: the window is raised before each press, and pressed again only
+    // while the copy still plays.
+    bool off = false;
+    for (int attempt = 0; attempt < 3 && !off; ++attempt)
+    {
+        ASSERT_TRUE (runTool ({"xdotool", "windowraise", window}));
+        ASSERT_TRUE (
+            runTool ({"xdotool", "mousemove", "--sync", juce::String (at.x), juce::String (at.y), "click", "1"}));
+        off = test::runMessageLoopUntil ([&] { return vocalRow (0)->switchedOff; }, 3000);
+    }
+    shown.removeFromDesktop();
+    ASSERT_TRUE (off) << "the press didn't reach the switch at " << at.toString();
+
+    EXPECT_TRUE (test::runMessageLoopUntil (
+        [&] { return std::abs (settledOutput().first - test::testGainInputLevel) < 1.0e-4f; }, 30000));
+    const auto after = deviceRow (0);
+    ASSERT_TRUE (after.has_value());
+    EXPECT_FALSE (after->on);
+}
