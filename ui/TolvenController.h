@@ -549,6 +549,7 @@ private:
     void onRowMenu (const FaceRow& row, juce::Point<int> point);
     void onRowContextMenu (TolvenFace& wired, const FaceRow& row, juce::Point<int> point);
     void pillMenu (const Pill& pill, juce::Point<int> at);
+    void inputEffectMenu (int index, juce::Point<int> at);
     void ownSendCommand (int send, PillCommand command);
     std::vector<InstalledVst3Class> installedEffectPlugins() const;
     std::vector<InstalledVst3Class> pluginChoicesFor (const TrackRef& track, size_t row) const;

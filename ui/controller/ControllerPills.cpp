@@ -233,9 +233,11 @@ void TolvenController::onRowMenu (const FaceRow& row, juce::Point<int> point)
 {
     menuPoint = point;
 
-    // The input effects' menu is made with their own operations, which don't open from here yet.
     if (row.inputEffectIndex >= 0)
+    {
+        inputEffectMenu (row.inputEffectIndex, point);
         return;
+    }
 
     if (row.ownSendIndex < 0)
     {
@@ -252,6 +254,33 @@ void TolvenController::onRowMenu (const FaceRow& row, juce::Point<int> point)
               {
                   if (id >= 1 && id <= (int)commands.size())
                       ownSendCommand (send, commands[(size_t)id - 1].first);
+              });
+}
+
+void TolvenController::inputEffectMenu (int index, juce::Point<int> at)
+{
+    // Counted where the window's input-effect rows come from.
+    int count = 0;
+    if (theSetup.inputEffectsFacts)
+    {
+        TolvenSession::InputEffectsFacts inputs;
+        std::vector<TakeFact> takes;
+        theSetup.inputEffectsFacts (inputs, takes);
+        count = (int)inputs.rows.size();
+    }
+
+    std::vector<MenuItem> items{item ("Move up", 1, index > 0), item ("Move down", 2, index < count - 1),
+                                item ("Remove", 3)};
+    showMenu (std::move (items), at,
+              [this, index] (int id)
+              {
+                  if (id == 1 && theSetup.moveInputEffect)
+                      theSetup.moveInputEffect (index, index - 1);
+                  else if (id == 2 && theSetup.moveInputEffect)
+                      theSetup.moveInputEffect (index, index + 1);
+                  else if (id == 3 && theSetup.removeInputEffect)
+                      theSetup.removeInputEffect (index);
+                  refresh();
               });
 }
 

@@ -477,3 +477,47 @@ TEST_F (RowActions, AClickOnARowsSwitchOnScreenIsHeardDry)
     ASSERT_TRUE (after.has_value());
     EXPECT_FALSE (after->on);
 }
+
+TEST_F (RowMenus, AnInputEffectIsRefusedForWhyItCantBeAddedAndItsMenuMovesWithinTheList)
+{
+    const auto& s = controller->setup();
+    juce::String reason;
+
+    // The feature is off: that is the reason, not a full input.
+    ASSERT_FALSE (s.addInputEffect (gain, reason));
+    EXPECT_EQ (reason, juce::String (juce::CharPointer_UTF8 (
+                           "Input effects are off. Turn them on under Settings \xe2\x80\xba Sound.")));
+
+    session->setInputEffects (true);
+    session->setTakeMode (1);
+    ASSERT_TRUE (session->inputEffectsStatus().canEdit) << session->inputEffectsStatus().message;
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE (s.addInputEffect (gain, reason)) << i << " " << reason;
+    EXPECT_FALSE (s.addInputEffect (gain, reason));
+    EXPECT_EQ (reason, gain.name + " wasn't added, because this input already has as many input effects as "
+                                   "HALVERIN holds. Remove one first.");
+
+    // First, last and middle of eight.
+    FaceRow effect;
+    const auto enabling = [&] (int index)
+    {
+        effect.inputEffectIndex = index;
+        face().onRowMenu (effect, {});
+        EXPECT_EQ (texts(), juce::StringArray ({"Move up", "Move down", "Remove"}));
+        return juce::String (shown[0].enabled ? "up" : "-") + (shown[1].enabled ? "down" : "-") +
+               (shown[2].enabled ? "remove" : "-");
+    };
+    EXPECT_EQ (enabling (0), "-downremove");
+    EXPECT_EQ (enabling (7), "up-remove");
+    EXPECT_EQ (enabling (3), "updownremove");
+
+    // Removing down to one: neither move is offered.
+    for (int left = 8; left > 1; --left)
+    {
+        effect.inputEffectIndex = 0;
+        face().onRowMenu (effect, {});
+        choose (3);
+    }
+    EXPECT_EQ (session->inputEffectsStatus().rows.size(), 1u);
+    EXPECT_EQ (enabling (0), "--remove");
+}
