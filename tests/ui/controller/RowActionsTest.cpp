@@ -521,3 +521,64 @@ TEST_F (RowMenus, AnInputEffectIsRefusedForWhyItCantBeAddedAndItsMenuMovesWithin
     EXPECT_EQ (session->inputEffectsStatus().rows.size(), 1u);
     EXPECT_EQ (enabling (0), "--remove");
 }
+
+TEST_F (RowMenus, TheSwapMenuOfAnOwnEffectsRowOffersPlugInsAndTheSearchReplacesTheRow)
+{
+    // The track's device plays the program's compressor in its place.
+    auto* entry = session->trackChains().entryFor (test::armedTrack ("Vocal").track);
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->origin.kind, ChainOrigin::ownPlugins);
+    LiveDeviceStandIn compressor;
+    compressor.kind = OwnEffectKind::compressor;
+    compressor.name = "Compressor";
+    entry->rows[0].playOwnEffect (entry->chain, 0, "Live", compressor, false);
+    ASSERT_TRUE (entry->canReplaceRow (0));
+    ASSERT_NE (TolvenSession::ownProcessorOf (entry->rows[0]), nullptr);
+
+    std::optional<FaceRow> row;
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            row = deviceRow (0);
+            return row.has_value();
+        },
+        10000));
+
+    // Its page is open while the menu shows.
+    row->nameAction = (int)PillCommand::showInDaw;
+    face().onRowName (*row);
+    ASSERT_EQ (controller->openPageNumber(), 5);
+
+    if (std::none_of (row->pill.commands.begin(), row->pill.commands.end(),
+                      [] (const auto& c) { return c.first == PillCommand::useAnother; }))
+        row->pill.commands.push_back ({PillCommand::useAnother, "Use one of your plug-ins instead"});
+    face().onRowMenu (*row, {20, 20});
+    ASSERT_EQ (menus, 1);
+    const auto all = texts();
+    EXPECT_FALSE (all.contains ("Use one of your plug-ins instead")) << all.joinIntoString (" | ");
+    EXPECT_EQ (idOf ("Back to HALVERIN's Compressor"), 0) << "nothing replaces it yet";
+
+    // The search's entry for the installed plug-in replaces the own effect and closes its page.
+    const auto installed = session->installedPlugins (false);
+    int place = -1;
+    for (int i = 0; i < (int)installed.size(); ++i)
+        if (installed[(size_t)i].name == gain.name)
+            place = i;
+    ASSERT_GE (place, 0);
+    choose (200000 + place);
+    EXPECT_EQ (controller->openPageNumber(), 0);
+    entry = session->trackChains().entryFor (test::armedTrack ("Vocal").track);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&] { return entry->rows[0].slot != nullptr && entry->rows[0].slot != entry->rows[0].ownEffect; }, 30000));
+    EXPECT_EQ (entry->rows[0].standInName, gain.name);
+
+    // Now the way back is offered in place of the reset.
+    row = deviceRow (0);
+    ASSERT_TRUE (row.has_value());
+    face().onRowMenu (*row, {20, 20});
+    const int back = idOf ("Back to HALVERIN's Compressor");
+    EXPECT_EQ (back, 900) << texts().joinIntoString (" | ");
+    EXPECT_FALSE (texts().contains ("Remove the stand-in")) << "the way back stands in its place";
+    choose (back);
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return entry->rows[0].slot == entry->rows[0].ownEffect; }, 30000));
+}
