@@ -2,6 +2,7 @@
 
 #include "app/base/LifetimeToken.h"
 #include "app/platform/TolvenStatusItem.h"
+#include "effects/OwnParameterValues.h"
 #include "links/controller/MuteLedger.h"
 #include "links/scripts/DawScriptAuto.h"
 #include "links/scripts/DawScriptCubase.h"
@@ -550,6 +551,14 @@ private:
     void onRowContextMenu (TolvenFace& wired, const FaceRow& row, juce::Point<int> point);
     void pillMenu (const Pill& pill, juce::Point<int> at);
     void inputEffectMenu (int index, juce::Point<int> at);
+    void ownEffectSettingMenu (const juce::String& id, juce::Point<int> at);
+    void typeOwnEffectValue (const OwnSetting& setting, const juce::String& startText, const juce::String& explanation);
+    void typeOwnEffectValueFor (const juce::String& id);
+    void setOpenEffectValue (const juce::String& id, double value, bool keep);
+    void headphoneFieldClicked (int link, juce::Point<int> at);
+    void onEffectActionMenu (TolvenFace& wired, const juce::String& key, juce::Point<int> at);
+    static const std::vector<int>& limiterDbSteps();
+    void listRowClicked (const ListRow& row, int part, juce::Point<int> at);
     void ownSendCommand (int send, PillCommand command);
     std::vector<InstalledVst3Class> installedEffectPlugins() const;
     std::vector<InstalledVst3Class> pluginChoicesFor (const TrackRef& track, size_t row) const;

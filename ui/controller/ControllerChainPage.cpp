@@ -250,3 +250,35 @@ void TolvenController::storeEditorStates()
 }
 
 } // namespace quorlin::tolven::ui
+
+namespace quorlin::tolven::ui
+{
+void TolvenController::listRowClicked (const ListRow& row, int, juce::Point<int> at)
+{
+    menuPoint = at;
+    constexpr int useDawSettingsLink = 16;
+
+    if (openPage == 5 && row.kind == 4 && row.action == useDawSettingsLink)
+    {
+        if (openEffectProcessor() != nullptr && pageSend < 0)
+            session.followDawAgain (pageTrack, (int)pageRow);
+        refresh();
+        return;
+    }
+
+    if (openPage == 5 && (row.kind == 4 || row.kind == 5))
+    {
+        if (auto* processor = openEffectProcessor())
+        {
+            const auto settings = ownSettingsOf (processor->currentSettings());
+            if (row.index >= 0 && row.index < (int)settings.size())
+                ownEffectSettingMenu (settings[(size_t)row.index].id, at);
+        }
+        return;
+    }
+
+    // The headphone fields: level, reverb, tuner, pitch and limiter.
+    if (row.action >= 11 && row.action <= 15)
+        headphoneFieldClicked (row.action, at);
+}
+} // namespace quorlin::tolven::ui

@@ -466,10 +466,7 @@ void TolvenController::onEffectValue (const juce::String& id, double value, bool
         return;
 
     const bool unfollowed = pageRowUnfollowed();
-    if (pageSend >= 0)
-        session.setOwnSendParameter (pageSend, id, value, false);
-    else
-        session.setOwnEffectValue (pageTrack, (int)pageRow, id, value, false);
+    setOpenEffectValue (id, value, false);
 
     if (ended)
     {

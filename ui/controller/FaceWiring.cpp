@@ -78,8 +78,13 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     wired.onRowContextMenu = [this, &wired] (const FaceRow& row, juce::Point<int> point)
     { onRowContextMenu (wired, row, point); };
     wired.onPageBack = [this] { pageBack(); };
+    wired.onListRowClicked = [this] (const ListRow& row, TolvenFace::ListRowPart part, juce::Point<int> point)
+    { listRowClicked (row, (int)part, point); };
     wired.effectPageChild().onValueChanged = [this] (const juce::String& id, double value, bool ended)
     { onEffectValue (id, value, ended); };
+    wired.effectPageChild().onActionMenu = [this, &wired] (const juce::String& key, juce::Point<int> at)
+    { onEffectActionMenu (wired, key, at); };
+    wired.effectPageChild().onTypeValue = [this] (const juce::String& id) { typeOwnEffectValueFor (id); };
     wired.effectPageChild().onOpenWindow = [this]
     {
         if (openPage == 6)

@@ -582,3 +582,135 @@ TEST_F (RowMenus, TheSwapMenuOfAnOwnEffectsRowOffersPlugInsAndTheSearchReplacesT
     choose (back);
     EXPECT_TRUE (test::runMessageLoopUntil ([&] { return entry->rows[0].slot == entry->rows[0].ownEffect; }, 30000));
 }
+
+namespace
+{
+/** The menus caught as before, and the text prompts too: the test answers them. */
+struct OwnEffectSettings : RowMenus
+{
+    juce::String promptTitle, promptText;
+    std::function<void (bool, const juce::String&)> answer;
+    int prompts = 0;
+
+    void SetUp() override
+    {
+        RowMenus::SetUp();
+        controller.reset();
+        ui::TolvenController::Setup setup;
+        setup.windowSettingsFile = rig.folder.getChildFile ("tolven-window.json");
+        setup.showMenu =
+            [this] (std::vector<quorlin::platform::TolvenMenuItem> items, std::function<void (int)> callback)
+        {
+            ++menus;
+            shown = std::move (items);
+            choose = std::move (callback);
+        };
+        setup.askForText = [this] (const juce::String& title, const juce::String& text,
+                                   std::function<void (bool, const juce::String&)> callback)
+        {
+            ++prompts;
+            promptTitle = title;
+            promptText = text;
+            answer = std::move (callback);
+        };
+        controller = std::make_unique<ui::TolvenController> (*session, *follow, setup);
+        controller->refresh();
+    }
+
+    /** The reverb send's page, open; its first setting that can be typed and has choices. */
+    std::optional<OwnSetting> openSendPage()
+    {
+        juce::String message;
+        EXPECT_TRUE (session->addOwnEffectSend ("reverb", message)) << message;
+        FaceRow send;
+        send.ownSendIndex = 0;
+        face().onRowName (send);
+        EXPECT_EQ (controller->openPageNumber(), 5);
+        for (const auto& setting : ownSettingsOf (session->ownSendProcessor (0)->currentSettings()))
+            if (setting.numeric && !setting.choices.empty())
+                return setting;
+        return std::nullopt;
+    }
+
+    OwnSetting now (const juce::String& id)
+    {
+        for (const auto& setting : ownSettingsOf (session->ownSendProcessor (0)->currentSettings()))
+            if (setting.id == id)
+                return setting;
+        return {};
+    }
+};
+} // namespace
+
+TEST_F (OwnEffectSettings, TheMenuTicksTheShownChoiceAndATypedValueIsAskedAgainUntilItReads)
+{
+    const auto setting = openSendPage();
+    ASSERT_TRUE (setting.has_value());
+
+    face().effectPageChild().onActionMenu (setting->id, {10, 10});
+    ASSERT_EQ (menus, 1);
+    for (size_t i = 0; i < setting->choices.size(); ++i)
+    {
+        EXPECT_EQ (shown[i].id, (int)i + 1);
+        EXPECT_EQ (shown[i].checked, setting->choices[i].text == setting->text) << shown[i].text;
+    }
+    EXPECT_EQ (juce::String (juce::CharPointer_UTF8 (shown.back().text.c_str())),
+               juce::String (juce::CharPointer_UTF8 ("Type a value\xe2\x80\xa6")));
+
+    // Letters: asked again with them, the value kept.
+    choose (100000);
+    ASSERT_EQ (prompts, 1);
+    EXPECT_EQ (promptTitle, setting->name);
+    EXPECT_EQ (promptText, "As Live writes it, for example " + setting->text + ".");
+    answer (true, "loud");
+    ASSERT_EQ (prompts, 2);
+    EXPECT_TRUE (promptText.startsWith ("HALVERIN can't read \"loud\" as " + setting->name)) << promptText;
+    EXPECT_EQ (now (setting->id).text, setting->text);
+
+    // A value that reads is set and kept.
+    const auto other = setting->choices.back();
+    answer (true, other.text);
+    EXPECT_EQ (prompts, 2);
+    EXPECT_NEAR (now (setting->id).value, other.value, 1.0e-6);
+
+    // An answer that comes after another page opened is dropped.
+    face().effectPageChild().onActionMenu (setting->id, {10, 10});
+    choose (100000);
+    ASSERT_EQ (prompts, 3);
+    face().onPageBack();
+    answer (true, setting->choices.front().text);
+    EXPECT_NEAR (now (setting->id).value, other.value, 1.0e-6);
+}
+
+TEST_F (OwnEffectSettings, TheHeadphoneFieldsOfferTheirStepsWithTheCurrentOneTicked)
+{
+    ListRow field;
+    field.kind = 5;
+
+    // The tuner's pitch: 21 values, 440 ticked; a choice sets it.
+    field.action = 14;
+    face().onListRowClicked (field, ui::TolvenFace::ListRowPart (0), {});
+    ASSERT_EQ (shown.size(), 21u);
+    EXPECT_EQ (texts()[0], "A = 430 Hz");
+    EXPECT_EQ (texts()[20], "A = 450 Hz");
+    for (const auto& item : shown)
+        EXPECT_EQ (item.checked, item.id == 1440) << item.text;
+    choose (1442);
+    EXPECT_EQ (session->settings().tunerReferenceHz, 442);
+
+    // The reverb: off to 100 %, the amount ticked; the effect page's reverb action opens the same.
+    session->setReverbPercent (20, true);
+    face().effectPageChild().onActionMenu ("reverb", {});
+    ASSERT_EQ (shown.size(), 11u);
+    EXPECT_EQ (texts()[0], "Off");
+    EXPECT_TRUE (shown[2].checked);
+    choose (1050);
+    EXPECT_EQ (session->settings().reverbPercent, 50);
+
+    // The tuner's switch opens no menu.
+    const int before = menus;
+    field.action = 13;
+    face().onListRowClicked (field, ui::TolvenFace::ListRowPart (0), {});
+    EXPECT_EQ (menus, before);
+    EXPECT_TRUE (session->settings().tuner);
+}
