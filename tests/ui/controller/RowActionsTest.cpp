@@ -42,9 +42,13 @@ struct RowActions : test::TestGainSession
             ++refreshes;
             return MicrophoneAccess{};
         };
+        adjustSetup (setup);
         controller = std::make_unique<ui::TolvenController> (*session, *follow, setup);
         controller->refresh();
     }
+
+    /** What a fixture adds to the controller's set-up before it is made. */
+    virtual void adjustSetup (ui::TolvenController::Setup&) {}
 
     void TearDown() override
     {
@@ -275,12 +279,8 @@ struct RowMenus : RowActions
     std::function<void (int)> choose;
     int menus = 0;
 
-    void SetUp() override
+    void adjustSetup (ui::TolvenController::Setup& setup) override
     {
-        RowActions::SetUp();
-        controller.reset();
-        ui::TolvenController::Setup setup;
-        setup.windowSettingsFile = rig.folder.getChildFile ("tolven-window.json");
         setup.showMenu =
             [this] (std::vector<quorlin::platform::TolvenMenuItem> items, std::function<void (int)> callback)
         {
@@ -288,8 +288,6 @@ struct RowMenus : RowActions
             shown = std::move (items);
             choose = std::move (callback);
         };
-        controller = std::make_unique<ui::TolvenController> (*session, *follow, setup);
-        controller->refresh();
     }
 
     juce::StringArray texts() const
@@ -592,19 +590,9 @@ struct OwnEffectSettings : RowMenus
     std::function<void (bool, const juce::String&)> answer;
     int prompts = 0;
 
-    void SetUp() override
+    void adjustSetup (ui::TolvenController::Setup& setup) override
     {
-        RowMenus::SetUp();
-        controller.reset();
-        ui::TolvenController::Setup setup;
-        setup.windowSettingsFile = rig.folder.getChildFile ("tolven-window.json");
-        setup.showMenu =
-            [this] (std::vector<quorlin::platform::TolvenMenuItem> items, std::function<void (int)> callback)
-        {
-            ++menus;
-            shown = std::move (items);
-            choose = std::move (callback);
-        };
+        RowMenus::adjustSetup (setup);
         setup.askForText = [this] (const juce::String& title, const juce::String& text,
                                    std::function<void (bool, const juce::String&)> callback)
         {
@@ -613,8 +601,6 @@ struct OwnEffectSettings : RowMenus
             promptText = text;
             answer = std::move (callback);
         };
-        controller = std::make_unique<ui::TolvenController> (*session, *follow, setup);
-        controller->refresh();
     }
 
     /** The reverb send's page, open; its first setting that can be typed and has choices. */
