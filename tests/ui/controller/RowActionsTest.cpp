@@ -87,6 +87,20 @@ struct RowActions : test::TestGainSession
         return std::nullopt;
     }
 
+    /** The plug-in's face row once the face offers its switch. */
+    std::optional<FaceRow> switchableRow()
+    {
+        std::optional<FaceRow> row;
+        test::runMessageLoopUntil (
+            [&]
+            {
+                row = deviceRow (0);
+                return row.has_value() && row->hasSwitch;
+            },
+            10000);
+        return row.has_value() && row->hasSwitch ? row : std::nullopt;
+    }
+
     const ChainRow* vocalRow (size_t index)
     {
         const auto* entry = session->trackChains().findEntry (test::armedTrack ("Vocal").track);
@@ -310,14 +324,8 @@ struct RowMenus : RowActions
 
 TEST_F (RowMenus, APlainRowMenuOffersEveryCommandInOrderAndLeavingOutIsHeard)
 {
-    std::optional<FaceRow> row;
-    ASSERT_TRUE (test::runMessageLoopUntil (
-        [&]
-        {
-            row = deviceRow (0);
-            return row.has_value() && row->hasSwitch;
-        },
-        10000));
+    auto row = switchableRow();
+    ASSERT_TRUE (row.has_value());
 
     face().onRowMenu (*row, {10, 10});
     ASSERT_EQ (menus, 1);
@@ -343,14 +351,8 @@ TEST_F (RowMenus, APlainRowMenuOffersEveryCommandInOrderAndLeavingOutIsHeard)
 
 TEST_F (RowMenus, TheContextMenuOffersWhatTheRowCanDoOrFallsBackToTheRowMenu)
 {
-    std::optional<FaceRow> row;
-    ASSERT_TRUE (test::runMessageLoopUntil (
-        [&]
-        {
-            row = deviceRow (0);
-            return row.has_value() && row->hasSwitch;
-        },
-        10000));
+    auto row = switchableRow();
+    ASSERT_TRUE (row.has_value());
 
     struct Case
     {
