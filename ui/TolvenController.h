@@ -528,8 +528,10 @@ private:
 
     // The face's rows, pills and the open page (ControllerRows.cpp, ControllerChainPage.cpp).
 public:
-    /** The open page: 0 none, 5 an own effect's page, 6 a row's page, 7 the built-in reverb's. */
+    /** The open page: 0 none, 4 the headphones, 5 an own effect's page, 6 a row's page, 7 the built-in reverb's. */
     int openPageNumber() const noexcept { return openPage; }
+    /** The headphones page: level, reverb, tuner, its pitch and the limiter. */
+    void openHeadphonesPage();
 
 private:
     void onRowSwitch (const FaceRow& row);

@@ -702,3 +702,20 @@ TEST_F (OwnEffectSettings, TheHeadphoneFieldsOfferTheirStepsWithTheCurrentOneTic
     EXPECT_EQ (menus, before);
     EXPECT_TRUE (session->settings().tuner);
 }
+
+TEST_F (OwnEffectSettings, TheHeadphonesPageListsItsFieldsAndBackGoesToTheSettings)
+{
+    controller->openHeadphonesPage();
+    ASSERT_EQ (controller->openPageNumber(), 4);
+    ASSERT_TRUE (face().isPageOpen());
+    const auto& rows = face().shownPage()->rows;
+    const auto pitch = std::find_if (rows.begin(), rows.end(), [] (const ListRow& r) { return r.action == 14; });
+    ASSERT_NE (pitch, rows.end());
+
+    face().onListRowClicked (*pitch, ui::TolvenFace::ListRowPart (0), {});
+    EXPECT_EQ (shown.size(), 21u);
+
+    face().onPageBack();
+    EXPECT_EQ (controller->openPageNumber(), 0);
+    EXPECT_TRUE (face().isSettingsOpen());
+}
