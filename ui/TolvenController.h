@@ -2,6 +2,7 @@
 
 #include "app/base/LifetimeToken.h"
 #include "app/platform/TolvenStatusItem.h"
+#include "effects/OwnParameterValues.h"
 #include "links/controller/MuteLedger.h"
 #include "links/scripts/DawScriptAuto.h"
 #include "links/scripts/DawScriptCubase.h"
@@ -652,8 +653,10 @@ private:
 
     // The face's rows, pills and the open page (ControllerRows.cpp, ControllerChainPage.cpp).
 public:
-    /** The open page: 0 none, 5 an own effect's page, 6 a row's page, 7 the built-in reverb's. */
+    /** The open page: 0 none, 4 the headphones, 5 an own effect's page, 6 a row's page, 7 the built-in reverb's. */
     int openPageNumber() const noexcept { return openPage; }
+    /** The headphones page: level, reverb, tuner, its pitch and the limiter. */
+    void openHeadphonesPage();
 
 private:
     void onRowSwitch (const FaceRow& row);
@@ -671,6 +674,23 @@ private:
     void pillCommand (const Pill& pill, PillCommand command);
     void returnPillCommand (const Pill& pill, PillCommand command, juce::Point<int> at);
     void removeOrResetRow (const Pill& pill);
+    void onRowMenu (const FaceRow& row, juce::Point<int> point);
+    void onRowContextMenu (TolvenFace& wired, const FaceRow& row, juce::Point<int> point);
+    void pillMenu (const Pill& pill, juce::Point<int> at);
+    void inputEffectMenu (int index, juce::Point<int> at);
+    void ownEffectSettingMenu (const juce::String& id, juce::Point<int> at);
+    void typeOwnEffectValue (const OwnSetting& setting, const juce::String& startText, const juce::String& explanation);
+    void typeOwnEffectValueFor (const juce::String& id);
+    void setOpenEffectValue (const juce::String& id, double value, bool keep);
+    void headphoneFieldClicked (int link, juce::Point<int> at);
+    void onEffectActionMenu (TolvenFace& wired, const juce::String& key, juce::Point<int> at);
+    static const std::vector<int>& limiterDbSteps();
+    void listRowClicked (const ListRow& row, int part, juce::Point<int> at);
+    void ownSendCommand (int send, PillCommand command);
+    std::vector<InstalledVst3Class> installedEffectPlugins() const;
+    std::vector<InstalledVst3Class> pluginChoicesFor (const TrackRef& track, size_t row) const;
+    void rememberSwap (int kind, const InstalledVst3Class& plugin);
+    void replaceRowWithPlugin (const TrackRef& track, size_t row, const InstalledVst3Class& plugin);
     std::vector<FaceRow> pageRows() const;
     int pageRowIndex (const std::vector<FaceRow>& rows) const;
     const LaneFacts* chainFactsAt (int chain) const;

@@ -3,6 +3,8 @@
 #include "effects/OwnEffectProcessor.h"
 #include "engine/MonitorSlot.h"
 #include "ui/TolvenEditorWindows.h"
+#include "ui/texts/HeadphoneRows.h"
+#include "ui/texts/SettingsFactsCollect.h"
 #include "ui/words/EffectPageFacts.h"
 
 namespace quorlin::tolven::ui
@@ -168,6 +170,21 @@ void TolvenController::showOpenPage()
         return;
     }
 
+    if (openPage == 4)
+    {
+        FacePage content;
+        content.title = "Headphones";
+        content.identity = "headphones";
+        content.hasList = true;
+        content.listId = "headphones";
+        content.rows =
+            headphonePageRows (collectSettingsFacts (session, follow, extras, window->keepOnTop()), "Level", true);
+        face->setPage (std::move (content));
+        if (window->hasHost())
+            window->fitToScreen();
+        return;
+    }
+
     if (openPage == 5)
     {
         auto* processor = openEffectProcessor();
@@ -205,6 +222,18 @@ void TolvenController::showOpenPage()
         if (window->hasHost())
             window->fitToScreen();
     }
+}
+
+void TolvenController::openHeadphonesPage()
+{
+    unfoldForPage();
+    storeEditorStates();
+    session.setEditedPreset ({});
+    openPage = 4;
+    pageRowName.clear();
+    returnPreset.clear();
+    pageSend = -1;
+    showOpenPage();
 }
 
 void TolvenController::closePage()
@@ -249,4 +278,36 @@ void TolvenController::storeEditorStates()
         session.deviceSettingsChanged (slot);
 }
 
+} // namespace quorlin::tolven::ui
+
+namespace quorlin::tolven::ui
+{
+void TolvenController::listRowClicked (const ListRow& row, int, juce::Point<int> at)
+{
+    menuPoint = at;
+    constexpr int useDawSettingsLink = 16;
+
+    if (openPage == 5 && row.kind == 4 && row.action == useDawSettingsLink)
+    {
+        if (openEffectProcessor() != nullptr && pageSend < 0)
+            session.followDawAgain (pageTrack, (int)pageRow);
+        refresh();
+        return;
+    }
+
+    if (openPage == 5 && (row.kind == 4 || row.kind == 5))
+    {
+        if (auto* processor = openEffectProcessor())
+        {
+            const auto settings = ownSettingsOf (processor->currentSettings());
+            if (row.index >= 0 && row.index < (int)settings.size())
+                ownEffectSettingMenu (settings[(size_t)row.index].id, at);
+        }
+        return;
+    }
+
+    // The headphone fields: level, reverb, tuner, pitch and limiter.
+    if (row.action >= 11 && row.action <= 15)
+        headphoneFieldClicked (row.action, at);
+}
 } // namespace quorlin::tolven::ui

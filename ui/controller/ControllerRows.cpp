@@ -201,6 +201,14 @@ void TolvenController::openOwnSendPage (int send)
 
 void TolvenController::removeOrResetRow (const Pill& pill)
 {
+    // A Return's own chain comes back in place of what stood in for it.
+    if (pill.isSend)
+    {
+        if (const auto* ret = returnFactsOf (pill))
+            session.removeReturnStandIn (ret->returnRef);
+        return;
+    }
+
     const auto* lane = chainFactsAt (pill.laneIndex);
     if (lane == nullptr || pill.row < 0)
         return;
@@ -224,11 +232,6 @@ void TolvenController::rowButton (const FaceRow& row, juce::Point<int> point)
     {
         if (row.ownSendIndex >= 0)
             session.removeOwnSend (row.ownSendIndex);
-        else if (row.pill.isSend)
-        {
-            if (const auto* ret = returnFactsOf (row.pill))
-                session.removeReturnStandIn (ret->returnRef);
-        }
         else
             removeOrResetRow (row.pill);
         refresh();
@@ -283,15 +286,7 @@ void TolvenController::onRowSecond (const FaceRow& row, juce::Point<int>)
     {
     case secondRemove:
     case secondReload:
-        if (row.pill.isSend)
-        {
-            if (const auto* ret = returnFactsOf (row.pill))
-                session.removeReturnStandIn (ret->returnRef);
-        }
-        else
-        {
-            removeOrResetRow (row.pill);
-        }
+        removeOrResetRow (row.pill);
         refresh();
         break;
     case secondCopyBack:
@@ -466,10 +461,7 @@ void TolvenController::onEffectValue (const juce::String& id, double value, bool
         return;
 
     const bool unfollowed = pageRowUnfollowed();
-    if (pageSend >= 0)
-        session.setOwnSendParameter (pageSend, id, value, false);
-    else
-        session.setOwnEffectValue (pageTrack, (int)pageRow, id, value, false);
+    setOpenEffectValue (id, value, false);
 
     if (ended)
     {

@@ -80,9 +80,17 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     wired.onRowName = [this] (const FaceRow& row) { onRowName (row); };
     wired.onRowButton = [this] (const FaceRow& row, juce::Point<int> point) { rowButton (row, point); };
     wired.onRowSecond = [this] (const FaceRow& row, juce::Point<int> point) { onRowSecond (row, point); };
+    wired.onRowMenu = [this] (const FaceRow& row, juce::Point<int> point) { onRowMenu (row, point); };
+    wired.onRowContextMenu = [this, &wired] (const FaceRow& row, juce::Point<int> point)
+    { onRowContextMenu (wired, row, point); };
     wired.onPageBack = [this] { pageBack(); };
+    wired.onListRowClicked = [this] (const ListRow& row, TolvenFace::ListRowPart part, juce::Point<int> point)
+    { listRowClicked (row, (int)part, point); };
     wired.effectPageChild().onValueChanged = [this] (const juce::String& id, double value, bool ended)
     { onEffectValue (id, value, ended); };
+    wired.effectPageChild().onActionMenu = [this, &wired] (const juce::String& key, juce::Point<int> at)
+    { onEffectActionMenu (wired, key, at); };
+    wired.effectPageChild().onTypeValue = [this] (const juce::String& id) { typeOwnEffectValueFor (id); };
     wired.effectPageChild().onOpenWindow = [this]
     {
         if (openPage == 6)

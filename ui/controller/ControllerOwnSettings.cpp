@@ -1,0 +1,207 @@
+#include "ui/TolvenController.h"
+
+#include "effects/OwnEffectProcessor.h"
+#include "effects/OwnParameterValues.h"
+#include "ui/words/LevelWords.h"
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    using MenuItem = quorlin::platform::TolvenMenuItem;
+
+    constexpr int typeValueId = 100000;
+    constexpr int stepIdBase = 1000;
+    constexpr int levelLink = 11, reverbLink = 12, tunerLink = 13, pitchLink = 14, limiterLink = 15;
+
+    MenuItem menuRow (const juce::String& text, int id, bool ticked = false)
+    {
+        MenuItem made;
+        made.text = text.toStdString();
+        made.id = id;
+        made.checked = ticked;
+        return made;
+    }
+
+    std::optional<OwnSetting> settingOf (const OwnEffectProcessor& processor, const juce::String& id, bool typableOnly)
+    {
+        for (auto& setting : ownSettingsOf (processor.currentSettings()))
+            if (setting.id == id && (!typableOnly || setting.numeric))
+                return setting;
+        return std::nullopt;
+    }
+} // namespace
+
+const std::vector<int>& TolvenController::limiterDbSteps()
+{
+    static const std::vector<int> steps{-1, -3, -6, -9, -12, -18};
+    return steps;
+}
+
+void TolvenController::setOpenEffectValue (const juce::String& id, double value, bool keep)
+{
+    if (pageSend >= 0)
+        session.setOwnSendParameter (pageSend, id, value, keep);
+    else
+        session.setOwnEffectValue (pageTrack, (int)pageRow, id, value, keep);
+}
+
+void TolvenController::ownEffectSettingMenu (const juce::String& id, juce::Point<int> at)
+{
+    auto* processor = openEffectProcessor();
+    if (processor == nullptr)
+        return;
+    const auto setting = settingOf (*processor, id, false);
+    if (!setting.has_value())
+        return;
+
+    std::vector<MenuItem> items;
+    for (size_t i = 0; i < setting->choices.size(); ++i)
+        items.push_back (menuRow (setting->choices[i].text, (int)i + 1, setting->choices[i].text == setting->text));
+    if (setting->numeric)
+    {
+        MenuItem line;
+        line.separator = true;
+        line.enabled = false;
+        items.push_back (line);
+        items.push_back (menuRow (juce::String (juce::CharPointer_UTF8 ("Type a value\xe2\x80\xa6")), typeValueId));
+    }
+
+    showMenuAtAnchor (std::move (items), at,
+                      [this, processor, setting = *setting] (int chosen)
+                      {
+                          // The page moved on: the choice belongs to an effect no longer shown.
+                          if (chosen < 1 || openEffectProcessor() != processor)
+                              return;
+                          if (chosen == typeValueId)
+                          {
+                              typeOwnEffectValue (setting, setting.text, {});
+                              return;
+                          }
+                          if (chosen <= (int)setting.choices.size())
+                              setOpenEffectValue (setting.id, setting.choices[(size_t)chosen - 1].value, true);
+                          refresh();
+                      });
+}
+
+void TolvenController::typeOwnEffectValue (const OwnSetting& setting, const juce::String& startText,
+                                           const juce::String& explanation)
+{
+    auto* processor = openEffectProcessor();
+    if (processor == nullptr)
+        return;
+
+    const auto text = explanation.isNotEmpty()
+                          ? explanation
+                          : "As " + dawNameOrDefault() + " writes it, for example " + setting.text + ".";
+
+    askForText (setting.name, text, startText,
+                [this, processor, setting] (bool confirmed, const juce::String& typed)
+                {
+                    if (!confirmed || openEffectProcessor() != processor)
+                        return;
+
+                    if (const auto value = parseTypedValue (processor->currentSettings(), setting.id, typed))
+                    {
+                        setOpenEffectValue (setting.id, *value, true);
+                        refresh();
+                        return;
+                    }
+
+                    // Asked again with what was typed; the value stays.
+                    typeOwnEffectValue (setting, typed,
+                                        "HALVERIN can't read \"" + typed.trim() + "\" as " + setting.name +
+                                            ", so it stays at " + setting.text + ". Type a number, for example " +
+                                            setting.text + ".");
+                });
+}
+
+void TolvenController::typeOwnEffectValueFor (const juce::String& id)
+{
+    auto* processor = openEffectProcessor();
+    if (processor == nullptr)
+        return;
+    if (const auto setting = settingOf (*processor, id, true))
+        typeOwnEffectValue (*setting, setting->text, {});
+}
+
+void TolvenController::headphoneFieldClicked (int link, juce::Point<int> at)
+{
+    const auto& values = session.settings();
+
+    if (link == tunerLink)
+    {
+        session.setTuner (!values.tuner && !session.isTunerOpen());
+        refresh();
+        return;
+    }
+
+    std::vector<MenuItem> items;
+    const auto add = [&items] (int value, const juce::String& text, bool ticked)
+    { items.push_back (menuRow (text, value + stepIdBase, ticked)); };
+
+    switch (link)
+    {
+    case levelLink:
+        for (const auto db : levelDbSteps())
+            add (db, signedDbText (db), db == values.moreMeDb);
+        break;
+    case reverbLink:
+        for (const auto percent : percentSteps())
+            add (percent, percentOrOffText (percent), percent == values.reverbPercent);
+        break;
+    case pitchLink:
+        for (int hz = 430; hz <= 450; ++hz)
+            add (hz, tunerReferenceText (hz), hz == values.tunerReferenceHz);
+        break;
+    case limiterLink:
+        for (const auto db : limiterDbSteps())
+            add (db, stepDbText (db), db == values.limiterDb);
+        break;
+    default:
+        return;
+    }
+
+    showMenuAtAnchor (std::move (items), at,
+                      [this, link] (int id)
+                      {
+                          if (id <= 0)
+                              return;
+                          const int value = id - stepIdBase;
+                          if (link == levelLink)
+                              session.setMoreMeDb (value, true);
+                          else if (link == reverbLink)
+                              session.setReverbPercent (value, true);
+                          else if (link == limiterLink)
+                              session.setLimiterDb (value);
+                          else if (link == pitchLink)
+                              session.setTunerReferenceHz (value);
+                          refresh();
+                      });
+}
+
+void TolvenController::onEffectActionMenu (TolvenFace& wired, const juce::String& key, juce::Point<int> at)
+{
+    const auto pagePlace = wired.effectPageChild().getBounds().getPosition();
+    menuPoint = at + pagePlace;
+
+    if (key == "plays")
+    {
+        const auto rows = pageRows();
+        if (const int i = pageRowIndex (rows); i >= 0)
+            pillMenu (rows[(size_t)i].pill, menuPoint);
+        else if (openPage == 6)
+            pillMenu (pagePill, menuPoint);
+        return;
+    }
+
+    if (key == "reverb")
+    {
+        headphoneFieldClicked (reverbLink, menuPoint);
+        return;
+    }
+
+    ownEffectSettingMenu (key, menuPoint);
+}
+
+} // namespace quorlin::tolven::ui
