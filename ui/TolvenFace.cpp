@@ -2872,15 +2872,88 @@ std::vector<const TolvenFace::Zone*> TolvenFace::focusOrder() const
 float TolvenFace::listMaxScroll() const
 {
     float total = 0.0f;
-    rowPlaces (total);
-    return juce::jmax (0.0f, std::floor (total - listViewport.getHeight()));
+    const auto places = rowPlaces (total);
+    return alignedMaxScroll (rowStopsOf (places), total - listViewport.getHeight());
 }
 
 void TolvenFace::scrollListBy (float delta)
 {
-    listScroll = listScrollTarget = juce::jlimit (0.0f, listMaxScroll(), listScroll + delta);
+    scrollList (delta, false);
+}
+
+void TolvenFace::scrollList (float amount, bool showIndicator)
+{
+    if (page)
+    {
+        if (page->showsEffect())
+            showIndicator ? effectPage.wheelScroll (amount) : effectPage.scrollBy (amount);
+        else
+            showIndicator ? chainList.wheelScroll (amount) : chainList.scrollBy (amount);
+        return;
+    }
+    if (settingsOpen && !panelMode)
+    {
+        if (showIndicator)
+            showScrollIndicator();
+        scrollSettingsBy (amount);
+        return;
+    }
+
+    const auto most = listMaxScroll();
+    if (showIndicator && most > 0.5f)
+    {
+        indicatorShown = true;
+        indicatorTimer.start (300);
+        repaint();
+    }
+
+    // The raw position keeps what the wheel moved; the list shows the row edge nearest to it.
+    float total = 0.0f;
+    const auto places = rowPlaces (total);
+    listScrollTarget = juce::jlimit (0.0f, most, listScrollTarget + amount);
+    const auto stop = nearestRowStop (rowStopsOf (places), listScrollTarget, most);
+    if (nearlyEqual (stop, listScroll))
+        return;
+    listScroll = (float)juce::roundToInt (stop);
     requestLayout();
     repaint();
+}
+
+juce::String TolvenFace::scrollRegionAt (juce::Point<float> windowPoint) const
+{
+    if (strip)
+        return {};
+    const juce::Point<float> p (windowPoint.x, windowPoint.y + panelHeaderHeight());
+    const auto stops = noticeScrollStops();
+    const auto card = noticeCardArea();
+    if (!stops.empty() && stops.back() > 0.5f && !card.isEmpty() && card.contains (p))
+        return "notice";
+    const auto m = metrics();
+    if (panelMode || (!settingsOpen && !page))
+    {
+        if (state.steps.empty() || panelMode)
+            return listViewport.contains (p) ? "list" : juce::String();
+        return juce::Rectangle<float> (m.columnX, 50.0f, m.columnWidth, contentHeight() - 50.0f).contains (p)
+                   ? "steps"
+                   : juce::String();
+    }
+    const auto bottom =
+        settingsOpen ? contentHeight() : (float)(page->showsEffect() ? effectPage.getBottom() : chainList.getBottom());
+    if (!juce::Rectangle<float> (m.columnX, 50.0f, m.columnWidth, bottom - 50.0f).contains (p))
+        return {};
+    return settingsOpen ? "settings" : "page";
+}
+
+bool TolvenFace::scrollAt (juce::Point<float> windowPoint, float amount)
+{
+    const auto region = scrollRegionAt (windowPoint);
+    if (region == "notice")
+        scrollNotice (amount);
+    else if (region == "steps")
+        scrollWalkBy (amount);
+    else if (region.isNotEmpty())
+        scrollList (amount, true);
+    return region.isNotEmpty();
 }
 
 void TolvenFace::moveFocus (bool forward)
@@ -3503,7 +3576,7 @@ void TolvenFace::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
         return;
     }
     if (listViewport.contains (p))
-        chainList.mouseWheelMove (e.getEventRelativeTo (&chainList), wheel);
+        scrollList (amount, true);
 }
 
 void TolvenFace::setNoticeScroll (float value)
@@ -3993,8 +4066,26 @@ void TolvenFace::drawList (juce::Graphics& g)
     if (listViewport.isEmpty())
         return;
 
+    const auto m = metrics();
+    const auto most = listMaxScroll();
+    const auto top = listViewport.getY(), v = listViewport.getHeight();
+    if (most > 0.5f)
+    {
+        const auto thumb = scrollThumb (v, most, listScroll, top);
+        g.setColour (colours.lineStrong);
+        fillCrispRect (g, {m.textRight + 9.0f, thumb.getStart(), 3.0f, thumb.getLength()});
+    }
+
+    // At rest only whole rows show; while the indicator shows, the cut ones too.
+    const juce::Range<float> track (top, juce::jmax (top + v + 1.0f, top));
+    const auto band =
+        indicatorShown ? track : scrollIndicatorBand (track, listIndicatorRanges (rowLayouts), most > 0.5f);
+    const auto shown = band.getIntersectionWith (track).expanded (most > 0.5f && !indicatorShown ? 5.0f : 0.0f);
+
     juce::Graphics::ScopedSaveState save (g);
-    g.reduceClipRegion (listViewport.withX (metrics().columnX).withWidth (metrics().columnWidth).toNearestInt());
+    g.reduceClipRegion (juce::Rectangle<float> (m.columnX, shown.getStart(), m.columnWidth, shown.getLength())
+                            .getIntersection (juce::Rectangle<float> (m.columnX, top, m.columnWidth, v + 1.0f))
+                            .getSmallestIntegerContainer());
     for (const auto& layout : rowLayouts)
         drawListRow (g, layout);
 }

@@ -17,6 +17,7 @@
 #include "ui/face/FramePacing.h"
 #include "ui/face/HintLine.h"
 #include "ui/face/LevelMotion.h"
+#include "ui/face/ListScroll.h"
 #include "ui/face/NoticeCard.h"
 #include "ui/face/SettingsPage.h"
 #include "ui/face/SetupWalk.h"
@@ -249,8 +250,18 @@ public:
     juce::String colourHelpText (bool accent) const;
     /** The shown rows' layout in page coordinates, kept until the rows or the mode change. */
     const SettingsLayout& settingsLayout() const;
-    /** A scroll of the page shows its rows cut at the edges for 300 ms. */
-    bool settingsIndicatorShown() const noexcept { return indicatorShown; }
+    /** Scrolls what lies below the header: the open page, the settings page or the list, which
+        rests on the row edge nearest to where the amounts took it. */
+    void scrollList (float amount, bool showIndicator);
+    /** "notice", "settings", "page", "steps", "list" or empty: what scrolls at the window point. */
+    juce::String scrollRegionAt (juce::Point<float> windowPoint) const;
+    /** Scrolls the region at the window point; false when nothing scrolls there. */
+    bool scrollAt (juce::Point<float> windowPoint, float amount);
+    float listScrollPosition() const noexcept { return listScroll; }
+    /** The list's largest scroll: a row edge, so its first visible row is never cut. */
+    float alignedScroll() const { return listMaxScroll(); }
+    /** A scroll of the page or the list shows its rows cut at the edges for 300 ms. */
+    bool scrollIndicatorShown() const noexcept { return indicatorShown; }
 
     // The hint line.
     juce::Rectangle<float> hintArea() const;

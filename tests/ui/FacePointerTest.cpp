@@ -105,4 +105,61 @@ TEST (FaceScroll, NearlyEqualUsesTheFloatTolerance)
     EXPECT_FALSE (ui::nearlyEqual (0.0f, 1.0e-30f));
 }
 
+TEST_F (FacePointer, FaceScrollTheWheelMovesTheListByRowEdgesAndShowsItsIndicator)
+{
+    face->showState (faceStateFile ("many.json"));
+    const auto most = face->alignedScroll();
+    ASSERT_GT (most, 40.0f);
+    const auto list = face->listViewportArea();
+    const auto turn = [&] (float amount)
+    {
+        juce::MouseWheelDetails wheel{};
+        wheel.deltaY = -amount / 120.0f;
+        face->mouseWheelMove (at (list.getCentre()), wheel);
+    };
+
+    // Two turns of 30 over 40 px rows: raw 30 shows 40, raw 60 still 40.
+    const auto firstTop = face->rowLayoutList().front().top;
+    turn (30.0f);
+    EXPECT_EQ (face->listScrollPosition(), 40.0f);
+    EXPECT_TRUE (face->scrollIndicatorShown());
+    EXPECT_EQ (face->rowLayoutList().front().top, firstTop - 40.0f);
+    turn (30.0f);
+    EXPECT_EQ (face->listScrollPosition(), 40.0f);
+    turn (100000.0f);
+    EXPECT_EQ (face->listScrollPosition(), most);
+    turn (-100000.0f);
+    EXPECT_EQ (face->listScrollPosition(), 0.0f);
+
+    // The controller's scroll over the header moves nothing; over the list it does.
+    EXPECT_FALSE (face->scrollAt ({200.0f, 25.0f}, 40.0f));
+    EXPECT_TRUE (face->scrollAt (list.getCentre(), 40.0f));
+    EXPECT_EQ (face->listScrollPosition(), 40.0f);
+}
+
+TEST_F (FacePointer, FaceScrollOverAnOpenPageOnlyThePageScrolls)
+{
+    face->showState (faceStateFile ("many.json"));
+    face->setPage (ui::FacePage{});
+    EXPECT_EQ (face->scrollRegionAt ({200.0f, 300.0f}), "page");
+    face->scrollList (200.0f, true);
+    EXPECT_EQ (face->listScrollPosition(), 0.0f);
+}
+
+TEST_F (FacePointer, FaceScrollTheListsScrollBarShowsOnlyWhenItCanScroll)
+{
+    const auto paintAt = [&] (int x, int y)
+    {
+        juce::Image image (juce::Image::ARGB, face->getWidth(), face->getHeight(), true);
+        juce::Graphics g (image);
+        face->paint (g);
+        return image.getPixelAt (x, y);
+    };
+    const auto list = face->listViewportArea();
+    const auto barX = (int)face->metrics().textRight + 10;
+    EXPECT_EQ (paintAt (barX, (int)list.getY() + 2), face->faceColours().background);
+    face->showState (faceStateFile ("many.json"));
+    EXPECT_EQ (paintAt (barX, (int)face->listViewportArea().getY() + 2), face->faceColours().lineStrong);
+}
+
 } // namespace quorlin::tolven::test
