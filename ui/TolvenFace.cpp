@@ -1269,6 +1269,8 @@ void TolvenFace::rebuildDisplayRows()
     }
 
     markPrintHeadings (shownRows, shownSettingRows);
+    if (rowDrag.active() && movableKeys() != rowDrag.keys)
+        endRowDrag();
     if (openSliderRow >= (int)shownRows.size() || (openSliderRow >= 0 && !hasSlider (shownRows[(size_t)openSliderRow])))
         openSliderRow = -1;
 }
@@ -2944,6 +2946,94 @@ juce::String TolvenFace::scrollRegionAt (juce::Point<float> windowPoint) const
     return settingsOpen ? "settings" : "page";
 }
 
+// ---- Row dragging ---------------------------------------------------------------------------
+
+RowDrag::Places TolvenFace::movablePlaces() const
+{
+    RowDrag::Places places ((size_t)movableRowCount());
+    for (const auto& layout : rowLayouts)
+        if (layout.index >= 0 && layout.index < (int)places.size())
+            places[(size_t)layout.index] = juce::Range<float> (layout.top, layout.top + layout.height);
+    return places;
+}
+
+juce::StringArray TolvenFace::movableKeys() const
+{
+    juce::StringArray keys;
+    for (int i = 0; i < movableRowCount(); ++i)
+        keys.add (plainRowKey (shownRows[(size_t)i]));
+    return keys;
+}
+
+float TolvenFace::rowDragOffset (int row) const
+{
+    return rowDrag.offsetOf (row, movablePlaces(), rowSettle.value);
+}
+
+void TolvenFace::beginRowDrag (int row, float y)
+{
+    endRowDrag();
+    rowDrag.begin (row, y, movablePlaces(), movableKeys());
+}
+
+void TolvenFace::updateRowDrag (float y)
+{
+    rowDrag.currentY = y;
+    if (!rowDrag.moved)
+    {
+        if (std::abs (y - rowDrag.startY) <= RowDrag::threshold)
+            return;
+        rowDrag.moved = true;
+        pressKind = 0;
+        pressIndex = -1;
+        hoverKind = 0;
+        hoverIndex = -1;
+        setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    }
+
+    const auto places = movablePlaces();
+    const auto at = rowDrag.dropIndex (places, rowSettle.value);
+    if (at != rowDrag.target && rowDrag.moveTarget (at, places, rowSettle.value))
+    {
+        rowSettle.snapTo (0.0f);
+        startTween (rowSettle, 1.0f);
+    }
+    repaint();
+}
+
+void TolvenFace::dropRowDrag()
+{
+    const auto places = movablePlaces();
+    if (!validRow (rowDrag.row) || !rowDrag.drop (places, rowSettle.value))
+    {
+        endRowDrag();
+        return;
+    }
+    rowSettle.snapTo (0.0f);
+    startTween (rowSettle, 1.0f);
+    settleTimer.start (1000);
+    setMouseCursor (juce::MouseCursor::NormalCursor);
+    repaint();
+
+    // A copy: the callback may bring a new state and end the drag.
+    const auto row = shownRows[(size_t)rowDrag.row];
+    const auto target = rowDrag.target;
+    if (onRowMoved)
+        onRowMoved (row, target);
+}
+
+void TolvenFace::endRowDrag()
+{
+    settleTimer.stop();
+    if (!rowDrag.active())
+        return;
+    if (rowDrag.moved)
+        setMouseCursor (juce::MouseCursor::NormalCursor);
+    rowDrag = {};
+    rowSettle.snapTo (1.0f);
+    repaint();
+}
+
 bool TolvenFace::scrollAt (juce::Point<float> windowPoint, float amount)
 {
     const auto region = scrollRegionAt (windowPoint);
@@ -3169,6 +3259,14 @@ bool TolvenFace::keyPressed (const juce::KeyPress& key)
     const bool escape = code == juce::KeyPress::escapeKey;
     const bool tab = code == juce::KeyPress::tabKey;
     keyboardFocusShown = true;
+
+    if (rowDrag.active())
+    {
+        const bool wasMoving = rowDrag.moved && !rowDrag.dropped;
+        endRowDrag();
+        if (escape && wasMoving)
+            return true;
+    }
 
     if (childHoldsFocus() && !escape)
     {
@@ -3423,6 +3521,17 @@ void TolvenFace::mouseDown (const juce::MouseEvent& e)
     if (zone != nullptr)
         repaint();
 
+    // A press anywhere ends a settling row; one on a movable row's name may drag it.
+    if (rowDrag.dropped || zone == nullptr)
+        endRowDrag();
+    if (zone != nullptr && zone->kind == zoneKind::name && zone->index < movableRowCount() && !settingsOpen && !page)
+    {
+        const auto found = std::find_if (rowLayouts.begin(), rowLayouts.end(),
+                                         [&] (const RowLayout& l) { return l.index == zone->index; });
+        if (found != rowLayouts.end() && !found->sliderBox.expanded (6.0f).contains (p))
+            beginRowDrag (zone->index, p.y);
+    }
+
     if (pressKind == (int)zoneKind::resizeEdge)
     {
         gesture.resizing = true;
@@ -3461,6 +3570,11 @@ void TolvenFace::mouseDrag (const juce::MouseEvent& e)
     {
         if (onWindowMoved)
             onWindowMoved();
+        return;
+    }
+    if (rowDrag.active() && !rowDrag.dropped)
+    {
+        updateRowDrag (p.y);
         return;
     }
     if (pressKind == (int)zoneKind::hear)
@@ -3514,6 +3628,17 @@ void TolvenFace::mouseUp (const juce::MouseEvent& e)
         return;
     }
     gesture.settingsGrabY = -1.0f;
+    if (rowDrag.active() && !rowDrag.dropped)
+    {
+        if (rowDrag.moved)
+        {
+            pressKind = 0;
+            pressIndex = -1;
+            dropRowDrag();
+            return;
+        }
+        endRowDrag();
+    }
 
     const bool wasDragging = gesture.windowDragging;
     gesture.windowDragging = false;
@@ -4086,8 +4211,60 @@ void TolvenFace::drawList (juce::Graphics& g)
     g.reduceClipRegion (juce::Rectangle<float> (m.columnX, shown.getStart(), m.columnWidth, shown.getLength())
                             .getIntersection (juce::Rectangle<float> (m.columnX, top, m.columnWidth, v + 1.0f))
                             .getSmallestIntegerContainer());
+    if (rowDrag.active())
+    {
+        drawDraggedRows (g);
+        return;
+    }
     for (const auto& layout : rowLayouts)
         drawListRow (g, layout);
+}
+
+void TolvenFace::drawDraggedRows (juce::Graphics& g)
+{
+    const auto places = movablePlaces();
+    const auto m = metrics();
+    const RowLayout* dragged = nullptr;
+    for (const auto& layout : rowLayouts)
+    {
+        if (layout.index == rowDrag.row)
+        {
+            dragged = &layout;
+            continue;
+        }
+        juce::Graphics::ScopedSaveState shifted (g);
+        g.addTransform (
+            juce::AffineTransform::translation (0.0f, rowDrag.offsetOf (layout.index, places, rowSettle.value)));
+        drawListRow (g, layout);
+    }
+
+    if (dragged != nullptr)
+    {
+        // The dragged row lifts off the list: its band cleared, its card pressed and framed.
+        juce::Graphics::ScopedSaveState shifted (g);
+        g.addTransform (
+            juce::AffineTransform::translation (0.0f, rowDrag.offsetOf (rowDrag.row, places, rowSettle.value)));
+        g.setColour (colours.background);
+        fillCrispRect (g, {m.columnX, dragged->top + 1.0f, m.columnWidth, dragged->height - 1.0f});
+        if (!dragged->rowBox.isEmpty())
+        {
+            g.setColour (colours.surfacePressed);
+            fillCrispRect (g, dragged->rowBox);
+            g.setColour (colours.lineStrong);
+            strokeCrispRect (g, dragged->rowBox, 1.0f, false);
+        }
+        drawListRow (g, *dragged);
+    }
+
+    // Where the row would land, while it moves.
+    const auto at = rowDrag.dropIndex (places, rowSettle.value);
+    if (rowDrag.moved && !rowDrag.dropped && at != rowDrag.row && at >= 0 && at < (int)places.size() &&
+        places[(size_t)at].has_value())
+    {
+        const auto y = places[(size_t)at]->getStart() + rowDrag.offsetOf (at, places, rowSettle.value);
+        g.setColour (colours.ink);
+        fillCrispRect (g, {m.textLeft, (float)juce::roundToInt (y - 1.0f), m.textRight - m.textLeft, 2.0f});
+    }
 }
 
 void TolvenFace::drawListRow (juce::Graphics& g, const RowLayout& layout)

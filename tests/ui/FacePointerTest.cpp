@@ -162,4 +162,63 @@ TEST_F (FacePointer, FaceScrollTheListsScrollBarShowsOnlyWhenItCanScroll)
     EXPECT_EQ (paintAt (barX, (int)face->listViewportArea().getY() + 2), face->faceColours().lineStrong);
 }
 
+using RowDragOnFace = FacePointer;
+
+TEST_F (RowDragOnFace, DraggingTheFirstRowBelowTheSecondReportsTheMoveOnce)
+{
+    const auto name = zone ("name:0").bounds;
+    const auto second = face->rowLayoutList()[1];
+    press (name.getCentre());
+    drag (name.getCentre().translated (0.0f, 2.0f));
+    EXPECT_FALSE (face->rowDragState().moved) << "not beyond 3 px";
+    const auto below = name.getCentre().translated (0.0f, second.height + 4.0f);
+    drag (below);
+    EXPECT_TRUE (face->rowDragState().moved);
+    EXPECT_EQ (face->rowDragState().target, 1);
+    {
+        // The lifted row's card is pressed, shifted with the pointer.
+        juce::Image image (juce::Image::ARGB, face->getWidth(), face->getHeight(), true);
+        juce::Graphics g (image);
+        face->paint (g);
+        const auto card = face->rowLayoutList()[0].rowBox.translated (0.0f, face->rowDragOffset (0));
+        EXPECT_EQ (image.getPixelAt ((int)card.getCentreX() + 60, (int)card.getY() + 3),
+                   face->faceColours().surfacePressed);
+    }
+    release (below);
+    EXPECT_EQ (controller.calls.joinIntoString (","), "onRowMoved Gate 1");
+    EXPECT_TRUE (face->rowDragState().dropped) << "it settles";
+
+    // The same rows coming back leave the settle; a press elsewhere ends it.
+    face->showState (faceStateFile ("chain.json"));
+    EXPECT_TRUE (face->rowDragState().active());
+    press ({200.0f, 25.0f});
+    EXPECT_FALSE (face->rowDragState().active());
+}
+
+TEST_F (RowDragOnFace, EscapeOrARenamedRowEndsADragAndAPressWithoutMoveIsAClick)
+{
+    const auto name = zone ("name:0").bounds;
+    press (name.getCentre());
+    drag (name.getCentre().translated (0.0f, 50.0f));
+    ASSERT_TRUE (face->rowDragState().moved);
+    EXPECT_TRUE (face->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (face->rowDragState().active());
+    release (name.getCentre().translated (0.0f, 50.0f));
+    EXPECT_TRUE (controller.calls.isEmpty()) << controller.calls.joinIntoString (",");
+
+    press (name.getCentre());
+    drag (name.getCentre().translated (0.0f, 50.0f));
+    auto renamed = faceStateFile ("chain.json");
+    renamed.rows[1].name = "Another";
+    face->showState (renamed);
+    EXPECT_FALSE (face->rowDragState().active());
+
+    controller.calls.clear();
+    press (name.getCentre());
+    release (name.getCentre());
+    EXPECT_FALSE (face->rowDragState().active());
+    EXPECT_FALSE (controller.calls.joinIntoString (",").contains ("onRowMoved"));
+    EXPECT_FALSE (controller.calls.isEmpty()) << "the name's click";
+}
+
 } // namespace quorlin::tolven::test
