@@ -1740,8 +1740,14 @@ void TolvenFace::layoutAccessibleZones()
                 d.maximum = 100.0;
                 d.valueText = spokenText (row.detail);
             }
+            nameAccessibleItem (zone, d);
             descriptors.push_back (d);
         }
+
+    // The ring's reading, where the ring shows.
+    if (!panelMode && !strip && !settingsOpen && !page && !walkReplacesRing())
+        if (auto ring = textDescriptor ("ring", ringSpokenValueWithClip(), ringMetrics().ringBox, false, offset))
+            descriptors.push_back (*ring);
 
     ReadingOrder order;
     order.wideLayout = wide && !panelMode && !strip;
@@ -1987,24 +1993,19 @@ void TolvenFace::layoutPage()
     addZone (zoneKind::back, {m.textLeft, m.headerHeight + 9.0f, backWidth, 30.0f}, 0, "Back to the page before.");
 
     const auto n = page->pageCount;
-    if (n > 0)
-    {
-        const auto r = m.textRight;
-        const auto next = juce::Rectangle<float> (r - 30.0f, 59.0f, 30.0f, 30.0f);
-        const auto countText = juce::String (page->pageIndex + 1) + " of " + juce::String (n);
-        const auto g = std::ceil (widthAt (countText, 14.0f, 400));
-        const auto titleWidth = std::ceil (widthAt (page->title, 16.0f, 600));
-        const auto f = backWidth + m.textLeft + 12.0f;
-        const auto l = r - 30.0f - (g + 20.0f) - 30.0f - 12.0f;
-        const bool countShows = !(f + titleWidth > l + 0.5f);
-        const auto previous = countShows ? juce::Rectangle<float> (next.getX() - 10.0f - g - 40.0f, 59.0f, 30.0f, 30.0f)
-                                         : juce::Rectangle<float> (next.getX() - 38.0f, 59.0f, 30.0f, 30.0f);
-        const auto suffix = countShows ? juce::String() : " Plug-in " + countText + ".";
-        if (page->pageIndex > 0)
-            addZone (zoneKind::pageUp, previous, -1, "The plug-in before." + suffix);
-        if (page->pageIndex + 1 < n)
-            addZone (zoneKind::pageDown, next, 1, "The next plug-in." + suffix);
-    }
+    const auto fit = pageFit();
+    const auto nav = pageNavLayout (m, page->pageIndex, n, fit.countShows);
+    const auto suffix =
+        nav.count.isEmpty() && nav.countText.isNotEmpty() ? " Plug-in " + nav.countText + "." : juce::String();
+    if (!nav.previous.isEmpty() && page->pageIndex > 0)
+        addZone (zoneKind::pageUp, nav.previous, -1, "The plug-in before." + suffix);
+    if (!nav.next.isEmpty() && page->pageIndex + 1 < n)
+        addZone (zoneKind::pageDown, nav.next, 1, "The next plug-in." + suffix);
+    if (const auto icon = pageExplainerIcon(); !icon.isEmpty())
+        addZone (zoneKind::pageExplainer, icon.expanded (7.0f), 0,
+                 effectPage.explanationOpen() ? juce::String() : "Click to read what this page is about.");
+    if (page->showsEffect())
+        effectPage.showExplainerInside (fit.explainerOnPage);
 
     const auto top = m.headerHeight + 49.0f;
     const auto reserve = !page->walkSteps.empty() && !page->showsEffect() ? 54.0f : 0.0f;
@@ -3859,6 +3860,7 @@ void TolvenFace::paint (juce::Graphics& g)
 
         if (cover)
         {
+            drawPageHeader (g, page ? page->title : juce::String ("Settings"));
             if (!page)
             {
                 drawSettingsPage (g);

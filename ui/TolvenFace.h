@@ -19,6 +19,7 @@
 #include "ui/face/LevelMotion.h"
 #include "ui/face/ListScroll.h"
 #include "ui/face/NoticeCard.h"
+#include "ui/face/PageHeader.h"
 #include "ui/face/RowDrag.h"
 #include "ui/face/SettingsPage.h"
 #include "ui/face/SetupWalk.h"
@@ -414,6 +415,14 @@ public:
     /** A layer spy for tests: each paint layer's name as it is drawn. */
     std::function<void (const char*)> paintSpy;
 
+    /** The ring's reading as one sentence, without and with the clip words; the second names the
+        ring's stand-in (TolvenFaceSpoken.cpp). */
+    juce::String ringSpokenValue() const;
+    juce::String ringSpokenValueWithClip() const;
+    /** What a screen reader says of the zone: its role, name, help and state, over what the zone
+        gave `item` (TolvenFaceSpoken.cpp). */
+    void nameAccessibleItem (const Zone& zone, ZoneDescriptor& item) const;
+
     // The set-up walk (TolvenFaceWalk.cpp).
     /** One entry per set-up step: its key (or id), title, done flag and whether it has pictures. */
     std::vector<DawStepItem> walkEntries() const;
@@ -534,6 +543,11 @@ private:
     /** Scrolls the page until the zone is in view, in at most 64 steps. */
     void scrollSettingZoneIntoView (std::uint32_t kind, int index);
     void drawWalkSteps (juce::Graphics& g);
+    /** The open page's bar: back, title, explainer button, count and arrows (TolvenFacePageHeader.cpp). */
+    void drawPageHeader (juce::Graphics& g, const juce::String& title);
+    PageHeaderFit pageFit() const;
+    /** The explainer button after the open effect page's title, when the bar has room; else empty. */
+    juce::Rectangle<float> pageExplainerIcon() const;
     WalkPlan walkPlan() const;
     bool walkHeadingShown() const;
     void layoutWalk();
