@@ -3480,11 +3480,35 @@ juce::Point<float> TolvenFace::facePoint (const juce::MouseEvent& e) const
     return e.position.translated (0.0f, panelHeaderHeight());
 }
 
+const TolvenFace::Zone* TolvenFace::zoneForPointer (juce::Point<float> p) const
+{
+    const auto* zone = zoneAt (p);
+    if (zone == nullptr || strip)
+        return zone;
+    if (zone->kind == zoneKind::tuner)
+        return nullptr;
+    // The peak answers only while it is pointed out, glows or shows the clip.
+    const bool peakLit =
+        level.pointedBlend >= 0.5f || level.nearClipGlow > 0.0f || (level.clipMark && level.clipLight > 0.0);
+    if (zone->kind == zoneKind::peak && !peakLit)
+        return nullptr;
+    if (pendingPick >= 0 && !settingsOpen && !page && isRowPartKind (zone->kind))
+        return nullptr;
+    return zone;
+}
+
 void TolvenFace::mouseMove (const juce::MouseEvent& e)
 {
-    const auto* zone = zoneAt (facePoint (e));
+    const auto* zone = zoneForPointer (facePoint (e));
     const int kind = zone != nullptr ? (int)zone->kind : 0;
     const int index = zone != nullptr ? zone->index : -1;
+    bool hiddenSetting = false;
+    if (kind == (int)zoneKind::setting && index >= 0 && index < (int)shownSettingRows.size())
+    {
+        const auto& row = shownSettingRows[(size_t)index];
+        hiddenSetting = row.look != 1 && (row.inert || (row.more[2].isNotEmpty() && row.busy));
+    }
+    setMouseCursor (hoverCursorFor ((std::uint32_t)kind, index, false, hiddenSetting));
     if (kind == hoverKind && index == hoverIndex)
         return;
     hoverKind = kind;
@@ -3513,7 +3537,7 @@ void TolvenFace::mouseDown (const juce::MouseEvent& e)
 {
     chainList.clearFocus();
     const auto p = facePoint (e);
-    const auto* zone = zoneAt (p);
+    const auto* zone = zoneForPointer (p);
     pressKind = zone != nullptr ? (int)zone->kind : 0;
     pressIndex = zone != nullptr ? zone->index : -1;
     gesture = {};

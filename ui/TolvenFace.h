@@ -196,6 +196,9 @@ public:
     // Zones and geometry.
     juce::String zoneKey (const Zone& zone) const;
     const Zone* zoneAt (juce::Point<float> point) const;
+    /** The zone that takes the pointer at the face point: never the tuner, the peak only while
+        lit, and no row part while a source pick waits. */
+    const Zone* zoneForPointer (juce::Point<float> point) const;
     const Zone* focusedZone() const;
     Metrics metrics() const;
     RingMetrics ringMetrics() const;

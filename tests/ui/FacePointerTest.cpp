@@ -221,4 +221,24 @@ TEST_F (RowDragOnFace, EscapeOrARenamedRowEndsADragAndAPressWithoutMoveIsAClick)
     EXPECT_FALSE (controller.calls.isEmpty()) << "the name's click";
 }
 
+using FaceHover = FacePointer;
+
+TEST_F (FaceHover, ThePeakTakesThePointerOnlyWhileLitAndAPendingPickBlocksRowsNotTheHeader)
+{
+    ASSERT_TRUE (hasZone ("peak"));
+    const auto peak = zone ("peak").bounds.getCentre();
+    EXPECT_EQ (face->zoneForPointer (peak), nullptr) << "not pointed out, no glow, no clip";
+
+    const auto name = zone ("name:0").bounds.getCentre();
+    const auto settings = zone ("settings").bounds.getCentre();
+    ASSERT_NE (face->zoneForPointer (name), nullptr);
+    if (!showOnDesktop())
+        GTEST_SKIP() << "a source pick waits only on a shown face: needs an X display";
+    fire ("source:1");
+    ASSERT_GE (face->pendingSourcePick(), 0);
+    EXPECT_EQ (face->zoneForPointer (name), nullptr);
+    ASSERT_NE (face->zoneForPointer (settings), nullptr);
+    EXPECT_EQ (face->zoneForPointer (settings)->kind, ui::zoneKind::settings);
+}
+
 } // namespace quorlin::tolven::test
