@@ -1409,7 +1409,13 @@ NoticeLayout TolvenFace::buildNoticeLayout (bool shortText) const
     source.noticeCount = state.noticeCount;
     source.noticeIndex = state.noticeIndex;
     source.foldFlag = noticeFolded;
-    return ui::buildNoticeLayout (source);
+
+    // A paint asks for the card several times: lay it out again only when what it reads changed.
+    const auto key = noticeSourceKey (source);
+    auto& memo = noticeMemo[shortText ? 1 : 0];
+    if (!memo || memo->first != key)
+        memo.emplace (key, ui::buildNoticeLayout (source));
+    return memo->second;
 }
 
 NoticeLayout TolvenFace::noticeLayout() const

@@ -31,6 +31,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -640,6 +641,7 @@ private:
     bool backGuard = false;
     int settingFlashId = -1;
     double settingFlashSeconds = 0.0;
+    mutable std::array<std::optional<std::pair<juce::String, NoticeLayout>>, 2> noticeMemo;
     RowDrag rowDrag;
     TimedCallback settleTimer{[this] { endRowDrag(); }};
     mutable std::optional<SettingsLayout> settingsLayoutCache;
