@@ -43,13 +43,7 @@ namespace
             controller.calls.clear();
         }
 
-        juce::MouseEvent at (juce::Point<float> p)
-        {
-            const auto now = juce::Time::getCurrentTime();
-            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys(),
-                                     juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, face.get(),
-                                     face.get(), now, down, now, 1, false);
-        }
+        juce::MouseEvent at (juce::Point<float> p) { return mouseEventAt (p, down); }
 
         void wheel (float deltaY)
         {
