@@ -65,6 +65,14 @@ void FaceFixture::fire (const juce::String& key)
     face->fireZone (z, z.bounds.getCentre().roundToInt());
 }
 
+juce::MouseEvent FaceFixture::mouseEventAt (juce::Point<float> p, juce::Point<float> down) const
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys(),
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, face.get(), face.get(),
+                             now, down, now, 1, false);
+}
+
 juce::StringArray FaceFixture::zoneLines() const
 {
     juce::StringArray lines;

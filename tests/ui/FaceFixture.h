@@ -31,6 +31,8 @@ protected:
     bool showOnDesktop();
     /** Fires the zone with the key at its centre. */
     void fire (const juce::String& key);
+    /** A left-button event on the face at the window point, pressed at `down`, as JUCE makes it. */
+    juce::MouseEvent mouseEventAt (juce::Point<float> p, juce::Point<float> down) const;
     /** Every zone, in view and off, as "kind key x,y,w,h" lines. */
     juce::StringArray zoneLines() const;
     /** Every zone as a JSON array of {kind, key, x, y, width, height, help, offView}. */

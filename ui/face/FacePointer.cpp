@@ -1,5 +1,6 @@
 #include "ui/face/FacePointer.h"
 
+#include "ui/face/FaceZones.h"
 #include "ui/face/NoticeCard.h"
 
 #include <cmath>
@@ -39,6 +40,36 @@ float noticeThumbTravel (float cardHeight, float maxScroll) noexcept
 {
     const auto track = cardHeight - 4.0f;
     return juce::jmax (track - noticeThumbLength (track, maxScroll), 1.0f);
+}
+
+juce::MouseCursor::StandardCursorType hoverCursorFor (std::uint32_t kind, int index, bool hearOffered,
+                                                      bool hiddenSetting)
+{
+    switch (kind)
+    {
+    case 0:
+    case zoneKind::levelIcon:
+        return juce::MouseCursor::NormalCursor;
+    case zoneKind::hear:
+        return hearOffered ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor;
+    case zoneKind::setting:
+        return hiddenSetting ? juce::MouseCursor::NormalCursor : juce::MouseCursor::PointingHandCursor;
+    case zoneKind::resizeEdge:
+        return index == 0   ? juce::MouseCursor::BottomRightCornerResizeCursor
+               : index == 1 ? juce::MouseCursor::LeftRightResizeCursor
+                            : juce::MouseCursor::UpDownResizeCursor;
+    default:
+        return juce::MouseCursor::PointingHandCursor;
+    }
+}
+
+bool isRowPartKind (std::uint32_t kind)
+{
+    return (kind >= zoneKind::rowSwitch && kind <= zoneKind::reverb) ||
+           (kind >= zoneKind::setting && kind <= zoneKind::accent) || kind == zoneKind::add ||
+           (kind >= zoneKind::addSend && kind <= zoneKind::chooseProject) || kind == zoneKind::second ||
+           kind == zoneKind::menu || kind == zoneKind::background || kind == zoneKind::send ||
+           kind == zoneKind::printSetting || kind == zoneKind::replace;
 }
 
 } // namespace quorlin::tolven::ui

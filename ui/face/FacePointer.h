@@ -1,6 +1,8 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
 
 namespace quorlin::tolven::ui
 {
@@ -31,6 +33,15 @@ struct PointerPress
         return now.getDistanceFrom (point) > distance;
     }
 };
+
+/** The pointer's cursor over a zone of the kind: a plain arrow over nothing, the level icon,
+    the hear zone while the switch is not offered and a setting row that takes no focus of its
+    own; the resize arrows on the edges (0 corner, 1 right, 2 bottom); else the pointing hand. */
+juce::MouseCursor::StandardCursorType hoverCursorFor (std::uint32_t kind, int index, bool hearOffered,
+                                                      bool hiddenSetting);
+
+/** Kinds that stand on list and setting rows: they take no pointer while a source pick waits. */
+bool isRowPartKind (std::uint32_t kind);
 
 /** Where x lies on a slider zone's track (12 px in from each side), 0..1. */
 float sliderFraction (juce::Rectangle<float> zone, float x) noexcept;

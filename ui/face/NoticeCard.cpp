@@ -490,4 +490,26 @@ void drawNoticeCard (juce::Graphics& g, const NoticeLayout& l, const NoticeCardP
         g.restoreState();
 }
 
+juce::String noticeSourceKey (const NoticeCardSource& source)
+{
+    juce::StringArray parts{juce::String (source.x),
+                            juce::String (source.w),
+                            juce::String ((int)source.wide),
+                            juce::String ((int)source.clipShown),
+                            source.title,
+                            juce::String ((int)source.shortText),
+                            juce::String (source.noticeCount),
+                            juce::String (source.noticeIndex),
+                            juce::String ((int)source.foldFlag),
+                            juce::String ((int)source.putAway),
+                            juce::String ((int)source.tabRowsPresent)};
+    if (const auto* n = source.notice)
+        parts.addArray ({"notice", n->text, n->shortText, juce::String (n->id), juce::String ((int)n->minor),
+                         juce::String (n->action), n->button, n->putAwayLabel, juce::String ((int)n->canPutAway)});
+    if (const auto* note = source.tabNote)
+        parts.addArray ({"tab", note->title, note->text, note->button, note->key});
+    // A unit separator keeps two fields from reading as one.
+    return parts.joinIntoString (juce::String::charToString (0x1f));
+}
+
 } // namespace quorlin::tolven::ui

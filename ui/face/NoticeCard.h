@@ -48,6 +48,9 @@ juce::String noticePutAwayKey (const Notice& notice);
 
 NoticeLayout buildNoticeLayout (const NoticeCardSource& source);
 
+/** Everything of the source that its layout reads, as one text: equal keys lay out alike. */
+juce::String noticeSourceKey (const NoticeCardSource& source);
+
 /** The title in the 14 px semibold face font, 20 px a line, at its balanced width. */
 juce::TextLayout titleLayoutIn (const juce::String& text, juce::Colour colour, float width);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace quorlin::tolven;
 using ui::NoticeCardSource;
@@ -152,4 +153,45 @@ TEST (NoticeCard, TheThumbIsAtLeastSixteenPixels)
 {
     EXPECT_EQ (ui::noticeThumbLength (100.0f, 300.0f), 25.0f);
     EXPECT_EQ (ui::noticeThumbLength (100.0f, 10000.0f), 16.0f);
+}
+
+TEST (NoticeCard, EveryFieldTheLayoutReadsChangesItsKey)
+{
+    Notice notice;
+    notice.text = "Something to say.";
+    notice.button = "Fix";
+    notice.action = 3;
+    ui::NoticeCardSource source;
+    source.notice = &notice;
+    source.title = "Title";
+    const auto base = ui::noticeSourceKey (source);
+    EXPECT_EQ (ui::noticeSourceKey (source), base);
+
+    const std::vector<std::function<void (ui::NoticeCardSource&, Notice&)>> changes{
+        [] (ui::NoticeCardSource& s, Notice&) { s.w += 1.0f; },
+        [] (ui::NoticeCardSource& s, Notice&) { s.wide = true; },
+        [] (ui::NoticeCardSource& s, Notice&) { s.clipShown = true; },
+        [] (ui::NoticeCardSource& s, Notice&) { s.title = "Other"; },
+        [] (ui::NoticeCardSource& s, Notice&) { s.shortText = true; },
+        [] (ui::NoticeCardSource& s, Notice&) { s.noticeCount = 2; },
+        [] (ui::NoticeCardSource& s, Notice&) { s.noticeIndex = 1; },
+        [] (ui::NoticeCardSource& s, Notice&) { s.foldFlag = true; },
+        [] (ui::NoticeCardSource& s, Notice&) { s.putAway = true; },
+        [] (ui::NoticeCardSource&, Notice& n) { n.text = "Else."; },
+        [] (ui::NoticeCardSource&, Notice& n) { n.shortText = "Short."; },
+        [] (ui::NoticeCardSource&, Notice& n) { n.id = 48; },
+        [] (ui::NoticeCardSource&, Notice& n) { n.minor = true; },
+        [] (ui::NoticeCardSource&, Notice& n) { n.action = 5; },
+        [] (ui::NoticeCardSource&, Notice& n) { n.button = "Other"; },
+        [] (ui::NoticeCardSource&, Notice& n) { n.putAwayLabel = "Later"; },
+        [] (ui::NoticeCardSource&, Notice& n) { n.canPutAway = !n.canPutAway; },
+    };
+    for (size_t i = 0; i < changes.size(); ++i)
+    {
+        auto changedSource = source;
+        auto changedNotice = notice;
+        changedSource.notice = &changedNotice;
+        changes[i](changedSource, changedNotice);
+        EXPECT_NE (ui::noticeSourceKey (changedSource), base) << "change " << i;
+    }
 }
