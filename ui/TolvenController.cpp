@@ -19,6 +19,7 @@
 #include "ui/texts/WindowFactsCollect.h"
 #include "ui/texts/WindowTextsBuild.h"
 #include "ui/widgets/StatusMenu.h"
+#include "ui/widgets/TolvenColourPicker.h"
 #include "ui/words/MakerAddresses.h"
 #include "ui/words/SettingsPageRows.h"
 #include "updates/ManifestRequest.h"
@@ -72,6 +73,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
         loginState = theSetup.readLoginItem();
 
     chooseNewWindow();
+    connectMeter();
     chooseAccent();
     applyAppearance();
 
@@ -142,6 +144,7 @@ TolvenController::~TolvenController()
 {
     alive.end();
     statusItem.reset();
+    disconnectMeter();
     cancelPendingUpdate();
     session.onSessionChange = nullptr;
     follow.changeHook = nullptr;
@@ -196,6 +199,7 @@ void TolvenController::applyWindowSettings()
     face = std::make_unique<TolvenFace>();
     wireFace (*face, false);
     window->setFace (face.get());
+    makePanelFace();
 }
 
 void TolvenController::chooseNewWindow()
@@ -222,6 +226,7 @@ void TolvenController::chooseAccent()
     {
         shownAccent = "violet";
         face->setAccent (FaceAccent::violet);
+        panelFace->setAccent (FaceAccent::violet);
         return;
     }
 
@@ -234,6 +239,8 @@ void TolvenController::chooseAccent()
     shownAccent = accentNames[index];
     face->setAccent ((FaceAccent)index);
     face->setCustomAccentColour (customAccentColour());
+    panelFace->setAccent ((FaceAccent)index);
+    panelFace->setCustomAccentColour (customAccentColour());
 }
 
 void TolvenController::chooseAccentByIndex (int index)
@@ -246,9 +253,13 @@ void TolvenController::chooseAccentByIndex (int index)
         const auto colour = customAccentColour();
         settings.customAccent = "#" + colour.toDisplayString (false).toUpperCase();
         face->setCustomAccentColour (colour);
+        panelFace->setCustomAccentColour (colour);
     }
     if (known)
+    {
         face->setAccent ((FaceAccent)index);
+        panelFace->setAccent ((FaceAccent)index);
+    }
     colourStatusItem();
     saveWindowSettings();
 }
@@ -256,6 +267,8 @@ void TolvenController::chooseAccentByIndex (int index)
 void TolvenController::applyAppearance()
 {
     const auto look = appearanceOf (settings.look, settings.background);
+    // The faces draw on the custom background in force; dark or light drops it.
+    applyCustomBackground (look.background, look.kind == StoredLook::Kind::custom);
     setAppearanceOverride (appearanceOverrideOf (look));
 
     // Every other look paints the look and feel's background, which follows the theme.
@@ -354,6 +367,7 @@ void TolvenController::refresh()
     extras.quitHeldTracks = quitReasons;
     extras.quitHeldDaw = quitHeldIn;
 
+    laneTaps.update (session.laneRows());
     facts = collectTolvenWindowFacts (session, follow, extras);
     lastRefreshMs = now();
 
@@ -403,7 +417,7 @@ void TolvenController::refresh()
 
     auto state = faceStatusRows (facts, texts);
     state.tunerInStrip = settings.stripTuner;
-    face->showState (std::move (state));
+    showBothFaces (std::move (state));
     face->setSettingRows (settingsPageRows (rows, &settingsFacts));
 
     if (window != nullptr && window->hasHost())

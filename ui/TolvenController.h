@@ -14,6 +14,7 @@
 #include "ui/Theme.h"
 #include "ui/TolvenFace.h"
 #include "ui/controller/ControllerWindow.h"
+#include "ui/controller/LaneTapReader.h"
 #include "ui/controller/NoticeLog.h"
 #include "ui/controller/daw/DiskLook.h"
 #include "ui/controller/daw/ProcessWatch.h"
@@ -33,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace quorlin::tolven
 {
@@ -42,6 +44,7 @@ class TolvenFollow;
 
 namespace quorlin::tolven::ui
 {
+class TolvenColourPicker;
 class TolvenEditorWindows;
 
 /** Builds the window from the model, carries out the user's actions and decides whether the
@@ -215,9 +218,17 @@ public:
     ControllerWindow& mainWindow() noexcept { return *window; }
     /** The window's face: the whole content of the main window. */
     TolvenFace& windowFace() noexcept { return *face; }
+    /** The face the chain drop-down shows, in its panel mode; fed with the window's face. */
+    TolvenFace& dropDownFace() noexcept { return *panelFace; }
+    /** The lanes' level taps the face's meter reads, as the last refresh took them. */
+    LaneTapReader& meterTaps() noexcept { return laneTaps; }
     /** The text the follower's link last told, kept 8 s. */
     const juce::String& linkInfo() const noexcept { return linkInfoText; }
     bool quitPending() const noexcept { return !quitReasons.isEmpty(); }
+    /** The colour picker once made; none before the first pick. */
+    TolvenColourPicker* colourPickerMade() const noexcept { return colourPicker.get(); }
+    /** Closes the colour picker; the face's focused zone holds the screen reader's focus again. */
+    void closeColourPicker();
 
     /** The user closed the window at the end of the last run (or in this one). */
     bool windowClosedByUser() const noexcept { return windowClosedFlag; }
@@ -320,6 +331,22 @@ private:
     void noteFirstSeen();
     void lookAtLiveScript();
     void wireFace (TolvenFace& wired, bool dropDown);
+    // The meter, the tuner and the drop-down's face (ControllerMeter.cpp).
+    void connectMeter();
+    void disconnectMeter();
+    void takeTunerReading();
+    void makePanelFace();
+    void showBothFaces (FaceState state);
+    // The face's resize grip and step pictures (ControllerFaceActions.cpp).
+    void beginScaleDrag (int kind);
+    double scaleDragTo();
+    void endScaleDrag();
+    void showStepPicture (const SetUpStep& step);
+    // The look and the colour picker (ControllerColours.cpp).
+    void useCustomLook();
+    juce::Rectangle<float> backgroundRowArea() const;
+    void openColourPicker (TolvenFace::ColourTarget target, juce::Rectangle<float> anchor);
+    void applyColourChoice (TolvenFace::ColourTarget target, juce::Colour colour, bool final);
     void onSource (FaceSource source);
     void onSourceStep (int step);
     juce::String currentPreset() const;
@@ -363,6 +390,14 @@ private:
     bool settingsPageOpen = false;
     bool started = false;
     std::unique_ptr<TolvenFace> face;
+    std::unique_ptr<TolvenFace> panelFace;
+    LaneTapReader laneTaps;
+    // The scale drag: its edge, and the scale and pointer when it began.
+    int scaleDragKind = 0;
+    double scaleDragStart = 1.0;
+    juce::Point<double> scaleDragFrom;
+    std::unique_ptr<TolvenColourPicker> colourPicker;
+    std::optional<TolvenFace::ColourTarget> colourPickTarget;
     std::unique_ptr<ControllerWindow> window;
     std::unique_ptr<quorlin::platform::TolvenStatusItem> statusItem;
 

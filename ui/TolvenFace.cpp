@@ -956,6 +956,11 @@ void TolvenFace::stepAnimations (double seconds)
     ringMotion.breath = std::fmod (ringMotion.breath + (float)seconds, 6.0f);
     const bool wasMonitoring = meterMemo.monitoring;
     const auto levelStep = stepLevel (seconds);
+    const bool nearlyClipping =
+        state.playing && level.nearClipGlow >= 0.5f && !(level.clipMark && level.clipLight > 0.0);
+    if (nearClipWords.tick (seconds, nearlyClipping) && !panelMode)
+        announceText (spokenText (texts().nearlyClipping) + ".",
+                      juce::AccessibilityHandler::AnnouncementPriority::medium);
 
     const auto k = ringMetrics();
     if (levelStep.tunerRepaint && !strip && !panelMode)

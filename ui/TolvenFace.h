@@ -16,6 +16,7 @@
 #include "ui/face/FramePacing.h"
 #include "ui/face/HintLine.h"
 #include "ui/face/LevelMotion.h"
+#include "ui/face/NearClipWords.h"
 #include "ui/face/NoticeCard.h"
 #include "ui/motion/Tween.h"
 #include "ui/texts/Notices.h"
@@ -274,6 +275,8 @@ public:
     double settingFlashTime() const noexcept { return settingFlashSeconds; }
     const std::vector<int>& displayKinds() const noexcept { return displayRowKinds; }
     const LevelMotion& levelMotion() const noexcept { return level; }
+    /** When "Nearly clipping" was last spoken. */
+    const NearClipWords& nearClipSpeech() const noexcept { return nearClipWords; }
     /** What the last frame repainted (nothing for a frame the pacing skipped). */
     const std::vector<juce::Rectangle<int>>& lastDirtyAreas() const noexcept { return dirtyAreas; }
     /** A fixed input level in place of the meters (tests and demos); below 0 reads the meters. */
@@ -553,6 +556,7 @@ private:
     RingMotion ringMotion;
     juce::Path ringOutline;
     LevelMotion level;
+    NearClipWords nearClipWords;
     RingMemo ringMemo;
     MeterMemo meterMemo;
     std::vector<juce::Rectangle<int>> dirtyAreas;

@@ -118,4 +118,21 @@ TEST_F (LevelMotionFace, ATunerReadingWithoutNumbersShowsNoNote)
     EXPECT_EQ (face->levelMotion().tunerFade, 0.0f);
 }
 
+TEST_F (LevelMotionFace, NearlyClippingIsSpokenWhenTheMeterRunsHotAndNotAgainSoon)
+{
+    play (true);
+    frames (30);
+    EXPECT_GE (face->nearClipSpeech().sinceLastWarning(), 30.0) << "nothing spoken while quiet";
+
+    answer = std::pow (10.0f, -3.0f / 20.0f);
+    frames (10);
+    EXPECT_LT (face->nearClipSpeech().sinceLastWarning(), 0.2) << "spoken as the glow came";
+
+    // Quiet and hot again within the half minute: not spoken again.
+    answer = 0.0f;
+    frames (120);
+    answer = std::pow (10.0f, -3.0f / 20.0f);
+    frames (10);
+    EXPECT_GT (face->nearClipSpeech().sinceLastWarning(), 2.0);
+}
 } // namespace quorlin::tolven::test

@@ -320,6 +320,16 @@ void ControllerWindow::setScale (double scale)
     layout();
 }
 
+juce::Point<double> ControllerWindow::cursorPosition() const
+{
+    juce::Point<double> at;
+    if (host != nullptr)
+        host->cursorPosition (at.x, at.y);
+    else if (hooks.cursorPosition)
+        hooks.cursorPosition (at.x, at.y);
+    return at;
+}
+
 void ControllerWindow::layout()
 {
     const auto area = windowScreenArea();
@@ -338,7 +348,7 @@ void ControllerWindow::layout()
     }
 
     const auto size = modeSize();
-    const auto windowFit = fitWindow (size, scaleChosen, area, windowScreenScale(), false);
+    const auto windowFit = fitWindow (size, scaleChosen, area, windowScreenScale(), scaleDrag);
     scaleUsed = windowFit.scale;
     fit = windowFit.fitCount;
     lastFaceSize = size;

@@ -55,6 +55,11 @@ public:
     void setWide (bool wide);
     void setKeepOnTop (bool keepOnTop);
     void setScale (double scale);
+    /** While the face's resize grip is held the scale follows the pointer unsnapped. */
+    void setScaleDragging (bool dragging) noexcept { scaleDrag = dragging; }
+    bool scaleDragging() const noexcept { return scaleDrag; }
+    /** The pointer in DIPs: the host's, else the hook's; the origin when neither answers. */
+    juce::Point<double> cursorPosition() const;
     /** The background the content paints. */
     void setBackground (juce::Colour colour);
 
@@ -109,6 +114,7 @@ private:
     juce::Point<double> place;
     double scaleChosen = 1.0, scaleUsed = 1.0;
     bool shapeChangeValid = false;
+    bool scaleDrag = false;
     juce::Point<double> beforeShapeChange, afterShapeChange;
     juce::Point<int> lastFaceSize;
     int fit = 0;

@@ -64,6 +64,7 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     };
     wired.onMore = [this] { showNextNotice(); };
     // The path is the DAW's or the user's: it reaches the system's opener as one argument.
+    wired.onStepPicture = [this] (const SetUpStep& step) { showStepPicture (step); };
     wired.onOpenStepFolder = [] (const juce::String& path)
     {
         if (const auto folder = nearestFolder (path); folder != juce::File())
@@ -73,16 +74,25 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     if (dropDown)
         return;
 
+    wired.readMeter = [this] (int lane, float* buffer, int count) { return laneTaps.read (lane, buffer, count); };
+    wired.onResize = [this] (ResizeEdge edge) { beginScaleDrag ((int)edge); };
+    wired.onWindowMoved = [this] { scaleDragTo(); };
+    wired.onResizeEnd = [this] { endScaleDrag(); };
     wired.onStrip = [this] (bool strip) { foldToStrip (strip); };
     wired.onWide = [this] (bool wide) { setWindowShape (wide); };
     wired.onAppearance = [this] (Appearance look)
     {
+        if (colourPickTarget == TolvenFace::ColourTarget::background)
+            closeColourPicker();
         settings.look = look == Appearance::light ? "light" : "dark";
         applyAppearance();
         saveWindowSettings();
         refresh();
     };
     wired.onAccent = [this] (FaceAccent accent) { chooseAccentByIndex ((int)accent); };
+    wired.onCustomLook = [this] { useCustomLook(); };
+    wired.onPickColour = [this] (TolvenFace::ColourTarget target, juce::Rectangle<float> area)
+    { openColourPicker (target, area); };
     wired.onSizeChanged = [this]
     {
         if (window->hasHost())

@@ -763,7 +763,11 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
     if (sources.dawId == "logic" || sources.dawId == "studio-one")
         sources.projectNameOf = [&follow] (const juce::String& name) { return follow.savedNameOfStrip (name); };
 
-    return factsFrom (sources, extras, juce::Time::getCurrentTime());
+    auto facts = factsFrom (sources, extras, juce::Time::getCurrentTime());
+    // The presets as (stem, name) pairs, in the library's order.
+    for (const auto& preset : session.presets().presets())
+        facts.presetList.emplace_back (preset.stem, preset.name);
+    return facts;
 }
 
 } // namespace quorlin::tolven

@@ -1,0 +1,150 @@
+#include "ui/TolvenController.h"
+
+#include "follow/TolvenFollow.h"
+#include "session/TolvenSession.h"
+#include "tests/support/FakeWindowHost.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/TemporaryHome.h"
+#include "ui/widgets/TolvenColourPicker.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+/** A controller on a real session and follower, its window on a fake host whose pointer the
+    test moves, on a 1280 x 1024 screen of scale 1. */
+struct ControllerFaceActionsTest : ::testing::Test
+{
+    test::TemporaryHome home;
+    juce::File windowFile = home.dataFolder().getChildFile ("tolven-window.json");
+    juce::Rectangle<double> screen{0, 0, 1280, 1024};
+    test::FakeWindowHost* host = nullptr;
+    std::unique_ptr<TolvenSession> session;
+    std::unique_ptr<TolvenFollow> follow;
+    std::unique_ptr<ui::TolvenController> controller;
+
+    void start()
+    {
+        home.dataFolder().createDirectory();
+        windowFile.replaceWithText ("{\"windowShape\": \"narrow\"}");
+        TolvenSession::Setup sessionSetup;
+        sessionSetup.dataFolder = home.dataFolder();
+        session = std::make_unique<TolvenSession> (std::move (sessionSetup));
+        follow = std::make_unique<TolvenFollow> (*session, TolvenFollow::Options());
+
+        ui::TolvenController::Setup setup;
+        setup.windowSettingsFile = windowFile;
+        setup.clock = [] { return 0.0; };
+        setup.screenArea = [this] { return screen; };
+        setup.displayScale = [] { return 1.0; };
+        setup.makeWindowHost =
+            [this] (int width, int height, bool keepOnTop, quorlin::platform::TolvenWindowHost::Callbacks callbacks)
+        {
+            auto made =
+                std::make_unique<test::FakeWindowHost> (width, height, keepOnTop, std::move (callbacks), screen);
+            host = made.get();
+            return std::unique_ptr<quorlin::platform::TolvenWindowHost> (std::move (made));
+        };
+        controller = std::make_unique<ui::TolvenController> (*session, *follow, setup);
+        controller->showWindow (true);
+        ASSERT_NE (host, nullptr);
+        host->cursor = {600.0, 500.0};
+    }
+
+    void TearDown() override
+    {
+        controller.reset();
+        follow.reset();
+        session.reset();
+    }
+
+    double savedScale() const
+    {
+        const auto saved = juce::JSON::parse (windowFile.loadFileAsString());
+        return saved.hasProperty ("scale") ? (double)saved["scale"] : -1.0;
+    }
+};
+} // namespace
+
+TEST_F (ControllerFaceActionsTest, TheResizeGripScalesTheWindowByThePointerAndSavesWhenLetGo)
+{
+    start();
+    auto& face = controller->windowFace();
+    const auto& window = controller->mainWindow();
+    ASSERT_EQ (face.modeWidth(), 404);
+    ASSERT_EQ (face.modeHeight(), 760);
+
+    struct Case
+    {
+        ui::ResizeEdge edge;
+        double dx, dy, scale;
+    };
+    // Sideways by the face's width, downwards by its height; the grip's corner goes sideways.
+    const Case cases[] = {{ui::ResizeEdge::right, 40.4, 300.0, 1.1},
+                          {ui::ResizeEdge::bottom, 300.0, -76.0, 1.0},
+                          {ui::ResizeEdge::corner, -80.8, 0.0, 0.8}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ((int)c.edge);
+        const auto before = window.chosenScale();
+        const auto savedBefore = savedScale();
+        face.onResize (c.edge);
+        host->cursor += {c.dx / 2.0, c.dy / 2.0};
+        face.onWindowMoved();
+        host->cursor += {c.dx / 2.0, c.dy / 2.0};
+        face.onWindowMoved();
+        EXPECT_NEAR (window.chosenScale(), c.scale, 1e-9) << "from " << before;
+        EXPECT_NEAR (host->bounds.getHeight(), 760.0 * c.scale, 1.0);
+        EXPECT_EQ (savedScale(), savedBefore) << "saved only when let go";
+
+        face.onResizeEnd();
+        EXPECT_NEAR (savedScale(), c.scale, 1e-9);
+    }
+
+    // A move of less than half a step changes nothing, and a move without a grip held neither.
+    face.onResize (ui::ResizeEdge::right);
+    host->cursor += {1.0, 0.0};
+    face.onWindowMoved();
+    EXPECT_NEAR (window.chosenScale(), 0.8, 1e-9);
+    face.onResizeEnd();
+    host->cursor += {200.0, 0.0};
+    face.onWindowMoved();
+    EXPECT_NEAR (window.chosenScale(), 0.8, 1e-9);
+}
+
+TEST_F (ControllerFaceActionsTest, ARingColourPutsBothFacesOnItAndABackgroundDragSavesOnlyWhenLetGo)
+{
+    start();
+    auto& face = controller->windowFace();
+    const auto saved = [this] (const char* key)
+    { return juce::JSON::parse (windowFile.loadFileAsString())[key].toString(); };
+
+    // No anchor: the picker is made and takes the colour, though it isn't shown.
+    face.onPickColour (ui::TolvenFace::ColourTarget::ownAccent, {});
+    auto* picker = controller->colourPickerMade();
+    ASSERT_NE (picker, nullptr);
+    picker->onColour (juce::Colour (0xff12ab9f), true);
+    EXPECT_EQ (face.currentAccent(), ui::FaceAccent::custom);
+    EXPECT_EQ (controller->dropDownFace().currentAccent(), ui::FaceAccent::custom);
+    EXPECT_EQ (saved ("accent"), "custom");
+    EXPECT_EQ (saved ("customAccent"), "#12AB9F");
+
+    face.onPickColour (ui::TolvenFace::ColourTarget::background, {});
+    const auto before = windowFile.loadFileAsString();
+    picker->onColour (juce::Colour (0xff203040), false);
+    EXPECT_EQ (face.faceColours().background, juce::Colour (0xff203040)) << "the face follows the drag";
+    EXPECT_EQ (windowFile.loadFileAsString(), before) << "nothing saved while dragging";
+
+    picker->onColour (juce::Colour (0xffa0b0c0), true);
+    EXPECT_EQ (face.faceColours().background, juce::Colour (0xffa0b0c0));
+    EXPECT_EQ (saved ("look"), "custom");
+    EXPECT_EQ (saved ("background"), "#A0B0C0");
+
+    // Dark drops the custom background again.
+    controller->closeColourPicker();
+    face.onAppearance (ui::Appearance::dark);
+    EXPECT_EQ (saved ("look"), "dark");
+    EXPECT_NE (face.faceColours().background, juce::Colour (0xffa0b0c0));
+}
