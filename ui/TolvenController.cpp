@@ -680,6 +680,8 @@ void TolvenController::foldToStrip (bool strip)
         cancelQuitBecause ("the window folded to the strip");
 
     window->setStrip (strip);
+    if (!strip)
+        closeChainDropdown();
     saveWindowSettings();
     refresh();
 }
@@ -703,6 +705,10 @@ void TolvenController::setKeepOnTop (bool on)
 bool TolvenController::windowKey (quorlin::platform::TolvenKey key, bool shift)
 {
     using quorlin::platform::TolvenKey;
+
+    // An open pop-up takes its keys first.
+    if (popupKey (key, shift))
+        return true;
 
     switch (key)
     {

@@ -13,6 +13,7 @@
 #include "ui/PlatformStates.h"
 #include "ui/Theme.h"
 #include "ui/TolvenFace.h"
+#include "ui/controller/ControllerMenus.h"
 #include "ui/controller/ControllerWindow.h"
 #include "ui/controller/LaneTapReader.h"
 #include "ui/controller/NoticeLog.h"
@@ -321,6 +322,53 @@ public:
     /** The prompt that is open, for tests; none when no question waits. */
     TolvenPrompt* openPrompt() const noexcept { return prompt.get(); }
 
+    /** Where a menu, choice pop-up or prompt stands: an area of the main face, or of the second
+        face, before the window's scale. */
+    struct PromptAnchor
+    {
+        juce::Rectangle<float> area;
+        bool inSecondFace = false;
+    };
+
+    /** Where a menu or prompt opened now stands: the row of the zone a face fires now, else the
+        anchor of the menu whose choice runs now; none otherwise. */
+    std::optional<PromptAnchor> currentPromptAnchor() const;
+    /** A menu: with an anchor in the window's own pop-up (searchable with a search), else the
+        system's menu at the face point. The chosen id arrives later, after the pop-up went; a
+        dismissed menu calls nothing. */
+    void showMenu (std::vector<quorlin::platform::TolvenMenuItem> items, juce::Point<int> point,
+                   std::function<void (int)> callback, std::optional<PromptAnchor> anchor = {},
+                   std::shared_ptr<const TolvenDropdown::Search> search = {});
+    void showMenuAtAnchor (std::vector<quorlin::platform::TolvenMenuItem> items, juce::Point<int> point,
+                           std::function<void (int)> callback);
+    /** The searchable choice of a plug-in (own effects by 100000 + their word index); false when
+        it declined (no anchor, no plug-in, or a choice hook), the callback then dropped. */
+    bool pluginChoices (const std::vector<TolvenDropdown::Search::Entry>& plugins, bool offerOwnEffects, bool sendOrder,
+                        bool instruments, std::function<void (int)> callback);
+    /** Closes the colour picker's and the menus' pop-ups; prompts stay. */
+    void closePopups();
+    /** A key while a pop-up is open; true when the pop-up took it. */
+    bool popupKey (quorlin::platform::TolvenKey key, bool shift);
+    /** A press in the main window at the screen point: the last pop-up's close is forgotten
+        unless one is open, or it is the press that closed it. */
+    void notePressInWindow (juce::Point<int> screenPoint);
+    bool choicesOpen() const noexcept { return choicesHost != nullptr || searchWindow != nullptr; }
+    /** The open pop-up's pieces, for tests. */
+    TolvenDropdown& choicesDropdown() noexcept { return dropdown; }
+    quorlin::platform::TolvenWindowHost* choicesWindowHost() const noexcept { return choicesHost.get(); }
+    SearchChoicesWindow* searchChoicesWindow() const noexcept { return searchWindow.get(); }
+    std::optional<PromptAnchor> openChoicesAnchor() const noexcept { return choicesAnchor; }
+
+    /** The chain drop-down under the folded strip: the face's chain zone toggles it; the click
+        that closed it by a press outside only ends that close. */
+    void openChainDropdown();
+    void closeChainDropdown();
+    void toggleChainDropdown (bool fromFace);
+    bool chainDropdownOpen() const noexcept;
+    quorlin::platform::TolvenWindowHost* chainDropdownHost() const noexcept { return dropDownHost.get(); }
+    /** The face the drop-down shows, in its panel mode; made at the first use. */
+    TolvenFace& chainPanelFace();
+
 private:
     void handleAsyncUpdate() override;
     void completeFacts (TolvenWindowFacts& windowFacts);
@@ -477,10 +525,43 @@ private:
     TolvenPrompt& newPrompt();
     void dropPromptLater (TolvenPrompt* shown);
     void placePrompt();
+    void setPromptAnchor();
     std::unique_ptr<TolvenPrompt> prompt;
     std::shared_ptr<juce::FileChooser> fileChooser;
     std::unique_ptr<juce::DocumentWindow> setupPicture;
     int diskLooks = 0;
+
+    // The menus' pop-ups (one open at a time), the dropdown they share and where they stand.
+    void openChoices (std::vector<quorlin::platform::TolvenMenuItem> items, PromptAnchor anchor,
+                      std::function<void (int)> callback, std::shared_ptr<const TolvenDropdown::Search> search);
+    void openSearchChoices (PromptAnchor anchor);
+    juce::Rectangle<double> placeChoices (PromptAnchor anchor, int& contentWidth, int& contentHeight);
+    void refitChoices();
+    void noteChoicesClosed();
+    void watchWindowPresses();
+    std::function<void (int)> deliverChoice (std::function<void (int)> callback);
+    quorlin::platform::TolvenWindowHost* hostOfFace (bool secondFace) const;
+    TolvenFace* faceOf (bool secondFace) const;
+    std::unique_ptr<quorlin::platform::TolvenWindowHost>
+    makePopupHost (int width, int height, quorlin::platform::TolvenWindowHost::Callbacks callbacks);
+    std::optional<PromptAnchor> menuAnchor, choicesAnchor, lastClosedAnchor, promptAnchor;
+    juce::uint32 lastClosedAt = 0;
+    juce::Point<int> lastClosedPoint;
+    // Whether the action that runs now came from the second face.
+    bool actionInSecondFace = false;
+    TolvenDropdown dropdown;
+    std::unique_ptr<juce::Component> choicesHolder;
+    std::unique_ptr<quorlin::platform::TolvenWindowHost> choicesHost;
+    std::unique_ptr<SearchChoicesWindow> searchWindow;
+    std::unique_ptr<juce::MouseListener> windowPresses;
+    // The chain drop-down: its face, the holder in its window, and its window while open.
+    void placeChainPanel();
+    std::unique_ptr<TolvenFace> dropDownFace;
+    std::unique_ptr<juce::Component> dropDownHolder;
+    std::unique_ptr<quorlin::platform::TolvenWindowHost> dropDownHost;
+    bool dropDownClosedJustNow = false, focusMovedIn = false;
+    juce::uint32 dropDownClosedAt = 0;
+    juce::Point<int> dropDownClosedPoint;
 
     // The updater, none before startUpdates; each waits for its thread when deleted.
     std::unique_ptr<updates::UpdateChecker> updateChecker;

@@ -79,6 +79,7 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     wired.onWindowMoved = [this] { scaleDragTo(); };
     wired.onResizeEnd = [this] { endScaleDrag(); };
     wired.onStrip = [this] (bool strip) { foldToStrip (strip); };
+    wired.onOpenDropdown = [this] (juce::Rectangle<float>) { toggleChainDropdown (true); };
     wired.onWide = [this] (bool wide) { setWindowShape (wide); };
     wired.onAppearance = [this] (Appearance look)
     {

@@ -3,12 +3,18 @@
 
 #include "ui/TolvenController.h"
 
+#include "ui/controller/WindowLayout.h"
+
+#include <cmath>
+
 namespace quorlin::tolven::ui
 {
 
 void TolvenController::askForText (const juce::String& title, const juce::String& text, const juce::String& initial,
                                    std::function<void (bool, const juce::String&)> callback)
 {
+    setPromptAnchor();
+
     if (theSetup.askForText)
     {
         theSetup.askForText (title, text, std::move (callback));
@@ -36,6 +42,8 @@ void TolvenController::askForChoice (const juce::String& title, std::vector<Tolv
                                      const juce::String& hint, const juce::String& cancelText,
                                      std::function<void (int)> callback)
 {
+    setPromptAnchor();
+
     if (theSetup.askForChoice)
     {
         // The hook answers with the position of the choice plus one, or 0.
@@ -94,6 +102,8 @@ void TolvenController::askForFile (const juce::String& title, const juce::File& 
 TolvenPrompt& TolvenController::newPrompt()
 {
     prompt = std::make_unique<TolvenPrompt>();
+    if (face != nullptr)
+        prompt->setAccent (face->currentAccent(), customAccentColour());
     return *prompt;
 }
 
@@ -113,16 +123,67 @@ void TolvenController::placePrompt()
     if (prompt == nullptr)
         return;
 
-    const auto scale = (float)(window != nullptr ? window->scaleInForce() : 1.0);
-    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    const auto area = display != nullptr ? display->userArea : juce::Rectangle<int> (0, 0, 1280, 800);
-    const auto width = juce::roundToInt (prompt->getWidth() * scale);
-    const auto height = juce::roundToInt (prompt->getHeight() * scale);
+    const auto scale = window != nullptr ? window->scaleInForce() : 1.0;
+    const auto s = (float)scale;
+    const bool second = promptAnchor.has_value() && promptAnchor->inSecondFace;
+    auto* asking = faceOf (second);
+    auto* host = hostOfFace (second);
+    auto* shownIn = asking != nullptr ? asking->getTopLevelComponent() : nullptr;
 
-    // Centred on the main display until the face lends the prompt its rows.
-    prompt->openInWindow (
-        {area.getX() + area.getWidth() / 2 - width / 2, area.getY() + area.getHeight() / 2 - height / 2, width, height},
-        scale);
+    if (asking == nullptr || host == nullptr || !host->isVisible() || shownIn == nullptr || !shownIn->isShowing())
+    {
+        // No window to stand against: centred on the main display.
+        const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        const auto area = display != nullptr ? display->userArea : juce::Rectangle<int> (0, 0, 1280, 800);
+        const auto width = juce::roundToInt (prompt->getWidth() * s);
+        const auto height = juce::roundToInt (prompt->getHeight() * s);
+        prompt->openInWindow ({area.getX() + area.getWidth() / 2 - width / 2,
+                               area.getY() + area.getHeight() / 2 - height / 2, width, height},
+                              s);
+        return;
+    }
+
+    juce::Point<double> origin;
+    host->position (origin.x, origin.y);
+    const auto bounds = shownIn->getScreenBounds().withPosition (origin.roundToInt());
+
+    // The face's prompt area: its row column, under the header, down to the face's bottom.
+    const auto metrics = asking->metrics();
+    const auto left = metrics.columnX, right = metrics.columnX + metrics.columnWidth;
+    const auto top = metrics.headerHeight, bottom = (float)asking->getHeight();
+
+    prompt->setWidth (juce::roundToInt (right - left));
+    const auto displayScale = window->windowScreenScale();
+    const juce::Point<int> size ((int)std::ceil (wholePixelLength (prompt->getWidth(), scale, displayScale) - 1e-9),
+                                 (int)std::ceil (wholePixelLength (prompt->getHeight(), scale, displayScale) - 1e-9));
+
+    juce::Rectangle<int> limit;
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (bounds))
+        limit = display->userArea.reduced (8);
+    else
+        limit = bounds.expanded (2000);
+
+    const auto anchorArea =
+        promptAnchor.has_value() ? promptAnchor->area : juce::Rectangle<float> (left, bottom, right - left, 0.0f);
+    const auto anchor =
+        (anchorArea * s).translated ((float)bounds.getX(), (float)bounds.getY()).getSmallestIntegerContainer();
+
+    const auto placed =
+        TolvenPrompt::placeNear (anchor, size, bounds.getX() + juce::roundToInt (left * s), bounds,
+                                 bounds.getY() + (int)((top + 4.0f) * s), limit, juce::roundToInt (2.0f * s));
+    prompt->openInWindow (placed, s);
+}
+
+void TolvenController::setPromptAnchor()
+{
+    promptAnchor = currentPromptAnchor();
+    if (!promptAnchor.has_value())
+        return;
+
+    // A question stands against the very button that asked it.
+    if (auto* asking = faceOf (promptAnchor->inSecondFace);
+        asking != nullptr && asking->fireZoneArea.getWidth() > 0.0f && asking->fireZoneArea.getHeight() > 0.0f)
+        promptAnchor->area = asking->fireZoneArea;
 }
 
 } // namespace quorlin::tolven::ui

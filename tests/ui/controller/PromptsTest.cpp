@@ -168,3 +168,49 @@ TEST_F (PromptsTest, TheSetUpPictureIsCentredAndCappedByTheDisplay)
     test::runMessageLoopFor (50);
     EXPECT_EQ (controller.setupPictureWindow(), nullptr);
 }
+
+TEST_F (PromptsTest, AQuestionStandsUnderTheButtonThatAskedOrUnderTheHeaderWhenTheRowIsLow)
+{
+    ui::TolvenController controller (*session, *follow, controllerSetup());
+    controller.showWindow (true);
+    auto* host = controller.mainWindow().nativeHost();
+    if (host == nullptr)
+        GTEST_SKIP() << "no display for the window";
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return controller.windowFace().isShowing(); }, 3000));
+
+    auto& face = controller.windowFace();
+    const auto scale = controller.mainWindow().scaleInForce();
+    double x = 0.0, y = 0.0;
+    host->position (x, y);
+    const auto metrics = face.metrics();
+
+    struct Case
+    {
+        const char* what;
+        juce::Rectangle<float> row, button;
+        bool underTheButton;
+    } cases[] = {
+        {"a button high up", {1.0f, 300.0f, 402.0f, 36.0f}, {340.0f, 303.0f, 30.0f, 30.0f}, true},
+        {"a row at the face's bottom", {1.0f, (float)face.getHeight() - 40.0f, 402.0f, 36.0f}, {}, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        face.fireRowArea = c.row;
+        face.fireZoneArea = c.button;
+        controller.askForText ("Name", "The preset's name", "Old", [] (bool, const juce::String&) {});
+        face.fireRowArea = face.fireZoneArea = {};
+
+        auto* prompt = controller.openPrompt();
+        ASSERT_NE (prompt, nullptr) << c.what;
+        ASSERT_NE (prompt->window(), nullptr) << c.what;
+        const auto placed = prompt->window()->getScreenBounds();
+        EXPECT_NEAR (placed.getX(), x + metrics.columnX * scale, 1.0) << c.what;
+        if (c.underTheButton)
+            EXPECT_NEAR (placed.getY(), y + c.button.getBottom() * scale + 2.0 * scale, 1.5) << c.what;
+        else
+            EXPECT_NEAR (placed.getY(), y + (metrics.headerHeight + 4.0f) * scale, 1.5) << c.what << ": moved up";
+        prompt->finish (false);
+        test::runMessageLoopFor (30);
+    }
+}

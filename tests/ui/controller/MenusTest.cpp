@@ -1,0 +1,441 @@
+#include "effects/OwnEffectWords.h"
+#include "follow/TolvenFollow.h"
+#include "session/TolvenSession.h"
+#include "ui/TolvenController.h"
+#include "ui/controller/ControllerMenus.h"
+#include "ui/controller/PluginChoices.h"
+
+#include "tests/support/MessageLoop.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+using quorlin::platform::TolvenKey;
+using quorlin::platform::TolvenMenuItem;
+using quorlin::platform::TolvenWindowHost;
+
+namespace
+{
+/** A window host that only keeps what it was told; its callbacks are the test's to call. */
+struct RecordingHost final : TolvenWindowHost
+{
+    Callbacks callbacks;
+    bool keepOnTop = false;
+    bool visible = false;
+    double x = 0.0, y = 0.0, width = 0.0, height = 0.0;
+    int menus = 0;
+
+    void* nativeHandle() const override { return nullptr; }
+    void show (bool) override { visible = true; }
+    void hide() override { visible = false; }
+    bool isVisible() const override { return visible; }
+    bool isShown() override { return visible; }
+    void moveTo (double nx, double ny) override { x = nx, y = ny; }
+    void position (double& px, double& py) const override { px = x, py = y; }
+    void centre() override { x = 100.0, y = 100.0; }
+    void setSize (double w, double h) override { width = w, height = h; }
+    void cursorPosition (double& px, double& py) const override { px = x, py = y; }
+    bool placeAt (double nx, double yBelow, double) override
+    {
+        x = nx, y = yBelow;
+        return true;
+    }
+    void showMenu (std::vector<TolvenMenuItem>, float, float, std::function<void (int)>) override { ++menus; }
+    quorlin::platform::TolvenWindowState state() const override { return {}; }
+    void squareCorners() override {}
+};
+
+TolvenMenuItem item (const char* text, int id)
+{
+    TolvenMenuItem row;
+    row.text = text;
+    row.id = id;
+    return row;
+}
+
+struct MenusTest : ::testing::Test
+{
+    test::TemporaryHome home;
+    std::unique_ptr<TolvenSession> session;
+    std::unique_ptr<TolvenFollow> follow;
+    std::unique_ptr<ui::TolvenController> controller;
+    std::vector<RecordingHost*> hosts;
+    juce::Rectangle<double> screen{0.0, 0.0, 1280.0, 1000.0};
+    std::vector<int> chosen;
+
+    void SetUp() override
+    {
+        TolvenSession::Setup setup;
+        setup.dataFolder = home.dataFolder();
+        session = std::make_unique<TolvenSession> (std::move (setup));
+        follow = std::make_unique<TolvenFollow> (*session, TolvenFollow::Options{});
+
+        ui::TolvenController::Setup controllerSetup;
+        controllerSetup.windowSettingsFile = home.dataFolder().getChildFile ("tolven-window.json");
+        controllerSetup.makeWindowHost = [this] (int w, int h, bool onTop, TolvenWindowHost::Callbacks callbacks)
+        {
+            auto host = std::make_unique<RecordingHost>();
+            host->callbacks = std::move (callbacks);
+            host->keepOnTop = onTop;
+            host->width = w, host->height = h;
+            hosts.push_back (host.get());
+            return std::unique_ptr<TolvenWindowHost> (std::move (host));
+        };
+        controllerSetup.screenArea = [this] { return screen; };
+        controllerSetup.displayScale = [] { return 1.0; };
+        controller = std::make_unique<ui::TolvenController> (*session, *follow, std::move (controllerSetup));
+        controller->showWindow (true);
+        ASSERT_NE (controller->mainWindow().nativeHost(), nullptr);
+        controller->mainWindow().nativeHost()->moveTo (0.0, 0.0);
+    }
+
+    void TearDown() override
+    {
+        controller.reset();
+        follow.reset();
+        session.reset();
+    }
+
+    std::function<void (int)> record()
+    {
+        return [this] (int id) { chosen.push_back (id); };
+    }
+
+    ui::TolvenController::PromptAnchor rowAt (float y) { return {{1.0f, y, 402.0f, 36.0f}, false}; }
+
+    void open (ui::TolvenController::PromptAnchor anchor, std::vector<TolvenMenuItem> rows = {})
+    {
+        if (rows.empty())
+            rows = {item ("Replace…", 1), item ("Remove", 2)};
+        controller->showMenu (std::move (rows), {}, record(), anchor);
+        test::runMessageLoopUntil ([this] { return controller->choicesOpen(); }, 1000);
+    }
+
+    RecordingHost* popupHost() const { return static_cast<RecordingHost*> (controller->choicesWindowHost()); }
+};
+
+} // namespace
+
+TEST (RepeatClickGuard, OnlyTheSameRowOfTheSameFaceWithinTwoSecondsIsHeldBack)
+{
+    const juce::Rectangle<float> row{1.0f, 300.0f, 402.0f, 36.0f};
+    struct Case
+    {
+        const char* what;
+        bool have;
+        juce::Rectangle<float> wanted;
+        bool second;
+        juce::uint32 closedAt, now;
+        bool held;
+    } cases[] = {
+        {"the same row at once", true, row, false, 1000, 1000, true},
+        {"the same row 1999 ms on", true, row, false, 1000, 2999, true},
+        {"the same row 2000 ms on", true, row, false, 1000, 3000, false},
+        {"across the counter's wrap", true, row, false, 0xFFFFFF00u, 0x00000100u, true},
+        {"another row", true, row.translated (0.0f, 36.0f), false, 1000, 1100, false},
+        {"the other face", true, row, true, 1000, 1100, false},
+        {"nothing closed", false, row, false, 1000, 1100, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (ui::isRepeatClick (c.have, row, false, c.wanted, c.second, c.closedAt, c.now), c.held) << c.what;
+}
+
+TEST_F (MenusTest, APressOutsideOnTheOpeningRowClosesAndTheClickDoesNotReopen)
+{
+    open (rowAt (300.0f));
+    auto* host = popupHost();
+    ASSERT_NE (host, nullptr);
+    EXPECT_TRUE (host->keepOnTop) << "the pop-up host is the keep-on-top kind";
+    EXPECT_TRUE (host->visible);
+
+    // The press outside lands on the row that opened it: the pop-up goes, and the click's
+    // menu doesn't bring it back.
+    host->callbacks.onClickOutside();
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->choicesOpen(); }, 1000));
+    controller->showMenu ({item ("Replace…", 1)}, {}, record(), rowAt (300.0f));
+    test::runMessageLoopFor (50);
+    EXPECT_FALSE (controller->choicesOpen());
+
+    // The guard holds once: the next click on the row opens it.
+    open (rowAt (300.0f));
+    EXPECT_TRUE (controller->choicesOpen());
+
+    // The window may see the closing press only after the close was told: that press, where
+    // the pointer was, keeps it.
+    const auto pointer = juce::Desktop::getMousePosition();
+    popupHost()->callbacks.onClickOutside();
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->choicesOpen(); }, 1000));
+    controller->notePressInWindow (pointer);
+    controller->showMenu ({item ("Replace…", 1)}, {}, record(), rowAt (300.0f));
+    test::runMessageLoopFor (50);
+    EXPECT_FALSE (controller->choicesOpen());
+
+    // Another press in the window while nothing is open forgets the close: elsewhere at once, or
+    // at the same place later.
+    for (const bool later : {false, true})
+    {
+        open (rowAt (300.0f));
+        popupHost()->callbacks.onClickOutside();
+        ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->choicesOpen(); }, 1000));
+        if (later)
+            test::runMessageLoopFor (600);
+        controller->notePressInWindow (later ? pointer : pointer + juce::Point<int> (40, 0));
+        open (rowAt (300.0f));
+        EXPECT_TRUE (controller->choicesOpen()) << (later ? "later" : "elsewhere");
+    }
+
+    // Clicking the row again while its pop-up is open closes it: on X11 the release may come
+    // before the press outside is told.
+    controller->showMenu ({item ("Replace…", 1)}, {}, record(), rowAt (300.0f));
+    test::runMessageLoopFor (50);
+    EXPECT_FALSE (controller->choicesOpen());
+    EXPECT_TRUE (chosen.empty());
+}
+
+TEST_F (MenusTest, TheChoiceArrivesInALaterMessageAfterThePopUpWent)
+{
+    bool openWhenCalled = true;
+    std::optional<ui::TolvenController::PromptAnchor> anchorInCallback;
+    controller->showMenu (
+        {item ("Replace…", 1), item ("Remove", 2)}, {},
+        [&] (int id)
+        {
+            chosen.push_back (id);
+            openWhenCalled = controller->choicesOpen();
+            anchorInCallback = controller->currentPromptAnchor();
+            // A menu opened from the choice stands at the first menu's row.
+            controller->showMenu ({item ("Sure?", 7)}, {}, record(), controller->currentPromptAnchor());
+        },
+        rowAt (420.0f));
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->choicesOpen(); }, 1000));
+
+    auto& dropdown = controller->choicesDropdown();
+    dropdown.moveMark (1);
+    ASSERT_TRUE (dropdown.takeMarked());
+    EXPECT_TRUE (chosen.empty()) << "not inside the dropdown's own call";
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !chosen.empty(); }, 1000));
+    EXPECT_EQ (chosen, std::vector<int> ({2}));
+    EXPECT_FALSE (openWhenCalled);
+    ASSERT_TRUE (anchorInCallback.has_value());
+    EXPECT_EQ (anchorInCallback->area.getY(), 420.0f);
+    EXPECT_FALSE (controller->currentPromptAnchor().has_value()) << "only while the callback runs";
+
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->choicesOpen(); }, 1000));
+    ASSERT_TRUE (controller->openChoicesAnchor().has_value());
+    EXPECT_EQ (controller->openChoicesAnchor()->area.getY(), 420.0f);
+}
+
+TEST_F (MenusTest, EscapeAndTheDropdownsOwnDismissCallNothing)
+{
+    open (rowAt (300.0f));
+    EXPECT_TRUE (controller->popupKey (TolvenKey::escape, false));
+    EXPECT_FALSE (controller->choicesOpen());
+
+    open (rowAt (340.0f));
+    popupHost()->callbacks.onEscape();
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->choicesOpen(); }, 1000));
+
+    // Keys the pop-up doesn't take close it and go on to the window.
+    open (rowAt (380.0f));
+    EXPECT_FALSE (controller->popupKey (TolvenKey::tab, false));
+    EXPECT_FALSE (controller->choicesOpen());
+    test::runMessageLoopFor (50);
+    EXPECT_TRUE (chosen.empty());
+
+    // Return takes the marked row.
+    open (rowAt (380.0f));
+    EXPECT_TRUE (controller->popupKey (TolvenKey::down, false));
+    EXPECT_TRUE (controller->popupKey (TolvenKey::returnKey, false));
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !chosen.empty(); }, 1000));
+    EXPECT_EQ (chosen, std::vector<int> ({2}));
+}
+
+TEST_F (MenusTest, ThePopUpStandsBelowAboveOrOnTheRoomierSide)
+{
+    std::vector<TolvenMenuItem> many;
+    for (int i = 1; i <= 12; ++i)
+        many.push_back (item ("Row", i));
+
+    struct Case
+    {
+        const char* what;
+        float rowY;
+        double screenHeight;
+        int side; // 1 below the row, -1 above it, 0 against an edge of the screen
+    } cases[] = {
+        {"room below", 100.0f, 1000.0, 1},
+        {"no room below, room above", 600.0f, 700.0, -1},
+        {"room on neither side, more above", 300.0f, 420.0, 0},
+    };
+
+    for (const auto& c : cases)
+    {
+        screen = {0.0, 0.0, 1280.0, c.screenHeight};
+        open (rowAt (c.rowY), many);
+        auto* host = popupHost();
+        ASSERT_NE (host, nullptr) << c.what;
+        const auto top = host->y, bottom = host->y + host->height;
+        const auto rowTop = (double)c.rowY, rowBottom = rowTop + 36.0;
+        if (c.side > 0)
+            EXPECT_GE (top, rowBottom - 1.0) << c.what;
+        else if (c.side < 0)
+            EXPECT_LE (bottom, rowTop + 1.0) << c.what;
+        else
+            EXPECT_NEAR (top, 0.0, 1.0) << c.what;
+        EXPECT_LE (bottom, c.screenHeight + 0.5) << c.what;
+        controller->closePopups();
+    }
+}
+
+TEST_F (MenusTest, WithoutAnAnchorTheSystemsMenuShowsAndNoPopUpOpens)
+{
+    controller->showMenu ({item ("One", 1)}, {20, 30}, record());
+    auto* main = static_cast<RecordingHost*> (controller->mainWindow().nativeHost());
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return main->menus == 1; }, 1000));
+    EXPECT_FALSE (controller->choicesOpen());
+
+    // Nothing opens for no rows, and the callback is dropped.
+    controller->showMenu ({}, {}, record(), rowAt (300.0f));
+    test::runMessageLoopFor (50);
+    EXPECT_FALSE (controller->choicesOpen());
+}
+
+TEST_F (MenusTest, ThePluginChoiceOpensSearchableAtTheFiredRowAndReportsTheCallersIds)
+{
+    const std::vector<ui::TolvenDropdown::Search::Entry> plugins = {
+        {"Bright-Q 2", "Fabrik", 1, false}, {"EQ Six", "Quiet Art", 2, false}, {"Tape", "", 3, false}};
+
+    // Declined without a row to stand at, and for no plug-in.
+    EXPECT_FALSE (controller->pluginChoices (plugins, true, false, false, record()));
+    auto& face = controller->windowFace();
+    face.fireRowArea = {1.0f, 320.0f, 402.0f, 36.0f};
+    EXPECT_FALSE (controller->pluginChoices ({}, true, false, false, record()));
+    face.fireRowArea = {};
+
+    auto& dropdown = controller->choicesDropdown();
+    // Types into the search of a fresh choice and takes the first result: its row, or nothing
+    // when the window went first. On this shared display another test's window may take the
+    // focus, which closes the choice as it should; then it asks again.
+    const auto chooseBySearch = [&] (const juce::String& typed) -> std::optional<TolvenMenuItem>
+    {
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            chosen.clear();
+            face.fireRowArea = {1.0f, 320.0f, 402.0f, 36.0f};
+            const bool shown = controller->pluginChoices (plugins, true, false, false, record());
+            face.fireRowArea = {};
+            EXPECT_TRUE (shown);
+            if (!test::runMessageLoopUntil ([this] { return controller->searchChoicesWindow() != nullptr; }, 1000))
+                continue;
+            EXPECT_EQ (controller->choicesWindowHost(), nullptr) << "the search has a window of its own";
+            EXPECT_EQ (dropdown.getParentComponent(), controller->searchChoicesWindow());
+            EXPECT_EQ (controller->openChoicesAnchor()->area.getY(), 320.0f);
+
+            dropdown.searchField().setText (typed, juce::sendNotification);
+            test::runMessageLoopUntil ([&] { return dropdown.shownRows().size() > 0 && dropdown.markedRow() >= 0; },
+                                       1000);
+            if (controller->searchChoicesWindow() == nullptr)
+                continue;
+            dropdown.markEdge (false);
+            const auto row = dropdown.shownRows().front();
+            if (!dropdown.takeMarked())
+                continue;
+            if (test::runMessageLoopUntil ([this] { return !chosen.empty(); }, 1000))
+                return row;
+        }
+        return {};
+    };
+
+    const auto plugin = chooseBySearch ("fab");
+    ASSERT_TRUE (plugin.has_value());
+    EXPECT_EQ (plugin->text, "Bright-Q 2");
+    EXPECT_EQ (chosen, std::vector<int> ({1})) << "the caller's own id";
+    EXPECT_EQ (controller->searchChoicesWindow(), nullptr);
+
+    // An own effect found by typing reports 100000 plus its word index.
+    const auto& words = ownEffectWords();
+    const auto own = chooseBySearch (words.front().second);
+    ASSERT_TRUE (own.has_value());
+    ASSERT_EQ (chosen.size(), 1u);
+    EXPECT_EQ (chosen.front(), own->id);
+    ASSERT_GE (own->id, ui::ownEffectChoiceBase);
+    ASSERT_LT (own->id - ui::ownEffectChoiceBase, (int)words.size());
+    EXPECT_EQ (words[(size_t)(own->id - ui::ownEffectChoiceBase)].second, juce::String (own->text));
+
+    // A plain menu after the search shows its rows in the holder again.
+    open (rowAt (300.0f));
+    EXPECT_NE (controller->choicesWindowHost(), nullptr);
+    EXPECT_NE (dropdown.getParentComponent(), controller->searchChoicesWindow());
+    EXPECT_NE (dropdown.getParentComponent(), nullptr);
+}
+
+TEST_F (MenusTest, TheChainDropdownOpensOnlyFromTheStripAndTheClosingClickDoesNotReopenIt)
+{
+    controller->toggleChainDropdown (true);
+    EXPECT_FALSE (controller->chainDropdownOpen()) << "the unfolded window has no drop-down";
+
+    controller->foldToStrip (true);
+    controller->toggleChainDropdown (true);
+    ASSERT_TRUE (controller->chainDropdownOpen());
+    auto* host = static_cast<RecordingHost*> (controller->chainDropdownHost());
+    EXPECT_TRUE (host->keepOnTop);
+    EXPECT_TRUE (host->visible);
+    EXPECT_TRUE (controller->chainPanelFace().isPanelMode());
+
+    // A press outside on the chain zone closes it; that click's toggle only ends the close.
+    host->callbacks.onClickOutside();
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->chainDropdownOpen(); }, 1000));
+    controller->toggleChainDropdown (true);
+    EXPECT_FALSE (controller->chainDropdownOpen());
+    controller->toggleChainDropdown (true);
+    EXPECT_TRUE (controller->chainDropdownOpen()) << "the next click opens it";
+    controller->toggleChainDropdown (true);
+    EXPECT_FALSE (controller->chainDropdownOpen()) << "a click while it is open closes it";
+
+    // Unfolding closes it.
+    controller->toggleChainDropdown (true);
+    ASSERT_TRUE (controller->chainDropdownOpen());
+    controller->foldToStrip (false);
+    EXPECT_FALSE (controller->chainDropdownOpen());
+}
+
+TEST_F (MenusTest, AChoiceFromTheDropdownKeepsItOpenAndGoesWithIt)
+{
+    controller->foldToStrip (true);
+    auto* main = static_cast<RecordingHost*> (controller->mainWindow().nativeHost());
+    main->moveTo (500.0, 300.0);
+    controller->openChainDropdown();
+    auto* panel = static_cast<RecordingHost*> (controller->chainDropdownHost());
+    ASSERT_NE (panel, nullptr);
+
+    // Under the strip, its right edge on the strip's; placeAt puts it above at the screen's end.
+    const auto scale = controller->mainWindow().scaleInForce();
+    EXPECT_NEAR (panel->y, 300.0 + std::round (50.0 * scale) + 4.0, 0.01);
+    EXPECT_NEAR (panel->x, 500.0 + std::round ((controller->windowFace().getWidth() - 404) * scale), 0.01);
+
+    // A row menu of the panel face stands over the panel, across its width.
+    controller->showMenu ({item ("Replace…", 1), item ("Remove", 2)}, {}, record(),
+                          ui::TolvenController::PromptAnchor{{10.0f, 120.0f, 200.0f, 36.0f}, true});
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->choicesOpen(); }, 1000));
+    ASSERT_TRUE (controller->openChoicesAnchor().has_value());
+    EXPECT_TRUE (controller->openChoicesAnchor()->inSecondFace);
+    EXPECT_EQ (controller->openChoicesAnchor()->area.getWidth(), 404.0f);
+    EXPECT_GE (popupHost()->y, panel->y + 120.0 * scale + 36.0 * scale - 1.0);
+
+    // A press outside the panel while the choice is open leaves the panel; the choice goes by
+    // its own rule.
+    panel->callbacks.onClickOutside();
+    popupHost()->callbacks.onClickOutside();
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->choicesOpen(); }, 1000));
+    test::runMessageLoopFor (50);
+    EXPECT_TRUE (controller->chainDropdownOpen());
+
+    // Closing the panel closes a choice opened from it.
+    controller->showMenu ({item ("Remove", 2)}, {}, record(),
+                          ui::TolvenController::PromptAnchor{{10.0f, 200.0f, 200.0f, 36.0f}, true});
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->choicesOpen(); }, 1000));
+    controller->closeChainDropdown();
+    EXPECT_FALSE (controller->choicesOpen());
+    EXPECT_TRUE (chosen.empty());
+}

@@ -1,0 +1,61 @@
+#!/bin/sh
+# Runs menus_demo on this display under openbox and acts as the user does: opens the plug-in
+# search from the add row, types "fab" and takes the first result; opens a row's menu, presses on
+# the bare screen, opens it again and presses on its own row. Grabs the screen into $3 (the
+# search) and $4 (the row menu). Prints the demo's lines and what xwininfo says of the pop-up.
+demo="$1"; state="$2"; searchGrab="$3"; menuGrab="$4"
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+
+waitFor() { # pattern [count]
+  n=0
+  while [ "$(grep -c "$1" "$out")" -lt "${2:-1}" ]; do
+    n=$((n + 1)); [ $n -gt 150 ] && { echo "timed out waiting for $1"; return 1; }
+    sleep 0.1
+  done
+}
+centre() { # zone key: x y of its centre
+  set -- $(grep "^zone $1 " "$out" | head -1)
+  echo $(($3 + $5 / 2)) $(($4 + $6 / 2))
+}
+press() { xdotool mousemove "$1" "$2" mousedown 1; sleep 0.1; xdotool mouseup 1; }
+
+openbox >/dev/null 2>&1 &
+wm=$!
+"$demo" --state "$state" >"$out" 2>&1 &
+app=$!
+
+waitFor '^zone name:0' || exit 0
+set -- $(centre add); press "$1" "$2"
+waitFor '^search [0-9]'
+xid=$(grep '^search [0-9]' "$out" | head -1 | cut -d' ' -f2)
+n=0; while [ "$(xdotool getwindowfocus 2>/dev/null)" != "$xid" ] && [ $n -lt 50 ]; do n=$((n + 1)); sleep 0.1; done
+xdotool type --delay 60 fab
+sleep 0.3
+import -window root "$searchGrab"
+xdotool key Return
+waitFor '^chosen'
+waitFor '^search gone'
+
+# A row's menu: a press on the bare screen closes it and chooses nothing.
+set -- $(centre name:0); row="$1 $2"; press $row
+waitFor '^popup [0-9]'
+xid=$(grep '^popup [0-9]' "$out" | head -1 | cut -d' ' -f2)
+sleep 0.3
+import -window root "$menuGrab"
+echo "before: $(xwininfo -id "$xid" 2>&1 | grep -o 'Map State: [A-Za-z]*')"
+press 1250 1000
+waitFor '^popup gone'
+echo "after: $(xwininfo -id "$xid" 2>&1 | grep -o 'Map State: [A-Za-z]*\|No such window')"
+
+# Opened again, then a press on its own row closes it and the click doesn't bring it back.
+press $row
+waitFor '^popup [0-9]' 2
+press $row
+waitFor '^popup gone' 2
+waitFor 'row menu held back'
+
+kill $app $wm 2>/dev/null
+wait $app 2>/dev/null
+cat "$out"
+exit 0
