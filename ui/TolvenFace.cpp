@@ -593,9 +593,11 @@ void TolvenFace::showState (FaceState newState)
     for (const auto& row : shownRows)
         wasOn[plainRowKey (row)] = row.on;
     const auto oldNotice = noticeKey (state);
+    const auto walkBefore = walkEntries();
 
     // 6.
     state = std::move (newState);
+    carryWalkStep (walkBefore);
     rebuildDisplayRows();
 
     // 8. Rows whose switch changed flash.
@@ -1573,6 +1575,11 @@ void TolvenFace::layoutAccessibleZones()
             descriptors.push_back (d);
         }
 
+    // The ring's reading, where the ring shows.
+    if (!panelMode && !strip && !settingsOpen && !page && !walkReplacesRing())
+        if (auto ring = textDescriptor ("ring", ringSpokenValueWithClip(), ringMetrics().ringBox, false, offset))
+            descriptors.push_back (*ring);
+
     ReadingOrder order;
     order.wideLayout = wide && !panelMode && !strip;
     order.columnX = m.columnX;
@@ -1817,24 +1824,19 @@ void TolvenFace::layoutPage()
     addZone (zoneKind::back, {m.textLeft, m.headerHeight + 9.0f, backWidth, 30.0f}, 0, "Back to the page before.");
 
     const auto n = page->pageCount;
-    if (n > 0)
-    {
-        const auto r = m.textRight;
-        const auto next = juce::Rectangle<float> (r - 30.0f, 59.0f, 30.0f, 30.0f);
-        const auto countText = juce::String (page->pageIndex + 1) + " of " + juce::String (n);
-        const auto g = std::ceil (widthAt (countText, 14.0f, 400));
-        const auto titleWidth = std::ceil (widthAt (page->title, 16.0f, 600));
-        const auto f = backWidth + m.textLeft + 12.0f;
-        const auto l = r - 30.0f - (g + 20.0f) - 30.0f - 12.0f;
-        const bool countShows = !(f + titleWidth > l + 0.5f);
-        const auto previous = countShows ? juce::Rectangle<float> (next.getX() - 10.0f - g - 40.0f, 59.0f, 30.0f, 30.0f)
-                                         : juce::Rectangle<float> (next.getX() - 38.0f, 59.0f, 30.0f, 30.0f);
-        const auto suffix = countShows ? juce::String() : " Plug-in " + countText + ".";
-        if (page->pageIndex > 0)
-            addZone (zoneKind::pageUp, previous, -1, "The plug-in before." + suffix);
-        if (page->pageIndex + 1 < n)
-            addZone (zoneKind::pageDown, next, 1, "The next plug-in." + suffix);
-    }
+    const auto fit = pageFit();
+    const auto nav = pageNavLayout (m, page->pageIndex, n, fit.countShows);
+    const auto suffix =
+        nav.count.isEmpty() && nav.countText.isNotEmpty() ? " Plug-in " + nav.countText + "." : juce::String();
+    if (!nav.previous.isEmpty() && page->pageIndex > 0)
+        addZone (zoneKind::pageUp, nav.previous, -1, "The plug-in before." + suffix);
+    if (!nav.next.isEmpty() && page->pageIndex + 1 < n)
+        addZone (zoneKind::pageDown, nav.next, 1, "The next plug-in." + suffix);
+    if (const auto icon = pageExplainerIcon(); !icon.isEmpty())
+        addZone (zoneKind::pageExplainer, icon.expanded (7.0f), 0,
+                 effectPage.explanationOpen() ? juce::String() : "Click to read what this page is about.");
+    if (page->showsEffect())
+        effectPage.showExplainerInside (fit.explainerOnPage);
 
     const auto top = m.headerHeight + 49.0f;
     const auto reserve = !page->walkSteps.empty() && !page->showsEffect() ? 54.0f : 0.0f;
@@ -2009,7 +2011,10 @@ void TolvenFace::layoutMainPage()
         layoutNotice();
     }
     else if (!panelMode)
+    {
+        layoutWalk();
         return;
+    }
 
     tabLayouts.clear();
     if (showsPlainMainPage())
@@ -2442,8 +2447,14 @@ void TolvenFace::fire (const Zone& firedZone, juce::Point<int> point)
                                                               : WalkMove::dot;
         if (page && onWalk)
             onWalk (move, n);
+        else if (!page)
+            walkBy (move, n);
         break;
     }
+    case zoneKind::walkAll:
+    case zoneKind::walkOne:
+        setEveryStep (zone.kind == zoneKind::walkAll);
+        break;
     case zoneKind::stepPicture:
     {
         const auto s = n / 3, p = n % 3;
@@ -3340,6 +3351,11 @@ void TolvenFace::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
         scrollNotice (amount);
         return;
     }
+    if (walkViewport().contains (p))
+    {
+        scrollWalkBy (amount);
+        return;
+    }
     if (listViewport.contains (p))
         chainList.mouseWheelMove (e.getEventRelativeTo (&chainList), wheel);
 }
@@ -3494,11 +3510,12 @@ void TolvenFace::paint (juce::Graphics& g)
             fillCrispVertical (g, k.panel.getRight(), 50.0f, k.panel.getHeight(), 1.0f);
         layer ("rule");
 
-        if (!(cover && !wide) && (ringTouched || !state.steps.empty()))
+        if (!(cover && !wide) && !walkReplacesRing() && (ringTouched || !state.steps.empty()))
             drawRingPanel (g);
 
         if (cover)
         {
+            drawPageHeader (g, page ? page->title : juce::String ("Settings"));
             if (!page)
             {
                 drawSettingsPage (g);

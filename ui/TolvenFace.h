@@ -18,9 +18,12 @@
 #include "ui/face/LevelMotion.h"
 #include "ui/face/NearClipWords.h"
 #include "ui/face/NoticeCard.h"
+#include "ui/face/PageHeader.h"
+#include "ui/face/SetupWalk.h"
 #include "ui/motion/Tween.h"
 #include "ui/texts/Notices.h"
 #include "ui/widgets/TolvenChainList.h"
+#include "ui/words/DawPageRecords.h"
 #include "ui/words/FaceRecords.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -366,6 +369,33 @@ public:
     /** A layer spy for tests: each paint layer's name as it is drawn. */
     std::function<void (const char*)> paintSpy;
 
+    /** The ring's reading as one sentence, without and with the clip words; the second names the
+        ring's stand-in (TolvenFaceSpoken.cpp). */
+    juce::String ringSpokenValue() const;
+    juce::String ringSpokenValueWithClip() const;
+
+    // The set-up walk (TolvenFaceWalk.cpp).
+    /** One entry per set-up step: its key (or id), title, done flag and whether it has pictures. */
+    std::vector<DawStepItem> walkEntries() const;
+    /** The current step's index, at least 0. */
+    int stepIndex() const;
+    void walkBy (WalkMove move, int index);
+    /** Moves to the step with the key; the current one or an unknown key does nothing. */
+    void showStep (const juce::String& key);
+    void setEveryStep (bool on);
+    bool everyStepShown() const noexcept { return walkEveryStep; }
+    /** "Step <n> of <m>" for a step still to do, else "Done". */
+    juce::String stepLabel (int index) const;
+    juce::Rectangle<float> walkViewport() const;
+    float walkMaxScroll() const;
+    void scrollWalkBy (float delta);
+    float walkScrollPosition() const noexcept { return walkScroll; }
+    bool walkShows() const;
+    /** The walk stands where the ring would: the state has a walk title and the main page shows. */
+    bool walkReplacesRing() const;
+    float walkTop() const;
+    const std::vector<StepLayout>& stepLayoutList() const noexcept { return walk.cards; }
+
     /** The display rows' places from the list's top, and their total height. */
     std::vector<RowPlace> rowPlaces (float& total) const;
     const std::vector<RowLayout>& rowLayoutList() const noexcept { return rowLayouts; }
@@ -453,7 +483,19 @@ private:
     float hoverAmount (std::uint32_t kind) const noexcept;
     float pressAmount (std::uint32_t kind) const noexcept;
     void drawSettingsPage (juce::Graphics&) {}
-    void drawWalkSteps (juce::Graphics&) {}
+    void drawWalkSteps (juce::Graphics& g);
+    /** The open page's bar: back, title, explainer button, count and arrows (TolvenFacePageHeader.cpp). */
+    void drawPageHeader (juce::Graphics& g, const juce::String& title);
+    PageHeaderFit pageFit() const;
+    /** The explainer button after the open effect page's title, when the bar has room; else empty. */
+    juce::Rectangle<float> pageExplainerIcon() const;
+    WalkPlan walkPlan() const;
+    bool walkHeadingShown() const;
+    void layoutWalk();
+    /** After a move through the walk: its scroll back to the top, the size, a layout, a repaint. */
+    void walkChanged();
+    /** A new state's steps keep the step the walk was on, or its neighbour. */
+    void carryWalkStep (const std::vector<DawStepItem>& before);
     void drawBottomLine (juce::Graphics& g);
     void drawFocusRing (juce::Graphics& g);
     bool childHoldsFocus() const;
@@ -484,6 +526,7 @@ private:
     juce::String walkSelectionKey;
     bool walkEveryStep = false;
     float walkScroll = 0.0f, walkBottom = 0.0f;
+    WalkLayout walk;
 
     // Rows built from the state.
     std::vector<FaceRow> shownRows;

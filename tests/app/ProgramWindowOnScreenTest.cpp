@@ -86,9 +86,10 @@ struct ProgramOnScreen : ::testing::Test
     }
 
     /** The face's stock colours at the window's top-left: its background, the rule under the
-        header, the outline and the meter's bar (326, 106, 6, 132). */
+        header, the outline and, as a first start shows the set-up walk, the rule over the walk's
+        footer at y 705. */
     static void expectStockFace (const juce::Image& screen, juce::Point<int> at, juce::uint32 background,
-                                 juce::uint32 rule, juce::uint32 outline, juce::uint32 meter)
+                                 juce::uint32 rule, juce::uint32 outline)
     {
         const auto pixel = [&] (int x, int y) { return screen.getPixelAt (at.x + x, at.y + y); };
         EXPECT_EQ (pixel (200, 400), juce::Colour (background));
@@ -98,12 +99,10 @@ struct ProgramOnScreen : ::testing::Test
         EXPECT_EQ (pixel (0, 300), juce::Colour (outline));
         EXPECT_EQ (pixel (403, 500), juce::Colour (outline));
         EXPECT_EQ (pixel (200, 759), juce::Colour (outline));
-        for (auto [x, y] : {std::pair{326, 106}, std::pair{331, 237}, std::pair{328, 170}})
-            EXPECT_EQ (pixel (x, y), juce::Colour (meter)) << x << "," << y;
-        EXPECT_EQ (pixel (325, 170), juce::Colour (background));
-        EXPECT_EQ (pixel (332, 170), juce::Colour (background));
-        EXPECT_EQ (pixel (328, 105), juce::Colour (background));
-        EXPECT_EQ (pixel (328, 238), juce::Colour (background));
+        for (auto x : {2, 200, 401})
+            EXPECT_EQ (pixel (x, 705), juce::Colour (rule)) << x;
+        EXPECT_EQ (pixel (200, 704), juce::Colour (background));
+        EXPECT_EQ (pixel (200, 706), juce::Colour (background));
     }
 };
 
@@ -164,7 +163,7 @@ TEST_F (ProgramOnScreen, AFreshStartMapsTheWindowCentredAtItsSize)
     const auto screen = grabWhen (id, [] (const juce::Image& image)
                                   { return image.getPixelAt (438 + 200, 132 + 400) == juce::Colour (0xff060606); });
     ASSERT_TRUE (screen.isValid());
-    expectStockFace (screen, {438, 132}, 0xff060606, 0xff2e2e2e, 0xff3c3c3c, 0xff2e2e2e);
+    expectStockFace (screen, {438, 132}, 0xff060606, 0xff2e2e2e, 0xff3c3c3c);
     EXPECT_NE (screen.getPixelAt (436, 130), juce::Colour (0xff060606)) << "outside the window";
     EXPECT_FALSE (tool ({"xwininfo", "-id", id}).contains ("Override Redirect State: yes"));
 
@@ -189,7 +188,7 @@ TEST_F (ProgramOnScreen, AStoredLightLookShowsTheLightFace)
     const auto screen = grabWhen (id, [] (const juce::Image& image)
                                   { return image.getPixelAt (438 + 200, 132 + 400) == juce::Colour (0xfff7f7f4); });
     ASSERT_TRUE (screen.isValid());
-    expectStockFace (screen, {438, 132}, 0xfff7f7f4, 0xffd6d6d1, 0xff0a0a0a, 0xffd6d6d1);
+    expectStockFace (screen, {438, 132}, 0xfff7f7f4, 0xffd6d6d1, 0xff0a0a0a);
 
     halverin.askToQuit();
     EXPECT_EQ (halverin.waitForExit (20000), 0);
@@ -359,4 +358,81 @@ TEST_F (WindowSettingsOnScreen, ADamagedFileIsSetAsideAndLoggedBeforeTheDefaults
     EXPECT_TRUE (log().contains ("; kept as " + copies[0].getFileName())) << log();
     // The defaults took its place, with no look chosen.
     EXPECT_TRUE (jqSays (windowFile, ".keepOnTop == false and (has(\"look\") | not)")) << windowFile.loadFileAsString();
+}
+
+namespace
+{
+/** Where the open step's card starts at the window's left (its frame in ink at x 9); -1 when none. */
+int openCardTop (const juce::Image& screen, juce::Point<int> at, juce::Colour ink)
+{
+    for (int y = 100; y < 700; ++y)
+        if (screen.getPixelAt (at.x + 9, at.y + y) == ink)
+            return y;
+    return -1;
+}
+} // namespace
+
+TEST_F (ProgramOnScreen, AFreshStartShowsTheSetUpWalkAndNextOpensTheFollowingStep)
+{
+    ChildProgram halverin (program, {}, home.environment());
+    ASSERT_TRUE (halverin.start());
+    const auto id = mainWindow (halverin);
+    ASSERT_TRUE (id.isNotEmpty()) << log();
+    ASSERT_EQ (geometry (id), "404x760+438+132");
+
+    // The first step's card is open and framed, the others folded under it.
+    const juce::Point<int> at{438, 132};
+    const juce::Colour ink (0xffffffff);
+    auto screen = grabWhen (id, [&] (const juce::Image& image) { return openCardTop (image, at, ink) > 0; });
+    const auto before = openCardTop (screen, at, ink);
+    ASSERT_GT (before, 100);
+
+    // A click on Next (the footer's right button) opens the second step: the first folds to a
+    // 39 px row and the frame moves down by as much.
+    tool ({"xdotool", "mousemove", "--window", id, "358", "733", "click", "1"});
+    screen = grabWhen (id, [&] (const juce::Image& image) { return openCardTop (image, at, ink) != before; });
+    EXPECT_EQ (openCardTop (screen, at, ink), before + 39);
+
+    halverin.askToQuit();
+    EXPECT_EQ (halverin.waitForExit (20000), 0);
+}
+
+TEST_F (ProgramOnScreen, TheWindowTakesTheKeysAndTabsWalkTheHeaderToClose)
+{
+    ChildProgram halverin (program, {}, home.environment());
+    ASSERT_TRUE (halverin.start());
+    const auto id = mainWindow (halverin);
+    ASSERT_TRUE (id.isNotEmpty()) << log();
+    ASSERT_EQ (geometry (id), "404x760+438+132");
+
+    // The ring in the accent, 2 px outside the 30 px close box at (355, 10): one Tab per header
+    // button, settings, shape, minify, close, with none handled twice.
+    const juce::Colour accent (0xff9a8cff), background (0xff060606);
+    const auto ringOnClose = [&] (const juce::Image& image)
+    {
+        const auto pixel = [&] (int x, int y) { return image.getPixelAt (438 + x, 132 + y); };
+        return pixel (370, 8) == accent && pixel (370, 41) == accent && pixel (353, 25) == accent &&
+               pixel (386, 25) == accent && pixel (370, 10) == background && pixel (387, 25) == background;
+    };
+    // The first grab shows the window drawn, without a ring.
+    ASSERT_TRUE (grabWhen (id, [] (const juce::Image& image)
+                           { return image.getPixelAt (438 + 200, 132 + 400) == juce::Colour (0xff060606); })
+                     .isValid());
+
+    tool ({"xdotool", "key", "--window", id, "--delay", "100", "Tab", "Tab", "Tab"});
+    const auto ringOnMinify = [&] (const juce::Image& image)
+    {
+        for (int x = 300; x < 350; ++x)
+            if (image.getPixelAt (438 + x, 132 + 8) == accent)
+                return !ringOnClose (image);
+        return false;
+    };
+    auto screen = grabWhen (id, ringOnMinify);
+    EXPECT_TRUE (ringOnMinify (screen)) << "three Tabs stop on minify";
+    tool ({"xdotool", "key", "--window", id, "Tab"});
+    screen = grabWhen (id, ringOnClose);
+    EXPECT_TRUE (ringOnClose (screen));
+
+    halverin.askToQuit();
+    EXPECT_EQ (halverin.waitForExit (20000), 0);
 }

@@ -27,6 +27,22 @@ namespace
     {
         return juce::String (value, value == std::floor (value) ? 0 : 2);
     }
+
+    /** The face takes the keys once the window it stands on has the display's focus, which comes
+        a moment after the window maps: tried every 100 ms a few times. */
+    void giveFaceTheKeys (juce::Component::SafePointer<TolvenFace> face, int tries)
+    {
+        juce::Timer::callAfterDelay (100,
+                                     [face, tries]
+                                     {
+                                         if (face == nullptr)
+                                             return;
+                                         if (face->isShowing())
+                                             face->grabKeyboardFocus();
+                                         if (!face->hasKeyboardFocus (true) && tries > 1)
+                                             giveFaceTheKeys (face, tries - 1);
+                                     });
+    }
 } // namespace
 
 /** The window's content: where the face goes. Until the face exists it paints the window's
@@ -212,6 +228,8 @@ bool ControllerWindow::show (bool activate)
     }
 
     host->show (activate);
+    if (activate && face != nullptr)
+        giveFaceTheKeys (face, 30);
     return true;
 }
 
