@@ -321,17 +321,10 @@ void TolvenFace::setCustomAccentColour (juce::Colour colour)
 
 void TolvenFace::rebuildShownSettingRows()
 {
-    shownSettingRows = settingRows;
-
-    // The background row shows a custom colour as "#" and upper-case hex.
-    const auto background = ownBackground ? *ownBackground : currentBackground();
-    if (!background.isCustom)
-        return;
-
-    const auto text = "#" + background.colour.toDisplayString (false).toUpperCase();
-    for (auto& row : shownSettingRows)
-        if (row.look == 5)
-            row.setting.value = text;
+    shownSettingRows = settingsRowsShown (settingRows, ownBackground ? *ownBackground : currentBackground());
+    markPrintHeadings (shownRows, shownSettingRows);
+    settingsLayoutCache.reset();
+    settingsScroll = juce::jlimit (0.0f, settingsMaxScroll(), settingsScroll);
 }
 
 void TolvenFace::recolour()
@@ -513,7 +506,7 @@ void TolvenFace::setFitCount (int count)
 
     lastFitCount = count;
     takeModeSize();
-    settingsScroll = juce::jmax (0.0f, settingsScroll);
+    settingsScroll = juce::jlimit (0.0f, settingsMaxScroll(), settingsScroll);
     walkScroll = juce::jmax (0.0f, walkScroll);
     requestLayout();
     repaint();
@@ -528,6 +521,184 @@ void TolvenFace::setSettingRows (std::vector<FaceSettingRow> rows)
         requestLayout();
         repaint();
     }
+}
+
+// ---- The settings page -----------------------------------------------------------------------
+
+const SettingsLayout& TolvenFace::settingsLayout() const
+{
+    const auto m = metrics();
+    const juce::Range<float> column (m.textLeft, m.textRight);
+    if (!settingsLayoutCache || settingsLayoutCache->items.size() != shownSettingRows.size() ||
+        settingsLayoutColumn != column)
+    {
+        settingsLayoutCache = laySettingsPage (shownSettingRows, m.textLeft, m.textRight);
+        settingsLayoutColumn = column;
+    }
+    return *settingsLayoutCache;
+}
+
+float TolvenFace::settingsMaxScroll() const
+{
+    if (!settingsOpen || panelMode)
+        return 0.0f;
+    return settingsPageMaxScroll (settingsLayout(), contentHeight());
+}
+
+void TolvenFace::scrollSettingsBy (float delta)
+{
+    const auto wanted = (float)juce::roundToInt (juce::jlimit (0.0f, settingsMaxScroll(), settingsScroll + delta));
+    if (wanted == settingsScroll)
+        return;
+    settingsScroll = wanted;
+    requestLayout();
+    repaint();
+}
+
+void TolvenFace::showScrollIndicator()
+{
+    if (settingsMaxScroll() <= 0.5f)
+        return;
+    indicatorShown = true;
+    indicatorTimer.start (300);
+    repaint();
+}
+
+int TolvenFace::highlightedSetting() const
+{
+    if (settingFlashId < 0)
+        return -1;
+    for (size_t i = 0; i < shownSettingRows.size(); ++i)
+    {
+        const auto& row = shownSettingRows[i];
+        if ((row.look == 0 || row.look == 1 || row.look == 6) && row.setting.id == settingFlashId)
+            return (int)i;
+    }
+    return -1;
+}
+
+float TolvenFace::settingHighlight() const
+{
+    return highlightedSetting() < 0 ? 0.0f : settingHighlightAt (settingFlashSeconds);
+}
+
+bool TolvenFace::bringSettingIntoView (int type)
+{
+    if (!settingsOpen)
+        return false;
+
+    settingFlashId = type;
+    const auto index = highlightedSetting();
+    if (index < 0)
+    {
+        settingFlashId = -1;
+        settingFlashSeconds = 0.0;
+        return false;
+    }
+
+    const auto top = metrics().headerHeight + 48.0f;
+    const auto& layout = settingsLayout();
+    const auto wanted = scrollShowingBox (settingsScroll, layout.items[(size_t)index].area, top, contentHeight() - top);
+    scrollSettingsBy (wanted - settingsScroll);
+    settingFlashSeconds = settingHighlightSeconds;
+    updateAnimation();
+    repaint();
+    return true;
+}
+
+juce::Rectangle<float> TolvenFace::settingRowArea (int index) const
+{
+    const auto& layout = settingsLayout();
+    if (index < 0 || index >= (int)layout.items.size())
+        return {};
+    return layout.items[(size_t)index].area.translated (0.0f, -settingsScroll - panelHeaderHeight());
+}
+
+juce::Rectangle<float> TolvenFace::colourRowArea (bool forAccent) const
+{
+    if (!settingsOpen || panelMode || strip)
+        return {};
+    const auto& layout = settingsLayout();
+    for (size_t i = 0; i < shownSettingRows.size() && i < layout.items.size(); ++i)
+        if (shownSettingRows[i].look == (forAccent ? 3 : 5))
+            return layout.items[i].area.translated (0.0f, -settingsScroll);
+    return {};
+}
+
+TolvenFace::PromptArea TolvenFace::promptArea() const
+{
+    const auto m = metrics();
+    PromptArea area;
+    area.left = m.textLeft;
+    area.right = m.textRight;
+    area.top = strip || panelMode ? 0.0f : 50.0f;
+    area.bottom = settingsOpen || page ? m.headerHeight + 48.0f : m.listTop + m.tabBand + 14.0f + m.sourceBand;
+    if (panelMode)
+        area.bottom -= m.listTop - 1.0f;
+    return area;
+}
+
+juce::String TolvenFace::colourHelpText (bool forAccent) const
+{
+    return colourHelpSentence (forAccent, accent, colours.accentShift);
+}
+
+void TolvenFace::scrollSettingZoneIntoView (std::uint32_t kind, int index)
+{
+    for (int pass = 0; pass < 64; ++pass)
+    {
+        const Zone* off = nullptr;
+        for (const auto& z : outOfViewZones)
+            if (z.kind == kind && z.index == index)
+                off = &z;
+        if (off == nullptr)
+            return;
+
+        const auto b = off->bounds;
+        const auto before = settingsScroll;
+        if (b.getY() < settingsPageTop)
+            scrollSettingsBy (juce::jmin (b.getY() - settingsPageTop - 1.0f, -1.0f));
+        else
+            scrollSettingsBy (juce::jmax (b.getBottom() - juce::jmax (contentHeight(), settingsPageTop) + 1.0f, 1.0f));
+        if (nearlyEqual (before, settingsScroll))
+            return;
+    }
+}
+
+void TolvenFace::drawSettingsPage (juce::Graphics& g)
+{
+    const auto m = metrics();
+    const auto background = ownBackground ? *ownBackground : currentBackground();
+    SettingsPageLook look;
+    look.rows = &shownSettingRows;
+    look.layout = &settingsLayout();
+    look.textLeft = m.textLeft;
+    look.textRight = m.textRight;
+    look.columnX = m.columnX;
+    look.columnWidth = m.columnWidth;
+    look.contentHeight = contentHeight();
+    look.scroll = settingsScroll;
+    look.maxScroll = settingsMaxScroll();
+    look.indicatorShown = indicatorShown;
+    look.hoverKind = hoverKind;
+    look.hoverIndex = hoverIndex;
+    look.pressKind = pressKind;
+    look.pressIndex = pressIndex;
+    look.flashedId = highlightedSetting() >= 0 ? settingFlashId : -1;
+    look.flashSeconds = settingFlashSeconds;
+    look.backgroundPickOpen = colourPickFor == ColourTarget::background;
+    look.lookChoice = background.isCustom ? 2 : background.appearance == Appearance::light ? 1 : 0;
+    look.accent = accent;
+    for (int j = 0; j < 5; ++j)
+        look.swatches[j] = accentColour (background, (FaceAccent)accentSwatchIds[j], customAccent).accent;
+    if (background.isCustom)
+        look.customBackground = background.colour;
+    for (const auto& row : shownSettingRows)
+        look.switchPositions.push_back (row.look == 1 ? fadeValue ("settings:" + juce::String (row.setting.id)) : 0.0f);
+    look.switchColours = buttonColoursOf (chainListColours (colours));
+    look.drawChevron = [] (juce::Graphics& gc, juce::Rectangle<float> box, juce::Colour ink)
+    { drawChevronRight (gc, box, ink); };
+    drawSettingsRows (g, look, colours);
 }
 
 void TolvenFace::setListTab (int tab)
@@ -1103,6 +1274,7 @@ void TolvenFace::rebuildDisplayRows()
         }
     }
 
+    markPrintHeadings (shownRows, shownSettingRows);
     if (openSliderRow >= (int)shownRows.size() || (openSliderRow >= 0 && !hasSlider (shownRows[(size_t)openSliderRow])))
         openSliderRow = -1;
 }
@@ -1855,10 +2027,7 @@ void TolvenFace::layoutSettings()
     addZone (zoneKind::back, {m.textLeft, m.headerHeight + 9.0f, backWidth, 30.0f}, 0, "Back to the window.");
 
     // The rows as the page lays them out, from its top at the settings scroll.
-    std::vector<SettingsLine> lines;
-    for (const auto& row : shownSettingRows)
-        lines.push_back ({row.look == 4 ? 4 : row.look, row.title, row.setting.value, {}});
-    const auto laid = laySettings (lines, m.headerHeight + 48.0f, m.textLeft, m.textRight - m.textLeft, 24.0f, 39.0f);
+    const auto& laid = settingsLayout();
 
     const auto bottom = contentHeight();
     const auto r = m.textRight - 13.0f;
@@ -1888,7 +2057,8 @@ void TolvenFace::layoutSettings()
                 float from = 0.0f;
                 for (int k = j; k < 3; ++k)
                     from += widths[k];
-                addZone (zoneKind::look, {r - 1.0f - from, c - 14.0f, widths[j], 28.0f}, j, j < 2 ? help : row.more[1]);
+                addZone (zoneKind::look, {r - 1.0f - from, c - 14.0f, widths[j], 28.0f}, j,
+                         j < 2 ? help : colourHelpText (false));
             }
         }
         else if (row.look == 3)
@@ -1896,7 +2066,9 @@ void TolvenFace::layoutSettings()
             const int ids[] = {5, 2, 3, 4, 6};
             for (int j = 0; j < 5; ++j)
             {
-                const auto swatchHelp = ids[j] == 5 && row.more[1].isNotEmpty() ? row.more[1] : help;
+                const auto swatchHelp = ids[j] == 6                               ? colourHelpText (true)
+                                        : ids[j] == 5 && row.more[1].isNotEmpty() ? row.more[1]
+                                                                                  : help;
                 addZone (zoneKind::accent, {r - 22.0f - (float)(4 - j) * 30.0f - 4.0f, c - 15.0f, 30.0f, 30.0f}, ids[j],
                          swatchHelp);
             }
@@ -2512,20 +2684,7 @@ void TolvenFace::fire (const Zone& firedZone, juce::Point<int> point)
             break;
 
         // The print setting flashes where the page shows it.
-        settingFlashId = 15;
-        const auto found =
-            std::find_if (shownSettingRows.begin(), shownSettingRows.end(),
-                          [] (const FaceSettingRow& row)
-                          { return (row.look == 0 || row.look == 1 || row.look == 6) && row.setting.id == 15; });
-        if (found == shownSettingRows.end())
-        {
-            settingFlashId = -1;
-            settingFlashSeconds = 0.0;
-            break;
-        }
-        settingFlashSeconds = 2.6;
-        updateAnimation();
-        repaint();
+        bringSettingIntoView (15);
         break;
     }
     case zoneKind::tab:
@@ -2702,7 +2861,8 @@ std::vector<const TolvenFace::Zone*> TolvenFace::focusOrder() const
         facts.order.bandBottom = listViewport.getBottom();
     }
     facts.source = state.sourceKind;
-    facts.look = ownBackground.has_value() ? 2 : themeAppearance() == Appearance::light ? 1 : 0;
+    const auto background = ownBackground ? *ownBackground : currentBackground();
+    facts.look = background.isCustom ? 2 : background.appearance == Appearance::light ? 1 : 0;
     facts.accent = (int)accent;
     facts.hearOffered = false;
     facts.zoneAt = [this] (juce::Point<float> p) { return zoneAt (p); };
@@ -2775,17 +2935,20 @@ void TolvenFace::setFocusZone (const Zone* zone)
 {
     if (zone != nullptr && zone->offView)
     {
+        // A scroll lays the zones out again: only the zone's kind and index outlive it.
+        const auto kind = zone->kind;
+        const auto index = zone->index;
+        const auto b = zone->bounds;
+        if (settingsOpen && !panelMode)
+            scrollSettingZoneIntoView (kind, index);
         // Row zones come back in view once the list scrolls to them.
-        if (isRowZoneKind (zone->kind) && !listViewport.isEmpty())
+        else if (isRowZoneKind (kind) && !listViewport.isEmpty())
         {
-            const auto b = zone->bounds;
             if (b.getY() < listViewport.getY())
                 scrollListBy (b.getY() - listViewport.getY());
             else if (b.getBottom() > listViewport.getBottom())
                 scrollListBy (b.getBottom() - listViewport.getBottom());
         }
-        const auto kind = zone->kind;
-        const auto index = zone->index;
         const Zone* shown = nullptr;
         for (const auto& z : inViewZones)
             if (z.kind == kind && z.index == index)
@@ -3217,7 +3380,7 @@ void TolvenFace::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    if (settingsOpen && p.y > 98.0f && p.y < contentHeight())
+    if (settingsOpen && settingsMaxScroll() > 0.0f && p.y > 98.0f && p.y < contentHeight())
     {
         gesture.settingsGrabY = p.y;
         gesture.settingsGrabScroll = settingsScroll;
@@ -3261,13 +3424,7 @@ void TolvenFace::mouseDrag (const juce::MouseEvent& e)
             gesture.settingsDragged = true;
             pressKind = 0;
             pressIndex = -1;
-            const auto wanted = juce::jmax (0.0f, gesture.settingsGrabScroll - delta);
-            if (wanted != settingsScroll)
-            {
-                settingsScroll = wanted;
-                requestLayout();
-                repaint();
-            }
+            scrollSettingsBy (gesture.settingsGrabScroll - delta - settingsScroll);
         }
         return;
     }
@@ -3335,13 +3492,8 @@ void TolvenFace::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
     const auto p = facePoint (e);
     if (settingsOpen && !panelMode)
     {
-        const auto wanted = juce::jmax (0.0f, settingsScroll + amount);
-        if (wanted != settingsScroll)
-        {
-            settingsScroll = wanted;
-            requestLayout();
-            repaint();
-        }
+        showScrollIndicator();
+        scrollSettingsBy (amount);
         return;
     }
     const auto card = noticeCardArea();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/TimedCallback.h"
 #include "ui/Theme.h"
 #include "ui/effectpage/TolvenEffectPage.h"
 #include "ui/face/AccessibleZone.h"
@@ -19,6 +20,7 @@
 #include "ui/face/NearClipWords.h"
 #include "ui/face/NoticeCard.h"
 #include "ui/face/PageHeader.h"
+#include "ui/face/SettingsPage.h"
 #include "ui/face/SetupWalk.h"
 #include "ui/motion/Tween.h"
 #include "ui/texts/Notices.h"
@@ -221,6 +223,36 @@ public:
     /** Puts the shown notice away or back; nothing while the clip notice runs. */
     void setNoticePutAway (bool away);
     const PutAwayNotices& putAwayList() const noexcept { return putAwayNotices; }
+
+    // The settings page.
+    /** Scrolls the first value, switch or action row of the setting into view and highlights it
+        for 2.6 s; false (nothing changes) while the page is closed or when no such row shows. */
+    bool bringSettingIntoView (int type);
+    /** The highlighted row's index in the shown rows, -1 none. */
+    int highlightedSetting() const;
+    /** 0..1: full for 2 s, then fading over 0.6 s. */
+    float settingHighlight() const;
+    /** The shown row's rectangle on the face, scrolled; empty for an index out of range. */
+    juce::Rectangle<float> settingRowArea (int index) const;
+    float settingsMaxScroll() const;
+    /** Scrolls the page by whole pixels within its range; nothing when that changes nothing. */
+    void scrollSettingsBy (float delta);
+    float settingsScrollPosition() const noexcept { return settingsScroll; }
+    /** Where the colour picker is anchored: the own-colour row (`accent`) or the background row,
+        scrolled; empty unless the page shows in the normal or wide window. */
+    juce::Rectangle<float> colourRowArea (bool accent) const;
+    struct PromptArea
+    {
+        float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
+    };
+    /** Where the controller places a prompt under the header. */
+    PromptArea promptArea() const;
+    /** The help sentence of the custom look or the own-colour swatch. */
+    juce::String colourHelpText (bool accent) const;
+    /** The shown rows' layout in page coordinates, kept until the rows or the mode change. */
+    const SettingsLayout& settingsLayout() const;
+    /** A scroll of the page shows its rows cut at the edges for 300 ms. */
+    bool settingsIndicatorShown() const noexcept { return indicatorShown; }
 
     // The hint line.
     juce::Rectangle<float> hintArea() const;
@@ -482,7 +514,10 @@ private:
     float stripBase() const;
     float hoverAmount (std::uint32_t kind) const noexcept;
     float pressAmount (std::uint32_t kind) const noexcept;
-    void drawSettingsPage (juce::Graphics&) {}
+    void drawSettingsPage (juce::Graphics& g);
+    void showScrollIndicator();
+    /** Scrolls the page until the zone is in view, in at most 64 steps. */
+    void scrollSettingZoneIntoView (std::uint32_t kind, int index);
     void drawWalkSteps (juce::Graphics& g);
     /** The open page's bar: back, title, explainer button, count and arrows (TolvenFacePageHeader.cpp). */
     void drawPageHeader (juce::Graphics& g, const juce::String& title);
@@ -578,6 +613,15 @@ private:
     bool backGuard = false;
     int settingFlashId = -1;
     double settingFlashSeconds = 0.0;
+    mutable std::optional<SettingsLayout> settingsLayoutCache;
+    mutable juce::Range<float> settingsLayoutColumn;
+    bool indicatorShown = false;
+    TimedCallback indicatorTimer{[this]
+                                 {
+                                     indicatorTimer.stop();
+                                     indicatorShown = false;
+                                     repaint();
+                                 }};
 
     int hoverKind = 0, hoverIndex = -1, pressKind = 0, pressIndex = -1;
     PointerPress gesture;

@@ -194,6 +194,63 @@ TEST_F (ProgramOnScreen, AStoredLightLookShowsTheLightFace)
     EXPECT_EQ (halverin.waitForExit (20000), 0);
 }
 
+TEST_F (ProgramOnScreen, TheSettingsButtonOpensTheSettingsPageWhereLightTakesEffect)
+{
+    ChildProgram halverin (program, {}, home.environment());
+    ASSERT_TRUE (halverin.start());
+    const auto id = mainWindow (halverin);
+    ASSERT_TRUE (id.isNotEmpty()) << log();
+    ASSERT_EQ (geometry (id), "404x760+438+132");
+    ASSERT_TRUE (grabWhen (id, [] (const juce::Image& image)
+                           { return image.getPixelAt (438 + 200, 132 + 400) == juce::Colour (0xff060606); })
+                     .isValid());
+
+    // The page's chosen "Dark" segment: the one band of 40 and more white pixels under the header.
+    const auto darkSegment = [] (const juce::Image& screen)
+    {
+        for (int y = 98; y < 650; ++y)
+        {
+            int run = 0;
+            for (int x = 150; x < 390; ++x)
+            {
+                run = screen.getPixelAt (438 + x, 132 + y) == juce::Colours::white ? run + 1 : 0;
+                if (run >= 40)
+                {
+                    int right = x;
+                    while (screen.getPixelAt (438 + right + 1, 132 + y) == juce::Colours::white)
+                        ++right;
+                    return juce::Rectangle<int> (right - 60, y, 60, 1);
+                }
+            }
+        }
+        return juce::Rectangle<int>();
+    };
+    juce::Rectangle<int> dark;
+    for (int attempt = 0; attempt < 3 && dark.isEmpty(); ++attempt)
+    {
+        tool ({"xdotool", "mousemove", "--sync", juce::String (438 + 268), juce::String (132 + 25), "click", "1"});
+        grabWhen (id,
+                  [&] (const juce::Image& image)
+                  {
+                      dark = darkSegment (image);
+                      return !dark.isEmpty();
+                  });
+    }
+    ASSERT_FALSE (dark.isEmpty()) << "no settings page after a click on its button";
+
+    // "Light" stands right of it; its click turns the face light and stores the look.
+    tool ({"xdotool", "mousemove", "--sync", juce::String (438 + dark.getRight() + 25),
+           juce::String (132 + dark.getY() + 6), "click", "1"});
+    const auto light = grabWhen (id, [] (const juce::Image& image)
+                                 { return image.getPixelAt (438 + 8, 132 + 400) == juce::Colour (0xfff7f7f4); });
+    EXPECT_EQ (light.getPixelAt (438 + 8, 132 + 400), juce::Colour (0xfff7f7f4));
+    EXPECT_TRUE (test::waitUntil ([&] { return jqSays (windowFile, ".look == \"light\""); }, 10000))
+        << windowFile.loadFileAsString();
+
+    halverin.askToQuit();
+    EXPECT_EQ (halverin.waitForExit (20000), 0);
+}
+
 TEST_F (ProgramOnScreen, AStoredKeepOnTopOpensAFloatingWindow)
 {
     home.dataFolder().createDirectory();

@@ -225,21 +225,23 @@ TEST_F (FaceFixture, FaceObjectRoundedCornersClipThePaintWhenForced)
 TEST_F (FaceFixture, FaceObjectACustomBackgroundIsWrittenInUpperCaseHex)
 {
     ui::applyCustomBackground (juce::Colour (0xff1a2b3c), true);
-    FaceSettingRow background;
-    background.look = 5;
+    FaceSettingRow look;
+    look.look = 2;
     FaceSettingRow other;
     other.look = 1;
-    face->setSettingRows ({background, other});
+    face->setSettingRows ({look, other});
     face->recolour();
-    ASSERT_EQ (face->shownSettings().size(), 2u);
-    EXPECT_EQ (face->shownSettings()[0].setting.value, "#1A2B3C");
-    EXPECT_TRUE (face->shownSettings()[1].setting.value.isEmpty());
+    // The face adds the background row after the appearance row.
+    ASSERT_EQ (face->shownSettings().size(), 3u);
+    EXPECT_EQ (face->shownSettings()[1].look, 5);
+    EXPECT_EQ (face->shownSettings()[1].text, "#1A2B3C");
+    EXPECT_TRUE (face->shownSettings()[2].text.isEmpty());
     EXPECT_EQ (face->faceColours().background, juce::Colour (0xff1a2b3c));
 
-    // Back to the stock look: the row loses the text.
+    // Back to the stock look: the row goes.
     ui::applyCustomBackground ({}, false);
     ui::setAppearanceOverride (std::nullopt);
-    EXPECT_TRUE (face->shownSettings()[0].setting.value.isEmpty());
+    EXPECT_EQ (face->shownSettings().size(), 2u);
 }
 
 // ---- Relays ----------------------------------------------------------------------------------
@@ -520,7 +522,7 @@ TEST_F (FaceFixture, ZoneLayoutTheSettingsPage)
     // The look choices end at R - 1 (371); the accent swatches' last at 346.
     EXPECT_EQ (zone ("look:2").bounds.getRight(), 371.0f);
     EXPECT_EQ (zone ("look:1").bounds.getRight(), zone ("look:2").bounds.getX());
-    EXPECT_EQ (zone ("look:2").help, "Your own background colour.");
+    EXPECT_EQ (zone ("look:2").help, "Your own background. Text turns black or white, whichever reads better.");
     EXPECT_EQ (zone ("look:0").help, "Dark or light.");
     EXPECT_EQ (zone ("accent:6").bounds.getX(), 346.0f);
     EXPECT_EQ (zone ("accent:5").bounds.getX(), 226.0f);

@@ -1,0 +1,272 @@
+#include "tests/ui/FaceFixture.h"
+#include "ui/face/SettingsPage.h"
+
+#include <gtest/gtest.h>
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+    FaceSettingRow settingRow (int look, const juce::String& title, int id = 0)
+    {
+        FaceSettingRow row;
+        row.look = look;
+        row.title = title;
+        row.setting.id = id;
+        row.setting.title = title;
+        return row;
+    }
+
+    /** A heading, the appearance and accent rows, and `values` value rows with ids 100, 101, ... */
+    std::vector<FaceSettingRow> pageRows (int values)
+    {
+        std::vector<FaceSettingRow> rows{settingRow (4, "Window"), settingRow (2, "Appearance"),
+                                         settingRow (3, "Ring colour"), settingRow (4, "Audio")};
+        rows[1].more[0] = "Dark or light.";
+        rows[2].more[0] = "One colour for the ring.";
+        for (int i = 0; i < values; ++i)
+        {
+            auto row = settingRow (0, "Setting " + juce::String (i), 100 + i);
+            row.text = "Value";
+            rows.push_back (row);
+        }
+        return rows;
+    }
+
+    /** The settings page open on the face, with pointer events as JUCE delivers them. */
+    struct SettingsOnFace : FaceFixture
+    {
+        void open (int values)
+        {
+            face->setSettingRows (pageRows (values));
+            face->setSettingsOpen (true);
+            controller.calls.clear();
+        }
+
+        juce::MouseEvent at (juce::Point<float> p)
+        {
+            const auto now = juce::Time::getCurrentTime();
+            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys(),
+                                     juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, face.get(),
+                                     face.get(), now, down, now, 1, false);
+        }
+
+        void wheel (float deltaY)
+        {
+            juce::MouseWheelDetails details{};
+            details.deltaY = deltaY;
+            face->mouseWheelMove (at ({200.0f, 300.0f}), details);
+        }
+
+        juce::Image painted()
+        {
+            juce::Image image (juce::Image::ARGB, face->getWidth(), face->getHeight(), true);
+            juce::Graphics g (image);
+            face->paint (g);
+            return image;
+        }
+
+        int indexOf (int id) const
+        {
+            const auto& rows = face->shownSettings();
+            for (size_t i = 0; i < rows.size(); ++i)
+                if (rows[i].setting.id == id && rows[i].look == 0)
+                    return (int)i;
+            return -1;
+        }
+
+        juce::Point<float> down;
+    };
+
+    /** Puts a custom background in force while it lives. */
+    struct CustomBackground
+    {
+        explicit CustomBackground (juce::Colour colour) { ui::applyCustomBackground (colour, true); }
+        ~CustomBackground() { ui::applyCustomBackground ({}, false); }
+    };
+} // namespace
+
+TEST_F (SettingsOnFace, ARowInViewStillHighlightsAndOneFarDownIsScrolledIntoView)
+{
+    if (!showOnDesktop())
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+
+    EXPECT_FALSE (face->bringSettingIntoView (101)) << "the page is closed";
+    open (30);
+    EXPECT_FALSE (face->bringSettingIntoView (7)) << "no such setting";
+    EXPECT_EQ (face->highlightedSetting(), -1);
+
+    ASSERT_TRUE (face->bringSettingIntoView (101));
+    EXPECT_EQ (face->settingsScrollPosition(), 0.0f) << "already in view";
+    EXPECT_EQ (face->highlightedSetting(), indexOf (101));
+    EXPECT_EQ (face->settingHighlight(), 1.0f);
+
+    // Full for two seconds, then fading over the last 0.6.
+    for (int i = 0; i < 40; ++i)
+        clock.advance (50.0);
+    EXPECT_NEAR (face->settingHighlight(), 1.0f, 0.01f);
+    for (int i = 0; i < 6; ++i)
+        clock.advance (50.0);
+    EXPECT_NEAR (face->settingHighlight(), 0.5f, 0.1f);
+    for (int i = 0; i < 8; ++i)
+        clock.advance (50.0);
+    EXPECT_EQ (face->settingHighlight(), 0.0f);
+
+    ASSERT_TRUE (face->bringSettingIntoView (129));
+    const auto area = face->settingRowArea (indexOf (129));
+    EXPECT_GT (face->settingsScrollPosition(), 0.0f);
+    EXPECT_LE (area.getBottom() + 8.0f, face->contentHeight());
+    EXPECT_GT (area.getBottom() + 8.0f, face->contentHeight() - 1.0f) << "no further than needed";
+    EXPECT_FALSE (zone ("setting:" + juce::String (indexOf (129))).offView);
+}
+
+TEST_F (SettingsOnFace, TheWheelScrollsWithinTheRangeAndShowsTheIndicator)
+{
+    open (2);
+    wheel (-1.0f);
+    EXPECT_EQ (face->settingsScrollPosition(), 0.0f) << "a short page keeps its scroll at 0";
+    EXPECT_FALSE (face->settingsIndicatorShown());
+
+    open (30);
+    const auto most = face->settingsMaxScroll();
+    ASSERT_GT (most, 120.0f);
+    wheel (-0.5f);
+    EXPECT_EQ (face->settingsScrollPosition(), 60.0f);
+    EXPECT_TRUE (face->settingsIndicatorShown());
+    wheel (-100.0f);
+    EXPECT_EQ (face->settingsScrollPosition(), (float)juce::roundToInt (most));
+    wheel (100.0f);
+    EXPECT_EQ (face->settingsScrollPosition(), 0.0f);
+
+    // The indicator goes 300 ms after the last turn.
+    EXPECT_TRUE (face->settingsIndicatorShown());
+    const auto until = juce::Time::getMillisecondCounter() + 5000;
+    while (face->settingsIndicatorShown() && juce::Time::getMillisecondCounter() < until)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_FALSE (face->settingsIndicatorShown());
+}
+
+TEST_F (SettingsOnFace, AFourPixelMoveIsStillAClickAndFiveDragScrolls)
+{
+    open (30);
+    const auto row = zone ("setting:5").bounds;
+    down = row.getCentre();
+    face->mouseDown (at (down));
+    face->mouseDrag (at (down.translated (0.0f, -4.0f)));
+    face->mouseUp (at (down.translated (0.0f, -4.0f)));
+    EXPECT_EQ (controller.last(), "onSettingClicked 101 " + juce::String ((int)down.x) + "," +
+                                      juce::String (juce::roundToInt (down.y - 4.0f)));
+    EXPECT_EQ (face->settingsScrollPosition(), 0.0f);
+
+    controller.calls.clear();
+    face->mouseDown (at (down));
+    face->mouseDrag (at (down.translated (0.0f, -5.0f)));
+    face->mouseDrag (at (down.translated (0.0f, -25.0f)));
+    face->mouseUp (at (down.translated (0.0f, -25.0f)));
+    EXPECT_TRUE (controller.calls.isEmpty()) << controller.calls.joinIntoString (",");
+    EXPECT_EQ (face->settingsScrollPosition(), 25.0f) << "the page follows the pointer";
+}
+
+TEST_F (SettingsOnFace, TabScrollsEachFocusedRowIntoView)
+{
+    open (30);
+    const auto last = "setting:" + juce::String ((int)face->shownSettings().size() - 1);
+    bool lastSeen = false;
+    for (int i = 0; i < 40 && !lastSeen; ++i)
+    {
+        EXPECT_TRUE (face->keyPressed (juce::KeyPress (juce::KeyPress::tabKey)));
+        const auto key = face->currentZoneKey();
+        if (key.startsWith ("setting:"))
+            EXPECT_FALSE (zone (key).offView) << key << " after " << i + 1 << " Tabs";
+        lastSeen = key == last;
+    }
+    EXPECT_TRUE (lastSeen);
+    EXPECT_GT (face->settingsScrollPosition(), 0.0f);
+    EXPECT_LE (face->settingRowArea ((int)face->shownSettings().size() - 1).getBottom(), face->contentHeight());
+}
+
+TEST_F (SettingsOnFace, ThePickerAndPromptsAnchorWhereThePageShowsTheirRows)
+{
+    const CustomBackground custom (juce::Colour (0xff203040));
+    open (30);
+    const auto& rows = face->shownSettings();
+    ASSERT_EQ (rows[2].look, 5) << "the background row follows the appearance row";
+    EXPECT_EQ (rows[2].text, "#203040");
+    EXPECT_EQ (zone ("look:2").help, "Your own background. Text turns black or white, whichever reads better.");
+    EXPECT_EQ (zone ("accent:6").help, "Your own colour for the ring and the mark.");
+
+    EXPECT_EQ (face->colourRowArea (false), face->settingRowArea (2));
+    EXPECT_EQ (face->colourRowArea (true), face->settingRowArea (3));
+    face->scrollSettingsBy (30.0f);
+    EXPECT_EQ (face->colourRowArea (true).getY(), face->settingsLayout().items[3].area.getY() - 30.0f);
+
+    const auto prompt = face->promptArea();
+    EXPECT_EQ (prompt.top, 50.0f);
+    EXPECT_EQ (prompt.bottom, 98.0f);
+    EXPECT_EQ (prompt.left, face->metrics().textLeft);
+
+    face->setSettingsOpen (false);
+    EXPECT_TRUE (face->colourRowArea (true).isEmpty());
+    const auto m = face->metrics();
+    EXPECT_EQ (face->promptArea().bottom, m.listTop + m.tabBand + 14.0f + m.sourceBand);
+}
+
+TEST_F (SettingsOnFace, ThePageDrawsItsCardsChoicesSwatchesAndScrollBar)
+{
+    open (30);
+    const auto& c = face->faceColours();
+    const auto& layout = face->settingsLayout();
+    const auto look = layout.items[1].area;
+    auto image = painted();
+
+    // The card's left frame, the selected "Dark" segment and the "By level" stripes.
+    EXPECT_EQ (image.getPixelAt (19, (int)look.getCentreY()), c.outline);
+    const bool lightLook = ui::currentBackground().appearance == ui::Appearance::light;
+    const auto chosen = zone (lightLook ? "look:1" : "look:0").bounds;
+    EXPECT_EQ (image.getPixelAt ((int)chosen.getX() + 3, (int)chosen.getY() + 3), c.ink);
+    const auto other = zone (lightLook ? "look:0" : "look:1").bounds;
+    EXPECT_EQ (image.getPixelAt ((int)other.getX() + 3, (int)other.getY() + 3), c.background);
+    const auto byLevel = zone ("accent:5").bounds;
+    EXPECT_EQ (image.getPixelAt ((int)byLevel.getX() + 10, (int)byLevel.getCentreY() - 9), c.levelGrey);
+    EXPECT_EQ (image.getPixelAt ((int)byLevel.getX() + 10, (int)byLevel.getCentreY() + 9), c.danger);
+
+    // The chosen violet swatch: an ink frame, a background frame inside it, its colour in the middle.
+    const auto violet = zone ("accent:2").bounds;
+    const auto sx = (int)violet.getX() + 4, sy = (int)violet.getCentreY() - 11;
+    EXPECT_EQ (image.getPixelAt (sx, sy + 11), c.ink);
+    EXPECT_EQ (image.getPixelAt (sx + 2, sy + 11), c.background);
+    EXPECT_EQ (image.getPixelAt (sx + 11, sy + 11), c.accent);
+
+    // The scroll bar right of the cards while the page can scroll; none on a short page.
+    const auto barX = (int)face->metrics().textRight + 10;
+    EXPECT_EQ (image.getPixelAt (barX, 100), c.lineStrong);
+    open (1);
+    EXPECT_EQ (painted().getPixelAt (barX, 100), c.background);
+}
+
+TEST_F (SettingsOnFace, AHoveredOrHighlightedRowIsShadedAndACutRowWaitsForTheScroll)
+{
+    open (30);
+    const auto& c = face->faceColours();
+    const auto row = zone ("setting:5").bounds;
+    const juce::Point<int> probe ((int)row.getRight() - 40, (int)row.getY() + 4);
+    EXPECT_EQ (painted().getPixelAt (probe.x, probe.y), c.background);
+
+    down = row.getCentre();
+    face->mouseMove (at (down));
+    EXPECT_EQ (painted().getPixelAt (probe.x, probe.y), c.surface);
+    face->mouseExit (at ({-5.0f, -5.0f}));
+
+    ASSERT_TRUE (face->bringSettingIntoView (101));
+    EXPECT_EQ (painted().getPixelAt (probe.x, probe.y), c.surface) << "a fresh highlight is full";
+
+    // The last row the view cuts is not drawn at rest.
+    const ui::TolvenFace::Zone* cut = nullptr;
+    for (const auto& z : face->offViewZones())
+        if (z.kind == ui::zoneKind::setting && z.bounds.getY() < face->contentHeight())
+            cut = &z;
+    ASSERT_NE (cut, nullptr);
+    EXPECT_EQ (painted().getPixelAt (19, (int)cut->bounds.getY() + 2), c.background);
+}
+
+} // namespace quorlin::tolven::test
