@@ -280,7 +280,8 @@ void TolvenSession::toggleRow (const TrackRef& track, int row, bool on)
     trackChainModel->setRowKeepOn (*entry, row, !on);
     auto& chainRow = entry->rows[(size_t)row];
     chainRow.switchedOff = !on;
-    chainRow.switchedHere = on;
+    // The row keeps "switched off here", as its bypass reads it.
+    chainRow.switchedHere = !on;
     chainRow.applyBypass();
     changed();
 }

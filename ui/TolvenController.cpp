@@ -419,6 +419,7 @@ void TolvenController::refresh()
     state.tunerInStrip = settings.stripTuner;
     showBothFaces (std::move (state));
     face->setSettingRows (settingsPageRows (rows, &settingsFacts));
+    showOpenPage();
 
     if (window != nullptr && window->hasHost())
         window->fitToScreen();

@@ -40,6 +40,7 @@
 namespace quorlin::tolven
 {
 class MonitorSlot;
+class OwnEffectProcessor;
 class TolvenFollow;
 } // namespace quorlin::tolven
 
@@ -578,6 +579,54 @@ private:
     bool updateAsked = false;
     bool installerOpened = false;
     bool trackPlays = false;
+
+    // The face's rows, pills and the open page (ControllerRows.cpp, ControllerChainPage.cpp).
+public:
+    /** The open page: 0 none, 5 an own effect's page, 6 a row's page, 7 the built-in reverb's. */
+    int openPageNumber() const noexcept { return openPage; }
+
+private:
+    void onRowSwitch (const FaceRow& row);
+    void onRowName (const FaceRow& row);
+    void rowButton (const FaceRow& row, juce::Point<int> point);
+    void onRowSecond (const FaceRow& row, juce::Point<int> point);
+    void onPageStep (int delta);
+    void onPageRemove();
+    void onEffectValue (const juce::String& id, double value, bool ended);
+    void openRowPage (const FaceRow& row, bool runCommand);
+    void openReverbPage();
+    void openOwnSend (int send);
+    void openOwnSendPage (int send);
+    void openDevicePage (const TrackRef& track, size_t row);
+    void pillCommand (const Pill& pill, PillCommand command);
+    void returnPillCommand (const Pill& pill, PillCommand command, juce::Point<int> at);
+    void removeOrResetRow (const Pill& pill);
+    std::vector<FaceRow> pageRows() const;
+    int pageRowIndex (const std::vector<FaceRow>& rows) const;
+    const LaneFacts* chainFactsAt (int chain) const;
+    const SendFacts* returnFactsOf (const Pill& pill) const;
+    void showOpenPage();
+    void closePage();
+    void pageBack();
+    void storeEditorStates();
+    void unfoldForPage();
+    OwnEffectProcessor* openEffectProcessor();
+    bool pageRowUnfollowed() const;
+    juce::String dawNameOrDefault() const;
+
+    int openPage = 0;
+    juce::String pageKey;
+    // Page 6: the face row's pill and name.
+    Pill pagePill;
+    juce::String pageRowName;
+    // Page 5: the track row or the own send, the name it showed when opened, and the preset to go
+    // back to.
+    TrackRef pageTrack;
+    size_t pageRow = 0;
+    int pageSend = -1;
+    juce::String returnPreset;
+    // Where the last row or page click was: menus and prompts open there.
+    juce::Point<int> menuPoint;
 
     JUCE_DECLARE_NON_COPYABLE (TolvenController)
 };

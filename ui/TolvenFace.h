@@ -300,6 +300,7 @@ public:
     bool isPanelMode() const noexcept { return panelMode; }
     bool isSettingsOpen() const noexcept { return settingsOpen; }
     bool isPageOpen() const noexcept { return page.has_value(); }
+    const std::optional<FacePage>& shownPage() const noexcept { return page; }
     int currentListTab() const noexcept { return listTab; }
     FaceAccent currentAccent() const noexcept { return accent; }
     TolvenEffectPage& effectPageChild() noexcept { return effectPage; }

@@ -71,6 +71,24 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
             quorlin::platform::openWithSystem (folder.getFullPathName());
     };
 
+    wired.onRowSwitch = [this] (const FaceRow& row) { onRowSwitch (row); };
+    wired.onRowName = [this] (const FaceRow& row) { onRowName (row); };
+    wired.onRowButton = [this] (const FaceRow& row, juce::Point<int> point) { rowButton (row, point); };
+    wired.onRowSecond = [this] (const FaceRow& row, juce::Point<int> point) { onRowSecond (row, point); };
+    wired.onPageBack = [this] { pageBack(); };
+    wired.effectPageChild().onValueChanged = [this] (const juce::String& id, double value, bool ended)
+    { onEffectValue (id, value, ended); };
+    wired.effectPageChild().onOpenWindow = [this]
+    {
+        if (openPage == 6)
+            pillCommand (pagePill, PillCommand::openCopy);
+    };
+    wired.effectPageChild().onDawAction = [this]
+    {
+        if (openPage == 6)
+            pillCommand (pagePill, PillCommand::showInDaw);
+    };
+
     if (dropDown)
         return;
 
@@ -78,6 +96,9 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     wired.onResize = [this] (ResizeEdge edge) { beginScaleDrag ((int)edge); };
     wired.onWindowMoved = [this] { scaleDragTo(); };
     wired.onResizeEnd = [this] { endScaleDrag(); };
+    wired.onPageStep = [this] (int delta) { onPageStep (delta); };
+    wired.onPageRemove = [this] { onPageRemove(); };
+
     wired.onStrip = [this] (bool strip) { foldToStrip (strip); };
     wired.onOpenDropdown = [this] (juce::Rectangle<float>) { toggleChainDropdown (true); };
     wired.onWide = [this] (bool wide) { setWindowShape (wide); };

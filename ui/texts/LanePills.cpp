@@ -71,6 +71,9 @@ ListRow pillRow (const Pill& pill)
         row.canRetry = row.canRetry || command == PillCommand::tryAgain;
         row.canUseAnother = row.canUseAnother || command == PillCommand::useAnother;
     }
+    // A device that can be left out or put back has a switch, on while it plays.
+    row.hasSwitch = row.canToggle;
+    row.switchOn = row.canLeaveOut;
 
     row.pill = pill;
     return row;

@@ -596,7 +596,7 @@ namespace
         facts.userStandIn = row.standInName;
         facts.addedByUser = row.userPlugin;
         facts.setHere = row.valuesSetHere;
-        facts.leftOutByChoice = row.switchedHere.has_value() && !*row.switchedHere && !row.latencyBypass;
+        facts.leftOutByChoice = row.switchedHere.value_or (false) && !row.latencyBypass;
         if (row.vst2Counterpart.has_value())
             facts.vst2Counterpart = *row.vst2Counterpart;
         return facts;

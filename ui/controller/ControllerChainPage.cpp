@@ -1,0 +1,252 @@
+#include "ui/TolvenController.h"
+
+#include "effects/OwnEffectProcessor.h"
+#include "engine/MonitorSlot.h"
+#include "ui/TolvenEditorWindows.h"
+#include "ui/words/EffectPageFacts.h"
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    constexpr int buttonOpen = 1, buttonShowInDaw = 4, buttonRemove = 6;
+
+    /** The first face row of the page's row: the reverb's on page 7, the pill's on page 6. */
+    const FaceRow* rowOfPage (const std::vector<FaceRow>& rows, int page, const Pill& pill, int& index)
+    {
+        for (size_t i = 0; i < rows.size(); ++i)
+        {
+            const auto& row = rows[i];
+            const bool fits = page == 7
+                                  ? row.isReverb
+                                  : !row.isReverb && row.ownSendIndex < 0 && row.pill.laneIndex == pill.laneIndex &&
+                                        row.pill.row == pill.row && row.pill.isSend == pill.isSend;
+            if (fits)
+            {
+                index = (int)i;
+                return &row;
+            }
+        }
+        return nullptr;
+    }
+} // namespace
+
+juce::String TolvenController::dawNameOrDefault() const
+{
+    const auto& name = session.dawName();
+    return name.isNotEmpty() ? name : juce::String ("your DAW");
+}
+
+void TolvenController::unfoldForPage()
+{
+    if (window->strip())
+        foldToStrip (false);
+}
+
+OwnEffectProcessor* TolvenController::openEffectProcessor()
+{
+    if (openPage != 5)
+        return nullptr;
+    if (pageSend >= 0)
+        return session.ownSendProcessor (pageSend);
+
+    const auto* entry = session.trackChains().findEntry (pageTrack);
+    if (entry == nullptr || pageRow >= entry->rows.size())
+        return nullptr;
+    const auto& row = entry->rows[pageRow];
+    if (row.slot == nullptr || row.slot != row.ownEffect)
+        return nullptr;
+    return TolvenSession::ownProcessorOf (row);
+}
+
+bool TolvenController::pageRowUnfollowed() const
+{
+    if (pageSend >= 0)
+        return false;
+    const auto* entry = session.trackChains().findEntry (pageTrack);
+    return entry != nullptr && pageRow < entry->rows.size() && entry->rows[pageRow].valuesSetHere;
+}
+
+void TolvenController::openDevicePage (const TrackRef& track, size_t row)
+{
+    const auto* entry = session.trackChains().findEntry (track);
+    if (entry == nullptr || row >= entry->rows.size())
+        return;
+    const auto& chainRow = entry->rows[row];
+    if (chainRow.slot == nullptr || chainRow.slot != chainRow.ownEffect ||
+        TolvenSession::ownProcessorOf (chainRow) == nullptr)
+        return;
+
+    unfoldForPage();
+    storeEditorStates();
+    session.setEditedPreset ({});
+
+    openPage = 5;
+    pageTrack = entry->ref;
+    pageRow = row;
+    pageSend = -1;
+    returnPreset.clear();
+    pageRowName = chainRow.text;
+    showOpenPage();
+}
+
+void TolvenController::showOpenPage()
+{
+    if (openPage == 0)
+        return;
+
+    const auto key = juce::StringArray ({juce::String (openPage),
+                                         {},
+                                         {},
+                                         pageTrack.id,
+                                         juce::String ((int)pageRow),
+                                         juce::String (pageSend),
+                                         pageRowName})
+                         .joinIntoString ("|");
+    if (key != pageKey)
+        pageKey = key;
+
+    if (openPage == 6 || openPage == 7)
+    {
+        const auto& state = face->shownState();
+        int index = -1;
+        int count = (int)state.rows.size();
+        const auto* row = rowOfPage (state.rows, openPage, pagePill, index);
+        if (row == nullptr)
+        {
+            row = rowOfPage (state.sendRows, openPage, pagePill, index);
+            count = (int)state.sendRows.size();
+        }
+
+        if (row == nullptr)
+        {
+            storeEditorStates();
+            session.setEditedPreset ({});
+            closePage();
+            return;
+        }
+
+        FacePage content;
+        content.pageIndex = index;
+        content.pageCount = count;
+
+        if (openPage == 7)
+        {
+            content.title = "Built-in reverb";
+            content.identity = "reverb";
+            content.effect = FacePage::Effect::builtInReverb;
+            content.reverbAmount = facts.reverbPercent;
+            face->setPage (std::move (content));
+        }
+        else
+        {
+            const bool showsInDaw =
+                std::any_of (row->pill.commands.begin(), row->pill.commands.end(),
+                             [] (const auto& command) { return command.first == PillCommand::showInDaw; });
+            PageIdentity identity;
+            identity.title = row->name;
+            identity.dawName = showsInDaw ? state.dawName : juce::String();
+            identity.hasWindow = row->look == buttonOpen || row->look == buttonShowInDaw ||
+                                 row->nameAction == (int)PillCommand::openCopy;
+            identity.playsText = row->hasSwitch && !row->on ? "Off"
+                                 : row->badge == "Stand-in" ? "Stand-in"
+                                                            : "Your plug-in";
+
+            content.title = row->name;
+            content.identity = "row|" + juce::String (pagePill.laneIndex) + "|" + juce::String (pagePill.row) + "|" +
+                               (pagePill.isSend ? "return" : "track");
+            content.effect = FacePage::Effect::ofChain;
+            content.showsReplace = row->actionKind == 1;
+            const bool removes = row->look == buttonRemove;
+            face->setPage (std::move (content));
+            face->effectPageChild().showIdentity (identity);
+            face->effectPageChild().setShowsRemove (removes);
+        }
+
+        if (window->hasHost())
+            window->fitToScreen();
+        return;
+    }
+
+    if (openPage == 5)
+    {
+        auto* processor = openEffectProcessor();
+        juce::String shownName;
+        if (pageSend >= 0)
+        {
+            const auto sends = session.ownSends();
+            if (pageSend < (int)sends.size())
+                shownName = sends[(size_t)pageSend].name;
+        }
+        else if (const auto* entry = session.trackChains().findEntry (pageTrack);
+                 entry != nullptr && pageRow < entry->rows.size())
+        {
+            shownName = entry->rows[pageRow].text;
+        }
+
+        // Another device at the row's place counts as the page's device gone.
+        if (processor == nullptr || shownName != pageRowName)
+        {
+            storeEditorStates();
+            closePage();
+            return;
+        }
+
+        const auto pageFacts = effectPageFacts (processor->currentSettings(), processor->getName(), dawNameOrDefault(),
+                                                pageRowUnfollowed(), session.sampleRate());
+
+        FacePage content;
+        content.title = pageRowName;
+        content.identity = key;
+        content.effect = FacePage::Effect::own;
+        face->setPage (std::move (content));
+        face->effectPageChild().showEffect (pageFacts);
+
+        if (window->hasHost())
+            window->fitToScreen();
+    }
+}
+
+void TolvenController::closePage()
+{
+    openPage = 0;
+    pageKey.clear();
+    pageRowName.clear();
+    returnPreset.clear();
+    pageSend = -1;
+    face->setPage (std::nullopt);
+
+    if (window->hasHost())
+        window->fitToScreen();
+}
+
+void TolvenController::pageBack()
+{
+    if (openPage == 0)
+    {
+        settingsPageOpen = true;
+        face->setSettingsOpen (true);
+        return;
+    }
+
+    storeEditorStates();
+    session.setEditedPreset ({});
+    const bool backToSettings = openPage >= 1 && openPage <= 4;
+    closePage();
+
+    if (backToSettings)
+    {
+        settingsPageOpen = true;
+        face->setSettingsOpen (true);
+    }
+}
+
+void TolvenController::storeEditorStates()
+{
+    if (editorWindows == nullptr)
+        return;
+    for (const auto* slot : editorWindows->openSlots())
+        session.deviceSettingsChanged (slot);
+}
+
+} // namespace quorlin::tolven::ui

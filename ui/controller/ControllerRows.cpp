@@ -1,0 +1,489 @@
+#include "ui/TolvenController.h"
+
+#include "effects/OwnEffectProcessor.h"
+#include "engine/MonitorSlot.h"
+#include "follow/TolvenFollow.h"
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    // The kinds of a row's button and its second button, as the face rows carry them.
+    constexpr int buttonOpen = 1, buttonStandIn = 2, buttonTryAgain = 3, buttonShowInDaw = 4, buttonRemove = 6;
+    constexpr int secondStandIn = 1, secondRemove = 2, secondReload = 3, secondCopyBack = 4;
+
+    bool isTakeRow (const FaceRow& row)
+    {
+        return row.takeKey.isNotEmpty();
+    }
+
+    /** A row stepped through with the page's arrows: no headings, takes or placeholders. */
+    bool isPageRow (const FaceRow& row)
+    {
+        return !row.isHeading && !isTakeRow (row) && !row.isSectionTitle && !row.isPlaceholder;
+    }
+} // namespace
+
+const LaneFacts* TolvenController::chainFactsAt (int chain) const
+{
+    if (chain < 0 || chain >= (int)facts.lanes.size())
+        return nullptr;
+    return &facts.lanes[(size_t)chain];
+}
+
+const SendFacts* TolvenController::returnFactsOf (const Pill& pill) const
+{
+    const auto* lane = chainFactsAt (pill.laneIndex);
+    if (lane == nullptr || pill.sendIndex < 0 || pill.sendIndex >= (int)lane->sends.size())
+        return nullptr;
+    return &lane->sends[(size_t)pill.sendIndex];
+}
+
+namespace
+{
+    /** The row plays one of the program's own effects in place of a DAW device. */
+    bool playsOwnEffect (const TrackChainEntry* entry, int row)
+    {
+        if (entry == nullptr || row < 0 || row >= (int)entry->rows.size())
+            return false;
+        const auto& chainRow = entry->rows[(size_t)row];
+        return chainRow.ownEffect != nullptr && chainRow.slot == chainRow.ownEffect &&
+               TolvenSession::ownProcessorOf (chainRow) != nullptr;
+    }
+} // namespace
+
+void TolvenController::onRowSwitch (const FaceRow& row)
+{
+    if (row.inputEffectIndex >= 0)
+    {
+        if (row.hasSwitch && theSetup.setInputEffectOn)
+            theSetup.setInputEffectOn (row.inputEffectIndex, !row.on);
+        refresh();
+        return;
+    }
+
+    if (row.ownSendIndex >= 0)
+    {
+        session.setOwnSendOn (row.ownSendIndex, !row.on);
+        refresh();
+        return;
+    }
+
+    if (row.isReverb)
+    {
+        // Turning it off keeps the amount to come back to.
+        if (facts.reverbPercent < 1)
+        {
+            session.setReverbPercent (reverbMemory < 1 ? 30 : reverbMemory, true);
+        }
+        else
+        {
+            reverbMemory = facts.reverbPercent;
+            session.setReverbPercent (0, true);
+        }
+        return;
+    }
+
+    if (row.hasSwitch)
+        pillCommand (row.pill, row.on ? PillCommand::leaveOut : PillCommand::putBack);
+}
+
+void TolvenController::onRowName (const FaceRow& row)
+{
+    if (isTakeRow (row))
+        return;
+
+    if (row.inputEffectIndex >= 0)
+    {
+        if (row.look == buttonOpen && theSetup.openInputEffectEditor)
+            theSetup.openInputEffectEditor (row.inputEffectIndex);
+        return;
+    }
+
+    if (row.ownSendIndex >= 0)
+    {
+        openOwnSend (row.ownSendIndex);
+        return;
+    }
+
+    if (row.isReverb)
+    {
+        openReverbPage();
+        return;
+    }
+
+    if (row.pill.isSend)
+    {
+        pillCommand (row.pill, PillCommand::showInDaw);
+        return;
+    }
+
+    const auto command = row.nameAction;
+    if (command == (int)PillCommand::showInDaw || command == (int)PillCommand::useAnother ||
+        (command == (int)PillCommand::openCopy && (row.look == buttonOpen || row.look == buttonShowInDaw)))
+        openRowPage (row, true);
+}
+
+void TolvenController::openRowPage (const FaceRow& row, bool runCommand)
+{
+    if (row.isReverb)
+    {
+        openReverbPage();
+        return;
+    }
+
+    if (const auto* lane = chainFactsAt (row.pill.laneIndex);
+        lane != nullptr && !row.pill.isSend && row.ownSendIndex < 0 && row.pill.row >= 0)
+    {
+        if (playsOwnEffect (session.trackChains().findEntry (lane->trackRef), row.pill.row))
+        {
+            openDevicePage (lane->trackRef, (size_t)row.pill.row);
+            return;
+        }
+    }
+
+    if (runCommand && row.nameAction == (int)PillCommand::useAnother)
+    {
+        pillCommand (row.pill, PillCommand::useAnother);
+        return;
+    }
+
+    openPage = 6;
+    returnPreset.clear();
+    pageSend = -1;
+    pagePill = row.pill;
+    pageRowName = row.name;
+    showOpenPage();
+
+    if (runCommand && (row.nameAction == (int)PillCommand::showInDaw || row.nameAction == (int)PillCommand::openCopy))
+        pillCommand (row.pill, (PillCommand)row.nameAction);
+}
+
+void TolvenController::openReverbPage()
+{
+    openPage = 7;
+    returnPreset.clear();
+    pageSend = -1;
+    showOpenPage();
+}
+
+void TolvenController::openOwnSend (int send)
+{
+    if (session.ownSendProcessor (send) != nullptr)
+    {
+        openOwnSendPage (send);
+        return;
+    }
+
+    juce::String name;
+    if (const auto slot = session.ownSendEditor (send, name))
+        openEditor (slot, name);
+}
+
+void TolvenController::openOwnSendPage (int send)
+{
+    if (session.ownSendProcessor (send) == nullptr)
+        return;
+
+    unfoldForPage();
+    storeEditorStates();
+    session.setEditedPreset ({});
+
+    const auto sends = session.ownSends();
+    openPage = 5;
+    returnPreset.clear();
+    pageSend = send;
+    pageTrack = {};
+    pageRow = 0;
+    pageRowName = send < (int)sends.size() ? sends[(size_t)send].name : juce::String();
+    showOpenPage();
+}
+
+void TolvenController::removeOrResetRow (const Pill& pill)
+{
+    const auto* lane = chainFactsAt (pill.laneIndex);
+    if (lane == nullptr || pill.row < 0)
+        return;
+
+    const auto* entry = session.trackChains().findEntry (lane->trackRef);
+    if (entry != nullptr && pill.row < (int)entry->rows.size() && entry->rows[(size_t)pill.row].addedKey.isNotEmpty())
+        session.removeAddedPlugin (lane->trackRef, pill.row);
+    else
+        session.resetRow (lane->trackRef, pill.row);
+}
+
+void TolvenController::rowButton (const FaceRow& row, juce::Point<int> point)
+{
+    menuPoint = point;
+
+    // A take's button belongs to the take's notice buttons, which don't act from a row yet.
+    if (isTakeRow (row))
+        return;
+
+    if (row.look == buttonRemove)
+    {
+        if (row.ownSendIndex >= 0)
+            session.removeOwnSend (row.ownSendIndex);
+        else if (row.pill.isSend)
+        {
+            if (const auto* ret = returnFactsOf (row.pill))
+                session.removeReturnStandIn (ret->returnRef);
+        }
+        else
+            removeOrResetRow (row.pill);
+        refresh();
+        return;
+    }
+
+    if (row.inputEffectIndex >= 0)
+    {
+        if (row.look == buttonOpen && theSetup.openInputEffectEditor)
+            theSetup.openInputEffectEditor (row.inputEffectIndex);
+        else if (row.look == buttonTryAgain && theSetup.retryInputEffect)
+            theSetup.retryInputEffect (row.inputEffectIndex);
+        refresh();
+        return;
+    }
+
+    if (row.ownSendIndex >= 0)
+    {
+        if (row.look == buttonOpen)
+            openOwnSend (row.ownSendIndex);
+        return;
+    }
+
+    switch (row.look)
+    {
+    case buttonOpen:
+        pillCommand (row.pill, PillCommand::openCopy);
+        break;
+    case buttonTryAgain:
+        if (row.pill.row >= 0)
+        {
+            const auto* ret = row.pill.isSend ? returnFactsOf (row.pill) : nullptr;
+            const auto* lane = chainFactsAt (row.pill.laneIndex);
+            if (row.pill.isSend && ret != nullptr)
+                session.retryRow (ret->returnRef, row.pill.row);
+            else if (!row.pill.isSend && lane != nullptr)
+                session.retryRow (lane->trackRef, row.pill.row);
+        }
+        break;
+    case buttonShowInDaw:
+        pillCommand (row.pill, PillCommand::showInDaw);
+        break;
+    case buttonStandIn: // the stand-in choice isn't offered from here yet
+    default:
+        break;
+    }
+}
+
+void TolvenController::onRowSecond (const FaceRow& row, juce::Point<int>)
+{
+    switch (row.actionKind)
+    {
+    case secondRemove:
+    case secondReload:
+        if (row.pill.isSend)
+        {
+            if (const auto* ret = returnFactsOf (row.pill))
+                session.removeReturnStandIn (ret->returnRef);
+        }
+        else
+        {
+            removeOrResetRow (row.pill);
+        }
+        refresh();
+        break;
+    case secondCopyBack:
+        if (const auto* lane = chainFactsAt (row.pill.laneIndex);
+            lane != nullptr && !row.pill.isSend && row.pill.row >= 0)
+            session.copyRowBackToDaw (lane->trackRef, row.pill.row);
+        refresh();
+        break;
+    case secondStandIn: // the stand-in choice isn't offered from here yet
+    default:
+        break;
+    }
+}
+
+std::vector<FaceRow> TolvenController::pageRows() const
+{
+    const auto& state = face->shownState();
+    const auto keep = [] (const std::vector<FaceRow>& all)
+    {
+        std::vector<FaceRow> rows;
+        for (const auto& row : all)
+            if (isPageRow (row))
+                rows.push_back (row);
+        return rows;
+    };
+
+    auto rows = keep (state.rows);
+    if (pageRowIndex (rows) == -1)
+        return keep (state.sendRows);
+    return rows;
+}
+
+int TolvenController::pageRowIndex (const std::vector<FaceRow>& rows) const
+{
+    for (int i = 0; i < (int)rows.size(); ++i)
+    {
+        const auto& row = rows[(size_t)i];
+        const auto& pill = row.pill;
+
+        if (openPage == 7 && row.isReverb)
+            return i;
+
+        if (openPage == 6 && !row.isReverb && row.ownSendIndex < 0 && pill.laneIndex == pagePill.laneIndex &&
+            pill.row == pagePill.row && pill.isSend == pagePill.isSend)
+            return i;
+
+        if (openPage == 5 && pageSend < 0 && !row.isReverb && row.ownSendIndex < 0 && !pill.isSend)
+            if (const auto* lane = chainFactsAt (pill.laneIndex);
+                lane != nullptr && isSameTrack (lane->trackRef, pageTrack) && pill.row == (int)pageRow)
+                return i;
+    }
+    return -1;
+}
+
+void TolvenController::onPageStep (int delta)
+{
+    const auto rows = pageRows();
+    const int to = pageRowIndex (rows) + delta;
+    if (to >= 0 && to < (int)rows.size())
+        openRowPage (rows[(size_t)to], false);
+}
+
+void TolvenController::onPageRemove()
+{
+    const auto rows = pageRows();
+    const int i = pageRowIndex (rows);
+    if (i >= 0 && rows[(size_t)i].look == buttonRemove)
+        rowButton (rows[(size_t)i], {});
+}
+
+void TolvenController::pillCommand (const Pill& pill, PillCommand command)
+{
+    if (pill.isSend)
+    {
+        returnPillCommand (pill, command, menuPoint);
+        return;
+    }
+
+    const auto* lane = chainFactsAt (pill.laneIndex);
+    if (lane == nullptr || (int)command > 6)
+        return;
+
+    const auto track = lane->trackRef;
+    const int device = pill.row;
+
+    if (command == PillCommand::showInDaw)
+    {
+        follow.showDevice (track, pill.dawDeviceName, pill.dawOccurrence);
+        return;
+    }
+
+    if (device < 0)
+        return;
+
+    switch (command)
+    {
+    case PillCommand::openCopy:
+        if (const auto* entry = session.trackChains().findEntry (track);
+            entry != nullptr && device < (int)entry->rows.size())
+        {
+            const auto& row = entry->rows[(size_t)device];
+            if (row.slot != nullptr && row.slot == row.ownEffect)
+                openDevicePage (track, (size_t)device);
+            else if (row.slot != nullptr)
+                openEditor (row.slot, row.text);
+        }
+        break;
+    case PillCommand::tryAgain:
+        session.retryRow (track, device);
+        break;
+    case PillCommand::removeReplacement:
+        removeOrResetRow (pill);
+        break;
+    case PillCommand::leaveOut:
+    case PillCommand::putBack:
+        session.toggleRow (track, device, command == PillCommand::putBack);
+        break;
+    case PillCommand::useAnother: // the stand-in choice isn't offered from here yet
+    default:
+        break;
+    }
+}
+
+void TolvenController::returnPillCommand (const Pill& pill, PillCommand command, juce::Point<int>)
+{
+    const auto* ret = returnFactsOf (pill);
+    if (ret == nullptr || (int)command > 6)
+        return;
+
+    const auto& track = ret->returnRef;
+    switch (command)
+    {
+    case PillCommand::showInDaw:
+        if (pill.dawDeviceName.isNotEmpty())
+            follow.showDevice (track, pill.dawDeviceName, 0);
+        break;
+    case PillCommand::openCopy:
+    {
+        juce::String name;
+        if (const auto slot = session.loadedProcessorOf (track, name))
+            openEditor (slot, name);
+        break;
+    }
+    case PillCommand::tryAgain:
+        if (pill.row >= 0)
+            session.retryRow (track, pill.row);
+        break;
+    case PillCommand::removeReplacement:
+        session.removeReturnStandIn (track);
+        break;
+    case PillCommand::leaveOut:
+    case PillCommand::putBack:
+        session.setChainOn (track, command == PillCommand::putBack);
+        break;
+    case PillCommand::useAnother: // the stand-in choice isn't offered from here yet
+    default:
+        break;
+    }
+}
+
+void TolvenController::onEffectValue (const juce::String& id, double value, bool ended)
+{
+    if (id == "reverb")
+    {
+        // Halves go to the even neighbour, as the page's own steps do.
+        session.setReverbPercent ((int)std::nearbyint (value), true);
+        refresh();
+        return;
+    }
+
+    if (openEffectProcessor() == nullptr)
+        return;
+
+    const bool unfollowed = pageRowUnfollowed();
+    if (pageSend >= 0)
+        session.setOwnSendParameter (pageSend, id, value, false);
+    else
+        session.setOwnEffectValue (pageTrack, (int)pageRow, id, value, false);
+
+    if (ended)
+    {
+        if (pageSend >= 0)
+            session.syncOwnSendSettings (pageSend);
+        else
+            session.keepDraggedValue (pageTrack, (int)pageRow);
+        refresh();
+        return;
+    }
+
+    // A drag refreshes when the row leaves the DAW's knobs; an own send follows nothing.
+    if (!unfollowed)
+        refresh();
+}
+
+} // namespace quorlin::tolven::ui
