@@ -557,7 +557,7 @@ private:
     std::unique_ptr<juce::MouseListener> windowPresses;
     // The chain drop-down: its face, the holder in its window, and its window while open.
     void placeChainPanel();
-    std::unique_ptr<TolvenFace> dropDownFace;
+    std::unique_ptr<TolvenFace> chainDropDownFace;
     std::unique_ptr<juce::Component> dropDownHolder;
     std::unique_ptr<quorlin::platform::TolvenWindowHost> dropDownHost;
     bool dropDownClosedJustNow = false, focusMovedIn = false;

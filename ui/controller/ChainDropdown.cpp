@@ -16,13 +16,13 @@ namespace
 
 TolvenFace& TolvenController::chainPanelFace()
 {
-    if (dropDownFace == nullptr)
+    if (chainDropDownFace == nullptr)
     {
-        dropDownFace = std::make_unique<TolvenFace>();
-        wireFace (*dropDownFace, true);
-        dropDownFace->setPanelMode (true);
+        chainDropDownFace = std::make_unique<TolvenFace>();
+        wireFace (*chainDropDownFace, true);
+        chainDropDownFace->setPanelMode (true);
     }
-    return *dropDownFace;
+    return *chainDropDownFace;
 }
 
 bool TolvenController::chainDropdownOpen() const noexcept
