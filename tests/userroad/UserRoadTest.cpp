@@ -188,6 +188,12 @@ namespace firstRow
 /** Where the notice card stands in the narrow window, above the hint area (y 650) and the level row. */
 const juce::Rectangle<float> noticeArea (19, 520, 366, 170);
 
+/** The row's switch is on: filled in ink, its knob dark at the right. */
+bool switchOn (const Grab& grab)
+{
+    return grab.pixelsNear (firstRow::switchBox, colour::ink, 40) > 150;
+}
+
 /** The status dot filled (monitoring is on): a 6 x 6 block of colour inside the 8 x 8 square at
     y 21, somewhere after the product word. */
 bool dotFilled (const Grab& grab)
@@ -312,6 +318,14 @@ TEST_F (UserRoadWithLive, TheArmedTracksChainShowsAsARowPlaysAndKeepsTheProgramO
 
     // The monitored output is the input through Test Gain's saved 0.5.
     expectPlays (whatPlayed (*run, 0.5));
+
+    // The row's switch by the pointer: Test Gain is left out and Live's next run is heard dry.
+    EXPECT_TRUE (switchOn (playing)) << "11 chain row: the plug-in's switch is not on";
+    window.click (firstRow::switchBox.getCentre());
+    const auto off = grabWhen (window, "13-switched-off", [] (const Grab& g) { return !switchOn (g); });
+    EXPECT_FALSE (switchOn (off)) << "13 switch: the click left it on";
+    auto dry = startTheDaw (3.0);
+    expectPlays (whatPlayed (*dry, 1.0));
 
     // Live stopped: Ctrl+Q quits.
     ASSERT_TRUE (window.keys ({"ctrl+q"})) << "13 quit: the window never had the focus";
