@@ -199,7 +199,8 @@ void TolvenController::applyWindowSettings()
     face = std::make_unique<TolvenFace>();
     wireFace (*face, false);
     window->setFace (face.get());
-    makePanelFace();
+    // The drop-down's face is made and wired with the window's.
+    chainPanelFace();
 }
 
 void TolvenController::chooseNewWindow()
@@ -226,7 +227,7 @@ void TolvenController::chooseAccent()
     {
         shownAccent = "violet";
         face->setAccent (FaceAccent::violet);
-        panelFace->setAccent (FaceAccent::violet);
+        chainPanelFace().setAccent (FaceAccent::violet);
         return;
     }
 
@@ -239,8 +240,8 @@ void TolvenController::chooseAccent()
     shownAccent = accentNames[index];
     face->setAccent ((FaceAccent)index);
     face->setCustomAccentColour (customAccentColour());
-    panelFace->setAccent ((FaceAccent)index);
-    panelFace->setCustomAccentColour (customAccentColour());
+    chainPanelFace().setAccent ((FaceAccent)index);
+    chainPanelFace().setCustomAccentColour (customAccentColour());
 }
 
 void TolvenController::chooseAccentByIndex (int index)
@@ -253,12 +254,12 @@ void TolvenController::chooseAccentByIndex (int index)
         const auto colour = customAccentColour();
         settings.customAccent = "#" + colour.toDisplayString (false).toUpperCase();
         face->setCustomAccentColour (colour);
-        panelFace->setCustomAccentColour (colour);
+        chainPanelFace().setCustomAccentColour (colour);
     }
     if (known)
     {
         face->setAccent ((FaceAccent)index);
-        panelFace->setAccent ((FaceAccent)index);
+        chainPanelFace().setAccent ((FaceAccent)index);
     }
     colourStatusItem();
     saveWindowSettings();
@@ -372,17 +373,19 @@ void TolvenController::refresh()
     lastRefreshMs = now();
 
     // The followed DAW letting go of an interface is news for a while.
+    // The process watch keeps the time: a look forgets it once the DAW plainly runs on.
     if (facts.dawUsesDriver)
     {
         followedHeldInterface = true;
-        letGoAt = 0.0;
+        processes.letGoAt = 0.0;
     }
     else if (followedHeldInterface)
     {
         followedHeldInterface = false;
-        letGoAt = lastRefreshMs;
+        processes.letGoAt = lastRefreshMs;
     }
-    facts.dawUsedDriverLately = letGoAt > 0.0 && lastRefreshMs - letGoAt < letGoNewsMs;
+    facts.dawUsedDriverLately = processes.letGoAt > 0.0 && lastRefreshMs - processes.letGoAt < letGoNewsMs;
+    processes.driverDawId = facts.driverDawId;
 
     completeFacts (facts);
 

@@ -49,6 +49,10 @@ namespace quorlin::tolven::ui
 class TolvenColourPicker;
 class TolvenEditorWindows;
 
+/** The four facts the Try-it guide's words hang on, as "0|1|0|0": open, the performer heard, 20 s
+    since its stage rose, Pro Tools silent too long. */
+juce::String tryItCheckKeyOf (const TolvenWindowFacts& windowFacts, bool proToolsSilentTooLong);
+
 /** Builds the window from the model, carries out the user's actions and decides whether the
     program may quit. Owned by the application object; message thread. The model's changes
     reach it through triggerAsyncUpdate, from any thread. */
@@ -220,8 +224,6 @@ public:
     ControllerWindow& mainWindow() noexcept { return *window; }
     /** The window's face: the whole content of the main window. */
     TolvenFace& windowFace() noexcept { return *face; }
-    /** The face the chain drop-down shows, in its panel mode; fed with the window's face. */
-    TolvenFace& dropDownFace() noexcept { return *panelFace; }
     /** The lanes' level taps the face's meter reads, as the last refresh took them. */
     LaneTapReader& meterTaps() noexcept { return laneTaps; }
     /** The text the follower's link last told, kept 8 s. */
@@ -354,6 +356,8 @@ public:
         unless one is open, or it is the press that closed it. */
     void notePressInWindow (juce::Point<int> screenPoint);
     bool choicesOpen() const noexcept { return choicesHost != nullptr || searchWindow != nullptr; }
+    /** The Try-it words' second look runs each second. */
+    bool tryItTicking() const noexcept { return tryItTicker != nullptr && tryItTicker->isRunning(); }
     /** The open pop-up's pieces, for tests. */
     TolvenDropdown& choicesDropdown() noexcept { return dropdown; }
     quorlin::platform::TolvenWindowHost* choicesWindowHost() const noexcept { return choicesHost.get(); }
@@ -380,11 +384,10 @@ private:
     void noteFirstSeen();
     void lookAtLiveScript();
     void wireFace (TolvenFace& wired, bool dropDown);
-    // The meter, the tuner and the drop-down's face (ControllerMeter.cpp).
+    // The meter, the tuner, and both faces fed (ControllerMeter.cpp).
     void connectMeter();
     void disconnectMeter();
     void takeTunerReading();
-    void makePanelFace();
     void showBothFaces (FaceState state);
     // The face's resize grip and step pictures (ControllerFaceActions.cpp).
     void beginScaleDrag (int kind);
@@ -439,7 +442,6 @@ private:
     bool settingsPageOpen = false;
     bool started = false;
     std::unique_ptr<TolvenFace> face;
-    std::unique_ptr<TolvenFace> panelFace;
     LaneTapReader laneTaps;
     // The scale drag: its edge, and the scale and pointer when it began.
     int scaleDragKind = 0;
@@ -474,9 +476,9 @@ private:
     int lastLinkState = -1;
     // When each take was first seen printed.
     std::map<juce::String, double> firstSeen;
-    // Whether the followed DAW held one of the interfaces at the last refresh, and when it let go.
+    // Whether the followed DAW held one of the interfaces at the last refresh (the process watch
+    // keeps when it let go).
     bool followedHeldInterface = false;
-    double letGoAt = 0.0;
     // The built-in reverb's amount to come back to when its switch turns it on again.
     int reverbMemory = 30;
     // The window drag: where the window and the pointer were when it began.
@@ -532,6 +534,13 @@ private:
     std::unique_ptr<juce::DocumentWindow> setupPicture;
     int diskLooks = 0;
 
+    // The Try-it words' second look each second while the guide is open or Pro Tools' silence
+    // is timed; it refreshes only when its key changed.
+    void recheckOpenWithDaw();
+    void keepTryItTicking();
+    std::unique_ptr<TimedCallback> tryItTicker;
+    juce::String tryItCheckKey;
+
     // The menus' pop-ups (one open at a time), the dropdown they share and where they stand.
     void openChoices (std::vector<quorlin::platform::TolvenMenuItem> items, PromptAnchor anchor,
                       std::function<void (int)> callback, std::shared_ptr<const TolvenDropdown::Search> search);
@@ -557,7 +566,7 @@ private:
     std::unique_ptr<juce::MouseListener> windowPresses;
     // The chain drop-down: its face, the holder in its window, and its window while open.
     void placeChainPanel();
-    std::unique_ptr<TolvenFace> chainDropDownFace;
+    std::unique_ptr<TolvenFace> dropDownFace;
     std::unique_ptr<juce::Component> dropDownHolder;
     std::unique_ptr<quorlin::platform::TolvenWindowHost> dropDownHost;
     bool dropDownClosedJustNow = false, focusMovedIn = false;

@@ -4,6 +4,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
+#include <memory>
+
 namespace quorlin::tolven::test
 {
 
@@ -69,5 +72,20 @@ public:
     bool visible = false, activated = false;
     int shows = 0, moves = 0;
 };
+
+/** A window-host maker for the controller's set-up that makes fake hosts on the screen as it is
+    when each is made and points `made` at the newest; both must outlive the maker. */
+inline std::function<std::unique_ptr<quorlin::platform::TolvenWindowHost> (
+    int, int, bool, quorlin::platform::TolvenWindowHost::Callbacks)>
+fakeHostMaker (const juce::Rectangle<double>& screen, FakeWindowHost*& made)
+{
+    return [&screen, &made] (int width, int height, bool keepOnTop,
+                             quorlin::platform::TolvenWindowHost::Callbacks callbacks)
+    {
+        auto host = std::make_unique<FakeWindowHost> (width, height, keepOnTop, std::move (callbacks), screen);
+        made = host.get();
+        return std::unique_ptr<quorlin::platform::TolvenWindowHost> (std::move (host));
+    };
+}
 
 } // namespace quorlin::tolven::test

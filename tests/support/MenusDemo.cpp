@@ -4,7 +4,8 @@
 // menu through the controller. It prints, one per line: "zone <key> x y w h" (screen units) for
 // the add row and the first row's name once the window shows, "popup <xid>" / "search <xid>" when
 // a pop-up opens, "popup gone" / "search gone" when it closes, "row menu shown" or "row menu held
-// back" after a row's name asked, and "chosen <id>" for a choice.
+// back" after a row's name asked, "chosen <id>" for a choice; folded to the strip, "zone chain ...",
+// "dropdown <xid>" / "dropdown gone" and "chain toggled open|closed" after the chain zone's toggle.
 
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
@@ -91,6 +92,14 @@ public:
                 [this] { say (controller->choicesOpen() ? "row menu shown" : "row menu held back"); });
         };
 
+        // The controller's own toggle of the chain drop-down, told once it has run.
+        face.onOpenDropdown = [this, toggle = face.onOpenDropdown] (juce::Rectangle<float> area)
+        {
+            toggle (area);
+            juce::MessageManager::callAsync (
+                [this] { say (controller->chainDropdownOpen() ? "chain toggled open" : "chain toggled closed"); });
+        };
+
         controller->showWindow (true);
         face.showState (state);
         startTimer (50);
@@ -122,7 +131,7 @@ private:
             double x = 0.0, y = 0.0;
             host->position (x, y);
             const auto scale = controller->mainWindow().scaleInForce();
-            for (const auto* key : {"add", "name:0"})
+            for (const auto* key : {"add", "name:0", "minify"})
             {
                 const auto zone = face.zoneBounds (key);
                 if (zone.isEmpty())
@@ -135,6 +144,26 @@ private:
             told = true;
         }
 
+        if (!toldStrip && face.isStrip() && host != nullptr && host->isVisible())
+        {
+            face.layoutZones();
+            double x = 0.0, y = 0.0;
+            host->position (x, y);
+            const auto scale = controller->mainWindow().scaleInForce();
+            const auto zone = face.zoneBounds ("chain");
+            if (!zone.isEmpty())
+            {
+                say ("zone chain " + juce::String (juce::roundToInt (x + zone.getX() * scale)) + " " +
+                     juce::String (juce::roundToInt (y + zone.getY() * scale)) + " " +
+                     juce::String (juce::roundToInt (zone.getWidth() * scale)) + " " +
+                     juce::String (juce::roundToInt (zone.getHeight() * scale)));
+                toldStrip = true;
+            }
+        }
+
+        report ("dropdown",
+                controller->chainDropdownHost() != nullptr ? controller->chainDropdownHost()->nativeHandle() : nullptr,
+                dropdownShown);
         report ("popup",
                 controller->choicesWindowHost() != nullptr ? controller->choicesWindowHost()->nativeHandle() : nullptr,
                 popupShown);
@@ -160,7 +189,8 @@ private:
     std::unique_ptr<TolvenSession> session;
     std::unique_ptr<TolvenFollow> follow;
     std::unique_ptr<ui::TolvenController> controller;
-    bool told = false;
+    bool told = false, toldStrip = false;
+    void* dropdownShown = nullptr;
     void* popupShown = nullptr;
     void* searchShown = nullptr;
 };

@@ -395,14 +395,7 @@ struct ControllerRig : ::testing::Test
         setup.quit = [this] { ++quits; };
         setup.screenArea = [this] { return screen; };
         setup.displayScale = [] { return 1.0; };
-        setup.makeWindowHost =
-            [this] (int width, int height, bool keepOnTop, quorlin::platform::TolvenWindowHost::Callbacks callbacks)
-        {
-            auto made =
-                std::make_unique<test::FakeWindowHost> (width, height, keepOnTop, std::move (callbacks), screen);
-            host = made.get();
-            return std::unique_ptr<quorlin::platform::TolvenWindowHost> (std::move (made));
-        };
+        setup.makeWindowHost = test::fakeHostMaker (screen, host);
         setup.makeStatusItem = [this] (std::function<void (int)> command)
         {
             auto made = std::make_unique<test::FakeStatusItem> (std::move (command));

@@ -16,13 +16,13 @@ namespace
 
 TolvenFace& TolvenController::chainPanelFace()
 {
-    if (chainDropDownFace == nullptr)
+    if (dropDownFace == nullptr)
     {
-        chainDropDownFace = std::make_unique<TolvenFace>();
-        wireFace (*chainDropDownFace, true);
-        chainDropDownFace->setPanelMode (true);
+        dropDownFace = std::make_unique<TolvenFace>();
+        wireFace (*dropDownFace, true);
+        dropDownFace->setPanelMode (true);
     }
-    return *chainDropDownFace;
+    return *dropDownFace;
 }
 
 bool TolvenController::chainDropdownOpen() const noexcept

@@ -101,7 +101,7 @@ void TolvenController::applyColourChoice (TolvenFace::ColourTarget target, juce:
         settings.customAccent = storedHex (colour);
         settings.accent = "custom";
         shownAccent = settings.accent;
-        for (auto* each : {face.get(), panelFace.get()})
+        for (auto* each : {face.get(), &chainPanelFace()})
         {
             each->setCustomAccentColour (colour);
             if (each->currentAccent() != FaceAccent::custom)
@@ -144,8 +144,7 @@ void TolvenController::closeColourPicker()
     face->setColourPickOpen (std::nullopt);
     saveWindowSettings();
     // The screen reader's focus goes back to where the keyboard is.
-    if (const auto* zone = face->focusedZone())
-        face->focusZoneNamed (face->zoneKey (*zone));
+    face->askScreenReaderFocus();
 }
 
 } // namespace quorlin::tolven::ui

@@ -21,6 +21,8 @@ void TolvenController::completeFacts (TolvenWindowFacts& windowFacts)
     windowFacts.startAtLoginOffered = theSetup.readLoginItem && theSetup.writeLoginItem;
     windowFacts.startsAtLogin = loginState == LoginItemState::on || loginState == LoginItemState::needsApproval;
     windowFacts.startAtLoginProblem = loginWriteFailed ? startAtLoginMessage (loginWriteError) : juce::String();
+
+    keepTryItTicking();
 }
 
 void TolvenController::openOrCloseTryIt (TolvenWindowFacts& windowFacts)

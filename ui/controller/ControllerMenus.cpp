@@ -626,7 +626,7 @@ quorlin::platform::TolvenWindowHost* TolvenController::hostOfFace (bool secondFa
 
 TolvenFace* TolvenController::faceOf (bool secondFace) const
 {
-    return secondFace ? chainDropDownFace.get() : face.get();
+    return secondFace ? dropDownFace.get() : face.get();
 }
 
 std::unique_ptr<quorlin::platform::TolvenWindowHost>

@@ -23,18 +23,11 @@ void TolvenController::takeTunerReading()
     face->setTuner (session.watch().tunerReading());
 }
 
-void TolvenController::makePanelFace()
-{
-    panelFace = std::make_unique<TolvenFace>();
-    wireFace (*panelFace, true);
-    panelFace->setPanelMode (true);
-}
-
 void TolvenController::showBothFaces (FaceState state)
 {
     // The meter reads the lanes the engine plays, by their place among the session's lanes.
     state.meterInputs = laneTaps.tappedLanes();
-    panelFace->showState (state);
+    chainPanelFace().showState (state);
     face->showState (std::move (state));
     takeTunerReading();
 }

@@ -63,8 +63,8 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
         refresh();
     };
     wired.onMore = [this] { showNextNotice(); };
-    // The path is the DAW's or the user's: it reaches the system's opener as one argument.
     wired.onStepPicture = [this] (const SetUpStep& step) { showStepPicture (step); };
+    // The path is the DAW's or the user's: it reaches the system's opener as one argument.
     wired.onOpenStepFolder = [] (const juce::String& path)
     {
         if (const auto folder = nearestFolder (path); folder != juce::File())

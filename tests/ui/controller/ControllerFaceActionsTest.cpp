@@ -39,14 +39,7 @@ struct ControllerFaceActionsTest : ::testing::Test
         setup.clock = [] { return 0.0; };
         setup.screenArea = [this] { return screen; };
         setup.displayScale = [] { return 1.0; };
-        setup.makeWindowHost =
-            [this] (int width, int height, bool keepOnTop, quorlin::platform::TolvenWindowHost::Callbacks callbacks)
-        {
-            auto made =
-                std::make_unique<test::FakeWindowHost> (width, height, keepOnTop, std::move (callbacks), screen);
-            host = made.get();
-            return std::unique_ptr<quorlin::platform::TolvenWindowHost> (std::move (made));
-        };
+        setup.makeWindowHost = test::fakeHostMaker (screen, host);
         controller = std::make_unique<ui::TolvenController> (*session, *follow, setup);
         controller->showWindow (true);
         ASSERT_NE (host, nullptr);
@@ -127,7 +120,7 @@ TEST_F (ControllerFaceActionsTest, ARingColourPutsBothFacesOnItAndABackgroundDra
     ASSERT_NE (picker, nullptr);
     picker->onColour (juce::Colour (0xff12ab9f), true);
     EXPECT_EQ (face.currentAccent(), ui::FaceAccent::custom);
-    EXPECT_EQ (controller->dropDownFace().currentAccent(), ui::FaceAccent::custom);
+    EXPECT_EQ (controller->chainPanelFace().currentAccent(), ui::FaceAccent::custom);
     EXPECT_EQ (saved ("accent"), "custom");
     EXPECT_EQ (saved ("customAccent"), "#12AB9F");
 
@@ -147,4 +140,53 @@ TEST_F (ControllerFaceActionsTest, ARingColourPutsBothFacesOnItAndABackgroundDra
     face.onAppearance (ui::Appearance::dark);
     EXPECT_EQ (saved ("look"), "dark");
     EXPECT_NE (face.faceColours().background, juce::Colour (0xffa0b0c0));
+}
+
+TEST_F (ControllerFaceActionsTest, AStepsPictureIsNumberedByItsPlaceInTheWindowsWalk)
+{
+    start();
+    const auto steps = controller->windowFace().shownState().steps;
+    ASSERT_GE (steps.size(), 2u) << "a new user's window shows the set-up walk";
+
+    const struct
+    {
+        SetUpStep step;
+        juce::String title;
+    } cases[] = {
+        {steps[1], "Step 2. " + (steps[1].text.isNotEmpty() ? steps[1].text : steps[1].title)},
+        {[]
+         {
+             SetUpStep other;
+             other.id = SetUpStep::Id::StartAtLogin;
+             other.key = "not-in-the-walk";
+             other.title = "A title only";
+             return other;
+         }(),
+         "A title only"},
+    };
+    for (const auto& c : cases)
+    {
+        controller->chainPanelFace().onStepPicture (c.step);
+        auto* shown = controller->setupPictureWindow();
+        ASSERT_NE (shown, nullptr);
+        ASSERT_NE (shown->getContentComponent(), nullptr);
+        EXPECT_EQ (shown->getContentComponent()->getTitle(), c.title);
+    }
+}
+
+TEST_F (ControllerFaceActionsTest, TheCustomLookStartsFromTheFacesBackgroundAndOffersThePicker)
+{
+    start();
+    auto& face = controller->windowFace();
+    const auto background = face.faceColours().background;
+    face.onCustomLook();
+
+    const auto saved = juce::JSON::parse (windowFile.loadFileAsString());
+    EXPECT_EQ (saved["look"].toString(), "custom");
+    EXPECT_EQ (saved["background"].toString(), "#" + background.toDisplayString (false).toUpperCase());
+
+    // No colour of the user's own yet: the picker comes next.
+    EXPECT_EQ (controller->colourPickerMade(), nullptr);
+    test::runMessageLoopFor (40);
+    EXPECT_NE (controller->colourPickerMade(), nullptr);
 }

@@ -7,6 +7,7 @@
 #include "tests/support/ManualFrameClock.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/ui/controller/ScreenGrab.h"
+#include "ui/face/AccessibleZone.h"
 
 #include <gtest/gtest.h>
 
@@ -159,7 +160,7 @@ TEST_F (ControllerMeterTest, ThePlayingLanesLevelAndPitchReachTheFacesMeterAndTu
     EXPECT_LE (std::abs (face.levelMotion().tuner.cents), 5.0);
 
     // The drop-down's face takes the same state, and reads no meter of its own.
-    auto& panel = controller->dropDownFace();
+    auto& panel = controller->chainPanelFace();
     EXPECT_TRUE (panel.isPanelMode());
     EXPECT_TRUE (panel.shownState().playing);
     EXPECT_FALSE ((bool)panel.readMeter);
@@ -206,4 +207,18 @@ TEST_F (ControllerMeterTest, OnScreenTheWindowsMeterBarRisesWithTheInput)
     int lit = 0;
     EXPECT_TRUE (framesUntil ([&] { return std::abs ((lit = meterPixelsOnScreen()) - expected) <= 3; }))
         << lit << " lit, " << expected << " expected";
+
+    // After a colour pick the screen reader is back on the zone the keyboard is on.
+    ASSERT_TRUE (face.focusZoneNamed ("mute"));
+    face.onPickColour (ui::TolvenFace::ColourTarget::ownAccent, face.zoneBounds ("mute"));
+    controller->closeColourPicker();
+    const auto focused = [&]
+    {
+        for (auto* child : face.getChildren())
+            if (auto* zone = dynamic_cast<ui::AccessibleZone*> (child);
+                zone != nullptr && zone->descriptor().key == "mute")
+                return zone->getAccessibilityHandler() != nullptr && zone->getAccessibilityHandler()->hasFocus (false);
+        return false;
+    };
+    EXPECT_TRUE (test::runMessageLoopUntil (focused, 5000));
 }

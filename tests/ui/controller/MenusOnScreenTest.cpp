@@ -16,7 +16,7 @@ namespace
 struct Run
 {
     juce::StringArray lines;
-    juce::Image search, menu;
+    juce::Image search, menu, dropdown;
 };
 
 Run runMenus()
@@ -29,6 +29,7 @@ Run runMenus()
     test::TemporaryHome home;
     const auto searchGrab = home.home().getChildFile ("search.png");
     const auto menuGrab = home.home().getChildFile ("menu.png");
+    const auto dropGrab = home.home().getChildFile ("dropdown.png");
     const auto state = juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {}))
                            .getChildFile ("face/chain.json");
     juce::StringPairArray environment;
@@ -38,12 +39,13 @@ Run runMenus()
         juce::File ("/usr/bin/xvfb-run"),
         {"-a", "-s", "-screen 0 1280x1024x24", "/bin/sh", juce::File (HALVERIN_MENUS_SCRIPT).getFullPathName(),
          test::ChildProgram::builtProgram ("menus_demo").getFullPathName(), state.getFullPathName(),
-         searchGrab.getFullPathName(), menuGrab.getFullPathName()},
+         searchGrab.getFullPathName(), menuGrab.getFullPathName(), dropGrab.getFullPathName()},
         environment, 90000);
     Run run;
     run.lines = juce::StringArray::fromLines (output.trim());
     run.search = juce::ImageFileFormat::loadFrom (searchGrab);
     run.menu = juce::ImageFileFormat::loadFrom (menuGrab);
+    run.dropdown = juce::ImageFileFormat::loadFrom (dropGrab);
     return run;
 }
 
@@ -110,4 +112,32 @@ TEST (MenusOnScreenTest, ThePluginSearchAndARowMenuOpenUnderTheirRowsAndCloseByA
         << "and the face further down";
     EXPECT_GT (brightestBelow (run.menu, name.getX() + 200, name.getBottom() + 2, 30), faceDark + 0.05f)
         << "the marked row under the first row";
+}
+
+TEST (MenusOnScreenTest, TheFoldedStripDropsItsChainDownAndTheClosingClickDoesNotReopenIt)
+{
+    const auto run = runMenus();
+    if (run.lines.isEmpty())
+        GTEST_SKIP() << "no X tools to run the menus with";
+    const auto all = run.lines.joinIntoString ("\n");
+    EXPECT_FALSE (all.contains ("timed out")) << all;
+
+    // The strip's own button folded the window; the chain zone opened the drop-down below it.
+    const auto chain = zone (run.lines, "chain");
+    ASSERT_FALSE (chain.isEmpty()) << all;
+    int top = -1;
+    for (const auto& line : run.lines)
+        if (line.startsWith ("dropdown top: "))
+            top = line.fromFirstOccurrenceOf (": ", false, false).getIntValue();
+    EXPECT_GT (top, chain.getBottom()) << all;
+    EXPECT_LT (top, chain.getBottom() + 30) << all;
+
+    // Open, closed by the press on the chain zone, left closed by that click, opened by the next.
+    const auto closed = run.lines.indexOf ("chain toggled closed");
+    EXPECT_GE (closed, 0) << all;
+    EXPECT_GT (run.lines.indexOf ("chain toggled open", false, closed), closed) << all;
+
+    // The panel shows the open chain's rows: lit text under the strip.
+    ASSERT_TRUE (run.dropdown.isValid());
+    EXPECT_GT (brightestBelow (run.dropdown, chain.getRight() - 200, top + 10, 300), 0.5f) << all;
 }

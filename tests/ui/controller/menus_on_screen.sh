@@ -1,9 +1,9 @@
 #!/bin/sh
 # Runs menus_demo on this display under openbox and acts as the user does: opens the plug-in
 # search from the add row, types "fab" and takes the first result; opens a row's menu, presses on
-# the bare screen, opens it again and presses on its own row. Grabs the screen into $3 (the
-# search) and $4 (the row menu). Prints the demo's lines and what xwininfo says of the pop-up.
-demo="$1"; state="$2"; searchGrab="$3"; menuGrab="$4"
+# the bare screen, opens it again and presses on its own row; folds to the strip and drops the
+# chain down. Grabs the screen into $3 (the search), $4 (the row menu) and $5 (the drop-down). Prints the demo's lines and what xwininfo says of the pop-up.
+demo="$1"; state="$2"; searchGrab="$3"; menuGrab="$4"; dropGrab="$5"
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 
@@ -54,6 +54,23 @@ waitFor '^popup [0-9]' 2
 press $row
 waitFor '^popup gone' 2
 waitFor 'row menu held back'
+
+# Folded to the strip by its own button, the chain zone drops the chain down under the strip; a
+# press on the chain zone closes it and that click doesn't open it again; the next one does.
+set -- $(centre minify); press "$1" "$2"
+waitFor '^zone chain'
+set -- $(centre chain); chain="$1 $2"; press $chain
+waitFor '^dropdown [0-9]'
+xid=$(grep '^dropdown [0-9]' "$out" | head -1 | cut -d' ' -f2)
+sleep 0.3
+import -window root "$dropGrab"
+echo "dropdown top: $(xwininfo -id "$xid" | sed -n 's/.*Absolute upper-left Y: *//p')"
+press $chain
+waitFor '^dropdown gone'
+waitFor 'chain toggled closed'
+press $chain
+waitFor 'chain toggled open'
+waitFor '^dropdown [0-9]' 2
 
 kill $app $wm 2>/dev/null
 wait $app 2>/dev/null

@@ -108,6 +108,8 @@ public:
     /** Pro Tools is followed, runs and hasn't answered for a minute; starts the count when it
         first finds it silent. */
     bool proToolsSilentTooLong (TolvenFollow& follow);
+    /** Pro Tools' silence is being timed. */
+    bool proToolsSilenceCounting() const noexcept { return proToolsSilentSince >= 0.0; }
 
     // When the followed DAW let go of the session's interface (0: it holds one, or it is
     // forgotten); the refresh sets it, a look clears it once the DAW plainly runs on.
