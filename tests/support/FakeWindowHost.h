@@ -52,7 +52,10 @@ public:
         bounds.setPosition (x, yBelow);
         return true;
     }
-    void showMenu (std::vector<quorlin::platform::TolvenMenuItem>, float, float, std::function<void (int)>) override {}
+    void showMenu (std::vector<quorlin::platform::TolvenMenuItem>, float, float, std::function<void (int)>) override
+    {
+        ++menus;
+    }
     quorlin::platform::TolvenWindowState state() const override
     {
         quorlin::platform::TolvenWindowState s;
@@ -70,7 +73,7 @@ public:
     juce::Rectangle<double> screen;
     juce::Point<double> cursor;
     bool visible = false, activated = false;
-    int shows = 0, moves = 0;
+    int shows = 0, moves = 0, menus = 0;
 };
 
 /** A window-host maker for the controller's set-up that makes fake hosts on the screen as it is

@@ -14,17 +14,6 @@ namespace
     constexpr double stripHeight = 50.0;
 } // namespace
 
-TolvenFace& TolvenController::chainPanelFace()
-{
-    if (dropDownFace == nullptr)
-    {
-        dropDownFace = std::make_unique<TolvenFace>();
-        wireFace (*dropDownFace, true);
-        dropDownFace->setPanelMode (true);
-    }
-    return *dropDownFace;
-}
-
 bool TolvenController::chainDropdownOpen() const noexcept
 {
     return dropDownHost != nullptr;
@@ -63,11 +52,7 @@ void TolvenController::openChainDropdown()
     dropDownHost = std::move (made);
     watchWindowPresses();
 
-    auto& panel = chainPanelFace();
-    // The panel shows what the window shows.
-    panel.setAccent (face->currentAccent());
-    panel.setCustomAccentColour (customAccentColour());
-    panel.showState (face->shownState());
+    auto& panel = dropDownFace();
 
     if (dropDownHolder == nullptr)
         dropDownHolder = makeHolder();
@@ -89,7 +74,7 @@ void TolvenController::placeChainPanel()
         return;
 
     const auto scale = window->scaleInForce();
-    auto& panel = chainPanelFace();
+    auto& panel = dropDownFace();
     panel.setTransform (juce::AffineTransform::scale ((float)scale));
     panel.setBounds (0, 0, panelWidth, panelHeight);
 
@@ -125,7 +110,7 @@ void TolvenController::closeChainDropdown()
     if (focusMovedIn)
     {
         focusMovedIn = false;
-        chainPanelFace().clearZoneFocus();
+        dropDownFace().clearZoneFocus();
         face->focusZoneNamed ("chain");
     }
 }
@@ -140,7 +125,7 @@ void TolvenController::toggleChainDropdown (bool fromFace)
         if (dropDownHost != nullptr && fromFace && face->showsKeyboardFocus())
         {
             focusMovedIn = true;
-            chainPanelFace().focusEdgeZone (false);
+            dropDownFace().focusEdgeZone (false);
         }
     }
 

@@ -525,6 +525,9 @@ void TolvenController::notePressInWindow (juce::Point<int> screenPoint)
 
 void TolvenController::closePopups()
 {
+    if (colourPickerMade() != nullptr)
+        closeColourPicker();
+
     if (searchWindow != nullptr)
     {
         dropdown.onChoose = nullptr;
@@ -626,7 +629,7 @@ quorlin::platform::TolvenWindowHost* TolvenController::hostOfFace (bool secondFa
 
 TolvenFace* TolvenController::faceOf (bool secondFace) const
 {
-    return secondFace ? dropDownFace.get() : face.get();
+    return secondFace ? panelFace.get() : face.get();
 }
 
 std::unique_ptr<quorlin::platform::TolvenWindowHost>

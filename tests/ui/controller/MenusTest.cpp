@@ -5,6 +5,7 @@
 #include "ui/controller/ControllerMenus.h"
 #include "ui/controller/PluginChoices.h"
 
+#include "tests/support/FakeWindowHost.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -17,35 +18,6 @@ using quorlin::platform::TolvenWindowHost;
 
 namespace
 {
-/** A window host that only keeps what it was told; its callbacks are the test's to call. */
-struct RecordingHost final : TolvenWindowHost
-{
-    Callbacks callbacks;
-    bool keepOnTop = false;
-    bool visible = false;
-    double x = 0.0, y = 0.0, width = 0.0, height = 0.0;
-    int menus = 0;
-
-    void* nativeHandle() const override { return nullptr; }
-    void show (bool) override { visible = true; }
-    void hide() override { visible = false; }
-    bool isVisible() const override { return visible; }
-    bool isShown() override { return visible; }
-    void moveTo (double nx, double ny) override { x = nx, y = ny; }
-    void position (double& px, double& py) const override { px = x, py = y; }
-    void centre() override { x = 100.0, y = 100.0; }
-    void setSize (double w, double h) override { width = w, height = h; }
-    void cursorPosition (double& px, double& py) const override { px = x, py = y; }
-    bool placeAt (double nx, double yBelow, double) override
-    {
-        x = nx, y = yBelow;
-        return true;
-    }
-    void showMenu (std::vector<TolvenMenuItem>, float, float, std::function<void (int)>) override { ++menus; }
-    quorlin::platform::TolvenWindowState state() const override { return {}; }
-    void squareCorners() override {}
-};
-
 TolvenMenuItem item (const char* text, int id)
 {
     TolvenMenuItem row;
@@ -60,7 +32,7 @@ struct MenusTest : ::testing::Test
     std::unique_ptr<TolvenSession> session;
     std::unique_ptr<TolvenFollow> follow;
     std::unique_ptr<ui::TolvenController> controller;
-    std::vector<RecordingHost*> hosts;
+    std::vector<test::FakeWindowHost*> hosts;
     juce::Rectangle<double> screen{0.0, 0.0, 1280.0, 1000.0};
     std::vector<int> chosen;
 
@@ -75,10 +47,7 @@ struct MenusTest : ::testing::Test
         controllerSetup.windowSettingsFile = home.dataFolder().getChildFile ("tolven-window.json");
         controllerSetup.makeWindowHost = [this] (int w, int h, bool onTop, TolvenWindowHost::Callbacks callbacks)
         {
-            auto host = std::make_unique<RecordingHost>();
-            host->callbacks = std::move (callbacks);
-            host->keepOnTop = onTop;
-            host->width = w, host->height = h;
+            auto host = std::make_unique<test::FakeWindowHost> (w, h, onTop, std::move (callbacks), screen);
             hosts.push_back (host.get());
             return std::unique_ptr<TolvenWindowHost> (std::move (host));
         };
@@ -112,7 +81,10 @@ struct MenusTest : ::testing::Test
         test::runMessageLoopUntil ([this] { return controller->choicesOpen(); }, 1000);
     }
 
-    RecordingHost* popupHost() const { return static_cast<RecordingHost*> (controller->choicesWindowHost()); }
+    test::FakeWindowHost* popupHost() const
+    {
+        return static_cast<test::FakeWindowHost*> (controller->choicesWindowHost());
+    }
 };
 
 } // namespace
@@ -275,7 +247,7 @@ TEST_F (MenusTest, ThePopUpStandsBelowAboveOrOnTheRoomierSide)
         open (rowAt (c.rowY), many);
         auto* host = popupHost();
         ASSERT_NE (host, nullptr) << c.what;
-        const auto top = host->y, bottom = host->y + host->height;
+        const auto top = host->bounds.getY(), bottom = host->bounds.getBottom();
         const auto rowTop = (double)c.rowY, rowBottom = rowTop + 36.0;
         if (c.side > 0)
             EXPECT_GE (top, rowBottom - 1.0) << c.what;
@@ -291,7 +263,7 @@ TEST_F (MenusTest, ThePopUpStandsBelowAboveOrOnTheRoomierSide)
 TEST_F (MenusTest, WithoutAnAnchorTheSystemsMenuShowsAndNoPopUpOpens)
 {
     controller->showMenu ({item ("One", 1)}, {20, 30}, record());
-    auto* main = static_cast<RecordingHost*> (controller->mainWindow().nativeHost());
+    auto* main = static_cast<test::FakeWindowHost*> (controller->mainWindow().nativeHost());
     ASSERT_TRUE (test::runMessageLoopUntil ([&] { return main->menus == 1; }, 1000));
     EXPECT_FALSE (controller->choicesOpen());
 
@@ -378,10 +350,10 @@ TEST_F (MenusTest, TheChainDropdownOpensOnlyFromTheStripAndTheClosingClickDoesNo
     controller->foldToStrip (true);
     controller->toggleChainDropdown (true);
     ASSERT_TRUE (controller->chainDropdownOpen());
-    auto* host = static_cast<RecordingHost*> (controller->chainDropdownHost());
+    auto* host = static_cast<test::FakeWindowHost*> (controller->chainDropdownHost());
     EXPECT_TRUE (host->keepOnTop);
     EXPECT_TRUE (host->visible);
-    EXPECT_TRUE (controller->chainPanelFace().isPanelMode());
+    EXPECT_TRUE (controller->dropDownFace().isPanelMode());
 
     // A press outside on the chain zone closes it; that click's toggle only ends the close.
     host->callbacks.onClickOutside();
@@ -403,16 +375,16 @@ TEST_F (MenusTest, TheChainDropdownOpensOnlyFromTheStripAndTheClosingClickDoesNo
 TEST_F (MenusTest, AChoiceFromTheDropdownKeepsItOpenAndGoesWithIt)
 {
     controller->foldToStrip (true);
-    auto* main = static_cast<RecordingHost*> (controller->mainWindow().nativeHost());
+    auto* main = static_cast<test::FakeWindowHost*> (controller->mainWindow().nativeHost());
     main->moveTo (500.0, 300.0);
     controller->openChainDropdown();
-    auto* panel = static_cast<RecordingHost*> (controller->chainDropdownHost());
+    auto* panel = static_cast<test::FakeWindowHost*> (controller->chainDropdownHost());
     ASSERT_NE (panel, nullptr);
 
     // Under the strip, its right edge on the strip's; placeAt puts it above at the screen's end.
     const auto scale = controller->mainWindow().scaleInForce();
-    EXPECT_NEAR (panel->y, 300.0 + std::round (50.0 * scale) + 4.0, 0.01);
-    EXPECT_NEAR (panel->x, 500.0 + std::round ((controller->windowFace().getWidth() - 404) * scale), 0.01);
+    EXPECT_NEAR (panel->bounds.getY(), 300.0 + std::round (50.0 * scale) + 4.0, 0.01);
+    EXPECT_NEAR (panel->bounds.getX(), 500.0 + std::round ((controller->windowFace().getWidth() - 404) * scale), 0.01);
 
     // A row menu of the panel face stands over the panel, across its width.
     controller->showMenu ({item ("Replace…", 1), item ("Remove", 2)}, {}, record(),
@@ -421,7 +393,7 @@ TEST_F (MenusTest, AChoiceFromTheDropdownKeepsItOpenAndGoesWithIt)
     ASSERT_TRUE (controller->openChoicesAnchor().has_value());
     EXPECT_TRUE (controller->openChoicesAnchor()->inSecondFace);
     EXPECT_EQ (controller->openChoicesAnchor()->area.getWidth(), 404.0f);
-    EXPECT_GE (popupHost()->y, panel->y + 120.0 * scale + 36.0 * scale - 1.0);
+    EXPECT_GE (popupHost()->bounds.getY(), panel->bounds.getY() + 120.0 * scale + 36.0 * scale - 1.0);
 
     // A press outside the panel while the choice is open leaves the panel; the choice goes by
     // its own rule.
