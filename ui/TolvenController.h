@@ -607,6 +607,15 @@ private:
     void pillCommand (const Pill& pill, PillCommand command);
     void returnPillCommand (const Pill& pill, PillCommand command, juce::Point<int> at);
     void removeOrResetRow (const Pill& pill);
+    void onRowMenu (const FaceRow& row, juce::Point<int> point);
+    void onRowContextMenu (TolvenFace& wired, const FaceRow& row, juce::Point<int> point);
+    void pillMenu (const Pill& pill, juce::Point<int> at);
+    void inputEffectMenu (int index, juce::Point<int> at);
+    void ownSendCommand (int send, PillCommand command);
+    std::vector<InstalledVst3Class> installedEffectPlugins() const;
+    std::vector<InstalledVst3Class> pluginChoicesFor (const TrackRef& track, size_t row) const;
+    void rememberSwap (int kind, const InstalledVst3Class& plugin);
+    void replaceRowWithPlugin (const TrackRef& track, size_t row, const InstalledVst3Class& plugin);
     std::vector<FaceRow> pageRows() const;
     int pageRowIndex (const std::vector<FaceRow>& rows) const;
     const LaneFacts* chainFactsAt (int chain) const;

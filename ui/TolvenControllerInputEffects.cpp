@@ -3,7 +3,6 @@
 
 #include "ui/TolvenController.h"
 
-
 namespace quorlin::tolven::ui
 {
 namespace
@@ -16,8 +15,8 @@ namespace
 
         if (installed.module.startsWith ("AudioUnit:"))
         {
-            const auto codes = juce::StringArray::fromTokens (installed.module.fromFirstOccurrenceOf (":", false, false),
-                                                              "/", {});
+            const auto codes =
+                juce::StringArray::fromTokens (installed.module.fromFirstOccurrenceOf (":", false, false), "/", {});
 
             if (codes.size() == 3 && codes[0].length() == 4 && codes[1].length() == 4 && codes[2].length() == 4)
             {
@@ -55,8 +54,16 @@ void TolvenController::connectInputEffects()
               if (session.addInputEffect (inputEffectOf (installed), -1))
                   return true;
 
-              reason = installed.name + " wasn't added, because this input already has as many input effects as "
-                                        "HALVERIN holds. Remove one first.";
+              // Only a full input is refused for being full; otherwise the input effects can't
+              // be changed now, and the status says why.
+              const auto status = session.inputEffectsStatus();
+              if (!status.canEdit)
+                  reason = status.message;
+              else if ((int)status.rows.size() >= InputEffects::pluginLimit)
+                  reason = installed.name + " wasn't added, because this input already has as many input effects "
+                                            "as HALVERIN holds. Remove one first.";
+              else
+                  reason = installed.name + " wasn't added.";
               return false;
           });
     fill (s.removeInputEffect, [this] (int index) { session.removeInputEffect (index); });

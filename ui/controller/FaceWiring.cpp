@@ -75,6 +75,9 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     wired.onRowName = [this] (const FaceRow& row) { onRowName (row); };
     wired.onRowButton = [this] (const FaceRow& row, juce::Point<int> point) { rowButton (row, point); };
     wired.onRowSecond = [this] (const FaceRow& row, juce::Point<int> point) { onRowSecond (row, point); };
+    wired.onRowMenu = [this] (const FaceRow& row, juce::Point<int> point) { onRowMenu (row, point); };
+    wired.onRowContextMenu = [this, &wired] (const FaceRow& row, juce::Point<int> point)
+    { onRowContextMenu (wired, row, point); };
     wired.onPageBack = [this] { pageBack(); };
     wired.effectPageChild().onValueChanged = [this] (const juce::String& id, double value, bool ended)
     { onEffectValue (id, value, ended); };

@@ -524,6 +524,9 @@ void faceOneTrackRows (FaceState& state, const TolvenWindowFacts& facts, const s
     const auto d = faceDawName (facts);
     const auto showInDaw = facts.ability7 && !facts.noDaw ? facts.dawName : juce::String();
 
+    // The one track counts, or the face lists none of its rows.
+    state.trackCount = 1;
+    state.playingTrackCount = state.playing ? 1 : 0;
     state.showsSource = false;
     state.sourceStep = 0;
     trackSourceNotes (state, facts, track);

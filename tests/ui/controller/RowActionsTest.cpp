@@ -265,3 +265,320 @@ TEST_F (RowActions, ADragOnAnOwnSendRefreshesAtEveryStep)
     EXPECT_EQ (controller->openPageNumber(), 0);
     EXPECT_FALSE (face().isPageOpen());
 }
+
+namespace
+{
+/** The same controller with its menus caught: the test reads them and chooses. */
+struct RowMenus : RowActions
+{
+    std::vector<quorlin::platform::TolvenMenuItem> shown;
+    std::function<void (int)> choose;
+    int menus = 0;
+
+    void SetUp() override
+    {
+        RowActions::SetUp();
+        controller.reset();
+        ui::TolvenController::Setup setup;
+        setup.windowSettingsFile = rig.folder.getChildFile ("tolven-window.json");
+        setup.showMenu =
+            [this] (std::vector<quorlin::platform::TolvenMenuItem> items, std::function<void (int)> callback)
+        {
+            ++menus;
+            shown = std::move (items);
+            choose = std::move (callback);
+        };
+        controller = std::make_unique<ui::TolvenController> (*session, *follow, setup);
+        controller->refresh();
+    }
+
+    juce::StringArray texts() const
+    {
+        juce::StringArray all;
+        for (const auto& item : shown)
+            all.add (item.separator ? juce::String ("-") : juce::String (juce::CharPointer_UTF8 (item.text.c_str())));
+        return all;
+    }
+
+    int idOf (const juce::String& text) const
+    {
+        for (const auto& item : shown)
+            if (juce::String (juce::CharPointer_UTF8 (item.text.c_str())) == text)
+                return item.id;
+        return 0;
+    }
+};
+} // namespace
+
+TEST_F (RowMenus, APlainRowMenuOffersEveryCommandInOrderAndLeavingOutIsHeard)
+{
+    std::optional<FaceRow> row;
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            row = deviceRow (0);
+            return row.has_value() && row->hasSwitch;
+        },
+        10000));
+
+    face().onRowMenu (*row, {10, 10});
+    ASSERT_EQ (menus, 1);
+    juce::StringArray expected;
+    for (const auto& [command, text] : row->pill.commands)
+        expected.add (text);
+    EXPECT_EQ (texts(), expected);
+    for (size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ (shown[i].id, (int)i + 1);
+
+    const int leaveOut = idOf ("Leave out while recording");
+    ASSERT_GT (leaveOut, 0) << texts().joinIntoString (", ");
+    choose (leaveOut);
+    EXPECT_TRUE (vocalRow (0)->switchedOff);
+    EXPECT_TRUE (test::runMessageLoopUntil (
+        [&] { return std::abs (settledOutput().first - test::testGainInputLevel) < 1.0e-4f; }, 30000));
+
+    // Ids that name no command do nothing.
+    choose (0);
+    choose ((int)row->pill.commands.size() + 1);
+    EXPECT_TRUE (vocalRow (0)->switchedOff);
+}
+
+TEST_F (RowMenus, TheContextMenuOffersWhatTheRowCanDoOrFallsBackToTheRowMenu)
+{
+    std::optional<FaceRow> row;
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            row = deviceRow (0);
+            return row.has_value() && row->hasSwitch;
+        },
+        10000));
+
+    struct Case
+    {
+        int look;
+        bool showsInDaw;
+        juce::StringArray items; // empty: the row menu, with the pill's commands
+    };
+    const Case cases[] = {
+        {0, false, {}},
+        {6, false, {"Remove"}},
+        {0, true, {"Show in " + face().shownState().dawName}},
+        {6, true, {"Show in " + face().shownState().dawName, "Remove"}},
+    };
+
+    for (const auto& c : cases)
+    {
+        auto asked = *row;
+        asked.look = c.look;
+        asked.pill.commands.erase (std::remove_if (asked.pill.commands.begin(), asked.pill.commands.end(),
+                                                   [] (const auto& command) {
+                                                       return command.first == PillCommand::showInDaw ||
+                                                              command.first == PillCommand::useAnother;
+                                                   }),
+                                   asked.pill.commands.end());
+        if (c.showsInDaw)
+            asked.pill.commands.insert (asked.pill.commands.begin(), {PillCommand::showInDaw, "Show in Live"});
+
+        shown.clear();
+        face().onRowContextMenu (asked, {5, 5});
+        if (c.items.isEmpty())
+        {
+            juce::StringArray commands;
+            for (const auto& [command, text] : asked.pill.commands)
+                commands.add (text);
+            EXPECT_EQ (texts(), commands) << c.look;
+        }
+        else
+        {
+            EXPECT_EQ (texts(), c.items) << c.look << " " << (int)c.showsInDaw;
+        }
+    }
+
+    // An own send's context menu is its row menu, with its commands.
+    FaceRow send;
+    send.ownSendIndex = 0;
+    send.pill.commands = {{PillCommand::removeReplacement, "Remove this send"}};
+    face().onRowContextMenu (send, {});
+    EXPECT_EQ (texts(), juce::StringArray ("Remove this send"));
+}
+
+namespace
+{
+/** Runs a program and keeps this process's message loop turning until it ends. */
+bool runTool (const juce::StringArray& args)
+{
+    juce::ChildProcess process;
+    if (!process.start (args))
+        return false;
+    test::runMessageLoopUntil ([&] { return !process.isRunning(); }, 10000);
+    return process.getExitCode() == 0;
+}
+} // namespace
+
+TEST_F (RowActions, AClickOnARowsSwitchOnScreenIsHeardDry)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+    if (!juce::File ("/usr/bin/xdotool").existsAsFile())
+        GTEST_SKIP() << "needs xdotool";
+
+    std::optional<FaceRow> row;
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            row = deviceRow (0);
+            return row.has_value() && row->hasSwitch && row->on;
+        },
+        10000));
+
+    auto& shown = face();
+    shown.setSize (shown.modeWidth(), shown.modeHeight());
+    shown.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    shown.setVisible (true);
+    shown.setOnScreen (true);
+    test::runMessageLoopFor (200);
+    controller->refresh();
+    test::runMessageLoopFor (100);
+
+    // The switch of the plug-in's row, as the face lays it out.
+    int index = -1;
+    const auto& rows = shown.shownState().rows;
+    for (int i = 0; i < (int)rows.size(); ++i)
+        if (!rows[(size_t)i].isHeading && rows[(size_t)i].pill.row == 0 && !rows[(size_t)i].isReverb)
+            index = i;
+    ASSERT_GE (index, 0);
+    test::runMessageLoopUntil ([&] { return !shown.zoneBounds ("switch:" + juce::String (index)).isEmpty(); }, 5000);
+    const auto area = shown.zoneBounds ("switch:" + juce::String (index));
+    juce::StringArray keys;
+    for (const auto& zone : shown.zoneBounds())
+        keys.add (zone.key);
+    ASSERT_FALSE (area.isEmpty()) << "switch:" << index << " among " << keys.joinIntoString (" ");
+
+    const auto window = juce::String ((juce::pointer_sized_uint)shown.getWindowHandle());
+    const auto at = shown.getScreenPosition() + area.getCentre().roundToInt();
+
+    // The display is shared: the window is raised before each press, and pressed again only
+    // while the copy still plays.
+    bool off = false;
+    for (int attempt = 0; attempt < 3 && !off; ++attempt)
+    {
+        ASSERT_TRUE (runTool ({"xdotool", "windowraise", window}));
+        ASSERT_TRUE (
+            runTool ({"xdotool", "mousemove", "--sync", juce::String (at.x), juce::String (at.y), "click", "1"}));
+        off = test::runMessageLoopUntil ([&] { return vocalRow (0)->switchedOff; }, 3000);
+    }
+    shown.removeFromDesktop();
+    ASSERT_TRUE (off) << "the press didn't reach the switch at " << at.toString();
+
+    EXPECT_TRUE (test::runMessageLoopUntil (
+        [&] { return std::abs (settledOutput().first - test::testGainInputLevel) < 1.0e-4f; }, 30000));
+    const auto after = deviceRow (0);
+    ASSERT_TRUE (after.has_value());
+    EXPECT_FALSE (after->on);
+}
+
+TEST_F (RowMenus, AnInputEffectIsRefusedForWhyItCantBeAddedAndItsMenuMovesWithinTheList)
+{
+    const auto& s = controller->setup();
+    juce::String reason;
+
+    // The feature is off: that is the reason, not a full input.
+    ASSERT_FALSE (s.addInputEffect (gain, reason));
+    EXPECT_EQ (reason, juce::String (juce::CharPointer_UTF8 (
+                           "Input effects are off. Turn them on under Settings \xe2\x80\xba Sound.")));
+
+    session->setInputEffects (true);
+    session->setTakeMode (1);
+    ASSERT_TRUE (session->inputEffectsStatus().canEdit) << session->inputEffectsStatus().message;
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE (s.addInputEffect (gain, reason)) << i << " " << reason;
+    EXPECT_FALSE (s.addInputEffect (gain, reason));
+    EXPECT_EQ (reason, gain.name + " wasn't added, because this input already has as many input effects as "
+                                   "HALVERIN holds. Remove one first.");
+
+    // First, last and middle of eight.
+    FaceRow effect;
+    const auto enabling = [&] (int index)
+    {
+        effect.inputEffectIndex = index;
+        face().onRowMenu (effect, {});
+        EXPECT_EQ (texts(), juce::StringArray ({"Move up", "Move down", "Remove"}));
+        return juce::String (shown[0].enabled ? "up" : "-") + (shown[1].enabled ? "down" : "-") +
+               (shown[2].enabled ? "remove" : "-");
+    };
+    EXPECT_EQ (enabling (0), "-downremove");
+    EXPECT_EQ (enabling (7), "up-remove");
+    EXPECT_EQ (enabling (3), "updownremove");
+
+    // Removing down to one: neither move is offered.
+    for (int left = 8; left > 1; --left)
+    {
+        effect.inputEffectIndex = 0;
+        face().onRowMenu (effect, {});
+        choose (3);
+    }
+    EXPECT_EQ (session->inputEffectsStatus().rows.size(), 1u);
+    EXPECT_EQ (enabling (0), "--remove");
+}
+
+TEST_F (RowMenus, TheSwapMenuOfAnOwnEffectsRowOffersPlugInsAndTheSearchReplacesTheRow)
+{
+    // The track's device plays the program's compressor in its place.
+    auto* entry = session->trackChains().entryFor (test::armedTrack ("Vocal").track);
+    ASSERT_NE (entry, nullptr);
+    ASSERT_EQ (entry->origin.kind, ChainOrigin::ownPlugins);
+    LiveDeviceStandIn compressor;
+    compressor.kind = OwnEffectKind::compressor;
+    compressor.name = "Compressor";
+    entry->rows[0].playOwnEffect (entry->chain, 0, "Live", compressor, false);
+    ASSERT_TRUE (entry->canReplaceRow (0));
+    ASSERT_NE (TolvenSession::ownProcessorOf (entry->rows[0]), nullptr);
+
+    std::optional<FaceRow> row;
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            row = deviceRow (0);
+            return row.has_value();
+        },
+        10000));
+
+    // Its page is open while the menu shows.
+    row->nameAction = (int)PillCommand::showInDaw;
+    face().onRowName (*row);
+    ASSERT_EQ (controller->openPageNumber(), 5);
+
+    if (std::none_of (row->pill.commands.begin(), row->pill.commands.end(),
+                      [] (const auto& c) { return c.first == PillCommand::useAnother; }))
+        row->pill.commands.push_back ({PillCommand::useAnother, "Use one of your plug-ins instead"});
+    face().onRowMenu (*row, {20, 20});
+    ASSERT_EQ (menus, 1);
+    const auto all = texts();
+    EXPECT_FALSE (all.contains ("Use one of your plug-ins instead")) << all.joinIntoString (" | ");
+    EXPECT_EQ (idOf ("Back to HALVERIN's Compressor"), 0) << "nothing replaces it yet";
+
+    // The search's entry for the installed plug-in replaces the own effect and closes its page.
+    const auto installed = session->installedPlugins (false);
+    int place = -1;
+    for (int i = 0; i < (int)installed.size(); ++i)
+        if (installed[(size_t)i].name == gain.name)
+            place = i;
+    ASSERT_GE (place, 0);
+    choose (200000 + place);
+    EXPECT_EQ (controller->openPageNumber(), 0);
+    entry = session->trackChains().entryFor (test::armedTrack ("Vocal").track);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&] { return entry->rows[0].slot != nullptr && entry->rows[0].slot != entry->rows[0].ownEffect; }, 30000));
+    EXPECT_EQ (entry->rows[0].standInName, gain.name);
+
+    // Now the way back is offered in place of the reset.
+    row = deviceRow (0);
+    ASSERT_TRUE (row.has_value());
+    face().onRowMenu (*row, {20, 20});
+    const int back = idOf ("Back to HALVERIN's Compressor");
+    EXPECT_EQ (back, 900) << texts().joinIntoString (" | ");
+    EXPECT_FALSE (texts().contains ("Remove the stand-in")) << "the way back stands in its place";
+    choose (back);
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return entry->rows[0].slot == entry->rows[0].ownEffect; }, 30000));
+}
