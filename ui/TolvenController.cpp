@@ -428,6 +428,8 @@ void TolvenController::refresh()
         window->fitToScreen();
 
     updateStatusItem();
+    notifyUpdateReady();
+    watchMicrophone();
 }
 
 void TolvenController::lookAtLiveScript()
@@ -571,6 +573,10 @@ void TolvenController::updatesChanged()
                 if (token)
                     installUpdate();
             });
+    else
+        notifyUpdateReady();
+
+    triggerAsyncUpdate();
 }
 
 bool TolvenController::anyTrackPlaying() const
@@ -588,6 +594,7 @@ void TolvenController::installUpdate()
     {
         updateHeldForPlaying = true;
         updateStatusShown.lanePlaying = true;
+        refresh();
         return;
     }
 
@@ -747,6 +754,7 @@ void TolvenController::openSettings()
     showWindow (true);
     settingsPageOpen = true;
     face->setSettingsOpen (true);
+    scanDevicesAfterFirstFrame();
 }
 
 void TolvenController::openWithDaw()
@@ -840,8 +848,10 @@ void TolvenController::controllerCommand (int command)
         if (!anyTrackPlaying())
             installUpdate();
         break;
+    case updateDetailsCommand:
+        showUpdateDetails();
+        break;
     default:
-        // 0, 10 (the update's details belong to the update page) and anything unknown.
         break;
     }
 }

@@ -320,6 +320,48 @@ public:
                      std::function<void (const juce::File&)> callback);
     /** The picture of the step a set-up row stands for, centred on the display under the mouse. */
     void showSetupPicture (const ListRow& row);
+    // The settings page's rows, the set-up steps' buttons, the notices' buttons and the update
+    // row: each carries out what its words offer.
+    void settingClicked (const SettingRow& row, juce::Point<int> at);
+    /** Input (true) or output device by its index in the session's list; -1: automatic. */
+    void chooseSourceDevice (bool forInput, int index);
+    /** The hint under a device menu: which driver a device's name stands for. */
+    static void driverMenuRows (std::vector<quorlin::platform::TolvenMenuItem>& rows);
+    /** One device scan 40 ms from now; a later request drops an earlier one. */
+    void scanDevicesAfterFirstFrame();
+    /** The support report onto the clipboard, made in memory. */
+    void copySupportReport();
+    /** Looks once a second while the window shows and the microphone isn't allowed. */
+    void watchMicrophone();
+    void stepButton (SetUpStep::Id id, juce::Point<int> at);
+    void followDaw (const juce::String& dawId);
+    void installLiveScriptNow();
+    void installFlOrCubaseScript (const juce::String& dawId);
+    void setStartWithDaw (bool on, juce::Point<int> at);
+    void chooseInterfaceByIndex (int index);
+    void noticeButton (const Notice& notice);
+    /** The system's file dialog for the followed DAW's project. */
+    void chooseProjectFile();
+    void followFoundProject();
+    void checkForUpdateNow();
+    void updateButton();
+    void showUpdateDetails();
+    void openProductPage();
+    /** Tells a ready update through the tray while the window is hidden, once per version. */
+    void notifyUpdateReady();
+    /** The last question for a project file: its title, start folder and pattern. */
+    struct FileQuestion
+    {
+        juce::String title;
+        juce::File start;
+        juce::String pattern;
+    };
+    const FileQuestion& projectQuestion() const noexcept { return lastProjectQuestion; }
+    int deviceScans() const noexcept { return scansMade; }
+    bool supportReportCopied() const noexcept { return reportCopied; }
+    bool flScriptFailed() const noexcept { return flInstallFailed; }
+    bool cubaseScriptFailed() const noexcept { return cubaseInstallFailed; }
+
     /** The set-up picture's window while it is open. */
     juce::DocumentWindow* setupPictureWindow() const noexcept { return setupPicture.get(); }
     /** The prompt that is open, for tests; none when no question waits. */
@@ -431,6 +473,15 @@ private:
     void takeScriptsPut (const DawScriptsPut& result);
     void startUpdates();
     void watchInstaller();
+    void popUpMenu (std::vector<quorlin::platform::TolvenMenuItem> rows, juce::Point<int> at,
+                    std::function<void (int)> chosen);
+    void choicesMenu (const SettingRow& row, juce::Point<int> at);
+    void applySettingChoice (const SettingRow& row, int chosen);
+    void helpMenu (juce::Point<int> at);
+    void switchTaskbar();
+    void interfaceMenu (juce::Point<int> at);
+    void dawMenu (juce::Point<int> at);
+    void putNoticeAwayByKind (const Notice& notice);
 
     TolvenSession& session;
     TolvenFollow& follow;
@@ -642,6 +693,16 @@ private:
     juce::String returnPreset;
     // Where the last row or page click was: menus and prompts open there.
     juce::Point<int> menuPoint;
+    // The settings page's device scans, the copied report, the microphone watch, the told
+    // update and the scripts that didn't install.
+    int scanGeneration = 0;
+    int scansMade = 0;
+    bool reportCopied = false;
+    bool microphoneWaiting = false;
+    bool updateTold = false;
+    bool flInstallFailed = false;
+    bool cubaseInstallFailed = false;
+    FileQuestion lastProjectQuestion;
 
     JUCE_DECLARE_NON_COPYABLE (TolvenController)
 };

@@ -35,6 +35,18 @@ public:
         secondCommand = second;
     }
 
+    bool showNotification (const std::string& title, const std::string& text, const std::string&, const std::string&,
+                           int, int clickCommand) override
+    {
+        if (!acceptNotifications)
+            return false;
+        notifications.push_back (title + "\n" + text);
+        notificationClick = clickCommand;
+        return true;
+    }
+
+    void withdrawNotifications() override { ++withdrawals; }
+
     /** The command of the row with this text, as a click on it sends it; false without one. */
     bool choose (const std::string& text) const
     {
@@ -52,6 +64,10 @@ public:
     uint32_t colourOnDark = 0, colourOnLight = 0;
     std::string tooltip;
     std::vector<quorlin::platform::TolvenMenuItem> items;
+    // A tray with balloons takes notifications; the program's tray item takes none.
+    bool acceptNotifications = false;
+    std::vector<std::string> notifications;
+    int notificationClick = 0, withdrawals = 0;
 };
 
 } // namespace quorlin::tolven::test

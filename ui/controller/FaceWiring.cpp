@@ -56,6 +56,11 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     wired.onSourceStep = [this] (int step) { onSourceStep (step); };
 
     wired.onNoticeButton = [this] (const Notice& notice) { putNoticeAway (notice); };
+    wired.onNotice = [this] (const Notice& notice) { noticeButton (notice); };
+    wired.onSettingClicked = [this] (const SettingRow& row, juce::Point<int> at) { settingClicked (row, at); };
+    wired.onStepButton = [this] (SetUpStep::Id id, juce::Point<int> at) { stepButton (id, at); };
+    wired.onChooseProject = [this] { chooseProjectFile(); };
+    wired.onChangeProjectAlternate = [this] { followFoundProject(); };
     wired.onNoticeLink = [this] (const juce::String& text)
     {
         settings.rowNotesPutAway.addIfNotAlreadyThere (text);
@@ -216,6 +221,8 @@ void TolvenController::toggleSettingsPage()
 {
     settingsPageOpen = !face->isSettingsOpen();
     face->setSettingsOpen (settingsPageOpen);
+    if (settingsPageOpen)
+        scanDevicesAfterFirstFrame();
 
     if (window->hasHost())
         window->fitToScreen();

@@ -1,0 +1,82 @@
+#include "tests/support/ChildProgram.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+using test::ChildProgram;
+
+namespace
+{
+juce::String runTool (const juce::StringArray& arguments)
+{
+    juce::ChildProcess child;
+    if (!child.start (arguments))
+        return {};
+    auto text = child.readAllProcessOutput();
+    child.waitForProcessToFinish (10000);
+    return text;
+}
+} // namespace
+
+// A row of the settings page clicked in the running program: "Keep on top of other windows"
+// switches the window to a floating one and is saved.
+TEST (SettingsActionsOnScreen, AClickOnKeepOnTopFloatsTheWindowAndIsSaved)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+
+    test::TemporaryHome home;
+    const auto log = [&] { return home.dataFolder().getChildFile ("tolven.log").loadFileAsString(); };
+    const auto windowFile = home.dataFolder().getChildFile ("tolven-window.json");
+    ChildProgram halverin (ChildProgram::builtProgram ("HALVERIN"), {"--settings", "audio"}, home.environment());
+    ASSERT_TRUE (halverin.start());
+
+    juce::String id;
+    test::waitUntil (
+        [&]
+        {
+            for (auto& line : juce::StringArray::fromLines (
+                     runTool ({"xdotool", "search", "--onlyvisible", "--pid", juce::String ((int)halverin.processId()),
+                               "--name", "^HALVERIN$"})))
+                if (line.trim().isNotEmpty() && runTool ({"xwininfo", "-id", line.trim()}).contains ("IsViewable"))
+                    id = line.trim();
+            return id.isNotEmpty();
+        },
+        20000);
+    ASSERT_TRUE (id.isNotEmpty()) << log();
+    // The window's notices reach the log a second after its first refresh: the page is laid out.
+    ASSERT_TRUE (test::waitUntil ([&] { return log().contains ("TOLVEN: window: "); }, 20000)) << log();
+
+    const auto info = runTool ({"xwininfo", "-id", id});
+    const auto number = [&] (const char* label)
+    {
+        return info.fromFirstOccurrenceOf (label, false, false)
+            .upToFirstOccurrenceOf ("\n", false, false)
+            .trim()
+            .getIntValue();
+    };
+    ASSERT_EQ (number ("Width:"), 404);
+    EXPECT_FALSE (info.contains ("Override Redirect State: yes"));
+
+    // The row lies 612 px down the fresh page, under the look and ring colour rows.
+    const int x = number ("Absolute upper-left X:") + 200, y = number ("Absolute upper-left Y:") + 612;
+    runTool ({"xdotool", "mousemove", "--sync", juce::String (x), juce::String (y), "click", "1"});
+
+    EXPECT_TRUE (test::waitUntil ([&] { return (bool)juce::JSON::parse (windowFile)["keepOnTop"]; }, 10000)) << log();
+    juce::String floating;
+    EXPECT_TRUE (test::waitUntil (
+        [&]
+        {
+            for (auto& line : juce::StringArray::fromLines (
+                     runTool ({"xdotool", "search", "--onlyvisible", "--pid", juce::String ((int)halverin.processId()),
+                               "--name", "^HALVERIN$"})))
+                if (runTool ({"xwininfo", "-id", line.trim()}).contains ("Override Redirect State: yes"))
+                    floating = line.trim();
+            return floating.isNotEmpty();
+        },
+        10000));
+
+    halverin.askToQuit();
+    EXPECT_EQ (halverin.waitForExit (20000), 0) << log();
+}

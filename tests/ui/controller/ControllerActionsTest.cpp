@@ -1,0 +1,995 @@
+#include "app/SupportReport.h"
+#include "app/base/SettingsFileStore.h"
+#include "follow/TolvenFollow.h"
+#include "links/scripts/FlScriptInstall.h"
+#include "session/TolvenSession.h"
+#include "tests/session/TestGainSession.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/FakeStatusItem.h"
+#include "tests/support/FakeWindowHost.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/SignedInstallers.h"
+#include "tests/support/TemporaryHome.h"
+#include "ui/TolvenController.h"
+#include "updates/SignatureChecks.h"
+#include "updates/UpdateConfig.h"
+#include "updates/UpdateWords.h"
+
+#include <gtest/gtest.h>
+#include <juce_cryptography/juce_cryptography.h>
+
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace quorlin::tolven;
+using quorlin::platform::TolvenMenuItem;
+
+namespace
+{
+DeviceInfo device (const juce::String& name, int inputs, int outputs)
+{
+    DeviceInfo info;
+    info.name = name;
+    for (int i = 0; i < inputs; ++i)
+        info.inputNames.add ("In " + juce::String (i + 1));
+    for (int i = 0; i < outputs; ++i)
+        info.outputNames.add ("Out " + juce::String (i + 1));
+    info.sampleRate = 48000.0;
+    info.hasDriver = true;
+    return info;
+}
+
+SettingRow settingRow (int kind, std::vector<SettingChoice> choices = {}, const juce::String& button = {})
+{
+    SettingRow row;
+    row.id = kind;
+    row.button = button;
+    row.choices = std::move (choices);
+    return row;
+}
+
+/** A controller over a real session and follower in a private home, with its menus, file
+    dialogs, window host and tray answered by the test. */
+struct ActionsRig : ::testing::Test
+{
+    test::TemporaryHome home;
+    juce::File windowFile = home.dataFolder().getChildFile ("tolven-window.json");
+    double clockMs = 0.0;
+    int refreshes = 0; // the microphone is asked on every refresh
+    MicrophoneAccess microphone = MicrophoneAccess::allowed;
+    test::FakeWindowHost* host = nullptr;
+    test::FakeStatusItem* tray = nullptr;
+    std::vector<TolvenMenuItem> menuRows;
+    std::function<void (int)> menuAnswer;
+    int menusShown = 0;
+    juce::String fileTitle, filePattern;
+    juce::File fileStart;
+    std::function<void (const juce::File&)> fileAnswer;
+    int filesAsked = 0;
+    std::unique_ptr<TolvenSession> session;
+    std::unique_ptr<TolvenFollow> follow;
+    std::unique_ptr<ui::TolvenController> controller;
+    test::CapturedLog log;
+
+    ui::TolvenController::Setup rigSetup()
+    {
+        ui::TolvenController::Setup setup;
+        setup.windowSettingsFile = windowFile;
+        setup.clock = [this] { return clockMs; };
+        setup.microphoneAccess = [this]
+        {
+            ++refreshes;
+            return microphone;
+        };
+        setup.screenArea = [] { return juce::Rectangle<double> (0, 0, 1280, 1024); };
+        setup.displayScale = [] { return 1.0; };
+        setup.makeWindowHost =
+            [this] (int width, int height, bool keepOnTop, quorlin::platform::TolvenWindowHost::Callbacks callbacks)
+        {
+            auto made = std::make_unique<test::FakeWindowHost> (width, height, keepOnTop, std::move (callbacks),
+                                                                juce::Rectangle<double> (0, 0, 1280, 1024));
+            host = made.get();
+            return std::unique_ptr<quorlin::platform::TolvenWindowHost> (std::move (made));
+        };
+        setup.makeStatusItem = [this] (std::function<void (int)> command)
+        {
+            auto made = std::make_unique<test::FakeStatusItem> (std::move (command));
+            tray = made.get();
+            return std::unique_ptr<quorlin::platform::TolvenStatusItem> (std::move (made));
+        };
+        setup.showMenu = [this] (std::vector<TolvenMenuItem> rows, std::function<void (int)> answer)
+        {
+            menuRows = std::move (rows);
+            menuAnswer = std::move (answer);
+            ++menusShown;
+        };
+        setup.askForFile = [this] (const juce::String& title, std::function<void (const juce::File&)> answer)
+        {
+            fileTitle = title;
+            fileAnswer = std::move (answer);
+            ++filesAsked;
+        };
+        return setup;
+    }
+
+    void start (ui::TolvenController::Setup setup, std::vector<DeviceInfo> devices = {})
+    {
+        TolvenSession::Setup sessionSetup;
+        sessionSetup.dataFolder = home.dataFolder();
+        session = std::make_unique<TolvenSession> (std::move (sessionSetup));
+        if (!devices.empty())
+            session->setInterfaces (std::move (devices));
+        follow = std::make_unique<TolvenFollow> (*session, TolvenFollow::Options());
+        controller = std::make_unique<ui::TolvenController> (*session, *follow, std::move (setup));
+    }
+
+    void start (std::vector<DeviceInfo> devices = {}) { start (rigSetup(), std::move (devices)); }
+
+    void TearDown() override
+    {
+        controller.reset();
+        follow.reset();
+        session.reset();
+    }
+
+    /** The face's click on a row, answered with the menu row of this text. */
+    void chooseInMenu (const SettingRow& row, const juce::String& text)
+    {
+        controller->windowFace().onSettingClicked (row, {10, 10});
+        for (const auto& item : menuRows)
+            if (item.text == text.toStdString())
+            {
+                menuAnswer (item.id);
+                return;
+            }
+        ADD_FAILURE() << "no menu row " << text;
+    }
+
+    juce::var savedSession() const
+    {
+        return juce::JSON::parse (home.dataFolder().getChildFile ("tolven-settings.json"));
+    }
+
+    juce::var savedWindow() const { return juce::JSON::parse (windowFile); }
+
+    // A stand-in opener first on PATH writes down what it was handed, one line per argument.
+    juce::String pathBefore;
+    juce::File putOpenerFirstOnPath()
+    {
+        const auto bin = home.home().getChildFile ("bin");
+        bin.createDirectory();
+        const auto said = home.home().getChildFile ("opened.txt");
+        const auto opener = bin.getChildFile ("xdg-open");
+        opener.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"" +
+                                    said.getFullPathName() + "\"\n",
+                                false, false, "\n");
+        opener.setExecutePermission (true);
+        pathBefore = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+        setenv ("PATH", (bin.getFullPathName() + ":" + pathBefore).toRawUTF8(), 1);
+        return said;
+    }
+
+    void restorePath() const { setenv ("PATH", pathBefore.toRawUTF8(), 1); }
+
+    static juce::StringArray linesOf (const juce::File& file, int count)
+    {
+        test::runMessageLoopUntil (
+            [&] { return juce::StringArray::fromLines (file.loadFileAsString().trimEnd()).size() >= count; }, 10000);
+        return juce::StringArray::fromLines (file.loadFileAsString().trimEnd());
+    }
+};
+} // namespace
+
+TEST_F (ActionsRig, SettingsPageChoicesChangeTheSessionAndItsFile)
+{
+    // Duo and Box play both ways, Mic only listens, Phones only plays.
+    const std::vector<DeviceInfo> devices{device ("Duo", 2, 2), device ("Mic", 2, 0), device ("Phones", 0, 2),
+                                          device ("Box", 4, 4)};
+    struct Case
+    {
+        const char* what;
+        int kind;
+        int value;
+        std::function<void (const TolvenSession&, const juce::var&)> check;
+    };
+    const std::vector<Case> cases{
+        {"separate devices from the Interface row", 0, -2,
+         [] (const TolvenSession& s, const juce::var& file)
+         {
+             EXPECT_TRUE (s.settings().separateDevices);
+             EXPECT_TRUE ((bool)file["separateDevices"]);
+         }},
+        {"one device again from the Input device row", 1, -2,
+         [] (const TolvenSession& s, const juce::var& file)
+         {
+             EXPECT_FALSE (s.settings().separateDevices);
+             EXPECT_FALSE ((bool)file["separateDevices"]);
+         }},
+        {"one device again from the Output device row", 2, -2,
+         [] (const TolvenSession& s, const juce::var&) { EXPECT_FALSE (s.settings().separateDevices); }},
+        {"a stereo pair from the third channel", 8, 1002,
+         [] (const TolvenSession& s, const juce::var& file)
+         {
+             EXPECT_EQ (s.audioSetup().input, 2);
+             EXPECT_TRUE (s.audioSetup().stereoInput);
+             EXPECT_EQ ((int)file["input"], 2);
+             EXPECT_TRUE ((bool)file["stereoInput"]);
+         }},
+        {"the third channel alone", 8, 2,
+         [] (const TolvenSession& s, const juce::var& file)
+         {
+             EXPECT_EQ (s.audioSetup().input, 2);
+             EXPECT_FALSE (s.audioSetup().stereoInput);
+             EXPECT_FALSE ((bool)file["stereoInput"]);
+         }},
+        {"a buffer of 128", 4, 128,
+         [] (const TolvenSession& s, const juce::var& file)
+         {
+             EXPECT_EQ (s.audioSetup().buffer, 128);
+             EXPECT_EQ ((int)file["buffer"], 128);
+         }},
+        {"a buffer beyond the limit stays within it", 4, 4096,
+         [] (const TolvenSession& s, const juce::var&) { EXPECT_EQ (s.audioSetup().buffer, 256); }},
+        {"three headroom blocks", 17, 3,
+         [] (const TolvenSession& s, const juce::var&) { EXPECT_EQ (s.audioSetup().queueBlocks, 3); }},
+        {"the DAW's buffer", 18, 512,
+         [] (const TolvenSession& s, const juce::var&) { EXPECT_EQ (s.audioSetup().dawBuffer, 512); }},
+        {"the interface Box for both ways", 0, 3,
+         [] (const TolvenSession& s, const juce::var&)
+         {
+             EXPECT_EQ (s.audioSetup().interface, "Box");
+             EXPECT_FALSE (s.settings().interfaceAutomatic);
+         }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        start (devices);
+        if (c.kind != 0)
+            session->setSeparateDevices (true);
+        chooseInMenu (settingRow (c.kind, {{"first", false, 0}, {"the one", false, c.value}}), "the one");
+        c.check (*session, savedSession());
+        TearDown();
+    }
+}
+
+TEST_F (ActionsRig, TheAutomaticOutputsEntryChangesNothingElse)
+{
+    start ({device ("Duo", 2, 4)});
+    auto choice = session->audioSetup();
+    choice.output = 2;
+    session->applyInterfaceChoice (choice);
+    session->setOutputAutomatic (false);
+    const auto before = session->audioSetup();
+
+    chooseInMenu (settingRow (3, {{"Same as Live", false, -1}, {"1 + 2", true, 0}}), "Same as Live");
+
+    EXPECT_TRUE (session->settings().outputAutomatic);
+    EXPECT_TRUE ((bool)savedSession()["outputAutomatic"]);
+    const auto after = session->audioSetup();
+    EXPECT_EQ (after.interface, before.interface);
+    EXPECT_EQ (after.output, before.output);
+    EXPECT_EQ (after.buffer, before.buffer);
+    EXPECT_EQ (after.input, before.input);
+}
+
+TEST_F (ActionsRig, AnInputDeviceWithOutputsTakesTheOutputUnlessDevicesAreSeparate)
+{
+    for (const bool separate : {false, true})
+    {
+        SCOPED_TRACE (separate ? "separate devices" : "one device");
+        start ({device ("Duo", 2, 2), device ("Box", 4, 4)});
+        controller->chooseInterfaceByIndex (0);
+        ASSERT_EQ (session->audioSetup().interface, "Duo");
+        if (separate)
+            session->setSeparateDevices (true);
+        log.take();
+
+        chooseInMenu (settingRow (1, {{"Duo", true, 0}, {"Box", false, 1}}), "Box");
+
+        const auto moved = log.starting ("HALVERIN: Box chosen for the input");
+        if (separate)
+        {
+            EXPECT_EQ (session->audioSetup().interface, "Duo");
+            EXPECT_EQ (session->audioSetup().inputDevice, "Box");
+            EXPECT_TRUE (moved.isEmpty());
+        }
+        else
+        {
+            EXPECT_EQ (session->audioSetup().interface, "Box");
+            EXPECT_EQ (moved, juce::StringArray ("HALVERIN: Box chosen for the input, so it plays through it too (was "
+                                                 "Duo)"));
+        }
+        TearDown();
+    }
+}
+
+TEST_F (ActionsRig, MenusOutOfRangeOrAfterTheControllerWentDoNothing)
+{
+    start ({device ("Duo", 2, 2)});
+    const auto before = session->audioSetup();
+
+    controller->windowFace().onSettingClicked (settingRow (4, {{"128", false, 128}}), {});
+    menuAnswer (2);
+    menuAnswer (0);
+    EXPECT_EQ (session->audioSetup().buffer, before.buffer);
+
+    controller->windowFace().onSettingClicked (settingRow (4, {{"128", false, 128}}), {});
+    controller.reset();
+    menuAnswer (1);
+    EXPECT_FALSE (session->settings().audio.buffer == 128);
+}
+
+TEST_F (ActionsRig, TwoOpeningsWithin40MsGiveOneScan)
+{
+    start ({device ("Duo", 2, 2)});
+    controller->openSettings();
+    clockMs += 20;
+    controller->openSettings();
+    clockMs += 100;
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return controller->deviceScans() > 0; }));
+    test::runMessageLoopFor (60);
+    EXPECT_EQ (controller->deviceScans(), 1);
+
+    // Closed before its time, the page asks for no scan.
+    controller->scanDevicesAfterFirstFrame();
+    controller->windowFace().onSettings();
+    clockMs += 100;
+    test::runMessageLoopFor (60);
+    EXPECT_EQ (controller->deviceScans(), 1);
+}
+
+TEST_F (ActionsRig, WindowSwitchesAreSavedAndTipsComeBackWhenSwitchedOnAgain)
+{
+    start();
+    controller->noticeButton (
+        []
+        {
+            Notice tip;
+            tip.id = 65;
+            tip.action = 6;
+            tip.tip = "tip-mute";
+            return tip;
+        }());
+    ASSERT_EQ (controller->windowSettings().tipsSeen, juce::StringArray ("tip-mute"));
+
+    auto& face = controller->windowFace();
+    face.onSettingClicked (settingRow (22), {});
+    EXPECT_FALSE (controller->windowSettings().tipsOn);
+    EXPECT_EQ (controller->windowSettings().tipsSeen.size(), 1);
+    face.onSettingClicked (settingRow (22), {});
+    EXPECT_TRUE (controller->windowSettings().tipsOn);
+    EXPECT_TRUE (controller->windowSettings().tipsSeen.isEmpty());
+    EXPECT_FALSE (controller->windowSettings().muteToldDone);
+    EXPECT_EQ (savedWindow()["tipsSeen"].size(), 0);
+
+    face.onSettingClicked (settingRow (19), {});
+    EXPECT_TRUE ((bool)savedWindow()["stripTuner"]);
+
+    face.onSettingClicked (settingRow (20), {});
+    EXPECT_FALSE (controller->windowSettings().explanationsOn);
+
+    const bool following = session->followTrackPlugins();
+    face.onSettingClicked (settingRow (9), {});
+    EXPECT_NE (session->followTrackPlugins(), following);
+
+    const bool instruments = session->playInstrumentTracks();
+    face.onSettingClicked (settingRow (24), {});
+    EXPECT_NE (session->playInstrumentTracks(), instruments);
+    EXPECT_EQ ((bool)savedSession()["playInstrumentTracks"], !instruments);
+}
+
+TEST_F (ActionsRig, WithoutATrayTheTaskbarButtonNeverHides)
+{
+    auto setup = rigSetup();
+    setup.makeStatusItem = nullptr;
+    std::vector<int> shown;
+    setup.dockIcon = [&shown] (int show) { shown.push_back (show); };
+    start (std::move (setup));
+
+    controller->windowFace().onSettingClicked (settingRow (12), {});
+    EXPECT_TRUE (shown.empty());
+    EXPECT_FALSE (controller->windowSettings().dockHidden);
+}
+
+TEST_F (ActionsRig, HelpAndTheDownloadPageReachTheSystemsOpenerAsOneArgumentEach)
+{
+    const auto said = putOpenerFirstOnPath();
+    start();
+
+    chooseInMenu (settingRow (23), "Open the help page");
+    auto lines = linesOf (said, 1);
+    chooseInMenu (settingRow (23), "Write to support@quorlin.audio");
+    lines = linesOf (said, 2);
+    Notice page;
+    page.action = 27;
+    controller->windowFace().onNotice (page);
+    lines = linesOf (said, 3);
+    restorePath();
+
+    ASSERT_EQ (lines.size(), 3);
+    EXPECT_EQ (lines[0], "https://quorlin.audio/halverin/help");
+    EXPECT_EQ (lines[1], "mailto:support@quorlin.audio");
+    EXPECT_TRUE (lines[2].startsWith ("https://"));
+
+    // The mail address in the form mail programs read.
+    juce::ChildProcess python;
+    ASSERT_TRUE (python.start (juce::StringArray{"python3", "-c",
+                                                 "import sys, urllib.parse as p; u = p.urlparse(sys.argv[1]); "
+                                                 "print(u.scheme, u.path, u.netloc == '' and u.query == '')",
+                                                 lines[1]}));
+    EXPECT_EQ (python.readAllProcessOutput().trim(), "mailto support@quorlin.audio True");
+}
+
+TEST_F (ActionsRig, TheSupportReportGoesToTheClipboardAndLeavesNoFile)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display";
+    if (!juce::File ("/usr/bin/xclip").existsAsFile())
+        GTEST_SKIP() << "needs xclip";
+
+    start();
+    // A temporary folder of the test's own: the shared one changes under other tests.
+    const auto temporary = home.home().getChildFile ("tmp");
+    temporary.createDirectory();
+    const juce::String tmpBefore = juce::SystemStats::getEnvironmentVariable ("TMPDIR", {});
+    setenv ("TMPDIR", temporary.getFullPathName().toRawUTF8(), 1);
+    const auto dataBefore = home.dataFolder().findChildFiles (juce::File::findFilesAndDirectories, true).size();
+    log.take();
+
+    controller->windowFace().onSettingClicked (settingRow (25), {});
+    const auto expected = supportReportText (session->statusFacts());
+
+    // xclip waits for this program's answer, which the message loop gives: it writes to a file
+    // so that nothing here blocks on its output.
+    const auto pasted = home.home().getChildFile ("pasted.txt");
+    juce::ChildProcess xclip;
+    ASSERT_TRUE (xclip.start (
+        juce::StringArray{"/bin/sh", "-c", "xclip -o -selection clipboard > \"$0\"", pasted.getFullPathName()}));
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !xclip.isRunning(); }, 20000));
+    EXPECT_EQ (xclip.getExitCode(), 0u);
+
+    EXPECT_EQ (pasted.loadFileAsString(), expected);
+    EXPECT_TRUE (controller->supportReportCopied());
+    EXPECT_EQ (log.starting ("TOLVEN: support report copied"),
+               juce::StringArray ("TOLVEN: support report copied to the clipboard (" +
+                                  juce::String ((juce::int64)expected.getNumBytesAsUTF8()) + " bytes)"));
+    if (tmpBefore.isEmpty())
+        unsetenv ("TMPDIR");
+    else
+        setenv ("TMPDIR", tmpBefore.toRawUTF8(), 1);
+    EXPECT_TRUE (temporary.findChildFiles (juce::File::findFilesAndDirectories, true).isEmpty());
+    EXPECT_EQ (home.dataFolder().findChildFiles (juce::File::findFilesAndDirectories, true).size(), dataBefore);
+}
+
+TEST_F (ActionsRig, TheInterfaceMenuKeepsEveryDevicesPlace)
+{
+    start ({device ("Mic", 2, 0), device ("Duo", 2, 2), device ("Phones", 0, 2), device ("Box", 4, 4)});
+
+    controller->windowFace().onStepButton (SetUpStep::Id::Interface, {5, 5});
+    ASSERT_EQ (menusShown, 1);
+
+    std::vector<std::pair<std::string, int>> chosen;
+    for (const auto& row : menuRows)
+        if (row.id > 0)
+            chosen.emplace_back (row.text, row.id);
+    const std::vector<std::pair<std::string, int>> expected{{"Duo", 2}, {"Box", 4}, {"Input and output separately", 5}};
+    EXPECT_EQ (chosen, expected);
+    EXPECT_EQ (menuRows.back().text, "By driver name: a Steinberg UR22 is Yamaha Steinberg USB ASIO");
+    EXPECT_FALSE (menuRows.back().enabled);
+
+    menuAnswer (4);
+    EXPECT_EQ (session->audioSetup().interface, "Box");
+    EXPECT_TRUE (session->audioSetup().inputDevice.isEmpty());
+
+    controller->windowFace().onStepButton (SetUpStep::Id::Interface, {5, 5});
+    menuAnswer (5);
+    EXPECT_TRUE (session->settings().separateDevices);
+    EXPECT_TRUE (controller->settingsOpen());
+}
+
+TEST_F (ActionsRig, TryItDoneWithoutAnOpenGuideOnlySavesAndRefreshes)
+{
+    start();
+    const int before = refreshes;
+    log.take();
+
+    controller->windowFace().onStepButton (SetUpStep::Id::TryIt, {});
+    controller->windowFace().onStepButton (SetUpStep::Id::TryIt, {});
+
+    EXPECT_TRUE (controller->windowSettings().tryItDone.isEmpty());
+    EXPECT_TRUE (log.starting ("HALVERIN: Try it done").isEmpty());
+    EXPECT_TRUE (windowFile.existsAsFile());
+    EXPECT_EQ (refreshes, before + 2);
+}
+
+TEST_F (ActionsRig, FollowingTheFollowedDawDoesntRestartItsLink)
+{
+    start();
+    follow->useDaw ("reaper");
+    auto* link = &follow->activeLink();
+    ASSERT_EQ (link->dawId(), "reaper");
+    const int before = refreshes;
+
+    controller->followDaw ("reaper");
+    EXPECT_EQ (&follow->activeLink(), link);
+    EXPECT_EQ (refreshes, before + 1);
+
+    controller->followDaw ("bitwig");
+    EXPECT_EQ (follow->activeLink().dawId(), "bitwig");
+}
+
+TEST_F (ActionsRig, StartWithDawKeepsAFailedWriteAsTheErrorAndReadsTheStateBack)
+{
+    struct Case
+    {
+        LoginItemState written, readBack;
+        bool told;
+        LoginItemState held;
+    };
+    // This platform has no words for a login item that isn't found: only the failure is told.
+    const Case cases[]{{LoginItemState::notFound, LoginItemState::off, false, LoginItemState::off},
+                       {LoginItemState::failed, LoginItemState::on, true, LoginItemState::on},
+                       {LoginItemState::on, LoginItemState::off, false, LoginItemState::on}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ((int)c.written);
+        auto setup = rigSetup();
+        std::vector<bool> asked;
+        setup.writeLoginItem = [&asked, c] (bool on)
+        {
+            asked.push_back (on);
+            return c.written;
+        };
+        setup.readLoginItem = [c] { return c.readBack; };
+        start (std::move (setup));
+
+        controller->windowFace().onStepButton (SetUpStep::Id::StartAtLogin, {});
+        EXPECT_EQ (asked, std::vector<bool>{true});
+        const auto settings = controller->windowFacts();
+        EXPECT_EQ (settings.startsAtLogin, c.held == LoginItemState::on);
+        EXPECT_EQ (settings.startAtLoginProblem.isNotEmpty(), c.told);
+
+        // The settings row turns a held state of on off again.
+        controller->windowFace().onSettingClicked (settingRow (13), {});
+        EXPECT_EQ (asked.back(), c.held != LoginItemState::on);
+        TearDown();
+    }
+}
+
+TEST_F (ActionsRig, NoticeButtonsPutAwayWhatTheySay)
+{
+    start();
+    auto& face = controller->windowFace();
+    const auto putAway = [] (int id, const juce::String& tip = {}, const juce::String& key = {})
+    {
+        Notice notice;
+        notice.id = id;
+        notice.action = 6;
+        notice.tip = tip;
+        notice.putAwayKey = key;
+        return notice;
+    };
+
+    face.onNotice (putAway (65, "tip-a"));
+    face.onNotice (putAway (65, "tip-a"));
+    EXPECT_EQ (controller->windowSettings().tipsSeen, juce::StringArray ("tip-a"));
+    EXPECT_EQ (savedWindow()["tipsSeen"].size(), 1);
+
+    EXPECT_FALSE (controller->windowSettings().monitoringHintDone);
+    face.onNotice (putAway (76));
+    EXPECT_TRUE (controller->windowSettings().monitoringHintDone);
+    EXPECT_TRUE (controller->windowSettings().rowNotesPutAway.isEmpty());
+    face.onNotice (putAway (76, {}, "note-1"));
+    EXPECT_EQ (controller->windowSettings().rowNotesPutAway, juce::StringArray ("note-1"));
+
+    face.onNotice (putAway (34));
+    EXPECT_TRUE ((bool)savedWindow()["compareHintDone"]);
+    face.onNotice (putAway (26));
+    EXPECT_TRUE ((bool)savedWindow()["muteToldDone"]);
+
+    // A settings file that couldn't be read is set aside and named until the notice goes.
+    const auto damaged = home.dataFolder().getChildFile ("damaged.json");
+    damaged.replaceWithText ("{");
+    setAsideUnreadable (damaged, true);
+    ASSERT_FALSE (setAsideFiles().isEmpty());
+    face.onNotice (putAway (43));
+    EXPECT_TRUE (setAsideFiles().isEmpty());
+}
+
+TEST_F (ActionsRig, CompareThatCantSwitchLeavesTheWindowUnrefreshed)
+{
+    start();
+    follow->useDaw ("none");
+    const int before = refreshes;
+    Notice compare;
+    compare.action = 15;
+    controller->windowFace().onNotice (compare);
+    EXPECT_FALSE (session->isMutedByFollow());
+    EXPECT_EQ (refreshes, before);
+}
+
+TEST_F (ActionsRig, TheProjectChooserAsksOnlyForTheFollowedDawsKind)
+{
+    start();
+
+    // Live names its Set itself: nothing to choose.
+    follow->useDaw ("live");
+    controller->chooseProjectFile();
+    EXPECT_EQ (filesAsked, 0);
+
+    follow->useDaw ("fl-studio");
+    ASSERT_EQ (follow->projectStatus().kind, ProjectKind::FlStudio);
+    controller->windowFace().onChooseProject();
+    ASSERT_EQ (filesAsked, 1);
+    EXPECT_EQ (fileTitle, "Choose your FL Studio project");
+
+    const auto realData = juce::File ("/work/shared/realdata/fl");
+    const auto projects = realData.getChildFile ("projects").findChildFiles (juce::File::findFiles, true, "*.flp");
+    const auto corrupted = realData.getChildFile ("corrupted").findChildFiles (juce::File::findFiles, true, "*.flp");
+
+    // Another DAW's file, and a cancelled dialog, change nothing.
+    const auto reaperFile = home.home().getChildFile ("song.rpp");
+    reaperFile.replaceWithText ("<REAPER_PROJECT\n>");
+    fileAnswer (reaperFile);
+    fileAnswer ({});
+    EXPECT_EQ (follow->projectStatus().file, juce::File());
+
+    if (!corrupted.isEmpty())
+    {
+        controller->chooseProjectFile();
+        fileAnswer (corrupted.getFirst());
+        EXPECT_EQ (follow->projectStatus().file, corrupted.getFirst());
+    }
+
+    ASSERT_FALSE (projects.isEmpty());
+    controller->chooseProjectFile();
+    // The last project chosen is where the dialog starts.
+    fileAnswer (projects.getFirst());
+    EXPECT_EQ (follow->projectStatus().file, projects.getFirst());
+}
+
+TEST_F (ActionsRig, TheChooserStartsInDocumentsWhenNothingElseIsThere)
+{
+    start();
+    follow->useDaw ("studio-one");
+    ASSERT_NE (follow->projectStatus().kind, ProjectKind::None);
+    for (const auto& folder : follow->projectFolders ("studio-one"))
+        ASSERT_FALSE (folder.isDirectory()) << folder.getFullPathName();
+
+    controller->chooseProjectFile();
+    ASSERT_EQ (filesAsked, 1);
+    EXPECT_EQ (controller->projectQuestion().start,
+               juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
+    EXPECT_TRUE (controller->projectQuestion().start.isAChildOf (home.home()));
+    EXPECT_EQ (controller->projectQuestion().pattern, "*.song");
+    EXPECT_EQ (fileTitle, "Choose your Studio Pro song");
+}
+
+TEST_F (ActionsRig, ACubaseProjectPickedInTheWindowIsKeptInTheSettingsFile)
+{
+    start();
+    follow->useDaw ("cubase");
+    controller->chooseProjectFile();
+    ASSERT_EQ (filesAsked, 1);
+    EXPECT_EQ (controller->projectQuestion().pattern, "*.cpr");
+
+    const auto project = home.home().getChildFile ("Songs/Take one.cpr");
+    project.create();
+    fileAnswer (project);
+    EXPECT_EQ (follow->projectStatus().file, project);
+    EXPECT_TRUE (home.dataFolder().getChildFile ("tolven-settings.json").loadFileAsString().contains ("Take one.cpr"));
+
+    // Asked again, the dialog opens where that project lies.
+    controller->chooseProjectFile();
+    EXPECT_EQ (controller->projectQuestion().start, project.getParentDirectory());
+}
+
+namespace
+{
+namespace updates = quorlin::updates;
+
+/** A local manifest of version 1.2.0 whose signed package downloads. */
+void serveRelease (test::LocalHttpServer& server)
+{
+    juce::MemoryBlock body;
+    test::SignedInstallers::file ("signed.exe").loadFileAsData (body);
+    server.serve ("/dl/HALVERIN-1.2.0.exe", {200, body});
+    server.serve ("/manifest.json",
+                  R"({"schema":1,"product":"halverin","latest":{"version":"1.2.0","released":"2026-12-20",)"
+                  R"("summary":"","notesUrl":"","downloadUrl":"https://quorlin.audio/halverin/download",)"
+                  R"("components":{"runtime":"1.2.0"},"packages":{"windows":{"file":"HALVERIN-1.2.0.exe",)"
+                  R"("bytes":)" +
+                      juce::String (body.getSize()) + R"(,"sha256":")" + juce::SHA256 (body).toHexString() +
+                      R"(","minimumOs":"Windows 10","minimumLive":"Live 11","url":")" +
+                      server.address ("/dl/HALVERIN-1.2.0.exe") + R"("}}}})");
+}
+
+/** The updater on, against the server, in the data folder; the started installers' names go to
+    the list, and the check of a download waits while the gate is shut. */
+void addUpdater (ui::TolvenController::Setup& setup, const test::LocalHttpServer& server, const juce::File& data,
+                 juce::StringArray& started, std::shared_ptr<std::atomic<bool>> gate, juce::int64 firstDelayMs)
+{
+    setup.updatesEnabled = true;
+    setup.updateConfig = updates::makeUpdateConfig ("quorlin.halverin", "HALVERIN.exe", false);
+    setup.updateConfig.issuerPrefix = test::SignedInstallers::issuerPrefix();
+    setup.updateConfig.manifestEndpoint = server.address ("/manifest.json");
+    setup.currentVersion = "1.1.0";
+    setup.dataFolder = data;
+    setup.updateSwitch = true;
+    setup.updateFirstDelayMs = firstDelayMs;
+    setup.checkInstaller = [config = setup.updateConfig, gate] (const juce::File& file)
+    {
+        while (!gate->load())
+            juce::Thread::sleep (5);
+        return updates::verifyInstallerWith (
+            file, config,
+            [] (const juce::File& f)
+            { return updates::verifyInstallerSignature (f, test::SignedInstallers::anchors()); });
+    };
+    setup.startInstaller = [&started] (const juce::File& file)
+    {
+        started.add (file.getFileName());
+        return true;
+    };
+    setup.installerRunning = [] { return true; };
+}
+
+/** The rig with the updater on. */
+struct UpdatesRig : ActionsRig
+{
+    test::LocalHttpServer server;
+    std::shared_ptr<std::atomic<bool>> letCheckGo = std::make_shared<std::atomic<bool>> (true);
+    juce::StringArray started;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (test::SignedInstallers::folder().isDirectory());
+        serveRelease (server);
+    }
+
+    ui::TolvenController::Setup updatesSetup (juce::int64 firstDelayMs = 0)
+    {
+        auto setup = rigSetup();
+        addUpdater (setup, server, home.dataFolder(), started, letCheckGo, firstDelayMs);
+        return setup;
+    }
+
+    bool waitForKind (updates::UpdateStatus::Kind kind)
+    {
+        const bool reached = test::runMessageLoopUntil ([&] { return controller->updateState().kind == kind; }, 60000);
+        if (!reached)
+            ADD_FAILURE() << "the update stays at kind " << (int)controller->updateState().kind << ": "
+                          << log.take().joinIntoString ("\n");
+        return reached;
+    }
+
+    int wordsAction() const { return updates::updateStatusText (controller->updateState(), false).action; }
+
+    void pressUpdateRow() { controller->windowFace().onSettingClicked (settingRow (14), {}); }
+};
+} // namespace
+
+TEST_F (UpdatesRig, InstallNowWhileItDownloadsOpensTheInstallerByItselfOnceReady)
+{
+    letCheckGo->store (false);
+    start (updatesSetup());
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            return controller->updateState().kind == updates::UpdateStatus::busy &&
+                   controller->updateState().version == "1.2.0";
+        },
+        60000));
+    ASSERT_EQ (wordsAction(), 2);
+
+    pressUpdateRow();
+    EXPECT_TRUE (controller->updateState().installWhenReady);
+    EXPECT_TRUE (started.isEmpty());
+
+    letCheckGo->store (true);
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !started.isEmpty(); }, 60000));
+    EXPECT_EQ (started, juce::StringArray ("HALVERIN-1.2.0.exe"));
+}
+
+TEST_F (UpdatesRig, InstallNowOnAReadyUpdateOpensIt)
+{
+    start (updatesSetup());
+    ASSERT_TRUE (waitForKind (updates::UpdateStatus::installerReady));
+    ASSERT_EQ (wordsAction(), 2);
+    EXPECT_TRUE (started.isEmpty());
+
+    pressUpdateRow();
+    EXPECT_EQ (started, juce::StringArray ("HALVERIN-1.2.0.exe"));
+}
+
+TEST_F (UpdatesRig, CheckNowChecksAtOnce)
+{
+    // The updater's own first check would come an hour from now.
+    start (updatesSetup (3600000));
+    test::runMessageLoopFor (300);
+    ASSERT_TRUE (server.requests().isEmpty());
+    ASSERT_EQ (wordsAction(), 1);
+
+    pressUpdateRow();
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return !server.requests().isEmpty(); }, 30000));
+    EXPECT_TRUE (server.requests()[0].startsWith ("/manifest.json"));
+}
+
+TEST_F (UpdatesRig, AReadyUpdateIsToldOncePerVersionWhileTheWindowIsHidden)
+{
+    start (updatesSetup());
+    ASSERT_NE (tray, nullptr);
+    tray->acceptNotifications = true;
+    ASSERT_TRUE (waitForKind (updates::UpdateStatus::installerReady));
+    log.take();
+
+    controller->refresh();
+    EXPECT_TRUE (tray->notifications.empty()) << "told before the start finished";
+
+    controller->afterStart();
+    controller->refresh();
+    controller->refresh();
+    ASSERT_EQ (tray->notifications.size(), 1u);
+    EXPECT_EQ (tray->notifications[0],
+               "HALVERIN 1.2.0 is ready\nDownloaded and checked. Click to open HALVERIN, then press Install.");
+    EXPECT_EQ (tray->notificationClick, ui::TolvenController::updateDetailsCommand);
+    EXPECT_EQ (log.starting ("HALVERIN: told about"), juce::StringArray ("HALVERIN: told about 1.2.0 (notification)"));
+
+    // The balloon's click shows the window at the update row, unfolded.
+    controller->foldToStrip (true);
+    tray->callback (tray->notificationClick);
+    EXPECT_TRUE (controller->windowVisible());
+    EXPECT_FALSE (controller->mainWindow().strip());
+    EXPECT_TRUE (controller->settingsOpen());
+    auto& face = controller->windowFace();
+    const int highlighted = face.highlightedSetting();
+    ASSERT_GE (highlighted, 0);
+    EXPECT_EQ (face.shownSettings()[(size_t)highlighted].setting.id, 14);
+    const auto area = face.settingRowArea (highlighted);
+    EXPECT_FALSE (area.isEmpty());
+}
+
+TEST_F (UpdatesRig, ATrayWithoutBalloonsIsAskedAgainQuietly)
+{
+    start (updatesSetup());
+    ASSERT_TRUE (waitForKind (updates::UpdateStatus::installerReady));
+    controller->afterStart();
+    controller->refresh();
+    controller->refresh();
+    EXPECT_TRUE (log.starting ("HALVERIN: told about").isEmpty());
+
+    // Once it takes one, the version is told.
+    tray->acceptNotifications = true;
+    controller->refresh();
+    EXPECT_EQ (tray->notifications.size(), 1u);
+}
+
+TEST_F (ActionsRig, AStalledFlScriptInstallHoldsTheMessageThreadUntilItsFileAnswers)
+{
+    // An installed script that is a FIFO: reading its version waits for a writer.
+    const auto hardware = quorlin::platform::flHardwareFolder();
+    ASSERT_TRUE (hardware.isAChildOf (home.home()));
+    const auto installed = hardware.getChildFile ("HALVERIN/device_HALVERIN.py");
+    ASSERT_TRUE (installed.getParentDirectory().createDirectory());
+    ASSERT_EQ (mkfifo (installed.getFullPathName().toRawUTF8(), 0600), 0);
+
+    const char* data = std::getenv ("HALVERIN_TEST_DATA");
+    ASSERT_NE (data, nullptr);
+    const auto source = juce::File (data).getChildFile ("../../resources/FL Scripts/HALVERIN");
+    ASSERT_TRUE (source.getChildFile ("device_HALVERIN.py").existsAsFile());
+
+    auto setup = rigSetup();
+    setup.flScriptOnDisk = [hardware] { return quorlin::platform::flScriptFile (hardware); };
+    setup.installFlScript = [source, hardware] { return quorlin::platform::installFlScript (source, hardware); };
+    start (std::move (setup));
+
+    // A writer opens the FIFO now and then, after a while, so each read of it ends.
+    std::atomic<bool> done{false};
+    std::thread writer (
+        [&]
+        {
+            juce::Thread::sleep (1500);
+            while (!done)
+            {
+                if (const int fd = open (installed.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                    close (fd);
+                juce::Thread::sleep (10);
+            }
+        });
+
+    const auto began = juce::Time::getMillisecondCounterHiRes();
+    controller->installFlOrCubaseScript ("fl-studio");
+    const auto heldMs = juce::Time::getMillisecondCounterHiRes() - began;
+    done = true;
+    writer.join();
+
+    std::printf ("A FIFO in place of FL Studio's script held the message thread %.0f ms (its writer came after "
+                 "1500 ms)\n",
+                 heldMs);
+    RecordProperty ("messageThreadHeldMs", (int)heldMs);
+    EXPECT_GE (heldMs, 1400.0);
+}
+
+TEST_F (ActionsRig, AClickOnTheTipsRowOnScreenSwitchesTheTips)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display";
+    if (!juce::File ("/usr/bin/xdotool").existsAsFile())
+        GTEST_SKIP() << "needs xdotool";
+
+    // The program's own window host: a real window, clicked by the X server's pointer.
+    auto setup = rigSetup();
+    setup.makeWindowHost = nullptr;
+    start (std::move (setup));
+    controller->openSettings();
+    controller->refresh();
+    auto& face = controller->windowFace();
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return controller->windowVisible() && face.isShowing(); }, 10000));
+
+    int index = -1;
+    for (size_t i = 0; i < face.shownSettings().size(); ++i)
+        if (face.shownSettings()[i].setting.id == 22)
+            index = (int)i;
+    ASSERT_GE (index, 0);
+    ASSERT_TRUE (face.bringSettingIntoView (22));
+    test::runMessageLoopFor (100);
+
+    const auto at = face.localPointToGlobal (face.settingRowArea (index).getCentre()).roundToInt();
+    ASSERT_TRUE (controller->windowSettings().tipsOn);
+    juce::ChildProcess xdotool;
+    ASSERT_TRUE (xdotool.start (
+        juce::StringArray{"xdotool", "mousemove", "--sync", juce::String (at.x), juce::String (at.y), "click", "1"}));
+    xdotool.waitForProcessToFinish (10000);
+
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return !controller->windowSettings().tipsOn; }, 10000));
+    EXPECT_TRUE ((bool)savedWindow()["tipsOff"]);
+}
+
+namespace
+{
+using PlayingTrackRig = test::TestGainSession;
+} // namespace
+
+TEST_F (PlayingTrackRig, InstallWhileATrackPlaysFirstOffersInstallAnyway)
+{
+    ASSERT_TRUE (test::SignedInstallers::folder().isDirectory());
+    make();
+    session->setDawLink ("live");
+    const auto copy = test::SessionRig::testGainCopy (*session, 0.5f);
+    ASSERT_NE (copy, nullptr);
+    rig.chains.load ("Vocal", {copy});
+    rig.arm (*session, {test::audioLane ("Vocal")});
+    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+
+    test::LocalHttpServer server;
+    serveRelease (server);
+    juce::StringArray started;
+    TolvenFollow follow (*session, {});
+    ui::TolvenController::Setup setup;
+    setup.windowSettingsFile = rig.folder.getChildFile ("tolven-window.json");
+    addUpdater (setup, server, rig.folder, started, std::make_shared<std::atomic<bool>> (true), 0);
+    ui::TolvenController controller (*session, follow, setup);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&] { return controller.updateState().kind == updates::UpdateStatus::installerReady; }, 60000));
+    // The follower takes the armed tracks over: the DAW arms the track again.
+    rig.arm (*session, {test::audioLane ("Vocal")});
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return controller.anyTrackPlaying(); }, 30000));
+
+    const auto press = [&] { controller.windowFace().onSettingClicked (settingRow (14), {}); };
+    press();
+    EXPECT_TRUE (started.isEmpty());
+    const auto words = updates::updateStatusText (controller.updateState(), false);
+    EXPECT_EQ (words.button, "Install anyway");
+    EXPECT_EQ (words.action, 3);
+
+    press();
+    EXPECT_EQ (started, juce::StringArray ("HALVERIN-1.2.0.exe"));
+}

@@ -1,0 +1,290 @@
+#include "ui/TolvenController.h"
+
+#include "app/base/SettingsFileStore.h"
+#include "app/platform/RegistryQueries.h"
+#include "follow/DawTable.h"
+#include "follow/TolvenFollow.h"
+#include "readers/FlProjectFinder.h"
+#include "readers/ProjectFiles.h"
+#include "updates/UpdateChecker.h"
+#include "updates/UpdateInstaller.h"
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    enum ButtonKind : int
+    {
+        quitButton = 1,
+        retryButton = 2,
+        microphoneButton = 3,
+        settingsButton = 4,
+        playAnywayButton = 5,
+        putAwayButton = 6,
+        dawPageButton = 7,
+        chooseProjectButton = 8,
+        foundProjectButton = 9,
+        installUpdateButton = 10,
+        cancelPrintButton = 11,
+        restoreTakeButton = 12,
+        printAgainButton = 13,
+        swapAgainButton = 14,
+        compareButton = 15,
+        followDriverDawButton = 16,
+        followNamedDawButton = 17,
+        dawMenuButton = 18,
+        bothRatesButton = 19,
+        biggerBufferButton = 20,
+        checkUpdateButton = 26,
+        productPageButton = 27
+    };
+
+    constexpr int pluginsLeftOutNotice = 25;
+    constexpr int newNameNotice = 56;
+    constexpr int rowNoteNotice = 76;
+} // namespace
+
+void TolvenController::noticeButton (const Notice& notice)
+{
+    switch (notice.action)
+    {
+    case quitButton:
+        controllerCommand (quitCommand);
+        return;
+    case retryButton:
+        if (notice.id == pluginsLeftOutNotice)
+            session.retryPlugin (notice.subject);
+        else if (notice.track >= 0 && notice.track < (int)facts.lanes.size() && notice.row >= 0)
+            session.retryRow (facts.lanes[(size_t)notice.track].trackRef, notice.row);
+        return;
+    case microphoneButton:
+        if (theSetup.openMicrophoneSettings)
+            theSetup.openMicrophoneSettings();
+        return;
+    case settingsButton:
+        openSettings();
+        return;
+    case playAnywayButton:
+        session.clearMonitorProblem();
+        return;
+    case putAwayButton:
+        putNoticeAwayByKind (notice);
+        refresh();
+        return;
+    case dawPageButton:
+        // The DAW page itself is the chain page's to open.
+        if (notice.id == newNameNotice)
+            noteDawNameMoves (false);
+        return;
+    case chooseProjectButton:
+        chooseProjectFile();
+        return;
+    case foundProjectButton:
+        followFoundProject();
+        return;
+    case installUpdateButton:
+        installUpdate();
+        return;
+    case cancelPrintButton:
+    case restoreTakeButton:
+    case printAgainButton:
+    case swapAgainButton:
+    {
+        const auto& hook = notice.action == cancelPrintButton   ? theSetup.cancelTakePrint
+                           : notice.action == restoreTakeButton ? theSetup.restoreTake
+                           : notice.action == printAgainButton  ? theSetup.printTakeAgain
+                                                                : theSetup.swapTakeAgain;
+        if (hook)
+            hook (notice.take);
+        refresh();
+        return;
+    }
+    case compareButton:
+        if (setCompare (true))
+            refresh();
+        return;
+    case followDriverDawButton:
+        if (facts.driverDawId.isNotEmpty())
+            followDaw (facts.driverDawId);
+        return;
+    case followNamedDawButton:
+        if (notice.daw.isNotEmpty())
+            followDaw (notice.daw);
+        return;
+    case dawMenuButton:
+    {
+        juce::Point<int> at;
+        if (newWindow)
+        {
+            const auto area = face->zoneBounds ("notice-button");
+            at = {juce::roundToInt (area.getX()), juce::roundToInt (area.getBottom() - face->panelHeaderHeight()) + 2};
+        }
+        stepButton (SetUpStep::Id::ChooseDaw, at);
+        return;
+    }
+    case bothRatesButton:
+        session.setBothSampleRates();
+        return;
+    case biggerBufferButton:
+        session.raiseBufferAfterDropouts();
+        return;
+    case checkUpdateButton:
+        checkForUpdateNow();
+        return;
+    case productPageButton:
+        openProductPage();
+        return;
+    default:
+        return;
+    }
+}
+
+void TolvenController::putNoticeAwayByKind (const Notice& notice)
+{
+    switch (notice.id)
+    {
+    case 23:
+        extras.standInProblemText.clear();
+        return;
+    case 26:
+        settings.muteToldDone = true;
+        saveWindowSettings();
+        return;
+    case 27:
+    case 28:
+        dismissMuteNotices();
+        return;
+    case 29:
+        acknowledgeSavedMutes();
+        return;
+    case 34:
+        settings.compareHintDone = true;
+        saveWindowSettings();
+        return;
+    case 35:
+        session.dismissChainMessage();
+        return;
+    case 43:
+        clearSetAsideFiles();
+        return;
+    case newNameNotice:
+        noteDawNameMoves (false);
+        return;
+    case 57:
+        settings.otherDawNamesSaid = true;
+        extras.otherDawNamesSaid = true;
+        saveWindowSettings();
+        return;
+    case 59:
+        extras.followsNowName.clear();
+        return;
+    case 60:
+        extras.scriptsPutText.clear();
+        return;
+    case 62:
+        // The refresh takes the quit's driver user anew.
+        driverUser.clear();
+        extras.quitDriverUser.clear();
+        return;
+    case 63:
+        extras.outputNowDevice.clear();
+        extras.inputBeforeDevice.clear();
+        return;
+    case 65:
+        if (settings.tipsSeen.addIfNotAlreadyThere (notice.tip))
+            saveWindowSettings();
+        return;
+    case 66:
+        session.dismissNotice();
+        return;
+    case rowNoteNotice:
+        if (notice.putAwayKey.isNotEmpty())
+        {
+            settings.rowNotesPutAway.addIfNotAlreadyThere (notice.putAwayKey);
+            saveWindowSettings();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+
+    settings.monitoringHintDone = true;
+    saveWindowSettings();
+}
+
+void TolvenController::chooseProjectFile()
+{
+    const auto status = follow.projectStatus();
+    if (status.kind == ProjectKind::None)
+        return;
+
+    const auto dawId = follow.activeLink().dawId();
+    const auto* daw = findControllerDaw (dawId);
+
+    juce::File start;
+    if (status.file != juce::File() && status.exists && status.file.existsAsFile())
+        start = status.file.getParentDirectory();
+    else if (status.newerFile != juce::File())
+        start = status.newerFile.getParentDirectory();
+    else if (!status.offered.isEmpty())
+        start = status.offered.getFirst().getParentDirectory();
+
+    if (start == juce::File() && dawId == "fl-studio")
+    {
+        std::vector<FlStoredText> texts;
+        for (const auto& value : quorlin::platform::imageLineRegistry())
+            texts.push_back ({value.keyPath, value.name, value.value});
+        for (const auto& candidate : flProjectCandidates (texts))
+            if (candidate.getParentDirectory().isDirectory())
+            {
+                start = candidate.getParentDirectory();
+                break;
+            }
+    }
+
+    if (start == juce::File())
+        for (const auto& folder : follow.projectFolders (dawId))
+            if (folder.isDirectory())
+            {
+                start = folder;
+                break;
+            }
+
+    if (start == juce::File())
+        start = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+
+    const auto title =
+        "Choose your " + (daw != nullptr ? daw->shortName : juce::String ("DAW")) + " " + projectWord (status.kind);
+
+    lastProjectQuestion = {title, start, projectFilePattern (status.kind)};
+    askForFile (title, start, lastProjectQuestion.pattern,
+                [this, token = alive.watch(), kind = status.kind] (const juce::File& file)
+                {
+                    // A file of another DAW's kind is dropped without a word.
+                    if (!token || file == juce::File() || projectKindOfFile (file) != kind)
+                        return;
+                    follow.pickProject (file);
+                    refresh();
+                });
+}
+
+void TolvenController::followFoundProject()
+{
+    const auto status = follow.projectStatus();
+    if (status.newerFile == juce::File())
+        return;
+
+    follow.chooseListedProject (status.newerFile, status.newerListed);
+    refresh();
+}
+
+void TolvenController::checkForUpdateNow()
+{
+    if (updateInstaller != nullptr)
+        updateInstaller->lastFailureTime = 0;
+    if (updateChecker != nullptr)
+        updateChecker->checkNow();
+}
+
+} // namespace quorlin::tolven::ui

@@ -1,0 +1,412 @@
+#include "ui/TolvenController.h"
+
+#include "app/SupportReport.h"
+#include "app/platform/SystemOpen.h"
+#include "engine/DeviceChoice.h"
+#include "follow/DawTable.h"
+#include "follow/ManualDawLink.h"
+#include "follow/TolvenFollow.h"
+#include "links/controller/ControllerDawLink.h"
+#include "ui/words/MakerAddresses.h"
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    using quorlin::platform::TolvenMenuItem;
+
+    constexpr int scanDelayMs = 40;
+    constexpr int microphoneLookMs = 1000;
+    // The choice that switches between one interface and separate devices.
+    constexpr int separateChoice = -2;
+    // Input choices from here on are stereo pairs, counted from this value.
+    constexpr int stereoChoiceBase = 1000;
+
+    enum RowKind : int
+    {
+        interfaceRow = 0,
+        inputDeviceRow = 1,
+        outputDeviceRow = 2,
+        outputsRow = 3,
+        bufferRow = 4,
+        dawScriptRow = 5,
+        keepOnTopRow = 6,
+        dawRow = 7,
+        inputRow = 8,
+        followPluginsRow = 9,
+        presetsRow = 10,
+        headphonesRow = 11,
+        taskbarRow = 12,
+        startWithDawRow = 13,
+        updatesRow = 14,
+        printTakesRow = 15,
+        inputEffectsRow = 16,
+        headroomRow = 17,
+        dawBufferRow = 18,
+        stripTunerRow = 19,
+        explanationsRow = 20,
+        tipsRow = 22,
+        helpRow = 23,
+        instrumentTracksRow = 24,
+        supportReportRow = 25,
+        quitRow = 26
+    };
+
+    TolvenMenuItem menuRow (const juce::String& text, int id, bool enabled = true, bool ticked = false)
+    {
+        TolvenMenuItem row;
+        row.text = text.toStdString();
+        row.id = id;
+        row.enabled = enabled;
+        row.checked = ticked;
+        return row;
+    }
+
+    TolvenMenuItem separatorRow()
+    {
+        TolvenMenuItem row;
+        row.separator = true;
+        row.enabled = false;
+        return row;
+    }
+} // namespace
+
+void TolvenController::popUpMenu (std::vector<TolvenMenuItem> rows, juce::Point<int> at,
+                                  std::function<void (int)> chosen)
+{
+    // Every answer comes later, on the message thread, and only while the controller lives.
+    auto guarded = [token = alive.watch(), chosen = std::move (chosen)] (int id)
+    {
+        if (token && id > 0)
+            chosen (id);
+    };
+
+    if (theSetup.showMenu)
+        theSetup.showMenu (std::move (rows), std::move (guarded));
+    else if (auto* host = window->nativeHost(); host != nullptr && host->isVisible())
+        host->showMenu (std::move (rows), (float)at.x, (float)at.y, std::move (guarded));
+}
+
+void TolvenController::settingClicked (const SettingRow& row, juce::Point<int> at)
+{
+    switch (row.id)
+    {
+    case dawScriptRow:
+        if (row.button.isEmpty())
+            return;
+        // The DAW page of the other DAWs opens from its own step.
+        if (follow.activeLink().dawId() == "live")
+            installLiveScriptNow();
+        return;
+    case keepOnTopRow:
+        juce::MessageManager::callAsync (
+            [this, token = alive.watch()]
+            {
+                if (token)
+                    setKeepOnTop (!window->keepOnTop());
+            });
+        return;
+    case followPluginsRow:
+        session.setFollowTrackPlugins (!session.followTrackPlugins());
+        refresh();
+        return;
+    case presetsRow:
+    case headphonesRow:
+        // The pages are the chain page's to open.
+        return;
+    case taskbarRow:
+        switchTaskbar();
+        return;
+    case startWithDawRow:
+        setStartWithDaw (loginState != LoginItemState::on && loginState != LoginItemState::needsApproval, at);
+        return;
+    case updatesRow:
+        updateButton();
+        return;
+    case printTakesRow:
+        if (theSetup.setPrintsIntoTakes)
+            theSetup.setPrintsIntoTakes (!facts.inputEffects.printAfterStop);
+        refresh();
+        return;
+    case inputEffectsRow:
+        if (theSetup.setInputEffects)
+            theSetup.setInputEffects (!facts.inputEffects.switchOn);
+        refresh();
+        return;
+    case stripTunerRow:
+        settings.stripTuner = !settings.stripTuner;
+        saveWindowSettings();
+        refresh();
+        return;
+    case explanationsRow:
+        // Switched on again, every explanation gets its showings back.
+        if (!settings.explanationsOn)
+            settings.explainersSeen.fill (0);
+        settings.explanationsOn = !settings.explanationsOn;
+        saveWindowSettings();
+        refresh();
+        return;
+    case tipsRow:
+        if (!settings.tipsOn)
+        {
+            settings.tipsSeen.clear();
+            settings.muteToldDone = false;
+        }
+        settings.tipsOn = !settings.tipsOn;
+        saveWindowSettings();
+        refresh();
+        return;
+    case helpRow:
+        helpMenu (at);
+        return;
+    case instrumentTracksRow:
+        follow.setPlayInstrumentTracks (!session.playInstrumentTracks());
+        refresh();
+        return;
+    case supportReportRow:
+        copySupportReport();
+        return;
+    case quitRow:
+        controllerCommand (quitCommand);
+        return;
+    default:
+        choicesMenu (row, at);
+        return;
+    }
+}
+
+void TolvenController::switchTaskbar()
+{
+    if (!theSetup.dockIcon)
+        return;
+
+    const bool hidden = settings.dockHidden && statusItem != nullptr;
+    // Without a tray item the taskbar button is the only way back to the window.
+    if (!hidden && statusItem == nullptr)
+    {
+        refresh();
+        return;
+    }
+
+    settings.dockHidden = !settings.dockHidden;
+    theSetup.dockIcon (settings.dockHidden ? 0 : 1);
+    saveWindowSettings();
+    refresh();
+}
+
+void TolvenController::helpMenu (juce::Point<int> at)
+{
+    std::vector<TolvenMenuItem> rows{menuRow ("Open the help page", 1),
+                                     menuRow (juce::String ("Write to ") + supportEmailAddress, 2)};
+
+    popUpMenu (std::move (rows), at,
+               [this] (int id)
+               {
+                   const juce::String address =
+                       id == 1 ? juce::String (helpPageAddress) : "mailto:" + juce::String (supportEmailAddress);
+                   if (id != 1 && id != 2)
+                       return;
+                   if (theSetup.openPage)
+                       theSetup.openPage (address);
+                   else
+                       quorlin::platform::openWithSystem (address);
+               });
+}
+
+void TolvenController::driverMenuRows (std::vector<TolvenMenuItem>& rows)
+{
+    rows.push_back (separatorRow());
+    rows.push_back (menuRow ("By driver name: a Steinberg UR22 is Yamaha Steinberg USB ASIO", 0, false));
+}
+
+void TolvenController::choicesMenu (const SettingRow& row, juce::Point<int> at)
+{
+    std::vector<TolvenMenuItem> rows;
+    for (size_t i = 0; i < row.choices.size(); ++i)
+        rows.push_back (menuRow (row.choices[i].text, (int)i + 1, true, row.choices[i].chosen));
+
+    if (row.id == interfaceRow)
+        driverMenuRows (rows);
+
+    popUpMenu (std::move (rows), at, [this, row] (int chosen) { applySettingChoice (row, chosen); });
+}
+
+void TolvenController::applySettingChoice (const SettingRow& row, int chosen)
+{
+    if (chosen < 1 || chosen > (int)row.choices.size())
+        return;
+
+    const int value = row.choices[(size_t)chosen - 1].id;
+    const int kind = row.id;
+
+    if (kind == dawRow)
+    {
+        auto daws = dawChoices (false);
+        daws.erase (std::remove_if (daws.begin(), daws.end(), [] (const DawChoice& d) { return d.id == "none"; }),
+                    daws.end());
+        if (value >= 0 && value < (int)daws.size())
+            followDaw (daws[(size_t)value].id);
+        return;
+    }
+
+    auto choice = session.audioSetup();
+
+    if (value != separateChoice && kind == interfaceRow)
+        chooseInterfaceByIndex (value);
+    else if (value != separateChoice && kind == inputDeviceRow)
+        chooseSourceDevice (true, value);
+    else if (value == separateChoice && kind != outputsRow && kind != bufferRow && kind != headroomRow &&
+             kind != dawBufferRow)
+        session.setSeparateDevices (kind == interfaceRow);
+    else if (kind == outputDeviceRow)
+        chooseSourceDevice (false, value);
+    else if (kind == outputsRow)
+    {
+        session.setOutputAutomatic (value < 0);
+        if (value >= 0)
+        {
+            choice.output = value;
+            session.applyInterfaceChoice (choice);
+        }
+    }
+    else if (kind == bufferRow || kind == headroomRow || kind == dawBufferRow)
+    {
+        (kind == bufferRow ? choice.buffer : kind == headroomRow ? choice.queueBlocks : choice.dawBuffer) = value;
+        session.applyInterfaceChoice (choice);
+    }
+    else if (kind == inputRow)
+    {
+        const bool stereo = value >= stereoChoiceBase;
+        const int channel = stereo ? value - stereoChoiceBase : value;
+        session.setInput (channel, stereo);
+        if (auto* manual = follow.manualDawLink())
+            manual->chooseInput (channel, stereo);
+        follow.applyControllerSettings();
+    }
+
+    refresh();
+}
+
+void TolvenController::chooseSourceDevice (bool forInput, int index)
+{
+    if (index == -1)
+    {
+        extras.outputNowDevice.clear();
+        extras.inputBeforeDevice.clear();
+        session.setInterfaceAutomatic (true);
+        return;
+    }
+
+    const auto& list = session.interfaceList();
+    if (index < 0 || index >= (int)list.size())
+        return;
+
+    const auto& device = list[(size_t)index];
+    const auto& audio = session.audioSetup();
+    const auto currentInput = audio.inputDevice.isNotEmpty() ? audio.inputDevice : audio.interface;
+    const auto currentOutput = audio.interface;
+    juce::String input = currentInput, output = currentOutput;
+
+    if (forInput)
+    {
+        extras.outputNowDevice.clear();
+        extras.inputBeforeDevice.clear();
+        input = device.name;
+
+        if (!device.outputNames.isEmpty())
+        {
+            if (currentOutput.isEmpty())
+            {
+                output = device.name;
+            }
+            else if (!session.settings().separateDevices && currentOutput != device.name)
+            {
+                juce::Logger::writeToLog ("HALVERIN: " + device.name +
+                                          " chosen for the input, so it plays through it too (was " + currentOutput +
+                                          ")");
+                output = device.name;
+            }
+        }
+    }
+    else
+    {
+        output = device.name;
+        const bool inputFollows = audio.inputDevice.isEmpty() || audio.inputDevice == audio.interface;
+        const auto shown = deviceChoiceToShow (list, currentInput, device, inputFollows, facts.chosenDevicesFound,
+                                               session.settings().separateDevices);
+        if (shown.switched)
+        {
+            juce::Logger::writeToLog ("HALVERIN: " + device.name +
+                                      " chosen for the output, so it listens to its inputs too (was " + currentInput +
+                                      ", the computer's own)");
+            extras.outputNowDevice = device.name;
+            extras.inputBeforeDevice = currentInput;
+        }
+        else
+        {
+            extras.outputNowDevice.clear();
+            extras.inputBeforeDevice.clear();
+        }
+        input = shown.name;
+    }
+
+    session.chooseInterface (input, output);
+}
+
+void TolvenController::scanDevicesAfterFirstFrame()
+{
+    const int generation = ++scanGeneration;
+    callAfter (scanDelayMs,
+               [this, token = alive.watch(), generation]
+               {
+                   if (!token || generation != scanGeneration || !face->isSettingsOpen() ||
+                       session.engine().isPlaying())
+                       return;
+                   ++scansMade;
+                   session.refreshInterfaces();
+               });
+}
+
+void TolvenController::copySupportReport()
+{
+    // Made in memory: a report file in the shared temporary folder could be read by others.
+    juce::StringArray extra;
+    if (auto* link = follow.controllerDawLink())
+        extra = link->describe();
+
+    const auto text = supportReportText (session.statusFacts (extra));
+    juce::SystemClipboard::copyTextToClipboard (text);
+    // JUCE only queues the X selection's new owner; the read is a round trip that sends it, so
+    // other programs can paste at once, even while no event reaches the program.
+    juce::ignoreUnused (juce::SystemClipboard::getTextFromClipboard());
+    reportCopied = true;
+    juce::Logger::writeToLog ("TOLVEN: support report copied to the clipboard (" +
+                              juce::String ((juce::int64)text.getNumBytesAsUTF8()) + " bytes)");
+    refresh();
+}
+
+void TolvenController::watchMicrophone()
+{
+    if (microphoneWaiting || !theSetup.microphoneAccess || extras.microphoneAccess == (int)MicrophoneAccess::allowed)
+        return;
+
+    auto* host = window->nativeHost();
+    if (host == nullptr || !host->isVisible())
+        return;
+
+    microphoneWaiting = true;
+    callAfter (microphoneLookMs,
+               [this, token = alive.watch()]
+               {
+                   if (!token)
+                       return;
+                   microphoneWaiting = false;
+                   const int state = (int)theSetup.microphoneAccess();
+                   if (state == extras.microphoneAccess)
+                       watchMicrophone();
+                   else
+                       refresh();
+               });
+}
+
+} // namespace quorlin::tolven::ui

@@ -1,0 +1,274 @@
+#include "ui/TolvenController.h"
+
+#include "engine/DeviceInfo.h"
+#include "follow/TolvenFollow.h"
+#include "links/scripts/DawScriptCubase.h"
+#include "links/scripts/FlScriptInstall.h"
+#include "model/records/ChainHelpers.h"
+#include "ui/texts/SetUpWalk.h"
+#include "ui/texts/SetUpWords.h"
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    using quorlin::platform::TolvenMenuItem;
+
+    TolvenMenuItem chooseRow (const juce::String& text, int id)
+    {
+        TolvenMenuItem row;
+        row.text = text.toStdString();
+        row.id = id;
+        return row;
+    }
+
+    // The script states that an install mends: none in place, or an earlier one.
+    constexpr int earlierScriptState = 1;
+} // namespace
+
+void TolvenController::stepButton (SetUpStep::Id id, juce::Point<int> at)
+{
+    using Id = SetUpStep::Id;
+
+    switch (id)
+    {
+    case Id::LiveScript:
+        installLiveScriptNow();
+        return;
+    case Id::LiveControlSurface:
+        for (const auto& step : setUpSteps (facts))
+            if (step.id == Id::LiveControlSurface)
+            {
+                ListRow picture;
+                picture.kind = 8;
+                picture.value = stepVideoKey ("live", "control-surface", facts.onWindows);
+                picture.text = step.text;
+                picture.number = step.number;
+                showSetupPicture (picture);
+            }
+        return;
+    case Id::Microphone:
+        if (facts.microphoneAccess == (int)MicrophoneAccess::refused)
+        {
+            if (theSetup.openMicrophoneSettings)
+                theSetup.openMicrophoneSettings();
+        }
+        else if (theSetup.askForMicrophone)
+        {
+            theSetup.askForMicrophone (
+                [this, token = alive.watch()] (bool)
+                {
+                    if (token)
+                        refresh();
+                });
+        }
+        return;
+    case Id::Interface:
+        if (!session.usesSeparateDevices())
+        {
+            interfaceMenu (at);
+            return;
+        }
+        session.setSeparateDevices (true);
+        openSettings();
+        return;
+    case Id::DawLink:
+        // The DAW page of the other links opens from the chain page.
+        if (facts.scriptOldMarker && follow.linkState() == LiveLinkState::otherScriptVersion)
+            installScriptFor (follow.activeLink().dawId());
+        return;
+    case Id::FollowDriverDaw:
+        if (facts.driverDawId.isNotEmpty())
+            followDaw (facts.driverDawId);
+        return;
+    case Id::ChooseDaw:
+        if (facts.otherDawIds.size() == 1)
+            followDaw (facts.otherDawIds[0]);
+        else
+            dawMenu (at);
+        return;
+    case Id::AudioDevice:
+        return;
+    case Id::TryIt:
+    {
+        const auto button = tryItStep (facts).button;
+        if (button == "Unmute")
+        {
+            session.setMuted (false);
+            refresh();
+            return;
+        }
+        if (button == "Play anyway")
+        {
+            Notice playAnyway;
+            playAnyway.action = 5;
+            noticeButton (playAnyway);
+            refresh();
+            return;
+        }
+        if (tryItKey.isNotEmpty())
+        {
+            settings.tryItDone.addIfNotAlreadyThere (tryItKey);
+            juce::Logger::writeToLog ("HALVERIN: Try it done for " + tryItKey);
+        }
+        tryItKey.clear();
+        saveWindowSettings();
+        refresh();
+        return;
+    }
+    case Id::DawGuide:
+    {
+        const auto dawId = follow.activeLink().dawId();
+        if (scriptDawKind (dawId).has_value())
+            installScriptFor (dawId);
+        else
+            installFlOrCubaseScript (dawId);
+        return;
+    }
+    case Id::StartAtLogin:
+        setStartWithDaw (true, at);
+        return;
+    }
+}
+
+void TolvenController::interfaceMenu (juce::Point<int> at)
+{
+    const auto& list = session.interfaceList();
+    const int count = (int)list.size();
+
+    // Ids keep the device's place in the whole list, so a menu row names the device it showed.
+    std::vector<TolvenMenuItem> rows;
+    for (int i = 0; i < count; ++i)
+        if (!list[(size_t)i].inputNames.isEmpty() && !list[(size_t)i].outputNames.isEmpty())
+            rows.push_back (chooseRow (deviceShownName (list[(size_t)i].name), i + 1));
+
+    TolvenMenuItem separator;
+    separator.separator = true;
+    separator.enabled = false;
+    rows.push_back (separator);
+    rows.push_back (chooseRow ("Input and output separately", count + 1));
+    driverMenuRows (rows);
+
+    popUpMenu (std::move (rows), at,
+               [this, count] (int chosen)
+               {
+                   if (chosen == count + 1)
+                   {
+                       session.setSeparateDevices (true);
+                       openSettings();
+                       refresh();
+                       return;
+                   }
+                   chooseInterfaceByIndex (chosen - 1);
+                   refresh();
+               });
+}
+
+void TolvenController::dawMenu (juce::Point<int> at)
+{
+    const auto ids = facts.otherDawIds;
+    std::vector<TolvenMenuItem> rows;
+    for (int i = 0; i < ids.size(); ++i)
+        rows.push_back (chooseRow ("Follow " + facts.otherDawNames[i], i + 1));
+
+    popUpMenu (std::move (rows), at,
+               [this, ids] (int chosen)
+               {
+                   if (chosen >= 1 && chosen <= ids.size())
+                       followDaw (ids[chosen - 1]);
+               });
+}
+
+void TolvenController::followDaw (const juce::String& dawId)
+{
+    if (!switchingByItself)
+        extras.followsNowName.clear();
+    extras.driverHolderLines.removeString (dawId);
+
+    if (switchingByItself)
+        clearDriverHolder (processes.driverHolder);
+    else
+        resetDriverHolder (processes.driverHolder, dawId);
+
+    if (dawId != follow.activeLink().dawId())
+        follow.useDaw (dawId);
+
+    refresh();
+}
+
+void TolvenController::installLiveScriptNow()
+{
+    if (!theSetup.installLiveScript)
+        return;
+
+    const bool installed = theSetup.installLiveScript();
+    extras.liveScriptInstallFailed = !installed;
+    if (installed)
+        noteInstalledWhileRunning ("live");
+
+    lookAtLiveScript();
+    refresh();
+}
+
+void TolvenController::installFlOrCubaseScript (const juce::String& dawId)
+{
+    const bool cubase = dawId == "cubase";
+    const auto& install = cubase ? theSetup.installCubaseScript : theSetup.installFlScript;
+    if (!install)
+        return;
+
+    int state = 0;
+    if (cubase && theSetup.cubaseScriptOnDisk)
+        state = cubaseScriptState (theSetup.cubaseScriptOnDisk(), {}, false);
+    else if (!cubase && theSetup.flScriptOnDisk)
+        state = flScriptStatus (theSetup.flScriptOnDisk(), {}, false);
+    if (state > earlierScriptState)
+        return;
+
+    const bool installed = install();
+    (cubase ? cubaseInstallFailed : flInstallFailed) = !installed;
+    if (installed)
+        noteInstalledWhileRunning (dawId);
+    if (theSetup.runInBackground)
+        lookAtDisk (false, false);
+    refresh();
+}
+
+void TolvenController::setStartWithDaw (bool on, juce::Point<int>)
+{
+    if (!theSetup.writeLoginItem)
+        return;
+
+    const auto result = theSetup.writeLoginItem (on);
+    if (result == LoginItemState::notFound || result == LoginItemState::failed)
+    {
+        loginWriteFailed = true;
+        loginWriteError = result;
+        loginState = theSetup.readLoginItem ? theSetup.readLoginItem() : LoginItemState::off;
+    }
+    else
+    {
+        loginWriteFailed = false;
+        loginWriteError = LoginItemState::off;
+        loginState = result;
+    }
+    refresh();
+}
+
+void TolvenController::chooseInterfaceByIndex (int index)
+{
+    extras.outputNowDevice.clear();
+    extras.inputBeforeDevice.clear();
+
+    if (index < 0)
+    {
+        session.setInterfaceAutomatic (true);
+        return;
+    }
+
+    const auto& list = session.interfaceList();
+    if (index < (int)list.size())
+        session.chooseInterface (list[(size_t)index].name, list[(size_t)index].name);
+}
+
+} // namespace quorlin::tolven::ui
