@@ -1744,6 +1744,7 @@ void TolvenFace::layoutAccessibleZones()
                 d.maximum = 100.0;
                 d.valueText = spokenText (row.detail);
             }
+            nameAccessibleItem (zone, d);
             descriptors.push_back (d);
         }
 

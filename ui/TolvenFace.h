@@ -406,6 +406,9 @@ public:
         ring's stand-in (TolvenFaceSpoken.cpp). */
     juce::String ringSpokenValue() const;
     juce::String ringSpokenValueWithClip() const;
+    /** What a screen reader says of the zone: its role, name, help and state, over what the zone
+        gave `item` (TolvenFaceSpoken.cpp). */
+    void nameAccessibleItem (const Zone& zone, ZoneDescriptor& item) const;
 
     // The set-up walk (TolvenFaceWalk.cpp).
     /** One entry per set-up step: its key (or id), title, done flag and whether it has pictures. */

@@ -476,6 +476,13 @@ TEST_F (ProgramOnScreen, TheWindowTakesTheKeysAndTabsWalkTheHeaderToClose)
                            { return image.getPixelAt (438 + 200, 132 + 400) == juce::Colour (0xff060606); })
                      .isValid());
 
+    // The program gives its window the display's focus itself, and the face the keys with it.
+    ASSERT_TRUE (test::waitUntil (
+        [&] {
+            return tool ({"xdotool", "getwindowfocus"}).trim() == id;
+        },
+        15000))
+        << "the focus is on " << tool ({"xdotool", "getwindowfocus"});
     tool ({"xdotool", "key", "--window", id, "--delay", "100", "Tab", "Tab", "Tab"});
     const auto ringOnMinify = [&] (const juce::Image& image)
     {

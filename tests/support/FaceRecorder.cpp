@@ -175,6 +175,24 @@ FaceState faceStateFromJson (const juce::String& json)
     s.rows = rowsFrom (v["rows"]);
     s.sendRows = rowsFrom (v["sendRows"]);
     s.inputRows = rowsFrom (v["inputRows"]);
+    s.setUpTitle = v.getProperty ("setUpTitle", "").toString();
+    s.setUpText = v.getProperty ("setUpText", "").toString();
+    if (const auto* steps = v["steps"].getArray())
+        for (const auto& item : *steps)
+        {
+            SetUpStep step;
+            step.id = (SetUpStep::Id) (int)item.getProperty ("id", 0);
+            step.key = item.getProperty ("key", "").toString();
+            step.title = item.getProperty ("title", "").toString();
+            step.text = item.getProperty ("text", "").toString();
+            step.button = item.getProperty ("button", "").toString();
+            step.done = (bool)item.getProperty ("done", false);
+            step.failed = (bool)item.getProperty ("failed", false);
+            step.failureDetail = item.getProperty ("failureDetail", "").toString();
+            step.folder = item.getProperty ("folder", "").toString();
+            step.picture = item.getProperty ("picture", "").toString();
+            s.steps.push_back (step);
+        }
     return s;
 }
 

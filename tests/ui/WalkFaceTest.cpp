@@ -159,3 +159,14 @@ TEST_F (WalkFace, TheWalkStandsWhereTheRingWouldAndScrollsByTheWheel)
     face->scrollWalkBy (-1.0e6f);
     EXPECT_EQ (face->walkScrollPosition(), 0.0f);
 }
+
+TEST_F (WalkFace, TabGoesFromTheHeaderThroughTheCardsToTheFooter)
+{
+    juce::StringArray order;
+    for (const auto* zone : face->focusOrder())
+        order.add (face->zoneKey (*zone));
+    const auto close = order.indexOf ("close");
+    ASSERT_GE (close, 0);
+    EXPECT_EQ (order.joinIntoString (" ").fromFirstOccurrenceOf ("close ", false, false),
+               "walkdot:0 stepbutton:1 walkdot:2 walkall walkprevious walknext");
+}

@@ -29,7 +29,7 @@ namespace
     }
 
     /** The face takes the keys once the window it stands on has the display's focus, which comes
-        a moment after the window maps: tried every 100 ms a few times. */
+        a moment after the window maps (later on a busy machine): tried every 100 ms for 10 s. */
     void giveFaceTheKeys (juce::Component::SafePointer<TolvenFace> face, int tries)
     {
         juce::Timer::callAfterDelay (100,
@@ -48,16 +48,33 @@ namespace
 /** The window's content: where the face goes. Until the face exists it paints the window's
     background (the look and feel's, until the appearance gives one), and lets any child take
     the mouse. */
-class ControllerWindow::Content : public juce::Component
+class ControllerWindow::Content : public juce::Component, private juce::FocusChangeListener
 {
 public:
     Content()
     {
         setOpaque (true);
         setInterceptsMouseClicks (false, true);
+        juce::Desktop::getInstance().addFocusChangeListener (this);
     }
 
+    ~Content() override { juce::Desktop::getInstance().removeFocusChangeListener (this); }
+
     void paint (juce::Graphics& g) override { g.fillAll (findColour (juce::ResizableWindow::backgroundColourId)); }
+
+private:
+    // The host's window takes the focus when it is activated: the face's keys go on to the face.
+    void globalFocusChanged (juce::Component* focused) override
+    {
+        if (focused == nullptr || focused != getTopLevelComponent() || focused == this)
+            return;
+        for (auto* child : getChildren())
+            if (child->isShowing() && child->getWantsKeyboardFocus())
+            {
+                child->grabKeyboardFocus();
+                return;
+            }
+    }
 };
 
 juce::Component& ControllerWindow::content() noexcept
@@ -229,7 +246,7 @@ bool ControllerWindow::show (bool activate)
 
     host->show (activate);
     if (activate && face != nullptr)
-        giveFaceTheKeys (face, 30);
+        giveFaceTheKeys (face, 100);
     return true;
 }
 

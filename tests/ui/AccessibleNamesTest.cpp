@@ -1,0 +1,105 @@
+#include "tests/ui/FaceFixture.h"
+
+using namespace quorlin::tolven;
+using namespace quorlin::tolven::test;
+using Role = juce::AccessibilityRole;
+
+namespace
+{
+struct AccessibleNames : FaceFixture
+{
+    ui::ZoneDescriptor itemFor (std::uint32_t kind, int index, const juce::String& tip = {}) const
+    {
+        ui::TolvenFace::Zone zone;
+        zone.kind = kind;
+        zone.index = index;
+        zone.help = tip;
+        zone.bounds = {10, 10, 20, 20};
+        ui::ZoneDescriptor item;
+        face->nameAccessibleItem (zone, item);
+        return item;
+    }
+};
+} // namespace
+
+TEST_F (AccessibleNames, EachKindReadsItsNameRoleAndState)
+{
+    auto state = faceStateFile ("chain.json");
+    state.sourceKind = 2;
+    state.muted = true;
+    state.presetName = "Vocal";
+    face->showState (state);
+    namespace zk = ui::zoneKind;
+
+    struct Row
+    {
+        std::uint32_t kind;
+        int index;
+        const char* tip;
+        Role role;
+        const char* title;
+        const char* help;
+        bool checkable, checked;
+    };
+    const Row rows[] = {
+        {zk::settings, 0, "Opens the settings.", Role::button, "Settings", "Opens the settings.", false, false},
+        {zk::source, 5, "", Role::radioButton, "Preset", "", true, true},
+        {zk::source, -1, "", Role::radioButton, "Track", "", true, false},
+        {zk::mute, 0, "Mute", Role::toggleButton, "Mute", "", true, true},
+        {zk::presets, 0, "", Role::button, "Preset, Vocal", "", false, false},
+        {zk::stepFolder, 0, "", Role::button, "Show folder", "Opens the folder in File Explorer.", false, false},
+        {zk::step, -1, "", Role::button, "Previous preset", "", false, false},
+        {zk::walkNext, 0, "The next step.", Role::button, "Next step", "The next step.", false, false},
+        {zk::send, 99, "Send", Role::button, "", "Send", false, false},
+        // A row past the list: no name; the button zone takes no help from its tip.
+        {zk::name, 99, "A tip", Role::button, "", "A tip", false, false},
+        {zk::button, 99, "A tip", Role::button, "", "", false, false},
+        {zk::rowSwitch, 0, "", Role::toggleButton, "Gate", "", true, true},
+        {zk::peak, 0, "", Role::button, "Input peak", "", false, false},
+    };
+    for (const auto& row : rows)
+    {
+        const auto item = itemFor (row.kind, row.index, row.tip);
+        const auto what = juce::String ((int)row.kind) + ":" + juce::String (row.index);
+        EXPECT_EQ (item.role, row.role) << what;
+        EXPECT_EQ (item.title, row.title) << what;
+        EXPECT_EQ (item.help, row.help) << what;
+        EXPECT_EQ (item.checkable, row.checkable) << what;
+        EXPECT_EQ (item.checked, row.checked) << what;
+    }
+
+    // The muted level icon, and the accent of one's own colour in upper-case hex.
+    EXPECT_EQ (itemFor (zk::levelIcon, 0).valueText, "muted");
+    face->setCustomAccentColour (juce::Colour (0xff12abef));
+    EXPECT_EQ (itemFor (zk::accent, 6).valueText, "#12ABEF");
+    EXPECT_EQ (itemFor (zk::accent, 9).title, "Your own colour");
+}
+
+TEST_F (AccessibleNames, TheWalksDotsReadTheStepAndItsPlace)
+{
+    auto state = faceStateDefaults();
+    state.setUpTitle = "Set up HALVERIN";
+    for (int i = 0; i < 3; ++i)
+    {
+        SetUpStep step;
+        step.title = "Title " + juce::String (i);
+        step.key = "k" + juce::String (i);
+        step.done = i == 0;
+        step.button = "Press " + juce::String (i);
+        state.steps.push_back (step);
+    }
+    face->showState (state);
+    namespace zk = ui::zoneKind;
+    EXPECT_EQ (itemFor (zk::walkDot, 0).title, "Title 0, done");
+    EXPECT_EQ (itemFor (zk::walkDot, 2).title, "Step 3 of 3: Title 2");
+    EXPECT_TRUE (itemFor (zk::walkDot, 1).checked) << "the shown step";
+    EXPECT_EQ (itemFor (zk::walkDot, 7).title, "") << "past the steps";
+    EXPECT_EQ (itemFor (zk::stepButton, 1).title, "Press 1");
+
+    // The stand-ins the face lays out carry these names.
+    bool found = false;
+    for (const auto& zone : face->accessibleZones())
+        if (zone->descriptor().key == "stepbutton:1")
+            found = zone->descriptor().title == "Press 1";
+    EXPECT_TRUE (found);
+}
