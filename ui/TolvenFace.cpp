@@ -1275,6 +1275,8 @@ void TolvenFace::rebuildDisplayRows()
     }
 
     markPrintHeadings (shownRows, shownSettingRows);
+    if (rowDrag.active() && movableKeys() != rowDrag.keys)
+        endRowDrag();
     if (openSliderRow >= (int)shownRows.size() || (openSliderRow >= 0 && !hasSlider (shownRows[(size_t)openSliderRow])))
         openSliderRow = -1;
 }
@@ -2879,15 +2881,176 @@ std::vector<const TolvenFace::Zone*> TolvenFace::focusOrder() const
 float TolvenFace::listMaxScroll() const
 {
     float total = 0.0f;
-    rowPlaces (total);
-    return juce::jmax (0.0f, std::floor (total - listViewport.getHeight()));
+    const auto places = rowPlaces (total);
+    return alignedMaxScroll (rowStopsOf (places), total - listViewport.getHeight());
 }
 
 void TolvenFace::scrollListBy (float delta)
 {
-    listScroll = listScrollTarget = juce::jlimit (0.0f, listMaxScroll(), listScroll + delta);
+    scrollList (delta, false);
+}
+
+void TolvenFace::scrollList (float amount, bool showIndicator)
+{
+    if (page)
+    {
+        if (page->showsEffect())
+            showIndicator ? effectPage.wheelScroll (amount) : effectPage.scrollBy (amount);
+        else
+            showIndicator ? chainList.wheelScroll (amount) : chainList.scrollBy (amount);
+        return;
+    }
+    if (settingsOpen && !panelMode)
+    {
+        if (showIndicator)
+            showScrollIndicator();
+        scrollSettingsBy (amount);
+        return;
+    }
+
+    const auto most = listMaxScroll();
+    if (showIndicator && most > 0.5f)
+    {
+        indicatorShown = true;
+        indicatorTimer.start (300);
+        repaint();
+    }
+
+    // The raw position keeps what the wheel moved; the list shows the row edge nearest to it.
+    float total = 0.0f;
+    const auto places = rowPlaces (total);
+    listScrollTarget = juce::jlimit (0.0f, most, listScrollTarget + amount);
+    const auto stop = nearestRowStop (rowStopsOf (places), listScrollTarget, most);
+    if (nearlyEqual (stop, listScroll))
+        return;
+    listScroll = (float)juce::roundToInt (stop);
     requestLayout();
     repaint();
+}
+
+juce::String TolvenFace::scrollRegionAt (juce::Point<float> windowPoint) const
+{
+    if (strip)
+        return {};
+    const juce::Point<float> p (windowPoint.x, windowPoint.y + panelHeaderHeight());
+    const auto stops = noticeScrollStops();
+    const auto card = noticeCardArea();
+    if (!stops.empty() && stops.back() > 0.5f && !card.isEmpty() && card.contains (p))
+        return "notice";
+    const auto m = metrics();
+    if (panelMode || (!settingsOpen && !page))
+    {
+        if (state.steps.empty() || panelMode)
+            return listViewport.contains (p) ? "list" : juce::String();
+        return juce::Rectangle<float> (m.columnX, 50.0f, m.columnWidth, contentHeight() - 50.0f).contains (p)
+                   ? "steps"
+                   : juce::String();
+    }
+    const auto bottom =
+        settingsOpen ? contentHeight() : (float)(page->showsEffect() ? effectPage.getBottom() : chainList.getBottom());
+    if (!juce::Rectangle<float> (m.columnX, 50.0f, m.columnWidth, bottom - 50.0f).contains (p))
+        return {};
+    return settingsOpen ? "settings" : "page";
+}
+
+// ---- Row dragging ---------------------------------------------------------------------------
+
+RowDrag::Places TolvenFace::movablePlaces() const
+{
+    RowDrag::Places places ((size_t)movableRowCount());
+    for (const auto& layout : rowLayouts)
+        if (layout.index >= 0 && layout.index < (int)places.size())
+            places[(size_t)layout.index] = juce::Range<float> (layout.top, layout.top + layout.height);
+    return places;
+}
+
+juce::StringArray TolvenFace::movableKeys() const
+{
+    juce::StringArray keys;
+    for (int i = 0; i < movableRowCount(); ++i)
+        keys.add (plainRowKey (shownRows[(size_t)i]));
+    return keys;
+}
+
+float TolvenFace::rowDragOffset (int row) const
+{
+    return rowDrag.offsetOf (row, movablePlaces(), rowSettle.value);
+}
+
+void TolvenFace::beginRowDrag (int row, float y)
+{
+    endRowDrag();
+    rowDrag.begin (row, y, movablePlaces(), movableKeys());
+}
+
+void TolvenFace::updateRowDrag (float y)
+{
+    rowDrag.currentY = y;
+    if (!rowDrag.moved)
+    {
+        if (std::abs (y - rowDrag.startY) <= RowDrag::threshold)
+            return;
+        rowDrag.moved = true;
+        pressKind = 0;
+        pressIndex = -1;
+        hoverKind = 0;
+        hoverIndex = -1;
+        setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    }
+
+    const auto places = movablePlaces();
+    const auto at = rowDrag.dropIndex (places, rowSettle.value);
+    if (at != rowDrag.target && rowDrag.moveTarget (at, places, rowSettle.value))
+    {
+        rowSettle.snapTo (0.0f);
+        startTween (rowSettle, 1.0f);
+    }
+    repaint();
+}
+
+void TolvenFace::dropRowDrag()
+{
+    const auto places = movablePlaces();
+    if (!validRow (rowDrag.row) || !rowDrag.drop (places, rowSettle.value))
+    {
+        endRowDrag();
+        return;
+    }
+    rowSettle.snapTo (0.0f);
+    startTween (rowSettle, 1.0f);
+    settleTimer.start (1000);
+    setMouseCursor (juce::MouseCursor::NormalCursor);
+    repaint();
+
+    // A copy: the callback may bring a new state and end the drag.
+    const auto row = shownRows[(size_t)rowDrag.row];
+    const auto target = rowDrag.target;
+    if (onRowMoved)
+        onRowMoved (row, target);
+}
+
+void TolvenFace::endRowDrag()
+{
+    settleTimer.stop();
+    if (!rowDrag.active())
+        return;
+    if (rowDrag.moved)
+        setMouseCursor (juce::MouseCursor::NormalCursor);
+    rowDrag = {};
+    rowSettle.snapTo (1.0f);
+    repaint();
+}
+
+bool TolvenFace::scrollAt (juce::Point<float> windowPoint, float amount)
+{
+    const auto region = scrollRegionAt (windowPoint);
+    if (region == "notice")
+        scrollNotice (amount);
+    else if (region == "steps")
+        scrollWalkBy (amount);
+    else if (region.isNotEmpty())
+        scrollList (amount, true);
+    return region.isNotEmpty();
 }
 
 void TolvenFace::moveFocus (bool forward)
@@ -3103,6 +3266,14 @@ bool TolvenFace::keyPressed (const juce::KeyPress& key)
     const bool escape = code == juce::KeyPress::escapeKey;
     const bool tab = code == juce::KeyPress::tabKey;
     keyboardFocusShown = true;
+
+    if (rowDrag.active())
+    {
+        const bool wasMoving = rowDrag.moved && !rowDrag.dropped;
+        endRowDrag();
+        if (escape && wasMoving)
+            return true;
+    }
 
     if (childHoldsFocus() && !escape)
     {
@@ -3357,6 +3528,17 @@ void TolvenFace::mouseDown (const juce::MouseEvent& e)
     if (zone != nullptr)
         repaint();
 
+    // A press anywhere ends a settling row; one on a movable row's name may drag it.
+    if (rowDrag.dropped || zone == nullptr)
+        endRowDrag();
+    if (zone != nullptr && zone->kind == zoneKind::name && zone->index < movableRowCount() && !settingsOpen && !page)
+    {
+        const auto found = std::find_if (rowLayouts.begin(), rowLayouts.end(),
+                                         [&] (const RowLayout& l) { return l.index == zone->index; });
+        if (found != rowLayouts.end() && !found->sliderBox.expanded (6.0f).contains (p))
+            beginRowDrag (zone->index, p.y);
+    }
+
     if (pressKind == (int)zoneKind::resizeEdge)
     {
         gesture.resizing = true;
@@ -3395,6 +3577,11 @@ void TolvenFace::mouseDrag (const juce::MouseEvent& e)
     {
         if (onWindowMoved)
             onWindowMoved();
+        return;
+    }
+    if (rowDrag.active() && !rowDrag.dropped)
+    {
+        updateRowDrag (p.y);
         return;
     }
     if (pressKind == (int)zoneKind::hear)
@@ -3448,6 +3635,17 @@ void TolvenFace::mouseUp (const juce::MouseEvent& e)
         return;
     }
     gesture.settingsGrabY = -1.0f;
+    if (rowDrag.active() && !rowDrag.dropped)
+    {
+        if (rowDrag.moved)
+        {
+            pressKind = 0;
+            pressIndex = -1;
+            dropRowDrag();
+            return;
+        }
+        endRowDrag();
+    }
 
     const bool wasDragging = gesture.windowDragging;
     gesture.windowDragging = false;
@@ -3510,7 +3708,7 @@ void TolvenFace::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
         return;
     }
     if (listViewport.contains (p))
-        chainList.mouseWheelMove (e.getEventRelativeTo (&chainList), wheel);
+        scrollList (amount, true);
 }
 
 void TolvenFace::setNoticeScroll (float value)
@@ -4001,10 +4199,80 @@ void TolvenFace::drawList (juce::Graphics& g)
     if (listViewport.isEmpty())
         return;
 
+    const auto m = metrics();
+    const auto most = listMaxScroll();
+    const auto top = listViewport.getY(), v = listViewport.getHeight();
+    if (most > 0.5f)
+    {
+        const auto thumb = scrollThumb (v, most, listScroll, top);
+        g.setColour (colours.lineStrong);
+        fillCrispRect (g, {m.textRight + 9.0f, thumb.getStart(), 3.0f, thumb.getLength()});
+    }
+
+    // At rest only whole rows show; while the indicator shows, the cut ones too.
+    const juce::Range<float> track (top, juce::jmax (top + v + 1.0f, top));
+    const auto band =
+        indicatorShown ? track : scrollIndicatorBand (track, listIndicatorRanges (rowLayouts), most > 0.5f);
+    const auto shown = band.getIntersectionWith (track).expanded (most > 0.5f && !indicatorShown ? 5.0f : 0.0f);
+
     juce::Graphics::ScopedSaveState save (g);
-    g.reduceClipRegion (listViewport.withX (metrics().columnX).withWidth (metrics().columnWidth).toNearestInt());
+    g.reduceClipRegion (juce::Rectangle<float> (m.columnX, shown.getStart(), m.columnWidth, shown.getLength())
+                            .getIntersection (juce::Rectangle<float> (m.columnX, top, m.columnWidth, v + 1.0f))
+                            .getSmallestIntegerContainer());
+    if (rowDrag.active())
+    {
+        drawDraggedRows (g);
+        return;
+    }
     for (const auto& layout : rowLayouts)
         drawListRow (g, layout);
+}
+
+void TolvenFace::drawDraggedRows (juce::Graphics& g)
+{
+    const auto places = movablePlaces();
+    const auto m = metrics();
+    const RowLayout* dragged = nullptr;
+    for (const auto& layout : rowLayouts)
+    {
+        if (layout.index == rowDrag.row)
+        {
+            dragged = &layout;
+            continue;
+        }
+        juce::Graphics::ScopedSaveState shifted (g);
+        g.addTransform (
+            juce::AffineTransform::translation (0.0f, rowDrag.offsetOf (layout.index, places, rowSettle.value)));
+        drawListRow (g, layout);
+    }
+
+    if (dragged != nullptr)
+    {
+        // The dragged row lifts off the list: its band cleared, its card pressed and framed.
+        juce::Graphics::ScopedSaveState shifted (g);
+        g.addTransform (
+            juce::AffineTransform::translation (0.0f, rowDrag.offsetOf (rowDrag.row, places, rowSettle.value)));
+        g.setColour (colours.background);
+        fillCrispRect (g, {m.columnX, dragged->top + 1.0f, m.columnWidth, dragged->height - 1.0f});
+        if (!dragged->rowBox.isEmpty())
+        {
+            g.setColour (colours.surfacePressed);
+            fillCrispRect (g, dragged->rowBox);
+            g.setColour (colours.lineStrong);
+            strokeCrispRect (g, dragged->rowBox, 1.0f, false);
+        }
+        drawListRow (g, *dragged);
+    }
+
+    // Where the row would land, while it moves.
+    const auto at = rowDrag.dropIndex (places, rowSettle.value);
+    if (rowDrag.moved && !rowDrag.dropped && at != rowDrag.row && at >= 0 && at < (int)places.size() &&
+        places[(size_t)at].has_value())
+    {
+        const auto y = places[(size_t)at]->getStart() + rowDrag.offsetOf (at, places, rowSettle.value);
+        g.setColour (colours.ink);
+        fillCrispRect (g, {m.textLeft, (float)juce::roundToInt (y - 1.0f), m.textRight - m.textLeft, 2.0f});
+    }
 }
 
 void TolvenFace::drawListRow (juce::Graphics& g, const RowLayout& layout)

@@ -17,9 +17,11 @@
 #include "ui/face/FramePacing.h"
 #include "ui/face/HintLine.h"
 #include "ui/face/LevelMotion.h"
+#include "ui/face/ListScroll.h"
 #include "ui/face/NearClipWords.h"
 #include "ui/face/NoticeCard.h"
 #include "ui/face/PageHeader.h"
+#include "ui/face/RowDrag.h"
 #include "ui/face/SettingsPage.h"
 #include "ui/face/SetupWalk.h"
 #include "ui/motion/Tween.h"
@@ -251,8 +253,23 @@ public:
     juce::String colourHelpText (bool accent) const;
     /** The shown rows' layout in page coordinates, kept until the rows or the mode change. */
     const SettingsLayout& settingsLayout() const;
-    /** A scroll of the page shows its rows cut at the edges for 300 ms. */
-    bool settingsIndicatorShown() const noexcept { return indicatorShown; }
+    /** Scrolls what lies below the header: the open page, the settings page or the list, which
+        rests on the row edge nearest to where the amounts took it. */
+    void scrollList (float amount, bool showIndicator);
+    /** "notice", "settings", "page", "steps", "list" or empty: what scrolls at the window point. */
+    juce::String scrollRegionAt (juce::Point<float> windowPoint) const;
+    /** Scrolls the region at the window point; false when nothing scrolls there. */
+    bool scrollAt (juce::Point<float> windowPoint, float amount);
+    float listScrollPosition() const noexcept { return listScroll; }
+    /** The list's largest scroll: a row edge, so its first visible row is never cut. */
+    float alignedScroll() const { return listMaxScroll(); }
+    /** The chain row dragged by its name, as it shows; no drag: row -1. */
+    const RowDrag& rowDragState() const noexcept { return rowDrag; }
+    /** A display row's vertical offset while rows are dragged or settle. */
+    float rowDragOffset (int row) const;
+
+    /** A scroll of the page or the list shows its rows cut at the edges for 300 ms. */
+    bool scrollIndicatorShown() const noexcept { return indicatorShown; }
 
     // The hint line.
     juce::Rectangle<float> hintArea() const;
@@ -520,6 +537,13 @@ private:
     float pressAmount (std::uint32_t kind) const noexcept;
     void drawSettingsPage (juce::Graphics& g);
     void showScrollIndicator();
+    RowDrag::Places movablePlaces() const;
+    juce::StringArray movableKeys() const;
+    void beginRowDrag (int row, float y);
+    void updateRowDrag (float y);
+    void dropRowDrag();
+    void endRowDrag();
+    void drawDraggedRows (juce::Graphics& g);
     /** Scrolls the page until the zone is in view, in at most 64 steps. */
     void scrollSettingZoneIntoView (std::uint32_t kind, int index);
     void drawWalkSteps (juce::Graphics& g);
@@ -617,6 +641,8 @@ private:
     bool backGuard = false;
     int settingFlashId = -1;
     double settingFlashSeconds = 0.0;
+    RowDrag rowDrag;
+    TimedCallback settleTimer{[this] { endRowDrag(); }};
     mutable std::optional<SettingsLayout> settingsLayoutCache;
     mutable juce::Range<float> settingsLayoutColumn;
     bool indicatorShown = false;

@@ -105,4 +105,120 @@ TEST (FaceScroll, NearlyEqualUsesTheFloatTolerance)
     EXPECT_FALSE (ui::nearlyEqual (0.0f, 1.0e-30f));
 }
 
+TEST_F (FacePointer, FaceScrollTheWheelMovesTheListByRowEdgesAndShowsItsIndicator)
+{
+    face->showState (faceStateFile ("many.json"));
+    const auto most = face->alignedScroll();
+    ASSERT_GT (most, 40.0f);
+    const auto list = face->listViewportArea();
+    const auto turn = [&] (float amount)
+    {
+        juce::MouseWheelDetails wheel{};
+        wheel.deltaY = -amount / 120.0f;
+        face->mouseWheelMove (at (list.getCentre()), wheel);
+    };
+
+    // Two turns of 30 over 40 px rows: raw 30 shows 40, raw 60 still 40.
+    const auto firstTop = face->rowLayoutList().front().top;
+    turn (30.0f);
+    EXPECT_EQ (face->listScrollPosition(), 40.0f);
+    EXPECT_TRUE (face->scrollIndicatorShown());
+    EXPECT_EQ (face->rowLayoutList().front().top, firstTop - 40.0f);
+    turn (30.0f);
+    EXPECT_EQ (face->listScrollPosition(), 40.0f);
+    turn (100000.0f);
+    EXPECT_EQ (face->listScrollPosition(), most);
+    turn (-100000.0f);
+    EXPECT_EQ (face->listScrollPosition(), 0.0f);
+
+    // The controller's scroll over the header moves nothing; over the list it does.
+    EXPECT_FALSE (face->scrollAt ({200.0f, 25.0f}, 40.0f));
+    EXPECT_TRUE (face->scrollAt (list.getCentre(), 40.0f));
+    EXPECT_EQ (face->listScrollPosition(), 40.0f);
+}
+
+TEST_F (FacePointer, FaceScrollOverAnOpenPageOnlyThePageScrolls)
+{
+    face->showState (faceStateFile ("many.json"));
+    face->setPage (ui::FacePage{});
+    EXPECT_EQ (face->scrollRegionAt ({200.0f, 300.0f}), "page");
+    face->scrollList (200.0f, true);
+    EXPECT_EQ (face->listScrollPosition(), 0.0f);
+}
+
+TEST_F (FacePointer, FaceScrollTheListsScrollBarShowsOnlyWhenItCanScroll)
+{
+    const auto paintAt = [&] (int x, int y)
+    {
+        juce::Image image (juce::Image::ARGB, face->getWidth(), face->getHeight(), true);
+        juce::Graphics g (image);
+        face->paint (g);
+        return image.getPixelAt (x, y);
+    };
+    const auto list = face->listViewportArea();
+    const auto barX = (int)face->metrics().textRight + 10;
+    EXPECT_EQ (paintAt (barX, (int)list.getY() + 2), face->faceColours().background);
+    face->showState (faceStateFile ("many.json"));
+    EXPECT_EQ (paintAt (barX, (int)face->listViewportArea().getY() + 2), face->faceColours().lineStrong);
+}
+
+using RowDragOnFace = FacePointer;
+
+TEST_F (RowDragOnFace, DraggingTheFirstRowBelowTheSecondReportsTheMoveOnce)
+{
+    const auto name = zone ("name:0").bounds;
+    const auto second = face->rowLayoutList()[1];
+    press (name.getCentre());
+    drag (name.getCentre().translated (0.0f, 2.0f));
+    EXPECT_FALSE (face->rowDragState().moved) << "not beyond 3 px";
+    const auto below = name.getCentre().translated (0.0f, second.height + 4.0f);
+    drag (below);
+    EXPECT_TRUE (face->rowDragState().moved);
+    EXPECT_EQ (face->rowDragState().target, 1);
+    {
+        // The lifted row's card is pressed, shifted with the pointer.
+        juce::Image image (juce::Image::ARGB, face->getWidth(), face->getHeight(), true);
+        juce::Graphics g (image);
+        face->paint (g);
+        const auto card = face->rowLayoutList()[0].rowBox.translated (0.0f, face->rowDragOffset (0));
+        EXPECT_EQ (image.getPixelAt ((int)card.getCentreX() + 60, (int)card.getY() + 3),
+                   face->faceColours().surfacePressed);
+    }
+    release (below);
+    EXPECT_EQ (controller.calls.joinIntoString (","), "onRowMoved Gate 1");
+    EXPECT_TRUE (face->rowDragState().dropped) << "it settles";
+
+    // The same rows coming back leave the settle; a press elsewhere ends it.
+    face->showState (faceStateFile ("chain.json"));
+    EXPECT_TRUE (face->rowDragState().active());
+    press ({200.0f, 25.0f});
+    EXPECT_FALSE (face->rowDragState().active());
+}
+
+TEST_F (RowDragOnFace, EscapeOrARenamedRowEndsADragAndAPressWithoutMoveIsAClick)
+{
+    const auto name = zone ("name:0").bounds;
+    press (name.getCentre());
+    drag (name.getCentre().translated (0.0f, 50.0f));
+    ASSERT_TRUE (face->rowDragState().moved);
+    EXPECT_TRUE (face->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (face->rowDragState().active());
+    release (name.getCentre().translated (0.0f, 50.0f));
+    EXPECT_TRUE (controller.calls.isEmpty()) << controller.calls.joinIntoString (",");
+
+    press (name.getCentre());
+    drag (name.getCentre().translated (0.0f, 50.0f));
+    auto renamed = faceStateFile ("chain.json");
+    renamed.rows[1].name = "Another";
+    face->showState (renamed);
+    EXPECT_FALSE (face->rowDragState().active());
+
+    controller.calls.clear();
+    press (name.getCentre());
+    release (name.getCentre());
+    EXPECT_FALSE (face->rowDragState().active());
+    EXPECT_FALSE (controller.calls.joinIntoString (",").contains ("onRowMoved"));
+    EXPECT_FALSE (controller.calls.isEmpty()) << "the name's click";
+}
+
 } // namespace quorlin::tolven::test

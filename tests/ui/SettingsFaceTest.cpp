@@ -125,25 +125,25 @@ TEST_F (SettingsOnFace, TheWheelScrollsWithinTheRangeAndShowsTheIndicator)
     open (2);
     wheel (-1.0f);
     EXPECT_EQ (face->settingsScrollPosition(), 0.0f) << "a short page keeps its scroll at 0";
-    EXPECT_FALSE (face->settingsIndicatorShown());
+    EXPECT_FALSE (face->scrollIndicatorShown());
 
     open (30);
     const auto most = face->settingsMaxScroll();
     ASSERT_GT (most, 120.0f);
     wheel (-0.5f);
     EXPECT_EQ (face->settingsScrollPosition(), 60.0f);
-    EXPECT_TRUE (face->settingsIndicatorShown());
+    EXPECT_TRUE (face->scrollIndicatorShown());
     wheel (-100.0f);
     EXPECT_EQ (face->settingsScrollPosition(), (float)juce::roundToInt (most));
     wheel (100.0f);
     EXPECT_EQ (face->settingsScrollPosition(), 0.0f);
 
     // The indicator goes 300 ms after the last turn.
-    EXPECT_TRUE (face->settingsIndicatorShown());
+    EXPECT_TRUE (face->scrollIndicatorShown());
     const auto until = juce::Time::getMillisecondCounter() + 5000;
-    while (face->settingsIndicatorShown() && juce::Time::getMillisecondCounter() < until)
+    while (face->scrollIndicatorShown() && juce::Time::getMillisecondCounter() < until)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    EXPECT_FALSE (face->settingsIndicatorShown());
+    EXPECT_FALSE (face->scrollIndicatorShown());
 }
 
 TEST_F (SettingsOnFace, AFourPixelMoveIsStillAClickAndFiveDragScrolls)

@@ -328,30 +328,6 @@ std::vector<juce::Range<float>> settingsIndicatorRanges (const SettingsLayout& l
     return ranges;
 }
 
-juce::Range<float> scrollIndicatorBand (juce::Range<float> track, const std::vector<juce::Range<float>>& ranges,
-                                        bool canScroll)
-{
-    if (!canScroll)
-        return track;
-
-    std::optional<juce::Range<float>> band;
-    for (const auto& range : ranges)
-    {
-        if (range.getStart() < track.getStart() - 0.5f || range.getEnd() > track.getEnd() + 0.5f)
-            continue;
-        band = band ? band->getUnionWith (range) : range;
-    }
-    return band.value_or (track);
-}
-
-juce::Range<float> scrollThumb (float visibleHeight, float maxScroll, float scroll, float top)
-{
-    const auto o = visibleHeight, s = juce::jmax (maxScroll, 1.0e-6f);
-    const auto t = juce::jmax (16.0f, (float)juce::roundToInt (o * o / (o + s)));
-    const auto y = (float)juce::roundToInt ((o - t) * juce::jlimit (0.0f, s, scroll) / s + top);
-    return {y, y + t};
-}
-
 juce::StringArray splitValueInTwo (const juce::String& value, const juce::Font& font)
 {
     // Cut at every whole " · ", never at its characters one by one.

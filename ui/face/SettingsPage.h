@@ -2,6 +2,7 @@
 
 #include "ui/face/FaceColours.h"
 #include "ui/face/FaceRowLayout.h"
+#include "ui/face/ListScroll.h"
 #include "ui/theme/ButtonLooks.h"
 #include "ui/words/FaceRecords.h"
 
@@ -63,14 +64,6 @@ float settingHighlightAt (double timeLeft);
 /** The spans the scroll indicator is made of, one per row in face coordinates; a row that starts
     4 to 8 px below the span before it (a heading's first row) joins that span. */
 std::vector<juce::Range<float>> settingsIndicatorRanges (const SettingsLayout& layout, float scroll);
-
-/** The band of a scrolled region that shows at rest: from the first to the last span that lies
-    wholly in the track (0.5 px tolerance); the track when it cannot scroll or no span fits. */
-juce::Range<float> scrollIndicatorBand (juce::Range<float> track, const std::vector<juce::Range<float>>& ranges,
-                                        bool canScroll);
-
-/** A vertical scroll bar's thumb: at least 16 long, travelling the visible height from `top`. */
-juce::Range<float> scrollThumb (float visibleHeight, float maxScroll, float scroll, float top);
 
 /** A value's " · " items on two lines, split where the wider line is narrowest (the first such
     split); one line when it has a single item. */
