@@ -413,6 +413,8 @@ public:
     void toggleChainDropdown (bool fromFace);
     bool chainDropdownOpen() const noexcept;
     quorlin::platform::TolvenWindowHost* chainDropdownHost() const noexcept { return dropDownHost.get(); }
+    /** The face the drop-down shows, in its panel mode; made at the first use. */
+    TolvenFace& chainPanelFace();
 
 private:
     void handleAsyncUpdate() override;
@@ -615,6 +617,7 @@ private:
     std::unique_ptr<juce::MouseListener> windowPresses;
     // The chain drop-down: the holder of the panel face in its window, and its window while open.
     void placeChainPanel();
+    std::unique_ptr<TolvenFace> dropDownFace;
     std::unique_ptr<juce::Component> dropDownHolder;
     std::unique_ptr<quorlin::platform::TolvenWindowHost> dropDownHost;
     bool dropDownClosedJustNow = false, focusMovedIn = false;

@@ -123,7 +123,7 @@ private:
         // The controller's refresh shows the model's state, which has no track here.
         if (face.shownState().trackCount != state.trackCount)
             face.showState (state);
-        if (auto& panel = controller->dropDownFace(); panel.shownState().trackCount != state.trackCount)
+        if (auto& panel = controller->chainPanelFace(); panel.shownState().trackCount != state.trackCount)
             panel.showState (state);
 
         auto* host = controller->mainWindow().nativeHost();

@@ -14,6 +14,17 @@ namespace
     constexpr double stripHeight = 50.0;
 } // namespace
 
+TolvenFace& TolvenController::chainPanelFace()
+{
+    if (dropDownFace == nullptr)
+    {
+        dropDownFace = std::make_unique<TolvenFace>();
+        wireFace (*dropDownFace, true);
+        dropDownFace->setPanelMode (true);
+    }
+    return *dropDownFace;
+}
+
 bool TolvenController::chainDropdownOpen() const noexcept
 {
     return dropDownHost != nullptr;
@@ -52,7 +63,11 @@ void TolvenController::openChainDropdown()
     dropDownHost = std::move (made);
     watchWindowPresses();
 
-    auto& panel = dropDownFace();
+    auto& panel = chainPanelFace();
+    // The panel shows what the window shows.
+    panel.setAccent (face->currentAccent());
+    panel.setCustomAccentColour (customAccentColour());
+    panel.showState (face->shownState());
 
     if (dropDownHolder == nullptr)
         dropDownHolder = makeHolder();
@@ -74,7 +89,7 @@ void TolvenController::placeChainPanel()
         return;
 
     const auto scale = window->scaleInForce();
-    auto& panel = dropDownFace();
+    auto& panel = chainPanelFace();
     panel.setTransform (juce::AffineTransform::scale ((float)scale));
     panel.setBounds (0, 0, panelWidth, panelHeight);
 
@@ -110,7 +125,7 @@ void TolvenController::closeChainDropdown()
     if (focusMovedIn)
     {
         focusMovedIn = false;
-        dropDownFace().clearZoneFocus();
+        chainPanelFace().clearZoneFocus();
         face->focusZoneNamed ("chain");
     }
 }
@@ -125,7 +140,7 @@ void TolvenController::toggleChainDropdown (bool fromFace)
         if (dropDownHost != nullptr && fromFace && face->showsKeyboardFocus())
         {
             focusMovedIn = true;
-            dropDownFace().focusEdgeZone (false);
+            chainPanelFace().focusEdgeZone (false);
         }
     }
 

@@ -629,7 +629,7 @@ quorlin::platform::TolvenWindowHost* TolvenController::hostOfFace (bool secondFa
 
 TolvenFace* TolvenController::faceOf (bool secondFace) const
 {
-    return secondFace ? panelFace.get() : face.get();
+    return secondFace ? dropDownFace.get() : face.get();
 }
 
 std::unique_ptr<quorlin::platform::TolvenWindowHost>

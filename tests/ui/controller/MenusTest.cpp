@@ -353,7 +353,7 @@ TEST_F (MenusTest, TheChainDropdownOpensOnlyFromTheStripAndTheClosingClickDoesNo
     auto* host = static_cast<test::FakeWindowHost*> (controller->chainDropdownHost());
     EXPECT_TRUE (host->keepOnTop);
     EXPECT_TRUE (host->visible);
-    EXPECT_TRUE (controller->dropDownFace().isPanelMode());
+    EXPECT_TRUE (controller->chainPanelFace().isPanelMode());
 
     // A press outside on the chain zone closes it; that click's toggle only ends the close.
     host->callbacks.onClickOutside();
