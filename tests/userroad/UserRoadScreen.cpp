@@ -158,6 +158,23 @@ juce::Rectangle<int> FaceWindow::geometry() const
             number (info, "Height:")};
 }
 
+juce::Rectangle<int> FaceWindow::settledGeometry (int timeoutMs) const
+{
+    juce::Rectangle<int> last = geometry();
+    int same = 0;
+    waitUntil (
+        [&]
+        {
+            juce::Thread::sleep (100);
+            const auto now = geometry();
+            same = now == last ? same + 1 : 0;
+            last = now;
+            return same >= 2;
+        },
+        timeoutMs);
+    return last;
+}
+
 double FaceWindow::scale() const
 {
     return geometry().getWidth() / 404.0;
@@ -174,24 +191,47 @@ void FaceWindow::hover (juce::Point<float> facePoint) const
 
 void FaceWindow::click (juce::Point<float> facePoint, int button) const
 {
+    // As a person does: the pointer goes there and the click follows once the face shows it is
+    // over something (its hover shade); a face that shows none gets the click after 5 s.
+    activate();
+    const auto around = juce::Rectangle<float> (30, 30).withCentre (facePoint);
+    tool ({"xdotool", "mousemove", "--sync", "0", "0"});
+    const auto before = grabWhen (*this, {}, [] (const Grab&) { return true; });
     hover (facePoint);
+    grabWhen (
+        *this, {},
+        [&] (const Grab& now)
+        {
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 30; ++x)
+                    if (now.at (around.getX() + (float)x, around.getY() + (float)y) !=
+                        before.at (around.getX() + (float)x, around.getY() + (float)y))
+                        return true;
+            return false;
+        },
+        5000);
     tool ({"xdotool", "click", juce::String (button)});
+}
+
+bool FaceWindow::activate() const
+{
+    const auto focused = [&] { return tool ({"xdotool", "getwindowfocus"}).trim() == id; };
+    return waitUntil (
+               [&]
+               {
+                   if (!isMapped())
+                       return true;
+                   if (!focused())
+                       tool ({"xdotool", "windowactivate", "--sync", id}, 5000);
+                   return focused();
+               },
+               toolWaitMs) &&
+           focused();
 }
 
 bool FaceWindow::keys (const juce::StringArray& presses) const
 {
-    const auto focused = [&] { return tool ({"xdotool", "getwindowfocus"}).trim() == id; };
-    if (!waitUntil (
-            [&]
-            {
-                if (!isMapped())
-                    return true;
-                if (!focused())
-                    tool ({"xdotool", "windowactivate", "--sync", id}, 5000);
-                return focused();
-            },
-            toolWaitMs) ||
-        !focused())
+    if (!activate())
         return false;
 
     juce::StringArray arguments{"xdotool", "key", "--clearmodifiers", "--delay", "60"};
@@ -247,7 +287,7 @@ Grab grabWhen (const FaceWindow& window, const juce::String& step, const std::fu
         },
         timeoutMs);
 
-    if (grab.isValid())
+    if (grab.isValid() && step.isNotEmpty())
     {
         grabFolder().createDirectory();
         grab.file = grabFolder().getChildFile (step + ".png");

@@ -65,14 +65,22 @@ public:
     /** "<width>x<height>+<x>+<y>", as the X server places it. */
     juce::Rectangle<int> geometry() const;
 
+    /** The place once the window manager is done with it: the same three reads in a row, 100 ms
+        apart (or the last read after the time). */
+    juce::Rectangle<int> settledGeometry (int timeoutMs = screenWaitMs) const;
+
     /** The face's scale: the window's width over the narrow face's 404. */
     double scale() const;
 
-    /** Moves the real pointer to a face point and clicks there. */
+    /** Moves the real pointer to a face point and clicks there once the face shows the pointer
+        over it. */
     void click (juce::Point<float> facePoint, int button = 1) const;
 
     /** Moves the real pointer to a face point without a click. */
     void hover (juce::Point<float> facePoint) const;
+
+    /** Gives the window the keyboard focus through the window manager; false when it never came. */
+    bool activate() const;
 
     /** Gives the window the keyboard focus (through the window manager) and sends these keys
         ("Tab", "ctrl+q", "shift+F10") as a keyboard would; false when the focus never came. */
@@ -101,7 +109,7 @@ struct Grab
 };
 
 /** Grabs the window until `ready` holds or the time runs out, and keeps the last grab under the
-    step's name ("03-chain-row") in the walk's folder. */
+    step's name ("03-chain-row") in the walk's folder (none kept for an empty name). */
 Grab grabWhen (const FaceWindow& window, const juce::String& step, const std::function<bool (const Grab&)>& ready,
                int timeoutMs = screenWaitMs);
 

@@ -25,6 +25,41 @@ namespace header
     const juce::Point<float> closeButton (370, 25);
 } // namespace header
 
+/** The set-up walk of a first start: the open step's card under the walk's heading, and the
+    footer with the walk's Previous and Next at the content's bottom less 54. */
+namespace walk
+{
+    const juce::Rectangle<float> openCard (19, 129, 366, 110);
+    const juce::Rectangle<float> footer (300, 705, 90, 50);
+    const juce::Point<float> next (358, 733);
+} // namespace walk
+
+/** A focus ring around this zone: drawn colour in three-pixel strips along all four sides, where
+    an unfocused header button leaves the background. */
+bool focusRingAround (const Grab& grab, juce::Rectangle<float> zone)
+{
+    // The ring stands 2 outside the zone, 2 wide.
+    const auto ring = zone.expanded (3);
+    const juce::Rectangle<float> strips[] = {ring.withHeight (3), ring.withTop (ring.getBottom() - 3),
+                                             ring.withWidth (3), ring.withLeft (ring.getRight() - 3)};
+    for (const auto& strip : strips)
+        if (grab.pixelsOtherThan (strip, colour::background, 40) < 12)
+            return false;
+    return true;
+}
+
+bool walkShows (const Grab& grab)
+{
+    return grab.pixelsOtherThan (walk::footer, colour::background, 40) > 100;
+}
+
+/** The settings page's bar under the header: "‹ Back" at the text left, y 59, 30 high, and the
+    page's rows below it; the walk's footer is gone. */
+bool settingsPageShows (const Grab& grab)
+{
+    return grab.pixelsOtherThan ({19, 59, 70, 30}, colour::background, 40) > 40 && !walkShows (grab);
+}
+
 /** The x of the status dot's left edge: after the product word and the gap of at least 12
     empty columns behind it, the first status-coloured pixel on the dot's middle line (y 25);
     -1 when there is none. */
@@ -50,9 +85,10 @@ void expectFirstFace (const Grab& grab, const char* step)
     EXPECT_TRUE (near (grab.at (200, 48), colour::background));
     for (auto [x, y] : {std::pair{0, 300}, std::pair{403, 500}, std::pair{200, 759}})
         EXPECT_TRUE (near (grab.at ((float)x, (float)y), colour::control)) << "the outline at " << x << "," << y;
-    // The meter's empty bar beside the ring, 6 wide from x 326 and 132 high from y 106.
-    EXPECT_EQ (grab.pixelsOtherThan ({326, 106, 6, 132}, colour::lineFaint, 2), 0);
-    EXPECT_TRUE (near (grab.at (325, 170), colour::background));
+    // The set-up walk takes the ring's place: the open step's card under the walk's heading with
+    // its button filled in ink, the walk's Next in the footer (y 705).
+    EXPECT_GT (grab.pixelsNear (walk::openCard, colour::ink, 40), 600) << "no open step with its button";
+    EXPECT_GT (grab.pixelsOtherThan (walk::footer, colour::background, 40), 100) << "no Next in the footer";
 
     EXPECT_GT (grab.pixelsNear (header::productWord, colour::ink, 60), 40) << "no product word";
     for (const auto& button : header::buttons)
@@ -152,6 +188,12 @@ namespace firstRow
 /** Where the notice card stands in the narrow window, above the hint area (y 650) and the level row. */
 const juce::Rectangle<float> noticeArea (19, 520, 366, 170);
 
+/** The row's switch is on: filled in ink, its knob dark at the right. */
+bool switchOn (const Grab& grab)
+{
+    return grab.pixelsNear (firstRow::switchBox, colour::ink, 40) > 150;
+}
+
 /** The status dot filled (monitoring is on): a 6 x 6 block of colour inside the 8 x 8 square at
     y 21, somewhere after the product word. */
 bool dotFilled (const Grab& grab)
@@ -170,7 +212,7 @@ TEST_F (UserRoadFirstStart, TheWindowOpensWithItsHeaderAndClosesAndQuitsByKeys)
     ASSERT_TRUE (window.id.isNotEmpty()) << "01 first start: no window\n" << log();
 
     // Centred on the 1280 x 1024 screen at the narrow face's size.
-    EXPECT_EQ (window.geometry(), juce::Rectangle<int> (438, 132, 404, 760));
+    EXPECT_EQ (window.settledGeometry(), juce::Rectangle<int> (438, 132, 404, 760));
 
     const auto first = grabWhen (window, "01-first-start",
                                  [] (const Grab& g) {
@@ -186,6 +228,40 @@ TEST_F (UserRoadFirstStart, TheWindowOpensWithItsHeaderAndClosesAndQuitsByKeys)
     EXPECT_TRUE (near (first.at ((float)dotX + 4, 25), colour::background)) << "the dot is filled";
     EXPECT_TRUE (near (first.at ((float)dotX + 4, 21), colour::textSecondary, 60)) << "the dot's top edge";
     EXPECT_GT (first.pixelsNear ({(float)dotX + 14, 17, 60, 16}, colour::textSecondary, 60), 15) << "no status word";
+
+    // The pointer: Next opens the second step in the first one's place.
+    const auto before = first.pixelsNear (walk::openCard, colour::ink, 40);
+    // In the program's first seconds a click on Next can go unanswered; a person clicks again,
+    // and the run says so.
+    const auto moved = [&] (const Grab& g)
+    { return std::abs (g.pixelsNear (walk::openCard, colour::ink, 40) - before) > 300; };
+    Grab second;
+    for (int click = 1; click <= 3 && !moved (second); ++click)
+    {
+        if (click > 1)
+            std::cout << "[ user road ] 02 walk: Next clicked again (click " << click << ")" << std::endl;
+        window.click (walk::next);
+        second = grabWhen (window, "02-walk-next", moved, 5000);
+    }
+    EXPECT_GT (std::abs (second.pixelsNear (walk::openCard, colour::ink, 40) - before), 300)
+        << "02 walk: Next did nothing";
+
+    // The keyboard alone: Tab walks the header's buttons first, the settings button the first of
+    // them; Return opens the settings page, Escape goes back.
+    ASSERT_TRUE (window.keys ({"Tab"})) << "03 Tab: the window never had the focus";
+    const auto tabbed =
+        grabWhen (window, "03-tab-to-settings", [] (const Grab& g) { return focusRingAround (g, header::buttons[0]); });
+    EXPECT_TRUE (focusRingAround (tabbed, header::buttons[0])) << "03 Tab: no focus ring on the settings button";
+    EXPECT_FALSE (focusRingAround (tabbed, header::buttons[1]));
+
+    ASSERT_TRUE (window.keys ({"Return"}));
+    const auto settings = grabWhen (window, "04-settings-page", [] (const Grab& g) { return settingsPageShows (g); });
+    EXPECT_TRUE (settingsPageShows (settings)) << "04 settings page: Return on the settings button opened nothing";
+
+    ASSERT_TRUE (window.keys ({"Escape"}));
+    const auto backAgain = grabWhen (window, "05-back-to-the-walk",
+                                     [] (const Grab& g) { return !settingsPageShows (g) && walkShows (g); });
+    EXPECT_TRUE (walkShows (backAgain)) << "05 Escape: the walk did not come back";
 
     // The support report, written beside the running program from the same data folder.
     const auto report = home.home().getChildFile ("report.txt");
@@ -207,9 +283,9 @@ TEST_F (UserRoadFirstStart, TheWindowOpensWithItsHeaderAndClosesAndQuitsByKeys)
     EXPECT_EQ (again, 0) << againSaid;
     const auto back = FaceWindow::find (program->processId());
     ASSERT_TRUE (back.id.isNotEmpty()) << "03 start again: the window did not come back\n" << log();
-    EXPECT_EQ (back.geometry(), juce::Rectangle<int> (438, 132, 404, 760));
+    EXPECT_EQ (back.settledGeometry(), juce::Rectangle<int> (438, 132, 404, 760));
     expectFirstFace (
-        grabWhen (back, "02-shown-again", [] (const Grab& g) { return near (g.at (200, 400), colour::background); }),
+        grabWhen (back, "06-shown-again", [] (const Grab& g) { return near (g.at (200, 400), colour::background); }),
         "02 shown again");
 
     // Ctrl+Q quits: nothing plays through the driver.
@@ -250,6 +326,14 @@ TEST_F (UserRoadWithLive, TheArmedTracksChainShowsAsARowPlaysAndKeepsTheProgramO
 
     // The monitored output is the input through Test Gain's saved 0.5.
     expectPlays (whatPlayed (*run, 0.5));
+
+    // The row's switch by the pointer: Test Gain is left out and Live's next run is heard dry.
+    EXPECT_TRUE (switchOn (playing)) << "11 chain row: the plug-in's switch is not on";
+    window.click (firstRow::switchBox.getCentre());
+    const auto off = grabWhen (window, "13-switched-off", [] (const Grab& g) { return !switchOn (g); });
+    EXPECT_FALSE (switchOn (off)) << "13 switch: the click left it on";
+    auto dry = startTheDaw (3.0);
+    expectPlays (whatPlayed (*dry, 1.0));
 
     // Live stopped: Ctrl+Q quits.
     ASSERT_TRUE (window.keys ({"ctrl+q"})) << "13 quit: the window never had the focus";
