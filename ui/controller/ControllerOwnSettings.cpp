@@ -131,7 +131,9 @@ void TolvenController::headphoneFieldClicked (int link, juce::Point<int> at)
 
     if (link == tunerLink)
     {
-        session.setTuner (!values.tuner && !session.isTunerOpen());
+        // The window keeps the tuner view open for its whole life, so the switch follows the
+        // saved setting alone: counting the open view too would never let it turn on.
+        session.setTuner (!values.tuner);
         refresh();
         return;
     }
