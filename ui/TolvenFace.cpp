@@ -4325,11 +4325,13 @@ void TolvenFace::drawListRow (juce::Graphics& g, const RowLayout& layout)
         const auto baseline = layout.nameBox.getCentreY() + capHeight (small) / 2.0f;
         const auto wordsRight = m.textRight - 22.0f;
         g.setFont (small);
-        if (row.pill.state == 2 || row.warn)
+        // A left-out or switched-off row reads its own words; only a failed load is a warning.
+        const bool failed = row.detail == texts().didNotLoad;
+        if (failed || row.warn)
         {
             // A device that failed says so in the warning colour where its status stands.
             g.setColour (colours.warning);
-            const auto words = row.pill.state == 2 ? texts().didNotLoad : row.detail;
+            const auto& words = row.detail;
             drawTextRightAligned (g, words, wordsRight, baseline, textWidth (small, words));
         }
         else if (layout.valueText.isNotEmpty())

@@ -905,6 +905,7 @@ TEST_F (FaceFixture, ListRowDrawingAFailedRowSaysSoInTheWarningColour)
     };
     EXPECT_GT (countIn (failed), 10);
     EXPECT_EQ (countIn (face->rowLayoutList()[0]), 0);
+    EXPECT_EQ (countIn (face->rowLayoutList()[1]), 0) << "a row switched off here is left out, not failed";
 }
 
 } // namespace quorlin::tolven::test

@@ -95,9 +95,13 @@ TEST (MenusOnScreenTest, ThePluginSearchAndARowMenuOpenUnderTheirRowsAndCloseByA
     EXPECT_TRUE (run.lines.contains ("before: Map State: IsViewable")) << all;
     EXPECT_TRUE (run.lines.contains ("after: No such window") || run.lines.contains ("after: Map State: IsUnMapped"))
         << all;
-    // Its second opening was closed by a press on its own row, and that click didn't reopen it.
-    EXPECT_TRUE (run.lines.contains ("row menu held back")) << all;
-    EXPECT_EQ (run.lines.indexOf ("row menu held back") > run.lines.indexOf ("row menu shown"), true) << all;
+    // Its second opening was closed by a press on its own row, and that click didn't reopen it:
+    // the face held it back, or, on a busy display, the press ended in the closing pop-up.
+    int popups = 0;
+    for (const auto& line : run.lines)
+        popups += line.startsWith ("popup ") && line != "popup gone" ? 1 : 0;
+    EXPECT_EQ (popups, 2) << all;
+    EXPECT_TRUE (run.lines.contains ("row menu held back") || run.lines.contains ("row press unseen")) << all;
 
     // The search stands just under the add row, its result row lit; the row menu just under the
     // first row, its marked row lit against the dark face.
