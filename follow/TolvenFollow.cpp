@@ -1,5 +1,6 @@
 #include "follow/TolvenFollow.h"
 
+#include "app/base/OneShotTimer.h"
 #include "app/platform/KnownFolders.h"
 #include "app/platform/ProcessQueries.h"
 #include "follow/DawTable.h"
@@ -1644,7 +1645,7 @@ void TolvenFollow::after (int delayMs, std::function<void()> call)
     if (theOptions.scheduleAfter)
         theOptions.scheduleAfter (delayMs, std::move (guarded));
     else
-        juce::Timer::callAfterDelay (delayMs, std::move (guarded));
+        OneShotTimer::callAfter (delayMs, std::move (guarded));
 }
 
 juce::uint32 TolvenFollow::nowMs() const

@@ -3,6 +3,7 @@
 
 #include "session/TolvenSession.h"
 
+#include "app/base/OneShotTimer.h"
 #include "app/base/TolvenLog.h"
 #include "app/platform/RegistryQueries.h"
 #include "engine/DriverInterfaces.h"
@@ -569,7 +570,7 @@ void TolvenSession::showInterfaceBack (const juce::String& name)
     changed();
 
     // Once more when the words that the interface is back are due to go.
-    juce::Timer::callAfterDelay (6050,
+    OneShotTimer::callAfter (6050,
                                  [this, alive = aliveToken.watch()]
                                  {
                                      if (alive.isAlive())

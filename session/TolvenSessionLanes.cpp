@@ -4,6 +4,7 @@
 
 #include "session/TolvenSession.h"
 
+#include "app/base/OneShotTimer.h"
 #include "app/base/TolvenLog.h"
 #include "engine/MidiInputNames.h"
 #include "ui/words/DeviceListText.h"
@@ -310,7 +311,7 @@ void TolvenSession::closeUnusedMidiInputs()
 
     // A lane's old source may still be held by the engine's set for a moment.
     for (const int delay : {300, 1500})
-        juce::Timer::callAfterDelay (delay,
+        OneShotTimer::callAfter (delay,
                                      [this, alive = aliveToken.watch()]
                                      {
                                          if (alive.isAlive() && midiInputs != nullptr)

@@ -728,7 +728,7 @@ void TolvenSession::systemDidWake()
     wokeAt = nowMs();
     startReconnectWatch();
 
-    juce::Timer::callAfterDelay (5100,
+    OneShotTimer::callAfter (5100,
                                  [this, alive = aliveToken.watch()]
                                  {
                                      if (alive.isAlive() && retry.active && asleepOrLost)

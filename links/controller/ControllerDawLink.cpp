@@ -4,6 +4,7 @@
 
 #include "app/base/JsonParser.h"
 #include "app/base/JsonWriter.h"
+#include "app/base/OneShotTimer.h"
 #include "app/platform/ProcessQueries.h"
 #include "links/controller/LogicSurfacePrefs.h"
 #include "links/controller/MidiTrace.h"
@@ -1910,7 +1911,7 @@ void ControllerDawLink::lookAtHost()
     if (!runs && !lookAgainPending && (ranAtLastLook || (ranAtConnect && connected) || (ranAtStart && !connected)))
     {
         lookAgainPending = true;
-        juce::Timer::callAfterDelay (juce::jmax (0, theOptions.hostLookAgainMs),
+        OneShotTimer::callAfter (juce::jmax (0, theOptions.hostLookAgainMs),
                                      [this, token = alive.watch()]
                                      {
                                          if (token.isAlive() && running && lookAgainPending)

@@ -27,22 +27,6 @@ namespace
     {
         return juce::String (value, value == std::floor (value) ? 0 : 2);
     }
-
-    /** The face takes the keys once the window it stands on has the display's focus, which comes
-        a moment after the window maps (later on a busy machine): tried every 100 ms for 10 s. */
-    void giveFaceTheKeys (juce::Component::SafePointer<TolvenFace> face, int tries)
-    {
-        juce::Timer::callAfterDelay (100,
-                                     [face, tries]
-                                     {
-                                         if (face == nullptr)
-                                             return;
-                                         if (face->isShowing())
-                                             face->grabKeyboardFocus();
-                                         if (!face->hasKeyboardFocus (true) && tries > 1)
-                                             giveFaceTheKeys (face, tries - 1);
-                                     });
-    }
 } // namespace
 
 /** The window's content: where the face goes. Until the face exists it paints the window's
@@ -246,8 +230,20 @@ bool ControllerWindow::show (bool activate)
 
     host->show (activate);
     if (activate && face != nullptr)
-        giveFaceTheKeys (face, 100);
+    {
+        keyTriesLeft = 100;
+        keyTries.start (100);
+    }
     return true;
+}
+
+void ControllerWindow::giveFaceTheKeys()
+{
+    if (face != nullptr && face->isShowing())
+        face->grabKeyboardFocus();
+
+    if (face == nullptr || face->hasKeyboardFocus (true) || --keyTriesLeft <= 0)
+        keyTries.stop();
 }
 
 void ControllerWindow::hide()

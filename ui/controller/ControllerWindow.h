@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/platform/TolvenWindowHost.h"
+#include "session/TimedCallback.h"
 #include "ui/controller/WindowLayout.h"
 #include "ui/texts/WindowSettings.h"
 
@@ -118,6 +119,12 @@ private:
     juce::Point<double> beforeShapeChange, afterShapeChange;
     juce::Point<int> lastFaceSize;
     int fit = 0;
+
+    /** The face takes the keys once the window it stands on has the display's focus, which comes
+        a moment after the window maps (later on a busy machine): tried every 100 ms for 10 s. */
+    void giveFaceTheKeys();
+    int keyTriesLeft = 0;
+    TimedCallback keyTries{[this] { giveFaceTheKeys(); }};
 
     JUCE_DECLARE_NON_COPYABLE (ControllerWindow)
 };

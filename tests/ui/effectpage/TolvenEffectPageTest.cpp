@@ -113,14 +113,20 @@ namespace
     {
         page.setSize (408, 200);
         show (factsOfKind (OwnEffectKind::compressor));
+        // Each step starts the 300 ms again: the indicator stays while the steps come, and goes
+        // no sooner than 300 ms after the last (a slow machine may only make it later).
+        double lastStep = 0.0;
         for (int i = 0; i < 3; ++i)
         {
             page.wheelScroll (5.0f);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+            lastStep = juce::Time::getMillisecondCounterHiRes();
             EXPECT_TRUE (page.scrollIndicatorShown());
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
         }
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (450);
+        while (page.scrollIndicatorShown() && juce::Time::getMillisecondCounterHiRes() - lastStep < 5000.0)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
         EXPECT_FALSE (page.scrollIndicatorShown());
+        EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - lastStep, 300.0);
     }
 
     TEST_F (EffectPage, AtRestTheVisibleSpanCutsNoElementButTheGraph)
