@@ -14,6 +14,11 @@ labels=()
 if [ "${1:-}" = "--sanitize" ]; then
   folder=build-sanitize
   options=(-DHALVERIN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+  # Left to the plain pass: cases that time a real X server's events against a program several
+  # times slower here (the window's Tab walk, the menus' press guard), and the driver's thread left
+  # running on purpose, which under this pass's slower start outlives its test's wait and ends
+  # after it, leaving its interface to the leak check.
+  labels=(-E "^(ProgramOnScreen\.TheWindowTakesTheKeys|MenusOnScreenTest\.|DriverModuleTest\.AThreadLeftRunning)")
 elif [ "${1:-}" = "--thread-sanitize" ]; then
   # Only what those tests need, so the pass stays short.
   folder=build-tsan

@@ -136,12 +136,12 @@ void ControllerDawLink::rememberSetUp()
     for (const auto& text : next)
         list.add (text);
 
-    auto* top = new juce::DynamicObject();
+    juce::DynamicObject::Ptr top = new juce::DynamicObject();
     top->setProperty ("setUps", list);
 
     // The list in memory changes only with the file, so a failed write is tried again at the next arm.
     if (!file.getParentDirectory().createDirectory() ||
-        !writeTextFileSafely (file, JsonWriter::indented (juce::var (top)), true))
+        !writeTextFileSafely (file, JsonWriter::indented (juce::var (top.get())), true))
     {
         juce::Logger::writeToLog ("HALVERIN: " + row.shortName +
                                   "'s control surface set-up delivered an arm, but it couldn't be kept in " +
