@@ -349,6 +349,15 @@ namespace
                     host.onScreenCheck (false);
             }
 
+            void focusGained (FocusChangeType) override
+            {
+                // The focus goes on to the content at once: a key in the same moment reaches
+                // it, not this window's own Tab handling.
+                if (auto traverser = createKeyboardFocusTraverser())
+                    if (auto* first = traverser->getDefaultComponent (this); first != nullptr && first != this)
+                        first->grabKeyboardFocus();
+            }
+
             bool keyPressed (const juce::KeyPress& key) override
             {
                 // With the focus in this window the hooks heard the key already; keys come

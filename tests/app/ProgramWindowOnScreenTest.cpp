@@ -483,19 +483,31 @@ TEST_F (ProgramOnScreen, TheWindowTakesTheKeysAndTabsWalkTheHeaderToClose)
         },
         15000))
         << "the focus is on " << tool ({"xdotool", "getwindowfocus"});
-    tool ({"xdotool", "key", "--window", id, "--delay", "100", "Tab", "Tab", "Tab"});
-    const auto ringOnMinify = [&] (const juce::Image& image)
+    // Each Tab waits for the ring to move from where the last one left it.
+    const auto ringTop = [&] (const juce::Image& image)
     {
-        for (int x = 300; x < 350; ++x)
+        juce::String at;
+        for (int x = 200; x < 400; ++x)
             if (image.getPixelAt (438 + x, 132 + 8) == accent)
-                return !ringOnClose (image);
-        return false;
+                at << x << ' ';
+        return at;
     };
-    auto screen = grabWhen (id, ringOnMinify);
-    EXPECT_TRUE (ringOnMinify (screen)) << "three Tabs stop on minify";
-    tool ({"xdotool", "key", "--window", id, "Tab"});
+    juce::String last;
+    juce::Image screen;
+    for (int tab = 1; tab <= 4; ++tab)
+    {
+        tool ({"xdotool", "key", "--window", id, "Tab"});
+        screen = grabWhen (id,
+                           [&] (const juce::Image& image)
+                           {
+                               const auto now = ringTop (image);
+                               return now.isNotEmpty() && now != last;
+                           });
+        ASSERT_NE (ringTop (screen), last) << "Tab " << tab << " moved no ring";
+        last = ringTop (screen);
+    }
     screen = grabWhen (id, ringOnClose);
-    EXPECT_TRUE (ringOnClose (screen));
+    EXPECT_TRUE (ringOnClose (screen)) << "four Tabs stop on close, the ring's top at " << ringTop (screen);
 
     halverin.askToQuit();
     EXPECT_EQ (halverin.waitForExit (20000), 0);
