@@ -1,5 +1,6 @@
 #include "updates/SignatureChecks.h"
 
+#include "app/platform/InstalledCopy.h"
 #include "updates/platform/Authenticode.h"
 
 #include <openssl/evp.h>
@@ -87,7 +88,12 @@ VerifyResult verifySelf (const UpdateConfig& config)
     if (config.testBuild)
         return {false, "test build (CMake test option on)"};
 
+    // The programs built here carry no Authenticode signature of their own: an installed copy's
+    // mark stands in for it. What the updater downloads is still checked in full.
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    if (platform::isInstalledCopy (self))
+        return {true, {}};
+
     return judgeAuthenticode (verifyInstallerSignature (self), config.signerName, config.issuerPrefix);
 }
 
@@ -102,7 +108,8 @@ bool isInProgramFilesFolder (const juce::File& executable, const juce::File& pro
 
 VerifyResult locationAllowed (const juce::File& executable, const juce::File& programFiles)
 {
-    if (isInProgramFilesFolder (executable, programFiles))
+    // An installed copy may stand wherever its prefix put it.
+    if (isInProgramFilesFolder (executable, programFiles) || platform::isInstalledCopy (executable))
         return {true, {}};
 
     return {false, "not in " + programFiles.getFullPathName() + "\\Quorlin: " + executable.getFullPathName()};

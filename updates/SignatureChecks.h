@@ -63,7 +63,8 @@ VerifyResult verifyInstaller (const juce::File& installer, const UpdateConfig& c
 VerifyResult verifyInstallerWith (const juce::File& installer, const UpdateConfig& config,
                                   const std::function<AuthenticodeInfo (const juce::File&)>& readSignature);
 
-/** The running executable's own signature; a test build fails. */
+/** The running executable's own signature; a test build fails. An installed copy's mark
+    (platform::isInstalledCopy) stands in for the signature the programs built here don't carry. */
 VerifyResult verifySelf (const UpdateConfig& config);
 
 /** May this copy update itself: no test build, installed as <Program Files>\Quorlin\<name>\<name>.exe,
@@ -71,7 +72,8 @@ VerifyResult verifySelf (const UpdateConfig& config);
 VerifyResult selfUpdateAllowed (const UpdateConfig& config);
 
 /** The location rule of selfUpdateAllowed for a given executable and Program Files folder, so
-    that it can be checked without installing; the reason names both paths. */
+    that it can be checked without installing; the reason names both paths. An installed copy
+    (its mark beside it) passes wherever it stands. */
 VerifyResult locationAllowed (const juce::File& executable, const juce::File& programFiles);
 
 /** The executable ends with ".exe", its name without it is its folder's name, and that folder

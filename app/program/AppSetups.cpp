@@ -1,6 +1,7 @@
 #include "app/program/AppSetups.h"
 
 #include "app/DataFolder.h"
+#include "app/platform/InstalledCopy.h"
 #include "app/platform/PlatformServices.h"
 #include "app/platform/ProcessQueries.h"
 #include "links/scripts/DawScriptAuto.h"
@@ -30,7 +31,10 @@ TolvenSession::Setup makeSetup()
     setup.loadStepPauseMs = 30;
     setup.scanPluginFolders = true;
     setup.trashDeletedPresets = true;
-    setup.buildText = juce::String ("HALVERIN ") + programVersion + ", release build";
+    const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    setup.buildText = programLineFor (platform::isInstalledCopy (executable),
+                                      updates::selfUpdateAllowed (updates::makeUpdateConfig (
+                                          "quorlin.halverin", exeName ("HALVERIN"), isTestBuild())));
     setup.versionText = programVersion;
     // This platform has no Audio Units.
     setup.listAudioUnits = [] { return std::vector<InstalledAudioUnit>(); };
@@ -89,6 +93,13 @@ StartWindow startWindowFor (const juce::String& commandLine, bool platformStarts
 bool isTestBuild()
 {
     return HALVERIN_TEST_BUILD != 0;
+}
+
+juce::String programLineFor (bool installed, const updates::VerifyResult& mayUpdate)
+{
+    return juce::String ("HALVERIN ") + programVersion + ", release build, " +
+           (installed ? "installed copy" : "run from its build folder") + ", " +
+           (mayUpdate.ok ? juce::String ("may update itself") : "doesn't update itself (" + mayUpdate.reason + ")");
 }
 
 juce::String exeName (const juce::String& programName)

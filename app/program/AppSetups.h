@@ -3,6 +3,7 @@
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
 #include "ui/TolvenController.h"
+#include "updates/SignatureChecks.h"
 
 namespace quorlin::tolven
 {
@@ -47,6 +48,11 @@ ui::TolvenController::Setup controllerSetupFor (bool realProgram, const juce::St
 /** Whether this copy was built as a test build (the build's HALVERIN_TEST_BUILD option):
     such a copy never updates itself. */
 bool isTestBuild();
+
+/** The program's line in the log and the support report: version, build, whether this copy is
+    installed or run from its build folder, and whether it may update itself (the updater's own
+    check of this copy; its reason when it may not). */
+juce::String programLineFor (bool installed, const updates::VerifyResult& mayUpdate);
 
 /** The executable's file name of a program name: "HALVERIN" gives "HALVERIN.exe". */
 juce::String exeName (const juce::String& programName);

@@ -1,6 +1,7 @@
 #include "links/scripts/DawScriptSwitches.h"
 
 #include "app/CommandLineTokens.h"
+#include "app/platform/InstalledCopy.h"
 
 namespace quorlin::tolven
 {
@@ -34,7 +35,7 @@ bool wantsDawScripts (const juce::String& commandLine, bool byDefault)
 
 bool hasUninstaller (const juce::File& executable)
 {
-    return executable.getSiblingFile ("unins000.exe").existsAsFile();
+    return platform::isInstalledCopy (executable);
 }
 
 juce::String buildFolderNote()

@@ -10,8 +10,9 @@ namespace quorlin::tolven
     token may carry one pair of surrounding quotes, single or double). Any thread. */
 bool wantsDawScripts (const juce::String& commandLine, bool byDefault);
 
-/** Whether the uninstaller ("unins000.exe") lies beside the executable: an installed copy has
-    one, a copy run from its build folder has none. */
+/** Whether the installer's mark lies beside the executable (platform::isInstalledCopy, where
+    Windows has the uninstaller "unins000.exe"): an installed copy has one, a copy run from its
+    build folder has none. */
 bool hasUninstaller (const juce::File& executable);
 
 /** The log line that says the DAWs' script folders are left alone. */

@@ -29,7 +29,10 @@ TEST_F (AppSetupsTest, SessionSetupOfThisProgram)
 {
     const auto setup = makeSetup();
     EXPECT_EQ (setup.dataFolder, home.dataFolder());
-    EXPECT_EQ (setup.buildText, "HALVERIN 1.1.0, release build");
+    // The test program stands in its build folder, with no installer's mark beside it.
+    EXPECT_TRUE (setup.buildText.startsWith (
+        "HALVERIN 1.1.0, release build, run from its build folder, doesn't update itself (not in "))
+        << setup.buildText;
     EXPECT_EQ (setup.versionText, "1.1.0");
     EXPECT_TRUE (setup.chooseAutomatically);
     EXPECT_TRUE (setup.followAlways);
@@ -78,8 +81,8 @@ TEST_F (AppSetupsTest, FollowerOptionsOfThisProgram)
 TEST_F (AppSetupsTest, PortSwitchesTakeOnlyAPortNumber)
 {
     const std::pair<const char*, int> cases[] = {
-        {"", 0}, {"4000", 4000}, {" 4000 ", 4000}, {"1", 1},   {"65535", 65535}, {"0", 0},
-        {"65536", 0}, {"123456", 0}, {"-5", 0},    {"40x0", 0}, {"0x10", 0},
+        {"", 0},      {"4000", 4000}, {" 4000 ", 4000}, {"1", 1},    {"65535", 65535}, {"0", 0},
+        {"65536", 0}, {"123456", 0},  {"-5", 0},        {"40x0", 0}, {"0x10", 0},
     };
     for (const auto& [text, port] : cases)
     {

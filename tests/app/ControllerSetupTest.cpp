@@ -1,4 +1,5 @@
 #include "app/DataFolder.h"
+#include "app/platform/InstalledCopy.h"
 #include "app/platform/PlatformServices.h"
 #include "app/platform/RegistryQueries.h"
 #include "app/program/AppSetups.h"
@@ -23,7 +24,7 @@ struct ControllerSetupTest : ::testing::Test
     test::TemporaryHome home;
     test::TemporaryRegistry registry;
 
-    /** A program folder with the executable, and the uninstaller when asked. */
+    /** A program folder with the executable, and the installer's mark when asked. */
     juce::File executable (bool installed) const
     {
         const auto folder = home.home().getChildFile (installed ? "installed" : "build");
@@ -31,7 +32,7 @@ struct ControllerSetupTest : ::testing::Test
         const auto program = folder.getChildFile ("HALVERIN");
         program.create();
         if (installed)
-            folder.getChildFile ("unins000.exe").create();
+            quorlin::platform::installerMarkOf (program).create();
         return program;
     }
 };

@@ -1,3 +1,4 @@
+#include "app/platform/InstalledCopy.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/SignedInstallers.h"
 #include "tests/support/TemporaryHome.h"
@@ -264,6 +265,14 @@ TEST (UpdateSignatureRules, TheRunningCopyMustBeInItsProgramFilesFolder)
         if (!c.allowed)
             EXPECT_EQ (result.reason, juce::String ("not in /usr\\Quorlin: ") + c.executable);
     }
+
+    // An installed copy carries the installer's mark beside it, wherever its prefix put it.
+    quorlin::tolven::test::TemporaryHome home;
+    const auto installed = home.home().getChildFile ("opt/lib/halverin/HALVERIN");
+    installed.create();
+    EXPECT_FALSE (locationAllowed (installed, programFiles).ok);
+    quorlin::platform::installerMarkOf (installed).create();
+    EXPECT_TRUE (locationAllowed (installed, programFiles).ok);
 
     // This test program is neither a signed release nor in place.
     auto config = makeUpdateConfig ("quorlin.halverin", "HALVERIN.exe", false);
