@@ -315,6 +315,8 @@ public:
 
     // Read by tests and by the controller.
     const FaceState& shownState() const noexcept { return state; }
+    /** Whether the level line moves: the frame clock runs only for a face on the screen. */
+    bool levelLineRuns() const noexcept { return frameClock != nullptr; }
     const FaceColours& faceColours() const noexcept { return colours; }
     bool isStrip() const noexcept { return strip; }
     bool isWide() const noexcept { return wide; }
