@@ -311,4 +311,16 @@ bool alreadySetAside (const juce::File& file)
     return false;
 }
 
+std::vector<PresetPlugin> flaggedParams (const InputChainEntry* stored)
+{
+    std::vector<PresetPlugin> result;
+
+    if (stored != nullptr)
+        for (const auto& plugin : stored->plugins)
+            if (plugin.on)
+                result.push_back (plugin.plugin);
+
+    return result;
+}
+
 } // namespace quorlin::tolven

@@ -78,6 +78,9 @@ private:
     JUCE_DECLARE_NON_COPYABLE (InputChainStore)
 };
 
+/** The switched-on plug-ins of a stored input chain, in order, as copies; none without a chain. */
+std::vector<PresetPlugin> flaggedParams (const InputChainEntry* stored);
+
 /** Whether a byte-identical copy of the file already lies beside it as
     "<name>.unreadable-...". */
 bool alreadySetAside (const juce::File& file);

@@ -111,11 +111,7 @@ bool TakePrints::planPrint (Entry& entry, bool again)
     if (hooks.inputKeyFor)
         entry.inputKey = hooks.inputKeyFor (entry.take);
 
-    std::vector<PresetPlugin> chain;
-    if (const auto* stored = store.find (entry.inputKey))
-        for (const auto& plugin : stored->plugins)
-            if (plugin.on)
-                chain.push_back (plugin.plugin);
+    auto chain = flaggedParams (store.find (entry.inputKey));
 
     if (chain.empty())
     {

@@ -1503,7 +1503,7 @@ void TolvenFace::layoutNotice()
     if (!layout.titleBand.isEmpty())
         addZone (zoneKind::noticeTitle, place (layout.titleBand, false), 0, layout.title);
     if (!layout.closeBox.isEmpty())
-        addZone (zoneKind::noticeClose, place (layout.closeBox, false), 0, "Put this away");
+        noticePutAwayZone (place (layout.closeBox, false), area);
     if (!layout.firstButton.isEmpty())
         addZone (zoneKind::notice, place (layout.firstButton, true), 0,
                  layout.firstSpoken.isNotEmpty() ? layout.firstSpoken : layout.firstLabel);
@@ -1511,6 +1511,15 @@ void TolvenFace::layoutNotice()
         addZone (zoneKind::noticeSecond, place (layout.secondButton, true), 0, layout.secondLabel);
     if (!layout.nextButton.isEmpty())
         addZone (zoneKind::more, place (layout.nextButton, false), 0, "Show the next notice");
+}
+
+void TolvenFace::noticePutAwayZone (juce::Rectangle<float> closeArea, juce::Rectangle<float> cardArea)
+{
+    if (closeArea.isEmpty())
+        return;
+    const auto box =
+        juce::Rectangle<float> (30.0f, 30.0f).withCentre (closeArea.getCentre()).getIntersection (cardArea);
+    addZone (zoneKind::noticeClose, box, 0, "Put this away.");
 }
 
 bool TolvenFace::isNoticePutAway() const

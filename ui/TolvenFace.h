@@ -315,6 +315,8 @@ public:
 
     // Read by tests and by the controller.
     const FaceState& shownState() const noexcept { return state; }
+    /** Whether the level line moves: the frame clock runs only for a face on the screen. */
+    bool levelLineRuns() const noexcept { return frameClock != nullptr; }
     const FaceColours& faceColours() const noexcept { return colours; }
     bool isStrip() const noexcept { return strip; }
     bool isWide() const noexcept { return wide; }
@@ -528,6 +530,8 @@ private:
     void drawNoticeCard (juce::Graphics& g);
     NoticeLayout buildNoticeLayout (bool shortText) const;
     void layoutNotice();
+    /** The put-away zone: 30 x 30 around the card's drawn cross, on the card. */
+    void noticePutAwayZone (juce::Rectangle<float> closeArea, juce::Rectangle<float> cardArea);
     juce::Point<float> facePoint (const juce::MouseEvent& e) const;
     const Zone* pressedZone() const;
     void setSliderValue (const Zone& zone, float x, bool ended);

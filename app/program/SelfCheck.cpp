@@ -18,6 +18,7 @@
 #include "model/StandInTable.h"
 #include "readers/ProjectFiles.h"
 #include "ui/TolvenLookAndFeel.h"
+#include "ui/face/FaceZones.h"
 #include "ui/texts/SettingRows.h"
 #include "ui/texts/SettingsFactsCollect.h"
 #include "ui/texts/WindowSettings.h"
@@ -49,20 +50,27 @@ namespace
     void windowSection (SelfCheckReport& report, ui::TolvenController& controller)
     {
         auto& window = controller.mainWindow();
-        auto& face = window.content();
+        auto& face = controller.windowFace();
         juce::Image image (juce::Image::ARGB, std::max (face.getWidth(), 1), std::max (face.getHeight(), 1), true);
         {
             juce::Graphics g (image);
             face.paintEntireComponent (g, true);
         }
-        report.line ("window:        built offscreen, " + juce::String (face.getWidth()) + " by " +
-                     juce::String (face.getHeight()) + "; no native window");
-        report.line ("  keep on top: " + onOff (window.keepOnTop()) + "; level line: not running");
+        FaceShown shown;
+        shown.width = face.getWidth();
+        shown.height = face.getHeight();
+        // The face keeps no page number of its own: the words its state was made from do.
+        shown.monitoringState = controller.windowWords().page;
+        shown.state = face.shownState();
+        shown.levelLineRuns = face.levelLineRuns();
+        for (const auto& line : faceShownLines (shown))
+            report.line (line);
+        report.line (keepOnTopLine (window.keepOnTop(), shown.levelLineRuns));
         report.line ("  size: " + juce::String (juce::roundToInt (window.chosenScale() * 100.0)) +
                      " % (it scales between " + juce::String (juce::roundToInt (ui::clampScale (1e-9) * 100.0)) +
                      " % and " + juce::String (juce::roundToInt (ui::clampScale (1e9) * 100.0)) +
                      " %); minified: " + yesNo (window.strip()));
-        report.check (controller.windowVisible() || !controller.newWindowOn());
+        report.check (controller.windowVisible() || shown.levelLineRuns || !controller.newWindowOn());
     }
 
     void windowSettingsSection (SelfCheckReport& report, TolvenSession& session, TolvenFollow& follow)
@@ -84,9 +92,9 @@ namespace
         report.check (!newWindow);
     }
 
-    // The probe window: the narrow window's width and a height; a large size; and the strip's
-    // design height, which the minified window takes at the smallest scale.
-    constexpr int probeWidth = 360, probeHeight = 500, largeWidth = 576, largeHeight = 800, stripHeight = 56;
+    // The probe window: the narrow window's width and a height, and a large size. The minified
+    // window takes the face's strip height at the smallest scale.
+    constexpr int probeWidth = 360, probeHeight = 500, largeWidth = 576, largeHeight = 800;
 
     void windowKindSection (SelfCheckReport& report, bool keepOnTop)
     {
@@ -111,6 +119,7 @@ namespace
         host->position (x2, y2);
         const auto state2 = host->state();
         const double minified = ui::clampScale (1e-9);
+        const int stripHeight = ui::faceModeHeight ({true, false, false});
         const double smallWidth = std::round (probeWidth * minified), smallHeight = std::round (stripHeight * minified);
         host->setSize (smallWidth, smallHeight);
         host->position (x3, y3);

@@ -1,6 +1,7 @@
 #include "app/program/SelfCheckLines.h"
 
 #include "app/base/platform/PrivateFolder.h"
+#include "app/program/DeviceLines.h"
 #include "effects/ReverbCore.h"
 #include "engine/InputWarnings.h"
 #include "engine/OutputGuard.h"
@@ -95,6 +96,48 @@ double selfCheckDb (double x)
     if (!(x > 0.0))
         return -100.0;
     return std::max (-100.0, 20.0 * std::log10 (x));
+}
+
+namespace
+{
+    // A report line stays one line.
+    juce::String oneLine (const juce::String& text)
+    {
+        return text.replaceCharacters ("\r\n", "  ");
+    }
+} // namespace
+
+juce::StringArray faceShownLines (const FaceShown& face)
+{
+    const auto& state = face.state;
+    juce::StringArray lines;
+    auto window = "window:        built offscreen, " + juce::String (face.width) + " by " + juce::String (face.height) +
+                  ", state: " + monitoringStateWord (face.monitoringState);
+    if (state.headline.isNotEmpty())
+        window << " (\"" << oneLine (state.headline) << "\")";
+    lines.add (window + "; no native window");
+
+    for (const auto& step : state.steps)
+        lines.add (juce::String ("  step: ") + (step.done ? "done  " : "open  ") + oneLine (step.title) +
+                   (step.text.isNotEmpty() ? " [" + oneLine (step.text) + "]" : juce::String()));
+
+    // The face's lines of text under its status, in the order it draws them.
+    for (const auto* text :
+         {&state.setUpTitle, &state.setUpText, &state.trackWord, &state.delayLine, &state.whyText, &state.secondWhy})
+        if (text->isNotEmpty())
+            lines.add ("  line: " + oneLine (*text));
+
+    auto footer = "  footer: " + oneLine (state.bottomText);
+    if (state.noticeShown && state.noticeCountText.isNotEmpty())
+        footer << " | " << oneLine (state.noticeCountText);
+    lines.add (footer);
+    return lines;
+}
+
+juce::String keepOnTopLine (bool keepOnTop, bool levelLineRuns)
+{
+    return juce::String ("  keep on top: ") + (keepOnTop ? "on" : "off") +
+           "; level line: " + (levelLineRuns ? "RUNNING (wrong)" : "not running");
 }
 
 juce::String followLine (bool followArmedTrack, bool linkRunning)

@@ -3,6 +3,7 @@
 #include "engine/DeviceInfo.h"
 #include "links/scripts/DawScriptInstall.h"
 #include "model/PresetLibrary.h"
+#include "ui/words/FaceRecords.h"
 
 #include <juce_core/juce_core.h>
 
@@ -59,6 +60,23 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (SelfCheckWindowFile)
 };
+
+/** What the window's face shows after the check's one offscreen paint: its size, the monitoring
+    state of the words its state was made from, its state and whether its level line runs. */
+struct FaceShown
+{
+    int width = 0, height = 0;
+    int monitoringState = 0;
+    FaceState state;
+    bool levelLineRuns = false;
+};
+
+/** "window: built offscreen, ..." with the state, then a line per set-up step, per line of text
+    the face shows, and its footer. */
+juce::StringArray faceShownLines (const FaceShown& face);
+
+/** "  keep on top: on; level line: not running", or RUNNING (wrong). */
+juce::String keepOnTopLine (bool keepOnTop, bool levelLineRuns);
 
 /** A number in its shortest form that reads back as the same value: 2.0 "2", 0.999f "0.999". */
 juce::String shortestNumber (double value);

@@ -332,7 +332,7 @@ TEST_F (ProgramOnScreen, OnOtherScreensTheWindowFitsAndOpensWhole)
     }
 }
 
-TEST_F (ProgramOnScreen, TheTrayItemDocksWhereATrayHostRuns)
+TEST_F (ProgramOnScreen, TheTrayItemDocksWhereATrayHostRunsAndItsMenusQuitRowEndsTheProgram)
 {
     OwnDisplay display;
     ASSERT_TRUE (display.start ({"-screen", "0", "1280x1024x24"}));
@@ -342,7 +342,8 @@ TEST_F (ProgramOnScreen, TheTrayItemDocksWhereATrayHostRuns)
     // The program's icon window may go while the host docks it; that is the program's own affair.
     const auto previousHandler = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
 
-    int docked = 0;
+    int docked = 0, exitCode = -1;
+    juce::String menu;
     {
         test::OnScreenDisplay screen;
         ASSERT_TRUE (screen.isOpen());
@@ -353,22 +354,94 @@ TEST_F (ProgramOnScreen, TheTrayItemDocksWhereATrayHostRuns)
         ChildProgram halverin (program, {}, environment);
         ASSERT_TRUE (halverin.start());
 
+        const auto served = [&] (const std::function<bool()>& condition, int timeoutMs)
+        {
+            return test::waitUntil (
+                [&]
+                {
+                    screen.serve();
+                    return condition();
+                },
+                timeoutMs);
+        };
+        const auto shownWindows = [&]
+        {
+            auto ids = juce::StringArray::fromLines (tool ({"xdotool", "search", "--onlyvisible", "--pid",
+                                                            juce::String ((int)halverin.processId()), "--name", ""}));
+            ids.trim();
+            ids.removeEmptyStrings();
+            return ids;
+        };
+
         // The item looks for a tray every two seconds, later on a loaded machine.
-        test::waitUntil (
+        served ([&] { return (docked = screen.dockedIcons()) == 1; }, 25000);
+        ASSERT_EQ (docked, 1);
+        ASSERT_TRUE (served ([&] { return mainWindow (halverin, 100).isNotEmpty(); }, 20000));
+        const auto before = shownWindows();
+
+        const auto areaOf = [&] (const juce::String& id)
+        {
+            const auto info = tool ({"xwininfo", "-id", id});
+            const auto number = [&] (const char* label)
+            {
+                return info.fromFirstOccurrenceOf (label, false, false)
+                    .upToFirstOccurrenceOf ("\n", false, false)
+                    .trim()
+                    .getIntValue();
+            };
+            return juce::Rectangle<int> (number ("Absolute upper-left X:"), number ("Absolute upper-left Y:"),
+                                         number ("Width:"), number ("Height:"));
+        };
+
+        // The first icon stands 4 px into the tray, 24 px square; its menu opens at the press.
+        // An icon just docked may miss a press, so press again until the menu shows.
+        const juce::Point<int> icon (1080 + 4 + 12, 8 + 4 + 12);
+        juce::Rectangle<int> area;
+        served (
             [&]
             {
-                screen.serve();
-                docked = screen.dockedIcons();
-                return docked == 1;
+                screen.movePointer (icon);
+                screen.press (1);
+                screen.release (1);
+                return served (
+                    [&]
+                    {
+                        for (const auto& id : shownWindows())
+                            if (const auto shown = areaOf (id); !before.contains (id) && !shown.isEmpty() &&
+                                                                shown.getPosition().getDistanceFrom (icon) < 60)
+                            {
+                                menu = id;
+                                area = shown;
+                            }
+                        return menu.isNotEmpty();
+                    },
+                    3000);
             },
-            25000);
+            20000);
+        ASSERT_TRUE (menu.isNotEmpty()) << "no menu showed after a press on the tray icon";
 
-        halverin.askToQuit();
-        EXPECT_EQ (halverin.waitForExit (20000), 0);
+        // Painted, the menu covers the bare root. Its last row is "Quit HALVERIN"; nothing
+        // plays, so the program quits without asking.
+        const juce::Point<int> lastRow (area.getCentreX(), area.getBottom() - 10);
+        ASSERT_TRUE (
+            served ([&] { return screen.grab().getPixelAt (lastRow.x, lastRow.y) != juce::Colours::black; }, 10000))
+            << "the menu never painted";
+        screen.movePointer (lastRow);
+        // A menu lets a click through only after its first moments: press until the program ends.
+        served (
+            [&]
+            {
+                screen.press (1);
+                screen.release (1);
+                return served ([&] { return !halverin.isRunning(); }, 1000);
+            },
+            20000);
+        exitCode = halverin.waitForExit (20000);
     }
     XSetErrorHandler (previousHandler);
     setenv ("DISPLAY", previous.toRawUTF8(), 1);
     EXPECT_EQ (docked, 1);
+    EXPECT_EQ (exitCode, 0) << "the menu's Quit row didn't end the program";
 }
 
 TEST_F (WindowSettingsOnScreen, AStartAndQuitKeepTheRecordAndAClosedWindowIsRemembered)

@@ -209,3 +209,46 @@ TEST (SelfCheck, WindowFileInAPrivateFolderOnly)
     SelfCheckWindowFile none ("{}", "relative/path");
     EXPECT_FALSE (none.wasWritten());
 }
+
+TEST (SelfCheck, TheWindowLinesReadTheFace)
+{
+    FaceShown shown;
+    shown.width = 404;
+    shown.height = 760;
+    shown.state = faceStateDefaults();
+    // Before anything is known: the state word alone, no lines, an empty footer.
+    EXPECT_EQ (faceShownLines (shown),
+               juce::StringArray ("window:        built offscreen, 404 by 760, state: set-up; no native window",
+                                  "  footer: "));
+
+    shown.monitoringState = 1;
+    shown.state.headline = "Arm a track\nin Live";
+    SetUpStep done, open;
+    done.done = true;
+    done.title = "Install the script";
+    open.title = "Choose the interface";
+    open.text = "Pick the one\nyour headphones are on.";
+    shown.state.steps = {done, open};
+    shown.state.setUpTitle = "Set up HALVERIN for Live";
+    shown.state.trackWord = "No track armed";
+    shown.state.bottomText = "Two plug-ins didn't load.";
+    shown.state.noticeCountText = "1 of 3";
+    EXPECT_EQ (
+        faceShownLines (shown),
+        juce::StringArray (
+            "window:        built offscreen, 404 by 760, state: waiting (\"Arm a track in Live\"); no native window",
+            "  step: done  Install the script",
+            "  step: open  Choose the interface [Pick the one your "
+            "headphones are on.]",
+            "  line: Set up HALVERIN for Live", "  line: No track armed", "  footer: Two plug-ins didn't load."));
+
+    shown.state.noticeShown = true;
+    shown.monitoringState = 3;
+    EXPECT_EQ (
+        faceShownLines (shown)[0].toStdString(),
+        "window:        built offscreen, 404 by 760, state: monitoring (\"Arm a track in Live\"); no native window");
+    EXPECT_EQ (faceShownLines (shown).strings.getLast(), "  footer: Two plug-ins didn't load. | 1 of 3");
+
+    EXPECT_EQ (keepOnTopLine (false, false), "  keep on top: off; level line: not running");
+    EXPECT_EQ (keepOnTopLine (true, true), "  keep on top: on; level line: RUNNING (wrong)");
+}

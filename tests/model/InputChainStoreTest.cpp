@@ -257,3 +257,29 @@ TEST_F (InputChainStoreTest, ReadOnlyKeepsChangesInMemoryAndStillTells)
     EXPECT_TRUE (nowhere.addPlugin (mic, plugin ("B"), -1));
     EXPECT_EQ (file.loadFileAsString(), before);
 }
+
+TEST_F (InputChainStoreTest, FlaggedParamsGivesTheSwitchedOnPluginsInOrderAsCopies)
+{
+    InputChainStore store (data, false);
+    for (const auto* name : {"Gate", "Comp", "EQ", "Delay"})
+        ASSERT_TRUE (store.addPlugin (mic, plugin (name), -1));
+    ASSERT_TRUE (store.setPluginOn (mic, 0, false));
+    ASSERT_TRUE (store.setPluginOn (mic, 2, false));
+    ASSERT_TRUE (store.addPlugin (guitar, plugin ("Amp"), -1));
+    ASSERT_TRUE (store.setPluginOn (guitar, 0, false));
+
+    auto flagged = flaggedParams (store.find (mic));
+    ASSERT_EQ (flagged.size(), 2u);
+    EXPECT_EQ (flagged[0].name, "Comp");
+    EXPECT_EQ (flagged[1].name, "Delay");
+
+    // A copy: changing it leaves the store as it was.
+    flagged[0].name = "Changed";
+    flagged[0].state = juce::MemoryBlock ("xyz", 3);
+    EXPECT_EQ (store.pluginAt (mic, 1)->plugin.name, "Comp");
+    EXPECT_EQ (store.pluginAt (mic, 1)->plugin.state, juce::MemoryBlock ("abc", 3));
+
+    EXPECT_TRUE (flaggedParams (store.find (guitar)).empty());
+    EXPECT_TRUE (flaggedParams (store.find (pair)).empty());
+    EXPECT_TRUE (flaggedParams (nullptr).empty());
+}

@@ -116,4 +116,20 @@ TEST_F (NoticeFace, AHintShowsWithItsUndoButton)
     EXPECT_TRUE (controller.calls.contains ("onUndo")) << controller.calls.joinIntoString (",");
 }
 
+TEST_F (NoticeFace, ThePutAwayZoneIsThirtyPixelsAroundTheCrossOnTheCard)
+{
+    auto state = withNotice (5);
+    state.notice.canPutAway = true;
+    face->showState (state);
+    const auto card = face->noticeCardArea();
+    ASSERT_TRUE (hasZone ("noticeclose"));
+    const auto close = zone ("noticeclose");
+    EXPECT_EQ (close.bounds.getWidth(), 30.0f);
+    EXPECT_EQ (close.bounds.getHeight(), 30.0f);
+    EXPECT_TRUE (card.contains (close.bounds));
+    // The cross is drawn 20 px wide, 12 px in from the card's right edge.
+    EXPECT_EQ (close.bounds.getCentreX(), card.getRight() - 22.0f);
+    EXPECT_EQ (close.help, "Put this away.");
+}
+
 } // namespace quorlin::tolven::test

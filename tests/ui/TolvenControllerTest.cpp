@@ -345,6 +345,13 @@ TEST_F (TolvenControllerOfCopiesTest, APlayingChainReachesTheFaceAndItsNoticesTh
     EXPECT_TRUE (std::any_of (tray->items.begin(), tray->items.end(),
                               [] (const auto& item) { return item.text == "Mute" && item.id == 3; }));
     EXPECT_FALSE (face.shownSettings().empty()) << "the settings page gets its rows with the state";
+    // The headphones row reads the limiter and the reverb amount just set.
+    const auto& settingRows = face.shownSettings();
+    const auto headphones = std::find_if (settingRows.begin(), settingRows.end(),
+                                          [] (const FaceSettingRow& row) { return row.setting.id == 11; });
+    ASSERT_NE (headphones, settingRows.end());
+    EXPECT_TRUE (headphones->text.startsWith ("Limiter ") && headphones->text.endsWith ("Reverb 20 %"))
+        << headphones->text;
 
     // The notices the window shows now reach the log once their second has passed, once.
     const auto line = ui::NoticeLog::lineOf (controller.windowWords().notices);

@@ -2,6 +2,7 @@
 
 #include "app/base/Possessive.h"
 #include "readers/ProjectWords.h"
+#include "ui/texts/LanePills.h"
 #include "ui/texts/Notices.h"
 #include "ui/texts/SetUpWalk.h"
 #include "ui/texts/SourceNotes.h"
@@ -870,6 +871,15 @@ namespace
         }
     }
 
+    // The note goes on a line of its own, and only while the sentence has no second line yet.
+    void addSavedStateNote (FaceState& state, const TolvenWindowFacts& facts)
+    {
+        const auto note = savedStateNote (facts);
+        if (note.isEmpty() || state.bottomText.containsChar ('\n'))
+            return;
+        state.bottomText << (state.bottomText.isNotEmpty() ? "\n" : "") << note;
+    }
+
     void bottomSentence (FaceState& state, const TolvenWindowFacts& facts, const WindowTexts& texts, bool several)
     {
         const auto d = faceDawName (facts);
@@ -935,6 +945,7 @@ namespace
                                    " armed tracks play.";
             if (!inputShows && dawFollowed)
                 state.bottomText << (state.bottomText.isNotEmpty() ? "\n" : "") << recordsDryText (d, true);
+            addSavedStateNote (state, facts);
         }
         else
         {
@@ -952,6 +963,7 @@ namespace
                 state.bottomText << newline() << capitalFirst (d) << " records the notes you play.";
             else if (dawFollowed && !inputShows && !state.rows.empty())
                 state.bottomText << newline() << recordsDryText (d, false);
+            addSavedStateNote (state, facts);
         }
 
         if (!facts.tipsOn)

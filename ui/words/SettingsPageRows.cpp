@@ -1,6 +1,7 @@
 #include "ui/words/SettingsPageRows.h"
 
 #include "app/base/Possessive.h"
+#include "ui/words/LevelWords.h"
 #include "ui/words/MakerAddresses.h"
 #include "ui/words/NumberWords.h"
 #include "updates/UpdateWords.h"
@@ -211,7 +212,8 @@ std::vector<FaceSettingRow> settingsPageRows (const std::vector<SettingRow>& row
         switch (row.id)
         {
         case 11:
-            // The headphones' words come with the level words; until then the row keeps its value.
+            if (facts != nullptr)
+                face.text = effectStatusWords (*facts);
             break;
         case 25:
             face.done = row.on;
@@ -309,6 +311,17 @@ std::vector<FaceSettingRow> settingsPageRows (const std::vector<SettingRow>& row
         }
     }
     return page;
+}
+
+juce::String effectStatusWords (const SettingsFacts& facts)
+{
+    auto words = "Limiter " + stepDbText (facts.limiterDb) + ui::dotSeparator;
+
+    if (!facts.reverbOffered)
+        return words + "Tuner " + tunerReferenceText (facts.tunerReferenceHz);
+
+    return words + "Reverb " +
+           (facts.reverbPercent <= 0 ? juce::String ("off") : juce::String (facts.reverbPercent) + " %");
 }
 
 juce::String delayWords (const juce::String& prefix, const juce::String& name, double ms, bool exact)

@@ -21,6 +21,10 @@ std::vector<FaceSettingRow> settingsPageRows (const std::vector<SettingRow>& row
 /** The help sentence under a settings row, by its id; may be empty. */
 juce::String settingHint (const SettingsFacts* facts, int id);
 
+/** The headphones row's words: "Limiter −6 dB · Reverb 30 %", or the tuner's pitch where the
+    headphones page offers no reverb. */
+juce::String effectStatusWords (const SettingsFacts& facts);
+
 /** "HALVERIN ‹prefix› · Live: about 4.0 ms", "Live's delay is unknown"; a negative delay is unknown,
     and an inexact one a lower bound ("over"). */
 juce::String delayWords (const juce::String& prefix, const juce::String& name, double ms, bool exact);

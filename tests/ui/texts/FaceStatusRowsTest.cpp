@@ -839,3 +839,47 @@ TEST (FaceStatusRows, TheVocalFixtureThroughTheChainList)
     EXPECT_EQ (state.rows[0].pill.row, 0);
     EXPECT_TRUE (state.emptyChainText.isEmpty());
 }
+
+TEST (FaceStatusRows, TheSavedStateNoteTakesALineOfItsOwnOnlyWhileThereIsNone)
+{
+    auto facts = followedFacts();
+    facts.projectKnown = true;
+    facts.projectFileName = "Song.song";
+    facts.projectExists = true;
+    auto lane = playingLane (1.0);
+    lane.entryLoaded = true;
+    lane.presetKind = 0;
+    facts.lanes = {lane};
+    const juce::String note = "Plug-ins play as you last saved them in Studio One.";
+
+    auto texts = textsOn (3);
+    EXPECT_EQ (faceStatusRows (facts, texts).bottomText, "You hear your input dry.\n" + note);
+
+    ListRow row;
+    row.title = "Pro-Q 3";
+    row.hasSwitch = true;
+    row.switchOn = true;
+    texts.listRows = {row};
+    EXPECT_EQ (faceStatusRows (facts, texts).bottomText, "Studio One records your input dry.\n" + note);
+
+    // A sentence of two lines already keeps the note out.
+    row.pill.row = 1;
+    row.switchOn = false;
+    texts.listRows.push_back (row);
+    EXPECT_EQ (faceStatusRows (facts, texts).bottomText,
+               "1 of 2 plug-ins of this chain play.\nStudio One records your input dry.");
+
+    // Several tracks, all playing.
+    facts.lanes = {lane, lane};
+    facts.lanes[1].label = "Gtr";
+    texts = textsOn (3);
+    texts.laneLines = {{"Vox", "", true, 0}, {"Gtr", "", true, 1}};
+    EXPECT_EQ (faceStatusRows (facts, texts).bottomText, "Studio One records each track dry.\n" + note);
+
+    // A project saved long ago, or tips off: no note.
+    facts.savedLongAgo = true;
+    EXPECT_EQ (faceStatusRows (facts, texts).bottomText, "Studio One records each track dry.");
+    facts.savedLongAgo = false;
+    facts.tipsOn = false;
+    EXPECT_TRUE (faceStatusRows (facts, texts).bottomText.isEmpty());
+}

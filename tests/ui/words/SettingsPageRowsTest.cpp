@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 using namespace quorlin::tolven;
@@ -195,4 +196,49 @@ TEST (DelayWords, AmountsAndUnknown)
     EXPECT_EQ (delayWords ({}, "Live", std::numeric_limits<double>::quiet_NaN(), true), "Live's delay is unknown");
     EXPECT_EQ (delayWords ("4.0 ms", "Live", 6.0, true).toStdString(), "HALVERIN 4.0 ms" DOT "Live: about 6.0 ms");
     EXPECT_EQ (keepMsTogether ("4.0 ms and 5 ms").toStdString(), "4.0" NBSP "ms and 5" NBSP "ms");
+}
+
+TEST (SettingsPageRows, TheHeadphonesRowShowsTheLimiterAndReverbOrTuner)
+{
+    struct Case
+    {
+        bool reverbOffered;
+        int reverbPercent, limiterDb, tunerHz;
+        const char* words;
+    };
+    const Case cases[] = {
+        {true, 0, -1, 440,
+         "Limiter \xe2\x88\x92"
+         "1 dB" DOT "Reverb off"},
+        {true, -5, -6, 440,
+         "Limiter \xe2\x88\x92"
+         "6 dB" DOT "Reverb off"},
+        {true, 30, -7, 440,
+         "Limiter \xe2\x88\x92"
+         "6 dB" DOT "Reverb 30 %"},
+        {false, 30, -18, 442,
+         "Limiter \xe2\x88\x92"
+         "18 dB" DOT "Tuner A = 442 Hz"},
+    };
+
+    for (const auto& c : cases)
+    {
+        auto facts = windowsFacts();
+        facts.reverbOffered = c.reverbOffered;
+        facts.reverbPercent = c.reverbPercent;
+        facts.limiterDb = c.limiterDb;
+        facts.tunerReferenceHz = c.tunerHz;
+        EXPECT_EQ (effectStatusWords (facts).toStdString(), c.words) << c.reverbPercent;
+
+        // The row takes the words only with facts; without them it keeps its value.
+        const auto rows = settingsPageRows ({rowOf (11, "Headphones", "Level 0 dB")}, &facts);
+        const auto headphones = std::find_if (rows.begin(), rows.end(),
+                                              [] (const FaceSettingRow& row) { return row.title == "Headphones"; });
+        ASSERT_NE (headphones, rows.end());
+        EXPECT_EQ (headphones->text.toStdString(), c.words);
+        EXPECT_EQ (headphones->setting.value, "Level 0 dB");
+    }
+    const auto plain = settingsPageRows ({rowOf (11, "Headphones", "More me 0 dB")}, nullptr);
+    ASSERT_EQ (plain.size(), 5u); // Sound with the row, Window with "Appearance" and "Ring colour"
+    EXPECT_EQ (plain[1].text, "Level 0 dB");
 }
