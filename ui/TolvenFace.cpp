@@ -1598,14 +1598,7 @@ void TolvenFace::drawBottomLine (juce::Graphics& g)
             drawNoticeCard (g);
         return;
     }
-    if (tipLine.isNotEmpty() && !wide && hintArea().isEmpty())
-    {
-        layer ("tip");
-        const auto hint = ringMetrics().hint;
-        g.setColour (colours.textSecondary);
-        g.setFont (faceFont (14.0f, 400));
-        g.drawFittedText (tipLine, hint.toNearestInt(), juce::Justification::centredLeft, 2);
-    }
+    drawTipLine (g);
 }
 
 void TolvenFace::drawNoticeCard (juce::Graphics& g)
@@ -1868,7 +1861,7 @@ bool TolvenFace::focusZoneNamed (const juce::String& key)
         return false;
     focusKind = (int)zone->kind;
     focusIndex = zone->index;
-    tipLine = zone->help;
+    showFocusTip (zone->help);
     repaint();
     return true;
 }
@@ -2845,7 +2838,7 @@ void TolvenFace::switchModeFocus (const juce::String& before, FocusMemo memo)
             }
 
     if (const auto* zone = focusedZone(); zone != nullptr && keyboardFocusShown)
-        tipLine = zone->help;
+        showFocusTip (zone->help);
     if (focusKind != 0)
         askScreenReaderFocus();
     repaint();
@@ -3135,7 +3128,8 @@ void TolvenFace::setFocusZone (const Zone* zone)
 
     focusKind = zone != nullptr ? (int)zone->kind : 0;
     focusIndex = zone != nullptr ? zone->index : -1;
-    tipLine = zone != nullptr ? zone->help : juce::String();
+    showFocusTip (zone != nullptr ? zone->help : juce::String());
+    tipPinned = tipPinned && zone != nullptr;
     if (zone != nullptr && zone->kind == zoneKind::explainer)
     {
         tipLine.clear();
@@ -3405,7 +3399,7 @@ bool TolvenFace::keyPressed (const juce::KeyPress& key)
         firedFromKeyboard = false;
         focusKind = (int)copy.kind;
         focusIndex = copy.index;
-        tipLine = copy.help;
+        showFocusTip (copy.help);
         askScreenReaderFocus();
         repaint();
         return true;
@@ -3511,7 +3505,18 @@ const TolvenFace::Zone* TolvenFace::zoneForPointer (juce::Point<float> p) const
 
 void TolvenFace::mouseMove (const juce::MouseEvent& e)
 {
-    const auto* zone = zoneForPointer (facePoint (e));
+    const auto p = facePoint (e);
+    lastPointerPoint = p;
+    // A keyboard tip stays while the pointer rests where it was: a re-layout's made-up move over
+    // another zone must not put that zone's help beside the ring.
+    bool tipHeld = false, holdEnded = false;
+    if (tipPinned)
+    {
+        tipHeld = keyboardFocusShown && p.getDistanceFrom (tipPinPoint) <= 0.5f;
+        holdEnded = !tipHeld;
+        tipPinned = tipHeld;
+    }
+    const auto* zone = zoneForPointer (p);
     const int kind = zone != nullptr ? (int)zone->kind : 0;
     const int index = zone != nullptr ? zone->index : -1;
     bool hiddenSetting = false;
@@ -3521,11 +3526,12 @@ void TolvenFace::mouseMove (const juce::MouseEvent& e)
         hiddenSetting = row.look != 1 && (row.inert || (row.more[2].isNotEmpty() && row.busy));
     }
     setMouseCursor (hoverCursorFor ((std::uint32_t)kind, index, false, hiddenSetting));
-    if (kind == hoverKind && index == hoverIndex)
+    if (kind == hoverKind && index == hoverIndex && !holdEnded)
         return;
     hoverKind = kind;
     hoverIndex = index;
-    tipLine = zone != nullptr ? zone->help : juce::String();
+    if (!tipHeld)
+        tipLine = zone != nullptr ? zone->help : juce::String();
     repaint();
 }
 
@@ -3533,8 +3539,16 @@ void TolvenFace::mouseExit (const juce::MouseEvent&)
 {
     hoverKind = 0;
     hoverIndex = -1;
-    tipLine.clear();
+    if (!(tipPinned && keyboardFocusShown))
+        tipLine.clear();
     repaint();
+}
+
+void TolvenFace::showFocusTip (const juce::String& text)
+{
+    tipLine = text;
+    tipPinned = keyboardFocusShown;
+    tipPinPoint = lastPointerPoint;
 }
 
 const TolvenFace::Zone* TolvenFace::pressedZone() const
@@ -3917,6 +3931,9 @@ void TolvenFace::paint (juce::Graphics& g)
         {
             drawWalkSteps (g);
             layer ("walk");
+            // The wide window keeps its ring panel beside the walk, and with it the tip line.
+            if (wide && !noticeShows())
+                drawTipLine (g);
         }
     }
 
