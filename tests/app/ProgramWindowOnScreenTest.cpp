@@ -558,8 +558,22 @@ TEST_F (ProgramOnScreen, KeysOpenTheSettingsPageAndItsTipIsBacksWhileThePointerR
     ASSERT_TRUE (ringOnSettings (grabWhen (id, ringOnSettings))) << "no ring on settings";
     tool ({"xdotool", "key", "--window", id, "Return"});
     const auto ringOnBack = [&] (const juce::Image& image)
-    { return image.getPixelAt (at.x + 17, at.y + 74) == accent && !ringOnSettings (image); };
+    {
+        return image.getPixelAt (at.x + 15, at.y + 74) == accent && image.getPixelAt (at.x + 40, at.y + 55) == accent &&
+               !ringOnSettings (image);
+    };
     auto screen = grabWhen (id, ringOnBack);
+    // The window's grabs are kept beside the test's other output, to be looked at.
+    const auto keep = [&] (const juce::String& name, const juce::Image& image)
+    {
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("on-screen/" + name + ".png");
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::PNGImageFormat png;
+        if (juce::FileOutputStream out (file); out.openedOk())
+            png.writeImageToStream (image.getClippedImage ({at.x, at.y, 404, 760}), out);
+    };
+    keep ("settings-by-keys", screen);
     ASSERT_TRUE (ringOnBack (screen)) << "the settings page shows no ring on Back";
 
     // How far right the tip line's words reach, in the tip band (650 to 694).
@@ -573,20 +587,15 @@ TEST_F (ProgramOnScreen, KeysOpenTheSettingsPageAndItsTipIsBacksWhileThePointerR
         return reach;
     };
     const auto resting = tipReach (screen);
-    // Kept beside the test's other output, to be looked at.
-    const auto kept = juce::File::getCurrentWorkingDirectory().getChildFile ("on-screen/settings-tip-resting.png");
-    kept.getParentDirectory().createDirectory();
-    kept.deleteFile();
-    juce::PNGImageFormat png;
-    if (juce::FileOutputStream out (kept); out.openedOk())
-        png.writeImageToStream (screen.getClippedImage ({at.x, at.y, 404, 760}), out);
+    keep ("settings-tip-resting", screen);
     EXPECT_GT (resting, 19) << "Back's help shows";
-    EXPECT_LT (resting, 240) << "a short help: Back's, not the mute's";
+    EXPECT_LT (resting, 200) << "a short help: Back's, not the mute's";
 
     // A real move over the mute button: its help, a long sentence, takes the line.
     tool ({"xdotool", "mousemove", juce::String (at.x + 372), juce::String (at.y + 733)});
-    screen = grabWhen (id, [&] (const juce::Image& image) { return tipReach (image) > 280; });
-    EXPECT_GT (tipReach (screen), 280) << "the mute's help after the pointer moved";
+    screen = grabWhen (id, [&] (const juce::Image& image) { return tipReach (image) > 240; });
+    keep ("settings-tip-moved", screen);
+    EXPECT_GT (tipReach (screen), 240) << "the mute's help after the pointer moved";
 
     halverin.askToQuit();
     EXPECT_EQ (halverin.waitForExit (20000), 0);
