@@ -1819,17 +1819,24 @@ void TolvenFace::setAccessibleZoneValue (const juce::String& key, double value)
                      : (int)std::lround (juce::jlimit (0.0, 1.0, shownRows[(size_t)copy.index].level) * 100.0);
     };
     const int target = (int)std::lround (level ? juce::jlimit (-24.0, 12.0, value) : juce::jlimit (0.0, 100.0, value));
-    for (int step = 0; step < 36; ++step)
+    bool stepped = false;
     {
-        const int before = current();
-        if (before == target)
-            break;
-        const int direction = target > before ? 1 : -1;
-        const bool fine = level || std::abs (target - before) < 5;
-        stepSliderZone (copy, direction, fine, false);
-        if (current() == before)
-            break;
+        // The stand-ins are laid out once, after the last step: the reader hears one change.
+        const juce::ScopedValueSetter<bool> hold (holdAccessibleLayout, true);
+        for (int step = 0; step < 36; ++step)
+        {
+            const int before = current();
+            if (before == target)
+                break;
+            const int direction = target > before ? 1 : -1;
+            const bool fine = level || std::abs (target - before) < 5;
+            stepped = stepSliderZone (copy, direction, fine, false) || stepped;
+            if (current() == before)
+                break;
+        }
     }
+    if (stepped)
+        layoutAccessibleZones();
 }
 
 void TolvenFace::setReaderKey (const juce::String& key)
@@ -3173,7 +3180,8 @@ bool TolvenFace::stepSliderZone (const Zone& zone, int direction, bool fine, boo
     {
         return false;
     }
-    layoutAccessibleZones();
+    if (!holdAccessibleLayout)
+        layoutAccessibleZones();
     repaint();
     return true;
 }

@@ -682,6 +682,8 @@ private:
     juce::Point<float> tipPinPoint, lastPointerPoint{-1.0f, -1.0f};
     void showFocusTip (const juce::String& text);
     float tipHeightCap() const;
+    /** Set while a screen reader's value is reached step by step: one stand-in layout at the end. */
+    bool holdAccessibleLayout = false;
     /** The input effects' print setting as one sentence: heard only, or recorded into the takes. */
     juce::String printSettingSentence() const;
     /** A notice zone's spoken name and help, from the card as it is drawn (TolvenFaceSpoken.cpp). */

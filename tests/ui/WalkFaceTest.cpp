@@ -221,3 +221,30 @@ TEST_F (WalkFace, APaintLaysTheCardsWordsOutOnceAndAgainOnlyWhenTheyChange)
     face->paint (g);
     EXPECT_GT (face->walkTextsMade(), first);
 }
+
+TEST_F (WalkFace, TheWideWindowKeepsItsTipLineBesideTheWalk)
+{
+    const auto layersWithPointerAt = [&] (juce::Point<float> p)
+    {
+        face->mouseMove (mouseEventAt (p, p));
+        juce::StringArray layers;
+        face->paintSpy = [&] (const char* name) { layers.add (name); };
+        juce::Image image (juce::Image::ARGB, face->getWidth(), face->getHeight(), true);
+        juce::Graphics g (image);
+        face->paint (g);
+        face->paintSpy = nullptr;
+        return layers;
+    };
+
+    face->setWide (true);
+    ASSERT_TRUE (face->walkShows());
+    const auto layers = layersWithPointerAt (zone ("walknext").bounds.getCentre());
+    EXPECT_EQ (face->tipLineText(), "The next step.");
+    EXPECT_TRUE (layers.contains ("walk"));
+    EXPECT_TRUE (layers.contains ("tip")) << layers.joinIntoString (" ");
+    EXPECT_GT (face->tipLineTop(), face->ringMetrics().hint.getY());
+
+    // The narrow window's walk fills the column: no tip line under it.
+    face->setWide (false);
+    EXPECT_FALSE (layersWithPointerAt (zone ("walknext").bounds.getCentre()).contains ("tip"));
+}
