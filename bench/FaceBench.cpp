@@ -1,7 +1,7 @@
 // The main face on the message thread, as shares of one frame: a whole paint in each mode at
 // the scales 1 and 2, a re-layout of a list of 10, 100 and 1000 rows, one Tab over 50 and 500
-// rows, a screen reader's level set from end to end, and a notice card laid out for a text of
-// about 1, 20 and 200 lines.
+// rows (against the 5 ms a key may take), a screen reader's level set from end to end, and a notice card laid out for a
+// text of about 1, 20 and 200 lines.
 
 #include "bench/FrameShare.h"
 #include "ui/TolvenFace.h"
@@ -72,7 +72,8 @@ void TabWalk (benchmark::State& state)
     ui::TolvenFace face;
     face.showState (stateWithRows ((int)state.range (0)));
     const juce::KeyPress tab (juce::KeyPress::tabKey);
-    bench::measureFrameShare (state, [&] { face.keyPressed (tab); });
+    // A key may take 5 ms: the counter is the share of that one Tab takes (below 1 is in time).
+    bench::measureShareOf (state, 0.005, "key_budget_ratio", 1.0, [&] { face.keyPressed (tab); });
 }
 BENCHMARK (TabWalk)->Arg (50)->Arg (500)->ArgName ("rows")->Name ("face_bench/TabWalk");
 

@@ -1607,14 +1607,7 @@ void TolvenFace::drawBottomLine (juce::Graphics& g)
             drawNoticeCard (g);
         return;
     }
-    if (tipLine.isNotEmpty() && !wide && hintArea().isEmpty())
-    {
-        layer ("tip");
-        const auto hint = ringMetrics().hint;
-        g.setColour (colours.textSecondary);
-        g.setFont (faceFont (14.0f, 400));
-        g.drawFittedText (tipLine, hint.toNearestInt(), juce::Justification::centredLeft, 2);
-    }
+    drawTipLine (g);
 }
 
 void TolvenFace::drawNoticeCard (juce::Graphics& g)
@@ -1835,17 +1828,24 @@ void TolvenFace::setAccessibleZoneValue (const juce::String& key, double value)
                      : (int)std::lround (juce::jlimit (0.0, 1.0, shownRows[(size_t)copy.index].level) * 100.0);
     };
     const int target = (int)std::lround (level ? juce::jlimit (-24.0, 12.0, value) : juce::jlimit (0.0, 100.0, value));
-    for (int step = 0; step < 36; ++step)
+    bool stepped = false;
     {
-        const int before = current();
-        if (before == target)
-            break;
-        const int direction = target > before ? 1 : -1;
-        const bool fine = level || std::abs (target - before) < 5;
-        stepSliderZone (copy, direction, fine, false);
-        if (current() == before)
-            break;
+        // The stand-ins are laid out once, after the last step: the reader hears one change.
+        const juce::ScopedValueSetter<bool> hold (holdAccessibleLayout, true);
+        for (int step = 0; step < 36; ++step)
+        {
+            const int before = current();
+            if (before == target)
+                break;
+            const int direction = target > before ? 1 : -1;
+            const bool fine = level || std::abs (target - before) < 5;
+            stepped = stepSliderZone (copy, direction, fine, false) || stepped;
+            if (current() == before)
+                break;
+        }
     }
+    if (stepped)
+        layoutAccessibleZones();
 }
 
 void TolvenFace::setReaderKey (const juce::String& key)
@@ -1877,7 +1877,7 @@ bool TolvenFace::focusZoneNamed (const juce::String& key)
         return false;
     focusKind = (int)zone->kind;
     focusIndex = zone->index;
-    tipLine = zone->help;
+    showFocusTip (zone->help);
     repaint();
     return true;
 }
@@ -2854,7 +2854,7 @@ void TolvenFace::switchModeFocus (const juce::String& before, FocusMemo memo)
             }
 
     if (const auto* zone = focusedZone(); zone != nullptr && keyboardFocusShown)
-        tipLine = zone->help;
+        showFocusTip (zone->help);
     if (focusKind != 0)
         askScreenReaderFocus();
     repaint();
@@ -3144,7 +3144,8 @@ void TolvenFace::setFocusZone (const Zone* zone)
 
     focusKind = zone != nullptr ? (int)zone->kind : 0;
     focusIndex = zone != nullptr ? zone->index : -1;
-    tipLine = zone != nullptr ? zone->help : juce::String();
+    showFocusTip (zone != nullptr ? zone->help : juce::String());
+    tipPinned = tipPinned && zone != nullptr;
     if (zone != nullptr && zone->kind == zoneKind::explainer)
     {
         tipLine.clear();
@@ -3188,7 +3189,8 @@ bool TolvenFace::stepSliderZone (const Zone& zone, int direction, bool fine, boo
     {
         return false;
     }
-    layoutAccessibleZones();
+    if (!holdAccessibleLayout)
+        layoutAccessibleZones();
     repaint();
     return true;
 }
@@ -3414,7 +3416,7 @@ bool TolvenFace::keyPressed (const juce::KeyPress& key)
         firedFromKeyboard = false;
         focusKind = (int)copy.kind;
         focusIndex = copy.index;
-        tipLine = copy.help;
+        showFocusTip (copy.help);
         askScreenReaderFocus();
         repaint();
         return true;
@@ -3520,7 +3522,18 @@ const TolvenFace::Zone* TolvenFace::zoneForPointer (juce::Point<float> p) const
 
 void TolvenFace::mouseMove (const juce::MouseEvent& e)
 {
-    const auto* zone = zoneForPointer (facePoint (e));
+    const auto p = facePoint (e);
+    lastPointerPoint = p;
+    // A keyboard tip stays while the pointer rests where it was: a re-layout's made-up move over
+    // another zone must not put that zone's help beside the ring.
+    bool tipHeld = false, holdEnded = false;
+    if (tipPinned)
+    {
+        tipHeld = keyboardFocusShown && p.getDistanceFrom (tipPinPoint) <= 0.5f;
+        holdEnded = !tipHeld;
+        tipPinned = tipHeld;
+    }
+    const auto* zone = zoneForPointer (p);
     const int kind = zone != nullptr ? (int)zone->kind : 0;
     const int index = zone != nullptr ? zone->index : -1;
     bool hiddenSetting = false;
@@ -3530,11 +3543,12 @@ void TolvenFace::mouseMove (const juce::MouseEvent& e)
         hiddenSetting = row.look != 1 && (row.inert || (row.more[2].isNotEmpty() && row.busy));
     }
     setMouseCursor (hoverCursorFor ((std::uint32_t)kind, index, false, hiddenSetting));
-    if (kind == hoverKind && index == hoverIndex)
+    if (kind == hoverKind && index == hoverIndex && !holdEnded)
         return;
     hoverKind = kind;
     hoverIndex = index;
-    tipLine = zone != nullptr ? zone->help : juce::String();
+    if (!tipHeld)
+        tipLine = zone != nullptr ? zone->help : juce::String();
     repaint();
 }
 
@@ -3542,8 +3556,16 @@ void TolvenFace::mouseExit (const juce::MouseEvent&)
 {
     hoverKind = 0;
     hoverIndex = -1;
-    tipLine.clear();
+    if (!(tipPinned && keyboardFocusShown))
+        tipLine.clear();
     repaint();
+}
+
+void TolvenFace::showFocusTip (const juce::String& text)
+{
+    tipLine = text;
+    tipPinned = keyboardFocusShown;
+    tipPinPoint = lastPointerPoint;
 }
 
 const TolvenFace::Zone* TolvenFace::pressedZone() const
@@ -3926,6 +3948,9 @@ void TolvenFace::paint (juce::Graphics& g)
         {
             drawWalkSteps (g);
             layer ("walk");
+            // The wide window keeps its ring panel beside the walk, and with it the tip line.
+            if (wide && !noticeShows())
+                drawTipLine (g);
         }
     }
 

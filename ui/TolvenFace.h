@@ -410,6 +410,11 @@ public:
     /** A screen reader's value for the level (dB) or a reverb or send row (percent): clamped to
         the range, reached by keyboard steps, at most 36 of them; a value not finite is ignored. */
     void setAccessibleZoneValue (const juce::String& key, double value);
+    /** What the tip line beside the ring says: the hovered or focused zone's help, else a lit
+        setting's help on the settings page (TolvenFaceTip.cpp). */
+    juce::String tipLineText() const;
+    /** Where the tip line's first line stands. */
+    float tipLineTop() const;
     /** Set by a key: the ring shows and the screen reader follows the focus. */
     bool showsKeyboardFocus() const noexcept { return keyboardFocusShown; }
 
@@ -441,6 +446,10 @@ public:
     void walkBy (WalkMove move, int index);
     /** Moves to the step with the key; the current one or an unknown key does nothing. */
     void showStep (const juce::String& key);
+    /** The same for a walk left elsewhere (the DAW's page): its step, and its words under the toggle. */
+    void showStep (const StepSelection& selection);
+    /** The walk's position words: what it said when it moved on, such as the step just done. */
+    const juce::String& walkPositionText() const noexcept { return walkDetail; }
     void setEveryStep (bool on);
     bool everyStepShown() const noexcept { return walkEveryStep; }
     /** "Step <n> of <m>" for a step still to do, else "Done". */
@@ -454,6 +463,8 @@ public:
     bool walkReplacesRing() const;
     float walkTop() const;
     const std::vector<StepLayout>& stepLayoutList() const noexcept { return walk.cards; }
+    /** How many of the cards' texts were laid out for painting so far. */
+    int walkTextsMade() const noexcept { return walkTexts.made(); }
 
     /** The display rows' places from the list's top, and their total height. */
     std::vector<RowPlace> rowPlaces (float& total) const;
@@ -595,9 +606,11 @@ private:
     int walkOpen = 0;
     int walkLayoutRow = -1;
     juce::String walkSelectionKey;
+    juce::String walkDetail; // the walk's position words under its toggle: what was just done
     bool walkEveryStep = false;
     float walkScroll = 0.0f, walkBottom = 0.0f;
     WalkLayout walk;
+    WalkTextCache walkTexts;
 
     // Rows built from the state.
     std::vector<FaceRow> shownRows;
@@ -667,6 +680,19 @@ private:
     std::vector<RowLayout> rowLayouts;
     std::vector<TabLayout> tabLayouts;
     juce::String tipLine;
+    // A tip put up by a keyboard move is pinned where the pointer last was; the hover leaves it
+    // alone until the pointer really moves (TolvenFace.cpp, mouseMove).
+    bool tipPinned = false;
+    juce::Point<float> tipPinPoint, lastPointerPoint{-1.0f, -1.0f};
+    void showFocusTip (const juce::String& text);
+    float tipHeightCap() const;
+    /** Set while a screen reader's value is reached step by step: one stand-in layout at the end. */
+    bool holdAccessibleLayout = false;
+    /** The input effects' print setting as one sentence: heard only, or recorded into the takes. */
+    juce::String printSettingSentence() const;
+    /** A notice zone's spoken name and help, from the card as it is drawn (TolvenFaceSpoken.cpp). */
+    void nameNoticeItem (const Zone& zone, juce::String& title, juce::String& help) const;
+    void drawTipLine (juce::Graphics& g);
 
     bool onScreen = false;
     std::unique_ptr<motion::FrameSubscription> frameClock;

@@ -2,6 +2,7 @@
 
 #include "ui/face/RingSpoken.h"
 #include "ui/theme/SpokenText.h"
+#include "ui/words/LevelWords.h"
 
 #include <optional>
 
@@ -316,6 +317,46 @@ void TolvenFace::nameAccessibleItem (const Zone& zone, ZoneDescriptor& d) const
         title = "Replace " + rowName;
         helpIsTip = true;
         break;
+    case tuner:
+    {
+        role = Role::staticText;
+        title = "Tuner";
+        const bool inRing = state.tunerOn && level.tunerHasNote() && !strip && !panelMode && !walkReplacesRing() &&
+                            (wide || (!settingsOpen && !page));
+        d.valueText = inRing ? level.tuner.text.replace (juce::CharPointer_UTF8 ("\xe2\x99\xaf"), " sharp") + ", " +
+                                   tuningText (level.shownCents)
+                             : juce::String ("No note");
+        helpIsTip = true;
+        break;
+    }
+    case hear:
+        role = Role::toggleButton;
+        title = "HALVERIN";
+        checked = !state.comparing;
+        help = state.compareHint;
+        break;
+    case choosePreset:
+        role = Role::hyperlink;
+        title = state.whyLink;
+        helpIsTip = true;
+        break;
+    case changeProject:
+        title = "Change the " + state.dawName + " project";
+        break;
+    case printSetting:
+    {
+        const auto sentence = printSettingSentence();
+        title = sentence.upToFirstOccurrenceOf (".", false, false);
+        help = sentence;
+        break;
+    }
+    case notice:
+    case noticeClose:
+    case noticeSecond:
+    case more:
+    case noticeTitle:
+        nameNoticeItem (zone, title, help);
+        break;
     default:
         return; // the kind keeps what its zone says
     }
@@ -330,6 +371,62 @@ void TolvenFace::nameAccessibleItem (const Zone& zone, ZoneDescriptor& d) const
     d.help = spokenText (help);
     d.checkable = checked.has_value() || d.checkable;
     d.checked = checked.value_or (d.checked);
+}
+
+} // namespace quorlin::tolven::ui
+
+namespace quorlin::tolven::ui
+{
+
+juce::String TolvenFace::printSettingSentence() const
+{
+    for (const auto& row : shownSettingRows)
+        if (row.setting.id == 15 && !row.on)
+            return "Heard only. Your takes stay dry.";
+    return "Recorded into your takes. The dry take is kept too.";
+}
+
+void TolvenFace::nameNoticeItem (const Zone& zone, juce::String& title, juce::String& help) const
+{
+    const auto card = noticeLayout();
+    switch (zone.kind)
+    {
+    case zoneKind::notice:
+        title = card.firstSpoken.isNotEmpty() ? card.firstSpoken : card.firstLabel;
+        break;
+    case zoneKind::noticeClose:
+        title = card.secondLabel.isNotEmpty() ? card.secondLabel : "Put away " + card.title;
+        break;
+    case zoneKind::noticeSecond:
+        title = card.secondLabel;
+        break;
+    case zoneKind::more:
+        title = "Next, " + juce::String (state.noticeIndex + 1) + " of " + juce::String (state.noticeCount);
+        break;
+    case zoneKind::noticeTitle:
+    {
+        const bool folded = card.folded;
+        title = folded ? card.title + ", folded" : card.title;
+        help = folded ? "Shows all of it again." : "Folds it to its title.";
+        if (card.compact)
+        {
+            const bool firstHidden = card.firstButton.isEmpty() && card.firstLabel.isNotEmpty();
+            const auto opens = firstHidden ? (card.firstSpoken.isNotEmpty() ? card.firstSpoken : card.firstLabel)
+                                           : juce::String ("all of it");
+            const bool stops = card.title.endsWith ("?") || card.title.endsWith (".");
+            title = card.title + (stops ? " " : ". ") + "Opens to show " + opens;
+            help = "Opens this notice.";
+        }
+        else if (!wide && !folded)
+        {
+            title = card.title;
+            help = "Closes it back to one line.";
+        }
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 } // namespace quorlin::tolven::ui

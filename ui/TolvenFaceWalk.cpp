@@ -1,5 +1,6 @@
 #include "ui/TolvenFace.h"
 
+#include "ui/face/FaceText.h"
 #include "ui/face/SetupWalk.h"
 #include "ui/texts/DawPage.h"
 #include "ui/texts/SetUpWords.h"
@@ -49,7 +50,9 @@ void TolvenFace::walkBy (WalkMove move, int index)
     if (target < 0 || target >= (int)entries.size())
         return;
 
-    walkSelectionKey = selectionAt ({walkSelectionKey, walkEveryStep, {}}, entries, target).currentStepKey;
+    const auto selection = selectionAt ({walkSelectionKey, walkEveryStep, walkDetail}, entries, target);
+    walkSelectionKey = selection.currentStepKey;
+    walkDetail = selection.walkMessage;
     walkChanged();
 }
 
@@ -65,6 +68,26 @@ void TolvenFace::showStep (const juce::String& key)
         }
 }
 
+void TolvenFace::showStep (const StepSelection& selection)
+{
+    const auto entries = walkEntries();
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].key == selection.currentStepKey)
+        {
+            const bool moves = (int)i != stepIndex();
+            if (moves)
+                walkBy (WalkMove::dot, (int)i);
+            // What the walk said where it was left, such as the step just done, comes along.
+            if (moves || selection.walkMessage != walkDetail)
+            {
+                walkDetail = selection.walkMessage;
+                requestLayout();
+                repaint();
+            }
+            return;
+        }
+}
+
 void TolvenFace::setEveryStep (bool on)
 {
     if (on == walkEveryStep)
@@ -73,6 +96,7 @@ void TolvenFace::setEveryStep (bool on)
     const auto entries = walkEntries();
     const auto index = stepIndex();
     walkEveryStep = on;
+    walkDetail.clear();
     if (!entries.empty() && index < (int)entries.size())
         walkSelectionKey = entries[(size_t)index].key;
     walkChanged();
@@ -151,6 +175,7 @@ WalkPlan TolvenFace::walkPlan() const
     plan.contentHeight = contentHeight();
     for (int i = 0; i < (int)state.steps.size(); ++i)
         plan.labels.push_back (stepLabel (i));
+    plan.positionText = walkDetail;
     plan.picture = [] (const juce::String& key) { return setupPicture (key); };
     return plan;
 }
@@ -178,7 +203,10 @@ void TolvenFace::walkChanged()
 
 void TolvenFace::carryWalkStep (const std::vector<DawStepItem>& before)
 {
-    walkSelectionKey = carrySelection ({walkSelectionKey, walkEveryStep, {}}, before, walkEntries()).currentStepKey;
+    // A step that got done moves the walk on, and the walk says what was done.
+    const auto carried = carrySelection ({walkSelectionKey, walkEveryStep, walkDetail}, before, walkEntries());
+    walkSelectionKey = carried.currentStepKey;
+    walkDetail = state.steps.empty() ? juce::String() : carried.walkMessage;
 }
 
 void TolvenFace::drawWalkSteps (juce::Graphics& g)
@@ -192,6 +220,20 @@ void TolvenFace::drawWalkSteps (juce::Graphics& g)
         drawRing (g, {plan.left, 64.0f, 44.0f, 44.0f}, 0.05f);
         drawWalkHeadingWords (g, state.setUpTitle, state.setUpText, plan.left, plan.right, colours);
     }
+    else if (wide && walkHeadingShown())
+    {
+        // The wide window keeps its ring: the heading's words stand in the ring's column.
+        const auto k = ringMetrics();
+        const auto width = k.panel.getRight() - 18.0f - 19.0f;
+        const auto title = wrappedTitleLayout (state.setUpTitle, colours.ink, width);
+        const auto top = k.captionY + 28.0f;
+        title.draw (g, {19.0f, top, width, title.getHeight() + 2.0f});
+        if (state.setUpText.isNotEmpty())
+        {
+            const auto sub = wrappedLayout (state.setUpText, colours.textSecondary, width);
+            sub.draw (g, {19.0f, top + title.getHeight() + 4.0f, width, sub.getHeight() + 2.0f});
+        }
+    }
 
     WalkPaint paint;
     paint.plan = &plan;
@@ -203,6 +245,7 @@ void TolvenFace::drawWalkSteps (juce::Graphics& g)
     paint.pressKind = pressKind;
     paint.pressIndex = pressIndex;
     paint.normalWindow = !wide;
+    paint.texts = &walkTexts;
     drawSetupSteps (g, paint);
 }
 

@@ -585,3 +585,91 @@ TEST_F (ProgramOnScreen, TheWindowTakesTheKeysAndTabsWalkTheHeaderToClose)
     halverin.askToQuit();
     EXPECT_EQ (halverin.waitForExit (20000), 0);
 }
+
+// The settings page opened by keys while the pointer rests over the spot where its mute button
+// comes: beside the ring stands Back's short help, not the mute's long one, until the pointer
+// moves. On a display of its own, so no other test's keys or pointer come between.
+TEST_F (ProgramOnScreen, KeysOpenTheSettingsPageAndItsTipIsBacksWhileThePointerRests)
+{
+    OwnDisplay display;
+    ASSERT_TRUE (display.start ({"-screen", "0", "1280x1024x24"}));
+    auto environment = home.environment();
+    environment.set ("DISPLAY", display.name);
+    ChildProgram halverin (program, {}, environment);
+    ASSERT_TRUE (halverin.start());
+
+    const auto previous = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+    setenv ("DISPLAY", display.name.toRawUTF8(), 1);
+    struct PutBack
+    {
+        juce::String display;
+        ~PutBack() { setenv ("DISPLAY", display.toRawUTF8(), 1); }
+    } putBack{previous};
+
+    const auto id = mainWindow (halverin);
+    ASSERT_TRUE (id.isNotEmpty()) << log();
+    ASSERT_EQ (geometry (id), "404x760+438+132");
+    const juce::Point<int> at{438, 132};
+    const juce::Colour accent (0xff9a8cff), background (0xff060606);
+    ASSERT_TRUE (grabWhen (id, [&] (const juce::Image& image)
+                           { return image.getPixelAt (at.x + 200, at.y + 400) == background; })
+                     .isValid());
+    ASSERT_TRUE (test::waitUntil (
+        [&] {
+            return tool ({"xdotool", "getwindowfocus"}).trim() == id;
+        },
+        15000))
+        << "the focus is on " << tool ({"xdotool", "getwindowfocus"});
+
+    // The pointer rests where the settings page's mute button will stand (355, 716, 30, 30).
+    tool ({"xdotool", "mousemove", juce::String (at.x + 370), juce::String (at.y + 731)});
+
+    // Tab puts the ring on the settings button, Return opens the page with the ring on Back.
+    const auto ringOnSettings = [&] (const juce::Image& image)
+    { return image.getPixelAt (at.x + 268, at.y + 8) == accent; };
+    tool ({"xdotool", "key", "--window", id, "Tab"});
+    ASSERT_TRUE (ringOnSettings (grabWhen (id, ringOnSettings))) << "no ring on settings";
+    tool ({"xdotool", "key", "--window", id, "Return"});
+    const auto ringOnBack = [&] (const juce::Image& image)
+    {
+        return image.getPixelAt (at.x + 15, at.y + 74) == accent && image.getPixelAt (at.x + 40, at.y + 55) == accent &&
+               !ringOnSettings (image);
+    };
+    auto screen = grabWhen (id, ringOnBack);
+    // The window's grabs are kept beside the test's other output, to be looked at.
+    const auto keep = [&] (const juce::String& name, const juce::Image& image)
+    {
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("on-screen/" + name + ".png");
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::PNGImageFormat png;
+        if (juce::FileOutputStream out (file); out.openedOk())
+            png.writeImageToStream (image.getClippedImage ({at.x, at.y, 404, 760}), out);
+    };
+    keep ("settings-by-keys", screen);
+    ASSERT_TRUE (ringOnBack (screen)) << "the settings page shows no ring on Back";
+
+    // How far right the tip line's words reach, in the tip band (650 to 694).
+    const auto tipReach = [&] (const juce::Image& image)
+    {
+        int reach = 0;
+        for (int y = 652; y < 694; ++y)
+            for (int x = 19; x < 386; ++x)
+                if (image.getPixelAt (at.x + x, at.y + y) != background)
+                    reach = juce::jmax (reach, x);
+        return reach;
+    };
+    const auto resting = tipReach (screen);
+    keep ("settings-tip-resting", screen);
+    EXPECT_GT (resting, 19) << "Back's help shows";
+    EXPECT_LT (resting, 200) << "a short help: Back's, not the mute's";
+
+    // A real move over the mute button: its help, a long sentence, takes the line.
+    tool ({"xdotool", "mousemove", juce::String (at.x + 372), juce::String (at.y + 733)});
+    screen = grabWhen (id, [&] (const juce::Image& image) { return tipReach (image) > 240; });
+    keep ("settings-tip-moved", screen);
+    EXPECT_GT (tipReach (screen), 240) << "the mute's help after the pointer moved";
+
+    halverin.askToQuit();
+    EXPECT_EQ (halverin.waitForExit (20000), 0);
+}

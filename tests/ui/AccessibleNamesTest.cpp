@@ -103,3 +103,63 @@ TEST_F (AccessibleNames, TheWalksDotsReadTheStepAndItsPlace)
             found = zone->descriptor().title == "Press 1";
     EXPECT_TRUE (found);
 }
+
+TEST_F (AccessibleNames, TheNoticeTunerHearProjectAndPrintZonesReadTheirWords)
+{
+    auto state = faceStateFile ("chain.json");
+    state.noticeShown = true;
+    state.notice.id = 5;
+    state.notice.title = "Your plug-in moved";
+    state.notice.text = "The Compressor moved to a new folder. HALVERIN plays it from there.";
+    state.noticeCount = 3;
+    state.noticeIndex = 1;
+    state.comparing = true;
+    state.compareHint = "Hear the DAW's own sound.";
+    state.whyLink = "Song.als";
+    state.dawName = "Live";
+    state.tunerOn = true;
+    face->showState (state);
+    namespace zk = ui::zoneKind;
+
+    struct Row
+    {
+        std::uint32_t kind;
+        const char* tip;
+        Role role;
+        const char* title;
+        const char* help;
+    };
+    const Row rows[] = {
+        {zk::more, "", Role::button, "Next, 2 of 3", ""},
+        {zk::noticeClose, "", Role::button, "Put away Your plug-in moved", ""},
+        {zk::tuner, "The tuner.", Role::staticText, "Tuner", "The tuner."},
+        {zk::hear, "", Role::toggleButton, "HALVERIN", "Hear the DAW's own sound."},
+        {zk::choosePreset, "Pick a project.", Role::hyperlink, "Song.als", "Pick a project."},
+        {zk::changeProject, "", Role::button, "Change the Live project", ""},
+        {zk::printSetting, "", Role::button, "Recorded into your takes",
+         "Recorded into your takes. The dry take is kept too."},
+    };
+    for (const auto& row : rows)
+    {
+        const auto item = itemFor (row.kind, 0, row.tip);
+        EXPECT_EQ (item.role, row.role) << (int)row.kind;
+        EXPECT_EQ (item.title, row.title) << (int)row.kind;
+        EXPECT_EQ (item.help, row.help) << (int)row.kind;
+    }
+    EXPECT_FALSE (itemFor (zk::hear, 0).checked) << "comparing: HALVERIN is not heard";
+    EXPECT_EQ (itemFor (zk::tuner, 0).valueText, "No note") << "no reading yet";
+
+    const auto title = itemFor (zk::noticeTitle, 0);
+    EXPECT_TRUE (title.title.startsWith ("Your plug-in moved")) << title.title;
+    EXPECT_FALSE (title.help.isEmpty());
+
+    // The print setting follows the input effects' print switch when the page has one.
+    std::vector<FaceSettingRow> rowsOff (1);
+    rowsOff[0].look = 1;
+    rowsOff[0].title = "Record input effects";
+    rowsOff[0].setting.id = 15;
+    rowsOff[0].on = false;
+    face->setSettingRows (rowsOff);
+    EXPECT_EQ (itemFor (zk::printSetting, 0).title, "Heard only");
+    EXPECT_EQ (itemFor (zk::printSetting, 0).help, "Heard only. Your takes stay dry.");
+}

@@ -105,6 +105,39 @@ TEST_F (FaceKeys, FaceKeysEscapeOnAPageGoesBackAndTabAlwaysIsUsed)
     EXPECT_TRUE (face->currentZoneKey().isNotEmpty());
 }
 
+// The settings page opened by keys while the pointer rests where the mute button is: the made-up
+// move a re-layout sends must not put the mute's help beside the ring on Back.
+TEST_F (FaceKeys, TheTipFollowsTheKeysWhileThePointerRestsAndTheHoverOnceItMoves)
+{
+    face->showState (faceStateFile ("chain.json"));
+    face->setSettingRows (lookRows());
+    const auto rest = zone ("mute").bounds.getCentre();
+    face->mouseMove (mouseEventAt (rest, rest));
+    EXPECT_EQ (face->tipLineText(), zone ("mute").help);
+
+    for (int i = 0; i < 40 && face->currentZoneKey() != "settings"; ++i)
+        press (KeyPress::tabKey);
+    ASSERT_EQ (face->currentZoneKey(), "settings");
+    EXPECT_EQ (face->tipLineText(), zone ("settings").help);
+    controller.calls.clear();
+    EXPECT_TRUE (press (KeyPress::returnKey));
+    EXPECT_EQ (controller.last(), "onSettings");
+    face->setSettingsOpen (true);
+    ASSERT_EQ (face->currentZoneKey(), "back");
+    ASSERT_TRUE (hasZone ("mute"));
+
+    face->mouseMove (mouseEventAt (rest, rest));
+    EXPECT_EQ (face->tipLineText(), zone ("back").help) << "a move to where the pointer already was";
+    face->mouseExit (mouseEventAt (rest, rest));
+    EXPECT_EQ (face->tipLineText(), zone ("back").help);
+
+    const auto moved = rest.translated (1.0f, 1.0f);
+    face->mouseMove (mouseEventAt (moved, moved));
+    EXPECT_EQ (face->tipLineText(), zone ("mute").help) << "the pointer moved: its zone's help";
+    face->mouseExit (mouseEventAt (moved, moved));
+    EXPECT_TRUE (face->tipLineText().isEmpty());
+}
+
 TEST_F (FaceKeys, FaceKeysAccentSwatchesStopAtTheirEnds)
 {
     face->setSettingRows (lookRows());

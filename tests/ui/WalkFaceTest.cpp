@@ -170,3 +170,81 @@ TEST_F (WalkFace, TabGoesFromTheHeaderThroughTheCardsToTheFooter)
     EXPECT_EQ (order.joinIntoString (" ").fromFirstOccurrenceOf ("close ", false, false),
                "walkdot:0 stepbutton:1 walkdot:2 walkall walkprevious walknext");
 }
+
+TEST_F (WalkFace, AStepGotDoneSaysSoUnderTheOpenCardUntilTheWalkMoves)
+{
+    EXPECT_TRUE (face->walkPositionText().isEmpty());
+    face->showState (walkState (true));
+    EXPECT_EQ (face->stepIndex(), 2);
+    EXPECT_EQ (face->walkPositionText(), "Done: Step 1.");
+    const ui::StepLayout* open = nullptr;
+    for (const auto& card : face->stepLayoutList())
+        if (!card.cardBox.isEmpty())
+            open = &card;
+    ASSERT_NE (open, nullptr);
+    EXPECT_FALSE (open->introBox.isEmpty()) << "the framed card carries the words";
+
+    face->showState (walkState (true));
+    EXPECT_EQ (face->walkPositionText(), "Done: Step 1.") << "a refresh keeps them";
+    fire ("walkprevious");
+    EXPECT_TRUE (face->walkPositionText().isEmpty()) << "a move of the user's own";
+
+    // A walk left on the DAW's page comes back with its step and its words.
+    face->showStep (StepSelection{"k2", false, "Done: Step 1."});
+    EXPECT_EQ (face->stepIndex(), 2);
+    EXPECT_EQ (face->walkPositionText(), "Done: Step 1.");
+    face->showStep (StepSelection{"nowhere", false, "Nothing"});
+    EXPECT_EQ (face->stepIndex(), 2);
+    EXPECT_EQ (face->walkPositionText(), "Done: Step 1.");
+}
+
+TEST_F (WalkFace, APaintLaysTheCardsWordsOutOnceAndAgainOnlyWhenTheyChange)
+{
+    juce::Image image (juce::Image::ARGB, face->getWidth(), face->getHeight(), true);
+    {
+        juce::Graphics g (image);
+        face->paint (g);
+    }
+    const auto first = face->walkTextsMade();
+    EXPECT_GT (first, 0);
+    for (int i = 0; i < 3; ++i)
+    {
+        juce::Graphics g (image);
+        face->paint (g);
+    }
+    EXPECT_EQ (face->walkTextsMade(), first) << "the same words: nothing laid out again";
+
+    auto changed = walkState();
+    changed.steps[1].text = "Other words for the open step.";
+    face->showState (changed);
+    juce::Graphics g (image);
+    face->paint (g);
+    EXPECT_GT (face->walkTextsMade(), first);
+}
+
+TEST_F (WalkFace, TheWideWindowKeepsItsTipLineBesideTheWalk)
+{
+    const auto layersWithPointerAt = [&] (juce::Point<float> p)
+    {
+        face->mouseMove (mouseEventAt (p, p));
+        juce::StringArray layers;
+        face->paintSpy = [&] (const char* name) { layers.add (name); };
+        juce::Image image (juce::Image::ARGB, face->getWidth(), face->getHeight(), true);
+        juce::Graphics g (image);
+        face->paint (g);
+        face->paintSpy = nullptr;
+        return layers;
+    };
+
+    face->setWide (true);
+    ASSERT_TRUE (face->walkShows());
+    const auto layers = layersWithPointerAt (zone ("walknext").bounds.getCentre());
+    EXPECT_EQ (face->tipLineText(), "The next step.");
+    EXPECT_TRUE (layers.contains ("walk"));
+    EXPECT_TRUE (layers.contains ("tip")) << layers.joinIntoString (" ");
+    EXPECT_GT (face->tipLineTop(), face->ringMetrics().hint.getY());
+
+    // The narrow window's walk fills the column: no tip line under it.
+    face->setWide (false);
+    EXPECT_FALSE (layersWithPointerAt (zone ("walknext").bounds.getCentre()).contains ("tip"));
+}

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <unordered_map>
 
 namespace quorlin::tolven::ui
 {
@@ -214,16 +215,23 @@ void syncAccessibleZones (juce::Component& face, ZoneActions& actions,
     std::vector<std::unique_ptr<AccessibleZone>> next;
     next.reserve (descriptors.size());
 
+    // The old zones by key, each key's places in order: a descriptor takes the last one left, and
+    // any others go with the unclaimed ones. A map keeps hundreds of rows from comparing every
+    // key with every other.
+    std::unordered_map<juce::String, std::vector<size_t>> byKey;
+    byKey.reserve (zones.size());
+    for (size_t i = 0; i < zones.size(); ++i)
+        if (zones[i] != nullptr)
+            byKey[zones[i]->descriptor().key].push_back (i);
+
     for (const auto& descriptor : descriptors)
     {
-        // The last zone of that key; any others go with the unclaimed ones.
         std::unique_ptr<AccessibleZone> zone;
-        for (auto old = zones.rbegin(); old != zones.rend(); ++old)
-            if (*old != nullptr && (*old)->descriptor().key == descriptor.key)
-            {
-                zone = std::move (*old);
-                break;
-            }
+        if (const auto found = byKey.find (descriptor.key); found != byKey.end() && !found->second.empty())
+        {
+            zone = std::move (zones[found->second.back()]);
+            found->second.pop_back();
+        }
 
         const bool fresh = zone == nullptr;
         if (fresh)

@@ -16,6 +16,7 @@ namespace
     const juce::String folderText ("Show folder");
     const juce::String previousText ("Previous");
     const juce::String nextText ("Next");
+    constexpr float footerDotPitch = 18.0f;
 
     juce::Font buttonFont()
     {
@@ -131,6 +132,9 @@ StepLayout buildStepLayout (const WalkPlan& plan, int s, float y, bool first)
         const auto& text = all ? oneStepText : everyStepText;
         const auto w = buttonTextWidth (text);
         card.toggleBox = {all ? left : right - w, d, w, 18.0f};
+        // One step at a time, the counter stands on the toggle's line, left of it.
+        if (!all)
+            card.headerBox = {left, d, juce::jmax (0.0f, right - w - 12.0f - left), 18.0f};
         d += 28.0f;
     }
     if ((carriesToggle && !all) || framed)
@@ -368,12 +372,45 @@ WalkLayout layoutWalk (const WalkPlan& plan, float columnX, float columnWidth, f
             const auto w = buttonTextWidth (nextText) + 28.0f;
             zone (zoneKind::walkNext, {plan.right - w, top + 13.0f, w, 30.0f}, 0, "The next step.");
         }
+        // One dot a step between them; the folded form's titles are its dots already.
+        // Between the buttons' widest places; closer together for many steps, none past 10 px.
+        const auto room = (plan.right - buttonTextWidth (nextText) - 28.0f - 8.0f) -
+                          (plan.left + buttonTextWidth (previousText) + 28.0f + 8.0f);
+        const auto pitch = juce::jmin (footerDotPitch, std::floor (room / (float)juce::jmax (1, n)));
+        if (!plan.foldedForm && n > 1 && pitch >= 10.0f)
+        {
+            const auto x0 = std::round ((plan.left + plan.right) / 2.0f - (float)n * pitch / 2.0f);
+            for (int s = 0; s < n; ++s)
+                zone (zoneKind::walkDot, {x0 + (float)s * pitch, top + 13.0f, pitch, 30.0f}, s,
+                      labelOf (plan, s) + ". Click to see it.");
+        }
     }
     return out;
 }
 
+const juce::TextLayout& WalkTextCache::layout (const juce::String& text, juce::Colour colour, float width)
+{
+    const auto key = juce::String::toHexString ((int)colour.getARGB()) + "|" + juce::String (width, 2) + "|" + text;
+    if (const auto found = layouts.find (key); found != layouts.end())
+        return found->second;
+    // A walk shows a few dozen texts; past that the words changed, and the old ones can go.
+    if (layouts.size() >= 96)
+        layouts.clear();
+    ++madeCount;
+    return layouts.emplace (key, wrappedLayout (text, colour, width)).first->second;
+}
+
 void drawSetupSteps (juce::Graphics& g, const WalkPaint& p)
 {
+    juce::TextLayout scratch;
+    const auto words = [&] (const juce::String& text, juce::Colour colour, float width) -> const juce::TextLayout&
+    {
+        if (p.texts != nullptr)
+            return p.texts->layout (text, colour, width);
+        scratch = wrappedLayout (text, colour, width);
+        return scratch;
+    };
+
     const auto& plan = *p.plan;
     const auto& walk = *p.layout;
     const auto& c = p.colours;
@@ -445,9 +482,17 @@ void drawSetupSteps (juce::Graphics& g, const WalkPaint& p)
                                      card.toggleBox.getWidth(), 1.0f);
             }
 
+            // c. The counter, one step at a time.
+            if (!card.headerBox.isEmpty() && !plan.everyStep)
+            {
+                g.setColour (c.textSecondary);
+                g.setFont (buttonFont());
+                g.drawText (labelOf (plan, card.step), card.headerBox, juce::Justification::centredLeft, true);
+            }
+
             // e. The position words.
             if (!card.introBox.isEmpty())
-                wrappedLayout (plan.positionText, c.textSecondary, card.introBox.getWidth()).draw (g, card.introBox);
+                words (plan.positionText, c.textSecondary, card.introBox.getWidth()).draw (g, card.introBox);
 
             // g. The title.
             if (!card.titleBox.isEmpty())
@@ -462,13 +507,14 @@ void drawSetupSteps (juce::Graphics& g, const WalkPaint& p)
             if (!card.textBox.isEmpty())
             {
                 const auto w = card.textBox.getWidth();
-                const auto words = wrappedLayout (step.text, c.textSecondary, w);
-                words.draw (g, card.textBox.withHeight (words.getHeight() + 2.0f));
+                const auto& text = words (step.text, c.textSecondary, w);
+                const auto textHeight = text.getHeight();
+                text.draw (g, card.textBox.withHeight (textHeight + 2.0f));
                 if (step.failed && step.failureDetail.isNotEmpty())
                 {
-                    const auto note = wrappedLayout (step.failureDetail, c.warning, w);
-                    note.draw (g, {card.textBox.getX(), card.textBox.getY() + words.getHeight() + 6.0f, w,
-                                   note.getHeight() + 2.0f});
+                    const auto& note = words (step.failureDetail, c.warning, w);
+                    note.draw (
+                        g, {card.textBox.getX(), card.textBox.getY() + textHeight + 6.0f, w, note.getHeight() + 2.0f});
                 }
             }
 
@@ -507,7 +553,7 @@ void drawSetupSteps (juce::Graphics& g, const WalkPaint& p)
                                        .withCentre ({part.marker.getX() + 4.0f, part.marker.getY() + 10.0f}));
                 }
                 if (!part.text.isEmpty())
-                    wrappedLayout (step.details[j].first, c.ink, part.text.getWidth())
+                    words (step.details[j].first, c.ink, part.text.getWidth())
                         .draw (g, part.text.withHeight (part.text.getHeight() + 2.0f));
                 drawPicture (step.details[j].second, part.picture, card.step * 3 + (int)j + 1);
             }
@@ -544,6 +590,33 @@ void drawSetupSteps (juce::Graphics& g, const WalkPaint& p)
                 const bool next = z.kind == zoneKind::walkNext;
                 drawButton (g, z.bounds, next ? nextText : previousText, next && walk.nextPrimary, hovered (z.kind, 0),
                             pressed (z.kind, 0), c);
+            }
+        const auto rule = plan.contentHeight - 54.0f;
+        for (const auto& z : walk.zones)
+            if (z.kind == zoneKind::walkDot && z.bounds.getY() >= rule)
+            {
+                const auto centre = z.bounds.getCentre();
+                const bool hover = hovered (z.kind, z.index) > 0.0f;
+                if (z.index == plan.current)
+                {
+                    g.setColour (c.ink);
+                    g.fillEllipse (juce::Rectangle<float> (10.0f, 10.0f).withCentre (centre));
+                }
+                else if (plan.step (z.index).done)
+                {
+                    juce::Path tick;
+                    tick.startNewSubPath (centre.x - 4.0f, centre.y + 0.5f);
+                    tick.lineTo (centre.x - 1.08f, centre.y + 3.5f);
+                    tick.lineTo (centre.x + 4.0f, centre.y - 3.5f);
+                    g.setColour (hover ? c.ink : c.textStrong);
+                    g.strokePath (
+                        tick, juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+                }
+                else
+                {
+                    g.setColour (hover ? c.ink : c.textSecondary);
+                    g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre (centre));
+                }
             }
     }
 }

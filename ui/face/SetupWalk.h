@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace quorlin::tolven::ui
@@ -87,6 +88,20 @@ float walkMaxScrollFor (const WalkPlan& plan, float height, juce::Rectangle<floa
     the scroll and adds the zones that lie inside the viewport. */
 WalkLayout layoutWalk (const WalkPlan& plan, float columnX, float columnWidth, float& scroll, int& rememberedKey);
 
+/** The cards' wrapped words, kept between paints: a text is laid out again only when its words,
+    colour or width change. Bounded; message thread. */
+class WalkTextCache
+{
+public:
+    const juce::TextLayout& layout (const juce::String& text, juce::Colour colour, float width);
+    /** How many layouts were made since the cache was made. */
+    int made() const noexcept { return madeCount; }
+
+private:
+    std::map<juce::String, juce::TextLayout> layouts;
+    int madeCount = 0;
+};
+
 /** What the walk's drawing reads beside the layout. */
 struct WalkPaint
 {
@@ -96,6 +111,8 @@ struct WalkPaint
     float scroll = 0.0f;
     int hoverKind = 0, hoverIndex = -1, pressKind = 0, pressIndex = -1;
     bool normalWindow = true;
+    /** Where the cards' words are kept between paints; none: laid out on every paint. */
+    WalkTextCache* texts = nullptr;
 };
 
 /** The cards, their scroll bar and the footer's previous and next buttons. */

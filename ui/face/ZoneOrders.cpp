@@ -103,26 +103,30 @@ bool KeyboardOrder::before (const KeyboardPlace& a, const KeyboardPlace& b) cons
                     {column (b), region (b), b.bounds.getCentreY(), left (b)});
 }
 
+ReadingOrder::Place ReadingOrder::placeOf (const ReadingPlace& d) const
+{
+    Place p;
+    if (d.clipped)
+        p.column = wideLayout ? 2 : 1;
+    else if (d.bounds.getCentreY() + panelOffset < headerBottom)
+        p.column = 0;
+    else
+        p.column = wideLayout && d.bounds.getCentreX() >= columnX ? 2 : 1;
+    p.region = d.clipped ? 1 : placeInBand (d.bounds.getCentreY(), bandTop, bandBottom);
+    p.centreY = d.bounds.getCentreY();
+    const bool named = d.key.startsWith ("name:") || d.key.startsWith ("send:");
+    p.left = d.bounds.getX() + (named ? nameAllowance : 0.0f);
+    return p;
+}
+
+bool ReadingOrder::placeBefore (const Place& a, const Place& b)
+{
+    return before4 ({a.column, a.region, a.centreY, a.left}, {b.column, b.region, b.centreY, b.left});
+}
+
 bool ReadingOrder::before (const ReadingPlace& a, const ReadingPlace& b) const
 {
-    const auto column = [this] (const ReadingPlace& d)
-    {
-        if (d.clipped)
-            return wideLayout ? 2 : 1;
-        if (d.bounds.getCentreY() + panelOffset < headerBottom)
-            return 0;
-        return wideLayout && d.bounds.getCentreX() >= columnX ? 2 : 1;
-    };
-    const auto region = [this] (const ReadingPlace& d)
-    { return d.clipped ? 1 : placeInBand (d.bounds.getCentreY(), bandTop, bandBottom); };
-    const auto left = [] (const ReadingPlace& d)
-    {
-        const bool named = d.key.startsWith ("name:") || d.key.startsWith ("send:");
-        return d.bounds.getX() + (named ? nameAllowance : 0.0f);
-    };
-
-    return before4 ({column (a), region (a), a.bounds.getCentreY(), left (a)},
-                    {column (b), region (b), b.bounds.getCentreY(), left (b)});
+    return placeBefore (placeOf (a), placeOf (b));
 }
 
 juce::Rectangle<float> ReadingOrder::cutToBand (juce::Rectangle<float> bounds) const

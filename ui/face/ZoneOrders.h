@@ -94,14 +94,36 @@ struct ReadingOrder
     /** A clipped element's vertical extent cut to the scrolled band (height at least 0). */
     juce::Rectangle<float> cutToBand (juce::Rectangle<float> bounds) const;
 
-    /** Cuts every clipped descriptor to the band, then sorts them. */
+    /** What `before` compares of one element, worked out once. */
+    struct Place
+    {
+        int column = 0, region = 0;
+        float centreY = 0.0f, left = 0.0f;
+    };
+    Place placeOf (const ReadingPlace& d) const;
+    static bool placeBefore (const Place& a, const Place& b);
+
+    /** Cuts every clipped descriptor to the band, then sorts them. The places are worked out once
+        and sorted with their indexes: the same comparisons as `before`, without a text's cost in
+        each of them (hundreds of rows make tens of thousands). */
     template <typename Descriptor>
     void sort (std::vector<Descriptor>& descriptors) const
     {
-        for (auto& descriptor : descriptors)
-            if (descriptor.clipped)
-                descriptor.bounds = cutToBand (descriptor.bounds);
-        stableInsertionSort (descriptors, *this);
+        std::vector<std::pair<Place, size_t>> places;
+        places.reserve (descriptors.size());
+        for (size_t i = 0; i < descriptors.size(); ++i)
+        {
+            auto& d = descriptors[i];
+            if (d.clipped)
+                d.bounds = cutToBand (d.bounds);
+            places.emplace_back (placeOf (ReadingPlace{d.key, d.bounds, d.clipped}), i);
+        }
+        stableInsertionSort (places, [] (const auto& a, const auto& b) { return placeBefore (a.first, b.first); });
+        std::vector<Descriptor> sorted;
+        sorted.reserve (descriptors.size());
+        for (const auto& place : places)
+            sorted.push_back (std::move (descriptors[place.second]));
+        descriptors = std::move (sorted);
     }
 };
 

@@ -258,3 +258,93 @@ TEST (Walk, AFolderSitsBesideTheButtonOrOnItsOwnLine)
             folder = zone.help == "Opens the folder in File Explorer.";
     EXPECT_TRUE (folder);
 }
+
+TEST (Walk, OneCardAtATimeHasADotPerStepInTheFooterAndItsCounterBesideTheToggle)
+{
+    WalkCase c (4);
+    float scroll = 0.0f;
+    int key = -1;
+    const auto walk = c.layout (scroll, key);
+    std::vector<FaceZone> dots;
+    for (const auto& zone : walk.zones)
+        if (zone.kind == zoneKind::walkDot)
+            dots.push_back (zone);
+    ASSERT_EQ (dots.size(), 4u);
+    for (size_t i = 0; i < dots.size(); ++i)
+    {
+        EXPECT_EQ (dots[i].index, (int)i);
+        EXPECT_EQ (dots[i].bounds.getY(), 759.0f - 54.0f + 13.0f) << "at or below the footer's rule";
+        if (i > 0)
+            EXPECT_GT (dots[i].bounds.getX(), dots[i - 1].bounds.getRight() - 0.5f);
+    }
+    EXPECT_EQ (dots[0].help, "Done. Click to see it.");
+    EXPECT_EQ (dots[2].help, "Step 3. Click to see it.");
+    EXPECT_NEAR (dots.front().bounds.getX() + dots.back().bounds.getRight(), 19.0f + 385.0f, 1.0f) << "centred";
+
+    // The counter stands on the toggle's line, left of the toggle.
+    ASSERT_EQ (walk.cards.size(), 1u);
+    const auto& card = walk.cards[0];
+    EXPECT_FALSE (card.headerBox.isEmpty());
+    EXPECT_EQ (card.headerBox.getY(), card.toggleBox.getY());
+    EXPECT_LT (card.headerBox.getRight(), card.toggleBox.getX());
+
+    // The folded form's titles are its dots: none in its footer, and no key twice.
+    c.plan.foldedForm = c.plan.heading = true;
+    key = -1;
+    const auto folded = c.layout (scroll, key);
+    juce::StringArray keys;
+    for (const auto& zone : folded.zones)
+    {
+        EXPECT_FALSE (keys.contains (zoneKey (zone, false))) << zoneKey (zone, false);
+        keys.add (zoneKey (zone, false));
+        if (zone.kind == zoneKind::walkDot)
+            EXPECT_LT (zone.bounds.getY(), 759.0f - 54.0f);
+    }
+}
+
+TEST (Walk, ManyStepsCloseTheirDotsUpAndTooManyShowNone)
+{
+    for (const auto [count, dots] : {std::pair{10, 10}, std::pair{14, 14}, std::pair{40, 0}})
+    {
+        WalkCase c (count);
+        float scroll = 0.0f;
+        int key = -1;
+        const auto walk = c.layout (scroll, key);
+        int n = 0;
+        for (const auto& zone : walk.zones)
+            if (zone.kind == zoneKind::walkDot)
+            {
+                ++n;
+                for (const auto& other : walk.zones)
+                    if (other.kind == zoneKind::walkPrevious || other.kind == zoneKind::walkNext)
+                        EXPECT_FALSE (other.bounds.intersects (zone.bounds)) << count;
+            }
+        EXPECT_EQ (n, dots) << count;
+    }
+}
+
+TEST (Walk, ThePositionWordsStandUnderTheToggleOrAtTheTopOfTheFramedCard)
+{
+    WalkCase c (3);
+    c.plan.positionText = "Done: Step title 0.";
+    float scroll = 0.0f;
+    int key = -1;
+    const auto one = c.layout (scroll, key);
+    ASSERT_FALSE (one.cards[0].introBox.isEmpty());
+    EXPECT_GT (one.cards[0].introBox.getY(), one.cards[0].toggleBox.getBottom());
+    EXPECT_GT (one.cards[0].titleBox.getY(), one.cards[0].introBox.getBottom());
+
+    c.plan.foldedForm = c.plan.heading = true;
+    key = -1;
+    const auto folded = c.layout (scroll, key);
+    int framed = 0;
+    for (const auto& card : folded.cards)
+        if (!card.cardBox.isEmpty())
+        {
+            ++framed;
+            EXPECT_FALSE (card.introBox.isEmpty());
+        }
+        else
+            EXPECT_TRUE (card.introBox.isEmpty());
+    EXPECT_EQ (framed, 1);
+}
