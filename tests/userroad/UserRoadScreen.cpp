@@ -226,6 +226,11 @@ void FaceWindow::drag (juce::Point<float> from, juce::Point<float> to, int steps
     tool ({"xdotool", "mouseup", "1"});
 }
 
+void FaceWindow::moveTo (juce::Point<int> place) const
+{
+    tool ({"xdotool", "windowmove", "--sync", id, juce::String (place.x), juce::String (place.y)});
+}
+
 bool FaceWindow::activate() const
 {
     const auto focused = [&] { return tool ({"xdotool", "getwindowfocus"}).trim() == id; };

@@ -83,6 +83,9 @@ public:
         hand would, and lets go there. */
     void drag (juce::Point<float> from, juce::Point<float> to, int steps = 12) const;
 
+    /** Moves the window to this place on the screen, as a person does through the window manager. */
+    void moveTo (juce::Point<int> place) const;
+
     /** Gives the window the keyboard focus through the window manager; false when it never came. */
     bool activate() const;
 

@@ -465,6 +465,71 @@ TEST_F (UserRoadWithLive, AClickOnTheOwnEffectsRowOpensItsPageWhereADraggedKnobI
     auto run = startTheDaw (3.0);
     expectPlays (whatPlayed (*run, 0.5 * juce::Decibels::decibelsToGain (gainDb, -1000.0)));
 
+    // The window moved by the window manager; Live stopped, Ctrl+Q quits.
+    const juce::Point<int> moved (120, 60);
+    window.moveTo (moved);
+    ASSERT_TRUE (waitFor ([&] { return window.settledGeometry().getPosition() == moved; }, 10000))
+        << "24 move: the window stayed at " << window.geometry().toString();
     ASSERT_TRUE (window.keys ({"ctrl+q"})) << "24 quit: the window never had the focus";
+    ASSERT_EQ (program->waitForExit (60000), 0) << log();
+
+    // Started again: the window is back where it was left, the chain is the kept copy, loaded
+    // once, and the Utility plays at the dragged gain.
+    const auto loadsBefore = linesContaining ("TOLVEN: loads Halverin Test Gain for track Vocal");
+    program = startProgram (script);
+    const auto again = FaceWindow::find (program->processId());
+    ASSERT_TRUE (again.id.isNotEmpty()) << "25 start again: no window\n" << log();
+    EXPECT_EQ (again.settledGeometry(), juce::Rectangle<int> (moved.x, moved.y, 404, 760)) << "25 start again";
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("Utility (Live device, loaded") > 1; })) << log();
+    grabWhen (again, "25-started-again",
+              [] (const Grab& g) { return g.pixelsNear (secondRow::name, colour::ink, 60) > 40; });
+    auto replay = startTheDaw (3.0);
+    expectPlays (whatPlayed (*replay, 0.5 * juce::Decibels::decibelsToGain (gainDb, -1000.0)));
+    EXPECT_EQ (linesContaining ("TOLVEN: loads Halverin Test Gain for track Vocal"), loadsBefore + 1) << log();
+
+    ASSERT_TRUE (again.keys ({"ctrl+q"})) << "26 quit: the window never had the focus";
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+namespace
+{
+/** A case's own smaller display, 1280 x 900, and a home whose window settings ask for scale 1.6. */
+struct UserRoadSmallScreen : UserRoadFirstStart
+{
+    void SetUp() override
+    {
+        ASSERT_TRUE (display.start (1280, 900)) << display.failure();
+        ASSERT_TRUE (home.dataFolder().createDirectory());
+        ASSERT_TRUE (home.dataFolder()
+                         .getChildFile ("tolven-window.json")
+                         .replaceWithText (R"({"scale": 1.6, "look": "dark"})"));
+    }
+};
+} // namespace
+
+TEST_F (UserRoadSmallScreen, AScaleTooTallForTheScreenIsLoweredAndTheWindowOpensWhole)
+{
+    auto program = startProgram();
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "30 small screen: no window\n" << log();
+
+    // The whole window on the screen, at a scale below the one asked and above 1.
+    const auto place = window.settledGeometry();
+    EXPECT_TRUE (juce::Rectangle<int> (0, 0, 1280, 900).contains (place)) << place.toString();
+    EXPECT_GT (window.scale(), 1.05) << place.toString();
+    EXPECT_LT (window.scale(), 1.6) << place.toString();
+    EXPECT_NEAR (place.getHeight(), 760.0 * window.scale(), 2.0) << "the face's shape: " << place.toString();
+
+    // Nothing clipped: the outline all round, the footer's last row drawn inside the window.
+    const auto grab = grabWhen (window, "30-small-screen-scaled",
+                                [] (const Grab& g) { return near (g.at (200, 400), colour::background); });
+    ASSERT_TRUE (grab.isValid());
+    EXPECT_NEAR (grab.scale, window.scale(), 0.01);
+    for (auto [x, y] : {std::pair{0.0f, 300.0f}, std::pair{403.0f, 500.0f}, std::pair{200.0f, 759.0f}})
+        EXPECT_TRUE (near (grab.at (x, y), colour::control, 24)) << "the outline at " << x << "," << y;
+    EXPECT_TRUE (walkShows (grab)) << "30 small screen: no walk footer at the bottom";
+    EXPECT_GT (grab.pixelsNear (header::productWord, colour::ink, 60), 40) << "no product word";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
 }

@@ -242,6 +242,9 @@ TEST_F (RowActions, ADragOnAnAddedOwnEffectSetsItsValueOnThePageOfItsRow)
 
     auto& page = face().effectPageChild();
     ASSERT_TRUE (page.onValueChanged);
+    // The page's words put "HALVERIN's " before the effect's own name, once.
+    EXPECT_EQ (page.shownFacts().ownName, "Compressor");
+    EXPECT_TRUE (page.explainerText().startsWith ("HALVERIN's Compressor ")) << page.explainerText();
     // An effect the user added follows no DAW knobs: each step shows.
     const int before = refreshes;
     page.onValueChanged ("ratio", 4.0, false);
@@ -401,6 +404,63 @@ TEST_F (RowMenus, TheContextMenuOffersWhatTheRowCanDoOrFallsBackToTheRowMenu)
     send.pill.commands = {{PillCommand::removeReplacement, "Remove this send"}};
     face().onRowContextMenu (send, {});
     EXPECT_EQ (texts(), juce::StringArray ("Remove this send"));
+}
+
+namespace
+{
+/** A mouse event on the face at a point, with these buttons, as JUCE hands it after a hit test. */
+juce::MouseEvent faceEvent (ui::TolvenFace& face, juce::Point<float> at, juce::ModifierKeys buttons)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return {juce::Desktop::getInstance().getMainMouseSource(),
+            at,
+            buttons,
+            juce::MouseInputSource::defaultPressure,
+            juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation,
+            juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY,
+            &face,
+            &face,
+            now,
+            at,
+            now,
+            1,
+            false};
+}
+} // namespace
+
+// The plug-in's row as the words make it, with a switch and the switch's tip: it counts in the
+// tab, its name takes the pointer, and a right click on the name opens its menu and fires nothing.
+TEST_F (RowMenus, APlayingRowCountsInItsTabAndARightClickOnItsNameOpensItsMenu)
+{
+    auto row = switchableRow();
+    ASSERT_TRUE (row.has_value());
+    ASSERT_TRUE (row->note.isNotEmpty()) << "the words give the switch a tip";
+
+    auto& shown = face();
+    shown.setSize (shown.modeWidth(), shown.modeHeight());
+    controller->refresh();
+    test::runMessageLoopFor (100);
+
+    ASSERT_FALSE (shown.tabLayoutList().empty());
+    EXPECT_EQ (shown.tabLayoutList().front().count, "1");
+
+    int index = -1;
+    const auto& rows = shown.shownState().rows;
+    for (int i = 0; i < (int)rows.size(); ++i)
+        if (!rows[(size_t)i].isHeading && rows[(size_t)i].pill.row == 0 && !rows[(size_t)i].isReverb)
+            index = i;
+    ASSERT_GE (index, 0);
+    const auto name = shown.zoneBounds ("name:" + juce::String (index));
+    ASSERT_FALSE (name.isEmpty()) << "no name zone on the row";
+
+    const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
+    shown.mouseDown (faceEvent (shown, name.getCentre(), right));
+    shown.mouseUp (faceEvent (shown, name.getCentre(), {}));
+    EXPECT_EQ (menus, 1);
+    EXPECT_FALSE (texts().isEmpty());
+    EXPECT_EQ (controller->openPageNumber(), 0) << "the right click opened the row's page too";
 }
 
 namespace
