@@ -234,7 +234,7 @@ TEST_F (UserRoadFirstStart, TheWindowOpensWithItsHeaderAndClosesAndQuitsByKeys)
     // In the program's first seconds a click on Next can go unanswered; a person clicks again,
     // and the run says so.
     const auto moved = [&] (const Grab& g)
-    { return std::abs (g.pixelsNear (walk::openCard, colour::ink, 40) - before) > 300; };
+    { return g.isValid() && std::abs (g.pixelsNear (walk::openCard, colour::ink, 40) - before) > 300; };
     Grab second;
     for (int click = 1; click <= 3 && !moved (second); ++click)
     {
@@ -243,8 +243,7 @@ TEST_F (UserRoadFirstStart, TheWindowOpensWithItsHeaderAndClosesAndQuitsByKeys)
         window.click (walk::next);
         second = grabWhen (window, "02-walk-next", moved, 5000);
     }
-    EXPECT_GT (std::abs (second.pixelsNear (walk::openCard, colour::ink, 40) - before), 300)
-        << "02 walk: Next did nothing";
+    EXPECT_TRUE (moved (second)) << "02 walk: Next did nothing";
 
     // The keyboard alone: Tab walks the header's buttons first, the settings button the first of
     // them; Return opens the settings page, Escape goes back.

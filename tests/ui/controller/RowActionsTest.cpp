@@ -229,6 +229,9 @@ TEST_F (RowActions, ADragOnAnAddedOwnEffectSetsItsValueOnThePageOfItsRow)
     const auto name = added->text;
     auto row = rowNamed (name);
     ASSERT_TRUE (row.has_value()) << name;
+    // It plays in the copy: its switch leaves it out or puts it back.
+    EXPECT_TRUE (row->hasSwitch) << name;
+    EXPECT_TRUE (row->on) << name;
 
     // Its page is the next one after the plug-in's.
     auto first = deviceRow (0);
