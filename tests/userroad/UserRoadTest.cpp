@@ -12,7 +12,7 @@ namespace colour
 {
     // The dark stock set a first start shows, by the face's own slot names.
     const juce::Colour background (0xff060606), ink (0xffffffff), control (0xff3c3c3c), lineFaint (0xff2e2e2e),
-        textSecondary (0xffa8a8a8);
+        textSecondary (0xffa8a8a8), warningBright (0xfffbbe3c);
 } // namespace colour
 
 /** The face's header in the narrow window: the product word, the status dot with its word, the
@@ -322,6 +322,10 @@ TEST_F (UserRoadWithLive, TheArmedTracksChainShowsAsARowPlaysAndKeepsTheProgramO
                                [] (const Grab& g) { return g.pixelsOtherThan (noticeArea, colour::background) > 400; });
     EXPECT_GT (why.pixelsOtherThan (noticeArea, colour::background), 400)
         << "12 quit while Live plays: no notice says why";
+    // The answer comes first, before any notice that was there: not the dropouts' card in the
+    // bright warning colour with its filled "Use 128 samples".
+    EXPECT_LT (why.pixelsNear (noticeArea, colour::warningBright, 24), 1500)
+        << "12 quit while Live plays: another notice shows before the answer";
 
     // The monitored output is the input through Test Gain's saved 0.5.
     expectPlays (whatPlayed (*run, 0.5));
