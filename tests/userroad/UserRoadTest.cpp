@@ -135,6 +135,12 @@ struct UserRoadWithLive : test::road::RoadTest
                          .replaceWithText (R"({"look": "dark", "setUpDone": true, "tryItDone": ["live"]})"));
     }
 
+    /** Live's script with the Set open, its two tracks and "Vocal" armed. */
+    juce::StringArray vocalArmed() const
+    {
+        return {"--set", set.getFullPathName(), "--track", "Vocal", "--track", "Dry", "--armed", "Vocal"};
+    }
+
     /** The DAW opens TolvenAsio and plays for these seconds; the interface records afresh. */
     std::unique_ptr<ChildProgram> startTheDaw (double seconds)
     {
@@ -295,8 +301,7 @@ TEST_F (UserRoadFirstStart, TheWindowOpensWithItsHeaderAndClosesAndQuitsByKeys)
 
 TEST_F (UserRoadWithLive, TheArmedTracksChainShowsAsARowPlaysAndKeepsTheProgramOpenWhileLivePlays)
 {
-    FakeLiveScript script (FakeLiveScript::freePort(),
-                           {"--set", set.getFullPathName(), "--track", "Vocal", "--track", "Dry", "--armed", "Vocal"});
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
     ASSERT_TRUE (script.start());
     auto program = startProgram (script);
     const auto window = FaceWindow::find (program->processId());
@@ -414,8 +419,7 @@ std::optional<double> keptUtilityGain (const juce::File& dataFolder)
 TEST_F (UserRoadWithLive, AClickOnTheOwnEffectsRowOpensItsPageWhereADraggedKnobIsHeard)
 {
     test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F") + utilityDevice (1.0));
-    FakeLiveScript script (FakeLiveScript::freePort(),
-                           {"--set", set.getFullPathName(), "--track", "Vocal", "--track", "Dry", "--armed", "Vocal"});
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
     ASSERT_TRUE (script.start());
     auto program = startProgram (script);
     const auto window = FaceWindow::find (program->processId());
