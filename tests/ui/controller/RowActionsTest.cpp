@@ -101,17 +101,6 @@ struct RowActions : test::TestGainSession
         return row.has_value() && row->hasSwitch ? row : std::nullopt;
     }
 
-    /** Where the face shows the chain's plug-in among its rows, or -1. */
-    int shownPlugInRow()
-    {
-        int index = -1;
-        const auto& rows = face().shownState().rows;
-        for (int i = 0; i < (int)rows.size(); ++i)
-            if (!rows[(size_t)i].isHeading && rows[(size_t)i].pill.row == 0 && !rows[(size_t)i].isReverb)
-                index = i;
-        return index;
-    }
-
     const ChainRow* vocalRow (size_t index)
     {
         const auto* entry = session->trackChains().findEntry (test::armedTrack ("Vocal").track);
@@ -422,6 +411,17 @@ TEST_F (RowMenus, TheContextMenuOffersWhatTheRowCanDoOrFallsBackToTheRowMenu)
 
 namespace
 {
+/** Where the face shows the chain's plug-in among its rows, or -1. */
+int shownPlugInRow (const ui::TolvenFace& face)
+{
+    int index = -1;
+    const auto& rows = face.shownState().rows;
+    for (int i = 0; i < (int)rows.size(); ++i)
+        if (!rows[(size_t)i].isHeading && rows[(size_t)i].pill.row == 0 && !rows[(size_t)i].isReverb)
+            index = i;
+    return index;
+}
+
 /** A mouse event on the face at a point, with these buttons, as JUCE hands it after a hit test. */
 juce::MouseEvent faceEvent (ui::TolvenFace& face, juce::Point<float> at, juce::ModifierKeys buttons)
 {
@@ -460,7 +460,7 @@ TEST_F (RowMenus, APlayingRowCountsInItsTabAndARightClickOnItsNameOpensItsMenu)
     ASSERT_FALSE (shown.tabLayoutList().empty());
     EXPECT_EQ (shown.tabLayoutList().front().count, "1");
 
-    const int index = shownPlugInRow();
+    const int index = shownPlugInRow (shown);
     ASSERT_GE (index, 0);
     const auto name = shown.zoneBounds ("name:" + juce::String (index));
     ASSERT_FALSE (name.isEmpty()) << "no name zone on the row";
@@ -512,7 +512,7 @@ TEST_F (RowActions, AClickOnARowsSwitchOnScreenIsHeardDry)
     test::runMessageLoopFor (100);
 
     // The switch of the plug-in's row, as the face lays it out.
-    const int index = shownPlugInRow();
+    const int index = shownPlugInRow (shown);
     ASSERT_GE (index, 0);
     test::runMessageLoopUntil ([&] { return !shown.zoneBounds ("switch:" + juce::String (index)).isEmpty(); }, 5000);
     const auto area = shown.zoneBounds ("switch:" + juce::String (index));
