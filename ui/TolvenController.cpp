@@ -34,6 +34,7 @@ namespace
     constexpr double justStartedMs = 3000.0;
     constexpr double letGoNewsMs = 20000.0;
     constexpr double printedTakeShownMs = 20000.0;
+    constexpr int stillOpenNoticeId = 62; // "HALVERIN stays open"
     // The accents in the order the window numbers them; the first two are retired.
     const char* const accentNames[] = {"lime", "cyan", "violet", "blue", "white", "level", "custom"};
     constexpr juce::int64 updateRetryBaseMs = 120000;
@@ -879,6 +880,15 @@ void TolvenController::quitAsked()
         quitHeldIn.clear();
         showWhyNoQuit();
         refresh();
+        // The answer to the Quit comes first, in front of the notices that were there before it.
+        for (const auto& notice : texts.notices)
+            if (notice.id == stillOpenNoticeId && notice.text != shownNotice)
+            {
+                shownNotice = notice.text;
+                shownNoticeCount = countNoticesNeedingAction (texts.notices);
+                refresh();
+                break;
+            }
         return;
     }
 

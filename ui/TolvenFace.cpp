@@ -63,6 +63,13 @@ namespace
         return 0;
     }
 
+    /** A row shows its note in place of a switch. The words give a switchable row a note too (the
+        switch's tip): that one is no message, so the row still counts, dims and takes clicks. */
+    bool showsNote (const FaceRow& row)
+    {
+        return row.note.isNotEmpty() && !row.hasSwitch;
+    }
+
     bool isLabelKind (int kind)
     {
         return kind == 1 || kind == 2 || kind == 3;
@@ -1806,6 +1813,17 @@ void TolvenFace::showZoneMenu (const juce::String& key)
     onRowContextMenu (row, menuPoint (copy, false));
 }
 
+void TolvenFace::showRowMenuAt (juce::Point<float> point)
+{
+    const auto* zone = zoneAt (point);
+    if (zone == nullptr || !validRow (zone->index) || !onRowMenu)
+        return;
+    const bool rowPart = isRowZoneKind (zone->kind) || zone->kind == zoneKind::send || zone->kind == zoneKind::reverb;
+    const auto row = shownRows[(size_t)zone->index];
+    if (rowPart && rowOffersMenu (row, zone->index))
+        (onRowContextMenu ? onRowContextMenu : onRowMenu) (row, point.roundToInt());
+}
+
 void TolvenFace::setZoneValue (const juce::String& key, double value)
 {
     setAccessibleZoneValue (key, value);
@@ -2132,7 +2150,7 @@ void TolvenFace::layoutTabs()
     {
         int count = 0;
         for (const auto& row : rows)
-            if (displayKindOf (row) == 0 && row.note.isEmpty() && (!needsInput || row.inputEffectIndex >= 0))
+            if (displayKindOf (row) == 0 && !showsNote (row) && (!needsInput || row.inputEffectIndex >= 0))
                 ++count;
         return count;
     };
@@ -2347,7 +2365,7 @@ void TolvenFace::layoutListRows (float)
                          openSliderRow == n ? "Hide the slider." : "Show the slider for " + row.name + ".");
                 addZone (zoneKind::name, {r - 15.0f, y2, 15.0f, h3}, n, nameHelp);
             }
-            else if (row.note.isEmpty() && row.clickable)
+            else if (!showsNote (row) && row.clickable)
             {
                 addZone (zoneKind::name, {l, y2, w, h3}, n, nameHelp);
             }
@@ -2887,7 +2905,7 @@ std::vector<const TolvenFace::Zone*> TolvenFace::focusOrder() const
     facts.dropped = [this] (const Zone& zone)
     {
         if (zone.kind == zoneKind::name && validRow (zone.index))
-            return shownRows[(size_t)zone.index].note.isNotEmpty();
+            return showsNote (shownRows[(size_t)zone.index]);
         return false;
     };
     return ui::focusOrder (inViewZones, outOfViewZones, facts);
@@ -3218,6 +3236,11 @@ void TolvenFace::clearZoneFocus()
     repaint();
 }
 
+bool TolvenFace::rowOffersMenu (const FaceRow& row, int index) const
+{
+    return row.look != 0 || row.actionKind != 0 || index < movableRowCount();
+}
+
 int TolvenFace::movableRowCount() const
 {
     // The chain tab's plug-in rows, from the top, move; headings, sends and the reverb do not.
@@ -3454,8 +3477,7 @@ bool TolvenFace::keyPressed (const juce::KeyPress& key)
         if ((rowKind || zone.kind == zoneKind::send) && validRow (zone.index))
         {
             const auto row = shownRows[(size_t)zone.index];
-            const bool offers = row.look != 0 || row.actionKind != 0 || zone.index < movableRowCount();
-            if (offers && onRowMenu)
+            if (rowOffersMenu (row, zone.index) && onRowMenu)
                 (onRowContextMenu ? onRowContextMenu : onRowMenu) (row, centre);
         }
         return true;
@@ -3580,6 +3602,14 @@ void TolvenFace::mouseDown (const juce::MouseEvent& e)
 {
     chainList.clearFocus();
     const auto p = facePoint (e);
+    // A right click opens the row's menu and is no press: nothing fires on its release.
+    if (e.mods.isPopupMenu())
+    {
+        pressKind = 0;
+        pressIndex = -1;
+        showRowMenuAt (p);
+        return;
+    }
     const auto* zone = zoneForPointer (p);
     pressKind = zone != nullptr ? (int)zone->kind : 0;
     pressIndex = zone != nullptr ? zone->index : -1;
@@ -4348,7 +4378,7 @@ void TolvenFace::drawListRow (juce::Graphics& g, const RowLayout& layout)
 
     if (layout.kind == 0)
     {
-        const bool dim = row.hasSwitch && !row.on && row.note.isEmpty();
+        const bool dim = row.hasSwitch && !row.on && !showsNote (row);
         const auto font = faceFont (16.0f, 500);
         g.setFont (font);
         g.setColour (dim ? colours.textTertiary : colours.ink);

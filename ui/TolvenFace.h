@@ -477,6 +477,10 @@ public:
     /** The readout's font: 60, made smaller for a figure wider than "8.8". */
     static juce::Font readoutFont (const juce::String& figure);
 
+    /** The row menu of the row under a face point, as a right click opens it: nothing where no
+        row is, or for a row that offers no menu. */
+    void showRowMenuAt (juce::Point<float> point);
+
 private:
     // What the stand-ins ask of the face.
     void pressZone (const juce::String& key) override;
@@ -582,6 +586,8 @@ private:
     void drawFocusRing (juce::Graphics& g);
     bool childHoldsFocus() const;
     int movableRowCount() const;
+    /** The row has something for its menu: an action, a button of its own, or a place to move. */
+    bool rowOffersMenu (const FaceRow& row, int index) const;
     std::vector<juce::Rectangle<float>> snapRects() const;
     /** "chain", "strip", "settings", "page:<title>" or "main": the mode a focus is remembered for. */
     juce::String modeName() const;

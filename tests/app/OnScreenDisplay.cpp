@@ -215,4 +215,44 @@ juce::Image OnScreenDisplay::grab()
     return image;
 }
 
+juce::String runXTool (const juce::StringArray& arguments)
+{
+    juce::ChildProcess child;
+    if (!child.start (arguments))
+        return {};
+    auto text = child.readAllProcessOutput();
+    child.waitForProcessToFinish (10000);
+    return text;
+}
+
+int windowInfoNumber (const juce::String& info, const char* label)
+{
+    return info.fromFirstOccurrenceOf (label, false, false)
+        .upToFirstOccurrenceOf ("\n", false, false)
+        .trim()
+        .getIntValue();
+}
+
+juce::String findProgramWindow (int processId, int timeoutMs,
+                                const std::function<bool (const juce::String& info)>& accepts)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    for (;;)
+    {
+        for (const auto& line : juce::StringArray::fromLines (runXTool (
+                 {"xdotool", "search", "--onlyvisible", "--pid", juce::String (processId), "--name", "^HALVERIN$"})))
+        {
+            const auto id = line.trim();
+            if (id.isEmpty())
+                continue;
+            const auto info = runXTool ({"xwininfo", "-id", id});
+            if (accepts ? accepts (info) : info.contains ("IsViewable"))
+                return id;
+        }
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            return {};
+        juce::Thread::sleep (50);
+    }
+}
+
 } // namespace quorlin::tolven::test

@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
 #include <memory>
 
 namespace quorlin::tolven::test
@@ -47,5 +48,17 @@ private:
     struct State;
     std::unique_ptr<State> state;
 };
+
+/** Runs an X tool (xdotool, xwininfo, import, jq) to its end and gives its standard output;
+    empty when it didn't start. */
+juce::String runXTool (const juce::StringArray& arguments);
+
+/** A number that xwininfo's text tells of a window, after its label ("Width:"). */
+int windowInfoNumber (const juce::String& info, const char* label);
+
+/** The id of a mapped main window ("HALVERIN") of this process whose xwininfo text also passes
+    `accepts` (by default: viewable), or empty once none did within the time. */
+juce::String findProgramWindow (int processId, int timeoutMs = 20000,
+                                const std::function<bool (const juce::String& info)>& accepts = {});
 
 } // namespace quorlin::tolven::test

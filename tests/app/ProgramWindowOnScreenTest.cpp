@@ -29,40 +29,19 @@ struct ProgramOnScreen : ::testing::Test
             GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
     }
 
-    static juce::String tool (const juce::StringArray& arguments)
-    {
-        juce::ChildProcess child;
-        if (!child.start (arguments))
-            return {};
-        auto text = child.readAllProcessOutput();
-        child.waitForProcessToFinish (10000);
-        return text;
-    }
+    static juce::String tool (const juce::StringArray& arguments) { return test::runXTool (arguments); }
 
     /** The id of the program's mapped main window, or empty once none shows within the time. */
     static juce::String mainWindow (const ChildProgram& halverin, int timeoutMs = 20000)
     {
-        juce::String found;
-        test::waitUntil (
-            [&]
-            {
-                for (auto& id : juce::StringArray::fromLines (
-                         tool ({"xdotool", "search", "--onlyvisible", "--pid", juce::String ((int)halverin.processId()),
-                                "--name", "^HALVERIN$"})))
-                    if (id.trim().isNotEmpty() && tool ({"xwininfo", "-id", id.trim()}).contains ("IsViewable"))
-                        found = id.trim();
-                return found.isNotEmpty();
-            },
-            timeoutMs);
-        return found;
+        return test::findProgramWindow ((int)halverin.processId(), timeoutMs);
     }
 
     /** "<width>x<height>+<x>+<y>" as xwininfo tells it. */
     static juce::String geometry (const juce::String& id)
     {
         const auto info = tool ({"xwininfo", "-id", id});
-        const auto number = [&] (const char* label)
-        { return info.fromFirstOccurrenceOf (label, false, false).upToFirstOccurrenceOf ("\n", false, false).trim(); };
+        const auto number = [&] (const char* label) { return juce::String (test::windowInfoNumber (info, label)); };
         return number ("Width:") + "x" + number ("Height:") + "+" + number ("Absolute upper-left X:") + "+" +
                number ("Absolute upper-left Y:");
     }

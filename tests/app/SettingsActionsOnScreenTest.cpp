@@ -1,3 +1,4 @@
+#include "tests/app/OnScreenDisplay.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -5,19 +6,6 @@
 
 using namespace quorlin::tolven;
 using test::ChildProgram;
-
-namespace
-{
-juce::String runTool (const juce::StringArray& arguments)
-{
-    juce::ChildProcess child;
-    if (!child.start (arguments))
-        return {};
-    auto text = child.readAllProcessOutput();
-    child.waitForProcessToFinish (10000);
-    return text;
-}
-} // namespace
 
 // A row of the settings page clicked in the running program: "Keep on top of other windows"
 // switches the window to a floating one and is saved.
@@ -32,50 +20,25 @@ TEST (SettingsActionsOnScreen, AClickOnKeepOnTopFloatsTheWindowAndIsSaved)
     ChildProgram halverin (ChildProgram::builtProgram ("HALVERIN"), {"--settings", "audio"}, home.environment());
     ASSERT_TRUE (halverin.start());
 
-    juce::String id;
-    test::waitUntil (
-        [&]
-        {
-            for (auto& line : juce::StringArray::fromLines (
-                     runTool ({"xdotool", "search", "--onlyvisible", "--pid", juce::String ((int)halverin.processId()),
-                               "--name", "^HALVERIN$"})))
-                if (line.trim().isNotEmpty() && runTool ({"xwininfo", "-id", line.trim()}).contains ("IsViewable"))
-                    id = line.trim();
-            return id.isNotEmpty();
-        },
-        20000);
+    const auto id = test::findProgramWindow ((int)halverin.processId());
     ASSERT_TRUE (id.isNotEmpty()) << log();
     // The window's notices reach the log a second after its first refresh: the page is laid out.
     ASSERT_TRUE (test::waitUntil ([&] { return log().contains ("TOLVEN: window: "); }, 20000)) << log();
 
-    const auto info = runTool ({"xwininfo", "-id", id});
-    const auto number = [&] (const char* label)
-    {
-        return info.fromFirstOccurrenceOf (label, false, false)
-            .upToFirstOccurrenceOf ("\n", false, false)
-            .trim()
-            .getIntValue();
-    };
+    const auto info = test::runXTool ({"xwininfo", "-id", id});
+    const auto number = [&] (const char* label) { return test::windowInfoNumber (info, label); };
     ASSERT_EQ (number ("Width:"), 404);
     EXPECT_FALSE (info.contains ("Override Redirect State: yes"));
 
     // The row lies 612 px down the fresh page, under the look and ring colour rows.
     const int x = number ("Absolute upper-left X:") + 200, y = number ("Absolute upper-left Y:") + 612;
-    runTool ({"xdotool", "mousemove", "--sync", juce::String (x), juce::String (y), "click", "1"});
+    test::runXTool ({"xdotool", "mousemove", "--sync", juce::String (x), juce::String (y), "click", "1"});
 
     EXPECT_TRUE (test::waitUntil ([&] { return (bool)juce::JSON::parse (windowFile)["keepOnTop"]; }, 10000)) << log();
-    juce::String floating;
-    EXPECT_TRUE (test::waitUntil (
-        [&]
-        {
-            for (auto& line : juce::StringArray::fromLines (
-                     runTool ({"xdotool", "search", "--onlyvisible", "--pid", juce::String ((int)halverin.processId()),
-                               "--name", "^HALVERIN$"})))
-                if (runTool ({"xwininfo", "-id", line.trim()}).contains ("Override Redirect State: yes"))
-                    floating = line.trim();
-            return floating.isNotEmpty();
-        },
-        10000));
+    EXPECT_TRUE (test::findProgramWindow ((int)halverin.processId(), 10000,
+                                          [] (const juce::String& info)
+                                          { return info.contains ("Override Redirect State: yes"); })
+                     .isNotEmpty());
 
     halverin.askToQuit();
     EXPECT_EQ (halverin.waitForExit (20000), 0) << log();

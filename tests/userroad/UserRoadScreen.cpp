@@ -213,6 +213,24 @@ void FaceWindow::click (juce::Point<float> facePoint, int button) const
     tool ({"xdotool", "click", juce::String (button)});
 }
 
+void FaceWindow::drag (juce::Point<float> from, juce::Point<float> to, int steps) const
+{
+    activate();
+    hover (from);
+    tool ({"xdotool", "mousedown", "1"});
+    for (int step = 1; step <= steps; ++step)
+    {
+        // Each move is a motion event of its own, as a hand's are, not one jump.
+        hover (from + (to - from) * ((float)step / (float)steps));
+    }
+    tool ({"xdotool", "mouseup", "1"});
+}
+
+void FaceWindow::moveTo (juce::Point<int> place) const
+{
+    tool ({"xdotool", "windowmove", "--sync", id, juce::String (place.x), juce::String (place.y)});
+}
+
 bool FaceWindow::activate() const
 {
     const auto focused = [&] { return tool ({"xdotool", "getwindowfocus"}).trim() == id; };

@@ -79,6 +79,13 @@ public:
     /** Moves the real pointer to a face point without a click. */
     void hover (juce::Point<float> facePoint) const;
 
+    /** Presses the button at one face point, moves the pointer to the other in small steps as a
+        hand would, and lets go there. */
+    void drag (juce::Point<float> from, juce::Point<float> to, int steps = 12) const;
+
+    /** Moves the window to this place on the screen, as a person does through the window manager. */
+    void moveTo (juce::Point<int> place) const;
+
     /** Gives the window the keyboard focus through the window manager; false when it never came. */
     bool activate() const;
 

@@ -12,7 +12,7 @@ namespace colour
 {
     // The dark stock set a first start shows, by the face's own slot names.
     const juce::Colour background (0xff060606), ink (0xffffffff), control (0xff3c3c3c), lineFaint (0xff2e2e2e),
-        textSecondary (0xffa8a8a8);
+        textSecondary (0xffa8a8a8), warningBright (0xfffbbe3c);
 } // namespace colour
 
 /** The face's header in the narrow window: the product word, the status dot with its word, the
@@ -135,6 +135,12 @@ struct UserRoadWithLive : test::road::RoadTest
                          .replaceWithText (R"({"look": "dark", "setUpDone": true, "tryItDone": ["live"]})"));
     }
 
+    /** Live's script with the Set open, its two tracks and "Vocal" armed. */
+    juce::StringArray vocalArmed() const
+    {
+        return {"--set", set.getFullPathName(), "--track", "Vocal", "--track", "Dry", "--armed", "Vocal"};
+    }
+
     /** The DAW opens TolvenAsio and plays for these seconds; the interface records afresh. */
     std::unique_ptr<ChildProgram> startTheDaw (double seconds)
     {
@@ -234,7 +240,7 @@ TEST_F (UserRoadFirstStart, TheWindowOpensWithItsHeaderAndClosesAndQuitsByKeys)
     // In the program's first seconds a click on Next can go unanswered; a person clicks again,
     // and the run says so.
     const auto moved = [&] (const Grab& g)
-    { return std::abs (g.pixelsNear (walk::openCard, colour::ink, 40) - before) > 300; };
+    { return g.isValid() && std::abs (g.pixelsNear (walk::openCard, colour::ink, 40) - before) > 300; };
     Grab second;
     for (int click = 1; click <= 3 && !moved (second); ++click)
     {
@@ -243,8 +249,7 @@ TEST_F (UserRoadFirstStart, TheWindowOpensWithItsHeaderAndClosesAndQuitsByKeys)
         window.click (walk::next);
         second = grabWhen (window, "02-walk-next", moved, 5000);
     }
-    EXPECT_GT (std::abs (second.pixelsNear (walk::openCard, colour::ink, 40) - before), 300)
-        << "02 walk: Next did nothing";
+    EXPECT_TRUE (moved (second)) << "02 walk: Next did nothing";
 
     // The keyboard alone: Tab walks the header's buttons first, the settings button the first of
     // them; Return opens the settings page, Escape goes back.
@@ -296,8 +301,7 @@ TEST_F (UserRoadFirstStart, TheWindowOpensWithItsHeaderAndClosesAndQuitsByKeys)
 
 TEST_F (UserRoadWithLive, TheArmedTracksChainShowsAsARowPlaysAndKeepsTheProgramOpenWhileLivePlays)
 {
-    FakeLiveScript script (FakeLiveScript::freePort(),
-                           {"--set", set.getFullPathName(), "--track", "Vocal", "--track", "Dry", "--armed", "Vocal"});
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
     ASSERT_TRUE (script.start());
     auto program = startProgram (script);
     const auto window = FaceWindow::find (program->processId());
@@ -323,6 +327,10 @@ TEST_F (UserRoadWithLive, TheArmedTracksChainShowsAsARowPlaysAndKeepsTheProgramO
                                [] (const Grab& g) { return g.pixelsOtherThan (noticeArea, colour::background) > 400; });
     EXPECT_GT (why.pixelsOtherThan (noticeArea, colour::background), 400)
         << "12 quit while Live plays: no notice says why";
+    // The answer comes first, before any notice that was there: not the dropouts' card in the
+    // bright warning colour with its filled "Use 128 samples".
+    EXPECT_LT (why.pixelsNear (noticeArea, colour::warningBright, 24), 1500)
+        << "12 quit while Live plays: another notice shows before the answer";
 
     // The monitored output is the input through Test Gain's saved 0.5.
     expectPlays (whatPlayed (*run, 0.5));
@@ -337,5 +345,198 @@ TEST_F (UserRoadWithLive, TheArmedTracksChainShowsAsARowPlaysAndKeepsTheProgramO
 
     // Live stopped: Ctrl+Q quits.
     ASSERT_TRUE (window.keys ({"ctrl+q"})) << "13 quit: the window never had the focus";
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+namespace
+{
+/** Live's Utility as a Set holds it, at this gain (linear), everything else at its default. */
+juce::String utilityDevice (double gain)
+{
+    juce::String values;
+    for (auto [name, value] :
+         {std::pair{"Gain", juce::String (gain)}, std::pair{"Balance", juce::String ("0")},
+          std::pair{"ChannelMode", juce::String ("1")}, std::pair{"StereoWidth", juce::String ("1")},
+          std::pair{"MidSideBalance", juce::String ("1")}, std::pair{"Mono", juce::String ("false")},
+          std::pair{"BassMono", juce::String ("false")}, std::pair{"BassMonoFrequency", juce::String ("120")},
+          std::pair{"DcFilter", juce::String ("false")}, std::pair{"PhaseInvertL", juce::String ("false")},
+          std::pair{"PhaseInvertR", juce::String ("false")}, std::pair{"Mute", juce::String ("false")}})
+        values << "<" << name << "><Manual Value=\"" << value << "\"/></" << name << ">";
+    return "<StereoGain Id=\"12\"><On><Manual Value=\"true\"/></On><UserName Value=\"\"/>" + values + "</StereoGain>";
+}
+
+/** The second list row: the Utility after Test Gain. */
+namespace secondRow
+{
+    constexpr float top = firstRow::top + 40.0f, middle = top + 1.0f + 39.0f / 2.0f;
+    const juce::Rectangle<float> name (57, middle - 10, 160, 20);
+} // namespace secondRow
+
+/** The own effect's page: "‹ Back" in the bar under the header and the response graph's frame,
+    the whole width of the text column, from its left edge at x 19; the frame's top and bottom y,
+    or nothing while no frame shows. */
+std::optional<std::pair<int, int>> graphFrame (const Grab& grab)
+{
+    if (grab.pixelsOtherThan ({19, 59, 70, 30}, colour::background, 40) < 40)
+        return std::nullopt;
+    int top = -1, bottom = -1;
+    for (int y = 100; y < 700; ++y)
+        if (!near (grab.at (19, (float)y), colour::background, 16) &&
+            !near (grab.at (384, (float)y), colour::background, 16))
+        {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+        else if (top >= 0 && bottom - top > 100)
+            break;
+        else
+            top = bottom = -1;
+    if (top < 0 || bottom - top < 100)
+        return std::nullopt;
+    return std::pair{top, bottom};
+}
+
+/** The gain the own effect's settings file keeps for the Set's Utility, in dB (its state is the
+    values as JSON, in base64); nothing while it keeps none. */
+std::optional<double> keptUtilityGain (const juce::File& dataFolder)
+{
+    const auto file = juce::JSON::parse (dataFolder.getChildFile ("tolven-own-effect-settings.json"));
+    if (auto* projects = file.getDynamicObject())
+        for (const auto& project : projects->getProperties())
+            if (auto* rows = project.value.getDynamicObject())
+                for (const auto& row : rows->getProperties())
+                {
+                    juce::MemoryOutputStream state;
+                    if (row.value["class"].toString() == "own:utility" &&
+                        juce::Base64::convertFromBase64 (state, row.value["state"].toString()))
+                        if (const auto gain = juce::JSON::parse (state.toString())["values"]["gain"]; !gain.isVoid())
+                            return (double)gain;
+                }
+    return std::nullopt;
+}
+} // namespace
+
+TEST_F (UserRoadWithLive, AClickOnTheOwnEffectsRowOpensItsPageWhereADraggedKnobIsHeard)
+{
+    test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F") + utilityDevice (1.0));
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "20 own effect: no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("Utility (Live device, loaded") > 0; })) << log();
+    const auto rows = grabWhen (window, "20-chain-with-the-own-effect",
+                                [] (const Grab& g) { return g.pixelsNear (secondRow::name, colour::ink, 60) > 40; });
+    EXPECT_GT (rows.pixelsNear (secondRow::name, colour::ink, 60), 40) << "20 own effect: no second row";
+
+    // A click on the own effect's name opens its page with the response graph.
+    window.click (secondRow::name.getCentre());
+    const auto page =
+        grabWhen (window, "21-own-effect-page", [] (const Grab& g) { return graphFrame (g).has_value(); });
+    const auto frame = graphFrame (page);
+    ASSERT_TRUE (frame.has_value()) << "21 own effect page: the row's click opened no page with a graph";
+
+    // The first setting row under the graph is the gain, its value at the right: a drag down on
+    // it lowers the gain, and the value and the graph's level mark move.
+    const auto gainY = (float)frame->second + 25.0f;
+    const juce::Rectangle<float> gainValue (290, gainY - 10, 95, 20);
+    const juce::Rectangle<float> graph (20, (float)frame->first + 1, 364, (float)(frame->second - frame->first) - 2);
+    const auto differs = [] (const Grab& a, const Grab& b, juce::Rectangle<float> area)
+    {
+        int count = 0;
+        for (auto y = area.getY(); y < area.getBottom(); ++y)
+            for (auto x = area.getX(); x < area.getRight(); ++x)
+                count += near (a.at (x, y), b.at (x, y), 24) ? 0 : 1;
+        return count;
+    };
+    window.drag ({360, gainY}, {360, gainY + 40});
+    const auto kept = [&] { return keptUtilityGain (home.dataFolder()); };
+    const auto dragged =
+        grabWhen (window, "22-gain-dragged",
+                  [&] (const Grab& g) { return differs (g, page, gainValue) > 20 && kept().has_value(); });
+    EXPECT_GT (differs (dragged, page, gainValue), 20) << "22 drag: the gain shown did not change";
+    EXPECT_GT (differs (dragged, page, graph), 20) << "22 drag: the graph did not change";
+    ASSERT_TRUE (kept().has_value()) << "22 drag: the dragged gain was not kept\n" << log();
+    const auto gainDb = *kept();
+    EXPECT_LT (gainDb, -1.0) << "22 drag: a drag down lowered nothing";
+    EXPECT_GT (gainDb, -60.0) << "22 drag: a short drag went all the way down";
+
+    // Escape closes the page: the list comes back.
+    ASSERT_TRUE (window.keys ({"Escape"}));
+    const auto back = grabWhen (window, "23-page-closed",
+                                [] (const Grab& g)
+                                { return !graphFrame (g) && g.pixelsNear (secondRow::name, colour::ink, 60) > 40; });
+    EXPECT_FALSE (graphFrame (back).has_value()) << "23 Escape: the page stayed";
+
+    // Live plays: the monitor is the input through Test Gain's 0.5 and the new gain.
+    auto run = startTheDaw (3.0);
+    expectPlays (whatPlayed (*run, 0.5 * juce::Decibels::decibelsToGain (gainDb, -1000.0)));
+
+    // The window moved by the window manager; Live stopped, Ctrl+Q quits.
+    const juce::Point<int> moved (120, 60);
+    window.moveTo (moved);
+    ASSERT_TRUE (waitFor ([&] { return window.settledGeometry().getPosition() == moved; }, 10000))
+        << "24 move: the window stayed at " << window.geometry().toString();
+    ASSERT_TRUE (window.keys ({"ctrl+q"})) << "24 quit: the window never had the focus";
+    ASSERT_EQ (program->waitForExit (60000), 0) << log();
+
+    // Started again: the window is back where it was left, the chain is the kept copy, loaded
+    // once, and the Utility plays at the dragged gain.
+    const auto loadsBefore = linesContaining ("TOLVEN: loads Halverin Test Gain for track Vocal");
+    program = startProgram (script);
+    const auto again = FaceWindow::find (program->processId());
+    ASSERT_TRUE (again.id.isNotEmpty()) << "25 start again: no window\n" << log();
+    EXPECT_EQ (again.settledGeometry(), juce::Rectangle<int> (moved.x, moved.y, 404, 760)) << "25 start again";
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("Utility (Live device, loaded") > 1; })) << log();
+    grabWhen (again, "25-started-again",
+              [] (const Grab& g) { return g.pixelsNear (secondRow::name, colour::ink, 60) > 40; });
+    auto replay = startTheDaw (3.0);
+    expectPlays (whatPlayed (*replay, 0.5 * juce::Decibels::decibelsToGain (gainDb, -1000.0)));
+    EXPECT_EQ (linesContaining ("TOLVEN: loads Halverin Test Gain for track Vocal"), loadsBefore + 1) << log();
+
+    ASSERT_TRUE (again.keys ({"ctrl+q"})) << "26 quit: the window never had the focus";
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+namespace
+{
+/** A case's own smaller display, 1280 x 900, and a home whose window settings ask for scale 1.6. */
+struct UserRoadSmallScreen : UserRoadFirstStart
+{
+    void SetUp() override
+    {
+        ASSERT_TRUE (display.start (1280, 900)) << display.failure();
+        ASSERT_TRUE (home.dataFolder().createDirectory());
+        ASSERT_TRUE (home.dataFolder()
+                         .getChildFile ("tolven-window.json")
+                         .replaceWithText (R"({"scale": 1.6, "look": "dark"})"));
+    }
+};
+} // namespace
+
+TEST_F (UserRoadSmallScreen, AScaleTooTallForTheScreenIsLoweredAndTheWindowOpensWhole)
+{
+    auto program = startProgram();
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "30 small screen: no window\n" << log();
+
+    // The whole window on the screen, at a scale below the one asked and above 1.
+    const auto place = window.settledGeometry();
+    EXPECT_TRUE (juce::Rectangle<int> (0, 0, 1280, 900).contains (place)) << place.toString();
+    EXPECT_GT (window.scale(), 1.05) << place.toString();
+    EXPECT_LT (window.scale(), 1.6) << place.toString();
+    EXPECT_NEAR (place.getHeight(), 760.0 * window.scale(), 2.0) << "the face's shape: " << place.toString();
+
+    // Nothing clipped: the outline all round, the footer's last row drawn inside the window.
+    const auto grab = grabWhen (window, "30-small-screen-scaled",
+                                [] (const Grab& g) { return near (g.at (200, 400), colour::background); });
+    ASSERT_TRUE (grab.isValid());
+    EXPECT_NEAR (grab.scale, window.scale(), 0.01);
+    for (auto [x, y] : {std::pair{0.0f, 300.0f}, std::pair{403.0f, 500.0f}, std::pair{200.0f, 759.0f}})
+        EXPECT_TRUE (near (grab.at (x, y), colour::control, 24)) << "the outline at " << x << "," << y;
+    EXPECT_TRUE (walkShows (grab)) << "30 small screen: no walk footer at the bottom";
+    EXPECT_GT (grab.pixelsNear (header::productWord, colour::ink, 60), 40) << "no product word";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
 }

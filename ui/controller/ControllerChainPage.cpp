@@ -1,6 +1,7 @@
 #include "ui/TolvenController.h"
 
 #include "effects/OwnEffectProcessor.h"
+#include "effects/OwnEffectWords.h"
 #include "engine/MonitorSlot.h"
 #include "ui/TolvenEditorWindows.h"
 #include "ui/texts/HeadphoneRows.h"
@@ -209,8 +210,10 @@ void TolvenController::showOpenPage()
             return;
         }
 
-        const auto pageFacts = effectPageFacts (processor->currentSettings(), processor->getName(), dawNameOrDefault(),
-                                                pageRowUnfollowed(), session.sampleRate());
+        // The page's words put "HALVERIN's " before the effect's name themselves.
+        const auto pageFacts =
+            effectPageFacts (processor->currentSettings(), standInKindName (processor->currentSettings()),
+                             dawNameOrDefault(), pageRowUnfollowed(), session.sampleRate());
 
         FacePage content;
         content.title = pageRowName;

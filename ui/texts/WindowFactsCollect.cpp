@@ -737,8 +737,10 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
                 if ((sources.dawId == "logic" || sources.dawId == "studio-one") &&
                     entry->projectTrackName.trim().isNotEmpty())
                     facts.label = entry->projectTrackName.trim();
+                // A loaded chain has every row in its copy: its loaded count counts only the
+                // plug-ins it opened, not the own effects that play the DAW's devices.
                 for (size_t i = 0; i < entry->rows.size(); ++i)
-                    lane.rows.push_back (rowFactsOf (entry->rows[i], (int)i, entry->loadedCount));
+                    lane.rows.push_back (rowFactsOf (entry->rows[i], (int)i, (int)entry->rows.size()));
             }
         }
 

@@ -229,6 +229,9 @@ TEST_F (RowActions, ADragOnAnAddedOwnEffectSetsItsValueOnThePageOfItsRow)
     const auto name = added->text;
     auto row = rowNamed (name);
     ASSERT_TRUE (row.has_value()) << name;
+    // It plays in the copy: its switch leaves it out or puts it back.
+    EXPECT_TRUE (row->hasSwitch) << name;
+    EXPECT_TRUE (row->on) << name;
 
     // Its page is the next one after the plug-in's.
     auto first = deviceRow (0);
@@ -242,6 +245,9 @@ TEST_F (RowActions, ADragOnAnAddedOwnEffectSetsItsValueOnThePageOfItsRow)
 
     auto& page = face().effectPageChild();
     ASSERT_TRUE (page.onValueChanged);
+    // The page's words put "HALVERIN's " before the effect's own name, once.
+    EXPECT_EQ (page.shownFacts().ownName, "Compressor");
+    EXPECT_TRUE (page.explainerText().startsWith ("HALVERIN's Compressor ")) << page.explainerText();
     // An effect the user added follows no DAW knobs: each step shows.
     const int before = refreshes;
     page.onValueChanged ("ratio", 4.0, false);
@@ -405,6 +411,70 @@ TEST_F (RowMenus, TheContextMenuOffersWhatTheRowCanDoOrFallsBackToTheRowMenu)
 
 namespace
 {
+/** Where the face shows the chain's plug-in among its rows, or -1. */
+int shownPlugInRow (const ui::TolvenFace& face)
+{
+    int index = -1;
+    const auto& rows = face.shownState().rows;
+    for (int i = 0; i < (int)rows.size(); ++i)
+        if (!rows[(size_t)i].isHeading && rows[(size_t)i].pill.row == 0 && !rows[(size_t)i].isReverb)
+            index = i;
+    return index;
+}
+
+/** A mouse event on the face at a point, with these buttons, as JUCE hands it after a hit test. */
+juce::MouseEvent faceEvent (ui::TolvenFace& face, juce::Point<float> at, juce::ModifierKeys buttons)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return {juce::Desktop::getInstance().getMainMouseSource(),
+            at,
+            buttons,
+            juce::MouseInputSource::defaultPressure,
+            juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation,
+            juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY,
+            &face,
+            &face,
+            now,
+            at,
+            now,
+            1,
+            false};
+}
+} // namespace
+
+// The plug-in's row as the words make it, with a switch and the switch's tip: it counts in the
+// tab, its name takes the pointer, and a right click on the name opens its menu and fires nothing.
+TEST_F (RowMenus, APlayingRowCountsInItsTabAndARightClickOnItsNameOpensItsMenu)
+{
+    auto row = switchableRow();
+    ASSERT_TRUE (row.has_value());
+    ASSERT_TRUE (row->note.isNotEmpty()) << "the words give the switch a tip";
+
+    auto& shown = face();
+    shown.setSize (shown.modeWidth(), shown.modeHeight());
+    controller->refresh();
+    test::runMessageLoopFor (100);
+
+    ASSERT_FALSE (shown.tabLayoutList().empty());
+    EXPECT_EQ (shown.tabLayoutList().front().count, "1");
+
+    const int index = shownPlugInRow (shown);
+    ASSERT_GE (index, 0);
+    const auto name = shown.zoneBounds ("name:" + juce::String (index));
+    ASSERT_FALSE (name.isEmpty()) << "no name zone on the row";
+
+    const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
+    shown.mouseDown (faceEvent (shown, name.getCentre(), right));
+    shown.mouseUp (faceEvent (shown, name.getCentre(), {}));
+    EXPECT_EQ (menus, 1);
+    EXPECT_FALSE (texts().isEmpty());
+    EXPECT_EQ (controller->openPageNumber(), 0) << "the right click opened the row's page too";
+}
+
+namespace
+{
 /** Runs a program and keeps this process's message loop turning until it ends. */
 bool runTool (const juce::StringArray& args)
 {
@@ -442,11 +512,7 @@ TEST_F (RowActions, AClickOnARowsSwitchOnScreenIsHeardDry)
     test::runMessageLoopFor (100);
 
     // The switch of the plug-in's row, as the face lays it out.
-    int index = -1;
-    const auto& rows = shown.shownState().rows;
-    for (int i = 0; i < (int)rows.size(); ++i)
-        if (!rows[(size_t)i].isHeading && rows[(size_t)i].pill.row == 0 && !rows[(size_t)i].isReverb)
-            index = i;
+    const int index = shownPlugInRow (shown);
     ASSERT_GE (index, 0);
     test::runMessageLoopUntil ([&] { return !shown.zoneBounds ("switch:" + juce::String (index)).isEmpty(); }, 5000);
     const auto area = shown.zoneBounds ("switch:" + juce::String (index));
