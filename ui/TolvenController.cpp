@@ -667,6 +667,9 @@ void TolvenController::windowClosed()
 {
     cancelQuitBecause ("the window closed");
     shown = false;
+    // Nothing the window opened stays on the screen without it.
+    closePopups();
+    closeChainDropdown();
     updateStatusItem();
 
     if (window->hasHost())

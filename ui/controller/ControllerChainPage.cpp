@@ -306,8 +306,26 @@ void TolvenController::listRowClicked (const ListRow& row, int, juce::Point<int>
         return;
     }
 
+    // A chain's source note opens where its chain comes from; the chain's lane is on its pill.
+    if (row.kind == 3)
+    {
+        showSourceMenu (row.pill.laneIndex, at);
+        return;
+    }
+
     // The headphone fields: level, reverb, tuner, pitch and limiter.
     if (row.action >= 11 && row.action <= 15)
+    {
         headphoneFieldClicked (row.action, at);
+        return;
+    }
+
+    if (row.action == (int)ListRow::Link::saveChainAsPreset)
+    {
+        SourceMenuRow save;
+        save.kind = 4;
+        chooseChainSource (row.pill.laneIndex, save);
+        return;
+    }
 }
 } // namespace quorlin::tolven::ui
