@@ -15,15 +15,20 @@ namespace
 const juce::Colour background (0xff060606), ink (0xffffffff);
 
 /** The plug-ins tab's rows in the narrow window: the first from y 392, each 40 high, its name
-    from x 57; the add row follows the last. */
+    from x 57; the add row's "+" button (x 19, 30 wide) follows the last. */
 juce::Rectangle<float> rowName (int row)
 {
     return {57, 392.0f + 40.0f * (float)row + 10.0f, 160, 20};
 }
 
-juce::Point<float> rowMiddle (int row)
+juce::Rectangle<float> addButton (int row)
 {
-    return {120, 392.0f + 40.0f * (float)row + 20.0f};
+    return {19, 392.0f + 40.0f * (float)row + 5.0f, 30, 30};
+}
+
+bool addRowAt (const Grab& grab, int row)
+{
+    return grab.pixelsOtherThan (addButton (row), background, 40) > 20;
 }
 
 struct AddPluginOnScreen : test::road::RoadTest
@@ -58,11 +63,10 @@ TEST_F (AddPluginOnScreen, TheAddRowsSearchTakesTheTypedPlugInAndTheChainListsIt
     // The track's plug-in is the first row, the add row the second.
     const auto before =
         grabWhen (window, "add-plugin-1-chain",
-                  [] (const Grab& g)
-                  { return g.pixelsNear (rowName (0), ink, 60) > 40 && g.pixelsNear (rowName (1), ink, 100) > 40; });
+                  [] (const Grab& g) { return g.pixelsNear (rowName (0), ink, 60) > 40 && addRowAt (g, 1); });
     ASSERT_GT (before.pixelsNear (rowName (0), ink, 60), 40) << "no plug-in row\n" << log();
-    ASSERT_GT (before.pixelsNear (rowName (1), ink, 100), 40) << "no add row\n" << log();
-    EXPECT_EQ (before.pixelsNear (rowName (2), ink, 100), 0) << "a third row already";
+    ASSERT_TRUE (addRowAt (before, 1)) << "no add row\n" << log();
+    EXPECT_EQ (before.pixelsNear (rowName (1), ink, 60), 0) << "a second plug-in row already";
 
     // A click on the add row opens the search with its field focused; a person types and takes
     // the first result. The installed list may still be read in the program's first seconds:
@@ -70,7 +74,7 @@ TEST_F (AddPluginOnScreen, TheAddRowsSearchTakesTheTypedPlugInAndTheChainListsIt
     bool opened = false;
     for (int attempt = 0; attempt < 5 && !opened; ++attempt)
     {
-        window.click (rowMiddle (1));
+        window.click (addButton (1).getCentre());
         for (int i = 0; i < 50 && !opened; ++i)
         {
             const auto focused = focusedWindow();
@@ -89,11 +93,12 @@ TEST_F (AddPluginOnScreen, TheAddRowsSearchTakesTheTypedPlugInAndTheChainListsIt
     tool ({"xdotool", "key", "Return"});
 
     // The search goes and the chain lists the added copy under the first.
-    const auto after = grabWhen (window, "add-plugin-3-added",
-                                 [] (const Grab& g) { return g.pixelsNear (rowName (2), ink, 100) > 40; });
+    const auto after =
+        grabWhen (window, "add-plugin-3-added",
+                  [] (const Grab& g) { return g.pixelsNear (rowName (1), ink, 60) > 40 && addRowAt (g, 2); });
     EXPECT_TRUE (waitFor ([&] { return focusedWindow() == window.id || focusedWindow().isEmpty(); }, 10000));
     EXPECT_GT (after.pixelsNear (rowName (1), ink, 60), 40) << "no second plug-in row\n" << log();
-    EXPECT_GT (after.pixelsNear (rowName (2), ink, 100), 40) << "the add row didn't move down\n" << log();
+    EXPECT_TRUE (addRowAt (after, 2)) << "the add row didn't move down\n" << log();
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
