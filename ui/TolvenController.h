@@ -8,6 +8,7 @@
 #include "links/scripts/DawScriptCubase.h"
 #include "links/scripts/DawScriptInstall.h"
 #include "links/scripts/FlScriptInstall.h"
+#include "model/Preset.h"
 #include "model/records/InstalledVst3Module.h"
 #include "session/TimedCallback.h"
 #include "session/TolvenSession.h"
@@ -761,6 +762,45 @@ private:
     /** The open page's replace action. */
     void replaceOnPage();
     int problemCount = 0;
+
+    // Taking back a removal from a preset or a preset's deletion (ControllerUndo.cpp).
+public:
+    /** The one action that can still be taken back. */
+    struct Undoable
+    {
+        int kind = 0;            // 0 none, 1 a plug-in removed from a preset, 2 a preset deleted
+        juce::String presetName; // the preset's stem
+        PresetPlugin plugin;     // kind 1: the removed plug-in, whole
+        size_t place = 0;        // kind 1: where it stood in the preset
+    };
+
+    /** Keeps the action and shows its text with the face's undo button; made final at once when
+        the window doesn't show it. Callers commit an earlier offer first. */
+    void offerUndo (Undoable action, const juce::String& text);
+    /** Makes the kept action final (a deleted preset goes now); refreshes when asked to. */
+    void dropUndo (bool refreshAfter);
+    /** Takes the kept action back. */
+    void undoLast();
+    /** The library's place of a preset whose deletion can still be taken back, else -1. */
+    int hiddenPresetIndex() const;
+    const Undoable& offeredUndo() const noexcept { return undoOffer; }
+    /** Removes the preset's plug-in at the index and offers to take it back. */
+    void removePresetPluginOffered (const juce::String& presetName, int index);
+    /** Hides the preset and deletes it once the offer to take it back ends. */
+    void deletePresetOffered (const juce::String& presetName);
+    /** A row of the preset list (page 1) or of one preset (page 2) dragged to another place. */
+    void moveListRow (int from, int to);
+
+private:
+    juce::String undoPageKey() const;
+    void commitUndoForOtherPage();
+    void hideOfferedPreset (TolvenWindowFacts& windowFacts) const;
+    void takeRowButton (const FaceRow& row);
+
+    Undoable undoOffer;
+    juce::String undoOfferPageKey;
+    // Raised at every offer, commit and undo, so an older offer's timer finds it changed.
+    int undoCounter = 0;
 
     JUCE_DECLARE_NON_COPYABLE (TolvenController)
 };

@@ -96,6 +96,8 @@ void TolvenController::showOpenPage()
 {
     if (openPage == 0)
         return;
+    if (openPage >= 1 && openPage <= 4)
+        commitUndoForOtherPage();
 
     const auto key = juce::StringArray ({juce::String (openPage),
                                          {},

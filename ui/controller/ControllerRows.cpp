@@ -224,9 +224,12 @@ void TolvenController::rowButton (const FaceRow& row, juce::Point<int> point)
 {
     menuPoint = point;
 
-    // A take's button belongs to the take's notice buttons, which don't act from a row yet.
+    // A take's button is its notice's button.
     if (isTakeRow (row))
+    {
+        takeRowButton (row);
         return;
+    }
 
     if (row.look == buttonRemove)
     {

@@ -115,6 +115,21 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
                            false, {}, {}, false);
     };
     wired.onPageBack = [this] { pageBack(); };
+    wired.onListRowMoved = [this] (int from, int to) { moveListRow (from, to); };
+    wired.onUndo = [this] { undoLast(); };
+    // The face dropped the undo line for want of room: the offer is made final.
+    wired.onRelayout = [this]
+    {
+        if (undoOffer.kind == 0)
+            return;
+        dropUndo (false);
+        juce::MessageManager::callAsync (
+            [this, token = alive.watch()]
+            {
+                if (token.isAlive())
+                    refresh();
+            });
+    };
     wired.onListRowClicked = [this] (const ListRow& row, TolvenFace::ListRowPart part, juce::Point<int> point)
     { listRowClicked (row, (int)part, point); };
     wired.effectPageChild().onValueChanged = [this] (const juce::String& id, double value, bool ended)
