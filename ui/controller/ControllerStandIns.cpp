@@ -288,6 +288,8 @@ void TolvenController::choosePluginForPreset (const juce::String& presetKey, juc
         if (!token || id <= 0)
             return;
 
+        // A deletion kept back for undo is made final before the presets change again.
+        dropUndo (false);
         if (const auto word = ownEffectWordOf (id); word.isNotEmpty())
             session.addOwnEffectToPreset (key, word);
         else if (id <= (int)plugins.size())
