@@ -317,17 +317,6 @@ void TolvenController::listRowClicked (const ListRow& row, int, juce::Point<int>
 
     // The headphone fields: level, reverb, tuner, pitch and limiter.
     if (row.action >= 11 && row.action <= 15)
-    {
         headphoneFieldClicked (row.action, at);
-        return;
-    }
-
-    if (row.action == (int)ListRow::Link::saveChainAsPreset)
-    {
-        SourceMenuRow save;
-        save.kind = 4;
-        chooseChainSource (row.pill.laneIndex, save);
-        return;
-    }
 }
 } // namespace quorlin::tolven::ui
