@@ -320,13 +320,22 @@ TEST_F (StandIns, ThePresetChoiceAgreesWithNodesCollator)
 TEST_F (StandIns, TheChainSourceMenuNumbersItsEntriesAndAppliesTheChosenOne)
 {
     ASSERT_TRUE (switchableRow().has_value());
+
+    // Without presets the menu says so in a row that can't be chosen.
+    controller->showSourceMenu (0, {30, 40});
+    ASSERT_EQ (menus, 1);
+    const auto none = texts().indexOf ("No presets yet");
+    ASSERT_GE (none, 0) << texts().joinIntoString (" | ");
+    EXPECT_EQ (shown[(size_t)none].id, 0);
+    EXPECT_FALSE (shown[(size_t)none].enabled);
+
     const auto stem = session->presets().add ("Lead", {}, {});
     controller->refresh();
     const auto entries = chainSourceRows (controller->windowFacts(), 0);
     ASSERT_FALSE (entries.empty());
 
     controller->showSourceMenu (0, {30, 40});
-    ASSERT_EQ (menus, 1);
+    ASSERT_EQ (menus, 2);
     ASSERT_EQ (shown.size(), entries.size());
     int presetId = 0;
     for (size_t i = 0; i < entries.size(); ++i)
@@ -355,4 +364,58 @@ TEST_F (StandIns, TheChainSourceMenuNumbersItsEntriesAndAppliesTheChosenOne)
     ASSERT_TRUE (controller->windowFacts().lanes.empty());
     choose (automatic);
     EXPECT_EQ (session->storedChainSourceOf (track).kind, ChainSource::presetChoice);
+}
+
+namespace
+{
+/** The same without a choice hook: the choice opens as the program's searchable pop-up. */
+struct StandInSearch : StandIns
+{
+    void adjustSetup (ui::TolvenController::Setup& setup) override
+    {
+        StandIns::adjustSetup (setup);
+        setup.askForChoice = nullptr;
+    }
+
+    /** The id of the plug-in row of that name under its maker, in the shown rows. */
+    int pluginId (const juce::String& name) const
+    {
+        for (const auto& group : shown)
+            for (const auto& maker : group.children)
+                for (const auto& plugin : maker.children)
+                    if (juce::String (juce::CharPointer_UTF8 (plugin.text.c_str())) == name)
+                        return plugin.id;
+        return 0;
+    }
+};
+} // namespace
+
+TEST_F (StandInSearch, ARowsSwapOpensThePlugInSearchAtItsRow)
+{
+    auto* entry = session->trackChains().entryFor (test::armedTrack ("Vocal").track);
+    ASSERT_NE (entry, nullptr);
+    LiveDeviceStandIn compressor;
+    compressor.kind = OwnEffectKind::compressor;
+    compressor.name = "Compressor";
+    entry->rows[0].playOwnEffect (entry->chain, 0, "Live", compressor, false);
+    auto row = deviceRow (0);
+    ASSERT_TRUE (row.has_value());
+    row->pill.commands = {{PillCommand::useAnother, "Use one of your plug-ins instead"}};
+
+    // The row's menu stands at the row: the choice it opens does too, as the plug-in search.
+    face().onRowContextMenu (*row, {20, 200});
+    ASSERT_EQ (menus, 1);
+    choose (1);
+    ASSERT_EQ (menus, 2) << "the stand-in choice opened no search";
+    EXPECT_EQ (choicesAsked, 0);
+    ASSERT_EQ (shown.size(), 1u) << "a device's stand-in offers no own effects";
+    EXPECT_EQ (juce::String (shown[0].text), "All plug-ins");
+
+    const auto id = pluginId (gain.name);
+    ASSERT_GT (id, 0);
+    choose (id);
+    entry = session->trackChains().entryFor (test::armedTrack ("Vocal").track);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&] { return entry->rows[0].slot != nullptr && entry->rows[0].slot != entry->rows[0].ownEffect; }, 30000));
+    EXPECT_EQ (entry->rows[0].standInName, gain.name);
 }
