@@ -356,6 +356,26 @@ TEST_F (StandIns, TheChainSourceMenuNumbersItsEntriesAndAppliesTheChosenOne)
     EXPECT_EQ (session->storedChainSourceOf (track).kind, ChainSource::presetChoice);
     EXPECT_EQ (session->storedChainSourceOf (track).preset, stem);
 
+    // The window knows it: the menu ticks the preset, and once the chain plays it the face's
+    // add row adds to the preset.
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            controller->refresh();
+            const auto& lanes = controller->windowFacts().lanes;
+            return !lanes.empty() && lanes[0].entryLoaded && lanes[0].presetKind == ChainOrigin::chosen;
+        },
+        30000));
+    EXPECT_EQ (controller->windowFacts().lanes[0].reportKind, ChainSource::presetChoice);
+    EXPECT_EQ (controller->windowFacts().lanes[0].presetName, "Lead");
+    controller->showSourceMenu (0, {30, 40});
+    EXPECT_TRUE (shown[(size_t)presetId - 1].checked) << texts().joinIntoString (" | ");
+    ASSERT_TRUE (face().shownState().presetPlays);
+    face().onAddPlugin (face().shownState().presetName);
+    chooseNamed (gain.name);
+    ASSERT_EQ (session->presets().find (stem)->plugins.size(), 1u);
+    EXPECT_EQ (session->presets().find (stem)->plugins[0].name, gain.name);
+
     // A chain row that went before the choice is ignored.
     controller->showSourceMenu (0, {30, 40});
     const auto automatic = shown[0].id;
