@@ -83,6 +83,23 @@ struct StandIns : test::RowMenus
 
     juce::String problem() { return controller->windowFacts().standInProblemText; }
 
+    /** The track's device playing the program's compressor in its place: its face row, which
+        offers a stand-in. */
+    std::optional<FaceRow> compressorRow()
+    {
+        auto* entry = session->trackChains().entryFor (test::armedTrack ("Vocal").track);
+        if (entry == nullptr)
+            return std::nullopt;
+        LiveDeviceStandIn compressor;
+        compressor.kind = OwnEffectKind::compressor;
+        compressor.name = "Compressor";
+        entry->rows[0].playOwnEffect (entry->chain, 0, "Live", compressor, false);
+        auto row = deviceRow (0);
+        if (row.has_value())
+            row->pill.commands = {{PillCommand::useAnother, "Use one of your plug-ins instead"}};
+        return row;
+    }
+
     /** The effects the lists offer, in the order they offer them. */
     juce::StringArray listedEffects() const
     {
@@ -170,18 +187,10 @@ TEST_F (StandIns, AFailedAddIsToldInTheWindowAndAnOwnEffectIsAddedByItsWord)
 
 TEST_F (StandIns, ARowsStandInIsChosenFromItsKindAndPutInItsPlace)
 {
-    // The track's device plays the program's compressor in its place.
-    auto* entry = session->trackChains().entryFor (test::armedTrack ("Vocal").track);
-    ASSERT_NE (entry, nullptr);
-    LiveDeviceStandIn compressor;
-    compressor.kind = OwnEffectKind::compressor;
-    compressor.name = "Compressor";
-    entry->rows[0].playOwnEffect (entry->chain, 0, "Live", compressor, false);
-    auto row = deviceRow (0);
+    auto row = compressorRow();
     ASSERT_TRUE (row.has_value());
 
     // "Replace…" of the row's context menu: effects only, "Use one of your plug-ins", no own effects.
-    row->pill.commands = {{PillCommand::useAnother, "Use one of your plug-ins instead"}};
     face().onRowContextMenu (*row, {20, 20});
     ASSERT_EQ (menus, 1);
     ASSERT_EQ (idOf (juce::String (juce::CharPointer_UTF8 ("Replace\xe2\x80\xa6"))), 1)
@@ -192,7 +201,7 @@ TEST_F (StandIns, ARowsStandInIsChosenFromItsKindAndPutInItsPlace)
     EXPECT_EQ (choiceNames, listedEffects());
 
     chooseNamed (gain.name);
-    entry = session->trackChains().entryFor (test::armedTrack ("Vocal").track);
+    auto* entry = session->trackChains().entryFor (test::armedTrack ("Vocal").track);
     ASSERT_TRUE (test::runMessageLoopUntil (
         [&] { return entry->rows[0].slot != nullptr && entry->rows[0].slot != entry->rows[0].ownEffect; }, 30000));
     EXPECT_EQ (entry->rows[0].standInName, gain.name);
@@ -412,15 +421,8 @@ struct StandInSearch : StandIns
 
 TEST_F (StandInSearch, ARowsSwapOpensThePlugInSearchAtItsRow)
 {
-    auto* entry = session->trackChains().entryFor (test::armedTrack ("Vocal").track);
-    ASSERT_NE (entry, nullptr);
-    LiveDeviceStandIn compressor;
-    compressor.kind = OwnEffectKind::compressor;
-    compressor.name = "Compressor";
-    entry->rows[0].playOwnEffect (entry->chain, 0, "Live", compressor, false);
-    auto row = deviceRow (0);
+    auto row = compressorRow();
     ASSERT_TRUE (row.has_value());
-    row->pill.commands = {{PillCommand::useAnother, "Use one of your plug-ins instead"}};
 
     // The row's menu stands at the row: the choice it opens does too, as the plug-in search.
     face().onRowContextMenu (*row, {20, 200});
@@ -434,7 +436,7 @@ TEST_F (StandInSearch, ARowsSwapOpensThePlugInSearchAtItsRow)
     const auto id = pluginId (gain.name);
     ASSERT_GT (id, 0);
     choose (id);
-    entry = session->trackChains().entryFor (test::armedTrack ("Vocal").track);
+    auto* entry = session->trackChains().entryFor (test::armedTrack ("Vocal").track);
     ASSERT_TRUE (test::runMessageLoopUntil (
         [&] { return entry->rows[0].slot != nullptr && entry->rows[0].slot != entry->rows[0].ownEffect; }, 30000));
     EXPECT_EQ (entry->rows[0].standInName, gain.name);
