@@ -1,5 +1,7 @@
 #include "tests/ui/controller/RowActionsRig.h"
 
+#include "ui/controller/ControllerStandIns.h"
+
 #include "effects/OwnEffectWords.h"
 #include "model/records/InstalledVst3Module.h"
 
@@ -440,4 +442,50 @@ TEST_F (StandInSearch, ARowsSwapOpensThePlugInSearchAtItsRow)
     ASSERT_TRUE (test::runMessageLoopUntil (
         [&] { return entry->rows[0].slot != nullptr && entry->rows[0].slot != entry->rows[0].ownEffect; }, 30000));
     EXPECT_EQ (entry->rows[0].standInName, gain.name);
+}
+
+TEST (ChainSourceMenu, EachIdNamesOneEntryOrSubEntryAndOnlyThat)
+{
+    // Three entries: a choice, "Input" with two channels under it, a row that can't be chosen.
+    std::vector<SourceMenuRow> entries (3);
+    entries[0].text = "Automatic";
+    entries[0].kind = 1;
+    entries[1].text = "Input";
+    entries[1].kind = 7;
+    entries[1].children.resize (2);
+    entries[1].children[0].kind = 6;
+    entries[1].children[1].kind = 7;
+    entries[1].children[1].channel = 2;
+    entries[2].text = "No presets yet";
+    entries[2].enabled = false;
+
+    const auto items = ui::sourceMenuItems (entries);
+    ASSERT_EQ (items.size(), 3u);
+    EXPECT_EQ (items[0].id, 1);
+    EXPECT_EQ (items[1].id, 2);
+    ASSERT_EQ (items[1].children.size(), 2u);
+    EXPECT_EQ (items[1].children[0].id, 2001);
+    EXPECT_EQ (items[1].children[1].id, 2002);
+    EXPECT_EQ (items[2].id, 0);
+    EXPECT_FALSE (items[2].enabled);
+
+    struct Case
+    {
+        int id;
+        const SourceMenuRow* named;
+    };
+    const Case cases[] = {{1, &entries[0]},
+                          {2, &entries[1]},
+                          {3, &entries[2]},
+                          {4, nullptr},
+                          {0, nullptr},
+                          {-1, nullptr},
+                          {2001, &entries[1].children[0]},
+                          {2002, &entries[1].children[1]},
+                          {2003, nullptr},
+                          {2000, nullptr},
+                          {1001, nullptr},
+                          {4001, nullptr}};
+    for (const auto& c : cases)
+        EXPECT_EQ (ui::sourceMenuEntryOf (entries, c.id), c.named) << c.id;
 }
