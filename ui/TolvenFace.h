@@ -547,6 +547,7 @@ private:
     void layoutNotice();
     /** The put-away zone: 30 x 30 around the card's drawn cross, on the card. */
     void noticePutAwayZone (juce::Rectangle<float> closeArea, juce::Rectangle<float> cardArea);
+    void layoutUndo();
     juce::Point<float> facePoint (const juce::MouseEvent& e) const;
     const Zone* pressedZone() const;
     void setSliderValue (const Zone& zone, float x, bool ended);

@@ -97,6 +97,8 @@ void TolvenController::showOpenPage()
 {
     if (openPage == 0)
         return;
+    if (openPage >= 1 && openPage <= 4)
+        commitUndoForOtherPage();
 
     const auto key = juce::StringArray ({juce::String (openPage),
                                          {},
@@ -306,6 +308,13 @@ void TolvenController::listRowClicked (const ListRow& row, int, juce::Point<int>
             if (row.index >= 0 && row.index < (int)settings.size())
                 ownEffectSettingMenu (settings[(size_t)row.index].id, at);
         }
+        return;
+    }
+
+    // A chain's source note opens where its chain comes from; the chain's lane is on its pill.
+    if (row.kind == 3)
+    {
+        showSourceMenu (row.pill.laneIndex, at);
         return;
     }
 

@@ -18,6 +18,7 @@
 #include "ui/texts/DawIds.h"
 #include "ui/texts/LanePills.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -741,8 +742,22 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
                 // plug-ins it opened, not the own effects that play the DAW's devices.
                 for (size_t i = 0; i < entry->rows.size(); ++i)
                     lane.rows.push_back (rowFactsOf (entry->rows[i], (int)i, (int)entry->rows.size()));
+
+                // Where the loaded chain came from: a preset (1 to 3) by its stem and name.
+                facts.presetKind = entry->origin.kind;
+                facts.presetText = entry->origin.presetStem;
+                facts.presetName = entry->origin.presetName;
+                facts.anyOwnEffectOutside = (entry->origin.kind < 1 || entry->origin.kind > 3) &&
+                                            std::any_of (entry->rows.begin(), entry->rows.end(),
+                                                         [] (const auto& r) { return r.slot != nullptr; });
             }
         }
+
+        // What the user chose for the track, and whether it listens to an input of its own.
+        const auto report = session.chainReportOf (laneRow.track);
+        facts.reportKind = report.kind;
+        facts.reportText = report.preset;
+        facts.hasOwnInput = session.trackInputFor (laneRow.track.name).kept;
 
         if (!facts.entryLoaded)
         {
