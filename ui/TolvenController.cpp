@@ -423,6 +423,7 @@ void TolvenController::refresh()
     showBothFaces (std::move (state));
     face->setSettingRows (settingsPageRows (rows, &settingsFacts));
     showOpenPage();
+    finishPresetRequest();
 
     if (window != nullptr && window->hasHost())
         window->fitToScreen();
@@ -687,6 +688,7 @@ void TolvenController::foldToStrip (bool strip)
     if (strip == window->strip())
         return;
 
+    endPresetEdit();
     if (strip)
         cancelQuitBecause ("the window folded to the strip");
 

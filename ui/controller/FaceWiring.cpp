@@ -84,6 +84,7 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     wired.onRowContextMenu = [this, &wired] (const FaceRow& row, juce::Point<int> point)
     { onRowContextMenu (wired, row, point); };
     wired.onPageBack = [this] { pageBack(); };
+    wirePresets (wired);
     wired.onListRowClicked = [this] (const ListRow& row, TolvenFace::ListRowPart part, juce::Point<int> point)
     { listRowClicked (row, (int)part, point); };
     wired.effectPageChild().onValueChanged = [this] (const juce::String& id, double value, bool ended)
