@@ -430,6 +430,7 @@ void TolvenController::refresh()
     showBothFaces (std::move (state));
     face->setSettingRows (settingsPageRows (rows, &settingsFacts));
     showOpenPage();
+    finishPresetRequest();
 
     if (window != nullptr && window->hasHost())
         window->fitToScreen();
@@ -695,6 +696,7 @@ void TolvenController::foldToStrip (bool strip)
     if (strip == window->strip())
         return;
 
+    endPresetEdit();
     if (strip)
         cancelQuitBecause ("the window folded to the strip");
 

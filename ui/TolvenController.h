@@ -654,7 +654,8 @@ private:
 
     // The face's rows, pills and the open page (ControllerRows.cpp, ControllerChainPage.cpp).
 public:
-    /** The open page: 0 none, 4 the headphones, 5 an own effect's page, 6 a row's page, 7 the built-in reverb's. */
+    /** The open page: 0 none, 1 the presets, 2 one preset, 4 the headphones, 5 an own effect's
+        page, 6 a row's page, 7 the built-in reverb's. */
     int openPageNumber() const noexcept { return openPage; }
     /** The headphones page: level, reverb, tuner, its pitch and the limiter. */
     void openHeadphonesPage();
@@ -752,8 +753,6 @@ public:
     void removePresetPluginOffered (const juce::String& presetName, int index);
     /** Hides the preset and deletes it once the offer to take it back ends. */
     void deletePresetOffered (const juce::String& presetName);
-    /** A row of the preset list (page 1) or of one preset (page 2) dragged to another place. */
-    void moveListRow (int from, int to);
 
 private:
     juce::String undoPageKey() const;
@@ -765,6 +764,48 @@ private:
     juce::String undoOfferPageKey;
     // Raised at every offer, commit and undo, so an older offer's timer finds it changed.
     int undoCounter = 0;
+
+    // Presets from the window (ControllerPresets.cpp).
+public:
+    /** The presets page (page 1) and one preset's page (page 2, by the preset's stem; the
+        presets page when the library lacks it). */
+    void openPresetsPage();
+    void openPresetPage (const juce::String& stem);
+    /** The stem of the preset that page 2 shows. */
+    const juce::String& pagePreset() const noexcept { return pagePresetName; }
+    /** The menu of the preset at that place in the library's order. */
+    void presetMenu (int index, juce::Point<int> at);
+    /** A new preset from the track's chain, asked for once the chain is read; with playIt it
+        becomes the chain that plays. */
+    void requestPresetFrom (const TrackRef& track, bool playIt);
+    /** Every refresh: goes on with a preset request whose chain has been read. */
+    void finishPresetRequest();
+    void askPresetNameFor (const TrackRef& track);
+    /** Opens the plug-in in that row of the edited preset. */
+    void openPresetPlugin (const juce::String& stem, int row);
+    /** Closes the open page at once and ends the session's preset edit. */
+    void closePresetEdit();
+    /** Finishes a preset edit that leaving a page left pending. */
+    void endPresetEdit();
+
+private:
+    void wirePresets (TolvenFace& wired);
+    void showPresetPage();
+    bool presetRowClicked (const ListRow& row, int part, juce::Point<int> at);
+    void requestPresetFromFace (bool playIt);
+    void openDefaultPreset();
+    void endPresetEditSoon();
+    void movePresetRow (const FaceRow& row, int to);
+    void moveListRow (int from, int to);
+    juce::String presetStemNamed (const juce::String& nameOrStem) const;
+    void tellPresetProblem (const juce::String& text);
+
+    juce::String pagePresetName;
+    std::optional<TrackRef> presetRequest;
+    bool presetRequestPlays = false;
+    // Leaving a page leaves the edit's end pending; each end counts, so a late one does nothing.
+    bool presetEditEndPending = false;
+    int presetEditEnds = 0;
 
     JUCE_DECLARE_NON_COPYABLE (TolvenController)
 };

@@ -79,15 +79,19 @@ void TolvenController::openDevicePage (const TrackRef& track, size_t row)
         TolvenSession::ownProcessorOf (chainRow) == nullptr)
         return;
 
+    // Opened from a preset's page, the edit stays and going back returns there.
+    const auto fromPreset = openPage == 2 ? pagePresetName : juce::String();
     unfoldForPage();
     storeEditorStates();
-    session.setEditedPreset ({});
+    if (fromPreset.isEmpty())
+        session.setEditedPreset ({});
 
     openPage = 5;
     pageTrack = entry->ref;
     pageRow = row;
     pageSend = -1;
-    returnPreset.clear();
+    returnPreset = fromPreset;
+    pagePresetName.clear();
     pageRowName = chainRow.text;
     showOpenPage();
 }
@@ -100,7 +104,7 @@ void TolvenController::showOpenPage()
         commitUndoForOtherPage();
 
     const auto key = juce::StringArray ({juce::String (openPage),
-                                         {},
+                                         pagePresetName,
                                          {},
                                          pageTrack.id,
                                          juce::String ((int)pageRow),
@@ -109,6 +113,12 @@ void TolvenController::showOpenPage()
                          .joinIntoString ("|");
     if (key != pageKey)
         pageKey = key;
+
+    if (openPage == 1 || openPage == 2)
+    {
+        showPresetPage();
+        return;
+    }
 
     if (openPage == 6 || openPage == 7)
     {
@@ -206,8 +216,10 @@ void TolvenController::showOpenPage()
         // Another device at the row's place counts as the page's device gone.
         if (processor == nullptr || shownName != pageRowName)
         {
-            storeEditorStates();
-            closePage();
+            if (returnPreset.isNotEmpty() && session.presets().find (returnPreset) != nullptr)
+                openPresetPage (returnPreset);
+            else
+                closePresetEdit();
             return;
         }
 
@@ -242,6 +254,7 @@ void TolvenController::closePage()
 {
     openPage = 0;
     pageKey.clear();
+    pagePresetName.clear();
     pageRowName.clear();
     returnPreset.clear();
     pageSend = -1;
@@ -253,6 +266,14 @@ void TolvenController::closePage()
 
 void TolvenController::pageBack()
 {
+    if (openPage == 5 && returnPreset.isNotEmpty() && session.presets().find (returnPreset) != nullptr)
+    {
+        const auto preset = returnPreset;
+        returnPreset.clear();
+        openPresetPage (preset);
+        return;
+    }
+
     if (openPage == 0)
     {
         settingsPageOpen = true;
@@ -260,20 +281,33 @@ void TolvenController::pageBack()
         return;
     }
 
-    storeEditorStates();
-    session.setEditedPreset ({});
-    const bool backToSettings = openPage >= 1 && openPage <= 4;
-    closePage();
+    endPresetEdit();
+    presetEditEndPending = true;
 
-    if (backToSettings)
+    if (openPage == 2)
     {
-        settingsPageOpen = true;
-        face->setSettingsOpen (true);
+        openPage = 1;
+        pagePresetName.clear();
+        showOpenPage();
     }
+    else
+    {
+        const bool backToSettings = openPage >= 1 && openPage <= 4;
+        closePage();
+
+        if (backToSettings)
+        {
+            settingsPageOpen = true;
+            face->setSettingsOpen (true);
+        }
+    }
+
+    endPresetEditSoon();
 }
 
 void TolvenController::storeEditorStates()
 {
+    endPresetEdit();
     if (editorWindows == nullptr)
         return;
     for (const auto* slot : editorWindows->openSlots())
@@ -284,7 +318,7 @@ void TolvenController::storeEditorStates()
 
 namespace quorlin::tolven::ui
 {
-void TolvenController::listRowClicked (const ListRow& row, int, juce::Point<int> at)
+void TolvenController::listRowClicked (const ListRow& row, int part, juce::Point<int> at)
 {
     menuPoint = at;
     constexpr int useDawSettingsLink = 16;
@@ -310,6 +344,11 @@ void TolvenController::listRowClicked (const ListRow& row, int, juce::Point<int>
 
     // The headphone fields: level, reverb, tuner, pitch and limiter.
     if (row.action >= 11 && row.action <= 15)
+    {
         headphoneFieldClicked (row.action, at);
+        return;
+    }
+
+    presetRowClicked (row, part, at);
 }
 } // namespace quorlin::tolven::ui

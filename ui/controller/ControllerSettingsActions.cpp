@@ -95,8 +95,10 @@ void TolvenController::settingClicked (const SettingRow& row, juce::Point<int> a
         refresh();
         return;
     case presetsRow:
+        openPresetsPage();
+        return;
     case headphonesRow:
-        // The pages are the chain page's to open.
+        // The page is the chain page's to open.
         return;
     case taskbarRow:
         switchTaskbar();

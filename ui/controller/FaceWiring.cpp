@@ -84,7 +84,7 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     wired.onRowContextMenu = [this, &wired] (const FaceRow& row, juce::Point<int> point)
     { onRowContextMenu (wired, row, point); };
     wired.onPageBack = [this] { pageBack(); };
-    wired.onListRowMoved = [this] (int from, int to) { moveListRow (from, to); };
+    wirePresets (wired);
     wired.onUndo = [this] { undoLast(); };
     // The face dropped the undo line for want of room: the offer is made final.
     wired.onRelayout = [this]

@@ -31,6 +31,9 @@ struct Undo : test::TestGainSession
     std::unique_ptr<ui::TolvenController> controller;
     // What the take hooks were called with.
     juce::StringArray takeCalls;
+    // The menu last shown, and its answer.
+    std::vector<quorlin::platform::TolvenMenuItem> menu;
+    std::function<void (int)> menuAnswer;
 
     void SetUp() override
     {
@@ -55,6 +58,11 @@ struct Undo : test::TestGainSession
         setup.restoreTake = hook ("restore");
         setup.printTakeAgain = hook ("print");
         setup.swapTakeAgain = hook ("swap");
+        setup.showMenu = [this] (std::vector<quorlin::platform::TolvenMenuItem> items, std::function<void (int)> chosen)
+        {
+            menu = std::move (items);
+            menuAnswer = std::move (chosen);
+        };
         controller = std::make_unique<ui::TolvenController> (*session, *follow, setup);
         controller->showWindow (true);
         ASSERT_NE (host, nullptr);
@@ -88,6 +96,51 @@ struct Undo : test::TestGainSession
     {
         const auto& list = controller->windowFacts().presetList;
         return std::any_of (list.begin(), list.end(), [&] (const auto& entry) { return entry.first == stem; });
+    }
+
+    /** "Vocal" plays a preset made of its own chain: Test Gain copies at these gains. */
+    juce::String playPreset (const std::vector<float>& gains)
+    {
+        readChain->name = "Vocal";
+        readChain->devices.clear();
+        for (const auto g : gains)
+            readChain->devices.push_back (gainDevice (g));
+        const auto vocal = test::armedTrack ("Vocal");
+        session->setArmedTracks ({vocal});
+        if (!waitUntilPlaying ("Vocal"))
+            return {};
+        const auto stem = session->addPreset (vocal.track, "Warm", {});
+        session->setChainSource (vocal.track, {ChainSource::presetChoice, stem});
+        return test::runMessageLoopUntil ([&] { return playsPreset (stem, gains.size()); }, 30000) ? stem
+                                                                                                   : juce::String();
+    }
+
+    bool playsPreset (const juce::String& stem, size_t rows)
+    {
+        const auto* entry = session->trackChains().findEntry (test::armedTrack ("Vocal").track);
+        if (entry == nullptr || entry->state != TrackChainEntry::loaded || entry->origin.presetStem != stem ||
+            entry->rows.size() != rows)
+            return false;
+        return std::all_of (entry->rows.begin(), entry->rows.end(),
+                            [] (const auto& row) { return row.slot != nullptr; });
+    }
+
+    /** The face's row of the chain's device at that place once it shows as the preset's. */
+    std::optional<FaceRow> deviceRow (int device)
+    {
+        std::optional<FaceRow> found;
+        test::runMessageLoopUntil (
+            [&]
+            {
+                controller->refresh();
+                for (const auto& row : face().shownState().rows)
+                    if (!row.isHeading && !row.isReverb && row.ownSendIndex < 0 && !row.pill.isSend &&
+                        row.pill.row == device)
+                        found = row;
+                return found.has_value() && found->inStoredOrder;
+            },
+            10000);
+        return found;
     }
 
     /** Moves the controller's clock on and lets its timers look. */
@@ -316,22 +369,9 @@ TEST_F (Undo, APlugInRemovedFromThePlayingPresetAndTakenBackByAClickOnUndoIsHear
     if (!juce::File ("/usr/bin/xdotool").existsAsFile())
         GTEST_SKIP() << "needs xdotool";
 
-    // "Vocal" plays a preset made of its own chain: Test Gain turning the input down.
-    readChain->name = "Vocal";
-    readChain->devices = {gainDevice (0.25f)};
-    const auto vocal = test::armedTrack ("Vocal");
-    session->setArmedTracks ({vocal});
-    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
-    const auto warm = session->addPreset (vocal.track, "Warm", {});
+    // "Vocal" plays a preset of Test Gain turning the input down.
+    const auto warm = playPreset ({0.25f});
     ASSERT_TRUE (warm.isNotEmpty());
-    session->setChainSource (vocal.track, {ChainSource::presetChoice, warm});
-    const auto playsPreset = [&] (size_t rows)
-    {
-        const auto* entry = session->trackChains().findEntry (vocal.track);
-        return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->origin.presetStem == warm &&
-               entry->rows.size() == rows && (rows == 0 || entry->rows[0].slot != nullptr);
-    };
-    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return playsPreset (1); }, 30000));
     start();
 
     const auto heard = [&] (float level)
@@ -369,6 +409,63 @@ TEST_F (Undo, APlugInRemovedFromThePlayingPresetAndTakenBackByAClickOnUndoIsHear
     ASSERT_TRUE (taken) << "the press didn't reach the undo button at " << at.toString();
 
     EXPECT_EQ (pluginNames (warm), juce::StringArray (gain.name));
-    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return playsPreset (1); }, 30000));
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return playsPreset (warm, 1); }, 30000));
     EXPECT_TRUE (heard (wet)) << "the plug-in plays again";
+}
+
+TEST_F (Undo, ThePlayingPresetsRowsMoveByDragAndByTheirMenuEachMakingAnOfferFinal)
+{
+    const auto warm = playPreset ({0.25f, 0.5f});
+    ASSERT_TRUE (warm.isNotEmpty());
+    start();
+    const auto states = [&]
+    {
+        juce::StringArray kept;
+        for (const auto& p : library().find (warm)->plugins)
+            kept.add (p.state.toBase64Encoding());
+        return kept;
+    };
+    const auto before = states();
+    ASSERT_EQ (before.size(), 2);
+    ASSERT_NE (before[0], before[1]);
+    const juce::StringArray swapped{before[1], before[0]};
+
+    // A drag of the first row below the second.
+    const auto doomed = library().add ("Doomed", {}, {});
+    controller->deletePresetOffered (doomed);
+    auto first = deviceRow (0);
+    ASSERT_TRUE (first.has_value() && first->inStoredOrder)
+        << face().shownState().presetPlays << " " << face().shownState().sourceKind << " "
+        << face().shownState().rows.size() << " " << face().shownState().presetName << " "
+        << (controller->windowFacts().lanes.empty() ? -1 : controller->windowFacts().lanes[0].presetKind) << " "
+        << (controller->windowFacts().lanes.empty() ? -1 : controller->windowFacts().lanes[0].reportKind) << " "
+        << controller->windowFacts().oneSourceForAll;
+    face().onRowMoved (*first, 1);
+    EXPECT_EQ (states(), swapped);
+    EXPECT_EQ (library().find (doomed), nullptr) << "the move made the deletion final";
+
+    // The menu of the first row: it can't go up, it can go down.
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return playsPreset (warm, 2); }, 30000));
+    first = deviceRow (0);
+    ASSERT_TRUE (first.has_value() && first->inStoredOrder);
+    face().onRowContextMenu (*first, {});
+    const auto at = [&] (const char* text) -> const quorlin::platform::TolvenMenuItem*
+    {
+        for (const auto& m : menu)
+            if (m.text == text)
+                return &m;
+        return nullptr;
+    };
+    ASSERT_NE (at ("Move up"), nullptr);
+    ASSERT_NE (at ("Move down"), nullptr);
+    EXPECT_FALSE (at ("Move up")->enabled);
+    EXPECT_TRUE (at ("Move down")->enabled);
+    ASSERT_TRUE (menuAnswer != nullptr);
+    menuAnswer (at ("Move down")->id);
+    EXPECT_EQ (states(), before);
+
+    // A row that isn't the playing preset's moves nothing.
+    first->inStoredOrder = false;
+    face().onRowMoved (*first, 1);
+    EXPECT_EQ (states(), before);
 }
