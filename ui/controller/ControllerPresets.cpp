@@ -117,7 +117,11 @@ void TolvenController::showPresetPage()
         content.title = "Presets";
         content.identity = "presets";
         content.listId = "presets";
-        content.rows = presetListRows (library.presets(), library.defaultStem());
+        // A deleted preset that can still be taken back isn't listed.
+        auto shown = library.presets();
+        if (const int hidden = hiddenPresetIndex(); hidden >= 0)
+            shown.erase (shown.begin() + hidden);
+        content.rows = presetListRows (shown, library.defaultStem());
     }
     else
     {
@@ -156,13 +160,17 @@ bool TolvenController::presetRowClicked (const ListRow& row, int part, juce::Poi
                         {
                             if (!token || !ok || text.trim().isEmpty())
                                 return;
+                            dropUndo (false);
                             const auto stem = session.presets().add (text.trim(), {}, {});
                             openPresetPage (stem);
                         });
             return true;
         }
 
-        const int index = row.number;
+        // The rows count past a deleted preset that can still be taken back.
+        int index = row.number;
+        if (const int hidden = hiddenPresetIndex(); hidden >= 0 && index >= hidden)
+            ++index;
         if (row.kind != 0 || index < 0 || index >= (int)library.presets().size())
             return true;
         if (part == menuPart)
@@ -188,6 +196,7 @@ bool TolvenController::presetRowClicked (const ListRow& row, int part, juce::Poi
                     {
                         if (!token || !ok || text.trim().isEmpty() || session.presets().find (stem) == nullptr)
                             return;
+                        dropUndo (false);
                         session.presets().rename (stem, text.trim());
                         refresh();
                     });
@@ -220,8 +229,7 @@ bool TolvenController::presetRowClicked (const ListRow& row, int part, juce::Poi
     }
     else if (part == removePart)
     {
-        if (index < (int)preset->plugins.size())
-            session.removePresetPlugin (stem, index);
+        removePresetPluginOffered (stem, index);
         refresh();
     }
     else if (part == actionPart)
@@ -266,20 +274,22 @@ void TolvenController::presetMenu (int index, juce::Point<int> at)
                                   {
                                       if (!token || !ok || text.trim().isEmpty())
                                           return;
+                                      dropUndo (false);
                                       session.presets().rename (stem, text.trim());
                                       refresh();
                                   });
                       break;
                   case 2:
+                      dropUndo (false);
                       presets.duplicate (stem);
                       break;
                   case 3:
                       presets.setDefault (isDefault ? juce::String() : stem);
                       break;
                   case 4:
-                      // The preset file goes to the trash where the session keeps deleted presets.
-                      presets.remove (stem);
-                      break;
+                      // Hidden now, deleted when the offer to take it back ends.
+                      deletePresetOffered (stem);
+                      return;
                   default:
                       break;
                   }
@@ -349,6 +359,7 @@ void TolvenController::askPresetNameFor (const TrackRef& track)
                     }
 
                     // A blank name gives the track's; the library makes the name unique.
+                    dropUndo (false);
                     const auto stem = session.addPreset (track, text, {});
                     if (stem.isEmpty())
                     {

@@ -469,3 +469,48 @@ TEST_F (Undo, ThePlayingPresetsRowsMoveByDragAndByTheirMenuEachMakingAnOfferFina
     face().onRowMoved (*first, 1);
     EXPECT_EQ (states(), before);
 }
+
+TEST_F (Undo, ThePresetPagesRemoveAndDeleteWithAnOfferAndCountTheirRowsPastAHiddenPreset)
+{
+    start();
+    using Part = ui::TolvenFace::ListRowPart;
+    const auto lead = library().add ("Lead", {plugin ("Alpha"), plugin ("Bravo")}, {});
+    const auto doomed = library().add ("Doomed", {}, {});
+    const auto last = library().add ("Last", {}, {});
+    const auto click = [&] (int number, Part part)
+    {
+        ListRow row;
+        row.number = number;
+        face().onListRowClicked (row, part, {});
+    };
+
+    // One preset's page: its remove button offers the plug-in back.
+    controller->openPresetPage (lead);
+    click (1, Part::remove);
+    EXPECT_EQ (pluginNames (lead), juce::StringArray ("Alpha"));
+    EXPECT_EQ (face().hintText(), "Bravo removed from Lead.");
+    face().onUndo();
+    EXPECT_EQ (pluginNames (lead).joinIntoString (" "), "Alpha Bravo");
+
+    // The presets page: "Delete" in a preset's menu hides it and keeps its file.
+    controller->openPresetsPage();
+    click (1, Part::menu);
+    const auto del = std::find_if (menu.begin(), menu.end(), [] (const auto& m) { return m.text == "Delete"; });
+    ASSERT_NE (del, menu.end());
+    menuAnswer (del->id);
+    EXPECT_EQ (face().hintText(), "Doomed deleted.");
+    EXPECT_TRUE (presetFile (doomed).existsAsFile());
+    ASSERT_TRUE (face().shownPage().has_value());
+    juce::StringArray titles;
+    for (const auto& row : face().shownPage()->rows)
+        if (row.kind == 0 && row.number >= 0)
+            titles.add (row.title);
+    EXPECT_FALSE (titles.contains ("Doomed")) << titles.joinIntoString (", ");
+    EXPECT_TRUE (titles.contains ("Last")) << titles.joinIntoString (", ");
+
+    // The shown second row is the library's third; opening it leaves the page, so the deletion is final.
+    click (1, Part::name);
+    EXPECT_EQ (controller->pagePreset(), last);
+    EXPECT_EQ (library().find (doomed), nullptr);
+    EXPECT_FALSE (presetFile (doomed).existsAsFile());
+}
