@@ -3,9 +3,12 @@
 #include "tests/session/TestGainSession.h"
 #include "tests/support/FakeWindowHost.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/ui/controller/ScreenGrab.h"
 #include "ui/TolvenController.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace quorlin::tolven;
 
@@ -394,6 +397,17 @@ TEST_F (Undo, APlugInRemovedFromThePlayingPresetAndTakenBackByAClickOnUndoIsHear
 
     const auto window = juce::String ((juce::pointer_sized_uint)content.getWindowHandle());
     const auto at = face().getScreenPosition() + area.getCentre().roundToInt();
+
+    // The button is drawn where it takes the click: its outline and word stand out from the line.
+    ASSERT_TRUE (runTool ({"xdotool", "windowraise", window}));
+    test::runMessageLoopFor (100);
+    const auto grab = test::grabScreenArea (face().localAreaToGlobal (area).toNearestInt());
+    ASSERT_TRUE (grab.isValid());
+    std::set<juce::uint32> colours;
+    for (int y = 0; y < grab.getHeight(); ++y)
+        for (int x = 0; x < grab.getWidth(); ++x)
+            colours.insert (grab.getPixelAt (x, y).getARGB());
+    EXPECT_GT (colours.size(), 2u);
 
     // The display is shared: the window is raised before each press, and pressed again only
     // while the offer still stands.
