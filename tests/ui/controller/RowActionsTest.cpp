@@ -3,6 +3,7 @@
 #include "follow/TolvenFollow.h"
 #include "tests/session/TestGainSession.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/ui/controller/ScreenGrab.h"
 #include "ui/TolvenController.h"
 
 #include <gtest/gtest.h>
@@ -403,19 +404,6 @@ TEST_F (RowMenus, TheContextMenuOffersWhatTheRowCanDoOrFallsBackToTheRowMenu)
     EXPECT_EQ (texts(), juce::StringArray ("Remove this send"));
 }
 
-namespace
-{
-/** Runs a program and keeps this process's message loop turning until it ends. */
-bool runTool (const juce::StringArray& args)
-{
-    juce::ChildProcess process;
-    if (!process.start (args))
-        return false;
-    test::runMessageLoopUntil ([&] { return !process.isRunning(); }, 10000);
-    return process.getExitCode() == 0;
-}
-} // namespace
-
 TEST_F (RowActions, AClickOnARowsSwitchOnScreenIsHeardDry)
 {
     if (std::getenv ("DISPLAY") == nullptr)
@@ -463,9 +451,9 @@ TEST_F (RowActions, AClickOnARowsSwitchOnScreenIsHeardDry)
     bool off = false;
     for (int attempt = 0; attempt < 3 && !off; ++attempt)
     {
-        ASSERT_TRUE (runTool ({"xdotool", "windowraise", window}));
+        ASSERT_TRUE (test::runTool ({"xdotool", "windowraise", window}));
         ASSERT_TRUE (
-            runTool ({"xdotool", "mousemove", "--sync", juce::String (at.x), juce::String (at.y), "click", "1"}));
+            test::runTool ({"xdotool", "mousemove", "--sync", juce::String (at.x), juce::String (at.y), "click", "1"}));
         off = test::runMessageLoopUntil ([&] { return vocalRow (0)->switchedOff; }, 3000);
     }
     shown.removeFromDesktop();

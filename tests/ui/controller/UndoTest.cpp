@@ -352,19 +352,6 @@ TEST_F (Undo, ATakeRowsButtonRunsItsTakesAction)
     }
 }
 
-namespace
-{
-/** Runs a program and keeps this process's message loop turning until it ends. */
-bool runTool (const juce::StringArray& args)
-{
-    juce::ChildProcess process;
-    if (!process.start (args))
-        return false;
-    test::runMessageLoopUntil ([&] { return !process.isRunning(); }, 10000);
-    return process.getExitCode() == 0;
-}
-} // namespace
-
 TEST_F (Undo, APlugInRemovedFromThePlayingPresetAndTakenBackByAClickOnUndoIsHeardWetAgain)
 {
     if (std::getenv ("DISPLAY") == nullptr)
@@ -399,7 +386,7 @@ TEST_F (Undo, APlugInRemovedFromThePlayingPresetAndTakenBackByAClickOnUndoIsHear
     const auto at = face().getScreenPosition() + area.getCentre().roundToInt();
 
     // The button is drawn where it takes the click: its outline and word stand out from the line.
-    ASSERT_TRUE (runTool ({"xdotool", "windowraise", window}));
+    ASSERT_TRUE (test::runTool ({"xdotool", "windowraise", window}));
     test::runMessageLoopFor (100);
     const auto grab = test::grabScreenArea (face().localAreaToGlobal (area).toNearestInt());
     ASSERT_TRUE (grab.isValid());
@@ -414,9 +401,9 @@ TEST_F (Undo, APlugInRemovedFromThePlayingPresetAndTakenBackByAClickOnUndoIsHear
     bool taken = false;
     for (int attempt = 0; attempt < 3 && !taken; ++attempt)
     {
-        ASSERT_TRUE (runTool ({"xdotool", "windowraise", window}));
+        ASSERT_TRUE (test::runTool ({"xdotool", "windowraise", window}));
         ASSERT_TRUE (
-            runTool ({"xdotool", "mousemove", "--sync", juce::String (at.x), juce::String (at.y), "click", "1"}));
+            test::runTool ({"xdotool", "mousemove", "--sync", juce::String (at.x), juce::String (at.y), "click", "1"}));
         taken = test::runMessageLoopUntil ([&] { return controller->offeredUndo().kind == 0; }, 3000);
     }
     content.removeFromDesktop();
