@@ -99,7 +99,7 @@ void TolvenController::showOpenPage()
 
     const auto key = juce::StringArray ({juce::String (openPage),
                                          {},
-                                         {},
+                                         pageDawId,
                                          pageTrack.id,
                                          juce::String ((int)pageRow),
                                          juce::String (pageSend),
@@ -107,6 +107,12 @@ void TolvenController::showOpenPage()
                          .joinIntoString ("|");
     if (key != pageKey)
         pageKey = key;
+
+    if (openPage == 3)
+    {
+        showDawPage();
+        return;
+    }
 
     if (openPage == 6 || openPage == 7)
     {
@@ -238,6 +244,8 @@ void TolvenController::openHeadphonesPage()
 
 void TolvenController::closePage()
 {
+    if (openPage == 3)
+        leaveDawPage();
     openPage = 0;
     pageKey.clear();
     pageRowName.clear();
@@ -286,6 +294,12 @@ void TolvenController::listRowClicked (const ListRow& row, int, juce::Point<int>
 {
     menuPoint = at;
     constexpr int useDawSettingsLink = 16;
+
+    if (openPage == 3)
+    {
+        dawPageRowClicked (row, at);
+        return;
+    }
 
     if (openPage == 5 && row.kind == 4 && row.action == useDawSettingsLink)
     {
