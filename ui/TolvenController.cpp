@@ -388,6 +388,7 @@ void TolvenController::refresh()
     processes.driverDawId = facts.driverDawId;
 
     completeFacts (facts);
+    addDawPageSteps (facts);
 
     if (theSetup.inputEffectsFacts)
     {
@@ -416,6 +417,7 @@ void TolvenController::refresh()
 
     auto settingsFacts = collectSettingsFacts (session, follow, extras, window->keepOnTop());
     addControllerFacts (settingsFacts);
+    addDawScriptWords (settingsFacts);
     const auto rows = settingRows (settingsFacts);
 
     auto state = faceStatusRows (facts, texts);

@@ -769,6 +769,38 @@ private:
     bool presetEditEndPending = false;
     int presetEditEnds = 0;
 
+    // The DAW page, page 3 (ControllerDawPage.cpp).
+public:
+    /** Opens the DAW's set-up page, or the settings page for a DAW the table lacks. */
+    void openDawPage (const juce::String& dawId);
+    /** The DAW page's walk: the step before (0), after (1) or at the index (2). */
+    void moveSetupStep (int move, int index);
+    /** The DAW of the open DAW page; empty when none is open. */
+    const juce::String& dawPageDaw() const noexcept { return pageDawId; }
+    /** The DAW page's walk selection and whether its set-up steps show. */
+    const StepSelection& dawPageSelection() const noexcept { return dawSelection; }
+    bool dawPageStepsShown() const noexcept { return dawStepsShown; }
+
+private:
+    void showDawPage();
+    void dawPageRowClicked (const ListRow& row, juce::Point<int> at);
+    void dawPageMenu (std::vector<quorlin::platform::TolvenMenuItem> rows, juce::Point<int> at,
+                      std::function<void (int)> chosen);
+    void addDawPageSteps (TolvenWindowFacts& windowFacts);
+    void addDawScriptWords (SettingsFacts& settingsFacts);
+    void leaveDawPage();
+    DawPageFacts dawPageState();
+
+    juce::String pageDawId;
+    // The walk outlives the page: it stays with its DAW until another DAW's page is built.
+    StepSelection dawSelection;
+    juce::String selectionDawId;
+    std::vector<DawStepItem> lastDawSteps;
+    bool dawStepsShown = false, dawMoreHelp = false;
+    // The last set-up video that didn't open, and the DAW page it was opened from.
+    int videoProblemKind = 0;
+    juce::String videoProblemDaw;
+
     JUCE_DECLARE_NON_COPYABLE (TolvenController)
 };
 

@@ -101,13 +101,8 @@ void TolvenController::showOpenPage()
     if (openPage == 0)
         return;
 
-    const auto key = juce::StringArray ({juce::String (openPage),
-                                         pagePresetName,
-                                         {},
-                                         pageTrack.id,
-                                         juce::String ((int)pageRow),
-                                         juce::String (pageSend),
-                                         pageRowName})
+    const auto key = juce::StringArray (juce::String (openPage), pagePresetName, pageDawId, pageTrack.id,
+                                        juce::String ((int)pageRow), juce::String (pageSend), pageRowName)
                          .joinIntoString ("|");
     if (key != pageKey)
         pageKey = key;
@@ -115,6 +110,12 @@ void TolvenController::showOpenPage()
     if (openPage == 1 || openPage == 2)
     {
         showPresetPage();
+        return;
+    }
+
+    if (openPage == 3)
+    {
+        showDawPage();
         return;
     }
 
@@ -250,6 +251,8 @@ void TolvenController::openHeadphonesPage()
 
 void TolvenController::closePage()
 {
+    if (openPage == 3)
+        leaveDawPage();
     openPage = 0;
     pageKey.clear();
     pagePresetName.clear();
@@ -320,6 +323,12 @@ void TolvenController::listRowClicked (const ListRow& row, int part, juce::Point
 {
     menuPoint = at;
     constexpr int useDawSettingsLink = 16;
+
+    if (openPage == 3)
+    {
+        dawPageRowClicked (row, at);
+        return;
+    }
 
     if (openPage == 5 && row.kind == 4 && row.action == useDawSettingsLink)
     {
