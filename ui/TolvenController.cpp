@@ -142,6 +142,8 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
 
 TolvenController::~TolvenController()
 {
+    // An offer still standing is made final, so a deleted preset doesn't come back next time.
+    dropUndo (false);
     alive.end();
     statusItem.reset();
     disconnectMeter();
@@ -190,7 +192,12 @@ void TolvenController::applyWindowSettings()
     hooks.cursorPosition = theSetup.cursorPosition;
     hooks.onClose = [this] { windowClosed(); };
     hooks.onKey = [this] (quorlin::platform::TolvenKey key, bool shift) { return windowKey (key, shift); };
-    hooks.onShownChanged = [this] (bool onScreen) { face->setOnScreen (onScreen); };
+    hooks.onShownChanged = [this] (bool onScreen)
+    {
+        face->setOnScreen (onScreen);
+        if (!onScreen)
+            dropUndo (true);
+    };
     window = std::make_unique<ControllerWindow> (std::move (hooks));
     window->applySettings (settings);
 
@@ -669,7 +676,11 @@ void TolvenController::showWindow (bool evenIfClosed)
 void TolvenController::windowClosed()
 {
     cancelQuitBecause ("the window closed");
+    dropUndo (false);
     shown = false;
+    // Nothing the window opened stays on the screen without it.
+    closePopups();
+    closeChainDropdown();
     updateStatusItem();
 
     if (window->hasHost())

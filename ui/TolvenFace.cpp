@@ -1483,8 +1483,7 @@ std::vector<float> TolvenFace::noticeScrollStops() const
 
 void TolvenFace::layoutNotice()
 {
-    if (const auto undo = undoArea(); !undo.isEmpty())
-        addZone (zoneKind::undo, undo, 0, hint);
+    layoutUndo();
     if (strip || panelMode || page.has_value() || (settingsOpen && !wide))
         return;
     const auto layout = noticeLayout();
@@ -1936,16 +1935,25 @@ void TolvenFace::layoutZones()
     {
         listViewport = {};
         layoutPage();
+        layoutUndo();
         return;
     }
 
     if (settingsOpen && !panelMode)
     {
         layoutSettings();
+        layoutUndo();
         return;
     }
 
     layoutMainPage();
+}
+
+void TolvenFace::layoutUndo()
+{
+    // A page and the settings page draw the undo line too: its button takes clicks there as well.
+    if (const auto undo = undoArea(); !undo.isEmpty())
+        addZone (zoneKind::undo, undo, 0, hint);
 }
 
 void TolvenFace::layoutStrip()

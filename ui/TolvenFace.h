@@ -528,6 +528,7 @@ private:
     void drawNoticeCard (juce::Graphics& g);
     NoticeLayout buildNoticeLayout (bool shortText) const;
     void layoutNotice();
+    void layoutUndo();
     juce::Point<float> facePoint (const juce::MouseEvent& e) const;
     const Zone* pressedZone() const;
     void setSliderValue (const Zone& zone, float x, bool ended);

@@ -100,6 +100,8 @@ void TolvenController::showOpenPage()
 {
     if (openPage == 0)
         return;
+    if (openPage >= 1 && openPage <= 4)
+        commitUndoForOtherPage();
 
     const auto key = juce::StringArray (juce::String (openPage), pagePresetName, pageDawId, pageTrack.id,
                                         juce::String ((int)pageRow), juce::String (pageSend), pageRowName)
@@ -349,10 +351,25 @@ void TolvenController::listRowClicked (const ListRow& row, int part, juce::Point
         return;
     }
 
+    // A chain's source note opens where its chain comes from; the chain's lane is on its pill.
+    if (row.kind == 3)
+    {
+        showSourceMenu (row.pill.laneIndex, at);
+        return;
+    }
+
     // The headphone fields: level, reverb, tuner, pitch and limiter.
     if (row.action >= 11 && row.action <= 15)
     {
         headphoneFieldClicked (row.action, at);
+        return;
+    }
+
+    if (row.action == (int)ListRow::Link::saveChainAsPreset)
+    {
+        SourceMenuRow save;
+        save.kind = 4;
+        chooseChainSource (row.pill.laneIndex, save);
         return;
     }
 

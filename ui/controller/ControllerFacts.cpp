@@ -15,6 +15,7 @@ void TolvenController::completeFacts (TolvenWindowFacts& windowFacts)
     windowFacts.tipsSeen = settings.tipsSeen;
     windowFacts.putAwayKeys = putAwayThisRun;
     windowFacts.rowNotesPutAway = settings.rowNotesPutAway;
+    hideOfferedPreset (windowFacts);
 
     openOrCloseTryIt (windowFacts);
 

@@ -224,9 +224,12 @@ void TolvenController::rowButton (const FaceRow& row, juce::Point<int> point)
 {
     menuPoint = point;
 
-    // A take's button belongs to the take's notice buttons, which don't act from a row yet.
+    // A take's button is its notice's button.
     if (isTakeRow (row))
+    {
+        takeRowButton (row);
         return;
+    }
 
     if (row.look == buttonRemove)
     {
@@ -274,7 +277,9 @@ void TolvenController::rowButton (const FaceRow& row, juce::Point<int> point)
     case buttonShowInDaw:
         pillCommand (row.pill, PillCommand::showInDaw);
         break;
-    case buttonStandIn: // the stand-in choice isn't offered from here yet
+    case buttonStandIn:
+        standInForPill (row.pill);
+        break;
     default:
         break;
     }
@@ -295,7 +300,9 @@ void TolvenController::onRowSecond (const FaceRow& row, juce::Point<int>)
             session.copyRowBackToDaw (lane->trackRef, row.pill.row);
         refresh();
         break;
-    case secondStandIn: // the stand-in choice isn't offered from here yet
+    case secondStandIn:
+        standInForPill (row.pill);
+        break;
     default:
         break;
     }
@@ -404,7 +411,9 @@ void TolvenController::pillCommand (const Pill& pill, PillCommand command)
     case PillCommand::putBack:
         session.toggleRow (track, device, command == PillCommand::putBack);
         break;
-    case PillCommand::useAnother: // the stand-in choice isn't offered from here yet
+    case PillCommand::useAnother:
+        chooseDeviceStandIn (track, (size_t)device);
+        break;
     default:
         break;
     }
@@ -441,7 +450,9 @@ void TolvenController::returnPillCommand (const Pill& pill, PillCommand command,
     case PillCommand::putBack:
         session.setChainOn (track, command == PillCommand::putBack);
         break;
-    case PillCommand::useAnother: // the stand-in choice isn't offered from here yet
+    case PillCommand::useAnother:
+        chooseStandIn (track, menuPoint);
+        break;
     default:
         break;
     }

@@ -1,0 +1,374 @@
+#include "follow/TolvenFollow.h"
+#include "model/PresetLibrary.h"
+#include "tests/session/TestGainSession.h"
+#include "tests/support/FakeWindowHost.h"
+#include "tests/support/MessageLoop.h"
+#include "ui/TolvenController.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+PresetPlugin plugin (const juce::String& name)
+{
+    PresetPlugin p;
+    p.name = name;
+    p.maker = "Maker";
+    p.id = juce::String::repeatedString ("0", 31) + name.substring (0, 1);
+    return p;
+}
+
+/** A controller over a real session and preset library, its window shown through a fake host; the
+    controller's clock is the test's. */
+struct Undo : test::TestGainSession
+{
+    juce::Rectangle<double> screen{0.0, 0.0, 1920.0, 1080.0};
+    test::FakeWindowHost* host = nullptr;
+    double clockMs = 0.0;
+    std::unique_ptr<TolvenFollow> follow;
+    std::unique_ptr<ui::TolvenController> controller;
+    // What the take hooks were called with.
+    juce::StringArray takeCalls;
+
+    void SetUp() override
+    {
+        test::TestGainSession::SetUp();
+        make();
+    }
+
+    void start()
+    {
+        follow = std::make_unique<TolvenFollow> (*session, TolvenFollow::Options{});
+        // No DAW is linked: the follower would plan no armed track, so it isn't asked again.
+        session->onFollowChange = nullptr;
+        ui::TolvenController::Setup setup;
+        setup.windowSettingsFile = rig.folder.getChildFile ("tolven-window.json");
+        setup.clock = [this] { return clockMs; };
+        setup.screenArea = [this] { return screen; };
+        setup.displayScale = [] { return 1.0; };
+        setup.makeWindowHost = test::fakeHostMaker (screen, host);
+        const auto hook = [this] (const char* what)
+        { return [this, what] (const juce::String& take) { takeCalls.add (juce::String (what) + " " + take); }; };
+        setup.cancelTakePrint = hook ("cancel");
+        setup.restoreTake = hook ("restore");
+        setup.printTakeAgain = hook ("print");
+        setup.swapTakeAgain = hook ("swap");
+        controller = std::make_unique<ui::TolvenController> (*session, *follow, setup);
+        controller->showWindow (true);
+        ASSERT_NE (host, nullptr);
+    }
+
+    void TearDown() override
+    {
+        controller.reset();
+        follow.reset();
+        test::TestGainSession::TearDown();
+    }
+
+    ui::TolvenFace& face() { return controller->windowFace(); }
+    PresetLibrary& library() { return session->presets(); }
+
+    juce::File presetFile (const juce::String& stem) const
+    {
+        return rig.folder.getChildFile (PresetLibrary::folderName).getChildFile (stem + ".json");
+    }
+
+    juce::StringArray pluginNames (const juce::String& stem)
+    {
+        juce::StringArray names;
+        if (const auto* preset = library().find (stem))
+            for (const auto& p : preset->plugins)
+                names.add (p.name);
+        return names;
+    }
+
+    bool listed (const juce::String& stem) const
+    {
+        const auto& list = controller->windowFacts().presetList;
+        return std::any_of (list.begin(), list.end(), [&] (const auto& entry) { return entry.first == stem; });
+    }
+
+    /** Moves the controller's clock on and lets its timers look. */
+    void passMs (double ms)
+    {
+        clockMs += ms;
+        test::runMessageLoopFor (60);
+    }
+};
+} // namespace
+
+TEST_F (Undo, ARemovalTakenBackReturnsToItsPlaceOrTheEndWhenThePresetIsShorter)
+{
+    start();
+    const auto lead = library().add ("Lead", {plugin ("Alpha"), plugin ("Bravo"), plugin ("Charlie")}, {});
+    ASSERT_TRUE (lead.isNotEmpty());
+
+    struct Case
+    {
+        const char* name;
+        int removed;
+        int removedMeanwhile; // removed by another way while the offer stands; -1 none
+        const char* after;
+    };
+    const Case cases[] = {{"in the middle", 1, -1, "Alpha Bravo Charlie"},
+                          {"the last", 2, -1, "Alpha Bravo Charlie"},
+                          {"the preset shorter by then", 2, 0, "Bravo Charlie"}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        library().setPlugins (lead, {plugin ("Alpha"), plugin ("Bravo"), plugin ("Charlie")});
+        const auto name = pluginNames (lead)[c.removed];
+        controller->removePresetPluginOffered (lead, c.removed);
+        EXPECT_FALSE (pluginNames (lead).contains (name));
+        EXPECT_EQ (controller->offeredUndo().kind, 1);
+        EXPECT_EQ (face().hintText(), name + " removed from Lead.");
+        EXPECT_FALSE (face().undoArea().isEmpty()) << "the face shows its undo button";
+        if (c.removedMeanwhile >= 0)
+            session->removePresetPlugin (lead, c.removedMeanwhile);
+
+        face().onUndo();
+        EXPECT_EQ (pluginNames (lead).joinIntoString (" "), c.after);
+        EXPECT_EQ (controller->offeredUndo().kind, 0);
+        EXPECT_TRUE (face().hintText().isEmpty());
+    }
+
+    // Taken back on a page, from the keyboard: the focused undo button and Return.
+    controller->openHeadphonesPage();
+    controller->removePresetPluginOffered (lead, 0);
+    ASSERT_EQ (controller->offeredUndo().kind, 1);
+    ASSERT_TRUE (face().focusZoneNamed ("undo"));
+    EXPECT_TRUE (face().keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_EQ (pluginNames (lead)[0], "Bravo");
+    EXPECT_EQ (controller->offeredUndo().kind, 0);
+
+    // With nothing offered, undo only clears the line; a preset deleted meanwhile is left alone.
+    face().onUndo();
+    controller->removePresetPluginOffered (lead, 0);
+    library().remove (lead);
+    face().onUndo();
+    EXPECT_EQ (library().find (lead), nullptr);
+    EXPECT_EQ (controller->offeredUndo().kind, 0);
+}
+
+TEST_F (Undo, ADeletedPresetIsHiddenAtOnceAndItsFileGoesOnlyWhenTheOfferEnds)
+{
+    start();
+    const auto first = library().add ("First", {plugin ("Alpha")}, {});
+    const auto doomed = library().add ("Doomed", {plugin ("Bravo")}, {});
+    const auto last = library().add ("Last", {}, {});
+    ASSERT_EQ (library().indexOf (doomed), 1);
+
+    controller->deletePresetOffered (doomed);
+    EXPECT_EQ (face().hintText(), "Doomed deleted.");
+    EXPECT_EQ (controller->hiddenPresetIndex(), 1);
+    EXPECT_FALSE (listed (doomed));
+    EXPECT_TRUE (listed (first) && listed (last));
+    EXPECT_TRUE (presetFile (doomed).existsAsFile());
+
+    // Taken back, it shows again at its old place.
+    face().onUndo();
+    EXPECT_EQ (controller->hiddenPresetIndex(), -1);
+    EXPECT_TRUE (listed (doomed));
+    EXPECT_EQ (library().indexOf (doomed), 1);
+
+    // Left standing, it is deleted when the offer's time is up, not before.
+    controller->deletePresetOffered (doomed);
+    passMs (7990.0);
+    EXPECT_TRUE (presetFile (doomed).existsAsFile());
+    EXPECT_EQ (controller->offeredUndo().kind, 2);
+    clockMs += 20.0;
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return !presetFile (doomed).existsAsFile(); }, 5000));
+    EXPECT_EQ (library().find (doomed), nullptr);
+    EXPECT_TRUE (face().hintText().isEmpty());
+    EXPECT_FALSE (listed (doomed));
+
+    // An older offer's timer doesn't end a newer one early.
+    controller->deletePresetOffered (first);
+    passMs (5000.0);
+    face().onUndo();
+    controller->deletePresetOffered (first);
+    passMs (4000.0);
+    EXPECT_NE (library().find (first), nullptr) << "ended by the first offer's timer";
+    passMs (4100.0);
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return library().find (first) == nullptr; }, 5000));
+}
+
+TEST_F (Undo, ASecondRemovalMakesTheFirstFinal)
+{
+    start();
+    const auto lead = library().add ("Lead", {plugin ("Alpha"), plugin ("Bravo")}, {});
+    const auto doomed = library().add ("Doomed", {}, {});
+
+    controller->deletePresetOffered (doomed);
+    controller->removePresetPluginOffered (lead, 0);
+    EXPECT_EQ (library().find (doomed), nullptr);
+    EXPECT_FALSE (presetFile (doomed).existsAsFile());
+    EXPECT_EQ (face().hintText(), "Alpha removed from Lead.");
+
+    controller->removePresetPluginOffered (lead, 0);
+    face().onUndo();
+    EXPECT_EQ (pluginNames (lead).joinIntoString (" "), "Bravo") << "only the last removal comes back";
+}
+
+TEST_F (Undo, WhatMakesAnOfferFinal)
+{
+    start();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> before; // made before the offer; the offer is then final at once
+        std::function<void()> after;  // done while the offer stands
+        std::function<void()> undo;   // puts the window back
+    };
+    const Case cases[] = {
+        {"window closed", [&] { controller->windowClosed(); }, {}, [&] { controller->showWindow (true); }},
+        {"folded to the strip", [&] { controller->foldToStrip (true); }, {}, [&] { controller->foldToStrip (false); }},
+        {"window off screen", [&] { host->visible = false; }, {}, [&] { host->visible = true; }},
+        {"closed meanwhile", {}, [&] { controller->windowClosed(); }, [&] { controller->showWindow (true); }},
+        {"folded meanwhile", {}, [&] { controller->foldToStrip (true); }, [&] { controller->foldToStrip (false); }},
+        {"gone off screen",
+         {},
+         [&] { host->callbacks.onShownChanged (false); },
+         [&] { host->callbacks.onShownChanged (true); }},
+        {"a list row moved", {}, [&] { face().onListRowMoved (0, 1); }, {}},
+        {"another page", {}, [&] { controller->openHeadphonesPage(); }, {}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto stem = library().add (c.name, {}, {});
+        ASSERT_TRUE (presetFile (stem).existsAsFile());
+        if (c.before)
+            c.before();
+        controller->deletePresetOffered (stem);
+        if (c.after)
+            c.after();
+        EXPECT_EQ (controller->offeredUndo().kind, 0);
+        EXPECT_EQ (library().find (stem), nullptr);
+        EXPECT_FALSE (presetFile (stem).existsAsFile());
+        if (c.undo)
+            c.undo();
+        test::runMessageLoopFor (20);
+    }
+}
+
+TEST_F (Undo, DestroyingTheControllerMakesTheOfferFinalSoThePresetStaysGone)
+{
+    start();
+    const auto stem = library().add ("Doomed", {plugin ("Alpha")}, {});
+    controller->deletePresetOffered (stem);
+    ASSERT_TRUE (presetFile (stem).existsAsFile());
+
+    controller.reset();
+    EXPECT_FALSE (presetFile (stem).existsAsFile());
+    // The next start reads the folder afresh.
+    PresetLibrary nextStart (rig.folder, true, false);
+    EXPECT_EQ (nextStart.find (stem), nullptr);
+    EXPECT_EQ (nextStart.presets().size(), 0u);
+}
+
+TEST_F (Undo, ATakeRowsButtonRunsItsTakesAction)
+{
+    start();
+    struct Case
+    {
+        int command;
+        const char* call;
+    };
+    const Case cases[] = {{11, "cancel"}, {12, "restore"}, {13, "print"}, {14, "swap"}, {0, nullptr}};
+
+    for (const auto& c : cases)
+    {
+        takeCalls.clear();
+        FaceRow row;
+        row.name = "Take 3";
+        row.takeKey = "take-3";
+        row.takeCommand = c.command;
+        row.look = 5;
+        face().onRowButton (row, {});
+        EXPECT_EQ (takeCalls,
+                   c.call != nullptr ? juce::StringArray (juce::String (c.call) + " take-3") : juce::StringArray())
+            << c.command;
+    }
+}
+
+namespace
+{
+/** Runs a program and keeps this process's message loop turning until it ends. */
+bool runTool (const juce::StringArray& args)
+{
+    juce::ChildProcess process;
+    if (!process.start (args))
+        return false;
+    test::runMessageLoopUntil ([&] { return !process.isRunning(); }, 10000);
+    return process.getExitCode() == 0;
+}
+} // namespace
+
+TEST_F (Undo, APlugInRemovedFromThePlayingPresetAndTakenBackByAClickOnUndoIsHeardWetAgain)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+    if (!juce::File ("/usr/bin/xdotool").existsAsFile())
+        GTEST_SKIP() << "needs xdotool";
+
+    // "Vocal" plays a preset made of its own chain: Test Gain turning the input down.
+    readChain->name = "Vocal";
+    readChain->devices = {gainDevice (0.25f)};
+    const auto vocal = test::armedTrack ("Vocal");
+    session->setArmedTracks ({vocal});
+    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+    const auto warm = session->addPreset (vocal.track, "Warm", {});
+    ASSERT_TRUE (warm.isNotEmpty());
+    session->setChainSource (vocal.track, {ChainSource::presetChoice, warm});
+    const auto playsPreset = [&] (size_t rows)
+    {
+        const auto* entry = session->trackChains().findEntry (vocal.track);
+        return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->origin.presetStem == warm &&
+               entry->rows.size() == rows && (rows == 0 || entry->rows[0].slot != nullptr);
+    };
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return playsPreset (1); }, 30000));
+    start();
+
+    const auto heard = [&] (float level)
+    { return test::runMessageLoopUntil ([&] { return std::abs (settledOutput().first - level) < 1.0e-4f; }, 30000); };
+    const auto wet = settledOutput().first;
+    ASSERT_LT (std::abs (wet), 0.5f * test::testGainInputLevel) << "the copy turns the input down";
+
+    controller->removePresetPluginOffered (warm, 0);
+    EXPECT_TRUE (heard (test::testGainInputLevel)) << "without the plug-in the input is heard dry";
+
+    // The window's content on the display, the undo button as the face lays it out.
+    auto& content = controller->mainWindow().content();
+    content.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    content.setVisible (true);
+    face().setOnScreen (true);
+    controller->refresh();
+    test::runMessageLoopFor (200);
+    const auto area = face().zoneBounds ("undo");
+    ASSERT_FALSE (area.isEmpty()) << face().hintText();
+
+    const auto window = juce::String ((juce::pointer_sized_uint)content.getWindowHandle());
+    const auto at = face().getScreenPosition() + area.getCentre().roundToInt();
+
+    // The display is shared: the window is raised before each press, and pressed again only
+    // while the offer still stands.
+    bool taken = false;
+    for (int attempt = 0; attempt < 3 && !taken; ++attempt)
+    {
+        ASSERT_TRUE (runTool ({"xdotool", "windowraise", window}));
+        ASSERT_TRUE (
+            runTool ({"xdotool", "mousemove", "--sync", juce::String (at.x), juce::String (at.y), "click", "1"}));
+        taken = test::runMessageLoopUntil ([&] { return controller->offeredUndo().kind == 0; }, 3000);
+    }
+    content.removeFromDesktop();
+    ASSERT_TRUE (taken) << "the press didn't reach the undo button at " << at.toString();
+
+    EXPECT_EQ (pluginNames (warm), juce::StringArray (gain.name));
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return playsPreset (1); }, 30000));
+    EXPECT_TRUE (heard (wet)) << "the plug-in plays again";
+}
