@@ -395,6 +395,7 @@ void TolvenController::refresh()
     processes.driverDawId = facts.driverDawId;
 
     completeFacts (facts);
+    addDawPageSteps (facts);
 
     if (theSetup.inputEffectsFacts)
     {
@@ -423,6 +424,7 @@ void TolvenController::refresh()
 
     auto settingsFacts = collectSettingsFacts (session, follow, extras, window->keepOnTop());
     addControllerFacts (settingsFacts);
+    addDawScriptWords (settingsFacts);
     const auto rows = settingRows (settingsFacts);
 
     auto state = faceStatusRows (facts, texts);
@@ -676,6 +678,9 @@ void TolvenController::windowClosed()
     cancelQuitBecause ("the window closed");
     dropUndo (false);
     shown = false;
+    // Nothing the window opened stays on the screen without it.
+    closePopups();
+    closeChainDropdown();
     updateStatusItem();
 
     if (window->hasHost())

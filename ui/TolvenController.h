@@ -21,6 +21,7 @@
 #include "ui/controller/NoticeLog.h"
 #include "ui/controller/daw/DiskLook.h"
 #include "ui/controller/daw/ProcessWatch.h"
+#include "ui/texts/PresetRows.h"
 #include "ui/texts/WindowSettings.h"
 #include "ui/widgets/StatusMenu.h"
 #include "ui/widgets/TolvenPrompt.h"
@@ -728,43 +729,6 @@ private:
     bool updateTold = false;
     FileQuestion lastProjectQuestion;
 
-    // Taking back a removal from a preset or a preset's deletion (ControllerUndo.cpp).
-public:
-    /** The one action that can still be taken back. */
-    struct Undoable
-    {
-        int kind = 0;            // 0 none, 1 a plug-in removed from a preset, 2 a preset deleted
-        juce::String presetName; // the preset's stem
-        PresetPlugin plugin;     // kind 1: the removed plug-in, whole
-        size_t place = 0;        // kind 1: where it stood in the preset
-    };
-
-    /** Keeps the action and shows its text with the face's undo button; made final at once when
-        the window doesn't show it. Callers commit an earlier offer first. */
-    void offerUndo (Undoable action, const juce::String& text);
-    /** Makes the kept action final (a deleted preset goes now); refreshes when asked to. */
-    void dropUndo (bool refreshAfter);
-    /** Takes the kept action back. */
-    void undoLast();
-    /** The library's place of a preset whose deletion can still be taken back, else -1. */
-    int hiddenPresetIndex() const;
-    const Undoable& offeredUndo() const noexcept { return undoOffer; }
-    /** Removes the preset's plug-in at the index and offers to take it back. */
-    void removePresetPluginOffered (const juce::String& presetName, int index);
-    /** Hides the preset and deletes it once the offer to take it back ends. */
-    void deletePresetOffered (const juce::String& presetName);
-
-private:
-    juce::String undoPageKey() const;
-    void commitUndoForOtherPage();
-    void hideOfferedPreset (TolvenWindowFacts& windowFacts) const;
-    void takeRowButton (const FaceRow& row);
-
-    Undoable undoOffer;
-    juce::String undoOfferPageKey;
-    // Raised at every offer, commit and undo, so an older offer's timer finds it changed.
-    int undoCounter = 0;
-
     // Presets from the window (ControllerPresets.cpp).
 public:
     /** The presets page (page 1) and one preset's page (page 2, by the preset's stem; the
@@ -796,9 +760,7 @@ private:
     void openDefaultPreset();
     void endPresetEditSoon();
     void movePresetRow (const FaceRow& row, int to);
-    void moveListRow (int from, int to);
     juce::String presetStemNamed (const juce::String& nameOrStem) const;
-    void tellPresetProblem (const juce::String& text);
 
     juce::String pagePresetName;
     std::optional<TrackRef> presetRequest;
@@ -806,6 +768,112 @@ private:
     // Leaving a page leaves the edit's end pending; each end counts, so a late one does nothing.
     bool presetEditEndPending = false;
     int presetEditEnds = 0;
+
+    // The DAW page, page 3 (ControllerDawPage.cpp).
+public:
+    /** Opens the DAW's set-up page, or the settings page for a DAW the table lacks. */
+    void openDawPage (const juce::String& dawId);
+    /** The DAW page's walk: the step before (0), after (1) or at the index (2). */
+    void moveSetupStep (int move, int index);
+    /** The DAW of the open DAW page; empty when none is open. */
+    const juce::String& dawPageDaw() const noexcept { return pageDawId; }
+    /** The DAW page's walk selection and whether its set-up steps show. */
+    const StepSelection& dawPageSelection() const noexcept { return dawSelection; }
+    bool dawPageStepsShown() const noexcept { return dawStepsShown; }
+
+private:
+    void showDawPage();
+    void dawPageRowClicked (const ListRow& row, juce::Point<int> at);
+    void dawPageMenu (std::vector<quorlin::platform::TolvenMenuItem> rows, juce::Point<int> at,
+                      std::function<void (int)> chosen);
+    void addDawPageSteps (TolvenWindowFacts& windowFacts);
+    void addDawScriptWords (SettingsFacts& settingsFacts);
+    void leaveDawPage();
+    DawPageFacts dawPageState();
+
+    juce::String pageDawId;
+    // The walk outlives the page: it stays with its DAW until another DAW's page is built.
+    StepSelection dawSelection;
+    juce::String selectionDawId;
+    std::vector<DawStepItem> lastDawSteps;
+    bool dawStepsShown = false, dawMoreHelp = false;
+    // The last set-up video that didn't open, and the DAW page it was opened from.
+    int videoProblemKind = 0;
+    juce::String videoProblemDaw;
+
+    // Stand-ins, the plug-in choices that add or replace, and the chain source menu
+    // (ControllerStandIns.cpp).
+public:
+    /** Lets the user pick a plug-in or own effect and adds it to the preset of that key. */
+    void choosePluginForPreset (const juce::String& presetKey, juce::Point<int> at);
+    /** The shared choice of an installed plug-in (or, with acceptOwn, of an own effect too): the
+        chosen one goes to its accept callback, whose refusal is told in the window. */
+    void askForStandIn (std::function<bool (const InstalledVst3Class&, juce::String&)> accept, bool instruments,
+                        std::function<bool (const juce::String&, juce::String&)> acceptOwn, const juce::String& title,
+                        bool sendOrder);
+    /** The plug-in that plays as a Return track's chain; the point isn't used. */
+    void chooseStandIn (const TrackRef& track, juce::Point<int> at);
+    /** The plug-in that replaces one device row of a track's chain. */
+    void chooseDeviceStandIn (const TrackRef& track, size_t row);
+    /** A refusal the user must read, shown for 8 s (kept while it names a plug-in not ready yet). */
+    void tellStandInProblem (const juce::String& text);
+    /** The own effects first, under "HALVERIN's own" (reverb and delay first in send order). */
+    static void prependOwnEffects (std::vector<TolvenPrompt::Choice>& choices, bool sendOrder);
+    /** 2 the installed list is complete; 0 it is being searched now; 1 otherwise. */
+    int installedListState();
+    /** The chain source menu of a chain row (the facts' lane index) and its choice. */
+    void showSourceMenu (int row, juce::Point<int> at);
+    void chooseChainSource (int row, const SourceMenuRow& entry);
+    int problemsTold() const noexcept { return problemCount; }
+
+private:
+    int ownEffectKindAt (const TrackRef& track, size_t row) const;
+    bool putPluginInRow (const TrackRef& track, size_t row, const InstalledVst3Class& plugin, juce::String& reason);
+    void addToShownChain();
+    /** The stand-in choice of a row's pill: a Return track's, else its device's. */
+    void standInForPill (const Pill& pill);
+    /** The open page's replace action. */
+    void replaceOnPage();
+    int problemCount = 0;
+
+    // Taking back a removal from a preset or a preset's deletion (ControllerUndo.cpp).
+public:
+    /** The one action that can still be taken back. */
+    struct Undoable
+    {
+        int kind = 0;            // 0 none, 1 a plug-in removed from a preset, 2 a preset deleted
+        juce::String presetName; // the preset's stem
+        PresetPlugin plugin;     // kind 1: the removed plug-in, whole
+        size_t place = 0;        // kind 1: where it stood in the preset
+    };
+
+    /** Keeps the action and shows its text with the face's undo button; made final at once when
+        the window doesn't show it. Callers commit an earlier offer first. */
+    void offerUndo (Undoable action, const juce::String& text);
+    /** Makes the kept action final (a deleted preset goes now); refreshes when asked to. */
+    void dropUndo (bool refreshAfter);
+    /** Takes the kept action back. */
+    void undoLast();
+    /** The library's place of a preset whose deletion can still be taken back, else -1. */
+    int hiddenPresetIndex() const;
+    const Undoable& offeredUndo() const noexcept { return undoOffer; }
+    /** Removes the preset's plug-in at the index and offers to take it back. */
+    void removePresetPluginOffered (const juce::String& presetName, int index);
+    /** Hides the preset and deletes it once the offer to take it back ends. */
+    void deletePresetOffered (const juce::String& presetName);
+    /** A row of the preset list (page 1) or of one preset (page 2) dragged to another place. */
+    void moveListRow (int from, int to);
+
+private:
+    juce::String undoPageKey() const;
+    void commitUndoForOtherPage();
+    void hideOfferedPreset (TolvenWindowFacts& windowFacts) const;
+    void takeRowButton (const FaceRow& row);
+
+    Undoable undoOffer;
+    juce::String undoOfferPageKey;
+    // Raised at every offer, commit and undo, so an older offer's timer finds it changed.
+    int undoCounter = 0;
 
     JUCE_DECLARE_NON_COPYABLE (TolvenController)
 };

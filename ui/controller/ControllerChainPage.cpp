@@ -103,13 +103,8 @@ void TolvenController::showOpenPage()
     if (openPage >= 1 && openPage <= 4)
         commitUndoForOtherPage();
 
-    const auto key = juce::StringArray ({juce::String (openPage),
-                                         pagePresetName,
-                                         {},
-                                         pageTrack.id,
-                                         juce::String ((int)pageRow),
-                                         juce::String (pageSend),
-                                         pageRowName})
+    const auto key = juce::StringArray (juce::String (openPage), pagePresetName, pageDawId, pageTrack.id,
+                                        juce::String ((int)pageRow), juce::String (pageSend), pageRowName)
                          .joinIntoString ("|");
     if (key != pageKey)
         pageKey = key;
@@ -117,6 +112,12 @@ void TolvenController::showOpenPage()
     if (openPage == 1 || openPage == 2)
     {
         showPresetPage();
+        return;
+    }
+
+    if (openPage == 3)
+    {
+        showDawPage();
         return;
     }
 
@@ -252,6 +253,8 @@ void TolvenController::openHeadphonesPage()
 
 void TolvenController::closePage()
 {
+    if (openPage == 3)
+        leaveDawPage();
     openPage = 0;
     pageKey.clear();
     pagePresetName.clear();
@@ -323,6 +326,12 @@ void TolvenController::listRowClicked (const ListRow& row, int part, juce::Point
     menuPoint = at;
     constexpr int useDawSettingsLink = 16;
 
+    if (openPage == 3)
+    {
+        dawPageRowClicked (row, at);
+        return;
+    }
+
     if (openPage == 5 && row.kind == 4 && row.action == useDawSettingsLink)
     {
         if (openEffectProcessor() != nullptr && pageSend < 0)
@@ -342,10 +351,25 @@ void TolvenController::listRowClicked (const ListRow& row, int part, juce::Point
         return;
     }
 
+    // A chain's source note opens where its chain comes from; the chain's lane is on its pill.
+    if (row.kind == 3)
+    {
+        showSourceMenu (row.pill.laneIndex, at);
+        return;
+    }
+
     // The headphone fields: level, reverb, tuner, pitch and limiter.
     if (row.action >= 11 && row.action <= 15)
     {
         headphoneFieldClicked (row.action, at);
+        return;
+    }
+
+    if (row.action == (int)ListRow::Link::saveChainAsPreset)
+    {
+        SourceMenuRow save;
+        save.kind = 4;
+        chooseChainSource (row.pill.laneIndex, save);
         return;
     }
 

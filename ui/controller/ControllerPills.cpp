@@ -101,30 +101,18 @@ void TolvenController::rememberSwap (int kind, const InstalledVst3Class& plugin)
 
 void TolvenController::replaceRowWithPlugin (const TrackRef& track, size_t row, const InstalledVst3Class& plugin)
 {
-    int kind = 0;
-    if (const auto* entry = session.trackChains().findEntry (track); entry != nullptr && row < entry->rows.size())
-        if (const auto* own = ownEffectOf (entry->rows[row]))
-            kind = (int)effectiveKind (own->currentSettings());
-
     juce::String message;
-    if (session.replaceDevice (track, (int)row, plugin, message))
+    if (putPluginInRow (track, row, plugin, message))
     {
-        rememberSwap (kind, plugin);
         extras.standInProblemText.clear();
-        // The page of the row that now plays the plug-in has nothing left to show.
-        if (openPage == 5 && pageSend < 0 && pageRow == row && isSameTrack (pageTrack, track))
-        {
-            storeEditorStates();
-            closePage();
-        }
         refresh();
         return;
     }
 
-    // The refusal stays in the window until a replacement succeeds.
     if (message.isNotEmpty())
-        extras.standInProblemText = message;
-    refresh();
+        tellStandInProblem (message);
+    else
+        refresh();
 }
 
 void TolvenController::pillMenu (const Pill& pill, juce::Point<int> at)
@@ -223,8 +211,14 @@ void TolvenController::pillMenu (const Pill& pill, juce::Point<int> at)
 
 void TolvenController::ownSendCommand (int send, PillCommand command)
 {
-    // Another plug-in for the send is chosen with the stand-ins, which don't open from here yet.
-    if (command == PillCommand::removeReplacement)
+    if (command == PillCommand::useAnother)
+        askForStandIn ([this, send] (const InstalledVst3Class& plugin, juce::String& reason)
+                       { return session.replaceOwnSendPlugin (send, plugin, reason); },
+                       false,
+                       [this, send] (const juce::String& word, juce::String& reason)
+                       { return session.setOwnSendEffect (send, word, reason); },
+                       "Use another plug-in", true);
+    else if (command == PillCommand::removeReplacement)
         session.removeOwnSend (send);
     refresh();
 }
@@ -344,8 +338,9 @@ void TolvenController::onRowContextMenu (TolvenFace& wired, const FaceRow& row, 
                   switch (id)
                   {
                   case 1:
+                      standInForPill (row.pill);
+                      break;
                   case 3:
-                      // The swap menu is the own effect's replacement chooser.
                       pillMenu (row.pill, point);
                       break;
                   case 2:

@@ -22,7 +22,6 @@ namespace
 
     enum PresetLink : int
     {
-        saveChainLink = 1,
         newPresetLink = 2,
         addPluginLink = 3,
         nameWordsLink = 4,
@@ -55,12 +54,6 @@ juce::String TolvenController::presetStemNamed (const juce::String& nameOrStem) 
         if (preset.name == nameOrStem)
             return preset.stem;
     return {};
-}
-
-void TolvenController::tellPresetProblem (const juce::String& text)
-{
-    extras.standInProblemText = text;
-    refresh();
 }
 
 //==============================================================================
@@ -117,7 +110,7 @@ void TolvenController::showPresetPage()
         content.title = "Presets";
         content.identity = "presets";
         content.listId = "presets";
-        // A deleted preset that can still be taken back isn't listed.
+        // Less a preset whose deletion can still be taken back.
         auto shown = library.presets();
         if (const int hidden = hiddenPresetIndex(); hidden >= 0)
             shown.erase (shown.begin() + hidden);
@@ -141,16 +134,6 @@ bool TolvenController::presetRowClicked (const ListRow& row, int part, juce::Poi
 {
     auto& library = session.presets();
 
-    if (row.action == saveChainLink)
-    {
-        // The chain source menu's "Save this chain as a preset" for the row's track.
-        closeChainDropdown();
-        if (const auto* lane = chainFactsAt (row.pill.laneIndex))
-            requestPresetFrom (lane->trackRef, false);
-        refresh();
-        return true;
-    }
-
     if (openPage == presetsPage)
     {
         if (row.action == newPresetLink)
@@ -167,11 +150,11 @@ bool TolvenController::presetRowClicked (const ListRow& row, int part, juce::Poi
             return true;
         }
 
-        // The rows count past a deleted preset that can still be taken back.
+        // The rows count past a preset whose deletion can still be taken back.
         int index = row.number;
         if (const int hidden = hiddenPresetIndex(); hidden >= 0 && index >= hidden)
             ++index;
-        if (row.kind != 0 || index < 0 || index >= (int)library.presets().size())
+        if (row.kind != 0 || row.number < 0 || index >= (int)library.presets().size())
             return true;
         if (part == menuPart)
             presetMenu (index, at);
@@ -215,6 +198,9 @@ bool TolvenController::presetRowClicked (const ListRow& row, int part, juce::Poi
         library.setDefault (library.defaultStem() == stem ? juce::String() : stem);
         refresh();
         return true;
+    case addPluginLink:
+        choosePluginForPreset (stem, at);
+        return true;
     default:
         break;
     }
@@ -229,8 +215,8 @@ bool TolvenController::presetRowClicked (const ListRow& row, int part, juce::Poi
     }
     else if (part == removePart)
     {
+        // Offered back for a while; the offer refreshes.
         removePresetPluginOffered (stem, index);
-        refresh();
     }
     else if (part == actionPart)
     {
@@ -287,7 +273,7 @@ void TolvenController::presetMenu (int index, juce::Point<int> at)
                       presets.setDefault (isDefault ? juce::String() : stem);
                       break;
                   case 4:
-                      // Hidden now, deleted when the offer to take it back ends.
+                      // Hidden now, gone once the offer to take it back ends; the offer refreshes.
                       deletePresetOffered (stem);
                       return;
                   default:
@@ -331,8 +317,8 @@ void TolvenController::finishPresetRequest()
     {
         presetRequest.reset();
         session.endMakePreset (track);
-        tellPresetProblem ("HALVERIN couldn't read the plug-ins of " + track.name +
-                           ", so no preset was made. Save the project in " + dawNameOrDefault() + ", then try again.");
+        tellStandInProblem ("HALVERIN couldn't read the plug-ins of " + track.name +
+                            ", so no preset was made. Save the project in " + dawNameOrDefault() + ", then try again.");
     }
 }
 
@@ -341,9 +327,9 @@ void TolvenController::askPresetNameFor (const TrackRef& track)
     if (session.presetPluginsOf (track).empty())
     {
         session.endMakePreset (track);
-        tellPresetProblem ("HALVERIN plays none of the plug-ins on " + track.name +
-                           ", so no preset was made. Add a plug-in HALVERIN can play to " + track.name + " in " +
-                           dawNameOrDefault() + ", save, then try again.");
+        tellStandInProblem ("HALVERIN plays none of the plug-ins on " + track.name +
+                            ", so no preset was made. Add a plug-in HALVERIN can play to " + track.name + " in " +
+                            dawNameOrDefault() + ", save, then try again.");
         return;
     }
 
@@ -363,9 +349,9 @@ void TolvenController::askPresetNameFor (const TrackRef& track)
                     const auto stem = session.addPreset (track, text, {});
                     if (stem.isEmpty())
                     {
-                        tellPresetProblem ("The plug-ins of " + track.name +
-                                           " went away before the preset was made, so there is no new preset. "
-                                           "Try again.");
+                        tellStandInProblem ("The plug-ins of " + track.name +
+                                            " went away before the preset was made, so there is no new preset. "
+                                            "Try again.");
                         return;
                     }
 
@@ -498,27 +484,12 @@ void TolvenController::movePresetRow (const FaceRow& row, int to)
     refresh();
 }
 
-void TolvenController::moveListRow (int from, int to)
-{
-    if (from < 0 || to < 0 || openPage == 3 || openPage == 4)
-        return;
-
-    // Made final first, so rows counted past a hidden preset count as the library does.
-    dropUndo (false);
-    if (openPage == presetsPage)
-        session.presets().move (from, to);
-    else if (openPage == presetPage)
-        session.movePresetPlugin (pagePresetName, from, to);
-    refresh();
-}
-
 void TolvenController::wirePresets (TolvenFace& wired)
 {
     wired.onSavePreset = [this] { requestPresetFromFace (false); };
     wired.onMakePreset = [this] { requestPresetFromFace (true); };
     wired.onChoosePreset = [this] { openDefaultPreset(); };
     wired.onRowMoved = [this] (const FaceRow& row, int to) { movePresetRow (row, to); };
-    wired.onListRowMoved = [this] (int from, int to) { moveListRow (from, to); };
     // The end of the page's slide ends an edit that its back press left pending.
     wired.onPageClosed = [this] { endPresetEdit(); };
 }

@@ -277,7 +277,9 @@ void TolvenController::rowButton (const FaceRow& row, juce::Point<int> point)
     case buttonShowInDaw:
         pillCommand (row.pill, PillCommand::showInDaw);
         break;
-    case buttonStandIn: // the stand-in choice isn't offered from here yet
+    case buttonStandIn:
+        standInForPill (row.pill);
+        break;
     default:
         break;
     }
@@ -298,7 +300,9 @@ void TolvenController::onRowSecond (const FaceRow& row, juce::Point<int>)
             session.copyRowBackToDaw (lane->trackRef, row.pill.row);
         refresh();
         break;
-    case secondStandIn: // the stand-in choice isn't offered from here yet
+    case secondStandIn:
+        standInForPill (row.pill);
+        break;
     default:
         break;
     }
@@ -407,7 +411,9 @@ void TolvenController::pillCommand (const Pill& pill, PillCommand command)
     case PillCommand::putBack:
         session.toggleRow (track, device, command == PillCommand::putBack);
         break;
-    case PillCommand::useAnother: // the stand-in choice isn't offered from here yet
+    case PillCommand::useAnother:
+        chooseDeviceStandIn (track, (size_t)device);
+        break;
     default:
         break;
     }
@@ -444,7 +450,9 @@ void TolvenController::returnPillCommand (const Pill& pill, PillCommand command,
     case PillCommand::putBack:
         session.setChainOn (track, command == PillCommand::putBack);
         break;
-    case PillCommand::useAnother: // the stand-in choice isn't offered from here yet
+    case PillCommand::useAnother:
+        chooseStandIn (track, menuPoint);
+        break;
     default:
         break;
     }

@@ -78,9 +78,10 @@ void TolvenController::settingClicked (const SettingRow& row, juce::Point<int> a
     case dawScriptRow:
         if (row.button.isEmpty())
             return;
-        // The DAW page of the other DAWs opens from its own step.
         if (follow.activeLink().dawId() == "live")
             installLiveScriptNow();
+        else
+            openDawPage (follow.activeLink().dawId());
         return;
     case keepOnTopRow:
         juce::MessageManager::callAsync (

@@ -138,6 +138,20 @@ void TolvenController::deletePresetOffered (const juce::String& presetName)
     offerUndo (std::move (action), preset->name + " deleted.");
 }
 
+void TolvenController::moveListRow (int from, int to)
+{
+    if (from < 0 || to < 0 || openPage == 3 || openPage == 4)
+        return;
+
+    // Made final first, so rows counted past a hidden preset count as the library does.
+    dropUndo (false);
+    if (openPage == 1)
+        session.presets().move (from, to);
+    else if (openPage == 2)
+        session.movePresetPlugin (pagePresetName, from, to);
+    refresh();
+}
+
 void TolvenController::takeRowButton (const FaceRow& row)
 {
     Notice notice;

@@ -5,6 +5,8 @@
 #include "ui/texts/Notices.h"
 #include "ui/texts/WindowTextsBuild.h"
 
+#include <cmath>
+
 namespace quorlin::tolven::ui
 {
 namespace
@@ -83,8 +85,37 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     wired.onRowMenu = [this] (const FaceRow& row, juce::Point<int> point) { onRowMenu (row, point); };
     wired.onRowContextMenu = [this, &wired] (const FaceRow& row, juce::Point<int> point)
     { onRowContextMenu (wired, row, point); };
+    // The chain's add row: a preset's plug-in, else one for the chain the face shows.
+    wired.onAddPlugin = [this, &wired] (const juce::String& preset)
+    {
+        juce::Point<int> at;
+        for (const auto& zone : wired.zoneBounds())
+            if (zone.key == "add")
+                at = {(int)std::nearbyint (zone.bounds.getX()), (int)std::nearbyint (zone.bounds.getBottom())};
+        if (preset.isNotEmpty())
+            choosePluginForPreset (preset, at);
+        else
+            addToShownChain();
+    };
+    wired.onAddMenu = [this] (juce::Point<int>) { addToShownChain(); };
+    wired.onAddSend = [this] (juce::Point<int>)
+    {
+        askForStandIn ([this] (const InstalledVst3Class& plugin, juce::String& reason)
+                       { return session.addOwnSend (plugin, reason); },
+                       false,
+                       [this] (const juce::String& word, juce::String& reason)
+                       { return session.addOwnEffectSend (word, reason); },
+                       {}, true);
+    };
+    wired.onAddInputEffect = [this] (juce::Point<int>)
+    {
+        if (theSetup.addInputEffect)
+            askForStandIn ([this] (const InstalledVst3Class& plugin, juce::String& reason)
+                           { return theSetup.addInputEffect (plugin, reason); },
+                           false, {}, {}, false);
+    };
     wired.onPageBack = [this] { pageBack(); };
-    wirePresets (wired);
+    wired.onListRowMoved = [this] (int from, int to) { moveListRow (from, to); };
     wired.onUndo = [this] { undoLast(); };
     // The face dropped the undo line for want of room: the offer is made final.
     wired.onRelayout = [this]
@@ -99,6 +130,7 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
                     refresh();
             });
     };
+    wirePresets (wired);
     wired.onListRowClicked = [this] (const ListRow& row, TolvenFace::ListRowPart part, juce::Point<int> point)
     { listRowClicked (row, (int)part, point); };
     wired.effectPageChild().onValueChanged = [this] (const juce::String& id, double value, bool ended)
@@ -126,6 +158,7 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     wired.onResizeEnd = [this] { endScaleDrag(); };
     wired.onPageStep = [this] (int delta) { onPageStep (delta); };
     wired.onPageRemove = [this] { onPageRemove(); };
+    wired.onPageReplace = [this] (juce::Point<int>) { replaceOnPage(); };
 
     wired.onStrip = [this] (bool strip) { foldToStrip (strip); };
     wired.onOpenDropdown = [this] (juce::Rectangle<float>) { toggleChainDropdown (true); };

@@ -1,6 +1,7 @@
 #include "engine/MonitorSlot.h"
 #include "follow/TolvenFollow.h"
 #include "tests/session/TestGainSession.h"
+#include "tests/support/FakeWindowHost.h"
 #include "tests/support/MessageLoop.h"
 #include "ui/TolvenController.h"
 
@@ -60,9 +61,13 @@ struct Presets : test::TestGainSession
             menu = std::move (items);
             choose = std::move (chosen);
         };
+        adjustController (setup);
         controller = std::make_unique<ui::TolvenController> (*session, *follow, setup);
         controller->refresh();
     }
+
+    /** What a fixture adds to the controller's set-up before it is made. */
+    virtual void adjustController (ui::TolvenController::Setup&) {}
 
     void TearDown() override
     {
@@ -153,6 +158,19 @@ struct Presets : test::TestGainSession
             answer (true, words);
         }
         return stem;
+    }
+};
+/** The same with the window shown through a fake host, so an undo offer is kept for its time. */
+struct PresetsShown : Presets
+{
+    juce::Rectangle<double> screen{0.0, 0.0, 1920.0, 1080.0};
+    test::FakeWindowHost* host = nullptr;
+
+    void adjustController (ui::TolvenController::Setup& setup) override
+    {
+        setup.screenArea = [this] { return screen; };
+        setup.displayScale = [] { return 1.0; };
+        setup.makeWindowHost = test::fakeHostMaker (screen, host);
     }
 };
 } // namespace
@@ -456,4 +474,31 @@ TEST_F (Presets, TheChoosePresetButtonOpensTheDefaultPresetAndAsksItsTracks)
     library().setDefault (second);
     face().onChoosePreset();
     EXPECT_EQ (controller->pagePreset(), second);
+}
+
+TEST_F (PresetsShown, ADeletedPresetIsHiddenWhileItCanBeTakenBackAndTheRowsCountPastIt)
+{
+    controller->showWindow (true);
+    ASSERT_NE (host, nullptr);
+    const auto a = library().add ("Alpha", {}, {});
+    const auto b = library().add ("Beta", {}, {});
+    const auto c = library().add ("Gamma", {}, {});
+    controller->openPresetsPage();
+
+    click (*pageRow ("Beta", 0), ui::TolvenFace::ListRowPart::menu);
+    choose (4);
+    ASSERT_EQ (controller->offeredUndo().kind, 2) << "the offer isn't kept while the window shows";
+    EXPECT_NE (library().find (b), nullptr) << "kept until the offer ends";
+    EXPECT_EQ (pageTitles(), texts ({"Alpha", "Gamma", "New preset"}));
+
+    // Gamma's row is the second shown, the third in the library.
+    const auto gamma = *pageRow ("Gamma", 0);
+    EXPECT_EQ (gamma.number, 1);
+    click (gamma);
+    EXPECT_EQ (controller->pagePreset(), c);
+
+    // Another page makes the deletion final.
+    EXPECT_EQ (library().find (b), nullptr);
+    EXPECT_FALSE (library().presetFolder().getChildFile (b + ".json").existsAsFile());
+    EXPECT_NE (library().find (a), nullptr);
 }

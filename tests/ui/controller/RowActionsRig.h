@@ -1,0 +1,157 @@
+#pragma once
+
+// The controller over a real session that plays "Vocal" through a Test Gain copy, and the same
+// with its menus caught, for the cases of the row actions and the stand-ins.
+
+#include "effects/OwnEffectProcessor.h"
+#include "engine/MonitorSlot.h"
+#include "follow/TolvenFollow.h"
+#include "tests/session/TestGainSession.h"
+#include "tests/support/MessageLoop.h"
+#include "ui/TolvenController.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace quorlin::tolven::test
+{
+/** A controller over a real session that plays "Vocal" through a Test Gain copy; the test counts
+    the controller's refreshes (it asks for the microphone on every one). */
+struct RowActions : test::TestGainSession
+{
+    std::unique_ptr<TolvenFollow> follow;
+    std::unique_ptr<ui::TolvenController> controller;
+    std::shared_ptr<MonitorSlot> copy;
+    int refreshes = 0;
+
+    void SetUp() override
+    {
+        test::TestGainSession::SetUp();
+        beforeMake();
+        make();
+        session->setDawLink ("live");
+        copy = test::SessionRig::testGainCopy (*session, 0.25f);
+        ASSERT_NE (copy, nullptr);
+        loadVocal ({copy});
+        rig.arm (*session, {test::audioLane ("Vocal")});
+        ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+
+        follow = std::make_unique<TolvenFollow> (*session, TolvenFollow::Options{});
+        // No DAW is linked: the follower's plan would have no armed track, so it isn't asked
+        // again when the session changes and the rig's armed track stays.
+        session->onFollowChange = nullptr;
+        ui::TolvenController::Setup setup;
+        setup.windowSettingsFile = rig.folder.getChildFile ("tolven-window.json");
+        setup.microphoneAccess = [this]
+        {
+            ++refreshes;
+            return MicrophoneAccess{};
+        };
+        adjustSetup (setup);
+        controller = std::make_unique<ui::TolvenController> (*session, *follow, setup);
+        controller->refresh();
+    }
+
+    /** What a fixture does before the session is made (Test Gain is installed by then). */
+    virtual void beforeMake() {}
+
+    /** What a fixture adds to the controller's set-up before it is made. */
+    virtual void adjustSetup (ui::TolvenController::Setup&) {}
+
+    void TearDown() override
+    {
+        controller.reset();
+        follow.reset();
+        test::TestGainSession::TearDown();
+    }
+
+    /** Puts the chain in as its loading would, every row counted loaded. */
+    void loadVocal (std::vector<std::shared_ptr<MonitorSlot>> copies)
+    {
+        rig.chains.load ("Vocal", std::move (copies));
+        if (auto* entry = session->trackChains().entryFor (test::armedTrack ("Vocal").track))
+            entry->loadedCount = (int)entry->rows.size();
+    }
+
+    ui::TolvenFace& face() { return controller->windowFace(); }
+
+    /** The face's row of that name on its main list, after a refresh. */
+    std::optional<FaceRow> rowNamed (const juce::String& name)
+    {
+        controller->refresh();
+        for (const auto& row : face().shownState().rows)
+            if (row.name == name)
+                return row;
+        return std::nullopt;
+    }
+
+    /** The face's row of the chain's device at that place, after a refresh. */
+    std::optional<FaceRow> deviceRow (int device)
+    {
+        controller->refresh();
+        for (const auto& row : face().shownState().rows)
+            if (!row.isHeading && !row.isReverb && row.ownSendIndex < 0 && !row.pill.isSend && row.pill.row == device)
+                return row;
+        return std::nullopt;
+    }
+
+    /** The plug-in's face row once the face offers its switch. */
+    std::optional<FaceRow> switchableRow()
+    {
+        std::optional<FaceRow> row;
+        test::runMessageLoopUntil (
+            [&]
+            {
+                row = deviceRow (0);
+                return row.has_value() && row->hasSwitch;
+            },
+            10000);
+        return row.has_value() && row->hasSwitch ? row : std::nullopt;
+    }
+
+    const ChainRow* vocalRow (size_t index)
+    {
+        const auto* entry = session->trackChains().findEntry (test::armedTrack ("Vocal").track);
+        return entry != nullptr && index < entry->rows.size() ? &entry->rows[index] : nullptr;
+    }
+};
+} // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+/** The same controller with its menus caught: the test reads them and chooses. */
+struct RowMenus : RowActions
+{
+    std::vector<quorlin::platform::TolvenMenuItem> shown;
+    std::function<void (int)> choose;
+    int menus = 0;
+
+    void adjustSetup (ui::TolvenController::Setup& setup) override
+    {
+        setup.showMenu =
+            [this] (std::vector<quorlin::platform::TolvenMenuItem> items, std::function<void (int)> callback)
+        {
+            ++menus;
+            shown = std::move (items);
+            choose = std::move (callback);
+        };
+    }
+
+    juce::StringArray texts() const
+    {
+        juce::StringArray all;
+        for (const auto& item : shown)
+            all.add (item.separator ? juce::String ("-") : juce::String (juce::CharPointer_UTF8 (item.text.c_str())));
+        return all;
+    }
+
+    int idOf (const juce::String& text) const
+    {
+        for (const auto& item : shown)
+            if (juce::String (juce::CharPointer_UTF8 (item.text.c_str())) == text)
+                return item.id;
+        return 0;
+    }
+};
+} // namespace quorlin::tolven::test

@@ -1,0 +1,358 @@
+#include "tests/ui/controller/RowActionsRig.h"
+
+#include "effects/OwnEffectWords.h"
+#include "model/records/InstalledVst3Module.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+/** A class of a module that isn't there: the lists offer it, nothing loads it. */
+InstalledVst3Class listedClass (const juce::String& name, const juce::String& vendor, const juce::String& categories,
+                                std::uint32_t number)
+{
+    InstalledVst3Class made;
+    made.name = name;
+    made.vendor = vendor;
+    made.subCategories = categories;
+    made.module = "/nowhere/Listed.vst3";
+    made.classId.words.fill (number);
+    return made;
+}
+
+/** The controller over the Test Gain session with more plug-ins listed as installed, its menus,
+    choices and clock caught: the test reads what is offered and answers. */
+struct StandIns : test::RowMenus
+{
+    juce::String choiceTitle;
+    juce::StringArray choiceNames;
+    std::function<void (int)> answerChoice;
+    int choicesAsked = 0;
+    double nowMs = 1000.0;
+
+    void beforeMake() override
+    {
+        // Test Gain and the listed classes in one index, as a search of the plug-ins leaves it.
+        InstalledVst3Index index;
+        index.load (rig.folder.getChildFile (TolvenSession::installedIndexFileName));
+        InstalledVst3Module listed;
+        listed.path = "/nowhere/Listed.vst3";
+        listed.examined = true;
+        listed.classes = {listedClass ("Comp 10", "Bee", "Fx|Dynamics", 1),
+                          listedClass ("comp 2", "Zeta", "fx", 2),
+                          listedClass ("Comp 2", "alpha", "", 3),
+                          listedClass ("Scope", "Bee", "Analyzer", 4),
+                          listedClass ("Keys 3", "Bee", "Instrument|Synth", 5),
+                          listedClass ("Quorlin Tap", "Quorlin", "Fx", 6),
+                          listedClass ("Wide Echo", "", "FX|Delay", 7)};
+        index.put (listed);
+        index.save (rig.folder.getChildFile (TolvenSession::installedIndexFileName));
+    }
+
+    void adjustSetup (ui::TolvenController::Setup& setup) override
+    {
+        RowMenus::adjustSetup (setup);
+        setup.clock = [this] { return nowMs; };
+        setup.askForChoice =
+            [this] (const juce::String& title, const juce::StringArray& names, std::function<void (int)> callback)
+        {
+            ++choicesAsked;
+            choiceTitle = title;
+            choiceNames = names;
+            answerChoice = std::move (callback);
+        };
+    }
+
+    /** Answers the choice with the entry of that name. */
+    void chooseNamed (const juce::String& name)
+    {
+        const auto position = choiceNames.indexOf (name);
+        ASSERT_GE (position, 0) << name << " among " << choiceNames.joinIntoString (", ");
+        answerChoice (position + 1);
+    }
+
+    juce::StringArray ownEffectNames() const
+    {
+        juce::StringArray names;
+        for (const auto index : ownEffectMenuOrder (false))
+            names.add (ownEffectWords()[(size_t)index].second);
+        return names;
+    }
+
+    juce::String problem() { return controller->windowFacts().standInProblemText; }
+
+    /** The effects the lists offer, in the order they offer them. */
+    juce::StringArray listedEffects() const
+    {
+        juce::StringArray names;
+        for (const auto* name : {"Comp 2", "comp 2", "Comp 10"})
+            names.add (name);
+        names.add (gain.name);
+        names.add ("Wide Echo");
+        return names;
+    }
+};
+} // namespace
+
+TEST_F (StandIns, TheChainsAddRowAddsTheChosenPlugInAndItIsHeard)
+{
+    ASSERT_TRUE (switchableRow().has_value());
+    const auto wet = settledOutput();
+    EXPECT_NEAR (wet.first, 0.25f * test::testGainInputLevel, 1.0e-4f);
+
+    // The add row of the chain the face shows: own effects first, then the plug-ins by name.
+    face().onAddPlugin ({});
+    ASSERT_EQ (choicesAsked, 1);
+    EXPECT_EQ (choiceTitle, "Add a plug-in");
+    const auto own = ownEffectNames();
+    ASSERT_GT (choiceNames.size(), own.size());
+    for (int i = 0; i < own.size(); ++i)
+        EXPECT_EQ (choiceNames[i], own[i]);
+    juce::StringArray plugins;
+    for (int i = own.size(); i < choiceNames.size(); ++i)
+        plugins.add (choiceNames[i]);
+    EXPECT_EQ (plugins, listedEffects())
+        << "by name in natural order, then by maker; no instrument, analyser or maker's own";
+
+    chooseNamed (gain.name);
+    const ChainRow* added = nullptr;
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            added = vocalRow (1);
+            return added != nullptr && added->slot != nullptr && added->addedKey.isNotEmpty();
+        },
+        30000));
+    EXPECT_TRUE (problem().isEmpty()) << problem();
+
+    // The face lists it, and the added copy plays after the track's: half of it is heard.
+    int listed = 0;
+    for (const auto& row : face().shownState().rows)
+        listed += row.name == gain.name ? 1 : 0;
+    EXPECT_EQ (listed, 2);
+    added->slot->getProcessor().getParameters()[0]->setValueNotifyingHost (0.5f);
+    EXPECT_TRUE (test::runMessageLoopUntil (
+        [&] { return std::abs (settledOutput().first - 0.125f * test::testGainInputLevel) < 1.0e-4f; }, 30000))
+        << settledOutput().first;
+}
+
+TEST_F (StandIns, AFailedAddIsToldInTheWindowAndAnOwnEffectIsAddedByItsWord)
+{
+    ASSERT_TRUE (switchableRow().has_value());
+
+    // A plug-in whose module isn't there doesn't open: the sentence says so and nothing is added.
+    face().onAddPlugin ({});
+    chooseNamed ("Wide Echo");
+    EXPECT_TRUE (problem().startsWith ("Wide Echo didn't open in HALVERIN")) << problem();
+    EXPECT_EQ (controller->problemsTold(), 1);
+    EXPECT_EQ (vocalRow (1), nullptr);
+
+    // An own effect is added by its word; the success takes the sentence away.
+    face().onAddPlugin ({});
+    chooseNamed (ownEffectNames()[0]);
+    EXPECT_TRUE (problem().isEmpty()) << problem();
+    EXPECT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            const auto* added = vocalRow (1);
+            return added != nullptr && added->slot != nullptr && added->slot == added->ownEffect;
+        },
+        30000));
+
+    // A choice of nothing, or past the list, does nothing.
+    face().onAddPlugin ({});
+    answerChoice (0);
+    answerChoice (choiceNames.size() + 1);
+    EXPECT_EQ (vocalRow (2), nullptr);
+}
+
+TEST_F (StandIns, ARowsStandInIsChosenFromItsKindAndPutInItsPlace)
+{
+    // The track's device plays the program's compressor in its place.
+    auto* entry = session->trackChains().entryFor (test::armedTrack ("Vocal").track);
+    ASSERT_NE (entry, nullptr);
+    LiveDeviceStandIn compressor;
+    compressor.kind = OwnEffectKind::compressor;
+    compressor.name = "Compressor";
+    entry->rows[0].playOwnEffect (entry->chain, 0, "Live", compressor, false);
+    auto row = deviceRow (0);
+    ASSERT_TRUE (row.has_value());
+
+    // "Replace…" of the row's context menu: effects only, "Use one of your plug-ins", no own effects.
+    row->pill.commands = {{PillCommand::useAnother, "Use one of your plug-ins instead"}};
+    face().onRowContextMenu (*row, {20, 20});
+    ASSERT_EQ (menus, 1);
+    ASSERT_EQ (idOf (juce::String (juce::CharPointer_UTF8 ("Replace\xe2\x80\xa6"))), 1)
+        << texts().joinIntoString (" | ");
+    choose (1);
+    ASSERT_EQ (choicesAsked, 1);
+    EXPECT_EQ (choiceTitle, "Use one of your plug-ins");
+    EXPECT_EQ (choiceNames, listedEffects());
+
+    chooseNamed (gain.name);
+    entry = session->trackChains().entryFor (test::armedTrack ("Vocal").track);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&] { return entry->rows[0].slot != nullptr && entry->rows[0].slot != entry->rows[0].ownEffect; }, 30000));
+    EXPECT_EQ (entry->rows[0].standInName, gain.name);
+    EXPECT_TRUE (problem().isEmpty());
+
+    // A Return pill's stand-in that names no Return of the facts asks nothing.
+    Pill returnPill = row->pill;
+    returnPill.isSend = true;
+    returnPill.sendIndex = 5;
+    controller->refresh();
+    row->pill = returnPill;
+    row->look = 2;
+    face().onRowButton (*row, {});
+    EXPECT_EQ (choicesAsked, 1);
+}
+
+TEST_F (StandIns, AProblemNamingAPlugInNotReadyStaysWhileOthersGoAfterEightSeconds)
+{
+    const auto waitFor = [&] (double ms)
+    {
+        nowMs += ms;
+        // The delayed calls look at the clock at least every 10 ms.
+        test::runMessageLoopFor (60);
+    };
+
+    struct Case
+    {
+        juce::String text;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"Vocal isn't ready yet, so Comp 2 wasn't added. The chain plays as it did.", true},
+        {"Bus isn't ready yet, so Wide Echo wasn't added to it. Bus plays as it did.", true},
+        {"Vocal isn't ready yet, so  wasn't added. The chain plays as it did.", false},
+        {"Comp 2 didn't open in HALVERIN, so Vocal plays as it did. Choose another plug-in.", false},
+    };
+    for (const auto& c : cases)
+    {
+        controller->tellStandInProblem (c.text);
+        EXPECT_EQ (problem(), c.text);
+        waitFor (7900);
+        EXPECT_EQ (problem(), c.text);
+        waitFor (200);
+        EXPECT_EQ (problem().isNotEmpty(), c.stays) << c.text;
+    }
+
+    // Two sentences 5 s apart: the first's time leaves the second, which goes 8 s after it came.
+    controller->tellStandInProblem ("One didn't open in HALVERIN.");
+    waitFor (5000);
+    controller->tellStandInProblem ("Two didn't open in HALVERIN.");
+    waitFor (3100);
+    EXPECT_EQ (problem(), "Two didn't open in HALVERIN.");
+    waitFor (5000);
+    EXPECT_TRUE (problem().isEmpty()) << problem();
+}
+
+TEST_F (StandIns, APresetsPlugInIsChosenInNaturalOrderAndAddedByPositionOrWord)
+{
+    const auto stem = session->presets().add ("Lead", {}, {});
+    ASSERT_NE (session->presets().find (stem), nullptr);
+
+    face().onAddPlugin ("Lead");
+    ASSERT_EQ (choicesAsked, 1);
+    EXPECT_EQ (choiceTitle, "Add a plug-in");
+    const auto own = ownEffectNames();
+    juce::StringArray plugins;
+    for (int i = own.size(); i < choiceNames.size(); ++i)
+        plugins.add (choiceNames[i]);
+    EXPECT_EQ (plugins, listedEffects());
+
+    // Each plug-in's place in the session's own list is what is added.
+    const auto unsorted = session->presetPluginChoices();
+    chooseNamed ("Comp 10");
+    face().onAddPlugin ("Lead");
+    chooseNamed (own[1]);
+    face().onAddPlugin ("Lead");
+    chooseNamed ("comp 2");
+
+    const auto* preset = session->presets().find (stem);
+    ASSERT_NE (preset, nullptr);
+    ASSERT_EQ (preset->plugins.size(), 3u);
+    EXPECT_EQ (preset->plugins[0].name, "Comp 10");
+    EXPECT_EQ (preset->plugins[1].kind, kindDawDevice) << preset->plugins[1].name;
+    EXPECT_EQ (preset->plugins[2].name, "comp 2");
+    EXPECT_EQ (preset->plugins[2].maker, "Zeta");
+    EXPECT_GE (unsorted.size(), 5u);
+}
+
+TEST_F (StandIns, ThePresetChoiceAgreesWithNodesCollator)
+{
+    const auto node = juce::File ("/usr/bin/node");
+    if (!node.existsAsFile())
+        GTEST_SKIP() << "node isn't installed";
+
+    session->presets().add ("Lead", {}, {});
+    face().onAddPlugin ("Lead");
+    ASSERT_EQ (choicesAsked, 1);
+
+    juce::Array<juce::var> list;
+    for (const auto& plugin : session->presetPluginChoices())
+    {
+        juce::Array<juce::var> pair{plugin.name, plugin.maker};
+        list.add (pair);
+    }
+    const auto input = rig.folder.getChildFile ("choices.json");
+    ASSERT_TRUE (input.replaceWithText (juce::JSON::toString (juce::var (list), true)));
+    const auto script = rig.folder.getChildFile ("order.js");
+    ASSERT_TRUE (
+        script.replaceWithText ("const list = JSON.parse(require('fs').readFileSync(process.argv[2], 'utf8'));\n"
+                                "const c = new Intl.Collator(undefined, {numeric: true, sensitivity: 'base'});\n"
+                                "list.sort((a, b) => c.compare(a[0], b[0]) || c.compare(a[1], b[1]));\n"
+                                "console.log(list.map(p => p[0]).join('|'));\n"));
+    juce::ChildProcess child;
+    ASSERT_TRUE (
+        child.start (juce::StringArray (node.getFullPathName(), script.getFullPathName(), input.getFullPathName())));
+    const auto output = child.readAllProcessOutput();
+    ASSERT_EQ (child.getExitCode(), 0u) << output;
+
+    juce::StringArray plugins;
+    for (int i = ownEffectNames().size(); i < choiceNames.size(); ++i)
+        plugins.add (choiceNames[i]);
+    EXPECT_EQ (plugins.joinIntoString ("|"), output.trim());
+}
+
+TEST_F (StandIns, TheChainSourceMenuNumbersItsEntriesAndAppliesTheChosenOne)
+{
+    ASSERT_TRUE (switchableRow().has_value());
+    const auto stem = session->presets().add ("Lead", {}, {});
+    controller->refresh();
+    const auto entries = chainSourceRows (controller->windowFacts(), 0);
+    ASSERT_FALSE (entries.empty());
+
+    controller->showSourceMenu (0, {30, 40});
+    ASSERT_EQ (menus, 1);
+    ASSERT_EQ (shown.size(), entries.size());
+    int presetId = 0;
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        EXPECT_EQ (shown[i].id, entries[i].kind != 0 ? (int)i + 1 : 0) << entries[i].text;
+        EXPECT_EQ (shown[i].enabled, entries[i].enabled && entries[i].kind != 0) << entries[i].text;
+        if (entries[i].kind == 3 && entries[i].key == stem)
+            presetId = shown[i].id;
+    }
+    ASSERT_GT (presetId, 0) << texts().joinIntoString (" | ");
+
+    // The preset becomes the track's stored source; ids past the list change nothing.
+    const auto track = test::armedTrack ("Vocal").track;
+    choose ((int)entries.size() + 1);
+    choose ((int)(entries.size() + 1) * 1000 + 1);
+    EXPECT_EQ (session->storedChainSourceOf (track).kind, ChainSource::automatic);
+    choose (presetId);
+    EXPECT_EQ (session->storedChainSourceOf (track).kind, ChainSource::presetChoice);
+    EXPECT_EQ (session->storedChainSourceOf (track).preset, stem);
+
+    // A chain row that went before the choice is ignored.
+    controller->showSourceMenu (0, {30, 40});
+    const auto automatic = shown[0].id;
+    rig.arm (*session, {});
+    controller->refresh();
+    ASSERT_TRUE (controller->windowFacts().lanes.empty());
+    choose (automatic);
+    EXPECT_EQ (session->storedChainSourceOf (track).kind, ChainSource::presetChoice);
+}

@@ -1,0 +1,395 @@
+// The choices that put an installed plug-in in place: a stand-in for a device or a Return track,
+// a plug-in added to a chain, a send, an input or a preset; the refusals told in the window; and
+// the chain source menu of a chain row.
+
+#include "ui/TolvenController.h"
+
+#include "effects/OwnEffectProcessor.h"
+#include "effects/OwnEffectWords.h"
+#include "follow/TolvenFollow.h"
+#include "model/records/PluginIdentity.h"
+#include "ui/controller/NaturalOrder.h"
+#include "ui/controller/PluginChoices.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    constexpr double problemShownMs = 8000.0;
+    constexpr int subEntryBase = 1000;
+    const juce::String ownGroup ("HALVERIN's own");
+
+    /** By name, then by maker, both in natural order; the positions keep the list as it was. */
+    template <typename NameOf, typename MakerOf>
+    std::vector<size_t> naturalOrder (size_t count, NameOf nameOf, MakerOf makerOf)
+    {
+        std::vector<size_t> order (count);
+        std::iota (order.begin(), order.end(), (size_t)0);
+        std::stable_sort (order.begin(), order.end(),
+                          [&] (size_t a, size_t b)
+                          {
+                              if (const auto byName = compareNaturally (nameOf (a), nameOf (b)); byName != 0)
+                                  return byName < 0;
+                              return compareNaturally (makerOf (a), makerOf (b)) < 0;
+                          });
+        return order;
+    }
+
+    std::vector<TolvenDropdown::Search::Entry> searchEntriesOf (const std::vector<TolvenPrompt::Choice>& choices)
+    {
+        std::vector<TolvenDropdown::Search::Entry> entries;
+        for (const auto& choice : choices)
+            entries.push_back ({choice.name, choice.detail, choice.id, false});
+        return entries;
+    }
+
+    /** The own effect's word an id names, or empty. */
+    juce::String ownEffectWordOf (int id)
+    {
+        const auto& words = ownEffectWords();
+        const auto index = id - ownEffectChoiceBase;
+        return id >= ownEffectChoiceBase && index < (int)words.size() ? words[(size_t)index].first : juce::String();
+    }
+
+    quorlin::platform::TolvenMenuItem sourceMenuItem (const SourceMenuRow& entry, int id)
+    {
+        quorlin::platform::TolvenMenuItem item;
+        item.text = entry.text.toStdString();
+        item.id = id;
+        item.enabled = entry.enabled && id != 0;
+        item.checked = entry.ticked;
+        item.separator = entry.separator;
+        return item;
+    }
+} // namespace
+
+void TolvenController::prependOwnEffects (std::vector<TolvenPrompt::Choice>& choices, bool sendOrder)
+{
+    // The prompt draws no group headings: an own effect's maker column reads the group instead.
+    std::vector<TolvenPrompt::Choice> own;
+    const auto& words = ownEffectWords();
+    for (const auto index : ownEffectMenuOrder (sendOrder))
+        own.push_back ({words[(size_t)index].second, ownGroup, ownEffectChoiceBase + index});
+    choices.insert (choices.begin(), own.begin(), own.end());
+}
+
+int TolvenController::installedListState()
+{
+    if (session.isInstalledListComplete())
+        return 2;
+    session.findInstalledPlugins();
+    return session.busyText().startsWith ("Checking the plug-ins") ? 0 : 1;
+}
+
+int TolvenController::ownEffectKindAt (const TrackRef& track, size_t row) const
+{
+    const auto* entry = session.trackChains().findEntry (track);
+    if (entry == nullptr || row >= entry->rows.size())
+        return 0;
+    // The own effect the row plays, or that a replacement took the place of.
+    const auto* own = TolvenSession::ownProcessorOf (entry->rows[row]);
+    return own != nullptr ? (int)effectiveKind (own->currentSettings()) : 0;
+}
+
+void TolvenController::tellStandInProblem (const juce::String& text)
+{
+    extras.standInProblemText = text;
+    refresh();
+    const int told = ++problemCount;
+
+    // A plug-in that isn't ready yet stays named until the user does something about it.
+    static const juce::StringArray endings{" didn't replace ", " wasn't added to it.", " wasn't added.",
+                                           " wasn't put in place."};
+    if (const auto notReady = text.indexOf (" isn't ready yet, so "); notReady >= 0)
+    {
+        const auto rest = text.substring (notReady).fromFirstOccurrenceOf (" isn't ready yet, so ", false, false);
+        for (const auto& ending : endings)
+            if (rest.contains (ending))
+            {
+                if (rest.upToFirstOccurrenceOf (ending, false, false).isNotEmpty())
+                    return;
+                break;
+            }
+    }
+
+    callAfter (problemShownMs,
+               [this, token = alive.watch(), told]
+               {
+                   if (!token || problemCount != told)
+                       return;
+                   extras.standInProblemText.clear();
+                   refresh();
+               });
+}
+
+void TolvenController::askForStandIn (std::function<bool (const InstalledVst3Class&, juce::String&)> accept,
+                                      bool instruments,
+                                      std::function<bool (const juce::String&, juce::String&)> acceptOwn,
+                                      const juce::String& title, bool sendOrder)
+{
+    session.completeInstalledList();
+
+    std::vector<InstalledVst3Class> found;
+    if (instruments)
+    {
+        for (auto& plugin : session.installedPlugins (true))
+            if (!isMakersPlugIn (plugin.name))
+                found.push_back (std::move (plugin));
+    }
+    else
+    {
+        found = installedEffectPlugins();
+    }
+
+    std::vector<InstalledVst3Class> classes;
+    for (const auto place : naturalOrder (
+             found.size(), [&] (size_t i) { return found[i].name; }, [&] (size_t i) { return found[i].vendor; }))
+        classes.push_back (found[place]);
+
+    std::vector<TolvenPrompt::Choice> choices;
+    for (size_t i = 0; i < classes.size(); ++i)
+        choices.push_back ({classes[i].name, classes[i].vendor, (int)i + 1});
+
+    const bool adding = acceptOwn != nullptr && !instruments;
+    const auto shownTitle = title.isNotEmpty() ? title
+                            : adding           ? juce::String ("Add a plug-in")
+                            : instruments      ? juce::String ("Use one of your instruments")
+                                               : juce::String ("Use one of your plug-ins");
+
+    auto chosen =
+        [this, token = alive.watch(), classes, accept = std::move (accept), acceptOwn = std::move (acceptOwn)] (int id)
+    {
+        if (!token || id <= 0)
+            return;
+
+        juce::String reason;
+        bool done = false;
+        if (const auto word = ownEffectWordOf (id); word.isNotEmpty() && acceptOwn)
+            done = acceptOwn (word, reason);
+        else if (id <= (int)classes.size() && accept)
+            done = accept (classes[(size_t)id - 1], reason);
+        else
+            return;
+
+        if (done || reason.isEmpty())
+        {
+            extras.standInProblemText.clear();
+            refresh();
+            return;
+        }
+        tellStandInProblem (reason);
+    };
+
+    if (pluginChoices (searchEntriesOf (choices), adding, sendOrder, instruments, chosen))
+        return;
+
+    if (adding)
+        prependOwnEffects (choices, sendOrder);
+    const auto empty = choices.empty() ? noPluginsFoundText (instruments, installedListState(), true) : juce::String();
+    askForChoice (shownTitle, std::move (choices), adding ? "Add" : "Use it", empty, std::move (chosen));
+}
+
+void TolvenController::chooseStandIn (const TrackRef& track, juce::Point<int>)
+{
+    askForStandIn ([this, track] (const InstalledVst3Class& plugin, juce::String& reason)
+                   { return session.trackChains().putReturnStandIn (track, plugin, reason); },
+                   false, {}, {}, false);
+}
+
+bool TolvenController::putPluginInRow (const TrackRef& track, size_t row, const InstalledVst3Class& plugin,
+                                       juce::String& reason)
+{
+    const int kind = ownEffectKindAt (track, row);
+    if (!session.replaceDevice (track, (int)row, plugin, reason))
+        return false;
+
+    rememberSwap (kind, plugin);
+    // The row's effect page has nothing left to show: the row plays the plug-in now.
+    if (openPage == 5 && pageSend < 0 && pageRow == row && isSameTrack (pageTrack, track))
+    {
+        storeEditorStates();
+        closePage();
+    }
+    return true;
+}
+
+void TolvenController::chooseDeviceStandIn (const TrackRef& track, size_t row)
+{
+    askForStandIn ([this, track, row] (const InstalledVst3Class& plugin, juce::String& reason)
+                   { return putPluginInRow (track, row, plugin, reason); },
+                   session.isInstrumentRow (track, (int)row), {}, {}, false);
+}
+
+void TolvenController::standInForPill (const Pill& pill)
+{
+    if (pill.isSend)
+    {
+        if (const auto* ret = returnFactsOf (pill))
+            chooseStandIn (ret->returnRef, menuPoint);
+        return;
+    }
+
+    if (const auto* lane = chainFactsAt (pill.laneIndex); lane != nullptr && pill.row >= 0)
+        chooseDeviceStandIn (lane->trackRef, (size_t)pill.row);
+}
+
+void TolvenController::replaceOnPage()
+{
+    if (openPage == 5 && pageSend < 0)
+        chooseDeviceStandIn (pageTrack, pageRow);
+    else if (openPage == 6)
+        standInForPill (pagePill);
+}
+
+void TolvenController::addToShownChain()
+{
+    // The face lists the chain of the one track it shows.
+    if (facts.lanes.size() != 1)
+        return;
+
+    const auto track = facts.lanes.front().trackRef;
+    askForStandIn ([this, track] (const InstalledVst3Class& plugin, juce::String& reason)
+                   { return session.trackChains().addVst3Class (track, plugin, reason); },
+                   false,
+                   [this, track] (const juce::String& word, juce::String& reason)
+                   { return session.trackChains().addOwnEffect (track, word, reason); },
+                   {}, false);
+}
+
+void TolvenController::choosePluginForPreset (const juce::String& presetKey, juce::Point<int> at)
+{
+    menuPoint = at;
+
+    // The preset by its key, else by the name it shows.
+    auto key = presetKey;
+    if (session.presets().find (key) == nullptr)
+        for (const auto& preset : session.presets().presets())
+            if (preset.name == presetKey)
+            {
+                key = preset.stem;
+                break;
+            }
+
+    const auto plugins = session.presetPluginChoices();
+    std::vector<TolvenPrompt::Choice> choices;
+    for (const auto place : naturalOrder (
+             plugins.size(), [&] (size_t i) { return plugins[i].name; }, [&] (size_t i) { return plugins[i].maker; }))
+    {
+        const auto& plugin = plugins[place];
+        choices.push_back (
+            {plugin.kind == kindAudioUnit ? plugin.name + " (Audio Unit)" : plugin.name, plugin.maker, (int)place + 1});
+    }
+
+    auto chosen = [this, token = alive.watch(), plugins, key] (int id)
+    {
+        if (!token || id <= 0)
+            return;
+
+        // A deletion kept back for undo is made final before the presets change again.
+        dropUndo (false);
+        if (const auto word = ownEffectWordOf (id); word.isNotEmpty())
+            session.addOwnEffectToPreset (key, word);
+        else if (id <= (int)plugins.size())
+            session.addPresetPlugin (key, plugins[(size_t)id - 1]);
+        refresh();
+    };
+
+    if (pluginChoices (searchEntriesOf (choices), true, false, false, chosen))
+        return;
+
+    prependOwnEffects (choices, false);
+    askForChoice ("Add a plug-in", std::move (choices), "Add", {}, std::move (chosen));
+}
+
+void TolvenController::showSourceMenu (int row, juce::Point<int> at)
+{
+    menuPoint = at;
+
+    auto entries = chainSourceRows (facts, row);
+    if (entries.empty())
+        return;
+
+    std::vector<quorlin::platform::TolvenMenuItem> items;
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        auto item = sourceMenuItem (entries[i], entries[i].kind != 0 ? (int)i + 1 : 0);
+        for (size_t d = 0; d < entries[i].children.size(); ++d)
+        {
+            auto sub = sourceMenuItem (entries[i].children[d], ((int)i + 1) * subEntryBase + (int)d + 1);
+            sub.enabled = true;
+            item.children.push_back (std::move (sub));
+        }
+        items.push_back (std::move (item));
+    }
+
+    showMenu (std::move (items), at,
+              [this, token = alive.watch(), entries, row] (int id)
+              {
+                  if (!token || id <= 0)
+                      return;
+
+                  if (id < subEntryBase)
+                  {
+                      if (id <= (int)entries.size())
+                          chooseChainSource (row, entries[(size_t)id - 1]);
+                      return;
+                  }
+
+                  const auto entry = id / subEntryBase - 1, sub = id % subEntryBase - 1;
+                  if (entry < (int)entries.size() && sub >= 0 && sub < (int)entries[(size_t)entry].children.size())
+                      chooseChainSource (row, entries[(size_t)entry].children[(size_t)sub]);
+              });
+}
+
+void TolvenController::chooseChainSource (int row, const SourceMenuRow& entry)
+{
+    const auto* lane = chainFactsAt (row);
+    if (lane == nullptr)
+        return;
+
+    const auto track = lane->trackRef;
+    switch (entry.kind)
+    {
+    case 1:
+        session.setChainSource (track, {ChainSource::automatic, {}});
+        break;
+    case 2:
+        session.setChainSource (track, {ChainSource::trackPlugins, {}});
+        break;
+    case 3:
+        session.setChainSource (track, {ChainSource::presetChoice, entry.key});
+        break;
+    case 6:
+        session.setTrackInput (track.name, {});
+        follow.applyControllerSettings();
+        break;
+    case 7:
+        if (entry.children.empty())
+        {
+            TolvenSession::TrackInput input;
+            input.channel = entry.channel;
+            input.stereo = entry.stereo;
+            input.kept = true;
+            session.setTrackInput (track.name, input);
+            follow.applyControllerSettings();
+        }
+        break;
+    case 4:
+        closeChainDropdown();
+        requestPresetFrom (track, false);
+        break;
+    case 5:
+        closeChainDropdown();
+        openPresetsPage();
+        break;
+    default:
+        break;
+    }
+
+    refresh();
+}
+
+} // namespace quorlin::tolven::ui
