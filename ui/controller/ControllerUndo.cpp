@@ -1,6 +1,7 @@
 #include "ui/TolvenController.h"
 
-#include "ui/controller/DeferredCall.h"
+#include <algorithm>
+#include <utility>
 
 namespace quorlin::tolven::ui
 {
