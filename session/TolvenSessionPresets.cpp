@@ -112,7 +112,8 @@ TolvenSession::MakePresetStatus TolvenSession::makePresetStatus (const TrackRef&
 
     if (const auto* entry = trackChainModel->findEntry (makePresetRef (track)))
     {
-        status.reading = entry->state < TrackChainEntry::loaded || !isIdle (*trackChainModel, *entry);
+        // A read that ended without a chain is over: the request gives up rather than wait.
+        status.reading = entry->state != TrackChainEntry::cannotCopy && !isIdle (*trackChainModel, *entry);
 
         if (entry->state == TrackChainEntry::cannotCopy)
             status.message = entry->message;

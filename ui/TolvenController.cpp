@@ -396,6 +396,7 @@ void TolvenController::refresh()
     processes.driverDawId = facts.driverDawId;
 
     completeFacts (facts);
+    addDawPageSteps (facts);
 
     if (theSetup.inputEffectsFacts)
     {
@@ -424,6 +425,7 @@ void TolvenController::refresh()
 
     auto settingsFacts = collectSettingsFacts (session, follow, extras, window->keepOnTop());
     addControllerFacts (settingsFacts);
+    addDawScriptWords (settingsFacts);
     const auto rows = settingRows (settingsFacts);
 
     auto state = faceStatusRows (facts, texts);
@@ -431,6 +433,7 @@ void TolvenController::refresh()
     showBothFaces (std::move (state));
     face->setSettingRows (settingsPageRows (rows, &settingsFacts));
     showOpenPage();
+    finishPresetRequest();
 
     if (window != nullptr && window->hasHost())
         window->fitToScreen();
@@ -699,6 +702,7 @@ void TolvenController::foldToStrip (bool strip)
     if (strip == window->strip())
         return;
 
+    endPresetEdit();
     if (strip)
         cancelQuitBecause ("the window folded to the strip");
 

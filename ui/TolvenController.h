@@ -655,7 +655,8 @@ private:
 
     // The face's rows, pills and the open page (ControllerRows.cpp, ControllerChainPage.cpp).
 public:
-    /** The open page: 0 none, 4 the headphones, 5 an own effect's page, 6 a row's page, 7 the built-in reverb's. */
+    /** The open page: 0 none, 1 the presets, 2 one preset, 4 the headphones, 5 an own effect's
+        page, 6 a row's page, 7 the built-in reverb's. */
     int openPageNumber() const noexcept { return openPage; }
     /** The headphones page: level, reverb, tuner, its pitch and the limiter. */
     void openHeadphonesPage();
@@ -727,6 +728,78 @@ private:
     bool microphoneWaiting = false;
     bool updateTold = false;
     FileQuestion lastProjectQuestion;
+
+    // Presets from the window (ControllerPresets.cpp).
+public:
+    /** The presets page (page 1) and one preset's page (page 2, by the preset's stem; the
+        presets page when the library lacks it). */
+    void openPresetsPage();
+    void openPresetPage (const juce::String& stem);
+    /** The stem of the preset that page 2 shows. */
+    const juce::String& pagePreset() const noexcept { return pagePresetName; }
+    /** The menu of the preset at that place in the library's order. */
+    void presetMenu (int index, juce::Point<int> at);
+    /** A new preset from the track's chain, asked for once the chain is read; with playIt it
+        becomes the chain that plays. */
+    void requestPresetFrom (const TrackRef& track, bool playIt);
+    /** Every refresh: goes on with a preset request whose chain has been read. */
+    void finishPresetRequest();
+    void askPresetNameFor (const TrackRef& track);
+    /** Opens the plug-in in that row of the edited preset. */
+    void openPresetPlugin (const juce::String& stem, int row);
+    /** Closes the open page at once and ends the session's preset edit. */
+    void closePresetEdit();
+    /** Finishes a preset edit that leaving a page left pending. */
+    void endPresetEdit();
+
+private:
+    void wirePresets (TolvenFace& wired);
+    void showPresetPage();
+    bool presetRowClicked (const ListRow& row, int part, juce::Point<int> at);
+    void requestPresetFromFace (bool playIt);
+    void openDefaultPreset();
+    void endPresetEditSoon();
+    void movePresetRow (const FaceRow& row, int to);
+    juce::String presetStemNamed (const juce::String& nameOrStem) const;
+
+    juce::String pagePresetName;
+    std::optional<TrackRef> presetRequest;
+    bool presetRequestPlays = false;
+    // Leaving a page leaves the edit's end pending; each end counts, so a late one does nothing.
+    bool presetEditEndPending = false;
+    int presetEditEnds = 0;
+
+    // The DAW page, page 3 (ControllerDawPage.cpp).
+public:
+    /** Opens the DAW's set-up page, or the settings page for a DAW the table lacks. */
+    void openDawPage (const juce::String& dawId);
+    /** The DAW page's walk: the step before (0), after (1) or at the index (2). */
+    void moveSetupStep (int move, int index);
+    /** The DAW of the open DAW page; empty when none is open. */
+    const juce::String& dawPageDaw() const noexcept { return pageDawId; }
+    /** The DAW page's walk selection and whether its set-up steps show. */
+    const StepSelection& dawPageSelection() const noexcept { return dawSelection; }
+    bool dawPageStepsShown() const noexcept { return dawStepsShown; }
+
+private:
+    void showDawPage();
+    void dawPageRowClicked (const ListRow& row, juce::Point<int> at);
+    void dawPageMenu (std::vector<quorlin::platform::TolvenMenuItem> rows, juce::Point<int> at,
+                      std::function<void (int)> chosen);
+    void addDawPageSteps (TolvenWindowFacts& windowFacts);
+    void addDawScriptWords (SettingsFacts& settingsFacts);
+    void leaveDawPage();
+    DawPageFacts dawPageState();
+
+    juce::String pageDawId;
+    // The walk outlives the page: it stays with its DAW until another DAW's page is built.
+    StepSelection dawSelection;
+    juce::String selectionDawId;
+    std::vector<DawStepItem> lastDawSteps;
+    bool dawStepsShown = false, dawMoreHelp = false;
+    // The last set-up video that didn't open, and the DAW page it was opened from.
+    int videoProblemKind = 0;
+    juce::String videoProblemDaw;
 
     // Stand-ins, the plug-in choices that add or replace, and the chain source menu
     // (ControllerStandIns.cpp).

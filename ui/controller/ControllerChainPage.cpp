@@ -80,15 +80,19 @@ void TolvenController::openDevicePage (const TrackRef& track, size_t row)
         TolvenSession::ownProcessorOf (chainRow) == nullptr)
         return;
 
+    // Opened from a preset's page, the edit stays and going back returns there.
+    const auto fromPreset = openPage == 2 ? pagePresetName : juce::String();
     unfoldForPage();
     storeEditorStates();
-    session.setEditedPreset ({});
+    if (fromPreset.isEmpty())
+        session.setEditedPreset ({});
 
     openPage = 5;
     pageTrack = entry->ref;
     pageRow = row;
     pageSend = -1;
-    returnPreset.clear();
+    returnPreset = fromPreset;
+    pagePresetName.clear();
     pageRowName = chainRow.text;
     showOpenPage();
 }
@@ -100,16 +104,23 @@ void TolvenController::showOpenPage()
     if (openPage >= 1 && openPage <= 4)
         commitUndoForOtherPage();
 
-    const auto key = juce::StringArray ({juce::String (openPage),
-                                         {},
-                                         {},
-                                         pageTrack.id,
-                                         juce::String ((int)pageRow),
-                                         juce::String (pageSend),
-                                         pageRowName})
+    const auto key = juce::StringArray (juce::String (openPage), pagePresetName, pageDawId, pageTrack.id,
+                                        juce::String ((int)pageRow), juce::String (pageSend), pageRowName)
                          .joinIntoString ("|");
     if (key != pageKey)
         pageKey = key;
+
+    if (openPage == 1 || openPage == 2)
+    {
+        showPresetPage();
+        return;
+    }
+
+    if (openPage == 3)
+    {
+        showDawPage();
+        return;
+    }
 
     if (openPage == 6 || openPage == 7)
     {
@@ -207,8 +218,10 @@ void TolvenController::showOpenPage()
         // Another device at the row's place counts as the page's device gone.
         if (processor == nullptr || shownName != pageRowName)
         {
-            storeEditorStates();
-            closePage();
+            if (returnPreset.isNotEmpty() && session.presets().find (returnPreset) != nullptr)
+                openPresetPage (returnPreset);
+            else
+                closePresetEdit();
             return;
         }
 
@@ -243,8 +256,11 @@ void TolvenController::openHeadphonesPage()
 
 void TolvenController::closePage()
 {
+    if (openPage == 3)
+        leaveDawPage();
     openPage = 0;
     pageKey.clear();
+    pagePresetName.clear();
     pageRowName.clear();
     returnPreset.clear();
     pageSend = -1;
@@ -256,6 +272,14 @@ void TolvenController::closePage()
 
 void TolvenController::pageBack()
 {
+    if (openPage == 5 && returnPreset.isNotEmpty() && session.presets().find (returnPreset) != nullptr)
+    {
+        const auto preset = returnPreset;
+        returnPreset.clear();
+        openPresetPage (preset);
+        return;
+    }
+
     if (openPage == 0)
     {
         settingsPageOpen = true;
@@ -263,20 +287,33 @@ void TolvenController::pageBack()
         return;
     }
 
-    storeEditorStates();
-    session.setEditedPreset ({});
-    const bool backToSettings = openPage >= 1 && openPage <= 4;
-    closePage();
+    endPresetEdit();
+    presetEditEndPending = true;
 
-    if (backToSettings)
+    if (openPage == 2)
     {
-        settingsPageOpen = true;
-        face->setSettingsOpen (true);
+        openPage = 1;
+        pagePresetName.clear();
+        showOpenPage();
     }
+    else
+    {
+        const bool backToSettings = openPage >= 1 && openPage <= 4;
+        closePage();
+
+        if (backToSettings)
+        {
+            settingsPageOpen = true;
+            face->setSettingsOpen (true);
+        }
+    }
+
+    endPresetEditSoon();
 }
 
 void TolvenController::storeEditorStates()
 {
+    endPresetEdit();
     if (editorWindows == nullptr)
         return;
     for (const auto* slot : editorWindows->openSlots())
@@ -287,10 +324,16 @@ void TolvenController::storeEditorStates()
 
 namespace quorlin::tolven::ui
 {
-void TolvenController::listRowClicked (const ListRow& row, int, juce::Point<int> at)
+void TolvenController::listRowClicked (const ListRow& row, int part, juce::Point<int> at)
 {
     menuPoint = at;
     constexpr int useDawSettingsLink = 16;
+
+    if (openPage == 3)
+    {
+        dawPageRowClicked (row, at);
+        return;
+    }
 
     if (openPage == 5 && row.kind == 4 && row.action == useDawSettingsLink)
     {
@@ -320,6 +363,19 @@ void TolvenController::listRowClicked (const ListRow& row, int, juce::Point<int>
 
     // The headphone fields: level, reverb, tuner, pitch and limiter.
     if (row.action >= 11 && row.action <= 15)
+    {
         headphoneFieldClicked (row.action, at);
+        return;
+    }
+
+    if (row.action == (int)ListRow::Link::saveChainAsPreset)
+    {
+        SourceMenuRow save;
+        save.kind = 4;
+        chooseChainSource (row.pill.laneIndex, save);
+        return;
+    }
+
+    presetRowClicked (row, part, at);
 }
 } // namespace quorlin::tolven::ui

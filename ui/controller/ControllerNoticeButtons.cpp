@@ -72,9 +72,9 @@ void TolvenController::noticeButton (const Notice& notice)
         refresh();
         return;
     case dawPageButton:
-        // The DAW page itself is the chain page's to open.
         if (notice.id == newNameNotice)
             noteDawNameMoves (false);
+        openDawPage (follow.activeLink().dawId());
         return;
     case chooseProjectButton:
         chooseProjectFile();

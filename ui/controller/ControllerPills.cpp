@@ -312,6 +312,19 @@ void TolvenController::onRowContextMenu (TolvenFace& wired, const FaceRow& row, 
         items.push_back (item ("Stand-in", 3));
     if (row.look == buttonRemove)
         items.push_back (item ("Remove", 4));
+    // A row of a preset that plays in its stored order moves within the preset.
+    if (row.inStoredOrder)
+    {
+        if (items.empty() && !commands.empty())
+        {
+            for (size_t i = 0; i < commands.size(); ++i)
+                items.push_back (item (commands[i].second, 100 + (int)i));
+            items.push_back (separator());
+        }
+        const int device = row.pill.row;
+        items.push_back (item ("Move up", 5, device > 0));
+        items.push_back (item ("Move down", 6, device < (int)face->shownState().rows.size() - 1));
+    }
     if (items.empty())
     {
         if (wired.onRowMenu)
@@ -335,6 +348,10 @@ void TolvenController::onRowContextMenu (TolvenFace& wired, const FaceRow& row, 
                       break;
                   case 4:
                       rowButton (row, point);
+                      break;
+                  case 5:
+                  case 6:
+                      movePresetRow (row, row.pill.row + (id == 5 ? -1 : 1));
                       break;
                   default:
                       if (id >= 100 && id - 100 < (int)row.pill.commands.size())

@@ -78,9 +78,10 @@ void TolvenController::settingClicked (const SettingRow& row, juce::Point<int> a
     case dawScriptRow:
         if (row.button.isEmpty())
             return;
-        // The DAW page of the other DAWs opens from its own step.
         if (follow.activeLink().dawId() == "live")
             installLiveScriptNow();
+        else
+            openDawPage (follow.activeLink().dawId());
         return;
     case keepOnTopRow:
         juce::MessageManager::callAsync (
@@ -95,8 +96,10 @@ void TolvenController::settingClicked (const SettingRow& row, juce::Point<int> a
         refresh();
         return;
     case presetsRow:
+        openPresetsPage();
+        return;
     case headphonesRow:
-        // The pages are the chain page's to open.
+        // The page is the chain page's to open.
         return;
     case taskbarRow:
         switchTaskbar();

@@ -387,9 +387,13 @@ void TolvenController::chooseChainSource (int row, const SourceMenuRow& entry)
             follow.applyControllerSettings();
         }
         break;
-    case 4: // saving the chain as a preset and the presets page come with the presets' own actions
+    case 4:
+        closeChainDropdown();
+        requestPresetFrom (track, false);
+        break;
     case 5:
         closeChainDropdown();
+        openPresetsPage();
         break;
     default:
         break;

@@ -66,9 +66,10 @@ void TolvenController::stepButton (SetUpStep::Id id, juce::Point<int> at)
         openSettings();
         return;
     case Id::DawLink:
-        // The DAW page of the other links opens from the chain page.
         if (facts.scriptOldMarker && follow.linkState() == LiveLinkState::otherScriptVersion)
             installScriptFor (follow.activeLink().dawId());
+        else
+            openDawPage (follow.activeLink().dawId());
         return;
     case Id::FollowDriverDaw:
         if (facts.driverDawId.isNotEmpty())

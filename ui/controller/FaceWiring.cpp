@@ -130,6 +130,7 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
                     refresh();
             });
     };
+    wirePresets (wired);
     wired.onListRowClicked = [this] (const ListRow& row, TolvenFace::ListRowPart part, juce::Point<int> point)
     { listRowClicked (row, (int)part, point); };
     wired.effectPageChild().onValueChanged = [this] (const juce::String& id, double value, bool ended)

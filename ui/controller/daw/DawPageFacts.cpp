@@ -45,6 +45,10 @@ DawPageFacts TolvenController::dawScriptStatus (const juce::String& dawId)
         page.proToolsSilent = proToolsSilentTooLong();
     }
 
+    page.tryAgain = newWindow && page.linked && tryItKey.isEmpty();
+    page.stepsShown = dawStepsShown && openPage == 3 && pageDawId == dawId;
+    page.videoProblem = videoProblemDaw == dawId ? videoProblemKind : 0;
+
     const auto& watched = processes.extras();
     page.dawRuns = watched.runningDaws.contains (dawId);
     page.restartToFindScript = watched.scriptWhileRunning.contains (dawId);

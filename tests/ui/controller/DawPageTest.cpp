@@ -1,0 +1,279 @@
+#include "ui/texts/DawPage.h"
+#include "follow/TolvenFollow.h"
+#include "links/scripts/DawScriptInstall.h"
+#include "session/TolvenSession.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/FakeWindowHost.h"
+#include "tests/support/TemporaryHome.h"
+#include "ui/TolvenController.h"
+#include "ui/controller/daw/DiskLook.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+using quorlin::platform::TolvenMenuItem;
+
+namespace
+{
+/** A controller over a real session and follower in a private home that follows one DAW, its
+    menus answered by the test. */
+struct DawPageRig : ::testing::Test
+{
+    test::TemporaryHome home;
+    double clockMs = 0.0;
+    std::vector<TolvenMenuItem> menuRows;
+    std::function<void (int)> menuAnswer;
+    int filesAsked = 0;
+    std::unique_ptr<TolvenSession> session;
+    std::unique_ptr<TolvenFollow> follow;
+    std::unique_ptr<ui::TolvenController> controller;
+    test::CapturedLog log;
+
+    void start (const juce::String& dawId)
+    {
+        TolvenSession::Setup sessionSetup;
+        sessionSetup.dataFolder = home.dataFolder();
+        session = std::make_unique<TolvenSession> (std::move (sessionSetup));
+        follow = std::make_unique<TolvenFollow> (*session, TolvenFollow::Options());
+
+        ui::TolvenController::Setup setup;
+        setup.windowSettingsFile = home.dataFolder().getChildFile ("tolven-window.json");
+        setup.clock = [this] { return clockMs; };
+        setup.screenArea = [] { return juce::Rectangle<double> (0, 0, 1280, 1024); };
+        setup.displayScale = [] { return 1.0; };
+        setup.makeWindowHost =
+            [] (int width, int height, bool keepOnTop, quorlin::platform::TolvenWindowHost::Callbacks callbacks)
+        {
+            return std::unique_ptr<quorlin::platform::TolvenWindowHost> (std::make_unique<test::FakeWindowHost> (
+                width, height, keepOnTop, std::move (callbacks), juce::Rectangle<double> (0, 0, 1280, 1024)));
+        };
+        setup.showMenu = [this] (std::vector<TolvenMenuItem> rows, std::function<void (int)> answer)
+        {
+            menuRows = std::move (rows);
+            menuAnswer = std::move (answer);
+        };
+        setup.askForFile = [this] (const juce::String&, std::function<void (const juce::File&)>) { ++filesAsked; };
+        controller = std::make_unique<ui::TolvenController> (*session, *follow, std::move (setup));
+
+        follow->useDaw (dawId);
+        controller->refresh();
+    }
+
+    void TearDown() override
+    {
+        controller.reset();
+        follow.reset();
+        session.reset();
+    }
+
+    ui::TolvenFace& face() { return controller->windowFace(); }
+
+    const FaceSettingRow* settingRow (const juce::String& title)
+    {
+        for (const auto& row : face().shownSettings())
+            if (row.title == title)
+                return &row;
+        return nullptr;
+    }
+
+    /** The page's first row of the link (and of the step or video name, when given). */
+    const ListRow* pageRow (ListRow::Link link, const juce::String& value = {})
+    {
+        if (const auto& page = face().shownPage())
+            for (const auto& row : page->rows)
+                if (row.action == (int32_t)link && (value.isEmpty() || row.value == value))
+                    return &row;
+        return nullptr;
+    }
+
+    juce::StringArray pageTitles()
+    {
+        juce::StringArray titles;
+        if (const auto& page = face().shownPage())
+            for (const auto& row : page->rows)
+                titles.add (row.title);
+        return titles;
+    }
+
+    void clickPageRow (ListRow::Link link, const juce::String& value = {})
+    {
+        const auto* row = pageRow (link, value);
+        ASSERT_NE (row, nullptr) << "no row with link " << (int)link << " in " << pageTitles().joinIntoString (" | ");
+        face().onListRowClicked (*row, ui::TolvenFace::ListRowPart::name, {20, 20});
+    }
+
+    juce::StringArray menuTexts() const
+    {
+        juce::StringArray texts;
+        for (const auto& row : menuRows)
+            texts.add (juce::String (row.text) + (row.checked ? " *" : ""));
+        return texts;
+    }
+
+    void choose (const juce::String& text)
+    {
+        for (const auto& row : menuRows)
+            if (juce::String (row.text) == text)
+            {
+                menuAnswer (row.id);
+                return;
+            }
+        ADD_FAILURE() << "no menu row " << text << " in " << menuTexts().joinIntoString (" | ");
+    }
+};
+} // namespace
+
+TEST_F (DawPageRig, TheSettingsRowOfTheScriptOpensTheDawPageWithItsStepsAndBackReturns)
+{
+    start ("reaper");
+    controller->openSettings();
+    const auto* script = settingRow ("In REAPER");
+    ASSERT_NE (script, nullptr) << "the settings page names REAPER's script";
+    EXPECT_EQ (script->setting.text, "Install the script");
+    ASSERT_TRUE (script->setting.button.isNotEmpty());
+
+    face().onSettingClicked (script->setting, {20, 20});
+    EXPECT_EQ (controller->openPageNumber(), 3);
+    EXPECT_EQ (controller->dawPageDaw(), "reaper");
+    EXPECT_FALSE (controller->settingsOpen());
+    ASSERT_TRUE (face().shownPage().has_value());
+    EXPECT_EQ (face().shownPage()->title, "REAPER");
+    EXPECT_EQ (face().shownPage()->rows.size(), dawPageRows (controller->dawScriptStatus ("reaper")).size());
+    EXPECT_NE (pageRow (ListRow::Link::setUpStep, "install"), nullptr) << pageTitles().joinIntoString (" | ");
+
+    // A refresh rebuilds the same page; the walk's steps reach the window's facts.
+    controller->refresh();
+    EXPECT_EQ (face().shownPage()->title, "REAPER");
+    ASSERT_FALSE (controller->windowFacts().dawPageSteps.empty());
+    for (const auto& step : controller->windowFacts().dawPageSteps)
+        EXPECT_EQ (step.id, SetUpStep::Id::DawGuide);
+
+    face().onPageBack();
+    EXPECT_EQ (controller->openPageNumber(), 0);
+    EXPECT_TRUE (controller->dawPageDaw().isEmpty());
+    EXPECT_TRUE (controller->settingsOpen()) << "back from a DAW page is the settings page";
+    EXPECT_FALSE (face().shownPage().has_value());
+}
+
+TEST_F (DawPageRig, TheStepNoticeAndUnknownDawsOpenTheirPages)
+{
+    start ("bitwig");
+
+    face().onStepButton (SetUpStep::Id::DawLink, {});
+    EXPECT_EQ (controller->dawPageDaw(), "bitwig") << "the link's step opens its DAW's page";
+    face().onPageBack();
+
+    Notice notice;
+    notice.id = 56;
+    notice.action = 7;
+    face().onNotice (notice);
+    EXPECT_EQ (controller->openPageNumber(), 3);
+    EXPECT_EQ (face().shownPage()->title, "Bitwig Studio");
+
+    // Live has no page of its own: its id gives the settings page.
+    controller->openDawPage ("live");
+    EXPECT_EQ (controller->openPageNumber(), 0);
+    EXPECT_TRUE (controller->settingsOpen());
+    EXPECT_FALSE (face().shownPage().has_value());
+}
+
+TEST_F (DawPageRig, TheSettingsMenusChangeTheSessionsChoicesForTheDaw)
+{
+    // The settings rows show once the DAW is connected; the face hands over the row clicked.
+    start ("studio-one");
+    controller->openDawPage ("studio-one");
+    const auto clickPageRow = [this] (ListRow::Link link)
+    {
+        ListRow row;
+        row.kind = 5;
+        row.action = (int32_t)link;
+        face().onListRowClicked (row, ui::TolvenFace::ListRowPart::name, {20, 20});
+    };
+
+    clickPageRow (ListRow::Link::units);
+    EXPECT_EQ (menuTexts(), juce::StringArray ({"1, HALVERIN sees 8 tracks", "2, HALVERIN sees 16 tracks *",
+                                                "3, HALVERIN sees 24 tracks", "4, HALVERIN sees 32 tracks"}));
+    choose ("3, HALVERIN sees 24 tracks");
+    EXPECT_EQ (session->controllerUnits(), 3);
+
+    clickPageRow (ListRow::Link::trackNames);
+    const bool lowerAtFirst = menuTexts().contains ("Lower row *");
+    choose (lowerAtFirst ? "Upper row" : "Lower row");
+    EXPECT_EQ (session->controllerNameRowsFor ("studio-one"), std::optional<bool> (!lowerAtFirst));
+
+    clickPageRow (ListRow::Link::muteTheTrack);
+    EXPECT_EQ (menuTexts(), juce::StringArray ({"Switched for you *", "By hand"}));
+    choose ("By hand");
+    EXPECT_FALSE (session->controllerMutesTracksFor ("studio-one"));
+    EXPECT_EQ (controller->openPageNumber(), 3) << "the page stays open";
+
+    // A menu answered after the controller went does nothing.
+    clickPageRow (ListRow::Link::units);
+    auto late = menuAnswer;
+    controller.reset();
+    late (1);
+    EXPECT_EQ (session->controllerUnits(), 3);
+}
+
+TEST_F (DawPageRig, TheWalkMovesBetweenTheStepsAndTheEveryStepLayoutSwitches)
+{
+    start ("reaper");
+    controller->openDawPage ("reaper");
+    const auto steps = dawPageStepList (controller->dawScriptStatus ("reaper"));
+    ASSERT_GE (steps.size(), 2u);
+
+    controller->moveSetupStep (2, 1);
+    EXPECT_EQ (controller->dawPageSelection().currentStepKey, steps[1].key);
+    controller->moveSetupStep (0, 0);
+    EXPECT_EQ (controller->dawPageSelection().currentStepKey, steps[0].key);
+    controller->moveSetupStep (0, 0);
+    EXPECT_EQ (controller->dawPageSelection().currentStepKey, steps[0].key) << "nothing before the first";
+    controller->moveSetupStep (2, (int)steps.size());
+    EXPECT_EQ (controller->dawPageSelection().currentStepKey, steps[0].key) << "an index past the list";
+
+    if (pageRow (ListRow::Link::everyStepOnOnePage) != nullptr)
+    {
+        clickPageRow (ListRow::Link::everyStepOnOnePage);
+        EXPECT_TRUE (controller->dawPageSelection().everyStepOnOnePage);
+        EXPECT_NE (pageRow (ListRow::Link::oneStepAtATime), nullptr) << pageTitles().joinIntoString (" | ");
+        clickPageRow (ListRow::Link::oneStepAtATime);
+        EXPECT_FALSE (controller->dawPageSelection().everyStepOnOnePage);
+    }
+
+    // The walk stays with its DAW: another DAW's page starts at its own first step.
+    follow->useDaw ("bitwig");
+    controller->openDawPage ("bitwig");
+    EXPECT_TRUE (controller->dawPageSelection().currentStepKey.isEmpty());
+}
+
+TEST_F (DawPageRig, TryItAgainOnlyOnTheFollowedDawsPage)
+{
+    start ("reaper");
+    controller->openDawPage ("bitwig");
+    ListRow again;
+    again.kind = 4;
+    again.action = (int32_t)ListRow::Link::tryItAgain;
+    face().onListRowClicked (again, ui::TolvenFace::ListRowPart::name, {});
+    EXPECT_TRUE (log.starting ("HALVERIN: Try it").isEmpty());
+    EXPECT_EQ (controller->openPageNumber(), 3);
+}
+
+TEST_F (DawPageRig, TheInstallRowPutsReapersScriptInPlace)
+{
+    if (!quorlin::platform::bundledScriptFile (0).existsAsFile())
+        GTEST_SKIP() << "the program's scripts aren't beside the tests";
+
+    start ("reaper");
+    controller->openDawPage ("reaper");
+    // The install step opens with the script's row under it.
+    clickPageRow (ListRow::Link::setUpStep, "install");
+    EXPECT_EQ (controller->dawPageSelection().currentStepKey, "install");
+    clickPageRow (ListRow::Link::scriptFolder);
+
+    const auto installed = quorlin::platform::scriptTargetFile (0, ui::dawScriptFolder (0));
+    EXPECT_TRUE (installed.existsAsFile()) << installed.getFullPathName();
+    EXPECT_EQ (log.starting ("TOLVEN: TOLVEN's script for reaper"),
+               juce::StringArray ("TOLVEN: TOLVEN's script for reaper installed"));
+    EXPECT_EQ (controller->openPageNumber(), 3);
+    EXPECT_TRUE (controller->dawScriptStatus ("reaper").scriptCurrent);
+}

@@ -1,0 +1,98 @@
+#include "tests/session/TestGainSession.h"
+#include "tests/support/TemporaryHome.h"
+#include "tests/support/TemporaryRegistry.h"
+#include "tests/userroad/UserRoadScreen.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorlin::tolven;
+using namespace quorlin::tolven::test::userroad;
+using test::ChildProgram;
+
+namespace
+{
+const juce::Colour background (0xff060606);
+
+/** The settings page as it opens with an interface known: its Presets row under "Sound". */
+const juce::Point<float> presetsRow (200, 572);
+/** The presets page: the first preset's row with its menu button at the right. */
+const juce::Point<float> firstPreset (100, 118);
+const juce::Rectangle<float> firstMenuButton (355, 103, 30, 30);
+/** One preset's page: its "Default preset" row, third under the name and the name words. */
+const juce::Point<float> defaultRow (200, 198);
+const juce::Rectangle<float> defaultRowText (19, 190, 120, 16);
+
+/** A preset made from the chain of an armed track that plays Test Gain, then the program on a
+    display of the test's own with the simulated interface known, so its settings page has the
+    Presets row. */
+struct PresetsOnScreen : test::TestGainSession
+{
+    test::TemporaryHome home;
+    test::TemporaryRegistry registry;
+    PrivateDisplay display;
+
+    void SetUp() override
+    {
+        test::TestGainSession::SetUp();
+        if (!juce::File ("/usr/bin/xdotool").existsAsFile() || !juce::File ("/usr/bin/import").existsAsFile())
+            GTEST_SKIP() << "needs xdotool and ImageMagick";
+        ASSERT_TRUE (display.start (1280, 1024)) << display.failure();
+        const auto host = ChildProgram::builtProgram ("tolven-test-host");
+        ASSERT_EQ (test::runToEnd (host, {"--register", SIMULATED_INTERFACE_MODULE}, {}).first, 0);
+    }
+
+    juce::String log() const { return home.dataFolder().getChildFile ("tolven.log").loadFileAsString(); }
+};
+} // namespace
+
+TEST_F (PresetsOnScreen, ThePresetsRowOpensThePageAndAPresetSavedFromAChainIsOnIt)
+{
+    make();
+    readChain->name = "Vocal";
+    readChain->devices = {gainDevice (0.5f)};
+    const auto vocal = test::armedTrack ("Vocal");
+    session->setArmedTracks ({vocal});
+    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+    const auto stem = session->addPreset (vocal.track, "Vocal", {"vox"});
+    ASSERT_TRUE (stem.isNotEmpty());
+    session.reset();
+    const auto presets = home.dataFolder().getChildFile (PresetLibrary::folderName);
+    ASSERT_TRUE (rig.folder.getChildFile (PresetLibrary::folderName).copyDirectoryTo (presets));
+
+    ChildProgram halverin (ChildProgram::builtProgram ("HALVERIN"), {"--settings", "audio"}, home.environment());
+    ASSERT_TRUE (halverin.start());
+    const auto window = FaceWindow::find (halverin.processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << log();
+    window.settledGeometry();
+
+    // The settings page with its Sound rows, then a click on Presets.
+    const auto settings = grabWhen (window, "presets-01-settings",
+                                    [] (const Grab& grab) {
+                                        return grab.pixelsOtherThan ({19, 562, 80, 20}, background, 40) > 30;
+                                    });
+    ASSERT_GT (settings.pixelsOtherThan ({19, 562, 80, 20}, background, 40), 30) << "no Presets row" << log();
+    EXPECT_EQ (settings.pixelsOtherThan (firstMenuButton, background, 40), 0);
+    window.click (presetsRow);
+
+    // The presets page lists the saved preset with its menu button.
+    const auto list =
+        grabWhen (window, "presets-02-list",
+                  [] (const Grab& grab) { return grab.pixelsOtherThan (firstMenuButton, background, 40) > 20; });
+    ASSERT_GT (list.pixelsOtherThan (firstMenuButton, background, 40), 20) << "the presets page didn't show";
+    EXPECT_GT (list.pixelsOtherThan ({52, 110, 60, 16}, background, 40), 20) << "no preset's name";
+
+    // Its row opens the preset's page; "Default preset" there makes it the default on disk.
+    window.click (firstPreset);
+    const auto page =
+        grabWhen (window, "presets-03-preset",
+                  [] (const Grab& grab) { return grab.pixelsOtherThan (defaultRowText, background, 40) > 30; });
+    ASSERT_GT (page.pixelsOtherThan (defaultRowText, background, 40), 30) << "the preset's page didn't show";
+    window.click (defaultRow);
+
+    const auto order = presets.getChildFile (PresetLibrary::orderFileName);
+    EXPECT_TRUE (test::waitUntil ([&] { return juce::JSON::parse (order)["default"].toString() == stem; }, 10000))
+        << order.loadFileAsString();
+
+    halverin.askToQuit();
+    EXPECT_EQ (halverin.waitForExit (20000), 0) << log();
+}

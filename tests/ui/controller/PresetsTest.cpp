@@ -1,0 +1,504 @@
+#include "engine/MonitorSlot.h"
+#include "follow/TolvenFollow.h"
+#include "tests/session/TestGainSession.h"
+#include "tests/support/FakeWindowHost.h"
+#include "tests/support/MessageLoop.h"
+#include "ui/TolvenController.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+using namespace quorlin::tolven;
+
+namespace
+{
+juce::StringArray texts (std::initializer_list<juce::String> items)
+{
+    juce::StringArray list;
+    for (const auto& item : items)
+        list.add (item);
+    return list;
+}
+
+/** One question the controller asked, with the callback that answers it. */
+struct Asked
+{
+    juce::String title, text;
+    std::function<void (bool, const juce::String&)> answer;
+};
+
+/** A controller over a real session whose armed "Vocal" plays a Test Gain copy read from its
+    project, with a real preset library in the rig's data folder; the test answers the prompts
+    and menus the controller opens. */
+struct Presets : test::TestGainSession
+{
+    std::unique_ptr<TolvenFollow> follow;
+    std::unique_ptr<ui::TolvenController> controller;
+    std::deque<Asked> asked;
+    std::vector<quorlin::platform::TolvenMenuItem> menu;
+    std::function<void (int)> choose;
+    ArmedTrack vocal = test::armedTrack ("Vocal");
+
+    void SetUp() override
+    {
+        test::TestGainSession::SetUp();
+        make();
+        readChain->name = "Vocal";
+        readChain->devices = {gainDevice (0.5f)};
+        session->setArmedTracks ({vocal});
+        ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+
+        follow = std::make_unique<TolvenFollow> (*session, TolvenFollow::Options{});
+        session->onFollowChange = nullptr;
+        ui::TolvenController::Setup setup;
+        setup.windowSettingsFile = rig.folder.getChildFile ("tolven-window.json");
+        setup.askForText = [this] (const juce::String& title, const juce::String& text, auto callback) {
+            asked.push_back ({title, text, std::move (callback)});
+        };
+        setup.showMenu = [this] (std::vector<quorlin::platform::TolvenMenuItem> items, std::function<void (int)> chosen)
+        {
+            menu = std::move (items);
+            choose = std::move (chosen);
+        };
+        adjustController (setup);
+        controller = std::make_unique<ui::TolvenController> (*session, *follow, setup);
+        controller->refresh();
+    }
+
+    /** What a fixture adds to the controller's set-up before it is made. */
+    virtual void adjustController (ui::TolvenController::Setup&) {}
+
+    void TearDown() override
+    {
+        controller.reset();
+        follow.reset();
+        test::TestGainSession::TearDown();
+    }
+
+    ui::TolvenFace& face() { return controller->windowFace(); }
+    PresetLibrary& library() { return session->presets(); }
+
+    /** Answers the oldest question; false when none was asked. */
+    bool answer (bool ok, const juce::String& text)
+    {
+        if (asked.empty())
+            return false;
+        auto question = std::move (asked.front());
+        asked.pop_front();
+        question.answer (ok, text);
+        return true;
+    }
+
+    juce::StringArray pageTitles()
+    {
+        juce::StringArray titles;
+        if (face().shownPage().has_value())
+            for (const auto& row : face().shownPage()->rows)
+                titles.add (row.title);
+        return titles;
+    }
+
+    /** The shown page's row of that title and kind. */
+    std::optional<ListRow> pageRow (const juce::String& title, int kind = -1)
+    {
+        if (face().shownPage().has_value())
+            for (const auto& row : face().shownPage()->rows)
+                if (row.title == title && (kind < 0 || row.kind == kind))
+                    return row;
+        return std::nullopt;
+    }
+
+    void click (const ListRow& row, ui::TolvenFace::ListRowPart part = ui::TolvenFace::ListRowPart::name)
+    {
+        face().onListRowClicked (row, part, {});
+    }
+
+    void openPresetsFromSettings()
+    {
+        SettingRow presets;
+        presets.id = 10;
+        presets.title = "Presets";
+        face().onSettingClicked (presets, {});
+    }
+
+    juce::StringArray menuTexts() const
+    {
+        juce::StringArray texts;
+        for (const auto& item : menu)
+            texts.add (item.separator ? juce::String ("-") : juce::String (item.text));
+        return texts;
+    }
+
+    /** A preset made from the Vocal chain through the window: the "Save this chain as a preset"
+        row, the name prompt and the name words prompt. */
+    juce::String saveVocalAs (const juce::String& name, const juce::String& words)
+    {
+        ListRow save;
+        save.kind = 4;
+        save.action = 1;
+        save.title = "Save this chain as a preset";
+        save.pill.laneIndex = 0;
+        face().onListRowClicked (save, ui::TolvenFace::ListRowPart::action, {});
+        EXPECT_EQ (asked.size(), 1u);
+        if (asked.empty())
+            return {};
+        EXPECT_EQ (asked.front().title, "New preset");
+        const auto before = library().presets().size();
+        answer (true, name);
+        EXPECT_EQ (library().presets().size(), before + 1);
+        if (library().presets().size() != before + 1)
+            return {};
+        const auto stem = library().presets().back().stem;
+        // Which tracks get it is asked after the refresh that shows it.
+        EXPECT_TRUE (test::runMessageLoopUntil ([&] { return !asked.empty(); }, 5000));
+        if (!asked.empty())
+        {
+            EXPECT_EQ (asked.front().title, "Use for tracks named");
+            answer (true, words);
+        }
+        return stem;
+    }
+};
+/** The same with the window shown through a fake host, so an undo offer is kept for its time. */
+struct PresetsShown : Presets
+{
+    juce::Rectangle<double> screen{0.0, 0.0, 1920.0, 1080.0};
+    test::FakeWindowHost* host = nullptr;
+
+    void adjustController (ui::TolvenController::Setup& setup) override
+    {
+        setup.screenArea = [this] { return screen; };
+        setup.displayScale = [] { return 1.0; };
+        setup.makeWindowHost = test::fakeHostMaker (screen, host);
+    }
+};
+} // namespace
+
+TEST_F (Presets, TheSettingsRowOpensThePresetsPageAndBackReturnsToTheSettings)
+{
+    openPresetsFromSettings();
+    ASSERT_EQ (controller->openPageNumber(), 1);
+    ASSERT_TRUE (face().shownPage().has_value());
+    EXPECT_EQ (face().shownPage()->title, "Presets");
+    EXPECT_EQ (pageTitles(), texts ({"No presets yet", "New preset"}));
+
+    // "New preset" with a name makes an empty preset and opens its page.
+    click (*pageRow ("New preset"));
+    ASSERT_EQ (asked.size(), 1u);
+    EXPECT_EQ (asked.front().title, "New preset");
+    answer (true, "  Clean  ");
+    ASSERT_EQ (library().presets().size(), 1u);
+    const auto stem = library().presets()[0].stem;
+    EXPECT_EQ (library().presets()[0].name, "Clean");
+    EXPECT_EQ (controller->openPageNumber(), 2);
+    EXPECT_EQ (controller->pagePreset(), stem);
+    EXPECT_EQ (session->editedPresetKey(), stem);
+    EXPECT_EQ (face().shownPage()->title, "Clean");
+    EXPECT_EQ (pageTitles(), texts ({"Name", "Use for tracks named", "Default preset", "Plug-ins", "Add a plug-in"}));
+
+    // Back: the list with the new preset, the edit ended; back again: the settings page.
+    face().onPageBack();
+    EXPECT_EQ (controller->openPageNumber(), 1);
+    EXPECT_TRUE (session->editedPresetKey().isEmpty());
+    EXPECT_EQ (pageTitles(), texts ({"Clean", "New preset"}));
+    face().onPageBack();
+    EXPECT_EQ (controller->openPageNumber(), 0);
+    EXPECT_FALSE (face().isPageOpen());
+    EXPECT_TRUE (face().isSettingsOpen());
+
+    // A cancelled or empty "New preset" makes nothing.
+    openPresetsFromSettings();
+    click (*pageRow ("New preset"));
+    answer (false, "Other");
+    click (*pageRow ("New preset"));
+    answer (true, "   ");
+    EXPECT_EQ (library().presets().size(), 1u);
+    EXPECT_EQ (controller->openPageNumber(), 1);
+}
+
+TEST_F (Presets, AChainSavedAsAPresetHoldsItsPluginAndShowsOnThePresetsPage)
+{
+    // A blank name names the preset after the track.
+    const auto stem = saveVocalAs ("   ", "vox, lead vocal");
+    ASSERT_TRUE (stem.isNotEmpty());
+    const auto* preset = library().find (stem);
+    ASSERT_NE (preset, nullptr);
+    EXPECT_EQ (preset->name, "Vocal");
+    ASSERT_EQ (preset->plugins.size(), 1u);
+    EXPECT_EQ (preset->plugins[0].name, gain.name);
+    EXPECT_EQ (preset->nameWords, texts ({"vox", "lead vocal"}));
+    EXPECT_TRUE (preset->stem.isNotEmpty());
+    EXPECT_TRUE (library().presetFolder().getChildFile (stem + ".json").existsAsFile());
+
+    openPresetsFromSettings();
+    EXPECT_EQ (pageTitles(), texts ({"Vocal", "New preset"}));
+
+    // Its page lists the plug-in; the name words row shows the words.
+    click (*pageRow ("Vocal", 0));
+    EXPECT_EQ (controller->openPageNumber(), 2);
+    EXPECT_TRUE (pageTitles().contains (gain.name));
+    EXPECT_EQ (pageRow ("Use for tracks named")->value, "vox, lead vocal");
+
+    // With the playing flag the new preset becomes the chain that plays; a cancelled name
+    // prompt makes nothing and asks nothing more.
+    face().onPageBack();
+    face().onPageBack();
+    face().onMakePreset();
+    ASSERT_EQ (asked.size(), 1u);
+    answer (false, {});
+    test::runMessageLoopFor (50);
+    EXPECT_TRUE (asked.empty());
+    EXPECT_EQ (library().presets().size(), 1u);
+
+    face().onMakePreset();
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            controller->refresh();
+            return !asked.empty();
+        },
+        30000));
+    answer (true, "Vocal");
+    ASSERT_EQ (library().presets().size(), 2u);
+    const auto& made = library().presets().back();
+    EXPECT_EQ (made.name, "Vocal 2") << "the library makes the name unique";
+    EXPECT_EQ (session->settings().chainMode, ChainMode::preset);
+    EXPECT_EQ (session->settings().chainPreset, made.stem);
+}
+
+TEST_F (Presets, APresetRequestWaitsForItsChainOrSaysWhyNoPresetWasMade)
+{
+    // Bass's chain is read from its Set, which isn't there: no prompt while it is read, then
+    // the sentence, and the read is ended.
+    auto bass = test::armedTrack ("Bass");
+    controller->requestPresetFrom (bass.track, false);
+    EXPECT_TRUE (asked.empty());
+    EXPECT_TRUE (controller->windowFacts().standInProblemText.isEmpty());
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            controller->refresh();
+            return controller->windowFacts().standInProblemText.isNotEmpty();
+        },
+        30000));
+    EXPECT_TRUE (asked.empty());
+    EXPECT_EQ (controller->windowFacts().standInProblemText,
+               "HALVERIN couldn't read the plug-ins of Bass, so no preset was made. Save the project in Live, then "
+               "try again.");
+    EXPECT_EQ (session->trackChains().findEntry (TolvenSession::makePresetRef (bass.track)), nullptr);
+
+    // An armed track whose chain holds nothing HALVERIN plays: the sentence, and no prompt.
+    auto dry = test::armedTrack ("Dry");
+    dry.inputChannel = 1;
+    session->setArmedTracks ({vocal, dry});
+    rig.chains.load (dry.track);
+    controller->requestPresetFrom (dry.track, false);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            controller->refresh();
+            return controller->windowFacts().standInProblemText.contains ("Dry");
+        },
+        30000));
+    EXPECT_TRUE (asked.empty());
+    EXPECT_EQ (controller->windowFacts().standInProblemText,
+               "HALVERIN plays none of the plug-ins on Dry, so no preset was made. Add a plug-in HALVERIN can "
+               "play to Dry in Live, save, then try again.");
+    EXPECT_TRUE (library().presets().empty());
+}
+
+TEST_F (Presets, ThePresetMenuRenamesDuplicatesSetsTheDefaultAndDeletes)
+{
+    const auto a = library().add ("Alpha", {}, {});
+    const auto b = library().add ("Beta", {}, {});
+    library().setDefault (a);
+    openPresetsFromSettings();
+
+    const auto openMenu = [&] (const juce::String& title)
+    {
+        menu.clear();
+        click (*pageRow (title, 0), ui::TolvenFace::ListRowPart::menu);
+        return menuTexts();
+    };
+
+    const auto dots = juce::String (juce::CharPointer_UTF8 ("Rename\xe2\x80\xa6"));
+    EXPECT_EQ (openMenu ("Alpha"), texts ({dots, "Duplicate", "Not the default any more", "-", "Delete"}));
+    choose (3);
+    EXPECT_TRUE (library().defaultStem().isEmpty());
+    EXPECT_EQ (openMenu ("Beta"), texts ({dots, "Duplicate", "Make it the default", "-", "Delete"}));
+    choose (3);
+    EXPECT_EQ (library().defaultStem(), b);
+
+    // A rename with blanks changes nothing; a name renames.
+    openMenu ("Beta");
+    choose (1);
+    ASSERT_EQ (asked.size(), 1u);
+    EXPECT_EQ (asked.front().title, "Rename preset");
+    answer (true, "   ");
+    EXPECT_EQ (library().find (b)->name, "Beta");
+    openMenu ("Beta");
+    choose (1);
+    answer (true, "Bright");
+    EXPECT_EQ (library().find (b)->name, "Bright");
+    EXPECT_TRUE (pageTitles().contains ("Bright"));
+
+    openMenu ("Alpha");
+    choose (2);
+    EXPECT_EQ (library().presets().size(), 3u);
+    EXPECT_EQ (pageTitles().size(), 4);
+
+    // A delete takes the preset and its file; a dismissed menu changes nothing.
+    const auto file = library().presetFolder().getChildFile (a + ".json");
+    ASSERT_TRUE (file.existsAsFile());
+    openMenu ("Alpha");
+    choose (4);
+    EXPECT_EQ (library().find (a), nullptr);
+    EXPECT_FALSE (file.existsAsFile());
+    EXPECT_FALSE (pageTitles().contains ("Alpha"));
+    openMenu ("Bright");
+    choose (0);
+    EXPECT_EQ (library().presets().size(), 2u);
+}
+
+TEST_F (Presets, OnAPresetsPageItsRowsRenameSetTheDefaultAndMoveAndRemoveItsPlugins)
+{
+    const auto stem = library().add ("Three", {}, {});
+    for (const auto* word : {"compressor", "delay", "reverb"})
+        ASSERT_TRUE (session->addOwnEffectToPreset (stem, word));
+    const auto other = library().add ("Other", {}, {});
+    controller->openPresetPage (stem);
+    ASSERT_EQ (controller->openPageNumber(), 2);
+
+    const auto names = [&]
+    {
+        juce::StringArray list;
+        for (const auto& plugin : library().find (stem)->plugins)
+            list.add (plugin.name);
+        return list;
+    };
+    const auto before = names();
+
+    // The list's drag moves a plug-in; a row's remove takes it out.
+    face().onListRowMoved (0, 2);
+    EXPECT_EQ (names(), texts ({before[1], before[2], before[0]}));
+    face().onListRowMoved (-1, 0);
+    EXPECT_EQ (names(), texts ({before[1], before[2], before[0]}));
+    click (*pageRow (before[2], 0), ui::TolvenFace::ListRowPart::remove);
+    EXPECT_EQ (names(), texts ({before[1], before[0]}));
+
+    click (*pageRow ("Default preset"));
+    EXPECT_EQ (library().defaultStem(), stem);
+    EXPECT_EQ (pageRow ("Default preset")->value, "Yes");
+    click (*pageRow ("Default preset"));
+    EXPECT_TRUE (library().defaultStem().isEmpty());
+
+    click (*pageRow ("Name"));
+    ASSERT_EQ (asked.size(), 1u);
+    EXPECT_EQ (asked.front().title, "Rename preset");
+    answer (true, " Two ");
+    EXPECT_EQ (library().find (stem)->name, "Two");
+    EXPECT_EQ (face().shownPage()->title, "Two");
+
+    click (*pageRow ("Use for tracks named"));
+    answer (true, "gtr, djent guitar");
+    EXPECT_EQ (library().find (stem)->nameWords, texts ({"gtr", "djent guitar"}));
+
+    // On the presets page a drag reorders the library.
+    face().onPageBack();
+    ASSERT_EQ (controller->openPageNumber(), 1);
+    face().onListRowMoved (1, 0);
+    EXPECT_EQ (library().presets()[0].stem, other);
+    EXPECT_EQ (pageTitles(), texts ({"Other", "Two", "New preset"}));
+}
+
+TEST_F (Presets, AnOwnEffectOpenedFromAPresetsPageGoesBackThereWhileThePresetLives)
+{
+    const auto stem = library().add ("Echo", {}, {});
+    ASSERT_TRUE (session->addOwnEffectToPreset (stem, "delay"));
+    controller->openPresetPage (stem);
+
+    // The page's row opens once the preset's copies are loaded.
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            controller->refresh();
+            const auto row = face().shownPage().has_value() && face().shownPage()->rows.size() > 4
+                                 ? std::optional<ListRow> (face().shownPage()->rows[4])
+                                 : std::nullopt;
+            if (!row.has_value() || !row->canOpen)
+                return false;
+            click (*row);
+            return controller->openPageNumber() == 5;
+        },
+        30000));
+    EXPECT_EQ (session->editedPresetKey(), stem) << "the effect page keeps the preset's edit";
+
+    face().onPageBack();
+    EXPECT_EQ (controller->openPageNumber(), 2);
+    EXPECT_EQ (controller->pagePreset(), stem);
+    EXPECT_EQ (session->editedPresetKey(), stem);
+
+    // The preset deleted while its effect page shows: the page closes to the main face.
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            click (face().shownPage()->rows[4]);
+            return controller->openPageNumber() == 5;
+        },
+        30000));
+    library().remove (stem);
+    controller->refresh();
+    face().onPageBack();
+    EXPECT_EQ (controller->openPageNumber(), 0);
+    EXPECT_TRUE (session->editedPresetKey().isEmpty());
+    EXPECT_FALSE (face().isSettingsOpen());
+}
+
+TEST_F (Presets, TheChoosePresetButtonOpensTheDefaultPresetAndAsksItsTracks)
+{
+    // No preset: the presets page.
+    face().onChoosePreset();
+    EXPECT_EQ (controller->openPageNumber(), 1);
+    face().onPageBack();
+
+    const auto first = library().add ("First", {}, {});
+    const auto second = library().add ("Second", {}, {});
+    face().onChoosePreset();
+    EXPECT_EQ (controller->pagePreset(), first) << "without a default, the first preset";
+    ASSERT_EQ (asked.size(), 1u);
+    EXPECT_EQ (asked.front().title, "Use for tracks named");
+    answer (true, "bass");
+    EXPECT_EQ (library().find (first)->nameWords, texts ({"bass"}));
+
+    library().setDefault (second);
+    face().onChoosePreset();
+    EXPECT_EQ (controller->pagePreset(), second);
+}
+
+TEST_F (PresetsShown, ADeletedPresetIsHiddenWhileItCanBeTakenBackAndTheRowsCountPastIt)
+{
+    controller->showWindow (true);
+    ASSERT_NE (host, nullptr);
+    const auto a = library().add ("Alpha", {}, {});
+    const auto b = library().add ("Beta", {}, {});
+    const auto c = library().add ("Gamma", {}, {});
+    controller->openPresetsPage();
+
+    click (*pageRow ("Beta", 0), ui::TolvenFace::ListRowPart::menu);
+    choose (4);
+    ASSERT_EQ (controller->offeredUndo().kind, 2) << "the offer isn't kept while the window shows";
+    EXPECT_NE (library().find (b), nullptr) << "kept until the offer ends";
+    EXPECT_EQ (pageTitles(), texts ({"Alpha", "Gamma", "New preset"}));
+
+    // Gamma's row is the second shown, the third in the library.
+    const auto gamma = *pageRow ("Gamma", 0);
+    EXPECT_EQ (gamma.number, 1);
+    click (gamma);
+    EXPECT_EQ (controller->pagePreset(), c);
+
+    // Another page makes the deletion final.
+    EXPECT_EQ (library().find (b), nullptr);
+    EXPECT_FALSE (library().presetFolder().getChildFile (b + ".json").existsAsFile());
+    EXPECT_NE (library().find (a), nullptr);
+}
