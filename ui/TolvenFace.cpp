@@ -395,6 +395,7 @@ void TolvenFace::clearHover()
 {
     hoverKind = 0;
     hoverIndex = -1;
+    hoveredRow = -1;
     tipLine.clear();
 }
 
@@ -1059,12 +1060,24 @@ bool TolvenFace::isActive() const
 
 bool TolvenFace::isIdle() const
 {
-    return !state.playing && level.ringDrive <= 0.005f && level.presence <= 0.01f && !isActive();
+    return !state.playing && level.ringDrive <= 0.005f && level.presence <= 0.01f && !isActive() && !readoutMoving();
+}
+
+bool TolvenFace::pointsOutReadout() const
+{
+    const auto pointed = pointedReadout();
+    return pointed == 1 || pointed == 2;
+}
+
+bool TolvenFace::readoutMoving() const
+{
+    return (pointsOutReadout() ? level.pointedBlend < 1.0f : level.pointedBlend > 0.0f);
 }
 
 void TolvenFace::updateAnimation()
 {
-    const bool wanted = onScreen && (state.playing || level.ringDrive > 0.005f || level.presence > 0.01f || isActive());
+    const bool wanted = onScreen && (state.playing || level.ringDrive > 0.005f || level.presence > 0.01f ||
+                                     isActive() || readoutMoving());
 
     if (!wanted)
     {
@@ -1128,6 +1141,7 @@ void TolvenFace::stepAnimations (double seconds)
     // The ring breathes while nothing plays.
     ringMotion.breath = std::fmod (ringMotion.breath + (float)seconds, 6.0f);
     const bool wasMonitoring = meterMemo.monitoring;
+    const auto pointedBefore = level.pointedBlend;
     const auto levelStep = stepLevel (seconds);
     const bool nearlyClipping =
         state.playing && level.nearClipGlow >= 0.5f && !(level.clipMark && level.clipLight > 0.0);
@@ -1137,7 +1151,12 @@ void TolvenFace::stepAnimations (double seconds)
 
     const auto k = ringMetrics();
     if (levelStep.tunerRepaint && !strip && !panelMode)
-        dirty ({1.0f, k.barTop - 4.0f, 120.0f, 178.0f});
+    {
+        dirty (tunerRepaintArea().toFloat());
+        updateTunerSpeech();
+    }
+    if (!nearlyEqual (level.pointedBlend, pointedBefore) && ringPanelShows())
+        dirty (barReadoutArea().toFloat());
     const auto ringBox = strip ? juce::Rectangle<float> (11.0f, 8.0f, 34.0f, 34.0f) : k.ringBox;
     const bool ringShows = strip || !ringPanelRepaintArea().isEmpty();
     if (ringShows &&
@@ -1163,6 +1182,7 @@ LevelStep TolvenFace::stepLevel (double seconds)
     in.byLevelAccent = accent == FaceAccent::byLevel;
     in.tunerOn = state.tunerOn;
     in.ringArea = !strip && !panelMode;
+    in.pointed = pointsOutReadout();
     in.inputs = &state.meterInputs;
     // The panel face shows no meter.
     in.readMeter = panelMode ? nullptr : &readMeter;
@@ -1198,7 +1218,11 @@ juce::Rectangle<float> TolvenFace::ringPanelRepaintArea() const
 void TolvenFace::setTuner (const TunerReading& reading)
 {
     if (level.setTuner (reading) && !panelMode)
-        repaint();
+    {
+        repaint (tunerRepaintArea());
+        updateTunerSpeech();
+        updateAnimation();
+    }
 }
 
 void TolvenFace::clearClipMark()
@@ -1753,6 +1777,8 @@ void TolvenFace::layoutAccessibleZones()
                 d.valueText = spokenText (row.detail);
             }
             nameAccessibleItem (zone, d);
+            if (zone.kind == zoneKind::tuner)
+                d.valueText = tunerSpeech();
             descriptors.push_back (d);
         }
 
@@ -2169,10 +2195,8 @@ void TolvenFace::layoutMainPage()
     if (!panelMode && state.steps.empty())
     {
         const auto k = ringMetrics();
-        const auto label = level.highestLevel > -47.0f ? juce::String (level.highestLevel, 1)
-                                                       : juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92"
-                                                                                               "00.0"));
-        const auto w = textWidth (numberFont (16.0f, 500, 0.0f), label);
+        const auto label = peakZoneLabel();
+        const auto w = textWidth (peakReadoutFont(), label);
         const auto x = juce::jlimit (19.0f, juce::jmax (19.0f, k.panel.getRight() - 18.0f - w),
                                      std::round (k.meterX + 3.0f - w / 2.0f));
         addZone (zoneKind::peak, {x, k.barTop + 136.0f, w, 18.0f}, 0,
@@ -3001,6 +3025,7 @@ void TolvenFace::updateRowDrag (float y)
         pressIndex = -1;
         hoverKind = 0;
         hoverIndex = -1;
+        hoveredRow = -1;
         setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     }
 
@@ -3136,6 +3161,9 @@ void TolvenFace::setFocusZone (const Zone* zone)
     focusKind = zone != nullptr ? (int)zone->kind : 0;
     focusIndex = zone != nullptr ? zone->index : -1;
     tipLine = zone != nullptr ? zone->help : juce::String();
+    // The keyboard's tip stays until the pointer moves.
+    tipHeld = keyboardFocusShown && zone != nullptr;
+    tipHeldAt = lastPointer;
     if (zone != nullptr && zone->kind == zoneKind::explainer)
     {
         tipLine.clear();
@@ -3511,29 +3539,21 @@ const TolvenFace::Zone* TolvenFace::zoneForPointer (juce::Point<float> p) const
 
 void TolvenFace::mouseMove (const juce::MouseEvent& e)
 {
-    const auto* zone = zoneForPointer (facePoint (e));
-    const int kind = zone != nullptr ? (int)zone->kind : 0;
-    const int index = zone != nullptr ? zone->index : -1;
-    bool hiddenSetting = false;
-    if (kind == (int)zoneKind::setting && index >= 0 && index < (int)shownSettingRows.size())
-    {
-        const auto& row = shownSettingRows[(size_t)index];
-        hiddenSetting = row.look != 1 && (row.inert || (row.more[2].isNotEmpty() && row.busy));
-    }
-    setMouseCursor (hoverCursorFor ((std::uint32_t)kind, index, false, hiddenSetting));
-    if (kind == hoverKind && index == hoverIndex)
-        return;
-    hoverKind = kind;
-    hoverIndex = index;
-    tipLine = zone != nullptr ? zone->help : juce::String();
-    repaint();
+    const auto p = facePoint (e);
+    updateRingHover (p);
+    updateHover (p);
 }
 
 void TolvenFace::mouseExit (const juce::MouseEvent&)
 {
+    updateRingHover ({-1.0f, -1.0f});
+    if (hoverKind == 0 && hoverIndex == -1 && hoveredRow == -1)
+        return;
     hoverKind = 0;
     hoverIndex = -1;
-    tipLine.clear();
+    hoveredRow = -1;
+    if (!(tipHeld && keyboardFocusShown))
+        tipLine.clear();
     repaint();
 }
 
@@ -3549,6 +3569,7 @@ void TolvenFace::mouseDown (const juce::MouseEvent& e)
 {
     chainList.clearFocus();
     const auto p = facePoint (e);
+    updateRingHover (p);
     const auto* zone = zoneForPointer (p);
     pressKind = zone != nullptr ? (int)zone->kind : 0;
     pressIndex = zone != nullptr ? zone->index : -1;
@@ -4052,6 +4073,10 @@ void TolvenFace::drawRingPanel (juce::Graphics& g)
             fillCrispRect (g, bar.withHeight (6.0f));
         }
     }
+
+    if (tunerShows())
+        drawTunerBar (g);
+    drawBarReadouts (g);
 }
 
 void TolvenFace::drawRing (juce::Graphics& g, juce::Rectangle<float> box, float strokeFactor)
@@ -4311,6 +4336,17 @@ void TolvenFace::drawListRow (juce::Graphics& g, const RowLayout& layout)
         return;
     const auto& row = shownRows[(size_t)layout.index];
     const auto m = metrics();
+
+    // The hovered row's band fades in; a pressed one is full, an open slider's row keeps it.
+    const bool hovered = layout.kind != 5 && layout.index == hoveredRow;
+    const bool sliderOpen = layout.kind == 0 && layout.index == openSliderRow;
+    if (!layout.rowBox.isEmpty() && (hovered || sliderOpen) && layout.kind != 1 && layout.kind != 2 && layout.kind != 3)
+    {
+        const bool pressed = pressKind != 0 && pressIndex == layout.index;
+        const auto alpha = pressed || !hovered ? 1.0f : juce::jlimit (0.0f, 1.0f, hoverFade.value);
+        g.setColour ((pressed ? colours.surfacePressed : colours.surface).withMultipliedAlpha (alpha));
+        fillCrispRect (g, layout.rowBox);
+    }
 
     if (layout.kind == 0)
     {

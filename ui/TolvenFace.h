@@ -272,6 +272,37 @@ public:
     /** A display row's vertical offset while rows are dragged or settle. */
     float rowDragOffset (int row) const;
 
+    // The pointer's hover over the ring panel and the list (TolvenFaceHover.cpp).
+    /** The ring panel shows: not the strip or panel, not covered in the normal window, not
+        replaced by the set-up walk. */
+    bool ringPanelShows() const;
+    /** The state's tuner is on where the ring panel shows. */
+    bool tunerShows() const;
+    /** The ring-panel readout pointed out: 0 none, 1 tuner, 2 peak, 3 ring. */
+    int pointedReadout() const;
+    /** The peak readout's words: the clip's level, "Nearly clipping", or the highest level while
+        the peak is pointed out; empty otherwise. */
+    juce::String levelWords() const;
+    /** The list row under the face point (its row layout's index), -1 none. */
+    int listRowAt (juce::Point<float> point) const;
+    /** The zone, cursor, hovered row and tip line for the pointer at the face point. */
+    void updateHover (juce::Point<float> point);
+    /** Which part of the ring panel the pointer is over; (-1, -1) when it left. */
+    void updateRingHover (juce::Point<float> point);
+    int hoveredListRow() const noexcept { return hoveredRow; }
+    bool ringPanelHovered() const noexcept { return ringHover; }
+    /** 0 none, 1 tuner, 2 meter, 3 ring. */
+    int ringHoverPart() const noexcept { return ringPart; }
+    int lastPointedReadout() const noexcept { return lastPointed; }
+    /** The keyboard's tip stays while the pointer stays within half a pixel of where it was. */
+    bool tipIsHeld() const noexcept { return tipHeld; }
+    const juce::String& tipText() const noexcept { return tipLine; }
+    /** What the tuner's bar and readout (or the strip's tuner) cover, in whole pixels. */
+    juce::Rectangle<int> tunerRepaintArea() const;
+    /** The tuner's value for a screen reader: the note and how far off it is, or "No note". */
+    juce::String tunerSpeech() const;
+    void updateTunerSpeech();
+
     /** A scroll of the page or the list shows its rows cut at the edges for 300 ms. */
     bool scrollIndicatorShown() const noexcept { return indicatorShown; }
 
@@ -535,6 +566,18 @@ private:
     float hintMeasuredHeight() const;
     void drawStrip (juce::Graphics& g);
     void drawLevelRow (juce::Graphics& g);
+    void drawTunerBar (juce::Graphics& g);
+    void drawBarReadouts (juce::Graphics& g);
+    bool glowOrClipShown() const;
+    juce::Font peakReadoutFont() const;
+    /** The peak zone's label: what the readout shows, else the highest level or "−00.0". */
+    juce::String peakZoneLabel() const;
+    juce::Rectangle<int> barReadoutArea() const;
+    /** The tuner or the peak is pointed out, so its highlight rises. */
+    bool pointsOutReadout() const;
+    /** The pointed readout's highlight still moves. */
+    bool readoutMoving() const;
+
     /** Where the strip's places after the status dot start from. */
     float stripBase() const;
     float hoverAmount (std::uint32_t kind) const noexcept;
@@ -659,6 +702,13 @@ private:
                                  }};
 
     int hoverKind = 0, hoverIndex = -1, pressKind = 0, pressIndex = -1;
+    int hoveredRow = -1;
+    bool ringHover = false;
+    int ringPart = 0, lastPointed = 0;
+    juce::Point<float> lastPointer{-1.0f, -1.0f};
+    bool tipHeld = false;
+    juce::Point<float> tipHeldAt;
+
     PointerPress gesture;
     std::vector<RowLayout> rowLayouts;
     std::vector<TabLayout> tabLayouts;
