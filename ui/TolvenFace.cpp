@@ -191,6 +191,13 @@ TolvenFace::TolvenFace()
     }
 
     pageSlide.onChange = [this] { slideStep(); };
+    // The settled rows' zones follow them once the glide ends.
+    rowSettle.onChange = [this]
+    {
+        repaint();
+        if (!rowSettle.isRunning() && rowDrag.dropped)
+            requestLayout();
+    };
     childSlideOut.onChange = [this] { fadeOutStep(); };
 
     computeColours();
@@ -2390,6 +2397,13 @@ void TolvenFace::layoutListRows (float)
 
         rowLayouts.push_back (layout);
     }
+
+    // Rows that slide aside or settle after a drag are clicked where they show.
+    if (rowDrag.active())
+        for (auto* list : {&inViewZones, &outOfViewZones})
+            for (auto& zone : *list)
+                if ((isRowZoneKind (zone.kind) || zone.kind == zoneKind::reverb) && zone.index >= 0)
+                    zone.bounds = zone.bounds.translated (0.0f, rowDragOffset (zone.index));
 }
 
 // ---- Firing ----------------------------------------------------------------------------------
@@ -3051,6 +3065,7 @@ void TolvenFace::dropRowDrag()
     startTween (rowSettle, 1.0f);
     settleTimer.start (1000);
     setMouseCursor (juce::MouseCursor::NormalCursor);
+    requestLayout();
     repaint();
 
     // A copy: the callback may bring a new state and end the drag.
@@ -3065,10 +3080,14 @@ void TolvenFace::endRowDrag()
     settleTimer.stop();
     if (!rowDrag.active())
         return;
-    if (rowDrag.moved)
+    const bool shifted = rowDrag.moved;
+    if (shifted)
         setMouseCursor (juce::MouseCursor::NormalCursor);
     rowDrag = {};
     rowSettle.snapTo (1.0f);
+    // The zones go back to the rows' own places on the next turn: a caller may still hold one.
+    if (shifted)
+        unshiftTimer.start (0);
     repaint();
 }
 

@@ -691,6 +691,12 @@ private:
     mutable std::array<std::optional<std::pair<juce::String, NoticeLayout>>, 2> noticeMemo;
     RowDrag rowDrag;
     TimedCallback settleTimer{[this] { endRowDrag(); }};
+    TimedCallback unshiftTimer{[this]
+                               {
+                                   unshiftTimer.stop();
+                                   requestLayout();
+                                   repaint();
+                               }};
     mutable std::optional<SettingsLayout> settingsLayoutCache;
     mutable juce::Range<float> settingsLayoutColumn;
     bool indicatorShown = false;

@@ -236,3 +236,32 @@ TEST_F (FaceHover, ThePeakTakesThePointerOnlyWhileLitAndAPendingPickBlocksRowsNo
 }
 
 } // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+TEST_F (RowDragOnFace, TheZonesOfSettlingRowsStandWhereTheRowsShowAndGoBackAfter)
+{
+    const auto first = zone ("name:0").bounds;
+    const auto second = zone ("name:1").bounds;
+    const auto h = face->rowLayoutList()[1].height;
+    press (first.getCentre());
+    drag (first.getCentre().translated (0.0f, 2.0f));
+    drag (first.getCentre().translated (0.0f, h + 4.0f));
+    release (first.getCentre().translated (0.0f, h + 4.0f));
+    ASSERT_TRUE (face->rowDragState().dropped);
+
+    // Off screen the glide snaps: the dropped row stands in the second place, the second in the first.
+    EXPECT_EQ (zone ("name:0").bounds.getY(), second.getY());
+    EXPECT_EQ (zone ("name:1").bounds.getY(), first.getY());
+    ASSERT_NE (face->zoneForPointer (first.getCentre()), nullptr);
+    EXPECT_EQ (face->zoneForPointer (first.getCentre())->index, 1) << "the row that shows there";
+    EXPECT_EQ (face->listRowAt (first.getCentre()), 1);
+
+    // The settle ends (a press elsewhere): the zones are the rows' own again on the next turn.
+    press ({200.0f, 25.0f});
+    EXPECT_FALSE (face->rowDragState().active());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (zone ("name:0").bounds, first);
+    EXPECT_EQ (zone ("name:1").bounds, second);
+}
+} // namespace quorlin::tolven::test
