@@ -3586,6 +3586,12 @@ const TolvenFace::Zone* TolvenFace::pressedZone() const
 
 void TolvenFace::mouseDown (const juce::MouseEvent& e)
 {
+    // A press hides the keyboard's ring: the pointer leads now.
+    if (keyboardFocusShown)
+    {
+        keyboardFocusShown = false;
+        repaint();
+    }
     chainList.clearFocus();
     const auto p = facePoint (e);
     updateRingHover (p);

@@ -240,6 +240,12 @@ TEST_F (FaceHoverRing, TheKeyboardsTipStaysUntilThePointerMoves)
     point (still.translated (3.0f, 0.0f));
     EXPECT_FALSE (face->tipIsHeld());
     EXPECT_TRUE (face->tipText().isEmpty()) << "nothing under the pointer";
+
+    // A press hides the keyboard's ring.
+    EXPECT_TRUE (face->showsKeyboardFocus());
+    face->mouseDown (mouseEventAt (still, still));
+    face->mouseUp (mouseEventAt (still, still));
+    EXPECT_FALSE (face->showsKeyboardFocus());
 }
 
 } // namespace quorlin::tolven::test
