@@ -1992,6 +1992,8 @@ void TolvenFace::layoutStrip()
         addZone (zoneKind::mute, {s + 339.0f, 10.0f, 30.0f, 30.0f}, 0,
                  state.muted ? texts().unmuteHelp : texts().muteHelp);
     }
+    if (state.canCompare)
+        addZone (zoneKind::hear, {53.0f, 11.0f, 26.0f, 28.0f}, 0, state.compareHint);
     addZone (zoneKind::chain, {s + 381.0f, 10.0f, 70.0f, 30.0f}, 0,
              "The plug-ins you hear. Click to see and change them.");
     addZone (zoneKind::expand, {s + 459.0f, 10.0f, 30.0f, 30.0f}, 0, {});
@@ -2006,6 +2008,9 @@ float TolvenFace::stripBase() const
 void TolvenFace::layoutHeader()
 {
     const auto w = (float)modeWidth();
+    // The status pill turns HALVERIN off and on to hear the DAW's own monitoring, where offered.
+    if (state.canCompare && state.statusWord.isNotEmpty())
+        addZone (zoneKind::hear, statusPillArea(), 0, state.compareHint);
     addZone (zoneKind::settings, {w - 151.0f, 10.0f, 30.0f, 30.0f}, 0,
              "Settings: audio, DAW, presets, headphones, light or dark, and the accent colour.");
     addZone (zoneKind::shape, {w - 117.0f, 10.0f, 30.0f, 30.0f}, 0,
@@ -2623,6 +2628,10 @@ void TolvenFace::fire (const Zone& firedZone, juce::Point<int> point)
     case zoneKind::mute:
         if (onMute)
             onMute (!state.muted);
+        break;
+    case zoneKind::hear:
+        if (state.canCompare && onHear)
+            onHear (!state.comparing);
         break;
     case zoneKind::addSend:
         if (onAddSend)
@@ -3985,20 +3994,29 @@ void TolvenFace::drawHeader (juce::Graphics& g)
 {
     layer ("header");
     const auto wordFont = themeFontByWeight (15.0f, 600, 0.04f);
-    const auto w = std::ceil (textWidth (wordFont, "HALVERIN"));
     g.setColour (colours.ink);
     g.setFont (wordFont);
     drawTextLine (g, "HALVERIN", 19.0f, 25.0f + capHeight (wordFont) / 2.0f);
 
-    // The status dot and word.
-    const auto dot = juce::Rectangle<float> (19.0f + w + 23.0f, 21.0f, 8.0f, 8.0f);
+    // The status pill, shaded under the pointer where it switches hearing; its dot and word.
+    const auto pill = statusPillArea();
+    if (state.canCompare)
+    {
+        ButtonLook look;
+        look.bare = true;
+        look.hover = hoverAmount (zoneKind::hear);
+        look.press = pressAmount (zoneKind::hear);
+        if (look.hover > 0.0f || look.press > 0.0f)
+            paintButtonState (g, pill, buttonColoursOf (chainListColours (colours)), look);
+    }
+    const auto dot = juce::Rectangle<float> (pill.getX() + 10.0f, 21.0f, 8.0f, 8.0f);
     const bool on = state.playing;
     juce::Colour dotColour = on ? (state.muted ? colours.ink : colours.accent) : colours.textSecondary;
     if (!on && state.noticeShown)
         dotColour = state.notice.id == 0 || state.notice.id == 48 ? colours.danger
                     : state.notice.id == 58                       ? colours.textSecondary
                                                                   : colours.warning;
-    const bool filled = (on && !state.muted) || (!on && state.noticeShown && state.notice.id != 58);
+    const bool filled = (on && !state.muted && !state.comparing) || (!on && state.noticeShown && state.notice.id != 58);
     g.setColour (dotColour);
     if (filled)
         fillCrispRect (g, dot);

@@ -573,6 +573,8 @@ private:
     /** The peak zone's label: what the readout shows, else the highest level or "−00.0". */
     juce::String peakZoneLabel() const;
     juce::Rectangle<int> barReadoutArea() const;
+    /** Around the header's status dot and word: where the hear switch is clicked. */
+    juce::Rectangle<float> statusPillArea() const;
     /** The tuner or the peak is pointed out, so its highlight rises. */
     bool pointsOutReadout() const;
     /** The pointed readout's highlight still moves. */

@@ -113,7 +113,7 @@ void TolvenFace::updateHover (juce::Point<float> p)
     }
     // A drag shows its own hand until it ends.
     if (!(rowDrag.active() && rowDrag.moved))
-        setMouseCursor (hoverCursorFor ((std::uint32_t)kind, index, false, hiddenSetting));
+        setMouseCursor (hoverCursorFor ((std::uint32_t)kind, index, state.canCompare, hiddenSetting));
 
     const auto row = rowDrag.moved ? -1 : listRowAt (p);
 
@@ -192,6 +192,15 @@ void TolvenFace::updateRingHover (juce::Point<float> p)
     if (levelWords() != wordsBefore)
         repaint (barReadoutArea());
     updateAnimation();
+}
+
+juce::Rectangle<float> TolvenFace::statusPillArea() const
+{
+    const auto w = std::ceil (textWidth (themeFontByWeight (15.0f, 600, 0.04f), "HALVERIN"));
+    const auto dotX = 19.0f + w + 23.0f;
+    const auto word =
+        state.statusWord.isNotEmpty() ? std::ceil (textWidth (faceFont (12.0f, 600), state.statusWord)) : 0.0f;
+    return {dotX - 10.0f, 10.0f, 8.0f + 10.0f + 6.0f + word + 10.0f, 30.0f};
 }
 
 juce::Rectangle<int> TolvenFace::barReadoutArea() const

@@ -126,6 +126,16 @@ TEST (FacePointerOnScreen, ThePointerShadesCloseShowsTheMetersReadoutAndDragsARo
 
     // The clicks and the drag reached the face's callbacks.
     EXPECT_TRUE (run.lines.contains ("onMute 1")) << all;
+    // The hear pill: one toggle from the 2 px move, a window drag from the 6 px one.
+    int hears = 0;
+    for (const auto& line : run.lines)
+        hears += line.startsWith ("onHear") ? 1 : 0;
+    EXPECT_EQ (hears, 1) << all;
+    EXPECT_TRUE (run.lines.contains ("onHear 1")) << all;
+    const auto begin = run.lines.indexOf ("onWindowDrag 0");
+    EXPECT_GE (begin, 0) << all;
+    EXPECT_GT (run.lines.indexOf ("onWindowDrag 1"), begin) << all;
+    EXPECT_GT (run.lines.indexOf ("onWindowDrag 2"), run.lines.indexOf ("onWindowDrag 1")) << all;
     EXPECT_TRUE (run.lines.contains ("onRowMoved Gate 1")) << all;
 
     // The strip, 50 high, shows the tuner: the 76 px scale line at y 25, cut in two halves of 37

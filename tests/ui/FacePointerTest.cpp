@@ -265,3 +265,40 @@ TEST_F (RowDragOnFace, TheZonesOfSettlingRowsStandWhereTheRowsShowAndGoBackAfter
     EXPECT_EQ (zone ("name:1").bounds, second);
 }
 } // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+TEST_F (FacePointer, TheHearPillTogglesWithinThreePixelsAndDragsTheWindowBeyond)
+{
+    auto state = faceStateFile ("tuner.json");
+    face->showState (state);
+    controller.calls.clear();
+    ASSERT_TRUE (hasZone ("hear"));
+    const auto pill = zone ("hear").bounds;
+    EXPECT_EQ (pill.getY(), 10.0f);
+    EXPECT_EQ (pill.getHeight(), 30.0f);
+    const auto c = pill.getCentre();
+
+    press (c);
+    drag (c.translated (3.0f, 0.0f));
+    release (c.translated (3.0f, 0.0f));
+    EXPECT_EQ (controller.calls.joinIntoString (","), "onHear 1") << "3 px is still a click";
+
+    controller.calls.clear();
+    press (c);
+    drag (c.translated (3.5f, 0.0f));
+    drag (c.translated (6.0f, 0.0f));
+    release (c.translated (6.0f, 0.0f));
+    EXPECT_EQ (controller.calls.joinIntoString (","), "onWindowDrag 0,onWindowDrag 1,onWindowDrag 2");
+
+    // While hearing, the click turns it back; where the switch isn't offered there is no pill.
+    state.comparing = true;
+    face->showState (state);
+    controller.calls.clear();
+    fire ("hear");
+    EXPECT_EQ (controller.calls.joinIntoString (","), "onHear 0");
+    state.canCompare = false;
+    face->showState (state);
+    EXPECT_FALSE (hasZone ("hear"));
+}
+} // namespace quorlin::tolven::test

@@ -4,8 +4,8 @@
 #    clears the shade ($4/close-off.png).
 # 2. face_demo with the state $3 playing at -12 dB and the tuner on A4 12 cents sharp: the pointer
 #    over the meter shows the readout under it ($4/ring-on.png) and moving off takes it away
-#    ($4/ring-off.png); then a click on mute, a wheel turn over the list and row 0 dragged below
-#    row 1.
+#    ($4/ring-off.png); then a click on mute, the hear pill moved 2 px (a click) and 6 px (a
+#    window drag), a wheel turn over the list and row 0 dragged below row 1.
 # 3. face_demo folded to the strip with the same tuner ($4/strip.png).
 # Prints "halverin <x> <y>" (its window's place), face_demo's lines, then "strip <x> <y>" and
 # "striplevel <x> <y>" (the strip's level slider zone).
@@ -60,6 +60,13 @@ xdotool mousemove $((fx + 200)) $((fy + 30)); sleep 0.8
 import -window root "$grabs/ring-off.png"
 
 set -- $(centre mute); xdotool mousemove "$1" "$2" click 1; sleep 0.3
+# The hear pill: moved 2 px it is a click; moved 6 px it drags the window.
+set -- $(centre hear); hx=$1; hy=$2
+xdotool mousemove "$hx" "$hy" mousedown 1; sleep 0.1
+xdotool mousemove $((hx + 2)) "$hy"; sleep 0.1; xdotool mouseup 1; sleep 0.3
+xdotool mousemove "$hx" "$hy" mousedown 1; sleep 0.1
+xdotool mousemove $((hx + 4)) "$hy"; sleep 0.05; xdotool mousemove $((hx + 6)) "$hy"; sleep 0.1
+xdotool mouseup 1; sleep 0.3
 set -- $(centre name:0); xdotool mousemove "$1" "$2" click 5; sleep 0.3
 # Pressed on the first row's name, moved down past the second row's middle in small steps.
 x=$1; y=$2
