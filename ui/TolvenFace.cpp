@@ -1163,7 +1163,17 @@ void TolvenFace::stepAnimations (double seconds)
         updateTunerSpeech();
     }
     if (!nearlyEqual (level.pointedBlend, pointedBefore) && ringPanelShows())
+    {
         dirty (barReadoutArea().toFloat());
+        // Lit past half, the peak takes the pointer: the hover and cursor follow.
+        if ((pointedBefore < 0.5f) != (level.pointedBlend < 0.5f) && getLocalBounds().toFloat().contains (lastPointer))
+            updateHover (lastPointer);
+    }
+    if (const auto words = levelWords(); words != shownLevelWords)
+    {
+        shownLevelWords = words;
+        dirty (barReadoutArea().toFloat());
+    }
     const auto ringBox = strip ? juce::Rectangle<float> (11.0f, 8.0f, 34.0f, 34.0f) : k.ringBox;
     const bool ringShows = strip || !ringPanelRepaintArea().isEmpty();
     if (ringShows &&
@@ -3192,6 +3202,8 @@ void TolvenFace::setFocusZone (const Zone* zone)
     // The keyboard's tip stays until the pointer moves.
     tipHeld = keyboardFocusShown && zone != nullptr;
     tipHeldAt = lastPointer;
+    // A readout under the keyboard's ring is pointed out: its highlight moves.
+    updateAnimation();
     if (zone != nullptr && zone->kind == zoneKind::explainer)
     {
         tipLine.clear();

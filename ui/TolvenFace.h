@@ -290,6 +290,8 @@ public:
     /** Which part of the ring panel the pointer is over; (-1, -1) when it left. */
     void updateRingHover (juce::Point<float> point);
     int hoveredListRow() const noexcept { return hoveredRow; }
+    /** The hovered zone's kind, 0 none. */
+    int hoverKindNow() const noexcept { return hoverKind; }
     bool ringPanelHovered() const noexcept { return ringHover; }
     /** 0 none, 1 tuner, 2 meter, 3 ring. */
     int ringHoverPart() const noexcept { return ringPart; }
@@ -716,6 +718,7 @@ private:
     juce::Point<float> lastPointer{-1.0f, -1.0f};
     bool tipHeld = false;
     juce::Point<float> tipHeldAt;
+    juce::String shownLevelWords;
 
     PointerPress gesture;
     std::vector<RowLayout> rowLayouts;

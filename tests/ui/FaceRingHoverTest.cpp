@@ -147,6 +147,45 @@ TEST_F (FaceHoverRing, PointingAtTheMeterShowsTheHighestLevelUnderItAndLetsThePe
     EXPECT_LE (inkUnder (paint(), k.meterX + 3.0f), quiet);
 }
 
+TEST_F (FaceHoverRing, APointedReadoutRepaintsWhenItsWordsChangeAndThePeakTakesTheHoverOnceLit)
+{
+    if (!showOnDesktop())
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+    show (true, false);
+    frames (30);
+    const auto k = face->ringMetrics();
+    const auto peak = face->zoneBounds ("peak").getCentre();
+    point (peak);
+    EXPECT_EQ (face->pointedReadout(), 2) << "the peak's label lies in the meter's part";
+    EXPECT_NE (face->hoverKindNow(), (int)ui::zoneKind::peak) << "not lit yet";
+    frames (12);
+    EXPECT_EQ (face->hoverKindNow(), (int)ui::zoneKind::peak) << "lit past half, it is hovered without a move";
+    EXPECT_EQ (face->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+
+    // Louder: the highest level and with it the words change; the readout's band is repainted.
+    const auto band = juce::Rectangle<float> (k.panel.getX(), k.barTop + 132.0f, k.panel.getWidth(), 30.0f)
+                          .getSmallestIntegerContainer();
+    const auto repaintedBand = [&]
+    {
+        for (const auto& area : face->lastDirtyAreas())
+            if (area.contains (band))
+                return true;
+        return false;
+    };
+    answer = std::pow (10.0f, -6.0f / 20.0f);
+    bool seen = false;
+    for (int i = 0; i < 10 && !seen; ++i)
+    {
+        frames (1);
+        seen = repaintedBand();
+    }
+    EXPECT_TRUE (seen);
+    EXPECT_EQ (face->levelWords(), juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92"
+                                                                         "6.0")));
+    frames (5);
+    EXPECT_FALSE (repaintedBand()) << "steady words repaint nothing more";
+}
+
 TEST_F (FaceHoverRing, WithNothingHeardYetThePointedPeakShowsADash)
 {
     if (!showOnDesktop())
