@@ -34,6 +34,16 @@ namespace
             };
         }
 
+        /** Shown, playing for half a second; false without an X display. */
+        bool playOnDesktop()
+        {
+            if (!showOnDesktop())
+                return false;
+            show (true, false);
+            frames (30);
+            return true;
+        }
+
         void point (juce::Point<float> p) { face->mouseMove (mouseEventAt (p, p)); }
         void leave() { face->mouseExit (mouseEventAt ({-1.0f, -1.0f}, {-1.0f, -1.0f})); }
 
@@ -117,10 +127,8 @@ TEST_F (FaceHoverRing, ThePartOfTheRingPanelUnderThePointer)
 
 TEST_F (FaceHoverRing, PointingAtTheMeterShowsTheHighestLevelUnderItAndLetsThePeakTakeClicks)
 {
-    if (!showOnDesktop())
+    if (!playOnDesktop())
         GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
-    show (true, false);
-    frames (30);
     const auto k = face->ringMetrics();
     const auto peak = face->zoneBounds ("peak").getCentre();
     EXPECT_EQ (face->zoneForPointer (peak), nullptr) << "not pointed out yet";
@@ -149,10 +157,8 @@ TEST_F (FaceHoverRing, PointingAtTheMeterShowsTheHighestLevelUnderItAndLetsThePe
 
 TEST_F (FaceHoverRing, APointedReadoutRepaintsWhenItsWordsChangeAndThePeakTakesTheHoverOnceLit)
 {
-    if (!showOnDesktop())
+    if (!playOnDesktop())
         GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
-    show (true, false);
-    frames (30);
     const auto k = face->ringMetrics();
     const auto peak = face->zoneBounds ("peak").getCentre();
     point (peak);
