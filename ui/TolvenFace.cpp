@@ -1187,8 +1187,23 @@ void TolvenFace::stepAnimations (double seconds)
         meterNeedsRepaint (meterMemo, state.playing, settling || wasMonitoring, level.levelDb, level.peakHold,
                            level.clipMark && level.clipLight > 0.0))
         dirty ({k.meterX - 6.0f, k.barTop - 2.0f, 13.0f, 136.0f});
-    if (strip && (level.tunerHasNote() || level.clipMark))
-        dirty (getLocalBounds().toFloat());
+    if (strip)
+    {
+        // The strip's tuner where it moved; the status dot when the clip light comes or goes.
+        if (levelStep.tunerRepaint && stripTunerShown())
+            dirty (tunerRepaintArea().toFloat());
+        const bool clipShown = level.clipMark && level.clipLight > 0.0;
+        if (clipShown != stripClipShown)
+        {
+            stripClipShown = clipShown;
+            dirty ({58.0f, 17.0f, 16.0f, 16.0f});
+        }
+    }
+}
+
+bool TolvenFace::stripTunerShown() const
+{
+    return strip && !panelMode && state.tunerOn && state.tunerInStrip && state.playing && level.tunerHasNote();
 }
 LevelStep TolvenFace::stepLevel (double seconds)
 {
@@ -1234,9 +1249,14 @@ juce::Rectangle<float> TolvenFace::ringPanelRepaintArea() const
 
 void TolvenFace::setTuner (const TunerReading& reading)
 {
+    const bool inStripBefore = stripTunerShown();
     if (level.setTuner (reading) && !panelMode)
     {
-        repaint (tunerRepaintArea());
+        // The strip's tuner coming or going moves the source name too.
+        if (stripTunerShown() != inStripBefore)
+            repaint();
+        else
+            repaint (tunerRepaintArea());
         updateTunerSpeech();
         updateAnimation();
     }
@@ -4195,7 +4215,7 @@ void TolvenFace::drawStrip (juce::Graphics& g)
     look.muteHover = hoverAmount (zoneKind::mute);
     look.mutePress = pressAmount (zoneKind::mute);
     look.position = (float)state.levelPosition;
-    look.tunerShown = state.tunerOn && state.tunerInStrip && state.playing && level.tunerHasNote();
+    look.tunerShown = stripTunerShown();
     look.note = noteNameText (level.tuner.text);
     look.cents = level.shownCents;
     look.needle = level.needle;

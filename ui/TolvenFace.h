@@ -575,6 +575,8 @@ private:
     /** The peak zone's label: what the readout shows, else the highest level or "−00.0". */
     juce::String peakZoneLabel() const;
     juce::Rectangle<int> barReadoutArea() const;
+    /** The strip shows the tuner's note in place of the delay. */
+    bool stripTunerShown() const;
     /** Around the header's status dot and word: where the hear switch is clicked. */
     juce::Rectangle<float> statusPillArea() const;
     /** The tuner or the peak is pointed out, so its highlight rises. */
@@ -719,6 +721,7 @@ private:
     bool tipHeld = false;
     juce::Point<float> tipHeldAt;
     juce::String shownLevelWords;
+    bool stripClipShown = false;
 
     PointerPress gesture;
     std::vector<RowLayout> rowLayouts;
