@@ -198,6 +198,13 @@ TolvenFace::TolvenFace()
     }
 
     pageSlide.onChange = [this] { slideStep(); };
+    // The settled rows' zones follow them once the glide ends.
+    rowSettle.onChange = [this]
+    {
+        repaint();
+        if (!rowSettle.isRunning() && rowDrag.dropped)
+            requestLayout();
+    };
     childSlideOut.onChange = [this] { fadeOutStep(); };
 
     computeColours();
@@ -402,6 +409,7 @@ void TolvenFace::clearHover()
 {
     hoverKind = 0;
     hoverIndex = -1;
+    hoveredRow = -1;
     tipLine.clear();
 }
 
@@ -1066,12 +1074,24 @@ bool TolvenFace::isActive() const
 
 bool TolvenFace::isIdle() const
 {
-    return !state.playing && level.ringDrive <= 0.005f && level.presence <= 0.01f && !isActive();
+    return !state.playing && level.ringDrive <= 0.005f && level.presence <= 0.01f && !isActive() && !readoutMoving();
+}
+
+bool TolvenFace::pointsOutReadout() const
+{
+    const auto pointed = pointedReadout();
+    return pointed == 1 || pointed == 2;
+}
+
+bool TolvenFace::readoutMoving() const
+{
+    return (pointsOutReadout() ? level.pointedBlend < 1.0f : level.pointedBlend > 0.0f);
 }
 
 void TolvenFace::updateAnimation()
 {
-    const bool wanted = onScreen && (state.playing || level.ringDrive > 0.005f || level.presence > 0.01f || isActive());
+    const bool wanted = onScreen && (state.playing || level.ringDrive > 0.005f || level.presence > 0.01f ||
+                                     isActive() || readoutMoving());
 
     if (!wanted)
     {
@@ -1135,6 +1155,7 @@ void TolvenFace::stepAnimations (double seconds)
     // The ring breathes while nothing plays.
     ringMotion.breath = std::fmod (ringMotion.breath + (float)seconds, 6.0f);
     const bool wasMonitoring = meterMemo.monitoring;
+    const auto pointedBefore = level.pointedBlend;
     const auto levelStep = stepLevel (seconds);
     const bool nearlyClipping =
         state.playing && level.nearClipGlow >= 0.5f && !(level.clipMark && level.clipLight > 0.0);
@@ -1144,7 +1165,22 @@ void TolvenFace::stepAnimations (double seconds)
 
     const auto k = ringMetrics();
     if (levelStep.tunerRepaint && !strip && !panelMode)
-        dirty ({1.0f, k.barTop - 4.0f, 120.0f, 178.0f});
+    {
+        dirty (tunerRepaintArea().toFloat());
+        updateTunerSpeech();
+    }
+    if (!nearlyEqual (level.pointedBlend, pointedBefore) && ringPanelShows())
+    {
+        dirty (barReadoutArea().toFloat());
+        // Lit past half, the peak takes the pointer: the hover and cursor follow.
+        if ((pointedBefore < 0.5f) != (level.pointedBlend < 0.5f) && getLocalBounds().toFloat().contains (lastPointer))
+            updateHover (lastPointer);
+    }
+    if (const auto words = levelWords(); words != shownLevelWords)
+    {
+        shownLevelWords = words;
+        dirty (barReadoutArea().toFloat());
+    }
     const auto ringBox = strip ? juce::Rectangle<float> (11.0f, 8.0f, 34.0f, 34.0f) : k.ringBox;
     const bool ringShows = strip || !ringPanelRepaintArea().isEmpty();
     if (ringShows &&
@@ -1158,8 +1194,23 @@ void TolvenFace::stepAnimations (double seconds)
         meterNeedsRepaint (meterMemo, state.playing, settling || wasMonitoring, level.levelDb, level.peakHold,
                            level.clipMark && level.clipLight > 0.0))
         dirty ({k.meterX - 6.0f, k.barTop - 2.0f, 13.0f, 136.0f});
-    if (strip && (level.tunerHasNote() || level.clipMark))
-        dirty (getLocalBounds().toFloat());
+    if (strip)
+    {
+        // The strip's tuner where it moved; the status dot when the clip light comes or goes.
+        if (levelStep.tunerRepaint && stripTunerShown())
+            dirty (tunerRepaintArea().toFloat());
+        const bool clipShown = level.clipMark && level.clipLight > 0.0;
+        if (clipShown != stripClipShown)
+        {
+            stripClipShown = clipShown;
+            dirty ({58.0f, 17.0f, 16.0f, 16.0f});
+        }
+    }
+}
+
+bool TolvenFace::stripTunerShown() const
+{
+    return strip && !panelMode && state.tunerOn && state.tunerInStrip && state.playing && level.tunerHasNote();
 }
 LevelStep TolvenFace::stepLevel (double seconds)
 {
@@ -1170,6 +1221,7 @@ LevelStep TolvenFace::stepLevel (double seconds)
     in.byLevelAccent = accent == FaceAccent::byLevel;
     in.tunerOn = state.tunerOn;
     in.ringArea = !strip && !panelMode;
+    in.pointed = pointsOutReadout();
     in.inputs = &state.meterInputs;
     // The panel face shows no meter.
     in.readMeter = panelMode ? nullptr : &readMeter;
@@ -1204,8 +1256,17 @@ juce::Rectangle<float> TolvenFace::ringPanelRepaintArea() const
 
 void TolvenFace::setTuner (const TunerReading& reading)
 {
+    const bool inStripBefore = stripTunerShown();
     if (level.setTuner (reading) && !panelMode)
-        repaint();
+    {
+        // The strip's tuner coming or going moves the source name too.
+        if (stripTunerShown() != inStripBefore)
+            repaint();
+        else
+            repaint (tunerRepaintArea());
+        updateTunerSpeech();
+        updateAnimation();
+    }
 }
 
 void TolvenFace::clearClipMark()
@@ -1761,6 +1822,8 @@ void TolvenFace::layoutAccessibleZones()
                 d.valueText = spokenText (row.detail);
             }
             nameAccessibleItem (zone, d);
+            if (zone.kind == zoneKind::tuner)
+                d.valueText = tunerSpeech();
             descriptors.push_back (d);
         }
 
@@ -1994,6 +2057,8 @@ void TolvenFace::layoutStrip()
         addZone (zoneKind::mute, {s + 339.0f, 10.0f, 30.0f, 30.0f}, 0,
                  state.muted ? texts().unmuteHelp : texts().muteHelp);
     }
+    if (state.canCompare)
+        addZone (zoneKind::hear, {53.0f, 11.0f, 26.0f, 28.0f}, 0, state.compareHint);
     addZone (zoneKind::chain, {s + 381.0f, 10.0f, 70.0f, 30.0f}, 0,
              "The plug-ins you hear. Click to see and change them.");
     addZone (zoneKind::expand, {s + 459.0f, 10.0f, 30.0f, 30.0f}, 0, {});
@@ -2008,6 +2073,9 @@ float TolvenFace::stripBase() const
 void TolvenFace::layoutHeader()
 {
     const auto w = (float)modeWidth();
+    // The status pill turns HALVERIN off and on to hear the DAW's own monitoring, where offered.
+    if (state.canCompare && state.statusWord.isNotEmpty())
+        addZone (zoneKind::hear, statusPillArea(), 0, state.compareHint);
     addZone (zoneKind::settings, {w - 151.0f, 10.0f, 30.0f, 30.0f}, 0,
              "Settings: audio, DAW, presets, headphones, light or dark, and the accent colour.");
     addZone (zoneKind::shape, {w - 117.0f, 10.0f, 30.0f, 30.0f}, 0,
@@ -2204,10 +2272,8 @@ void TolvenFace::layoutMainPage()
     if (!panelMode && state.steps.empty())
     {
         const auto k = ringMetrics();
-        const auto label = level.highestLevel > -47.0f ? juce::String (level.highestLevel, 1)
-                                                       : juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92"
-                                                                                               "00.0"));
-        const auto w = textWidth (numberFont (16.0f, 500, 0.0f), label);
+        const auto label = peakZoneLabel();
+        const auto w = textWidth (peakReadoutFont(), label);
         const auto x = juce::jlimit (19.0f, juce::jmax (19.0f, k.panel.getRight() - 18.0f - w),
                                      std::round (k.meterX + 3.0f - w / 2.0f));
         addZone (zoneKind::peak, {x, k.barTop + 136.0f, w, 18.0f}, 0,
@@ -2401,6 +2467,13 @@ void TolvenFace::layoutListRows (float)
 
         rowLayouts.push_back (layout);
     }
+
+    // Rows that slide aside or settle after a drag are clicked where they show.
+    if (rowDrag.active())
+        for (auto* list : {&inViewZones, &outOfViewZones})
+            for (auto& zone : *list)
+                if ((isRowZoneKind (zone.kind) || zone.kind == zoneKind::reverb) && zone.index >= 0)
+                    zone.bounds = zone.bounds.translated (0.0f, rowDragOffset (zone.index));
 }
 
 // ---- Firing ----------------------------------------------------------------------------------
@@ -2620,6 +2693,10 @@ void TolvenFace::fire (const Zone& firedZone, juce::Point<int> point)
     case zoneKind::mute:
         if (onMute)
             onMute (!state.muted);
+        break;
+    case zoneKind::hear:
+        if (state.canCompare && onHear)
+            onHear (!state.comparing);
         break;
     case zoneKind::addSend:
         if (onAddSend)
@@ -3036,6 +3113,7 @@ void TolvenFace::updateRowDrag (float y)
         pressIndex = -1;
         hoverKind = 0;
         hoverIndex = -1;
+        hoveredRow = -1;
         setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     }
 
@@ -3061,6 +3139,7 @@ void TolvenFace::dropRowDrag()
     startTween (rowSettle, 1.0f);
     settleTimer.start (1000);
     setMouseCursor (juce::MouseCursor::NormalCursor);
+    requestLayout();
     repaint();
 
     // A copy: the callback may bring a new state and end the drag.
@@ -3075,10 +3154,14 @@ void TolvenFace::endRowDrag()
     settleTimer.stop();
     if (!rowDrag.active())
         return;
-    if (rowDrag.moved)
+    const bool shifted = rowDrag.moved;
+    if (shifted)
         setMouseCursor (juce::MouseCursor::NormalCursor);
     rowDrag = {};
     rowSettle.snapTo (1.0f);
+    // The zones go back to the rows' own places on the next turn: a caller may still hold one.
+    if (shifted)
+        unshiftTimer.start (0);
     repaint();
 }
 
@@ -3171,7 +3254,9 @@ void TolvenFace::setFocusZone (const Zone* zone)
     focusKind = zone != nullptr ? (int)zone->kind : 0;
     focusIndex = zone != nullptr ? zone->index : -1;
     showFocusTip (zone != nullptr ? zone->help : juce::String());
-    tipPinned = tipPinned && zone != nullptr;
+    tipHeld = tipHeld && zone != nullptr;
+    // A readout under the keyboard's ring is pointed out: its highlight moves.
+    updateAnimation();
     if (zone != nullptr && zone->kind == zoneKind::explainer)
     {
         tipLine.clear();
@@ -3553,40 +3638,19 @@ const TolvenFace::Zone* TolvenFace::zoneForPointer (juce::Point<float> p) const
 void TolvenFace::mouseMove (const juce::MouseEvent& e)
 {
     const auto p = facePoint (e);
-    lastPointerPoint = p;
-    // A keyboard tip stays while the pointer rests where it was: a re-layout's made-up move over
-    // another zone must not put that zone's help beside the ring.
-    bool tipHeld = false, holdEnded = false;
-    if (tipPinned)
-    {
-        tipHeld = keyboardFocusShown && p.getDistanceFrom (tipPinPoint) <= 0.5f;
-        holdEnded = !tipHeld;
-        tipPinned = tipHeld;
-    }
-    const auto* zone = zoneForPointer (p);
-    const int kind = zone != nullptr ? (int)zone->kind : 0;
-    const int index = zone != nullptr ? zone->index : -1;
-    bool hiddenSetting = false;
-    if (kind == (int)zoneKind::setting && index >= 0 && index < (int)shownSettingRows.size())
-    {
-        const auto& row = shownSettingRows[(size_t)index];
-        hiddenSetting = row.look != 1 && (row.inert || (row.more[2].isNotEmpty() && row.busy));
-    }
-    setMouseCursor (hoverCursorFor ((std::uint32_t)kind, index, false, hiddenSetting));
-    if (kind == hoverKind && index == hoverIndex && !holdEnded)
-        return;
-    hoverKind = kind;
-    hoverIndex = index;
-    if (!tipHeld)
-        tipLine = zone != nullptr ? zone->help : juce::String();
-    repaint();
+    updateRingHover (p);
+    updateHover (p);
 }
 
 void TolvenFace::mouseExit (const juce::MouseEvent&)
 {
+    updateRingHover ({-1.0f, -1.0f});
+    if (hoverKind == 0 && hoverIndex == -1 && hoveredRow == -1)
+        return;
     hoverKind = 0;
     hoverIndex = -1;
-    if (!(tipPinned && keyboardFocusShown))
+    hoveredRow = -1;
+    if (!(tipHeld && keyboardFocusShown))
         tipLine.clear();
     repaint();
 }
@@ -3594,8 +3658,8 @@ void TolvenFace::mouseExit (const juce::MouseEvent&)
 void TolvenFace::showFocusTip (const juce::String& text)
 {
     tipLine = text;
-    tipPinned = keyboardFocusShown;
-    tipPinPoint = lastPointerPoint;
+    tipHeld = keyboardFocusShown;
+    tipHeldAt = lastPointer;
 }
 
 const TolvenFace::Zone* TolvenFace::pressedZone() const
@@ -3608,8 +3672,15 @@ const TolvenFace::Zone* TolvenFace::pressedZone() const
 
 void TolvenFace::mouseDown (const juce::MouseEvent& e)
 {
+    // A press hides the keyboard's ring: the pointer leads now.
+    if (keyboardFocusShown)
+    {
+        keyboardFocusShown = false;
+        repaint();
+    }
     chainList.clearFocus();
     const auto p = facePoint (e);
+    updateRingHover (p);
     // A right click opens the row's menu and is no press: nothing fires on its release.
     if (e.mods.isPopupMenu())
     {
@@ -4011,20 +4082,29 @@ void TolvenFace::drawHeader (juce::Graphics& g)
 {
     layer ("header");
     const auto wordFont = themeFontByWeight (15.0f, 600, 0.04f);
-    const auto w = std::ceil (textWidth (wordFont, "HALVERIN"));
     g.setColour (colours.ink);
     g.setFont (wordFont);
     drawTextLine (g, "HALVERIN", 19.0f, 25.0f + capHeight (wordFont) / 2.0f);
 
-    // The status dot and word.
-    const auto dot = juce::Rectangle<float> (19.0f + w + 23.0f, 21.0f, 8.0f, 8.0f);
+    // The status pill, shaded under the pointer where it switches hearing; its dot and word.
+    const auto pill = statusPillArea();
+    if (state.canCompare)
+    {
+        ButtonLook look;
+        look.bare = true;
+        look.hover = hoverAmount (zoneKind::hear);
+        look.press = pressAmount (zoneKind::hear);
+        if (look.hover > 0.0f || look.press > 0.0f)
+            paintButtonState (g, pill, buttonColoursOf (chainListColours (colours)), look);
+    }
+    const auto dot = juce::Rectangle<float> (pill.getX() + 10.0f, 21.0f, 8.0f, 8.0f);
     const bool on = state.playing;
     juce::Colour dotColour = on ? (state.muted ? colours.ink : colours.accent) : colours.textSecondary;
     if (!on && state.noticeShown)
         dotColour = state.notice.id == 0 || state.notice.id == 48 ? colours.danger
                     : state.notice.id == 58                       ? colours.textSecondary
                                                                   : colours.warning;
-    const bool filled = (on && !state.muted) || (!on && state.noticeShown && state.notice.id != 58);
+    const bool filled = (on && !state.muted && !state.comparing) || (!on && state.noticeShown && state.notice.id != 58);
     g.setColour (dotColour);
     if (filled)
         fillCrispRect (g, dot);
@@ -4124,6 +4204,10 @@ void TolvenFace::drawRingPanel (juce::Graphics& g)
             fillCrispRect (g, bar.withHeight (6.0f));
         }
     }
+
+    if (tunerShows())
+        drawTunerBar (g);
+    drawBarReadouts (g);
 }
 
 void TolvenFace::drawRing (juce::Graphics& g, juce::Rectangle<float> box, float strokeFactor)
@@ -4187,7 +4271,7 @@ void TolvenFace::drawStrip (juce::Graphics& g)
     look.muteHover = hoverAmount (zoneKind::mute);
     look.mutePress = pressAmount (zoneKind::mute);
     look.position = (float)state.levelPosition;
-    look.tunerShown = state.tunerOn && state.tunerInStrip && state.playing && level.tunerHasNote();
+    look.tunerShown = stripTunerShown();
     look.note = noteNameText (level.tuner.text);
     look.cents = level.shownCents;
     look.needle = level.needle;
@@ -4383,6 +4467,17 @@ void TolvenFace::drawListRow (juce::Graphics& g, const RowLayout& layout)
         return;
     const auto& row = shownRows[(size_t)layout.index];
     const auto m = metrics();
+
+    // The hovered row's band fades in; a pressed one is full, an open slider's row keeps it.
+    const bool hovered = layout.kind != 5 && layout.index == hoveredRow;
+    const bool sliderOpen = layout.kind == 0 && layout.index == openSliderRow;
+    if (!layout.rowBox.isEmpty() && (hovered || sliderOpen) && layout.kind != 1 && layout.kind != 2 && layout.kind != 3)
+    {
+        const bool pressed = pressKind != 0 && pressIndex == layout.index;
+        const auto alpha = pressed || !hovered ? 1.0f : juce::jlimit (0.0f, 1.0f, hoverFade.value);
+        g.setColour ((pressed ? colours.surfacePressed : colours.surface).withMultipliedAlpha (alpha));
+        fillCrispRect (g, layout.rowBox);
+    }
 
     if (layout.kind == 0)
     {

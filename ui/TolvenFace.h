@@ -272,6 +272,39 @@ public:
     /** A display row's vertical offset while rows are dragged or settle. */
     float rowDragOffset (int row) const;
 
+    // The pointer's hover over the ring panel and the list (TolvenFaceHover.cpp).
+    /** The ring panel shows: not the strip or panel, not covered in the normal window, not
+        replaced by the set-up walk. */
+    bool ringPanelShows() const;
+    /** The state's tuner is on where the ring panel shows. */
+    bool tunerShows() const;
+    /** The ring-panel readout pointed out: 0 none, 1 tuner, 2 peak, 3 ring. */
+    int pointedReadout() const;
+    /** The peak readout's words: the clip's level, "Nearly clipping", or the highest level while
+        the peak is pointed out; empty otherwise. */
+    juce::String levelWords() const;
+    /** The list row under the face point (its row layout's index), -1 none. */
+    int listRowAt (juce::Point<float> point) const;
+    /** The zone, cursor, hovered row and tip line for the pointer at the face point. */
+    void updateHover (juce::Point<float> point);
+    /** Which part of the ring panel the pointer is over; (-1, -1) when it left. */
+    void updateRingHover (juce::Point<float> point);
+    int hoveredListRow() const noexcept { return hoveredRow; }
+    /** The hovered zone's kind, 0 none. */
+    int hoverKindNow() const noexcept { return hoverKind; }
+    bool ringPanelHovered() const noexcept { return ringHover; }
+    /** 0 none, 1 tuner, 2 meter, 3 ring. */
+    int ringHoverPart() const noexcept { return ringPart; }
+    int lastPointedReadout() const noexcept { return lastPointed; }
+    /** The keyboard's tip stays while the pointer stays within half a pixel of where it was. */
+    bool tipIsHeld() const noexcept { return tipHeld; }
+    const juce::String& tipText() const noexcept { return tipLine; }
+    /** What the tuner's bar and readout (or the strip's tuner) cover, in whole pixels. */
+    juce::Rectangle<int> tunerRepaintArea() const;
+    /** The tuner's value for a screen reader: the note and how far off it is, or "No note". */
+    juce::String tunerSpeech() const;
+    void updateTunerSpeech();
+
     /** A scroll of the page or the list shows its rows cut at the edges for 300 ms. */
     bool scrollIndicatorShown() const noexcept { return indicatorShown; }
 
@@ -555,6 +588,22 @@ private:
     float hintMeasuredHeight() const;
     void drawStrip (juce::Graphics& g);
     void drawLevelRow (juce::Graphics& g);
+    void drawTunerBar (juce::Graphics& g);
+    void drawBarReadouts (juce::Graphics& g);
+    bool glowOrClipShown() const;
+    juce::Font peakReadoutFont() const;
+    /** The peak zone's label: what the readout shows, else the highest level or "−00.0". */
+    juce::String peakZoneLabel() const;
+    juce::Rectangle<int> barReadoutArea() const;
+    /** The strip shows the tuner's note in place of the delay. */
+    bool stripTunerShown() const;
+    /** Around the header's status dot and word: where the hear switch is clicked. */
+    juce::Rectangle<float> statusPillArea() const;
+    /** The tuner or the peak is pointed out, so its highlight rises. */
+    bool pointsOutReadout() const;
+    /** The pointed readout's highlight still moves. */
+    bool readoutMoving() const;
+
     /** Where the strip's places after the status dot start from. */
     float stripBase() const;
     float hoverAmount (std::uint32_t kind) const noexcept;
@@ -672,6 +721,12 @@ private:
     mutable std::array<std::optional<std::pair<juce::String, NoticeLayout>>, 2> noticeMemo;
     RowDrag rowDrag;
     TimedCallback settleTimer{[this] { endRowDrag(); }};
+    TimedCallback unshiftTimer{[this]
+                               {
+                                   unshiftTimer.stop();
+                                   requestLayout();
+                                   repaint();
+                               }};
     mutable std::optional<SettingsLayout> settingsLayoutCache;
     mutable juce::Range<float> settingsLayoutColumn;
     bool indicatorShown = false;
@@ -683,14 +738,21 @@ private:
                                  }};
 
     int hoverKind = 0, hoverIndex = -1, pressKind = 0, pressIndex = -1;
+    int hoveredRow = -1;
+    bool ringHover = false;
+    int ringPart = 0, lastPointed = 0;
+    juce::Point<float> lastPointer{-1.0f, -1.0f};
+    bool tipHeld = false;
+    juce::Point<float> tipHeldAt;
+    juce::String shownLevelWords;
+    bool stripClipShown = false;
+
     PointerPress gesture;
     std::vector<RowLayout> rowLayouts;
     std::vector<TabLayout> tabLayouts;
     juce::String tipLine;
-    // A tip put up by a keyboard move is pinned where the pointer last was; the hover leaves it
-    // alone until the pointer really moves (TolvenFace.cpp, mouseMove).
-    bool tipPinned = false;
-    juce::Point<float> tipPinPoint, lastPointerPoint{-1.0f, -1.0f};
+    // A tip put up by a keyboard move is held where the pointer last was; the hover leaves it
+    // alone until the pointer really moves (updateHover).
     void showFocusTip (const juce::String& text);
     float tipHeightCap() const;
     /** Set while a screen reader's value is reached step by step: one stand-in layout at the end. */

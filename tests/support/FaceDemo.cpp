@@ -1,7 +1,10 @@
 // build/bin/face_demo: the main window's face for a state file, in a mode and at a scale.
 // `face_demo [--state <file.json>] [--mode normal|wide|strip|panel] [--scale <s>]
-// [--appearance dark|light] [--png <file>]` paints it off screen to the PNG and exits; without
-// --png it opens a window and prints every callback the face makes, one per line.
+// [--appearance dark|light] [--level <dB>] [--tuner <note>:<cents>] [--png <file>]` paints it off
+// screen to the PNG and exits; without --png it opens a window and prints every callback the face
+// makes, one per line, after "face <x> <y>" (the face's place on the screen) and one
+// "zone <key> <x> <y> <w> <h>" line per zone in screen pixels. --level makes every input's meter
+// read that level; --tuner gives the tuner a reading ("A4:+12").
 
 #include "tests/support/FaceRecorder.h"
 #include "ui/Theme.h"
@@ -11,6 +14,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <clocale>
+#include <cmath>
 #include <iostream>
 
 using namespace quorlin::tolven;
@@ -68,13 +72,37 @@ public:
                 quit();
                 return;
             }
-            face->showState (test::faceStateFromJson (file.loadFileAsString()));
+            auto state = test::faceStateFromJson (file.loadFileAsString());
+            if (state.meterInputs.empty())
+                state.meterInputs = {0};
+            face->showState (state);
+        }
+
+        if (const auto level = valueOf ("--level"); level.isNotEmpty())
+        {
+            const auto gain = std::pow (10.0f, level.getFloatValue() / 20.0f);
+            face->readMeter = [gain] (int, float* values, int capacity)
+            {
+                for (int i = 0; i < capacity; ++i)
+                    values[i] = gain;
+                return juce::jmin (capacity, 64);
+            };
         }
 
         const auto mode = valueOf ("--mode");
         face->setWide (mode == "wide");
         face->setStrip (mode == "strip");
         face->setPanelMode (mode == "panel");
+
+        if (const auto tuner = valueOf ("--tuner"); tuner.isNotEmpty())
+        {
+            TunerReading reading;
+            reading.on = reading.found = true;
+            reading.text = tuner.upToFirstOccurrenceOf (":", false, false);
+            reading.cents = tuner.fromFirstOccurrenceOf (":", false, false).getDoubleValue();
+            reading.centsRounded = juce::roundToInt (reading.cents);
+            face->setTuner (reading);
+        }
 
         const auto scale =
             valueOf ("--scale").isNotEmpty() ? juce::jlimit (0.5f, 4.0f, valueOf ("--scale").getFloatValue()) : 1.0f;
@@ -103,6 +131,25 @@ public:
         window->centreWithSize (holder->getWidth(), holder->getHeight());
         window->setVisible (true);
         face->setOnScreen (true);
+        // Where the face and its zones stand on the screen, once the window is mapped.
+        juce::Timer::callAfterDelay (300,
+                                     [shown = juce::Component::SafePointer<ui::TolvenFace> (face.get()), scale]
+                                     {
+                                         if (shown == nullptr)
+                                             return;
+                                         const auto at = shown->getScreenPosition();
+                                         std::cout << "face " << at.x << " " << at.y << std::endl;
+                                         for (const auto& zone : shown->zones())
+                                         {
+                                             const auto key = shown->zoneKey (zone);
+                                             if (key.isEmpty())
+                                                 continue;
+                                             const auto b = (zone.bounds * scale).getSmallestIntegerContainer();
+                                             std::cout << "zone " << key << " " << at.x + b.getX() << " "
+                                                       << at.y + b.getY() << " " << b.getWidth() << " " << b.getHeight()
+                                                       << std::endl;
+                                         }
+                                     });
         // The keys go to the face from the start, once its window is mapped.
         juce::Component::SafePointer<ui::TolvenFace> shown (face.get());
         juce::Timer::callAfterDelay (300,

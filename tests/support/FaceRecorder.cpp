@@ -169,6 +169,9 @@ FaceState faceStateFromJson (const juce::String& json)
     s.canAddSend = (bool)v.getProperty ("canAddSend", false);
     s.inputShown = (bool)v.getProperty ("inputShown", false);
     s.tunerOn = (bool)v.getProperty ("tunerOn", false);
+    s.canCompare = (bool)v.getProperty ("canCompare", false);
+    s.comparing = (bool)v.getProperty ("comparing", false);
+    s.compareHint = v.getProperty ("compareHint", "").toString();
     s.emptyChainText = v.getProperty ("emptyChainText", "").toString();
     s.noSendsText = v.getProperty ("noSendsText", "").toString();
     s.chooseText = v.getProperty ("chooseText", "").toString();

@@ -236,3 +236,69 @@ TEST_F (FaceHover, ThePeakTakesThePointerOnlyWhileLitAndAPendingPickBlocksRowsNo
 }
 
 } // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+TEST_F (RowDragOnFace, TheZonesOfSettlingRowsStandWhereTheRowsShowAndGoBackAfter)
+{
+    const auto first = zone ("name:0").bounds;
+    const auto second = zone ("name:1").bounds;
+    const auto h = face->rowLayoutList()[1].height;
+    press (first.getCentre());
+    drag (first.getCentre().translated (0.0f, 2.0f));
+    drag (first.getCentre().translated (0.0f, h + 4.0f));
+    release (first.getCentre().translated (0.0f, h + 4.0f));
+    ASSERT_TRUE (face->rowDragState().dropped);
+
+    // Off screen the glide snaps: the dropped row stands in the second place, the second in the first.
+    EXPECT_EQ (zone ("name:0").bounds.getY(), second.getY());
+    EXPECT_EQ (zone ("name:1").bounds.getY(), first.getY());
+    ASSERT_NE (face->zoneForPointer (first.getCentre()), nullptr);
+    EXPECT_EQ (face->zoneForPointer (first.getCentre())->index, 1) << "the row that shows there";
+    EXPECT_EQ (face->listRowAt (first.getCentre()), 1);
+
+    // The settle ends (a press elsewhere): the zones are the rows' own again on the next turn.
+    press ({200.0f, 25.0f});
+    EXPECT_FALSE (face->rowDragState().active());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (zone ("name:0").bounds, first);
+    EXPECT_EQ (zone ("name:1").bounds, second);
+}
+} // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+TEST_F (FacePointer, TheHearPillTogglesWithinThreePixelsAndDragsTheWindowBeyond)
+{
+    auto state = faceStateFile ("tuner.json");
+    face->showState (state);
+    controller.calls.clear();
+    ASSERT_TRUE (hasZone ("hear"));
+    const auto pill = zone ("hear").bounds;
+    EXPECT_EQ (pill.getY(), 10.0f);
+    EXPECT_EQ (pill.getHeight(), 30.0f);
+    const auto c = pill.getCentre();
+
+    press (c);
+    drag (c.translated (3.0f, 0.0f));
+    release (c.translated (3.0f, 0.0f));
+    EXPECT_EQ (controller.calls.joinIntoString (","), "onHear 1") << "3 px is still a click";
+
+    controller.calls.clear();
+    press (c);
+    drag (c.translated (3.5f, 0.0f));
+    drag (c.translated (6.0f, 0.0f));
+    release (c.translated (6.0f, 0.0f));
+    EXPECT_EQ (controller.calls.joinIntoString (","), "onWindowDrag 0,onWindowDrag 1,onWindowDrag 2");
+
+    // While hearing, the click turns it back; where the switch isn't offered there is no pill.
+    state.comparing = true;
+    face->showState (state);
+    controller.calls.clear();
+    fire ("hear");
+    EXPECT_EQ (controller.calls.joinIntoString (","), "onHear 0");
+    state.canCompare = false;
+    face->showState (state);
+    EXPECT_FALSE (hasZone ("hear"));
+}
+} // namespace quorlin::tolven::test

@@ -111,3 +111,47 @@ TEST (FaceStrip, TheSliderKnobStandsAtItsBoxsEnds)
 }
 
 } // namespace quorlin::tolven::test
+
+namespace quorlin::tolven::test
+{
+TEST_F (FaceStripTest, TheStripRepaintsOnlyItsTunerWhileTheNeedleMovesAndNothingOnceItRests)
+{
+    if (!showOnDesktop())
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+    face->showState (faceStateFile ("tuner.json"));
+    face->setStrip (true);
+    const auto frames = [this] (int count)
+    {
+        for (int i = 0; i < count; ++i)
+            clock.advance (1000.0 / 60.0);
+    };
+    TunerReading reading;
+    reading.on = reading.found = true;
+    reading.text = "A4";
+    reading.cents = 10.0;
+    face->setTuner (reading);
+    frames (60);
+    EXPECT_TRUE (face->isStrip());
+
+    // A new pitch: the needle glides; each repaint stays inside the tuner's area.
+    reading.cents = -30.0;
+    face->setTuner (reading);
+    const auto tuner = face->tunerRepaintArea();
+    bool moved = false;
+    for (int i = 0; i < 20; ++i)
+    {
+        frames (1);
+        for (const auto& area : face->lastDirtyAreas())
+        {
+            moved = moved || area == tuner;
+            EXPECT_TRUE (area == tuner || tuner.getIntersection (area).isEmpty()) << area.toString();
+            EXPECT_NE (area, face->getLocalBounds());
+        }
+    }
+    EXPECT_TRUE (moved);
+    frames (60);
+    frames (1);
+    for (const auto& area : face->lastDirtyAreas())
+        EXPECT_TRUE (tuner.getIntersection (area).isEmpty()) << "the needle rests: " << area.toString();
+}
+} // namespace quorlin::tolven::test

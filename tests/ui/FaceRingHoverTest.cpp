@@ -1,0 +1,296 @@
+#include "tests/support/Canvas.h"
+#include "tests/ui/FaceFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+    int distance (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) +
+               std::abs (a.getBlue() - b.getBlue());
+    }
+
+    /** A face whose meter answers a steady level and whose pointer moves as JUCE delivers it. */
+    struct FaceHoverRing : FaceFixture
+    {
+        void show (bool playing, bool tuner)
+        {
+            auto state = faceStateFile ("chain.json");
+            state.playing = playing;
+            state.tunerOn = tuner;
+            state.meterInputs = {0};
+            state.figure = "4.2";
+            face->showState (state);
+            face->readMeter = [this] (int, float* values, int capacity)
+            {
+                for (int i = 0; i < capacity; ++i)
+                    values[i] = answer;
+                return 1;
+            };
+        }
+
+        /** Shown, playing for half a second; false without an X display. */
+        bool playOnDesktop()
+        {
+            if (!showOnDesktop())
+                return false;
+            show (true, false);
+            frames (30);
+            return true;
+        }
+
+        void point (juce::Point<float> p) { face->mouseMove (mouseEventAt (p, p)); }
+        void leave() { face->mouseExit (mouseEventAt ({-1.0f, -1.0f}, {-1.0f, -1.0f})); }
+
+        void frames (int count)
+        {
+            for (int i = 0; i < count; ++i)
+                clock.advance (1000.0 / 60.0);
+        }
+
+        juce::Image paint()
+        {
+            Canvas canvas (face->getWidth(), face->getHeight());
+            canvas.paintComponent (*face, 1.0f);
+            return canvas.image;
+        }
+
+        /** How many pixels of the band under the bar at x differ clearly from the background. */
+        int inkUnder (const juce::Image& image, float centreX)
+        {
+            const auto k = face->ringMetrics();
+            const auto& c = face->faceColours();
+            int count = 0;
+            for (int y = (int)k.barTop + 138; y < (int)k.barTop + 158; ++y)
+                for (int x = (int)centreX - 30; x < (int)centreX + 30; ++x)
+                    count += distance (image.getPixelAt (x, y), c.background) > 120 ? 1 : 0;
+            return count;
+        }
+
+        static TunerReading reading (const char* note, double cents)
+        {
+            TunerReading r;
+            r.on = r.found = true;
+            r.text = note;
+            r.cents = cents;
+            r.centsRounded = (int)std::round (cents);
+            return r;
+        }
+
+        float answer = std::pow (10.0f, -12.0f / 20.0f);
+    };
+} // namespace
+
+TEST_F (FaceHoverRing, ThePartOfTheRingPanelUnderThePointer)
+{
+    const auto k = face->ringMetrics();
+    const auto bars = k.barTop + 40.0f;
+    const struct
+    {
+        bool tuner;
+        juce::Point<float> p;
+        bool over;
+        int part;
+    } cases[] = {
+        {false, {k.tunerX + 3.0f, bars}, true, 0},                 // left of the ring, tuner off
+        {true, {k.tunerX + 3.0f, bars}, true, 1},                  // the same with the tuner on
+        {true, {k.meterX + 3.0f, bars}, true, 2},                  // the meter
+        {true, {k.ringBox.getX() + 176.0f, bars}, true, 2},        // the ring box's right edge counts as meter
+        {true, {k.ringBox.getCentreX(), bars}, true, 3},           // the ring
+        {true, {k.meterX + 3.0f, k.barTop - 17.0f}, true, 0},      // above the bars' band
+        {true, {k.meterX + 3.0f, k.barTop - 16.0f}, true, 2},      // its top line
+        {true, {k.meterX, k.panel.getBottom() + 30.0f}, false, 0}, // below the panel
+    };
+    for (const auto& c : cases)
+    {
+        show (true, c.tuner);
+        point (c.p);
+        EXPECT_EQ (face->ringPanelHovered(), c.over) << c.p.toString();
+        EXPECT_EQ (face->ringHoverPart(), c.part) << c.p.toString() << " tuner " << c.tuner;
+        leave();
+        EXPECT_FALSE (face->ringPanelHovered());
+    }
+
+    // On the settings page of the normal window the ring panel is covered: nothing is pointed at.
+    show (true, true);
+    face->setSettingsOpen (true);
+    EXPECT_FALSE (face->ringPanelShows());
+    point ({k.meterX + 3.0f, bars});
+    EXPECT_FALSE (face->ringPanelHovered());
+    EXPECT_EQ (face->pointedReadout(), 0);
+}
+
+TEST_F (FaceHoverRing, PointingAtTheMeterShowsTheHighestLevelUnderItAndLetsThePeakTakeClicks)
+{
+    if (!playOnDesktop())
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+    const auto k = face->ringMetrics();
+    const auto peak = face->zoneBounds ("peak").getCentre();
+    EXPECT_EQ (face->zoneForPointer (peak), nullptr) << "not pointed out yet";
+    EXPECT_TRUE (face->levelWords().isEmpty());
+    const auto quiet = inkUnder (paint(), k.meterX + 3.0f);
+
+    point ({k.meterX + 3.0f, k.barTop + 60.0f});
+    EXPECT_EQ (face->pointedReadout(), 2);
+    EXPECT_EQ (face->levelWords(), juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92"
+                                                                         "12.0")));
+    frames (12);
+    EXPECT_EQ (face->levelMotion().pointedBlend, 1.0f) << "the highlight rises over 150 ms";
+    ASSERT_NE (face->zoneForPointer (peak), nullptr) << "a lit peak takes the pointer";
+    EXPECT_EQ (face->zoneForPointer (peak)->kind, ui::zoneKind::peak);
+    EXPECT_GT (inkUnder (paint(), k.meterX + 3.0f), quiet + 20) << "the readout is drawn under the meter";
+
+    // The pointer leaves: the words go, the highlight falls and the peak lets the pointer go again.
+    leave();
+    EXPECT_TRUE (face->levelWords().isEmpty());
+    EXPECT_EQ (face->lastPointedReadout(), 2);
+    frames (12);
+    EXPECT_EQ (face->levelMotion().pointedBlend, 0.0f);
+    EXPECT_EQ (face->zoneForPointer (peak), nullptr);
+    EXPECT_LE (inkUnder (paint(), k.meterX + 3.0f), quiet);
+}
+
+TEST_F (FaceHoverRing, APointedReadoutRepaintsWhenItsWordsChangeAndThePeakTakesTheHoverOnceLit)
+{
+    if (!playOnDesktop())
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+    const auto k = face->ringMetrics();
+    const auto peak = face->zoneBounds ("peak").getCentre();
+    point (peak);
+    EXPECT_EQ (face->pointedReadout(), 2) << "the peak's label lies in the meter's part";
+    EXPECT_NE (face->hoverKindNow(), (int)ui::zoneKind::peak) << "not lit yet";
+    frames (12);
+    EXPECT_EQ (face->hoverKindNow(), (int)ui::zoneKind::peak) << "lit past half, it is hovered without a move";
+    EXPECT_EQ (face->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+
+    // Louder: the highest level and with it the words change; the readout's band is repainted.
+    const auto band = juce::Rectangle<float> (k.panel.getX(), k.barTop + 132.0f, k.panel.getWidth(), 30.0f)
+                          .getSmallestIntegerContainer();
+    const auto repaintedBand = [&]
+    {
+        for (const auto& area : face->lastDirtyAreas())
+            if (area.contains (band))
+                return true;
+        return false;
+    };
+    answer = std::pow (10.0f, -6.0f / 20.0f);
+    bool seen = false;
+    for (int i = 0; i < 10 && !seen; ++i)
+    {
+        frames (1);
+        seen = repaintedBand();
+    }
+    EXPECT_TRUE (seen);
+    EXPECT_EQ (face->levelWords(), juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92"
+                                                                         "6.0")));
+    frames (5);
+    EXPECT_FALSE (repaintedBand()) << "steady words repaint nothing more";
+}
+
+TEST_F (FaceHoverRing, WithNothingHeardYetThePointedPeakShowsADash)
+{
+    if (!showOnDesktop())
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+    answer = 0.0f;
+    show (true, false);
+    const auto k = face->ringMetrics();
+    point ({k.meterX + 3.0f, k.barTop + 60.0f});
+    frames (12);
+    EXPECT_TRUE (face->levelWords().isEmpty());
+    const auto image = paint();
+    EXPECT_GT (inkUnder (image, k.meterX + 3.0f), 0) << "the dash";
+    EXPECT_LT (inkUnder (image, k.meterX + 3.0f), 30) << "only the dash";
+}
+
+TEST_F (FaceHoverRing, TheTunerBarShowsABlockInTuneAndALineOutOfTuneWithTheNoteUnderIt)
+{
+    if (!showOnDesktop())
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+    show (true, true);
+    const auto k = face->ringMetrics();
+    const auto& c = face->faceColours();
+    const auto middle = (int)(k.barTop + 66.0f);
+    const auto x = (int)k.tunerX + 9; // right of the 6 px bar: only the needle's mark reaches there
+
+    face->setTuner (reading ("A4", 1.0));
+    frames (20);
+    EXPECT_EQ (face->tunerSpeech(), "A, In tune");
+    auto image = paint();
+    EXPECT_LT (distance (image.getPixelAt (x, middle + 2), c.accent), 40) << "the in-tune block";
+    EXPECT_GT (inkUnder (image, k.tunerX + 3.0f), 20) << "the note and cents under the bar";
+
+    face->setTuner (reading ("C#4", 20.0));
+    frames (20);
+    EXPECT_EQ (face->tunerSpeech(), juce::String (juce::CharPointer_UTF8 ("C sharp, 20 cents sharp")));
+    image = paint();
+    // 20 cents sharp: the needle stands 26 px above the middle, in ink; the middle keeps its tick only.
+    const auto needle = middle - 26;
+    EXPECT_LT (distance (image.getPixelAt (x, needle), c.ink), 60);
+    EXPECT_GT (distance (image.getPixelAt (x, middle + 2), c.accent), 120);
+
+    // The tuner switched off: no bar, no readout.
+    show (true, false);
+    frames (20);
+    EXPECT_EQ (face->tunerSpeech(), "No note");
+    EXPECT_EQ (inkUnder (paint(), k.tunerX + 3.0f), 0);
+}
+
+TEST_F (FaceHoverRing, TheHoveredRowGetsItsBandAndLosesItWhenThePointerLeaves)
+{
+    show (false, false);
+    const auto name = face->zoneBounds ("name:0");
+    ASSERT_FALSE (name.isEmpty());
+    const auto& c = face->faceColours();
+    const auto probe = juce::Point<int> ((int)name.getRight() - 60, (int)name.getCentreY() + 12);
+    const auto before = paint().getPixelAt (probe.x, probe.y);
+
+    point (name.getCentre());
+    EXPECT_EQ (face->hoveredListRow(), 0);
+    // Off screen the fade snaps: the band is full at once.
+    EXPECT_LT (distance (paint().getPixelAt (probe.x, probe.y), c.surface), 6);
+    EXPECT_GT (distance (before, c.surface), 6);
+
+    point ({name.getCentreX(), name.getCentreY() + 40.0f});
+    EXPECT_EQ (face->hoveredListRow(), 1);
+    leave();
+    EXPECT_EQ (face->hoveredListRow(), -1);
+    EXPECT_LT (distance (paint().getPixelAt (probe.x, probe.y), before), 6);
+}
+
+TEST_F (FaceHoverRing, TheKeyboardsTipStaysUntilThePointerMoves)
+{
+    show (false, false);
+    // A bare spot of the face, right of the ring.
+    juce::Point<float> still;
+    for (float y = 60.0f; y < 300.0f && still.isOrigin(); y += 10.0f)
+        if (face->zoneForPointer ({380.0f, y}) == nullptr)
+            still = {380.0f, y};
+    ASSERT_FALSE (still.isOrigin());
+    point (still);
+    ASSERT_TRUE (face->keyPressed (juce::KeyPress (juce::KeyPress::tabKey)));
+    ASSERT_TRUE (face->showsKeyboardFocus());
+    const auto tip = face->tipText();
+    ASSERT_TRUE (tip.isNotEmpty());
+    EXPECT_TRUE (face->tipIsHeld());
+
+    point (still.translated (0.4f, 0.0f));
+    EXPECT_EQ (face->tipText(), tip) << "half a pixel keeps it";
+    leave();
+    EXPECT_EQ (face->tipText(), tip) << "leaving keeps a held tip";
+    point (still.translated (3.0f, 0.0f));
+    EXPECT_FALSE (face->tipIsHeld());
+    EXPECT_TRUE (face->tipText().isEmpty()) << "nothing under the pointer";
+
+    // A press hides the keyboard's ring.
+    EXPECT_TRUE (face->showsKeyboardFocus());
+    face->mouseDown (mouseEventAt (still, still));
+    face->mouseUp (mouseEventAt (still, still));
+    EXPECT_FALSE (face->showsKeyboardFocus());
+}
+
+} // namespace quorlin::tolven::test

@@ -1,0 +1,89 @@
+#!/bin/sh
+# Works the face by the pointer on this display, as a user does, and grabs the screen.
+# 1. HALVERIN itself: the pointer on the close button shades it ($4/close-on.png) and leaving it
+#    clears the shade ($4/close-off.png).
+# 2. face_demo with the state $3 playing at -12 dB and the tuner on A4 12 cents sharp: the pointer
+#    over the meter shows the readout under it ($4/ring-on.png) and moving off takes it away
+#    ($4/ring-off.png); then a click on mute, the hear pill moved 2 px (a click) and 6 px (a
+#    window drag), a wheel turn over the list and row 0 dragged below row 1.
+# 3. face_demo folded to the strip with the same tuner ($4/strip.png).
+# Prints "halverin <x> <y>" (its window's place), face_demo's lines, then "strip <x> <y>" and
+# "striplevel <x> <y>" (the strip's level slider zone).
+halverin="$1"; demo="$2"; state="$3"; grabs="$4"
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+
+waitFor() { # pattern
+  n=0
+  while ! grep -q "$1" "$out"; do
+    n=$((n + 1)); [ $n -gt 200 ] && { echo "timed out waiting for $1"; return 1; }
+    sleep 0.1
+  done
+}
+centre() { # zone key: x y of its centre on the screen
+  set -- $(grep "^zone $1 " "$out" | head -1)
+  echo $(($3 + $5 / 2)) $(($4 + $6 / 2))
+}
+stopDemo() { kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
+
+# 1. The program's close button.
+"$halverin" >/dev/null 2>&1 &
+app=$!
+n=0; id=""
+while [ -z "$id" ] && [ $n -lt 200 ]; do
+  id=$(xdotool search --onlyvisible --pid $app --name '^HALVERIN$' 2>/dev/null | head -1)
+  n=$((n + 1)); sleep 0.1
+done
+if [ -n "$id" ]; then
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  echo "halverin $X $Y"
+  # The close button's box is (355, 10, 30, 30) on the 404 px face.
+  xdotool mousemove $((X + 370)) $((Y + 25)); sleep 0.6
+  import -window root "$grabs/close-on.png"
+  xdotool mousemove $((X + 200)) $((Y + 400)); sleep 0.6
+  import -window root "$grabs/close-off.png"
+else
+  echo "no HALVERIN window"
+fi
+stopDemo $app
+
+# 2. The ring panel's readout, then the pointer's gestures.
+"$demo" --state "$state" --level -12 --tuner A4:12 >"$out" 2>&1 &
+app=$!
+waitFor '^zone name:0' || { stopDemo $app; cat "$out"; exit 0; }
+set -- $(grep '^face ' "$out" | head -1); fx=$2; fy=$3
+# The meter stands at x 326 from y 106 in the normal window.
+xdotool mousemove $((fx + 329)) $((fy + 170)); sleep 0.8
+import -window root "$grabs/ring-on.png"
+xdotool mousemove $((fx + 200)) $((fy + 30)); sleep 0.8
+import -window root "$grabs/ring-off.png"
+
+set -- $(centre mute); xdotool mousemove "$1" "$2" click 1; sleep 0.3
+# The hear pill: moved 2 px it is a click; moved 6 px it drags the window.
+set -- $(centre hear); hx=$1; hy=$2
+xdotool mousemove "$hx" "$hy" mousedown 1; sleep 0.1
+xdotool mousemove $((hx + 2)) "$hy"; sleep 0.1; xdotool mouseup 1; sleep 0.3
+xdotool mousemove "$hx" "$hy" mousedown 1; sleep 0.1
+xdotool mousemove $((hx + 4)) "$hy"; sleep 0.05; xdotool mousemove $((hx + 6)) "$hy"; sleep 0.1
+xdotool mouseup 1; sleep 0.3
+set -- $(centre name:0); xdotool mousemove "$1" "$2" click 5; sleep 0.3
+# Pressed on the first row's name, moved down past the second row's middle in small steps.
+x=$1; y=$2
+xdotool mousemove "$x" "$y" mousedown 1; sleep 0.1
+for d in 2 6 12 20 30 40 50; do xdotool mousemove "$x" $((y + d)); sleep 0.05; done
+sleep 0.1; xdotool mouseup 1; sleep 0.5
+stopDemo $app
+cat "$out"
+
+# 3. The strip with the tuner.
+"$demo" --state "$state" --mode strip --level -12 --tuner A4:12 >"$out" 2>&1 &
+app=$!
+waitFor '^face ' && sleep 0.8
+set -- $(grep '^face ' "$out" | head -1)
+echo "strip $2 $3"
+set -- $(grep '^zone level ' "$out" | head -1)
+echo "striplevel $3 $4"
+import -window root "$grabs/strip.png"
+stopDemo $app
+exit 0
