@@ -750,10 +750,7 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
                 for (size_t i = 0; i < entry->rows.size(); ++i)
                     lane.rows.push_back (rowFactsOf (entry->rows[i], (int)i, (int)entry->rows.size()));
 
-                // Where the loaded chain came from: a preset (1 to 3) by its stem and name.
-                facts.presetKind = entry->origin.kind;
-                facts.presetText = entry->origin.presetStem;
-                facts.presetName = entry->origin.presetName;
+                // An own effect playing outside a preset (kinds 1 to 3 are presets).
                 facts.anyOwnEffectOutside = (entry->origin.kind < 1 || entry->origin.kind > 3) &&
                                             std::any_of (entry->rows.begin(), entry->rows.end(),
                                                          [] (const auto& r) { return r.slot != nullptr; });
