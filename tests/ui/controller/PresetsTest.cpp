@@ -207,6 +207,15 @@ TEST_F (Presets, TheSettingsRowOpensThePresetsPageAndBackReturnsToTheSettings)
     EXPECT_FALSE (face().isPageOpen());
     EXPECT_TRUE (face().isSettingsOpen());
 
+    // Asked for the settings page (a second start, "--settings"), an open preset page goes with
+    // its edit.
+    controller->openPresetPage (stem);
+    ASSERT_EQ (session->editedPresetKey(), stem);
+    controller->openSettings();
+    EXPECT_EQ (controller->openPageNumber(), 0);
+    EXPECT_TRUE (session->editedPresetKey().isEmpty());
+    EXPECT_TRUE (face().isSettingsOpen());
+
     // A cancelled or empty "New preset" makes nothing.
     openPresetsFromSettings();
     click (*pageRow ("New preset"));
