@@ -12,8 +12,8 @@ namespace
 
 juce::String TolvenController::undoPageKey() const
 {
-    // Page 2 edits the preset it shows.
-    return juce::String (openPage) + "|" + (openPage == 2 ? session.editedPresetKey() : juce::String());
+    // The page, and the preset of page 2.
+    return juce::String (openPage) + "|" + (openPage == 2 ? pagePresetName : juce::String());
 }
 
 void TolvenController::offerUndo (Undoable action, const juce::String& text)
@@ -143,12 +143,12 @@ void TolvenController::moveListRow (int from, int to)
     if (from < 0 || to < 0 || openPage == 3 || openPage == 4)
         return;
 
-    // Made final first: the rows counted past a hidden preset count as the library does.
+    // Made final first, so rows counted past a hidden preset count as the library does.
     dropUndo (false);
     if (openPage == 1)
         session.presets().move (from, to);
     else if (openPage == 2)
-        session.movePresetPlugin (session.editedPresetKey(), from, to);
+        session.movePresetPlugin (pagePresetName, from, to);
     refresh();
 }
 

@@ -733,6 +733,13 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
             {
                 facts.entryLoaded = true;
                 facts.hasRows = true;
+                // Where the chain came from: the track's own plug-ins or a preset.
+                facts.presetKind = entry->origin.kind;
+                facts.presetKey = facts.presetText = entry->origin.presetStem;
+                facts.presetName = entry->origin.presetName;
+                if (facts.presetName.isEmpty())
+                    if (const auto* preset = session.presets().find (entry->origin.presetStem))
+                        facts.presetName = preset->name;
                 facts.canAddPlugin = entry->canAddPlugin();
                 if ((sources.dawId == "logic" || sources.dawId == "studio-one") &&
                     entry->projectTrackName.trim().isNotEmpty())

@@ -1,4 +1,5 @@
 #include "tests/ui/controller/RowActionsRig.h"
+#include "tests/ui/controller/ScreenGrab.h"
 
 #include <gtest/gtest.h>
 
@@ -262,19 +263,6 @@ TEST_F (RowMenus, TheContextMenuOffersWhatTheRowCanDoOrFallsBackToTheRowMenu)
     EXPECT_EQ (texts(), juce::StringArray ("Remove this send"));
 }
 
-namespace
-{
-/** Runs a program and keeps this process's message loop turning until it ends. */
-bool runTool (const juce::StringArray& args)
-{
-    juce::ChildProcess process;
-    if (!process.start (args))
-        return false;
-    test::runMessageLoopUntil ([&] { return !process.isRunning(); }, 10000);
-    return process.getExitCode() == 0;
-}
-} // namespace
-
 TEST_F (RowActions, AClickOnARowsSwitchOnScreenIsHeardDry)
 {
     if (std::getenv ("DISPLAY") == nullptr)
@@ -322,9 +310,9 @@ TEST_F (RowActions, AClickOnARowsSwitchOnScreenIsHeardDry)
     bool off = false;
     for (int attempt = 0; attempt < 3 && !off; ++attempt)
     {
-        ASSERT_TRUE (runTool ({"xdotool", "windowraise", window}));
+        ASSERT_TRUE (test::runTool ({"xdotool", "windowraise", window}));
         ASSERT_TRUE (
-            runTool ({"xdotool", "mousemove", "--sync", juce::String (at.x), juce::String (at.y), "click", "1"}));
+            test::runTool ({"xdotool", "mousemove", "--sync", juce::String (at.x), juce::String (at.y), "click", "1"}));
         off = test::runMessageLoopUntil ([&] { return vocalRow (0)->switchedOff; }, 3000);
     }
     shown.removeFromDesktop();

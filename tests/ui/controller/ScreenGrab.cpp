@@ -1,5 +1,7 @@
 #include "tests/ui/controller/ScreenGrab.h"
 
+#include "tests/support/MessageLoop.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -35,6 +37,15 @@ juce::Image grabScreenArea (juce::Rectangle<int> area)
 
     XCloseDisplay (display);
     return image;
+}
+
+bool runTool (const juce::StringArray& args)
+{
+    juce::ChildProcess process;
+    if (!process.start (args))
+        return false;
+    runMessageLoopUntil ([&] { return !process.isRunning(); }, 10000);
+    return process.getExitCode() == 0;
 }
 
 } // namespace quorlin::tolven::test

@@ -3,9 +3,12 @@
 #include "tests/session/TestGainSession.h"
 #include "tests/support/FakeWindowHost.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/ui/controller/ScreenGrab.h"
 #include "ui/TolvenController.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace quorlin::tolven;
 
@@ -31,6 +34,9 @@ struct Undo : test::TestGainSession
     std::unique_ptr<ui::TolvenController> controller;
     // What the take hooks were called with.
     juce::StringArray takeCalls;
+    // The menu last shown, and its answer.
+    std::vector<quorlin::platform::TolvenMenuItem> menu;
+    std::function<void (int)> menuAnswer;
 
     void SetUp() override
     {
@@ -55,6 +61,11 @@ struct Undo : test::TestGainSession
         setup.restoreTake = hook ("restore");
         setup.printTakeAgain = hook ("print");
         setup.swapTakeAgain = hook ("swap");
+        setup.showMenu = [this] (std::vector<quorlin::platform::TolvenMenuItem> items, std::function<void (int)> chosen)
+        {
+            menu = std::move (items);
+            menuAnswer = std::move (chosen);
+        };
         controller = std::make_unique<ui::TolvenController> (*session, *follow, setup);
         controller->showWindow (true);
         ASSERT_NE (host, nullptr);
@@ -88,6 +99,51 @@ struct Undo : test::TestGainSession
     {
         const auto& list = controller->windowFacts().presetList;
         return std::any_of (list.begin(), list.end(), [&] (const auto& entry) { return entry.first == stem; });
+    }
+
+    /** "Vocal" plays a preset made of its own chain: Test Gain copies at these gains. */
+    juce::String playPreset (const std::vector<float>& gains)
+    {
+        readChain->name = "Vocal";
+        readChain->devices.clear();
+        for (const auto g : gains)
+            readChain->devices.push_back (gainDevice (g));
+        const auto vocal = test::armedTrack ("Vocal");
+        session->setArmedTracks ({vocal});
+        if (!waitUntilPlaying ("Vocal"))
+            return {};
+        const auto stem = session->addPreset (vocal.track, "Warm", {});
+        session->setChainSource (vocal.track, {ChainSource::presetChoice, stem});
+        return test::runMessageLoopUntil ([&] { return playsPreset (stem, gains.size()); }, 30000) ? stem
+                                                                                                   : juce::String();
+    }
+
+    bool playsPreset (const juce::String& stem, size_t rows)
+    {
+        const auto* entry = session->trackChains().findEntry (test::armedTrack ("Vocal").track);
+        if (entry == nullptr || entry->state != TrackChainEntry::loaded || entry->origin.presetStem != stem ||
+            entry->rows.size() != rows)
+            return false;
+        return std::all_of (entry->rows.begin(), entry->rows.end(),
+                            [] (const auto& row) { return row.slot != nullptr; });
+    }
+
+    /** The face's row of the chain's device at that place once it shows as the preset's. */
+    std::optional<FaceRow> deviceRow (int device)
+    {
+        std::optional<FaceRow> found;
+        test::runMessageLoopUntil (
+            [&]
+            {
+                controller->refresh();
+                for (const auto& row : face().shownState().rows)
+                    if (!row.isHeading && !row.isReverb && row.ownSendIndex < 0 && !row.pill.isSend &&
+                        row.pill.row == device)
+                        found = row;
+                return found.has_value() && found->inStoredOrder;
+            },
+            10000);
+        return found;
     }
 
     /** Moves the controller's clock on and lets its timers look. */
@@ -296,19 +352,6 @@ TEST_F (Undo, ATakeRowsButtonRunsItsTakesAction)
     }
 }
 
-namespace
-{
-/** Runs a program and keeps this process's message loop turning until it ends. */
-bool runTool (const juce::StringArray& args)
-{
-    juce::ChildProcess process;
-    if (!process.start (args))
-        return false;
-    test::runMessageLoopUntil ([&] { return !process.isRunning(); }, 10000);
-    return process.getExitCode() == 0;
-}
-} // namespace
-
 TEST_F (Undo, APlugInRemovedFromThePlayingPresetAndTakenBackByAClickOnUndoIsHeardWetAgain)
 {
     if (std::getenv ("DISPLAY") == nullptr)
@@ -316,22 +359,9 @@ TEST_F (Undo, APlugInRemovedFromThePlayingPresetAndTakenBackByAClickOnUndoIsHear
     if (!juce::File ("/usr/bin/xdotool").existsAsFile())
         GTEST_SKIP() << "needs xdotool";
 
-    // "Vocal" plays a preset made of its own chain: Test Gain turning the input down.
-    readChain->name = "Vocal";
-    readChain->devices = {gainDevice (0.25f)};
-    const auto vocal = test::armedTrack ("Vocal");
-    session->setArmedTracks ({vocal});
-    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
-    const auto warm = session->addPreset (vocal.track, "Warm", {});
+    // "Vocal" plays a preset of Test Gain turning the input down.
+    const auto warm = playPreset ({0.25f});
     ASSERT_TRUE (warm.isNotEmpty());
-    session->setChainSource (vocal.track, {ChainSource::presetChoice, warm});
-    const auto playsPreset = [&] (size_t rows)
-    {
-        const auto* entry = session->trackChains().findEntry (vocal.track);
-        return entry != nullptr && entry->state == TrackChainEntry::loaded && entry->origin.presetStem == warm &&
-               entry->rows.size() == rows && (rows == 0 || entry->rows[0].slot != nullptr);
-    };
-    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return playsPreset (1); }, 30000));
     start();
 
     const auto heard = [&] (float level)
@@ -355,20 +385,133 @@ TEST_F (Undo, APlugInRemovedFromThePlayingPresetAndTakenBackByAClickOnUndoIsHear
     const auto window = juce::String ((juce::pointer_sized_uint)content.getWindowHandle());
     const auto at = face().getScreenPosition() + area.getCentre().roundToInt();
 
+    // The button is drawn where it takes the click: its outline and word stand out from the line.
+    ASSERT_TRUE (test::runTool ({"xdotool", "windowraise", window}));
+    test::runMessageLoopFor (100);
+    const auto grab = test::grabScreenArea (face().localAreaToGlobal (area).toNearestInt());
+    ASSERT_TRUE (grab.isValid());
+    std::set<juce::uint32> colours;
+    for (int y = 0; y < grab.getHeight(); ++y)
+        for (int x = 0; x < grab.getWidth(); ++x)
+            colours.insert (grab.getPixelAt (x, y).getARGB());
+    EXPECT_GT (colours.size(), 2u);
+
     // The display is shared: the window is raised before each press, and pressed again only
     // while the offer still stands.
     bool taken = false;
     for (int attempt = 0; attempt < 3 && !taken; ++attempt)
     {
-        ASSERT_TRUE (runTool ({"xdotool", "windowraise", window}));
+        ASSERT_TRUE (test::runTool ({"xdotool", "windowraise", window}));
         ASSERT_TRUE (
-            runTool ({"xdotool", "mousemove", "--sync", juce::String (at.x), juce::String (at.y), "click", "1"}));
+            test::runTool ({"xdotool", "mousemove", "--sync", juce::String (at.x), juce::String (at.y), "click", "1"}));
         taken = test::runMessageLoopUntil ([&] { return controller->offeredUndo().kind == 0; }, 3000);
     }
     content.removeFromDesktop();
     ASSERT_TRUE (taken) << "the press didn't reach the undo button at " << at.toString();
 
     EXPECT_EQ (pluginNames (warm), juce::StringArray (gain.name));
-    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return playsPreset (1); }, 30000));
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return playsPreset (warm, 1); }, 30000));
     EXPECT_TRUE (heard (wet)) << "the plug-in plays again";
+}
+
+TEST_F (Undo, ThePlayingPresetsRowsMoveByDragAndByTheirMenuEachMakingAnOfferFinal)
+{
+    const auto warm = playPreset ({0.25f, 0.5f});
+    ASSERT_TRUE (warm.isNotEmpty());
+    start();
+    const auto states = [&]
+    {
+        juce::StringArray kept;
+        for (const auto& p : library().find (warm)->plugins)
+            kept.add (p.state.toBase64Encoding());
+        return kept;
+    };
+    const auto before = states();
+    ASSERT_EQ (before.size(), 2);
+    ASSERT_NE (before[0], before[1]);
+    const juce::StringArray swapped{before[1], before[0]};
+
+    // A drag of the first row below the second.
+    const auto doomed = library().add ("Doomed", {}, {});
+    controller->deletePresetOffered (doomed);
+    auto first = deviceRow (0);
+    ASSERT_TRUE (first.has_value() && first->inStoredOrder)
+        << face().shownState().presetPlays << " " << face().shownState().sourceKind << " "
+        << face().shownState().rows.size() << " " << face().shownState().presetName << " "
+        << (controller->windowFacts().lanes.empty() ? -1 : controller->windowFacts().lanes[0].presetKind) << " "
+        << (controller->windowFacts().lanes.empty() ? -1 : controller->windowFacts().lanes[0].reportKind) << " "
+        << controller->windowFacts().oneSourceForAll;
+    face().onRowMoved (*first, 1);
+    EXPECT_EQ (states(), swapped);
+    EXPECT_EQ (library().find (doomed), nullptr) << "the move made the deletion final";
+
+    // The menu of the first row: it can't go up, it can go down.
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return playsPreset (warm, 2); }, 30000));
+    first = deviceRow (0);
+    ASSERT_TRUE (first.has_value() && first->inStoredOrder);
+    face().onRowContextMenu (*first, {});
+    const auto at = [&] (const char* text) -> const quorlin::platform::TolvenMenuItem*
+    {
+        for (const auto& m : menu)
+            if (m.text == text)
+                return &m;
+        return nullptr;
+    };
+    ASSERT_NE (at ("Move up"), nullptr);
+    ASSERT_NE (at ("Move down"), nullptr);
+    EXPECT_FALSE (at ("Move up")->enabled);
+    EXPECT_TRUE (at ("Move down")->enabled);
+    ASSERT_TRUE (menuAnswer != nullptr);
+    menuAnswer (at ("Move down")->id);
+    EXPECT_EQ (states(), before);
+
+    // A row that isn't the playing preset's moves nothing.
+    first->inStoredOrder = false;
+    face().onRowMoved (*first, 1);
+    EXPECT_EQ (states(), before);
+}
+
+TEST_F (Undo, ThePresetPagesRemoveAndDeleteWithAnOfferAndCountTheirRowsPastAHiddenPreset)
+{
+    start();
+    using Part = ui::TolvenFace::ListRowPart;
+    const auto lead = library().add ("Lead", {plugin ("Alpha"), plugin ("Bravo")}, {});
+    const auto doomed = library().add ("Doomed", {}, {});
+    const auto last = library().add ("Last", {}, {});
+    const auto click = [&] (int number, Part part)
+    {
+        ListRow row;
+        row.number = number;
+        face().onListRowClicked (row, part, {});
+    };
+
+    // One preset's page: its remove button offers the plug-in back.
+    controller->openPresetPage (lead);
+    click (1, Part::remove);
+    EXPECT_EQ (pluginNames (lead), juce::StringArray ("Alpha"));
+    EXPECT_EQ (face().hintText(), "Bravo removed from Lead.");
+    face().onUndo();
+    EXPECT_EQ (pluginNames (lead).joinIntoString (" "), "Alpha Bravo");
+
+    // The presets page: "Delete" in a preset's menu hides it and keeps its file.
+    controller->openPresetsPage();
+    click (1, Part::menu);
+    const auto del = std::find_if (menu.begin(), menu.end(), [] (const auto& m) { return m.text == "Delete"; });
+    ASSERT_NE (del, menu.end());
+    menuAnswer (del->id);
+    EXPECT_EQ (face().hintText(), "Doomed deleted.");
+    EXPECT_TRUE (presetFile (doomed).existsAsFile());
+    ASSERT_TRUE (face().shownPage().has_value());
+    juce::StringArray titles;
+    for (const auto& row : face().shownPage()->rows)
+        if (row.kind == 0 && row.number >= 0)
+            titles.add (row.title);
+    EXPECT_FALSE (titles.contains ("Doomed")) << titles.joinIntoString (", ");
+    EXPECT_TRUE (titles.contains ("Last")) << titles.joinIntoString (", ");
+
+    // The shown second row is the library's third; opening it leaves the page, so the deletion is final.
+    click (1, Part::name);
+    EXPECT_EQ (controller->pagePreset(), last);
+    EXPECT_EQ (library().find (doomed), nullptr);
+    EXPECT_FALSE (presetFile (doomed).existsAsFile());
 }
