@@ -746,16 +746,6 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
                     facts.label = entry->projectTrackName.trim();
                 for (size_t i = 0; i < entry->rows.size(); ++i)
                     lane.rows.push_back (rowFactsOf (entry->rows[i], (int)i, entry->loadedCount));
-
-                // A preset that plays: by the track's name, chosen, or the default.
-                const auto& origin = entry->origin;
-                if (origin.kind >= ChainOrigin::byName && origin.kind <= ChainOrigin::byDefault)
-                {
-                    facts.presetKind = origin.kind;
-                    facts.presetKey = origin.presetStem;
-                    const auto* preset = session.presets().find (origin.presetStem);
-                    facts.presetName = preset != nullptr ? preset->name : origin.presetName;
-                }
             }
         }
 
