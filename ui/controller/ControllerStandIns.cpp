@@ -2,6 +2,8 @@
 // a plug-in added to a chain, a send, an input or a preset; the refusals told in the window; and
 // the chain source menu of a chain row.
 
+#include "ui/controller/ControllerStandIns.h"
+
 #include "ui/TolvenController.h"
 
 #include "effects/OwnEffectProcessor.h"
@@ -65,6 +67,36 @@ namespace
         return item;
     }
 } // namespace
+
+std::vector<quorlin::platform::TolvenMenuItem> sourceMenuItems (const std::vector<SourceMenuRow>& entries)
+{
+    std::vector<quorlin::platform::TolvenMenuItem> items;
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        auto item = sourceMenuItem (entries[i], entries[i].kind != 0 ? (int)i + 1 : 0);
+        for (size_t d = 0; d < entries[i].children.size(); ++d)
+        {
+            auto sub = sourceMenuItem (entries[i].children[d], ((int)i + 1) * subEntryBase + (int)d + 1);
+            sub.enabled = true;
+            item.children.push_back (std::move (sub));
+        }
+        items.push_back (std::move (item));
+    }
+    return items;
+}
+
+const SourceMenuRow* sourceMenuEntryOf (const std::vector<SourceMenuRow>& entries, int id)
+{
+    if (id <= 0)
+        return nullptr;
+    if (id < subEntryBase)
+        return id <= (int)entries.size() ? &entries[(size_t)id - 1] : nullptr;
+
+    const auto entry = id / subEntryBase - 1, sub = id % subEntryBase - 1;
+    if (entry >= (int)entries.size() || sub < 0 || sub >= (int)entries[(size_t)entry].children.size())
+        return nullptr;
+    return &entries[(size_t)entry].children[(size_t)sub];
+}
 
 void TolvenController::prependOwnEffects (std::vector<TolvenPrompt::Choice>& choices, bool sendOrder)
 {
@@ -312,35 +344,13 @@ void TolvenController::showSourceMenu (int row, juce::Point<int> at)
     if (entries.empty())
         return;
 
-    std::vector<quorlin::platform::TolvenMenuItem> items;
-    for (size_t i = 0; i < entries.size(); ++i)
-    {
-        auto item = sourceMenuItem (entries[i], entries[i].kind != 0 ? (int)i + 1 : 0);
-        for (size_t d = 0; d < entries[i].children.size(); ++d)
-        {
-            auto sub = sourceMenuItem (entries[i].children[d], ((int)i + 1) * subEntryBase + (int)d + 1);
-            sub.enabled = true;
-            item.children.push_back (std::move (sub));
-        }
-        items.push_back (std::move (item));
-    }
-
-    showMenu (std::move (items), at,
+    showMenu (sourceMenuItems (entries), at,
               [this, token = alive.watch(), entries, row] (int id)
               {
-                  if (!token || id <= 0)
+                  if (!token)
                       return;
-
-                  if (id < subEntryBase)
-                  {
-                      if (id <= (int)entries.size())
-                          chooseChainSource (row, entries[(size_t)id - 1]);
-                      return;
-                  }
-
-                  const auto entry = id / subEntryBase - 1, sub = id % subEntryBase - 1;
-                  if (entry < (int)entries.size() && sub >= 0 && sub < (int)entries[(size_t)entry].children.size())
-                      chooseChainSource (row, entries[(size_t)entry].children[(size_t)sub]);
+                  if (const auto* entry = sourceMenuEntryOf (entries, id))
+                      chooseChainSource (row, *entry);
               });
 }
 

@@ -18,6 +18,7 @@
 #include "ui/texts/DawIds.h"
 #include "ui/texts/LanePills.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -746,8 +747,19 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
                     facts.label = entry->projectTrackName.trim();
                 for (size_t i = 0; i < entry->rows.size(); ++i)
                     lane.rows.push_back (rowFactsOf (entry->rows[i], (int)i, entry->loadedCount));
+
+                // A chain of its own with a copy playing can be saved as a preset.
+                facts.anyOwnEffectOutside = (entry->origin.kind < 1 || entry->origin.kind > 3) &&
+                                            std::any_of (entry->rows.begin(), entry->rows.end(),
+                                                         [] (const auto& r) { return r.slot != nullptr; });
             }
         }
+
+        // What the user chose for the track, and whether it listens to an input of its own.
+        const auto report = session.chainReportOf (laneRow.track);
+        facts.reportKind = report.kind;
+        facts.reportText = report.preset;
+        facts.hasOwnInput = session.trackInputFor (laneRow.track.name).kept;
 
         if (!facts.entryLoaded)
         {

@@ -1,5 +1,7 @@
 #include "tests/ui/controller/RowActionsRig.h"
 
+#include "ui/controller/ControllerStandIns.h"
+
 #include "effects/OwnEffectWords.h"
 #include "model/records/InstalledVst3Module.h"
 
@@ -82,6 +84,23 @@ struct StandIns : test::RowMenus
     }
 
     juce::String problem() { return controller->windowFacts().standInProblemText; }
+
+    /** The track's device playing the program's compressor in its place: its face row, which
+        offers a stand-in. */
+    std::optional<FaceRow> compressorRow()
+    {
+        auto* entry = session->trackChains().entryFor (test::armedTrack ("Vocal").track);
+        if (entry == nullptr)
+            return std::nullopt;
+        LiveDeviceStandIn compressor;
+        compressor.kind = OwnEffectKind::compressor;
+        compressor.name = "Compressor";
+        entry->rows[0].playOwnEffect (entry->chain, 0, "Live", compressor, false);
+        auto row = deviceRow (0);
+        if (row.has_value())
+            row->pill.commands = {{PillCommand::useAnother, "Use one of your plug-ins instead"}};
+        return row;
+    }
 
     /** The effects the lists offer, in the order they offer them. */
     juce::StringArray listedEffects() const
@@ -170,18 +189,10 @@ TEST_F (StandIns, AFailedAddIsToldInTheWindowAndAnOwnEffectIsAddedByItsWord)
 
 TEST_F (StandIns, ARowsStandInIsChosenFromItsKindAndPutInItsPlace)
 {
-    // The track's device plays the program's compressor in its place.
-    auto* entry = session->trackChains().entryFor (test::armedTrack ("Vocal").track);
-    ASSERT_NE (entry, nullptr);
-    LiveDeviceStandIn compressor;
-    compressor.kind = OwnEffectKind::compressor;
-    compressor.name = "Compressor";
-    entry->rows[0].playOwnEffect (entry->chain, 0, "Live", compressor, false);
-    auto row = deviceRow (0);
+    auto row = compressorRow();
     ASSERT_TRUE (row.has_value());
 
     // "Replace…" of the row's context menu: effects only, "Use one of your plug-ins", no own effects.
-    row->pill.commands = {{PillCommand::useAnother, "Use one of your plug-ins instead"}};
     face().onRowContextMenu (*row, {20, 20});
     ASSERT_EQ (menus, 1);
     ASSERT_EQ (idOf (juce::String (juce::CharPointer_UTF8 ("Replace\xe2\x80\xa6"))), 1)
@@ -192,7 +203,7 @@ TEST_F (StandIns, ARowsStandInIsChosenFromItsKindAndPutInItsPlace)
     EXPECT_EQ (choiceNames, listedEffects());
 
     chooseNamed (gain.name);
-    entry = session->trackChains().entryFor (test::armedTrack ("Vocal").track);
+    auto* entry = session->trackChains().entryFor (test::armedTrack ("Vocal").track);
     ASSERT_TRUE (test::runMessageLoopUntil (
         [&] { return entry->rows[0].slot != nullptr && entry->rows[0].slot != entry->rows[0].ownEffect; }, 30000));
     EXPECT_EQ (entry->rows[0].standInName, gain.name);
@@ -320,13 +331,22 @@ TEST_F (StandIns, ThePresetChoiceAgreesWithNodesCollator)
 TEST_F (StandIns, TheChainSourceMenuNumbersItsEntriesAndAppliesTheChosenOne)
 {
     ASSERT_TRUE (switchableRow().has_value());
+
+    // Without presets the menu says so in a row that can't be chosen.
+    controller->showSourceMenu (0, {30, 40});
+    ASSERT_EQ (menus, 1);
+    const auto none = texts().indexOf ("No presets yet");
+    ASSERT_GE (none, 0) << texts().joinIntoString (" | ");
+    EXPECT_EQ (shown[(size_t)none].id, 0);
+    EXPECT_FALSE (shown[(size_t)none].enabled);
+
     const auto stem = session->presets().add ("Lead", {}, {});
     controller->refresh();
     const auto entries = chainSourceRows (controller->windowFacts(), 0);
     ASSERT_FALSE (entries.empty());
 
     controller->showSourceMenu (0, {30, 40});
-    ASSERT_EQ (menus, 1);
+    ASSERT_EQ (menus, 2);
     ASSERT_EQ (shown.size(), entries.size());
     int presetId = 0;
     for (size_t i = 0; i < entries.size(); ++i)
@@ -347,6 +367,26 @@ TEST_F (StandIns, TheChainSourceMenuNumbersItsEntriesAndAppliesTheChosenOne)
     EXPECT_EQ (session->storedChainSourceOf (track).kind, ChainSource::presetChoice);
     EXPECT_EQ (session->storedChainSourceOf (track).preset, stem);
 
+    // The window knows it: the menu ticks the preset, and once the chain plays it the face's
+    // add row adds to the preset.
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            controller->refresh();
+            const auto& lanes = controller->windowFacts().lanes;
+            return !lanes.empty() && lanes[0].entryLoaded && lanes[0].presetKind == ChainOrigin::chosen;
+        },
+        30000));
+    EXPECT_EQ (controller->windowFacts().lanes[0].reportKind, ChainSource::presetChoice);
+    EXPECT_EQ (controller->windowFacts().lanes[0].presetName, "Lead");
+    controller->showSourceMenu (0, {30, 40});
+    EXPECT_TRUE (shown[(size_t)presetId - 1].checked) << texts().joinIntoString (" | ");
+    ASSERT_TRUE (face().shownState().presetPlays);
+    face().onAddPlugin (face().shownState().presetName);
+    chooseNamed (gain.name);
+    ASSERT_EQ (session->presets().find (stem)->plugins.size(), 1u);
+    EXPECT_EQ (session->presets().find (stem)->plugins[0].name, gain.name);
+
     // A chain row that went before the choice is ignored.
     controller->showSourceMenu (0, {30, 40});
     const auto automatic = shown[0].id;
@@ -355,4 +395,97 @@ TEST_F (StandIns, TheChainSourceMenuNumbersItsEntriesAndAppliesTheChosenOne)
     ASSERT_TRUE (controller->windowFacts().lanes.empty());
     choose (automatic);
     EXPECT_EQ (session->storedChainSourceOf (track).kind, ChainSource::presetChoice);
+}
+
+namespace
+{
+/** The same without a choice hook: the choice opens as the program's searchable pop-up. */
+struct StandInSearch : StandIns
+{
+    void adjustSetup (ui::TolvenController::Setup& setup) override
+    {
+        StandIns::adjustSetup (setup);
+        setup.askForChoice = nullptr;
+    }
+
+    /** The id of the plug-in row of that name under its maker, in the shown rows. */
+    int pluginId (const juce::String& name) const
+    {
+        for (const auto& group : shown)
+            for (const auto& maker : group.children)
+                for (const auto& plugin : maker.children)
+                    if (juce::String (juce::CharPointer_UTF8 (plugin.text.c_str())) == name)
+                        return plugin.id;
+        return 0;
+    }
+};
+} // namespace
+
+TEST_F (StandInSearch, ARowsSwapOpensThePlugInSearchAtItsRow)
+{
+    auto row = compressorRow();
+    ASSERT_TRUE (row.has_value());
+
+    // The row's menu stands at the row: the choice it opens does too, as the plug-in search.
+    face().onRowContextMenu (*row, {20, 200});
+    ASSERT_EQ (menus, 1);
+    choose (1);
+    ASSERT_EQ (menus, 2) << "the stand-in choice opened no search";
+    EXPECT_EQ (choicesAsked, 0);
+    ASSERT_EQ (shown.size(), 1u) << "a device's stand-in offers no own effects";
+    EXPECT_EQ (juce::String (shown[0].text), "All plug-ins");
+
+    const auto id = pluginId (gain.name);
+    ASSERT_GT (id, 0);
+    choose (id);
+    auto* entry = session->trackChains().entryFor (test::armedTrack ("Vocal").track);
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&] { return entry->rows[0].slot != nullptr && entry->rows[0].slot != entry->rows[0].ownEffect; }, 30000));
+    EXPECT_EQ (entry->rows[0].standInName, gain.name);
+}
+
+TEST (ChainSourceMenu, EachIdNamesOneEntryOrSubEntryAndOnlyThat)
+{
+    // Three entries: a choice, "Input" with two channels under it, a row that can't be chosen.
+    std::vector<SourceMenuRow> entries (3);
+    entries[0].text = "Automatic";
+    entries[0].kind = 1;
+    entries[1].text = "Input";
+    entries[1].kind = 7;
+    entries[1].children.resize (2);
+    entries[1].children[0].kind = 6;
+    entries[1].children[1].kind = 7;
+    entries[1].children[1].channel = 2;
+    entries[2].text = "No presets yet";
+    entries[2].enabled = false;
+
+    const auto items = ui::sourceMenuItems (entries);
+    ASSERT_EQ (items.size(), 3u);
+    EXPECT_EQ (items[0].id, 1);
+    EXPECT_EQ (items[1].id, 2);
+    ASSERT_EQ (items[1].children.size(), 2u);
+    EXPECT_EQ (items[1].children[0].id, 2001);
+    EXPECT_EQ (items[1].children[1].id, 2002);
+    EXPECT_EQ (items[2].id, 0);
+    EXPECT_FALSE (items[2].enabled);
+
+    struct Case
+    {
+        int id;
+        const SourceMenuRow* named;
+    };
+    const Case cases[] = {{1, &entries[0]},
+                          {2, &entries[1]},
+                          {3, &entries[2]},
+                          {4, nullptr},
+                          {0, nullptr},
+                          {-1, nullptr},
+                          {2001, &entries[1].children[0]},
+                          {2002, &entries[1].children[1]},
+                          {2003, nullptr},
+                          {2000, nullptr},
+                          {1001, nullptr},
+                          {4001, nullptr}};
+    for (const auto& c : cases)
+        EXPECT_EQ (ui::sourceMenuEntryOf (entries, c.id), c.named) << c.id;
 }
