@@ -129,7 +129,8 @@ TEST_F (DawPageRig, TheSettingsRowOfTheScriptOpensTheDawPageWithItsStepsAndBackR
     controller->openSettings();
     const auto* script = settingRow ("In REAPER");
     ASSERT_NE (script, nullptr) << "the settings page names REAPER's script";
-    EXPECT_EQ (script->setting.text, "Install the script");
+    EXPECT_EQ (script->text, "Install the script");
+    EXPECT_FALSE (script->inert) << "the row takes a click";
     ASSERT_TRUE (script->setting.button.isNotEmpty());
 
     face().onSettingClicked (script->setting, {20, 20});
