@@ -768,6 +768,8 @@ void TolvenController::openSettings()
     }
 
     showWindow (true);
+    // An open page goes, and a preset edit with it.
+    closePresetEdit();
     settingsPageOpen = true;
     face->setSettingsOpen (true);
     scanDevicesAfterFirstFrame();

@@ -286,6 +286,9 @@ namespace
         }
 
         script.attention = !script.on;
+        // The window's row shows the words as its value and takes a click while it has a button.
+        script.value = script.text;
+        script.note = script.button;
         rows.push_back (script);
     }
 

@@ -750,7 +750,7 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
                 for (size_t i = 0; i < entry->rows.size(); ++i)
                     lane.rows.push_back (rowFactsOf (entry->rows[i], (int)i, (int)entry->rows.size()));
 
-                // An own effect playing outside a preset (kinds 1 to 3 are presets).
+                // A chain of its own with a copy playing can be saved as a preset.
                 facts.anyOwnEffectOutside = (entry->origin.kind < 1 || entry->origin.kind > 3) &&
                                             std::any_of (entry->rows.begin(), entry->rows.end(),
                                                          [] (const auto& r) { return r.slot != nullptr; });

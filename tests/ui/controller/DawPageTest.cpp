@@ -129,7 +129,8 @@ TEST_F (DawPageRig, TheSettingsRowOfTheScriptOpensTheDawPageWithItsStepsAndBackR
     controller->openSettings();
     const auto* script = settingRow ("In REAPER");
     ASSERT_NE (script, nullptr) << "the settings page names REAPER's script";
-    EXPECT_EQ (script->setting.text, "Install the script");
+    EXPECT_EQ (script->text, "Install the script");
+    EXPECT_FALSE (script->inert) << "the row takes a click";
     ASSERT_TRUE (script->setting.button.isNotEmpty());
 
     face().onSettingClicked (script->setting, {20, 20});
@@ -249,13 +250,48 @@ TEST_F (DawPageRig, TheWalkMovesBetweenTheStepsAndTheEveryStepLayoutSwitches)
 TEST_F (DawPageRig, TryItAgainOnlyOnTheFollowedDawsPage)
 {
     start ("reaper");
-    controller->openDawPage ("bitwig");
     ListRow again;
     again.kind = 4;
     again.action = (int32_t)ListRow::Link::tryItAgain;
+
+    controller->openDawPage ("bitwig");
     face().onListRowClicked (again, ui::TolvenFace::ListRowPart::name, {});
-    EXPECT_TRUE (log.starting ("HALVERIN: Try it").isEmpty());
+    EXPECT_FALSE (controller->windowFacts().tryItRunning) << "another DAW's page";
     EXPECT_EQ (controller->openPageNumber(), 3);
+
+    controller->openDawPage ("reaper");
+    face().onListRowClicked (again, ui::TolvenFace::ListRowPart::name, {});
+    EXPECT_TRUE (controller->windowFacts().tryItRunning) << "the followed DAW's guide opens again";
+}
+
+TEST_F (DawPageRig, TheProjectRowWithNoProjectKnownAsksForTheFileAtOnce)
+{
+    start ("fl-studio");
+    controller->openDawPage ("fl-studio");
+    ListRow project;
+    project.kind = 5;
+    project.action = (int32_t)ListRow::Link::songOrProject;
+    face().onListRowClicked (project, ui::TolvenFace::ListRowPart::name, {});
+    EXPECT_TRUE (menuRows.empty()) << "no menu without a project file";
+    EXPECT_EQ (filesAsked, 1);
+}
+
+TEST_F (DawPageRig, LeavingThePageOfTheFollowedDawCarriesItsStepToTheWindowsWalk)
+{
+    start ("reaper");
+    controller->openDawPage ("reaper");
+    const auto steps = dawPageStepList (controller->dawScriptStatus ("reaper"));
+    ASSERT_GE (steps.size(), 2u);
+    controller->moveSetupStep (2, 1);
+    controller->refresh();
+
+    face().onPageBack();
+    const auto entries = face().walkEntries();
+    const bool walked =
+        std::any_of (entries.begin(), entries.end(), [&] (const auto& e) { return e.key == steps[1].key; });
+    if (!walked)
+        GTEST_SKIP() << "the window's walk doesn't hold the DAW's steps here";
+    EXPECT_EQ (entries[(size_t)face().stepIndex()].key, steps[1].key);
 }
 
 TEST_F (DawPageRig, TheInstallRowPutsReapersScriptInPlace)

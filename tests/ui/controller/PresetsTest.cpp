@@ -207,6 +207,15 @@ TEST_F (Presets, TheSettingsRowOpensThePresetsPageAndBackReturnsToTheSettings)
     EXPECT_FALSE (face().isPageOpen());
     EXPECT_TRUE (face().isSettingsOpen());
 
+    // Asked for the settings page (a second start, "--settings"), an open preset page goes with
+    // its edit.
+    controller->openPresetPage (stem);
+    ASSERT_EQ (session->editedPresetKey(), stem);
+    controller->openSettings();
+    EXPECT_EQ (controller->openPageNumber(), 0);
+    EXPECT_TRUE (session->editedPresetKey().isEmpty());
+    EXPECT_TRUE (face().isSettingsOpen());
+
     // A cancelled or empty "New preset" makes nothing.
     openPresetsFromSettings();
     click (*pageRow ("New preset"));
@@ -501,4 +510,44 @@ TEST_F (PresetsShown, ADeletedPresetIsHiddenWhileItCanBeTakenBackAndTheRowsCount
     EXPECT_EQ (library().find (b), nullptr);
     EXPECT_FALSE (library().presetFolder().getChildFile (b + ".json").existsAsFile());
     EXPECT_NE (library().find (a), nullptr);
+}
+
+TEST_F (Presets, ARowOfAPlayingPresetMovesWithinThePresetFromItsContextMenu)
+{
+    const auto stem = library().add ("Two", {}, {});
+    for (const auto* word : {"compressor", "delay"})
+        ASSERT_TRUE (session->addOwnEffectToPreset (stem, word));
+    const auto before = library().find (stem)->plugins;
+    session->setChainSource (vocal.track, {ChainSource::presetChoice, stem});
+
+    // The face shows the preset's rows in its stored order.
+    std::vector<FaceRow> rows;
+    ASSERT_TRUE (test::runMessageLoopUntil (
+        [&]
+        {
+            controller->refresh();
+            rows.clear();
+            for (const auto& row : face().shownState().rows)
+                if (row.inStoredOrder)
+                    rows.push_back (row);
+            return face().shownState().presetPlays && rows.size() == 2;
+        },
+        30000))
+        << face().shownState().presetName << " " << face().shownState().rows.size();
+    EXPECT_EQ (face().shownState().presetName, "Two");
+
+    face().onRowContextMenu (rows[0], {});
+    const auto items = menuTexts();
+    ASSERT_TRUE (items.contains ("Move up") && items.contains ("Move down")) << items.joinIntoString (", ");
+    const auto up = std::find_if (menu.begin(), menu.end(), [] (const auto& item) { return item.id == 5; });
+    const auto down = std::find_if (menu.begin(), menu.end(), [] (const auto& item) { return item.id == 6; });
+    ASSERT_TRUE (up != menu.end() && down != menu.end());
+    EXPECT_FALSE (up->enabled) << "the first row can't move up";
+    EXPECT_TRUE (down->enabled);
+    choose (6);
+
+    const auto& after = library().find (stem)->plugins;
+    ASSERT_EQ (after.size(), 2u);
+    EXPECT_EQ (after[0].name, before[1].name);
+    EXPECT_EQ (after[1].name, before[0].name);
 }
