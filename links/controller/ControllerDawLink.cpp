@@ -1260,6 +1260,7 @@ void ControllerDawLink::checkNameValue()
         if (nameValuePressed && !namesAfterNameValueSaid && nameValuePressAt != 0)
         {
             namesAfterNameValueSaid = true;
+            namesShownToTell = true;
             nameValuePressAt = 0;
             juce::Logger::writeToLog ("HALVERIN: " + row.shortName +
                                       " shows track names after NAME/VALUE: its Display Mode for HALVERIN is Name now; "

@@ -304,6 +304,10 @@ public:
     const juce::String& portError() const noexcept { return portErrorText; }
     /** Track names go on the display's lower row. */
     bool namesOnLowerRow() const noexcept { return nameRowLower; }
+    /** Logic Pro showed track names after the link pressed NAME/VALUE, until the window's notice
+        is put away. */
+    bool namesShownAfterNameValue() const noexcept { return namesShownToTell; }
+    void putAwayNamesShown() noexcept { namesShownToTell = false; }
     const MackieUnit* unitAt (int index) const;
     const HuiUnit* huiUnitAt (int index) const;
 
@@ -441,6 +445,7 @@ private:
     void checkLitWithoutBlink();
     bool logicRunsUnanswered() const;
     bool nameValuePressed = false, namesAfterNameValueSaid = false, stillValuesSaid = false;
+    bool namesShownToTell = false;
     juce::uint32 nameValuePressAt = 0;
     juce::StringArray leftMuted;
     HeldPresses held;

@@ -197,6 +197,10 @@ void TolvenController::putNoticeAwayByKind (const Notice& notice)
     case 66:
         session.dismissNotice();
         return;
+    case 67:
+        if (auto* link = follow.controllerDawLink())
+            link->putAwayNamesShown();
+        return;
     case rowNoteNotice:
         if (notice.putAwayKey.isNotEmpty())
         {

@@ -376,6 +376,7 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
             facts.dawNameShown = sources.controllerDawName;
         facts.midiPortsProblem = sources.midiPortsProblem;
         facts.dawUnansweredTooLong = sources.dawRunsUnansweredTooLong;
+        facts.controllerShowsNames = sources.controllerShowsNames;
         facts.dawStarting = facts.dawStarting || sources.dawRunsUnansweredRecently;
         facts.controllerStripCount = sources.stripSlots;
         facts.allStripsNamed = sources.allStripsNamed;
@@ -668,6 +669,7 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
         sources.controllerDawName = controller.dawName();
         sources.dawRunsUnansweredRecently = controller.dawRunsUnansweredRecently();
         sources.dawRunsUnansweredTooLong = controller.dawRunsUnansweredTooLong();
+        sources.controllerShowsNames = controller.namesShownAfterNameValue();
         sources.mute = controller.muteFacts();
         const auto strips = controller.stripsSnapshot();
         sources.stripSlots = strips.slots;

@@ -79,6 +79,7 @@ struct WindowFactSources
     juce::String controllerDawName;
     juce::String midiPortsProblem;
     bool dawRunsUnansweredRecently = false, dawRunsUnansweredTooLong = false;
+    bool controllerShowsNames = false;
     int stripSlots = 0;
     bool allStripsNamed = false;
     juce::String firstStripName, lastStripName;

@@ -376,6 +376,25 @@ TEST_F (SurfaceStrips, LogicPressesNameValueOnceWhenItShowsValues)
     EXPECT_EQ (log.starting ("HALVERIN: Logic Pro shows track names on HALVERIN's displays again").size(), 1);
 }
 
+TEST_F (SurfaceStrips, LogicShowingNamesAfterNameValueIsToldUntilPutAway)
+{
+    connect ("logic");
+    const juce::StringArray values{"-6.0", "0.0dB", "+2.5", "-inf", "12", "-1.5", "3.0", "0.0"};
+    dawSends (0, {names (values), names (values, 56)});
+    dawSends (0, {names ({"-6.1", "0.0dB", "+2.5", "-inf", "12", "-1.5", "3.0", "0.0"})});
+    EXPECT_FALSE (link->namesShownAfterNameValue()) << "values still";
+
+    dawSends (0, {names (eight)});
+    EXPECT_EQ (log.starting ("HALVERIN: Logic Pro shows track names after NAME/VALUE").size(), 1);
+    EXPECT_TRUE (link->namesShownAfterNameValue());
+
+    link->putAwayNamesShown();
+    EXPECT_FALSE (link->namesShownAfterNameValue());
+    dawSends (0, {names (values)});
+    dawSends (0, {names (eight)});
+    EXPECT_FALSE (link->namesShownAfterNameValue()) << "told once a run";
+}
+
 TEST_F (SurfaceStrips, LogicKeepsTheArmedTrackThroughAnInterfaceSwap)
 {
     // What ends the keep: the link's stop, or another project file.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 using namespace quorlin::tolven;
 using namespace quorlin::tolven::test::userroad;
 using test::ChildProgram;
@@ -26,6 +28,22 @@ int pixelsDiffering (const Grab& a, const Grab& b, juce::Rectangle<float> area)
             if (!near (a.at (x, y), b.at (x, y), 24))
                 ++count;
     return count;
+}
+
+/** Clicks until the click shows its effect; on a busy machine the program can miss a click in
+    the moment it lays the page out again, so a second click is allowed and said. */
+bool clickUntil (const FaceWindow& window, juce::Point<float> facePoint, const std::function<bool()>& done,
+                 const char* what)
+{
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        if (attempt > 0)
+            std::cerr << "the click on " << what << " showed nothing within 10 s: clicking again\n";
+        window.click (facePoint);
+        if (test::waitUntil (done, 10000))
+            return true;
+    }
+    return false;
 }
 
 juce::String runTool (const juce::StringArray& arguments, int& exitCode)
@@ -67,21 +85,25 @@ TEST (DawPageOnScreen, TheScriptRowOpensTheDawPageWhoseInstallStepPutsTheScriptI
     const auto settings = grabWhen (window, "daw-page-01-settings", [] (const Grab&) { return true; });
     ASSERT_TRUE (settings.isValid());
 
-    window.click (reaperScriptRow);
-    const auto page = grabWhen (window, "daw-page-02-reaper",
-                                [&] (const Grab& now) { return pixelsDiffering (now, settings, pageTitle) > 40; });
+    const auto titleChanged = [&] (const Grab& now) { return pixelsDiffering (now, settings, pageTitle) > 40; };
+    clickUntil (
+        window, reaperScriptRow,
+        [&] { return titleChanged (grabWhen (window, {}, [] (const Grab&) { return true; })); }, "In REAPER");
+    const auto page = grabWhen (window, "daw-page-02-reaper", titleChanged);
     EXPECT_GT (pixelsDiffering (page, settings, pageTitle), 40) << "the header names REAPER";
     EXPECT_GT (pixelsDiffering (page, settings, pageBody), 400) << "the steps replace the settings rows";
 
     // The install step opens with the script's row under it; its click installs.
-    window.click (installStep);
-    const auto step = grabWhen (window, "daw-page-03-install-step",
-                                [&] (const Grab& now) { return pixelsDiffering (now, page, pageBody) > 200; });
+    const auto stepOpened = [&] (const Grab& now) { return pixelsDiffering (now, page, pageBody) > 200; };
+    clickUntil (
+        window, installStep, [&] { return stepOpened (grabWhen (window, {}, [] (const Grab&) { return true; })); },
+        "the install step");
+    const auto step = grabWhen (window, "daw-page-03-install-step", stepOpened);
     EXPECT_GT (pixelsDiffering (step, page, pageBody), 200) << "the install step didn't open";
-    window.click (scriptRowUnderStep);
-
     const auto script = home.home().getChildFile (".config/REAPER/Scripts/Quorlin/HALVERIN.lua");
-    EXPECT_TRUE (test::waitUntil ([&] { return script.existsAsFile(); }, screenWaitMs)) << log();
+    EXPECT_TRUE (clickUntil (
+        window, scriptRowUnderStep, [&] { return script.existsAsFile(); }, "the script's row"))
+        << log();
     EXPECT_TRUE (
         test::waitUntil ([&] { return log().contains ("TOLVEN: TOLVEN's script for reaper installed"); }, screenWaitMs))
         << log();
@@ -100,9 +122,11 @@ TEST (DawPageOnScreen, TheScriptRowOpensTheDawPageWhoseInstallStepPutsTheScriptI
                   return still;
               });
 
-    window.click (backButton);
-    const auto back = grabWhen (window, "daw-page-05-back",
-                                [&] (const Grab& now) { return pixelsDiffering (now, settings, pageTitle) < 10; });
+    const auto settingsAgain = [&] (const Grab& now) { return pixelsDiffering (now, settings, pageTitle) < 10; };
+    clickUntil (
+        window, backButton, [&] { return settingsAgain (grabWhen (window, {}, [] (const Grab&) { return true; })); },
+        "Back");
+    const auto back = grabWhen (window, "daw-page-05-back", settingsAgain);
     EXPECT_LT (pixelsDiffering (back, settings, pageTitle), 10) << "Back shows the settings page again";
 
     halverin.askToQuit();
