@@ -129,12 +129,14 @@ TEST_F (FaceStripTest, TheStripRepaintsOnlyItsTunerWhileTheNeedleMovesAndNothing
     reading.on = reading.found = true;
     reading.text = "A4";
     reading.cents = 10.0;
+    reading.centsRounded = 10;
     face->setTuner (reading);
     frames (60);
     EXPECT_TRUE (face->isStrip());
 
     // A new pitch: the needle glides; each repaint stays inside the tuner's area.
     reading.cents = -30.0;
+    reading.centsRounded = -30;
     face->setTuner (reading);
     const auto tuner = face->tunerRepaintArea();
     bool moved = false;
