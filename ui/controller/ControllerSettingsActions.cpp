@@ -99,7 +99,7 @@ void TolvenController::settingClicked (const SettingRow& row, juce::Point<int> a
         openPresetsPage();
         return;
     case headphonesRow:
-        // The page is the chain page's to open.
+        openHeadphonesPage();
         return;
     case taskbarRow:
         switchTaskbar();

@@ -616,9 +616,12 @@ TEST_F (OwnEffectSettings, TheHeadphoneFieldsOfferTheirStepsWithTheCurrentOneTic
     EXPECT_TRUE (session->settings().tuner);
 }
 
-TEST_F (OwnEffectSettings, TheHeadphonesPageListsItsFieldsAndBackGoesToTheSettings)
+TEST_F (OwnEffectSettings, TheHeadphonesRowOpensItsPageWhichListsItsFieldsAndBackGoesToTheSettings)
 {
-    controller->openHeadphonesPage();
+    SettingRow headphones;
+    headphones.id = 11;
+    headphones.title = "Headphones";
+    face().onSettingClicked (headphones, {});
     ASSERT_EQ (controller->openPageNumber(), 4);
     ASSERT_TRUE (face().isPageOpen());
     const auto& rows = face().shownPage()->rows;
