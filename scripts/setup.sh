@@ -16,7 +16,7 @@ packages=(
   locales libplist-utils pngcheck libexpat1-dev clang-14 libclang-rt-14-dev
   libssl-dev openssl osslsigncode gcc-mingw-w64-x86-64
   openbox xdotool xsettingsd xdg-utils imagemagick python3-pil libharfbuzz-bin
-  python3-jsonschema hunspell hunspell-en-us codespell xclip
+  python3-jsonschema hunspell hunspell-en-us codespell xclip fonts-dejavu-core
 )
 
 # The embedded font comes from npm's registry; npm may come from Node.js's own installer.

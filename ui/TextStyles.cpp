@@ -2,6 +2,8 @@
 
 #include "HalverinResources.h"
 
+#include <algorithm>
+
 namespace quorlin::tolven::ui
 {
 namespace
@@ -181,10 +183,27 @@ juce::Font numberFont (float size, int weight, float tracking)
     return themeFont (size, (int)index, tracking);
 }
 
+namespace
+{
+    // The theme's faces carry no music sharp; JUCE 7 draws a missing glyph as a box rather than
+    // from another face, so text that holds one is drawn in the system's sans.
+    constexpr juce::juce_wchar sharpSign = 0x266F;
+    constexpr const char* signsFace = "DejaVu Sans";
+} // namespace
+
 juce::Font fontForText (const juce::Font& font, const juce::String& text)
 {
     const auto& faces = themeTypefaces();
     const auto* typeface = font.getTypefacePtr().get();
+
+    if (text.containsChar (sharpSign) &&
+        std::any_of (faces.begin(), faces.end(), [typeface] (const auto& face) { return face.get() == typeface; }))
+    {
+        juce::Font signs (signsFace, font.getHeight(), juce::Font::plain);
+        signs.setExtraKerningFactor (font.getExtraKerningFactor());
+        return signs;
+    }
+
     int index = -1;
 
     for (int i = 0; i < 4 && index < 0; ++i)

@@ -56,7 +56,8 @@ int weightIndexFor (int weight);
 juce::Font themeFontByWeight (float size, int weight, float tracking);
 juce::Font numberFont (float size, int weight, float tracking);
 
-/** The figures font when the text reads as a number ("12 ms", "-3 dB", "440 Hz"), else `font`. */
+/** The figures font when the text reads as a number ("12 ms", "-3 dB", "440 Hz"); the system's
+    sans for a theme font's text that holds a sign the theme's faces lack ("F♯"); else `font`. */
 juce::Font fontForText (const juce::Font& font, const juce::String& text);
 
 /** A sign ('+', '-', U+2212) or none, a digit, and a unit that is empty, not capitalised, "Hz"

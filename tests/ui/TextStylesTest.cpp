@@ -87,6 +87,20 @@ namespace
         EXPECT_TRUE (textReadsAsNumber (minus));
     }
 
+    TEST (TextStylesTest, ASharpNoteIsDrawnInAFaceThatHasTheSign)
+    {
+        const juce::String note (juce::CharPointer_UTF8 ("F\xe2\x99\xaf"));
+        for (const auto& font : {numberFont (16.0f, 500, 0.0f), themeFont (14.0f, regular, 0.0f)})
+        {
+            const auto got = fontForText (font, note);
+            EXPECT_EQ (got.getTypefaceName(), "DejaVu Sans");
+            EXPECT_FLOAT_EQ (got.getHeight(), font.getHeight());
+            EXPECT_GT (got.getStringWidthFloat (note), 0.0f);
+        }
+        EXPECT_EQ (fontForText (numberFont (16.0f, 500, 0.0f), "F").getTypefacePtr(),
+                   numberFont (16.0f, 500, 0.0f).getTypefacePtr());
+    }
+
     TEST (TextStylesTest, AFontByNameIsLeftAsItIs)
     {
         const juce::Font byName ("DejaVu Sans", 12.0f, juce::Font::plain);
