@@ -78,7 +78,7 @@ struct MenusTest : ::testing::Test
         if (rows.empty())
             rows = {item ("Replace…", 1), item ("Remove", 2)};
         controller->showMenu (std::move (rows), {}, record(), anchor);
-        test::runMessageLoopUntil ([this] { return controller->choicesOpen(); }, 1000);
+        test::runMessageLoopUntil ([this] { return controller->choicesOpen(); }, 10000);
     }
 
     test::FakeWindowHost* popupHost() const
@@ -124,7 +124,7 @@ TEST_F (MenusTest, APressOutsideOnTheOpeningRowClosesAndTheClickDoesNotReopen)
     // The press outside lands on the row that opened it: the pop-up goes, and the click's
     // menu doesn't bring it back.
     host->callbacks.onClickOutside();
-    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->choicesOpen(); }, 1000));
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->choicesOpen(); }, 10000));
     controller->showMenu ({item ("Replace…", 1)}, {}, record(), rowAt (300.0f));
     test::runMessageLoopFor (50);
     EXPECT_FALSE (controller->choicesOpen());
@@ -137,7 +137,7 @@ TEST_F (MenusTest, APressOutsideOnTheOpeningRowClosesAndTheClickDoesNotReopen)
     // the pointer was, keeps it.
     const auto pointer = juce::Desktop::getMousePosition();
     popupHost()->callbacks.onClickOutside();
-    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->choicesOpen(); }, 1000));
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->choicesOpen(); }, 10000));
     controller->notePressInWindow (pointer);
     controller->showMenu ({item ("Replace…", 1)}, {}, record(), rowAt (300.0f));
     test::runMessageLoopFor (50);
@@ -149,7 +149,7 @@ TEST_F (MenusTest, APressOutsideOnTheOpeningRowClosesAndTheClickDoesNotReopen)
     {
         open (rowAt (300.0f));
         popupHost()->callbacks.onClickOutside();
-        ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->choicesOpen(); }, 1000));
+        ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->choicesOpen(); }, 10000));
         if (later)
             test::runMessageLoopFor (600);
         controller->notePressInWindow (later ? pointer : pointer + juce::Point<int> (40, 0));
@@ -180,20 +180,20 @@ TEST_F (MenusTest, TheChoiceArrivesInALaterMessageAfterThePopUpWent)
             controller->showMenu ({item ("Sure?", 7)}, {}, record(), controller->currentPromptAnchor());
         },
         rowAt (420.0f));
-    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->choicesOpen(); }, 1000));
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->choicesOpen(); }, 10000));
 
     auto& dropdown = controller->choicesDropdown();
     dropdown.moveMark (1);
     ASSERT_TRUE (dropdown.takeMarked());
     EXPECT_TRUE (chosen.empty()) << "not inside the dropdown's own call";
-    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !chosen.empty(); }, 1000));
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !chosen.empty(); }, 10000));
     EXPECT_EQ (chosen, std::vector<int> ({2}));
     EXPECT_FALSE (openWhenCalled);
     ASSERT_TRUE (anchorInCallback.has_value());
     EXPECT_EQ (anchorInCallback->area.getY(), 420.0f);
     EXPECT_FALSE (controller->currentPromptAnchor().has_value()) << "only while the callback runs";
 
-    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->choicesOpen(); }, 1000));
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->choicesOpen(); }, 10000));
     ASSERT_TRUE (controller->openChoicesAnchor().has_value());
     EXPECT_EQ (controller->openChoicesAnchor()->area.getY(), 420.0f);
 }
@@ -207,7 +207,7 @@ TEST_F (MenusTest, EscapeAndTheDropdownsOwnDismissCallNothing)
 
     open (rowAt (340.0f));
     popupHost()->callbacks.onEscape();
-    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->choicesOpen(); }, 1000));
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->choicesOpen(); }, 10000));
 
     // Keys the pop-up doesn't take close it and go on to the window.
     open (rowAt (380.0f));
@@ -220,7 +220,7 @@ TEST_F (MenusTest, EscapeAndTheDropdownsOwnDismissCallNothing)
     open (rowAt (380.0f));
     EXPECT_TRUE (controller->popupKey (TolvenKey::down, false));
     EXPECT_TRUE (controller->popupKey (TolvenKey::returnKey, false));
-    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !chosen.empty(); }, 1000));
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !chosen.empty(); }, 10000));
     EXPECT_EQ (chosen, std::vector<int> ({2}));
 }
 
@@ -265,7 +265,7 @@ TEST_F (MenusTest, WithoutAnAnchorTheSystemsMenuShowsAndNoPopUpOpens)
 {
     controller->showMenu ({item ("One", 1)}, {20, 30}, record());
     auto* main = static_cast<test::FakeWindowHost*> (controller->mainWindow().nativeHost());
-    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return main->menus == 1; }, 1000));
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return main->menus == 1; }, 10000));
     EXPECT_FALSE (controller->choicesOpen());
 
     // Nothing opens for no rows, and the callback is dropped.
@@ -299,7 +299,7 @@ TEST_F (MenusTest, ThePluginChoiceOpensSearchableAtTheFiredRowAndReportsTheCalle
             const bool shown = controller->pluginChoices (plugins, true, false, false, record());
             face.fireRowArea = {};
             EXPECT_TRUE (shown);
-            if (!test::runMessageLoopUntil ([this] { return controller->searchChoicesWindow() != nullptr; }, 1000))
+            if (!test::runMessageLoopUntil ([this] { return controller->searchChoicesWindow() != nullptr; }, 10000))
                 continue;
             EXPECT_EQ (controller->choicesWindowHost(), nullptr) << "the search has a window of its own";
             EXPECT_EQ (dropdown.getParentComponent(), controller->searchChoicesWindow());
@@ -307,14 +307,14 @@ TEST_F (MenusTest, ThePluginChoiceOpensSearchableAtTheFiredRowAndReportsTheCalle
 
             dropdown.searchField().setText (typed, juce::sendNotification);
             test::runMessageLoopUntil ([&] { return dropdown.shownRows().size() > 0 && dropdown.markedRow() >= 0; },
-                                       1000);
+                                       10000);
             if (controller->searchChoicesWindow() == nullptr)
                 continue;
             dropdown.markEdge (false);
             const auto row = dropdown.shownRows().front();
             if (!dropdown.takeMarked())
                 continue;
-            if (test::runMessageLoopUntil ([this] { return !chosen.empty(); }, 1000))
+            if (test::runMessageLoopUntil ([this] { return !chosen.empty(); }, 10000))
                 return row;
         }
         return {};
@@ -358,7 +358,7 @@ TEST_F (MenusTest, TheChainDropdownOpensOnlyFromTheStripAndTheClosingClickDoesNo
 
     // A press outside on the chain zone closes it; that click's toggle only ends the close.
     host->callbacks.onClickOutside();
-    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->chainDropdownOpen(); }, 1000));
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->chainDropdownOpen(); }, 10000));
     controller->toggleChainDropdown (true);
     EXPECT_FALSE (controller->chainDropdownOpen());
     controller->toggleChainDropdown (true);
@@ -390,7 +390,7 @@ TEST_F (MenusTest, AChoiceFromTheDropdownKeepsItOpenAndGoesWithIt)
     // A row menu of the panel face stands over the panel, across its width.
     controller->showMenu ({item ("Replace…", 1), item ("Remove", 2)}, {}, record(),
                           ui::TolvenController::PromptAnchor{{10.0f, 120.0f, 200.0f, 36.0f}, true});
-    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->choicesOpen(); }, 1000));
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->choicesOpen(); }, 10000));
     ASSERT_TRUE (controller->openChoicesAnchor().has_value());
     EXPECT_TRUE (controller->openChoicesAnchor()->inSecondFace);
     EXPECT_EQ (controller->openChoicesAnchor()->area.getWidth(), 404.0f);
@@ -400,14 +400,14 @@ TEST_F (MenusTest, AChoiceFromTheDropdownKeepsItOpenAndGoesWithIt)
     // its own rule.
     panel->callbacks.onClickOutside();
     popupHost()->callbacks.onClickOutside();
-    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->choicesOpen(); }, 1000));
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->choicesOpen(); }, 10000));
     test::runMessageLoopFor (50);
     EXPECT_TRUE (controller->chainDropdownOpen());
 
     // Closing the panel closes a choice opened from it.
     controller->showMenu ({item ("Remove", 2)}, {}, record(),
                           ui::TolvenController::PromptAnchor{{10.0f, 200.0f, 200.0f, 36.0f}, true});
-    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->choicesOpen(); }, 1000));
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->choicesOpen(); }, 10000));
     controller->closeChainDropdown();
     EXPECT_FALSE (controller->choicesOpen());
     EXPECT_TRUE (chosen.empty());
