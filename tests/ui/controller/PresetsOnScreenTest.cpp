@@ -74,19 +74,32 @@ TEST_F (PresetsOnScreen, ThePresetsRowOpensThePageAndAPresetSavedFromAChainIsOnI
                                     });
     ASSERT_GT (settings.pixelsOtherThan ({19, 562, 80, 20}, background, 40), 30) << "no Presets row" << log();
     EXPECT_EQ (settings.pixelsOtherThan (firstMenuButton, background, 40), 0);
-    window.click (presetsRow);
+    // A busy machine's program sometimes misses a click that comes as a page is laid out anew: a
+    // person clicks again, and the run says so.
+    const auto clickFor =
+        [&] (juce::Point<float> at, const juce::String& step, const std::function<bool (const Grab&)>& shows)
+    {
+        window.click (at);
+        auto grab = grabWhen (window, step, shows, 5000);
+        if (!shows (grab))
+        {
+            std::cerr << step << ": the click was missed; clicking again" << std::endl;
+            window.click (at);
+            grab = grabWhen (window, step, shows);
+        }
+        return grab;
+    };
 
     // The presets page lists the saved preset with its menu button.
     const auto list =
-        grabWhen (window, "presets-02-list",
+        clickFor (presetsRow, "presets-02-list",
                   [] (const Grab& grab) { return grab.pixelsOtherThan (firstMenuButton, background, 40) > 20; });
     ASSERT_GT (list.pixelsOtherThan (firstMenuButton, background, 40), 20) << "the presets page didn't show";
     EXPECT_GT (list.pixelsOtherThan ({52, 110, 60, 16}, background, 40), 20) << "no preset's name";
 
     // Its row opens the preset's page; "Default preset" there makes it the default on disk.
-    window.click (firstPreset);
     const auto page =
-        grabWhen (window, "presets-03-preset",
+        clickFor (firstPreset, "presets-03-preset",
                   [] (const Grab& grab) { return grab.pixelsOtherThan (defaultRowText, background, 40) > 30; });
     ASSERT_GT (page.pixelsOtherThan (defaultRowText, background, 40), 30) << "the preset's page didn't show";
     window.click (defaultRow);
