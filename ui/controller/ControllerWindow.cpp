@@ -31,34 +31,17 @@ namespace
 
 /** The window's content: where the face goes. Until the face exists it paints the window's
     background (the look and feel's, until the appearance gives one), and lets any child take
-    the mouse. */
-class ControllerWindow::Content : public juce::Component, private juce::FocusChangeListener
+    the mouse. The host's window hands its focus on to the face itself. */
+class ControllerWindow::Content : public juce::Component
 {
 public:
     Content()
     {
         setOpaque (true);
         setInterceptsMouseClicks (false, true);
-        juce::Desktop::getInstance().addFocusChangeListener (this);
     }
-
-    ~Content() override { juce::Desktop::getInstance().removeFocusChangeListener (this); }
 
     void paint (juce::Graphics& g) override { g.fillAll (findColour (juce::ResizableWindow::backgroundColourId)); }
-
-private:
-    // The host's window takes the focus when it is activated: the face's keys go on to the face.
-    void globalFocusChanged (juce::Component* focused) override
-    {
-        if (focused == nullptr || focused != getTopLevelComponent() || focused == this)
-            return;
-        for (auto* child : getChildren())
-            if (child->isShowing() && child->getWantsKeyboardFocus())
-            {
-                child->grabKeyboardFocus();
-                return;
-            }
-    }
 };
 
 juce::Component& ControllerWindow::content() noexcept
