@@ -31,7 +31,8 @@ struct Run
 
 Run runPointer()
 {
-    for (const auto* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool", "/usr/bin/import"})
+    for (const auto* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool", "/usr/bin/import",
+                              "/usr/bin/convert"})
         if (!juce::File (tool).existsAsFile())
             return {};
 

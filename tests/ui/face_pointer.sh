@@ -38,11 +38,25 @@ if [ -n "$id" ]; then
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$id")"
   echo "halverin $X $Y"
-  # The close button's box is (355, 10, 30, 30) on the 404 px face.
-  xdotool mousemove $((X + 370)) $((Y + 25)); sleep 0.6
-  import -window root "$grabs/close-on.png"
-  xdotool mousemove $((X + 200)) $((Y + 400)); sleep 0.6
-  import -window root "$grabs/close-off.png"
+  # The close button's box is (355, 10, 30, 30) on the 404 px face. A busy machine paints late, so
+  # each grab is taken again (the pointer nudged a pixel) until the button's corner has changed
+  # from the face's plain colour, or stays as it is after 8 s for the case to judge.
+  grabUntil() { # file x y: "shaded" or "clear"
+    n=0
+    while :; do
+      xdotool mousemove $(($2 + n % 2)) "$3"; sleep 0.3
+      import -window root "$grabs/$1"
+      corner=$(convert "$grabs/$1" -format "%[pixel:p{$((X + 358)),$((Y + 13))}]" info:- 2>/dev/null)
+      plain=$(convert "$grabs/$1" -format "%[pixel:p{$((X + 200)),$((Y + 400))}]" info:- 2>/dev/null)
+      case "$4" in
+        shaded) [ "$corner" != "$plain" ] && return 0 ;;
+        clear) [ "$corner" = "$plain" ] && return 0 ;;
+      esac
+      n=$((n + 1)); [ $n -ge 25 ] && return 0
+    done
+  }
+  grabUntil close-on.png $((X + 370)) $((Y + 25)) shaded
+  grabUntil close-off.png $((X + 200)) $((Y + 400)) clear
 else
   echo "no HALVERIN window"
 fi
