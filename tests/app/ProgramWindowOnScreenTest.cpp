@@ -48,6 +48,20 @@ struct ProgramOnScreen : ::testing::Test
 
     juce::String log() const { return home.dataFolder().getChildFile ("tolven.log").loadFileAsString(); }
 
+    /** Points this test's own X tools at another display for its life, then back. */
+    struct UsingDisplay
+    {
+        explicit UsingDisplay (const juce::String& name)
+            : previous (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}))
+        {
+            setenv ("DISPLAY", name.toRawUTF8(), 1);
+        }
+        ~UsingDisplay() { setenv ("DISPLAY", previous.toRawUTF8(), 1); }
+        UsingDisplay (const UsingDisplay&) = delete;
+        UsingDisplay& operator= (const UsingDisplay&) = delete;
+        const juce::String previous;
+    };
+
     /** The screen once `ready` says so (or the last grab after 10 s). */
     juce::Image grabWhen (const juce::String&, const std::function<bool (const juce::Image&)>& ready) const
     {
@@ -299,11 +313,12 @@ TEST_F (ProgramOnScreen, OnOtherScreensTheWindowFitsAndOpensWhole)
         ChildProgram halverin (program, {}, environment);
         ASSERT_TRUE (halverin.start());
 
-        const auto previous = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
-        setenv ("DISPLAY", display.name.toRawUTF8(), 1);
-        const auto id = mainWindow (halverin);
-        const auto seen = id.isNotEmpty() ? geometry (id) : juce::String();
-        setenv ("DISPLAY", previous.toRawUTF8(), 1);
+        juce::String seen;
+        {
+            const UsingDisplay using_ (display.name);
+            const auto id = mainWindow (halverin);
+            seen = id.isNotEmpty() ? geometry (id) : juce::String();
+        }
 
         EXPECT_EQ (seen, c.geometry) << log();
         halverin.askToQuit();
@@ -315,8 +330,7 @@ TEST_F (ProgramOnScreen, TheTrayItemDocksWhereATrayHostRunsAndItsMenusQuitRowEnd
 {
     OwnDisplay display;
     ASSERT_TRUE (display.start ({"-screen", "0", "1280x1024x24"}));
-    const auto previous = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
-    setenv ("DISPLAY", display.name.toRawUTF8(), 1);
+    const UsingDisplay using_ (display.name);
 
     // The program's icon window may go while the host docks it; that is the program's own affair.
     const auto previousHandler = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
@@ -418,7 +432,6 @@ TEST_F (ProgramOnScreen, TheTrayItemDocksWhereATrayHostRunsAndItsMenusQuitRowEnd
         exitCode = halverin.waitForExit (20000);
     }
     XSetErrorHandler (previousHandler);
-    setenv ("DISPLAY", previous.toRawUTF8(), 1);
     EXPECT_EQ (docked, 1);
     EXPECT_EQ (exitCode, 0) << "the menu's Quit row didn't end the program";
 }
@@ -577,13 +590,7 @@ TEST_F (ProgramOnScreen, KeysOpenTheSettingsPageAndItsTipIsBacksWhileThePointerR
     ChildProgram halverin (program, {}, environment);
     ASSERT_TRUE (halverin.start());
 
-    const auto previous = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
-    setenv ("DISPLAY", display.name.toRawUTF8(), 1);
-    struct PutBack
-    {
-        juce::String display;
-        ~PutBack() { setenv ("DISPLAY", display.toRawUTF8(), 1); }
-    } putBack{previous};
+    const UsingDisplay using_ (display.name);
 
     const auto id = mainWindow (halverin);
     ASSERT_TRUE (id.isNotEmpty()) << log();
