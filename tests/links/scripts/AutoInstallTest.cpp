@@ -476,12 +476,12 @@ TEST_F (AutoInstallProgramTest, CubaseGetsItsScriptUnlessItRuns)
 
 TEST_F (AutoInstallProgramTest, WithoutTheSwitchNoDawFolderChanges)
 {
-    runUntil ({}, {});
-    // The start-up look would have ended well before the program quits; it never began.
-    EXPECT_TRUE (log().contains (buildFolderNote()));
+    // The start-up look runs off the message thread; once its note is logged the look is over,
+    // and it put nothing in place.
+    runUntil ({}, {buildFolderNote()});
     EXPECT_FALSE (reaper().getChildFile ("Scripts").exists());
     EXPECT_FALSE (hardware().exists());
 
-    runUntil ({"--install-daw-scripts", "--no-daw-scripts"}, {});
+    runUntil ({"--install-daw-scripts", "--no-daw-scripts"}, {buildFolderNote()});
     EXPECT_FALSE (reaper().getChildFile ("Scripts").exists());
 }
