@@ -175,7 +175,8 @@ void SimulatedInterface::clockLoop()
     int32_t index = 0;
     int64_t frame = 0;
     std::FILE* record = recordTo.empty() ? nullptr : std::fopen (recordTo.c_str(), "wb");
-    std::vector<int32_t> played (static_cast<size_t> (bufferSize) * 2);
+    const auto recorded = static_cast<size_t> (recordOutputs);
+    std::vector<int32_t> played (static_cast<size_t> (bufferSize) * recorded);
     // The cable of the loopback: output 1 into input 1.
     int32_t loopIn = -1;
     int32_t loopOut = -1;
@@ -232,9 +233,9 @@ void SimulatedInterface::clockLoop()
             // What the outputs play: the host has filled this half by the time its switch returns.
             std::fill (played.begin(), played.end(), 0);
             for (size_t i = 0; i < bufferChannels.size(); ++i)
-                if (!bufferChannels[i].first && bufferChannels[i].second < 2)
+                if (!bufferChannels[i].first && bufferChannels[i].second < recordOutputs)
                     for (int32_t n = 0; n < bufferSize; ++n)
-                        played[static_cast<size_t> (n) * 2 + static_cast<size_t> (bufferChannels[i].second)] =
+                        played[static_cast<size_t> (n) * recorded + static_cast<size_t> (bufferChannels[i].second)] =
                             buffers[i * 2 + static_cast<size_t> (index)][static_cast<size_t> (n)];
             std::fwrite (played.data(), sizeof (int32_t), played.size(), record);
         }
@@ -294,6 +295,9 @@ ASIOBool SimulatedInterface::init (void*)
     readNumber ("InputSignal", inputSignal);
     recordTo.clear();
     registry::readString (registry::Hive::currentUser, settingsKey, "RecordTo", recordTo);
+    recordOutputs = 2;
+    readNumber ("RecordOutputs", recordOutputs);
+    recordOutputs = std::clamp (recordOutputs, int32_t{1}, int32_t{64});
     int32_t rate = static_cast<int32_t> (sampleRate.load());
     readNumber ("SampleRate", rate);
     sampleRate = rate;

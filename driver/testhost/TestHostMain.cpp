@@ -28,7 +28,7 @@ using namespace quorlin::tolven::asio;
 namespace
 {
 const char* usage = "usage: tolven-test-host <ASIO driver name>\n"
-                    "       tolven-test-host --run <seconds> <ASIO driver name>\n"
+                    "       tolven-test-host --run <seconds> [--outputs <n>] <ASIO driver name>\n"
                     "       tolven-test-host --register <module> | --unregister <module>\n";
 
 int runRegistration (const char* entry, const char* modulePath)
@@ -106,8 +106,9 @@ struct RunRecord
     int64_t inputsAsPlayed = 0;
     int64_t inputsOther = 0;
 
-    /** The DAW's own output on outputs 1 and 2, and its first input held against the simulated
-        interface's known signal: found once, then every buffer must go on from where it was. */
+    /** The DAW's own output on outputs 1 and 2 (silence on any other it opened), and its first
+        input held against the simulated interface's known signal: found once, then every buffer
+        must go on from where it was. */
     void play (int32_t index)
     {
         for (int32_t i = 0; i < count; ++i)
@@ -188,6 +189,9 @@ struct RunRecord
 };
 
 RunRecord* runRecord = nullptr;
+// The outputs the run mode opens from output 1: a DAW with a wider routing opens more than two.
+int32_t runOutputs = 2;
+constexpr int32_t mostRunOutputs = 64;
 
 void runBufferSwitch (int32_t index, ASIOBool)
 {
@@ -252,7 +256,7 @@ bool openAndStart (IASIO& driver, ASIOBufferInfo* infos, int32_t& count)
     count = 0;
     if (inputs > 0)
         infos[count++] = ASIOBufferInfo{ASIOTrue, 0, {nullptr, nullptr}};
-    for (int32_t channel = 0; channel < 2 && channel < outputs; ++channel)
+    for (int32_t channel = 0; channel < runOutputs && channel < outputs; ++channel)
         infos[count++] = ASIOBufferInfo{ASIOFalse, channel, {nullptr, nullptr}};
     if (runRecord != nullptr)
     {
@@ -265,6 +269,7 @@ bool openAndStart (IASIO& driver, ASIOBufferInfo* infos, int32_t& count)
     const auto started = made == ASE_OK ? driver.start() : ASE_NotPresent;
     std::printf ("open: init %s, buffers of %d (%d), start (%d)\n", opened ? "true" : "false",
                  static_cast<int> (sizes[2]), made, started);
+    std::printf ("outputs opened: %d\n", static_cast<int> (count - (inputs > 0 ? 1 : 0)));
     std::fflush (stdout);
     return started == ASE_OK;
 }
@@ -276,7 +281,7 @@ int runDriver (const std::string& name, double seconds)
         return 1;
     RunRecord record;
     runRecord = &record;
-    ASIOBufferInfo infos[3]{};
+    ASIOBufferInfo infos[1 + mostRunOutputs]{};
     int32_t count = 0;
     openAndStart (*driver, infos, count);
 
@@ -400,12 +405,22 @@ int main (int argc, char** argv)
         return runRegistration ("DllUnregisterServer", argv[2]);
     if (argc == 2 && argv[1][0] != '-')
         return openDriver (argv[1]);
-    if (argc == 4 && std::strcmp (argv[1], "--run") == 0)
+    if ((argc == 4 || argc == 6) && std::strcmp (argv[1], "--run") == 0)
     {
         char* end = nullptr;
         const double seconds = std::strtod (argv[2], &end);
-        if (end != argv[2] && *end == 0 && seconds > 0.0 && seconds <= 3600.0)
-            return runDriver (argv[3], seconds);
+        bool fine = end != argv[2] && *end == 0 && seconds > 0.0 && seconds <= 3600.0;
+        if (argc == 6)
+        {
+            char* last = nullptr;
+            const long outputs = std::strtol (argv[4], &last, 10);
+            fine = fine && std::strcmp (argv[3], "--outputs") == 0 && last != argv[4] && *last == 0 && outputs >= 1 &&
+                   outputs <= mostRunOutputs;
+            if (fine)
+                runOutputs = static_cast<int32_t> (outputs);
+        }
+        if (fine)
+            return runDriver (argv[argc - 1], seconds);
     }
 
     std::fputs (usage, stderr);

@@ -1748,6 +1748,8 @@ LiveArmReport ControllerDawLink::stripsReport() const
             track.heldThroughSwap = kept;
             track.solo = unit.lamps[(size_t)(8 + k)] != 0;
             track.muted = !row.hui && unit.lamps[(size_t)(16 + k)] != 0;
+            // A mute the strips show is the DAW's own: the program's copy plays on under it.
+            track.muteApplies = false;
             track.id = "mc:" + name.toLowerCase() + (repeats > 0 ? "#" + juce::String (repeats + 1) : juce::String()) +
                        (!kept && !shownName && namesEpoch > 0 ? "@" + juce::String (namesEpoch) : juce::String());
 

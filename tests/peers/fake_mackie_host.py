@@ -7,14 +7,16 @@ printed is one JSON object.
 usage: fake_mackie_host.py handshake --harness LINK_HARNESS --units N
        fake_mackie_host.py arm --harness LINK_HARNESS [--daw studio-one|logic] [--pro-tools]
        fake_mackie_host.py hold --harness none [--seconds N] [--answer-mutes] [--names A,B,...] [--arms FILE]
-                           [--blink]
+                           [--blink] [--armed A,B,...] [--muted A,B,...]
        fake_mackie_host.py mute --harness LINK_HARNESS --held HELD_FILE [--ignore-presses]
 
-"hold" shakes hands with a running HALVERIN, shows eight tracks, arms "Vocal" and holds it armed
-for the seconds given (or until killed). With --answer-mutes each MUTE press toggles the strip's
-lamp, as Studio One does, and is printed. --names gives the eight strips other names; with
---arms the file names the armed track instead (empty: none), read again whenever it changes;
-with --blink its REC/RDY lamp blinks, as Logic Pro shows an armed track.
+"hold" shakes hands with a running HALVERIN, shows eight tracks, arms "Vocal" (or the tracks
+--armed names) and holds them armed for the seconds given (or until killed). With --answer-mutes
+each MUTE press toggles the strip's lamp, as Studio One does, and is printed. --names gives the
+eight strips other names; with --arms the file names the armed tracks instead (commas between;
+empty: none), read again whenever it changes; with --blink their REC/RDY lamps blink, as Logic
+Pro shows an armed track. --muted lights the MUTE lamps of these tracks from the start, as when
+the person muted them in the DAW.
 
 "mute" lets HALVERIN press MUTE on the monitored armed strip of a Studio One-style host, which
 toggles the strip's MUTE lamp a moment after each press, or never with --ignore-presses.
@@ -270,7 +272,7 @@ def arm_scenario(harness_path, daw, pro_tools):
     harness.quit()
 
 
-def hold_scenario(seconds, answer_mutes, names=None, arms=None, blink=False):
+def hold_scenario(seconds, answer_mutes, names=None, arms=None, blink=False, armed=None, muted=()):
     host = Host(1)
     mutes = MuteAnswers(host, True, tell=True) if answer_mutes else None
     say(phase="program", **host.handshake(0))
@@ -278,32 +280,38 @@ def hold_scenario(seconds, answer_mutes, names=None, arms=None, blink=False):
     host.names(0, names)
     for strip in range(8):
         host.fader(0, strip, 12288)
-    armed = "Vocal"
+    for name in muted:
+        host.lamp(0, 0x10 + names.index(name), 0x7F)
+        if mutes is not None:
+            mutes.lit[names.index(name)] = True
+    armed = list(armed or ["Vocal"])
     on = False
-    say(phase="armed", track=armed)
+    say(phase="armed", track=",".join(armed))
     until = time.time() + seconds
     lit = 0.0
     while time.time() < until:
-        # The arms file names the one armed track (empty: none), read again whenever it changes.
+        # The arms file names the armed tracks (empty: none), read again whenever it changes.
         if arms is not None:
             try:
                 with open(arms) as f:
-                    wanted = f.read().strip()
+                    wanted = [name for name in f.read().strip().split(",") if name]
             except OSError:
                 wanted = armed
             if wanted != armed:
-                if armed in names:
-                    host.lamp(0, names.index(armed), 0x00)
+                for name in armed:
+                    if name in names and name not in wanted:
+                        host.lamp(0, names.index(name), 0x00)
                 armed = wanted
                 lit = 0.0
-                say(phase="armed", track=armed)
+                say(phase="armed", track=",".join(armed))
         # The lamp again each second, as a DAW that refreshes its surface does: the unit counts
         # arms only once the names stood still.
         # Logic Pro blinks an armed strip's REC/RDY instead, twice a second.
         if time.time() - lit >= (0.5 if blink else 1.0):
             on = not blink or not on
-            if armed in names:
-                host.lamp(0, names.index(armed), 0x7F if on else 0x00)
+            for name in armed:
+                if name in names:
+                    host.lamp(0, names.index(name), 0x7F if on else 0x00)
             lit = time.time()
         if mutes is not None:
             # Studio One's side of MUTE: each press toggles the strip's lamp, and is told.
@@ -414,10 +422,13 @@ def main(argv):
     parser.add_argument("--names", help="hold: the eight strips' names, commas between")
     parser.add_argument("--arms", help="hold: a file naming the armed track")
     parser.add_argument("--blink", action="store_true", help="hold: the armed strip's REC/RDY blinks, as in Logic Pro")
+    parser.add_argument("--armed", help="hold: the armed tracks' names, commas between")
+    parser.add_argument("--muted", help="hold: tracks muted in the DAW from the start, commas between")
     args = parser.parse_args(argv[1:])
     if args.scenario == "hold":
         hold_scenario(args.seconds, args.answer_mutes, args.names.split(",") if args.names else None, args.arms,
-                      args.blink)
+                      args.blink, args.armed.split(",") if args.armed else None,
+                      args.muted.split(",") if args.muted else ())
     elif args.scenario == "handshake":
         handshake_scenario(args.harness, args.units)
     elif args.scenario == "mute":

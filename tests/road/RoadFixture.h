@@ -35,10 +35,12 @@ constexpr int longWaitMs = 60000;
 constexpr double fullScale = 2147483648.0;
 constexpr size_t blockFrames = 64; // the interface's block, as the registry sets it
 
-/** What the interface's outputs played in one run, as the simulated interface recorded it. */
+/** What two of the interface's outputs played in one run, as the simulated interface recorded
+    it, and what the DAW itself plays on them. */
 struct Played
 {
     std::vector<int32_t> left, right;
+    int32_t dawLeft = testHostOutputLeft, dawRight = testHostOutputRight;
 
     size_t blocks() const { return left.size() / blockFrames; }
 };
@@ -103,8 +105,8 @@ inline Expected filteredInput (std::vector<float> response)
 /** What the monitor added to the DAW's output at this frame, of full scale. */
 inline double monitorShare (const Played& played, size_t frame, bool left)
 {
-    return left ? ((double)played.left[frame] - testHostOutputLeft) / fullScale
-                : ((double)played.right[frame] - testHostOutputRight) / fullScale;
+    return left ? ((double)played.left[frame] - played.dawLeft) / fullScale
+                : ((double)played.right[frame] - played.dawRight) / fullScale;
 }
 
 /** One block of the interface: 'A' the DAW's output alone (a few steps of rounding aside), 'W'
@@ -289,6 +291,7 @@ struct RoadTest : ::testing::Test
     juce::File set = home.home().getChildFile ("Music/Road Project/Road.als");
     juce::File recording = home.home().getChildFile ("played.raw");
     std::string linkUser = test::uniqueLinkUser();
+    int outputs = 2; // the interface's outputs, all of which the DAW opens and the recording holds
     Vst3ClassId gainClass{};
     InstalledVst3Class gainInstalled; // Test Gain as the user has it installed
 
@@ -331,6 +334,26 @@ struct RoadTest : ::testing::Test
                                           {Value::makeDword ("OwnClock", 1), Value::makeDword ("InputSignal", 1),
                                            Value::makeString ("RecordTo", recording.getFullPathName().toStdString())}),
                    registry::Status::ok);
+    }
+
+    /** The interface gets this many outputs; the DAW opens them all and the recording holds them. */
+    void useOutputs (int count)
+    {
+        outputs = count;
+        ASSERT_EQ (registry::writeValues (registry::Hive::currentUser, SimulatedInterface::settingsKey,
+                                          {Value::makeDword ("Outputs", (uint32_t)count),
+                                           Value::makeDword ("RecordOutputs", (uint32_t)count)}),
+                   registry::Status::ok);
+    }
+
+    /** The DAW's run mode for these seconds, opening every output of the interface. */
+    juce::StringArray dawRun (double seconds) const
+    {
+        juce::StringArray arguments{"--run", juce::String (seconds)};
+        if (outputs != 2)
+            arguments.addArray ({"--outputs", juce::String (outputs)});
+        arguments.add ("HALVERIN");
+        return arguments;
     }
 
     std::pair<int, juce::String> host (const juce::StringArray& arguments) const
@@ -418,20 +441,24 @@ struct RoadTest : ::testing::Test
         return false;
     }
 
-    Played readPlayed() const
+    /** The pair of outputs from this one (0 for outputs 1 and 2), as the last run played it. */
+    Played readPlayed (int firstOutput = 0) const
     {
         juce::MemoryBlock bytes;
         Played played;
-        if (!recording.loadFileAsData (bytes))
+        if (firstOutput != 0)
+            played.dawLeft = played.dawRight = 0; // the DAW plays silence beyond outputs 1 and 2
+        if (!recording.loadFileAsData (bytes) || firstOutput < 0 || firstOutput + 1 >= outputs)
             return played;
-        const auto frames = bytes.getSize() / 8 / blockFrames * blockFrames;
+        const auto width = (size_t)outputs;
+        const auto frames = bytes.getSize() / (4 * width) / blockFrames * blockFrames;
         const auto* samples = static_cast<const int32_t*> (bytes.getData());
         played.left.resize (frames);
         played.right.resize (frames);
         for (size_t f = 0; f < frames; ++f)
         {
-            played.left[f] = samples[f * 2];
-            played.right[f] = samples[f * 2 + 1];
+            played.left[f] = samples[f * width + (size_t)firstOutput];
+            played.right[f] = samples[f * width + (size_t)firstOutput + 1];
         }
         return played;
     }
@@ -458,24 +485,28 @@ struct RoadTest : ::testing::Test
         EXPECT_EQ (none.alone, none.blocks) << describe (none);
     }
 
-    /** The DAW runs for these seconds with the monitor expected at this gain (0: silent); its
-        last quarter second, long after any ramp. */
-    Stretch runTheDaw (double seconds, double gain)
+    /** The DAW runs for these seconds with the monitor expected at this gain (0: silent) on the
+        pair of outputs from this one; its last quarter second, long after any ramp. */
+    Stretch runTheDaw (double seconds, double gain, int firstOutput = 0)
     {
-        return runTheDaw (seconds, inputAt (gain), "at " + juce::String (gain));
+        auto what = "at " + juce::String (gain);
+        if (firstOutput != 0)
+            what << " on outputs " << (firstOutput + 1) << " and " << (firstOutput + 2);
+        return runTheDaw (seconds, inputAt (gain), what, firstOutput);
     }
 
-    /** The same, with the monitor expected to play what is told of the input. */
-    Stretch runTheDaw (double seconds, const Expected& expected, const juce::String& what)
+    /** The same, with the monitor expected to play what is told of the input on the pair of
+        outputs from this one. */
+    Stretch runTheDaw (double seconds, const Expected& expected, const juce::String& what, int firstOutput = 0)
     {
         recording.deleteFile();
-        const auto [code, output] = host ({"--run", juce::String (seconds), "HALVERIN"});
+        const auto [code, output] = host (dawRun (seconds));
         EXPECT_EQ (code, 0) << output;
         // The DAW's input is the interface's, whatever the monitor does.
         EXPECT_TRUE (output.contains (", 0 other\n")) << output;
         EXPECT_FALSE (output.contains ("input: 0 buffers")) << output;
 
-        const auto played = readPlayed();
+        const auto played = readPlayed (firstOutput);
         EXPECT_GT (played.blocks(), 24000 / blockFrames) << "the interface's own clock played too little";
         if (played.blocks() < 24000 / blockFrames)
             return {};

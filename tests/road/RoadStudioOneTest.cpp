@@ -9,8 +9,9 @@ using test::ChildProgram;
 
 namespace
 {
-/** The fake host's lines about the MUTE presses it took: (presses so far, lamp lit) of strip 3. */
-std::vector<std::pair<int, bool>> vocalPresses (ChildProgram& host)
+/** The fake host's lines about the MUTE presses it took: (presses so far, lamp lit) of a strip
+    (0 for the first). */
+std::vector<std::pair<int, bool>> pressesOn (ChildProgram& host, int strip)
 {
     std::vector<std::pair<int, bool>> presses;
     juce::StringArray lines;
@@ -19,11 +20,17 @@ std::vector<std::pair<int, bool>> vocalPresses (ChildProgram& host)
     for (const auto& line : lines)
     {
         const auto said = juce::JSON::parse (line);
-        if (said["phase"].toString() == "mute" && (int)said["strip"] == 2)
+        if (said["phase"].toString() == "mute" && (int)said["strip"] == strip)
             presses.emplace_back ((int)said["presses"], (bool)said["lit"]);
     }
 
     return presses;
+}
+
+/** Those of strip 3, where the fake host shows Vocal. */
+std::vector<std::pair<int, bool>> vocalPresses (ChildProgram& host)
+{
+    return pressesOn (host, 2);
 }
 /** The song as Studio One saves it: "Vocal" with Test Gain on its first insert, its state of
     this gain in the song's preset entry (a VST3 preset of one little-endian float), and "Dry"
@@ -66,6 +73,37 @@ bool writeSong (const juce::File& file, const Vst3ClassId& classId, float gain)
     and arms "Vocal", as Studio One does, and answers each MUTE press with its lamp. */
 struct RoadStudioOne : RoadTest
 {
+    /** Studio One runs: a copy of sleep by its program's name. */
+    std::unique_ptr<ChildProgram> studioOneRuns() const
+    {
+        const auto studio = home.home().getChildFile ("bin/Studio Pro");
+        EXPECT_TRUE (studio.getParentDirectory().createDirectory());
+        EXPECT_TRUE (juce::File ("/bin/sleep").copyFileTo (studio));
+        EXPECT_TRUE (studio.setExecutePermission (true));
+        auto running = std::make_unique<ChildProgram> (studio, juce::StringArray{"200"}, environment());
+        EXPECT_TRUE (running->start());
+        return running;
+    }
+
+    /** Studio One's side of its control surface, holding its tracks armed and answering MUTE
+        presses with their lamps, with these options of the fake host's. */
+    std::unique_ptr<ChildProgram> surfaceHolds (const juce::StringArray& options = {}) const
+    {
+        const auto peers =
+            juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {})).getSiblingFile ("peers");
+        juce::StringArray arguments{peers.getChildFile ("fake_mackie_host.py").getFullPathName(),
+                                    "hold",
+                                    "--harness",
+                                    "none",
+                                    "--seconds",
+                                    "200",
+                                    "--answer-mutes"};
+        arguments.addArray (options);
+        auto daw = std::make_unique<ChildProgram> (juce::File ("/usr/bin/python3"), arguments, environment());
+        EXPECT_TRUE (daw->start());
+        return daw;
+    }
+
     /** The program starts, then Studio One (`opens` runs in between, as the person opens a song
         there), and Vocal is armed: the program plays it as told and mutes it in Studio One once
         until it quits. */
@@ -74,13 +112,7 @@ struct RoadStudioOne : RoadTest
         test::JackDummyServer server;
         ASSERT_TRUE (server.problem().isEmpty()) << server.problem();
 
-        // Studio One runs: a copy of sleep by its program's name.
-        const auto studio = home.home().getChildFile ("bin/Studio Pro");
-        ASSERT_TRUE (studio.getParentDirectory().createDirectory());
-        ASSERT_TRUE (juce::File ("/bin/sleep").copyFileTo (studio));
-        ASSERT_TRUE (studio.setExecutePermission (true));
-        ChildProgram running (studio, {"200"}, environment());
-        ASSERT_TRUE (running.start());
+        const auto running = studioOneRuns();
 
         home.dataFolder()
             .getChildFile ("tolven-settings.json")
@@ -91,13 +123,8 @@ struct RoadStudioOne : RoadTest
         if (opens)
             opens();
 
-        const auto peers =
-            juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {})).getSiblingFile ("peers");
-        ChildProgram daw (juce::File ("/usr/bin/python3"),
-                          {peers.getChildFile ("fake_mackie_host.py").getFullPathName(), "hold", "--harness", "none",
-                           "--seconds", "200", "--answer-mutes"},
-                          environment());
-        ASSERT_TRUE (daw.start());
+        const auto surface = surfaceHolds();
+        auto& daw = *surface;
         ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: armed Vocal on input 1, plays: " + plays) > 0; }))
             << log() << daw.output() << midiTrace().loadFileAsString().getLastCharacters (6000);
         // A busy machine may tell the arm before the chain has loaded.
@@ -132,7 +159,7 @@ struct RoadStudioOne : RoadTest
         EXPECT_FALSE (home.dataFolder().getChildFile ("studio-one-held.json").existsAsFile());
 
         daw.kill();
-        running.kill();
+        running->kill();
     }
 };
 
@@ -162,4 +189,71 @@ TEST_F (RoadStudioOne, TheSongItsRecentListNamesGivesTheArmedTrackItsChain)
                                 " (first in its recent list)"),
                1)
         << log();
+}
+
+TEST_F (RoadStudioOne, TwoArmedTracksPlayEachTheirOwnWayAndOnlyTheUnmutedOneIsPressed)
+{
+    test::JackDummyServer server;
+    ASSERT_TRUE (server.problem().isEmpty()) << server.problem();
+    const auto running = studioOneRuns();
+
+    // Vocal with Test Gain at 0.25 on input 1, Dry with nothing on input 2.
+    home.dataFolder()
+        .getChildFile ("tolven-settings.json")
+        .replaceWithText (R"({"dawLink": "studio-one", "followArmedTrack": true,
+                              "trackInputs": {"dry": {"input": 1, "stereo": false}}})");
+    const auto program = startTracedProgram ("Studio Pro");
+    ASSERT_NE (program, nullptr);
+
+    const auto song = home.home().getChildFile ("Documents/Studio Pro/Songs/Road/Road.song");
+    ASSERT_TRUE (writeSong (song, gainClass, 0.25f));
+    const auto list =
+        juce::File (environment()["XDG_DATA_HOME"]).getChildFile ("Fender/Studio Pro 7/RecentDocuments.settings");
+    ASSERT_TRUE (list.getParentDirectory().createDirectory());
+    ASSERT_TRUE (list.replaceWithText ("<Settings><Section path=\"Recent\"><Attributes url=\"file://" +
+                                       song.getFullPathName() + "\"/></Section></Settings>"));
+
+    // Both armed on the surface; the person had muted Dry there before.
+    const auto surface =
+        surfaceHolds ({"--names", "Kick,Snare,Vocal,Dry,Keys,Gtr,Pad,FX", "--armed", "Vocal,Dry", "--muted", "Dry"});
+    auto& daw = *surface;
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            return linesContaining (vocalPlaysLoadedChain) > 0 &&
+                   linesContaining ("TOLVEN: armed Dry on input 2, plays: no plug-ins") > 0;
+        }))
+        << log() << daw.output() << midiTrace().loadFileAsString().getLastCharacters (6000);
+
+    // The program mutes Vocal there with one press; Dry is muted already, so nothing is pressed on it.
+    const auto muteLine = "HALVERIN: pressed MUTE on strip 3 of HALVERIN (Vocal) to mute it in Studio Pro";
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (muteLine) > 0 && !vocalPresses (daw).empty(); }))
+        << log() << daw.output();
+
+    // Each plays: Vocal through its chain, Dry as it comes in, its mute in Studio One no mute of
+    // the program's copy.
+    const auto both = [] (int64_t frame)
+    {
+        const auto second = frame < 0 ? 0.0 : simulatedInputSample (frame, 1) / fullScale;
+        return 0.25 * knownInput (frame) + second;
+    };
+    expectPlays (runTheDaw (2.0, both, "Vocal at 0.25 with Dry"));
+
+    EXPECT_EQ (linesContaining (muteLine), 1) << log();
+    ASSERT_EQ (vocalPresses (daw).size(), 1u) << daw.output();
+    EXPECT_TRUE (vocalPresses (daw).back().second);
+    EXPECT_TRUE (pressesOn (daw, 3).empty()) << daw.output();
+
+    // Quitting gives Vocal its MUTE back and leaves Dry muted as the person had it.
+    program->askToQuit();
+    EXPECT_EQ (program->waitForExit (longWaitMs), 0) << log();
+    EXPECT_EQ (linesContaining ("HALVERIN: pressed MUTE on strip 3 of HALVERIN (Vocal) to unmute it in Studio Pro"), 1)
+        << log();
+    ASSERT_TRUE (waitFor ([&] { return vocalPresses (daw).size() == 2; })) << daw.output();
+    EXPECT_FALSE (vocalPresses (daw).back().second);
+    EXPECT_TRUE (pressesOn (daw, 3).empty()) << daw.output();
+    EXPECT_EQ (linesContaining ("(Dry)"), 0) << log();
+
+    daw.kill();
+    running->kill();
 }

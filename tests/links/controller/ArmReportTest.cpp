@@ -99,6 +99,7 @@ TEST_F (ArmReport, SelectedButUnarmedAndSoloMuteVolume)
     EXPECT_TRUE (report.tracks[0].selected);
     EXPECT_TRUE (report.tracks[0].solo);
     EXPECT_TRUE (report.tracks[0].muted);
+    EXPECT_FALSE (report.tracks[0].muteApplies) << "a strip's mute doesn't silence the program's copy";
     EXPECT_TRUE (report.tracks[0].volumeKnown);
     EXPECT_DOUBLE_EQ (report.tracks[0].volume, 1.0);
     EXPECT_EQ (report.tracks[0].volumeText, "10.0 dB");

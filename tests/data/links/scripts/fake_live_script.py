@@ -5,6 +5,8 @@ It answers every hello on its port with a state made from its arguments and take
 object a line on standard input:
   {"arm": "Vocal"}            arms that track alone ("" or null disarms all); a state event follows
   {"tracks": [...]}           replaces the track objects; a state event follows
+  {"main_out": {...}}         the armed track's output routing ("type", "ch") every state
+                              tells from then on; a state event follows
   {"silence": true|false}     stops or resumes answering hellos
   {"bye": true}               sends "tolven_bye"
   {"takes": "now"|"late"|"twice"|"never"}  how take commands are answered
@@ -51,6 +53,7 @@ def main():
     takes = args.takes
     peer = None
     late = []  # (time, message)
+    main_out = None
 
     def say(line):
         sys.stdout.write(line + "\n")
@@ -69,6 +72,8 @@ def main():
                         "tracks": tracks})
         if args.trouble:
             message["trouble"] = args.trouble
+        if main_out is not None:
+            message["main_out"] = main_out
         return message
 
     say("ready %d" % args.port)
@@ -138,6 +143,10 @@ def main():
                 send(state({"event": "tolven_tracks"}))
             if "tracks" in order:
                 tracks = order["tracks"]
+                serial += 1
+                send(state({"event": "tolven_tracks"}))
+            if "main_out" in order:
+                main_out = order["main_out"]
                 serial += 1
                 send(state({"event": "tolven_tracks"}))
             if "silence" in order:
