@@ -1481,6 +1481,7 @@ NoticeLayout TolvenFace::buildNoticeLayout (bool shortText) const
             if (note.tab == effectiveListTab())
             {
                 source.tabNote = &note;
+                source.tabRowsPresent = tabNoteRowsPresent (note);
                 break;
             }
     }
@@ -2663,6 +2664,8 @@ void TolvenFace::fire (const Zone& firedZone, juce::Point<int> point)
             const auto notice = state.notice;
             onNotice (notice);
         }
+        else if (!state.noticeShown)
+            fireTabNoteButton();
         break;
     case zoneKind::noticeClose:
     case zoneKind::noticeSecond:
@@ -2673,6 +2676,11 @@ void TolvenFace::fire (const Zone& firedZone, juce::Point<int> point)
                 onNoticeButton (notice);
             else if (notice.putAwayKey.isNotEmpty() && onNoticeLink)
                 onNoticeLink (notice.putAwayKey);
+        }
+        else if (const auto* note = shownTabNote(); note != nullptr && note->key.isNotEmpty() && onNoticeLink)
+        {
+            const auto key = note->key;
+            onNoticeLink (key);
         }
         break;
     case zoneKind::noticeTitle:

@@ -468,6 +468,8 @@ public:
     WhyBlock whyLayout() const;
     /** What they need beyond one line, 0 while they take no room. */
     int whyLeadExtra() const;
+    /** Switches the rows the shown tab's note names, once each in the state's order. */
+    void switchCardRows();
     /** Set by a key: the ring shows and the screen reader follows the focus. */
     bool showsKeyboardFocus() const noexcept { return keyboardFocusShown; }
 
@@ -784,6 +786,11 @@ private:
     void drawTipLine (juce::Graphics& g);
     void drawRingCaption (juce::Graphics& g, const juce::String& text, juce::Colour colour);
     void drawWhyBlock (juce::Graphics& g);
+    // A tab's note on the card (TolvenFaceTabNotes.cpp).
+    const TabNote* shownTabNote() const;
+    bool tabNoteRowsPresent (const TabNote& note) const;
+    std::vector<FaceRow> tabNoteRows (const TabNote& note) const;
+    void fireTabNoteButton();
     mutable std::optional<std::pair<juce::String, int>> whyExtraMemo;
 
     bool onScreen = false;

@@ -249,3 +249,80 @@ TEST_F (WhyFace, NoSentencesOnTheSendsTabWithAChosenPresetAPlainStatusOrWhileASo
     EXPECT_FALSE (face->showsWhy());
     EXPECT_FLOAT_EQ (firstRowTop(), top);
 }
+
+namespace
+{
+/** Gate and Compressor switchable on track 0 as its rows 0 and 1, and a tab note on tab 0. */
+struct TabNoteFace : FaceFixture
+{
+    static FaceState noteState (std::vector<int32_t> numbers, const char* button, const char* key)
+    {
+        auto state = faceStateFile ("chain.json");
+        for (int i = 0; i < (int)state.rows.size(); ++i)
+        {
+            state.rows[(size_t)i].pill.laneIndex = 0;
+            state.rows[(size_t)i].pill.row = i;
+        }
+        state.rows[2].hasSwitch = false;
+        TabNote note;
+        note.tab = 0;
+        note.title = "Two plug-ins are off";
+        note.text = "Gate and Compressor are off in your DAW.";
+        note.button = button;
+        note.key = key;
+        note.number = 0;
+        note.numbers = std::move (numbers);
+        state.tabNotes.push_back (note);
+        return state;
+    }
+
+    juce::StringArray switched() const
+    {
+        juce::StringArray calls;
+        for (const auto& call : controller.calls)
+            if (call.startsWith ("onRowSwitch") || call.startsWith ("onNoticeLink"))
+                calls.add (call);
+        return calls;
+    }
+};
+} // namespace
+
+TEST_F (TabNoteFace, ItsButtonSwitchesTheRowsItNamesOnlyWhenAllAreThereElseItIsPutAway)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int32_t> numbers;
+        const char* button;
+        const char* key;
+        const char* label;
+        const char* calls;
+    } cases[] = {
+        {"both rows there", {0, 1}, "Turn them on", "", "Turn them on", "onRowSwitch Gate|onRowSwitch Compressor"},
+        {"a row without a switch", {0, 2}, "Turn them on", "", "", ""},
+        {"a row that isn't there", {0, 7}, "Turn them on", "", "", ""},
+        {"no rows, a key", {}, "", "offnote", "Got it", "onNoticeLink offnote"},
+        {"rows and a key", {1}, "Turn it on", "offnote", "Turn it on", "onRowSwitch Compressor"},
+    };
+    for (const auto& c : cases)
+    {
+        face->showState (noteState (c.numbers, c.button, c.key));
+        const auto layout = face->noticeLayout();
+        ASSERT_GT (layout.height, 0.0f) << c.what;
+        EXPECT_EQ (layout.firstLabel, juce::String (c.label)) << c.what;
+        controller.calls.clear();
+        if (hasZone ("notice"))
+            fire ("notice");
+        EXPECT_EQ (switched().joinIntoString ("|"), juce::String (c.calls)) << c.what;
+    }
+
+    // Opened, the card of a note with a button and a key has a put-away cross that hands the key on.
+    face->showState (noteState ({1}, "Turn it on", "offnote"));
+    ASSERT_TRUE (face->noticeLayout().compact);
+    fire ("noticetitle");
+    ASSERT_FALSE (face->noticeLayout().compact);
+    controller.calls.clear();
+    ASSERT_TRUE (hasZone ("noticeclose"));
+    fire ("noticeclose");
+    EXPECT_EQ (switched().joinIntoString ("|"), "onNoticeLink offnote");
+}
