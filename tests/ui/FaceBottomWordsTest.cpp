@@ -133,6 +133,15 @@ TEST_F (RingCaptionFace, TheCaptionIsTheStatesOwnElseTheHeadlineThatFitsElseTheS
         EXPECT_EQ (face->ringCaption(), juce::String (juce::CharPointer_UTF8 (c.expected))) << c.headline;
     }
 
+    // The state's own caption is read with the ring's number; the headline it falls back to is not.
+    auto spoken = faceStateFile ("chain.json");
+    spoken.caption = juce::CharPointer_UTF8 ("Vocals \xc2\xb7 you hear yourself after");
+    face->showState (spoken);
+    EXPECT_EQ (face->ringSpokenValue(), "4.2 milliseconds. Vocals, you hear yourself after");
+    spoken.caption = {};
+    face->showState (spoken);
+    EXPECT_EQ (face->ringSpokenValue(), "4.2 milliseconds");
+
     // No ring panel, no caption: the strip, the panel and the narrow settings page.
     face->setStrip (true);
     EXPECT_TRUE (face->ringCaption().isEmpty());
