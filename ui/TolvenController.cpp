@@ -10,6 +10,7 @@
 #include "ui/TolvenEditorWindows.h"
 #include "ui/controller/Appearance.h"
 #include "ui/controller/DeferredCall.h"
+#include "ui/controller/FaceWindowWords.h"
 #include "ui/motion/Tween.h"
 #include "ui/texts/FaceStatusRows.h"
 #include "ui/texts/Notices.h"
@@ -430,6 +431,7 @@ void TolvenController::refresh()
 
     auto state = faceStatusRows (facts, texts);
     state.tunerInStrip = settings.stripTuner;
+    addWindowWords (state, texts, facts);
     showBothFaces (std::move (state));
     face->setSettingRows (settingsPageRows (rows, &settingsFacts));
     showOpenPage();

@@ -1434,6 +1434,11 @@ bool TolvenFace::showsPlainMainPage() const
     return !strip && state.steps.empty() && !settingsOpen && !page;
 }
 
+bool TolvenFace::followsNoTrack() const
+{
+    return showsNoTrack (state);
+}
+
 float TolvenFace::normalListBottom() const
 {
     // The hint area's top, until a notice card takes room from the list.
@@ -1476,6 +1481,7 @@ NoticeLayout TolvenFace::buildNoticeLayout (bool shortText) const
             if (note.tab == effectiveListTab())
             {
                 source.tabNote = &note;
+                source.tabRowsPresent = tabNoteRowsPresent (note);
                 break;
             }
     }
@@ -1660,6 +1666,7 @@ void TolvenFace::drawHintLine (juce::Graphics& g)
 
 void TolvenFace::drawBottomLine (juce::Graphics& g)
 {
+    drawRingCaption (g, ringCaption(), colours.warning);
     drawHintLine (g);
     if (noticeShows())
     {
@@ -1745,10 +1752,10 @@ float TolvenFace::listTopY() const
 float TolvenFace::listTopIn (const Metrics& m) const
 {
     const auto t = m.tabBand + m.listTop + 14.0f + m.sourceBand;
-    const bool noLead = listTab == 1 || state.sourceKind == 0;
+    const bool noLead = listTab == 1 || (state.sourceKind == 0 && !whyLeadsList());
     if (noLead)
         return t + 6.0f;
-    return t + 32.0f + (m.sourceBand > 0.0f ? 14.0f : 8.0f);
+    return t + 32.0f + (float)whyLeadExtra() + (m.sourceBand > 0.0f ? 14.0f : 8.0f);
 }
 
 void TolvenFace::addZone (std::uint32_t kind, juce::Rectangle<float> bounds, int index, const juce::String& help)
@@ -2657,6 +2664,8 @@ void TolvenFace::fire (const Zone& firedZone, juce::Point<int> point)
             const auto notice = state.notice;
             onNotice (notice);
         }
+        else if (!state.noticeShown)
+            fireTabNoteButton();
         break;
     case zoneKind::noticeClose:
     case zoneKind::noticeSecond:
@@ -2667,6 +2676,11 @@ void TolvenFace::fire (const Zone& firedZone, juce::Point<int> point)
                 onNoticeButton (notice);
             else if (notice.putAwayKey.isNotEmpty() && onNoticeLink)
                 onNoticeLink (notice.putAwayKey);
+        }
+        else if (const auto* note = shownTabNote(); note != nullptr && note->key.isNotEmpty() && onNoticeLink)
+        {
+            const auto key = note->key;
+            onNoticeLink (key);
         }
         break;
     case zoneKind::noticeTitle:
@@ -4377,6 +4391,7 @@ void TolvenFace::drawListTop (juce::Graphics& g)
         }
     }
 
+    drawWhyBlock (g);
     drawList (g);
 }
 

@@ -24,6 +24,7 @@
 #include "ui/face/RowDrag.h"
 #include "ui/face/SettingsPage.h"
 #include "ui/face/SetupWalk.h"
+#include "ui/face/WhyTexts.h"
 #include "ui/motion/Tween.h"
 #include "ui/texts/Notices.h"
 #include "ui/widgets/TolvenChainList.h"
@@ -444,10 +445,31 @@ public:
         the range, reached by keyboard steps, at most 36 of them; a value not finite is ignored. */
     void setAccessibleZoneValue (const juce::String& key, double value);
     /** What the tip line beside the ring says: the hovered or focused zone's help, else a lit
-        setting's help on the settings page (TolvenFaceTip.cpp). */
+        setting's help or the colour pick's words on the settings page, else on the main page the
+        status sentence (narrow window) or the source's title (TolvenFaceTip.cpp). */
     juce::String tipLineText() const;
     /** Where the tip line's first line stands. */
     float tipLineTop() const;
+    /** No followed track has its rows on the face yet. */
+    bool followsNoTrack() const;
+    /** The status words under the ring: the state's caption, else its headline when that fits
+        the panel on one line, else its status word; empty while the ring panel does not show. */
+    juce::String ringCaption() const;
+    /** The wide window puts the caption at the foot of the ring column. */
+    bool captionAtBottom() const;
+    /** Where a caption text stands; empty for an empty text. */
+    juce::Rectangle<float> ringCaptionArea (const juce::String& text) const;
+    /** The sentences that say why the user hears what they hear take room under the source
+        switch of the main page (TolvenFaceWhy.cpp). */
+    bool whyLeadsList() const;
+    /** They are drawn there: no source pick is pending. */
+    bool showsWhy() const;
+    /** Where they stand, laid out in the face's colours; empty areas while they don't show. */
+    WhyBlock whyLayout() const;
+    /** What they need beyond one line, 0 while they take no room. */
+    int whyLeadExtra() const;
+    /** Switches the rows the shown tab's note names, once each in the state's order. */
+    void switchCardRows();
     /** Set by a key: the ring shows and the screen reader follows the focus. */
     bool showsKeyboardFocus() const noexcept { return keyboardFocusShown; }
 
@@ -762,6 +784,14 @@ private:
     /** A notice zone's spoken name and help, from the card as it is drawn (TolvenFaceSpoken.cpp). */
     void nameNoticeItem (const Zone& zone, juce::String& title, juce::String& help) const;
     void drawTipLine (juce::Graphics& g);
+    void drawRingCaption (juce::Graphics& g, const juce::String& text, juce::Colour colour);
+    void drawWhyBlock (juce::Graphics& g);
+    // A tab's note on the card (TolvenFaceTabNotes.cpp).
+    const TabNote* shownTabNote() const;
+    bool tabNoteRowsPresent (const TabNote& note) const;
+    std::vector<FaceRow> tabNoteRows (const TabNote& note) const;
+    void fireTabNoteButton();
+    mutable std::optional<std::pair<juce::String, int>> whyExtraMemo;
 
     bool onScreen = false;
     std::unique_ptr<motion::FrameSubscription> frameClock;

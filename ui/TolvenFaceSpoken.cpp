@@ -29,6 +29,8 @@ juce::String TolvenFace::ringSpokenValue() const
     else if (!milliseconds)
         words.detail = state.delayLine;
     words.monitoring = state.playing;
+    // The state's own words under the ring are read with the number.
+    words.shortCaption = state.caption;
     return ringSpokenSentence (words);
 }
 

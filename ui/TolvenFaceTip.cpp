@@ -1,6 +1,9 @@
 #include "ui/TolvenFace.h"
 
+#include "ui/face/FaceText.h"
 #include "ui/face/TipLine.h"
+#include "ui/texts/FaceStatusRows.h"
+#include "ui/theme/TextLines.h"
 
 #include <cmath>
 
@@ -14,11 +17,20 @@ juce::String TolvenFace::tipLineText() const
     if (tipLine.isNotEmpty())
         return tipLine;
     // A setting just changed by a click elsewhere says what it does while it is lit.
-    if (settingsOpen && settingFlashSeconds > 0.0)
+    if (settingsOpen && !colourPickFor && settingFlashSeconds > 0.0)
         for (const auto& row : shownSettingRows)
             if ((row.look == 0 || row.look == 1 || row.look == 6) && row.setting.id == settingFlashId)
                 return row.more[0];
-    return {};
+    if (settingsOpen && colourPickFor)
+        return colourHelpText (*colourPickFor == ColourTarget::ownAccent);
+    if (settingsOpen || page)
+        return {};
+    // Nothing pointed at: the narrow window repeats what it says about the sound, else the source.
+    if (followsNoTrack())
+        return {};
+    if (ringPanelShows() && !wide && state.delaySentence.isNotEmpty())
+        return state.delaySentence;
+    return faceSourceTitle (state, effectiveListTab(), showsPlainMainPage());
 }
 
 float TolvenFace::tipHeightCap() const
@@ -59,6 +71,60 @@ void TolvenFace::drawTipLine (juce::Graphics& g)
     juce::Graphics::ScopedSaveState save (g);
     g.reduceClipRegion (box.getSmallestIntegerContainer());
     layout.draw (g, box.withHeight ((float)lines * 16.0f + 2.0f));
+}
+
+// The ring caption: the status words under the ring, or at the foot of the wide ring column.
+
+juce::String TolvenFace::ringCaption() const
+{
+    if (!ringPanelShows())
+        return {};
+    if (state.caption.isNotEmpty())
+        return state.caption;
+    const auto panel = ringMetrics().panel;
+    const auto room = panel.getRight() - 18.0f - 19.0f - panel.getX();
+    if (std::ceil (measuredWidth (faceFont (14.0f, 400), state.headline)) <= room)
+        return state.headline;
+    return state.statusWord;
+}
+
+bool TolvenFace::captionAtBottom() const
+{
+    return wide && ringPanelShows() && state.waitText.isEmpty() && ringCaption().isNotEmpty();
+}
+
+juce::Rectangle<float> TolvenFace::ringCaptionArea (const juce::String& text) const
+{
+    if (text.isEmpty())
+        return {};
+    const auto k = ringMetrics();
+    const auto width = std::ceil (measuredWidth (faceFont (14.0f, 400), text));
+    if (captionAtBottom() && text == ringCaption())
+    {
+        auto bottom = k.levelTop;
+        if (const auto hint = hintArea(); !hint.isEmpty())
+            bottom = hint.getY();
+        else if (const auto card = noticeCardArea(); !card.isEmpty())
+            bottom = card.getY();
+        return {19.0f, bottom - 8.0f - 20.0f, width, 20.0f};
+    }
+    const auto right = k.panel.getRight() - 18.0f;
+    const auto w = juce::jmin (width, right - 19.0f);
+    const auto x =
+        juce::jlimit (19.0f, juce::jmax (right - w, 19.0f), std::round (k.ringBox.getX() + 88.0f - w / 2.0f));
+    return {x, k.captionY, w, 20.0f};
+}
+
+void TolvenFace::drawRingCaption (juce::Graphics& g, const juce::String& text, juce::Colour colour)
+{
+    const auto area = ringCaptionArea (text);
+    if (area.isEmpty())
+        return;
+    layer ("caption");
+    const auto font = faceFont (14.0f, 400);
+    g.setFont (font);
+    g.setColour (colour);
+    drawTextOptical (g, text, area.getX(), area.getCentreY() + capHeight (font) / 2.0f);
 }
 
 } // namespace quorlin::tolven::ui

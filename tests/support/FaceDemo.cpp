@@ -3,8 +3,8 @@
 // [--appearance dark|light] [--level <dB>] [--tuner <note>:<cents>] [--png <file>]` paints it off
 // screen to the PNG and exits; without --png it opens a window and prints every callback the face
 // makes, one per line, after "face <x> <y>" (the face's place on the screen) and one
-// "zone <key> <x> <y> <w> <h>" line per zone in screen pixels. --level makes every input's meter
-// read that level; --tuner gives the tuner a reading ("A4:+12").
+// "zone <key> <x> <y> <w> <h>" line per zone in screen pixels, and "scroll <y>" after a wheel turn. --level makes every
+// input's meter read that level; --tuner gives the tuner a reading ("A4:+12").
 
 #include "tests/support/FaceRecorder.h"
 #include "ui/Theme.h"
@@ -21,6 +21,25 @@ using namespace quorlin::tolven;
 
 namespace
 {
+/** Prints where the list stands once a wheel turn over the face has settled ("scroll <y>"): the
+    face makes no callback of its own for it. */
+struct WheelWatch : juce::MouseListener
+{
+    explicit WheelWatch (ui::TolvenFace& f) : face (&f) {}
+
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override
+    {
+        juce::Timer::callAfterDelay (400,
+                                     [shown = face]
+                                     {
+                                         if (shown != nullptr)
+                                             std::cout << "scroll " << shown->listScrollPosition() << std::endl;
+                                     });
+    }
+
+    juce::Component::SafePointer<ui::TolvenFace> face;
+};
+
 /** Holds the face at its mode's size and the chosen scale. */
 class FaceHolder : public juce::Component
 {
@@ -131,6 +150,8 @@ public:
         window->centreWithSize (holder->getWidth(), holder->getHeight());
         window->setVisible (true);
         face->setOnScreen (true);
+        wheelWatch = std::make_unique<WheelWatch> (*face);
+        face->addMouseListener (wheelWatch.get(), true);
         // Where the face and its zones stand on the screen, once the window is mapped.
         juce::Timer::callAfterDelay (300,
                                      [shown = juce::Component::SafePointer<ui::TolvenFace> (face.get()), scale]
@@ -167,6 +188,8 @@ public:
 
     void shutdown() override
     {
+        if (face != nullptr && wheelWatch != nullptr)
+            face->removeMouseListener (wheelWatch.get());
         window.reset();
         holder.reset();
         face.reset();
@@ -179,6 +202,7 @@ private:
     ui::TolvenLookAndFeel lookAndFeel;
     test::RecordingController recorder;
     std::unique_ptr<ui::TolvenFace> face;
+    std::unique_ptr<WheelWatch> wheelWatch;
     std::unique_ptr<FaceHolder> holder;
     std::unique_ptr<juce::DocumentWindow> window;
 };

@@ -175,6 +175,12 @@ FaceState faceStateFromJson (const juce::String& json)
     s.emptyChainText = v.getProperty ("emptyChainText", "").toString();
     s.noSendsText = v.getProperty ("noSendsText", "").toString();
     s.chooseText = v.getProperty ("chooseText", "").toString();
+    for (const auto& [field, name] :
+         {std::pair{&s.delaySentence, "delaySentence"}, std::pair{&s.bottomText, "bottomText"},
+          std::pair{&s.caption, "caption"}, std::pair{&s.whyText, "whyText"},
+          std::pair{&s.whyHighlight, "whyHighlight"}, std::pair{&s.whyLink, "whyLink"},
+          std::pair{&s.secondWhy, "secondWhy"}, std::pair{&s.secondWhyName, "secondWhyName"}})
+        *field = v.getProperty (name, "").toString();
     s.rows = rowsFrom (v["rows"]);
     s.sendRows = rowsFrom (v["sendRows"]);
     s.inputRows = rowsFrom (v["inputRows"]);

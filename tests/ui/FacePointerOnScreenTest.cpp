@@ -31,8 +31,7 @@ struct Run
 
 Run runPointer()
 {
-    for (const auto* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool", "/usr/bin/import",
-                              "/usr/bin/convert"})
+    for (const auto* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool", "/usr/bin/import", "/usr/bin/convert"})
         if (!juce::File (tool).existsAsFile())
             return {};
 
@@ -43,13 +42,13 @@ Run runPointer()
                            .getChildFile ("face/tuner.json");
     auto environment = home.environment();
     environment.set ("PATH", "/usr/bin:/bin");
-    const auto [code, output] = test::runToEnd (juce::File ("/usr/bin/xvfb-run"),
-                                                {"-a", "-s", "-screen 0 1280x1024x24", "/bin/sh",
-                                                 juce::File (HALVERIN_FACE_POINTER_SCRIPT).getFullPathName(),
-                                                 test::ChildProgram::builtProgram ("HALVERIN").getFullPathName(),
-                                                 test::ChildProgram::builtProgram ("face_demo").getFullPathName(),
-                                                 state.getFullPathName(), grabs.getFullPathName()},
-                                                environment, 120000);
+    const auto [code, output] = test::runToEnd (
+        juce::File ("/usr/bin/xvfb-run"),
+        {"-a", "-s", "-screen 0 1280x1024x24", "/bin/sh", juce::File (HALVERIN_FACE_POINTER_SCRIPT).getFullPathName(),
+         test::ChildProgram::builtProgram ("HALVERIN").getFullPathName(),
+         test::ChildProgram::builtProgram ("face_demo").getFullPathName(), state.getFullPathName(),
+         grabs.getFullPathName(), state.getSiblingFile ("many.json").getFullPathName()},
+        environment, 120000);
     Run run;
     run.lines = juce::StringArray::fromLines (output.trim());
     const auto load = [&] (const char* name) { return juce::ImageFileFormat::loadFrom (grabs.getChildFile (name)); };
@@ -138,6 +137,17 @@ TEST (FacePointerOnScreen, ThePointerShadesCloseShowsTheMetersReadoutAndDragsARo
     EXPECT_GT (run.lines.indexOf ("onWindowDrag 1"), begin) << all;
     EXPECT_GT (run.lines.indexOf ("onWindowDrag 2"), run.lines.indexOf ("onWindowDrag 1")) << all;
     EXPECT_TRUE (run.lines.contains ("onRowMoved Gate 1")) << all;
+
+    // The long list: a wheel step scrolls 30 px and the list rests on a row's edge, so two steps
+    // down both show it from its second 40 px row.
+    juce::Array<float> scrolls;
+    for (const auto& line : run.lines)
+        if (line.startsWith ("scroll "))
+            scrolls.add (line.fromFirstOccurrenceOf (" ", false, false).getFloatValue());
+    ASSERT_GE (scrolls.size(), 2) << all;
+    const auto first = scrolls[scrolls.size() - 2], second = scrolls.getLast();
+    EXPECT_FLOAT_EQ (first, 40.0f) << all;
+    EXPECT_FLOAT_EQ (second, 40.0f) << all;
 
     // The strip, 50 high, shows the tuner: the 76 px scale line at y 25, cut in two halves of 37
     // by the centre tick; only marks and letters a pixel higher.

@@ -6,10 +6,11 @@
 #    over the meter shows the readout under it ($4/ring-on.png) and moving off takes it away
 #    ($4/ring-off.png); then a click on mute, the hear pill moved 2 px (a click) and 6 px (a
 #    window drag), a wheel turn over the list and row 0 dragged below row 1.
-# 3. face_demo folded to the strip with the same tuner ($4/strip.png).
-# Prints "halverin <x> <y>" (its window's place), face_demo's lines, then "strip <x> <y>" and
-# "striplevel <x> <y>" (the strip's level slider zone).
-halverin="$1"; demo="$2"; state="$3"; grabs="$4"
+# 3. face_demo with the long list $5, turned two wheel steps down over it.
+# 4. face_demo folded to the strip with the same tuner ($4/strip.png).
+# Prints "halverin <x> <y>" (its window's place), face_demo's lines, the long list's "scroll <y>"
+# lines, then "strip <x> <y>" and "striplevel <x> <y>" (the strip's level slider zone).
+halverin="$1"; demo="$2"; state="$3"; grabs="$4"; many="$5"
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 
@@ -90,7 +91,20 @@ sleep 0.1; xdotool mouseup 1; sleep 0.5
 stopDemo $app
 cat "$out"
 
-# 3. The strip with the tuner.
+# 3. A list longer than its room: two wheel steps down over it, each printing where it stands.
+"$demo" --state "$many" >"$out" 2>&1 &
+app=$!
+if waitFor '^zone name:0 '; then
+  set -- $(grep '^zone name:0 ' "$out" | head -1)
+  xdotool mousemove $(($3 + $5 / 2)) $(($4 + $6 / 2)); sleep 0.2
+  xdotool click 5; waitFor '^scroll '
+  xdotool click 5; n=0
+  while [ "$(grep -c '^scroll ' "$out")" -lt 2 ] && [ $n -lt 100 ]; do n=$((n + 1)); sleep 0.1; done
+fi
+stopDemo $app
+grep '^scroll ' "$out"
+
+# 4. The strip with the tuner.
 "$demo" --state "$state" --mode strip --level -12 --tuner A4:12 >"$out" 2>&1 &
 app=$!
 waitFor '^face ' && sleep 0.8

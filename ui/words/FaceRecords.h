@@ -158,6 +158,7 @@ struct FaceState
     int32_t statusKind = 0;   // 2: no why block
     juce::String setUpTitle;
     juce::String setUpText;
+    juce::String caption; // the status words under the ring; empty: the headline or the status word
 
     bool tunerShown = false;
     bool tunerOn = false;

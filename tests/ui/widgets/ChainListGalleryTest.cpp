@@ -98,6 +98,48 @@ namespace
             return count;
         }
 
+        /** The heights of the horizontal rules across the grab, top to bottom: device rows that
+            are one colour, not the background's, over most of the width; -1 for a rule with a
+            blended row beside it (a line off the pixel grid). */
+        static std::vector<int> ruleHeights (const juce::Image& image)
+        {
+            const auto background = image.getPixelAt (image.getWidth() - 3, image.getHeight() - 3);
+            const int from = image.getWidth() / 10, to = image.getWidth() * 9 / 10;
+            const auto isRule = [&] (int y)
+            {
+                const auto c = image.getPixelAt (from, y);
+                if (c == background)
+                    return false;
+                int same = 0;
+                for (int x = from; x < to; ++x)
+                    same += image.getPixelAt (x, y) == c;
+                return same >= (to - from) * 9 / 10;
+            };
+            const auto plain = [&] (int y)
+            {
+                if (y < 0 || y >= image.getHeight())
+                    return true;
+                int blended = 0;
+                for (int x = from; x < to; ++x)
+                    blended += image.getPixelAt (x, y) != background;
+                // Text may cross a row beside a rule; a blended edge crosses all of it.
+                return blended < (to - from) / 2;
+            };
+            std::vector<int> heights;
+            for (int y = 0; y < image.getHeight(); ++y)
+            {
+                if (!isRule (y))
+                    continue;
+                int h = 1;
+                while (y + h < image.getHeight() && isRule (y + h) &&
+                       image.getPixelAt (from, y + h) == image.getPixelAt (from, y))
+                    ++h;
+                heights.push_back (plain (y - 1) && plain (y + h) ? h : -1);
+                y += h;
+            }
+            return heights;
+        }
+
         const juce::File xdotool{"/usr/bin/xdotool"}, importer{"/usr/bin/import"};
         const juce::File folder = juce::File::createTempFile ("-gallery");
         juce::StringPairArray environment;
@@ -125,6 +167,14 @@ namespace
         juce::Thread::sleep (200);
         const auto still = grab();
         ASSERT_TRUE (still.isValid());
+        {
+            // The rules between rows are whole device pixels: 1 at scale 1, 1 or 2 at 1.5.
+            const auto heights = ruleHeights (still);
+            EXPECT_GE (heights.size(), 2u);
+            for (const auto h : heights)
+                EXPECT_TRUE (h == juce::roundToInt (GetParam()) || h == (int)std::ceil (GetParam()))
+                    << "a rule " << h << " device pixels high at scale " << GetParam();
+        }
 
         // Keys go where the shared display's focus is; a program that just ended may have left
         // it nowhere, so the gallery is given the focus again until its keys arrive.
