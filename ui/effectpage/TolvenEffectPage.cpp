@@ -2851,6 +2851,8 @@ TolvenEffectPage::TrialSpot TolvenEffectPage::trialSpot (const GraphHandle& hand
             spot.region = h.plot >= 0 && h.plot < (int)built.plots.size() ? built.plots[(size_t)h.plot].bounds : box;
             break;
         }
+    if (trialSpots.size() >= mostTrialSpots) // a long drag starts over rather than grow without end
+        trialSpots.clear();
     if (keepsTrialSpots)
         trialSpots.emplace (value, spot);
     return spot;

@@ -382,6 +382,7 @@ private:
     juce::Rectangle<float> trialBox;
     std::optional<double> trialKeptLength;
     std::map<double, TrialSpot> trialSpots;
+    static constexpr size_t mostTrialSpots = 4096;
     juce::Point<float> handleDragStart;
     double dragTimeLength = 0.0;
     bool holdsTimeLength = false;
