@@ -396,9 +396,9 @@ std::optional<std::pair<int, int>> graphFrame (const Grab& grab)
     return std::pair{top, bottom};
 }
 
-/** The gain the own effect's settings file keeps for the Set's Utility, in dB (its state is the
-    values as JSON, in base64); nothing while it keeps none. */
-std::optional<double> keptUtilityGain (const juce::File& dataFolder)
+/** A value the own effect's settings file keeps for the Set's Utility, by its parameter id (the
+    state is the values as JSON, in base64); nothing while it keeps none. */
+std::optional<double> keptUtilityValue (const juce::File& dataFolder, const juce::String& id)
 {
     const auto file = juce::JSON::parse (dataFolder.getChildFile ("tolven-own-effect-settings.json"));
     if (auto* projects = file.getDynamicObject())
@@ -409,10 +409,18 @@ std::optional<double> keptUtilityGain (const juce::File& dataFolder)
                     juce::MemoryOutputStream state;
                     if (row.value["class"].toString() == "own:utility" &&
                         juce::Base64::convertFromBase64 (state, row.value["state"].toString()))
-                        if (const auto gain = juce::JSON::parse (state.toString())["values"]["gain"]; !gain.isVoid())
-                            return (double)gain;
+                        if (const auto value = juce::JSON::parse (state.toString())["values"][id.toRawUTF8()];
+                            !value.isVoid())
+                            return (double)value;
                 }
     return std::nullopt;
+}
+
+/** The gain the own effect's settings file keeps for the Set's Utility, in dB (its state is the
+    values as JSON, in base64); nothing while it keeps none. */
+std::optional<double> keptUtilityGain (const juce::File& dataFolder)
+{
+    return keptUtilityValue (dataFolder, "gain");
 }
 } // namespace
 
@@ -495,6 +503,82 @@ TEST_F (UserRoadWithLive, AClickOnTheOwnEffectsRowOpensItsPageWhereADraggedKnobI
     EXPECT_EQ (linesContaining ("TOLVEN: loads Halverin Test Gain for track Vocal"), loadsBefore + 1) << log();
 
     ASSERT_TRUE (again.keys ({"ctrl+q"})) << "26 quit: the window never had the focus";
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+namespace
+{
+/** The centres of the graph's handles: squares of ink at least 8 px across, which no curve is. */
+std::vector<juce::Point<float>> handleCentres (const Grab& grab, juce::Rectangle<float> graph)
+{
+    std::vector<juce::Point<float>> found;
+    for (auto y = graph.getY(); y + 8.0f <= graph.getBottom(); ++y)
+        for (auto x = graph.getX(); x + 8.0f <= graph.getRight(); ++x)
+        {
+            if (grab.pixelsNear ({x, y, 8.0f, 8.0f}, colour::ink, 40) < 64)
+                continue;
+            const juce::Point<float> centre (x + 4.0f, y + 4.0f);
+            if (std::none_of (found.begin(), found.end(), [&] (auto p) { return p.getDistanceFrom (centre) < 12.0f; }))
+                found.push_back (centre);
+        }
+    return found;
+}
+} // namespace
+
+TEST_F (UserRoadWithLive, AHandleDraggedOnTheOwnEffectsGraphIsKeptWhereItWasLetGo)
+{
+    test::road::writeLiveSet (set, test::road::testGainDevice (gainClass, "0000003F") + utilityDevice (1.0));
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("Utility (Live device, loaded") > 0; })) << log();
+    grabWhen (window, "30-chain-for-the-handle",
+              [] (const Grab& g) { return g.pixelsNear (secondRow::name, colour::ink, 60) > 40; });
+    window.click (secondRow::name.getCentre());
+    const auto page = grabWhen (window, "31-page-with-handles",
+                                [] (const Grab& g)
+                                {
+                                    const auto frame = graphFrame (g);
+                                    return frame && handleCentres (g, {20.0f, (float)frame->first + 1, 364.0f,
+                                                                       (float)(frame->second - frame->first) - 2})
+                                                            .size() == 2;
+                                });
+    const auto frame = graphFrame (page);
+    ASSERT_TRUE (frame.has_value()) << "the row's click opened no page with a graph";
+    const juce::Rectangle<float> graph (20, (float)frame->first + 1, 364, (float)(frame->second - frame->first) - 2);
+    const auto handles = handleCentres (page, graph);
+    ASSERT_EQ (handles.size(), 2u) << "the Utility's graph shows its width and balance handles";
+
+    // The balance handle sits at the top of the figure's middle, 43 px from where full right puts
+    // it: dragged 20 px right, the balance (-1..1) goes well to the right but not to the end.
+    const auto balance = *std::min_element (
+        handles.begin(), handles.end(),
+        [&] (auto a, auto b) { return std::abs (a.x - graph.getCentreX()) < std::abs (b.x - graph.getCentreX()); });
+    EXPECT_FALSE (keptUtilityValue (home.dataFolder(), "balance").has_value() &&
+                  *keptUtilityValue (home.dataFolder(), "balance") != 0.0);
+    window.drag (balance, balance.translated (20.0f, 0.0f));
+    const auto kept = [&] { return keptUtilityValue (home.dataFolder(), "balance"); };
+    const auto moved =
+        grabWhen (window, "32-balance-dragged",
+                  [&] (const Grab& g)
+                  {
+                      const auto now = handleCentres (g, graph);
+                      return kept().value_or (0.0) > 0.0 &&
+                             std::any_of (now.begin(), now.end(), [&] (auto p) { return p.x > balance.x + 20.0f; });
+                  });
+    ASSERT_TRUE (kept().has_value()) << "the dragged balance was not kept\n" << log();
+    const auto value = *kept();
+    EXPECT_GT (value, 0.3) << "a drag right kept too little balance to the right";
+    EXPECT_LT (value, 0.99) << "a drag short of the end went all the way";
+    // The handle stands where the pointer let go.
+    const auto after = handleCentres (moved, graph);
+    EXPECT_TRUE (std::any_of (after.begin(), after.end(),
+                              [&] (auto p) { return p.getDistanceFrom (balance.translated (40.0f, 0.0f)) < 4.0f; }))
+        << "the handle is not under the pointer";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"})) << "quit: the window never had the focus";
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
 }
 

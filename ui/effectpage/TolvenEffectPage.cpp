@@ -1,10 +1,12 @@
 #include "ui/effectpage/TolvenEffectPage.h"
 
+#include "effects/ModulationGraph.h"
 #include "effects/OwnEffectWords.h"
 #include "effects/OwnEq.h"
 #include "effects/ResponseGraphFacts.h"
 #include "ui/TextStyles.h"
 #include "ui/Theme.h"
+#include "ui/graphs/GraphHelpers.h"
 #include "ui/graphs/ResponseGraphs.h"
 #include "ui/theme/AccessibilityPosts.h"
 #include "ui/theme/PaintHelpers.h"
@@ -272,6 +274,7 @@ void TolvenEffectPage::showEffect (const EffectPageFacts& newFacts)
     identity.reset();
     builtInReverb.reset();
     facts = newFacts;
+    forgetTrialSpots(); // the settings they were tried on are gone
     plays = (facts.place == 0);
 
     if (otherPage)
@@ -292,6 +295,7 @@ void TolvenEffectPage::showIdentity (const PageIdentity& newIdentity)
     builtInReverb.reset();
     identity = newIdentity;
     facts = defaultFacts();
+    forgetTrialSpots();
     facts.deviceName = newIdentity.title;
     facts.dawName = newIdentity.dawName;
     plays = false;
@@ -305,6 +309,7 @@ void TolvenEffectPage::showBuiltInReverb (int amount)
     identity.reset();
     builtInReverb = juce::jlimit (0, 100, amount);
     facts = defaultFacts();
+    forgetTrialSpots();
     facts.deviceName = "Built-in reverb";
     plays = false;
     commonShowTail();
@@ -1665,6 +1670,8 @@ void TolvenEffectPage::setValue (const juce::String& id, double value, bool gest
         return;
     if (facts.standIn.setOwnParameter (id, value))
     {
+        if (id != trialParam)
+            forgetTrialSpots();
         facts.settings = ownSettingsOf (facts.standIn);
         layOut();
         repaint();
@@ -2533,6 +2540,7 @@ void TolvenEffectPage::clearDragState()
     dragKey.clear();
     dragHandleKey.clear();
     eqDragPoint = -1;
+    forgetTrialSpots();
 }
 
 void TolvenEffectPage::mouseDown (const juce::MouseEvent& event)
@@ -2801,6 +2809,55 @@ void TolvenEffectPage::timerCallback()
     repaint();
 }
 
+void TolvenEffectPage::setKeepsTrialSpots (bool keeps)
+{
+    keepsTrialSpots = keeps;
+    forgetTrialSpots();
+}
+
+void TolvenEffectPage::forgetTrialSpots()
+{
+    trialSpots.clear();
+    trialParam.clear();
+    trialHandle.clear();
+}
+
+TolvenEffectPage::TrialSpot TolvenEffectPage::trialSpot (const GraphHandle& handle, const juce::String& param,
+                                                         double value)
+{
+    const auto box = graphBounds();
+    const auto kept = holdsTimeLength ? std::optional<double> (dragTimeLength) : std::nullopt;
+    if (!keepsTrialSpots || param != trialParam || handle.key != trialHandle || box != trialBox ||
+        kept != trialKeptLength)
+    {
+        forgetTrialSpots();
+        trialParam = param;
+        trialHandle = handle.key;
+        trialBox = box;
+        trialKeptLength = kept;
+    }
+    if (const auto known = trialSpots.find (value); known != trialSpots.end())
+        return known->second;
+
+    auto trial = facts.standIn;
+    trial.setOwnParameter (param, value);
+    const auto built = drawEffectGraph (trial, facts.sampleRate, box, kept ? &dragTimeLength : nullptr, true);
+    TrialSpot spot;
+    for (const auto& h : built.handles)
+        if (h.key == handle.key)
+        {
+            spot.found = true;
+            spot.at = {h.x, h.y};
+            spot.region = h.plot >= 0 && h.plot < (int)built.plots.size() ? built.plots[(size_t)h.plot].bounds : box;
+            break;
+        }
+    if (trialSpots.size() >= mostTrialSpots) // a long drag starts over rather than grow without end
+        trialSpots.clear();
+    if (keepsTrialSpots)
+        trialSpots.emplace (value, spot);
+    return spot;
+}
+
 std::optional<double> TolvenEffectPage::absoluteHandleValue (const GraphHandle& handle, const juce::String& param,
                                                              bool xPass, float target, bool fine)
 {
@@ -2810,19 +2867,11 @@ std::optional<double> TolvenEffectPage::absoluteHandleValue (const GraphHandle& 
     const auto box = graphBounds();
     auto positionAt = [&] (double fraction) -> std::optional<float>
     {
-        auto trial = facts.standIn;
-        trial.setOwnParameter (param, valueFromFraction (*row, fraction));
-        const auto built =
-            drawEffectGraph (trial, facts.sampleRate, box, holdsTimeLength ? &dragTimeLength : nullptr, true);
-        for (const auto& h : built.handles)
-            if (h.key == handle.key)
-            {
-                const auto region =
-                    h.plot >= 0 && h.plot < (int)built.plots.size() ? built.plots[(size_t)h.plot].bounds : box;
-                return xPass ? juce::jlimit (region.getX(), region.getRight(), h.x)
-                             : juce::jlimit (region.getY(), region.getBottom(), h.y);
-            }
-        return std::nullopt;
+        const auto spot = trialSpot (handle, param, valueFromFraction (*row, fraction));
+        if (!spot.found)
+            return std::nullopt;
+        return xPass ? juce::jlimit (spot.region.getX(), spot.region.getRight(), spot.at.x)
+                     : juce::jlimit (spot.region.getY(), spot.region.getBottom(), spot.at.y);
     };
 
     const auto at0 = positionAt (0.0), at1 = positionAt (1.0);
@@ -2866,19 +2915,8 @@ std::optional<double> TolvenEffectPage::absoluteHandleValue (const GraphHandle& 
     double value = valueFromFraction (*row, fraction);
     if (!fine)
         for (double detent : xPass ? handle.xDetents : handle.yDetents)
-            if (const auto p =
-                    [&]
-                {
-                    auto trial = facts.standIn;
-                    trial.setOwnParameter (param, detent);
-                    const auto built = drawEffectGraph (trial, facts.sampleRate, box,
-                                                        holdsTimeLength ? &dragTimeLength : nullptr, true);
-                    for (const auto& h : built.handles)
-                        if (h.key == handle.key)
-                            return std::optional<float> (xPass ? h.x : h.y);
-                    return std::optional<float>();
-                }();
-                p && std::abs (*p - target) <= 4.0f)
+            if (const auto spot = trialSpot (handle, param, detent);
+                spot.found && std::abs ((xPass ? spot.at.x : spot.at.y) - target) <= 4.0f)
             {
                 value = detent;
                 break;
@@ -2935,6 +2973,29 @@ void TolvenEffectPage::dragHandle (float dx, float dy, bool fine)
     };
     relative (handle.xParam, handleXDrag, handle.xDetents, single ? dx - dy : dx);
     relative (handle.yParam, handleYDrag, handle.yDetents, single ? dx - dy : -dy);
+}
+
+std::vector<std::pair<juce::String, juce::Rectangle<float>>> TolvenEffectPage::placedGraphLabels() const
+{
+    std::vector<std::pair<juce::String, juce::Rectangle<float>>> labels;
+    for (const auto& label : placedLabels)
+        labels.emplace_back (label.text, label.box);
+    return labels;
+}
+
+std::optional<juce::Point<float>> TolvenEffectPage::modulationPlayhead (double seconds) const
+{
+    if (graph.plots.empty() || !isChainPage() || effectiveKind (facts.standIn) != OwnEffectKind::modulation ||
+        !std::isfinite (seconds))
+        return std::nullopt;
+    const auto& plot = graph.plots.front();
+    const double length = plot.xAxis.max;
+    if (!(length > 0.0) || !std::isfinite (length))
+        return std::nullopt;
+    const double t = std::fmod (std::max (0.0, seconds), length);
+    const auto& m = facts.standIn.modulation;
+    return juce::Point<float> (std::round (plotX (plot, t)),
+                               plotY (plot, modulationSweepValue (m, modulationGraphCurve (m, t, false))));
 }
 
 //==============================================================================
@@ -3365,15 +3426,15 @@ void TolvenEffectPage::paintGraph (juce::Graphics& g)
                                                           juce::PathStrokeType::butt));
             }
         }
-        if (i == 0 && animationTimer.isRunning() && effectiveKind (facts.standIn) == OwnEffectKind::modulation)
-        {
-            const double rate = juce::jmax (0.01, (double)facts.standIn.modulation.rate);
-            const double phase =
-                std::fmod ((juce::Time::getMillisecondCounterHiRes() - animationStart) / 1000.0 * rate, 1.0);
-            const float x = b.getX() + (float)phase * b.getWidth();
-            g.setColour (c (strongGrid));
-            fillCrispVertical (g, x, b.getY(), b.getHeight(), 1.0f);
-        }
+        if (i == 0 && animationTimer.isRunning())
+            if (const auto head =
+                    modulationPlayhead ((juce::Time::getMillisecondCounterHiRes() - animationStart) / 1000.0))
+            {
+                g.setColour (c (strongGrid));
+                fillCrispVertical (g, head->x, b.getY(), b.getHeight(), 1.0f);
+                g.setColour (c (ink));
+                fillCrispRect (g, juce::Rectangle<float> (5.0f, 5.0f).withCentre (*head));
+            }
     }
 
     g.setColour (c (softInk));

@@ -183,6 +183,12 @@ public:
     /** Starts the modulation graph's repaints while the page is on screen, else stops them. */
     void updateAnimation();
     bool isAnimating() const noexcept { return animationTimer.isRunning(); }
+    /** Where the modulation graph's live marker stands this many seconds after its timer started:
+        the line's whole-pixel x and the dot on the left channel's sweep; nothing on other pages. */
+    std::optional<juce::Point<float>> modulationPlayhead (double seconds) const;
+    /** The axis names and curve labels placed with the kept graph, with their boxes, in the graph's
+        coordinates. @internal */
+    std::vector<std::pair<juce::String, juce::Rectangle<float>>> placedGraphLabels() const;
 
     const std::vector<LaidElement>& laidElements() const noexcept { return elements; }
     const EffectPageFacts& shownFacts() const noexcept { return facts; }
@@ -212,6 +218,10 @@ public:
         metrics here. @internal */
     using FontSource = std::function<juce::Font (float size, int weight)>;
     void setFontSource (FontSource source);
+
+    /** Whether a drag keeps where its trial values put the handle; off, every trial builds again.
+        Tests and the benchmark compare the two. @internal */
+    void setKeepsTrialSpots (bool keeps);
 
     std::function<void()> onOpenWindow;
     std::function<void()> onDawAction;
@@ -307,6 +317,16 @@ private:
     void dragHandle (float dx, float dy, bool fine);
     std::optional<double> absoluteHandleValue (const GraphHandle& handle, const juce::String& param, bool xPass,
                                                float target, bool fine);
+    /** Where a layout build with the parameter set to the value puts the handle: its drawn point
+        and its plot's bounds, or nothing when the build loses it. */
+    struct TrialSpot
+    {
+        bool found = false;
+        juce::Point<float> at;
+        juce::Rectangle<float> region;
+    };
+    TrialSpot trialSpot (const GraphHandle& handle, const juce::String& param, double value);
+    void forgetTrialSpots();
     void endDrag (bool report);
     void endWheelGesture();
     void timerCallback() override;
@@ -356,12 +376,20 @@ private:
     };
     std::vector<PlacedLabel> placedLabels;
     juce::String dragHandleKey;
+    // A drag tries the same values again and again (the range's ends, the detents, the first
+    // halvings): while only the dragged parameter changes, a value once tried stands where it stood.
+    juce::String trialParam, trialHandle;
+    juce::Rectangle<float> trialBox;
+    std::optional<double> trialKeptLength;
+    std::map<double, TrialSpot> trialSpots;
+    static constexpr size_t mostTrialSpots = 4096;
     juce::Point<float> handleDragStart;
     double dragTimeLength = 0.0;
     bool holdsTimeLength = false;
     TimedCallback animationTimer;
     double animationStart = 0.0;
     FontSource fontSource;
+    bool keepsTrialSpots = true;
     std::vector<std::unique_ptr<Element>> accessibleElements, oldAccessibleElements;
     std::vector<std::pair<Element*, juce::String>> notedElements;
     bool screenReaderFocusPending = false;

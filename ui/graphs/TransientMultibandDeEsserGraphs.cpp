@@ -112,10 +112,35 @@ EffectGraph transientGraph (const LiveDeviceStandIn& settings, double sampleRate
     const int length = int (std::min (std::ceil ((layoutOnly ? 0.201 : 0.5) * r), double (mostGraphSamples)));
     const auto input = testHit (length, r);
     auto left = input, right = input;
+    const auto attackIndex = int (std::clamp (std::llround (0.023 * r), 0LL, (long long)std::max (length - 1, 0)));
+    const auto sustainIndex = int (std::clamp (std::llround (0.2 * r), 0LL, (long long)std::max (length - 1, 0)));
     OwnTransientShaper shaper;
-    shaper.applySettings (settings.transient);
-    shaper.prepare (r);
-    shaper.process (left.data(), right.data(), length);
+    if (!layoutOnly || attackIndex < 1 || sustainIndex < attackIndex + 3)
+    {
+        shaper.applySettings (settings.transient);
+        shaper.prepare (r);
+        shaper.process (left.data(), right.data(), length);
+    }
+    else
+    {
+        // A layout build reads the output at the two handles only. The shaper's envelopes follow
+        // the input alone, so around those samples it runs with Attack and Sustain at 0, which
+        // skips its gain maths; one-sample blocks bring the settings in and out, as a ramp over
+        // one sample lands exactly on its target (0 + t and t - t).
+        shaper.prepare (r);
+        auto flat = settings.transient;
+        flat.attack = flat.sustain = 0.0f;
+        const auto run = [&] (const TransientBlock& block, int from, int to)
+        {
+            shaper.applySettings (block);
+            shaper.process (left.data() + from, right.data() + from, to - from);
+        };
+        run (flat, 0, attackIndex);
+        run (settings.transient, attackIndex, attackIndex + 1);
+        run (flat, attackIndex + 1, attackIndex + 2);
+        run (flat, attackIndex + 2, sustainIndex);
+        run (settings.transient, sustainIndex, sustainIndex + 1);
+    }
 
     if (!layoutOnly)
     {

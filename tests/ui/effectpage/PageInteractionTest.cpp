@@ -1,3 +1,4 @@
+#include "tests/support/MetricFont.h"
 #include "tests/ui/effectpage/EffectPageFixture.h"
 
 #include "effects/OwnParameterValues.h"
@@ -532,6 +533,111 @@ namespace
             }
         }
         EXPECT_GE (checked, 8);
+    }
+
+    /** The same drag on a page that keeps its trial values and on one that builds each again:
+        every report, every drawn handle and the graph at the end are the same. Half way the
+        controller hands in a changed setting of another parameter, which must not leave old
+        trials standing. */
+    TEST_F (HandleDrag, KeptTrialValuesEndEveryDragWhereBuildingEachAgainWould)
+    {
+        ui::TolvenEffectPage fresh;
+        fresh.setFontSource ([] (float size, int) { return metricFont (size); });
+        fresh.setSize (page.getWidth(), page.getHeight());
+        fresh.setKeepsTrialSpots (false);
+        std::vector<ValueReport> freshReports;
+        fresh.onValueChanged = [&freshReports] (const juce::String& id, double value, bool ended) {
+            freshReports.push_back ({id, value, ended});
+        };
+
+        const auto sameGraph = [] (const ui::EffectGraph& a, const ui::EffectGraph& b)
+        {
+            if (a.handles.size() != b.handles.size() || a.plots.size() != b.plots.size() ||
+                a.timeLength != b.timeLength)
+                return false;
+            for (size_t i = 0; i < a.handles.size(); ++i)
+                if (a.handles[i].key != b.handles[i].key || a.handles[i].x != b.handles[i].x ||
+                    a.handles[i].y != b.handles[i].y)
+                    return false;
+            for (size_t p = 0; p < a.plots.size(); ++p)
+            {
+                if (a.plots[p].curves.size() != b.plots[p].curves.size())
+                    return false;
+                for (size_t c = 0; c < a.plots[p].curves.size(); ++c)
+                    if (a.plots[p].curves[c].points != b.plots[p].curves[c].points)
+                        return false;
+            }
+            return true;
+        };
+
+        int dragged = 0;
+        for (const double rate : {48000.0, 192000.0})
+            for (int number = firstOwnEffectKind; number <= lastOwnEffectKind; ++number)
+            {
+                auto facts = factsOfKind (ownEffectKindOf (number));
+                facts.sampleRate = rate;
+                show (facts);
+                const auto handles = page.shownGraph().handles;
+                for (const auto& handle : handles)
+                {
+                    show (facts);
+                    fresh.showEffect (facts);
+                    reports.clear();
+                    freshReports.clear();
+                    const auto start = page.handlePosition (handle.key);
+                    if (page.keyAt (start) != "handle:" + handle.key)
+                        continue;
+                    ASSERT_EQ (fresh.handlePosition (handle.key), start);
+
+                    Pointer kept (page), built (fresh);
+                    kept.press (start);
+                    built.press (start);
+                    // Out and back over the same points (where a kept trial is read again), a
+                    // diagonal, and a stretch with Shift.
+                    std::vector<juce::Point<float>> path;
+                    for (int i = 1; i <= 12; ++i)
+                        path.push_back (start.translated (3.0f * (float)i, -2.5f * (float)i));
+                    for (int i = 12; i >= -6; --i)
+                        path.push_back (start.translated (3.0f * (float)i, -2.5f * (float)i));
+                    for (size_t i = 0; i < path.size(); ++i)
+                    {
+                        if (i == 20)
+                        {
+                            // Another parameter changed by the controller mid-drag.
+                            auto changed = page.shownFacts();
+                            for (const auto& row : changed.settings)
+                                if (row.id != handle.xParam && row.id != handle.yParam && row.scale != 2)
+                                {
+                                    changed.standIn.setOwnParameter (row.id, valueFromFraction (row, 0.3));
+                                    break;
+                                }
+                            changed.settings = ownSettingsOf (changed.standIn);
+                            show (changed);
+                            fresh.showEffect (changed);
+                        }
+                        const bool shift = i >= 24;
+                        const auto mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier |
+                                                              (shift ? juce::ModifierKeys::shiftModifier : 0));
+                        kept.modifiers = built.modifiers = mods;
+                        kept.dragTo (path[i]);
+                        built.dragTo (path[i]);
+                        ASSERT_EQ (page.handlePosition (handle.key), fresh.handlePosition (handle.key))
+                            << number << " " << handle.key << " event " << i << " at " << rate;
+                    }
+                    kept.release (path.back());
+                    built.release (path.back());
+                    ASSERT_EQ (reports.size(), freshReports.size()) << number << " " << handle.key;
+                    for (size_t i = 0; i < reports.size(); ++i)
+                    {
+                        EXPECT_EQ (reports[i].id, freshReports[i].id) << number << " " << handle.key;
+                        EXPECT_EQ (reports[i].value, freshReports[i].value) << number << " " << handle.key;
+                        EXPECT_EQ (reports[i].ended, freshReports[i].ended) << number << " " << handle.key;
+                    }
+                    EXPECT_TRUE (sameGraph (page.shownGraph(), fresh.shownGraph())) << number << " " << handle.key;
+                    dragged += reports.empty() ? 0 : 1;
+                }
+            }
+        EXPECT_GE (dragged, 40);
     }
 
     TEST_F (HandleKeys, ArrowsStepAndReturnRestoresTheDefaults)

@@ -1,12 +1,64 @@
 #include "tests/ui/effectpage/EffectPageFixture.h"
 
 #include "tests/support/Canvas.h"
+#include "tests/support/ChildProgram.h"
+#include "tests/ui/graphs/GraphTestSupport.h"
 
 namespace quorlin::tolven::test
 {
 namespace
 {
     using PagePaint = EffectPageTest;
+
+    /** The pixels two PNGs differ in, by ImageMagick's count beyond a 2 % fuzz; nothing when it
+        could not compare them. */
+    std::optional<double> differingPixels (const juce::File& reference, const juce::File& painted)
+    {
+        juce::ChildProcess compare;
+        if (!compare.start (juce::StringArray{"compare", "-metric", "AE", "-fuzz", "2%", reference.getFullPathName(),
+                                              painted.getFullPathName(), "null:"},
+                            juce::ChildProcess::wantStdErr | juce::ChildProcess::wantStdOut))
+            return std::nullopt;
+        const auto said = compare.readAllProcessOutput().trim();
+        if (compare.getExitCode() > 1 || said.isEmpty() || !juce::CharacterFunctions::isDigit (said[0]))
+            return std::nullopt;
+        return said.upToFirstOccurrenceOf (" ", false, false).getDoubleValue();
+    }
+
+    // Every sample page as ui_gallery paints it (the embedded fonts, dark, scales 1 and 2) against
+    // the references tests/data/ui/effectpage/make_references.sh made the same way.
+    TEST (PageReference, EveryPageMatchesItsReferenceAt1And2)
+    {
+        const auto references = juce::File (juce::SystemStats::getEnvironmentVariable ("HALVERIN_TEST_DATA", {}))
+                                    .getChildFile ("ui/effectpage");
+        const auto gallery = ChildProgram::builtProgram ("ui_gallery");
+        ASSERT_TRUE (gallery.existsAsFile()) << gallery.getFullPathName();
+        const auto folder = juce::File::createTempFile ("effect-pages");
+        ASSERT_TRUE (folder.createDirectory());
+        int compared = 0;
+        for (const auto& sample : sampleNames())
+            for (const int scale : {1, 2})
+            {
+                const auto name = sample + "@" + juce::String (scale) + "x.png";
+                const auto reference = references.getChildFile (name);
+                ASSERT_TRUE (reference.existsAsFile()) << reference.getFullPathName();
+                const auto painted = folder.getChildFile (name);
+                juce::StringPairArray environment;
+                environment.set ("HOME", folder.getFullPathName()); // nothing of the real home
+                ChildProgram program (gallery,
+                                      {"--page", sample, "--appearance", "dark", "--scale", juce::String (scale),
+                                       "--png", painted.getFullPathName()},
+                                      environment);
+                ASSERT_TRUE (program.start());
+                ASSERT_EQ (program.waitForExit (60000), 0) << name << ": " << program.output();
+                const auto differing = differingPixels (reference, painted);
+                ASSERT_TRUE (differing.has_value()) << name << ": compare could not read the two";
+                EXPECT_EQ (*differing, 0.0) << name << " differs from its reference in " << *differing << " pixels";
+                ++compared;
+            }
+        EXPECT_EQ (compared, 2 * sampleNames().size());
+        folder.deleteRecursively();
+    }
 
     TEST_F (PagePaint, ThumbsOf200AndOf16Px)
     {
@@ -72,6 +124,105 @@ namespace
             for (int column : canvas.coveredColumns())
                 EXPECT_LT (column, 408 * 2) << name;
         }
+    }
+
+    // The live marker runs along the time axis and rides the left channel's drawn sweep; it starts
+    // again at the axis's end, and no other page has one.
+    TEST_F (PagePaint, TheModulationMarkerRidesTheLeftSweepAndWrapsAtTheAxisEnd)
+    {
+        show (factsOfKind (OwnEffectKind::modulation));
+        const auto& plot = page.shownGraph().plots.front();
+        const ui::GraphCurve* left = nullptr;
+        for (const auto& curve : plot.curves)
+            if (curve.label == "L")
+                left = &curve;
+        ASSERT_NE (left, nullptr);
+        const double length = plot.xAxis.max;
+        for (const double t : {0.0, 0.13, 0.5, 0.77, 1.2, 1.99})
+        {
+            const auto head = page.modulationPlayhead (t);
+            ASSERT_TRUE (head.has_value()) << t;
+            EXPECT_EQ (head->x, std::round (head->x)) << t;
+            const double x = plot.area.getX() + t / length * plot.area.getWidth();
+            EXPECT_NEAR (head->x, x, 0.5 + 1e-4) << t;
+            EXPECT_LT (std::abs (ui::test::polylineYAt (left->points, x) - head->y), 1.0) << t;
+            const auto again = page.modulationPlayhead (t + 3.0 * length);
+            ASSERT_TRUE (again.has_value());
+            EXPECT_NEAR (again->x, head->x, 1e-3) << t;
+            EXPECT_NEAR (again->y, head->y, 1e-3) << t;
+        }
+        EXPECT_FALSE (page.modulationPlayhead (std::numeric_limits<double>::quiet_NaN()).has_value());
+        show (factsOfKind (OwnEffectKind::compressor));
+        EXPECT_FALSE (page.modulationPlayhead (0.5).has_value());
+    }
+
+    // Placed labels of every graph: the first plot's names beside the frame, curve labels inside
+    // their plot, clear of each other by 2 px and crossed by no curve of their plot.
+    TEST_F (PagePaint, GraphLabelsStandClearOfEachOtherAndOfTheCurves)
+    {
+        int curveLabels = 0, names = 0;
+        for (int number = firstOwnEffectKind; number <= lastOwnEffectKind; ++number)
+            for (const int mode : {0, 1, 2})
+            {
+                auto facts = factsOfKind (ownEffectKindOf (number));
+                if (mode > 0 && facts.standIn.kind != OwnEffectKind::modulation)
+                    continue;
+                facts.standIn.modulation.mode = mode;
+                facts.settings = ownSettingsOf (facts.standIn);
+                show (facts);
+                const auto& graph = page.shownGraph();
+                if (graph.plots.empty())
+                    continue;
+                const auto labels = page.placedGraphLabels();
+                const auto frame = page.graphFrame();
+                for (size_t a = 0; a < labels.size(); ++a)
+                    for (size_t b = a + 1; b < labels.size(); ++b)
+                        EXPECT_FALSE (labels[a].second.intersects (labels[b].second.expanded (2.0f)))
+                            << number << ": " << labels[a].first << " and " << labels[b].first;
+
+                const auto& first = graph.plots.front();
+                for (const auto& [text, box] : labels)
+                {
+                    if (text == first.yName)
+                    {
+                        EXPECT_EQ (box.getBottom(), frame.getY() - 4.0f) << number;
+                        EXPECT_EQ (box.getX(), frame.getX()) << number;
+                        ++names;
+                        continue;
+                    }
+                    if (text == first.xName)
+                    {
+                        EXPECT_EQ (box.getY(), frame.getBottom() + 4.0f) << number;
+                        EXPECT_EQ (box.getRight(), frame.getRight()) << number;
+                        ++names;
+                        continue;
+                    }
+                    for (const auto& plot : graph.plots)
+                        for (const auto& curve : plot.curves)
+                        {
+                            if (curve.label != text)
+                                continue;
+                            ++curveLabels;
+                            EXPECT_TRUE (plot.area.expanded (4.0f).contains (box)) << number << ": " << text;
+                            // Walk every curve of the plot in quarter pixels: none enters the box.
+                            int inside = 0;
+                            for (const auto& other : plot.curves)
+                                for (size_t k = 1; k < other.points.size(); ++k)
+                                {
+                                    const juce::Line<float> segment (other.points[k - 1], other.points[k]);
+                                    const int steps = 1 + (int)std::ceil (segment.getLength() * 4.0f);
+                                    for (int i = 0; i <= steps; ++i)
+                                        inside += box.reduced (0.01f).contains (
+                                                      segment.getPointAlongLineProportionally ((float)i / (float)steps))
+                                                      ? 1
+                                                      : 0;
+                                }
+                            EXPECT_EQ (inside, 0) << number << ": a curve crosses the label " << text;
+                        }
+                }
+            }
+        EXPECT_GE (curveLabels, 4);
+        EXPECT_GE (names, 1);
     }
 
     TEST_F (PagePaint, AModulationPageAnimatesOnlyWhileOnScreen)

@@ -52,6 +52,37 @@ namespace
         EXPECT_LT (up.handles[0].y, plain.handles[0].y - 1.0f);
     }
 
+    // A layout build runs the shaper's gain only at the handles' samples; they must come out as in
+    // the full build to the last bit, or a drag would solve for a handle the page never draws.
+    TEST (TransientMultibandDeEsserGraphs, LayoutBuildsPutTheHandlesExactlyWhereFullBuildsDo)
+    {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const float settings[][3] = {{0.0f, 0.0f, 0.0f},     {1.0f, 0.0f, 0.0f},    {0.0f, -1.0f, 0.0f},
+                                     {0.37f, -0.81f, 0.0f},  {-0.5f, 0.5f, 7.3f},   {1.0f, 1.0f, 24.0f},
+                                     {-1.0f, -1.0f, -24.0f}, {0.013f, 0.9f, -3.1f}, {nan, 0.4f, nan},
+                                     {2.0f, -7.0f, 100.0f},  {-0.0f, 1e-7f, 0.0f}};
+        int compared = 0;
+        for (const double rate : {8000.0, 44100.0, 48000.0, 88200.0, 192000.0, 768000.0})
+            for (const auto& [attack, sustain, output] : settings)
+            {
+                auto s = ofKind (OwnEffectKind::transient);
+                s.transient.attack = attack;
+                s.transient.sustain = sustain;
+                s.transient.output = output;
+                const auto full = drawEffectGraph (s, rate, pageBounds(), nullptr, false);
+                const auto layout = drawEffectGraph (s, rate, pageBounds(), nullptr, true);
+                ASSERT_EQ (full.handles.size(), 2u);
+                ASSERT_EQ (layout.handles.size(), 2u);
+                for (size_t h = 0; h < 2; ++h)
+                {
+                    EXPECT_EQ (layout.handles[h].x, full.handles[h].x) << rate << " " << attack << " " << sustain;
+                    EXPECT_EQ (layout.handles[h].y, full.handles[h].y) << rate << " " << attack << " " << sustain;
+                    ++compared;
+                }
+            }
+        EXPECT_EQ (compared, 6 * 11 * 2);
+    }
+
     TEST (TransientMultibandDeEsserGraphs, EnvelopeHelpers)
     {
         GraphPlot plot;
