@@ -687,6 +687,7 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
     sources.chainMode = (int)settings.chainMode;
     sources.chainPreset = settings.chainPreset;
     sources.followTrackPlugins = settings.followTrackPlugins;
+    sources.showTrackPlugins = session.trackPluginsShown();
     sources.moreMeDb = settings.moreMeDb;
     sources.reverbPercent = settings.reverbPercent;
     sources.tunerOn = settings.tuner;

@@ -358,7 +358,7 @@ TEST_F (StandIns, TheChainSourceMenuNumbersItsEntriesAndAppliesTheChosenOne)
     }
     ASSERT_GT (presetId, 0) << texts().joinIntoString (" | ");
 
-    // The preset becomes the track's stored source; ids past the list change nothing.
+    // The preset plays: the window's one chain for every track; ids past the list change nothing.
     const auto track = test::armedTrack ("Vocal").track;
     choose ((int)entries.size() + 1);
     choose ((int)(entries.size() + 1) * 1000 + 1);
