@@ -2,8 +2,11 @@
 #include "engine/MonitorSlot.h"
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
+#include "tests/links/controller/ControllerLinkFixture.h"
 #include "tests/session/TestGainSession.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/FakeFollowClock.h"
+#include "tests/support/FakePorts.h"
 #include "tests/support/FakeStatusItem.h"
 #include "tests/support/FakeWindowHost.h"
 #include "tests/support/MessageLoop.h"
@@ -75,6 +78,68 @@ TEST_F (TolvenControllerTest, TheStartReadsTheInterfacesOnceAndTheTickerLooksAga
     ui::TolvenController controller (session, follow, controllerSetup());
     EXPECT_EQ (reads.load(), 1) << "the window's start uses that list";
     EXPECT_TRUE (test::runMessageLoopUntil ([&] { return reads.load() >= 2; }, 10000)) << "the ticker's look";
+}
+
+TEST_F (TolvenControllerTest, LogicStillShowingValuesAfterNameValueIsToldUntilItShowsNames)
+{
+    // Logic Pro followed as a control surface on ports the test plays the DAW's displays into.
+    home.dataFolder().createDirectory();
+    home.dataFolder()
+        .getChildFile (TolvenSession::settingsFileName)
+        .replaceWithText (R"({"dawLink": "logic", "followArmedTrack": true})");
+    // Set up before: the window shows its notices, not the set-up steps.
+    windowFile.replaceWithText (R"({"setUpDone": true, "linksSeen": ["logic"]})");
+    TolvenSession session (sessionSetup());
+    test::FakeFollowClock clock{50000};
+    auto ports = std::make_shared<test::FakePorts::Record>();
+    TolvenFollow::Options options;
+    options.useStoredDaw = true;
+    options.clockMs = clock.clock();
+    options.linkClock = clock.clock();
+    options.scheduleAfter = clock.scheduler();
+    options.stripReviewMs = 0;
+    options.portMaker = test::FakePorts::maker (ports);
+    TolvenFollow follow (session, options);
+    follow.appStarted();
+    auto* link = follow.controllerDawLink();
+    ASSERT_NE (link, nullptr);
+    ui::TolvenController controller (session, follow, controllerSetup());
+
+    const auto dawShows = [&] (const juce::StringArray& cells, bool bothRows)
+    {
+        ASSERT_TRUE (ports->receive (0, test::ControllerLinkFixture::names (cells)));
+        if (bothRows)
+            ASSERT_TRUE (ports->receive (0, test::ControllerLinkFixture::names (cells, 56)));
+        link->takeQueuedMessages();
+    };
+    const auto valuesNotice = [&]
+    {
+        controller.refresh();
+        const auto& notices = controller.windowWords().notices;
+        return std::any_of (notices.begin(), notices.end(),
+                            [] (const Notice& n)
+                            { return n.id == 12 && n.text.contains ("shows HALVERIN values instead of track names"); });
+    };
+
+    // The displays show values: the link presses NAME/VALUE once and waits.
+    dawShows ({"-6.0", "0.0dB", "+2.5", "-inf", "12", "-1.5", "3.0", "0.0"}, true);
+    ASSERT_EQ (follow.linkState(), LiveLinkState::connected);
+    dawShows ({"-6.1", "0.0dB", "+2.5", "-inf", "12", "-1.5", "3.0", "0.0"}, false);
+    EXPECT_FALSE (valuesNotice()) << "the press may still help";
+
+    // Still values after the wait: the window says what to set in Logic Pro.
+    clock.advance (4000);
+    link->timerCallback (ControllerDawLink::nameValueTimer);
+    EXPECT_TRUE (link->valuesShownAfterNameValue());
+    EXPECT_TRUE (valuesNotice());
+
+    // Names at last: the notice goes.
+    dawShows ({"Kick", "Snare", "Vocal", "Bass", "Keys", "Gtr", "Pad", "FX"}, false);
+    EXPECT_FALSE (link->valuesShownAfterNameValue());
+    EXPECT_FALSE (valuesNotice());
+    const auto& notices = controller.windowWords().notices;
+    EXPECT_TRUE (std::any_of (notices.begin(), notices.end(), [] (const Notice& n) { return n.id == 67; }))
+        << "it says the Display Mode was set";
 }
 
 TEST_F (TolvenControllerTest, ReportOnlyControllerWritesNothing)
