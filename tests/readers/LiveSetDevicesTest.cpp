@@ -337,7 +337,7 @@ TEST (LiveSetDevices, EveryEffectAnOwnEffectPlaysReadsUnderTheNameLiveShows)
     }
 
     const std::pair<const char*, const char*> names[] = {
-        {"StereoGain", "Utility"}, {"Eq8", "EQ Eight"},   {"Compressor2", "Compressor"},
+        {"StereoGain", "Utility"}, {"Eq8", "EQ Eight"},    {"Compressor2", "Compressor"},
         {"Tube", "Dynamic Tube"},  {"Vocoder", "Vocoder"}, {"Tuner", "Tuner"},
     };
     for (const auto& [liveClass, shown] : names)
