@@ -366,6 +366,7 @@ TEST_F (StandIns, TheChainSourceMenuNumbersItsEntriesAndAppliesTheChosenOne)
     choose (presetId);
     EXPECT_EQ (session->storedChainSourceOf (track).kind, ChainSource::presetChoice);
     EXPECT_EQ (session->storedChainSourceOf (track).preset, stem);
+    EXPECT_EQ (session->settings().chainMode, ChainMode::preset) << "the window's track plug-ins are shown";
 
     // The window knows it: the menu ticks the preset, and once the chain plays it the face's
     // add row adds to the preset.
