@@ -3,6 +3,7 @@
 #include "readers/ByteText.h"
 #include "readers/ProjectWords.h"
 #include "readers/ReaperPluginStates.h"
+#include "stockdevices/live/LiveDeviceClasses.h"
 
 #include <algorithm>
 #include <cmath>
@@ -891,6 +892,11 @@ juce::String liveDeviceDisplayName (const juce::String& liveClass)
     for (const auto& [className, shown] : names)
         if (liveClass == className)
             return shown;
+
+    // The effects an own effect plays have their names in Live's class table ("StereoGain" is
+    // Live's "Utility"); a musician knows them by those.
+    if (const auto* effect = findLiveDeviceClass (liveClass))
+        return effect->displayName;
 
     return liveClass;
 }

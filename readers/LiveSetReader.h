@@ -150,8 +150,8 @@ private:
 /** Reads the Live Set at the file: the file checks, then LiveSetChainReader::readBytes. */
 ReadResult readLiveSet (const juce::File& file, const ReadOptions& options);
 
-/** The name Live shows for one of its device classes ("OriginalSimpler" is "Simpler"); a class
-    it doesn't rename keeps its class name. */
+/** The name Live shows for one of its device classes ("OriginalSimpler" is "Simpler",
+    "StereoGain" is "Utility"); a class it doesn't rename keeps its class name. */
 juce::String liveDeviceDisplayName (const juce::String& liveClass);
 
 /** An Audio Unit code from the decimal number Live stores: four printable characters, else "0x"

@@ -813,14 +813,16 @@ ChainOrigin TolvenSession::chainSourceOf (const TrackRef& track, std::optional<i
 
     ChainOriginFacts facts;
     facts.name = track.name;
-    facts.followOwn = values.followTrackPlugins;
+    facts.followOwn = values.followTrackPlugins || pluginsShown;
     facts.inProject = abilities.readsChains && track.projectFile != juce::File();
     facts.deviceCount = deviceCount;
     facts.shortNames = abilities.namesOnly;
     facts.shortNameLength = abilities.nameLength;
 
-    auto origin = resolveChainSource (sources->sourceOf (chainSourceKeyOf (track)), facts, presetLibrary->presets(),
-                                      presetLibrary->defaultStem());
+    // What plays is what the window says was chosen: while it shows the track plug-ins, the
+    // chain mode for every track.
+    auto origin =
+        resolveChainSource (storedChainSourceOf (track), facts, presetLibrary->presets(), presetLibrary->defaultStem());
 
     // A track the DAW lists by name but no saved project holds plays no guessed preset.
     if (track.projectFile == juce::File() && trackNames.contains (track.name) &&

@@ -374,7 +374,7 @@ juce::StringArray TolvenSession::presetEditNames() const
 
 bool TolvenSession::trackWouldPlayChain (const juce::String& name) const
 {
-    if (!abilities.readsChains || !values.followTrackPlugins || trackNames.contains (name))
+    if (!abilities.readsChains || (!values.followTrackPlugins && !pluginsShown) || trackNames.contains (name))
         return true;
 
     TrackRef track;

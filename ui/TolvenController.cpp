@@ -75,7 +75,11 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
         loginState = theSetup.readLoginItem();
 
     chooseNewWindow();
+    // The face is the window: it shows the track plug-ins and the tuner, and a reverb amount of
+    // an older version becomes an own send once.
+    session.setTrackPluginsShown (true);
     connectMeter();
+    session.moveBuiltInReverbToSend();
     chooseAccent();
     applyAppearance();
 
@@ -124,8 +128,9 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
         processLook->start (juce::jmax (shortestProcessLookMs, theSetup.processLookMs));
     }
 
-    // A DAW that opens or closes the driver later must reach the quit and the words too; the
-    // session read the list when it was made.
+    // A DAW that opens or closes the driver later must reach the quit and the words too. No look
+    // at once: the session read the list when it was made, just before, and a second read now
+    // would count as a second look without a driver, which the window tells only after two.
     interfacesTicker = std::make_unique<TimedCallback> (
         [this]
         {
@@ -148,6 +153,7 @@ TolvenController::~TolvenController()
     dropUndo (false);
     alive.end();
     statusItem.reset();
+    session.setTrackPluginsShown (false);
     disconnectMeter();
     cancelPendingUpdate();
     session.onSessionChange = nullptr;

@@ -308,6 +308,9 @@ public:
         is put away. */
     bool namesShownAfterNameValue() const noexcept { return namesShownToTell; }
     void putAwayNamesShown() noexcept { namesShownToTell = false; }
+    /** Logic Pro still shows values instead of track names after NAME/VALUE, until it shows
+        names again or the link starts again. */
+    bool valuesShownAfterNameValue() const noexcept { return stillValuesSaid; }
     const MackieUnit* unitAt (int index) const;
     const HuiUnit* huiUnitAt (int index) const;
 

@@ -1,5 +1,6 @@
 #include "readers/ChainReaders.h"
 #include "readers/LiveSetReader.h"
+#include "stockdevices/live/LiveDeviceClasses.h"
 
 #include "tests/readers/ReaderTestFiles.h"
 #include "tests/support/ChildProgram.h"
@@ -113,7 +114,7 @@ TEST (LiveSetDevices, RacksAreFlattenedBehindTheRackWithTheirPaths)
         int chainCount;
         juce::StringArray path;
     } expected[] = {
-        {kindDawDevice, "Eq8", "Eq8", 0, -1, 0, {}},
+        {kindDawDevice, "Eq8", "EQ Eight", 0, -1, 0, {}},
         {kindVst3, "PluginDevice", "Halverin Test Gain", 0, -1, 0, {}},
         {kindRack, "AudioEffectGroupDevice", "AudioEffectGroupDevice", 0, -1, 2, {}},
         {kindDawDevice, "Reverb", "Reverb", 1, 0, 0, {"AudioEffectGroupDevice / Dry"}},
@@ -316,6 +317,28 @@ TEST (LiveSetDevices, AuCodesAndDisplayNames)
         {"InstrumentMeld", "Meld"},
         {"Reverb", "Reverb"},
         {"", ""},
+    };
+    for (const auto& [liveClass, shown] : names)
+        EXPECT_EQ (liveDeviceDisplayName (liveClass), shown) << liveClass;
+}
+
+TEST (LiveSetDevices, EveryEffectAnOwnEffectPlaysReadsUnderTheNameLiveShows)
+{
+    // A musician knows Live's "StereoGain" as Utility and "Eq8" as EQ Eight: the Set's device
+    // carries the name Live shows, its class stays the kind tag.
+    for (const auto& effect : liveDeviceClasses())
+    {
+        const std::string element = effect.className;
+        const auto result = readSet (track ("AudioTrack", "Vocal", "<" + element + " Id=\"9\"/>"));
+        const auto& device = onlyDevice (result);
+        EXPECT_EQ (device.name, juce::String (effect.displayName)) << element;
+        EXPECT_EQ (device.kindTag, juce::String (effect.className));
+        EXPECT_EQ (device.kind, kindDawDevice) << element;
+    }
+
+    const std::pair<const char*, const char*> names[] = {
+        {"StereoGain", "Utility"}, {"Eq8", "EQ Eight"},    {"Compressor2", "Compressor"},
+        {"Tube", "Dynamic Tube"},  {"Vocoder", "Vocoder"}, {"Tuner", "Tuner"},
     };
     for (const auto& [liveClass, shown] : names)
         EXPECT_EQ (liveDeviceDisplayName (liveClass), shown) << liveClass;

@@ -390,8 +390,9 @@ TEST_F (RoadTest, TheValuesLivesScriptTellsOfAStockDevicePlayOverTheSets)
     ASSERT_TRUE (waitFor (
         [&] { return linesContaining ("TOLVEN: armed Vocal on input 1, plays: EQ Eight (Live device, loaded") > 0; }))
         << log();
-    // The program asked; the script's answer was read in full.
-    ASSERT_TRUE (waitFor ([&] { return log().contains ("TOLVEN: Live's Eq8 (Eq8, no. 1), list from 0: 40 read"); }))
+    // The program asked for the device by the name Live shows; the script's answer was read in full.
+    ASSERT_TRUE (
+        waitFor ([&] { return log().contains ("TOLVEN: Live's EQ Eight (Eq8, no. 1), list from 0: 40 read"); }))
         << log();
     EXPECT_EQ (script.receivedNamed ("tolven_params")[0]["native"], juce::var (true));
 

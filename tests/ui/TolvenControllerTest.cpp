@@ -2,8 +2,11 @@
 #include "engine/MonitorSlot.h"
 #include "follow/TolvenFollow.h"
 #include "session/TolvenSession.h"
+#include "tests/links/controller/ControllerLinkFixture.h"
 #include "tests/session/TestGainSession.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/FakeFollowClock.h"
+#include "tests/support/FakePorts.h"
 #include "tests/support/FakeStatusItem.h"
 #include "tests/support/FakeWindowHost.h"
 #include "tests/support/MessageLoop.h"
@@ -58,6 +61,85 @@ TEST_F (TolvenControllerTest, ClosedWindowFlagIsKeptAcrossRunsWithTheOtherSettin
     ASSERT_TRUE (juce::JSON::parse (windowFile.loadFileAsString(), saved).wasOk());
     EXPECT_TRUE ((bool)saved["windowClosed"]);
     EXPECT_TRUE ((bool)saved["keepOnTop"]);
+}
+
+TEST_F (TolvenControllerTest, TheStartReadsTheInterfacesOnceAndTheTickerLooksAgain)
+{
+    auto setup = sessionSetup();
+    std::atomic<int> reads{0};
+    setup.listInterfaces = [&reads]
+    {
+        ++reads;
+        return std::vector<DeviceInfo>{};
+    };
+    TolvenSession session (std::move (setup));
+    TolvenFollow follow (session, {});
+    ASSERT_EQ (reads.load(), 1) << "the session reads the list when it is made";
+    ui::TolvenController controller (session, follow, controllerSetup());
+    EXPECT_EQ (reads.load(), 1) << "the window's start uses that list";
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return reads.load() >= 2; }, 10000)) << "the ticker's look";
+}
+
+TEST_F (TolvenControllerTest, LogicStillShowingValuesAfterNameValueIsToldUntilItShowsNames)
+{
+    // Logic Pro followed as a control surface on ports the test plays the DAW's displays into.
+    home.dataFolder().createDirectory();
+    home.dataFolder()
+        .getChildFile (TolvenSession::settingsFileName)
+        .replaceWithText (R"({"dawLink": "logic", "followArmedTrack": true})");
+    // Set up before: the window shows its notices, not the set-up steps.
+    windowFile.replaceWithText (R"({"setUpDone": true, "linksSeen": ["logic"]})");
+    TolvenSession session (sessionSetup());
+    test::FakeFollowClock clock{50000};
+    auto ports = std::make_shared<test::FakePorts::Record>();
+    TolvenFollow::Options options;
+    options.useStoredDaw = true;
+    options.clockMs = clock.clock();
+    options.linkClock = clock.clock();
+    options.scheduleAfter = clock.scheduler();
+    options.stripReviewMs = 0;
+    options.portMaker = test::FakePorts::maker (ports);
+    TolvenFollow follow (session, options);
+    follow.appStarted();
+    auto* link = follow.controllerDawLink();
+    ASSERT_NE (link, nullptr);
+    ui::TolvenController controller (session, follow, controllerSetup());
+
+    const auto dawShows = [&] (const juce::StringArray& cells, bool bothRows)
+    {
+        ASSERT_TRUE (ports->receive (0, test::ControllerLinkFixture::names (cells)));
+        if (bothRows)
+            ASSERT_TRUE (ports->receive (0, test::ControllerLinkFixture::names (cells, 56)));
+        link->takeQueuedMessages();
+    };
+    const auto valuesNotice = [&]
+    {
+        controller.refresh();
+        const auto& notices = controller.windowWords().notices;
+        return std::any_of (notices.begin(), notices.end(),
+                            [] (const Notice& n)
+                            { return n.id == 12 && n.text.contains ("shows HALVERIN values instead of track names"); });
+    };
+
+    // The displays show values: the link presses NAME/VALUE once and waits.
+    dawShows ({"-6.0", "0.0dB", "+2.5", "-inf", "12", "-1.5", "3.0", "0.0"}, true);
+    ASSERT_EQ (follow.linkState(), LiveLinkState::connected);
+    dawShows ({"-6.1", "0.0dB", "+2.5", "-inf", "12", "-1.5", "3.0", "0.0"}, false);
+    EXPECT_FALSE (valuesNotice()) << "the press may still help";
+
+    // Still values after the wait: the window says what to set in Logic Pro.
+    clock.advance (4000);
+    link->timerCallback (ControllerDawLink::nameValueTimer);
+    EXPECT_TRUE (link->valuesShownAfterNameValue());
+    EXPECT_TRUE (valuesNotice());
+
+    // Names at last: the notice goes.
+    dawShows ({"Kick", "Snare", "Vocal", "Bass", "Keys", "Gtr", "Pad", "FX"}, false);
+    EXPECT_FALSE (link->valuesShownAfterNameValue());
+    EXPECT_FALSE (valuesNotice());
+    const auto& notices = controller.windowWords().notices;
+    EXPECT_TRUE (std::any_of (notices.begin(), notices.end(), [] (const Notice& n) { return n.id == 67; }))
+        << "it says the Display Mode was set";
 }
 
 TEST_F (TolvenControllerTest, ReportOnlyControllerWritesNothing)
@@ -247,6 +329,56 @@ juce::DocumentWindow* windowNamed (const juce::String& name)
 
     return nullptr;
 }
+
+// A DAW that reports the test's armed track and hands its chain to the test: the follower then
+// plays what the test armed, as the program's follower plays what the DAW arms.
+struct ArmingLink : DawLink
+{
+    bool running = false;
+
+    juce::String dawId() const override { return "live"; }
+    juce::String dawName() const override { return "Live"; }
+    LinkAbilities abilities() const override
+    {
+        LinkAbilities given;
+        given.readsChains = true;
+        given.tellsArmedTracks = true;
+        given.tellsReturnTracks = true;
+        return given;
+    }
+    void start() override { running = true; }
+    void stop() override { running = false; }
+    bool isRunning() const override { return running; }
+    std::function<ChainHandOver (const TrackRef&)> chainReader() override
+    {
+        return [] (const TrackRef&)
+        {
+            ChainHandOver handOver;
+            handOver.message = "The test loads this chain itself.";
+            return handOver;
+        };
+    }
+
+    void reportArmed (const juce::String& name)
+    {
+        const auto armed = test::armedTrack (name).track;
+        LiveTrack track;
+        track.name = armed.name;
+        track.id = armed.id;
+        track.index = 0;
+        track.armed = true;
+        track.inputCategory = "external";
+        track.inputType = "Ext. In";
+        track.inputChannel = "1";
+        LiveArmReport report;
+        report.valid = 1;
+        report.project = armed.projectFile.getFullPathName();
+        report.tracks = {track};
+        report.armedCount = 1;
+        state (LiveLinkState::connected);
+        armReport (report);
+    }
+};
 } // namespace
 
 TEST_F (TolvenControllerOfCopiesTest, ClosingAnInputEffectsWindowKeepsWhatTheUserSetInIt)
@@ -298,10 +430,16 @@ TEST_F (TolvenControllerOfCopiesTest, APlayingChainReachesTheFaceAndItsNoticesTh
     const auto copy = test::SessionRig::testGainCopy (*session, 0.5f);
     ASSERT_NE (copy, nullptr);
     rig.chains.load ("Vocal", {copy});
-    rig.arm (*session, {test::audioLane ("Vocal")});
+
+    // The follower decides what the session plays: the DAW arms the track.
+    auto link = std::make_shared<ArmingLink>();
+    TolvenFollow::Options options;
+    options.givenLink = link;
+    TolvenFollow follow (*session, options);
+    follow.setFollowing (true);
+    link->reportArmed ("Vocal");
     ASSERT_TRUE (waitUntilPlaying ("Vocal"));
 
-    TolvenFollow follow (*session, {});
     double clockMs = 0.0;
     ui::TolvenController::Setup setup;
     setup.windowSettingsFile = rig.folder.getChildFile ("tolven-window.json");
@@ -467,12 +605,21 @@ TEST_F (ControllerRig, ModelChangesRefreshAtMostEvery100Ms)
 {
     start();
     settle();
+    // The start's own changes to the session (the track plug-ins shown, an older reverb moved)
+    // come back from the follower after the start's refresh: one delayed refresh.
+    const int started = refreshes;
+    clockMs = 99.0;
+    settle();
+    EXPECT_EQ (refreshes, started);
+    clockMs = 100.0;
+    settle();
+    EXPECT_EQ (refreshes, started + 1) << "100 ms after the start's refresh";
     const int atStart = refreshes;
 
     clockMs = 200.0;
     session->onSessionChange();
     settle();
-    EXPECT_EQ (refreshes, atStart + 1) << "150 ms and more after the last refresh: at once";
+    EXPECT_EQ (refreshes, atStart + 1) << "100 ms and more after the last refresh: at once";
 
     clockMs = 230.0;
     session->onSessionChange();
@@ -1045,4 +1192,48 @@ TEST_F (ControllerRig, AnExplainerShowsThreeTimesAndEachCountIsSaved)
     writeSettings (R"({"explanationsOff": true})");
     start();
     EXPECT_FALSE (controller->windowFace().mayShowExplainer ((Explainer)1));
+}
+
+TEST_F (ControllerRig, TheWindowShowsTheTrackPluginsAndMovesAnOlderReverbToASendOnce)
+{
+    // An older version's reverb amount, and a track that chose a preset of its own.
+    home.dataFolder().createDirectory();
+    const auto sessionFile = home.dataFolder().getChildFile (TolvenSession::settingsFileName);
+    sessionFile.replaceWithText ("{\"reverbPercent\": 30, \"followTrackPlugins\": false}");
+    start();
+    const auto own = session->presets().add ("Own", {}, {});
+    session->presets().add ("Lead", {}, {});
+    TrackRef track;
+    track.name = "Lead Vocal";
+    session->setChainSource (track, {ChainSource::presetChoice, own});
+    controller->refresh();
+
+    EXPECT_TRUE (session->trackPluginsShown());
+    EXPECT_TRUE (controller->windowFacts().showTrackPlugins);
+    EXPECT_TRUE (controller->windowFacts().followTrackPlugins) << "shown, they count as followed";
+    EXPECT_EQ (session->settings().reverbPercent, 0);
+    ASSERT_EQ (session->ownSends().size(), 1u);
+    EXPECT_EQ (session->ownSends()[0].level, 6) << "30 % of the old reverb";
+    EXPECT_TRUE (sessionFile.loadFileAsString().contains ("\"builtInReverbMoved\": true"));
+
+    // The face's source switch chooses what every track plays, and the window says so.
+    const auto& presets = controller->windowFacts().presetList;
+    ASSERT_EQ (presets.size(), 2u);
+    const auto first = presets[0].first, second = presets[1].first;
+    controller->windowFace().onSource (ui::FaceSource::preset);
+    EXPECT_EQ (session->chainSourceOf (track).kind, ChainOrigin::chosen);
+    EXPECT_EQ (session->chainSourceOf (track).presetStem, first);
+    controller->windowFace().onSourceStep (1);
+    EXPECT_EQ (session->chainSourceOf (track).presetStem, second);
+    EXPECT_EQ (session->chainReportOf (track).preset, second);
+
+    // Closed, the window lets the track's own choice count again; the next start moves no reverb.
+    controller.reset();
+    EXPECT_FALSE (session->trackPluginsShown());
+    EXPECT_EQ (session->chainSourceOf (track).presetStem, own);
+    follow.reset();
+    session.reset();
+    start();
+    EXPECT_TRUE (session->trackPluginsShown());
+    EXPECT_EQ (session->ownSends().size(), 1u);
 }

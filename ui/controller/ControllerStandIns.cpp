@@ -361,16 +361,23 @@ void TolvenController::chooseChainSource (int row, const SourceMenuRow& entry)
         return;
 
     const auto track = lane->trackRef;
+    // While the window shows the track plug-ins, one chain mode stands for every track and a
+    // track's own choice counts for nothing: the row's choice goes to the mode.
+    const bool oneForAll = session.trackPluginsShown();
     switch (entry.kind)
     {
     case 1:
-        session.setChainSource (track, {ChainSource::automatic, {}});
-        break;
     case 2:
-        session.setChainSource (track, {ChainSource::trackPlugins, {}});
+        if (oneForAll)
+            session.setChainMode (0, {});
+        else
+            session.setChainSource (track, {entry.kind == 1 ? ChainSource::automatic : ChainSource::trackPlugins, {}});
         break;
     case 3:
-        session.setChainSource (track, {ChainSource::presetChoice, entry.key});
+        if (oneForAll)
+            session.setChainMode (2, entry.key);
+        else
+            session.setChainSource (track, {ChainSource::presetChoice, entry.key});
         break;
     case 6:
         session.setTrackInput (track.name, {});

@@ -377,6 +377,7 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
         facts.midiPortsProblem = sources.midiPortsProblem;
         facts.dawUnansweredTooLong = sources.dawRunsUnansweredTooLong;
         facts.controllerShowsNames = sources.controllerShowsNames;
+        facts.controllerShowsValues = sources.controllerShowsValues;
         facts.dawStarting = facts.dawStarting || sources.dawRunsUnansweredRecently;
         facts.controllerStripCount = sources.stripSlots;
         facts.allStripsNamed = sources.allStripsNamed;
@@ -670,6 +671,7 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
         sources.dawRunsUnansweredRecently = controller.dawRunsUnansweredRecently();
         sources.dawRunsUnansweredTooLong = controller.dawRunsUnansweredTooLong();
         sources.controllerShowsNames = controller.namesShownAfterNameValue();
+        sources.controllerShowsValues = controller.valuesShownAfterNameValue();
         sources.mute = controller.muteFacts();
         const auto strips = controller.stripsSnapshot();
         sources.stripSlots = strips.slots;
@@ -687,6 +689,7 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
     sources.chainMode = (int)settings.chainMode;
     sources.chainPreset = settings.chainPreset;
     sources.followTrackPlugins = settings.followTrackPlugins;
+    sources.showTrackPlugins = session.trackPluginsShown();
     sources.moreMeDb = settings.moreMeDb;
     sources.reverbPercent = settings.reverbPercent;
     sources.tunerOn = settings.tuner;

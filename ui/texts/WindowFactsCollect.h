@@ -80,6 +80,7 @@ struct WindowFactSources
     juce::String midiPortsProblem;
     bool dawRunsUnansweredRecently = false, dawRunsUnansweredTooLong = false;
     bool controllerShowsNames = false;
+    bool controllerShowsValues = false;
     int stripSlots = 0;
     bool allStripsNamed = false;
     juce::String firstStripName, lastStripName;

@@ -518,7 +518,8 @@ TEST_F (Presets, ARowOfAPlayingPresetMovesWithinThePresetFromItsContextMenu)
     for (const auto* word : {"compressor", "delay"})
         ASSERT_TRUE (session->addOwnEffectToPreset (stem, word));
     const auto before = library().find (stem)->plugins;
-    session->setChainSource (vocal.track, {ChainSource::presetChoice, stem});
+    // The window plays one chain for every track.
+    session->setChainMode (2, stem);
 
     // The face shows the preset's rows in its stored order.
     std::vector<FaceRow> rows;

@@ -358,7 +358,7 @@ TEST_F (StandIns, TheChainSourceMenuNumbersItsEntriesAndAppliesTheChosenOne)
     }
     ASSERT_GT (presetId, 0) << texts().joinIntoString (" | ");
 
-    // The preset becomes the track's stored source; ids past the list change nothing.
+    // The preset plays: the window's one chain for every track; ids past the list change nothing.
     const auto track = test::armedTrack ("Vocal").track;
     choose ((int)entries.size() + 1);
     choose ((int)(entries.size() + 1) * 1000 + 1);
@@ -366,6 +366,7 @@ TEST_F (StandIns, TheChainSourceMenuNumbersItsEntriesAndAppliesTheChosenOne)
     choose (presetId);
     EXPECT_EQ (session->storedChainSourceOf (track).kind, ChainSource::presetChoice);
     EXPECT_EQ (session->storedChainSourceOf (track).preset, stem);
+    EXPECT_EQ (session->settings().chainMode, ChainMode::preset) << "the window's track plug-ins are shown";
 
     // The window knows it: the menu ticks the preset, and once the chain plays it the face's
     // add row adds to the preset.

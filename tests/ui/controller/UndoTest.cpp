@@ -113,7 +113,9 @@ struct Undo : test::TestGainSession
         if (!waitUntilPlaying ("Vocal"))
             return {};
         const auto stem = session->addPreset (vocal.track, "Warm", {});
+        // Chosen for the track, and as the window's one chain for every track once it shows.
         session->setChainSource (vocal.track, {ChainSource::presetChoice, stem});
+        session->setChainMode (2, stem);
         return test::runMessageLoopUntil ([&] { return playsPreset (stem, gains.size()); }, 30000) ? stem
                                                                                                    : juce::String();
     }
