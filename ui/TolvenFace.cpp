@@ -11,6 +11,7 @@
 #include "ui/face/FaceWords.h"
 #include "ui/face/LevelRow.h"
 #include "ui/face/NearlyEqual.h"
+#include "ui/face/ProjectLine.h"
 #include "ui/face/ZoneOrders.h"
 #include "ui/texts/Notices.h"
 #include "ui/theme/AccessibilityPosts.h"
@@ -49,7 +50,7 @@ namespace
 
     bool offersSavePresetFlags (const FaceState& s)
     {
-        return s.hintTrackMode || s.hintOtherMode;
+        return s.saveToPreset || s.makePreset;
     }
 
     int displayKindOf (const FaceRow& row)
@@ -1714,6 +1715,11 @@ void TolvenFace::drawNoticeCard (juce::Graphics& g)
     ui::drawNoticeCard (g, layout, p, colours);
 }
 
+bool TolvenFace::offersSavePreset() const
+{
+    return offersSavePresetFlags (state) && !showsNoTrack (state) && state.steps.empty() && state.sourceKind != 2;
+}
+
 float TolvenFace::panelHeaderHeight() const
 {
     return panelMode ? metrics().listTop - 1.0f : 0.0f;
@@ -1752,10 +1758,16 @@ float TolvenFace::listTopY() const
 float TolvenFace::listTopIn (const Metrics& m) const
 {
     const auto t = m.tabBand + m.listTop + 14.0f + m.sourceBand;
-    const bool noLead = listTab == 1 || (state.sourceKind == 0 && !whyLeadsList());
+    const bool projectShown = state.projectLine.isNotEmpty() || state.projectLink.isNotEmpty();
+    // The input tab leads with its print setting line.
+    const bool inputTab = effectiveListTab() == 2;
+    const bool noLead = listTab == 1 || (!inputTab && state.sourceKind == 0 && !whyLeadsList() && !projectShown);
     if (noLead)
         return t + 6.0f;
-    return t + 32.0f + (float)whyLeadExtra() + (m.sourceBand > 0.0f ? 14.0f : 8.0f);
+    const auto extra = projectShown && state.sourceKind != 2 && effectiveListTab() == 0
+                           ? (float)projectLineExtraHeight (state, m.textLeft, m.textRight)
+                           : 0.0f;
+    return t + 32.0f + (float)whyLeadExtra() + (m.sourceBand > 0.0f ? 14.0f : 8.0f) + extra;
 }
 
 void TolvenFace::addZone (std::uint32_t kind, juce::Rectangle<float> bounds, int index, const juce::String& help)
@@ -2007,6 +2019,7 @@ void TolvenFace::layoutZones()
     inViewZones.clear();
     outOfViewZones.clear();
     rowLayouts.clear();
+    projectLaid = {};
 
     const auto w = (float)modeWidth();
     const auto h = (float)modeHeight();
@@ -2335,11 +2348,41 @@ void TolvenFace::layoutMainPage()
                  "Pick the preset every track plays.");
         addZone (zoneKind::step, {m.textRight - 30.0f, y0 + 1.0f, 30.0f, 30.0f}, 1, "The next preset.");
     }
+    else if (effectiveListTab() == 0)
+    {
+        layoutProjectLine (y0);
+    }
+    else if (effectiveListTab() == 2)
+    {
+        const auto sentence = printSettingSentence();
+        addZone (zoneKind::printSetting, {m.textLeft, y0, std::ceil (widthAt (sentence, 14.0f, 400)), 32.0f}, -1,
+                 sentence);
+    }
 
     const auto top = listTopY();
     listViewport = {m.textLeft, top, m.textRight - m.textLeft,
                     std::floor (juce::jmax (0.0f, m.listBottom - top) / 40.0f) * 40.0f};
     layoutListRows (top);
+}
+
+void TolvenFace::layoutProjectLine (float y0)
+{
+    const auto m = metrics();
+    projectLaid = layProjectLine (state, colours, m.textLeft, m.textRight, y0);
+    if (projectLaid.linkBox.isEmpty())
+        return;
+
+    const auto& d = state.dawName;
+    if (state.presetsByTrackNames)
+        addZone (zoneKind::choosePreset, projectLaid.linkBox, 1, "Opens your presets, at Use for tracks named.");
+    else if (projectLaid.form == 1)
+        addZone (zoneKind::chooseProject, projectLaid.linkBox, 1, addZoneDescription ("chooseproject", d, true));
+    else if (state.lastSavedProject)
+        addZone (zoneKind::changeProject, projectLaid.linkBox, 1,
+                 "Play the track's plug-ins from " + state.projectLink.fromFirstOccurrenceOf ("Use ", false, false) +
+                     ", the " + d + " project saved last.");
+    else
+        addZone (zoneKind::changeProject, projectLaid.linkBox, 1, "Pick another " + d + " project, in Settings.");
 }
 
 void TolvenFace::layoutListRows (float)
@@ -2405,6 +2448,17 @@ void TolvenFace::layoutListRows (float)
                 keyed.kind = button;
                 const auto help = addZoneDescription (ui::zoneKey (keyed, false), state.dawName, !state.presetPlays);
                 addZone (button, zone, n, help);
+
+                if (button == zoneKind::add && offersSavePreset())
+                {
+                    const auto x1 = noDevice ? layout.nameBox.getRight() + 12.0f : l + 38.0f;
+                    const auto bw = std::ceil (widthAt (texts().saveAsPreset, 14.0f, 600)) + 24.0f;
+                    layout.buttonBox = {juce::jmax (r - bw, x1), y0, bw, 30.0f};
+                    const auto kind = state.saveToPreset ? zoneKind::save : zoneKind::makePreset;
+                    addZone (kind, layout.buttonBox.getSmallestIntegerContainer().toFloat(), n,
+                             addZoneDescription (state.saveToPreset ? "save" : "makepreset", state.dawName,
+                                                 !state.presetPlays));
+                }
             }
         }
         else if (place.kind == 0)
@@ -2782,8 +2836,8 @@ void TolvenFace::fire (const Zone& firedZone, juce::Point<int> point)
         }
         break;
     case zoneKind::changeProject:
-        if (state.sourceFlag ? (bool)onChangeProjectAlternate : (bool)onChangeProject)
-            (state.sourceFlag ? onChangeProjectAlternate : onChangeProject)();
+        if (state.projectChoice ? (bool)onChangeProjectAlternate : (bool)onChangeProject)
+            (state.projectChoice ? onChangeProjectAlternate : onChangeProject)();
         break;
     case zoneKind::send:
         if (n == openSliderRow)
@@ -4392,6 +4446,24 @@ void TolvenFace::drawListTop (juce::Graphics& g)
     }
 
     drawWhyBlock (g);
+
+    // The project line under the switch, while no source pick waits.
+    if (pendingPick < 0)
+        drawProjectLine (g, colours, projectLaid);
+
+    // The input tab's print setting line.
+    for (const auto& zone : inViewZones)
+        if (zone.kind == zoneKind::printSetting && zone.index == -1)
+        {
+            const auto m = metrics();
+            const auto font = faceFont (14.0f, 400);
+            const bool hovered = hoverKind == (int)zoneKind::printSetting && hoverIndex == -1;
+            g.setFont (font);
+            g.setColour (hovered ? colours.ink : colours.textSecondary);
+            const juce::Rectangle<float> box (m.textLeft, zone.bounds.getY(), m.textRight - m.textLeft, 32.0f);
+            g.drawText (zone.help, box, juce::Justification::centredLeft, true);
+        }
+
     drawList (g);
 }
 
@@ -4549,6 +4621,18 @@ void TolvenFace::drawListRow (juce::Graphics& g, const RowLayout& layout)
             g.setColour (ink);
             drawTextLine (g, layout.nameText, layout.nameBox.getX(),
                           layout.nameBox.getCentreY() + capHeight (font) / 2.0f);
+        }
+        if (!layout.buttonBox.isEmpty())
+        {
+            const auto kind = (int)(state.saveToPreset ? zoneKind::save : zoneKind::makePreset);
+            ButtonLook look;
+            look.hover = hoverKind == kind && hoverIndex == layout.index ? 1.0f : 0.0f;
+            look.press = look.hover > 0.0f && pressKind == kind && pressIndex == layout.index ? 1.0f : 0.0f;
+            const auto labelInk =
+                paintButtonState (g, layout.buttonBox, buttonColoursOf (chainListColours (colours)), look);
+            g.setColour (labelInk);
+            g.setFont (faceFont (14.0f, 600));
+            drawTextInkCentred (g, texts().saveAsPreset, layout.buttonBox);
         }
     }
     else if (layout.kind == 5)

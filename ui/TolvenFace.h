@@ -21,6 +21,7 @@
 #include "ui/face/NearClipWords.h"
 #include "ui/face/NoticeCard.h"
 #include "ui/face/PageHeader.h"
+#include "ui/face/ProjectLine.h"
 #include "ui/face/RowDrag.h"
 #include "ui/face/SettingsPage.h"
 #include "ui/face/SetupWalk.h"
@@ -312,6 +313,9 @@ public:
     // The hint line.
     juce::Rectangle<float> hintArea() const;
     juce::Rectangle<float> undoArea() const;
+    /** The add row offers "Save as preset": the state allows saving or making one, a track is
+        followed, no set-up steps show and no chosen preset plays. */
+    bool offersSavePreset() const;
     /** 276 in the panel mode (its list top less one), else 0. */
     float panelHeaderHeight() const;
     /** Every zone but the resize edges, with its key, in window coordinates (less the panel offset). */
@@ -578,6 +582,8 @@ private:
     void layoutStrip();
     void layoutMainPage();
     void layoutListRows (float listTopY);
+    /** The project line at y0 with the zone of its link words. */
+    void layoutProjectLine (float y0);
     void layoutFooter();
     void layoutTabs();
     void layoutPage();
@@ -771,6 +777,7 @@ private:
 
     PointerPress gesture;
     std::vector<RowLayout> rowLayouts;
+    ProjectLineLaid projectLaid;
     std::vector<TabLayout> tabLayouts;
     juce::String tipLine;
     // A tip put up by a keyboard move is held where the pointer last was; the hover leaves it

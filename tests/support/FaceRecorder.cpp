@@ -167,6 +167,14 @@ FaceState faceStateFromJson (const juce::String& json)
     s.presetName = v.getProperty ("presetName", "").toString();
     s.canAddPlugin = (bool)v.getProperty ("canAddPlugin", false);
     s.canAddSend = (bool)v.getProperty ("canAddSend", false);
+    s.saveToPreset = (bool)v.getProperty ("saveToPreset", false);
+    s.makePreset = (bool)v.getProperty ("makePreset", false);
+    s.projectLine = v.getProperty ("projectLine", "").toString();
+    s.projectSentence = v.getProperty ("projectSentence", "").toString();
+    s.projectLink = v.getProperty ("projectLink", "").toString();
+    s.lastSavedProject = (bool)v.getProperty ("lastSavedProject", false);
+    s.projectChoice = (bool)v.getProperty ("projectChoice", false);
+    s.presetsByTrackNames = (bool)v.getProperty ("presetsByTrackNames", false);
     s.inputShown = (bool)v.getProperty ("inputShown", false);
     s.tunerOn = (bool)v.getProperty ("tunerOn", false);
     s.canCompare = (bool)v.getProperty ("canCompare", false);

@@ -7,13 +7,16 @@ void addWindowWords (FaceState& state, const WindowTexts& texts, const TolvenWin
 {
     state.caption = texts.statusLine;
 
-    state.whyText = state.sourceText;
-    state.whyHighlight = state.sourceName;
-    state.whyLink = state.sourceButton;
-    state.secondWhy = state.sourceQuestion;
-    state.secondWhyName = state.sourceFile;
+    // A source sentence with a project link is the project line's, which draws it with its
+    // link zones; the why block takes the sentence only otherwise, so it is never drawn twice.
+    const bool projectShown = state.projectLine.isNotEmpty() || state.projectLink.isNotEmpty();
+    state.whyText = projectShown ? juce::String() : state.sourceText;
+    state.whyHighlight = projectShown ? juce::String() : state.sourceName;
+    state.whyLink = projectShown ? juce::String() : state.sourceButton;
+    state.secondWhy = projectShown ? juce::String() : state.sourceQuestion;
+    state.secondWhyName = projectShown ? juce::String() : state.sourceFile;
     // A file offered in place of the open one makes the line long: it may take two lines.
-    state.secondWhyTwoLines = state.sourceFlag;
+    state.secondWhyTwoLines = !projectShown && state.sourceFlag;
     state.whyHeading = {};
     const auto* lane = facts.lanes.size() == 1 ? &facts.lanes.front() : nullptr;
     state.dry = lane != nullptr && lane->entryLoaded && lane->presetKind == 4;

@@ -63,6 +63,8 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     wired.onStepButton = [this] (SetUpStep::Id id, juce::Point<int> at) { stepButton (id, at); };
     wired.onChooseProject = [this] { chooseProjectFile(); };
     wired.onChangeProjectAlternate = [this] { followFoundProject(); };
+    // Another project than the one followed: the same file question as the DAW page's.
+    wired.onChangeProject = [this] { chooseProjectFile(); };
     wired.onNoticeLink = [this] (const juce::String& text)
     {
         settings.rowNotesPutAway.addIfNotAlreadyThere (text);

@@ -581,12 +581,17 @@ void faceOneTrackRows (FaceState& state, const TolvenWindowFacts& facts, const s
         }
     }
 
+    const bool ownChain = track.entryLoaded && track.presetKind == 0;
     if (facts.showTrackPlugins)
     {
-        const bool ownChain = track.entryLoaded && track.presetKind == 0;
         state.hintTrackMode = facts.chainMode == 0 && ownChain && track.hasRows;
         state.hintOtherMode = facts.chainMode != 0 && facts.linkHandsChains && !ownChain && track.pluginDevices >= 1;
     }
+    // The face lists the track's chain whatever the older window shows: its add row saves the
+    // track's own chain, or makes a preset of the DAW's plug-ins where another chain plays.
+    state.saveToPreset = facts.chainMode == 0 && ownChain && track.hasRows;
+    state.makePreset =
+        !state.saveToPreset && facts.chainMode != 0 && facts.linkHandsChains && !ownChain && track.pluginDevices >= 1;
 
     // The chain summary: how many of the rows are the user's and how many play.
     if (state.sourceKind == 0 && state.sourceText.contains (" on this track in ") &&
@@ -974,6 +979,19 @@ namespace
     }
 } // namespace
 
+void faceProjectLine (FaceState& state)
+{
+    if (state.sourceHidden || state.sourceKind == 2 || state.sourceButton.isEmpty())
+        return;
+    state.projectLine = state.sourceText;
+    state.projectSentence = state.sourceQuestion;
+    state.projectLink = state.sourceButton;
+    state.presetsByTrackNames = state.sourceKind == 1 && state.sourceNeedsChoice;
+    // Only the offer of the file saved last takes the other call.
+    state.lastSavedProject = state.sourceFlag;
+    state.projectChoice = state.sourceFlag;
+}
+
 FaceState faceStatusRows (const TolvenWindowFacts& facts, const WindowTexts& texts)
 {
     auto state = faceStateDefaults();
@@ -1006,7 +1024,10 @@ FaceState faceStatusRows (const TolvenWindowFacts& facts, const WindowTexts& tex
     if (several)
         severalTrackRows (state, facts, texts);
     else if (facts.lanes.size() == 1 && texts.page != 0)
+    {
         faceOneTrackRows (state, facts, texts.listRows, dawSendWords (facts.dawName).plural);
+        faceProjectLine (state);
+    }
 
     faceOwnSendRows (state, facts);
     faceInputRows (state, facts);

@@ -57,6 +57,13 @@ void faceStatusWords (FaceState& state, const TolvenWindowFacts& facts, int text
 void faceOneTrackRows (FaceState& state, const TolvenWindowFacts& facts, const std::vector<ListRow>& chainList,
                        const juce::String& returnWord);
 
+/** The source area's words as the face's project line, once the source notes are made: the
+    sentence on where the chain comes from over the line about the project, and its button's
+    words as the link that chooses the project, takes the one saved last, changes it or opens the
+    presets for the track's name. Nothing while the source is hidden, a chosen preset plays or
+    there is nothing to press. */
+void faceProjectLine (FaceState& state);
+
 /** The first notice and the notice counts; a notice whose listed rows aren't all on the face loses
     its button, and a row whose reload a notice offers loses its own. */
 void faceNotices (FaceState& state, const std::vector<Notice>& notices, const juce::String& countText, int chosenIndex);

@@ -113,7 +113,19 @@ struct FaceState
     bool canAddPlugin = false;
     bool hintTrackMode = false;
     bool hintOtherMode = false;
+    // The add row's "Save as preset": one saves the track's own chain for Vadav to find by the
+    // track's name, the other makes a preset of the DAW's plug-ins where another chain plays.
+    bool saveToPreset = false;
+    bool makePreset = false;
     juce::String chooseText;
+    // The project line under the source switch: a title line, then a sentence that ends in link
+    // words, which choose or change the project (or open the presets) the chain comes from.
+    juce::String projectLine;
+    juce::String projectSentence;
+    juce::String projectLink;
+    bool lastSavedProject = false;    // the link plays the project saved last
+    bool projectChoice = false;       // the link takes the second of the two change-project calls
+    bool presetsByTrackNames = false; // the link opens the presets at the names of tracks they are for
     bool canAddSend = false;
 
     std::vector<FaceRow> inputRows; // tab 2

@@ -1,4 +1,5 @@
 #include "ui/controller/FaceWindowWords.h"
+#include "ui/texts/FaceStatusRows.h"
 
 #include <gtest/gtest.h>
 
@@ -84,4 +85,24 @@ TEST (FaceWindowWords, APresetsNameIsHighlightedADryTrackAndAHiddenAreaAndTheSet
         EXPECT_EQ (state.secondWhyTwoLines, c.twoLines) << c.what;
         EXPECT_EQ (state.statusKind, c.statusKind) << c.what;
     }
+}
+
+// A source sentence with a link is the project line's; the why block stays empty, so the face
+// never draws the sentence twice.
+TEST (FaceWindowWords, ASentenceTheProjectLineTakesLeavesTheWhyBlockEmpty)
+{
+    auto state = sourceArea();
+    faceProjectLine (state);
+    ASSERT_EQ (state.projectLink, "Change");
+    WindowTexts texts;
+    texts.page = 3;
+    TolvenWindowFacts facts;
+    facts.lanes.emplace_back();
+
+    ui::addWindowWords (state, texts, facts);
+    EXPECT_EQ (state.projectLine, "3 devices on this track in Live.");
+    EXPECT_TRUE (state.whyText.isEmpty());
+    EXPECT_TRUE (state.whyLink.isEmpty());
+    EXPECT_TRUE (state.secondWhy.isEmpty());
+    EXPECT_FALSE (state.secondWhyTwoLines);
 }

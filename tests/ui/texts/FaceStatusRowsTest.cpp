@@ -512,6 +512,46 @@ TEST (FaceStatusRows, OneTrackRows)
     EXPECT_FALSE (empty.canAddPlugin);
 }
 
+TEST (FaceStatusRows, TheAddRowSavesTheOwnChainOrMakesAPresetOfTheDawsPlugIns)
+{
+    const struct
+    {
+        int chainMode;
+        bool loaded;
+        int presetKind;
+        bool linkHandsChains;
+        int pluginDevices;
+        bool save, make;
+    } cases[] = {
+        {0, true, 0, false, 0, true, false},   // the track's own chain plays
+        {0, true, 1, false, 1, false, false},  // a preset plays while the track's own is asked for
+        {1, true, 1, true, 2, false, true},    // Vadav plays a preset; the DAW hands the track's plug-ins
+        {1, true, 1, false, 2, false, false},  // ... but the link hands no chains
+        {1, true, 1, true, 0, false, false},   // ... nor has the track a plug-in
+        {0, false, 0, false, 0, false, false}, // nothing read yet
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.chainMode) + " " + juce::String (c.presetKind) + " " +
+                      juce::String (c.pluginDevices));
+        TolvenWindowFacts facts;
+        facts.chainMode = c.chainMode;
+        facts.linkHandsChains = c.linkHandsChains;
+        LaneFacts lane;
+        lane.label = "Vocal";
+        lane.entryLoaded = c.loaded;
+        lane.hasRows = c.loaded;
+        lane.presetKind = c.presetKind;
+        lane.presetName = c.presetKind != 0 ? "Warm" : "";
+        lane.pluginDevices = c.pluginDevices;
+        facts.lanes = {lane};
+        auto state = faceStateDefaults();
+        faceOneTrackRows (state, facts, {}, {});
+        EXPECT_EQ (state.saveToPreset, c.save);
+        EXPECT_EQ (state.makePreset, c.make);
+    }
+}
+
 TEST (FaceStatusRows, NoticesAndTheirRows)
 {
     auto state = faceStateDefaults();
