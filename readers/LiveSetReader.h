@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quorlin::tolven
@@ -111,6 +112,8 @@ private:
         bool valueKnown = false;
         std::unique_ptr<juce::XmlElement> values;
         std::vector<std::pair<std::string, juce::XmlElement*>> valuePath; // the last path into values
+        std::unordered_map<std::string, juce::XmlElement*> children;      // values' children by name, upper-cased
+        bool childrenIndexed = true;
     };
 
     void elementOpened();
@@ -129,6 +132,7 @@ private:
     bool pathIs (size_t from, std::string_view path) const;
     bool pathStartsWith (size_t from, std::string_view prefix) const;
     ReadResult failed (const juce::String& error) const;
+    const juce::Identifier& tagNameOf (std::string_view bytes);
 
     XmlTagReader xml;
     const ReadOptions& options;
@@ -145,6 +149,7 @@ private:
     bool effectiveNameSeen = false;
     bool manualTempoSeen = false;
     std::optional<double> firstTempoEvent; // Live 8 keeps the tempo only as its arranger automation
+    std::unordered_map<std::string, juce::Identifier> tagNames;
 };
 
 /** Reads the Live Set at the file: the file checks, then LiveSetChainReader::readBytes. */
