@@ -368,7 +368,8 @@ BENCHMARK (readLiveSetState)->Arg (50)->Unit (benchmark::kMillisecond);
 
 // The Live Set reader beside a plain inflate of the same packed Set: what the reader adds to
 // the unpacking it can't avoid. Every track read in full, and only the last one asked for.
-// Timed by the clock, not the thread's processor time: the reader inflates on a second thread.
+// The table compares clock times, not the thread's processor time: the reader inflates on a
+// second thread.
 static void liveSetInflateOnly (benchmark::State& state)
 {
     const auto& packed = packedSet();
@@ -384,7 +385,7 @@ static void liveSetInflateOnly (benchmark::State& state)
         benchmark::DoNotOptimize (total);
     }
 }
-BENCHMARK (liveSetInflateOnly)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (liveSetInflateOnly)->Unit (benchmark::kMillisecond);
 
 // The tags alone, from the unpacked Set in memory: the XML reader's share of the Set reader.
 static void liveSetTagsOnly (benchmark::State& state)
@@ -408,7 +409,7 @@ static void liveSetTagsOnly (benchmark::State& state)
         benchmark::DoNotOptimize (tags);
     }
 }
-BENCHMARK (liveSetTagsOnly)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (liveSetTagsOnly)->Unit (benchmark::kMillisecond);
 
 static void liveSetReadEveryTrack (benchmark::State& state)
 {
@@ -423,7 +424,7 @@ static void liveSetReadEveryTrack (benchmark::State& state)
         benchmark::DoNotOptimize (result.ok);
     }
 }
-BENCHMARK (liveSetReadEveryTrack)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (liveSetReadEveryTrack)->Unit (benchmark::kMillisecond);
 
 static void liveSetReadPastItsTracks (benchmark::State& state)
 {
@@ -438,7 +439,7 @@ static void liveSetReadPastItsTracks (benchmark::State& state)
         benchmark::DoNotOptimize (result.ok);
     }
 }
-BENCHMARK (liveSetReadPastItsTracks)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (liveSetReadPastItsTracks)->Unit (benchmark::kMillisecond);
 
 namespace
 {

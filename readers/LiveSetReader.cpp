@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace quorlin::tolven
@@ -85,8 +86,28 @@ namespace
 
         int read (void* destination, int maxBytes) override
         {
-            if (!helper.joinable() && !handedAll)
-                helper = std::thread ([this] { fill(); });
+            if (!started)
+            {
+                started = true;
+
+                // Without a thread to spare, the bytes are read here as they are asked for.
+                try
+                {
+                    helper = std::thread ([this] { fill(); });
+                }
+                catch (const std::system_error&)
+                {
+                    readsHere = true;
+                }
+            }
+
+            if (readsHere)
+            {
+                const auto got = handedAll ? 0 : source.read (destination, maxBytes);
+                handedAll = handedAll || got <= 0;
+                passed += std::max (0, got);
+                return std::max (0, got);
+            }
 
             auto* out = static_cast<char*> (destination);
             int written = 0;
@@ -115,8 +136,8 @@ namespace
         bool setPosition (juce::int64) override { return false; }
 
     private:
-        static constexpr size_t pieceCount = 4;
-        static constexpr size_t pieceBytes = 256 * 1024;
+        static constexpr size_t pieceCount = 8;
+        static constexpr size_t pieceBytes = 64 * 1024;
 
         struct Piece
         {
@@ -205,6 +226,8 @@ namespace
         Piece* taken = nullptr;
         size_t takenOffset = 0;
         bool handedAll = false;
+        bool started = false;
+        bool readsHere = false;
         juce::int64 passed = 0;
         std::thread helper;
     };
