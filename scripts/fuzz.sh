@@ -35,6 +35,7 @@ seeds_of() {
     cubase_project) find tests/data -name '*.cpr' -o -name '*.npr' ;;
     fl_project) find tests/data "$realdata/fl/projects" -name '*.flp' ;;
     logic_project) find tests/data -name 'ProjectData*' ;;
+    update_manifest) find tests/data -name '*manifest*.json' ;;
     protools_session) find tests/data "$realdata/protools" -name '*.ptx' -o -name '*.ptf' -o -name '*.pts' ;;
   esac 2> /dev/null || true
 }
