@@ -79,7 +79,9 @@ public:
 
     static constexpr size_t maxOpenElements = 400;
 
-    /** Reads the Set from the stream, unpacking it when it is gzip-compressed. */
+    /** Reads the Set from the stream, unpacking it when it is gzip-compressed. The unpacking runs
+        on a thread of its own, a few pieces ahead of the walk, which stays on the caller's
+        thread; the stream is read on that thread only, and is done with when this returns. */
     static ReadResult readBytes (std::unique_ptr<juce::InputStream> stream, const ReadOptions& options,
                                  juce::int64 maxBytes = maxSetBytes);
 
