@@ -251,16 +251,42 @@ private:
     juce::Random random{77};
 };
 
-// The Set to measure: the file HALVERIN_BENCH_LIVE_SET names (a real one), else the made one.
+// The largest real Live Set in the shared folder of real files beside the checkout, if there is one.
+juce::File largestRealSet()
+{
+    for (auto folder = juce::File (HALVERIN_SOURCE_FOLDER); folder.getParentDirectory() != folder;
+         folder = folder.getParentDirectory())
+    {
+        const auto live = folder.getChildFile ("shared/realdata/live");
+
+        if (!live.isDirectory())
+            continue;
+
+        juce::File largest;
+        for (const auto& set : live.findChildFiles (juce::File::findFiles, false, "*.als"))
+            if (set.getSize() > largest.getSize())
+                largest = set;
+
+        return largest;
+    }
+
+    return {};
+}
+
+// The Set to measure: the file HALVERIN_BENCH_LIVE_SET names, else the largest real one, else the made one.
 const juce::MemoryBlock& packedSet()
 {
-    if (const auto* named = std::getenv ("HALVERIN_BENCH_LIVE_SET"); named != nullptr && *named != 0)
+    const auto* named = std::getenv ("HALVERIN_BENCH_LIVE_SET");
+    static const auto real = named != nullptr && *named != 0 ? juce::File (named) : largestRealSet();
+
+    if (real.existsAsFile())
     {
-        static const auto file = [named]
+        static const auto file = []
         {
             juce::MemoryBlock bytes;
-            juce::File (named).loadFileAsData (bytes);
-            std::printf ("The Live Set %s packs into %zu bytes.\n", named, bytes.getSize());
+            real.loadFileAsData (bytes);
+            std::printf ("The Live Set %s packs into %zu bytes.\n", real.getFullPathName().toRawUTF8(),
+                         bytes.getSize());
             return bytes;
         }();
         return file;
@@ -342,6 +368,8 @@ BENCHMARK (readLiveSetState)->Arg (50)->Unit (benchmark::kMillisecond);
 
 // The Live Set reader beside a plain inflate of the same packed Set: what the reader adds to
 // the unpacking it can't avoid. Every track read in full, and only the last one asked for.
+// The table compares clock times, not the thread's processor time: the reader inflates on a
+// second thread.
 static void liveSetInflateOnly (benchmark::State& state)
 {
     const auto& packed = packedSet();

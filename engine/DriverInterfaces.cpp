@@ -1,5 +1,6 @@
 #include "engine/DriverInterfaces.h"
 
+#include "app/base/Utf8Text.h"
 #include "driver/platform/Registry.h"
 
 #include <mutex>
@@ -48,7 +49,7 @@ juce::String readDriverTarget()
     if (registry::readString (registry::Hive::currentUser, driverKey, "Target", text) != registry::Status::ok ||
         text.size() > targetLimitBytes)
         return {};
-    return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
+    return textOfUtf8Bytes (text);
 }
 
 juce::StringArray listAsioDrivers()
@@ -60,7 +61,7 @@ juce::StringArray listAsioDrivers()
     juce::StringArray found;
     for (const auto& name : names)
     {
-        const auto text = juce::String::fromUTF8 (name.data(), static_cast<int> (name.size()));
+        const auto text = textOfUtf8Bytes (name);
         if (text.isNotEmpty() && text.length() <= nameLimitCharacters)
             found.add (text);
     }
@@ -119,7 +120,7 @@ juce::Array<DeviceInfo> driverInterfaces (const std::string& blockName)
             info.outputNames = channelNames ("Output", status.realOutputs);
             info.sampleRate = status.sampleRate;
             info.active = status.running;
-            info.heldBy = juce::String::fromUTF8 (status.driverExe.data(), static_cast<int> (status.driverExe.size()));
+            info.heldBy = textOfUtf8Bytes (status.driverExe.data(), status.driverExe.size());
             info.inputLatency = latencyBeyondBlock (status.inputLatency, status.blockSize);
             info.outputLatency = latencyBeyondBlock (status.outputLatency, status.blockSize);
             rememberInterface (

@@ -1,6 +1,7 @@
 #include "hosting/ProbeScan.h"
 
 #include "app/base/JsonParser.h"
+#include "app/base/Utf8Text.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -200,7 +201,7 @@ namespace
         if (!resultFile.existsAsFile() || resultFile.getSize() > resultSizeLimit)
             return false;
 
-        return installedModuleFromJson (parseJson (resultFile.loadFileAsString()), entry);
+        return installedModuleFromJson (parseJson (textOfUtf8File (resultFile)), entry);
     }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "hosting/StateHandOver.h"
 
+#include "app/base/Utf8Text.h"
 #include "app/base/XmlParser.h"
 #include "hosting/ByteStream.h"
 #include "model/records/PluginStateHelpers.h"
@@ -50,7 +51,7 @@ namespace
         if (length <= 0)
             return nullptr;
 
-        return parseXml (juce::String::fromUTF8 (data + 8, std::min ((int)size - 8, length)));
+        return parseXml (textOfUtf8Bytes (data + 8, (size_t)std::min ((int)size - 8, length)));
     }
 
     // The instance's kind by its format's name; the device's own kind for any other format.

@@ -2,6 +2,7 @@
 
 #include "app/base/JsonParser.h"
 #include "app/base/JsonWriter.h"
+#include "app/base/Utf8Text.h"
 #include "model/PresetNameMatch.h"
 #include "model/StandInTable.h"
 #include "model/records/StateBase64.h"
@@ -30,7 +31,7 @@ namespace
 
     juce::String utf8TextOf (const juce::MemoryBlock& block)
     {
-        return juce::String::fromUTF8 (static_cast<const char*> (block.getData()), (int)block.getSize());
+        return textOfUtf8Bytes (block);
     }
 
     juce::MemoryBlock utf8BlockOf (const juce::String& text)

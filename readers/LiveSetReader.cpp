@@ -6,8 +6,14 @@
 #include "stockdevices/live/LiveDeviceClasses.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace quorlin::tolven
 {
@@ -52,6 +58,179 @@ namespace
         const juce::int64 limit;
         juce::int64 passed = 0;
         bool overLimit = false;
+    };
+
+    // Reads the source on a thread of its own, a few pieces ahead of the caller: a packed Set is
+    // inflated there while the tags before are walked here, so that reading takes about as long
+    // as the unpacking alone instead of both in turn. The source is read on that thread only,
+    // from the first read on, and never once the stream is gone.
+    class ReadAheadInputStream final : public juce::InputStream
+    {
+    public:
+        explicit ReadAheadInputStream (juce::InputStream& streamToRead) : source (streamToRead) {}
+
+        ~ReadAheadInputStream() override
+        {
+            {
+                const std::scoped_lock hold (lock);
+                stopping = true;
+            }
+
+            changed.notify_all();
+
+            if (helper.joinable())
+                helper.join();
+        }
+
+        /** The caller was handed every byte the source gave, up to its end. */
+        bool reachedEnd() const noexcept { return handedAll; }
+
+        int read (void* destination, int maxBytes) override
+        {
+            if (!started)
+            {
+                started = true;
+
+                // Without a thread to spare, the bytes are read here as they are asked for.
+                try
+                {
+                    helper = std::thread ([this] { fill(); });
+                }
+                catch (const std::system_error&)
+                {
+                    readsHere = true;
+                }
+            }
+
+            if (readsHere)
+            {
+                const auto got = handedAll ? 0 : source.read (destination, maxBytes);
+                handedAll = handedAll || got <= 0;
+                passed += std::max (0, got);
+                return std::max (0, got);
+            }
+
+            auto* out = static_cast<char*> (destination);
+            int written = 0;
+
+            while (written < maxBytes)
+            {
+                if (taken == nullptr && !takeNextPiece())
+                    break;
+
+                const auto count = std::min ((size_t)(maxBytes - written), taken->size - takenOffset);
+                std::memcpy (out + written, taken->bytes.data() + takenOffset, count);
+                written += (int)count;
+                takenOffset += count;
+
+                if (takenOffset == taken->size)
+                    givePieceBack();
+            }
+
+            passed += written;
+            return written;
+        }
+
+        juce::int64 getTotalLength() override { return -1; }
+        bool isExhausted() override { return handedAll; }
+        juce::int64 getPosition() override { return passed; }
+        bool setPosition (juce::int64) override { return false; }
+
+    private:
+        static constexpr size_t pieceCount = 8;
+        static constexpr size_t pieceBytes = 64 * 1024;
+
+        struct Piece
+        {
+            std::vector<char> bytes = std::vector<char> (pieceBytes);
+            size_t size = 0;
+        };
+
+        // On the helper thread: fills free pieces in turn until the source ends or the caller is done.
+        void fill()
+        {
+            for (size_t next = 0;; next = (next + 1) % pieceCount)
+            {
+                {
+                    std::unique_lock hold (lock);
+                    changed.wait (hold, [this] { return stopping || ready < pieceCount; });
+
+                    if (stopping)
+                        return;
+                }
+
+                auto& piece = pieces[next];
+                piece.size = 0;
+
+                while (piece.size < pieceBytes)
+                {
+                    const auto got = source.read (piece.bytes.data() + piece.size, (int)(pieceBytes - piece.size));
+
+                    if (got <= 0)
+                        break;
+
+                    piece.size += (size_t)got;
+                }
+
+                const auto ended = piece.size < pieceBytes;
+
+                {
+                    const std::scoped_lock hold (lock);
+                    if (piece.size > 0)
+                        ++ready;
+                    sourceEnded = ended;
+                }
+
+                changed.notify_all();
+
+                if (ended)
+                    return;
+            }
+        }
+
+        bool takeNextPiece()
+        {
+            std::unique_lock hold (lock);
+            changed.wait (hold, [this] { return ready > 0 || sourceEnded; });
+
+            if (ready == 0)
+            {
+                handedAll = true;
+                return false;
+            }
+
+            taken = &pieces[first];
+            takenOffset = 0;
+            return true;
+        }
+
+        void givePieceBack()
+        {
+            {
+                const std::scoped_lock hold (lock);
+                --ready;
+                first = (first + 1) % pieceCount;
+            }
+
+            taken = nullptr;
+            changed.notify_all();
+        }
+
+        juce::InputStream& source;
+        std::array<Piece, pieceCount> pieces;
+        std::mutex lock;
+        std::condition_variable changed;
+        size_t ready = 0; // filled pieces not yet handed on, from first on
+        bool sourceEnded = false;
+        bool stopping = false;
+        size_t first = 0;
+        Piece* taken = nullptr;
+        size_t takenOffset = 0;
+        bool handedAll = false;
+        bool started = false;
+        bool readsHere = false;
+        juce::int64 passed = 0;
+        std::thread helper;
     };
 
     bool sameName (const juce::String& a, const juce::String& b)
@@ -136,19 +315,35 @@ ReadResult LiveSetChainReader::readBytes (std::unique_ptr<juce::InputStream> str
         return result;
     }
 
+    const auto packed = magic[0] == 0x1F && magic[1] == 0x8B;
     std::unique_ptr<juce::InputStream> bytes;
 
-    if (magic[0] == 0x1F && magic[1] == 0x8B)
+    if (packed)
         bytes = std::make_unique<juce::GZIPDecompressorInputStream> (stream.release(), true,
                                                                      juce::GZIPDecompressorInputStream::gzipFormat);
     else
         bytes = std::move (stream);
 
     LimitedInputStream limited (*bytes, maxBytes);
-    LiveSetChainReader reader (limited, options);
-    result = reader.readDocument();
+    auto passedLimit = false;
 
-    if (limited.passedLimit())
+    if (packed)
+    {
+        // Past the limit only once the walk came to the end of what the limit let through, as
+        // when the walk reads the limited bytes itself: the inflating runs ahead of the walk.
+        ReadAheadInputStream ahead (limited);
+        LiveSetChainReader reader (ahead, options);
+        result = reader.readDocument();
+        passedLimit = ahead.reachedEnd();
+    }
+    else
+    {
+        LiveSetChainReader reader (limited, options);
+        result = reader.readDocument();
+        passedLimit = true;
+    }
+
+    if (passedLimit && limited.passedLimit())
     {
         result = {};
         result.error = "The Live Set is larger than HALVERIN reads: it unpacks to more than " +
@@ -227,7 +422,8 @@ ReadResult LiveSetChainReader::readDocument()
             continue;
         }
 
-        if (openElements.empty() || openElements.back() != xml.name)
+        // An element that closed itself closes what it opened: no need to compare its name.
+        if (openElements.empty() || (!xml.closedEmptyElement && openElements.back() != xml.name))
             return failed ("The Live Set's XML is damaged: </" + name() + "> closes an element that is not open.");
 
         if (openElements.size() > 1)
@@ -549,18 +745,53 @@ void LiveSetChainReader::keepDeviceValue (DeviceFrame& frame, const ChainDevice&
         }
 
         frame.valuePath.resize (step);
-        const auto name = textOf (openElements[i]);
-        auto* child = parent->getChildByName (name);
+        const auto bytes = openElements[i];
+        const auto ascii = std::all_of (bytes.begin(), bytes.end(), [] (char c) { return (unsigned char)c < 0x80; });
+        juce::XmlElement* child = nullptr;
+        std::string key;
+
+        // The device's own children, one per value, are many: they are found through an index
+        // of their names upper-cased, which is how JUCE's look-up by name compares them. Once a
+        // name that isn't ASCII is met, the index no longer stands for that comparison.
+        if (step == 0 && !ascii)
+            frame.childrenIndexed = false;
+
+        const auto indexed = step == 0 && frame.childrenIndexed;
+
+        if (indexed)
+        {
+            key.assign (bytes);
+            std::transform (key.begin(), key.end(), key.begin(),
+                            [] (char c) { return c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c; });
+
+            if (const auto found = frame.children.find (key); found != frame.children.end())
+                child = found->second;
+        }
+        else
+        {
+            child = parent->getChildByName (textOf (bytes));
+        }
 
         if (child == nullptr)
-            child = parent->createNewChildElement (name);
+        {
+            child = new juce::XmlElement (tagNameOf (bytes));
+            parent->addChildElement (child);
 
-        frame.valuePath.emplace_back (std::string (openElements[i]), child);
+            if (indexed)
+                frame.children.emplace (std::move (key), child);
+        }
+
+        frame.valuePath.emplace_back (std::string (bytes), child);
         parent = child;
     }
 
+    // Made from the identifier: a child made from a name looks the name up in JUCE's pool each time.
     if (isManual)
-        parent = parent->createNewChildElement (manual);
+    {
+        auto* child = new juce::XmlElement (manual);
+        parent->addChildElement (child);
+        parent = child;
+    }
 
     parent->setAttribute (valueName, xml.attribute ("Value"));
 }
@@ -788,6 +1019,18 @@ void LiveSetChainReader::finishDevice (DeviceFrame& frame, ChainDevice& device)
         else
             appendDeviceNote (device, "The plug-in's saved controller state is not hex data.");
     }
+}
+
+const juce::Identifier& LiveSetChainReader::tagNameOf (std::string_view bytes)
+{
+    // JUCE keeps each element name once, in a pool searched by comparing names; the few names a
+    // Set uses are kept here by hash instead.
+    auto found = tagNames.find (std::string (bytes));
+
+    if (found == tagNames.end())
+        found = tagNames.emplace (std::string (bytes), juce::Identifier (textOf (bytes))).first;
+
+    return found->second;
 }
 
 bool LiveSetChainReader::isAskedTrack() const

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quorlin::tolven
@@ -78,7 +79,9 @@ public:
 
     static constexpr size_t maxOpenElements = 400;
 
-    /** Reads the Set from the stream, unpacking it when it is gzip-compressed. */
+    /** Reads the Set from the stream, unpacking it when it is gzip-compressed. The unpacking runs
+        on a thread of its own, a few pieces ahead of the walk, which stays on the caller's
+        thread; the stream is read on that thread only, and is done with when this returns. */
     static ReadResult readBytes (std::unique_ptr<juce::InputStream> stream, const ReadOptions& options,
                                  juce::int64 maxBytes = maxSetBytes);
 
@@ -111,6 +114,8 @@ private:
         bool valueKnown = false;
         std::unique_ptr<juce::XmlElement> values;
         std::vector<std::pair<std::string, juce::XmlElement*>> valuePath; // the last path into values
+        std::unordered_map<std::string, juce::XmlElement*> children;      // values' children by name, upper-cased
+        bool childrenIndexed = true;
     };
 
     void elementOpened();
@@ -129,6 +134,7 @@ private:
     bool pathIs (size_t from, std::string_view path) const;
     bool pathStartsWith (size_t from, std::string_view prefix) const;
     ReadResult failed (const juce::String& error) const;
+    const juce::Identifier& tagNameOf (std::string_view bytes);
 
     XmlTagReader xml;
     const ReadOptions& options;
@@ -145,6 +151,7 @@ private:
     bool effectiveNameSeen = false;
     bool manualTempoSeen = false;
     std::optional<double> firstTempoEvent; // Live 8 keeps the tempo only as its arranger automation
+    std::unordered_map<std::string, juce::Identifier> tagNames;
 };
 
 /** Reads the Live Set at the file: the file checks, then LiveSetChainReader::readBytes. */

@@ -13,13 +13,19 @@
 #define HALVERIN_XML_SSE2 0
 #endif
 
+#if defined(__GNUC__) || defined(__clang__)
+#define HALVERIN_XML_INLINE __attribute__ ((always_inline)) inline
+#else
+#define HALVERIN_XML_INLINE inline
+#endif
+
 namespace quorlin::tolven
 {
 namespace
 {
     // The byte's first place in the run: most runs in a Set are a few bytes (an indent, a
     // short value), too short to pay for a call; longer ones go to memchr.
-    const char* findByte (const char* start, size_t available, char wanted) noexcept
+    HALVERIN_XML_INLINE const char* findByte (const char* start, size_t available, char wanted) noexcept
     {
 #if HALVERIN_XML_SSE2
         if (available >= 16)
@@ -44,9 +50,23 @@ namespace
                    : static_cast<const char*> (std::memchr (start + shortRun, wanted, available - shortRun));
     }
 
+    // One look-up instead of four comparisons: blanks are tested between every two parts of a tag.
+    struct WhiteSpace
+    {
+        bool table[256] = {};
+
+        constexpr WhiteSpace()
+        {
+            for (const auto c : {' ', '\t', '\n', '\r'})
+                table[(unsigned char)c] = true;
+        }
+    };
+
+    constexpr WhiteSpace whiteSpace;
+
     bool isWhiteSpace (int c) noexcept
     {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+        return c >= 0 && c < 256 && whiteSpace.table[c];
     }
 
     struct NameEnds
@@ -64,13 +84,9 @@ namespace
 
     constexpr NameEnds nameEnds;
 
-    bool endsName (int c) noexcept
-    {
-        return c >= 0 && nameEnds.table[c];
-    }
-
-    // The first byte from p on that ends a name, or end: sixteen bytes a step while that many are left.
-    const char* nameEnd (const char* p, const char* end) noexcept
+    // The first byte from p on that ends a name, or end: sixteen bytes a step while that many are
+    // left. Inlined: it runs for every name of every tag.
+    HALVERIN_XML_INLINE const char* nameEnd (const char* p, const char* end) noexcept
     {
 #if HALVERIN_XML_SSE2
         const auto blank = _mm_set1_epi8 (32), quote = _mm_set1_epi8 ('"'), apostrophe = _mm_set1_epi8 ('\''),
@@ -255,6 +271,8 @@ juce::String XmlTagReader::attribute (const char* attributeName) const
 
 int XmlTagReader::readXmlTag()
 {
+    closedEmptyElement = closePending;
+
     if (closePending)
     {
         closePending = false;
@@ -405,7 +423,7 @@ int XmlTagReader::readWholeTag()
 
     const auto skipBlanks = [&]
     {
-        while (p < end && isWhiteSpace ((unsigned char)*p))
+        while (p < end && whiteSpace.table[(unsigned char)*p])
             ++p;
         return p < end;
     };
@@ -484,7 +502,7 @@ int XmlTagReader::readWholeTag()
         std::string_view value (p, (size_t)(close - p));
         p = close + 1;
 
-        if (value.find ('&') != std::string_view::npos)
+        if (findByte (value.data(), value.size(), '&') != nullptr)
         {
             auto& kept = attributes.storage();
             kept.second = decodeXmlEntities (std::string (value));

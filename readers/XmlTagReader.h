@@ -109,6 +109,9 @@ public:
     juce::String error;
     bool atEnd = false;
 
+    /** The tag last read closed the element it opened itself (<a/>): its name is the opened one's. */
+    bool closedEmptyElement = false;
+
     /** The element's name, valid until the next tag is read. */
     std::string_view name;
     XmlAttributes attributes;

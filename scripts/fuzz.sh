@@ -32,6 +32,11 @@ seeds_of() {
     studio_song) find tests/data -name '*.song' ;;
     vst_preset) find tests/data -name '*.vstpreset' ;;
     shell_link) find tests/data -name '*.lnk' ;;
+    cubase_project) find tests/data -name '*.cpr' -o -name '*.npr' ;;
+    fl_project) find tests/data "$realdata/fl/projects" -name '*.flp' ;;
+    logic_project) find tests/data -name 'ProjectData*' ;;
+    update_manifest) find tests/data -name '*manifest*.json' ;;
+    protools_session) find tests/data "$realdata/protools" -name '*.ptx' -o -name '*.ptf' -o -name '*.pts' ;;
   esac 2> /dev/null || true
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/base/JsonWriter.h"
 #include "app/base/SettingsFileStore.h"
+#include "app/base/Utf8Text.h"
 #include "app/base/platform/CrashSignals.h"
 #include "updates/ManifestRequest.h"
 #include "updates/ThreadEnd.h"
@@ -260,7 +261,7 @@ UpdateChecker::FetchResult UpdateChecker::fetchManifest (const juce::String& fet
         const auto file = url.getLocalFile();
         if (!file.existsAsFile() || file.getSize() > largestAnswerBytes)
             return {false, {}, "test file missing or too large"};
-        return {true, file.loadFileAsString(), {}};
+        return {true, quorlin::tolven::textOfUtf8File (file), {}};
     }
 
     WebRequest request;
@@ -321,7 +322,7 @@ UpdateChecker::FetchResult UpdateChecker::fetchManifest (const juce::String& fet
             if (threadShouldExit())
                 result.error = "cancelled";
             else
-                result = {true, body.toString(), {}};
+                result = {true, quorlin::tolven::textOfUtf8Bytes (body.getData(), body.getDataSize()), {}};
         }
     }
 

@@ -85,6 +85,10 @@ juce::String textOfUtf8Bytes (const void* data, size_t size)
     // Valid text, the usual case, is copied as it is; only checked bytes reach JUCE's decoder.
     size_t valid = 0;
 
+    // ASCII, most of what files hold, needs no decoding: only the bytes past it are looked at.
+    while (valid < size && bytes[valid] - 1u < 0x7Fu)
+        ++valid;
+
     while (valid < size && bytes[valid] != 0 && nextCodePoint (bytes, size, valid).has_value())
         continue;
 

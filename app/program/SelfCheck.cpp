@@ -4,6 +4,7 @@
 
 #include "app/DataFolder.h"
 #include "app/base/TolvenLog.h"
+#include "app/base/Utf8Text.h"
 #include "app/platform/PlatformFactories.h"
 #include "app/program/DeviceLines.h"
 #include "app/program/SelfCheckLines.h"
@@ -277,7 +278,7 @@ namespace
 
     juce::String versionOfFile (const juce::File& file)
     {
-        return file.existsAsFile() ? quorlin::platform::versionLineValue (file.loadFileAsString()) : juce::String();
+        return file.existsAsFile() ? quorlin::platform::versionLineValue (textOfUtf8File (file)) : juce::String();
     }
 
     void scriptSection (SelfCheckReport& report, const ui::TolvenController::Setup& setup)

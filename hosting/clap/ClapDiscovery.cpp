@@ -1,6 +1,7 @@
 #include "hosting/clap/ClapDiscovery.h"
 
 #include "app/base/CrashMemory.h"
+#include "app/base/Utf8Text.h"
 
 #include <cwctype>
 #include <dlfcn.h>
@@ -77,7 +78,7 @@ namespace
 
     juce::String textOrEmpty (const char* text)
     {
-        return text != nullptr ? juce::String::fromUTF8 (text) : juce::String();
+        return textOfUtf8Bytes (text);
     }
 
     ClapPluginInfo infoFrom (const clap_plugin_descriptor_t& descriptor, const juce::String& path)
@@ -91,7 +92,7 @@ namespace
 
         if (descriptor.features != nullptr)
             for (auto* const* feature = descriptor.features; *feature != nullptr; ++feature)
-                info.features.add (juce::String::fromUTF8 (*feature));
+                info.features.add (textOfUtf8Bytes (*feature));
 
         return info;
     }

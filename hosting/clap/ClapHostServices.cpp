@@ -1,5 +1,6 @@
 #include "hosting/clap/ClapHostServices.h"
 
+#include "app/base/Utf8Text.h"
 #include "hosting/clap/ClapAbiExtensions.h"
 #include "hosting/clap/ClapInstance.h"
 
@@ -87,7 +88,7 @@ namespace
             {
                 const auto* owner = ownerOf (host);
                 const auto name = owner != nullptr ? owner->getName() : juce::String ("plug-in");
-                juce::Logger::writeToLog ("TOLVEN: CLAP " + name + " says: " + juce::String::fromUTF8 (message));
+                juce::Logger::writeToLog ("TOLVEN: CLAP " + name + " says: " + textOfUtf8Bytes (message));
             });
     }
 

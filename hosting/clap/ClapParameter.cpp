@@ -1,5 +1,6 @@
 #include "hosting/clap/ClapParameter.h"
 
+#include "app/base/Utf8Text.h"
 #include "hosting/clap/ClapInstance.h"
 
 #include <cmath>
@@ -18,7 +19,7 @@ juce::String textOfArray (const char* text, size_t capacity)
 {
     const auto* end = static_cast<const char*> (std::memchr (text, 0, capacity));
     const auto length = end != nullptr ? (size_t)(end - text) : capacity;
-    return juce::String::fromUTF8 (text, (int)length);
+    return textOfUtf8Bytes (text, length);
 }
 
 ClapParameter::ClapParameter (ClapInstance& instance, const clap_param_info_t& parameterInfo, double startValue)

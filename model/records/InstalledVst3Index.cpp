@@ -3,6 +3,7 @@
 #include "app/base/JsonParser.h"
 #include "app/base/JsonWriter.h"
 #include "app/base/SettingsFileStore.h"
+#include "app/base/Utf8Text.h"
 #include "app/base/platform/PrivateFolder.h"
 #include "model/records/PluginIdentity.h"
 
@@ -31,7 +32,7 @@ bool InstalledVst3Index::load (const juce::File& file)
     if (!file.existsAsFile() || file.getSize() > indexSizeLimit)
         return false;
 
-    const auto json = parseJson (file.loadFileAsString());
+    const auto json = parseJson (textOfUtf8File (file));
     const auto* modules = json["modules"].getArray();
 
     if (json.getDynamicObject() == nullptr || modules == nullptr)

@@ -1,5 +1,6 @@
 #include "model/records/PluginIdentity.h"
 
+#include "app/base/Utf8Text.h"
 #include "app/base/XmlParser.h"
 #include "model/records/InstalledVst3Index.h"
 
@@ -292,7 +293,7 @@ juce::StringPairArray plistStrings (const juce::File& file)
     if (!file.existsAsFile() || file.getSize() > sizeLimit)
         return strings;
 
-    const auto root = parseXml (file.loadFileAsString());
+    const auto root = parseXml (textOfUtf8File (file));
 
     if (root == nullptr)
         return strings;

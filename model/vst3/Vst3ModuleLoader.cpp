@@ -1,5 +1,6 @@
 #include "model/vst3/Vst3ModuleLoader.h"
 
+#include "app/base/Utf8Text.h"
 #include "model/vst3/FirstHostContext.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
@@ -65,7 +66,7 @@ namespace
         while (length < size - 1 && field[length] != 0)
             ++length;
 
-        return juce::String::fromUTF8 (field, (int)length).trim();
+        return textOfUtf8Bytes (field, length).trim();
     }
 
     void giveHostContext (IPluginFactory& factory)

@@ -332,6 +332,15 @@ TEST (LiveSetReader, ASetLargerThanTheLimitIsRefused)
     EXPECT_FALSE (bomb.ok);
     EXPECT_TRUE (bomb.error.startsWith ("The Live Set is larger than HALVERIN reads")) << bomb.error;
 
+    // A fault early in a packed Set past the limit is that fault: the unpacking runs ahead of the
+    // walk, but the walk stopped long before the limit. Packed or not, the same answer.
+    const auto faulty = set ("<Tracks><AudioTrack></MidiTrack></Tracks>") + std::string (3 << 20, ' ');
+    for (const auto compress : {true, false})
+    {
+        const auto early = readText (faulty, {}, compress, 2 << 20);
+        EXPECT_EQ (early.error, "The Live Set's XML is damaged: </MidiTrack> closes an element that is not open.");
+    }
+
     // A damaged gzip stream ends early.
     auto packed = gzipped (set ("<Tracks><AudioTrack/></Tracks>"));
     packed.setSize (packed.getSize() / 2);

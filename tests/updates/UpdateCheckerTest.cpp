@@ -191,6 +191,27 @@ TEST_F (UpdateCheckerTest, AcceptedManifestOffersTheReleaseAndSurvivesARestart)
     EXPECT_EQ (checker->status().state, UpdateChecker::Status::newerRelease);
 }
 
+TEST_F (UpdateCheckerTest, AnAnswerThatIsNotUtf8IsReadCheckedAndItsBadBytesShowAsReplacements)
+{
+    // A lead byte with no continuation before the closing quote: JUCE's own decode would take
+    // the pair as one character; a lead byte at the very end, it would read past the answer.
+    const auto manifest = manifestOf ("1.2.0").replace ("\"summary\":\"Fixes.\"", "\"summary\":\"Fixes.@\"");
+    juce::MemoryBlock bytes (manifest.toRawUTF8(), manifest.getNumBytesAsUTF8());
+    auto* at = static_cast<char*> (bytes.getData()) + manifest.indexOf ("@");
+    *at = (char)0xC3;
+    LocalHttpServer::Answer answer;
+    answer.body = bytes;
+    server.serve ("/manifest.json", answer);
+
+    auto checker = makeChecker (server.address ("/manifest.json"));
+    checker->start();
+    runCheck (*checker);
+
+    const auto status = checker->status();
+    ASSERT_EQ (status.state, UpdateChecker::Status::newerRelease);
+    EXPECT_EQ (status.release.summary, "Fixes." + juce::String::charToString (0xFFFD));
+}
+
 TEST_F (UpdateCheckerTest, SameVersionIsUpToDate)
 {
     server.serve ("/manifest.json", manifestOf ("1.1.0"));
