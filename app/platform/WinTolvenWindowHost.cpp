@@ -452,6 +452,10 @@ namespace
             default:
                 break;
             }
+
+            // The pointer and window queries above read replies on JUCE's connection, and
+            // so may have taken a press off its socket.
+            X11Display::handOnWaitingEvents();
         }
 
         void darkModeSettingChanged() override

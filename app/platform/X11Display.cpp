@@ -1,6 +1,8 @@
 #include "app/platform/X11Display.h"
 
 #include <juce_events/juce_events.h>
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -9,6 +11,9 @@
 
 #include <dlfcn.h>
 #include <utility>
+
+// JUCE's own connection to the display, which its public headers don't name.
+#include <juce_gui_basics/native/x11/juce_linux_XWindowSystem.h>
 
 namespace quorlin::platform
 {
@@ -495,6 +500,20 @@ bool X11Display::watchScreen (std::function<void()> windowsChanged, std::functio
 
     c->flush (c->display);
     return c->xiOpcode >= 0;
+}
+
+void X11Display::handOnWaitingEvents()
+{
+    auto* c = connection();
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* juceDisplay = system != nullptr ? system->getDisplay() : nullptr;
+
+    if (c == nullptr || juceDisplay == nullptr)
+        return;
+
+    // Only what is already in Xlib's queue: counting it asks nothing of the server.
+    if (c->eventsQueued (juceDisplay, QueuedAlready) > 0)
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (c->connectionNumber (juceDisplay));
 }
 
 } // namespace quorlin::platform

@@ -48,6 +48,13 @@ struct X11Display
         pointer's place after a left or right press anywhere, in any program. Answers
         whether presses elsewhere can be seen (XInput 2). Both run on the message thread. */
     static bool watchScreen (std::function<void()> windowsChanged, std::function<void (juce::Point<int>)> pressed);
+
+    /** Hands JUCE the events of its own display connection that wait in Xlib's queue. JUCE
+        reads that connection when its socket has data; a reply to any request on it (a
+        pointer query, a property read) takes the events that came before the reply off the
+        socket, and they then wait for the next event to arrive: seconds, on a still window,
+        for a press the user made. */
+    static void handOnWaitingEvents();
 };
 
 } // namespace quorlin::platform

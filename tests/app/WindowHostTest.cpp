@@ -430,3 +430,67 @@ TEST (WindowHost, CoveredWindowIsNotShown)
     EXPECT_FALSE (heard.shown.back());
     EXPECT_FALSE (below->isShown());
 }
+
+// Xlib's names last: its macros would clash with the cases above.
+#include <X11/Xlib.h>
+
+namespace
+{
+/** Content that counts the presses and releases it is given. */
+struct PressCount : juce::Component
+{
+    int downs = 0, ups = 0;
+    void mouseDown (const juce::MouseEvent&) override { ++downs; }
+    void mouseUp (const juce::MouseEvent&) override { ++ups; }
+};
+} // namespace
+
+// A press that reaches JUCE's connection while the message thread asks the server something (the
+// pointer's place, as JUCE and the host do many times a second) is read off the socket with the
+// reply into Xlib's queue, where JUCE, which waits on the socket, does not look. The shown host
+// hands it on: the click is not left waiting for the next event.
+TEST (WindowHost, APressReadWithAReplyIsHandedOnWithoutAnotherEvent)
+{
+    auto host = makeWinTolvenWindowHost (200, 120, false, {});
+    ASSERT_NE (host, nullptr);
+    PressCount content;
+    ASSERT_TRUE (attachWindowContent (*host, content));
+    host->moveTo (60, 60);
+    host->show (false);
+    flushDisplay();
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return content.isShowing(); }, 2000));
+    test::runMessageLoopFor (100);
+
+    // The press and its release as another client sends them, straight to the window.
+    auto* sender = XOpenDisplay (nullptr);
+    ASSERT_NE (sender, nullptr);
+    const auto window = (::Window) (juce::pointer_sized_uint)host->nativeHandle();
+    for (const int type : {ButtonPress, ButtonRelease})
+    {
+        XEvent event{};
+        event.xbutton.type = type;
+        event.xbutton.display = sender;
+        event.xbutton.window = window;
+        event.xbutton.root = DefaultRootWindow (sender);
+        event.xbutton.x = 50;
+        event.xbutton.y = 40;
+        event.xbutton.x_root = 110;
+        event.xbutton.y_root = 100;
+        event.xbutton.button = Button1;
+        event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        event.xbutton.same_screen = True;
+        event.xbutton.time = CurrentTime;
+        XSendEvent (sender, window, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+    }
+    // Once the server has them, a request of the message thread on JUCE's connection reads
+    // them off its socket with the reply, before the loop turns.
+    XSync (sender, False);
+    XCloseDisplay (sender);
+    juce::Thread::sleep (50);
+    juce::Desktop::getMousePosition();
+    EXPECT_EQ (content.downs, 0) << "the press is still waiting";
+
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return content.downs == 1 && content.ups == 1; }, 2000))
+        << content.downs << " presses, " << content.ups << " releases";
+    host->hide();
+}

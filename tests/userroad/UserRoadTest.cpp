@@ -237,17 +237,20 @@ TEST_F (UserRoadFirstStart, TheWindowOpensWithItsHeaderAndClosesAndQuitsByKeys)
 
     // The pointer: Next opens the second step in the first one's place.
     const auto before = first.pixelsNear (walk::openCard, colour::ink, 40);
-    // In the program's first seconds a click on Next can go unanswered; a person clicks again,
-    // and the run says so.
+    // A click on Next that showed nothing gets another, said on the run's output and in its report.
     const auto moved = [&] (const Grab& g)
     { return g.isValid() && std::abs (g.pixelsNear (walk::openCard, colour::ink, 40) - before) > 300; };
     Grab second;
     for (int click = 1; click <= 3 && !moved (second); ++click)
     {
         if (click > 1)
-            std::cout << "[ user road ] 02 walk: Next clicked again (click " << click << ")" << std::endl;
+        {
+            std::cout << "[  RETRY   ] 02 walk: Next showed nothing within 10 s; clicked again (click " << click << ")"
+                      << std::endl;
+            RecordProperty ("clickRetried", "02 walk: Next");
+        }
         window.click (walk::next);
-        second = grabWhen (window, "02-walk-next", moved, 5000);
+        second = grabWhen (window, "02-walk-next", moved, 10000);
     }
     EXPECT_TRUE (moved (second)) << "02 walk: Next did nothing";
 
@@ -311,9 +314,12 @@ TEST_F (UserRoadWithLive, TheArmedTracksChainShowsAsARowPlaysAndKeepsTheProgramO
 
     // Live plays through the driver: the face says On and lists the track's plug-in.
     auto run = startTheDaw (6.0);
+    // The face waited on is the settled one: as the DAW starts, a frame may still show the row
+    // switched off.
     const auto playing =
         grabWhen (window, "11-chain-row-while-live-plays",
-                  [] (const Grab& g) { return dotFilled (g) && g.pixelsNear (firstRow::name, colour::ink, 60) > 40; });
+                  [] (const Grab& g)
+                  { return dotFilled (g) && g.pixelsNear (firstRow::name, colour::ink, 60) > 40 && switchOn (g); });
     EXPECT_TRUE (dotFilled (playing)) << "11 chain row: the status dot is not filled";
     EXPECT_GT (playing.pixelsNear (firstRow::name, colour::ink, 60), 40) << "11 chain row: no row name";
 

@@ -30,15 +30,19 @@ int pixelsDiffering (const Grab& a, const Grab& b, juce::Rectangle<float> area)
     return count;
 }
 
-/** Clicks until the click shows its effect; on a busy machine the program can miss a click in
-    the moment it lays the page out again, so a second click is allowed and said. */
+/** Clicks until the click shows its effect; a second click is allowed when the first showed
+    nothing, and said on the run's output and in its report. */
 bool clickUntil (const FaceWindow& window, juce::Point<float> facePoint, const std::function<bool()>& done,
                  const char* what)
 {
     for (int attempt = 0; attempt < 2; ++attempt)
     {
         if (attempt > 0)
-            std::cerr << "the click on " << what << " showed nothing within 10 s: clicking again\n";
+        {
+            std::cout << "[  RETRY   ] the click on " << what << " showed nothing within 10 s: clicking again"
+                      << std::endl;
+            ::testing::Test::RecordProperty ("clickRetried", what);
+        }
         window.click (facePoint);
         if (test::waitUntil (done, 10000))
             return true;

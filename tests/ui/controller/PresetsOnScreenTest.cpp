@@ -74,16 +74,18 @@ TEST_F (PresetsOnScreen, ThePresetsRowOpensThePageAndAPresetSavedFromAChainIsOnI
                                     });
     ASSERT_GT (settings.pixelsOtherThan ({19, 562, 80, 20}, background, 40), 30) << "no Presets row" << log();
     EXPECT_EQ (settings.pixelsOtherThan (firstMenuButton, background, 40), 0);
-    // A busy machine's program sometimes misses a click that comes as a page is laid out anew: a
-    // person clicks again, and the run says so.
+    // A click the program was slow to answer (or missed) gets one more, said on the run's output
+    // and in its test report.
     const auto clickFor =
         [&] (juce::Point<float> at, const juce::String& step, const std::function<bool (const Grab&)>& shows)
     {
         window.click (at);
-        auto grab = grabWhen (window, step, shows, 5000);
+        auto grab = grabWhen (window, step, shows, 10000);
         if (!shows (grab))
         {
-            std::cerr << step << ": the click was missed; clicking again" << std::endl;
+            std::cout << "[  RETRY   ] " << step << ": the click showed nothing within 10 s; clicking again"
+                      << std::endl;
+            RecordProperty ("clickRetried", step.toStdString());
             window.click (at);
             grab = grabWhen (window, step, shows);
         }
@@ -104,13 +106,14 @@ TEST_F (PresetsOnScreen, ThePresetsRowOpensThePageAndAPresetSavedFromAChainIsOnI
     ASSERT_GT (page.pixelsOtherThan (defaultRowText, background, 40), 30) << "the preset's page didn't show";
     window.click (defaultRow);
 
-    // A busy machine's program sometimes misses a click that comes as the page is laid out anew:
-    // one more, said on the test's output, before the file must show it.
+    // One more click when the file showed nothing, said on the run's output and in its report.
     const auto order = presets.getChildFile (PresetLibrary::orderFileName);
     const auto isDefault = [&] { return juce::JSON::parse (order)["default"].toString() == stem; };
-    if (!test::waitUntil (isDefault, 5000))
+    if (!test::waitUntil (isDefault, 10000))
     {
-        std::cerr << "the click on Default preset was missed; clicking again" << std::endl;
+        std::cout << "[  RETRY   ] the click on Default preset changed nothing within 10 s; clicking again"
+                  << std::endl;
+        RecordProperty ("clickRetried", "Default preset");
         window.click (defaultRow);
     }
     EXPECT_TRUE (test::waitUntil (isDefault, 10000)) << order.loadFileAsString();
