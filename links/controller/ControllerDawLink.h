@@ -308,6 +308,8 @@ public:
         is put away. */
     bool namesShownAfterNameValue() const noexcept { return namesShownToTell; }
     void putAwayNamesShown() noexcept { namesShownToTell = false; }
+    /** Logic Pro's displays still show values, not track names, after the link pressed NAME/VALUE. */
+    bool valuesShownAfterNameValue() const noexcept { return stillValuesSaid; }
     const MackieUnit* unitAt (int index) const;
     const HuiUnit* huiUnitAt (int index) const;
 
