@@ -33,6 +33,13 @@ struct ProjectStatus
     juce::Array<juce::File> offered;
     int choiceRule = 0;
     int namedStrips = -1;
+    // FL Studio's look found no file: its title names no project whose mixer is the one open
+    // (1; `sameMixerNames` have that mixer), or the title says the project is untitled (window
+    // state 3), with unsaved changes (`unsaved`).
+    int titleState = 0;
+    juce::StringArray sameMixerNames;
+    int windowState = 0;
+    bool unsaved = false;
 };
 
 } // namespace quorlin::tolven

@@ -395,6 +395,14 @@ ProjectStatus TolvenFollow::projectStatus() const
         {
             status.flPickFlag = flPick.untitled;
             status.projectName = flTitleNames (flFacts)[0];
+            status.windowState = flPick.untitled ? 3 : 0;
+            status.unsaved = flPick.untitled && flFacts.changed > 0;
+            if (!flPick.untitled && !flPick.sameMixerOtherName.isEmpty())
+            {
+                status.titleState = 1;
+                for (const auto& file : flPick.sameMixerOtherName)
+                    status.sameMixerNames.add (file.getFileNameWithoutExtension());
+            }
         }
     }
 

@@ -383,6 +383,10 @@ void TolvenController::refresh()
     extras.quitHeldTracks = quitReasons;
     extras.quitHeldDaw = quitHeldIn;
 
+    // The process watch's findings: which DAWs run, once it has looked at all.
+    extras.runningDaws = processes.extras().runningDaws;
+    extras.processesLooked = processes.extras().processesLooked;
+
     laneTaps.update (session.laneRows());
     facts = collectTolvenWindowFacts (session, follow, extras);
     lastRefreshMs = now();

@@ -428,10 +428,12 @@ void takeProjectStatus (DawPageFacts& facts, const ProjectStatus& status, juce::
 
     facts.titleName = fileSet ? juce::String() : status.projectName;
     facts.lookingForProject = status.flLooking;
-    facts.lookAlikeNames = fileSet ? juce::String() : joinWithAndMore (status.flPickNames);
-    facts.titleDoesNotName = false;
-    facts.mixerWithoutSavedProject = false;
-    facts.projectNotSaved = false;
+    facts.lookAlikeNames = fileSet
+                               ? juce::String()
+                               : joinWithAndMore (status.titleState == 1 ? status.sameMixerNames : status.flPickNames);
+    facts.titleDoesNotName = !fileSet && status.titleState == 1;
+    facts.mixerWithoutSavedProject = !fileSet && status.windowState == 3;
+    facts.projectNotSaved = facts.mixerWithoutSavedProject && status.unsaved;
 }
 
 juce::String seesTracksText (int units)

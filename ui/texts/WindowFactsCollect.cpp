@@ -88,6 +88,36 @@ namespace
             facts.driverProblem = 0;
     }
 
+    /** Logic Pro's displays, strips and set-up as the control-surface link tells them. Another
+        program on the link's ports is named by the DAW table's short name it matches, the last
+        such row winning. */
+    void logicFacts (TolvenWindowFacts& facts, const WindowFactSources& sources)
+    {
+        facts.controllerShowsValues = sources.controllerShowsValues;
+        facts.logicDisplayText = sources.logicDisplayText;
+        facts.armedTrackUnseen = sources.armedTrackUnseen;
+        facts.mutedArmUntold = sources.armedTrackUnseen.isNotEmpty() && sources.mutedArmUntold;
+        facts.recentStopText = sources.armedTrackUnseen.isNotEmpty() ? sources.recentStopText : juce::String();
+        facts.mayPressMutes = sources.mayPressMutes;
+        facts.logicDisarmedTrack = sources.logicDisarmedTrack;
+
+        facts.logicSetUpText = {};
+        facts.logicSetUpDawId = {};
+        facts.logicSetUpNames = {};
+        facts.logicSetUpFlag = false;
+        if (sources.portSharingState != 3 || sources.portSharingHost.isEmpty())
+            return;
+
+        facts.logicSetUpText = sources.portSharingHost;
+        facts.logicSetUpFlag = sources.portSharingListsUnits;
+        for (const auto& daw : dawTable())
+            if (daw.shortName == sources.portSharingHost)
+                facts.logicSetUpDawId = daw.id;
+        for (const auto* names : {&sources.mute.heldNames, &sources.mute.leftNamedNames})
+            for (const auto& name : *names)
+                facts.logicSetUpNames.addIfNotAlreadyThere (name);
+    }
+
     LaneFacts laneFactsOf (const LaneSource& source)
     {
         auto lane = source.lane;
@@ -276,6 +306,8 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
 
     if (sources.hasControllerLink)
         useMuteFacts (facts, sources.mute);
+    if (sources.hasControllerLink)
+        logicFacts (facts, sources);
 
     // Without the control surface, a script link's unsteady track.
     if (!sources.hasControllerLink && sources.hasScriptLink && !sources.scriptUnsteadyFlag)
@@ -678,6 +710,18 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
         sources.allStripsNamed = strips.allNamed;
         sources.firstStripName = strips.firstName;
         sources.lastStripName = strips.lastName;
+        sources.logicDisplayText = controller.setUpLine();
+        const auto [unseen, muted] = controller.litWithoutBlinkFact();
+        sources.armedTrackUnseen = unseen;
+        sources.mutedArmUntold = muted;
+        if (unseen.isNotEmpty())
+            sources.recentStopText = session.recentStopText();
+        sources.mayPressMutes = controller.mayPressMutes();
+        sources.logicDisarmedTrack = controller.keptArmedName();
+        const auto sharing = controller.portSharing();
+        sources.portSharingState = sharing.state;
+        sources.portSharingHost = sharing.hostName;
+        sources.portSharingListsUnits = sharing.listsUnits;
     }
     if (auto* manual = follow.manualDawLink())
         sources.manualFlag = manual->isArmed();

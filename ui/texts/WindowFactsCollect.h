@@ -85,6 +85,17 @@ struct WindowFactSources
     bool allStripsNamed = false;
     juce::String firstStripName, lastStripName;
     MuteFacts mute; // the link's mute ledger, as it tells it
+    // Logic Pro's side of the control-surface link.
+    bool controllerShowsValues = false;
+    juce::String logicDisplayText;
+    juce::String armedTrackUnseen; // a strip lit but not blinking while nothing is armed
+    bool mutedArmUntold = false;
+    bool mayPressMutes = false;
+    juce::String logicDisarmedTrack;
+    int portSharingState = 0; // another program on the link's ports: 3
+    juce::String portSharingHost;
+    bool portSharingListsUnits = false;
+    juce::String recentStopText; // the session's, read only with a strip lit but not blinking
 
     // The session.
     AudioSetup audio;

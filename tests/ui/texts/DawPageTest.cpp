@@ -628,6 +628,56 @@ TEST (ProjectRows, TakeProjectStatus)
     EXPECT_TRUE (f.projectFileName.isEmpty());
 }
 
+TEST (ProjectRows, FlStudiosLookWithoutAFile)
+{
+    const auto now = juce::Time (2026, 11, 28, 12, 0);
+    struct Case
+    {
+        const char* what;
+        int titleState, windowState;
+        bool unsaved, fileSet;
+        bool titleDoesNotName, mixerWithoutSavedProject, projectNotSaved;
+        const char* lookAlike;
+        const char* text; // the project row's sentence
+    };
+
+    const Case cases[] = {
+        {"the same mixer under other names", 1, 0, false, false, true, false, false, "Beat 1 and Beat 2",
+         "FL Studio's title doesn't name the project. Choose Beat 1 and Beat 2 if it's the one open."},
+        {"untitled with changes", 0, 3, true, false, false, true, true, "",
+         "The project isn't saved yet. Save it in FL Studio, and HALVERIN finds it by itself."},
+        {"untitled, nothing changed", 0, 3, false, false, false, true, false, "",
+         "No saved project has the mixer open in FL Studio. Save it there, or choose its file."},
+        {"a file is set", 1, 3, true, true, false, false, false, "", nullptr},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ProjectStatus status;
+        status.kind = ProjectKind::FlStudio;
+        if (c.fileSet)
+            status.file = juce::File ("/home/me/Projects/Beat.flp");
+        status.titleState = c.titleState;
+        status.sameMixerNames = {"Beat 1", "Beat 2"};
+        status.windowState = c.windowState;
+        status.unsaved = c.unsaved;
+
+        DawPageFacts f = factsFor ("fl-studio");
+        takeProjectStatus (f, status, now);
+        EXPECT_EQ (f.titleDoesNotName, c.titleDoesNotName);
+        EXPECT_EQ (f.mixerWithoutSavedProject, c.mixerWithoutSavedProject);
+        EXPECT_EQ (f.projectNotSaved, c.projectNotSaved);
+        EXPECT_EQ (f.lookAlikeNames, c.lookAlike);
+        if (c.text == nullptr)
+            continue;
+        ListRows rows;
+        addProjectRows (rows, f);
+        ASSERT_GE (rows.size(), 2u);
+        EXPECT_EQ (rows[1].text, c.text);
+    }
+}
+
 TEST (StepSelection, IndexAndSelection)
 {
     const std::vector<DawStepItem> steps{

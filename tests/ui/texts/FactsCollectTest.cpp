@@ -385,3 +385,87 @@ TEST (FactsCollect, TheControlSurfacesFacts)
         EXPECT_EQ (facts.stripsText2, withSurface ? "Bass" : "");
     }
 }
+
+TEST (FactsCollect, LogicsSetUpFromThePortsSharing)
+{
+    struct Case
+    {
+        bool surface;
+        int state;
+        const char* host;
+        bool listsUnits;
+        const char* text;
+        const char* dawId;
+        const char* names;
+        bool flag;
+    };
+
+    const Case cases[] = {
+        {true, 3, "Cubase", false, "Cubase", "cubase", "Vocal,Bass", false},
+        {true, 3, "Logic Pro", true, "Logic Pro", "logic", "Vocal,Bass", true},
+        {true, 3, "Some App", true, "Some App", "", "Vocal,Bass", true},
+        {true, 2, "Cubase", true, "", "", "", false},
+        {true, 1, "", false, "", "", "", false},
+        {true, 3, "", true, "", "", "", false},
+        {false, 3, "Cubase", true, "", "", "", false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.state) + " " + c.host + (c.surface ? "" : " without the surface"));
+        auto sources = followed ("logic", "Logic Pro");
+        sources.hasControllerLink = c.surface;
+        sources.portSharingState = c.state;
+        sources.portSharingHost = c.host;
+        sources.portSharingListsUnits = c.listsUnits;
+        sources.mute.heldNames = {"Vocal"};
+        sources.mute.leftNamedNames = {"Bass", "Vocal"};
+
+        const auto facts = factsFrom (sources, {}, now);
+        EXPECT_EQ (facts.logicSetUpText, c.text);
+        EXPECT_EQ (facts.logicSetUpDawId, c.dawId);
+        EXPECT_EQ (facts.logicSetUpNames.joinIntoString (","), c.names);
+        EXPECT_EQ (facts.logicSetUpFlag, c.flag);
+    }
+}
+
+TEST (FactsCollect, LogicsDisplaysAndStrips)
+{
+    struct Case
+    {
+        bool surface;
+        const char* unseen;
+        bool muted;
+        const char* stopText; // what the facts keep of the session's recent stop
+    };
+
+    const Case cases[] = {
+        {true, "Vocal", true, "Focusrite USB"},
+        {true, "Vocal", false, "Focusrite USB"},
+        {true, "", false, ""}, // the session's recent stop only beside a lit strip
+        {false, "", false, ""},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.unseen) + (c.surface ? "" : " without the surface"));
+        auto sources = followed ("logic", "Logic Pro");
+        sources.hasControllerLink = c.surface;
+        sources.controllerShowsValues = true;
+        sources.logicDisplayText = "Logic Pro lists HALVERIN twice.";
+        sources.armedTrackUnseen = c.surface ? c.unseen : "Vocal";
+        sources.mutedArmUntold = c.muted;
+        sources.recentStopText = "Focusrite USB";
+        sources.mayPressMutes = true;
+        sources.logicDisarmedTrack = "Keys";
+
+        const auto facts = factsFrom (sources, {}, now);
+        EXPECT_EQ (facts.controllerShowsValues, c.surface);
+        EXPECT_EQ (facts.logicDisplayText, c.surface ? "Logic Pro lists HALVERIN twice." : "");
+        EXPECT_EQ (facts.armedTrackUnseen, c.unseen);
+        EXPECT_EQ (facts.mutedArmUntold, c.muted);
+        EXPECT_EQ (facts.recentStopText, c.stopText);
+        EXPECT_EQ (facts.mayPressMutes, c.surface);
+        EXPECT_EQ (facts.logicDisarmedTrack, c.surface ? "Keys" : "");
+    }
+}

@@ -292,6 +292,8 @@ ProcessWatch::Look ProcessWatch::look (TolvenSession& session, TolvenFollow& fol
                 windowExtras.scriptWhileRunning.remove (i);
 
         windowExtras.firstLookDone = true;
+        // The facts drop a refusal of a DAW that no longer runs only once processes were looked at.
+        windowExtras.processesLooked = true;
         result.putScripts = true;
         result.changed = true;
     }
