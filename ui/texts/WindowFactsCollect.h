@@ -86,7 +86,6 @@ struct WindowFactSources
     juce::String firstStripName, lastStripName;
     MuteFacts mute; // the link's mute ledger, as it tells it
     // Logic Pro's side of the control-surface link.
-    bool controllerShowsValues = false;
     juce::String logicDisplayText;
     juce::String armedTrackUnseen; // a strip lit but not blinking while nothing is armed
     bool mutedArmUntold = false;
