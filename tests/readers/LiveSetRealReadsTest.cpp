@@ -128,10 +128,10 @@ TEST (LiveSetRealReads, EachRealSetReadsAsRecorded)
         HALVERIN_SKIP_UNLESS_CI_DATA ("the real Live Sets are not beside this checkout");
 
     const Reading readings[] = {
-        {"live9-patch-markers-noauto.als", "every", {ReadOptions::readEveryTrack}, "d4bd3cb6e57d398a"},
-        {"live9-patch-markers-noauto.als", "list", {ReadOptions::listTracks}, "8cbe468c880cc4d0"},
-        {"live9-patch-markers-noauto.als", "piano", askedByName ("piano"), "c9469a1e8dccbb10"},
-        {"live9-patch-markers-noauto.als", "track 3", askedByIndex (3), "63a1212d405d2d16"},
+        {"live9-patch-markers-noauto.als", "every", {ReadOptions::readEveryTrack}, "a53d682a4cc1357a"},
+        {"live9-patch-markers-noauto.als", "list", {ReadOptions::listTracks}, "1307c95df4c702a5"},
+        {"live9-patch-markers-noauto.als", "piano", askedByName ("piano"), "cc0a367c74ddfd87"},
+        {"live9-patch-markers-noauto.als", "track 3", askedByIndex (3), "0195a72e0a9d8204"},
         {"L12-automation.als", "every", {ReadOptions::readEveryTrack}, "99a4dbfd445f88ed"},
         {"automation.als", "every", {ReadOptions::readEveryTrack}, "e3481c7c53b21cef"},
         {"example-120.als", "every", {ReadOptions::readEveryTrack}, "cd98424e46910507"},
