@@ -519,10 +519,17 @@ TEST_F (ProgramOnScreen, AFreshStartShowsTheSetUpWalkAndNextOpensTheFollowingSte
     EXPECT_EQ (halverin.waitForExit (20000), 0);
 }
 
+// On a display of its own: another test's window taking the shared display's focus between two
+// Tabs would take the keys with it.
 TEST_F (ProgramOnScreen, TheWindowTakesTheKeysAndTabsWalkTheHeaderToClose)
 {
-    ChildProgram halverin (program, {}, home.environment());
+    OwnDisplay display;
+    ASSERT_TRUE (display.start ({"-screen", "0", "1280x1024x24"}));
+    auto environment = home.environment();
+    environment.set ("DISPLAY", display.name);
+    ChildProgram halverin (program, {}, environment);
     ASSERT_TRUE (halverin.start());
+    const UsingDisplay using_ (display.name);
     const auto id = mainWindow (halverin);
     ASSERT_TRUE (id.isNotEmpty()) << log();
     ASSERT_EQ (geometry (id), "404x760+438+132");
