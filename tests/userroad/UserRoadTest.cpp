@@ -1,3 +1,4 @@
+#include "model/PresetLibrary.h"
 #include "tests/road/RoadFixture.h"
 #include "tests/userroad/UserRoadScreen.h"
 
@@ -626,6 +627,267 @@ TEST_F (UserRoadSmallScreen, AScaleTooTallForTheScreenIsLoweredAndTheWindowOpens
         EXPECT_TRUE (near (grab.at (x, y), colour::control, 24)) << "the outline at " << x << "," << y;
     EXPECT_TRUE (walkShows (grab)) << "30 small screen: no walk footer at the bottom";
     EXPECT_GT (grab.pixelsNear (header::productWord, colour::ink, 60), 40) << "no product word";
+
+    ASSERT_TRUE (window.keys ({"ctrl+q"}));
+    EXPECT_EQ (program->waitForExit (60000), 0) << log();
+}
+
+namespace
+{
+/** The plug-ins tab's add row under the one plug-in row: "Save as preset" ends at the text right. */
+namespace addRow
+{
+    const juce::Rectangle<float> saveButtonEnd (330, 438, 55, 29);
+    const juce::Point<float> saveButton (352, 452);
+} // namespace addRow
+
+/** The source switch under the tabs, the text column in thirds ("Track", "Vadav", "Preset"); the
+    chosen segment is filled in the background's dark, the others in the switch's grey. While a
+    preset plays, the list's first row stands under the band the preset's name takes. */
+namespace source
+{
+    const juce::Point<float> preset (323, 358);
+    const juce::Rectangle<float> segments[] = {{26, 345, 108, 26}, {147, 345, 108, 26}, {269, 345, 108, 26}};
+    const juce::Rectangle<float> rowName (57, 442, 160, 20);
+
+    bool chosen (const Grab& g, int segment)
+    {
+        return g.pixelsNear (segments[segment], colour::background, 8) > 1200;
+    }
+} // namespace source
+
+/** The header's settings button and the settings page's rows as a window following Live shows
+    them; the presets page's first preset row with its menu button at the right. */
+namespace presetsPage
+{
+    const juce::Point<float> settingsButton (268, 25);
+    const juce::Rectangle<float> firstMenuButton (355, 103, 30, 30);
+    const juce::Rectangle<float> firstName (52, 110, 120, 16);
+    const juce::Point<float> presetsRow (200, 572);
+    const juce::Rectangle<float> presetsRowText (19, 562, 80, 20);
+
+    /** "‹ Back" in the bar under the header and the Presets row under "Sound". */
+    bool settingsShows (const Grab& g)
+    {
+        return g.pixelsOtherThan ({19, 59, 70, 30}, colour::background, 40) > 40 &&
+               g.pixelsOtherThan (presetsRowText, colour::background, 40) > 30;
+    }
+
+    bool listShows (const Grab& g)
+    {
+        return g.pixelsOtherThan (firstMenuButton, colour::background, 40) > 20 &&
+               g.pixelsOtherThan (firstName, colour::background, 40) > 20;
+    }
+} // namespace presetsPage
+
+const juce::String presetName ("Warm Vocal");
+
+juce::String focusedWindow()
+{
+    return tool ({"xdotool", "getwindowfocus"}).trim();
+}
+
+/** A window other than the face's took the keyboard focus: a prompt opened. */
+bool promptOpens (const FaceWindow& window, int ms)
+{
+    return test::waitUntil (
+        [&]
+        {
+            const auto focused = focusedWindow();
+            return focused.isNotEmpty() && focused != window.id;
+        },
+        ms);
+}
+
+/** How many pixels two grabs of one window differ in; none when either is missing or their sizes
+    differ. */
+int pixelsChanged (const Grab& a, const Grab& b)
+{
+    if (!a.isValid() || !b.isValid() || a.face.getBounds() != b.face.getBounds())
+        return 0;
+    int count = 0;
+    for (int y = 0; y < a.face.getHeight(); ++y)
+        for (int x = 0; x < a.face.getWidth(); ++x)
+            count += near (a.face.getPixelAt (x, y), b.face.getPixelAt (x, y), 24) ? 0 : 1;
+    return count;
+}
+
+/** Replaces the text of the prompt's field by typing, as a person does, once the prompt shows
+    it: keys sent while the prompt is still being shown are lost, so typing that changed nothing
+    is typed again. The prompt as it showed the text is kept under the step's name. */
+bool typeInto (const FaceWindow& prompt, const juce::String& text, const juce::String& step)
+{
+    const auto before = grabWhen (prompt, {}, [] (const Grab&) { return true; });
+    // More than a caret's blink: the selected name gone and the new one drawn.
+    const auto typed = [&] (const Grab& g) { return pixelsChanged (g, before) > 150; };
+    bool shown = false;
+    for (int attempt = 1; attempt <= 3 && !shown; ++attempt)
+    {
+        if (attempt > 1)
+            std::cout << "[  RETRY   ] " << step << ": the typing showed nothing within 5 s; typed again (attempt "
+                      << attempt << ")" << std::endl;
+        // The field takes no keys until it is clicked.
+        const auto place = prompt.geometry();
+        tool ({"xdotool", "mousemove", "--sync", juce::String (place.getX() + place.getWidth() / 2),
+               juce::String (place.getY() + 107)});
+        tool ({"xdotool", "click", "1"});
+        tool ({"xdotool", "key", "--clearmodifiers", "ctrl+a", "BackSpace"});
+        tool ({"xdotool", "type", "--delay", "40", text});
+        shown = typed (grabWhen (prompt, step, typed, 5000));
+    }
+    return shown;
+}
+
+/** The whole screen as it is, kept in the walk's folder: a prompt is a window of its own. */
+void grabScreen (const juce::String& step)
+{
+    grabFolder().createDirectory();
+    tool ({"import", "-window", "root", grabFolder().getChildFile (step + ".png").getFullPathName()});
+}
+} // namespace
+
+TEST_F (UserRoadWithLive, APresetSavedFromTheWindowIsListedKeptAndPlaysForTheDryTrack)
+{
+    FakeLiveScript script (FakeLiveScript::freePort(), vocalArmed());
+    ASSERT_TRUE (script.start());
+    auto program = startProgram (script);
+    const auto window = FaceWindow::find (program->processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << "40 preset: no window\n" << log();
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (vocalPlaysLoadedChain) > 0; })) << log();
+
+    const auto library = home.dataFolder().getChildFile (PresetLibrary::folderName);
+    const auto kept = [&]
+    {
+        std::vector<juce::var> found;
+        for (const auto& file : library.findChildFiles (juce::File::findFiles, false, "*.json"))
+            // A file still being written (the library's temporary one beside it) is not kept yet.
+            if (const auto preset = juce::JSON::parse (file);
+                file.getFileName() != PresetLibrary::orderFileName && preset["name"].toString().isNotEmpty())
+                found.push_back (preset);
+        return found;
+    };
+    ASSERT_TRUE (kept().empty());
+
+    // Vocal's chain with "Save as preset" on the add row under it.
+    const auto chain = grabWhen (window, "40-vocal-chain-to-save",
+                                 [] (const Grab& g)
+                                 {
+                                     return g.pixelsNear (firstRow::name, colour::ink, 60) > 40 &&
+                                            g.pixelsOtherThan (addRow::saveButtonEnd, colour::background, 40) > 60;
+                                 });
+    ASSERT_GT (chain.pixelsOtherThan (addRow::saveButtonEnd, colour::background, 40), 60)
+        << "40 preset: no Save as preset on the add row\n"
+        << log();
+
+    // The click asks for the preset's name, the track's filled in; the musician types another.
+    bool asked = false;
+    for (int click = 1; click <= 3 && !asked; ++click)
+    {
+        if (click > 1)
+        {
+            std::cout << "[  RETRY   ] 41 preset: Save as preset asked nothing within 10 s; clicked again (click "
+                      << click << ")" << std::endl;
+            RecordProperty ("clickRetried", "41 preset: Save as preset");
+        }
+        window.click (addRow::saveButton);
+        asked = promptOpens (window, 10000);
+    }
+    ASSERT_TRUE (asked) << "41 preset: Save as preset asked for no name\n" << log();
+    FaceWindow prompt;
+    prompt.id = focusedWindow();
+    ASSERT_TRUE (typeInto (prompt, presetName, "41-preset-name-typed"))
+        << "41 preset: the typed name never showed in the prompt";
+    tool ({"xdotool", "key", "Return"});
+
+    // The library's file holds the chain under the typed name.
+    ASSERT_TRUE (waitFor ([&] { return kept().size() == 1; }, 20000)) << library.getFullPathName() << "\n" << log();
+    const auto saved = kept().front();
+    EXPECT_EQ (saved["name"].toString(), presetName);
+    ASSERT_TRUE (saved["plugins"].isArray());
+    EXPECT_EQ (saved["plugins"].size(), 1);
+
+    // Then the track names it is for: the musician keeps the one offered.
+    ASSERT_TRUE (test::waitUntil (
+                     [&]
+                     {
+                         const auto focused = focusedWindow();
+                         return focused.isNotEmpty() && focused != window.id && focused != prompt.id;
+                     },
+                     20000) ||
+                 promptOpens (window, 1000))
+        << "42 preset: no question for the track names\n"
+        << log();
+    juce::Thread::sleep (300);
+    grabScreen ("42-preset-track-names");
+    tool ({"xdotool", "key", "Return"});
+    EXPECT_TRUE (waitFor (
+        [&]
+        {
+            const auto all = kept();
+            return all.size() == 1 && juce::JSON::toString (all.front()["nameWords"], true).contains ("vocal");
+        },
+        20000))
+        << juce::JSON::toString (kept().front(), true);
+    EXPECT_TRUE (test::waitUntil ([&] { return focusedWindow() == window.id || focusedWindow().isEmpty(); }, 10000));
+
+    // The presets page, from the settings page's Presets row, lists it.
+    const auto clickFor =
+        [&] (juce::Point<float> at, const juce::String& step, const std::function<bool (const Grab&)>& shows)
+    {
+        window.click (at);
+        auto grab = grabWhen (window, step, shows, 10000);
+        if (!shows (grab))
+        {
+            std::cout << "[  RETRY   ] " << step << ": the click showed nothing within 10 s; clicking again"
+                      << std::endl;
+            RecordProperty ("clickRetried", step.toStdString());
+            window.click (at);
+            grab = grabWhen (window, step, shows);
+        }
+        return grab;
+    };
+    const auto settings = clickFor (presetsPage::settingsButton, "43-settings-page", presetsPage::settingsShows);
+    ASSERT_TRUE (presetsPage::settingsShows (settings)) << "43 preset: the settings button opened nothing";
+    const auto list = clickFor (presetsPage::presetsRow, "44-presets-page", presetsPage::listShows);
+    ASSERT_TRUE (presetsPage::listShows (list)) << "44 preset: the Presets row opened no list";
+
+    // Back on the main page, Live arms the track without plug-ins: the list is empty, it plays dry.
+    const auto mainPage = [] (const Grab& g) {
+        return g.pixelsOtherThan ({19, 59, 70, 30}, colour::background, 40) < 40;
+    };
+    ASSERT_TRUE (window.keys ({"Escape"}));
+    if (!mainPage (grabWhen (window, {}, mainPage, 5000)))
+        ASSERT_TRUE (window.keys ({"Escape"}));
+    ASSERT_TRUE (mainPage (grabWhen (window, "45-main-page-again", mainPage))) << "45 preset: Escape left the page";
+    script.order (R"({"arm": "Dry"})");
+    ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: armed Dry on input 1, plays: no plug-ins") > 0; }))
+        << log();
+    const auto dry = grabWhen (window, "46-dry-armed",
+                               [] (const Grab& g) { return g.pixelsNear (firstRow::name, colour::ink, 60) < 10; });
+    EXPECT_LT (dry.pixelsNear (firstRow::name, colour::ink, 60), 10) << "46 preset: Vocal's row stayed for Dry";
+
+    // The source switch's "Preset": the preset plays, its name in the stepper.
+    const auto dryPlaysIt = "TOLVEN: armed Dry on input 1, plays: Halverin Test Gain (VST3 plug-in, loaded";
+    window.click (source::preset);
+    if (!waitFor ([&] { return linesContaining (dryPlaysIt) > 0; }, 10000))
+    {
+        std::cout << "[  RETRY   ] 47 preset: Preset chose nothing within 10 s; clicking again" << std::endl;
+        RecordProperty ("clickRetried", "47 preset: Preset");
+        window.click (source::preset);
+    }
+    ASSERT_TRUE (waitFor ([&] { return linesContaining (dryPlaysIt) > 0; })) << log();
+    const auto chosen = grabWhen (window, "47-dry-plays-the-preset",
+                                  [] (const Grab& g) {
+                                      return source::chosen (g, 2) && !source::chosen (g, 0) &&
+                                             g.pixelsNear (source::rowName, colour::ink, 60) > 40;
+                                  });
+    EXPECT_TRUE (source::chosen (chosen, 2) && !source::chosen (chosen, 0)) << "47 preset: the switch stayed on Track";
+    EXPECT_GT (chosen.pixelsNear (source::rowName, colour::ink, 60), 40)
+        << "47 preset: no row for the preset's plug-in";
+
+    // Live plays: Dry's monitor is the input through the preset's Test Gain at its 0.5.
+    auto run = startTheDaw (3.0);
+    expectPlays (whatPlayed (*run, 0.5));
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();
