@@ -1043,8 +1043,15 @@ void TolvenFace::deferSourceChoice (FaceSource choice)
 void TolvenFace::setFadeTargets (bool instant)
 {
     for (size_t i = 0; i < shownRows.size(); ++i)
-        setFadeTarget (juce::String (effectiveListTab()) + ":" + juce::String ((int)i) + ":" + shownRows[i].name,
-                       shownRows[i].on, instant);
+    {
+        const auto key = juce::String (effectiveListTab()) + ":" + juce::String ((int)i) + ":" + shownRows[i].name;
+        // A row that shows no switch (a plug-in still loading) keeps no position: its switch,
+        // once shown, starts where the row is instead of sliding in from off.
+        if (!shownRows[i].hasSwitch)
+            fadeTargets.erase (key);
+        else
+            setFadeTarget (key, shownRows[i].on, instant);
+    }
     for (const auto& row : shownSettingRows)
         if (row.look == 1)
             setFadeTarget ("settings:" + juce::String (row.setting.id), row.on, instant);
