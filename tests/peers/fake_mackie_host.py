@@ -7,7 +7,7 @@ printed is one JSON object.
 usage: fake_mackie_host.py handshake --harness LINK_HARNESS --units N
        fake_mackie_host.py arm --harness LINK_HARNESS [--daw studio-one|logic] [--pro-tools]
        fake_mackie_host.py hold --harness none [--seconds N] [--answer-mutes] [--names A,B,...] [--arms FILE]
-                           [--blink] [--armed A,B,...] [--muted A,B,...]
+                           [--blink] [--armed A,B,...] [--muted A,B,...] [--values]
        fake_mackie_host.py mute --harness LINK_HARNESS --held HELD_FILE [--ignore-presses]
 
 "hold" shakes hands with a running HALVERIN, shows eight tracks, arms "Vocal" (or the tracks
@@ -16,7 +16,9 @@ each MUTE press toggles the strip's lamp, as Studio One does, and is printed. --
 eight strips other names; with --arms the file names the armed tracks instead (commas between;
 empty: none), read again whenever it changes; with --blink their REC/RDY lamps blink, as Logic
 Pro shows an armed track. --muted lights the MUTE lamps of these tracks from the start, as when
-the person muted them in the DAW.
+the person muted them in the DAW. With --values the displays show the strips' values instead of
+their names, as Logic Pro does in its Value display mode, one value moving every five seconds as a
+fader would; a NAME/VALUE press changes nothing.
 
 "mute" lets HALVERIN press MUTE on the monitored armed strip of a Studio One-style host, which
 toggles the strip's MUTE lamp a moment after each press, or never with --ignore-presses.
@@ -272,12 +274,16 @@ def arm_scenario(harness_path, daw, pro_tools):
     harness.quit()
 
 
-def hold_scenario(seconds, answer_mutes, names=None, arms=None, blink=False, armed=None, muted=()):
+VALUES = ["-6.0", "0.0dB", "+2.5", "-inf", "12", "-1.5", "3.0", "0.0"]
+
+
+def hold_scenario(seconds, answer_mutes, names=None, arms=None, blink=False, armed=None, muted=(), values=False):
     host = Host(1)
     mutes = MuteAnswers(host, True, tell=True) if answer_mutes else None
     say(phase="program", **host.handshake(0))
     names = names or ["Kick", "Snare", "Vocal", "Bass", "Keys", "Gtr", "Pad", "FX"]
-    host.names(0, names)
+    host.names(0, VALUES if values else names)
+    moved, step = time.time(), False
     for strip in range(8):
         host.fader(0, strip, 12288)
     for name in muted:
@@ -304,6 +310,12 @@ def hold_scenario(seconds, answer_mutes, names=None, arms=None, blink=False, arm
                 armed = wanted
                 lit = 0.0
                 say(phase="armed", track=",".join(armed))
+        # In the Value display mode the first strip's value moves now and then, long after the
+        # names stood still for the unit.
+        if values and time.time() - moved >= 5.0:
+            moved = time.time()
+            step = not step
+            host.names(0, ["-6.1" if step else "-6.0"] + VALUES[1:])
         # The lamp again each second, as a DAW that refreshes its surface does: the unit counts
         # arms only once the names stood still.
         # Logic Pro blinks an armed strip's REC/RDY instead, twice a second.
@@ -424,11 +436,13 @@ def main(argv):
     parser.add_argument("--blink", action="store_true", help="hold: the armed strip's REC/RDY blinks, as in Logic Pro")
     parser.add_argument("--armed", help="hold: the armed tracks' names, commas between")
     parser.add_argument("--muted", help="hold: tracks muted in the DAW from the start, commas between")
+    parser.add_argument("--values", action="store_true",
+                        help="hold: the displays show values instead of names, as Logic Pro's Value mode")
     args = parser.parse_args(argv[1:])
     if args.scenario == "hold":
         hold_scenario(args.seconds, args.answer_mutes, args.names.split(",") if args.names else None, args.arms,
                       args.blink, args.armed.split(",") if args.armed else None,
-                      args.muted.split(",") if args.muted else ())
+                      args.muted.split(",") if args.muted else (), args.values)
     elif args.scenario == "handshake":
         handshake_scenario(args.harness, args.units)
     elif args.scenario == "mute":
