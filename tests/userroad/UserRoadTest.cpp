@@ -895,7 +895,14 @@ TEST_F (UserRoadWithLive, APresetSavedFromTheWindowIsListedKeptAndPlaysForTheDry
     auto run = startTheDaw (3.0);
     expectPlays (whatPlayed (*run, 0.5));
 
-    // The preset's name in the bar opens the presets menu; Escape puts it away.
+    // The preset's name in the bar opens the presets menu, a window of its own; Escape puts it away.
+    const auto windowsShown = [&]
+    {
+        return juce::StringArray::fromLines (
+                   tool ({"xdotool", "search", "--onlyvisible", "--pid", juce::String (program->processId())}).trim())
+            .size();
+    };
+    const auto before = windowsShown();
     bool menuOpened = false;
     for (int click = 1; click <= 3 && !menuOpened; ++click)
     {
@@ -906,13 +913,12 @@ TEST_F (UserRoadWithLive, APresetSavedFromTheWindowIsListedKeptAndPlaysForTheDry
             RecordProperty ("clickRetried", "48 preset: the presets menu");
         }
         window.click (source::stepperName.getCentre());
-        menuOpened = promptOpens (window, 10000);
+        menuOpened = test::waitUntil ([&] { return windowsShown() > before; }, 10000);
     }
-    ASSERT_TRUE (menuOpened) << "48 preset: the preset's name opened no menu\n" << log();
-    juce::Thread::sleep (300);
     grabScreen ("48-presets-menu");
+    ASSERT_TRUE (menuOpened) << "48 preset: the preset's name opened no menu\n" << log();
     tool ({"xdotool", "key", "Escape"});
-    EXPECT_TRUE (test::waitUntil ([&] { return focusedWindow() == window.id || focusedWindow().isEmpty(); }, 10000))
+    EXPECT_TRUE (test::waitUntil ([&] { return windowsShown() == before; }, 10000))
         << "48 preset: the presets menu stayed open";
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
