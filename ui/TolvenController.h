@@ -452,6 +452,7 @@ private:
     void applyColourChoice (TolvenFace::ColourTarget target, juce::Colour colour, bool final);
     void onSource (FaceSource source);
     void onSourceStep (int step);
+    void onPresetsMenu (juce::Point<int> point);
     juce::String currentPreset() const;
     void putNoticeAway (const Notice& notice);
     void showNextNotice();

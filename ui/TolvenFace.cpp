@@ -4452,6 +4452,8 @@ void TolvenFace::drawListTop (juce::Graphics& g)
         }
     }
 
+    drawPresetStepper (g);
+
     drawWhyBlock (g);
 
     // The project line under the switch, while no source pick waits.
@@ -4472,6 +4474,43 @@ void TolvenFace::drawListTop (juce::Graphics& g)
         }
 
     drawList (g);
+}
+
+void TolvenFace::drawPresetStepper (juce::Graphics& g)
+{
+    // Drawn where the layout put its three zones, so what shows is what a click reaches.
+    const Zone *before = nullptr, *name = nullptr, *next = nullptr;
+    for (const auto& zone : inViewZones)
+    {
+        if (zone.kind == zoneKind::step)
+            (zone.index < 0 ? before : next) = &zone;
+        else if (zone.kind == zoneKind::presets)
+            name = &zone;
+    }
+    if (before == nullptr || name == nullptr || next == nullptr)
+        return;
+
+    const auto box = before->bounds.getUnion (next->bounds);
+    for (const auto* part : {before, name, next})
+        if (hoverKind == (int)part->kind && hoverIndex == part->index)
+        {
+            g.setColour (colours.surface);
+            fillCrispRect (g, part->bounds.getIntersection (box));
+        }
+
+    g.setColour (colours.lineStrong);
+    fillCrispVertical (g, name->bounds.getX(), box.getY(), box.getHeight(), 1.0f);
+    fillCrispVertical (g, next->bounds.getX(), box.getY(), box.getHeight(), 1.0f);
+    fillFrame (g, box, 1.0f);
+
+    drawChevronLeft (g, before->bounds, colours.ink);
+    drawChevronRight (g, next->bounds, colours.ink);
+
+    g.setColour (colours.ink);
+    g.setFont (faceFont (16.0f, 600));
+    // The chosen preset stands in while its chain is still loading.
+    const auto shown = state.presetName.isNotEmpty() ? state.presetName : state.sourceItem;
+    drawTextInBox (g, shown, name->bounds.reduced (6.0f, 0.0f), juce::Justification::centred);
 }
 
 void TolvenFace::drawList (juce::Graphics& g)

@@ -649,6 +649,8 @@ namespace source
     const juce::Point<float> preset (323, 358);
     const juce::Rectangle<float> segments[] = {{26, 345, 108, 26}, {147, 345, 108, 26}, {269, 345, 108, 26}};
     const juce::Rectangle<float> rowName (57, 442, 160, 20);
+    // The middle of the preset bar under the switch, where the preset's name stands.
+    const juce::Rectangle<float> stepperName (100, 392, 204, 20);
 
     bool chosen (const Grab& g, int segment)
     {
@@ -877,17 +879,47 @@ TEST_F (UserRoadWithLive, APresetSavedFromTheWindowIsListedKeptAndPlaysForTheDry
     }
     ASSERT_TRUE (waitFor ([&] { return linesContaining (dryPlaysIt) > 0; })) << log();
     const auto chosen = grabWhen (window, "47-dry-plays-the-preset",
-                                  [] (const Grab& g) {
+                                  [] (const Grab& g)
+                                  {
                                       return source::chosen (g, 2) && !source::chosen (g, 0) &&
-                                             g.pixelsNear (source::rowName, colour::ink, 60) > 40;
+                                             g.pixelsNear (source::rowName, colour::ink, 60) > 40 &&
+                                             g.pixelsNear (source::stepperName, colour::ink, 60) > 40;
                                   });
     EXPECT_TRUE (source::chosen (chosen, 2) && !source::chosen (chosen, 0)) << "47 preset: the switch stayed on Track";
     EXPECT_GT (chosen.pixelsNear (source::rowName, colour::ink, 60), 40)
         << "47 preset: no row for the preset's plug-in";
+    EXPECT_GT (chosen.pixelsNear (source::stepperName, colour::ink, 60), 40)
+        << "47 preset: the preset's name is not in the bar under the switch";
 
     // Live plays: Dry's monitor is the input through the preset's Test Gain at its 0.5.
     auto run = startTheDaw (3.0);
     expectPlays (whatPlayed (*run, 0.5));
+
+    // The preset's name in the bar opens the presets menu, a window of its own; Escape puts it away.
+    const auto windowsShown = [&]
+    {
+        return juce::StringArray::fromLines (
+                   tool ({"xdotool", "search", "--onlyvisible", "--pid", juce::String (program->processId())}).trim())
+            .size();
+    };
+    const auto before = windowsShown();
+    bool menuOpened = false;
+    for (int click = 1; click <= 3 && !menuOpened; ++click)
+    {
+        if (click > 1)
+        {
+            std::cout << "[  RETRY   ] 48 preset: the preset's name opened no menu within 10 s; clicked again (click "
+                      << click << ")" << std::endl;
+            RecordProperty ("clickRetried", "48 preset: the presets menu");
+        }
+        window.click (source::stepperName.getCentre());
+        menuOpened = test::waitUntil ([&] { return windowsShown() > before; }, 10000);
+    }
+    grabScreen ("48-presets-menu");
+    ASSERT_TRUE (menuOpened) << "48 preset: the preset's name opened no menu\n" << log();
+    tool ({"xdotool", "key", "Escape"});
+    EXPECT_TRUE (test::waitUntil ([&] { return windowsShown() == before; }, 10000))
+        << "48 preset: the presets menu stayed open";
 
     ASSERT_TRUE (window.keys ({"ctrl+q"}));
     EXPECT_EQ (program->waitForExit (60000), 0) << log();

@@ -56,6 +56,7 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
 
     wired.onSource = [this] (FaceSource source) { onSource (source); };
     wired.onSourceStep = [this] (int step) { onSourceStep (step); };
+    wired.onPresetsMenu = [this] (juce::Point<int> point) { onPresetsMenu (point); };
 
     wired.onNoticeButton = [this] (const Notice& notice) { putNoticeAway (notice); };
     wired.onNotice = [this] (const Notice& notice) { noticeButton (notice); };
@@ -237,6 +238,31 @@ void TolvenController::onSourceStep (int step)
     const int to = ((step + from) % count + count) % count;
     session.setChainMode (2, list[(size_t)to].first);
     refresh();
+}
+
+void TolvenController::onPresetsMenu (juce::Point<int> point)
+{
+    const auto list = facts.presetList;
+    const auto current = currentPreset();
+    std::vector<quorlin::platform::TolvenMenuItem> items;
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        quorlin::platform::TolvenMenuItem item;
+        item.text = list[i].second.toStdString();
+        item.id = (int)i + 1;
+        item.checked = list[i].first == current;
+        items.push_back (std::move (item));
+    }
+
+    // The list is the one shown: a preset added or removed meanwhile does not shift the choice.
+    showMenuAtAnchor (std::move (items), point,
+                      [this, list] (int id)
+                      {
+                          if (id < 1 || id > (int)list.size())
+                              return;
+                          session.setChainMode (2, list[(size_t)id - 1].first);
+                          refresh();
+                      });
 }
 
 void TolvenController::putNoticeAway (const Notice& notice)

@@ -552,3 +552,58 @@ TEST_F (Presets, ARowOfAPlayingPresetMovesWithinThePresetFromItsContextMenu)
     EXPECT_EQ (after[0].name, before[1].name);
     EXPECT_EQ (after[1].name, before[0].name);
 }
+
+TEST_F (Presets, ThePresetsMenuListsThePresetsTicksThePlayingOneAndPlaysTheChoice)
+{
+    const auto a = library().add ("Alpha", {}, {});
+    const auto b = library().add ("Beta", {}, {});
+    const auto c = library().add ("Gamma", {}, {});
+    controller->refresh();
+    face().onSource (ui::FaceSource::preset);
+    ASSERT_EQ (session->settings().chainPreset, a);
+    ASSERT_TRUE (face().onPresetsMenu) << "the middle of the preset bar opens nothing";
+
+    const auto ticked = [this]
+    {
+        juce::StringArray names;
+        for (const auto& item : menu)
+            if (item.checked)
+                names.add (juce::String (item.text));
+        return names;
+    };
+    const auto openMenu = [this]
+    {
+        menu.clear();
+        face().onPresetsMenu ({40, 300});
+        return menuTexts();
+    };
+
+    EXPECT_EQ (openMenu(), texts ({"Alpha", "Beta", "Gamma"}));
+    for (const auto& item : menu)
+        EXPECT_TRUE (item.enabled) << item.text;
+    EXPECT_EQ (ticked(), texts ({"Alpha"}));
+
+    // The choice plays for the track and shows in the bar.
+    choose (3);
+    EXPECT_EQ (session->settings().chainPreset, c);
+    EXPECT_EQ (session->chainSourceOf (vocal.track).presetStem, c);
+    const auto& shown = face().shownState();
+    EXPECT_TRUE (test::runMessageLoopUntil ([&] { return shown.presetName == "Gamma"; }, 10000))
+        << shown.sourceKind << " " << shown.sourceItem << " " << shown.presetName;
+    EXPECT_EQ (shown.sourceKind, 2);
+    openMenu();
+    EXPECT_EQ (ticked(), texts ({"Gamma"}));
+
+    // The arrows step from the chosen preset, round the list.
+    face().onSourceStep (1);
+    EXPECT_EQ (session->settings().chainPreset, a);
+    face().onSourceStep (-1);
+    face().onSourceStep (-1);
+    EXPECT_EQ (session->settings().chainPreset, b);
+
+    // A dismissed menu, or an id out of the list, changes nothing.
+    openMenu();
+    choose (0);
+    choose (4);
+    EXPECT_EQ (session->settings().chainPreset, b);
+}
