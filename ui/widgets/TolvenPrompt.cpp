@@ -392,6 +392,14 @@ bool TolvenPrompt::keyPressed (const juce::KeyPress& key)
     return handleKey (key);
 }
 
+void TolvenPrompt::focusGained (FocusChangeType)
+{
+    // The window's focus comes after it shows and lands here, the first that takes keys: the
+    // field gets it at once, so a name typed straight away replaces the offered one.
+    if (field->isShowing())
+        field->grabKeyboardFocus();
+}
+
 void TolvenPrompt::finish (bool take)
 {
     if (finished)
@@ -591,6 +599,7 @@ void TolvenPrompt::openInWindow (juce::Rectangle<int> area, float scale)
     }
     holder = popup::openPopupWindow (
         *this, area, scale, [this] (const juce::KeyPress& key) { return handleKey (key); }, [this] { finish (false); });
+    // Takes only when the window has the focus already; else focusGained hands it on.
     field->grabKeyboardFocus();
 }
 

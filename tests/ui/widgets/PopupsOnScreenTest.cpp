@@ -49,6 +49,17 @@ TEST (PopupsOnScreenTest, AClickOutsideThePromptCancelsWithTheTrimmedText)
     EXPECT_EQ (run.lines.size() - run.lines.indexOf ("onDone false Vocals 0"), 1) << "once";
 }
 
+TEST (PopupsOnScreenTest, ANameTypedAsThePromptShowsReplacesTheOfferedOne)
+{
+    // Keys only, no click on the field: the offered name is selected, so the typing replaces it.
+    const auto run = runPopup ("prompt", "typename", "Lead Vox");
+    if (run.lines.isEmpty())
+        GTEST_SKIP() << "no X tools to run the pop-up with";
+    EXPECT_TRUE (run.lines.contains ("onDone true Lead Vox 0")) << run.lines.joinIntoString ("\n");
+    EXPECT_EQ (run.lines.size() - run.lines.indexOf ("onDone true Lead Vox 0"), 1) << "once\n"
+                                                                                   << run.lines.joinIntoString ("\n");
+}
+
 TEST (PopupsOnScreenTest, TheNextPressOutsideClosesThePicker)
 {
     const auto run = runPopup ("picker", "pressoutside");

@@ -1,11 +1,39 @@
 #!/bin/sh
 # Runs ui_gallery's pop-up on this display under openbox, grabs the screen into $3 and then acts
 # as the user does: "outside" presses on the gallery's window above the pop-up, "pressoutside"
-# presses twice on the bare screen, a button held a moment each time.
+# presses twice on the bare screen, a button held a moment each time. "typename" types $5 on the
+# keyboard as soon as the pop-up's window holds the focus, with no click on the field, grabs the
+# screen (for a look only) and presses Return.
 gallery="$1"; popup="$2"; grab="$3"; act="$4"; typed="$5"
 openbox >/dev/null 2>&1 &
 wm=$!
 sleep 1
+if [ "$act" = typename ]; then
+  out=$(mktemp)
+  "$gallery" --popup "$popup" >"$out" &
+  app=$!
+  # The sign: the focus in a window of the gallery's other than its main one.
+  i=0
+  while [ $i -lt 200 ]; do
+    focused=$(xdotool getwindowfocus 2>/dev/null)
+    if [ -n "$focused" ] && [ "$(xdotool getwindowname "$focused" 2>/dev/null)" != ui_gallery ] &&
+      xdotool search --pid $app 2>/dev/null | grep -qx "$focused"; then
+      break
+    fi
+    sleep 0.1; i=$((i + 1))
+  done
+  xdotool type --delay 40 "$typed"
+  sleep 0.5
+  import -window root "$grab"
+  xdotool key Return
+  i=0
+  while [ $i -lt 150 ] && ! grep -q '^onDone' "$out"; do sleep 0.1; i=$((i + 1)); done
+  kill $app $wm 2>/dev/null
+  wait $app 2>/dev/null
+  cat "$out"
+  rm -f "$out"
+  exit 0
+fi
 "$gallery" --popup "$popup" ${typed:+--type "$typed"} &
 app=$!
 sleep 3
