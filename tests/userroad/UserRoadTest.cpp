@@ -761,7 +761,8 @@ TEST_F (UserRoadWithLive, APresetSavedFromTheWindowIsListedKeptAndPlaysForTheDry
     const auto kept = [&]
     {
         std::vector<juce::var> found;
-        for (const auto& file : library.findChildFiles (juce::File::findFiles, false, "*.json"))
+        for (const auto& file :
+             library.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false, "*.json"))
             // A file still being written (the library's temporary one beside it) is not kept yet.
             if (const auto preset = juce::JSON::parse (file);
                 file.getFileName() != PresetLibrary::orderFileName && preset["name"].toString().isNotEmpty())

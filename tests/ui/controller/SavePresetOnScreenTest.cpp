@@ -62,7 +62,8 @@ struct SavePresetOnScreen : test::road::RoadTest
     std::vector<juce::var> savedPresets() const
     {
         std::vector<juce::var> found;
-        for (const auto& file : presetFolder().findChildFiles (juce::File::findFiles, false, "*.json"))
+        for (const auto& file :
+             presetFolder().findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false, "*.json"))
             if (file.getFileName() != PresetLibrary::orderFileName)
                 found.push_back (juce::JSON::parse (file));
         return found;
