@@ -1,4 +1,5 @@
 #include "tests/support/ChildProgram.h"
+#include "tests/ui/GrabPixels.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -60,21 +61,8 @@ Run runPointer()
     return run;
 }
 
-int distance (juce::Colour a, juce::Colour b)
-{
-    return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) +
-           std::abs (a.getBlue() - b.getBlue());
-}
-
-/** Pixels of the area that stand out clearly from the colour. */
-int standingOut (const juce::Image& image, juce::Rectangle<int> area, juce::Colour from)
-{
-    int count = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            count += distance (image.getPixelAt (x, y), from) > 150 ? 1 : 0;
-    return count;
-}
+using test::distance;
+using test::standingOut;
 
 /** The longest run of one colour other than the background along the row. */
 int longestLine (const juce::Image& image, int y, int from, int to, juce::Colour background)

@@ -22,6 +22,13 @@ press() { xdotool mousemove "$1" "$2" mousedown 1; sleep 0.1; xdotool mouseup 1;
 
 openbox >/dev/null 2>&1 &
 wm=$!
+# A window mapped before the window manager runs is framed and moved when it comes, so a press
+# at the place the program said would miss: wait for the manager first.
+n=0
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || [ $n -gt 100 ]; do
+  n=$((n + 1)); sleep 0.1
+done
+sleep 0.2
 "$demo" --state "$state" >"$out" 2>&1 &
 app=$!
 

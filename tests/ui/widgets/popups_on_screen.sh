@@ -7,7 +7,13 @@
 gallery="$1"; popup="$2"; grab="$3"; act="$4"; typed="$5"
 openbox >/dev/null 2>&1 &
 wm=$!
-sleep 1
+# A window mapped before the window manager runs is framed and moved when it comes, so a press
+# at the place the program said would miss: wait for the manager first.
+n=0
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || [ $n -gt 100 ]; do
+  n=$((n + 1)); sleep 0.1
+done
+sleep 0.2
 if [ "$act" = typename ]; then
   out=$(mktemp)
   "$gallery" --popup "$popup" >"$out" &
