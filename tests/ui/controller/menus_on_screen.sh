@@ -34,6 +34,14 @@ app=$!
 
 waitFor '^zone name:0' || exit 0
 set -- $(centre add); press "$1" "$2"
+# Beside the whole suite the first press on add has now and then opened nothing (not seen alone):
+# press once more after 5 s, and say so.
+n=0
+while ! grep -q '^search [0-9]' "$out" && [ $n -lt 50 ]; do n=$((n + 1)); sleep 0.1; done
+if ! grep -q '^search [0-9]' "$out"; then
+  echo "retry: the press on add opened no search in 5 s"
+  press "$1" "$2"
+fi
 waitFor '^search [0-9]'
 xid=$(grep '^search [0-9]' "$out" | head -1 | cut -d' ' -f2)
 n=0; while [ "$(xdotool getwindowfocus 2>/dev/null)" != "$xid" ] && [ $n -lt 50 ]; do n=$((n + 1)); sleep 0.1; done
