@@ -255,12 +255,17 @@ TEST_F (ProcessWindowTest, FlStudiosTitleIsFoundEvenWhenItsWindowIsHidden)
     {
         HelperProgram hidden (home.home(), "FL64.exe", {"tray.flp - FL Studio 21" + run, "hidden"});
         ASSERT_TRUE (hidden.start());
+        // Other cases on the shared display show FL windows of their own for a moment: the title
+        // asked for is the first one found, so ask until it is this case's.
+        quorlin::tolven::test::waitUntil ([&] { return flStudioWindowTitle() == "tray.flp - FL Studio 21" + run; },
+                                          10000);
         EXPECT_EQ (flStudioWindowTitle(), "tray.flp - FL Studio 21" + run);
     }
 
     HelperProgram shown (home.home(), "FL64.exe",
                          {"first hidden" + run, "hidden", "song.flp - FL Studio 21" + run, "visible"});
     ASSERT_TRUE (shown.start());
+    quorlin::tolven::test::waitUntil ([&] { return flStudioWindowTitle() == "song.flp - FL Studio 21" + run; }, 10000);
     EXPECT_EQ (flStudioWindowTitle(), "song.flp - FL Studio 21" + run);
 
     const auto windows = topLevelWindows();
