@@ -24,11 +24,6 @@ namespace
         return time == 0 ? 1u : time;
     }
 
-    juce::String secondsText (double ms)
-    {
-        return juce::String (ms / 1000.0, 1);
-    }
-
     /** The FL chain reader: the script's copy of the track under the lock, the project's slots
         stored back, a change posted to the message thread. */
     ChainHandOver readFlChain (const std::shared_ptr<ControllerDawLink::Shared>& kept, const TrackRef& ref, int number,
@@ -67,71 +62,12 @@ namespace
         return handOver;
     }
 
-    const juce::StringArray& controlWords()
-    {
-        static const juce::StringArray words{"Mute",   "Solo",  "Rec",   "RecRdy",  "Record",   "Arm",     "Read",
-                                             "Touch",  "Latch", "Write", "Trim",    "Off",      "On",      "Read/Off",
-                                             "Bypass", "Save",  "Undo",  "Mute On", "Mute Off", "Solo On", "Solo Off"};
-        return words;
-    }
-
     // The name the DAW shows for one of the program's units.
     juce::String unitName (int unit)
     {
         return unit == 0 ? juce::String ("HALVERIN") : "HALVERIN " + juce::String (unit + 1);
     }
 } // namespace
-
-//==============================================================================
-bool isControlWord (const juce::String& cell)
-{
-    const auto text = cell.trim();
-
-    if (text.isEmpty())
-        return false;
-
-    if (text == "Volume" || text == "Pan" || text.endsWith (" -"))
-        return true;
-
-    for (const auto& word : controlWords())
-        if (text.equalsIgnoreCase (word))
-            return true;
-
-    if (text.length() >= 2 && (text[0] == '+' || text[0] == '-'))
-    {
-        const auto second = text[1];
-
-        if (juce::CharacterFunctions::isDigit (second) || second == '.')
-            return true;
-
-        return text.substring (1).equalsIgnoreCase ("inf");
-    }
-
-    return false;
-}
-
-bool isNumberCell (const juce::String& cell)
-{
-    auto text = cell.trim();
-
-    for (const char* unit : {"kHz", "dB", "Hz", "ms", "%"})
-        if (text.endsWithIgnoreCase (unit))
-        {
-            text = text.dropLastCharacters ((int)strlen (unit)).trim();
-            break;
-        }
-
-    if (text.startsWithChar ('-') || text.startsWithChar ('+'))
-        text = text.substring (1);
-
-    return text.isNotEmpty() && text.containsOnly ("0123456789.,") && text.containsAnyOf ("0123456789");
-}
-
-bool looksLikeName (const juce::String& cell)
-{
-    const auto text = cell.trim();
-    return text.isNotEmpty() && !isNumberCell (text) && !isControlWord (text);
-}
 
 std::function<juce::StringArray()> otherControllerHostsWatch (const juce::String& dawId)
 {
@@ -156,6 +92,7 @@ std::function<juce::StringArray()> otherControllerHostsWatch (const juce::String
 //==============================================================================
 ControllerDawLink::ControllerDawLink (ControllerDaw daw, Options options)
     : row (std::move (daw)), theOptions (std::move (options)),
+      sharingWatch ({row.shortName, theOptions.otherHostsWatch, theOptions.otherHostsWatchMs}),
       guard (theOptions.guardHoldMs, theOptions.guardWindowMs, theOptions.guardMostChanges)
 {
     nameRowLower = theOptions.nameRowsSet ? theOptions.nameRows : row.nameRowsByDefault;
@@ -172,17 +109,7 @@ ControllerDawLink::ControllerDawLink (ControllerDaw daw, Options options)
         settings.armWindowMs = 250;
         settings.rePressGapMs = theOptions.rePressGapMs;
         settings.sharingSettleMs = theOptions.otherHostsWatchMs;
-        ledger = std::make_unique<MuteLedger> (settings);
-        ledger->mutesTracks = mutesTracks;
-        ledger->pressMute = [this] (int position, const juce::String& name, bool mute)
-        { pressMute (position, name, mute); };
-        ledger->expectAnswer = [this] (int position, const juce::String& name, bool mute)
-        {
-            if (collecting && position >= 0 && position < builtUnitCount() * 8)
-                giveBacks.push_back ({unitAtPlace (position / 8), position % 8, mute, name});
-        };
-        ledger->log = [this] (const juce::String& text)
-        { juce::Logger::writeToLog ("HALVERIN: " + row.shortName + ": " + text); };
+        mutes.makeLedger (settings, mutesTracks);
     }
 
     if (row.id == "fl-studio")
@@ -193,7 +120,7 @@ ControllerDawLink::ControllerDawLink (ControllerDaw daw, Options options)
     }
 
     if (dawUsesMuteLedger (row.id) && theOptions.heldMutesFile != juce::File())
-        heldFile = std::make_unique<MuteHeldFile> (theOptions.heldMutesFile, row.id);
+        mutes.keepIn (theOptions.heldMutesFile, row.id, fl != nullptr ? &fl->muteLedger : nullptr);
 
     makeProToolsSide();
 
@@ -289,8 +216,8 @@ bool ControllerDawLink::mayPressMutes() const
     if (!mutesTracks)
         return false;
 
-    if (ledger != nullptr)
-        return ledger->mutesTracks && !ledger->isTripped() && !proToolsAnswers() && !cubaseConnected();
+    if (muteLedger() != nullptr)
+        return muteLedger()->mutesTracks && !muteLedger()->isTripped() && !proToolsAnswers() && !cubaseConnected();
 
     return fl != nullptr && scriptAnswering() && flScriptAtLeast032 (fl->state.version) && guard.tripName().isEmpty();
 }
@@ -344,18 +271,7 @@ void ControllerDawLink::start()
     loadRememberedSetUps();
     signature.clear();
 
-    if (!heldLoaded && heldFile != nullptr && (ledger != nullptr || fl != nullptr))
-    {
-        const auto rows = heldFile->read();
-
-        if (ledger != nullptr)
-            ledger->loadKept (rows.ledgerRows);
-
-        if (fl != nullptr)
-            fl->muteLedger.loadRows (rows.flRows);
-    }
-
-    heldLoaded = true;
+    mutes.loadHeld (fl != nullptr ? &fl->muteLedger : nullptr);
 
     if (builtUnitCount() != wantedUnits)
         makeUnits (wantedUnits);
@@ -377,11 +293,7 @@ void ControllerDawLink::start()
     }
     ranAtLastLook = theOptions.hostCheck && theOptions.hostCheck();
     hostLooked = (bool)theOptions.hostCheck;
-    confirmedMark = false;
-    wasShared = false;
-    logicQueryMark = false;
-    lastSharingText.clear();
-    refreshOtherHosts();
+    sharingWatch.restart();
 
     if ((theOptions.hostCheck || theOptions.otherHostsWatch) && theOptions.hostLookMs > 0)
         startTimer (hostLookTimer, theOptions.hostLookMs);
@@ -595,11 +507,11 @@ void ControllerDawLink::handleAsyncUpdate()
             continue;
         }
 
-        if (row.id == "logic" && !logicQueryMark && bytes.size() == sizeof (logicQuery) &&
+        if (row.id == "logic" && !sharingWatch.logicQueryCame() && bytes.size() == sizeof (logicQuery) &&
             (std::equal (bytes.begin(), bytes.end(), logicQuery) ||
              std::equal (bytes.begin(), bytes.end(), logicXtQuery)))
         {
-            logicQueryMark = true;
+            sharingWatch.noteLogicQuery();
             due = true;
             traceLine ("a Logic Control query came: Logic Pro talks on these ports too");
         }
@@ -750,7 +662,7 @@ void ControllerDawLink::timerCallback (int timerId)
         if (theOptions.otherHostsWatch && running)
         {
             const auto before = portSharing();
-            refreshOtherHosts();
+            sharingWatch.refreshOtherHosts();
             const auto after = portSharing();
 
             if (before.state != after.state || before.text != after.text)
@@ -760,7 +672,7 @@ void ControllerDawLink::timerCallback (int timerId)
             lookAtHost();
         break;
     case muteTimer:
-        if (running && ledger != nullptr)
+        if (running && muteLedger() != nullptr)
             reviewNow();
         else
             stopTimer (muteTimer);
@@ -886,7 +798,7 @@ void ControllerDawLink::timerCallback (int timerId)
     case sharingTimer:
         if (running)
         {
-            refreshOtherHosts();
+            sharingWatch.refreshOtherHosts();
             reviewNow();
         }
         break;
@@ -1386,10 +1298,8 @@ void ControllerDawLink::reviewStrips()
     if (currentState != LiveLinkState::connected)
     {
         ranAtConnect = !theOptions.hostCheck || theOptions.hostCheck();
-        confirmedMark = false;
-        connectedAt = atLeastOne (nowMs());
+        sharingWatch.connected (atLeastOne (nowMs()));
         nameRowTexts.clear();
-        refreshOtherHosts();
 
         {
             const std::lock_guard<std::mutex> guard (shared->lock);
@@ -1400,11 +1310,7 @@ void ControllerDawLink::reviewStrips()
         answeredOnce = true;
         forgetLogicSetUp();
         setState (LiveLinkState::connected);
-        previousLook = {};
-
-        if (ledger != nullptr && ledger->clearRecoverableTrip())
-            juce::Logger::writeToLog ("HALVERIN: " + row.shortName +
-                                      " answers again: HALVERIN presses MUTE there again");
+        mutes.answersAgain();
     }
 
     if (project != juce::File() && !projectRead.exists())
@@ -1432,7 +1338,7 @@ void ControllerDawLink::noteNameRows()
     if (rows != nameRowTexts)
     {
         nameRowTexts = rows;
-        nameRowsChangedAt = atLeastOne (nowMs());
+        sharingWatch.namesChanged (atLeastOne (nowMs()));
     }
 }
 
@@ -1448,15 +1354,13 @@ void ControllerDawLink::goSilent()
 
     tracker.reset();
     noteKeptArmed();
-    confirmedMark = false;
+    sharingWatch.unconfirm();
     stopTimer (sharingTimer);
 
-    if (ledger != nullptr)
+    if (muteLedger() != nullptr)
     {
-        const bool hostRuns = !theOptions.hostCheck || theOptions.hostCheck();
-        ledger->releaseAll (hostRuns, !hostRuns);
+        mutes.silence (!theOptions.hostCheck || theOptions.hostCheck());
         stopTimer (muteTimer);
-        saveHeldMutes();
     }
 }
 
@@ -1571,120 +1475,25 @@ void ControllerDawLink::sendReport (LiveArmReport report, const juce::StringArra
 }
 
 //==============================================================================
-void ControllerDawLink::refreshOtherHosts()
-{
-    otherHosts = theOptions.otherHostsWatch ? theOptions.otherHostsWatch() : juce::StringArray();
-
-    if (logicQueryMark && theOptions.otherHostsWatch && !otherHosts.contains ("Logic Pro"))
-        logicQueryMark = false;
-}
-
 PortSharing ControllerDawLink::portSharing() const
 {
-    PortSharing sharing;
-
-    if (!running || currentState != LiveLinkState::connected)
-        return sharing;
-
-    if (!otherHosts.isEmpty())
-    {
-        sharing.state = PortSharing::shared;
-        sharing.hostName = otherHosts[0];
-        sharing.text = otherHosts[0] + " runs";
-        return sharing;
-    }
-
-    if (logicQueryMark)
-    {
-        sharing.state = PortSharing::shared;
-        sharing.hostName = "Logic Pro";
-        sharing.text = "a Logic Control query came";
-        sharing.listsUnits = true;
-        return sharing;
-    }
-
-    sharing.state = confirmedMark || theOptions.otherHostsWatchMs <= 0 ? PortSharing::confirmed : PortSharing::settling;
-    return sharing;
+    return sharingWatch.state (connectedNow());
 }
 
 juce::String ControllerDawLink::portSharingText() const
 {
-    const auto sharing = portSharing();
-    const auto since = juce::jmax (connectedAt, nameRowsChangedAt);
-    const auto t = secondsText ((double)(nowMs() - since));
-
-    switch (sharing.state)
-    {
-    case PortSharing::settling:
-        return "settling: names still " + t + " s of " + secondsText (theOptions.otherHostsWatchMs) + " s";
-    case PortSharing::confirmed:
-        return "confirmed: only " + row.shortName + " answers, names still " + t + " s";
-    case PortSharing::shared:
-        return "shared with " + sharing.hostName + " (" + sharing.text + ")";
-    default:
-        return "not answered yet";
-    }
+    return sharingWatch.text (connectedNow(), nowMs());
 }
 
 void ControllerDawLink::updatePortSharing()
 {
-    auto sharing = portSharing();
+    if (const auto said = sharingWatch.update (connectedNow(), nowMs()); said.isNotEmpty())
+        traceLine ("ports " + said);
 
-    if (sharing.state == PortSharing::shared || (wasShared && sharing.state != PortSharing::none))
-    {
-        confirmedMark = false;
-        connectedAt = atLeastOne (nowMs());
-    }
-
-    wasShared = sharing.state == PortSharing::shared;
-    sharing = portSharing();
-    juce::String text;
-
-    if (sharing.state == PortSharing::settling)
-    {
-        const auto since = juce::jmax (connectedAt, nameRowsChangedAt);
-
-        if ((int)(nowMs() - since) >= theOptions.otherHostsWatchMs)
-        {
-            confirmedMark = true;
-            sharing = portSharing();
-        }
-        else
-        {
-            text = "settling";
-        }
-    }
-
-    if (sharing.state == PortSharing::shared)
-        text = "shared with " + sharing.hostName + " (" + sharing.text + ")";
-    else if (sharing.state == PortSharing::confirmed)
-        text = "confirmed";
-
-    if (text.isNotEmpty() && text != lastSharingText &&
-        (theOptions.otherHostsWatchMs > 0 || theOptions.otherHostsWatch || logicQueryMark))
-    {
-        lastSharingText = text;
-
-        if (sharing.state == PortSharing::shared)
-            juce::Logger::writeToLog ("HALVERIN: " + row.shortName + ": " + sharing.hostName +
-                                      " talks on HALVERIN's ports too (" + sharing.text +
-                                      "): nothing is armed or pressed from the strips until it is closed");
-        else if (sharing.state == PortSharing::confirmed)
-            juce::Logger::writeToLog ("HALVERIN: " + row.shortName + ": only " + row.shortName +
-                                      " talks on HALVERIN's ports, and its names stood still: its arms count now");
-
-        traceLine ("ports " + portSharingText());
-    }
-
-    if (sharing.state == PortSharing::settling && theOptions.otherHostsWatchMs >= 1)
-    {
-        if (!isTimerRunning (sharingTimer))
-            startTimer (sharingTimer, juce::jlimit (10, 250, theOptions.otherHostsWatchMs / 8));
-    }
-    else
-    {
+    if (!sharingWatch.waitsToSettle (connectedNow()))
         stopTimer (sharingTimer);
-    }
+    else if (!isTimerRunning (sharingTimer))
+        startTimer (sharingTimer, juce::jlimit (10, 250, theOptions.otherHostsWatchMs / 8));
 }
 
 //==============================================================================
@@ -1754,7 +1563,7 @@ LiveArmReport ControllerDawLink::stripsReport() const
                        (!kept && !shownName && namesEpoch > 0 ? "@" + juce::String (namesEpoch) : juce::String());
 
             // The program's own press is no mute of the person's: the track shows as it was before.
-            if (const auto before = ledger != nullptr ? ledger->stateOf (track.id) : std::nullopt)
+            if (const auto before = muteLedger() != nullptr ? muteLedger()->stateOf (track.id) : std::nullopt)
             {
                 track.muted = *before;
 
@@ -2111,8 +1920,8 @@ void ControllerDawLink::recheckStrips()
 
 void ControllerDawLink::dawProgramEnded()
 {
-    if (ledger != nullptr)
-        ledger->dropPending();
+    if (muteLedger() != nullptr)
+        muteLedger()->dropPending();
 
     const bool changed = tracker.changed();
     tracker.reset();
@@ -2156,9 +1965,9 @@ void ControllerDawLink::setMutesTracks (bool on)
     const bool changed = on != mutesTracks;
     mutesTracks = on;
 
-    if (ledger != nullptr && changed)
+    if (muteLedger() != nullptr && changed)
     {
-        ledger->mutesTracks = on;
+        muteLedger()->mutesTracks = on;
         reviewMutesSoon();
     }
 
@@ -2188,7 +1997,7 @@ void ControllerDawLink::passAppState()
 {
     // The guard stands between the follower's lists and whatever mutes for them: the ledger's
     // presses and the FL and Cubase scripts.
-    if (ledger == nullptr && fl == nullptr && cubase == nullptr)
+    if (muteLedger() == nullptr && fl == nullptr && cubase == nullptr)
         return;
 
     const auto now = nowMs();
@@ -2202,12 +2011,12 @@ void ControllerDawLink::passAppState()
     if (const auto due = guard.nextDue(); due && running)
         startTimer (appStateTimer, juce::jmax (10, (int)(*due - now)));
 
-    if (ledger != nullptr)
+    if (muteLedger() != nullptr)
     {
         if (guard.tripName().isNotEmpty())
-            ledger->tripByGuard (guard.tripName());
+            muteLedger()->tripByGuard (guard.tripName());
 
-        ledger->takeStrips (letThrough);
+        muteLedger()->takeStrips (letThrough);
         reviewMutesSoon();
     }
 
@@ -2254,10 +2063,10 @@ void ControllerDawLink::setCompare (bool on)
     if (auto* script = cubaseLink())
         script->setCompare (on);
 
-    if (ledger == nullptr || ledger->compare == on)
+    if (muteLedger() == nullptr || muteLedger()->compare == on)
         return;
 
-    ledger->compare = on;
+    muteLedger()->compare = on;
     reviewMutesSoon();
 }
 
@@ -2304,27 +2113,30 @@ StripsLook ControllerDawLink::stripsLook() const
         }
     }
 
-    look.namesChangedAt = nameRowsChangedAt;
-    look.hostEventAt = connectedAt == 0                                      ? nameRowsChangedAt
-                       : nameRowsChangedAt == 0                              ? connectedAt
-                       : (juce::int32) (nameRowsChangedAt - connectedAt) > 0 ? nameRowsChangedAt
-                                                                             : connectedAt;
+    const auto connectedAt = sharingWatch.connectedAt(), namesAt = sharingWatch.namesChangedAt();
+    look.namesChangedAt = namesAt;
+    look.hostEventAt = connectedAt == 0                            ? namesAt
+                       : namesAt == 0                              ? connectedAt
+                       : (juce::int32) (namesAt - connectedAt) > 0 ? namesAt
+                                                                   : connectedAt;
     return look;
 }
 
 void ControllerDawLink::pressMute (int position, const juce::String& name, bool mute)
 {
+    mutes.press (position, name, mute);
+}
+
+std::pair<int, int> ControllerDawLink::pressMuteAt (int position, const juce::String& name, bool mute)
+{
     if (ports == nullptr || position < 0 || position >= builtUnitCount() * 8)
-        return;
+        return {-1, -1};
 
     const int unit = unitAtPlace (position / 8);
     const int strip = position % 8;
 
     for (const auto& message : mutePressMessages (strip))
         sendToUnit (unit, message);
-
-    if (collecting)
-        giveBacks.push_back ({unit, strip, mute, name});
 
     auto what = name;
 
@@ -2335,11 +2147,25 @@ void ControllerDawLink::pressMute (int position, const juce::String& name, bool 
     juce::Logger::writeToLog ("HALVERIN: pressed MUTE on strip " + juce::String (strip + 1) + " of " + unitName (unit) +
                               " (" + what + ") to " + (mute ? "mute" : "unmute") + " it in " + row.shortName +
                               "; ports " + portSharingText());
+    return {unit, strip};
+}
+
+std::pair<int, int> ControllerDawLink::unitAndStripAt (int position) const
+{
+    return {unitAtPlace (position / 8), position % 8};
+}
+
+bool ControllerDawLink::muteLampShows (int unit, int strip, bool mute) const
+{
+    if (unit < 0 || unit >= (int)units.size())
+        return false;
+
+    return (units[(size_t)unit].lamps[(size_t)(16 + strip)] != 0) == mute;
 }
 
 void ControllerDawLink::reviewMutes()
 {
-    if (ledger == nullptr || !running || currentState != LiveLinkState::connected || ports == nullptr)
+    if (muteLedger() == nullptr || !running || currentState != LiveLinkState::connected || ports == nullptr)
         return;
 
     noteNameRows();
@@ -2350,39 +2176,23 @@ void ControllerDawLink::reviewMutes()
         return;
     }
 
-    const bool wasTripped = ledger->isTripped();
+    const bool read = projectRead.existsAsFile();
+    const auto review =
+        mutes.review (read ? project.getFullPathName() : juce::String(),
+                      read ? projectRead.getLastModificationTime().toMilliseconds() : 0, atLeastOne (nowMs()));
 
-    if (projectRead.existsAsFile())
-        ledger->setProject (project.getFullPathName(), projectRead.getLastModificationTime().toMilliseconds());
-    else
-        ledger->setProject ({}, 0);
-
-    auto look = stripsLook();
-    carryRenames (previousLook, look);
-    previousLook = look;
-
-    const auto before = ledger->facts();
-    ledger->review (look, atLeastOne (nowMs()));
-    saveHeldMutes();
-
-    if (ledger->facts() != before && muteFactsChanged)
+    if (review.factsChanged && muteFactsChanged)
         muteFactsChanged();
 
-    if (ledger->isTripped() && !wasTripped)
+    if (review.trippedNow)
     {
-        const auto f = ledger->facts();
-        const auto reason = f.tripTrack.isEmpty() ? " didn't take the MUTE press on " + f.tripStrip
-                            : f.tripArmChanged
-                                ? " changed the arm of " + f.tripTrack + " when HALVERIN pressed its MUTE"
-                                : " kept changing " + f.tripTrack + " while HALVERIN muted it";
-        juce::Logger::writeToLog ("HALVERIN: " + row.shortName + reason + "; no more presses this run");
-        pressAdvice = f.tripStrip.isNotEmpty() ? logicSetUpAdvice() : juce::String();
+        pressAdvice = muteLedger()->facts().tripStrip.isNotEmpty() ? logicSetUpAdvice() : juce::String();
 
         if (pressAdvice.isNotEmpty())
             juce::Logger::writeToLog ("HALVERIN: " + pressAdvice);
     }
 
-    if (!ledger->busy())
+    if (!muteLedger()->busy())
         stopTimer (muteTimer);
     else if (theOptions.muteReviewMs > 0 && !isTimerRunning (muteTimer))
         startTimer (muteTimer, theOptions.muteReviewMs);
@@ -2400,52 +2210,9 @@ void ControllerDawLink::reviewMutesSoon()
         startTimer (reviewTimer, 1);
 }
 
-void ControllerDawLink::carryRenames (const StripsLook& before, const StripsLook& after)
-{
-    const int count = juce::jmin (before.keys.size(), after.keys.size());
-
-    for (int i = 0; i < count; ++i)
-    {
-        const auto& oldKey = before.keys[i];
-        const auto& newKey = after.keys[i];
-
-        if (oldKey.isEmpty() || newKey.isEmpty() || oldKey == newKey || !before.isArmed (i) || !after.isArmed (i) ||
-            before.lit (i) != after.lit (i) || before.keys.contains (newKey) || after.keys.contains (oldKey))
-            continue;
-
-        auto newName = trackNames()[i];
-
-        if (newName.isEmpty())
-            newName = newKey.fromFirstOccurrenceOf ("mc:", false, false);
-
-        if (ledger->renameTrack (oldKey, newKey, newName))
-            juce::Logger::writeToLog ("HALVERIN: " + row.shortName + " renamed the armed track on strip " +
-                                      juce::String (i + 1) + " to " + newName +
-                                      ": the same track, so its mute stays as it is");
-    }
-}
-
 void ControllerDawLink::saveHeldMutes()
 {
-    if (heldFile == nullptr || (ledger == nullptr && fl == nullptr))
-        return;
-
-    HeldFileRows rows;
-
-    if (ledger != nullptr)
-        rows.ledgerRows = ledger->keptToSave();
-
-    if (fl != nullptr)
-        rows.flRows = fl->muteLedger.rowsToSave();
-    heldFile->write (rows);
-}
-
-bool ControllerDawLink::giveBackAnswered (const GiveBack& press) const
-{
-    if (press.unit < 0 || press.unit >= (int)units.size())
-        return false;
-
-    return (units[(size_t)press.unit].lamps[(size_t)(16 + press.strip)] != 0) == press.mute;
+    mutes.saveHeld();
 }
 
 void ControllerDawLink::pullIncoming()
@@ -2469,125 +2236,25 @@ void ControllerDawLink::pullIncoming()
 
 void ControllerDawLink::giveBackAtStop()
 {
-    if (ledger == nullptr)
-        return;
-
-    if (currentState == LiveLinkState::connected && ports != nullptr)
-    {
-        if (portSharing().state == PortSharing::confirmed)
-        {
-            giveBacks.clear();
-            collecting = true;
-            ledger->giveBackOnStop (stripsLook(), atLeastOne (nowMs()));
-            collecting = false;
-
-            // The message thread waits here on purpose: the ports close right after, and a
-            // give-back whose answer is never seen must be named, not assumed.
-            const auto start = juce::Time::getMillisecondCounter();
-
-            while (!giveBacks.empty())
-            {
-                pullIncoming();
-
-                if (std::all_of (giveBacks.begin(), giveBacks.end(),
-                                 [this] (const GiveBack& g) { return giveBackAnswered (g); }))
-                    break;
-
-                if ((int)(juce::Time::getMillisecondCounter() - start) >= theOptions.giveBackWaitMs)
-                    break;
-
-                juce::Thread::sleep (5);
-            }
-
-            juce::StringArray unanswered;
-
-            for (const auto& g : giveBacks)
-                if (!giveBackAnswered (g))
-                    unanswered.addIfNotAlreadyThere (g.name);
-
-            leftMuted = unanswered;
-
-            if (!unanswered.isEmpty())
-            {
-                ledger->giveBackNamed (unanswered);
-                juce::Logger::writeToLog (
-                    "HALVERIN: " + row.shortName + "'s MUTE LED didn't answer the press that gives back " +
-                    unanswered.joinIntoString (", ") + " within " + juce::String (theOptions.giveBackWaitMs) +
-                    " ms, before HALVERIN closed its ports");
-            }
-
-            giveBacks.clear();
-        }
-        else
-        {
-            const auto held = ledger->facts().heldNames;
-
-            if (!held.isEmpty())
-                juce::Logger::writeToLog ("HALVERIN: " + row.shortName + ": doesn't press MUTE to give " +
-                                          held.joinIntoString (", ") + " back (ports " + portSharingText() +
-                                          "); unmute it there by hand");
-
-            ledger->releaseAll (true, false);
-        }
-    }
-
-    ledger->releaseAll (false, false);
-    ledger->compare = false;
-    ledger->takeStrips ({});
+    mutes.giveBackAtStop (currentState == LiveLinkState::connected && ports != nullptr,
+                          portSharing().state == PortSharing::confirmed, portSharingText(), nowMs(),
+                          theOptions.giveBackWaitMs);
     stopTimer (muteTimer);
-    saveHeldMutes();
 }
 
 void ControllerDawLink::muteLines (juce::StringArray& names) const
 {
-    if (ledger != nullptr)
-        names.addArray (ledger->lines (running, stripsLook(), nowMs()));
+    mutes.lines (names, running, nowMs());
 }
 
 ControllerDawLink::HeldPresses ControllerDawLink::heldPresses() const
 {
-    if (ledger == nullptr)
-        return held;
-
-    HeldPresses presses;
-
-    for (const auto& item : ledger->leftMutedList())
-    {
-        auto* object = new juce::DynamicObject();
-        object->setProperty ("key", item.key);
-        object->setProperty ("name", item.name);
-        object->setProperty ("project", item.project);
-        object->setProperty ("strip", item.strip);
-        presses.add (JsonWriter::compact (juce::var (object)));
-    }
-
-    return presses;
+    return mutes.heldPresses();
 }
 
 void ControllerDawLink::takeHeldPresses (const HeldPresses& presses)
 {
-    held = presses;
-
-    if (ledger == nullptr)
-        return;
-
-    std::vector<LeftMutedItem> items;
-
-    for (const auto& text : presses)
-    {
-        const auto object = parseJson (text);
-        const auto key = object.getProperty ("key", {}).toString();
-
-        if (!object.isObject() || key.isEmpty())
-            continue;
-
-        const auto strip = object.getProperty ("strip", -1);
-        items.push_back ({key, object.getProperty ("name", {}).toString(),
-                          object.getProperty ("project", {}).toString(),
-                          strip.isInt() || strip.isInt64() ? (int)strip : -1});
-    }
-
-    ledger->addLeftMuted (items);
+    mutes.takeHeldPresses (presses);
 }
 
 } // namespace quorlin::tolven

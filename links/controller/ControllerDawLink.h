@@ -6,13 +6,16 @@
 #include "follow/DawTable.h"
 #include "links/controller/ControllerChainReading.h"
 #include "links/controller/ControllerPorts.h"
+#include "links/controller/DisplayCells.h"
 #include "links/controller/FlScriptSide.h"
 #include "links/controller/HuiUnit.h"
 #include "links/controller/LogicSurfacePrefs.h"
 #include "links/controller/MackieUnit.h"
 #include "links/controller/MuteHeldFile.h"
 #include "links/controller/MuteLedger.h"
+#include "links/controller/PortSharingWatch.h"
 #include "links/controller/ProToolsSideChains.h"
+#include "links/controller/StripMutes.h"
 #include "links/controller/ToggleGuard.h"
 #include "links/protools/ProToolsPtslWorker.h"
 #include "model/records/ControllerInput.h"
@@ -38,29 +41,16 @@ struct StripsSnapshot
     juce::String firstName, lastName;
 };
 
-/** Whether the DAW's names and arms can be believed yet. */
-struct PortSharing
-{
-    enum State : int
-    {
-        none = 0,      // not running or not connected
-        settling = 1,  // the names have not stood still long enough
-        confirmed = 2, // only the DAW talks on the ports
-        shared = 3,    // another program talks on them too
-    };
-
-    int state = none;
-    juce::String hostName, text;
-    bool listsUnits = false;
-};
-
 /** The link to a DAW that the program follows as an emulated control surface: one to four
     Mackie Control units (the first a Mackie Control, the others Extenders) on the program's own
     MIDI port pairs. It reads the strips the DAW draws, tells the follower which track is armed
     and how the faders stand, and reads the armed track's chain from the saved project. Owned
     (shared) by the follower. Message thread, except `queueIncoming` (the ports' MIDI thread)
     and the chain reader (the chain model's reader thread, which touches only `Shared`). */
-class ControllerDawLink : public DawLink, private juce::AsyncUpdater, private juce::MultiTimer
+class ControllerDawLink : public DawLink,
+                          private juce::AsyncUpdater,
+                          private juce::MultiTimer,
+                          private StripMutes::Surface
 {
 public:
     class MidiTrace;
@@ -142,7 +132,7 @@ public:
     };
 
     /** The tracks the mute bookkeeping left muted, carried to a later link of the same DAW. */
-    using HeldPresses = juce::StringArray;
+    using HeldPresses = StripMutes::HeldPresses;
 
     ControllerDawLink (ControllerDaw daw, Options options);
     ~ControllerDawLink() override;
@@ -210,7 +200,7 @@ public:
                        juce::StringArray know) override;
     void setCompare (bool on) override;
     /** The mute bookkeeping; null unless the link presses MUTE on its units. */
-    MuteLedger* muteLedger() const noexcept { return ledger.get(); }
+    MuteLedger* muteLedger() const noexcept { return mutes.ledger(); }
     MuteFacts muteFacts() const;
     /** The window's notice buttons: the notices about mutes are dismissed (a trip stays out of
         them from then on), or the saved mutes and Pro Tools' refusals are taken note of. */
@@ -330,7 +320,7 @@ public:
     /** The strips whose MUTE the bookkeeping holds now. */
     void muteLines (juce::StringArray& names) const;
     /** The strips whose MUTE could not be given back at the last stop. */
-    const juce::StringArray& namesLeftMuted() const noexcept { return leftMuted; }
+    const juce::StringArray& namesLeftMuted() const noexcept { return mutes.namesLeftMuted(); }
     /** The tracks the ledger left muted, one JSON object a line, for the next link of this DAW. */
     HeldPresses heldPresses() const;
     void takeHeldPresses (const HeldPresses& presses);
@@ -389,13 +379,6 @@ private:
         std::array<PendingName, 8> pending; // Logic Pro: a changed name not believed yet
     };
 
-    struct GiveBack
-    {
-        int unit = 0, strip = 0;
-        bool mute = false;
-        juce::String name;
-    };
-
     struct QueuedMessage
     {
         int unit = 0;
@@ -422,11 +405,8 @@ private:
     int reportSerial = 0, namesEpoch = 0;
     bool reviewPending = false, faderMoved = false;
     juce::uint32 firstPendingAt = 0;
-    juce::uint32 connectedAt = 0, nameRowsChangedAt = 0;
     juce::StringArray nameRowTexts;
-    bool confirmedMark = false, wasShared = false, logicQueryMark = false;
-    juce::String lastSharingText;
-    juce::StringArray otherHosts;
+    PortSharingWatch sharingWatch;
     bool ranAtLastLook = false, ranAtConnect = false, lookAgainPending = false, ranAtStart = false;
     bool hostLooked = false;
     int dawEnds = 0;
@@ -450,13 +430,7 @@ private:
     bool nameValuePressed = false, namesAfterNameValueSaid = false, stillValuesSaid = false;
     bool namesShownToTell = false;
     juce::uint32 nameValuePressAt = 0;
-    juce::StringArray leftMuted;
-    HeldPresses held;
-    std::unique_ptr<MuteLedger> ledger;
-    std::unique_ptr<MuteHeldFile> heldFile;
-    bool heldLoaded = false, collecting = false;
-    std::vector<GiveBack> giveBacks;
-    StripsLook previousLook;
+    StripMutes mutes{*this, row.shortName};
     std::shared_ptr<MidiTrace> trace;
     std::shared_ptr<Shared> shared = std::make_shared<Shared>();
     LifetimeToken alive;
@@ -511,7 +485,7 @@ private:
     /** No cell of any unit looks like a name, and some cell shows a number. */
     bool displaysShowValuesOnly() const;
     void updatePortSharing();
-    void refreshOtherHosts();
+    bool connectedNow() const noexcept { return running && currentState == LiveLinkState::connected; }
     void newNamesEpoch(); // under the Shared lock
     void updateSharedNames (const juce::StringArray& names);
     juce::String signatureOf (const LiveArmReport& report, const juce::StringArray& names) const;
@@ -525,10 +499,16 @@ private:
     /** Keeps the name rows as shown now and when they last changed: the sharing waits for them
         to stand still. */
     void noteNameRows();
-    void carryRenames (const StripsLook& before, const StripsLook& after);
     void saveHeldMutes();
     void giveBackAtStop();
-    bool giveBackAnswered (const GiveBack& press) const;
+    // The units as the strip mutes press on them.
+    std::pair<int, int> pressMuteAt (int position, const juce::String& name, bool mute) override;
+    std::pair<int, int> unitAndStripAt (int position) const override;
+    int stripPositions() const override { return builtUnitCount() * 8; }
+    bool muteLampShows (int unit, int strip, bool mute) const override;
+    void takeAnswers() override { pullIncoming(); }
+    StripsLook look() const override { return stripsLook(); }
+    juce::String nameAt (int position) const override { return trackNames()[position]; }
     void pullIncoming();
     void flSend (const juce::var& message);
     void flHelloWithMutes();
@@ -552,10 +532,5 @@ private:
 /** The short names of the other control-surface DAWs that run and would talk on the same ports
     as a link for this DAW id. */
 std::function<juce::StringArray()> otherControllerHostsWatch (const juce::String& dawId);
-
-/** Cell classes of a display row, on the text trimmed. */
-bool isControlWord (const juce::String& cell);
-bool isNumberCell (const juce::String& cell);
-bool looksLikeName (const juce::String& cell);
 
 } // namespace quorlin::tolven

@@ -38,7 +38,7 @@ StripsSnapshot ControllerDawLink::stripsSnapshot() const
 bool ControllerDawLink::studioOneShowsNoStrips() const
 {
     if (row.id != "studio-one" || !running || currentState != LiveLinkState::connected ||
-        nowMs() - connectedAt < noStripsAfterMs)
+        nowMs() - sharingWatch.connectedAt() < noStripsAfterMs)
         return false;
 
     for (int u = 0; u < builtUnitCount(); ++u)

@@ -613,9 +613,9 @@ void ControllerDawLink::flReviewMutes()
 
 MuteFacts ControllerDawLink::muteFacts() const
 {
-    auto facts = ledger != nullptr ? ledger->facts() : MuteFacts();
+    auto facts = muteLedger() != nullptr ? muteLedger()->facts() : MuteFacts();
 
-    if (ledger == nullptr && guard.tripName().isNotEmpty() && guard.tripName() != dismissedTrip)
+    if (muteLedger() == nullptr && guard.tripName().isNotEmpty() && guard.tripName() != dismissedTrip)
         facts.tripTrack = guard.tripName();
 
     if (side != nullptr)
@@ -654,8 +654,8 @@ void ControllerDawLink::dismissMuteNotices()
 {
     const auto before = muteFacts();
 
-    if (ledger != nullptr)
-        ledger->clearNotices();
+    if (muteLedger() != nullptr)
+        muteLedger()->clearNotices();
 
     dismissedTrip = guard.tripName();
 
