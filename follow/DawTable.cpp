@@ -5,6 +5,16 @@ namespace quorlin::tolven
 
 namespace
 {
+    // The control-surface link's facts of a row.
+    enum : unsigned
+    {
+        keepsMutes = 1,
+        pressesMute = 2,
+        sharesPorts = 4,
+        cutsNames = 8,
+        oneUnitOnly = 16,
+    };
+
     struct DawRow
     {
         const char* id;
@@ -15,14 +25,23 @@ namespace
         std::initializer_list<const char*> processNames;
         bool needsCellGaps;
         bool hui;
+        unsigned links;
     };
 
     std::vector<ControllerDaw> buildTable()
     {
         // "mackie" has no process names: any DAW that drives a Mackie Control, never seen running.
         static const DawRow rows[] = {
-            {"logic", "Logic Pro", "Logic Pro", "Logic", false, {"Logic Pro"}, true, false},
-            {"cubase", "Cubase / Nuendo", "Cubase", "Cubase", true, {"Cubase", "Nuendo"}, false, false},
+            {"logic",
+             "Logic Pro",
+             "Logic Pro",
+             "Logic",
+             false,
+             {"Logic Pro"},
+             true,
+             false,
+             keepsMutes | pressesMute | sharesPorts | cutsNames},
+            {"cubase", "Cubase / Nuendo", "Cubase", "Cubase", true, {"Cubase", "Nuendo"}, false, false, 0},
             {"studio-one",
              "Fender Studio Pro / Studio One",
              "Studio Pro",
@@ -30,9 +49,10 @@ namespace
              false,
              {"Studio Pro", "Studio One", "StudioOne", "Fender Studio"},
              false,
-             false},
-            {"reaper", "REAPER", "REAPER", "REAPER", false, {"REAPER"}, false, false},
-            {"bitwig", "Bitwig Studio", "Bitwig Studio", "Bitwig", false, {"Bitwig", "BitwigStudio"}, false, false},
+             false,
+             keepsMutes | pressesMute | sharesPorts | cutsNames},
+            {"reaper", "REAPER", "REAPER", "REAPER", false, {"REAPER"}, false, false, 0},
+            {"bitwig", "Bitwig Studio", "Bitwig Studio", "Bitwig", false, {"Bitwig", "BitwigStudio"}, false, false, 0},
             {"fl-studio",
              "FL Studio",
              "FL Studio",
@@ -40,9 +60,18 @@ namespace
              false,
              {"FL Studio", "OsxFL", "FL64", "FL.exe"},
              false,
-             false},
-            {"pro-tools", "Pro Tools", "Pro Tools", "Pro Tools", false, {"Pro Tools", "ProTools"}, false, true},
-            {"mackie", "Another DAW (Mackie Control)", "your DAW", "your DAW", false, {}, false, false},
+             false,
+             keepsMutes | oneUnitOnly},
+            {"pro-tools",
+             "Pro Tools",
+             "Pro Tools",
+             "Pro Tools",
+             false,
+             {"Pro Tools", "ProTools"},
+             false,
+             true,
+             sharesPorts},
+            {"mackie", "Another DAW (Mackie Control)", "your DAW", "your DAW", false, {}, false, false, 0},
         };
 
         std::vector<ControllerDaw> table;
@@ -60,6 +89,11 @@ namespace
                 daw.processNames.add (processName);
             daw.needsCellGaps = row.needsCellGaps;
             daw.hui = row.hui;
+            daw.usesMuteLedger = (row.links & keepsMutes) != 0;
+            daw.pressesMuteOnUnits = (row.links & pressesMute) != 0;
+            daw.sharesSurfacePorts = (row.links & sharesPorts) != 0;
+            daw.cutsStripNames = (row.links & cutsNames) != 0;
+            daw.oneUnit = (row.links & oneUnitOnly) != 0;
             table.push_back (std::move (daw));
         }
 

@@ -21,6 +21,12 @@ struct ControllerDaw
     juce::StringArray processNames; // beginnings of the executable's file name, case ignored
     bool needsCellGaps = false;
     bool hui = false;
+    // What the control-surface link does for this DAW.
+    bool usesMuteLedger = false;     // it keeps the mutes it holds in a file over a restart
+    bool pressesMuteOnUnits = false; // it presses MUTE on its units (not in HUI mode)
+    bool sharesSurfacePorts = false; // it talks on the same ports as the others with this mark
+    bool cutsStripNames = false;     // its strips show names cut short; the saved project keeps them whole
+    bool oneUnit = false;            // one unit only: its script takes the first port pair
 
     /** Whether a process of this executable file name is a running copy of the DAW. */
     bool isProcessName (const juce::String& executableFileName) const;

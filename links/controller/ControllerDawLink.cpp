@@ -75,15 +75,9 @@ std::function<juce::StringArray()> otherControllerHostsWatch (const juce::String
     {
         juce::StringArray names;
 
-        for (const char* id : {"logic", "studio-one", "pro-tools"})
-        {
-            if (dawId == id)
-                continue;
-
-            if (const auto* other = findControllerDaw (id);
-                other != nullptr && platform::anyProcessRunning (other->processNames))
-                names.add (other->shortName);
-        }
+        for (const auto& other : dawTable())
+            if (other.sharesSurfacePorts && other.id != dawId && platform::anyProcessRunning (other.processNames))
+                names.add (other.shortName);
 
         return names;
     };
@@ -97,10 +91,10 @@ ControllerDawLink::ControllerDawLink (ControllerDaw daw, Options options)
 {
     nameRowLower = theOptions.nameRowsSet ? theOptions.nameRows : row.nameRowsByDefault;
     mutesTracks = theOptions.mutesTracks;
-    wantedUnits = row.id == "fl-studio" || theOptions.unitCount <= 0 ? 1 : juce::jmin (theOptions.unitCount, 4);
+    wantedUnits = row.oneUnit || theOptions.unitCount <= 0 ? 1 : juce::jmin (theOptions.unitCount, 4);
     makeUnits (wantedUnits);
 
-    if (dawPressesMuteOnUnits (row.id) && !row.hui)
+    if (row.pressesMuteOnUnits && !row.hui)
     {
         MuteLedgerSettings settings;
         settings.answerWaitMs = theOptions.answerWaitMs;
@@ -119,7 +113,7 @@ ControllerDawLink::ControllerDawLink (ControllerDaw daw, Options options)
         { juce::Logger::writeToLog ("HALVERIN: FL Studio: " + text); };
     }
 
-    if (dawUsesMuteLedger (row.id) && theOptions.heldMutesFile != juce::File())
+    if (row.usesMuteLedger && theOptions.heldMutesFile != juce::File())
         mutes.keepIn (theOptions.heldMutesFile, row.id, fl != nullptr ? &fl->muteLedger : nullptr);
 
     makeProToolsSide();
@@ -229,7 +223,7 @@ bool ControllerDawLink::programMutes() const
 
 void ControllerDawLink::makeUnits (int count)
 {
-    const int n = row.id == "fl-studio" || count <= 0 ? 1 : juce::jmin (count, 4);
+    const int n = row.oneUnit || count <= 0 ? 1 : juce::jmin (count, 4);
     units.clear();
     huiUnits.clear();
 
@@ -1879,7 +1873,7 @@ void ControllerDawLink::setNewestFolder (const juce::String& folder)
 
 void ControllerDawLink::setUnitCount (int count)
 {
-    const int n = row.id == "fl-studio" || count <= 0 ? 1 : juce::jmin (count, 4);
+    const int n = row.oneUnit || count <= 0 ? 1 : juce::jmin (count, 4);
 
     if (n == wantedUnits)
         return;

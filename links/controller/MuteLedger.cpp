@@ -1,5 +1,7 @@
 #include "links/controller/MuteLedger.h"
 
+#include "follow/DawTable.h"
+
 namespace quorlin::tolven
 {
 
@@ -23,10 +25,15 @@ const juce::String reasonAgainAtOpen = "again at this open, after HALVERIN gave 
 
 bool dawUsesMuteLedger (const juce::String& dawId)
 {
-    return dawId == "fl-studio" || dawId == "logic" || dawId == "studio-one";
+    const auto* daw = findControllerDaw (dawId);
+    return daw != nullptr && daw->usesMuteLedger;
 }
 
-bool dawPressesMuteOnUnits (const juce::String& dawId) { return dawId == "logic" || dawId == "studio-one"; }
+bool dawPressesMuteOnUnits (const juce::String& dawId)
+{
+    const auto* daw = findControllerDaw (dawId);
+    return daw != nullptr && daw->pressesMuteOnUnits;
+}
 
 bool defaultMutesTracks (const juce::String&) { return true; }
 
