@@ -1,4 +1,5 @@
 #include "links/controller/ControllerDawLink.h"
+#include "links/controller/ControllerSide.h"
 #include "links/controller/CubaseSide.h"
 #include "links/controller/ProToolsSide.h"
 
@@ -106,20 +107,12 @@ ControllerDawLink::ControllerDawLink (ControllerDaw daw, Options options)
         mutes.makeLedger (settings, mutesTracks);
     }
 
-    if (row.id == "fl-studio")
-    {
-        fl = std::make_unique<FlScriptSide>();
-        fl->muteLedger.log = [] (const juce::String& text)
-        { juce::Logger::writeToLog ("HALVERIN: FL Studio: " + text); };
-    }
+    dawSide = makeSide (*this);
 
     if (row.usesMuteLedger && theOptions.heldMutesFile != juce::File())
         mutes.keepIn (theOptions.heldMutesFile, row.id, fl != nullptr ? &fl->muteLedger : nullptr);
 
     makeProToolsSide();
-
-    if (row.id == "cubase")
-        makeCubaseSide();
 }
 
 ControllerDawLink::~ControllerDawLink()
@@ -162,18 +155,8 @@ LinkAbilities ControllerDawLink::abilities() const
         a.followsParameters = true;
     }
 
-    // The Cubase script turns Monitor off, tells the monitor settings and follows parameters.
-    const bool cubaseAnswers = cubaseConnected();
-
-    if (cubaseAnswers)
-    {
-        a.namesOnly = false;
-        a.tellsMonitorSetting = true;
-        a.followsSeveralTracks = true;
-        a.followsParameters = true;
-        a.reportsCompare = true;
-        a.tellsStoredDeviceValues = true;
-    }
+    if (dawSide != nullptr)
+        dawSide->addAbilities (a);
 
     // Pro Tools' scripting tells full names and the monitor settings, and switches input
     // monitoring of any number of tracks.
@@ -306,7 +289,8 @@ void ControllerDawLink::start()
         startTimer (helloRetryTimer, theOptions.helloRetryMs);
 
     flStart();
-    startCubaseSide();
+    if (dawSide != nullptr)
+        dawSide->start();
 }
 
 void ControllerDawLink::stop()
@@ -317,7 +301,8 @@ void ControllerDawLink::stop()
     giveBackAtStop();
     stopProToolsSide();
     flStop();
-    stopCubaseSide();
+    if (dawSide != nullptr)
+        dawSide->stop();
     guard.clearEntries();
     stopTimer (appStateTimer);
     tracker.reset();
@@ -487,7 +472,7 @@ void ControllerDawLink::handleAsyncUpdate()
 
         const auto& bytes = message.bytes;
 
-        if (takeCubaseMessage (message.unit, bytes))
+        if (dawSide != nullptr && dawSide->takeMessage (message.unit, bytes))
         {
             if (!running)
                 return;
@@ -1243,18 +1228,15 @@ void ControllerDawLink::reviewStrips()
         return;
     }
 
-    if (cubaseScriptConnected())
+    if (dawSide != nullptr && dawSide->reportsInsteadOfStrips())
     {
         armedThisRun = false;
-        cubaseReview();
+        dawSide->review();
         return;
     }
 
-    if (cubase != nullptr && currentState == LiveLinkState::followsOtherCopy)
-    {
-        signature.clear();
-        setState (LiveLinkState::waiting);
-    }
+    if (dawSide != nullptr)
+        dawSide->stripsReport();
 
     if (scriptAnswering())
     {
@@ -1605,9 +1587,7 @@ juce::StringArray ControllerDawLink::describe() const
         lines.add ("followed through: PTSL");
     else if (scriptAnswering())
         lines.add ("followed through: HALVERIN's FL Studio script");
-    else if (cubaseScriptConnected())
-        lines.add ("followed through: HALVERIN's Cubase script");
-    else
+    else if (dawSide == nullptr || !dawSide->describeFollowing (lines))
         lines.add ("armed since " + row.shortName + " connected: " +
                    (currentState != LiveLinkState::connected ? juce::String ("(not connected now)")
                                                              : juce::String (armedThisRun ? "yes" : "no")));
@@ -1991,7 +1971,7 @@ void ControllerDawLink::passAppState()
 {
     // The guard stands between the follower's lists and whatever mutes for them: the ledger's
     // presses and the FL and Cubase scripts.
-    if (muteLedger() == nullptr && fl == nullptr && cubase == nullptr)
+    if (muteLedger() == nullptr && fl == nullptr && (dawSide == nullptr || !dawSide->mutesForFollower()))
         return;
 
     const auto now = nowMs();
@@ -2019,17 +1999,16 @@ void ControllerDawLink::passAppState()
     if (fl != nullptr)
         flTakeAppState (letThrough, ready);
 
-    if (cubase != nullptr)
-        cubase->link->tellAppState (letThrough, ready, keptKnow);
+    if (dawSide != nullptr)
+        dawSide->tellAppState (letThrough, ready, keptKnow);
 }
 
 void ControllerDawLink::reset()
 {
     signature.clear();
 
-    // The script link reports its next state again, even when it reads as the last one did.
-    if (auto* script = cubaseLink())
-        script->reset();
+    if (dawSide != nullptr)
+        dawSide->reset();
 }
 
 void ControllerDawLink::setCompare (bool on)
@@ -2054,8 +2033,8 @@ void ControllerDawLink::setCompare (bool on)
             flHelloWithMutes();
     }
 
-    if (auto* script = cubaseLink())
-        script->setCompare (on);
+    if (dawSide != nullptr)
+        dawSide->setCompare (on);
 
     if (muteLedger() == nullptr || muteLedger()->compare == on)
         return;
@@ -2249,6 +2228,48 @@ ControllerDawLink::HeldPresses ControllerDawLink::heldPresses() const
 void ControllerDawLink::takeHeldPresses (const HeldPresses& presses)
 {
     mutes.takeHeldPresses (presses);
+}
+
+//==============================================================================
+bool ControllerDawLink::takeCubaseMessage (int unitIndex, const MidiBytes& message)
+{
+    return cubase != nullptr && cubase->takeMessage (unitIndex, message);
+}
+
+void ControllerDawLink::cubaseReview()
+{
+    cubase->review();
+}
+
+LiveArmReport ControllerDawLink::cubaseReport() const
+{
+    return cubase->reportNow();
+}
+
+bool ControllerDawLink::cubaseConnected() const
+{
+    return cubase != nullptr && cubase->connected();
+}
+
+bool ControllerDawLink::cubaseScriptConnected() const
+{
+    return cubase != nullptr && cubase->scriptConnected();
+}
+
+ScriptDawLink* ControllerDawLink::cubaseLink() const
+{
+    return cubase != nullptr ? cubase->link.get() : nullptr;
+}
+
+void ControllerDawLink::pumpCubaseLink()
+{
+    if (cubase != nullptr)
+        cubase->pump();
+}
+
+juce::StringArray ControllerDawLink::cubaseTrackNames() const
+{
+    return cubase != nullptr ? cubase->names : juce::StringArray();
 }
 
 } // namespace quorlin::tolven

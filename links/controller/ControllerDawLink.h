@@ -54,8 +54,9 @@ class ControllerDawLink : public DawLink,
 {
 public:
     class MidiTrace;
+    class Side;
     class ProToolsSide;
-    struct CubaseSide;
+    class CubaseSide;
 
     /** What the follower sets; the rest keeps its defaults. */
     struct Options
@@ -445,13 +446,12 @@ private:
     std::vector<LinkTrack> keptMonitoring, keptReady;
 
     std::unique_ptr<ProToolsSide> side;
-    std::unique_ptr<CubaseSide> cubase; // only for Cubase
+    std::unique_ptr<Side> dawSide; // null for the DAWs the surface serves alone
+    CubaseSide* cubase = nullptr;  // the side, when it is Cubase's
     juce::StringArray keptKnow;
 
-    void makeCubaseSide();
-    void startCubaseSide();
-    void stopCubaseSide();
-    void cubaseSend (const juce::var& message);
+    /** The side of the link's DAW, from its row; null when the surface serves it alone. */
+    static std::unique_ptr<Side> makeSide (ControllerDawLink& link);
 
     void makeProToolsSide();
     void startProToolsSide();

@@ -53,233 +53,265 @@ juce::String cubaseReadingText (const LiveArmReport& report)
     return text;
 }
 
-void ControllerDawLink::makeCubaseSide()
+ControllerDawLink::CubaseSide::CubaseSide (ControllerDawLink& linkOwner) : owner (linkOwner)
 {
-    cubase = std::make_unique<CubaseSide>();
-
     ScriptDawLink::Options o;
     o.makeChannel = [this]
     {
         auto channel = std::make_unique<CubaseChannel>();
         channel->openIt = [this] (juce::String& error)
         {
-            if (ports != nullptr)
+            if (owner.ports != nullptr)
                 return true;
 
-            error = portErrorText.isNotEmpty() ? portErrorText : juce::String ("HALVERIN's MIDI ports aren't there yet.");
+            error = owner.portErrorText.isNotEmpty() ? owner.portErrorText
+                                                     : juce::String ("HALVERIN's MIDI ports aren't there yet.");
             return false;
         };
-        channel->sendIt = [this] (const juce::var& message) { cubaseSend (message); };
+        channel->sendIt = [this] (const juce::var& message) { send (message); };
         channel->receiveIt = [this] (std::vector<juce::var>& messages)
         {
-            for (auto& m : cubase->inbox)
+            for (auto& m : inbox)
                 messages.push_back (std::move (m));
 
-            cubase->inbox.clear();
+            inbox.clear();
         };
         return channel;
     };
     o.inputOf = [this] (const juce::String& name)
-    { return theOptions.inputLookup ? theOptions.inputLookup (name) : ControllerInput(); };
-    o.tickConnectedMs = theOptions.cubaseTimes[0];
+    { return owner.theOptions.inputLookup ? owner.theOptions.inputLookup (name) : ControllerInput(); };
+    o.tickConnectedMs = owner.theOptions.cubaseTimes[0];
     o.tickWaitingMs = 500;
-    o.helloEveryMs = theOptions.scriptHelloMs < 1 ? 1000 : theOptions.scriptHelloMs;
-    o.silentAfterMs = theOptions.cubaseTimes[1];
-    o.helloGapMs = theOptions.cubaseTimes[2];
+    o.helloEveryMs = owner.theOptions.scriptHelloMs < 1 ? 1000 : owner.theOptions.scriptHelloMs;
+    o.silentAfterMs = owner.theOptions.cubaseTimes[1];
+    o.helloGapMs = owner.theOptions.cubaseTimes[2];
     // The controller link's guard stands between the follower and the script; the script link's own never trips.
     o.guardHoldMs = 0;
     o.guardWindowMs = 0;
     o.guardMostChanges = 1 << 30;
-    o.noFollowWaitMs = theOptions.cubaseTimes[3];
-    o.clock = theOptions.cubaseClock;
+    o.noFollowWaitMs = owner.theOptions.cubaseTimes[3];
+    o.clock = owner.theOptions.cubaseClock;
 
-    cubase->link = std::make_unique<ScriptDawLink> (ScriptDawLink::cubaseKind, std::move (o));
-    auto& script = *cubase->link;
+    link = std::make_unique<ScriptDawLink> (ScriptDawLink::cubaseKind, std::move (o));
+    auto& script = *link;
 
     script.state = [this] (LiveLinkState s)
     {
-        cubase->state = s;
+        state = s;
 
         if (s != LiveLinkState::connected)
         {
-            cubase->hasReport = false;
-            cubase->mixTexts.clear();
+            hasReport = false;
+            mixTexts.clear();
         }
 
-        if (running)
-            reviewNow();
+        if (owner.running)
+            owner.reviewNow();
     };
     script.armReport = [this] (const LiveArmReport& r)
     {
-        cubase->report = r;
-        cubase->hasReport = true;
-        cubase->names.clear();
+        report = r;
+        hasReport = true;
+        names.clear();
 
-        const auto list = cubase->link->lastStateMessage().getProperty ("names", {});
+        const auto list = link->lastStateMessage().getProperty ("names", {});
 
         if (const auto* entries = list.getArray())
             for (const auto& name : *entries)
-                cubase->names.add (name.toString());
+                names.add (name.toString());
 
-        if (running)
-            reviewNow();
+        if (owner.running)
+            owner.reviewNow();
     };
     script.mixChanges = [this] (const std::vector<LiveMixChange>& changes)
     {
-        if (cubaseConnected() && mixChanges)
-            mixChanges (changes);
+        if (connected() && owner.mixChanges)
+            owner.mixChanges (changes);
     };
     script.paramChanges = [this] (const std::vector<LiveParamChange>& changes)
     {
-        if (cubaseConnected() && paramChanges)
-            paramChanges (changes);
+        if (connected() && owner.paramChanges)
+            owner.paramChanges (changes);
     };
     script.paramAnswer = [this] (const LiveParamAnswer& answer)
     {
-        if (cubaseConnected() && paramAnswer)
-            paramAnswer (answer);
+        if (connected() && owner.paramAnswer)
+            owner.paramAnswer (answer);
     };
     script.scriptRestarted = [this]
     {
-        if (scriptRestarted)
-            scriptRestarted();
+        if (owner.scriptRestarted)
+            owner.scriptRestarted();
     };
     script.goodbye = [this] (DawGoodbye kind)
     {
-        if (goodbye)
-            goodbye (kind);
+        if (owner.goodbye)
+            owner.goodbye (kind);
     };
 }
 
-void ControllerDawLink::cubaseSend (const juce::var& message)
+void ControllerDawLink::CubaseSide::send (const juce::var& message)
 {
-    if (ports == nullptr)
+    if (owner.ports == nullptr)
         return;
 
-    cubase->sendId = (cubase->sendId + 1) & 0x3fff;
+    sendId = (sendId + 1) & 0x3fff;
 
-    for (const auto& part : packJsonSysEx (message, cubase->sendId, cubaseSysExUnit))
-        sendToUnit (0, part);
+    for (const auto& part : packJsonSysEx (message, sendId, cubaseSysExUnit))
+        owner.sendToUnit (0, part);
 }
 
-void ControllerDawLink::startCubaseSide()
+void ControllerDawLink::CubaseSide::start()
 {
-    if (cubase != nullptr)
-        cubase->link->start();
+    link->start();
 }
 
-void ControllerDawLink::stopCubaseSide()
+void ControllerDawLink::CubaseSide::stop()
 {
-    if (cubase == nullptr)
-        return;
-
-    cubase->link->stop();
-    cubase->inbox.clear();
-    cubase->assembler.pending.clear();
-    cubase->assembler.order.clear();
-    cubase->state = LiveLinkState::off;
-    cubase->hasReport = false;
-    cubase->mixTexts.clear();
+    link->stop();
+    inbox.clear();
+    assembler.pending.clear();
+    assembler.order.clear();
+    state = LiveLinkState::off;
+    hasReport = false;
+    mixTexts.clear();
 }
 
-bool ControllerDawLink::takeCubaseMessage (int unitIndex, const MidiBytes& message)
+bool ControllerDawLink::CubaseSide::takeMessage (int unitIndex, const MidiBytes& message)
 {
-    if (cubase == nullptr || unitIndex != 0 || !isScriptSysEx (message.data(), message.size(), cubaseSysExUnit))
+    if (unitIndex != 0 || !isScriptSysEx (message.data(), message.size(), cubaseSysExUnit))
         return false;
 
-    if (auto whole = unpackJsonSysEx (cubase->assembler, message.data(), message.size()))
+    if (auto whole = unpackJsonSysEx (assembler, message.data(), message.size()))
     {
-        cubase->inbox.push_back (std::move (*whole));
-        pumpCubaseLink();
+        inbox.push_back (std::move (*whole));
+        pump();
     }
 
     return true;
 }
 
-void ControllerDawLink::pumpCubaseLink()
+void ControllerDawLink::CubaseSide::pump()
 {
-    if (cubase != nullptr && cubase->link->isRunning())
-        cubase->link->tick();
+    if (link->isRunning())
+        link->tick();
 }
 
-bool ControllerDawLink::cubaseConnected() const
+bool ControllerDawLink::CubaseSide::connected() const
 {
-    return cubase != nullptr && cubase->state == LiveLinkState::connected && cubase->hasReport;
+    return state == LiveLinkState::connected && hasReport;
 }
 
-bool ControllerDawLink::cubaseScriptConnected() const
+bool ControllerDawLink::CubaseSide::scriptConnected() const
 {
-    return cubase != nullptr &&
-           ((cubase->state == LiveLinkState::connected && cubase->hasReport) ||
-            cubase->state == LiveLinkState::followsOtherCopy);
+    return ((state == LiveLinkState::connected && hasReport) || state == LiveLinkState::followsOtherCopy);
 }
 
-ScriptDawLink* ControllerDawLink::cubaseLink() const
+LiveArmReport ControllerDawLink::CubaseSide::reportNow() const
 {
-    return cubase != nullptr ? cubase->link.get() : nullptr;
+    auto now = report;
+    now.serial = owner.reportSerial;
+    now.project = owner.project != juce::File() && projectKindOfDaw (owner.row.id) != ProjectKind::None
+                      ? owner.projectRead.getFullPathName()
+                      : juce::String();
+    return now;
 }
 
-juce::StringArray ControllerDawLink::cubaseTrackNames() const
+void ControllerDawLink::CubaseSide::review()
 {
-    return cubase != nullptr ? cubase->names : juce::StringArray();
-}
-
-LiveArmReport ControllerDawLink::cubaseReport() const
-{
-    auto report = cubase->report;
-    report.serial = reportSerial;
-    report.project = project != juce::File() && projectKindOfDaw (row.id) != ProjectKind::None
-                         ? projectRead.getFullPathName()
-                         : juce::String();
-    return report;
-}
-
-void ControllerDawLink::cubaseReview()
-{
-    if (cubase->state == LiveLinkState::followsOtherCopy)
+    if (state == LiveLinkState::followsOtherCopy)
     {
-        signature.clear();
-        setState (LiveLinkState::followsOtherCopy);
+        owner.signature.clear();
+        owner.setState (LiveLinkState::followsOtherCopy);
         return;
     }
 
-    if (currentState != LiveLinkState::connected)
+    if (owner.currentState != LiveLinkState::connected)
     {
-        ranAtConnect = theOptions.hostCheck && theOptions.hostCheck();
-        setState (LiveLinkState::connected);
+        owner.ranAtConnect = owner.theOptions.hostCheck && owner.theOptions.hostCheck();
+        owner.setState (LiveLinkState::connected);
     }
 
-    if (!running || currentState != LiveLinkState::connected)
+    if (!owner.running || owner.currentState != LiveLinkState::connected)
         return;
 
-    if (project != juce::File() && !projectRead.existsAsFile())
-        projectRead = logicActiveProjectFile (project);
+    if (owner.project != juce::File() && !owner.projectRead.existsAsFile())
+        owner.projectRead = logicActiveProjectFile (owner.project);
 
     {
-        const std::lock_guard<std::mutex> hold (shared->lock);
-        shared->cubaseNames = cubase->names;
+        const std::lock_guard<std::mutex> hold (owner.shared->lock);
+        owner.shared->cubaseNames = names;
     }
 
-    auto report = cubaseReport();
+    auto report = reportNow();
     const auto text = "cubase\n" + cubaseReadingText (report);
     const auto trackId = [] (const LiveTrack& t) { return t.id; };
 
-    if (text != signature)
+    if (text != owner.signature)
     {
-        signature = text;
-        keepMixTexts (report.tracks, cubase->mixTexts, trackId);
-        report.serial = ++reportSerial;
+        owner.signature = text;
+        keepMixTexts (report.tracks, mixTexts, trackId);
+        report.serial = ++owner.reportSerial;
 
-        if (armReport)
-            armReport (report);
+        if (owner.armReport)
+            owner.armReport (report);
 
         return;
     }
 
-    const auto changes = changedMixes (report.tracks, cubase->mixTexts, trackId);
+    const auto changes = changedMixes (report.tracks, mixTexts, trackId);
 
-    if (!changes.empty() && mixChanges)
-        mixChanges (changes);
+    if (!changes.empty() && owner.mixChanges)
+        owner.mixChanges (changes);
+}
+
+void ControllerDawLink::CubaseSide::stripsReport()
+{
+    if (owner.currentState == LiveLinkState::followsOtherCopy)
+    {
+        owner.signature.clear();
+        owner.setState (LiveLinkState::waiting);
+    }
+}
+
+void ControllerDawLink::CubaseSide::addAbilities (LinkAbilities& a) const
+{
+    // The Cubase script turns Monitor off, tells the monitor settings and follows parameters.
+    if (!connected())
+        return;
+
+    a.namesOnly = false;
+    a.tellsMonitorSetting = true;
+    a.followsSeveralTracks = true;
+    a.followsParameters = true;
+    a.reportsCompare = true;
+    a.tellsStoredDeviceValues = true;
+}
+
+void ControllerDawLink::CubaseSide::tellAppState (const std::vector<LinkTrack>& monitoring,
+                                                  const std::vector<LinkTrack>& ready, const juce::StringArray& know)
+{
+    link->tellAppState (monitoring, ready, know);
+}
+
+void ControllerDawLink::CubaseSide::setCompare (bool on)
+{
+    link->setCompare (on);
+}
+
+void ControllerDawLink::CubaseSide::reset()
+{
+    // The script link reports its next state again, even when it reads as the last one did.
+    link->reset();
+}
+
+bool ControllerDawLink::CubaseSide::describeFollowing (juce::StringArray& lines) const
+{
+    if (!scriptConnected())
+        return false;
+
+    lines.add ("followed through: HALVERIN's Cubase script");
+    return true;
 }
 
 } // namespace quorlin::tolven

@@ -1,0 +1,28 @@
+#include "links/controller/ControllerSide.h"
+#include "links/controller/CubaseSide.h"
+
+namespace quorlin::tolven
+{
+
+// The family of sides, listed once: each DAW's row finds its side here.
+std::unique_ptr<ControllerDawLink::Side> ControllerDawLink::makeSide (ControllerDawLink& link)
+{
+    if (link.row.id == "cubase")
+    {
+        auto side = std::make_unique<CubaseSide> (link);
+        link.cubase = side.get();
+        return side;
+    }
+
+    // FL Studio's script shares the first port pair; its side is the link's for now.
+    if (link.row.id == "fl-studio")
+    {
+        link.fl = std::make_unique<FlScriptSide>();
+        link.fl->muteLedger.log = [] (const juce::String& text)
+        { juce::Logger::writeToLog ("HALVERIN: FL Studio: " + text); };
+    }
+
+    return nullptr;
+}
+
+} // namespace quorlin::tolven
