@@ -386,6 +386,16 @@ void TolvenController::refresh()
     // The process watch's findings: which DAWs run, once it has looked at all.
     extras.runningDaws = processes.extras().runningDaws;
     extras.processesLooked = processes.extras().processesLooked;
+    // The DAW followed by itself, the DAW the driver's holder proposes and the other open DAWs
+    // it lists; the buttons that put them away clear them at the watch too.
+    extras.followsNowName = processes.extras().followsNowName;
+    extras.processNote = processes.extras().driverHolderName;
+    extras.otherDawIds = processes.extras().driverHolderLines;
+
+    if (const auto linkState = follow.linkState();
+        linkState == LiveLinkState::connected || linkState == LiveLinkState::followsOtherCopy)
+        processes.startAnswered (follow.activeLink().dawId());
+    extras.dawJustStarted = processes.justStarted (follow.activeLink().dawId());
 
     laneTaps.update (session.laneRows());
     facts = collectTolvenWindowFacts (session, follow, extras);

@@ -177,6 +177,7 @@ void TolvenController::putNoticeAwayByKind (const Notice& notice)
         return;
     case 59:
         extras.followsNowName.clear();
+        processes.extras().followsNowName.clear();
         return;
     case 60:
         extras.scriptsPutText.clear();

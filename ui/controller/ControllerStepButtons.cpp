@@ -177,8 +177,14 @@ void TolvenController::dawMenu (juce::Point<int> at)
 void TolvenController::followDaw (const juce::String& dawId)
 {
     if (!switchingByItself)
+    {
         extras.followsNowName.clear();
+        processes.extras().followsNowName.clear();
+    }
     extras.driverHolderLines.removeString (dawId);
+    // The refresh takes the other open DAWs from the watch.
+    extras.otherDawIds.removeString (dawId);
+    processes.extras().driverHolderLines.removeString (dawId);
 
     if (switchingByItself)
         clearDriverHolder (processes.driverHolder);

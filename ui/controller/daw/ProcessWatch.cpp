@@ -351,6 +351,17 @@ ProcessWatch::Look ProcessWatch::look (TolvenSession& session, TolvenFollow& fol
     return result;
 }
 
+void ProcessWatch::startAnswered (const juce::String& dawId)
+{
+    dawWatch.startedAt.erase (dawId);
+    dawWatch.seenSince.erase (dawId);
+}
+
+bool ProcessWatch::justStarted (const juce::String& dawId) const
+{
+    return dawWatch.startedRecently (dawId, (juce::int64)nowMs());
+}
+
 bool ProcessWatch::proToolsSilentTooLong (TolvenFollow& follow)
 {
     auto* controller = follow.controllerDawLink();

@@ -99,6 +99,10 @@ public:
     Look look (TolvenSession& session, TolvenFollow& follow);
 
     const DawRunningWatch& dawRunningWatch() const noexcept { return dawWatch; }
+    /** The followed DAW's link answers: its start is over, so it no longer counts as just started. */
+    void startAnswered (const juce::String& dawId);
+    /** The followed DAW's program started a moment ago and its link hasn't answered since. */
+    bool justStarted (const juce::String& dawId) const;
     const DawWindowWatch& windowWatch() const noexcept { return windowState; }
     const WindowExtras& extras() const noexcept { return windowExtras; }
     WindowExtras& extras() noexcept { return windowExtras; }

@@ -372,6 +372,25 @@ TEST_F (ProcessWatchTest, TheFollowedDawEndingIsToldOnceAndAnInterfaceHolderRuns
     EXPECT_TRUE (watch.extras().startedRecently);
 }
 
+TEST_F (ProcessWatchTest, AStartedDawWhoseLinkAnsweredNoLongerCountsAsJustStarted)
+{
+    auto session = makeSession();
+    auto follow = makeFollow (*session);
+    ui::ProcessWatch watch (sources());
+    watch.look (*session, *follow);
+    processes = {"Studio One.exe"};
+    windows = processes;
+    watch.look (*session, *follow);
+    EXPECT_TRUE (watch.justStarted ("studio-one"));
+    EXPECT_FALSE (watch.justStarted ("bitwig"));
+
+    watch.startAnswered ("studio-one");
+    EXPECT_FALSE (watch.justStarted ("studio-one"));
+    now += 1000.0;
+    watch.look (*session, *follow);
+    EXPECT_FALSE (watch.justStarted ("studio-one")) << "still running: not stamped again";
+}
+
 TEST_F (ProcessWatchTest, AMissingMainWindowIsAGoodbyeUntilItIsBack)
 {
     auto session = makeSession();
@@ -498,4 +517,187 @@ TEST_F (ProcessWatchControllerTest, WithoutAProcessListNothingIsWatched)
     EXPECT_FALSE (controller.processWatch().extras().firstLookDone);
     EXPECT_EQ (controller.diskLooksDone(), 0);
     EXPECT_FALSE (installed.exists());
+}
+
+namespace
+{
+/** A controller over a real session and follower whose process lists the test writes; the
+    watch looks when the test says. Following the armed track is on, REAPER is followed. */
+struct WatchedControllerTest : ::testing::Test
+{
+    test::TemporaryHome home;
+    juce::StringArray processes;
+    double clockMs = 1000.0;
+    std::unique_ptr<TolvenSession> session;
+    std::unique_ptr<TolvenFollow> follow;
+    std::unique_ptr<ui::TolvenController> controller;
+
+    void start()
+    {
+        TolvenSession::Setup setup;
+        setup.dataFolder = home.dataFolder();
+        session = std::make_unique<TolvenSession> (std::move (setup));
+        session->setFollowArmedTrack (true);
+        follow = std::make_unique<TolvenFollow> (*session, TolvenFollow::Options{});
+        follow->useDaw ("reaper");
+
+        // Set up before, so the notices show past the set-up page.
+        const auto windowFile = home.dataFolder().getChildFile ("tolven-window.json");
+        ASSERT_TRUE (windowFile.getParentDirectory().createDirectory());
+        ASSERT_TRUE (windowFile.replaceWithText (R"({"setUpDone": true, "linksSeen": ["reaper", "bitwig"]})"));
+        ui::TolvenController::Setup controllerSetup;
+        controllerSetup.windowSettingsFile = windowFile;
+        controllerSetup.realProgram = false;
+        // No window, but the window settings are read.
+        controllerSetup.tryItWithoutWindow = true;
+        controllerSetup.runningProcesses = [this] { return processes; };
+        controllerSetup.clock = [this] { return clockMs; };
+        controllerSetup.processLookMs = 3600000;
+        controller = std::make_unique<ui::TolvenController> (*session, *follow, std::move (controllerSetup));
+    }
+
+    void TearDown() override
+    {
+        controller.reset();
+        follow.reset();
+        session.reset();
+    }
+
+    void look (const juce::StringArray& running)
+    {
+        processes = running;
+        controller->lookAtProcesses();
+        controller->refresh();
+    }
+
+    const TolvenWindowFacts& facts() const { return controller->windowFacts(); }
+
+    /** The text of the window's notice of that id; empty when it isn't shown. */
+    juce::String notice (int id) const
+    {
+        for (const auto& n : controller->windowWords().notices)
+            if (n.id == id)
+                return n.text;
+        return {};
+    }
+};
+} // namespace
+
+TEST_F (WatchedControllerTest, TheDawFollowedByItselfIsToldUntilItsNoticeIsPutAway)
+{
+    // REAPER never ran and Bitwig Studio is the one DAW open: the first look follows it.
+    processes = {"Bitwig Studio.exe"};
+    start();
+    ASSERT_EQ (follow->activeLink().dawId(), "bitwig");
+    EXPECT_EQ (facts().followsNowName, "Bitwig Studio");
+    EXPECT_EQ (notice (59), "HALVERIN follows Bitwig Studio now, the DAW that's open.");
+
+    // More looks while it runs keep it told.
+    look (processes);
+    EXPECT_EQ (notice (59), "HALVERIN follows Bitwig Studio now, the DAW that's open.");
+
+    Notice gotIt;
+    gotIt.id = 59;
+    gotIt.action = 6;
+    controller->windowFace().onNotice (gotIt);
+    look (processes);
+    EXPECT_TRUE (facts().followsNowName.isEmpty()) << "put away stays away at the next look";
+    EXPECT_TRUE (notice (59).isEmpty());
+}
+
+TEST_F (WatchedControllerTest, TheDriverHoldersProposalAndTheOtherOpenDawsReachTheNotices)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<juce::StringArray> looks; // the last look's facts are checked
+        juce::String processNote;
+        juce::StringArray otherDawIds;
+        int noticeId;
+        juce::String text;
+    } cases[] = {
+        {"REAPER ended with one other DAW open: that one is proposed",
+         {{"reaper.exe", "Bitwig Studio.exe"}, {"Bitwig Studio.exe"}, {"Bitwig Studio.exe"}},
+         "Bitwig Studio",
+         {},
+         74,
+         "REAPER closed. HALVERIN follows Bitwig Studio in a moment."},
+        {"REAPER missing for one look still runs: nothing proposed, the other DAW is listed",
+         {{"reaper.exe", "Bitwig Studio.exe"}, {"Bitwig Studio.exe"}},
+         "",
+         {"bitwig"},
+         58,
+         "Bitwig Studio is open, and HALVERIN follows REAPER. If you record in Bitwig Studio, press Follow Bitwig "
+         "Studio."},
+        {"REAPER never ran and two others are open: both are listed",
+         {{"Bitwig Studio.exe", "Studio One.exe"}},
+         "",
+         {"studio-one", "bitwig"},
+         58,
+         "Studio Pro and Bitwig Studio are open, and HALVERIN follows REAPER. Choose the one you record in."},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        processes = c.looks.front();
+        start();
+        for (size_t i = 1; i < c.looks.size(); ++i)
+            look (c.looks[i]);
+
+        EXPECT_EQ (follow->activeLink().dawId(), "reaper") << "nothing followed by itself";
+        EXPECT_EQ (facts().processNote, c.processNote);
+        EXPECT_EQ (facts().otherDawIds.joinIntoString (","), c.otherDawIds.joinIntoString (","));
+        EXPECT_EQ (notice (c.noticeId), c.text);
+        TearDown();
+    }
+}
+
+TEST_F (WatchedControllerTest, ChoosingADawTakesItOffTheOtherOpenDaws)
+{
+    processes = {"Bitwig Studio.exe", "Studio One.exe"};
+    start();
+    ASSERT_EQ (facts().otherDawIds.joinIntoString (","), "studio-one,bitwig");
+
+    controller->followDaw ("bitwig");
+    EXPECT_EQ (follow->activeLink().dawId(), "bitwig");
+    EXPECT_FALSE (facts().otherDawIds.contains ("bitwig"));
+    EXPECT_TRUE (facts().followsNowName.isEmpty()) << "the user chose it";
+}
+
+TEST_F (WatchedControllerTest, ADawMissingOnceStillRunsAndOneThatStartsIsStartingForAMinute)
+{
+    processes = {};
+    start();
+    EXPECT_TRUE (facts().dawNotRunning);
+    EXPECT_FALSE (facts().dawJustStarted) << "nothing runs";
+
+    const struct
+    {
+        double after;
+        juce::StringArray running;
+        bool dawRunning, justStarted;
+    } steps[] = {
+        {0.0, {"reaper.exe"}, true, true},
+        {59999.0, {"reaper.exe"}, true, true},
+        {1.0, {"reaper.exe"}, true, false},
+        // Missing at one look: it still runs; at two, it ended.
+        {0.0, {}, true, false},
+        {0.0, {}, false, false},
+        // Started again: starting anew.
+        {0.0, {"reaper.exe"}, true, true},
+    };
+
+    for (const auto& step : steps)
+    {
+        clockMs += step.after;
+        look (step.running);
+        SCOPED_TRACE (juce::String (clockMs) + " " + step.running.joinIntoString (","));
+        EXPECT_EQ (facts().dawRunning, step.dawRunning);
+        EXPECT_EQ (facts().dawNotRunning, !step.dawRunning);
+        EXPECT_EQ (facts().dawJustStarted, step.justStarted);
+        EXPECT_EQ (notice (72).isNotEmpty(), step.justStarted);
+    }
+    EXPECT_EQ (notice (72),
+               "REAPER is starting, so nothing plays yet. HALVERIN follows the track you arm once REAPER is open.");
 }
