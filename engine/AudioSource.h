@@ -82,6 +82,9 @@ struct SourceFigures
     int refusingDaw = 0;
     int holderDaw = 0;
     bool refusingDriverAlive = false;
+    bool throughDriver = false;     // the source is HALVERIN's driver, not an interface opened directly
+    bool driverHadStarted = false;  // the driver delivered blocks at least once since this start
+    bool outputNotOnInterface = false;
 };
 
 /** The input pair the driver plays by itself, at this gain, whenever an answer misses. */

@@ -80,6 +80,7 @@ juce::String DriverAudioSource::start (const AudioSetup& setupToUse, AudioSource
     loop.prepare (link, *this);
     missedAtStart = load (header.missedAnswers);
     pendingGeneration = -1;
+    deliveredSinceStart = false;
 
     if (load (header.formatReady) != 0)
     {
@@ -122,18 +123,29 @@ int DriverAudioSource::health()
     if (!loop.isRunning() || link.block() == nullptr)
         return codeOf (SourceHealth::notRunning);
 
+    return codeOf (delivering() ? SourceHealth::playing : SourceHealth::notDelivering);
+}
+
+bool DriverAudioSource::delivering()
+{
     auto& header = link.block()->header;
-    const bool delivering = !loop.isStale() && load (header.formatReady) != 0 && load (header.running) != 0 &&
-                            load (header.generation) == loop.takenGeneration();
-    return codeOf (delivering ? SourceHealth::playing : SourceHealth::notDelivering);
+    const bool now = !loop.isStale() && load (header.formatReady) != 0 && load (header.running) != 0 &&
+                     load (header.generation) == loop.takenGeneration();
+    deliveredSinceStart = deliveredSinceStart || now;
+    return now;
 }
 
 SourceFigures DriverAudioSource::figures()
 {
     SourceFigures figures;
+    figures.throughDriver = true;
     if (link.block() == nullptr)
         return figures;
 
+    if (loop.isRunning())
+        delivering();
+    figures.driverHadStarted = deliveredSinceStart;
+    figures.outputNotOnInterface = driverOutputNotOnInterface();
     auto& header = link.block()->header;
     figures.blockSize = load (header.blockSize);
     figures.inputLatency = load (header.inputLatency);

@@ -55,6 +55,7 @@ private:
     void soundFormatChanged() override;
 
     void takeFormat (int32_t generation, const SourceFormat& format);
+    bool delivering();
     /** Writes the output pair and the dry pair; true when the chosen output is on the interface. */
     bool applyOutputChoice();
     void writeDryPair (int first, int second, float gain);
@@ -69,6 +70,7 @@ private:
     int answerDelay = 1;
     int64_t missedAtStart = 0;
     bool attached = false;
+    bool deliveredSinceStart = false;
     SourceFormat pendingFormat;
     int32_t pendingGeneration = -1;
     float* answerPointers[2] = {};

@@ -50,6 +50,9 @@ struct MonitorStatus
     int refusingDaw = 0;
     int holderDaw = 0;
     bool refusingDriverAlive = false;
+    bool viaDriver = false;
+    bool driverHadStarted = false;
+    bool outputNotOnInterface = false;
     float inputPeak = 0.0f;
     float outputPeak = 0.0f;
     float moreMeDb = 0.0f;

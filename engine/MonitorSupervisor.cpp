@@ -258,6 +258,9 @@ MonitorStatus MonitorSupervisor::status()
         result.refusingDaw = figures.refusingDaw;
         result.holderDaw = figures.holderDaw;
         result.refusingDriverAlive = figures.refusingDriverAlive;
+        result.viaDriver = figures.throughDriver;
+        result.driverHadStarted = figures.driverHadStarted;
+        result.outputNotOnInterface = figures.outputNotOnInterface;
         result.notDelivering = source->health() == codeOf (SourceHealth::notDelivering);
         result.anyBlock = engine.blockCallsSinceStart() != 0;
     }

@@ -413,7 +413,9 @@ void TolvenController::refresh()
         followedHeldInterface = false;
         processes.letGoAt = lastRefreshMs;
     }
-    facts.dawUsedDriverLately = processes.letGoAt > 0.0 && lastRefreshMs - processes.letGoAt < letGoNewsMs;
+    // Lately includes now: a DAW playing through the driver this moment has used it lately.
+    facts.dawUsedDriverLately = facts.dawUsesDriver ||
+                                (processes.letGoAt > 0.0 && lastRefreshMs - processes.letGoAt < letGoNewsMs);
     processes.driverDawId = facts.driverDawId;
 
     completeFacts (facts);

@@ -452,6 +452,11 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
         refusal.holderDaw = stats.holderDaw;
         refusal.refusingProcessAlive = stats.refusingDriverAlive;
         driverFacts (facts, refusal, sources, extras);
+        facts.viaDriver = stats.viaDriver;
+        facts.driverHadStarted = stats.driverHadStarted;
+        facts.driverLinkFlag = stats.outputNotOnInterface;
+        facts.usedByUnknownProgram =
+            !facts.viaDriver && facts.deviceInUseElsewhere && facts.processDawId.isEmpty();
         if (stats.sampleRate > 0.0)
             facts.roundTripMs =
                 (stats.inputLatency + stats.outputLatency + 2.0 * audio.dawBuffer) * 1000.0 / stats.sampleRate;

@@ -172,6 +172,8 @@ TEST_F (DriverAudioSourceTest, aDriverThatPublishesAfterTheStartIsAnnouncedOnceT
     ASSERT_EQ (startSource(), "");
     EXPECT_TRUE (engine.preparedFormats().empty());
     EXPECT_EQ (source.health(), 1);
+    EXPECT_TRUE (source.figures().throughDriver);
+    EXPECT_FALSE (source.figures().driverHadStarted) << "nothing came yet";
 
     driver.publish();
     driver.write (0);
@@ -187,10 +189,17 @@ TEST_F (DriverAudioSourceTest, aDriverThatPublishesAfterTheStartIsAnnouncedOnceT
     ASSERT_TRUE (driver.answered (2));
     EXPECT_EQ (source.health(), 0);
 
+    EXPECT_TRUE (source.figures().driverHadStarted);
+
     // The DAW closes the driver: no format, a new generation; the source waits, started.
     appLinkExchange::detachDriver (header(), currentProcessId());
     EXPECT_EQ (source.health(), 1);
     EXPECT_NE (source.health(), 2);
+    EXPECT_TRUE (source.figures().driverHadStarted) << "it had started before it closed";
+
+    source.stop();
+    ASSERT_EQ (startSource(), "");
+    EXPECT_FALSE (source.figures().driverHadStarted) << "a new start begins again";
 }
 
 TEST_F (DriverAudioSourceTest, stopGivesTheAppSideBackAndNoBlockFollows)

@@ -469,3 +469,33 @@ TEST (FactsCollect, LogicsDisplaysAndStrips)
         EXPECT_EQ (facts.logicDisarmedTrack, c.surface ? "Keys" : "");
     }
 }
+
+TEST (FactsCollect, TheEnginesDriverFlagsCountOnlyWhileItRuns)
+{
+    struct Case
+    {
+        bool running, viaDriver, hadStarted, outputMoved;
+        const char* heldBy;
+        bool unknownProgram;
+    };
+    for (const auto& c : {Case{false, true, true, true, "", false}, Case{true, true, true, false, "", false},
+                          Case{true, true, false, true, "", false}, Case{true, false, false, false, "notepad.exe", true},
+                          Case{true, false, false, false, "FL.exe", false},
+                          Case{true, true, false, false, "notepad.exe", false}})
+    {
+        auto sources = followed ("reaper", "REAPER");
+        sources.engineRunning = c.running;
+        sources.stats.playing = c.running;
+        sources.stats.viaDriver = c.viaDriver;
+        sources.stats.driverHadStarted = c.hadStarted;
+        sources.stats.outputNotOnInterface = c.outputMoved;
+        if (*c.heldBy != 0)
+            sources.devices.push_back (heldDevice ("Babyface", c.heldBy));
+        const auto facts = factsFrom (sources, {}, now);
+        const auto where = juce::String (c.running ? "running " : "stopped ") + c.heldBy;
+        EXPECT_EQ (facts.viaDriver, c.running && c.viaDriver) << where;
+        EXPECT_EQ (facts.driverHadStarted, c.running && c.hadStarted) << where;
+        EXPECT_EQ (facts.driverLinkFlag, c.running && c.outputMoved) << where;
+        EXPECT_EQ (facts.usedByUnknownProgram, c.unknownProgram) << where;
+    }
+}
