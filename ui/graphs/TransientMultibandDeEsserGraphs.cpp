@@ -126,10 +126,17 @@ std::vector<juce::Point<float>> peakEnvelopeCurve (const GraphPlot& plot, const 
         const long long to = std::min (n * (i + 1) / s, n);
         if (from >= to)
             continue;
-        float most = 0.0f;
-        for (long long k = from; k < to; ++k)
-            most = std::max (most, std::abs (buffer[k]));
-        points.push_back ({plotX (plot, std::max (0.5 * i / s, 0.02)), plotY (plot, sampleDb (most))});
+        // Four running maxima, so each compare need not wait for the one before; a max is exact, so
+        // any order gives the same sample, and a NaN loses every compare in all of them.
+        float most[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        long long k = from;
+        for (; k + 4 <= to; k += 4)
+            for (int j = 0; j < 4; ++j)
+                most[j] = std::max (most[j], std::abs (buffer[k + j]));
+        for (; k < to; ++k)
+            most[0] = std::max (most[0], std::abs (buffer[k]));
+        most[0] = std::max (std::max (most[0], most[1]), std::max (most[2], most[3]));
+        points.push_back ({plotX (plot, std::max (0.5 * i / s, 0.02)), plotY (plot, sampleDb (most[0]))});
     }
     return points;
 }
