@@ -48,6 +48,24 @@ void OwnTransientShaper::reset() noexcept
     started = false;
 }
 
+void OwnTransientShaper::continueFrom (const OwnTransientShaper& other) noexcept
+{
+    settings = other.settings;
+    sampleRate = other.sampleRate;
+    level = other.level;
+    fast = other.fast;
+    slow = other.slow;
+    levelFall = other.levelFall;
+    fastRise = other.fastRise;
+    slowFall = other.slowFall;
+    attack = other.attack;
+    sustain = other.sustain;
+    outputGain = other.outputGain;
+    prepared = other.prepared;
+    started = other.started;
+    inbox.write (other.settings);
+}
+
 void OwnTransientShaper::process (float* left, float* right, int numSamples) noexcept
 {
     if (!prepared || numSamples < 1)

@@ -25,6 +25,11 @@ public:
     // audio thread: no allocation, no locks
     void process (float* left, float* right, int numSamples) noexcept;
 
+    /** Message thread: plays on from where `other` stands (its rate, envelopes, ramps and settings),
+        the settings arriving through this shaper's own inbox. The response graph starts a trial at a
+        sample it reached once instead of playing the hit up to it again. */
+    void continueFrom (const OwnTransientShaper& other) noexcept;
+
     /** Message thread: hands over new settings. */
     void applySettings (const TransientBlock& block) noexcept { inbox.write (block); }
 

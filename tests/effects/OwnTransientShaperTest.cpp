@@ -123,6 +123,62 @@ TEST (OwnTransientShaper, LaterSettingsRampResetStartsAgain)
     EXPECT_EQ (left[3], 0.0f);
 }
 
+// A shaper that plays on from another's state gives, to the last bit, what the other gives going on:
+// the response graph's handles rest on that.
+TEST (OwnTransientShaper, PlayingOnFromAnotherGivesWhatTheOtherWould)
+{
+    struct Case
+    {
+        const char* name;
+        bool prepared;
+        int playedBefore;
+        TransientBlock first;
+        bool changes;
+        TransientBlock then;
+    } const cases[] = {
+        {"unprepared", false, 0, {0.5f, 0.5f, 0.0f}, false, {}},
+        {"at the onset, same settings", true, 480, {0.8f, -0.3f, 3.0f}, false, {}},
+        {"in the tail, same settings", true, 3000, {-0.6f, 0.9f, -4.5f}, false, {}},
+        {"new settings mid-tail", true, 2000, {0.0f, 0.0f, 6.0f}, true, {1.0f, -1.0f, 6.0f}},
+        {"new output ramps", true, 700, {0.3f, 0.2f, 0.0f}, true, {0.3f, 0.2f, -12.0f}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<float> left (4800), right (4800);
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            const double t = double (i) / rate;
+            const float hit = t < 0.01 ? 0.0f : float (0.6 * std::exp (-(t - 0.01) * 30.0));
+            left[i] = hit * float (std::sin (t * 2200.0));
+            right[i] = 0.7f * hit * float (std::cos (t * 1700.0));
+        }
+        auto otherLeft = left, otherRight = right;
+
+        OwnTransientShaper other;
+        other.applySettings (c.first);
+        if (c.prepared)
+            other.prepare (rate);
+        other.process (otherLeft.data(), otherRight.data(), c.playedBefore);
+        OwnTransientShaper next;
+        next.continueFrom (other);
+        if (c.changes)
+        {
+            other.applySettings (c.then);
+            next.applySettings (c.then);
+        }
+        auto nextLeft = otherLeft, nextRight = otherRight;
+        const int rest = int (left.size()) - c.playedBefore;
+        other.process (otherLeft.data() + c.playedBefore, otherRight.data() + c.playedBefore, rest);
+        next.process (nextLeft.data() + c.playedBefore, nextRight.data() + c.playedBefore, rest);
+        EXPECT_EQ (nextLeft, otherLeft) << c.name;
+        EXPECT_EQ (nextRight, otherRight) << c.name;
+        if (c.prepared)
+        {
+            EXPECT_NE (otherLeft, left) << c.name << ": the case shapes something";
+        }
+    }
+}
+
 TEST (OwnTransientShaper, ProcessAllocatesNothingAndPlaysInTheProcessor)
 {
     TransientBlock block;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace quorlin::tolven::ui
 {
@@ -17,6 +18,12 @@ namespace
     double sampleDb (float s)
     {
         return 20.0 * std::log10 (std::max (double (std::abs (s)), 1e-9));
+    }
+
+    // The pixel of one output sample's level at a time in seconds.
+    juce::Point<float> levelPoint (const GraphPlot& plot, double seconds, float sample)
+    {
+        return {plotX (plot, seconds), plotY (plot, sampleDb (sample))};
     }
 
     // The test hit: silence, a 1 ms rise to -12 dB at 20 ms, then a fall of 80 dB a second. The
@@ -49,6 +56,46 @@ namespace
         return hit;
     }
 
+    // Where the shaper stands just before each handle's sample of the test hit, played with Attack
+    // and Sustain at 0. Its envelopes follow the input alone, and a ramp over one sample from 0
+    // lands exactly on its target (0 + t), so every Attack and Sustain a drag tries plays that one
+    // sample on from here as a whole run would. Kept per thread for the last rate and Output asked.
+    struct ShaperBeforeHandles
+    {
+        double rate = 0.0;
+        TransientBlock flat;
+        int attackIndex = -1, sustainIndex = -1;
+        float attackSample = 0.0f, sustainSample = 0.0f;
+        OwnTransientShaper atAttack, atSustain;
+    };
+
+    const ShaperBeforeHandles& shaperBeforeHandles (double rate, const TransientBlock& settings, int attackIndex,
+                                                    int sustainIndex)
+    {
+        thread_local ShaperBeforeHandles kept;
+        auto flat = settings;
+        flat.attack = flat.sustain = 0.0f;
+        if (kept.rate == rate && std::memcmp (&kept.flat, &flat, sizeof (flat)) == 0 &&
+            kept.attackIndex == attackIndex && kept.sustainIndex == sustainIndex)
+            return kept;
+
+        auto left = testHit (sustainIndex + 1, rate), right = left;
+        kept.attackSample = left[size_t (attackIndex)];
+        kept.sustainSample = left[size_t (sustainIndex)];
+        OwnTransientShaper shaper;
+        shaper.applySettings (flat);
+        shaper.prepare (rate);
+        shaper.process (left.data(), right.data(), attackIndex);
+        kept.atAttack.continueFrom (shaper);
+        shaper.process (left.data() + attackIndex, right.data() + attackIndex, sustainIndex - attackIndex);
+        kept.atSustain.continueFrom (shaper);
+        kept.rate = rate;
+        kept.flat = flat;
+        kept.attackIndex = attackIndex;
+        kept.sustainIndex = sustainIndex;
+        return kept;
+    }
+
     // Band j's cell of the bands plot uses its middle 84 %.
     double cellValue (int band, double levelDb)
     {
@@ -79,10 +126,17 @@ std::vector<juce::Point<float>> peakEnvelopeCurve (const GraphPlot& plot, const 
         const long long to = std::min (n * (i + 1) / s, n);
         if (from >= to)
             continue;
-        float most = 0.0f;
-        for (long long k = from; k < to; ++k)
-            most = std::max (most, std::abs (buffer[k]));
-        points.push_back ({plotX (plot, std::max (0.5 * i / s, 0.02)), plotY (plot, sampleDb (most))});
+        // Four running maxima, so each compare need not wait for the one before; a max is exact, so
+        // any order gives the same sample, and a NaN loses every compare in all of them.
+        float most[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        long long k = from;
+        for (; k + 4 <= to; k += 4)
+            for (int j = 0; j < 4; ++j)
+                most[j] = std::max (most[j], std::abs (buffer[k + j]));
+        for (; k < to; ++k)
+            most[0] = std::max (most[0], std::abs (buffer[k]));
+        most[0] = std::max (std::max (most[0], most[1]), std::max (most[2], most[3]));
+        points.push_back ({plotX (plot, std::max (0.5 * i / s, 0.02)), plotY (plot, sampleDb (most[0]))});
     }
     return points;
 }
@@ -90,7 +144,9 @@ std::vector<juce::Point<float>> peakEnvelopeCurve (const GraphPlot& plot, const 
 juce::Point<float> envelopePoint (const GraphPlot& plot, const float* buffer, int length, double rate, double seconds)
 {
     const auto index = std::clamp (std::llround (seconds * rate), 0LL, (long long)std::max (length - 1, 0));
-    return {plotX (plot, seconds), plotY (plot, length > 0 ? sampleDb (buffer[index]) : -200.0)};
+    if (length < 1)
+        return {plotX (plot, seconds), plotY (plot, -200.0)};
+    return levelPoint (plot, seconds, buffer[index]);
 }
 
 EffectGraph transientGraph (const LiveDeviceStandIn& settings, double sampleRate, juce::Rectangle<float> bounds,
@@ -110,48 +166,45 @@ EffectGraph transientGraph (const LiveDeviceStandIn& settings, double sampleRate
 
     // At most half a second at 768 kHz: far under the cap.
     const int length = int (std::min (std::ceil ((layoutOnly ? 0.201 : 0.5) * r), double (mostGraphSamples)));
-    const auto input = testHit (length, r);
-    auto left = input, right = input;
     const auto attackIndex = int (std::clamp (std::llround (0.023 * r), 0LL, (long long)std::max (length - 1, 0)));
     const auto sustainIndex = int (std::clamp (std::llround (0.2 * r), 0LL, (long long)std::max (length - 1, 0)));
-    OwnTransientShaper shaper;
-    if (!layoutOnly || attackIndex < 1 || sustainIndex < attackIndex + 3)
+    juce::Point<float> attack, sustain;
+    if (!layoutOnly || attackIndex < 1 || sustainIndex <= attackIndex)
     {
+        const auto input = testHit (length, r);
+        auto left = input, right = input;
+        OwnTransientShaper shaper;
         shaper.applySettings (settings.transient);
         shaper.prepare (r);
         shaper.process (left.data(), right.data(), length);
+        attack = envelopePoint (plot, left.data(), length, r, 0.023);
+        sustain = envelopePoint (plot, left.data(), length, r, 0.2);
+        if (!layoutOnly)
+        {
+            const int segments = curveSegments (plot);
+            plot.curves.push_back ({peakEnvelopeCurve (plot, input.data(), length, r, segments), 1, "in"});
+            plot.curves.push_back ({peakEnvelopeCurve (plot, left.data(), length, r, segments), 0, "out"});
+        }
     }
     else
     {
-        // A layout build reads the output at the two handles only. The shaper's envelopes follow
-        // the input alone, so around those samples it runs with Attack and Sustain at 0, which
-        // skips its gain maths; one-sample blocks bring the settings in and out, as a ramp over
-        // one sample lands exactly on its target (0 + t and t - t).
-        shaper.prepare (r);
-        auto flat = settings.transient;
-        flat.attack = flat.sustain = 0.0f;
-        const auto run = [&] (const TransientBlock& block, int from, int to)
+        // A layout build reads the output at the two handles only: one sample each, played on from
+        // where the shaper stood just before it, which is the same for every Attack and Sustain.
+        const auto& before = shaperBeforeHandles (r, settings.transient, attackIndex, sustainIndex);
+        OwnTransientShaper shaper;
+        const auto playedOn = [&] (const OwnTransientShaper& from, float sample)
         {
-            shaper.applySettings (block);
-            shaper.process (left.data() + from, right.data() + from, to - from);
+            shaper.continueFrom (from);
+            shaper.applySettings (settings.transient);
+            float l = sample, rr = sample;
+            shaper.process (&l, &rr, 1);
+            return l;
         };
-        run (flat, 0, attackIndex);
-        run (settings.transient, attackIndex, attackIndex + 1);
-        run (flat, attackIndex + 1, attackIndex + 2);
-        run (flat, attackIndex + 2, sustainIndex);
-        run (settings.transient, sustainIndex, sustainIndex + 1);
-    }
-
-    if (!layoutOnly)
-    {
-        const int segments = curveSegments (plot);
-        plot.curves.push_back ({peakEnvelopeCurve (plot, input.data(), length, r, segments), 1, "in"});
-        plot.curves.push_back ({peakEnvelopeCurve (plot, left.data(), length, r, segments), 0, "out"});
+        attack = levelPoint (plot, 0.023, playedOn (before.atAttack, before.attackSample));
+        sustain = levelPoint (plot, 0.2, playedOn (before.atSustain, before.sustainSample));
     }
 
     EffectGraph graph;
-    const auto attack = envelopePoint (plot, left.data(), length, r, 0.023);
-    const auto sustain = envelopePoint (plot, left.data(), length, r, 0.2);
     graph.handles.push_back (
         {.key = "attack",
          .title = "Attack on the graph",

@@ -104,6 +104,45 @@ namespace
         EXPECT_EQ (envelopePoint (plot, buffer, 0, 20.0, 0.1).y, plotY (plot, -200.0));
     }
 
+    // Each stretch's point is its loudest sample wherever in the stretch it lies, whatever the
+    // stretch's length; a NaN is passed over (a stretch of NaNs alone reads as silence).
+    TEST (TransientMultibandDeEsserGraphs, PeakCurveFindsTheLoudestSampleOfEveryStretch)
+    {
+        GraphPlot plot;
+        plot.area = {0.0f, 0.0f, 500.0f, 72.0f};
+        plot.xAxis = {0.0, 0.5, false};
+        plot.yAxis = {-60.0, 12.0, false};
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        for (const int length : {1, 3, 4, 5, 7, 8, 9, 13, 40})
+            for (const int segments : {1, 2, 3, 5})
+                for (int loudest = 0; loudest < length; ++loudest)
+                {
+                    std::vector<float> buffer (size_t (length), 0.125f);
+                    for (int k = 0; k < length; k += 3)
+                        buffer[size_t (k)] = k % 2 == 0 ? -0.25f : nan;
+                    buffer[size_t (loudest)] = -0.75f;
+                    // The hit starts at sample 0 (0.02 s at 2 Hz rounds to 0).
+                    const auto points = peakEnvelopeCurve (plot, buffer.data(), length, 2.0, segments);
+                    size_t point = 1;
+                    for (int i = 0; i < segments; ++i)
+                    {
+                        const int from = length * i / segments, to = length * (i + 1) / segments;
+                        if (from >= to)
+                            continue;
+                        float expected = 0.0f;
+                        for (int k = from; k < to; ++k)
+                            if (std::abs (buffer[size_t (k)]) > expected)
+                                expected = std::abs (buffer[size_t (k)]);
+                        ASSERT_LT (point, points.size());
+                        EXPECT_EQ (points[point].y,
+                                   plotY (plot, 20.0 * std::log10 (std::max (double (expected), 1e-9))))
+                            << length << " " << segments << " " << loudest << " stretch " << i;
+                        ++point;
+                    }
+                    EXPECT_EQ (point, points.size());
+                }
+    }
+
     // numpy recomputes the peak-level curve from the same processed hit, point for point.
     TEST (TransientMultibandDeEsserGraphs, PeakCurveAgreesWithNumpy)
     {
