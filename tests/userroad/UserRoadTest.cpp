@@ -642,8 +642,8 @@ namespace addRow
 } // namespace addRow
 
 /** The source switch under the tabs, the text column in thirds ("Track", "Vadav", "Preset"); the
-    chosen segment is filled in the background's dark, the others in the switch's grey. While a
-    preset plays, the list's first row stands under the band the preset's name takes. */
+    chosen segment is filled in the ink, the others show the background. While a preset plays, the
+    list's first row stands under the band the preset's name takes. */
 namespace source
 {
     const juce::Point<float> preset (323, 358);
@@ -654,7 +654,7 @@ namespace source
 
     bool chosen (const Grab& g, int segment)
     {
-        return g.pixelsNear (segments[segment], colour::background, 8) > 1200;
+        return g.pixelsNear (segments[segment], colour::ink, 8) > 1200;
     }
 } // namespace source
 
