@@ -4174,7 +4174,9 @@ void TolvenFace::drawHeader (juce::Graphics& g)
     }
     const auto dot = juce::Rectangle<float> (pill.getX() + 10.0f, 21.0f, 8.0f, 8.0f);
     const bool on = state.playing;
-    juce::Colour dotColour = on ? (state.muted ? colours.ink : colours.accent) : colours.textSecondary;
+    // Muted, or the DAW heard in its place: the dot goes hollow in the ink.
+    juce::Colour dotColour =
+        on ? (state.muted || state.comparing ? colours.ink : colours.accent) : colours.textSecondary;
     if (!on && state.noticeShown)
         dotColour = state.notice.id == 0 || state.notice.id == 48 ? colours.danger
                     : state.notice.id == 58                       ? colours.textSecondary
