@@ -4207,7 +4207,7 @@ void TolvenFace::drawHeader (juce::Graphics& g)
         look.hover = hoverKind == (int)kinds[i] ? 1.0f : 0.0f;
         look.press = look.hover > 0.0f && pressKind == (int)kinds[i] ? 1.0f : 0.0f;
         look.on = kinds[i] == zoneKind::settings && settingsOpen;
-        const auto ink = paintButtonState (g, roundButtonArea (box, 30.0f), buttons, look);
+        const auto ink = paintButtonState (g, roundButtonArea (box, 12.0f), buttons, look);
         switch (i)
         {
         case 0:

@@ -3,7 +3,9 @@
 
 #include "tests/ui/FaceFixture.h"
 #include "ui/TextStyles.h"
+#include "ui/theme/PixelGrid.h"
 #include "ui/theme/TextLines.h"
+#include "ui/widgets/Icons.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +82,39 @@ TEST_F (FaceFixture, FaceHeaderTheStatusDotsColourAndFill)
         else
             EXPECT_EQ (middle, colours.background) << middle.toString();
     }
+}
+
+TEST_F (FaceFixture, FaceHeaderAHoveredButtonsShadeIsTheAreaItsFocusRingGoesRound)
+{
+    face->showState (faceStateFile ("chain.json"));
+    const auto& colours = face->faceColours();
+    for (const auto scale : {1.0f, 1.1f, 1.25f, 1.3f, 1.5f, 1.6f, 1.75f, 2.0f, 2.5f})
+        for (const auto* key : {"settings", "shape", "minify", "close"})
+        {
+            SCOPED_TRACE (juce::String (key) + " at " + juce::String (scale));
+            const auto box = zone (key).bounds;
+            face->mouseMove (mouseEventAt (box.getCentre(), box.getCentre()));
+            juce::Image image (juce::Image::ARGB, juce::roundToInt ((float)face->getWidth() * scale),
+                               juce::roundToInt ((float)face->getHeight() * scale), true);
+            juce::Rectangle<int> expected;
+            {
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                {
+                    const ui::ScopedPixelGrid grid (g);
+                    expected = (ui::roundButtonArea (box, 12.0f) * scale).toNearestInt();
+                }
+                face->paint (g);
+            }
+            // The shaded pixels, found from the box grown by a few pixels.
+            juce::Rectangle<int> shaded;
+            const auto around = (box.expanded (4.0f) * scale).getSmallestIntegerContainer();
+            for (int y = around.getY(); y < around.getBottom(); ++y)
+                for (int x = around.getX(); x < around.getRight(); ++x)
+                    if (image.getPixelAt (x, y) != colours.background)
+                        shaded = shaded.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : shaded.getUnion ({x, y, 1, 1});
+            EXPECT_EQ (shaded, expected);
+        }
 }
 
 } // namespace quorlin::tolven::test
