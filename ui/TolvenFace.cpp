@@ -4174,7 +4174,9 @@ void TolvenFace::drawHeader (juce::Graphics& g)
     }
     const auto dot = juce::Rectangle<float> (pill.getX() + 10.0f, 21.0f, 8.0f, 8.0f);
     const bool on = state.playing;
-    juce::Colour dotColour = on ? (state.muted ? colours.ink : colours.accent) : colours.textSecondary;
+    // Muted, or the DAW heard in its place: the dot goes hollow in the ink.
+    juce::Colour dotColour =
+        on ? (state.muted || state.comparing ? colours.ink : colours.accent) : colours.textSecondary;
     if (!on && state.noticeShown)
         dotColour = state.notice.id == 0 || state.notice.id == 48 ? colours.danger
                     : state.notice.id == 58                       ? colours.textSecondary
@@ -4205,7 +4207,7 @@ void TolvenFace::drawHeader (juce::Graphics& g)
         look.hover = hoverKind == (int)kinds[i] ? 1.0f : 0.0f;
         look.press = look.hover > 0.0f && pressKind == (int)kinds[i] ? 1.0f : 0.0f;
         look.on = kinds[i] == zoneKind::settings && settingsOpen;
-        const auto ink = paintButtonState (g, roundButtonArea (box, 30.0f), buttons, look);
+        const auto ink = paintButtonState (g, roundButtonArea (box, 12.0f), buttons, look);
         switch (i)
         {
         case 0:
@@ -4389,68 +4391,139 @@ juce::Font TolvenFace::readoutFont (const juce::String& figure)
     return font;
 }
 
-void TolvenFace::drawListTop (juce::Graphics& g)
+void TolvenFace::drawTabs (juce::Graphics& g)
 {
-    layer ("listTop");
+    if (tabLayouts.empty())
+        return;
 
-    // The tabs.
-    for (const auto& tab : tabLayouts)
+    const auto m = metrics();
+    constexpr float band = 46.0f;
+    g.setColour (colours.lineFaint);
+    fillCrispRect (g, {m.columnX, m.listTop, m.columnWidth, band});
+    g.setColour (colours.separator);
+    fillCrispHorizontal (g, m.columnX, m.listTop + band, m.columnWidth, 1.0f);
+
+    const bool followed = !showsNoTrack (state);
+    const auto tab = effectiveListTab();
+    const auto selectedAt = [&] (size_t i) { return followed && tabLayouts[i].id == tab; };
+    const auto hoveredAt = [&] (size_t i) { return hoverKind == (int)zoneKind::tab && hoverIndex == tabLayouts[i].id; };
+
+    // The selected tab opens onto the list: its fill covers the band's bottom line.
+    for (size_t i = 0; i < tabLayouts.size(); ++i)
     {
-        const bool selected = tab.id == listTab;
-        g.setColour (selected ? colours.ink : colours.textSecondary);
-        const auto font = faceFont (16.0f, 600);
-        g.setFont (font);
-        drawTextLine (g, tab.label, tab.labelX, tab.bounds.getCentreY() + capHeight (font) / 2.0f);
-        if (tab.count.isNotEmpty())
+        const auto& bounds = tabLayouts[i].bounds;
+        if (selectedAt (i))
         {
-            const auto countFont = faceFont (12.0f, 400);
-            g.setFont (countFont);
-            g.setColour (colours.textTertiary);
-            drawTextLine (g, tab.count, tab.countX, tab.bounds.getCentreY() + capHeight (font) / 2.0f);
+            g.setColour (colours.background);
+            fillCrispRect (g, {bounds.getX(), m.listTop, bounds.getWidth(), band + 1.0f});
         }
-        if (selected)
+        else if (hoveredAt (i))
         {
-            g.setColour (colours.ink);
-            fillCrispHorizontal (g, tab.bounds.getX(), tab.bounds.getBottom() - 2.0f, tab.bounds.getWidth(), 2.0f);
+            g.setColour (colours.surface);
+            fillCrispRect (g, bounds);
         }
     }
-    if (!tabLayouts.empty())
+    g.setColour (colours.background);
+    for (size_t i = 1; i < tabLayouts.size(); ++i)
+        if (!selectedAt (i - 1))
+            fillCrispVertical (g, tabLayouts[i].bounds.getX(), m.listTop, band, 1.0f);
+    for (size_t i = 0; i < tabLayouts.size(); ++i)
     {
+        if (!selectedAt (i))
+            continue;
+        const auto& bounds = tabLayouts[i].bounds;
         g.setColour (colours.separator);
-        fillCrispHorizontal (g, metrics().columnX, tabLayouts.front().bounds.getBottom(), metrics().columnWidth, 1.0f);
+        if (i > 0)
+            fillCrispVertical (g, bounds.getX(), m.listTop, band + 1.0f, 1.0f);
+        if (i + 1 < tabLayouts.size())
+            fillCrispVertical (g, bounds.getRight() - 1.0f, m.listTop, band + 1.0f, 1.0f);
+        g.setColour (colours.ink);
+        fillCrispHorizontal (g, bounds.getX(), m.listTop, bounds.getWidth(), 2.0f);
     }
 
-    // The source switch.
+    const auto font = faceFont (16.0f, 600);
+    const auto countFont = faceFont (12.0f, 400);
+    const auto baseline = m.listTop + 23.0f + capHeight (font) / 2.0f;
+    for (size_t i = 0; i < tabLayouts.size(); ++i)
+    {
+        const auto& layout = tabLayouts[i];
+        g.setColour (!followed                         ? colours.textSecondary
+                     : selectedAt (i) || hoveredAt (i) ? colours.ink
+                                                       : colours.textStrong);
+        g.setFont (font);
+        drawTextOptical (g, layout.label, layout.labelX, baseline);
+        if (layout.count.isNotEmpty())
+        {
+            g.setFont (countFont);
+            g.setColour (colours.textSecondary);
+            drawTextLine (g, layout.count, layout.countX, baseline);
+        }
+    }
+}
+
+void TolvenFace::drawSourceSwitch (juce::Graphics& g)
+{
     std::vector<juce::Rectangle<float>> segments;
     for (const auto& zone : inViewZones)
         if (zone.kind == zoneKind::source)
             segments.push_back (zone.bounds);
-    if (segments.size() == 3)
+    if (segments.size() != 3)
+        return;
+
+    const auto m = metrics();
+    const juce::Rectangle<float> box (m.textLeft, m.listTop + m.tabBand + 14.0f, m.textRight - m.textLeft, 40.0f);
+    const auto at = juce::jlimit (0.0f, 2.0f, sourceSwitch.value);
     {
-        const auto whole = segments[0].getUnion (segments[2]);
-        g.setColour (colours.surface);
-        fillRoundedBox (g, whole, 8.0f, true);
-        const auto at = juce::jlimit (0.0f, 2.0f, sourceSwitch.value);
+        juce::Graphics::ScopedSaveState save (g);
+        clipToCrispRect (g, box);
+
+        for (int i = 0; i < 3; ++i)
+            if (hoverKind == (int)zoneKind::source && hoverIndex == i && i != state.sourceKind)
+            {
+                const auto left = i == 0 ? box.getX() : segments[(size_t)i].getX();
+                const auto right = i == 2 ? box.getRight() : segments[(size_t)i].getRight();
+                g.setColour (colours.surface);
+                fillCrispRect (g, {left, box.getY(), right - left, box.getHeight()});
+            }
+
+        // The selection slides between two segments; at either end it meets the frame.
         const auto low = (int)std::floor (at);
         const auto high = juce::jmin (2, low + 1);
-        const auto frac = at - (float)low;
+        const auto t = at - (float)low;
         const auto& a = segments[(size_t)low];
         const auto& b = segments[(size_t)high];
-        const auto selection =
-            juce::Rectangle<float> (a.getX() + (b.getX() - a.getX()) * frac, a.getY(),
-                                    a.getWidth() + (b.getWidth() - a.getWidth()) * frac, a.getHeight())
-                .reduced (3.0f);
-        g.setColour (colours.background);
-        fillRoundedBox (g, selection, 6.0f, true);
-        static const char* const names[] = {"Track", "Vadav", "Preset"};
-        const auto font = faceFont (14.0f, 600);
-        g.setFont (font);
-        for (size_t i = 0; i < 3; ++i)
-        {
-            g.setColour ((int)i == juce::roundToInt (at) ? colours.ink : colours.textSecondary);
-            drawTextInkCentred (g, names[i], segments[i]);
-        }
+        auto left = (float)juce::roundToInt (a.getX() + (b.getX() - a.getX()) * t);
+        auto right = left + (float)juce::roundToInt (a.getWidth() + (b.getWidth() - a.getWidth()) * t);
+        if (std::abs (left - box.getX()) <= 1.5f)
+            left = box.getX();
+        if (std::abs (right - box.getRight()) <= 1.5f)
+            right = box.getRight();
+        g.setColour (colours.ink);
+        fillCrispRect (g, {left, box.getY(), right - left, box.getHeight()});
+
+        g.setColour (colours.lineStrong);
+        fillCrispVertical (g, segments[1].getX(), box.getY(), box.getHeight(), 1.0f);
+        fillCrispVertical (g, segments[2].getX(), box.getY(), box.getHeight(), 1.0f);
+        fillFrame (g, box, 1.0f);
     }
+
+    static const char* const names[] = {"Track", "Vadav", "Preset"};
+    g.setFont (faceFont (16.0f, 600));
+    for (size_t i = 0; i < 3; ++i)
+    {
+        // A label turns to the background's colour as the selection comes under it.
+        const auto under = juce::jmax (0.0f, 1.0f - std::abs (at - (float)i));
+        g.setColour (colours.textStrong.interpolatedWith (colours.background, under));
+        drawTextInkCentred (g, names[i], segments[i]);
+    }
+}
+
+void TolvenFace::drawListTop (juce::Graphics& g)
+{
+    layer ("listTop");
+
+    drawTabs (g);
+    drawSourceSwitch (g);
 
     drawPresetStepper (g);
 

@@ -601,6 +601,8 @@ private:
     void drawRingPanel (juce::Graphics& g);
     void drawRing (juce::Graphics& g, juce::Rectangle<float> box, float strokeFactor);
     void drawListTop (juce::Graphics& g);
+    void drawTabs (juce::Graphics& g);
+    void drawSourceSwitch (juce::Graphics& g);
     void drawPresetStepper (juce::Graphics& g);
     void drawList (juce::Graphics& g);
     void drawListRow (juce::Graphics& g, const RowLayout& layout);

@@ -642,8 +642,8 @@ namespace addRow
 } // namespace addRow
 
 /** The source switch under the tabs, the text column in thirds ("Track", "Vadav", "Preset"); the
-    chosen segment is filled in the background's dark, the others in the switch's grey. While a
-    preset plays, the list's first row stands under the band the preset's name takes. */
+    chosen segment is filled in the ink, the others show the background. While a preset plays, the
+    list's first row stands under the band the preset's name takes. */
 namespace source
 {
     const juce::Point<float> preset (323, 358);
@@ -654,7 +654,7 @@ namespace source
 
     bool chosen (const Grab& g, int segment)
     {
-        return g.pixelsNear (segments[segment], colour::background, 8) > 1200;
+        return g.pixelsNear (segments[segment], colour::ink, 8) > 1200;
     }
 } // namespace source
 
@@ -714,26 +714,63 @@ int pixelsChanged (const Grab& a, const Grab& b)
     return count;
 }
 
-/** Replaces the text of the prompt's field by typing, as a person does, once the prompt shows
-    it: keys sent while the prompt is still being shown are lost, so typing that changed nothing
-    is typed again. The prompt as it showed the text is kept under the step's name. */
+/** The prompt's field holds the keyboard focus: its frame is drawn in ink where a field without
+    the focus has the grey line. The frame is told from the selected name's highlight, ink too, by
+    its left edge near the prompt's left and its top edge across more than half the prompt. */
+bool fieldHasFocus (const Grab& g)
+{
+    // A grab's scale is the face's; the prompt is narrower, so its pixels are read as they are.
+    const auto inked = [&] (int x, int y) { return near (g.face.getPixelAt (x, y), colour::ink, 40); };
+    const auto w = g.face.getWidth(), h = g.face.getHeight();
+    for (int x = 1; x < w / 4; ++x)
+        for (int y = 1; y + 20 < h; ++y)
+        {
+            if (!inked (x, y) || inked (x, y - 1))
+                continue;
+            int down = 0, across = 0;
+            while (y + down < h && inked (x, y + down))
+                ++down;
+            while (x + across < w && inked (x + across, y))
+                ++across;
+            if (down >= 20 && across > w / 2)
+                return true;
+        }
+    return false;
+}
+
+/** Replaces the text of the prompt's field by typing, as a person does once the prompt shows
+    its field taking the keys: the offered name is selected, so the keys replace it, with no
+    click on the field. Typing that changed nothing is typed again over everything in the field;
+    only a field that never showed the focus is clicked first, as a person would. The prompt as
+    it showed the text is kept under the step's name. */
 bool typeInto (const FaceWindow& prompt, const juce::String& text, const juce::String& step)
 {
-    const auto before = grabWhen (prompt, {}, [] (const Grab&) { return true; });
+    const auto focused = grabWhen (prompt, {}, fieldHasFocus, 10000);
+    EXPECT_TRUE (fieldHasFocus (focused)) << step << ": the prompt's field never took the keyboard focus";
+    const auto before = focused;
     // More than a caret's blink: the selected name gone and the new one drawn.
     const auto typed = [&] (const Grab& g) { return pixelsChanged (g, before) > 150; };
     bool shown = false;
     for (int attempt = 1; attempt <= 3 && !shown; ++attempt)
     {
         if (attempt > 1)
+        {
             std::cout << "[  RETRY   ] " << step << ": the typing showed nothing within 5 s; typed again (attempt "
                       << attempt << ")" << std::endl;
-        // The field takes no keys until it is clicked.
-        const auto place = prompt.geometry();
-        tool ({"xdotool", "mousemove", "--sync", juce::String (place.getX() + place.getWidth() / 2),
-               juce::String (place.getY() + 107)});
-        tool ({"xdotool", "click", "1"});
-        tool ({"xdotool", "key", "--clearmodifiers", "ctrl+a", "BackSpace"});
+            ::testing::Test::RecordProperty ("typingRetried", step.toStdString());
+        }
+        // A click puts the caret where it lands, so the name is selected again before typing.
+        bool clicked = false;
+        if (!fieldHasFocus (grabWhen (prompt, {}, [] (const Grab&) { return true; })))
+        {
+            const auto place = prompt.geometry();
+            tool ({"xdotool", "mousemove", "--sync", juce::String (place.getX() + place.getWidth() / 2),
+                   juce::String (place.getY() + 107)});
+            tool ({"xdotool", "click", "1"});
+            clicked = true;
+        }
+        if (clicked || attempt > 1)
+            tool ({"xdotool", "key", "--clearmodifiers", "ctrl+a"});
         tool ({"xdotool", "type", "--delay", "40", text});
         shown = typed (grabWhen (prompt, step, typed, 5000));
     }

@@ -1,0 +1,288 @@
+// The top of the face's list: the band of tabs with the selected one opening onto the list, and
+// the source switch under it, a square framed row whose chosen segment is filled in the ink.
+
+#include "tests/ui/FaceFixture.h"
+#include "ui/face/FaceText.h"
+#include "ui/theme/TextLines.h"
+
+#include <gtest/gtest.h>
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+    int distance (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) +
+               std::abs (a.getBlue() - b.getBlue());
+    }
+
+    struct FaceListTop : FaceFixture
+    {
+        juce::Image paint()
+        {
+            juce::Image image (juce::Image::ARGB, face->getWidth(), face->getHeight(), true);
+            juce::Graphics g (image);
+            face->paint (g);
+            return image;
+        }
+
+        juce::Rectangle<float> switchBox() const
+        {
+            const auto m = face->metrics();
+            return {m.textLeft, m.listTop + m.tabBand + 14.0f, m.textRight - m.textLeft, 40.0f};
+        }
+
+        /** Pixels of the area within `tolerance` of the colour. */
+        static int count (const juce::Image& image, juce::Rectangle<float> area, juce::Colour colour,
+                          int tolerance = 12)
+        {
+            int n = 0;
+            const auto r = area.getSmallestIntegerContainer();
+            for (int y = r.getY(); y < r.getBottom(); ++y)
+                for (int x = r.getX(); x < r.getRight(); ++x)
+                    n += distance (image.getPixelAt (x, y), colour) <= tolerance ? 1 : 0;
+            return n;
+        }
+
+        /** The left and right edge of the pixels in the area that differ from `ground`. */
+        static juce::Range<int> inkColumns (const juce::Image& image, juce::Rectangle<float> area, juce::Colour ground)
+        {
+            const auto r = area.getSmallestIntegerContainer();
+            int left = r.getRight(), right = r.getX();
+            for (int y = r.getY(); y < r.getBottom(); ++y)
+                for (int x = r.getX(); x < r.getRight(); ++x)
+                    if (distance (image.getPixelAt (x, y), ground) > 60)
+                    {
+                        left = std::min (left, x);
+                        right = std::max (right, x + 1);
+                    }
+            return {left, std::max (left, right)};
+        }
+
+        /** The pixel of the area furthest from `ground`: a glyph's stem shows the text's own colour. */
+        static juce::Colour strongest (const juce::Image& image, juce::Rectangle<float> area, juce::Colour ground)
+        {
+            const auto r = area.getSmallestIntegerContainer();
+            auto found = ground;
+            for (int y = r.getY(); y < r.getBottom(); ++y)
+                for (int x = r.getX(); x < r.getRight(); ++x)
+                    if (const auto p = image.getPixelAt (x, y); distance (p, ground) > distance (found, ground))
+                        found = p;
+            return found;
+        }
+
+        void hover (juce::Point<float> p) { face->mouseMove (mouseEventAt (p, p)); }
+    };
+
+    struct ShownListTop : FaceListTop
+    {
+        void SetUp() override
+        {
+            if (!showOnDesktop())
+                GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+        }
+    };
+
+    const char* const sourceNames[] = {"Track", "Vadav", "Preset"};
+} // namespace
+
+TEST_F (FaceListTop, TheSwitchIsASquareFrameWithTheChosenSegmentFilledInInk)
+{
+    for (int chosen = 0; chosen < 3; ++chosen)
+    {
+        SCOPED_TRACE (sourceNames[chosen]);
+        auto state = faceStateFile ("chain.json");
+        state.sourceKind = chosen;
+        state.sourceItem = "Warm vocal";
+        face->showState (state);
+        ASSERT_EQ (face->sourceSwitchPosition(), (float)chosen);
+        const auto& c = face->faceColours();
+        const auto box = switchBox();
+        const auto image = paint();
+        const auto at = [&] (float x, float y) { return image.getPixelAt ((int)x, (int)y); };
+
+        // Square corners and the frame all round, over the selection too.
+        for (const auto [x, y] :
+             {std::pair{box.getX(), box.getY()}, std::pair{box.getRight() - 1, box.getY()},
+              std::pair{box.getX(), box.getBottom() - 1}, std::pair{box.getRight() - 1, box.getBottom() - 1},
+              std::pair{box.getCentreX(), box.getY()}, std::pair{box.getCentreX(), box.getBottom() - 1}})
+            EXPECT_EQ (at (x, y), c.lineStrong) << "the frame at " << x << "," << y;
+        // The lines between the segments, the whole height inside the frame.
+        for (const auto* key : {"source:1", "source:2"})
+            for (const auto y : {box.getY() + 1, box.getCentreY(), box.getBottom() - 2})
+                EXPECT_EQ (at (zone (key).bounds.getX(), y), c.lineStrong) << key << " at " << y;
+
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto segment = zone ("source:" + juce::String (i)).bounds;
+            const auto fill = i == chosen ? c.ink : c.background;
+            // Clear of the label: near the top and the bottom of the segment, the whole 40 high.
+            for (const auto y : {box.getY() + 1, box.getY() + 4, box.getBottom() - 2})
+                EXPECT_EQ (at (segment.getX() + 6, y), fill) << "segment " << i << " at " << y;
+
+            // The label: 16 points, in the background's colour on the ink, else the strong text.
+            const auto labelColour = i == chosen ? c.background : c.textStrong;
+            const auto ground = i == chosen ? c.ink : c.background;
+            EXPECT_GT (count (image, segment.reduced (2.0f), labelColour), 25) << "label " << i;
+            const auto font = ui::faceFont (16.0f, 600);
+            const auto name = juce::String (sourceNames[i]);
+            const auto inkWidth =
+                ui::textWidth (font, name) - ui::roundGlyphBearing (font, name) - ui::rightSideBearing (font, name);
+            const auto columns = inkColumns (image, segment.reduced (2.0f, 4.0f), ground);
+            EXPECT_NEAR ((float)columns.getLength(), inkWidth, 2.0f) << "label " << i;
+            EXPECT_NEAR ((float)columns.getStart() - segment.getX(), segment.getRight() - (float)columns.getEnd(), 2.0f)
+                << "label " << i << " centred";
+        }
+
+        // At either end the selection reaches the frame.
+        if (chosen == 0)
+            EXPECT_EQ (at (box.getX() + 1, box.getY() + 4), c.ink);
+        if (chosen == 2)
+            EXPECT_EQ (at (box.getRight() - 2, box.getY() + 4), c.ink);
+    }
+}
+
+TEST_F (FaceListTop, AHoveredSegmentIsShadedToTheFrameButNotTheChosenOne)
+{
+    face->showState (faceStateFile ("chain.json"));
+    const auto& c = face->faceColours();
+    ASSERT_GT (distance (c.surface, c.background), 6);
+    const auto box = switchBox();
+    const auto shadeAt = [&] (int segment)
+    {
+        const auto image = paint();
+        const auto bounds = zone ("source:" + juce::String (segment)).bounds;
+        const auto left = segment == 0 ? box.getX() + 1 : bounds.getX() + 1;
+        return std::pair{image.getPixelAt ((int)left, (int)box.getY() + 4),
+                         image.getPixelAt ((int)bounds.getRight() - 2, (int)box.getBottom() - 2)};
+    };
+
+    hover (zone ("source:2").bounds.getCentre());
+    EXPECT_EQ (shadeAt (2), std::pair (c.surface, c.surface));
+    EXPECT_EQ (shadeAt (1), std::pair (c.background, c.background));
+    hover (zone ("source:0").bounds.getCentre());
+    EXPECT_EQ (shadeAt (0), std::pair (c.ink, c.ink)) << "the chosen segment keeps its ink";
+    hover (zone ("source:1").bounds.getCentre());
+    EXPECT_EQ (shadeAt (1), std::pair (c.surface, c.surface));
+}
+
+TEST_F (ShownListTop, AMovingSelectionSpansTheBlendOfTwoSegmentsAndFadesBothLabels)
+{
+    auto state = faceStateFile ("chain.json");
+    face->showState (state);
+    state.sourceKind = 1;
+    face->showState (state);
+    float p = face->sourceSwitchPosition();
+    for (int step = 0; step < 40 && p < 0.3f; ++step)
+    {
+        clock.advance (5);
+        p = face->sourceSwitchPosition();
+    }
+    ASSERT_GT (p, 0.3f);
+    ASSERT_LT (p, 0.7f);
+
+    const auto& c = face->faceColours();
+    const auto box = switchBox();
+    const auto a = zone ("source:0").bounds, b = zone ("source:1").bounds;
+    const auto left = juce::roundToInt (a.getX() + (b.getX() - a.getX()) * p);
+    const auto right = left + juce::roundToInt (a.getWidth() + (b.getWidth() - a.getWidth()) * p);
+    const auto image = paint();
+    const auto y = (int)box.getY() + 3;
+    EXPECT_EQ (image.getPixelAt (left - 1, y), c.background);
+    EXPECT_EQ (image.getPixelAt (left, y), c.ink);
+    EXPECT_EQ (image.getPixelAt (right - 1, y), c.ink);
+    EXPECT_NE (image.getPixelAt (right, y), c.ink);
+
+    // Each label part of the way to the background's colour: the glyphs' stems show it.
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto blended = c.textStrong.interpolatedWith (c.background, 1.0f - std::abs (p - (float)i));
+        const auto segment = zone ("source:" + juce::String (i)).bounds;
+        EXPECT_GT (count (image, segment.reduced (2.0f), blended, 9), 6) << "label " << i;
+    }
+}
+
+TEST_F (FaceListTop, TheSelectedTabOpensOntoTheListUnderItsInkBar)
+{
+    auto state = faceStateFile ("chain.json");
+    state.inputShown = true;
+    face->showState (state);
+    const auto& c = face->faceColours();
+    const auto m = face->metrics();
+    const auto& tabs = face->tabLayoutList();
+    ASSERT_EQ (tabs.size(), 3u);
+    const auto image = paint();
+    const auto at = [&] (float x, float y) { return image.getPixelAt ((int)x, (int)y); };
+    const auto top = m.listTop, bottom = m.listTop + 46.0f;
+
+    // "Plug-ins" is selected: the background with a 2-pixel ink bar on top, down over the band's line.
+    const auto chosen = tabs[0].bounds;
+    EXPECT_EQ (at (chosen.getX() + 6, top), c.ink);
+    EXPECT_EQ (at (chosen.getX() + 6, top + 1), c.ink);
+    EXPECT_EQ (at (chosen.getX() + 6, top + 2), c.background);
+    EXPECT_EQ (at (chosen.getX() + 6, top + 30), c.background);
+    EXPECT_EQ (at (chosen.getX() + 6, bottom), c.background);
+    EXPECT_EQ (at (chosen.getRight() - 1, top + 30), c.separator) << "its right edge";
+    EXPECT_EQ (at (chosen.getRight() - 1, bottom), c.separator);
+
+    // The others stand in the faint band over its separator line, a background line between them.
+    for (size_t i = 1; i < 3; ++i)
+    {
+        EXPECT_EQ (at (tabs[i].bounds.getX() + 6, top + 30), c.lineFaint) << "tab " << i;
+        EXPECT_EQ (at (tabs[i].bounds.getX() + 6, bottom), c.separator) << "tab " << i;
+    }
+    EXPECT_EQ (at (tabs[1].bounds.getX(), top + 30), c.lineFaint) << "no line beside the selected tab";
+    EXPECT_EQ (at (tabs[2].bounds.getX(), top + 30), c.background);
+
+    // The labels at 16 points, the selected one in the ink, the counts in the secondary text.
+    const auto font = ui::faceFont (16.0f, 600);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const auto label =
+            juce::Rectangle<float> (tabs[i].labelX - 2, top + 4, tabs[i].countX - tabs[i].labelX - 4, 38);
+        EXPECT_GT (count (image, label, i == 0 ? c.ink : c.textStrong), 25) << "tab " << i;
+        const auto inkWidth = ui::textWidth (font, tabs[i].label) - ui::roundGlyphBearing (font, tabs[i].label) -
+                              ui::rightSideBearing (font, tabs[i].label);
+        const auto columns = inkColumns (image, label, i == 0 ? c.background : c.lineFaint);
+        EXPECT_NEAR ((float)columns.getLength(), inkWidth, 2.0f) << "tab " << i;
+        EXPECT_NEAR ((float)columns.getStart(), tabs[i].labelX, 1.0f) << "tab " << i;
+        const auto digits = strongest (image, {tabs[i].countX, top + 10, 12, 26}, i == 0 ? c.background : c.lineFaint);
+        // The digits are thin: their strongest pixel comes nearest the secondary text of the greys.
+        for (const auto other : {c.textTertiary, c.textStrong})
+            EXPECT_LT (distance (digits, c.textSecondary), distance (digits, other))
+                << "count of tab " << i << ": " << digits.toString();
+    }
+}
+
+TEST_F (FaceListTop, AHoveredTabIsShadedAndWithoutATrackNoTabIsSelected)
+{
+    auto state = faceStateFile ("chain.json");
+    face->showState (state);
+    const auto& c = face->faceColours();
+    const auto m = face->metrics();
+    const auto tabs = face->tabLayoutList();
+    ASSERT_EQ (tabs.size(), 2u);
+    const auto label = [&] (size_t i)
+    { return juce::Rectangle<float> (tabs[i].labelX - 2, m.listTop + 4, tabs[i].countX - tabs[i].labelX - 4, 38); };
+
+    hover (tabs[1].bounds.getCentre());
+    auto image = paint();
+    EXPECT_EQ (image.getPixelAt ((int)tabs[1].bounds.getX() + 6, (int)m.listTop + 30), c.surface);
+    EXPECT_GT (count (image, label (1), c.ink), 25) << "the hovered label in the ink";
+    EXPECT_LT (distance (strongest (image, label (0), c.background), c.ink), 30) << "the selected one too";
+
+    state.trackCount = 0;
+    state.sourceStep = -1;
+    face->showState (state);
+    hover ({1.0f, 1.0f});
+    image = paint();
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ (image.getPixelAt ((int)tabs[i].bounds.getX() + 6, (int)m.listTop + 30), c.lineFaint) << i;
+        EXPECT_NE (image.getPixelAt ((int)tabs[i].bounds.getX() + 6, (int)m.listTop), c.ink) << i;
+        EXPECT_GT (count (image, label (i), c.textSecondary), 25) << "tab " << i;
+    }
+}
+
+} // namespace quorlin::tolven::test
