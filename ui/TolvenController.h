@@ -599,6 +599,8 @@ private:
     void dropPromptLater (TolvenPrompt* shown);
     void placePrompt();
     void setPromptAnchor();
+    /** Runs the work with the current anchor set to anchor, and puts the old one back after. */
+    void withMenuAnchor (std::optional<PromptAnchor> anchor, const std::function<void()>& work);
     std::unique_ptr<TolvenPrompt> prompt;
     std::shared_ptr<juce::FileChooser> fileChooser;
     std::unique_ptr<juce::DocumentWindow> setupPicture;
