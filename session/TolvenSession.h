@@ -705,6 +705,9 @@ public:
     void deviceSettingsChanged (const MonitorSlot* slot);
     /** Writes the changed states of the edited preset's loaded plug-ins into the preset. */
     void storeEditedPresetStates();
+    /** Stores the edited states, then drops the preset-edit entries that edit another preset
+        or one the library no longer has; a gone edited preset ends the editing. */
+    void closePresetEdits();
     /** Writes one row's state into the preset the entry plays; unforced, a copy at its defaults never does. */
     bool storeRowStateInPreset (TrackChainEntry& entry, int row, bool force);
     /** An own effect's value changed in a row: its settings go into the preset the track plays. */

@@ -338,6 +338,34 @@ void TolvenSession::storeEditedPresetStates()
         storeRowStateInPreset (*entry, (int)row, false);
 }
 
+void TolvenSession::closePresetEdits()
+{
+    storeEditedPresetStates();
+
+    const auto* edited = presetLibrary->find (editedPreset);
+    const auto keptId = edited != nullptr ? presetEditRef (*edited).id : juce::String();
+    const bool editGone = editedPreset.isNotEmpty() && edited == nullptr;
+
+    if (editGone)
+        editedPreset.clear();
+
+    std::vector<TrackRef> stale;
+
+    for (const auto& entry : trackChainModel->getEntries())
+        if (isPresetEditRef (*entry) && entry->ref.id != keptId)
+            stale.push_back (entry->ref);
+
+    if (stale.empty() && !editGone)
+        return;
+
+    keepWantedTracks();
+
+    for (const auto& ref : stale)
+        trackChainModel->closeTrack (ref);
+
+    changed();
+}
+
 bool TolvenSession::storeRowStateInPreset (TrackChainEntry& entry, int rowIndex, bool force)
 {
     if (!isPresetChain (entry) || rowIndex < 0 || rowIndex >= (int)entry.rows.size() ||

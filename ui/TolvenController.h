@@ -454,6 +454,10 @@ private:
     void onSourceStep (int step);
     void onPresetsMenu (juce::Point<int> point);
     juce::String currentPreset() const;
+    /** The preset the main face's open chain was chosen or found to play; empty when none. */
+    juce::String presetOfOpenChain() const;
+    /** The window facts of the chain the main face's state names; none unless it shows one track. */
+    const LaneFacts* openChainFacts() const;
     void putNoticeAway (const Notice& notice);
     void showNextNotice();
     void toggleSettingsPage();
@@ -595,6 +599,8 @@ private:
     void dropPromptLater (TolvenPrompt* shown);
     void placePrompt();
     void setPromptAnchor();
+    /** Runs the work with the current anchor set to anchor, and puts the old one back after. */
+    void withMenuAnchor (std::optional<PromptAnchor> anchor, const std::function<void()>& work);
     std::unique_ptr<TolvenPrompt> prompt;
     std::shared_ptr<juce::FileChooser> fileChooser;
     std::unique_ptr<juce::DocumentWindow> setupPicture;

@@ -175,3 +175,46 @@ TEST_F (PresetEditingTest, MovingAndRemovingPresetPluginsStoreOnlyWhatChanges)
     EXPECT_TRUE (names().endsWith ("," + first)) << names();
     EXPECT_NE (names(), before);
 }
+
+TEST_F (PresetEditingTest, ClosingPresetEditsKeepsOnlyTheEditOfTheEditedPreset)
+{
+    make();
+    const auto warm = session->presets().add ("Warm", {}, {});
+    const auto dark = session->presets().add ("Dark", {}, {});
+    ASSERT_TRUE (session->addOwnEffectToPreset (warm, "delay"));
+    ASSERT_TRUE (session->addOwnEffectToPreset (dark, "delay"));
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> before;
+        juce::StringArray editsLeft;
+        bool stillEdited, tells;
+    };
+
+    const Case cases[] = {
+        {"nothing stale: the edit stays", [] {}, {"Warm"}, true, false},
+        {"another preset's edit left behind goes",
+         [&]
+         { session->trackChains().ensureEntry (TolvenSession::presetEditRef (*session->presets().find (dark)), true); },
+         {"Warm"},
+         true,
+         true},
+        {"the edited preset gone: its edit ends", [&] { session->presets().remove (warm); }, {}, false, true},
+    };
+
+    for (const auto& c : cases)
+    {
+        session->setEditedPreset (warm);
+        ASSERT_EQ (session->editedPresetKey(), warm) << c.what;
+        c.before();
+        int changes = 0;
+        session->onSessionChange = [&] { ++changes; };
+        session->closePresetEdits();
+        session->onSessionChange = nullptr;
+
+        EXPECT_EQ (session->presetEditNames(), c.editsLeft) << c.what;
+        EXPECT_EQ (session->editedPresetKey() == warm, c.stillEdited) << c.what;
+        EXPECT_EQ (changes > 0, c.tells) << c.what;
+    }
+}

@@ -170,6 +170,19 @@ std::optional<TolvenController::PromptAnchor> TolvenController::currentPromptAnc
     return menuAnchor;
 }
 
+void TolvenController::withMenuAnchor (std::optional<PromptAnchor> anchor, const std::function<void()>& work)
+{
+    struct Restore
+    {
+        std::optional<PromptAnchor>& anchor;
+        std::optional<PromptAnchor> saved;
+        ~Restore() { anchor = saved; }
+    } restore{menuAnchor, menuAnchor};
+
+    menuAnchor = std::move (anchor);
+    work();
+}
+
 void TolvenController::showMenuAtAnchor (std::vector<quorlin::platform::TolvenMenuItem> items, juce::Point<int> point,
                                          std::function<void (int)> callback)
 {
@@ -191,16 +204,7 @@ void TolvenController::showMenu (std::vector<quorlin::platform::TolvenMenuItem> 
     {
         if (!token || !callback)
             return;
-
-        struct Restore
-        {
-            std::optional<PromptAnchor>& anchor;
-            std::optional<PromptAnchor> saved;
-            ~Restore() { anchor = saved; }
-        } restore{menuAnchor, menuAnchor};
-
-        menuAnchor = kept;
-        callback (id);
+        withMenuAnchor (kept, [&] { callback (id); });
     };
 
     if (theSetup.showMenu)

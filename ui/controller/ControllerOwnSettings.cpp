@@ -4,6 +4,8 @@
 #include "effects/OwnParameterValues.h"
 #include "ui/words/LevelWords.h"
 
+#include <utility>
+
 namespace quorlin::tolven::ui
 {
 namespace
@@ -184,28 +186,42 @@ void TolvenController::headphoneFieldClicked (int link, juce::Point<int> at)
 
 void TolvenController::onEffectActionMenu (TolvenFace& wired, const juce::String& key, juce::Point<int> at)
 {
+    const bool fromDropDown = &wired != face.get();
+    // Only this action's menus are placed by the face it came from.
+    const auto marked = std::exchange (actionInSecondFace, fromDropDown);
     const auto pagePlace = wired.effectPageChild().getBounds().getPosition();
     menuPoint = at + pagePlace;
 
-    if (key == "plays")
-    {
-        const auto rows = pageRows();
-        if (const int i = pageRowIndex (rows); i >= 0)
-            pillMenu (rows[(size_t)i].pill, menuPoint);
-        else if (openPage == 5 && pageSend < 0)
-            chooseDeviceStandIn (pageTrack, pageRow);
-        else if (openPage == 6)
-            pillMenu (pagePill, menuPoint);
-        return;
-    }
+    // The menus opened here stand at the page's control of that key.
+    auto anchor = menuAnchor;
+    const auto control = wired.effectPageChild().actionBounds (key).translated ((float)pagePlace.x, (float)pagePlace.y);
+    if (control.getWidth() > 0.0f && control.getHeight() > 0.0f)
+        anchor = PromptAnchor{control, fromDropDown};
 
-    if (key == "reverb")
-    {
-        headphoneFieldClicked (reverbLink, menuPoint);
-        return;
-    }
+    withMenuAnchor (anchor,
+                    [&]
+                    {
+                        if (key == "plays")
+                        {
+                            const auto rows = pageRows();
+                            if (const int i = pageRowIndex (rows); i >= 0)
+                                pillMenu (rows[(size_t)i].pill, menuPoint);
+                            else if (openPage == 5 && pageSend < 0)
+                                chooseDeviceStandIn (pageTrack, pageRow);
+                            else if (openPage == 6)
+                                pillMenu (pagePill, menuPoint);
+                            return;
+                        }
 
-    ownEffectSettingMenu (key, menuPoint);
+                        if (key == "reverb")
+                        {
+                            headphoneFieldClicked (reverbLink, menuPoint);
+                            return;
+                        }
+
+                        ownEffectSettingMenu (key, menuPoint);
+                    });
+    actionInSecondFace = marked;
 }
 
 } // namespace quorlin::tolven::ui

@@ -382,9 +382,8 @@ void TolvenController::askPresetNameFor (const TrackRef& track)
 
 void TolvenController::requestPresetFromFace (bool playIt)
 {
-    if (face->shownState().trackCount != 1 || facts.lanes.empty())
-        return;
-    requestPresetFrom (facts.lanes.front().trackRef, playIt);
+    if (const auto* lane = openChainFacts())
+        requestPresetFrom (lane->trackRef, playIt);
 }
 
 void TolvenController::openDefaultPreset()

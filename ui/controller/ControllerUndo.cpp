@@ -69,7 +69,7 @@ void TolvenController::undoLast()
     if (taken.kind == removedFromPreset && session.presets().find (taken.presetName) != nullptr)
     {
         // The edited copies' states go into the preset before its list is written again.
-        session.storeEditedPresetStates();
+        session.closePresetEdits();
         if (const auto* preset = session.presets().find (taken.presetName))
         {
             auto plugins = preset->plugins;
@@ -108,7 +108,7 @@ void TolvenController::commitUndoForOtherPage()
 void TolvenController::removePresetPluginOffered (const juce::String& presetName, int index)
 {
     dropUndo (false);
-    session.storeEditedPresetStates();
+    session.closePresetEdits();
 
     const auto* preset = session.presets().find (presetName);
     if (preset == nullptr || index < 0 || index >= (int)preset->plugins.size())

@@ -199,6 +199,26 @@ juce::String TolvenController::currentPreset() const
     const auto preset = session.settings().chainPreset;
     if (session.presets().find (preset) != nullptr)
         return preset;
+    return presetOfOpenChain();
+}
+
+const LaneFacts* TolvenController::openChainFacts() const
+{
+    return face->shownState().trackCount == 1 ? chainFactsAt (0) : nullptr;
+}
+
+juce::String TolvenController::presetOfOpenChain() const
+{
+    const auto* lane = openChainFacts();
+    if (lane == nullptr)
+        return {};
+
+    // What the user chose for the track comes first, then the preset its loaded chain plays.
+    if (lane->reportKind == ChainSource::presetChoice && lane->reportText.isNotEmpty())
+        return lane->reportText;
+    if (lane->entryLoaded && lane->presetKind >= ChainOrigin::byName && lane->presetKind <= ChainOrigin::byDefault &&
+        lane->presetKey.isNotEmpty())
+        return lane->presetKey;
     return {};
 }
 

@@ -23,6 +23,9 @@ const juce::Rectangle<float> firstMenuButton (355, 103, 30, 30);
 /** One preset's page: its "Default preset" row, third under the name and the name words. */
 const juce::Point<float> defaultRow (200, 198);
 const juce::Rectangle<float> defaultRowText (19, 190, 120, 16);
+/** Its first plug-in's row, under those three and the "Plug-ins" heading. */
+const juce::Point<float> pluginRow (100, 279);
+const juce::Rectangle<float> pluginRowText (52, 271, 100, 16);
 
 /** A preset made from the chain of an armed track that plays Test Gain, then the program on a
     display of the test's own with the simulated interface known, so its settings page has the
@@ -44,7 +47,61 @@ struct PresetsOnScreen : test::TestGainSession
     }
 
     juce::String log() const { return home.dataFolder().getChildFile ("tolven.log").loadFileAsString(); }
+
+    /** The chain of an armed "Vocal" playing Test Gain at half its gain, kept as the preset
+        "Vocal" in the program's data folder; its key. */
+    juce::String vocalPresetInHome()
+    {
+        make();
+        readChain->name = "Vocal";
+        readChain->devices = {gainDevice (0.5f)};
+        const auto vocal = test::armedTrack ("Vocal");
+        session->setArmedTracks ({vocal});
+        if (!waitUntilPlaying ("Vocal"))
+            return {};
+        const auto stem = session->addPreset (vocal.track, "Vocal", {"vox"});
+        session.reset();
+        const auto presets = home.dataFolder().getChildFile (PresetLibrary::folderName);
+        return rig.folder.getChildFile (PresetLibrary::folderName).copyDirectoryTo (presets) ? stem : juce::String();
+    }
+
+    /** A click the program was slow to answer (or missed) gets one more, said on the run's output
+        and in its test report. */
+    template <typename Shows>
+    auto clickFor (const FaceWindow& window, juce::Point<float> at, const juce::String& step, const Shows& shows)
+    {
+        window.click (at);
+        auto grab = grabWhen (window, step, shows, 10000);
+        if (!shows (grab))
+        {
+            std::cout << "[  RETRY   ] " << step << ": the click showed nothing within 10 s; clicking again"
+                      << std::endl;
+            RecordProperty ("clickRetried", step.toStdString());
+            window.click (at);
+            grab = grabWhen (window, step, shows);
+        }
+        return grab;
+    }
 };
+
+/** What xwininfo says of the window with this title, found in the display's window tree (the
+    title as the window names itself); empty when there is none. */
+juce::String windowTitled (const juce::String& title)
+{
+    for (const auto& line : juce::StringArray::fromLines (tool ({"xwininfo", "-root", "-tree"})))
+        if (line.contains ("\"" + title + "\":"))
+            return tool ({"xwininfo", "-id", line.trim().upToFirstOccurrenceOf (" ", false, false)});
+    return {};
+}
+
+int infoNumber (const juce::String& info, const char* label)
+{
+    return info.fromFirstOccurrenceOf (label, false, false)
+        .upToFirstOccurrenceOf ("\n", false, false)
+        .trim()
+        .getIntValue();
+}
+
 } // namespace
 
 TEST_F (PresetsOnScreen, ThePresetsRowOpensThePageAndAPresetSavedFromAChainIsOnIt)
@@ -117,6 +174,49 @@ TEST_F (PresetsOnScreen, ThePresetsRowOpensThePageAndAPresetSavedFromAChainIsOnI
         window.click (defaultRow);
     }
     EXPECT_TRUE (test::waitUntil (isDefault, 10000)) << order.loadFileAsString();
+
+    halverin.askToQuit();
+    EXPECT_EQ (halverin.waitForExit (20000), 0) << log();
+}
+
+TEST_F (PresetsOnScreen, APresetsPlugInRowOpensThePlugInsWindow)
+{
+    if (!juce::File ("/usr/bin/xwininfo").existsAsFile())
+        GTEST_SKIP() << "needs xwininfo";
+    ASSERT_TRUE (vocalPresetInHome().isNotEmpty());
+
+    // Installed where a user's VST3 plug-ins go, so the program's scan finds it.
+    const auto built = juce::File (HALVERIN_TEST_GAIN_CODE_FOLDER).getParentDirectory().getParentDirectory();
+    const auto installed = home.home().getChildFile (".vst3").getChildFile (built.getFileName());
+    ASSERT_TRUE (installed.getParentDirectory().createDirectory());
+    ASSERT_TRUE (built.copyDirectoryTo (installed));
+
+    ChildProgram halverin (ChildProgram::builtProgram ("HALVERIN"), {"--settings", "audio"}, home.environment());
+    ASSERT_TRUE (halverin.start());
+    const auto window = FaceWindow::find (halverin.processId());
+    ASSERT_TRUE (window.id.isNotEmpty()) << log();
+    window.settledGeometry();
+    grabWhen (window, {},
+              [] (const Grab& grab) { return grab.pixelsOtherThan ({19, 562, 80, 20}, background, 40) > 30; });
+
+    clickFor (window, presetsRow, "editor-01-list",
+              [] (const Grab& grab) { return grab.pixelsOtherThan (firstMenuButton, background, 40) > 20; });
+    const auto page =
+        clickFor (window, firstPreset, "editor-02-preset",
+                  [] (const Grab& grab) { return grab.pixelsOtherThan (pluginRowText, background, 40) > 30; });
+    ASSERT_GT (page.pixelsOtherThan (pluginRowText, background, 40), 30) << "the preset's page shows no plug-in";
+
+    // The plug-in's row opens its window once the preset's copy has loaded: clicked again until then.
+    juce::String shown;
+    for (int attempt = 0; attempt < 12 && shown.isEmpty(); ++attempt)
+    {
+        window.click (pluginRow);
+        test::waitUntil ([&] { return (shown = windowTitled ("Halverin Test Gain")).isNotEmpty(); }, 5000);
+    }
+    ASSERT_TRUE (shown.isNotEmpty()) << "no window titled Halverin Test Gain\n"
+                                     << tool ({"xwininfo", "-root", "-tree"}) << log();
+    EXPECT_GE (infoNumber (shown, "Width:"), 320) << shown;
+    tool ({"import", "-window", "root", grabFolder().getChildFile ("editor-03-window.png").getFullPathName()});
 
     halverin.askToQuit();
     EXPECT_EQ (halverin.waitForExit (20000), 0) << log();

@@ -607,3 +607,50 @@ TEST_F (Presets, ThePresetsMenuListsThePresetsTicksThePlayingOneAndPlaysTheChoic
     choose (4);
     EXPECT_EQ (session->settings().chainPreset, b);
 }
+
+TEST_F (Presets, WithNoChainPresetTheOpenChainsPresetIsTheOneTickedAndSteppedFrom)
+{
+    const auto a = library().add ("Alpha", {}, {});
+    const auto b = library().add ("Beta", {}, {});
+    library().add ("Gamma", {}, {});
+    ASSERT_EQ (library().find (session->settings().chainPreset), nullptr);
+    auto* entry = session->trackChains().entryFor (vocal.track);
+    ASSERT_NE (entry, nullptr);
+
+    const auto tickedAfter = [&] (const std::function<void()>& change)
+    {
+        change();
+        controller->refresh();
+        menu.clear();
+        face().onPresetsMenu ({40, 300});
+        juce::StringArray names;
+        for (const auto& item : menu)
+            if (item.checked)
+                names.add (juce::String (item.text));
+        return names;
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        juce::StringArray ticked;
+    };
+    const Case cases[] = {
+        {"the track's own plug-ins play", [] {}, {}},
+        {"its loaded chain plays the preset found by its name",
+         [&]
+         {
+             entry->origin.kind = ChainOrigin::byName;
+             entry->origin.presetStem = a;
+             entry->origin.presetName = "Alpha";
+         },
+         texts ({"Alpha"})},
+    };
+    for (const auto& one : cases)
+        EXPECT_EQ (tickedAfter (one.change), one.ticked) << one.what;
+
+    // The arrows count from it.
+    face().onSourceStep (1);
+    EXPECT_EQ (session->settings().chainPreset, b);
+}

@@ -504,6 +504,7 @@ struct OwnEffectSettings : RowMenus
     juce::String promptTitle, promptText;
     std::function<void (bool, const juce::String&)> answer;
     int prompts = 0;
+    std::optional<ui::TolvenController::PromptAnchor> promptAnchor;
 
     void adjustSetup (ui::TolvenController::Setup& setup) override
     {
@@ -512,6 +513,7 @@ struct OwnEffectSettings : RowMenus
                                    std::function<void (bool, const juce::String&)> callback)
         {
             ++prompts;
+            promptAnchor = controller->currentPromptAnchor();
             promptTitle = title;
             promptText = text;
             answer = std::move (callback);
@@ -581,6 +583,27 @@ TEST_F (OwnEffectSettings, TheMenuTicksTheShownChoiceAndATypedValueIsAskedAgainU
     face().onPageBack();
     answer (true, setting->choices.front().text);
     EXPECT_NEAR (now (setting->id).value, other.value, 1.0e-6);
+}
+
+TEST_F (OwnEffectSettings, ASettingsMenuAndItsPromptStandAtTheSettingOnThePage)
+{
+    const auto setting = openSendPage();
+    ASSERT_TRUE (setting.has_value());
+    auto& page = face().effectPageChild();
+    const auto place = page.getBounds().getPosition().toFloat();
+    const auto control = page.actionBounds (setting->id).translated (place.x, place.y);
+    ASSERT_FALSE (control.isEmpty());
+
+    page.onActionMenu (setting->id, {10, 10});
+    ASSERT_EQ (menus, 1);
+    EXPECT_FALSE (controller->currentPromptAnchor().has_value()) << "the anchor is the call's alone";
+
+    // "Type a value…" asks at the same place.
+    choose (100000);
+    ASSERT_EQ (prompts, 1);
+    ASSERT_TRUE (promptAnchor.has_value());
+    EXPECT_EQ (promptAnchor->area, control);
+    EXPECT_FALSE (promptAnchor->inSecondFace);
 }
 
 TEST_F (OwnEffectSettings, TheHeadphoneFieldsOfferTheirStepsWithTheCurrentOneTicked)
