@@ -737,51 +737,38 @@ void LiveSetChainReader::keepDeviceValue (DeviceFrame& frame, const ChainDevice&
     for (auto i = frame.level; i < pathEnd; ++i)
     {
         const auto step = i - frame.level;
+        const auto bytes = openElements[i];
 
-        if (step < frame.valuePath.size() && frame.valuePath[step].first == openElements[i])
+        if (step < frame.valueSteps && frame.valuePath[step].name == bytes)
         {
-            parent = frame.valuePath[step].second;
+            parent = frame.valuePath[step].element;
             continue;
         }
 
-        frame.valuePath.resize (step);
-        const auto bytes = openElements[i];
-        const auto ascii = std::all_of (bytes.begin(), bytes.end(), [] (char c) { return (unsigned char)c < 0x80; });
-        juce::XmlElement* child = nullptr;
-        std::string key;
+        frame.valueSteps = step;
 
-        // The device's own children, one per value, are many: they are found through an index
-        // of their names upper-cased, which is how JUCE's look-up by name compares them. Once a
-        // name that isn't ASCII is met, the index no longer stands for that comparison.
-        if (step == 0 && !ascii)
-            frame.childrenIndexed = false;
+        // Once a name that isn't ASCII is met, the index no longer stands for JUCE's comparison.
+        if (frame.indexed && !std::all_of (bytes.begin(), bytes.end(), [] (char c) { return (unsigned char)c < 0x80; }))
+            frame.indexed = false;
 
-        const auto indexed = step == 0 && frame.childrenIndexed;
-
-        if (indexed)
-        {
-            key.assign (bytes);
-            std::transform (key.begin(), key.end(), key.begin(),
-                            [] (char c) { return c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c; });
-
-            if (const auto found = frame.children.find (key); found != frame.children.end())
-                child = found->second;
-        }
-        else
-        {
-            child = parent->getChildByName (textOf (bytes));
-        }
+        const auto hash = frame.indexed ? ValueIndex::hashOf (parent, bytes) : 0;
+        auto* child = frame.indexed ? frame.index.find (hash, parent, bytes) : parent->getChildByName (textOf (bytes));
 
         if (child == nullptr)
         {
             child = new juce::XmlElement (tagNameOf (bytes));
             parent->addChildElement (child);
 
-            if (indexed)
-                frame.children.emplace (std::move (key), child);
+            if (frame.indexed)
+                frame.index.add (hash, parent, bytes, child);
         }
 
-        frame.valuePath.emplace_back (std::string (bytes), child);
+        if (frame.valuePath.size() <= step)
+            frame.valuePath.emplace_back();
+
+        frame.valuePath[step].name.assign (bytes);
+        frame.valuePath[step].element = child;
+        frame.valueSteps = step + 1;
         parent = child;
     }
 
@@ -789,6 +776,11 @@ void LiveSetChainReader::keepDeviceValue (DeviceFrame& frame, const ChainDevice&
     if (isManual)
     {
         auto* child = new juce::XmlElement (manual);
+
+        // Found by its name later only if it is the first of its name there.
+        if (frame.indexed)
+            frame.index.add (ValueIndex::hashOf (parent, "Manual"), parent, "Manual", child);
+
         parent->addChildElement (child);
         parent = child;
     }
@@ -1021,11 +1013,72 @@ void LiveSetChainReader::finishDevice (DeviceFrame& frame, ChainDevice& device)
     }
 }
 
+std::uint64_t ValueIndex::hashOf (const juce::XmlElement* parent, std::string_view name) noexcept
+{
+    auto hash = (std::uint64_t) reinterpret_cast<std::uintptr_t> (parent) * 0x9E3779B97F4A7C15ull;
+
+    for (const auto c : name)
+        hash = (hash ^ (std::uint8_t) (c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c)) * 0x100000001B3ull;
+
+    return hash ^ (hash >> 29);
+}
+
+juce::XmlElement* ValueIndex::find (std::uint64_t hash, const juce::XmlElement* parent, std::string_view name) const
+{
+    if (slots.empty())
+        return nullptr;
+
+    const auto mask = slots.size() - 1;
+
+    for (auto i = (size_t)hash & mask; slots[i].child != nullptr; i = (i + 1) & mask)
+        if (slots[i].hash == hash && slots[i].parent == parent &&
+            slots[i].child->getTagName().equalsIgnoreCase (textOf (name)))
+            return slots[i].child;
+
+    return nullptr;
+}
+
+void ValueIndex::add (std::uint64_t hash, const juce::XmlElement* parent, std::string_view name,
+                      juce::XmlElement* child)
+{
+    if (find (hash, parent, name) != nullptr)
+        return;
+
+    // Kept at most half full, so that a look-up that finds nothing stops soon.
+    if ((used + 1) * 2 > slots.size())
+    {
+        std::vector<Slot> grown (std::max<size_t> (64, slots.size() * 2));
+        const auto mask = grown.size() - 1;
+
+        for (const auto& slot : slots)
+        {
+            if (slot.child == nullptr)
+                continue;
+
+            auto i = (size_t)slot.hash & mask;
+            while (grown[i].child != nullptr)
+                i = (i + 1) & mask;
+            grown[i] = slot;
+        }
+
+        slots = std::move (grown);
+    }
+
+    const auto mask = slots.size() - 1;
+    auto i = (size_t)hash & mask;
+
+    while (slots[i].child != nullptr)
+        i = (i + 1) & mask;
+
+    slots[i] = {hash, parent, child};
+    ++used;
+}
+
 const juce::Identifier& LiveSetChainReader::tagNameOf (std::string_view bytes)
 {
     // JUCE keeps each element name once, in a pool searched by comparing names; the few names a
     // Set uses are kept here by hash instead.
-    auto found = tagNames.find (std::string (bytes));
+    auto found = tagNames.find (bytes);
 
     if (found == tagNames.end())
         found = tagNames.emplace (std::string (bytes), juce::Identifier (textOf (bytes))).first;

@@ -50,6 +50,31 @@ namespace
                    : static_cast<const char*> (std::memchr (start + shortRun, wanted, available - shortRun));
     }
 
+    // The first quote or '&' from start on, or nullptr: an attribute value is searched once for
+    // its end and for a reference before it.
+    HALVERIN_XML_INLINE const char* findQuoteOrReference (const char* start, size_t available, char quote) noexcept
+    {
+        size_t i = 0;
+#if HALVERIN_XML_SSE2
+        const auto quotes = _mm_set1_epi8 (quote), ampersands = _mm_set1_epi8 ('&');
+
+        for (; i + 16 <= available; i += 16)
+        {
+            const auto bytes = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (start + i));
+            const auto found =
+                _mm_movemask_epi8 (_mm_or_si128 (_mm_cmpeq_epi8 (bytes, quotes), _mm_cmpeq_epi8 (bytes, ampersands)));
+
+            if (found != 0)
+                return start + i + __builtin_ctz ((unsigned)found);
+        }
+#endif
+        for (; i < available; ++i)
+            if (start[i] == quote || start[i] == '&')
+                return start + i;
+
+        return nullptr;
+    }
+
     // One look-up instead of four comparisons: blanks are tested between every two parts of a tag.
     struct WhiteSpace
     {
@@ -494,15 +519,20 @@ int XmlTagReader::readWholeTag()
             return -1;
 
         const auto quote = *p++;
-        const auto* close = findByte (p, (size_t)(end - p), quote);
+        const auto* close = findQuoteOrReference (p, (size_t)(end - p), quote);
 
         if (close == nullptr)
+            return -1;
+
+        const auto hasReference = *close == '&';
+
+        if (hasReference && (close = findByte (close, (size_t)(end - close), quote)) == nullptr)
             return -1;
 
         std::string_view value (p, (size_t)(close - p));
         p = close + 1;
 
-        if (findByte (value.data(), value.size(), '&') != nullptr)
+        if (hasReference)
         {
             auto& kept = attributes.storage();
             kept.second = decodeXmlEntities (std::string (value));
