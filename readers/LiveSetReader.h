@@ -58,13 +58,38 @@ public:
         }
 
         const auto length = std::min (name.size(), slotBytes);
-        std::memcpy (slots.data() + used * slotBytes, name.data(), length);
+        copyName (slots.data() + used * slotBytes, name.data(), length);
         lengths[used++] = length;
     }
 
     void pop_back() noexcept { --used; }
 
 private:
+    // Most names are a few bytes: copied by two overlapping fixed-size moves rather than a call,
+    // never reading past the name.
+    static void copyName (char* into, const char* from, size_t length) noexcept
+    {
+        if (length >= 8 && length <= 16)
+        {
+            std::memcpy (into, from, 8);
+            std::memcpy (into + length - 8, from + length - 8, 8);
+        }
+        else if (length >= 4 && length < 8)
+        {
+            std::memcpy (into, from, 4);
+            std::memcpy (into + length - 4, from + length - 4, 4);
+        }
+        else if (length < 4)
+        {
+            for (size_t i = 0; i < length; ++i)
+                into[i] = from[i];
+        }
+        else
+        {
+            std::memcpy (into, from, length);
+        }
+    }
+
     static constexpr size_t slotBytes = XmlTagReader::maxNameBytes;
     std::vector<char> slots;
     std::vector<size_t> lengths;

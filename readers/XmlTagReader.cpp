@@ -28,15 +28,21 @@ namespace
     HALVERIN_XML_INLINE const char* findByte (const char* start, size_t available, char wanted) noexcept
     {
 #if HALVERIN_XML_SSE2
-        if (available >= 16)
+        if (available >= 32)
         {
-            const auto found = _mm_movemask_epi8 (
-                _mm_cmpeq_epi8 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (start)), _mm_set1_epi8 (wanted)));
+            // Two steps before the call: a deeply nested Set's indents run past sixteen tabs.
+            const auto wanteds = _mm_set1_epi8 (wanted);
+            const auto found =
+                (unsigned)_mm_movemask_epi8 (
+                    _mm_cmpeq_epi8 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (start)), wanteds)) |
+                ((unsigned)_mm_movemask_epi8 (
+                     _mm_cmpeq_epi8 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (start + 16)), wanteds))
+                 << 16);
 
             if (found != 0)
-                return start + __builtin_ctz ((unsigned)found);
+                return start + __builtin_ctz (found);
 
-            return static_cast<const char*> (std::memchr (start + 16, wanted, available - 16));
+            return static_cast<const char*> (std::memchr (start + 32, wanted, available - 32));
         }
 #endif
         const auto shortRun = available < 16 ? available : 16;
