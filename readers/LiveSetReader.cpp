@@ -62,14 +62,15 @@ namespace
 
     // Reads the source on a thread of its own, a few pieces ahead of the caller: a packed Set is
     // inflated there while the tags before are walked here, so that reading takes about as long
-    // as the unpacking alone instead of both in turn. The source is read on that thread only,
-    // from the first read on, and never once the stream is gone.
-    class ReadAheadInputStream final : public juce::InputStream
+    // as the unpacking alone instead of both in turn. The pieces are walked where they lie, with
+    // room before each for the tail of a tag the piece before cut off. The source is read on
+    // that thread only, from the first piece on, and never once this is gone.
+    class ReadAheadBlocks final : public XmlBlockSource
     {
     public:
-        explicit ReadAheadInputStream (juce::InputStream& streamToRead) : source (streamToRead) {}
+        explicit ReadAheadBlocks (juce::InputStream& streamToRead) : source (streamToRead) {}
 
-        ~ReadAheadInputStream() override
+        ~ReadAheadBlocks() override
         {
             {
                 const std::scoped_lock hold (lock);
@@ -85,13 +86,13 @@ namespace
         /** The caller was handed every byte the source gave, up to its end. */
         bool reachedEnd() const noexcept { return handedAll; }
 
-        int read (void* destination, int maxBytes) override
+        Block nextBlock() override
         {
             if (!started)
             {
                 started = true;
 
-                // Without a thread to spare, the bytes are read here as they are asked for.
+                // Without a thread to spare, the pieces are filled here as they are asked for.
                 try
                 {
                     helper = std::thread ([this] { fill(); });
@@ -104,52 +105,77 @@ namespace
 
             if (readsHere)
             {
-                const auto got = handedAll ? 0 : source.read (destination, maxBytes);
-                handedAll = handedAll || got <= 0;
-                passed += std::max (0, got);
-                return std::max (0, got);
+                // Two pieces in turn: the one before stays valid while its tail is moved.
+                if (handedAll)
+                    return {};
+
+                auto& piece = pieces[next];
+                fillPiece (piece);
+
+                if (piece.size == 0)
+                {
+                    handedAll = true;
+                    return {};
+                }
+                next = (next + 1) % 2;
+                return {piece.bytes.data() + roomBytes, piece.size, roomBytes};
             }
 
-            auto* out = static_cast<char*> (destination);
-            int written = 0;
+            // The piece before stays the caller's while it moves a tag that piece cut off into
+            // the next, and also at the end: only the one before that is given back.
+            std::unique_lock hold (lock);
+            changed.wait (hold, [&] { return ready > held || sourceEnded; });
 
-            while (written < maxBytes)
+            if (ready <= held)
             {
-                if (taken == nullptr && !takeNextPiece())
-                    break;
-
-                const auto count = std::min ((size_t)(maxBytes - written), taken->size - takenOffset);
-                std::memcpy (out + written, taken->bytes.data() + takenOffset, count);
-                written += (int)count;
-                takenOffset += count;
-
-                if (takenOffset == taken->size)
-                    givePieceBack();
+                handedAll = true;
+                return {};
             }
 
-            passed += written;
-            return written;
-        }
+            if (held == 2)
+            {
+                --ready;
+                --held;
+                first = (first + 1) % pieceCount;
+            }
 
-        juce::int64 getTotalLength() override { return -1; }
-        bool isExhausted() override { return handedAll; }
-        juce::int64 getPosition() override { return passed; }
-        bool setPosition (juce::int64) override { return false; }
+            auto& piece = pieces[(first + held++) % pieceCount];
+            hold.unlock();
+            changed.notify_all();
+            return {piece.bytes.data() + roomBytes, piece.size, roomBytes};
+        }
 
     private:
         static constexpr size_t pieceCount = 8;
         static constexpr size_t pieceBytes = 64 * 1024;
+        static constexpr size_t roomBytes = XmlTagReader::wholeTagBytes;
 
         struct Piece
         {
-            std::vector<char> bytes = std::vector<char> (pieceBytes);
+            std::vector<char> bytes = std::vector<char> (roomBytes + pieceBytes);
             size_t size = 0;
         };
+
+        void fillPiece (Piece& piece)
+        {
+            piece.size = 0;
+
+            while (piece.size < pieceBytes)
+            {
+                const auto got =
+                    source.read (piece.bytes.data() + roomBytes + piece.size, (int)(pieceBytes - piece.size));
+
+                if (got <= 0)
+                    break;
+
+                piece.size += (size_t)got;
+            }
+        }
 
         // On the helper thread: fills free pieces in turn until the source ends or the caller is done.
         void fill()
         {
-            for (size_t next = 0;; next = (next + 1) % pieceCount)
+            for (size_t at = 0;; at = (at + 1) % pieceCount)
             {
                 {
                     std::unique_lock hold (lock);
@@ -159,19 +185,8 @@ namespace
                         return;
                 }
 
-                auto& piece = pieces[next];
-                piece.size = 0;
-
-                while (piece.size < pieceBytes)
-                {
-                    const auto got = source.read (piece.bytes.data() + piece.size, (int)(pieceBytes - piece.size));
-
-                    if (got <= 0)
-                        break;
-
-                    piece.size += (size_t)got;
-                }
-
+                auto& piece = pieces[at];
+                fillPiece (piece);
                 const auto ended = piece.size < pieceBytes;
 
                 {
@@ -188,48 +203,19 @@ namespace
             }
         }
 
-        bool takeNextPiece()
-        {
-            std::unique_lock hold (lock);
-            changed.wait (hold, [this] { return ready > 0 || sourceEnded; });
-
-            if (ready == 0)
-            {
-                handedAll = true;
-                return false;
-            }
-
-            taken = &pieces[first];
-            takenOffset = 0;
-            return true;
-        }
-
-        void givePieceBack()
-        {
-            {
-                const std::scoped_lock hold (lock);
-                --ready;
-                first = (first + 1) % pieceCount;
-            }
-
-            taken = nullptr;
-            changed.notify_all();
-        }
-
         juce::InputStream& source;
         std::array<Piece, pieceCount> pieces;
         std::mutex lock;
         std::condition_variable changed;
-        size_t ready = 0; // filled pieces not yet handed on, from first on
+        size_t ready = 0; // filled pieces not yet given back, from first on; the held ones among them
         bool sourceEnded = false;
         bool stopping = false;
         size_t first = 0;
-        Piece* taken = nullptr;
-        size_t takenOffset = 0;
+        size_t held = 0; // pieces handed to the caller, from first on
+        size_t next = 0; // the piece filled next when reading here
         bool handedAll = false;
         bool started = false;
         bool readsHere = false;
-        juce::int64 passed = 0;
         std::thread helper;
     };
 
@@ -331,7 +317,7 @@ ReadResult LiveSetChainReader::readBytes (std::unique_ptr<juce::InputStream> str
     {
         // Past the limit only once the walk came to the end of what the limit let through, as
         // when the walk reads the limited bytes itself: the inflating runs ahead of the walk.
-        ReadAheadInputStream ahead (limited);
+        ReadAheadBlocks ahead (limited);
         LiveSetChainReader reader (ahead, options);
         result = reader.readDocument();
         passedLimit = ahead.reachedEnd();
@@ -357,6 +343,12 @@ LiveSetChainReader::LiveSetChainReader (juce::InputStream& xmlStream, const Read
     : xml (xmlStream), options (readOptions)
 {
     // A Live Set never has a document type; one that declares entities is refused, not read.
+    xml.refuseDocumentType = true;
+}
+
+LiveSetChainReader::LiveSetChainReader (XmlBlockSource& xmlBlocks, const ReadOptions& readOptions)
+    : xml (xmlBlocks), options (readOptions)
+{
     xml.refuseDocumentType = true;
 }
 

@@ -138,6 +138,7 @@ public:
                                  juce::int64 maxBytes = maxSetBytes);
 
     LiveSetChainReader (juce::InputStream& xmlStream, const ReadOptions& options);
+    LiveSetChainReader (XmlBlockSource& xmlBlocks, const ReadOptions& options);
 
     /** Walks the whole document once. */
     ReadResult readDocument();

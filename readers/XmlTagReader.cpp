@@ -289,7 +289,11 @@ std::string decodeXmlEntities (const std::string& text)
     return out;
 }
 
-XmlTagReader::XmlTagReader (juce::InputStream& stream) : source (stream), buffer (bufferBytes) {}
+XmlTagReader::XmlTagReader (juce::InputStream& stream) : source (&stream), buffer (bufferBytes), bytes (buffer.data())
+{
+}
+
+XmlTagReader::XmlTagReader (XmlBlockSource& blockSource) : blocks (&blockSource) {}
 
 juce::String XmlTagReader::attribute (const char* attributeName) const
 {
@@ -318,7 +322,7 @@ int XmlTagReader::readXmlTag()
             if (!refill())
                 return inputEnded;
 
-            const auto* start = buffer.data() + position;
+            const auto* start = bytes + position;
             const auto available = (size_t)(filled - position);
             const auto* open = findByte (start, available, '<');
             const auto run = open != nullptr ? (size_t)(open - start) : available;
@@ -426,7 +430,7 @@ bool XmlTagReader::readXmlName (std::string& into, const char* tooLong, const ch
     // Whole runs of the buffer at a time: names are most of what a large document holds.
     while (refill())
     {
-        const auto* start = buffer.data() + position;
+        const auto* start = bytes + position;
         const auto available = (size_t)(filled - position);
         const auto run = (size_t)(nameEnd (start, start + available) - start);
 
@@ -448,7 +452,7 @@ int XmlTagReader::readWholeTag()
     // Only a tag that lies whole in the buffer and is well formed is read here, in place; anything
     // else (a tag cut by the buffer's end, a fault) is left to the byte-by-byte reading, which
     // copies what it reads and names each fault.
-    const auto* const base = buffer.data();
+    const auto* const base = bytes;
     const auto* p = base + position;
     const auto* const end = base + filled;
 
@@ -555,11 +559,32 @@ void XmlTagReader::topUp()
         return;
 
     const auto left = (size_t)(filled - position);
+
+    if (blocks != nullptr)
+    {
+        const auto next = blocks->nextBlock();
+
+        // The tail is shorter than a whole tag, and every block has that much room before it.
+        jassert (next.size == 0 || next.room >= wholeTagBytes);
+
+        if (next.size == 0 || next.room < left)
+        {
+            sourceEnded = true;
+            return;
+        }
+
+        std::memcpy (next.bytes - left, bytes + position, left);
+        bytes = next.bytes - left;
+        position = 0;
+        filled = (juce::int64) (left + next.size);
+        return;
+    }
+
     std::memmove (buffer.data(), buffer.data() + position, left);
     position = 0;
     filled = (juce::int64)left;
 
-    const auto got = source.read (buffer.data() + left, (int)(buffer.size() - left));
+    const auto got = source->read (buffer.data() + left, (int)(buffer.size() - left));
 
     if (got <= 0)
         sourceEnded = true;
@@ -645,7 +670,7 @@ bool XmlTagReader::readAttributeValue (char quote, std::string& value)
         if (!refill())
             return fail ("the file ends inside an attribute value");
 
-        const auto* start = buffer.data() + position;
+        const auto* start = bytes + position;
         const auto available = (size_t)(filled - position);
         const auto* end = findByte (start, available, quote);
         const auto run = end != nullptr ? (size_t)(end - start) : available;
@@ -762,7 +787,17 @@ bool XmlTagReader::skipDeclaration()
 bool XmlTagReader::refillFromSource()
 {
     position = 0;
-    filled = atEnd || sourceEnded ? 0 : juce::jmax (0, source.read (buffer.data(), (int)buffer.size()));
+
+    if (blocks != nullptr)
+    {
+        const auto next = atEnd || sourceEnded ? XmlBlockSource::Block{} : blocks->nextBlock();
+        bytes = next.size > 0 ? next.bytes : bytes;
+        filled = (juce::int64)next.size;
+    }
+    else
+    {
+        filled = atEnd || sourceEnded ? 0 : juce::jmax (0, source->read (buffer.data(), (int)buffer.size()));
+    }
 
     if (filled == 0)
         atEnd = true;
@@ -774,7 +809,7 @@ void XmlTagReader::skipWhiteSpace()
 {
     while (refill())
     {
-        while (position < filled && isWhiteSpace ((unsigned char)buffer[(size_t)position]))
+        while (position < filled && isWhiteSpace ((unsigned char)bytes[(size_t)position]))
             ++position;
 
         if (position < filled)
