@@ -62,14 +62,15 @@ namespace
 
     // Reads the source on a thread of its own, a few pieces ahead of the caller: a packed Set is
     // inflated there while the tags before are walked here, so that reading takes about as long
-    // as the unpacking alone instead of both in turn. The source is read on that thread only,
-    // from the first read on, and never once the stream is gone.
-    class ReadAheadInputStream final : public juce::InputStream
+    // as the unpacking alone instead of both in turn. The pieces are walked where they lie, with
+    // room before each for the tail of a tag the piece before cut off. The source is read on
+    // that thread only, from the first piece on, and never once this is gone.
+    class ReadAheadBlocks final : public XmlBlockSource
     {
     public:
-        explicit ReadAheadInputStream (juce::InputStream& streamToRead) : source (streamToRead) {}
+        explicit ReadAheadBlocks (juce::InputStream& streamToRead) : source (streamToRead) {}
 
-        ~ReadAheadInputStream() override
+        ~ReadAheadBlocks() override
         {
             {
                 const std::scoped_lock hold (lock);
@@ -85,13 +86,13 @@ namespace
         /** The caller was handed every byte the source gave, up to its end. */
         bool reachedEnd() const noexcept { return handedAll; }
 
-        int read (void* destination, int maxBytes) override
+        Block nextBlock() override
         {
             if (!started)
             {
                 started = true;
 
-                // Without a thread to spare, the bytes are read here as they are asked for.
+                // Without a thread to spare, the pieces are filled here as they are asked for.
                 try
                 {
                     helper = std::thread ([this] { fill(); });
@@ -104,52 +105,77 @@ namespace
 
             if (readsHere)
             {
-                const auto got = handedAll ? 0 : source.read (destination, maxBytes);
-                handedAll = handedAll || got <= 0;
-                passed += std::max (0, got);
-                return std::max (0, got);
+                // Two pieces in turn: the one before stays valid while its tail is moved.
+                if (handedAll)
+                    return {};
+
+                auto& piece = pieces[next];
+                fillPiece (piece);
+
+                if (piece.size == 0)
+                {
+                    handedAll = true;
+                    return {};
+                }
+                next = (next + 1) % 2;
+                return {piece.bytes.data() + roomBytes, piece.size, roomBytes};
             }
 
-            auto* out = static_cast<char*> (destination);
-            int written = 0;
+            // The piece before stays the caller's while it moves a tag that piece cut off into
+            // the next, and also at the end: only the one before that is given back.
+            std::unique_lock hold (lock);
+            changed.wait (hold, [&] { return ready > held || sourceEnded; });
 
-            while (written < maxBytes)
+            if (ready <= held)
             {
-                if (taken == nullptr && !takeNextPiece())
-                    break;
-
-                const auto count = std::min ((size_t)(maxBytes - written), taken->size - takenOffset);
-                std::memcpy (out + written, taken->bytes.data() + takenOffset, count);
-                written += (int)count;
-                takenOffset += count;
-
-                if (takenOffset == taken->size)
-                    givePieceBack();
+                handedAll = true;
+                return {};
             }
 
-            passed += written;
-            return written;
-        }
+            if (held == 2)
+            {
+                --ready;
+                --held;
+                first = (first + 1) % pieceCount;
+            }
 
-        juce::int64 getTotalLength() override { return -1; }
-        bool isExhausted() override { return handedAll; }
-        juce::int64 getPosition() override { return passed; }
-        bool setPosition (juce::int64) override { return false; }
+            auto& piece = pieces[(first + held++) % pieceCount];
+            hold.unlock();
+            changed.notify_all();
+            return {piece.bytes.data() + roomBytes, piece.size, roomBytes};
+        }
 
     private:
         static constexpr size_t pieceCount = 8;
         static constexpr size_t pieceBytes = 64 * 1024;
+        static constexpr size_t roomBytes = XmlTagReader::wholeTagBytes;
 
         struct Piece
         {
-            std::vector<char> bytes = std::vector<char> (pieceBytes);
+            std::vector<char> bytes = std::vector<char> (roomBytes + pieceBytes);
             size_t size = 0;
         };
+
+        void fillPiece (Piece& piece)
+        {
+            piece.size = 0;
+
+            while (piece.size < pieceBytes)
+            {
+                const auto got =
+                    source.read (piece.bytes.data() + roomBytes + piece.size, (int)(pieceBytes - piece.size));
+
+                if (got <= 0)
+                    break;
+
+                piece.size += (size_t)got;
+            }
+        }
 
         // On the helper thread: fills free pieces in turn until the source ends or the caller is done.
         void fill()
         {
-            for (size_t next = 0;; next = (next + 1) % pieceCount)
+            for (size_t at = 0;; at = (at + 1) % pieceCount)
             {
                 {
                     std::unique_lock hold (lock);
@@ -159,19 +185,8 @@ namespace
                         return;
                 }
 
-                auto& piece = pieces[next];
-                piece.size = 0;
-
-                while (piece.size < pieceBytes)
-                {
-                    const auto got = source.read (piece.bytes.data() + piece.size, (int)(pieceBytes - piece.size));
-
-                    if (got <= 0)
-                        break;
-
-                    piece.size += (size_t)got;
-                }
-
+                auto& piece = pieces[at];
+                fillPiece (piece);
                 const auto ended = piece.size < pieceBytes;
 
                 {
@@ -188,48 +203,19 @@ namespace
             }
         }
 
-        bool takeNextPiece()
-        {
-            std::unique_lock hold (lock);
-            changed.wait (hold, [this] { return ready > 0 || sourceEnded; });
-
-            if (ready == 0)
-            {
-                handedAll = true;
-                return false;
-            }
-
-            taken = &pieces[first];
-            takenOffset = 0;
-            return true;
-        }
-
-        void givePieceBack()
-        {
-            {
-                const std::scoped_lock hold (lock);
-                --ready;
-                first = (first + 1) % pieceCount;
-            }
-
-            taken = nullptr;
-            changed.notify_all();
-        }
-
         juce::InputStream& source;
         std::array<Piece, pieceCount> pieces;
         std::mutex lock;
         std::condition_variable changed;
-        size_t ready = 0; // filled pieces not yet handed on, from first on
+        size_t ready = 0; // filled pieces not yet given back, from first on; the held ones among them
         bool sourceEnded = false;
         bool stopping = false;
         size_t first = 0;
-        Piece* taken = nullptr;
-        size_t takenOffset = 0;
+        size_t held = 0; // pieces handed to the caller, from first on
+        size_t next = 0; // the piece filled next when reading here
         bool handedAll = false;
         bool started = false;
         bool readsHere = false;
-        juce::int64 passed = 0;
         std::thread helper;
     };
 
@@ -331,7 +317,7 @@ ReadResult LiveSetChainReader::readBytes (std::unique_ptr<juce::InputStream> str
     {
         // Past the limit only once the walk came to the end of what the limit let through, as
         // when the walk reads the limited bytes itself: the inflating runs ahead of the walk.
-        ReadAheadInputStream ahead (limited);
+        ReadAheadBlocks ahead (limited);
         LiveSetChainReader reader (ahead, options);
         result = reader.readDocument();
         passedLimit = ahead.reachedEnd();
@@ -357,6 +343,12 @@ LiveSetChainReader::LiveSetChainReader (juce::InputStream& xmlStream, const Read
     : xml (xmlStream), options (readOptions)
 {
     // A Live Set never has a document type; one that declares entities is refused, not read.
+    xml.refuseDocumentType = true;
+}
+
+LiveSetChainReader::LiveSetChainReader (XmlBlockSource& xmlBlocks, const ReadOptions& readOptions)
+    : xml (xmlBlocks), options (readOptions)
+{
     xml.refuseDocumentType = true;
 }
 
@@ -737,51 +729,38 @@ void LiveSetChainReader::keepDeviceValue (DeviceFrame& frame, const ChainDevice&
     for (auto i = frame.level; i < pathEnd; ++i)
     {
         const auto step = i - frame.level;
+        const auto bytes = openElements[i];
 
-        if (step < frame.valuePath.size() && frame.valuePath[step].first == openElements[i])
+        if (step < frame.valueSteps && frame.valuePath[step].name == bytes)
         {
-            parent = frame.valuePath[step].second;
+            parent = frame.valuePath[step].element;
             continue;
         }
 
-        frame.valuePath.resize (step);
-        const auto bytes = openElements[i];
-        const auto ascii = std::all_of (bytes.begin(), bytes.end(), [] (char c) { return (unsigned char)c < 0x80; });
-        juce::XmlElement* child = nullptr;
-        std::string key;
+        frame.valueSteps = step;
 
-        // The device's own children, one per value, are many: they are found through an index
-        // of their names upper-cased, which is how JUCE's look-up by name compares them. Once a
-        // name that isn't ASCII is met, the index no longer stands for that comparison.
-        if (step == 0 && !ascii)
-            frame.childrenIndexed = false;
+        // Once a name that isn't ASCII is met, the index no longer stands for JUCE's comparison.
+        if (frame.indexed && !std::all_of (bytes.begin(), bytes.end(), [] (char c) { return (unsigned char)c < 0x80; }))
+            frame.indexed = false;
 
-        const auto indexed = step == 0 && frame.childrenIndexed;
-
-        if (indexed)
-        {
-            key.assign (bytes);
-            std::transform (key.begin(), key.end(), key.begin(),
-                            [] (char c) { return c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c; });
-
-            if (const auto found = frame.children.find (key); found != frame.children.end())
-                child = found->second;
-        }
-        else
-        {
-            child = parent->getChildByName (textOf (bytes));
-        }
+        const auto hash = frame.indexed ? ValueIndex::hashOf (parent, bytes) : 0;
+        auto* child = frame.indexed ? frame.index.find (hash, parent, bytes) : parent->getChildByName (textOf (bytes));
 
         if (child == nullptr)
         {
             child = new juce::XmlElement (tagNameOf (bytes));
             parent->addChildElement (child);
 
-            if (indexed)
-                frame.children.emplace (std::move (key), child);
+            if (frame.indexed)
+                frame.index.add (hash, parent, bytes, child);
         }
 
-        frame.valuePath.emplace_back (std::string (bytes), child);
+        if (frame.valuePath.size() <= step)
+            frame.valuePath.emplace_back();
+
+        frame.valuePath[step].name.assign (bytes);
+        frame.valuePath[step].element = child;
+        frame.valueSteps = step + 1;
         parent = child;
     }
 
@@ -789,6 +768,11 @@ void LiveSetChainReader::keepDeviceValue (DeviceFrame& frame, const ChainDevice&
     if (isManual)
     {
         auto* child = new juce::XmlElement (manual);
+
+        // Found by its name later only if it is the first of its name there.
+        if (frame.indexed)
+            frame.index.add (ValueIndex::hashOf (parent, "Manual"), parent, "Manual", child);
+
         parent->addChildElement (child);
         parent = child;
     }
@@ -1021,11 +1005,72 @@ void LiveSetChainReader::finishDevice (DeviceFrame& frame, ChainDevice& device)
     }
 }
 
+std::uint64_t ValueIndex::hashOf (const juce::XmlElement* parent, std::string_view name) noexcept
+{
+    auto hash = (std::uint64_t) reinterpret_cast<std::uintptr_t> (parent) * 0x9E3779B97F4A7C15ull;
+
+    for (const auto c : name)
+        hash = (hash ^ (std::uint8_t) (c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c)) * 0x100000001B3ull;
+
+    return hash ^ (hash >> 29);
+}
+
+juce::XmlElement* ValueIndex::find (std::uint64_t hash, const juce::XmlElement* parent, std::string_view name) const
+{
+    if (slots.empty())
+        return nullptr;
+
+    const auto mask = slots.size() - 1;
+
+    for (auto i = (size_t)hash & mask; slots[i].child != nullptr; i = (i + 1) & mask)
+        if (slots[i].hash == hash && slots[i].parent == parent &&
+            slots[i].child->getTagName().equalsIgnoreCase (textOf (name)))
+            return slots[i].child;
+
+    return nullptr;
+}
+
+void ValueIndex::add (std::uint64_t hash, const juce::XmlElement* parent, std::string_view name,
+                      juce::XmlElement* child)
+{
+    if (find (hash, parent, name) != nullptr)
+        return;
+
+    // Kept at most half full, so that a look-up that finds nothing stops soon.
+    if ((used + 1) * 2 > slots.size())
+    {
+        std::vector<Slot> grown (std::max<size_t> (64, slots.size() * 2));
+        const auto mask = grown.size() - 1;
+
+        for (const auto& slot : slots)
+        {
+            if (slot.child == nullptr)
+                continue;
+
+            auto i = (size_t)slot.hash & mask;
+            while (grown[i].child != nullptr)
+                i = (i + 1) & mask;
+            grown[i] = slot;
+        }
+
+        slots = std::move (grown);
+    }
+
+    const auto mask = slots.size() - 1;
+    auto i = (size_t)hash & mask;
+
+    while (slots[i].child != nullptr)
+        i = (i + 1) & mask;
+
+    slots[i] = {hash, parent, child};
+    ++used;
+}
+
 const juce::Identifier& LiveSetChainReader::tagNameOf (std::string_view bytes)
 {
     // JUCE keeps each element name once, in a pool searched by comparing names; the few names a
     // Set uses are kept here by hash instead.
-    auto found = tagNames.find (std::string (bytes));
+    auto found = tagNames.find (bytes);
 
     if (found == tagNames.end())
         found = tagNames.emplace (std::string (bytes), juce::Identifier (textOf (bytes))).first;

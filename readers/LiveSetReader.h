@@ -5,6 +5,7 @@
 #include "readers/XmlTagReader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -57,16 +58,67 @@ public:
         }
 
         const auto length = std::min (name.size(), slotBytes);
-        std::memcpy (slots.data() + used * slotBytes, name.data(), length);
+        copyName (slots.data() + used * slotBytes, name.data(), length);
         lengths[used++] = length;
     }
 
     void pop_back() noexcept { --used; }
 
 private:
+    // Most names are a few bytes: copied by two overlapping fixed-size moves rather than a call,
+    // never reading past the name.
+    static void copyName (char* into, const char* from, size_t length) noexcept
+    {
+        if (length >= 8 && length <= 16)
+        {
+            std::memcpy (into, from, 8);
+            std::memcpy (into + length - 8, from + length - 8, 8);
+        }
+        else if (length >= 4 && length < 8)
+        {
+            std::memcpy (into, from, 4);
+            std::memcpy (into + length - 4, from + length - 4, 4);
+        }
+        else if (length < 4)
+        {
+            for (size_t i = 0; i < length; ++i)
+                into[i] = from[i];
+        }
+        else
+        {
+            std::memcpy (into, from, length);
+        }
+    }
+
     static constexpr size_t slotBytes = XmlTagReader::maxNameBytes;
     std::vector<char> slots;
     std::vector<size_t> lengths;
+    size_t used = 0;
+};
+
+/** The first child of each name under each element of a device's values, found by the name
+    upper-cased in ASCII, which is how JUCE's look-up by name compares ASCII names. Open
+    addressing in one array: a device's values are almost all new names, and each is looked for
+    once without building a key or allocating per name. */
+class ValueIndex
+{
+public:
+    /** The name's hash under that parent, upper-cased; the same for names that differ in case. */
+    static std::uint64_t hashOf (const juce::XmlElement* parent, std::string_view name) noexcept;
+
+    juce::XmlElement* find (std::uint64_t hash, const juce::XmlElement* parent, std::string_view name) const;
+    /** Adds the child unless one of its name under the parent is already there. */
+    void add (std::uint64_t hash, const juce::XmlElement* parent, std::string_view name, juce::XmlElement* child);
+
+private:
+    struct Slot
+    {
+        std::uint64_t hash = 0;
+        const juce::XmlElement* parent = nullptr;
+        juce::XmlElement* child = nullptr;
+    };
+
+    std::vector<Slot> slots;
     size_t used = 0;
 };
 
@@ -86,6 +138,7 @@ public:
                                  juce::int64 maxBytes = maxSetBytes);
 
     LiveSetChainReader (juce::InputStream& xmlStream, const ReadOptions& options);
+    LiveSetChainReader (XmlBlockSource& xmlBlocks, const ReadOptions& options);
 
     /** Walks the whole document once. */
     ReadResult readDocument();
@@ -113,9 +166,17 @@ private:
         bool idKnown = false;
         bool valueKnown = false;
         std::unique_ptr<juce::XmlElement> values;
-        std::vector<std::pair<std::string, juce::XmlElement*>> valuePath; // the last path into values
-        std::unordered_map<std::string, juce::XmlElement*> children;      // values' children by name, upper-cased
-        bool childrenIndexed = true;
+        // The last path into values, one step per level; steps past valueSteps are kept only for
+        // their memory, so that walking on to a new path allocates nothing.
+        struct ValueStep
+        {
+            std::string name;
+            juce::XmlElement* element = nullptr;
+        };
+        std::vector<ValueStep> valuePath;
+        size_t valueSteps = 0;
+        ValueIndex index;
+        bool indexed = true;
     };
 
     void elementOpened();
@@ -151,7 +212,12 @@ private:
     bool effectiveNameSeen = false;
     bool manualTempoSeen = false;
     std::optional<double> firstTempoEvent; // Live 8 keeps the tempo only as its arranger automation
-    std::unordered_map<std::string, juce::Identifier> tagNames;
+    struct NameHash
+    {
+        using is_transparent = void;
+        size_t operator() (std::string_view bytes) const noexcept { return std::hash<std::string_view>{}(bytes); }
+    };
+    std::unordered_map<std::string, juce::Identifier, NameHash, std::equal_to<>> tagNames;
 };
 
 /** Reads the Live Set at the file: the file checks, then LiveSetChainReader::readBytes. */

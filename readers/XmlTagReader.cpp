@@ -28,15 +28,21 @@ namespace
     HALVERIN_XML_INLINE const char* findByte (const char* start, size_t available, char wanted) noexcept
     {
 #if HALVERIN_XML_SSE2
-        if (available >= 16)
+        if (available >= 32)
         {
-            const auto found = _mm_movemask_epi8 (
-                _mm_cmpeq_epi8 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (start)), _mm_set1_epi8 (wanted)));
+            // Two steps before the call: a deeply nested Set's indents run past sixteen tabs.
+            const auto wanteds = _mm_set1_epi8 (wanted);
+            const auto found =
+                (unsigned)_mm_movemask_epi8 (
+                    _mm_cmpeq_epi8 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (start)), wanteds)) |
+                ((unsigned)_mm_movemask_epi8 (
+                     _mm_cmpeq_epi8 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (start + 16)), wanteds))
+                 << 16);
 
             if (found != 0)
-                return start + __builtin_ctz ((unsigned)found);
+                return start + __builtin_ctz (found);
 
-            return static_cast<const char*> (std::memchr (start + 16, wanted, available - 16));
+            return static_cast<const char*> (std::memchr (start + 32, wanted, available - 32));
         }
 #endif
         const auto shortRun = available < 16 ? available : 16;
@@ -48,6 +54,31 @@ namespace
         return shortRun == available
                    ? nullptr
                    : static_cast<const char*> (std::memchr (start + shortRun, wanted, available - shortRun));
+    }
+
+    // The first quote or '&' from start on, or nullptr: an attribute value is searched once for
+    // its end and for a reference before it.
+    HALVERIN_XML_INLINE const char* findQuoteOrReference (const char* start, size_t available, char quote) noexcept
+    {
+        size_t i = 0;
+#if HALVERIN_XML_SSE2
+        const auto quotes = _mm_set1_epi8 (quote), ampersands = _mm_set1_epi8 ('&');
+
+        for (; i + 16 <= available; i += 16)
+        {
+            const auto bytes = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (start + i));
+            const auto found =
+                _mm_movemask_epi8 (_mm_or_si128 (_mm_cmpeq_epi8 (bytes, quotes), _mm_cmpeq_epi8 (bytes, ampersands)));
+
+            if (found != 0)
+                return start + i + __builtin_ctz ((unsigned)found);
+        }
+#endif
+        for (; i < available; ++i)
+            if (start[i] == quote || start[i] == '&')
+                return start + i;
+
+        return nullptr;
     }
 
     // One look-up instead of four comparisons: blanks are tested between every two parts of a tag.
@@ -258,7 +289,11 @@ std::string decodeXmlEntities (const std::string& text)
     return out;
 }
 
-XmlTagReader::XmlTagReader (juce::InputStream& stream) : source (stream), buffer (bufferBytes) {}
+XmlTagReader::XmlTagReader (juce::InputStream& stream) : source (&stream), buffer (bufferBytes), bytes (buffer.data())
+{
+}
+
+XmlTagReader::XmlTagReader (XmlBlockSource& blockSource) : blocks (&blockSource) {}
 
 juce::String XmlTagReader::attribute (const char* attributeName) const
 {
@@ -287,7 +322,7 @@ int XmlTagReader::readXmlTag()
             if (!refill())
                 return inputEnded;
 
-            const auto* start = buffer.data() + position;
+            const auto* start = bytes + position;
             const auto available = (size_t)(filled - position);
             const auto* open = findByte (start, available, '<');
             const auto run = open != nullptr ? (size_t)(open - start) : available;
@@ -395,7 +430,7 @@ bool XmlTagReader::readXmlName (std::string& into, const char* tooLong, const ch
     // Whole runs of the buffer at a time: names are most of what a large document holds.
     while (refill())
     {
-        const auto* start = buffer.data() + position;
+        const auto* start = bytes + position;
         const auto available = (size_t)(filled - position);
         const auto run = (size_t)(nameEnd (start, start + available) - start);
 
@@ -417,7 +452,7 @@ int XmlTagReader::readWholeTag()
     // Only a tag that lies whole in the buffer and is well formed is read here, in place; anything
     // else (a tag cut by the buffer's end, a fault) is left to the byte-by-byte reading, which
     // copies what it reads and names each fault.
-    const auto* const base = buffer.data();
+    const auto* const base = bytes;
     const auto* p = base + position;
     const auto* const end = base + filled;
 
@@ -494,15 +529,20 @@ int XmlTagReader::readWholeTag()
             return -1;
 
         const auto quote = *p++;
-        const auto* close = findByte (p, (size_t)(end - p), quote);
+        const auto* close = findQuoteOrReference (p, (size_t)(end - p), quote);
 
         if (close == nullptr)
+            return -1;
+
+        const auto hasReference = *close == '&';
+
+        if (hasReference && (close = findByte (close, (size_t)(end - close), quote)) == nullptr)
             return -1;
 
         std::string_view value (p, (size_t)(close - p));
         p = close + 1;
 
-        if (findByte (value.data(), value.size(), '&') != nullptr)
+        if (hasReference)
         {
             auto& kept = attributes.storage();
             kept.second = decodeXmlEntities (std::string (value));
@@ -519,11 +559,32 @@ void XmlTagReader::topUp()
         return;
 
     const auto left = (size_t)(filled - position);
+
+    if (blocks != nullptr)
+    {
+        const auto next = blocks->nextBlock();
+
+        // The tail is shorter than a whole tag, and every block has that much room before it.
+        jassert (next.size == 0 || next.room >= wholeTagBytes);
+
+        if (next.size == 0 || next.room < left)
+        {
+            sourceEnded = true;
+            return;
+        }
+
+        std::memcpy (next.bytes - left, bytes + position, left);
+        bytes = next.bytes - left;
+        position = 0;
+        filled = (juce::int64) (left + next.size);
+        return;
+    }
+
     std::memmove (buffer.data(), buffer.data() + position, left);
     position = 0;
     filled = (juce::int64)left;
 
-    const auto got = source.read (buffer.data() + left, (int)(buffer.size() - left));
+    const auto got = source->read (buffer.data() + left, (int)(buffer.size() - left));
 
     if (got <= 0)
         sourceEnded = true;
@@ -609,7 +670,7 @@ bool XmlTagReader::readAttributeValue (char quote, std::string& value)
         if (!refill())
             return fail ("the file ends inside an attribute value");
 
-        const auto* start = buffer.data() + position;
+        const auto* start = bytes + position;
         const auto available = (size_t)(filled - position);
         const auto* end = findByte (start, available, quote);
         const auto run = end != nullptr ? (size_t)(end - start) : available;
@@ -726,7 +787,17 @@ bool XmlTagReader::skipDeclaration()
 bool XmlTagReader::refillFromSource()
 {
     position = 0;
-    filled = atEnd || sourceEnded ? 0 : juce::jmax (0, source.read (buffer.data(), (int)buffer.size()));
+
+    if (blocks != nullptr)
+    {
+        const auto next = atEnd || sourceEnded ? XmlBlockSource::Block{} : blocks->nextBlock();
+        bytes = next.size > 0 ? next.bytes : bytes;
+        filled = (juce::int64)next.size;
+    }
+    else
+    {
+        filled = atEnd || sourceEnded ? 0 : juce::jmax (0, source->read (buffer.data(), (int)buffer.size()));
+    }
 
     if (filled == 0)
         atEnd = true;
@@ -738,7 +809,7 @@ void XmlTagReader::skipWhiteSpace()
 {
     while (refill())
     {
-        while (position < filled && isWhiteSpace ((unsigned char)buffer[(size_t)position]))
+        while (position < filled && isWhiteSpace ((unsigned char)bytes[(size_t)position]))
             ++position;
 
         if (position < filled)

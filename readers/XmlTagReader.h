@@ -76,6 +76,24 @@ private:
     size_t used = 0;
 };
 
+/** Bytes handed out in place, a block at a time, for a reader that would otherwise copy them
+    into a buffer of its own. */
+struct XmlBlockSource
+{
+    struct Block
+    {
+        char* bytes = nullptr;
+        size_t size = 0;
+        size_t room = 0; // free bytes just before bytes for an unread tail: at least XmlTagReader::wholeTagBytes
+    };
+
+    virtual ~XmlBlockSource() = default;
+
+    /** The next block, or one of no bytes once the source has ended. The block before stays valid
+        until this is called again, and also after a block of no bytes. */
+    virtual Block nextBlock() = 0;
+};
+
 /** A streaming reader of large XML documents that hands out one tag at a time, with names and
     attribute values as raw UTF-8 bytes, and never builds a tree. Text between tags goes to the
     sink, when one is set, without being kept. Document type declarations are skipped, never
@@ -95,6 +113,9 @@ public:
     static constexpr size_t wholeTagBytes = 4 * 1024;
 
     explicit XmlTagReader (juce::InputStream& source);
+
+    /** Reads the blocks where they lie; a tag cut by a block's end is moved into the next one's room. */
+    explicit XmlTagReader (XmlBlockSource& blocks);
 
     /** The next tag: elementOpened, elementClosed, inputEnded or fault (the text in error). */
     int readXmlTag();
@@ -129,13 +150,15 @@ private:
 
     bool refill() { return position < filled || refillFromSource(); }
     bool refillFromSource();
-    int peekByte() { return refill() ? (unsigned char)buffer[(size_t)position] : -1; }
-    int takeByte() { return refill() ? (unsigned char)buffer[(size_t)position++] : -1; }
+    int peekByte() { return refill() ? (unsigned char)bytes[(size_t)position] : -1; }
+    int takeByte() { return refill() ? (unsigned char)bytes[(size_t)position++] : -1; }
     void skipWhiteSpace();
     bool fail (const char* text);
 
-    juce::InputStream& source;
-    std::vector<char> buffer;
+    juce::InputStream* source = nullptr;
+    XmlBlockSource* blocks = nullptr;
+    std::vector<char> buffer; // for a stream only
+    char* bytes = nullptr;    // the bytes read from: the buffer, or the block now read
     juce::int64 position = 0;
     juce::int64 filled = 0;
     bool closePending = false;

@@ -376,6 +376,33 @@ TEST (LiveSetDevices, LiveDevicesOfTheAskedTrackKeepTheirValuesAsATree)
     EXPECT_EQ (result.project.tracks[1].devices[0].stockParamsXml, nullptr) << "a listed track's device keeps no tree";
 }
 
+// A path met again, later or in another case, goes on under the first element of each name, as
+// JUCE's look-up by name finds it; a Manual kept earlier is such an element too, and names that
+// aren't ASCII compare as JUCE compares them.
+TEST (LiveSetDevices, AValuePathMetAgainGoesOnUnderTheFirstElementOfEachName)
+{
+    const auto eq = std::string (
+        "<Eq8 Id=\"1\"><Band><A><Manual Value=\"1\"/></A></Band><Other Value=\"x\"/>"
+        "<Band><A><Manual Value=\"2\"/></A><B><Manual Value=\"3\"/></B></Band><band><a><Manual Value=\"4\"/></a></band>"
+        "<X><Manual Value=\"6\"/></X><X><Manual><Y><Manual Value=\"7\"/></Y></Manual></X>"
+        "<B\xC3\xA4nd><Manual Value=\"8\"/></B\xC3\xA4nd><B\xC3\x84ND><Manual Value=\"9\"/></B\xC3\x84ND>"
+        "<Band><B><Manual Value=\"10\"/></B></Band></Eq8>");
+
+    ReadOptions options;
+    options.trackIndex = 0;
+    const auto result = readSet (track ("AudioTrack", "Asked", eq), options);
+    ASSERT_TRUE (result.ok) << result.error;
+
+    const auto& values = result.project.tracks[0].devices[0].stockParamsXml;
+    ASSERT_NE (values, nullptr);
+    EXPECT_EQ (
+        values->toString (juce::XmlElement::TextFormat().withoutHeader().singleLine()),
+        juce::String::fromUTF8 ("<Eq8><Band><A><Manual Value=\"1\"/><Manual Value=\"2\"/><Manual Value=\"4\"/></A>"
+                                "<B><Manual Value=\"3\"/><Manual Value=\"10\"/></B></Band><Other Value=\"x\"/>"
+                                "<X><Manual Value=\"6\"><Y><Manual Value=\"7\"/></Y></Manual><Manual Value=\"\"/></X>"
+                                "<B\xC3\xA4nd><Manual Value=\"8\"/><Manual Value=\"9\"/></B\xC3\xA4nd></Eq8>"));
+}
+
 namespace
 {
 // One line per device as the reference script writes them.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 using namespace quorlin::tolven;
 
 namespace
@@ -31,6 +33,35 @@ private:
     size_t at = 0;
 };
 
+// Hands out the bytes in blocks of the size asked, each in memory of its own with room before it,
+// and spoils each block once the contract lets it go: a reader that still reads it reads '#'.
+class PieceBlocks final : public XmlBlockSource
+{
+public:
+    PieceBlocks (std::string bytesToGive, size_t blockBytes) : bytes (std::move (bytesToGive)), step (blockBytes) {}
+
+    Block nextBlock() override
+    {
+        if (at >= bytes.size())
+            return {};
+
+        if (handed.size() >= 2)
+            std::fill (handed[handed.size() - 2].begin(), handed[handed.size() - 2].end(), '#');
+
+        const auto count = std::min (step, bytes.size() - at);
+        auto& block = handed.emplace_back (XmlTagReader::wholeTagBytes + count, '#');
+        std::memcpy (block.data() + XmlTagReader::wholeTagBytes, bytes.data() + at, count);
+        at += count;
+        return {block.data() + XmlTagReader::wholeTagBytes, count, XmlTagReader::wholeTagBytes};
+    }
+
+private:
+    std::string bytes;
+    size_t step;
+    size_t at = 0;
+    std::deque<std::vector<char>> handed;
+};
+
 struct CollectingSink : TextSink
 {
     std::vector<std::string> runs;
@@ -38,10 +69,24 @@ struct CollectingSink : TextSink
 };
 
 // Every answer of the reader in words: "<a b=c>", "</a>", "end" or "fault: ...".
+std::vector<std::string> tagsOf (XmlTagReader& reader, TextSink* sink);
+
 std::vector<std::string> tagsOf (const std::string& document, int stepBytes = 1 << 20, TextSink* sink = nullptr)
 {
     TrickleStream stream (document, stepBytes);
     XmlTagReader reader (stream);
+    return tagsOf (reader, sink);
+}
+
+std::vector<std::string> tagsInBlocksOf (const std::string& document, size_t blockBytes)
+{
+    PieceBlocks blocks (document, blockBytes);
+    XmlTagReader reader (blocks);
+    return tagsOf (reader, nullptr);
+}
+
+std::vector<std::string> tagsOf (XmlTagReader& reader, TextSink* sink)
+{
     reader.sink = sink;
     std::vector<std::string> answers;
 
@@ -140,6 +185,10 @@ TEST (XmlTagReader, ALongDocumentReadsTheSameInAnyPieces)
     EXPECT_EQ (whole[whole.size() - 4], "<\xC3\x89l\xC3\xA9ment_\xC3\xA0_nom_long attribut_long_\xC3\xA9=1>");
     for (const auto step : {1, 7, 4099})
         EXPECT_EQ (tagsOf (document, step), whole) << step;
+
+    // Read where the blocks lie: a tag cut by a block's end is carried into the next block.
+    for (const size_t block : {1, 7, 4099, 65536})
+        EXPECT_EQ (tagsInBlocksOf (document, block), whole) << "blocks of " << block;
 }
 
 TEST (XmlTagReader, NumericReferencesBecomeUtf8OrNothing)
