@@ -15,14 +15,16 @@ namespace
         std::initializer_list<const char*> processNames;
         bool needsCellGaps;
         bool hui;
+        bool cutsStripNames;
+        bool unarmsWithoutInput;
     };
 
     std::vector<ControllerDaw> buildTable()
     {
         // "mackie" has no process names: any DAW that drives a Mackie Control, never seen running.
         static const DawRow rows[] = {
-            {"logic", "Logic Pro", "Logic Pro", "Logic", false, {"Logic Pro"}, true, false},
-            {"cubase", "Cubase / Nuendo", "Cubase", "Cubase", true, {"Cubase", "Nuendo"}, false, false},
+            {"logic", "Logic Pro", "Logic Pro", "Logic", false, {"Logic Pro"}, true, false, true, false},
+            {"cubase", "Cubase / Nuendo", "Cubase", "Cubase", true, {"Cubase", "Nuendo"}, false, false, false, false},
             {"studio-one",
              "Fender Studio Pro / Studio One",
              "Studio Pro",
@@ -30,9 +32,20 @@ namespace
              false,
              {"Studio Pro", "Studio One", "StudioOne", "Fender Studio"},
              false,
+             false,
+             true,
              false},
-            {"reaper", "REAPER", "REAPER", "REAPER", false, {"REAPER"}, false, false},
-            {"bitwig", "Bitwig Studio", "Bitwig Studio", "Bitwig", false, {"Bitwig", "BitwigStudio"}, false, false},
+            {"reaper", "REAPER", "REAPER", "REAPER", false, {"REAPER"}, false, false, false, false},
+            {"bitwig",
+             "Bitwig Studio",
+             "Bitwig Studio",
+             "Bitwig",
+             false,
+             {"Bitwig", "BitwigStudio"},
+             false,
+             false,
+             false,
+             false},
             {"fl-studio",
              "FL Studio",
              "FL Studio",
@@ -40,9 +53,20 @@ namespace
              false,
              {"FL Studio", "OsxFL", "FL64", "FL.exe"},
              false,
+             false,
+             false,
+             true},
+            {"pro-tools",
+             "Pro Tools",
+             "Pro Tools",
+             "Pro Tools",
+             false,
+             {"Pro Tools", "ProTools"},
+             false,
+             true,
+             false,
              false},
-            {"pro-tools", "Pro Tools", "Pro Tools", "Pro Tools", false, {"Pro Tools", "ProTools"}, false, true},
-            {"mackie", "Another DAW (Mackie Control)", "your DAW", "your DAW", false, {}, false, false},
+            {"mackie", "Another DAW (Mackie Control)", "your DAW", "your DAW", false, {}, false, false, false, false},
         };
 
         std::vector<ControllerDaw> table;
@@ -60,6 +84,8 @@ namespace
                 daw.processNames.add (processName);
             daw.needsCellGaps = row.needsCellGaps;
             daw.hui = row.hui;
+            daw.cutsStripNames = row.cutsStripNames;
+            daw.unarmsWithoutInput = row.unarmsWithoutInput;
             table.push_back (std::move (daw));
         }
 

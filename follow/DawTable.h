@@ -21,6 +21,8 @@ struct ControllerDaw
     juce::StringArray processNames; // beginnings of the executable's file name, case ignored
     bool needsCellGaps = false;
     bool hui = false;
+    bool cutsStripNames = false;     // the strips show names cut short; the saved project keeps them whole
+    bool unarmsWithoutInput = false; // a track whose input is "(none)" stops showing armed
 
     /** Whether a process of this executable file name is a running copy of the DAW. */
     bool isProcessName (const juce::String& executableFileName) const;
@@ -29,6 +31,10 @@ struct ControllerDaw
 /** The fixed table of DAWs, built on first use and never changed; its order is the order of
     every list made from it. Live ("live") and no DAW ("none") are not rows. Any thread. */
 const std::vector<ControllerDaw>& dawTable();
+
+/** The ids of Live and of no DAW, which have no row. */
+inline constexpr const char* liveDawId = "live";
+inline constexpr const char* noDawId = "none";
 
 /** The row of that id (exact, case-sensitive), or null. */
 const ControllerDaw* findControllerDaw (const juce::String& dawId);

@@ -369,7 +369,6 @@ private:
     void timerCallback() override;
 
     void makeLink (const juce::String& dawId);
-    void makeControllerLink (const ControllerDaw& row);
     void takeLink (std::shared_ptr<DawLink> newLink);
     void attach();
     void detach();

@@ -2590,4 +2590,9 @@ void ControllerDawLink::takeHeldPresses (const HeldPresses& presses)
     ledger->addLeftMuted (items);
 }
 
+DawLinkMember ControllerDawLink::member()
+{
+    return {.controller = this};
+}
+
 } // namespace quorlin::tolven

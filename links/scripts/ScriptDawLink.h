@@ -95,6 +95,7 @@ public:
     void setCompare (bool on) override;
     juce::String otherCopyName() const override;
     void reset() override;
+    DawLinkMember member() override { return {.script = this}; }
 
     int kind() const noexcept { return linkKind; }
     const Options& options() const noexcept { return theOptions; }
