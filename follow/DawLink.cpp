@@ -59,4 +59,9 @@ juce::String DawLink::otherCopyName() const
 
 void DawLink::reset() {}
 
+DawLinkMember DawLink::member()
+{
+    return {};
+}
+
 } // namespace quorlin::tolven

@@ -82,6 +82,21 @@ struct DawLinkCallbacks
     std::function<void (DawGoodbye)> goodbye;
 };
 
+class ControllerDawLink;
+class ManualDawLink;
+class ScriptDawLink;
+class TolvenLiveLink;
+
+/** The member of the link family behind a DawLink, for what only that member does: the pointer
+    of the link's own kind is set, the others are null; all null for any other link. */
+struct DawLinkMember
+{
+    ManualDawLink* manual = nullptr;
+    ControllerDawLink* controller = nullptr;
+    ScriptDawLink* script = nullptr;
+    TolvenLiveLink* live = nullptr;
+};
+
 /** The one interface through which the follower talks to whatever tells it about the DAW. The
     follower owns the link (shared), sets its callbacks and drives it. Message thread only: links
     with threads of their own post there first. */
@@ -123,6 +138,8 @@ public:
     virtual juce::String otherCopyName() const;
     /** Forgets what the link has heard, so that it starts over with the DAW. */
     virtual void reset();
+    /** Which member of the family this link is; none by default. */
+    virtual DawLinkMember member();
 
     JUCE_DECLARE_NON_COPYABLE (DawLink)
 };

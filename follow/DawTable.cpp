@@ -13,6 +13,7 @@ namespace
         sharesPorts = 4,
         cutsNames = 8,
         oneUnitOnly = 16,
+        unarmsNoInput = 32,
     };
 
     struct DawRow
@@ -61,7 +62,7 @@ namespace
              {"FL Studio", "OsxFL", "FL64", "FL.exe"},
              false,
              false,
-             keepsMutes | oneUnitOnly},
+             keepsMutes | oneUnitOnly | unarmsNoInput},
             {"pro-tools",
              "Pro Tools",
              "Pro Tools",
@@ -94,6 +95,7 @@ namespace
             daw.sharesSurfacePorts = (row.links & sharesPorts) != 0;
             daw.cutsStripNames = (row.links & cutsNames) != 0;
             daw.oneUnit = (row.links & oneUnitOnly) != 0;
+            daw.unarmsWithoutInput = (row.links & unarmsNoInput) != 0;
             table.push_back (std::move (daw));
         }
 

@@ -27,6 +27,7 @@ struct ControllerDaw
     bool sharesSurfacePorts = false; // it talks on the same ports as the others with this mark
     bool cutsStripNames = false;     // its strips show names cut short; the saved project keeps them whole
     bool oneUnit = false;            // one unit only: its script takes the first port pair
+    bool unarmsWithoutInput = false; // a track whose input is "(none)" stops showing armed
 
     /** Whether a process of this executable file name is a running copy of the DAW. */
     bool isProcessName (const juce::String& executableFileName) const;
@@ -35,6 +36,10 @@ struct ControllerDaw
 /** The fixed table of DAWs, built on first use and never changed; its order is the order of
     every list made from it. Live ("live") and no DAW ("none") are not rows. Any thread. */
 const std::vector<ControllerDaw>& dawTable();
+
+/** The ids of Live and of no DAW, which have no row. */
+inline constexpr const char* liveDawId = "live";
+inline constexpr const char* noDawId = "none";
 
 /** The row of that id (exact, case-sensitive), or null. */
 const ControllerDaw* findControllerDaw (const juce::String& dawId);

@@ -25,6 +25,7 @@ public:
     void start() override;
     void stop() override;
     bool isRunning() const override { return running; }
+    DawLinkMember member() override { return {.manual = this}; }
 
     /** The input counted from 0 (below 0 taken as 0), and whether it is a stereo pair with the
         next one. Tells only on a change. */

@@ -6,6 +6,7 @@
 #include "app/platform/DrivePathMap.h"
 #include "app/platform/KnownFolders.h"
 #include "app/platform/PathQueries.h"
+#include "follow/ProjectLooks.h"
 #include "follow/ProjectPicks.h"
 #include "readers/ByteText.h"
 
@@ -37,11 +38,6 @@ namespace
         return quorlin::platform::knownFolder (quorlin::platform::KnownFolder::documents);
     }
 
-    bool isTopFolder (const juce::File& folder)
-    {
-        return folder.getParentDirectory() == folder;
-    }
-
     bool endsWithAny (const juce::String& lowerName, std::initializer_list<const char*> endings)
     {
         for (const auto* ending : endings)
@@ -63,8 +59,8 @@ namespace
             folder.getParentDirectory() == juce::File::getSpecialLocation (juce::File::userMusicDirectory))
             return true;
 
-        if ((kind == ProjectKind::FlStudio && name == "Backup") ||
-            (kind == ProjectKind::Bitwig && lower == "auto-backups"))
+        if (const auto* look = projectLookOf (kind);
+            look != nullptr && look->isBackupFolder != nullptr && look->isBackupFolder (name))
             return true;
 
         return endsWithAny (lower, {".app", ".vst3", ".vst", ".component", ".bundle", ".logicx", ".band",
@@ -502,64 +498,23 @@ namespace
 //==============================================================================
 juce::Array<juce::File> projectFolders (const juce::String& dawId)
 {
-    const auto docs = documents();
-
-    if (dawId == "studio-one")
-        return {docs.getChildFile ("Studio Pro/Songs"), docs.getChildFile ("Studio One/Songs")};
-    if (dawId == "cubase")
-        return {docs.getChildFile ("Cubase Projects"), docs.getChildFile ("Nuendo Projects")};
-    if (dawId == "logic")
-        return {juce::File::getSpecialLocation (juce::File::userMusicDirectory).getChildFile ("Logic")};
-    if (dawId == "fl-studio")
-        return {docs.getChildFile ("Image-Line/FL Studio/Projects")};
-    if (dawId == "bitwig")
-        return {docs.getChildFile ("Bitwig Studio/Projects")};
-
-    return {};
+    const auto* look = projectLookOf (dawId);
+    return look != nullptr
+               ? look->folders (documents(), juce::File::getSpecialLocation (juce::File::userMusicDirectory))
+               : juce::Array<juce::File>();
 }
 
 juce::Array<juce::File> recentListFiles (const juce::String& dawId, const juce::File& givenBase)
 {
+    const auto* look = projectLookOf (dawId);
+
+    if (look == nullptr || look->recentLists == nullptr)
+        return {};
+
     const bool baseGiven = givenBase != juce::File();
     const auto base =
         baseGiven ? givenBase : quorlin::platform::knownFolder (quorlin::platform::KnownFolder::localApplicationData);
-    juce::Array<juce::File> files;
-
-    const auto subfoldersOf = [] (const juce::File& parent)
-    {
-        auto found = parent.findChildFiles (juce::File::findDirectories, false, "*");
-        found.sort();
-        return found;
-    };
-
-    if (dawId == "cubase")
-    {
-        juce::Array<juce::File> parents{base.getChildFile ("Steinberg")};
-        if (baseGiven)
-            parents.add (base);
-
-        for (const auto& parent : parents)
-            for (const auto& folder : subfoldersOf (parent))
-            {
-                const auto name = folder.getFileName();
-
-                if ((name.startsWith ("Cubase ") || name.startsWith ("Nuendo ")) && name.containsAnyOf ("0123456789"))
-                    if (const auto file = folder.getChildFile ("Defaults.xml"); file.existsAsFile())
-                        files.addIfNotAlreadyThere (file);
-            }
-    }
-    else if (dawId == "studio-one")
-    {
-        const std::pair<const char*, const char*> makers[] = {{"Fender", "studio pro"}, {"PreSonus", "studio one"}};
-
-        for (const auto& [maker, start] : makers)
-            for (const auto& folder : subfoldersOf (base.getChildFile (maker)))
-                if (folder.getFileName().toLowerCase().startsWith (start))
-                    if (const auto file = folder.getChildFile ("RecentDocuments.settings"); file.existsAsFile())
-                        files.addIfNotAlreadyThere (file);
-    }
-
-    return files;
+    return look->recentLists (base, baseGiven);
 }
 
 ProjectWatch::LookResult newestProjectFile (const juce::Array<juce::File>& folders, ProjectKind kind,
@@ -611,30 +566,8 @@ bool isAutoSaveOrBackup (const juce::File& file)
 
 juce::File projectFileToUse (ProjectKind kind, const juce::File& changed)
 {
-    if (kind == ProjectKind::Cubase)
-        return isProjectFileName (changed.getFileName(), kind) ? changed : juce::File();
-
-    if (kind != ProjectKind::LogicPackage)
-        return {};
-
-    juce::File package;
-
-    for (auto f = changed; !isTopFolder (f); f = f.getParentDirectory())
-        if (f.getFileExtension().equalsIgnoreCase (".logicx"))
-            package = f;
-
-    // A skipped folder counts only between the file and its outermost package.
-    if (package == juce::File())
-        return {};
-
-    for (auto f = changed; f != package; f = f.getParentDirectory())
-    {
-        const auto name = f.getFileName();
-        if (name.equalsIgnoreCase ("Autosave") || name.equalsIgnoreCase ("Undo Data.nosync"))
-            return {};
-    }
-
-    return package;
+    const auto* look = projectLookOf (kind);
+    return look != nullptr && look->fileToUse != nullptr ? look->fileToUse (changed) : juce::File();
 }
 
 juce::Array<juce::File> foldersOutside (const juce::Array<juce::File>& folders, const juce::File& leftOut)

@@ -1,12 +1,9 @@
 #include "follow/TolvenFollow.h"
 
 #include "app/base/OneShotTimer.h"
-#include "app/platform/KnownFolders.h"
-#include "app/platform/ProcessQueries.h"
+#include "follow/DawLinkMaker.h"
 #include "follow/DawTable.h"
 #include "follow/ManualDawLink.h"
-#include "links/controller/MidiPortSwitch.h"
-#include "links/scripts/LiveLinkMaker.h"
 #include "model/records/TrackNameMatching.h"
 #include "readers/BitwigTrackMatching.h"
 #include "readers/ProjectFiles.h"
@@ -42,22 +39,9 @@ namespace
         return (status.state == 3 || status.state == 4) && status.message.isEmpty() && !status.busy;
     }
 
-    bool isKnownDawId (const juce::String& id)
-    {
-        return id == "live" || id == "none" || findControllerDaw (id) != nullptr;
-    }
-
     juce::uint32 sinceMs (juce::uint32 now, juce::uint32 then)
     {
         return now - then;
-    }
-
-    std::optional<bool> settingFor (const juce::var& perDaw, const juce::String& dawId)
-    {
-        if (auto* object = perDaw.getDynamicObject(); object != nullptr && object->hasProperty (dawId))
-            return (bool)object->getProperty (dawId);
-
-        return std::nullopt;
     }
 
     // One send a reported send, in report order; the level from its text, else its knob.
@@ -79,11 +63,6 @@ namespace
 
         return sends;
     }
-
-    juce::String environment (const char* name)
-    {
-        return juce::SystemStats::getEnvironmentVariable (name, {});
-    }
 } // namespace
 
 TolvenFollow::TolvenFollow (TolvenSession& s, const Options& options)
@@ -93,7 +72,7 @@ TolvenFollow::TolvenFollow (TolvenSession& s, const Options& options)
     if (theOptions.givenLink != nullptr)
         takeLink (theOptions.givenLink);
     else
-        makeLink (theOptions.useStoredDaw ? session.dawLink() : juce::String ("live"));
+        makeLink (theOptions.useStoredDaw ? session.dawLink() : juce::String (liveDawId));
 
     attach();
     session.onFollowChange = [this] { triggerAsyncUpdate(); };
@@ -162,7 +141,7 @@ void TolvenFollow::setFollowing (bool on)
 
 void TolvenFollow::useDaw (const juce::String& dawId)
 {
-    if (dawId == link->dawId() || !isKnownDawId (dawId))
+    if (dawId == link->dawId() || !DawLinkMaker::knows (dawId))
         return;
 
     switchCompareOff();
@@ -256,7 +235,7 @@ void TolvenFollow::applyControllerSettings()
         const auto id = controllerLink->dawId();
         controllerLink->setUnitCount (session.settings().controllerUnits);
 
-        if (const auto rows = settingFor (session.settings().controllerNameRows, id))
+        if (const auto rows = session.controllerNameRowsFor (id))
             controllerLink->setNameRows (*rows);
 
         controllerLink->setMutesTracks (session.controllerMutesTracksFor (id));
@@ -344,7 +323,7 @@ bool TolvenFollow::recentlyConnected() const
 
 juce::String TolvenFollow::flNoArmedTrackText() const
 {
-    if (controllerLink == nullptr || controllerLink->dawId() != "fl-studio" || state != LiveLinkState::connected)
+    if (controllerLink == nullptr || !controllerLink->daw().unarmsWithoutInput || state != LiveLinkState::connected)
         return {};
 
     if (pendingUnarmedSince == 0 || !planTracks.empty() || lastReport.armedCount > 0)
@@ -366,8 +345,9 @@ void TolvenFollow::showDevice (const TrackRef& track, const juce::String& device
 TolvenFollow::DawWords TolvenFollow::dawWords() const
 {
     DawWords words;
-    words.isLive = link->dawId() == "live";
-    words.namesByStrip = controllerLink != nullptr || (scriptLink != nullptr && scriptLink->dawId() == "bitwig");
+    words.isLive = link->dawId() == liveDawId;
+    words.namesByStrip =
+        controllerLink != nullptr || (scriptLink != nullptr && scriptLink->projectKind() == (int)ProjectKind::Bitwig);
 
     if (words.isLive)
     {
@@ -450,48 +430,29 @@ void TolvenFollow::makeLink (const juce::String& dawId)
     // FL Studio's finder looks only for FL Studio's link.
     flFinder.reset();
 
-    if (dawId == "reaper" || dawId == "bitwig")
+    takeLink (DawLinkMaker (session, theOptions, portKeeper).make (dawId));
+    const auto kind = projectKindOfDaw (dawId);
+
+    if (scriptLink != nullptr)
     {
-        ScriptDawLink::Options o;
-
-        if (theOptions.scriptChannelMaker)
-            o.makeChannel = [maker = theOptions.scriptChannelMaker, dawId] { return maker (dawId); };
-
-        if (theOptions.guardSet)
-        {
-            o.guardHoldMs = theOptions.guardHoldMs;
-            o.guardWindowMs = theOptions.guardWindowMs;
-            o.guardMostChanges = theOptions.guardMostChanges;
-        }
-
-        o.inputOf = [this] (const juce::String& name)
-        {
-            const auto input = session.trackInputFor (name);
-            return ControllerInput{input.channel, input.stereo};
-        };
-
-        takeLink (std::make_shared<ScriptDawLink> (dawId == "reaper" ? 0 : 1, std::move (o)));
-
-        if (dawId == "bitwig")
+        if (kind == ProjectKind::Bitwig)
             scriptLink->setBitwigProjectFile (session.projectFileFor (dawId));
 
-        makeProjectWatch (dawId, dawId == "bitwig" ? ProjectKind::Bitwig : ProjectKind::None);
+        makeProjectWatch (dawId, kind);
         return;
     }
 
-    if (const auto* row = findControllerDaw (dawId))
+    if (controllerLink != nullptr)
     {
-        makeControllerLink (*row);
-
-        if (projectKindOfDaw (dawId) != ProjectKind::None)
+        if (kind != ProjectKind::None)
         {
             controllerLink->setProjectFile (session.projectFileFor (dawId));
             showProjectFolder();
         }
 
-        makeProjectWatch (dawId, projectKindOfDaw (dawId));
+        makeProjectWatch (dawId, kind);
 
-        if (dawId == "fl-studio" && theOptions.flFinderOn)
+        if (kind == ProjectKind::FlStudio && theOptions.flFinderOn)
             makeFlFinder();
         return;
     }
@@ -499,110 +460,16 @@ void TolvenFollow::makeLink (const juce::String& dawId)
     folderWatch.reset();
     watchedFolders.clear();
     projectWatch.reset();
-
-    if (dawId == "none")
-    {
-        auto manual = std::make_shared<ManualDawLink>();
-        manual->chooseInput (session.audioSetup().input, session.audioSetup().stereoInput);
-        takeLink (std::move (manual));
-        return;
-    }
-
-    takeLink (makeLiveLink (theOptions.liveNative, theOptions.livePort > 0 ? theOptions.livePort : 0));
-}
-
-void TolvenFollow::makeControllerLink (const ControllerDaw& row)
-{
-    const auto& id = row.id;
-    const auto& settings = session.settings();
-    const auto data = session.setup().dataFolder;
-    const bool hasData = data != juce::File();
-    const bool portsAllowed = midiPortsAllowed();
-
-    ControllerDawLink::Options o;
-    o.unitCount = settings.controllerUnits;
-
-    if (const auto rows = settingFor (settings.controllerNameRows, id))
-    {
-        o.nameRows = *rows;
-        o.nameRowsSet = true;
-    }
-
-    o.mutesTracks = session.controllerMutesTracksFor (id);
-    o.portMaker = [keeper = portKeeper] { return keeper->handle(); };
-    o.inputLookup = [this] (const juce::String& name)
-    {
-        const auto input = session.trackInputFor (name);
-        return ControllerInput{input.channel, input.stereo};
-    };
-
-    if (theOptions.hostCheck)
-        o.hostCheck = theOptions.hostCheck;
-    else if (!row.processNames.isEmpty())
-        o.hostCheck = [names = row.processNames] { return platform::anyProcessRunning (names); };
-
-    o.stripReviewMs = theOptions.stripReviewMs;
-    o.clock = theOptions.linkClock;
-
-    for (size_t i = 0; i < o.times.size(); ++i)
-        if (theOptions.linkTimes[i] >= 0)
-            o.times[i] = theOptions.linkTimes[i];
-
-    if (theOptions.guardSet)
-    {
-        o.guardHoldMs = theOptions.guardHoldMs;
-        o.guardWindowMs = theOptions.guardWindowMs;
-        o.guardMostChanges = theOptions.guardMostChanges;
-    }
-
-    o.ptslHost = theOptions.ptslHost;
-    o.ptslPort = theOptions.ptslPort;
-    std::copy (std::begin (theOptions.ptslTimes), std::end (theOptions.ptslTimes), o.ptslTimes.begin());
-    o.ptslOn = theOptions.ptslOn;
-    // Exactly this word: anything else leaves the option as it was.
-    o.ptslQuietMode = environment ("HALVERIN_PRO_TOOLS_QUIET") == "input-monitoring" ? 1 : theOptions.ptslQuietMode;
-    o.heldFile = theOptions.ptslHeldFile;
-
-    if (o.heldFile == juce::File() && hasData)
-        o.heldFile = data.getChildFile ("pro-tools-held.json");
-
-    if (hasData && (id == "fl-studio" || id == "logic" || id == "studio-one"))
-        o.heldMutesFile = data.getChildFile (id + "-held.json");
-
-    if (id == "logic" && portsAllowed)
-    {
-        o.logicPreferencesFile = [] { return platform::logicSurfacePreferencesFile(); };
-
-        if (hasData)
-            o.logicSetUpsFile = data.getChildFile ("logic-set-ups-armed.json");
-    }
-
-    if (portsAllowed && hasData && environment ("HALVERIN_MIDI_TRACE") == "1")
-        o.midiTraceFile = data.getChildFile ("midi-trace.log");
-
-    if (theOptions.flWindowTitle)
-        o.flWindowTitle = theOptions.flWindowTitle;
-    else if (!theOptions.projectFoldersHook)
-        o.flWindowTitle = [] { return platform::flStudioWindowTitle(); };
-
-    if (portsAllowed)
-    {
-        o.otherHostsWatch = otherControllerHostsWatch (id);
-        o.otherHostsWatchMs = 2000;
-    }
-    else if (theOptions.otherHostsWatch)
-        o.otherHostsWatch = theOptions.otherHostsWatch;
-
-    takeLink (std::make_shared<ControllerDawLink> (row, std::move (o)));
 }
 
 void TolvenFollow::takeLink (std::shared_ptr<DawLink> newLink)
 {
     link = std::move (newLink);
-    manualLink = dynamic_cast<ManualDawLink*> (link.get());
-    controllerLink = dynamic_cast<ControllerDawLink*> (link.get());
-    scriptLink = dynamic_cast<ScriptDawLink*> (link.get());
-    liveLink = dynamic_cast<TolvenLiveLink*> (link.get());
+    const auto member = link->member();
+    manualLink = member.manual;
+    controllerLink = member.controller;
+    scriptLink = member.script;
+    liveLink = member.live;
     // What the last DAW told of its devices says nothing of the next one's.
     session.parameterFollower().forgetDeviceStates();
 }
@@ -637,7 +504,7 @@ void TolvenFollow::attach()
         };
 
         // The strips of these two show names cut short; the saved project keeps them whole.
-        if (const auto id = controllerLink->dawId(); id == "logic" || id == "studio-one")
+        if (controllerLink->daw().cutsStripNames)
         {
             controllerLink->stripNameLookup = [this] (const juce::String& name) { return savedNameOfStrip (name); };
             controllerLink->fullTrackName = controllerLink->stripNameLookup;
@@ -834,7 +701,7 @@ void TolvenFollow::takeArmReport (const LiveArmReport& report)
     lastReportTicks = juce::Time::getHighResolutionTicks();
     markInstrumentTracks (lastReport.tracks, lastReport.project);
 
-    if (controllerLink != nullptr && controllerLink->dawId() == "fl-studio")
+    if (controllerLink != nullptr && controllerLink->daw().unarmsWithoutInput)
         noteFlStudioUnarmed (report);
 
     ++reportCount;
@@ -1320,14 +1187,14 @@ void TolvenFollow::update()
         if (!goneIds.isEmpty())
             session.forgetTracks (goneIds);
 
-        if (abilities.tellsAudioSettings && (link->dawId() != "live" || theOptions.liveNative))
+        if (abilities.tellsAudioSettings && (link->dawId() != liveDawId || theOptions.liveNative))
         {
             session.setDawSampleRate (lastReport.mainOutputType, lastReport.mainOutputChannel);
             // The output pair follows where the DAW sends the track.
             session.setDawTrackOutput (lastReport.mainOutputType, lastReport.mainOutputChannel);
         }
 
-        if (abilities.tellsReturnTracks && (link->dawId() != "live" || theOptions.liveNative))
+        if (abilities.tellsReturnTracks && (link->dawId() != liveDawId || theOptions.liveNative))
         {
             std::vector<ReturnRow> rows;
             for (const auto& back : lastReport.returns)
@@ -1339,7 +1206,7 @@ void TolvenFollow::update()
             session.setReturnTracks (std::move (rows));
         }
 
-        if (link->dawId() != "live" || theOptions.liveNative)
+        if (link->dawId() != liveDawId || theOptions.liveNative)
             considerSelected();
     }
 

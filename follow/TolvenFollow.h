@@ -369,7 +369,6 @@ private:
     void timerCallback() override;
 
     void makeLink (const juce::String& dawId);
-    void makeControllerLink (const ControllerDaw& row);
     void takeLink (std::shared_ptr<DawLink> newLink);
     void attach();
     void detach();
@@ -406,6 +405,8 @@ private:
     bool bitwigNameFits (const juce::String& name, const juce::File& file) const;
 
     ProjectKind projectKindOfLink() const;
+    /** The kind of the project in use: the control-surface link's DAW's, or a script link's. */
+    ProjectKind projectKindInUse() const;
     int cubaseTargetTrack (const FollowPlan& plan) const;
     void compareCubaseChain (const FollowPlan& plan);
     void takeCubaseResult (const CubaseResult& result);

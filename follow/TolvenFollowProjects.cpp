@@ -6,6 +6,7 @@
 #include "app/platform/PlatformFactories.h"
 #include "app/platform/RecentFiles.h"
 #include "effects/NameFolding.h"
+#include "follow/ProjectLooks.h"
 #include "readers/BitwigProjectLocations.h"
 #include "session/TolvenSession.h"
 
@@ -32,6 +33,15 @@ namespace
 juce::String TolvenFollow::dawIdOfLink() const
 {
     return link->dawId();
+}
+
+ProjectKind TolvenFollow::projectKindInUse() const
+{
+    // Of the script links only Bitwig Studio's takes a project the follower finds.
+    if (scriptLink != nullptr)
+        return static_cast<ProjectKind> (scriptLink->projectKind());
+
+    return projectKindOfLink();
 }
 
 ProjectPick TolvenFollow::pickOfDaw() const
@@ -245,9 +255,7 @@ void TolvenFollow::useProject (const juce::File& file, bool byPerson, ProjectPic
         flChosenRouting = flRoutingText;
     }
 
-    const auto kind = controllerLink != nullptr                    ? projectKindOfDaw (dawId)
-                      : scriptLink != nullptr && dawId == "bitwig" ? ProjectKind::Bitwig
-                                                                   : ProjectKind::None;
+    const auto kind = projectKindInUse();
     const auto now = juce::Time::getCurrentTime();
     const auto logPick = [&] (const juce::String& suffix)
     {
@@ -348,9 +356,7 @@ ProjectStatus TolvenFollow::projectStatus() const
 {
     ProjectStatus status;
     const auto dawId = dawIdOfLink();
-    status.kind = controllerLink != nullptr                    ? projectKindOfDaw (dawId)
-                  : scriptLink != nullptr && dawId == "bitwig" ? ProjectKind::Bitwig
-                                                               : ProjectKind::None;
+    status.kind = projectKindInUse();
 
     if (status.kind == ProjectKind::None)
         return status;
@@ -471,10 +477,10 @@ void TolvenFollow::makeProjectWatch (const juce::String& dawId, ProjectKind kind
 
     // A project opened from a folder the watch doesn't know still shows in the system's list of
     // recently opened files; folders the options give are all there is to look in.
-    if ((kind == ProjectKind::Cubase || kind == ProjectKind::LogicPackage) && !theOptions.projectFoldersHook)
-        setup.openedSince = [extensions = kind == ProjectKind::Cubase ? juce::StringArray{".cpr", ".npr"}
-                                                                      : juce::StringArray{".logicx"}] (
-                                juce::Time since, ProjectWatch::StopTest stopped)
+    const auto* look = projectLookOf (kind);
+
+    if (look != nullptr && !look->openedEndings.isEmpty() && !theOptions.projectFoldersHook)
+        setup.openedSince = [extensions = look->openedEndings] (juce::Time since, ProjectWatch::StopTest stopped)
         {
             juce::Array<juce::File> opened;
             for (const auto& extension : extensions)
@@ -517,7 +523,7 @@ void TolvenFollow::watchProjectFolders (const juce::String& dawId, ProjectKind k
     };
 
     if (projectWatch == nullptr || (theOptions.projectFoldersHook && !theOptions.folderWatchMaker) ||
-        (kind != ProjectKind::Cubase && kind != ProjectKind::LogicPackage) || state != LiveLinkState::connected)
+        !watchesFolders (kind) || state != LiveLinkState::connected)
     {
         drop();
         return;

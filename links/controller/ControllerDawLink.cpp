@@ -2272,4 +2272,9 @@ juce::StringArray ControllerDawLink::cubaseTrackNames() const
     return cubase != nullptr ? cubase->names : juce::StringArray();
 }
 
+DawLinkMember ControllerDawLink::member()
+{
+    return {.controller = this};
+}
+
 } // namespace quorlin::tolven

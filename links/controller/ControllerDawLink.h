@@ -148,6 +148,7 @@ public:
     void reset() override;
     void askParams (const LinkTrack& track, const juce::String& device, int nth, int from, bool native) override;
     juce::String otherCopyName() const override;
+    DawLinkMember member() override;
 
     const ControllerDaw& daw() const noexcept { return row; }
     const Options& options() const noexcept { return theOptions; }

@@ -18,7 +18,6 @@ namespace
     constexpr juce::uint32 tallyLineMs = 1000;
     constexpr int debugLinesPerSecond = 20;
     constexpr int debugTextMost = 200;
-    constexpr int bitwigProjectKind = 7;
 
     using Token = LifetimeToken::Watch;
 
@@ -105,6 +104,52 @@ namespace
 } // namespace
 
 //==============================================================================
+const ScriptDawKind& scriptDawKind (int kind)
+{
+    using Channel = ScriptDawKind::Channel;
+    using Chains = ScriptDawKind::Chains;
+
+    // In the order of the kinds: REAPER, Bitwig Studio, the Cubase side; a fact left out is false.
+    static const ScriptDawKind kinds[] = {
+        {.dawId = "reaper",
+         .dawName = "REAPER",
+         .scriptVersion = scriptVersions::reaper,
+         .channel = Channel::exchangeFile,
+         .chains = Chains::reaperProject,
+         .namesProjectFile = true,
+         .switchesInputMonitoring = true,
+         .showsDevices = true,
+         .tellsReturnTracks = true,
+         .givesPluginStates = true,
+         .sendsAppFile = true,
+         .quietWhileOtherCopy = true},
+        {.dawId = "bitwig",
+         .dawName = "Bitwig Studio",
+         .scriptVersion = scriptVersions::bitwig,
+         .projectKind = 7,
+         .channel = Channel::osc,
+         .chains = Chains::bitwigProject,
+         .findsProjectFile = true,
+         .showsDevices = true,
+         .sendsAppFile = true,
+         .waitsAgainOnOpen = true,
+         .stateAsText = true,
+         .tallyWord = "Bitwig",
+         .talliesAnswers = true},
+        {.dawId = "cubase",
+         .dawName = "Cubase",
+         .scriptVersion = scriptVersions::cubase,
+         .channel = Channel::none,
+         .chains = Chains::none,
+         .tellsStoredDeviceValues = true,
+         .stateAsText = true,
+         .tallyWord = "Cubase"},
+    };
+
+    return kind == ScriptDawLink::reaperKind ? kinds[0] : kind == ScriptDawLink::bitwigKind ? kinds[1] : kinds[2];
+}
+
+//==============================================================================
 void ScriptDawLink::BitwigLive::setTracks (BitwigLiveTracks newTracks)
 {
     const std::lock_guard<std::mutex> locked (lock);
@@ -120,7 +165,8 @@ BitwigLiveTracks ScriptDawLink::BitwigLive::tracksCopy() const
 //==============================================================================
 ScriptDawLink::ScriptDawLink (int kind, Options options)
     : guard (options.guardHoldMs, options.guardWindowMs, options.guardMostChanges), linkKind (kind),
-      theOptions (std::move (options)), nextId (juce::Random::getSystemRandom().nextInt (1 << 30) + 1)
+      facts (scriptDawKind (kind)), theOptions (std::move (options)),
+      nextId (juce::Random::getSystemRandom().nextInt (1 << 30) + 1)
 {
 }
 
@@ -132,39 +178,37 @@ ScriptDawLink::~ScriptDawLink()
 
 juce::String ScriptDawLink::dawId() const
 {
-    return linkKind == reaperKind ? "reaper" : linkKind == bitwigKind ? "bitwig" : "cubase";
+    return facts.dawId;
 }
 
 juce::String ScriptDawLink::dawName() const
 {
-    return linkKind == reaperKind ? "REAPER" : linkKind == bitwigKind ? "Bitwig Studio" : "Cubase";
+    return facts.dawName;
 }
 
 int ScriptDawLink::projectKind() const noexcept
 {
-    return linkKind == bitwigKind ? bitwigProjectKind : 0;
+    return facts.projectKind;
 }
 
 LinkAbilities ScriptDawLink::abilities() const
 {
-    const bool reaper = linkKind == reaperKind;
-    const bool bitwig = linkKind == bitwigKind;
     const bool working = guard.tripName().isEmpty();
 
     LinkAbilities a;
     a.tellsArmedTracks = true;
-    a.knowsProjectFile = reaper || (bitwig && bitwigProject != juce::File());
-    a.switchesInputMonitoring = reaper;
+    a.knowsProjectFile = facts.namesProjectFile || (facts.findsProjectFile && bitwigProject != juce::File());
+    a.switchesInputMonitoring = facts.switchesInputMonitoring;
     a.canMuteTracks = true;
     a.tellsMonitorSetting = true;
     a.readsChains = a.knowsProjectFile;
     a.followsSeveralTracks = working;
-    a.showsDevices = reaper || bitwig;
-    a.tellsReturnTracks = reaper;
+    a.showsDevices = facts.showsDevices;
+    a.tellsReturnTracks = facts.tellsReturnTracks;
     a.followsParameters = true;
     a.reportsCompare = working;
-    a.tellsStoredDeviceValues = linkKind == cubaseKind;
-    a.givesPluginStates = reaper;
+    a.tellsStoredDeviceValues = facts.tellsStoredDeviceValues;
+    a.givesPluginStates = facts.givesPluginStates;
     return a;
 }
 
@@ -190,11 +234,12 @@ void ScriptDawLink::start()
     }
     else
     {
-        if (blockScriptChannels.load() || linkKind == cubaseKind)
+        if (blockScriptChannels.load() || facts.channel == ScriptDawKind::Channel::none)
             return;
 
-        channel = linkKind == reaperKind ? makeFileChannel (reaperLinkFolder())
-                                         : makeOscChannel (bitwigScriptSendsTo, bitwigScriptListensOn);
+        channel = facts.channel == ScriptDawKind::Channel::exchangeFile
+                      ? makeFileChannel (reaperLinkFolder())
+                      : makeOscChannel (bitwigScriptSendsTo, bitwigScriptListensOn);
     }
 
     if (channel == nullptr)
@@ -244,7 +289,7 @@ void ScriptDawLink::stop()
         const auto hello = helloMessage (true);
 
         // A REAPER script that follows another copy keeps the exchange file to that copy.
-        if (channelOpen && !(linkKind == reaperKind && linkState == LiveLinkState::followsOtherCopy))
+        if (channelOpen && !(facts.quietWhileOtherCopy && linkState == LiveLinkState::followsOtherCopy))
             channel->send (hello);
 
         channel->close();
@@ -283,7 +328,7 @@ void ScriptDawLink::openChannel()
         channelOpen = true;
         lastOpenError = {};
 
-        if (linkState == LiveLinkState::followsOtherCopy && linkKind == bitwigKind)
+        if (linkState == LiveLinkState::followsOtherCopy && facts.waitsAgainOnOpen)
         {
             setState (LiveLinkState::waiting);
 
@@ -393,9 +438,7 @@ juce::var ScriptDawLink::helloMessage (bool bye)
 {
     auto* hello = new juce::DynamicObject();
     const juce::var message (hello);
-    const auto expected = linkKind == reaperKind   ? scriptVersions::reaper
-                          : linkKind == bitwigKind ? scriptVersions::bitwig
-                                                   : scriptVersions::cubase;
+    const juce::String expected = facts.scriptVersion;
 
     hello->setProperty ("cmd", "tolven_hello");
     hello->setProperty ("id", nextId++);
@@ -404,7 +447,7 @@ juce::var ScriptDawLink::helloMessage (bool bye)
     hello->setProperty ("run", runId);
     hello->setProperty ("app", appFileName());
 
-    if (linkKind != cubaseKind)
+    if (facts.sendsAppFile)
         hello->setProperty ("app_file",
                             juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName());
 
@@ -443,7 +486,7 @@ juce::var ScriptDawLink::helloMessage (bool bye)
 
 void ScriptDawLink::sendHello()
 {
-    if (!channelOpen || (linkKind == reaperKind && linkState == LiveLinkState::followsOtherCopy))
+    if (!channelOpen || (facts.quietWhileOtherCopy && linkState == LiveLinkState::followsOtherCopy))
         return;
 
     channel->send (helloMessage (false));
@@ -524,7 +567,7 @@ void ScriptDawLink::rereadState()
 
 void ScriptDawLink::setBitwigProjectFile (const juce::File& file)
 {
-    if (linkKind == bitwigKind)
+    if (facts.findsProjectFile)
         bitwigProject = file;
 }
 
@@ -547,16 +590,16 @@ void ScriptDawLink::askParams (const LinkTrack& track, const juce::String& devic
 
 void ScriptDawLink::askChunk (const LinkTrack& track, const juce::String& device, int nth)
 {
-    if (linkKind == reaperKind && device.isNotEmpty())
+    if (facts.givesPluginStates && device.isNotEmpty())
         sendRequest (deviceRequest ("tolven_chunk", track, device, nth));
 }
 
 std::function<ChainHandOver (const TrackRef&)> ScriptDawLink::chainReader()
 {
-    if (linkKind == reaperKind)
+    if (facts.chains == ScriptDawKind::Chains::reaperProject)
         return [] (const TrackRef& ref) { return readChainFromReaperProject (ref); };
 
-    if (linkKind == bitwigKind)
+    if (facts.chains == ScriptDawKind::Chains::bitwigProject)
         return [live = bitwigLive] (const TrackRef& ref)
         { return readBitwigChainFromProject (ref, live->tracksCopy()); };
 
@@ -609,7 +652,7 @@ void ScriptDawLink::handleMessage (const juce::var& message)
 
         if (connected && paramChanges)
         {
-            if (linkKind != reaperKind)
+            if (facts.tallyWord != nullptr)
                 tallyParamChanges (changes);
 
             paramChanges (changes);
@@ -626,11 +669,11 @@ void ScriptDawLink::handleMessage (const juce::var& message)
         lastHeard = at;
         forgetRequest (message);
 
-        if (linkKind == bitwigKind && answer.ok && answer.count > 0)
+        if (facts.talliesAnswers && answer.ok && answer.count > 0)
         {
             auto& tally =
                 tallies[juce::String (answer.trackIndex) + "|" + juce::String (answer.nth) + "|" + answer.device];
-            tally.dawWord = "Bitwig";
+            tally.dawWord = facts.tallyWord;
             tally.device = answer.device;
             tally.total = answer.count;
         }
@@ -704,9 +747,7 @@ void ScriptDawLink::readState (const juce::var& received)
     if (version.isNotEmpty())
         toldVersion = version;
 
-    const auto expected = linkKind == reaperKind   ? scriptVersions::reaper
-                          : linkKind == bitwigKind ? scriptVersions::bitwig
-                                                   : scriptVersions::cubase;
+    const juce::String expected = facts.scriptVersion;
 
     if (version != expected)
     {
@@ -792,13 +833,13 @@ void ScriptDawLink::readState (const juce::var& received)
     lastState = message;
     auto reading = message;
 
-    if (linkKind != reaperKind)
+    if (facts.stateAsText)
     {
         project = textOf (message, "project");
         direct = static_cast<bool> (message["direct"]);
         reading = parseJson (messageText (message));
 
-        if (linkKind == bitwigKind && bitwigProject != juce::File())
+        if (facts.findsProjectFile && bitwigProject != juce::File())
             reading.getDynamicObject()->setProperty ("set", bitwigProject.getFullPathName());
 
         fillTrackInputs (reading, theOptions.inputOf);
@@ -811,7 +852,7 @@ void ScriptDawLink::readState (const juce::var& received)
 
     report.timeStamp = juce::Time::getHighResolutionTicks();
 
-    if (linkKind == bitwigKind)
+    if (facts.chains == ScriptDawKind::Chains::bitwigProject)
         bitwigLive->setTracks (
             bitwigLiveTracksOf (report, has (message, "main_tracks") ? (int)message["main_tracks"] : -1));
 
@@ -915,7 +956,7 @@ void ScriptDawLink::logScriptText (const juce::String& raw)
 void ScriptDawLink::tallyParamChanges (const std::vector<LiveParamChange>& changes)
 {
     const auto at = juce::jmax<juce::uint32> (1, now());
-    const juce::String word = linkKind == bitwigKind ? "Bitwig" : "Cubase";
+    const juce::String word = facts.tallyWord;
 
     for (const auto& change : changes)
     {

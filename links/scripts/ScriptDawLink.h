@@ -19,6 +19,49 @@
 namespace quorlin::tolven
 {
 
+/** What sets one kind of script link apart, one row a kind (scriptDawKind). */
+struct ScriptDawKind
+{
+    /** The script's own way to the DAW when the options give no channel maker. */
+    enum class Channel
+    {
+        exchangeFile, // REAPER: files in the link folder
+        osc,          // Bitwig Studio: OSC on the local ports
+        none,         // the Cubase side hands its own channel in
+    };
+
+    /** Where the link's chain reader reads a track's chain; none: the chain model's default. */
+    enum class Chains
+    {
+        none,
+        reaperProject,
+        bitwigProject, // with the tracks of the script's last state
+    };
+
+    const char* dawId = "";
+    const char* dawName = "";
+    const char* scriptVersion = "";
+    int projectKind = 0; // the project kind the follower finds a file of; 0: none
+    Channel channel = Channel::none;
+    Chains chains = Chains::none;
+    bool namesProjectFile = false; // the script's state names the project file
+    bool findsProjectFile = false; // the follower finds the project file and the state is given it
+    bool switchesInputMonitoring = false;
+    bool showsDevices = false;
+    bool tellsReturnTracks = false;
+    bool givesPluginStates = false;
+    bool tellsStoredDeviceValues = false;
+    bool sendsAppFile = false;        // the hello carries the program's executable path
+    bool quietWhileOtherCopy = false; // no hello while the script follows another copy: it keeps that copy's file
+    bool waitsAgainOnOpen = false;    // a channel opened while another copy is followed starts waiting again
+    bool stateAsText = false;         // the state comes as a text to parse, without the tracks' inputs
+    const char* tallyWord = nullptr;  // the DAW's word in the parameter tallies; null: changes aren't tallied
+    bool talliesAnswers = false;      // a parameter answer starts a tally with its count
+};
+
+/** The row of a script link kind; a kind outside the table gets the Cubase side's. */
+const ScriptDawKind& scriptDawKind (int kind);
+
 /** The link to a DAW through the script the program installs in it: kind 0 REAPER, 1 Bitwig
     Studio, 2 the Cubase side. It tells the follower the armed tracks and the rest of the
     script's news, and tells the script what the program monitors in a hello that goes out every
@@ -95,6 +138,7 @@ public:
     void setCompare (bool on) override;
     juce::String otherCopyName() const override;
     void reset() override;
+    DawLinkMember member() override { return {.script = this}; }
 
     int kind() const noexcept { return linkKind; }
     const Options& options() const noexcept { return theOptions; }
@@ -139,6 +183,7 @@ private:
 
     ToggleGuard guard{3000, 30000, 6};
     int linkKind = 0;
+    const ScriptDawKind& facts;
     Options theOptions;
 
     std::unique_ptr<Channel> channel;

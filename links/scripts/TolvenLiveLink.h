@@ -62,6 +62,7 @@ public:
     void setCompare (bool on) override;
     juce::String otherCopyName() const override;
     void reset() override { forgetLastText.store (true); }
+    DawLinkMember member() override { return {.live = this}; }
 
     /** Asks Live to play the printed file in the take's clip; done is called once, later, on
         the message thread, unless the link is destroyed first. Message thread. */

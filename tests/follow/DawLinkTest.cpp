@@ -36,6 +36,13 @@ TEST (DawLinkTest, BaseOperationsDoNothingAndCallNoEmptyCallback)
     EXPECT_EQ (link.otherCopyName(), "");
     EXPECT_FALSE (static_cast<bool> (link.armReport));
     EXPECT_FALSE (static_cast<bool> (link.goodbye));
+
+    // A link outside the family is none of its members.
+    const auto member = link.member();
+    EXPECT_EQ (member.manual, nullptr);
+    EXPECT_EQ (member.controller, nullptr);
+    EXPECT_EQ (member.script, nullptr);
+    EXPECT_EQ (member.live, nullptr);
 }
 
 TEST (DawLinkTest, LinkTrackCopiesTheRef)

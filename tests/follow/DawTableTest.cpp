@@ -10,6 +10,7 @@ TEST (DawTableTest, RowsAreUniqueAndEachSpecialFlagBelongsToOneDaw)
 {
     std::set<juce::String> ids;
     juce::StringArray hui, cellGaps, nameRows;
+    juce::StringArray cutNames, unarmed;
 
     for (const auto& daw : dawTable())
     {
@@ -21,12 +22,18 @@ TEST (DawTableTest, RowsAreUniqueAndEachSpecialFlagBelongsToOneDaw)
             cellGaps.add (daw.id);
         if (daw.nameRowsByDefault)
             nameRows.add (daw.id);
+        if (daw.cutsStripNames)
+            cutNames.add (daw.id);
+        if (daw.unarmsWithoutInput)
+            unarmed.add (daw.id);
     }
 
     EXPECT_EQ (dawTable().size(), 8u);
     EXPECT_EQ (hui, juce::StringArray ("pro-tools"));
     EXPECT_EQ (cellGaps, juce::StringArray ("logic"));
     EXPECT_EQ (nameRows, juce::StringArray ("cubase"));
+    EXPECT_EQ (cutNames, juce::StringArray ("logic", "studio-one"));
+    EXPECT_EQ (unarmed, juce::StringArray ("fl-studio"));
     EXPECT_EQ (&dawTable(), &dawTable()) << "built once";
 }
 
