@@ -218,8 +218,13 @@ TEST_F (UserRoadFirstStart, TheWindowOpensWithItsHeaderAndClosesAndQuitsByKeys)
     const auto window = FaceWindow::find (program->processId());
     ASSERT_TRUE (window.id.isNotEmpty()) << "01 first start: no window\n" << log();
 
-    // Centred on the 1280 x 1024 screen at the narrow face's size.
-    EXPECT_EQ (window.settledGeometry(), juce::Rectangle<int> (438, 132, 404, 760));
+    // Centred on the 1280 x 1024 screen at the narrow face's size. The window manager may show
+    // it at the corner for a moment before it takes the program's place: wait for the place.
+    const juce::Rectangle<int> centred (438, 132, 404, 760);
+    for (const auto until = juce::Time::getMillisecondCounter() + 10000;
+         window.settledGeometry() != centred && juce::Time::getMillisecondCounter() < until;)
+        juce::Thread::sleep (100);
+    EXPECT_EQ (window.settledGeometry(), centred);
 
     const auto first = grabWhen (window, "01-first-start",
                                  [] (const Grab& g) {
@@ -292,7 +297,10 @@ TEST_F (UserRoadFirstStart, TheWindowOpensWithItsHeaderAndClosesAndQuitsByKeys)
     EXPECT_EQ (again, 0) << againSaid;
     const auto back = FaceWindow::find (program->processId());
     ASSERT_TRUE (back.id.isNotEmpty()) << "03 start again: the window did not come back\n" << log();
-    EXPECT_EQ (back.settledGeometry(), juce::Rectangle<int> (438, 132, 404, 760));
+    for (const auto until = juce::Time::getMillisecondCounter() + 10000;
+         back.settledGeometry() != centred && juce::Time::getMillisecondCounter() < until;)
+        juce::Thread::sleep (100);
+    EXPECT_EQ (back.settledGeometry(), centred);
     expectFirstFace (
         grabWhen (back, "06-shown-again", [] (const Grab& g) { return near (g.at (200, 400), colour::background); }),
         "02 shown again");
