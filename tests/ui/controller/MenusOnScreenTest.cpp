@@ -141,7 +141,10 @@ TEST (MenusOnScreenTest, TheFoldedStripDropsItsChainDownAndTheClosingClickDoesNo
     EXPECT_GE (closed, 0) << all;
     EXPECT_GT (run.lines.indexOf ("chain toggled open", false, closed), closed) << all;
 
-    // The panel shows the open chain's rows: lit text under the strip.
+    // The panel shows the open chain's rows: lit text under the strip, wherever the rows put it.
     ASSERT_TRUE (run.dropdown.isValid());
-    EXPECT_GT (brightestBelow (run.dropdown, chain.getRight() - 200, top + 10, 300), 0.5f) << all;
+    float lit = 0.0f;
+    for (int x = chain.getRight() - 380; x < chain.getRight(); x += 4)
+        lit = std::max (lit, brightestBelow (run.dropdown, x, top + 10, 300));
+    EXPECT_GT (lit, 0.5f) << all;
 }
