@@ -63,7 +63,7 @@ namespace
     };
 
     // 0 with the layout filled, or the result code that the file gets.
-    juce::uint32 readLayout (juce::FileInputStream& in, juce::int64 fileSize, PeLayout& layout)
+    juce::uint32 readLayout (juce::InputStream& in, juce::int64 fileSize, PeLayout& layout)
     {
         juce::HeapBlock<juce::uint8> header (headerBytes, true);
         const int got = in.read (header, headerBytes);
@@ -117,7 +117,7 @@ namespace
         return trustResult::ok;
     }
 
-    bool hashRange (juce::FileInputStream& in, EVP_MD_CTX* context, juce::int64 from, juce::int64 to)
+    bool hashRange (juce::InputStream& in, EVP_MD_CTX* context, juce::int64 from, juce::int64 to)
     {
         if (to <= from)
             return true;
@@ -136,7 +136,7 @@ namespace
         return true;
     }
 
-    juce::MemoryBlock imageDigest (juce::FileInputStream& in, const PeLayout& layout, const EVP_MD* md)
+    juce::MemoryBlock imageDigest (juce::InputStream& in, const PeLayout& layout, const EVP_MD* md)
     {
         DigestContext context (EVP_MD_CTX_new());
         if (context == nullptr || EVP_DigestInit_ex (context.get(), md, nullptr) != 1)
@@ -420,6 +420,15 @@ juce::uint32 checkAuthenticode (const juce::File& file, const TrustAnchors& anch
 {
     juce::FileInputStream in (file);
     if (!in.openedOk())
+        return trustResult::subjectNotTrusted;
+
+    return checkAuthenticode (in, anchors, now, info);
+}
+
+juce::uint32 checkAuthenticode (juce::InputStream& in, const TrustAnchors& anchors, juce::int64 now,
+                                AuthenticodeInfo& info)
+{
+    if (!in.setPosition (0))
         return trustResult::subjectNotTrusted;
 
     PeLayout layout;
