@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <openssl/asn1.h>
+#include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/objects.h>
@@ -467,8 +468,13 @@ juce::uint32 checkAuthenticode (juce::InputStream& in, const TrustAnchors& ancho
         return trustResult::untrustedRoot;
 
     // The signature over the signed attributes, and their digest of the indirect content.
-    Bio contentBio (BIO_new_mem_buf (content, static_cast<int> (contentLength)));
-    if (contentBio == nullptr ||
+    // The memory behind a buffer: PKCS7_verify copies a bare memory source first and loses the
+    // copy when the signature's structure fails, a leak for each malformed download.
+    Bio contentBio (BIO_new (BIO_f_buffer()));
+    if (contentBio != nullptr)
+        if (auto* memory = BIO_new_mem_buf (content, static_cast<int> (contentLength)); memory != nullptr)
+            BIO_push (contentBio.get(), memory);
+    if (contentBio == nullptr || BIO_next (contentBio.get()) == nullptr ||
         PKCS7_verify (p7.get(), nullptr, store.get(), contentBio.get(), nullptr, PKCS7_NOVERIFY | PKCS7_BINARY) != 1)
         return trustResult::badDigest;
 
