@@ -1,5 +1,6 @@
 #include "engine/DriverAudioSource.h"
 
+#include "app/base/Utf8Text.h"
 #include "engine/driverlink/AppLinkExchange.h"
 #include "engine/driverlink/ProcessClaim.h"
 
@@ -45,11 +46,13 @@ juce::String DriverAudioSource::check (const AudioSetup&)
     }
 
     problemCode = linkProblem;
-    juce::Logger::writeToLog ("TOLVEN: driver link: " + juce::String (error));
+    // The error may quote the other side's version fields, which are its bytes, not ours.
+    const auto errorText = textOfUtf8Bytes (error);
+    juce::Logger::writeToLog ("TOLVEN: driver link: " + errorText);
     if (link.accessDenied())
         return "HALVERIN can't reach its audio driver, because your DAW runs as administrator. Monitor is off. "
                "Start your DAW without administrator rights, then turn Monitor on again.";
-    return "HALVERIN can't reach its audio driver (" + juce::String (error) +
+    return "HALVERIN can't reach its audio driver (" + errorText +
            "), so Monitor is off. Install HALVERIN for Windows again, then turn Monitor on.";
 }
 

@@ -11,6 +11,10 @@ build=build-fuzz
 realdata="$(pwd)/../shared/realdata"
 [ -d "$realdata" ] || realdata=/work/shared/realdata
 
+mkdir -p "$build"
+# Runs of single harnesses may go at once: they take turns at the configure and the build.
+exec 9> "$build/.build-lock"
+flock 9
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DHALVERIN_FUZZ=ON -DHALVERIN_TESTS=OFF -DHALVERIN_BENCHMARKS=OFF > /dev/null
@@ -20,6 +24,7 @@ read -r -a harnesses < <(tr ';' ' ' < "$build/fuzz-harnesses.txt") || true
 targets=()
 for name in "${harnesses[@]}"; do targets+=(--target "fuzz_$name"); done
 cmake --build "$build" "${targets[@]}" -j "${HALVERIN_FUZZ_JOBS:-4}"
+flock -u 9
 
 # The seeds of each harness: fixtures of its kind, by name.
 seeds_of() {
@@ -37,6 +42,14 @@ seeds_of() {
     logic_project) find tests/data -name 'ProjectData*' ;;
     update_manifest) find tests/data -name '*manifest*.json' ;;
     protools_session) find tests/data "$realdata/protools" -name '*.ptx' -o -name '*.ptf' -o -name '*.pts' ;;
+    # Doors without fixture files of their own: inputs made for them.
+    live_script | reaper_script | bitwig_script_osc | cubase_script_sysex | fl_script_sysex | h2_frames | \
+      driver_block_header | registry_key_file)
+      python3 fuzz/seeds/make_seeds.py "$1" "$build/seeds/$1" && find "$build/seeds/$1" -type f ;;
+    # The test installers, signed each way the signature tests need.
+    authenticode)
+      bash tests/data/updates/make-signed-installers.sh "$build/seeds/$1" "Quorlin Code Signing CA" "Quorlin Audio" \
+        > /dev/null && find "$build/seeds/$1" -name '*.exe' ;;
   esac 2> /dev/null || true
 }
 

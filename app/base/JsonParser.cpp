@@ -412,6 +412,7 @@ namespace
             return juce::Result::ok();
         }
 
+    public:
         // For a number too large or too small for a double: whether it is too large. Counts the
         // decimal places before the first significant digit and adds the exponent, saturated.
         static bool beyondLargest (const std::string& number)
@@ -452,6 +453,65 @@ namespace
         }
     };
 } // namespace
+
+double leadingNumber (const juce::String& text)
+{
+    const auto utf8 = text.toStdString();
+    const auto size = utf8.size();
+    const auto isDigit = [&utf8] (size_t i) { return utf8[i] >= '0' && utf8[i] <= '9'; };
+    size_t i = 0;
+
+    while (i < size && (utf8[i] == ' ' || (utf8[i] >= '\t' && utf8[i] <= '\r')))
+        ++i;
+
+    // Only the number's own characters go to from_chars, in the form the parser hands it.
+    std::string number;
+
+    if (i < size && (utf8[i] == '-' || utf8[i] == '+'))
+        if (utf8[i++] == '-')
+            number += '-';
+
+    size_t digits = 0;
+
+    for (; i < size && isDigit (i); ++i, ++digits)
+        number += utf8[i];
+
+    if (i < size && utf8[i] == '.')
+        for (number += utf8[i++]; i < size && isDigit (i); ++i, ++digits)
+            number += utf8[i];
+
+    if (digits == 0)
+        return 0.0;
+
+    if (i < size && (utf8[i] == 'e' || utf8[i] == 'E'))
+    {
+        std::string exponent = "e";
+        size_t j = i + 1;
+
+        if (j < size && (utf8[j] == '-' || utf8[j] == '+'))
+            if (utf8[j++] == '-')
+                exponent += '-';
+
+        const auto firstDigit = j;
+
+        for (; j < size && isDigit (j); ++j)
+            exponent += utf8[j];
+
+        if (j > firstDigit)
+            number += exponent;
+    }
+
+    double value = 0.0;
+    const auto [end, code] = std::from_chars (number.data(), number.data() + number.size(), value);
+
+    if (code == std::errc::result_out_of_range)
+    {
+        value = Parser::beyondLargest (number) ? std::numeric_limits<double>::infinity() : 0.0;
+        return number[0] == '-' ? -value : value;
+    }
+
+    return code == std::errc() ? value : 0.0;
+}
 
 juce::Result parseJson (const juce::String& text, juce::var& result)
 {

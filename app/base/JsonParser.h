@@ -15,4 +15,10 @@ juce::Result parseJson (const juce::String& text, juce::var& result);
 /** parseJson, giving void for text that is not JSON. */
 juce::var parseJson (const juce::String& text);
 
+/** The number a text begins with, as a message's text field is read as a number: blanks, a
+    sign, the number, anything after it left; 0 when it begins with none. Read the way parseJson
+    reads numbers, so a long exponent can't overflow (juce::String::getDoubleValue's can): past a
+    double's range, infinity or zero with its sign. */
+double leadingNumber (const juce::String& text);
+
 } // namespace quorlin::tolven

@@ -112,9 +112,10 @@ namespace appLink
         return k < 0 ? k + AppLinkBlock::slotCount : k;
     }
 
-    /** Far from any count a driver reaches: a block counter or a count of missed answers beyond it
-        (or below zero) is refused, so arithmetic on one can't overflow. */
-    constexpr int64_t farthestCount = INT64_MAX / 2;
+    /** Far from any count a driver reaches (at 8 samples a block and 192 kHz, some 12,000 years):
+        a block counter or a count of missed answers beyond it (or below zero) is refused, so
+        arithmetic on one, a block's position in samples included, can't overflow. */
+    constexpr int64_t farthestCount = INT64_MAX / (4 * AppLinkSlot::samplesPerChannel);
 
     constexpr bool countInRange (int64_t count) noexcept
     {

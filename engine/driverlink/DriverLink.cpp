@@ -112,6 +112,22 @@ namespace
     }
 } // namespace
 
+std::string blockHeaderProblem (const AppLinkHeader& header, uint64_t fileSize)
+{
+    auto& fields = const_cast<AppLinkHeader&> (header);
+    const bool ours = appLink::load (fields.magic) == appLink::magic && appLink::load (fields.version) == appLink::version &&
+                      appLink::load (fields.size) == appLink::blockBytes && fileSize == appLink::blockBytes;
+    if (!ours)
+        return layoutText (header, static_cast<uint32_t> (fileSize));
+
+    // Counters no driver can reach mean a damaged or hostile block.
+    if (!appLink::countInRange (appLink::load (fields.nextBlock)) ||
+        !appLink::countInRange (appLink::load (fields.missedAnswers)))
+        return "the shared memory's block counters are out of range (the block is damaged)";
+
+    return {};
+}
+
 std::string currentUserSid()
 {
     return std::to_string (::geteuid());
@@ -296,18 +312,9 @@ bool DriverLink::openExisting (std::string& error)
     for (int wait = 0; wait < 100 && appLink::load (header.magic) == 0; ++wait)
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
 
-    const bool ours = appLink::load (header.magic) == appLink::magic &&
-                      appLink::load (header.version) == appLink::version &&
-                      appLink::load (header.size) == appLink::blockBytes && fileSize == appLink::blockBytes;
-    // Counters no driver can reach mean a damaged or hostile block.
-    const bool counted = appLink::countInRange (appLink::load (header.nextBlock)) &&
-                         appLink::countInRange (appLink::load (header.missedAnswers));
-    if (!ours)
-        error = layoutText (header, static_cast<uint32_t> (fileSize));
-    else if (!counted)
-        error = "the shared memory's block counters are out of range (the block is damaged)";
+    error = blockHeaderProblem (header, static_cast<uint64_t> (fileSize));
     ::munmap (headerView, appLink::headerViewBytes);
-    if (!ours || !counted)
+    if (!error.empty())
         return false;
 
     void* mapped = ::mmap (nullptr, appLink::blockBytes, PROT_READ | PROT_WRITE, MAP_SHARED, blockFd, 0);

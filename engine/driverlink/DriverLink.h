@@ -15,6 +15,11 @@ struct LinkNames
     std::string event;
 };
 
+/** Why a block with this header, in a shared object of fileSize bytes, is not used: another
+    layout (its magic, version or size) or counters out of range, as the open's error tells it;
+    empty for a block that can be used. The header is read, never written. */
+std::string blockHeaderProblem (const AppLinkHeader& header, uint64_t fileSize);
+
 /** The user's id in text form; it stands where the Windows build puts the user's SID. */
 std::string currentUserSid();
 

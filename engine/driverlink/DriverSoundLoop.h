@@ -81,9 +81,14 @@ public:
     /** The thread's name as the system keeps it: cut to 15 bytes. */
     static std::string systemThreadName();
 
+    /** Hands the client each block of the ring that is due now, by the header's counters and
+        the slots' indices, and writes its answers back. The thread calls it after each wake;
+        it may be called on a block of a test's own while the thread doesn't run. */
+    // audio thread: no allocation, no locks
+    void processDueBlocks (AppLinkBlock& block);
+
 private:
     void run();
-    void processDueBlocks (AppLinkBlock& block);
 
     DriverLink* link = nullptr;
     DriverSoundClient* client = nullptr;

@@ -29,9 +29,12 @@ namespace
 DriverStatus readDriverStatus (const std::string& blockName)
 {
     AppLinkHeaderView view (blockName);
-    auto* header = view.header();
-    if (header == nullptr)
-        return {};
+    return view.header() != nullptr ? readDriverStatus (*view.header()) : DriverStatus();
+}
+
+DriverStatus readDriverStatus (AppLinkHeader& fields)
+{
+    auto* header = &fields;
 
     for (int round = 0; round < 3; ++round)
     {
@@ -68,9 +71,12 @@ DriverStatus readDriverStatus (const std::string& blockName)
 DriverRefusal readDriverRefusal (const std::string& blockName)
 {
     AppLinkHeaderView view (blockName);
-    auto* header = view.header();
-    if (header == nullptr)
-        return {};
+    return view.header() != nullptr ? readDriverRefusal (*view.header()) : DriverRefusal();
+}
+
+DriverRefusal readDriverRefusal (AppLinkHeader& fields)
+{
+    auto* header = &fields;
 
     const int32_t code = load (header->refusalCode);
     fullFence();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/driverlink/AppLinkBlock.h"
+
 #include <cstdint>
 #include <string>
 
@@ -43,6 +45,10 @@ namespace driverStatusReader
     /** The refusal while its code is 1..7 and either its process still runs or it names the
         refusing DAW; otherwise no refusal. */
     DriverRefusal readDriverRefusal (const std::string& blockName);
+
+    /** The same two readings of a header already mapped (the block's own, or a copy). */
+    DriverStatus readDriverStatus (AppLinkHeader& header);
+    DriverRefusal readDriverRefusal (AppLinkHeader& header);
 
     /** The words for a refusal code. */
     const char* driverRefusalText (int code);

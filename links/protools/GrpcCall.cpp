@@ -45,37 +45,6 @@ namespace
             return "ended, grpc-status " + juce::String (result.status);
         return "ended without a status";
     }
-
-    /** The payload of a HEADERS or DATA frame without its padding (and, for HEADERS, its
-        priority block); false when the frame's own lengths don't fit. */
-    bool framePayload (const Frame& frame, bool mayHavePriority, const uint8_t*& begin, const uint8_t*& end)
-    {
-        begin = frame.payload.data();
-        end = begin + frame.payload.size();
-        size_t padding = 0;
-
-        if ((frame.flags & frameFlag::padded) != 0)
-        {
-            if (frame.payload.empty())
-                return false;
-
-            padding = *begin++;
-
-            if (padding > frame.payload.size() - 1)
-                return false;
-        }
-
-        if (mayHavePriority && (frame.flags & frameFlag::priority) != 0)
-        {
-            if ((size_t)(end - begin) < 5 + padding)
-                return false;
-
-            begin += 5;
-        }
-
-        end -= padding;
-        return begin <= end;
-    }
 } // namespace
 
 std::string grpcFrame (const std::string& message)

@@ -151,25 +151,13 @@ bool Connection::readSome (Frame& frame, juce::uint32 deadline, const std::atomi
 {
     for (;;)
     {
-        if (receiveBuffer.size() >= frameHeaderSize)
-        {
-            const uint32_t length =
-                (uint32_t (receiveBuffer[0]) << 16) | (uint32_t (receiveBuffer[1]) << 8) | receiveBuffer[2];
+        const auto taken = takeFrame (receiveBuffer, frame);
 
-            if (length > ownMaxFrameSize)
-                frameTooLong = true;
-            else if (receiveBuffer.size() >= frameHeaderSize + length)
-            {
-                frame.type = receiveBuffer[3];
-                frame.flags = receiveBuffer[4];
-                frame.streamId = read32 (receiveBuffer.data() + 5) & 0x7fffffffu;
-                frame.payload.assign (receiveBuffer.begin() + frameHeaderSize,
-                                      receiveBuffer.begin() + (std::ptrdiff_t) (frameHeaderSize + length));
-                receiveBuffer.erase (receiveBuffer.begin(),
-                                     receiveBuffer.begin() + (std::ptrdiff_t) (frameHeaderSize + length));
-                return true;
-            }
-        }
+        if (taken == FrameTake::whole)
+            return true;
+
+        if (taken == FrameTake::tooLong)
+            frameTooLong = true;
 
         if (frameTooLong)
         {

@@ -1,5 +1,6 @@
 #include "links/scripts/FlScriptMessages.h"
 
+#include "app/base/JsonParser.h"
 #include "follow/LinkHelpers.h"
 
 #include <limits>
@@ -317,9 +318,10 @@ bool readFlParam (const juce::var& element, LiveParamRow& row)
     const auto& value = (*values)[2];
     row = {};
     row.name = (*values)[1].toString();
-    row.value = juce::jlimit (0.0, 1.0, value.isInt() || value.isInt64() || value.isDouble() || value.isBool()
-                                            ? (double)value
-                                            : value.toString().getDoubleValue());
+    row.value = juce::jlimit (0.0, 1.0,
+                              value.isInt() || value.isInt64() || value.isDouble() || value.isBool()
+                                  ? (double)value
+                                  : leadingNumber (value.toString()));
 
     if (values->size() > 3)
         row.text = (*values)[3].toString();

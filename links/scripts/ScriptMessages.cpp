@@ -1,5 +1,6 @@
 #include "links/scripts/ScriptMessages.h"
 
+#include "app/base/JsonParser.h"
 #include "app/base/JsonWriter.h"
 
 #include <cmath>
@@ -38,7 +39,7 @@ namespace
             return fallback;
 
         if (value.isString())
-            return value.toString().trim().getDoubleValue();
+            return leadingNumber (value.toString());
 
         if (isNumber (value) || value.isBool())
             return static_cast<double> (value);

@@ -1,8 +1,11 @@
 #include "model/platform/Trash.h"
 
+#include "app/base/Utf8Text.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,15 +74,28 @@ namespace
 
         return -1;
     }
+
+    // A variable's value is bytes from outside: one that isn't UTF-8 would name another folder
+    // once decoded, so it counts as unset.
+    std::optional<juce::File> absoluteFolderOf (const char* variable)
+    {
+        const char* value = std::getenv (variable);
+
+        if (value == nullptr || value[0] != '/')
+            return std::nullopt;
+
+        const auto text = quorlin::tolven::utf8Text (reinterpret_cast<const std::uint8_t*> (value), std::strlen (value));
+        return text ? std::optional<juce::File> (juce::File (*text)) : std::nullopt;
+    }
 } // namespace
 
 juce::File homeTrashFolder()
 {
-    if (const char* dataHome = std::getenv ("XDG_DATA_HOME"); dataHome != nullptr && dataHome[0] == '/')
-        return juce::File (juce::String::fromUTF8 (dataHome)).getChildFile ("Trash");
+    if (const auto dataHome = absoluteFolderOf ("XDG_DATA_HOME"))
+        return dataHome->getChildFile ("Trash");
 
-    if (const char* home = std::getenv ("HOME"); home != nullptr && home[0] == '/')
-        return juce::File (juce::String::fromUTF8 (home)).getChildFile (".local/share/Trash");
+    if (const auto home = absoluteFolderOf ("HOME"))
+        return home->getChildFile (".local/share/Trash");
 
     return {};
 }

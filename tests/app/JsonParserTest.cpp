@@ -131,3 +131,34 @@ TEST (JsonParser, NumbersAtTheEdgesOfADouble)
 
     EXPECT_TRUE (parseJson ("9223372036854775807").isInt64());
 }
+
+TEST (JsonParser, ATextsLeadingNumberIsReadWithoutOverflow)
+{
+    constexpr auto infinity = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        const char* text;
+        double expected;
+    } cases[] = {
+        {"12", 12.0},
+        {"  -3 dB", -3.0},
+        {"+2.5x", 2.5},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"1e+2", 100.0},
+        {"4e", 4.0}, // an exponent without digits is left
+        {"abc", 0.0},
+        {"", 0.0},
+        {"-", 0.0},
+        {"--1", 0.0},
+        {"1e400", infinity},
+        {"-1e400", -infinity},
+        {"1e-400", 0.0},
+        // An exponent too long for an int: it wrapped round before.
+        {"1e4294967297", infinity},
+        {"000430e-8350363730728260E0E066-3 dB", 0.0},
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (leadingNumber (c.text), c.expected) << c.text;
+}

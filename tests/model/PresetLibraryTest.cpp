@@ -420,6 +420,22 @@ TEST_F (PresetLibraryTest, WhereThereIsNoTrashTheFileIsDeleted)
     EXPECT_FALSE (trash.exists());
 }
 
+TEST_F (PresetLibraryTest, ATrashPlaceThatIsNotUtf8CountsAsUnset)
+{
+    // Each value ends inside a character; decoded anyhow it would name some other folder.
+    const auto homePath = home.home().getFullPathName().toStdString();
+    ::setenv ("XDG_DATA_HOME", (homePath + "/data\xc3").c_str(), 1);
+    EXPECT_EQ (quorlin::platform::homeTrashFolder(), home.home().getChildFile (".local/share/Trash"));
+
+    ::setenv ("HOME", (homePath + "\xe2\x82").c_str(), 1);
+    EXPECT_EQ (quorlin::platform::homeTrashFolder(), juce::File());
+
+    const auto file = data.getChildFile ("kept.json");
+    ASSERT_TRUE (file.replaceWithText ("1"));
+    EXPECT_FALSE (quorlin::platform::moveFileToTrash (file));
+    EXPECT_TRUE (file.existsAsFile());
+}
+
 TEST_F (PresetLibraryTest, TrashEntriesOfOneNameStayApart)
 {
     const auto one = data.getChildFile ("one/a b%.json");

@@ -116,6 +116,25 @@ TEST_F (UpdateSignature, AnchorsDecideTrustAndMissingRevocationListsAreCheckedWi
                "Authenticode: not trusted: untrusted root");
 }
 
+TEST_F (UpdateSignature, AnImageInMemoryIsJudgedAsItsFileFromItsStart)
+{
+    const auto now = juce::Time::currentTimeMillis() / 1000;
+
+    for (const auto* name : {"signed.exe", "tampered.exe", "unsigned.exe"})
+    {
+        const auto file = SignedInstallers::file (name);
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (file.loadFileAsData (bytes));
+
+        AuthenticodeInfo fromFile, fromMemory;
+        const auto expected = checkAuthenticode (file, SignedInstallers::anchors(), now, fromFile);
+        juce::MemoryInputStream in (bytes, false);
+        in.setPosition (100); // left part-read by someone else
+        EXPECT_EQ (checkAuthenticode (in, SignedInstallers::anchors(), now, fromMemory), expected) << name;
+        EXPECT_EQ (fromMemory.signerName, fromFile.signerName) << name;
+    }
+}
+
 TEST_F (UpdateSignature, MalformedOrAlteredFilesAreNotTrusted)
 {
     const auto folder = quorlin::tolven::test::processHome().getChildFile ("altered");

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <openssl/asn1.h>
+#include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/objects.h>
@@ -63,7 +64,7 @@ namespace
     };
 
     // 0 with the layout filled, or the result code that the file gets.
-    juce::uint32 readLayout (juce::FileInputStream& in, juce::int64 fileSize, PeLayout& layout)
+    juce::uint32 readLayout (juce::InputStream& in, juce::int64 fileSize, PeLayout& layout)
     {
         juce::HeapBlock<juce::uint8> header (headerBytes, true);
         const int got = in.read (header, headerBytes);
@@ -117,7 +118,7 @@ namespace
         return trustResult::ok;
     }
 
-    bool hashRange (juce::FileInputStream& in, EVP_MD_CTX* context, juce::int64 from, juce::int64 to)
+    bool hashRange (juce::InputStream& in, EVP_MD_CTX* context, juce::int64 from, juce::int64 to)
     {
         if (to <= from)
             return true;
@@ -136,7 +137,7 @@ namespace
         return true;
     }
 
-    juce::MemoryBlock imageDigest (juce::FileInputStream& in, const PeLayout& layout, const EVP_MD* md)
+    juce::MemoryBlock imageDigest (juce::InputStream& in, const PeLayout& layout, const EVP_MD* md)
     {
         DigestContext context (EVP_MD_CTX_new());
         if (context == nullptr || EVP_DigestInit_ex (context.get(), md, nullptr) != 1)
@@ -422,6 +423,15 @@ juce::uint32 checkAuthenticode (const juce::File& file, const TrustAnchors& anch
     if (!in.openedOk())
         return trustResult::subjectNotTrusted;
 
+    return checkAuthenticode (in, anchors, now, info);
+}
+
+juce::uint32 checkAuthenticode (juce::InputStream& in, const TrustAnchors& anchors, juce::int64 now,
+                                AuthenticodeInfo& info)
+{
+    if (!in.setPosition (0))
+        return trustResult::subjectNotTrusted;
+
     PeLayout layout;
     if (const auto result = readLayout (in, in.getTotalLength(), layout); result != trustResult::ok)
         return result;
@@ -458,8 +468,13 @@ juce::uint32 checkAuthenticode (const juce::File& file, const TrustAnchors& anch
         return trustResult::untrustedRoot;
 
     // The signature over the signed attributes, and their digest of the indirect content.
-    Bio contentBio (BIO_new_mem_buf (content, static_cast<int> (contentLength)));
-    if (contentBio == nullptr ||
+    // The memory behind a buffer: PKCS7_verify copies a bare memory source first and loses the
+    // copy when the signature's structure fails, a leak for each malformed download.
+    Bio contentBio (BIO_new (BIO_f_buffer()));
+    if (contentBio != nullptr)
+        if (auto* memory = BIO_new_mem_buf (content, static_cast<int> (contentLength)); memory != nullptr)
+            BIO_push (contentBio.get(), memory);
+    if (contentBio == nullptr || BIO_next (contentBio.get()) == nullptr ||
         PKCS7_verify (p7.get(), nullptr, store.get(), contentBio.get(), nullptr, PKCS7_NOVERIFY | PKCS7_BINARY) != 1)
         return trustResult::badDigest;
 

@@ -32,6 +32,10 @@ AuthenticodeInfo verifyInstallerSignature (const juce::File& file, const TrustAn
 juce::uint32 checkAuthenticode (const juce::File& file, const TrustAnchors& anchors, juce::int64 now,
                                 AuthenticodeInfo& info);
 
+/** The same for an image read from a stream from its start (the file's form opens the file). */
+juce::uint32 checkAuthenticode (juce::InputStream& in, const TrustAnchors& anchors, juce::int64 now,
+                                AuthenticodeInfo& info);
+
 /** An attribute (an OpenSSL NID: common name, organisation) of a certificate's subject, or of
     its issuer; empty when it has none. */
 juce::String certificateName (const x509_st* certificate, int attribute, bool issuer);

@@ -262,6 +262,37 @@ TEST (DriverAudioSource, aForeignBlockFailsCheckWithTheLinkErrorAndALogLine)
     ::shm_unlink (names.block.c_str());
 }
 
+TEST (DriverAudioSource, theOtherSidesVersionTextsReachTheWordsAsCheckedText)
+{
+    // The version fields are the other side's bytes: one that ends inside a character.
+    const auto names = test::uniqueLinkNames();
+    const int fd = ::shm_open (names.block.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE (fd, 0);
+    ASSERT_EQ (::ftruncate (fd, appLink::blockBytes), 0);
+    auto* header = static_cast<AppLinkHeader*> (
+        ::mmap (nullptr, appLink::headerViewBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    ASSERT_NE (header, MAP_FAILED);
+    header->version = 7;
+    header->size = appLink::blockBytes;
+    std::strcpy (header->driverVersion, "0.4.\xe2");
+    std::strcpy (header->appVersion, "1.0.0");
+    header->magic = appLink::magic;
+    struct flock holding
+    {
+    };
+    holding.l_type = F_RDLCK;
+    ASSERT_EQ (::fcntl (fd, F_OFD_SETLK, &holding), 0);
+
+    DriverAudioSource source (names);
+    EchoEngine engine;
+    const auto answer = source.start (AudioSetup{}, engine);
+    EXPECT_TRUE (answer.contains ("driver 0.4." + juce::String::charToString (0xfffd) + ", app 1.0.0)")) << answer;
+
+    ::munmap (header, appLink::headerViewBytes);
+    ::close (fd);
+    ::shm_unlink (names.block.c_str());
+}
+
 TEST (DriverAudioSource, aBlockLeftByACrashIsMadeAfreshAndSaidSoOnce)
 {
     LogLines log;

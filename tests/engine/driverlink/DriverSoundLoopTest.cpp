@@ -359,6 +359,24 @@ INSTANTIATE_TEST_SUITE_P (Values, DriverRingLimits,
                                            HostileRing{"delayTooLarge", 1, 1000}),
                           [] (const auto& info) { return std::string (info.param.what); });
 
+TEST_F (DriverSoundLoopTest, aBlockIsPlayedOnlyWhileItsPositionInSamplesFitsTheCount)
+{
+    publish (256);
+    loop.prepare (app, client);
+    takeFormat();
+
+    // Far beyond any real count, yet a position a 64-bit count holds.
+    write (1'000'000'000'000);
+    loop.processDueBlocks (*app.block());
+    ASSERT_EQ (client.count.load(), 1);
+    EXPECT_EQ (client.positions[0], 256'000'000'000'000);
+
+    // 256 samples a block times this index is past what 64 bits hold.
+    write (std::numeric_limits<int64_t>::max() / 2 - 1);
+    loop.processDueBlocks (*app.block());
+    EXPECT_EQ (client.count.load(), 1);
+}
+
 TEST_F (DriverSoundLoopTest, aHostileCounterAtPrepareStartsFromNothing)
 {
     for (const auto next : {std::numeric_limits<int64_t>::min(), int64_t (-1), std::numeric_limits<int64_t>::max()})

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace quorlin::tolven;
 
 namespace
@@ -242,6 +244,22 @@ TEST (ScriptMessagesTest, MixChanges)
 
     EXPECT_TRUE (readMixChanges (json (R"({"event":"tolven_mix","returns":[{"index":0,"vol":1}]})")).empty());
     EXPECT_TRUE (readMixChanges (json (R"({"event":"tolven_tracks","tracks":[{"vol":1}]})")).empty());
+}
+
+TEST (ScriptMessagesTest, NumbersGivenAsTextReadTheirLeadingNumber)
+{
+    const auto changes = readMixChanges (json (R"({"event":"tolven_mix","tracks":[
+        {"index":"4 Bass","vol":" 0.25 dB","pan":"-1e-400"},
+        {"index":"1e4294967297","vol":"1e4294967297","pan":"x"}]})"));
+
+    ASSERT_EQ (changes.size(), 2u);
+    EXPECT_EQ (changes[0].index, 4);
+    EXPECT_DOUBLE_EQ (changes[0].volume, 0.25);
+    EXPECT_EQ (changes[0].pan, 0.0);
+    // An exponent too long for an int reads as the huge number it is, not as its wrapped rest.
+    EXPECT_EQ (changes[1].index, -1);
+    EXPECT_EQ (changes[1].volume, std::numeric_limits<double>::infinity());
+    EXPECT_EQ (changes[1].pan, 0.0);
 }
 
 TEST (ScriptMessagesTest, ParameterChangesAndRows)
