@@ -1,5 +1,6 @@
 #include "readers/LiveSetReader.h"
 
+#include "app/base/JsonParser.h"
 #include "readers/ByteText.h"
 #include "readers/ProjectWords.h"
 #include "readers/ReaperPluginStates.h"
@@ -486,7 +487,7 @@ void LiveSetChainReader::elementOpened()
     }
     else if (below == 4 && track.isMain && pathIs (trackLevel, "DeviceChain/Mixer/Tempo/Manual"))
     {
-        const auto tempo = xml.attribute ("Value").getDoubleValue();
+        const auto tempo = leadingNumber (xml.attribute ("Value"));
 
         if (tempo > 0.0 && std::isfinite (tempo))
             project.tempo = tempo;
@@ -497,7 +498,7 @@ void LiveSetChainReader::elementOpened()
     else if (below == 6 && track.isMain && !firstTempoEvent.has_value() &&
              pathStartsWith (trackLevel, "DeviceChain/Mixer/Tempo/ArrangerAutomation/Events/"))
     {
-        firstTempoEvent = xml.attribute ("Value").getDoubleValue();
+        firstTempoEvent = leadingNumber (xml.attribute ("Value"));
     }
 }
 

@@ -208,7 +208,9 @@ TEST (LiveSetReader, TempoAndSendsPre)
     {
         const char* value;
         double tempo;
-    } cases[] = {{"0", 120.0}, {"-5", 120.0}, {"nan", 120.0}, {"133.25", 133.25}, {"", 120.0}};
+    } cases[] = {{"0", 120.0}, {"-5", 120.0}, {"nan", 120.0}, {"133.25", 133.25}, {"", 120.0},
+                 // Exponents past any int: no overflow on the way, and out of range is no tempo.
+                 {"1e99999999999", 120.0}, {"120e-99999999999", 120.0}};
 
     for (const auto& c : cases)
     {
