@@ -176,10 +176,7 @@ void TolvenSession::makeTrackChains()
 void TolvenSession::connectTrackChains()
 {
     trackChainModel->onCopiesGone = [this] (const std::vector<std::shared_ptr<MonitorSlot>>& slots)
-    {
-        if (onSlotsRetired)
-            onSlotsRetired (slots);
-    };
+    { slotsGoing (slots); };
     // The parameter follower hears of every chain change first, so a row that waits for the
     // DAW's values holds its chain back before the lanes are planned.
     trackChainModel->onChanged = [this]
@@ -196,6 +193,18 @@ void TolvenSession::connectTrackChains()
         updateLaneChains();
         changed();
     };
+}
+
+void TolvenSession::slotsGoing (const std::vector<std::shared_ptr<MonitorSlot>>& slots)
+{
+    if (slots.empty())
+        return;
+
+    if (onSlotsClosing)
+        onSlotsClosing (slots);
+
+    if (onSlotsRetired)
+        onSlotsRetired (slots);
 }
 
 void TolvenSession::makeParameterFollower()

@@ -855,6 +855,8 @@ private:
     void setDawTrackOutput();
     void makeTrackChains();
     void connectTrackChains();
+    /** Every path that lets slots go comes here: their windows close before they are retired. */
+    void slotsGoing (const std::vector<std::shared_ptr<MonitorSlot>>& slots);
     void makeParameterFollower();
     std::vector<std::shared_ptr<MonitorSlot>> returnSlotsOf (const TrackChainEntry& entry) const;
 

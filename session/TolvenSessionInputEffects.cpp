@@ -73,11 +73,7 @@ void TolvenSession::makeInputEffects (bool withFile)
         const auto rate = sampleRate();
         monitorEngine.prepareOutsideDevices ({slot}, rate >= 8000.0 ? rate : 48000.0, values.audio.buffer);
     };
-    effects.retireSlots = [this] (const std::vector<std::shared_ptr<MonitorSlot>>& slots)
-    {
-        if (onSlotsRetired)
-            onSlotsRetired (slots);
-    };
+    effects.retireSlots = [this] (const std::vector<std::shared_ptr<MonitorSlot>>& slots) { slotsGoing (slots); };
 
     makeTakePrints();
 }

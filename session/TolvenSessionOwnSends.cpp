@@ -440,11 +440,7 @@ int TolvenSession::closeOwnSendsWhenIdle()
 
     if (!closed.empty())
     {
-        if (onSlotsClosing)
-            onSlotsClosing (closed);
-
-        if (onSlotsRetired)
-            onSlotsRetired (closed);
+        slotsGoing (closed);
 
         const auto n = (int)closed.size();
         juce::Logger::writeToLog ("HALVERIN: closed " + juce::String (n) + " own send plug-in" + (n == 1 ? "" : "s") +

@@ -367,6 +367,95 @@ TEST_F (TolvenEditorWindowsOfRowsTest, ARowThatGoesClosesItsWindowAndNoOther)
     EXPECT_EQ (windowTitled ("Row 1"), nullptr);
 }
 
+TEST_F (TolvenEditorWindowsOfRowsTest, APresetEditsCopyClosesItsWindowWhenTheEditEnds)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    make();
+    ui::TolvenEditorWindows windows (*session);
+    auto& presets = session->presets();
+    const auto warm = presets.add ("Warm", {gainEffect (0.5f)}, {});
+    const auto cold = presets.add ("Cold", {gainEffect (0.25f)}, {});
+    ASSERT_TRUE (warm.isNotEmpty() && cold.isNotEmpty());
+
+    // Opens the edit of a preset and its plug-in's window; the copy is held only by its entry
+    // and the window.
+    const auto openEdit = [&] (const juce::String& key, const juce::String& title)
+    {
+        session->setEditedPreset (key);
+        const auto ref = TolvenSession::presetEditRef (*presets.find (key));
+        std::shared_ptr<MonitorSlot> copy;
+        EXPECT_TRUE (test::runMessageLoopUntil (
+            [&]
+            {
+                const auto* entry = session->trackChains().findEntry (ref);
+                copy = entry != nullptr && entry->state == TrackChainEntry::loaded && entry->rows.size() == 1
+                           ? entry->rows[0].slot
+                           : nullptr;
+                return copy != nullptr;
+            },
+            30000));
+        windows.open (copy, title);
+        EXPECT_NE (windowTitled (title), nullptr);
+        return std::weak_ptr<MonitorSlot> (copy);
+    };
+
+    // Leaving the page ends the edit.
+    auto copy = openEdit (warm, "Warm's gain");
+    ASSERT_FALSE (copy.expired());
+    session->setEditedPreset ({});
+    EXPECT_TRUE (windows.openSlots().empty());
+    EXPECT_EQ (windowTitled ("Warm's gain"), nullptr);
+    EXPECT_TRUE (copy.expired()) << "the window let the processor go with it";
+
+    // The edit of a preset that was deleted ends when the edits are tidied.
+    copy = openEdit (cold, "Cold's gain");
+    ASSERT_FALSE (copy.expired());
+    ASSERT_TRUE (presets.remove (cold));
+    session->closePresetEdits();
+    EXPECT_TRUE (session->editedPresetKey().isEmpty());
+    EXPECT_TRUE (windows.openSlots().empty());
+    EXPECT_EQ (windowTitled ("Cold's gain"), nullptr);
+    EXPECT_TRUE (copy.expired());
+}
+
+TEST_F (TolvenEditorWindowsOfRowsTest, ADeviceReplacedOrPutBackClosesTheWindowOfTheCopyThatGoes)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display";
+
+    make();
+    readChain->name = "Vocal";
+    readChain->devices = {gainDevice (0.5f), gainDevice (0.25f)};
+    const auto vocal = test::armedTrack ("Vocal");
+    session->setArmedTracks ({vocal});
+    ASSERT_TRUE (waitUntilPlaying ("Vocal"));
+    const auto& rows = session->selectedTrackRows();
+    ASSERT_EQ (rows.size(), 2u);
+    const auto* first = rows[0].slot.get();
+
+    ui::TolvenEditorWindows windows (*session);
+    windows.open (rows[0].slot, "Row 0");
+    windows.open (rows[1].slot, "Row 1");
+    const auto* replaced = rows[1].slot.get();
+
+    juce::String message;
+    ASSERT_TRUE (session->replaceDevice (vocal.track, 1, gain, message)) << message;
+    const auto& after = session->selectedTrackRows();
+    ASSERT_EQ (after.size(), 2u);
+    ASSERT_NE (after[1].slot.get(), replaced);
+    EXPECT_EQ (windows.openSlots(), std::vector<const MonitorSlot*> ({first}));
+    EXPECT_EQ (windowTitled ("Row 1"), nullptr);
+
+    // Putting the track's own device back closes the stand-in's window.
+    windows.open (after[1].slot, "Stand-in");
+    session->resetRow (vocal.track, 1);
+    EXPECT_EQ (windows.openSlots(), std::vector<const MonitorSlot*> ({first}));
+    EXPECT_EQ (windowTitled ("Stand-in"), nullptr);
+    EXPECT_NE (windowTitled ("Row 0"), nullptr);
+}
+
 TEST_F (TolvenEditorWindowsTest, ARealPluginsSmallEditorGetsTheLeastWindow)
 {
     // The quirks test plug-in, loaded as a chain's device is; its editor is 200 by 80.

@@ -26,6 +26,8 @@ const juce::Rectangle<float> defaultRowText (19, 190, 120, 16);
 /** Its first plug-in's row, under those three and the "Plug-ins" heading. */
 const juce::Point<float> pluginRow (100, 279);
 const juce::Rectangle<float> pluginRowText (52, 271, 100, 16);
+/** The page header's Back button. */
+const juce::Point<float> backButton (50, 74);
 
 /** A preset made from the chain of an armed track that plays Test Gain, then the program on a
     display of the test's own with the simulated interface known, so its settings page has the
@@ -217,6 +219,25 @@ TEST_F (PresetsOnScreen, APresetsPlugInRowOpensThePlugInsWindow)
                                      << tool ({"xwininfo", "-root", "-tree"}) << log();
     EXPECT_GE (infoNumber (shown, "Width:"), 320) << shown;
     tool ({"import", "-window", "root", grabFolder().getChildFile ("editor-03-window.png").getFullPathName()});
+
+    // Back to the list, then back to the settings: the edit ends and the window of its copy goes.
+    const auto list = clickFor (window, backButton, "editor-04-list-again",
+                                [] (const Grab& grab)
+                                {
+                                    return grab.pixelsOtherThan (firstMenuButton, background, 40) > 20 &&
+                                           grab.pixelsOtherThan (defaultRowText, background, 40) < 5;
+                                });
+    ASSERT_GT (list.pixelsOtherThan (firstMenuButton, background, 40), 20) << "Back didn't show the presets page";
+    const auto settings = clickFor (window, backButton, "editor-05-settings",
+                                    [] (const Grab& grab)
+                                    {
+                                        return grab.pixelsOtherThan (firstMenuButton, background, 40) == 0 &&
+                                               grab.pixelsOtherThan ({19, 562, 80, 20}, background, 40) > 30;
+                                    });
+    ASSERT_EQ (settings.pixelsOtherThan (firstMenuButton, background, 40), 0) << "Back didn't show the settings";
+    EXPECT_TRUE (test::waitUntil ([] { return windowTitled ("Halverin Test Gain").isEmpty(); }, 10000))
+        << "the plug-in's window outlived the preset's edit\n"
+        << tool ({"xwininfo", "-root", "-tree"}) << log();
 
     halverin.askToQuit();
     EXPECT_EQ (halverin.waitForExit (20000), 0) << log();
