@@ -117,8 +117,9 @@ bool SimulatedDriver::parseOptions (int argc, const char* const* argv, Options& 
 
 float SimulatedDriver::testSample (int64_t m, int c, int s) noexcept
 {
-    // Different in every block, channel and sample, and exact in a float.
-    return float ((m * 7 + s * 3 + c * 11) % 2048) / 2048.0f - 0.5f;
+    // Different in every block, channel and sample, and exact in a float. Unsigned, so a block
+    // index far past any real count wraps instead of overflowing (2048 divides 2^64).
+    return float ((uint64_t (m) * 7u + uint64_t (s * 3 + c * 11)) % 2048u) / 2048.0f - 0.5f;
 }
 
 double SimulatedDriver::percentile (std::vector<double> values, double fraction)
