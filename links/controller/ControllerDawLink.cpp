@@ -1,6 +1,7 @@
 #include "links/controller/ControllerDawLink.h"
 #include "links/controller/ControllerSide.h"
 #include "links/controller/CubaseSide.h"
+#include "links/controller/LogicSide.h"
 #include "links/controller/ProToolsSide.h"
 
 #include "app/base/JsonParser.h"
@@ -19,6 +20,8 @@ namespace
 {
     constexpr size_t queueLimit = 4096, queueDrop = 2048;
     constexpr int mostMessageBytes = 4096;
+
+    constexpr juce::uint32 noStripsAfterMs = 5000;
 
     juce::uint32 atLeastOne (juce::uint32 time)
     {
@@ -242,10 +245,8 @@ void ControllerDawLink::start()
 
     running = true;
     currentState = LiveLinkState::waiting;
-    forgetLogicSetUp();
-    currentSetUpLine.clear();
+    armedThisRun = false;
     pressAdvice.clear();
-    loadRememberedSetUps();
     signature.clear();
 
     mutes.loadHeld (fl != nullptr ? &fl->muteLedger : nullptr);
@@ -258,7 +259,6 @@ void ControllerDawLink::start()
     ranAtStart = row.id == "logic" && theOptions.hostCheck && theOptions.hostCheck();
     startedAt = atLeastOne (nowMs());
     lastMeterAt = 0;
-    litText.clear();
     answeredOnce = false;
     listsUnitsMark = false;
 
@@ -504,8 +504,8 @@ void ControllerDawLink::handleAsyncUpdate()
         if (result.changed || result.reset)
             readUnitDisplay (message.unit);
 
-        if (result.changed)
-            checkLitWithoutBlink();
+        if (result.changed && dawSide != nullptr)
+            dawSide->unitChanged();
 
         for (const auto& answer : answers)
             sendToUnit (message.unit, answer);
@@ -781,16 +781,9 @@ void ControllerDawLink::timerCallback (int timerId)
             reviewNow();
         }
         break;
-    case litTimer:
-        noteLitWithoutBlink();
-        break;
-    case setUpTimer:
-        stopTimer (setUpTimer);
-        if (running && currentState == LiveLinkState::connected)
-            reviewNow();
-        break;
     default:
-        stopTimer (timerId);
+        if (dawSide == nullptr || !dawSide->takeTimer (timerId))
+            stopTimer (timerId);
         break;
     }
 }
@@ -1284,7 +1277,9 @@ void ControllerDawLink::reviewStrips()
 
         stopTimer (helloRetryTimer);
         answeredOnce = true;
-        forgetLogicSetUp();
+        armedThisRun = false;
+        if (dawSide != nullptr)
+            dawSide->connected();
         setState (LiveLinkState::connected);
         mutes.answersAgain();
     }
@@ -1407,7 +1402,7 @@ juce::String ControllerDawLink::signatureOf (const LiveArmReport& report, const 
     for (const auto& h : report.heldTracks)
         text << "held " << h.index << "|" << h.name << "\n";
 
-    text << (int)report.tracks.size() << "\nset-up " << currentSetUpLine;
+    text << (int)report.tracks.size() << "\nset-up " << setUpLine();
     return text;
 }
 
@@ -1615,29 +1610,138 @@ juce::StringArray ControllerDawLink::describe() const
         lines.add ("unit " + juce::String (j + 1) + ": " + text + cells.joinIntoString ("|"));
     }
 
-    if (row.id == "logic" && !row.hui)
-    {
-        const auto order = unitOrderFacts().second;
-        lines.add ("Logic Pro's layout: " +
-                   (order.isNotEmpty() ? order : juce::String ("its tracks on HALVERIN's units in their order")));
-
-        if (prefsRead)
-            lines.add ("Logic Pro's control surfaces, as the window read them: " + currentUnitsText() +
-                       (setUpRemembered() ? " (this set-up delivered an arm before)" : ""));
-
-        if (theOptions.logicPreferencesFile)
-            lines.add (
-                "Logic Pro's control surfaces now: " +
-                logicUnitsText (readLogicSurfacePrefsFile (theOptions.logicPreferencesFile()), builtUnitCount()));
-
-        if (currentSetUpLine.isNotEmpty())
-            lines.add ("the window says about it: " + currentSetUpLine);
-    }
+    if (dawSide != nullptr)
+        dawSide->describeSurface (lines);
 
     if (side != nullptr)
         lines.addArray (side->describe());
 
     return lines;
+}
+
+//==============================================================================
+// Logic Pro's facts, as its side keeps them.
+const juce::String& ControllerDawLink::setUpLine() const noexcept
+{
+    static const juce::String none;
+    return logic != nullptr ? logic->setUpLine() : none;
+}
+
+const juce::StringArray& ControllerDawLink::rememberedSetUps() const noexcept
+{
+    static const juce::StringArray none;
+    return logic != nullptr ? logic->rememberedSetUps() : none;
+}
+
+bool ControllerDawLink::setUpRemembered() const
+{
+    return logic != nullptr && logic->setUpRemembered();
+}
+
+bool ControllerDawLink::logicListsOwnUnits() const
+{
+    return logic != nullptr && logic->listsOwnUnits();
+}
+
+juce::String ControllerDawLink::logicSetUpAdvice()
+{
+    return logic != nullptr ? logic->setUpAdvice() : juce::String();
+}
+
+juce::String ControllerDawLink::logicSetUpAdviceText (std::pair<int, int> counts, bool orderTextPresent,
+                                                      bool afterRefusedPress)
+{
+    return LogicSide::setUpAdviceText (counts, orderTextPresent, afterRefusedPress);
+}
+
+void ControllerDawLink::checkLogicSetUp (const LiveArmReport& report)
+{
+    if (dawSide != nullptr && dawSide->checkSetUp (report))
+        return;
+
+    armedThisRun = armedThisRun || std::any_of (report.tracks.begin(), report.tracks.end(),
+                                                [] (const LiveTrack& t) { return t.armed; });
+}
+
+std::pair<juce::String, bool> ControllerDawLink::litWithoutBlinkFact() const
+{
+    return logic != nullptr ? logic->litWithoutBlinkFact() : std::pair<juce::String, bool>();
+}
+
+void ControllerDawLink::noteLitWithoutBlink()
+{
+    if (logic != nullptr)
+        logic->noteLitWithoutBlink();
+}
+
+bool ControllerDawLink::dawRunsUnansweredRecently() const
+{
+    return logic != nullptr && logic->runsUnanswered() && (int)(nowMs() - startedAt) < theOptions.unansweredLimitMs;
+}
+
+bool ControllerDawLink::dawRunsUnansweredTooLong() const
+{
+    return logic != nullptr && logic->runsUnanswered() && (int)(nowMs() - startedAt) >= theOptions.unansweredLimitMs;
+}
+
+bool ControllerDawLink::firstUnitBlank() const
+{
+    if (builtUnitCount() == 0)
+        return false;
+
+    const auto& display = surface (0).display;
+
+    for (int r = 0; r < 2; ++r)
+        if (displayRow (display, r).trim().isNotEmpty())
+            return false;
+
+    return true;
+}
+
+StripsSnapshot ControllerDawLink::stripsSnapshot() const
+{
+    StripsSnapshot snapshot;
+    snapshot.slots = 8 * builtUnitCount();
+    juce::StringArray named;
+
+    for (int place = 0; place < (int)strips.size(); ++place)
+        for (const auto& name : strips[(size_t)unitAtPlace (place)].names)
+            if (name.isNotEmpty())
+                named.add (name);
+
+    snapshot.named = named.size();
+    snapshot.firstName = named[0];
+    snapshot.lastName = named[named.size() - 1];
+
+    if (const int m = masterAtEnd(); m > 0)
+    {
+        snapshot.named = juce::jmax (0, snapshot.named - m);
+        snapshot.lastName = snapshot.named > 0 ? named[snapshot.named - 1] : juce::String();
+
+        if (snapshot.named == 0)
+            snapshot.firstName.clear();
+    }
+
+    snapshot.allNamed = snapshot.slots == snapshot.named;
+    return snapshot;
+}
+
+bool ControllerDawLink::studioOneShowsNoStrips() const
+{
+    if (row.id != "studio-one" || !running || currentState != LiveLinkState::connected ||
+        nowMs() - sharingWatch.connectedAt() < noStripsAfterMs)
+        return false;
+
+    for (int u = 0; u < builtUnitCount(); ++u)
+    {
+        const auto& unit = surface (u);
+
+        for (size_t k = 0; k < 8; ++k)
+            if (strips[(size_t)u].names[k].isNotEmpty() || unit.lamps[k] != 0 || unit.lamps[24 + k] != 0)
+                return false;
+    }
+
+    return true;
 }
 
 juce::StringArray ControllerDawLink::trackNames() const
@@ -1698,11 +1802,11 @@ void ControllerDawLink::lookAtHost()
     {
         lookAgainPending = true;
         OneShotTimer::callAfter (juce::jmax (0, theOptions.hostLookAgainMs),
-                                     [this, token = alive.watch()]
-                                     {
-                                         if (token.isAlive() && running && lookAgainPending)
-                                             lookAtHost();
-                                     });
+                                 [this, token = alive.watch()]
+                                 {
+                                     if (token.isAlive() && running && lookAgainPending)
+                                         lookAtHost();
+                                 });
         return;
     }
 

@@ -15,11 +15,20 @@ public:
 
     virtual void start() {}
     virtual void stop() {}
+    /** The strips answer after a silence (or for the first time since the start). */
+    virtual void connected() {}
     /** Offered each received message before the units; true when the side used it up. */
     virtual bool takeMessage (int /*unit*/, const MidiBytes& /*message*/) { return false; }
     /** The side reports instead of the strips now; the strip review then runs `review`. */
     virtual bool reportsInsteadOfStrips() const { return false; }
     virtual void review() {}
+    /** One step of each strip review, with the report just built; false when the side has no
+        set-up to check, so the link keeps the arm itself. */
+    virtual bool checkSetUp (const LiveArmReport& /*report*/) { return false; }
+    /** A unit's lamps or display changed with a received message. */
+    virtual void unitChanged() {}
+    /** One of the link's timers that the side runs fired; false when the side has none by that id. */
+    virtual bool takeTimer (int /*timerId*/) { return false; }
     /** The strips report again: the side lets go of any state it set in the link. */
     virtual void stripsReport() {}
     virtual void addAbilities (LinkAbilities& /*abilities*/) const {}
@@ -33,6 +42,8 @@ public:
     virtual void reset() {}
     /** Lines of the support report that tell how the DAW is followed; false when it has none. */
     virtual bool describeFollowing (juce::StringArray& /*lines*/) const { return false; }
+    /** Lines of the support report after the units' lines. */
+    virtual void describeSurface (juce::StringArray& /*lines*/) const {}
 };
 
 } // namespace quorlin::tolven
