@@ -510,8 +510,8 @@ void ControllerDawLink::handleAsyncUpdate()
         for (const auto& answer : answers)
             sendToUnit (message.unit, answer);
 
-        if (result.changed)
-            checkNameValue();
+        if (result.changed && dawSide != nullptr)
+            dawSide->displaysShown();
 
         if (result.changed || result.faderMoved)
             due = true;
@@ -678,39 +678,6 @@ void ControllerDawLink::timerCallback (int timerId)
             reviewNow();
         break;
     }
-    case nameValueTimer:
-    {
-        const bool valuesOnly = displaysShowValuesOnly();
-
-        if (nameValuePressed && !stillValuesSaid && valuesOnly &&
-            (int)(nowMs() - nameValuePressAt) >= theOptions.nameValueWaitMs)
-        {
-            stopTimer (nameValueTimer);
-            stillValuesSaid = true;
-            juce::Logger::writeToLog (
-                "HALVERIN: " + row.shortName +
-                " still shows values instead of track names after NAME/VALUE: said in the window");
-
-            if (running && currentState == LiveLinkState::connected)
-                reviewNow();
-        }
-        else if (!(nameValuePressed && !stillValuesSaid && valuesOnly))
-        {
-            stopTimer (nameValueTimer);
-        }
-        break;
-    }
-    case swapTrackerTimer:
-        tracker.expire (nowMs());
-
-        if (tracker.changed())
-        {
-            tracker.clearChanged();
-            reviewNow();
-        }
-
-        noteKeptArmed();
-        break;
     case nameSettleTimer:
     {
         const auto before = trackNames();
@@ -815,7 +782,7 @@ int ControllerDawLink::nameRowOf (int unit) const
     if (anyCell (nameRow, isNumberCell))
         return other;
 
-    return row.id == "logic" && nameRow == 1 ? other : nameRow;
+    return dawSide != nullptr && dawSide->namesOnUpperRow() && nameRow == 1 ? other : nameRow;
 }
 
 void ControllerDawLink::readEveryDisplay()
@@ -862,7 +829,7 @@ void ControllerDawLink::readUnitDisplay (int unit)
     for (const auto& name : s.names)
         allNamed = allNamed && name.isNotEmpty();
 
-    const bool settles = row.id == "logic" && settleMs > 0 && allNamed;
+    const bool settles = dawSide != nullptr && dawSide->settlesNames() && settleMs > 0 && allNamed;
     const auto now = atLeastOne (nowMs());
     bool waiting = false;
 
@@ -942,47 +909,8 @@ void ControllerDawLink::orderUnits()
 {
     unitOrder.clear();
 
-    if (row.id != "logic" || row.hui || builtUnitCount() < 2)
-        return;
-
-    std::vector<int> full, partly, empty;
-
-    for (int u = 0; u < builtUnitCount(); ++u)
-    {
-        bool any = false;
-
-        for (const auto& name : strips[(size_t)u].names)
-            any = any || name.isNotEmpty();
-
-        if (strips[(size_t)u].names[7].isNotEmpty() && !isBlankMaster (u, 7))
-            full.push_back (u);
-        else if (!any)
-            empty.push_back (u);
-        else
-            partly.push_back (u);
-    }
-
-    std::vector<int> order = full;
-    order.insert (order.end(), partly.begin(), partly.end());
-    order.insert (order.end(), empty.begin(), empty.end());
-
-    bool inBuildOrder = true;
-
-    for (size_t i = 0; i < order.size(); ++i)
-        inBuildOrder = inBuildOrder && order[i] == (int)i;
-
-    if (!inBuildOrder)
-        unitOrder = order;
-
-    const auto text = unitOrderFacts().second;
-
-    if (text != loggedOrderText)
-    {
-        loggedOrderText = text;
-        juce::Logger::writeToLog (
-            "HALVERIN: " +
-            (text.isNotEmpty() ? text : row.shortName + " shows its tracks on HALVERIN's units in their order again"));
-    }
+    if (dawSide != nullptr)
+        dawSide->orderPlaces();
 }
 
 std::pair<std::vector<int>, juce::String> ControllerDawLink::unitOrderFacts() const
@@ -992,33 +920,7 @@ std::pair<std::vector<int>, juce::String> ControllerDawLink::unitOrderFacts() co
     for (int place = 0; place < builtUnitCount(); ++place)
         order.push_back (unitAtPlace (place));
 
-    if (row.hui || row.id != "logic")
-        return {order, {}};
-
-    juce::StringArray lines;
-
-    if (!unitOrder.empty())
-        lines.add (row.shortName + " shows its first tracks on " + controllerUnitName (unitOrder[0]) +
-                   ", not on HALVERIN");
-
-    for (int u = 0; u < (int)units.size(); ++u)
-    {
-        const int model = units[(size_t)u].displayModel;
-
-        if (model == 0)
-            continue;
-
-        const bool asExtender = model == 0x11 || model == 0x15;
-
-        if (asExtender && u == 0)
-            lines.add (row.shortName + " writes to " + controllerUnitName (u) +
-                       " as an Extender, not as a Mackie Control");
-        else if (!asExtender && u > 0)
-            lines.add (row.shortName + " writes to " + controllerUnitName (u) +
-                       " as a Mackie Control, not as an Extender");
-    }
-
-    return {order, lines.joinIntoString ("; ")};
+    return {order, dawSide != nullptr ? dawSide->placeOrderText() : juce::String()};
 }
 
 bool ControllerDawLink::logicShowsNothing() const
@@ -1132,77 +1034,9 @@ bool ControllerDawLink::displaysShowValuesOnly() const
     return !anyName && anyNumber;
 }
 
-void ControllerDawLink::checkNameValue()
-{
-    if (row.id != "logic" || row.hui || theOptions.nameValueWaitMs <= 0 || !running || ports == nullptr)
-        return;
-
-    const bool valuesOnly = displaysShowValuesOnly();
-
-    if (!valuesOnly)
-    {
-        if (nameValuePressed && !namesAfterNameValueSaid && nameValuePressAt != 0)
-        {
-            namesAfterNameValueSaid = true;
-            namesShownToTell = true;
-            nameValuePressAt = 0;
-            juce::Logger::writeToLog ("HALVERIN: " + row.shortName +
-                                      " shows track names after NAME/VALUE: its Display Mode for HALVERIN is Name now; "
-                                      "said in the window once");
-            if (currentState == LiveLinkState::connected)
-                reviewNow();
-        }
-
-        if (stillValuesSaid)
-        {
-            stillValuesSaid = false;
-            juce::Logger::writeToLog ("HALVERIN: " + row.shortName + " shows track names on HALVERIN's displays again");
-            if (currentState == LiveLinkState::connected)
-                reviewNow();
-        }
-
-        stopTimer (nameValueTimer);
-        return;
-    }
-
-    if (nameValuePressed || portSharing().state != PortSharing::confirmed)
-        return;
-
-    const int first = unitAtPlace (0);
-    sendToUnit (first, noteOnMessage (0x34, true));
-    sendToUnit (first, noteOnMessage (0x34, false));
-    nameValuePressed = true;
-    nameValuePressAt = atLeastOne (nowMs());
-    juce::Logger::writeToLog ("HALVERIN: " + row.shortName +
-                              " shows values instead of track names on HALVERIN's displays: pressed NAME/VALUE on " +
-                              controllerUnitName (first) + " once");
-    startTimer (nameValueTimer, juce::jmax (10, theOptions.nameValueWaitMs / 4));
-}
-
 int ControllerDawLink::masterAtEnd() const
 {
-    if (row.id != "logic")
-        return 0;
-
-    int lastPlace = -1, lastStrip = -1;
-
-    for (int place = 0; place < builtUnitCount(); ++place)
-        for (int k = 0; k < 8; ++k)
-            if (strips[(size_t)unitAtPlace (place)].names[(size_t)k].isNotEmpty())
-            {
-                lastPlace = place;
-                lastStrip = k;
-            }
-
-    if (lastPlace < 0 || !isBlankMaster (unitAtPlace (lastPlace), lastStrip))
-        return 0;
-
-    const int position = 8 * lastPlace + lastStrip - 1;
-
-    if (position < 0)
-        return 1;
-
-    return strips[(size_t)unitAtPlace (position / 8)].names[(size_t)(position % 8)] == "St Out" ? 2 : 1;
+    return dawSide != nullptr ? dawSide->masterAtEnd() : 0;
 }
 
 //==============================================================================

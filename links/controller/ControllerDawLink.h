@@ -417,7 +417,7 @@ private:
     bool otherRowSaid = false;
     bool logicRecording = false;
     std::vector<int> unitOrder; // empty: build order
-    juce::String loggedOrderText, loggedKeptName;
+    juce::String loggedKeptName;
     bool armedThisRun = false;
     juce::String pressAdvice;
     bool listsUnitsMark = false, answeredOnce = false;
@@ -476,7 +476,6 @@ private:
     bool keptArmedAt (int unit, int strip, int position) const;
     void feedLogicArms();
     void noteKeptArmed();
-    void checkNameValue();
     /** No cell of any unit looks like a name, and some cell shows a number. */
     bool displaysShowValuesOnly() const;
     void updatePortSharing();

@@ -349,6 +349,43 @@ void ControllerDawLink::LogicSide::start()
 
 bool ControllerDawLink::LogicSide::takeTimer (int timerId)
 {
+    if (timerId == nameValueTimer)
+    {
+        const bool valuesOnly = owner.displaysShowValuesOnly();
+
+        if (owner.nameValuePressed && !owner.stillValuesSaid && valuesOnly &&
+            (int)(owner.nowMs() - owner.nameValuePressAt) >= owner.theOptions.nameValueWaitMs)
+        {
+            owner.stopTimer (nameValueTimer);
+            owner.stillValuesSaid = true;
+            juce::Logger::writeToLog (
+                "HALVERIN: " + owner.row.shortName +
+                " still shows values instead of track names after NAME/VALUE: said in the window");
+
+            if (owner.running && owner.currentState == LiveLinkState::connected)
+                owner.reviewNow();
+        }
+        else if (!(owner.nameValuePressed && !owner.stillValuesSaid && valuesOnly))
+        {
+            owner.stopTimer (nameValueTimer);
+        }
+        return true;
+    }
+
+    if (timerId == swapTrackerTimer)
+    {
+        owner.tracker.expire (owner.nowMs());
+
+        if (owner.tracker.changed())
+        {
+            owner.tracker.clearChanged();
+            owner.reviewNow();
+        }
+
+        owner.noteKeptArmed();
+        return true;
+    }
+
     if (timerId == litTimer)
     {
         noteLitWithoutBlink();
@@ -386,6 +423,154 @@ void ControllerDawLink::LogicSide::describeSurface (juce::StringArray& lines) co
 
     if (currentSetUpLine.isNotEmpty())
         lines.add ("the window says about it: " + currentSetUpLine);
+}
+
+void ControllerDawLink::LogicSide::orderPlaces()
+{
+    if (owner.row.hui || owner.builtUnitCount() < 2)
+        return;
+
+    std::vector<int> full, partly, empty;
+
+    for (int u = 0; u < owner.builtUnitCount(); ++u)
+    {
+        bool any = false;
+
+        for (const auto& name : owner.strips[(size_t)u].names)
+            any = any || name.isNotEmpty();
+
+        if (owner.strips[(size_t)u].names[7].isNotEmpty() && !owner.isBlankMaster (u, 7))
+            full.push_back (u);
+        else if (!any)
+            empty.push_back (u);
+        else
+            partly.push_back (u);
+    }
+
+    std::vector<int> order = full;
+    order.insert (order.end(), partly.begin(), partly.end());
+    order.insert (order.end(), empty.begin(), empty.end());
+
+    bool inBuildOrder = true;
+
+    for (size_t i = 0; i < order.size(); ++i)
+        inBuildOrder = inBuildOrder && order[i] == (int)i;
+
+    if (!inBuildOrder)
+        owner.unitOrder = order;
+
+    const auto text = owner.unitOrderFacts().second;
+
+    if (text != loggedOrderText)
+    {
+        loggedOrderText = text;
+        juce::Logger::writeToLog (
+            "HALVERIN: " + (text.isNotEmpty()
+                                ? text
+                                : owner.row.shortName + " shows its tracks on HALVERIN's units in their order again"));
+    }
+}
+
+juce::String ControllerDawLink::LogicSide::placeOrderText() const
+{
+    if (owner.row.hui)
+        return {};
+
+    juce::StringArray lines;
+
+    if (!owner.unitOrder.empty())
+        lines.add (owner.row.shortName + " shows its first tracks on " + controllerUnitName (owner.unitOrder[0]) +
+                   ", not on HALVERIN");
+
+    for (int u = 0; u < (int)owner.units.size(); ++u)
+    {
+        const int model = owner.units[(size_t)u].displayModel;
+
+        if (model == 0)
+            continue;
+
+        const bool asExtender = model == 0x11 || model == 0x15;
+
+        if (asExtender && u == 0)
+            lines.add (owner.row.shortName + " writes to " + controllerUnitName (u) +
+                       " as an Extender, not as a Mackie Control");
+        else if (!asExtender && u > 0)
+            lines.add (owner.row.shortName + " writes to " + controllerUnitName (u) +
+                       " as a Mackie Control, not as an Extender");
+    }
+
+    return lines.joinIntoString ("; ");
+}
+
+int ControllerDawLink::LogicSide::masterAtEnd() const
+{
+    int lastPlace = -1, lastStrip = -1;
+
+    for (int place = 0; place < owner.builtUnitCount(); ++place)
+        for (int k = 0; k < 8; ++k)
+            if (owner.strips[(size_t)owner.unitAtPlace (place)].names[(size_t)k].isNotEmpty())
+            {
+                lastPlace = place;
+                lastStrip = k;
+            }
+
+    if (lastPlace < 0 || !owner.isBlankMaster (owner.unitAtPlace (lastPlace), lastStrip))
+        return 0;
+
+    const int position = 8 * lastPlace + lastStrip - 1;
+
+    if (position < 0)
+        return 1;
+
+    return owner.strips[(size_t)owner.unitAtPlace (position / 8)].names[(size_t)(position % 8)] == "St Out" ? 2 : 1;
+}
+
+void ControllerDawLink::LogicSide::checkNameValue()
+{
+    if (owner.row.hui || owner.theOptions.nameValueWaitMs <= 0 || !owner.running || owner.ports == nullptr)
+        return;
+
+    const bool valuesOnly = owner.displaysShowValuesOnly();
+
+    if (!valuesOnly)
+    {
+        if (owner.nameValuePressed && !owner.namesAfterNameValueSaid && owner.nameValuePressAt != 0)
+        {
+            owner.namesAfterNameValueSaid = true;
+            owner.namesShownToTell = true;
+            owner.nameValuePressAt = 0;
+            juce::Logger::writeToLog ("HALVERIN: " + owner.row.shortName +
+                                      " shows track names after NAME/VALUE: its Display Mode for HALVERIN is Name now; "
+                                      "said in the window once");
+            if (owner.currentState == LiveLinkState::connected)
+                owner.reviewNow();
+        }
+
+        if (owner.stillValuesSaid)
+        {
+            owner.stillValuesSaid = false;
+            juce::Logger::writeToLog ("HALVERIN: " + owner.row.shortName +
+                                      " shows track names on HALVERIN's displays again");
+            if (owner.currentState == LiveLinkState::connected)
+                owner.reviewNow();
+        }
+
+        owner.stopTimer (nameValueTimer);
+        return;
+    }
+
+    if (owner.nameValuePressed || owner.portSharing().state != PortSharing::confirmed)
+        return;
+
+    const int first = owner.unitAtPlace (0);
+    owner.sendToUnit (first, noteOnMessage (0x34, true));
+    owner.sendToUnit (first, noteOnMessage (0x34, false));
+    owner.nameValuePressed = true;
+    owner.nameValuePressAt = atLeastOne (owner.nowMs());
+    juce::Logger::writeToLog ("HALVERIN: " + owner.row.shortName +
+                              " shows values instead of track names on HALVERIN's displays: pressed NAME/VALUE on " +
+                              controllerUnitName (first) + " once");
+    owner.startTimer (nameValueTimer, juce::jmax (10, owner.theOptions.nameValueWaitMs / 4));
 }
 
 } // namespace quorlin::tolven

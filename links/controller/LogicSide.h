@@ -19,6 +19,12 @@ public:
     void unitChanged() override { checkLitWithoutBlink(); }
     bool takeTimer (int timerId) override;
     void describeSurface (juce::StringArray& lines) const override;
+    void orderPlaces() override;
+    juce::String placeOrderText() const override;
+    int masterAtEnd() const override;
+    bool settlesNames() const override { return true; }
+    bool namesOnUpperRow() const override { return true; }
+    void displaysShown() override { checkNameValue(); }
 
     const juce::String& setUpLine() const noexcept { return currentSetUpLine; }
     bool setUpRemembered() const;
@@ -39,6 +45,7 @@ private:
     juce::uint32 blankSince = 0;
     juce::StringArray remembered;
     juce::String litText;
+    juce::String loggedOrderText;
 
     void forgetSetUp();
     void loadRememberedSetUps();
@@ -47,6 +54,8 @@ private:
     juce::String currentUnitsText() const;
     bool anyLitSteady() const;
     void checkLitWithoutBlink();
+    /** Presses NAME/VALUE once when the displays show values only, and says what came of it. */
+    void checkNameValue();
 };
 
 } // namespace quorlin::tolven
