@@ -283,10 +283,6 @@ void ControllerDawLink::start()
     nameValuePressed = false;
     stillValuesSaid = false;
     nameValuePressAt = 0;
-    helloRetries = 0;
-
-    if (row.id == "logic" && theOptions.helloRetryMs > 0 && ports != nullptr)
-        startTimer (helloRetryTimer, theOptions.helloRetryMs);
 
     flStart();
     if (dawSide != nullptr)
@@ -726,21 +722,6 @@ void ControllerDawLink::timerCallback (int timerId)
             reviewNow();
         break;
     }
-    case helloRetryTimer:
-        stopTimer (helloRetryTimer);
-
-        if (!running || ports == nullptr || currentState == LiveLinkState::connected || helloRetries >= 2)
-            break;
-
-        ++helloRetries;
-        traceLine ("no answer yet: hello again (" + juce::String (helloRetries) + " of 2)");
-
-        for (size_t i = 0; i < units.size(); ++i)
-            sendToUnit ((int)i, units[i].connectionQuery());
-
-        if (helloRetries < 2 && theOptions.helloRetryMs > 0)
-            startTimer (helloRetryTimer, 2 * theOptions.helloRetryMs);
-        break;
     case sharingTimer:
         if (running)
         {
@@ -1109,7 +1090,6 @@ void ControllerDawLink::reviewStrips()
             newNamesEpoch();
         }
 
-        stopTimer (helloRetryTimer);
         answeredOnce = true;
         armedThisRun = false;
         if (dawSide != nullptr)

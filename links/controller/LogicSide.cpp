@@ -345,6 +345,11 @@ void ControllerDawLink::LogicSide::start()
     currentSetUpLine.clear();
     loadRememberedSetUps();
     litText.clear();
+    owner.helloRetries = 0;
+
+    // Logic Pro may miss the first hello while it starts its surfaces.
+    if (owner.theOptions.helloRetryMs > 0 && owner.ports != nullptr)
+        owner.startTimer (helloRetryTimer, owner.theOptions.helloRetryMs);
 }
 
 bool ControllerDawLink::LogicSide::takeTimer (int timerId)
@@ -383,6 +388,25 @@ bool ControllerDawLink::LogicSide::takeTimer (int timerId)
         }
 
         owner.noteKeptArmed();
+        return true;
+    }
+
+    if (timerId == helloRetryTimer)
+    {
+        owner.stopTimer (helloRetryTimer);
+
+        if (!owner.running || owner.ports == nullptr || owner.currentState == LiveLinkState::connected ||
+            owner.helloRetries >= 2)
+            return true;
+
+        ++owner.helloRetries;
+        owner.traceLine ("no answer yet: hello again (" + juce::String (owner.helloRetries) + " of 2)");
+
+        for (size_t i = 0; i < owner.units.size(); ++i)
+            owner.sendToUnit ((int)i, owner.units[i].connectionQuery());
+
+        if (owner.helloRetries < 2 && owner.theOptions.helloRetryMs > 0)
+            owner.startTimer (helloRetryTimer, 2 * owner.theOptions.helloRetryMs);
         return true;
     }
 

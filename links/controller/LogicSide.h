@@ -14,7 +14,11 @@ public:
     explicit LogicSide (ControllerDawLink& linkOwner) : owner (linkOwner) {}
 
     void start() override;
-    void connected() override { forgetSetUp(); }
+    void connected() override
+    {
+        owner.stopTimer (helloRetryTimer);
+        forgetSetUp();
+    }
     bool checkSetUp (const LiveArmReport& report) override;
     void unitChanged() override { checkLitWithoutBlink(); }
     bool takeTimer (int timerId) override;
