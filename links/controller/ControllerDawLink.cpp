@@ -1,6 +1,7 @@
 #include "links/controller/ControllerDawLink.h"
 #include "links/controller/ControllerSide.h"
 #include "links/controller/CubaseSide.h"
+#include "links/controller/LogicSide.h"
 #include "links/controller/ProToolsSide.h"
 
 #include "app/base/JsonParser.h"
@@ -19,6 +20,8 @@ namespace
 {
     constexpr size_t queueLimit = 4096, queueDrop = 2048;
     constexpr int mostMessageBytes = 4096;
+
+    constexpr juce::uint32 noStripsAfterMs = 5000;
 
     juce::uint32 atLeastOne (juce::uint32 time)
     {
@@ -242,10 +245,8 @@ void ControllerDawLink::start()
 
     running = true;
     currentState = LiveLinkState::waiting;
-    forgetLogicSetUp();
-    currentSetUpLine.clear();
+    armedThisRun = false;
     pressAdvice.clear();
-    loadRememberedSetUps();
     signature.clear();
 
     mutes.loadHeld (fl != nullptr ? &fl->muteLedger : nullptr);
@@ -258,7 +259,6 @@ void ControllerDawLink::start()
     ranAtStart = row.id == "logic" && theOptions.hostCheck && theOptions.hostCheck();
     startedAt = atLeastOne (nowMs());
     lastMeterAt = 0;
-    litText.clear();
     answeredOnce = false;
     listsUnitsMark = false;
 
@@ -283,10 +283,6 @@ void ControllerDawLink::start()
     nameValuePressed = false;
     stillValuesSaid = false;
     nameValuePressAt = 0;
-    helloRetries = 0;
-
-    if (row.id == "logic" && theOptions.helloRetryMs > 0 && ports != nullptr)
-        startTimer (helloRetryTimer, theOptions.helloRetryMs);
 
     flStart();
     if (dawSide != nullptr)
@@ -504,14 +500,14 @@ void ControllerDawLink::handleAsyncUpdate()
         if (result.changed || result.reset)
             readUnitDisplay (message.unit);
 
-        if (result.changed)
-            checkLitWithoutBlink();
+        if (result.changed && dawSide != nullptr)
+            dawSide->unitChanged();
 
         for (const auto& answer : answers)
             sendToUnit (message.unit, answer);
 
-        if (result.changed)
-            checkNameValue();
+        if (result.changed && dawSide != nullptr)
+            dawSide->displaysShown();
 
         if (result.changed || result.faderMoved)
             due = true;
@@ -678,39 +674,6 @@ void ControllerDawLink::timerCallback (int timerId)
             reviewNow();
         break;
     }
-    case nameValueTimer:
-    {
-        const bool valuesOnly = displaysShowValuesOnly();
-
-        if (nameValuePressed && !stillValuesSaid && valuesOnly &&
-            (int)(nowMs() - nameValuePressAt) >= theOptions.nameValueWaitMs)
-        {
-            stopTimer (nameValueTimer);
-            stillValuesSaid = true;
-            juce::Logger::writeToLog (
-                "HALVERIN: " + row.shortName +
-                " still shows values instead of track names after NAME/VALUE: said in the window");
-
-            if (running && currentState == LiveLinkState::connected)
-                reviewNow();
-        }
-        else if (!(nameValuePressed && !stillValuesSaid && valuesOnly))
-        {
-            stopTimer (nameValueTimer);
-        }
-        break;
-    }
-    case swapTrackerTimer:
-        tracker.expire (nowMs());
-
-        if (tracker.changed())
-        {
-            tracker.clearChanged();
-            reviewNow();
-        }
-
-        noteKeptArmed();
-        break;
     case nameSettleTimer:
     {
         const auto before = trackNames();
@@ -759,21 +722,6 @@ void ControllerDawLink::timerCallback (int timerId)
             reviewNow();
         break;
     }
-    case helloRetryTimer:
-        stopTimer (helloRetryTimer);
-
-        if (!running || ports == nullptr || currentState == LiveLinkState::connected || helloRetries >= 2)
-            break;
-
-        ++helloRetries;
-        traceLine ("no answer yet: hello again (" + juce::String (helloRetries) + " of 2)");
-
-        for (size_t i = 0; i < units.size(); ++i)
-            sendToUnit ((int)i, units[i].connectionQuery());
-
-        if (helloRetries < 2 && theOptions.helloRetryMs > 0)
-            startTimer (helloRetryTimer, 2 * theOptions.helloRetryMs);
-        break;
     case sharingTimer:
         if (running)
         {
@@ -781,16 +729,9 @@ void ControllerDawLink::timerCallback (int timerId)
             reviewNow();
         }
         break;
-    case litTimer:
-        noteLitWithoutBlink();
-        break;
-    case setUpTimer:
-        stopTimer (setUpTimer);
-        if (running && currentState == LiveLinkState::connected)
-            reviewNow();
-        break;
     default:
-        stopTimer (timerId);
+        if (dawSide == nullptr || !dawSide->takeTimer (timerId))
+            stopTimer (timerId);
         break;
     }
 }
@@ -822,7 +763,7 @@ int ControllerDawLink::nameRowOf (int unit) const
     if (anyCell (nameRow, isNumberCell))
         return other;
 
-    return row.id == "logic" && nameRow == 1 ? other : nameRow;
+    return dawSide != nullptr && dawSide->namesOnUpperRow() && nameRow == 1 ? other : nameRow;
 }
 
 void ControllerDawLink::readEveryDisplay()
@@ -869,7 +810,7 @@ void ControllerDawLink::readUnitDisplay (int unit)
     for (const auto& name : s.names)
         allNamed = allNamed && name.isNotEmpty();
 
-    const bool settles = row.id == "logic" && settleMs > 0 && allNamed;
+    const bool settles = dawSide != nullptr && dawSide->settlesNames() && settleMs > 0 && allNamed;
     const auto now = atLeastOne (nowMs());
     bool waiting = false;
 
@@ -949,47 +890,8 @@ void ControllerDawLink::orderUnits()
 {
     unitOrder.clear();
 
-    if (row.id != "logic" || row.hui || builtUnitCount() < 2)
-        return;
-
-    std::vector<int> full, partly, empty;
-
-    for (int u = 0; u < builtUnitCount(); ++u)
-    {
-        bool any = false;
-
-        for (const auto& name : strips[(size_t)u].names)
-            any = any || name.isNotEmpty();
-
-        if (strips[(size_t)u].names[7].isNotEmpty() && !isBlankMaster (u, 7))
-            full.push_back (u);
-        else if (!any)
-            empty.push_back (u);
-        else
-            partly.push_back (u);
-    }
-
-    std::vector<int> order = full;
-    order.insert (order.end(), partly.begin(), partly.end());
-    order.insert (order.end(), empty.begin(), empty.end());
-
-    bool inBuildOrder = true;
-
-    for (size_t i = 0; i < order.size(); ++i)
-        inBuildOrder = inBuildOrder && order[i] == (int)i;
-
-    if (!inBuildOrder)
-        unitOrder = order;
-
-    const auto text = unitOrderFacts().second;
-
-    if (text != loggedOrderText)
-    {
-        loggedOrderText = text;
-        juce::Logger::writeToLog (
-            "HALVERIN: " +
-            (text.isNotEmpty() ? text : row.shortName + " shows its tracks on HALVERIN's units in their order again"));
-    }
+    if (dawSide != nullptr)
+        dawSide->orderPlaces();
 }
 
 std::pair<std::vector<int>, juce::String> ControllerDawLink::unitOrderFacts() const
@@ -999,33 +901,7 @@ std::pair<std::vector<int>, juce::String> ControllerDawLink::unitOrderFacts() co
     for (int place = 0; place < builtUnitCount(); ++place)
         order.push_back (unitAtPlace (place));
 
-    if (row.hui || row.id != "logic")
-        return {order, {}};
-
-    juce::StringArray lines;
-
-    if (!unitOrder.empty())
-        lines.add (row.shortName + " shows its first tracks on " + controllerUnitName (unitOrder[0]) +
-                   ", not on HALVERIN");
-
-    for (int u = 0; u < (int)units.size(); ++u)
-    {
-        const int model = units[(size_t)u].displayModel;
-
-        if (model == 0)
-            continue;
-
-        const bool asExtender = model == 0x11 || model == 0x15;
-
-        if (asExtender && u == 0)
-            lines.add (row.shortName + " writes to " + controllerUnitName (u) +
-                       " as an Extender, not as a Mackie Control");
-        else if (!asExtender && u > 0)
-            lines.add (row.shortName + " writes to " + controllerUnitName (u) +
-                       " as a Mackie Control, not as an Extender");
-    }
-
-    return {order, lines.joinIntoString ("; ")};
+    return {order, dawSide != nullptr ? dawSide->placeOrderText() : juce::String()};
 }
 
 bool ControllerDawLink::logicShowsNothing() const
@@ -1139,77 +1015,9 @@ bool ControllerDawLink::displaysShowValuesOnly() const
     return !anyName && anyNumber;
 }
 
-void ControllerDawLink::checkNameValue()
-{
-    if (row.id != "logic" || row.hui || theOptions.nameValueWaitMs <= 0 || !running || ports == nullptr)
-        return;
-
-    const bool valuesOnly = displaysShowValuesOnly();
-
-    if (!valuesOnly)
-    {
-        if (nameValuePressed && !namesAfterNameValueSaid && nameValuePressAt != 0)
-        {
-            namesAfterNameValueSaid = true;
-            namesShownToTell = true;
-            nameValuePressAt = 0;
-            juce::Logger::writeToLog ("HALVERIN: " + row.shortName +
-                                      " shows track names after NAME/VALUE: its Display Mode for HALVERIN is Name now; "
-                                      "said in the window once");
-            if (currentState == LiveLinkState::connected)
-                reviewNow();
-        }
-
-        if (stillValuesSaid)
-        {
-            stillValuesSaid = false;
-            juce::Logger::writeToLog ("HALVERIN: " + row.shortName + " shows track names on HALVERIN's displays again");
-            if (currentState == LiveLinkState::connected)
-                reviewNow();
-        }
-
-        stopTimer (nameValueTimer);
-        return;
-    }
-
-    if (nameValuePressed || portSharing().state != PortSharing::confirmed)
-        return;
-
-    const int first = unitAtPlace (0);
-    sendToUnit (first, noteOnMessage (0x34, true));
-    sendToUnit (first, noteOnMessage (0x34, false));
-    nameValuePressed = true;
-    nameValuePressAt = atLeastOne (nowMs());
-    juce::Logger::writeToLog ("HALVERIN: " + row.shortName +
-                              " shows values instead of track names on HALVERIN's displays: pressed NAME/VALUE on " +
-                              controllerUnitName (first) + " once");
-    startTimer (nameValueTimer, juce::jmax (10, theOptions.nameValueWaitMs / 4));
-}
-
 int ControllerDawLink::masterAtEnd() const
 {
-    if (row.id != "logic")
-        return 0;
-
-    int lastPlace = -1, lastStrip = -1;
-
-    for (int place = 0; place < builtUnitCount(); ++place)
-        for (int k = 0; k < 8; ++k)
-            if (strips[(size_t)unitAtPlace (place)].names[(size_t)k].isNotEmpty())
-            {
-                lastPlace = place;
-                lastStrip = k;
-            }
-
-    if (lastPlace < 0 || !isBlankMaster (unitAtPlace (lastPlace), lastStrip))
-        return 0;
-
-    const int position = 8 * lastPlace + lastStrip - 1;
-
-    if (position < 0)
-        return 1;
-
-    return strips[(size_t)unitAtPlace (position / 8)].names[(size_t)(position % 8)] == "St Out" ? 2 : 1;
+    return dawSide != nullptr ? dawSide->masterAtEnd() : 0;
 }
 
 //==============================================================================
@@ -1282,9 +1090,10 @@ void ControllerDawLink::reviewStrips()
             newNamesEpoch();
         }
 
-        stopTimer (helloRetryTimer);
         answeredOnce = true;
-        forgetLogicSetUp();
+        armedThisRun = false;
+        if (dawSide != nullptr)
+            dawSide->connected();
         setState (LiveLinkState::connected);
         mutes.answersAgain();
     }
@@ -1407,7 +1216,7 @@ juce::String ControllerDawLink::signatureOf (const LiveArmReport& report, const 
     for (const auto& h : report.heldTracks)
         text << "held " << h.index << "|" << h.name << "\n";
 
-    text << (int)report.tracks.size() << "\nset-up " << currentSetUpLine;
+    text << (int)report.tracks.size() << "\nset-up " << setUpLine();
     return text;
 }
 
@@ -1615,29 +1424,138 @@ juce::StringArray ControllerDawLink::describe() const
         lines.add ("unit " + juce::String (j + 1) + ": " + text + cells.joinIntoString ("|"));
     }
 
-    if (row.id == "logic" && !row.hui)
-    {
-        const auto order = unitOrderFacts().second;
-        lines.add ("Logic Pro's layout: " +
-                   (order.isNotEmpty() ? order : juce::String ("its tracks on HALVERIN's units in their order")));
-
-        if (prefsRead)
-            lines.add ("Logic Pro's control surfaces, as the window read them: " + currentUnitsText() +
-                       (setUpRemembered() ? " (this set-up delivered an arm before)" : ""));
-
-        if (theOptions.logicPreferencesFile)
-            lines.add (
-                "Logic Pro's control surfaces now: " +
-                logicUnitsText (readLogicSurfacePrefsFile (theOptions.logicPreferencesFile()), builtUnitCount()));
-
-        if (currentSetUpLine.isNotEmpty())
-            lines.add ("the window says about it: " + currentSetUpLine);
-    }
+    if (dawSide != nullptr)
+        dawSide->describeSurface (lines);
 
     if (side != nullptr)
         lines.addArray (side->describe());
 
     return lines;
+}
+
+//==============================================================================
+// Logic Pro's facts, as its side keeps them.
+const juce::String& ControllerDawLink::setUpLine() const noexcept
+{
+    static const juce::String none;
+    return logic != nullptr ? logic->setUpLine() : none;
+}
+
+const juce::StringArray& ControllerDawLink::rememberedSetUps() const noexcept
+{
+    static const juce::StringArray none;
+    return logic != nullptr ? logic->rememberedSetUps() : none;
+}
+
+bool ControllerDawLink::setUpRemembered() const
+{
+    return logic != nullptr && logic->setUpRemembered();
+}
+
+bool ControllerDawLink::logicListsOwnUnits() const
+{
+    return logic != nullptr && logic->listsOwnUnits();
+}
+
+juce::String ControllerDawLink::logicSetUpAdvice()
+{
+    return logic != nullptr ? logic->setUpAdvice() : juce::String();
+}
+
+juce::String ControllerDawLink::logicSetUpAdviceText (std::pair<int, int> counts, bool orderTextPresent,
+                                                      bool afterRefusedPress)
+{
+    return LogicSide::setUpAdviceText (counts, orderTextPresent, afterRefusedPress);
+}
+
+void ControllerDawLink::checkLogicSetUp (const LiveArmReport& report)
+{
+    if (dawSide != nullptr && dawSide->checkSetUp (report))
+        return;
+
+    armedThisRun = armedThisRun || std::any_of (report.tracks.begin(), report.tracks.end(),
+                                                [] (const LiveTrack& t) { return t.armed; });
+}
+
+std::pair<juce::String, bool> ControllerDawLink::litWithoutBlinkFact() const
+{
+    return logic != nullptr ? logic->litWithoutBlinkFact() : std::pair<juce::String, bool>();
+}
+
+void ControllerDawLink::noteLitWithoutBlink()
+{
+    if (logic != nullptr)
+        logic->noteLitWithoutBlink();
+}
+
+bool ControllerDawLink::dawRunsUnansweredRecently() const
+{
+    return logic != nullptr && logic->runsUnanswered() && (int)(nowMs() - startedAt) < theOptions.unansweredLimitMs;
+}
+
+bool ControllerDawLink::dawRunsUnansweredTooLong() const
+{
+    return logic != nullptr && logic->runsUnanswered() && (int)(nowMs() - startedAt) >= theOptions.unansweredLimitMs;
+}
+
+bool ControllerDawLink::firstUnitBlank() const
+{
+    if (builtUnitCount() == 0)
+        return false;
+
+    const auto& display = surface (0).display;
+
+    for (int r = 0; r < 2; ++r)
+        if (displayRow (display, r).trim().isNotEmpty())
+            return false;
+
+    return true;
+}
+
+StripsSnapshot ControllerDawLink::stripsSnapshot() const
+{
+    StripsSnapshot snapshot;
+    snapshot.slots = 8 * builtUnitCount();
+    juce::StringArray named;
+
+    for (int place = 0; place < (int)strips.size(); ++place)
+        for (const auto& name : strips[(size_t)unitAtPlace (place)].names)
+            if (name.isNotEmpty())
+                named.add (name);
+
+    snapshot.named = named.size();
+    snapshot.firstName = named[0];
+    snapshot.lastName = named[named.size() - 1];
+
+    if (const int m = masterAtEnd(); m > 0)
+    {
+        snapshot.named = juce::jmax (0, snapshot.named - m);
+        snapshot.lastName = snapshot.named > 0 ? named[snapshot.named - 1] : juce::String();
+
+        if (snapshot.named == 0)
+            snapshot.firstName.clear();
+    }
+
+    snapshot.allNamed = snapshot.slots == snapshot.named;
+    return snapshot;
+}
+
+bool ControllerDawLink::studioOneShowsNoStrips() const
+{
+    if (row.id != "studio-one" || !running || currentState != LiveLinkState::connected ||
+        nowMs() - sharingWatch.connectedAt() < noStripsAfterMs)
+        return false;
+
+    for (int u = 0; u < builtUnitCount(); ++u)
+    {
+        const auto& unit = surface (u);
+
+        for (size_t k = 0; k < 8; ++k)
+            if (strips[(size_t)u].names[k].isNotEmpty() || unit.lamps[k] != 0 || unit.lamps[24 + k] != 0)
+                return false;
+    }
+
+    return true;
 }
 
 juce::StringArray ControllerDawLink::trackNames() const
@@ -1698,11 +1616,11 @@ void ControllerDawLink::lookAtHost()
     {
         lookAgainPending = true;
         OneShotTimer::callAfter (juce::jmax (0, theOptions.hostLookAgainMs),
-                                     [this, token = alive.watch()]
-                                     {
-                                         if (token.isAlive() && running && lookAgainPending)
-                                             lookAtHost();
-                                     });
+                                 [this, token = alive.watch()]
+                                 {
+                                     if (token.isAlive() && running && lookAgainPending)
+                                         lookAtHost();
+                                 });
         return;
     }
 

@@ -57,6 +57,7 @@ public:
     class Side;
     class ProToolsSide;
     class CubaseSide;
+    class LogicSide;
 
     /** What the follower sets; the rest keeps its defaults. */
     struct Options
@@ -244,10 +245,10 @@ public:
     /** One step of each strip review while connected, with the report just built. */
     void checkLogicSetUp (const LiveArmReport& report);
     /** The line the window shows now; empty unless Logic Pro's set-up reads wrong. */
-    const juce::String& setUpLine() const noexcept { return currentSetUpLine; }
+    const juce::String& setUpLine() const noexcept;
     /** The set-up read now delivered an arm before. */
     bool setUpRemembered() const;
-    const juce::StringArray& rememberedSetUps() const noexcept { return remembered; }
+    const juce::StringArray& rememberedSetUps() const noexcept;
     /** Logic Pro's control-surface set-up lists the program's own units now (false for other
         DAWs and without a preferences file). Reads the file. */
     bool logicListsOwnUnits() const;
@@ -416,19 +417,11 @@ private:
     bool otherRowSaid = false;
     bool logicRecording = false;
     std::vector<int> unitOrder; // empty: build order
-    juce::String loggedOrderText, loggedKeptName;
+    juce::String loggedKeptName;
     bool armedThisRun = false;
-    bool prefsRead = false;
-    std::vector<LogicSurfaceEntry> prefsUnits;
-    juce::String orderTextAtRead, saidLine, unitsTextAtSay, currentSetUpLine, pressAdvice;
-    juce::uint32 blankSince = 0;
-    juce::StringArray remembered;
+    juce::String pressAdvice;
     bool listsUnitsMark = false, answeredOnce = false;
     juce::uint32 startedAt = 0, lastMeterAt = 0;
-    juce::String litText;
-    bool anyLitSteady() const;
-    void checkLitWithoutBlink();
-    bool logicRunsUnanswered() const;
     bool nameValuePressed = false, namesAfterNameValueSaid = false, stillValuesSaid = false;
     bool namesShownToTell = false;
     juce::uint32 nameValuePressAt = 0;
@@ -449,6 +442,7 @@ private:
     std::unique_ptr<ProToolsSide> side;
     std::unique_ptr<Side> dawSide; // null for the DAWs the surface serves alone
     CubaseSide* cubase = nullptr;  // the side, when it is Cubase's
+    LogicSide* logic = nullptr;    // the side, when it is Logic Pro's
     juce::StringArray keptKnow;
 
     /** The side of the link's DAW, from its row; null when the surface serves it alone. */
@@ -482,7 +476,6 @@ private:
     bool keptArmedAt (int unit, int strip, int position) const;
     void feedLogicArms();
     void noteKeptArmed();
-    void checkNameValue();
     /** No cell of any unit looks like a name, and some cell shows a number. */
     bool displaysShowValuesOnly() const;
     void updatePortSharing();
@@ -521,11 +514,6 @@ private:
     void flStop();
     void flTakeAppState (const std::vector<LinkTrack>& monitoring, const std::vector<LinkTrack>& ready);
     void passAppState();
-    void forgetLogicSetUp();
-    void loadRememberedSetUps();
-    void rememberSetUp();
-    void readLogicPrefs (const juce::String& orderText);
-    juce::String currentUnitsText() const;
 
     JUCE_DECLARE_NON_COPYABLE (ControllerDawLink)
 };

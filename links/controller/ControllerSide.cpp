@@ -1,5 +1,6 @@
 #include "links/controller/ControllerSide.h"
 #include "links/controller/CubaseSide.h"
+#include "links/controller/LogicSide.h"
 
 namespace quorlin::tolven
 {
@@ -11,6 +12,13 @@ std::unique_ptr<ControllerDawLink::Side> ControllerDawLink::makeSide (Controller
     {
         auto side = std::make_unique<CubaseSide> (link);
         link.cubase = side.get();
+        return side;
+    }
+
+    if (link.row.id == "logic")
+    {
+        auto side = std::make_unique<LogicSide> (link);
+        link.logic = side.get();
         return side;
     }
 

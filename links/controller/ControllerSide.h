@@ -15,11 +15,32 @@ public:
 
     virtual void start() {}
     virtual void stop() {}
+    /** The strips answer after a silence (or for the first time since the start). */
+    virtual void connected() {}
     /** Offered each received message before the units; true when the side used it up. */
     virtual bool takeMessage (int /*unit*/, const MidiBytes& /*message*/) { return false; }
     /** The side reports instead of the strips now; the strip review then runs `review`. */
     virtual bool reportsInsteadOfStrips() const { return false; }
     virtual void review() {}
+    /** One step of each strip review, with the report just built; false when the side has no
+        set-up to check, so the link keeps the arm itself. */
+    virtual bool checkSetUp (const LiveArmReport& /*report*/) { return false; }
+    /** A unit's lamps or display changed with a received message. */
+    virtual void unitChanged() {}
+    /** The units' displays changed, after their answers went out. */
+    virtual void displaysShown() {}
+    /** Orders the units' places in the link (its unit order) as the DAW shows its tracks on them. */
+    virtual void orderPlaces() {}
+    /** What the DAW's use of the units' places and models says; empty when all is as built. */
+    virtual juce::String placeOrderText() const { return {}; }
+    /** The DAW's master strips at the end of the named strips: 0, 1 or 2. */
+    virtual int masterAtEnd() const { return 0; }
+    /** A changed strip name is believed only once it has stood a while. */
+    virtual bool settlesNames() const { return false; }
+    /** When the name row set shows numbers and the other names, the lower set row yields to the upper. */
+    virtual bool namesOnUpperRow() const { return false; }
+    /** One of the link's timers that the side runs fired; false when the side has none by that id. */
+    virtual bool takeTimer (int /*timerId*/) { return false; }
     /** The strips report again: the side lets go of any state it set in the link. */
     virtual void stripsReport() {}
     virtual void addAbilities (LinkAbilities& /*abilities*/) const {}
@@ -33,6 +54,8 @@ public:
     virtual void reset() {}
     /** Lines of the support report that tell how the DAW is followed; false when it has none. */
     virtual bool describeFollowing (juce::StringArray& /*lines*/) const { return false; }
+    /** Lines of the support report after the units' lines. */
+    virtual void describeSurface (juce::StringArray& /*lines*/) const {}
 };
 
 } // namespace quorlin::tolven
