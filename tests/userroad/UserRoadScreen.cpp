@@ -1,6 +1,9 @@
 #include "tests/userroad/UserRoadScreen.h"
 
 #include <cstdlib>
+#include <iostream>
+
+#include <gtest/gtest.h>
 
 namespace quorlin::tolven::test::userroad
 {
@@ -312,6 +315,21 @@ Grab grabWhen (const FaceWindow& window, const juce::String& step, const std::fu
         grab.file.deleteFile();
         juce::FileOutputStream out (grab.file);
         juce::PNGImageFormat().writeImageToStream (grab.face, out);
+    }
+    return grab;
+}
+
+Grab clickUntilShows (const FaceWindow& window, juce::Point<float> at, const juce::String& step,
+                      const std::function<bool (const Grab&)>& shows)
+{
+    window.click (at);
+    auto grab = grabWhen (window, step, shows, 10000);
+    if (!shows (grab))
+    {
+        std::cout << "[  RETRY   ] " << step << ": the click showed nothing within 10 s; clicking again" << std::endl;
+        ::testing::Test::RecordProperty ("clickRetried", step.toStdString());
+        window.click (at);
+        grab = grabWhen (window, step, shows);
     }
     return grab;
 }

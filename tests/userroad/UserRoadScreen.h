@@ -120,6 +120,11 @@ struct Grab
 Grab grabWhen (const FaceWindow& window, const juce::String& step, const std::function<bool (const Grab&)>& ready,
                int timeoutMs = screenWaitMs);
 
+/** Clicks at a face point and grabs until `shows` holds; a click the program was slow to answer
+    (or missed) gets one more, said on the run's output and in the test's report. */
+Grab clickUntilShows (const FaceWindow& window, juce::Point<float> at, const juce::String& step,
+                      const std::function<bool (const Grab&)>& shows);
+
 /** The folder the walk's grabs are kept in (build/user-road). */
 juce::File grabFolder();
 

@@ -879,21 +879,9 @@ TEST_F (UserRoadWithLive, APresetSavedFromTheWindowIsListedKeptAndPlaysForTheDry
     EXPECT_TRUE (test::waitUntil ([&] { return focusedWindow() == window.id || focusedWindow().isEmpty(); }, 10000));
 
     // The presets page, from the settings page's Presets row, lists it.
-    const auto clickFor =
-        [&] (juce::Point<float> at, const juce::String& step, const std::function<bool (const Grab&)>& shows)
-    {
-        window.click (at);
-        auto grab = grabWhen (window, step, shows, 10000);
-        if (!shows (grab))
-        {
-            std::cout << "[  RETRY   ] " << step << ": the click showed nothing within 10 s; clicking again"
-                      << std::endl;
-            RecordProperty ("clickRetried", step.toStdString());
-            window.click (at);
-            grab = grabWhen (window, step, shows);
-        }
-        return grab;
-    };
+    const auto clickFor = [&] (juce::Point<float> at, const juce::String& step,
+                               const std::function<bool (const Grab&)>& shows)
+    { return clickUntilShows (window, at, step, shows); };
     const auto settings = clickFor (presetsPage::settingsButton, "43-settings-page", presetsPage::settingsShows);
     ASSERT_TRUE (presetsPage::settingsShows (settings)) << "43 preset: the settings button opened nothing";
     const auto list = clickFor (presetsPage::presetsRow, "44-presets-page", presetsPage::listShows);

@@ -66,24 +66,6 @@ struct PresetsOnScreen : test::TestGainSession
         const auto presets = home.dataFolder().getChildFile (PresetLibrary::folderName);
         return rig.folder.getChildFile (PresetLibrary::folderName).copyDirectoryTo (presets) ? stem : juce::String();
     }
-
-    /** A click the program was slow to answer (or missed) gets one more, said on the run's output
-        and in its test report. */
-    template <typename Shows>
-    auto clickFor (const FaceWindow& window, juce::Point<float> at, const juce::String& step, const Shows& shows)
-    {
-        window.click (at);
-        auto grab = grabWhen (window, step, shows, 10000);
-        if (!shows (grab))
-        {
-            std::cout << "[  RETRY   ] " << step << ": the click showed nothing within 10 s; clicking again"
-                      << std::endl;
-            RecordProperty ("clickRetried", step.toStdString());
-            window.click (at);
-            grab = grabWhen (window, step, shows);
-        }
-        return grab;
-    }
 };
 
 /** What xwininfo says of the window with this title, found in the display's window tree (the
@@ -135,21 +117,9 @@ TEST_F (PresetsOnScreen, ThePresetsRowOpensThePageAndAPresetSavedFromAChainIsOnI
     EXPECT_EQ (settings.pixelsOtherThan (firstMenuButton, background, 40), 0);
     // A click the program was slow to answer (or missed) gets one more, said on the run's output
     // and in its test report.
-    const auto clickFor =
-        [&] (juce::Point<float> at, const juce::String& step, const std::function<bool (const Grab&)>& shows)
-    {
-        window.click (at);
-        auto grab = grabWhen (window, step, shows, 10000);
-        if (!shows (grab))
-        {
-            std::cout << "[  RETRY   ] " << step << ": the click showed nothing within 10 s; clicking again"
-                      << std::endl;
-            RecordProperty ("clickRetried", step.toStdString());
-            window.click (at);
-            grab = grabWhen (window, step, shows);
-        }
-        return grab;
-    };
+    const auto clickFor = [&] (juce::Point<float> at, const juce::String& step,
+                               const std::function<bool (const Grab&)>& shows)
+    { return clickUntilShows (window, at, step, shows); };
 
     // The presets page lists the saved preset with its menu button.
     const auto list =
@@ -201,10 +171,10 @@ TEST_F (PresetsOnScreen, APresetsPlugInRowOpensThePlugInsWindow)
     grabWhen (window, {},
               [] (const Grab& grab) { return grab.pixelsOtherThan ({19, 562, 80, 20}, background, 40) > 30; });
 
-    clickFor (window, presetsRow, "editor-01-list",
+    clickUntilShows (window, presetsRow, "editor-01-list",
               [] (const Grab& grab) { return grab.pixelsOtherThan (firstMenuButton, background, 40) > 20; });
     const auto page =
-        clickFor (window, firstPreset, "editor-02-preset",
+        clickUntilShows (window, firstPreset, "editor-02-preset",
                   [] (const Grab& grab) { return grab.pixelsOtherThan (pluginRowText, background, 40) > 30; });
     ASSERT_GT (page.pixelsOtherThan (pluginRowText, background, 40), 30) << "the preset's page shows no plug-in";
 
@@ -221,14 +191,14 @@ TEST_F (PresetsOnScreen, APresetsPlugInRowOpensThePlugInsWindow)
     tool ({"import", "-window", "root", grabFolder().getChildFile ("editor-03-window.png").getFullPathName()});
 
     // Back to the list, then back to the settings: the edit ends and the window of its copy goes.
-    const auto list = clickFor (window, backButton, "editor-04-list-again",
+    const auto list = clickUntilShows (window, backButton, "editor-04-list-again",
                                 [] (const Grab& grab)
                                 {
                                     return grab.pixelsOtherThan (firstMenuButton, background, 40) > 20 &&
                                            grab.pixelsOtherThan (defaultRowText, background, 40) < 5;
                                 });
     ASSERT_GT (list.pixelsOtherThan (firstMenuButton, background, 40), 20) << "Back didn't show the presets page";
-    const auto settings = clickFor (window, backButton, "editor-05-settings",
+    const auto settings = clickUntilShows (window, backButton, "editor-05-settings",
                                     [] (const Grab& grab)
                                     {
                                         return grab.pixelsOtherThan (firstMenuButton, background, 40) == 0 &&
