@@ -222,6 +222,8 @@ namespace
     // The link's chain reader takes the session id the worker registered.
     TEST (ProToolsChainReader, theLinksReaderReusesTheWorkersSession)
     {
+        // Before the link's threads start: they write to the log from the first answer on.
+        test::CapturedLog log;
         test::FakePtsl fake (test::json (
             R"({"session_path":"/S/Song.ptx","session_text":"T","tracks":[{"name":"Vocal","id":"t1","type":"TT_Audio"}]})"));
         ASSERT_FAKE_STARTED (fake);
@@ -236,7 +238,6 @@ namespace
 
         const auto reader = link.chainReader();
         ASSERT_TRUE (reader);
-        test::CapturedLog log;
         reader (vocal());
         EXPECT_EQ (fake.requestsOf ("RegisterConnection").size(), 1u);
         EXPECT_EQ (fake.requestsOf ("ExportSessionInfoAsText").at (0)["session_id"].toString(), "fake-session");
