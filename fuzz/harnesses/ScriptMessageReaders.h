@@ -5,6 +5,9 @@
 #include "app/base/JsonParser.h"
 #include "links/scripts/ScriptMessages.h"
 
+#include <cstddef>
+#include <cstdint>
+
 namespace quorlin::tolven::fuzzing
 {
 
@@ -30,6 +33,20 @@ inline void readScriptMessage (const juce::var& message)
         for (const auto& track : report.tracks)
             isHeldTrack (report, track.name, track.index);
     }
+}
+
+/** The input cut into SysEx messages at each 0xF7, as they would come from the MIDI port: each
+    handed on with where it ends. */
+template <typename Take>
+void forEachSysExMessage (const std::uint8_t* data, size_t size, Take&& take)
+{
+    size_t start = 0;
+    for (size_t i = 0; i < size; ++i)
+        if (data[i] == 0xF7)
+        {
+            take (data + start, i + 1 - start, i);
+            start = i + 1;
+        }
 }
 
 } // namespace quorlin::tolven::fuzzing

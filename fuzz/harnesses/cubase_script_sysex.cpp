@@ -10,22 +10,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {
     SysExJsonAssembler assembler;
     assembler.unit = cubaseSysExUnit;
-    size_t start = 0;
-
-    for (size_t i = 0; i < size; ++i)
-    {
-        if (data[i] != 0xF7)
-            continue;
-
-        const auto* message = data + start;
-        const auto length = i + 1 - start;
-
-        if (isScriptSysEx (message, length, assembler.unit))
-            if (const auto whole = unpackJsonSysEx (assembler, message, length))
-                fuzzing::readScriptMessage (*whole);
-
-        start = i + 1;
-    }
+    fuzzing::forEachSysExMessage (data, size,
+                                  [&] (const std::uint8_t* message, size_t length, size_t)
+                                  {
+                                      if (isScriptSysEx (message, length, assembler.unit))
+                                          if (const auto whole = unpackJsonSysEx (assembler, message, length))
+                                              fuzzing::readScriptMessage (*whole);
+                                  });
 
     return 0;
 }
