@@ -56,6 +56,12 @@ public:
     virtual bool describeFollowing (juce::StringArray& /*lines*/) const { return false; }
     /** Lines of the support report after the units' lines. */
     virtual void describeSurface (juce::StringArray& /*lines*/) const {}
+    /** Adds what the side knows of the mutes to the link's facts. */
+    virtual void addMuteFacts (MuteFacts& /*facts*/) const {}
+    /** The window's notice buttons: the side's mute notices are put away, or its saved mutes and
+        refusals taken note of. */
+    virtual void dismissMuteNotices() {}
+    virtual void acknowledgeSavedMutes() {}
 };
 
 } // namespace quorlin::tolven
