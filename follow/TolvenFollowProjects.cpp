@@ -683,17 +683,19 @@ bool TolvenFollow::followProjectName()
 
 juce::File TolvenFollow::findBitwigProject (const juce::String& name) const
 {
+    // The DAW whose saved projects are Bitwig Studio's, when no link names it.
+    const juce::String bitwigId = projectLookOf (ProjectKind::Bitwig)->dawId;
     juce::Array<juce::File> settings;
 
     if (theOptions.bitwigSettingsHook)
-        settings = theOptions.bitwigSettingsHook ("bitwig");
+        settings = theOptions.bitwigSettingsHook (bitwigId);
     else if (!theOptions.projectFoldersHook)
         settings = bitwigProjectFolders ({});
 
     if (const auto listed = newestBitwigProjectNamed (name, settings); listed != juce::File())
         return listed;
 
-    return bitwigProjectsIn (name, projectFolders (link != nullptr ? dawIdOfLink() : juce::String ("bitwig")));
+    return bitwigProjectsIn (name, projectFolders (link != nullptr ? dawIdOfLink() : bitwigId));
 }
 
 } // namespace quorlin::tolven

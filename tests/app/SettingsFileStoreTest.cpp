@@ -277,7 +277,9 @@ TEST (SettingsFileStoreLeftovers, OnlyTheTemporariesOfKilledWritesGoAndOnlyOldOn
         file.deleteFile();
         ASSERT_TRUE (file.replaceWithText ("{}"));
         if (c.old)
+        {
             ASSERT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
+        }
 
         EXPECT_EQ (isLeftoverWriteTemporary (file.getFileName()), c.removed || !c.old) << c.name;
         removeLeftoverWriteTemporaries (folder, true);

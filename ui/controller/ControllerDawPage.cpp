@@ -20,11 +20,6 @@ namespace
     constexpr int pictureRow = 8;
     constexpr int moveBefore = 0, moveAfter = 1, moveTo = 2;
 
-    bool hasLink (const ListRow& row, Link link)
-    {
-        return row.action == (int32_t)link;
-    }
-
     int placeOfKey (const std::vector<DawStepItem>& steps, const juce::String& key)
     {
         for (size_t i = 0; i < steps.size(); ++i)
