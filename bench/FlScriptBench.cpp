@@ -3,6 +3,7 @@
 
 #include "bench/FrameShare.h"
 #include "links/controller/ControllerDawLink.h"
+#include "links/controller/FlScriptSide.h"
 #include "links/scripts/FlScriptSysEx.h"
 #include "tests/support/FakePorts.h"
 

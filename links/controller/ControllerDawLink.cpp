@@ -1,6 +1,7 @@
 #include "links/controller/ControllerDawLink.h"
 #include "links/controller/ControllerSide.h"
 #include "links/controller/CubaseSide.h"
+#include "links/controller/FlScriptSide.h"
 #include "links/controller/LogicSide.h"
 #include "links/controller/ProToolsSide.h"
 
@@ -11,7 +12,6 @@
 #include "links/controller/LogicSurfacePrefs.h"
 #include "links/controller/MidiTrace.h"
 #include "links/scripts/DawScriptCubase.h"
-#include "links/scripts/FlScriptChain.h"
 #include "readers/ProjectFiles.h"
 
 namespace quorlin::tolven
@@ -26,44 +26,6 @@ namespace
     juce::uint32 atLeastOne (juce::uint32 time)
     {
         return time == 0 ? 1u : time;
-    }
-
-    /** The FL chain reader: the script's copy of the track under the lock, the project's slots
-        stored back, a change posted to the message thread. */
-    ChainHandOver readFlChain (const std::shared_ptr<ControllerDawLink::Shared>& kept, const TrackRef& ref, int number,
-                               const juce::String& dawName, std::function<void()> slotsChanged)
-    {
-        std::optional<FlTrack> live;
-
-        {
-            const std::lock_guard<std::mutex> guard (kept->lock);
-
-            if (const auto found = kept->flTracksByIndex.find (number); found != kept->flTracksByIndex.end())
-                live = found->second;
-        }
-
-        auto handOver = readFlChainFromProject (ref, live ? &*live : nullptr, dawName);
-
-        if (handOver.message.isNotEmpty())
-            return handOver;
-
-        auto slots = flFileSlotsOf (handOver.chain);
-        bool changed = false;
-
-        {
-            const std::lock_guard<std::mutex> guard (kept->lock);
-            auto& stored = kept->flFileSlotsByTrack[number];
-            changed = stored.size() != slots.size() ||
-                      !std::equal (stored.begin(), stored.end(), slots.begin(),
-                                   [] (const FlFileSlot& a, const FlFileSlot& b)
-                                   { return a.slot == b.slot && a.name == b.name && a.flEffect == b.flEffect; });
-            stored = std::move (slots);
-        }
-
-        if (changed)
-            juce::MessageManager::callAsync (std::move (slotsChanged));
-
-        return handOver;
     }
 
     // The name the DAW shows for one of the program's units.
@@ -152,12 +114,6 @@ LinkAbilities ControllerDawLink::abilities() const
         a.readsChains = true;
     }
 
-    if (scriptAnswering())
-    {
-        a.namesOnly = false;
-        a.followsParameters = true;
-    }
-
     if (dawSide != nullptr)
         dawSide->addAbilities (a);
 
@@ -199,7 +155,7 @@ bool ControllerDawLink::mayPressMutes() const
     if (muteLedger() != nullptr)
         return muteLedger()->mutesTracks && !muteLedger()->isTripped() && !proToolsAnswers() && !cubaseConnected();
 
-    return fl != nullptr && scriptAnswering() && flScriptAtLeast032 (fl->state.version) && guard.tripName().isEmpty();
+    return dawSide != nullptr && dawSide->mutesNow() && guard.tripName().isEmpty();
 }
 
 bool ControllerDawLink::programMutes() const
@@ -284,7 +240,6 @@ void ControllerDawLink::start()
     stillValuesSaid = false;
     nameValuePressAt = 0;
 
-    flStart();
     if (dawSide != nullptr)
         dawSide->start();
 }
@@ -296,7 +251,6 @@ void ControllerDawLink::stop()
 
     giveBackAtStop();
     stopProToolsSide();
-    flStop();
     if (dawSide != nullptr)
         dawSide->stop();
     guard.clearEntries();
@@ -473,12 +427,7 @@ void ControllerDawLink::handleAsyncUpdate()
             if (!running)
                 return;
 
-            continue;
-        }
-
-        if (flHandleSysEx (message.unit, bytes))
-        {
-            due = due || fl->reportDue;
+            due = due || dawSide->reviewDue();
             continue;
         }
 
@@ -625,9 +574,6 @@ void ControllerDawLink::timerCallback (int timerId)
         stopTimer (reviewTimer);
         if (reviewPending)
             reviewStrips();
-        break;
-    case flTimer:
-        flTick();
         break;
     case appStateTimer:
         stopTimer (appStateTimer);
@@ -1046,19 +992,6 @@ void ControllerDawLink::reviewStrips()
     if (dawSide != nullptr)
         dawSide->stripsReport();
 
-    if (scriptAnswering())
-    {
-        armedThisRun = false;
-        flReport();
-        return;
-    }
-
-    if (fl != nullptr)
-    {
-        fl->answeringSeen = false;
-        flClearTracks (fl->state);
-    }
-
     bool anyOnline = false;
 
     for (int i = 0; i < builtUnitCount(); ++i)
@@ -1394,8 +1327,6 @@ juce::StringArray ControllerDawLink::describe() const
     // A side that answers says more than the strips; the line names which one leads.
     if (proToolsAnswers())
         lines.add ("followed through: PTSL");
-    else if (scriptAnswering())
-        lines.add ("followed through: HALVERIN's FL Studio script");
     else if (dawSide == nullptr || !dawSide->describeFollowing (lines))
         lines.add ("armed since " + row.shortName + " connected: " +
                    (currentState != LiveLinkState::connected ? juce::String ("(not connected now)")
@@ -1652,8 +1583,8 @@ void ControllerDawLink::lookAtHost()
         for (auto& unit : units)
             unit.resetState();
 
-        if (fl != nullptr)
-            flResetState (fl->state);
+        if (dawSide != nullptr)
+            dawSide->dawQuit();
 
         for (auto& unit : huiUnits)
             unit.resetState();
@@ -1683,15 +1614,11 @@ std::function<ChainHandOver (const TrackRef&)> ControllerDawLink::chainReader()
         return {};
 
     return [kept = shared, dawShortName = row.shortName, token = alive.watch(), link = this,
-            withFl = fl != nullptr] (const TrackRef& ref)
+            sideChain = dawSide != nullptr ? dawSide->chainReading() : nullptr] (const TrackRef& ref)
     {
-        if (const int number = withFl ? flSlotIndexOfKey (ref.id) : -1; number >= 0)
-            return readFlChain (kept, ref, number, dawShortName,
-                                [token, link]
-                                {
-                                    if (token.isAlive())
-                                        link->flReportAgain();
-                                });
+        if (sideChain)
+            if (auto handOver = sideChain (ref))
+                return std::move (*handOver);
 
         juce::StringArray names, merged;
         juce::String folder;
@@ -1863,8 +1790,8 @@ void ControllerDawLink::setMutesTracks (bool on)
         reviewMutesSoon();
     }
 
-    if (changed && running && fl != nullptr)
-        flHelloWithMutes();
+    if (changed && running && dawSide != nullptr)
+        dawSide->mutesTracksChanged();
 }
 
 void ControllerDawLink::tellAppState (std::vector<LinkTrack> monitoring, std::vector<LinkTrack> ready,
@@ -1889,7 +1816,7 @@ void ControllerDawLink::passAppState()
 {
     // The guard stands between the follower's lists and whatever mutes for them: the ledger's
     // presses and the FL and Cubase scripts.
-    if (muteLedger() == nullptr && fl == nullptr && (dawSide == nullptr || !dawSide->mutesForFollower()))
+    if (muteLedger() == nullptr && (dawSide == nullptr || !dawSide->mutesForFollower()))
         return;
 
     const auto now = nowMs();
@@ -1913,9 +1840,6 @@ void ControllerDawLink::passAppState()
     }
 
     const auto ready = guard.tripName().isNotEmpty() ? std::vector<LinkTrack>() : keptReady;
-
-    if (fl != nullptr)
-        flTakeAppState (letThrough, ready);
 
     if (dawSide != nullptr)
         dawSide->tellAppState (letThrough, ready, keptKnow);
@@ -1943,14 +1867,6 @@ void ControllerDawLink::setCompare (bool on)
         return;
     }
 
-    if (fl != nullptr && fl->compare != on)
-    {
-        fl->compare = on;
-
-        if (running)
-            flHelloWithMutes();
-    }
-
     if (dawSide != nullptr)
         dawSide->setCompare (on);
 
@@ -1959,6 +1875,71 @@ void ControllerDawLink::setCompare (bool on)
 
     muteLedger()->compare = on;
     reviewMutesSoon();
+}
+
+MuteFacts ControllerDawLink::muteFacts() const
+{
+    auto facts = muteLedger() != nullptr ? muteLedger()->facts() : MuteFacts();
+
+    if (muteLedger() == nullptr && guard.tripName().isNotEmpty() && guard.tripName() != dismissedTrip)
+        facts.tripTrack = guard.tripName();
+
+    if (side != nullptr)
+    {
+        facts.refusedQuietNames = side->refusedQuiet();
+        facts.refusedGiveBackNames = side->refusedGiveBack();
+        facts.quietsByMuting = side->settingsCopy().quietMode == 0;
+        facts.givenBackAtOpenNames.addArray (side->givenBackNotice());
+        facts.givenBackAtOpenSaved = side->givenBackNoticeAllSaved() ? 1 : 0;
+
+        if (const auto& trip = side->guardTrip(); trip.isNotEmpty() && trip != dismissedProToolsTrip)
+            facts.tripTrack = trip;
+    }
+
+    if (dawSide != nullptr)
+        dawSide->addMuteFacts (facts);
+
+    return facts;
+}
+
+void ControllerDawLink::tellIfMuteFactsChanged (const MuteFacts& before)
+{
+    if (muteFactsChanged && muteFacts() != before)
+        muteFactsChanged();
+}
+
+void ControllerDawLink::dismissMuteNotices()
+{
+    const auto before = muteFacts();
+
+    if (muteLedger() != nullptr)
+        muteLedger()->clearNotices();
+
+    dismissedTrip = guard.tripName();
+
+    if (side != nullptr)
+    {
+        dismissedProToolsTrip = side->guardTrip();
+        side->dismissNotice();
+    }
+
+    if (dawSide != nullptr)
+        dawSide->dismissMuteNotices();
+
+    tellIfMuteFactsChanged (before);
+}
+
+void ControllerDawLink::acknowledgeSavedMutes()
+{
+    const auto before = muteFacts();
+
+    if (side != nullptr)
+        side->acknowledgeRefusals();
+
+    if (dawSide != nullptr)
+        dawSide->acknowledgeSavedMutes();
+
+    tellIfMuteFactsChanged (before);
 }
 
 StripsLook ControllerDawLink::stripsLook() const
@@ -2146,6 +2127,56 @@ ControllerDawLink::HeldPresses ControllerDawLink::heldPresses() const
 void ControllerDawLink::takeHeldPresses (const HeldPresses& presses)
 {
     mutes.takeHeldPresses (presses);
+}
+
+//==============================================================================
+bool ControllerDawLink::scriptAnswering() const
+{
+    return fl != nullptr && fl->answering();
+}
+
+const FlScriptState* ControllerDawLink::scriptState() const noexcept
+{
+    return fl != nullptr ? &fl->state : nullptr;
+}
+
+LiveArmReport ControllerDawLink::scriptReport() const
+{
+    return fl != nullptr ? fl->reportNow() : LiveArmReport();
+}
+
+bool ControllerDawLink::flHandleSysEx (int unitIndex, const MidiBytes& message)
+{
+    return fl != nullptr && fl->takeMessage (unitIndex, message);
+}
+
+void ControllerDawLink::flReport()
+{
+    if (fl != nullptr)
+        fl->review();
+}
+
+void ControllerDawLink::flTick()
+{
+    if (fl != nullptr)
+        fl->tick();
+}
+
+void ControllerDawLink::flReportAgain()
+{
+    if (fl != nullptr)
+        fl->reportAgain();
+}
+
+void ControllerDawLink::askParams (const LinkTrack& track, const juce::String& device, int nth, int from, bool native)
+{
+    if (dawSide != nullptr)
+        dawSide->askParams (track, device, nth, from, native);
+}
+
+juce::String ControllerDawLink::otherCopyName() const
+{
+    return dawSide != nullptr ? dawSide->otherCopyName() : juce::String();
 }
 
 //==============================================================================

@@ -7,7 +7,7 @@
 #include "links/controller/ControllerChainReading.h"
 #include "links/controller/ControllerPorts.h"
 #include "links/controller/DisplayCells.h"
-#include "links/controller/FlScriptSide.h"
+#include "links/controller/FlMuteLedger.h"
 #include "links/controller/HuiUnit.h"
 #include "links/controller/LogicSurfacePrefs.h"
 #include "links/controller/MackieUnit.h"
@@ -18,6 +18,7 @@
 #include "links/controller/StripMutes.h"
 #include "links/controller/ToggleGuard.h"
 #include "links/protools/ProToolsPtslWorker.h"
+#include "links/scripts/FlScriptMessages.h"
 #include "model/records/ControllerInput.h"
 
 #include <juce_events/juce_events.h>
@@ -58,6 +59,7 @@ public:
     class ProToolsSide;
     class CubaseSide;
     class LogicSide;
+    class FlScriptSide;
 
     /** What the follower sets; the rest keeps its defaults. */
     struct Options
@@ -172,8 +174,8 @@ public:
     /** The FL side exists and its script answers now. */
     bool scriptAnswering() const;
     /** What the script told; null without an FL side. */
-    const FlScriptState* scriptState() const noexcept { return fl != nullptr ? &fl->state : nullptr; }
-    const FlScriptSide* flSide() const noexcept { return fl.get(); }
+    const FlScriptState* scriptState() const noexcept;
+    const FlScriptSide* flSide() const noexcept { return fl; }
     /** The report as the script's tracks give it. */
     LiveArmReport scriptReport() const;
     /** Takes one received message when it is the script's; true when it was used up. */
@@ -430,7 +432,7 @@ private:
     std::shared_ptr<Shared> shared = std::make_shared<Shared>();
     LifetimeToken alive;
     ArmedStripTracker tracker;
-    std::unique_ptr<FlScriptSide> fl; // only for FL Studio
+    FlScriptSide* fl = nullptr; // the side, when it is FL Studio's
     /** Calls the mute-facts callback when the facts differ from those taken before. */
     void tellIfMuteFactsChanged (const MuteFacts& before);
 
@@ -504,15 +506,6 @@ private:
     StripsLook look() const override { return stripsLook(); }
     juce::String nameAt (int position) const override { return trackNames()[position]; }
     void pullIncoming();
-    void flSend (const juce::var& message);
-    void flHelloWithMutes();
-    void flReviewMutes();
-    bool flReadWindowTitle();
-    void flFileNameOfSlot (int track, int slot, juce::String& name, int& nth) const;
-    std::vector<FlFileSlot> flFileSlotsFor (int track) const;
-    void flStart();
-    void flStop();
-    void flTakeAppState (const std::vector<LinkTrack>& monitoring, const std::vector<LinkTrack>& ready);
     void passAppState();
 
     JUCE_DECLARE_NON_COPYABLE (ControllerDawLink)

@@ -1,5 +1,6 @@
 #include "links/controller/ControllerSide.h"
 #include "links/controller/CubaseSide.h"
+#include "links/controller/FlScriptSide.h"
 #include "links/controller/LogicSide.h"
 
 namespace quorlin::tolven
@@ -22,12 +23,11 @@ std::unique_ptr<ControllerDawLink::Side> ControllerDawLink::makeSide (Controller
         return side;
     }
 
-    // FL Studio's script shares the first port pair; its side is the link's for now.
     if (link.row.id == "fl-studio")
     {
-        link.fl = std::make_unique<FlScriptSide>();
-        link.fl->muteLedger.log = [] (const juce::String& text)
-        { juce::Logger::writeToLog ("HALVERIN: FL Studio: " + text); };
+        auto side = std::make_unique<FlScriptSide> (link);
+        link.fl = side.get();
+        return side;
     }
 
     return nullptr;

@@ -2,6 +2,8 @@
 
 #include "links/controller/ControllerDawLink.h"
 
+#include <optional>
+
 namespace quorlin::tolven
 {
 
@@ -62,6 +64,23 @@ public:
         refusals taken note of. */
     virtual void dismissMuteNotices() {}
     virtual void acknowledgeSavedMutes() {}
+    /** A message the side used up left its report due: the strips review soon. */
+    virtual bool reviewDue() const { return false; }
+    /** The side's script mutes the tracks now, where the link keeps no mute bookkeeping. */
+    virtual bool mutesNow() const { return false; }
+    /** The mutes-tracks setting changed while the link runs. */
+    virtual void mutesTracksChanged() {}
+    /** The DAW quit after it ran while connected: what its side was told is stale. */
+    virtual void dawQuit() {}
+    virtual void askParams (const LinkTrack& /*track*/, const juce::String& /*device*/, int /*nth*/, int /*from*/,
+                            bool /*native*/)
+    {
+    }
+    /** The copy of the program the DAW's script follows instead of this one; empty when none. */
+    virtual juce::String otherCopyName() const { return {}; }
+    /** A reader of the side's own tracks' chains, for the chain reader's thread; empty when the
+        side reads none. The reader gives nothing for a track that isn't the side's. */
+    virtual std::function<std::optional<ChainHandOver> (const TrackRef&)> chainReading() const { return {}; }
 };
 
 } // namespace quorlin::tolven

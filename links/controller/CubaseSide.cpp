@@ -314,4 +314,12 @@ bool ControllerDawLink::CubaseSide::describeFollowing (juce::StringArray& lines)
     return true;
 }
 
+void ControllerDawLink::CubaseSide::askParams (const LinkTrack& track, const juce::String& device, int nth, int from,
+                                               bool native)
+{
+    // Cubase's parameters come from its script alone; the strips know none.
+    if (connected())
+        link->askParams (track, device, nth, from, native);
+}
+
 } // namespace quorlin::tolven

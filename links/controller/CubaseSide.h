@@ -31,6 +31,7 @@ public:
     void setCompare (bool on) override;
     void reset() override;
     bool describeFollowing (juce::StringArray& lines) const override;
+    void askParams (const LinkTrack& track, const juce::String& device, int nth, int from, bool native) override;
 
     /** The script is connected and has reported. */
     bool connected() const;

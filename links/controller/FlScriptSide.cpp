@@ -3,8 +3,6 @@
 
 #include "follow/LinkHelpers.h"
 #include "links/controller/ControllerDawLink.h"
-#include "links/controller/ProToolsSide.h"
-#include "links/scripts/ScriptDawLink.h"
 #include "links/scripts/FlScriptChain.h"
 #include "readers/ProjectFiles.h"
 
@@ -12,7 +10,10 @@ namespace quorlin::tolven
 {
 namespace
 {
-    juce::String fourPlaces (double value) { return juce::String (value, 4); }
+    juce::String fourPlaces (double value)
+    {
+        return juce::String (value, 4);
+    }
 
     juce::String itemsOf (const FlScriptState& state, bool armed)
     {
@@ -28,8 +29,10 @@ namespace
     bool sameLinkTracks (const std::vector<LinkTrack>& a, const std::vector<LinkTrack>& b)
     {
         return std::equal (a.begin(), a.end(), b.begin(), b.end(),
-                           [] (const LinkTrack& x, const LinkTrack& y)
-                           { return x.index == y.index && x.name == y.name && x.id == y.id && x.isReturn == y.isReturn; });
+                           [] (const LinkTrack& x, const LinkTrack& y) {
+                               return x.index == y.index && x.name == y.name && x.id == y.id &&
+                                      x.isReturn == y.isReturn;
+                           });
     }
 
     const FlTrack* firstTrack (const std::vector<FlTrack>& tracks, int index)
@@ -40,17 +43,49 @@ namespace
 
         return nullptr;
     }
+
+    /** The FL chain reader: the script's copy of the track under the lock, the project's slots
+        stored back, a change posted to the message thread. */
+    ChainHandOver readFlChain (const std::shared_ptr<ControllerDawLink::Shared>& kept, const TrackRef& ref, int number,
+                               const juce::String& dawName, std::function<void()> slotsChanged)
+    {
+        std::optional<FlTrack> live;
+
+        {
+            const std::lock_guard<std::mutex> guard (kept->lock);
+
+            if (const auto found = kept->flTracksByIndex.find (number); found != kept->flTracksByIndex.end())
+                live = found->second;
+        }
+
+        auto handOver = readFlChainFromProject (ref, live ? &*live : nullptr, dawName);
+
+        if (handOver.message.isNotEmpty())
+            return handOver;
+
+        auto slots = flFileSlotsOf (handOver.chain);
+        bool changed = false;
+
+        {
+            const std::lock_guard<std::mutex> guard (kept->lock);
+            auto& stored = kept->flFileSlotsByTrack[number];
+            changed = stored.size() != slots.size() ||
+                      !std::equal (stored.begin(), stored.end(), slots.begin(),
+                                   [] (const FlFileSlot& a, const FlFileSlot& b)
+                                   { return a.slot == b.slot && a.name == b.name && a.flEffect == b.flEffect; });
+            stored = std::move (slots);
+        }
+
+        if (changed)
+            juce::MessageManager::callAsync (std::move (slotsChanged));
+
+        return handOver;
+    }
 } // namespace
 
-void FlScriptSide::resetToNew()
-{
-    auto keptLog = std::move (muteLedger.log);
-    *this = FlScriptSide();
-    muteLedger.log = std::move (keptLog);
-}
-
 //==============================================================================
-LiveArmReport flReading (const FlScriptState& state, const std::function<ControllerInput (const juce::String&)>& inputOf)
+LiveArmReport flReading (const FlScriptState& state,
+                         const std::function<ControllerInput (const juce::String&)>& inputOf)
 {
     LiveArmReport report;
     report.valid = 1;
@@ -82,8 +117,8 @@ LiveArmReport flReading (const FlScriptState& state, const std::function<Control
         track.inputType = "Ext. In";
         track.inputCategory = "external";
         const auto input = inputOf ? inputOf (track.name) : ControllerInput();
-        track.inputChannel = juce::String (input.channel + 1) +
-                             (input.stereo ? "/" + juce::String (input.channel + 2) : juce::String());
+        track.inputChannel =
+            juce::String (input.channel + 1) + (input.stereo ? "/" + juce::String (input.channel + 2) : juce::String());
         track.stereo = input.stereo;
         track.volume = t.volume;
         track.volumeText = t.volumeText;
@@ -116,8 +151,8 @@ juce::String flReadingText (const LiveArmReport& report)
 
         for (const auto& device : track.devices)
             text << "  " << device.name << "|" << device.pluginName << "|" << device.className << "|"
-                 << (device.on ? "on" : "off") << "|" << (device.valuePresent ? fourPlaces (device.value) : juce::String ("-"))
-                 << "\n";
+                 << (device.on ? "on" : "off") << "|"
+                 << (device.valuePresent ? fourPlaces (device.value) : juce::String ("-")) << "\n";
     }
 
     for (const auto& held : report.heldTracks)
@@ -149,7 +184,8 @@ void addFlDevices (const ControllerDawLink& link, LiveArmReport& report)
         {
             const std::lock_guard<std::mutex> guard (shared->lock);
 
-            if (const auto found = shared->flFileSlotsByTrack.find (track.index); found != shared->flFileSlotsByTrack.end())
+            if (const auto found = shared->flFileSlotsByTrack.find (track.index);
+                found != shared->flFileSlotsByTrack.end())
                 fileSlots = found->second;
         }
 
@@ -211,233 +247,269 @@ juce::String flProjectLine (const FlScriptState& state)
 }
 
 //==============================================================================
-bool ControllerDawLink::scriptAnswering() const
+ControllerDawLink::FlScriptSide::FlScriptSide (ControllerDawLink& linkOwner) : owner (linkOwner)
 {
-    return fl != nullptr && fl->state.isAnswering (nowMs(), theOptions.scriptAnswerMs);
+    assembler.unit = flSysExUnit;
+    muteLedger.log = [] (const juce::String& text) { juce::Logger::writeToLog ("HALVERIN: FL Studio: " + text); };
 }
 
-juce::String ControllerDawLink::otherCopyName() const
+void ControllerDawLink::FlScriptSide::resetToNew()
 {
-    return fl != nullptr && currentState == LiveLinkState::followsOtherCopy ? fl->state.busyFor : juce::String();
+    assembler = SysExJsonAssembler();
+    assembler.unit = flSysExUnit;
+    state = FlScriptState();
+    messageCount = 0;
+    reportDue = false;
+    answeringSeen = false;
+    mixTexts.clear();
+    muteTracks.clear();
+    readyTracks.clear();
+    compare = false;
+    auto keptLog = std::move (muteLedger.log);
+    muteLedger = FlMuteLedger();
+    muteLedger.log = std::move (keptLog);
+    titleLogged.clear();
+    titleLoggedSet = false;
+    tracksLine.clear();
+    projectLine.clear();
 }
 
-void ControllerDawLink::flStart()
+bool ControllerDawLink::FlScriptSide::answering() const
 {
-    if (fl == nullptr)
-        return;
+    return state.isAnswering (owner.nowMs(), owner.theOptions.scriptAnswerMs);
+}
 
-    fl->state.runId = newRunId();
+juce::String ControllerDawLink::FlScriptSide::otherCopyName() const
+{
+    return owner.currentState == LiveLinkState::followsOtherCopy ? state.busyFor : juce::String();
+}
 
-    if (theOptions.scriptHelloMs > 0)
+void ControllerDawLink::FlScriptSide::start()
+{
+    state.runId = newRunId();
+
+    if (owner.theOptions.scriptHelloMs > 0)
     {
-        flHelloWithMutes();
-        startTimer (flTimer, theOptions.scriptHelloMs);
+        helloWithMutes();
+        owner.startTimer (flTimer, owner.theOptions.scriptHelloMs);
     }
 }
 
-void ControllerDawLink::flStop()
+void ControllerDawLink::FlScriptSide::stop()
 {
-    if (fl == nullptr)
-        return;
-
-    stopTimer (flTimer);
-    flSend (flByeMessage());
-    fl->resetToNew();
+    owner.stopTimer (flTimer);
+    send (flByeMessage());
+    resetToNew();
 }
 
-void ControllerDawLink::flSend (const juce::var& message)
+void ControllerDawLink::FlScriptSide::send (const juce::var& message)
 {
-    if (ports == nullptr || fl == nullptr)
+    if (owner.ports == nullptr)
         return;
 
-    if (auto* object = message.getDynamicObject(); object != nullptr && fl->state.runId.isNotEmpty())
-        object->setProperty ("r", fl->state.runId);
+    if (auto* object = message.getDynamicObject(); object != nullptr && state.runId.isNotEmpty())
+        object->setProperty ("r", state.runId);
 
-    ++fl->messageCount;
+    ++messageCount;
 
-    for (const auto& part : packJsonSysEx (message, fl->messageCount, flSysExUnit))
-        sendToUnit (0, part);
+    for (const auto& part : packJsonSysEx (message, messageCount, flSysExUnit))
+        owner.sendToUnit (0, part);
 }
 
-void ControllerDawLink::flHelloWithMutes()
+void ControllerDawLink::FlScriptSide::helloWithMutes()
 {
-    if (fl == nullptr)
-        return;
-
-    auto hello = flHelloMessage (fl->state);
+    auto hello = flHelloMessage (state);
 
     if (auto* object = hello.getDynamicObject())
     {
-        object->setProperty ("mute", flTrackPairs (fl->muteTracks, mutesTracks));
-        object->setProperty ("ready", flTrackPairs (fl->readyTracks, mutesTracks));
-        object->setProperty ("kept", fl->muteLedger.keptList());
-        object->setProperty ("unmute", fl->muteLedger.unmuteList());
+        object->setProperty ("mute", flTrackPairs (muteTracks, owner.mutesTracks));
+        object->setProperty ("ready", flTrackPairs (readyTracks, owner.mutesTracks));
+        object->setProperty ("kept", muteLedger.keptList());
+        object->setProperty ("unmute", muteLedger.unmuteList());
 
-        if (fl->compare && mutesTracks)
+        if (compare && owner.mutesTracks)
             object->setProperty ("compare", true);
     }
 
-    flSend (hello);
+    send (hello);
 }
 
-void ControllerDawLink::flTakeAppState (const std::vector<LinkTrack>& monitoring, const std::vector<LinkTrack>& ready)
+void ControllerDawLink::FlScriptSide::tellAppState (const std::vector<LinkTrack>& monitoring,
+                                                    const std::vector<LinkTrack>& ready, const juce::StringArray&)
 {
-    if (fl == nullptr)
+    if (sameLinkTracks (muteTracks, monitoring) && sameLinkTracks (readyTracks, ready))
         return;
 
-    if (sameLinkTracks (fl->muteTracks, monitoring) && sameLinkTracks (fl->readyTracks, ready))
-        return;
+    muteTracks = monitoring;
+    readyTracks = ready;
 
-    fl->muteTracks = monitoring;
-    fl->readyTracks = ready;
-
-    if (running)
-        flHelloWithMutes();
+    if (owner.running)
+        helloWithMutes();
 }
 
-void ControllerDawLink::flTick()
+void ControllerDawLink::FlScriptSide::setCompare (bool on)
 {
-    if (!running || fl == nullptr)
+    if (compare == on)
         return;
 
-    flHelloWithMutes();
+    compare = on;
 
-    if (!fl->state.busy && flReadWindowTitle())
-    {
-        if (scriptNotice)
-            scriptNotice();
-
-        flReviewMutes();
-    }
-
-    const bool answering = scriptAnswering();
-
-    if (answering != fl->answeringSeen)
-    {
-        fl->answeringSeen = answering;
-        reviewNow();
-    }
+    if (owner.running)
+        helloWithMutes();
 }
 
-bool ControllerDawLink::flReadWindowTitle()
+bool ControllerDawLink::FlScriptSide::takeTimer (int timerId)
 {
-    if (fl == nullptr || !theOptions.flWindowTitle || !fl->state.project.known)
+    if (timerId != flTimer)
         return false;
 
-    const auto title = theOptions.flWindowTitle();
+    tick();
+    return true;
+}
 
-    if (title == fl->state.windowTitle)
+void ControllerDawLink::FlScriptSide::tick()
+{
+    if (!owner.running)
+        return;
+
+    helloWithMutes();
+
+    if (!state.busy && readWindowTitle())
+    {
+        if (owner.scriptNotice)
+            owner.scriptNotice();
+
+        reviewMutes();
+    }
+
+    const bool answersNow = answering();
+
+    if (answersNow != answeringSeen)
+    {
+        answeringSeen = answersNow;
+        owner.reviewNow();
+    }
+}
+
+bool ControllerDawLink::FlScriptSide::readWindowTitle()
+{
+    if (!owner.theOptions.flWindowTitle || !state.project.known)
         return false;
 
-    const bool changed = fl->state.setWindowTitle (title);
+    const auto title = owner.theOptions.flWindowTitle();
 
-    if (flTitleIsUntitled (fl->state))
+    if (title == state.windowTitle)
+        return false;
+
+    const bool changed = state.setWindowTitle (title);
+
+    if (flTitleIsUntitled (state))
     {
         auto name = flProjectNameOfTitle (title);
 
         if (name.isEmpty())
             name = title;
 
-        if (!fl->titleLoggedSet || name != fl->titleLogged)
+        if (!titleLoggedSet || name != titleLogged)
         {
-            fl->titleLogged = name;
-            fl->titleLoggedSet = true;
-            juce::Logger::writeToLog ("HALVERIN: FL Studio's script gives no file name; read from FL's window: \"" + name + "\"");
+            titleLogged = name;
+            titleLoggedSet = true;
+            juce::Logger::writeToLog ("HALVERIN: FL Studio's script gives no file name; read from FL's window: \"" +
+                                      name + "\"");
         }
     }
 
     return changed;
 }
 
-bool ControllerDawLink::flHandleSysEx (int unitIndex, const MidiBytes& message)
+bool ControllerDawLink::FlScriptSide::takeMessage (int unitIndex, const MidiBytes& message)
 {
-    if (fl == nullptr || unitIndex != 0 || !isScriptSysEx (message.data(), message.size(), flSysExUnit))
+    if (unitIndex != 0 || !isScriptSysEx (message.data(), message.size(), flSysExUnit))
         return false;
 
-    const auto object = unpackJsonSysEx (fl->assembler, message.data(), message.size());
+    const auto object = unpackJsonSysEx (assembler, message.data(), message.size());
 
     if (!object)
         return true;
 
-    auto& state = fl->state;
-    const bool wasAnswering = scriptAnswering();
+    const bool wasAnswering = answering();
 
     if (!wasAnswering && !state.tracks.empty())
     {
         // What the script told before its silence is stale.
         flClearTracks (state);
-        fl->reportDue = true;
-        flHelloWithMutes();
+        reportDue = true;
+        helloWithMutes();
     }
 
     const auto version = state.version;
     const bool wasBusy = state.busy, wasBye = state.bye;
-    const auto kind = readFlMessage (state, *object, nowMs());
+    const auto kind = readFlMessage (state, *object, owner.nowMs());
 
-    if (goodbye && state.bye != wasBye)
-        goodbye (state.bye ? DawGoodbye::closing : DawGoodbye::cancelled);
+    if (owner.goodbye && state.bye != wasBye)
+        owner.goodbye (state.bye ? DawGoodbye::closing : DawGoodbye::cancelled);
 
     switch (kind)
     {
     case flTracks:
     {
-        fl->reportDue = true;
+        reportDue = true;
         const auto line = flTracksLine (state);
 
-        if (line != fl->tracksLine)
+        if (line != tracksLine)
         {
-            fl->tracksLine = line;
+            tracksLine = line;
             juce::Logger::writeToLog ("HALVERIN: FL Studio's script tells: " + line);
         }
 
-        flReviewMutes();
+        reviewMutes();
         break;
     }
     case flMoved:
-        if (paramChanges && !state.busy)
+        if (owner.paramChanges && !state.busy)
         {
             auto change = state.moved;
 
             for (auto& device : change.devices)
-                flFileNameOfSlot (change.index, state.movedSlot, device.name, device.nth);
+                fileNameOfSlot (change.index, state.movedSlot, device.name, device.nth);
 
-            paramChanges ({change});
+            owner.paramChanges ({change});
         }
         break;
     case flParams:
-        if (paramAnswer && !state.busy)
+        if (owner.paramAnswer && !state.busy)
         {
             auto answer = state.params;
-            flFileNameOfSlot (answer.trackIndex, state.paramsSlot, answer.device, answer.nth);
-            paramAnswer (answer);
+            fileNameOfSlot (answer.trackIndex, state.paramsSlot, answer.device, answer.nth);
+            owner.paramAnswer (answer);
         }
         break;
     case flBye:
-        fl->reportDue = true;
+        reportDue = true;
         juce::Logger::writeToLog ("HALVERIN: FL Studio's script said goodbye");
         break;
     case flProject:
     {
         const auto line = flProjectLine (state);
 
-        if (line != fl->projectLine)
+        if (line != projectLine)
         {
-            fl->projectLine = line;
+            projectLine = line;
             juce::Logger::writeToLog ("HALVERIN: FL Studio's script tells the project: " + line);
         }
 
-        flReadWindowTitle();
+        readWindowTitle();
 
-        if (!state.busy && scriptNotice)
-            scriptNotice();
+        if (!state.busy && owner.scriptNotice)
+            owner.scriptNotice();
 
-        flReviewMutes();
+        reviewMutes();
         break;
     }
     case flHello:
     case flBusy:
         if (!wasAnswering || state.version != version || state.busy != wasBusy)
-            fl->reportDue = true;
+            reportDue = true;
         break;
     default:
         break;
@@ -446,100 +518,115 @@ bool ControllerDawLink::flHandleSysEx (int unitIndex, const MidiBytes& message)
     return true;
 }
 
-void ControllerDawLink::flReport()
+void ControllerDawLink::FlScriptSide::review()
 {
-    if (fl == nullptr)
-        return;
+    answeringSeen = true;
+    reportDue = false;
 
-    fl->answeringSeen = true;
-    fl->reportDue = false;
-
-    if (fl->state.busy)
+    if (state.busy)
     {
-        signature.clear();
-        setState (LiveLinkState::followsOtherCopy);
+        owner.signature.clear();
+        owner.setState (LiveLinkState::followsOtherCopy);
         return;
     }
 
-    if (currentState != LiveLinkState::connected)
+    if (owner.currentState != LiveLinkState::connected)
     {
-        ranAtConnect = !theOptions.hostCheck || theOptions.hostCheck();
-        setState (LiveLinkState::connected);
+        owner.ranAtConnect = !owner.theOptions.hostCheck || owner.theOptions.hostCheck();
+        owner.setState (LiveLinkState::connected);
     }
 
-    if (!running || currentState != LiveLinkState::connected)
+    if (!owner.running || owner.currentState != LiveLinkState::connected)
         return;
 
     std::map<int, FlTrack> byIndex;
 
-    for (const auto& track : fl->state.tracks)
+    for (const auto& track : state.tracks)
         byIndex[track.index] = track;
 
     {
-        const std::lock_guard<std::mutex> guard (shared->lock);
-        shared->flTracksByIndex = std::move (byIndex);
+        const std::lock_guard<std::mutex> guard (owner.shared->lock);
+        owner.shared->flTracksByIndex = std::move (byIndex);
     }
 
-    if (project != juce::File() && !projectRead.exists())
-        projectRead = logicActiveProjectFile (project);
+    if (owner.project != juce::File() && !owner.projectRead.exists())
+        owner.projectRead = logicActiveProjectFile (owner.project);
 
-    auto report = scriptReport();
+    auto report = reportNow();
     const auto text = "fl\n" + flReadingText (report);
     const auto trackIndex = [] (const LiveTrack& t) { return t.index; };
 
-    if (text != signature)
+    if (text != owner.signature)
     {
-        signature = text;
-        keepMixTexts (report.tracks, fl->mixTexts, trackIndex);
-        report.serial = ++reportSerial;
-        armedThisRun = armedThisRun || report.armedCount > 0;
+        owner.signature = text;
+        keepMixTexts (report.tracks, mixTexts, trackIndex);
+        report.serial = ++owner.reportSerial;
+        owner.armedThisRun = owner.armedThisRun || report.armedCount > 0;
 
-        if (armReport)
-            armReport (report);
+        if (owner.armReport)
+            owner.armReport (report);
 
         return;
     }
 
-    const auto changes = changedMixes (report.tracks, fl->mixTexts, trackIndex);
+    const auto changes = changedMixes (report.tracks, mixTexts, trackIndex);
 
-    if (!changes.empty() && mixChanges)
-        mixChanges (changes);
+    if (!changes.empty() && owner.mixChanges)
+        owner.mixChanges (changes);
 }
 
-LiveArmReport ControllerDawLink::scriptReport() const
+void ControllerDawLink::FlScriptSide::stripsReport()
 {
-    if (fl == nullptr)
-        return {};
+    answeringSeen = false;
+    flClearTracks (state);
+}
 
-    auto report = flReading (fl->state, theOptions.inputLookup);
-    report.serial = reportSerial;
+void ControllerDawLink::FlScriptSide::addAbilities (LinkAbilities& abilities) const
+{
+    if (answering())
+    {
+        abilities.namesOnly = false;
+        abilities.followsParameters = true;
+    }
+}
 
-    if (project != juce::File() && projectKindOfDaw (row.id) != ProjectKind::None)
-        report.project = projectRead.getFullPathName();
+bool ControllerDawLink::FlScriptSide::mutesNow() const
+{
+    return answering() && flScriptAtLeast032 (state.version);
+}
 
-    addFlDevices (*this, report);
+bool ControllerDawLink::FlScriptSide::describeFollowing (juce::StringArray& lines) const
+{
+    if (!answering())
+        return false;
+
+    lines.add ("followed through: HALVERIN's FL Studio script");
+    return true;
+}
+
+LiveArmReport ControllerDawLink::FlScriptSide::reportNow() const
+{
+    auto report = flReading (state, owner.theOptions.inputLookup);
+    report.serial = owner.reportSerial;
+
+    if (owner.project != juce::File() && projectKindOfDaw (owner.row.id) != ProjectKind::None)
+        report.project = owner.projectRead.getFullPathName();
+
+    addFlDevices (owner, report);
     return report;
 }
 
-std::vector<FlFileSlot> ControllerDawLink::flFileSlotsFor (int track) const
+std::vector<FlFileSlot> ControllerDawLink::FlScriptSide::fileSlotsFor (int track) const
 {
-    const std::lock_guard<std::mutex> guard (shared->lock);
-    const auto found = shared->flFileSlotsByTrack.find (track);
-    return found != shared->flFileSlotsByTrack.end() ? found->second : std::vector<FlFileSlot>();
+    const std::lock_guard<std::mutex> guard (owner.shared->lock);
+    const auto found = owner.shared->flFileSlotsByTrack.find (track);
+    return found != owner.shared->flFileSlotsByTrack.end() ? found->second : std::vector<FlFileSlot>();
 }
 
-void ControllerDawLink::askParams (const LinkTrack& track, const juce::String& device, int nth, int from, bool native)
+void ControllerDawLink::FlScriptSide::askParams (const LinkTrack& track, const juce::String& device, int nth, int from,
+                                                 bool native)
 {
-    // Cubase's parameters come from its script alone; the strips know none.
-    if (cubase != nullptr)
-    {
-        if (cubaseConnected())
-            cubaseLink()->askParams (track, device, nth, from, native);
-
-        return;
-    }
-
-    if (fl == nullptr || native || !scriptAnswering() || fl->state.busy || track.isReturn)
+    if (native || !answering() || state.busy || track.isReturn)
         return;
 
     const int number = track.index >= 0 ? track.index : flSlotIndexOfKey (track.id);
@@ -549,31 +636,32 @@ void ControllerDawLink::askParams (const LinkTrack& track, const juce::String& d
 
     auto name = device;
     int n = nth;
-    const auto fileSlots = flFileSlotsFor (number);
+    const auto fileSlots = fileSlotsFor (number);
     const int f = flFileSlotOfName (fileSlots, device, nth);
 
     if (f >= 0)
-        if (const auto* live = firstTrack (fl->state.tracks, number))
+        if (const auto* live = firstTrack (state.tracks, number))
             if (const auto* slot = flLiveSlotOfFileSlot (*live, fileSlots, f))
             {
                 name = slot->name;
                 n = slot->nth;
             }
 
-    flSend (flAskMessage (number, name, n, from));
+    send (flAskMessage (number, name, n, from));
 }
 
-void ControllerDawLink::flFileNameOfSlot (int track, int slot, juce::String& name, int& nth) const
+void ControllerDawLink::FlScriptSide::fileNameOfSlot (int track, int slot, juce::String& name, int& nth) const
 {
-    if (fl == nullptr || slot < 0)
+    if (slot < 0)
         return;
 
-    const auto* live = firstTrack (fl->state.tracks, track);
+    const auto* live = firstTrack (state.tracks, track);
 
-    if (live == nullptr || std::none_of (live->slots.begin(), live->slots.end(), [slot] (const FlSlot& s) { return s.slot == slot; }))
+    if (live == nullptr ||
+        std::none_of (live->slots.begin(), live->slots.end(), [slot] (const FlSlot& s) { return s.slot == slot; }))
         return;
 
-    const auto fileSlots = flFileSlotsFor (track);
+    const auto fileSlots = fileSlotsFor (track);
     const int t = flFileSlotOfLiveSlot (*live, fileSlots, slot);
 
     if (t < 0)
@@ -586,108 +674,65 @@ void ControllerDawLink::flFileNameOfSlot (int track, int slot, juce::String& nam
     }
 }
 
-void ControllerDawLink::flReviewMutes()
+void ControllerDawLink::FlScriptSide::reviewMutes()
 {
-    if (fl == nullptr || fl->state.busy || !running)
+    if (state.busy || !owner.running)
         return;
 
     std::vector<FlTrackMute> tracks;
 
-    for (const auto& track : fl->state.tracks)
+    for (const auto& track : state.tracks)
         tracks.push_back ({track.index, flSlotName (track), track.muted, track.held, track.was});
 
-    const auto& facts = fl->state.project;
+    const auto& facts = state.project;
     const auto names = facts.known ? flTitleNames (facts) : juce::StringArray();
 
-    const auto before = muteFacts();
+    const auto before = owner.muteFacts();
 
-    if (fl->muteLedger.review (tracks, names[0], facts.known ? facts.changed : -1, facts.loads,
-                               flScriptAtLeast033 (fl->state.version), nowMs()))
+    if (muteLedger.review (tracks, names[0], facts.known ? facts.changed : -1, facts.loads,
+                           flScriptAtLeast033 (state.version), owner.nowMs()))
     {
-        saveHeldMutes();
-        flHelloWithMutes();
+        owner.saveHeldMutes();
+        helloWithMutes();
     }
 
-    tellIfMuteFactsChanged (before);
+    owner.tellIfMuteFactsChanged (before);
 }
 
-MuteFacts ControllerDawLink::muteFacts() const
+void ControllerDawLink::FlScriptSide::addMuteFacts (MuteFacts& facts) const
 {
-    auto facts = muteLedger() != nullptr ? muteLedger()->facts() : MuteFacts();
+    for (const auto& track : state.tracks)
+        if (track.held && !track.was)
+            facts.heldNames.addIfNotAlreadyThere (flSlotName (track));
 
-    if (muteLedger() == nullptr && guard.tripName().isNotEmpty() && guard.tripName() != dismissedTrip)
-        facts.tripTrack = guard.tripName();
+    facts.givenBackAtOpenNames.addArray (muteLedger.unmutedNames());
+    facts.stillMutedNames.addArray (muteLedger.stillMutedNames());
+    facts.checkNames.addArray (muteLedger.mutedAgainNames());
+}
 
-    if (side != nullptr)
+void ControllerDawLink::FlScriptSide::reportAgain()
+{
+    if (owner.running && answering())
+        owner.reviewNow();
+}
+
+std::function<std::optional<ChainHandOver> (const TrackRef&)> ControllerDawLink::FlScriptSide::chainReading() const
+{
+    return [kept = owner.shared, dawShortName = owner.row.shortName, token = owner.alive.watch(),
+            link = &owner] (const TrackRef& ref) -> std::optional<ChainHandOver>
     {
-        facts.refusedQuietNames = side->refusedQuiet();
-        facts.refusedGiveBackNames = side->refusedGiveBack();
-        facts.quietsByMuting = side->settingsCopy().quietMode == 0;
-        facts.givenBackAtOpenNames.addArray (side->givenBackNotice());
-        facts.givenBackAtOpenSaved = side->givenBackNoticeAllSaved() ? 1 : 0;
+        const int number = flSlotIndexOfKey (ref.id);
 
-        if (const auto& trip = side->guardTrip(); trip.isNotEmpty() && trip != dismissedProToolsTrip)
-            facts.tripTrack = trip;
-    }
+        if (number < 0)
+            return std::nullopt;
 
-    if (fl != nullptr)
-    {
-        for (const auto& track : fl->state.tracks)
-            if (track.held && !track.was)
-                facts.heldNames.addIfNotAlreadyThere (flSlotName (track));
-
-        facts.givenBackAtOpenNames.addArray (fl->muteLedger.unmutedNames());
-        facts.stillMutedNames.addArray (fl->muteLedger.stillMutedNames());
-        facts.checkNames.addArray (fl->muteLedger.mutedAgainNames());
-    }
-
-    return facts;
-}
-
-void ControllerDawLink::tellIfMuteFactsChanged (const MuteFacts& before)
-{
-    if (muteFactsChanged && muteFacts() != before)
-        muteFactsChanged();
-}
-
-void ControllerDawLink::dismissMuteNotices()
-{
-    const auto before = muteFacts();
-
-    if (muteLedger() != nullptr)
-        muteLedger()->clearNotices();
-
-    dismissedTrip = guard.tripName();
-
-    if (side != nullptr)
-    {
-        dismissedProToolsTrip = side->guardTrip();
-        side->dismissNotice();
-    }
-
-    if (fl != nullptr)
-        fl->muteLedger.clearNotices();
-
-    tellIfMuteFactsChanged (before);
-}
-
-void ControllerDawLink::acknowledgeSavedMutes()
-{
-    const auto before = muteFacts();
-
-    if (side != nullptr)
-        side->acknowledgeRefusals();
-
-    if (fl != nullptr)
-        fl->muteLedger.acknowledge();
-
-    tellIfMuteFactsChanged (before);
-}
-
-void ControllerDawLink::flReportAgain()
-{
-    if (running && fl != nullptr && scriptAnswering())
-        reviewNow();
+        return readFlChain (kept, ref, number, dawShortName,
+                            [token, link]
+                            {
+                                if (token.isAlive())
+                                    link->flReportAgain();
+                            });
+    };
 }
 
 } // namespace quorlin::tolven

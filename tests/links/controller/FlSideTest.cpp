@@ -1,6 +1,7 @@
 #include "app/base/JsonParser.h"
 #include "app/base/JsonWriter.h"
 #include "links/controller/ControllerDawLink.h"
+#include "links/controller/FlScriptSide.h"
 #include "links/scripts/FlScriptSysEx.h"
 #include "readers/FlProjectReader.h"
 #include "tests/readers/ReaderTestFiles.h"
