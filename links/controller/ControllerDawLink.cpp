@@ -76,8 +76,6 @@ ControllerDawLink::ControllerDawLink (ControllerDaw daw, Options options)
 
     if (row.usesMuteLedger && theOptions.heldMutesFile != juce::File())
         mutes.keepIn (theOptions.heldMutesFile, row.id, fl != nullptr ? &fl->muteLedger : nullptr);
-
-    makeProToolsSide();
 }
 
 ControllerDawLink::~ControllerDawLink()
@@ -117,26 +115,6 @@ LinkAbilities ControllerDawLink::abilities() const
     if (dawSide != nullptr)
         dawSide->addAbilities (a);
 
-    // Pro Tools' scripting tells full names and the monitor settings, and switches input
-    // monitoring of any number of tracks.
-    const bool proTools = proToolsAnswers();
-
-    if (proTools)
-    {
-        a.namesOnly = false;
-        a.nameLength = 0;
-        a.switchesInputMonitoring = true;
-        a.tellsMonitorSetting = true;
-        a.followsSeveralTracks = true;
-        a.reportsCompare = true;
-
-        if (side->lastSnapshot().sessionPath.isNotEmpty())
-        {
-            a.knowsProjectFile = true;
-            a.readsChains = true;
-        }
-    }
-
     // With its own mutes the link quiets every armed track it doesn't play, so it follows several.
     if (mayPressMutes())
     {
@@ -153,14 +131,36 @@ bool ControllerDawLink::mayPressMutes() const
         return false;
 
     if (muteLedger() != nullptr)
-        return muteLedger()->mutesTracks && !muteLedger()->isTripped() && !proToolsAnswers() && !cubaseConnected();
+        return muteLedger()->mutesTracks && !muteLedger()->isTripped() && !sideLeadsStrips() && !cubaseConnected();
 
     return dawSide != nullptr && dawSide->mutesNow() && guard.tripName().isEmpty();
 }
 
 bool ControllerDawLink::programMutes() const
 {
-    return proToolsAnswers() ? theOptions.ptslQuietMode == 0 : mayPressMutes();
+    return sideLeadsStrips() ? dawSide->quietsByMuting() : mayPressMutes();
+}
+
+bool ControllerDawLink::sideLeadsStrips() const
+{
+    return dawSide != nullptr && dawSide->leadsOverStrips();
+}
+
+// The Pro Tools side's names, as its side keeps them.
+bool ControllerDawLink::proToolsAnswers() const
+{
+    return side != nullptr && side->answers();
+}
+
+void ControllerDawLink::takeProToolsSnapshot (ProToolsSnapshot snapshot)
+{
+    if (side != nullptr)
+        side->take (std::move (snapshot));
+}
+
+LiveArmReport ControllerDawLink::proToolsArmReport() const
+{
+    return side != nullptr ? side->armReport() : LiveArmReport();
 }
 
 void ControllerDawLink::makeUnits (int count)
@@ -231,8 +231,6 @@ void ControllerDawLink::start()
     if ((theOptions.hostCheck || theOptions.otherHostsWatch) && theOptions.hostLookMs > 0)
         startTimer (hostLookTimer, theOptions.hostLookMs);
 
-    startProToolsSide();
-
     if (row.hui && theOptions.huiCheckMs > 0)
         startTimer (huiTimer, theOptions.huiCheckMs);
 
@@ -250,7 +248,6 @@ void ControllerDawLink::stop()
         return;
 
     giveBackAtStop();
-    stopProToolsSide();
     if (dawSide != nullptr)
         dawSide->stop();
     guard.clearEntries();
@@ -975,10 +972,10 @@ void ControllerDawLink::reviewStrips()
     if (!running)
         return;
 
-    // While Pro Tools' scripting answers, it tells more than the HUI strips can.
-    if (proToolsAnswers())
+    // While the DAW's own service answers, it tells more than the strips can.
+    if (sideLeadsStrips())
     {
-        proToolsReport();
+        dawSide->review();
         return;
     }
 
@@ -1325,9 +1322,7 @@ juce::StringArray ControllerDawLink::describe() const
     lines.add ("ports: " + portSharingText());
 
     // A side that answers says more than the strips; the line names which one leads.
-    if (proToolsAnswers())
-        lines.add ("followed through: PTSL");
-    else if (dawSide == nullptr || !dawSide->describeFollowing (lines))
+    if (dawSide == nullptr || !dawSide->describeFollowing (lines))
         lines.add ("armed since " + row.shortName + " connected: " +
                    (currentState != LiveLinkState::connected ? juce::String ("(not connected now)")
                                                              : juce::String (armedThisRun ? "yes" : "no")));
@@ -1357,9 +1352,6 @@ juce::StringArray ControllerDawLink::describe() const
 
     if (dawSide != nullptr)
         dawSide->describeSurface (lines);
-
-    if (side != nullptr)
-        lines.addArray (side->describe());
 
     return lines;
 }
@@ -1597,18 +1589,9 @@ void ControllerDawLink::lookAtHost()
 //==============================================================================
 std::function<ChainHandOver (const TrackRef&)> ControllerDawLink::chainReader()
 {
-    if (side != nullptr)
-        return [kept = shared, settings = side->settingsCopy()] (const TrackRef& ref)
-        {
-            juce::String sessionId;
-
-            {
-                const std::lock_guard<std::mutex> guard (kept->lock);
-                sessionId = kept->proToolsSessionId;
-            }
-
-            return readProToolsChain (ref, settings, sessionId);
-        };
+    if (dawSide != nullptr)
+        if (auto reader = dawSide->chainReader())
+            return reader;
 
     if (projectKindOfDaw (row.id) == ProjectKind::None)
         return {};
@@ -1797,12 +1780,9 @@ void ControllerDawLink::setMutesTracks (bool on)
 void ControllerDawLink::tellAppState (std::vector<LinkTrack> monitoring, std::vector<LinkTrack> ready,
                                       juce::StringArray know)
 {
-    if (side != nullptr)
+    if (dawSide != nullptr && dawSide->guardsItself())
     {
-        side->monitoring = std::move (monitoring);
-        side->ready = std::move (ready);
-        updateProToolsMutes();
-        reviewStrips();
+        dawSide->tellAppState (monitoring, ready, know);
         return;
     }
 
@@ -1855,15 +1835,9 @@ void ControllerDawLink::reset()
 
 void ControllerDawLink::setCompare (bool on)
 {
-    if (side != nullptr)
+    if (dawSide != nullptr && dawSide->guardsItself())
     {
-        if (side->compare != on)
-        {
-            side->compare = on;
-            updateProToolsMutes();
-            reviewStrips();
-        }
-
+        dawSide->setCompare (on);
         return;
     }
 
@@ -1883,18 +1857,6 @@ MuteFacts ControllerDawLink::muteFacts() const
 
     if (muteLedger() == nullptr && guard.tripName().isNotEmpty() && guard.tripName() != dismissedTrip)
         facts.tripTrack = guard.tripName();
-
-    if (side != nullptr)
-    {
-        facts.refusedQuietNames = side->refusedQuiet();
-        facts.refusedGiveBackNames = side->refusedGiveBack();
-        facts.quietsByMuting = side->settingsCopy().quietMode == 0;
-        facts.givenBackAtOpenNames.addArray (side->givenBackNotice());
-        facts.givenBackAtOpenSaved = side->givenBackNoticeAllSaved() ? 1 : 0;
-
-        if (const auto& trip = side->guardTrip(); trip.isNotEmpty() && trip != dismissedProToolsTrip)
-            facts.tripTrack = trip;
-    }
 
     if (dawSide != nullptr)
         dawSide->addMuteFacts (facts);
@@ -1917,12 +1879,6 @@ void ControllerDawLink::dismissMuteNotices()
 
     dismissedTrip = guard.tripName();
 
-    if (side != nullptr)
-    {
-        dismissedProToolsTrip = side->guardTrip();
-        side->dismissNotice();
-    }
-
     if (dawSide != nullptr)
         dawSide->dismissMuteNotices();
 
@@ -1932,9 +1888,6 @@ void ControllerDawLink::dismissMuteNotices()
 void ControllerDawLink::acknowledgeSavedMutes()
 {
     const auto before = muteFacts();
-
-    if (side != nullptr)
-        side->acknowledgeRefusals();
 
     if (dawSide != nullptr)
         dawSide->acknowledgeSavedMutes();

@@ -332,7 +332,7 @@ public:
 
     /** For Pro Tools: the side that follows Pro Tools' scripting service; null when the options
         don't allow it or for another DAW. */
-    ProToolsSide* proToolsSide() const noexcept { return side.get(); }
+    ProToolsSide* proToolsSide() const noexcept { return side; }
     /** Pro Tools' scripting answers, so it leads over the HUI strips. */
     bool proToolsAnswers() const;
     /** The mutes-tracks setting is on and the mute bookkeeping may press MUTE now (never on the
@@ -341,17 +341,23 @@ public:
     /** Whether the program quiets the DAW's other tracks by muting them now: while Pro Tools
         answers, by the quiet mode of its side, else as `mayPressMutes`. */
     bool programMutes() const;
-    /** Takes one of the worker's snapshots; the worker's posts arrive here. */
+    /** Takes one of the Pro Tools worker's snapshots. */
     void takeProToolsSnapshot (ProToolsSnapshot snapshot);
     /** The armed-track report as Pro Tools' scripting tells it. */
     LiveArmReport proToolsArmReport() const;
     /** A Pro Tools track's chain from the session text Pro Tools exports, else the saved
         session file. Blocks while it asks Pro Tools; any thread; keeps no state. */
     static ChainHandOver readProToolsChain (const TrackRef& ref, const ProToolsSettings& settings,
-                                            const juce::String& sessionId);
+                                            const juce::String& sessionId)
+    {
+        return readProToolsSessionChain (ref, settings, sessionId);
+    }
     /** The same through the given session readers. */
     static ChainHandOver readProToolsChain (const TrackRef& ref, const ProToolsSettings& settings,
-                                            const juce::String& sessionId, const ProToolsSessionReaders& readers);
+                                            const juce::String& sessionId, const ProToolsSessionReaders& readers)
+    {
+        return readProToolsSessionChain (ref, settings, sessionId, readers);
+    }
 
     enum TimerId : int
     {
@@ -437,11 +443,10 @@ private:
     void tellIfMuteFactsChanged (const MuteFacts& before);
 
     ToggleGuard guard;
-    // The trip names the user dismissed: the link's guard's and the Pro Tools side's.
-    juce::String dismissedTrip, dismissedProToolsTrip;
+    juce::String dismissedTrip; // the guard's trip the user put away
     std::vector<LinkTrack> keptMonitoring, keptReady;
 
-    std::unique_ptr<ProToolsSide> side;
+    ProToolsSide* side = nullptr;  // the side, when it is Pro Tools'
     std::unique_ptr<Side> dawSide; // null for the DAWs the surface serves alone
     CubaseSide* cubase = nullptr;  // the side, when it is Cubase's
     LogicSide* logic = nullptr;    // the side, when it is Logic Pro's
@@ -450,11 +455,8 @@ private:
     /** The side of the link's DAW, from its row; null when the surface serves it alone. */
     static std::unique_ptr<Side> makeSide (ControllerDawLink& link);
 
-    void makeProToolsSide();
-    void startProToolsSide();
-    void stopProToolsSide();
-    void proToolsReport();
-    void updateProToolsMutes();
+    /** The side leads over the strips' reports and mutes now. */
+    bool sideLeadsStrips() const;
 
     juce::uint32 nowMs() const;
     const UnitSurface& surface (int unit) const;

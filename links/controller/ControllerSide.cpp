@@ -2,6 +2,7 @@
 #include "links/controller/CubaseSide.h"
 #include "links/controller/FlScriptSide.h"
 #include "links/controller/LogicSide.h"
+#include "links/controller/ProToolsSide.h"
 
 namespace quorlin::tolven
 {
@@ -13,6 +14,14 @@ std::unique_ptr<ControllerDawLink::Side> ControllerDawLink::makeSide (Controller
     {
         auto side = std::make_unique<CubaseSide> (link);
         link.cubase = side.get();
+        return side;
+    }
+
+    // Without its scripting service Pro Tools is served by the HUI surface alone.
+    if (link.row.id == "pro-tools" && ProToolsSide::followsScripting (link.theOptions))
+    {
+        auto side = std::make_unique<ProToolsSide> (link);
+        link.side = side.get();
         return side;
     }
 

@@ -81,6 +81,17 @@ public:
     /** A reader of the side's own tracks' chains, for the chain reader's thread; empty when the
         side reads none. The reader gives nothing for a track that isn't the side's. */
     virtual std::function<std::optional<ChainHandOver> (const TrackRef&)> chainReading() const { return {}; }
+    /** The DAW's own service answers and tells more than the strips: the side leads over the
+        strips' reports (its `review` runs instead) and their mutes, and what the strips told
+        stays as it was for when it stops. */
+    virtual bool leadsOverStrips() const { return false; }
+    /** While it leads: the side quiets the DAW's other tracks by muting them. */
+    virtual bool quietsByMuting() const { return false; }
+    /** The side keeps its own guard: the follower's lists and compare go straight to its
+        `tellAppState` and `setCompare`, before the link's guard. */
+    virtual bool guardsItself() const { return false; }
+    /** The side's own reader of the armed track's chain; empty leaves it to the link's. */
+    virtual std::function<ChainHandOver (const TrackRef&)> chainReader() { return {}; }
 };
 
 } // namespace quorlin::tolven

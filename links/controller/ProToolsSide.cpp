@@ -69,6 +69,21 @@ namespace
     {
         return object.hasProperty (name) ? (bool)object[name] : fallback;
     }
+
+    ProToolsSettings settingsFrom (const ControllerDawLink::Options& options)
+    {
+        ProToolsSettings settings;
+        settings.host = options.ptslHost;
+        settings.port = options.ptslPort;
+        settings.idleWaitMs = options.ptslTimes[0];
+        settings.eventWaitMs = options.ptslTimes[1];
+        settings.retryWaitMs = options.ptslTimes[2];
+        settings.callDeadlineMs = options.ptslTimes[3];
+        settings.useEvents = options.ptslUseEvents;
+        settings.quietMode = options.ptslQuietMode;
+        settings.heldFile = options.heldFile;
+        return settings;
+    }
 } // namespace
 
 juce::String proToolsTrackKey (const ProToolsTrack& track)
@@ -87,10 +102,15 @@ juce::String proToolsTrackOfKey (const juce::String& key)
 }
 
 //==============================================================================
-ControllerDawLink::ProToolsSide::ProToolsSide (ControllerDawLink& owner, ProToolsSettings settingsToUse)
-    : link (owner), settings (std::move (settingsToUse)),
+ControllerDawLink::ProToolsSide::ProToolsSide (ControllerDawLink& owner)
+    : link (owner), settings (settingsFrom (owner.theOptions)),
       guard (owner.theOptions.guardHoldMs, owner.theOptions.guardWindowMs, owner.theOptions.guardMostChanges)
 {
+}
+
+bool ControllerDawLink::ProToolsSide::followsScripting (const Options& options)
+{
+    return options.ptslOn && (options.ptslPort > 0 || !defaultPtslPortOff());
 }
 
 void ControllerDawLink::ProToolsSide::start()
@@ -103,15 +123,14 @@ void ControllerDawLink::ProToolsSide::start()
     const int generation = ++workerGeneration;
     worker = std::make_unique<ProToolsPtslWorker> (
         settings,
-        [token = link.alive.watch(), owner = &link, generation] (ProToolsSnapshot seen)
+        [token = link.alive.watch(), self = this, generation] (ProToolsSnapshot seen)
         {
             juce::MessageManager::callAsync (
-                [token, owner, generation, seen = std::move (seen)]() mutable
+                [token, self, generation, seen = std::move (seen)]() mutable
                 {
-                    // A snapshot of a stopped worker, or of a link that is gone, is dropped.
-                    if (token.isAlive() && owner->side != nullptr && owner->side->workerGeneration == generation &&
-                        owner->side->worker != nullptr)
-                        owner->takeProToolsSnapshot (std::move (seen));
+                    // A snapshot of a stopped worker, or of a link that is gone (and its side), is dropped.
+                    if (token.isAlive() && self->workerGeneration == generation && self->worker != nullptr)
+                        self->take (std::move (seen));
                 });
         });
     worker->start();
@@ -190,6 +209,7 @@ void ControllerDawLink::ProToolsSide::take (ProToolsSnapshot seen)
     if (!link.running)
         return;
 
+    const auto before = link.muteFacts();
     const bool wasAnswering = answers();
     const auto oldPath = snapshot.sessionPath;
     const bool oldOpen = snapshot.sessionOpen;
@@ -256,6 +276,7 @@ void ControllerDawLink::ProToolsSide::take (ProToolsSnapshot seen)
     forgetGivenBack();
     updateMutes();
     link.reviewStrips();
+    link.tellIfMuteFactsChanged (before);
 }
 
 void ControllerDawLink::ProToolsSide::noteRefusals (bool keepOld)
@@ -416,7 +437,7 @@ juce::String ControllerDawLink::ProToolsSide::digestOf (const LiveArmReport& rep
     return text;
 }
 
-void ControllerDawLink::ProToolsSide::report()
+void ControllerDawLink::ProToolsSide::review()
 {
     if (link.currentState != LiveLinkState::connected)
     {
@@ -831,10 +852,17 @@ void ControllerDawLink::ProToolsSide::saveHeld()
         proToolsLog ("couldn't write " + settings.heldFile.getFullPathName());
 }
 
-juce::StringArray ControllerDawLink::ProToolsSide::describe() const
+bool ControllerDawLink::ProToolsSide::describeFollowing (juce::StringArray& lines) const
 {
-    juce::StringArray lines;
+    if (!answers())
+        return false;
 
+    lines.add ("followed through: PTSL");
+    return true;
+}
+
+void ControllerDawLink::ProToolsSide::describeSurface (juce::StringArray& lines) const
+{
     if (!hasSnapshot)
         lines.add ("Pro Tools' scripting: no answer yet");
     else if (!snapshot.answers)
@@ -854,8 +882,6 @@ juce::StringArray ControllerDawLink::ProToolsSide::describe() const
 
     if (guard.tripName().isNotEmpty())
         lines.add ("Pro Tools kept changing " + guard.tripName() + ": nothing more is muted there this run");
-
-    return lines;
 }
 
 void ControllerDawLink::ProToolsSide::dismissNotice()
@@ -869,67 +895,83 @@ void ControllerDawLink::ProToolsSide::dismissNotice()
 }
 
 //==============================================================================
-void ControllerDawLink::makeProToolsSide()
+void ControllerDawLink::ProToolsSide::addAbilities (LinkAbilities& a) const
 {
-    if (row.id != "pro-tools" || !theOptions.ptslOn || (theOptions.ptslPort <= 0 && defaultPtslPortOff()))
+    // Pro Tools' scripting tells full names and the monitor settings, and switches input
+    // monitoring of any number of tracks.
+    if (!answers())
         return;
 
-    ProToolsSettings settings;
-    settings.host = theOptions.ptslHost;
-    settings.port = theOptions.ptslPort;
-    settings.idleWaitMs = theOptions.ptslTimes[0];
-    settings.eventWaitMs = theOptions.ptslTimes[1];
-    settings.retryWaitMs = theOptions.ptslTimes[2];
-    settings.callDeadlineMs = theOptions.ptslTimes[3];
-    settings.useEvents = theOptions.ptslUseEvents;
-    settings.quietMode = theOptions.ptslQuietMode;
-    settings.heldFile = theOptions.heldFile;
-    side = std::make_unique<ProToolsSide> (*this, std::move (settings));
+    a.namesOnly = false;
+    a.nameLength = 0;
+    a.switchesInputMonitoring = true;
+    a.tellsMonitorSetting = true;
+    a.followsSeveralTracks = true;
+    a.reportsCompare = true;
+
+    if (snapshot.sessionPath.isNotEmpty())
+    {
+        a.knowsProjectFile = true;
+        a.readsChains = true;
+    }
 }
 
-void ControllerDawLink::startProToolsSide()
+void ControllerDawLink::ProToolsSide::tellAppState (const std::vector<LinkTrack>& monitoringNow,
+                                                    const std::vector<LinkTrack>& readyNow,
+                                                    const juce::StringArray& /*know*/)
 {
-    if (side != nullptr)
-        side->start();
+    monitoring = monitoringNow;
+    ready = readyNow;
+    updateMutes();
+    link.reviewStrips();
 }
 
-void ControllerDawLink::stopProToolsSide()
+void ControllerDawLink::ProToolsSide::setCompare (bool on)
 {
-    if (side != nullptr)
-        side->stop();
-}
-
-bool ControllerDawLink::proToolsAnswers() const
-{
-    return side != nullptr && side->answers();
-}
-
-void ControllerDawLink::takeProToolsSnapshot (ProToolsSnapshot snapshot)
-{
-    if (side == nullptr)
+    if (compare == on)
         return;
 
-    const auto before = muteFacts();
-    side->take (std::move (snapshot));
-
-    tellIfMuteFactsChanged (before);
+    compare = on;
+    updateMutes();
+    link.reviewStrips();
 }
 
-void ControllerDawLink::proToolsReport()
+std::function<ChainHandOver (const TrackRef&)> ControllerDawLink::ProToolsSide::chainReader()
 {
-    if (side != nullptr)
-        side->report();
+    return [kept = link.shared, settingsNow = settings] (const TrackRef& ref)
+    {
+        juce::String sessionId;
+
+        {
+            const std::lock_guard<std::mutex> locked (kept->lock);
+            sessionId = kept->proToolsSessionId;
+        }
+
+        return readProToolsSessionChain (ref, settingsNow, sessionId);
+    };
 }
 
-LiveArmReport ControllerDawLink::proToolsArmReport() const
+void ControllerDawLink::ProToolsSide::addMuteFacts (MuteFacts& facts) const
 {
-    return side != nullptr ? side->armReport() : LiveArmReport();
+    facts.refusedQuietNames = refusedQuietNames;
+    facts.refusedGiveBackNames = refusedGiveBackNames;
+    facts.quietsByMuting = settings.quietMode == 0;
+    facts.givenBackAtOpenNames.addArray (noticeNames);
+    facts.givenBackAtOpenSaved = noticeAllSaved ? 1 : 0;
+
+    if (const auto& trip = guard.tripName(); trip.isNotEmpty() && trip != dismissedTrip)
+        facts.tripTrack = trip;
 }
 
-void ControllerDawLink::updateProToolsMutes()
+void ControllerDawLink::ProToolsSide::dismissMuteNotices()
 {
-    if (side != nullptr)
-        side->updateMutes();
+    dismissedTrip = guard.tripName();
+    dismissNotice();
+}
+
+void ControllerDawLink::ProToolsSide::acknowledgeSavedMutes()
+{
+    acknowledgeRefusals();
 }
 
 } // namespace quorlin::tolven

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "links/controller/ControllerDawLink.h"
+#include "links/controller/ControllerSide.h"
 #include "links/controller/ToggleGuard.h"
 #include "links/protools/ProToolsPtslWorker.h"
 
@@ -46,30 +46,45 @@ struct GivenBackEntry
 /** The Pro Tools side of the control-surface link: while Pro Tools' scripting service answers,
     it reports Pro Tools' armed tracks from the worker's snapshots, quiets the tracks the
     program monitors and gives them back, and keeps in "pro-tools-held.json" what it still
-    has to give back. Owned by its link; message thread only. */
-class ControllerDawLink::ProToolsSide
+    has to give back. Owned by its link; message thread only, but for the chain reader. */
+class ControllerDawLink::ProToolsSide final : public ControllerDawLink::Side
 {
 public:
-    ProToolsSide (ControllerDawLink& link, ProToolsSettings settings);
+    explicit ProToolsSide (ControllerDawLink& link);
 
-    void start();
-    void stop();
+    /** The options let the link follow Pro Tools' scripting service. */
+    static bool followsScripting (const Options& options);
+
+    void start() override;
+    void stop() override;
+    /** The strip review while Pro Tools answers. */
+    void review() override;
+    void addAbilities (LinkAbilities& abilities) const override;
+    bool leadsOverStrips() const override { return answers(); }
+    bool quietsByMuting() const override { return settings.quietMode == 0; }
+    bool guardsItself() const override { return true; }
+    void tellAppState (const std::vector<LinkTrack>& monitoringNow, const std::vector<LinkTrack>& readyNow,
+                       const juce::StringArray& know) override;
+    void setCompare (bool on) override;
+    bool describeFollowing (juce::StringArray& lines) const override;
+    /** Whether Pro Tools answers, its session and what is held. */
+    void describeSurface (juce::StringArray& lines) const override;
+    std::function<ChainHandOver (const TrackRef&)> chainReader() override;
+    void addMuteFacts (MuteFacts& facts) const override;
+    void dismissMuteNotices() override;
+    void acknowledgeSavedMutes() override;
+
     bool answers() const { return hasSnapshot && snapshot.answers; }
+    /** Takes one of the worker's snapshots; the worker's posts arrive here. */
     void take (ProToolsSnapshot snapshot);
     LiveArmReport armReport() const;
-    void report();
-    void updateMutes();
-    void giveBackMutes (bool emptyBook);
 
     const ProToolsSettings& settingsCopy() const noexcept { return settings; }
-    const ProToolsSnapshot& lastSnapshot() const noexcept { return snapshot; }
     const juce::StringArray& refusedQuiet() const noexcept { return refusedQuietNames; }
     const juce::StringArray& refusedGiveBack() const noexcept { return refusedGiveBackNames; }
     const juce::StringArray& givenBackNotice() const noexcept { return noticeNames; }
     bool givenBackNoticeAllSaved() const noexcept { return noticeAllSaved; }
     const juce::String& guardTrip() const noexcept { return guard.tripName(); }
-    /** Lines for the support report: whether Pro Tools answers, its session and what is held. */
-    juce::StringArray describe() const;
     /** The user dismissed the notice of tracks given back. */
     void dismissNotice();
     /** The user took note of the refusals: they leave the window and aren't named again in
@@ -83,6 +98,8 @@ private:
         int serial = 0;
     };
 
+    void updateMutes();
+    void giveBackMutes (bool emptyBook);
     bool quiet (const ProToolsTrack& track) const;
     int queue (const juce::String& name, bool quietTrack);
     void noteRefusals (bool keepOld);
@@ -114,11 +131,10 @@ private:
     juce::StringArray refusedQuietNames, refusedGiveBackNames;
     std::set<juce::String> acknowledgedRefusals;
     ToggleGuard guard;
+    juce::String dismissedTrip; // the guard's trip the user put away
     bool compare = false;
     int commandCounter = 0;
     bool heldFileLoaded = false;
-
-    friend class ControllerDawLink;
 };
 
 } // namespace quorlin::tolven

@@ -1,5 +1,5 @@
 #include "links/controller/ProToolsSideChains.h"
-#include "links/controller/ControllerDawLink.h"
+#include "links/protools/ProToolsPtslWorker.h"
 
 #include "links/protools/PtslBodies.h"
 #include "readers/ChainReaders.h"
@@ -26,15 +26,14 @@ ProToolsSessionReaders defaultProToolsSessionReaders()
     return readers;
 }
 
-ChainHandOver ControllerDawLink::readProToolsChain (const TrackRef& ref, const ProToolsSettings& settings,
-                                                    const juce::String& sessionId)
+ChainHandOver readProToolsSessionChain (const TrackRef& ref, const ProToolsSettings& settings,
+                                        const juce::String& sessionId)
 {
-    return readProToolsChain (ref, settings, sessionId, defaultProToolsSessionReaders());
+    return readProToolsSessionChain (ref, settings, sessionId, defaultProToolsSessionReaders());
 }
 
-ChainHandOver ControllerDawLink::readProToolsChain (const TrackRef& ref, const ProToolsSettings& settings,
-                                                    const juce::String& sessionId,
-                                                    const ProToolsSessionReaders& readers)
+ChainHandOver readProToolsSessionChain (const TrackRef& ref, const ProToolsSettings& settings,
+                                        const juce::String& sessionId, const ProToolsSessionReaders& readers)
 {
     if (ref.isReturn)
         return returnChainFromProjectFile (ref, readers.returnTracks, "Pro Tools", "session");

@@ -28,4 +28,14 @@ struct ProToolsSessionReaders
 /** The readers of readers/protools. */
 ProToolsSessionReaders defaultProToolsSessionReaders();
 
+struct ProToolsSettings;
+
+/** A Pro Tools track's chain from the session text Pro Tools exports, else the saved session
+    file. Blocks while it asks Pro Tools; any thread; keeps no state. */
+ChainHandOver readProToolsSessionChain (const TrackRef& ref, const ProToolsSettings& settings,
+                                        const juce::String& sessionId);
+/** The same through the given session readers. */
+ChainHandOver readProToolsSessionChain (const TrackRef& ref, const ProToolsSettings& settings,
+                                        const juce::String& sessionId, const ProToolsSessionReaders& readers);
+
 } // namespace quorlin::tolven
