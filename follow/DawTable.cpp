@@ -14,6 +14,7 @@ namespace
         cutsNames = 8,
         oneUnitOnly = 16,
         unarmsNoInput = 32,
+        showsNoStrips = 64,
     };
 
     struct DawRow
@@ -51,7 +52,7 @@ namespace
              {"Studio Pro", "Studio One", "StudioOne", "Fender Studio"},
              false,
              false,
-             keepsMutes | pressesMute | sharesPorts | cutsNames},
+             keepsMutes | pressesMute | sharesPorts | cutsNames | showsNoStrips},
             {"reaper", "REAPER", "REAPER", "REAPER", false, {"REAPER"}, false, false, 0},
             {"bitwig", "Bitwig Studio", "Bitwig Studio", "Bitwig", false, {"Bitwig", "BitwigStudio"}, false, false, 0},
             {"fl-studio",
@@ -96,6 +97,7 @@ namespace
             daw.cutsStripNames = (row.links & cutsNames) != 0;
             daw.oneUnit = (row.links & oneUnitOnly) != 0;
             daw.unarmsWithoutInput = (row.links & unarmsNoInput) != 0;
+            daw.mayShowNoStrips = (row.links & showsNoStrips) != 0;
             table.push_back (std::move (daw));
         }
 

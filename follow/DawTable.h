@@ -28,6 +28,7 @@ struct ControllerDaw
     bool cutsStripNames = false;     // its strips show names cut short; the saved project keeps them whole
     bool oneUnit = false;            // one unit only: its script takes the first port pair
     bool unarmsWithoutInput = false; // a track whose input is "(none)" stops showing armed
+    bool mayShowNoStrips = false;    // it may show no strip at all until its project is opened again
 
     /** Whether a process of this executable file name is a running copy of the DAW. */
     bool isProcessName (const juce::String& executableFileName) const;

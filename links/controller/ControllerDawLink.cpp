@@ -9,7 +9,6 @@
 #include "app/base/JsonWriter.h"
 #include "app/base/OneShotTimer.h"
 #include "app/platform/ProcessQueries.h"
-#include "links/controller/LogicSurfacePrefs.h"
 #include "links/controller/MidiTrace.h"
 #include "links/scripts/DawScriptCubase.h"
 #include "readers/ProjectFiles.h"
@@ -174,18 +173,10 @@ void ControllerDawLink::makeUnits (int count)
             huiUnits.emplace_back (i);
     else
         for (int i = 0; i < n; ++i)
-        {
             units.emplace_back (i > 0, i);
 
-            if (logicTimingOn())
-            {
-                units.back().blinkHold = theOptions.times[2];
-                units.back().shortestGap = theOptions.logicToggleMinMs;
-                units.back().longestGap = theOptions.logicToggleMaxMs;
-            }
-        }
-
-    logicRecording = false;
+    if (dawSide != nullptr)
+        dawSide->unitsMade();
     faders.assign ((size_t)(8 * n), -1);
     reportedFaders = faders;
     signature.clear();
@@ -202,7 +193,6 @@ void ControllerDawLink::start()
     running = true;
     currentState = LiveLinkState::waiting;
     armedThisRun = false;
-    pressAdvice.clear();
     signature.clear();
 
     mutes.loadHeld (fl != nullptr ? &fl->muteLedger : nullptr);
@@ -212,18 +202,7 @@ void ControllerDawLink::start()
 
     openPorts();
 
-    ranAtStart = row.id == "logic" && theOptions.hostCheck && theOptions.hostCheck();
-    startedAt = atLeastOne (nowMs());
-    lastMeterAt = 0;
-    answeredOnce = false;
-    listsUnitsMark = false;
-
-    if (ranAtStart && theOptions.logicPreferencesFile)
-    {
-        const auto entries = readLogicSurfacePrefsFile (theOptions.logicPreferencesFile());
-        listsUnitsMark =
-            std::any_of (entries.begin(), entries.end(), [] (const LogicSurfaceEntry& e) { return e.ours && !e.old; });
-    }
+    ranAtStart = dawSide != nullptr && dawSide->hostRanAtStart();
     ranAtLastLook = theOptions.hostCheck && theOptions.hostCheck();
     hostLooked = (bool)theOptions.hostCheck;
     sharingWatch.restart();
@@ -233,10 +212,6 @@ void ControllerDawLink::start()
 
     if (row.hui && theOptions.huiCheckMs > 0)
         startTimer (huiTimer, theOptions.huiCheckMs);
-
-    nameValuePressed = false;
-    stillValuesSaid = false;
-    nameValuePressAt = 0;
 
     if (dawSide != nullptr)
         dawSide->start();
@@ -253,7 +228,8 @@ void ControllerDawLink::stop()
     guard.clearEntries();
     stopTimer (appStateTimer);
     tracker.reset();
-    noteKeptArmed();
+    if (dawSide != nullptr)
+        dawSide->noteKeptArmed();
     running = false;
 
     for (int id : {muteTimer, reviewTimer, hostLookTimer, sharingTimer, helloRetryTimer, blinkTimer, huiTimer,
@@ -409,8 +385,6 @@ void ControllerDawLink::handleAsyncUpdate()
         return;
 
     bool due = false;
-    static const uint8_t logicQuery[] = {0xf0, 0x00, 0x00, 0x66, 0x10, 0x00, 0xf7};
-    static const uint8_t logicXtQuery[] = {0xf0, 0x00, 0x00, 0x66, 0x11, 0x00, 0xf7};
 
     for (const auto& message : taken)
     {
@@ -428,17 +402,8 @@ void ControllerDawLink::handleAsyncUpdate()
             continue;
         }
 
-        if (row.id == "logic" && !sharingWatch.logicQueryCame() && bytes.size() == sizeof (logicQuery) &&
-            (std::equal (bytes.begin(), bytes.end(), logicQuery) ||
-             std::equal (bytes.begin(), bytes.end(), logicXtQuery)))
-        {
-            sharingWatch.noteLogicQuery();
+        if (dawSide != nullptr && dawSide->messageSeen (bytes))
             due = true;
-            traceLine ("a Logic Control query came: Logic Pro talks on these ports too");
-        }
-
-        if (!bytes.empty() && (bytes[0] & 0xf0) == 0xd0)
-            lastMeterAt = atLeastOne (nowMs());
 
         MidiAnswers answers;
         const auto result = takeUnitMessage (message.unit, bytes, answers);
@@ -478,11 +443,8 @@ UnitTakeResult ControllerDawLink::takeUnitMessage (int unit, const MidiBytes& by
     const auto before = target.lamps;
     const auto result = target.take (bytes.data(), bytes.size(), answers, nowMs(), theOptions.times[1]);
 
-    if (logicTimingOn())
-    {
-        noteLogicRecording();
-        traceRecRdyChanges (unit, before);
-    }
+    if (dawSide != nullptr)
+        dawSide->lampsTaken (unit, before);
 
     if (target.busy() && running && !isTimerRunning (blinkTimer))
     {
@@ -492,26 +454,6 @@ UnitTakeResult ControllerDawLink::takeUnitMessage (int unit, const MidiBytes& by
     }
 
     return result;
-}
-
-void ControllerDawLink::noteLogicRecording()
-{
-    bool recording = false;
-
-    for (const auto& unit : units)
-        recording = recording || unit.record;
-
-    if (recording == logicRecording)
-        return;
-
-    logicRecording = recording;
-
-    for (auto& unit : units)
-        unit.setHoldAll (recording, nowMs());
-
-    traceLine (recording ? juce::String ("Logic Pro records: an armed strip stays armed until it stops")
-                         : "Logic Pro stopped recording: an armed strip that doesn't blink again within " +
-                               juce::String (theOptions.times[2]) + " ms isn't armed");
 }
 
 void ControllerDawLink::traceRecRdyChanges (int unit, const std::array<int, 32>& before)
@@ -614,23 +556,6 @@ void ControllerDawLink::timerCallback (int timerId)
         }
 
         if (changed)
-            reviewNow();
-        break;
-    }
-    case nameSettleTimer:
-    {
-        const auto before = trackNames();
-        readEveryDisplay();
-        bool pending = false;
-
-        for (const auto& unit : strips)
-            for (const auto& p : unit.pending)
-                pending = pending || p.name.isNotEmpty();
-
-        if (!pending)
-            stopTimer (nameSettleTimer);
-
-        if (trackNames() != before && running)
             reviewNow();
         break;
     }
@@ -847,101 +772,6 @@ std::pair<std::vector<int>, juce::String> ControllerDawLink::unitOrderFacts() co
     return {order, dawSide != nullptr ? dawSide->placeOrderText() : juce::String()};
 }
 
-bool ControllerDawLink::logicShowsNothing() const
-{
-    if (!logicTimingOn() || units.empty())
-        return false;
-
-    for (const auto& unit : units)
-    {
-        if (unit.display.trim().isNotEmpty())
-            return false;
-
-        for (int k = 0; k < 8; ++k)
-            if (unit.lamps[(size_t)(24 + k)] != 0)
-                return false;
-    }
-
-    return true;
-}
-
-bool ControllerDawLink::keptArmedAt (int unit, int strip, int position) const
-{
-    const auto& kept = tracker.chosen();
-
-    if (!kept || kept->number != position)
-        return false;
-
-    const auto& name = strips[(size_t)unit].names[(size_t)strip];
-    return name == kept->name || (name.isEmpty() && !logicShowsNothing());
-}
-
-juce::String ControllerDawLink::keptArmedName() const
-{
-    return tracker.chosen() ? tracker.chosen()->name : juce::String();
-}
-
-void ControllerDawLink::feedLogicArms()
-{
-    if (!logicTimingOn() || portSharing().state != PortSharing::confirmed)
-        return;
-
-    std::vector<StripSighting> sightings;
-
-    for (int place = 0; place < builtUnitCount(); ++place)
-    {
-        const int u = unitAtPlace (place);
-
-        for (int k = 0; k < 8; ++k)
-        {
-            StripSighting sighting;
-            sighting.number = 8 * place + k;
-            sighting.name = strips[(size_t)u].names[(size_t)k];
-            sighting.armed = units[(size_t)u].lamps[(size_t)k] != 0;
-            sighting.selected = units[(size_t)u].lamps[(size_t)(24 + k)] != 0;
-
-            if (sighting.name.isEmpty() && sighting.armed)
-                sighting.name = "Track " + juce::String (sighting.number + 1);
-
-            if (sighting.name.isNotEmpty() || sighting.armed || sighting.selected)
-                sightings.push_back (sighting);
-        }
-    }
-
-    if (logicShowsNothing())
-        tracker.reset();
-    else
-        tracker.update (nowMs(), sightings);
-
-    tracker.clearChanged();
-    noteKeptArmed();
-}
-
-void ControllerDawLink::noteKeptArmed()
-{
-    const auto name = keptArmedName();
-
-    if (name != loggedKeptName)
-    {
-        juce::Logger::writeToLog (name.isNotEmpty()
-                                      ? "HALVERIN: " + row.shortName + " swapped its interface: " + name +
-                                            " is kept as armed, though its REC/RDY no longer blinks (1.1 2a)"
-                                      : "HALVERIN: " + row.shortName + ": " + loggedKeptName +
-                                            " is no longer kept as armed (1.1 2a)");
-        loggedKeptName = name;
-    }
-
-    if (name.isNotEmpty() && running && (tracker.pending() || tracker.candidate() || tracker.chosen()))
-    {
-        if (!isTimerRunning (swapTrackerTimer))
-            startTimer (swapTrackerTimer, 250);
-    }
-    else
-    {
-        stopTimer (swapTrackerTimer);
-    }
-}
-
 bool ControllerDawLink::displaysShowValuesOnly() const
 {
     bool anyName = false, anyNumber = false;
@@ -1020,7 +850,6 @@ void ControllerDawLink::reviewStrips()
             newNamesEpoch();
         }
 
-        answeredOnce = true;
         armedThisRun = false;
         if (dawSide != nullptr)
             dawSide->connected();
@@ -1033,7 +862,8 @@ void ControllerDawLink::reviewStrips()
 
     noteNameRows();
     updatePortSharing();
-    feedLogicArms();
+    if (dawSide != nullptr)
+        dawSide->stripsRead();
     reviewMutes();
 
     auto report = stripsReport();
@@ -1068,7 +898,8 @@ void ControllerDawLink::goSilent()
         setState (LiveLinkState::silent);
 
     tracker.reset();
-    noteKeptArmed();
+    if (dawSide != nullptr)
+        dawSide->noteKeptArmed();
     sharingWatch.unconfirm();
     stopTimer (sharingTimer);
 
@@ -1238,7 +1069,7 @@ LiveArmReport ControllerDawLink::stripsReport() const
             const int p = 8 * (int)j + k;
             auto name = strips[(size_t)unitIndex].names[(size_t)k];
             const bool lit = confirmed && unit.lamps[(size_t)k] != 0;
-            const bool kept = confirmed && !lit && keptArmedAt (unitIndex, k, p);
+            const bool kept = confirmed && !lit && dawSide != nullptr && dawSide->keptArmedAt (unitIndex, k, p);
             const bool armed = lit || kept;
 
             if (kept)
@@ -1413,12 +1244,57 @@ void ControllerDawLink::noteLitWithoutBlink()
 
 bool ControllerDawLink::dawRunsUnansweredRecently() const
 {
-    return logic != nullptr && logic->runsUnanswered() && (int)(nowMs() - startedAt) < theOptions.unansweredLimitMs;
+    return logic != nullptr && logic->runsUnansweredFor (false);
 }
 
 bool ControllerDawLink::dawRunsUnansweredTooLong() const
 {
-    return logic != nullptr && logic->runsUnanswered() && (int)(nowMs() - startedAt) >= theOptions.unansweredLimitMs;
+    return logic != nullptr && logic->runsUnansweredFor (true);
+}
+
+bool ControllerDawLink::logicTimingOn() const noexcept
+{
+    return logic != nullptr && logic->timingOn();
+}
+
+void ControllerDawLink::interruption (double timeMs)
+{
+    juce::ignoreUnused (timeMs);
+
+    if (logic != nullptr)
+        logic->interruption();
+}
+
+juce::String ControllerDawLink::keptArmedName() const
+{
+    return logic != nullptr ? logic->keptArmedName() : juce::String();
+}
+
+bool ControllerDawLink::logicShowsNothing() const
+{
+    return logic != nullptr && logic->showsNothing();
+}
+
+const juce::String& ControllerDawLink::refusedPressAdvice() const noexcept
+{
+    static const juce::String none;
+    return logic != nullptr ? logic->refusedPressAdvice() : none;
+}
+
+bool ControllerDawLink::namesShownAfterNameValue() const noexcept
+{
+    return logic != nullptr && logic->namesShownAfterNameValue();
+}
+
+void ControllerDawLink::putAwayNamesShown() noexcept
+{
+    if (logic != nullptr)
+        logic->putAwayNamesShown();
+}
+
+bool ControllerDawLink::valuesShownAfterNameValue() const noexcept
+{
+    return logic != nullptr && logic->valuesShownAfterNameValue();
 }
 
 bool ControllerDawLink::firstUnitBlank() const
@@ -1465,7 +1341,7 @@ StripsSnapshot ControllerDawLink::stripsSnapshot() const
 
 bool ControllerDawLink::studioOneShowsNoStrips() const
 {
-    if (row.id != "studio-one" || !running || currentState != LiveLinkState::connected ||
+    if (!row.mayShowNoStrips || !running || currentState != LiveLinkState::connected ||
         nowMs() - sharingWatch.connectedAt() < noStripsAfterMs)
         return false;
 
@@ -1666,7 +1542,8 @@ void ControllerDawLink::setProjectFile (const juce::File& file)
     projectRead = logicActiveProjectFile (file);
     // A track kept as armed through an interface swap belongs to the project before.
     tracker.reset();
-    noteKeptArmed();
+    if (dawSide != nullptr)
+        dawSide->noteKeptArmed();
 
     const std::lock_guard<std::mutex> guard (shared->lock);
     shared->flFileSlotsByTrack.clear();
@@ -1730,24 +1607,6 @@ void ControllerDawLink::dawProgramEnded()
 
     if (changed && running)
         reviewNow();
-}
-
-void ControllerDawLink::interruption (double timeMs)
-{
-    juce::ignoreUnused (timeMs);
-
-    if (!logicTimingOn() || currentState != LiveLinkState::connected)
-        return;
-
-    tracker.interruption (nowMs());
-
-    if (tracker.changed())
-    {
-        tracker.clearChanged();
-        reviewNow();
-    }
-
-    noteKeptArmed();
 }
 
 void ControllerDawLink::traceMidi (bool incoming, int unit, const uint8_t* bytes, size_t size)
@@ -1910,7 +1769,7 @@ StripsLook ControllerDawLink::stripsLook() const
         {
             const int p = 8 * j + k;
             const bool lit = unit.lamps[(size_t)k] != 0;
-            const bool kept = confirmed && !lit && keptArmedAt (unitIndex, k, p);
+            const bool kept = confirmed && !lit && dawSide != nullptr && dawSide->keptArmedAt (unitIndex, k, p);
             auto name = kept ? tracker.chosen()->name : strips[(size_t)unitIndex].names[(size_t)k];
             const bool armed = lit || kept;
 
@@ -2009,13 +1868,8 @@ void ControllerDawLink::reviewMutes()
     if (review.factsChanged && muteFactsChanged)
         muteFactsChanged();
 
-    if (review.trippedNow)
-    {
-        pressAdvice = muteLedger()->facts().tripStrip.isNotEmpty() ? logicSetUpAdvice() : juce::String();
-
-        if (pressAdvice.isNotEmpty())
-            juce::Logger::writeToLog ("HALVERIN: " + pressAdvice);
-    }
+    if (review.trippedNow && dawSide != nullptr)
+        dawSide->muteTripped();
 
     if (!muteLedger()->busy())
         stopTimer (muteTimer);

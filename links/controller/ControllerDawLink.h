@@ -227,7 +227,7 @@ public:
     /** Takes the session's interruption time: only for Logic Pro with its timing on, while
         connected. */
     void interruption (double timeMs);
-    bool logicTimingOn() const noexcept { return row.id == "logic" && theOptions.times[2] > 0 && !row.hui; }
+    bool logicTimingOn() const noexcept;
 
     /** The armed-track report as the strips show it now. */
     LiveArmReport stripsReport() const;
@@ -257,7 +257,7 @@ public:
     /** The advice after a refused MUTE press; empty for other DAWs. */
     juce::String logicSetUpAdvice();
     /** The advice of a refused press, as last logged. */
-    const juce::String& refusedPressAdvice() const noexcept { return pressAdvice; }
+    const juce::String& refusedPressAdvice() const noexcept;
     /** Unit 0's display is blank; false without units. */
     bool firstUnitBlank() const;
     /** The advice for these (old, other) counts of Logic Pro's set-up. */
@@ -301,11 +301,11 @@ public:
     bool namesOnLowerRow() const noexcept { return nameRowLower; }
     /** Logic Pro showed track names after the link pressed NAME/VALUE, until the window's notice
         is put away. */
-    bool namesShownAfterNameValue() const noexcept { return namesShownToTell; }
-    void putAwayNamesShown() noexcept { namesShownToTell = false; }
+    bool namesShownAfterNameValue() const noexcept;
+    void putAwayNamesShown() noexcept;
     /** Logic Pro still shows values instead of track names after NAME/VALUE, until it shows
         names again or the link starts again. */
-    bool valuesShownAfterNameValue() const noexcept { return stillValuesSaid; }
+    bool valuesShownAfterNameValue() const noexcept;
     const MackieUnit* unitAt (int index) const;
     const HuiUnit* huiUnitAt (int index) const;
 
@@ -421,18 +421,9 @@ private:
     bool ranAtLastLook = false, ranAtConnect = false, lookAgainPending = false, ranAtStart = false;
     bool hostLooked = false;
     int dawEnds = 0;
-    int helloRetries = 0;
     bool otherRowSaid = false;
-    bool logicRecording = false;
     std::vector<int> unitOrder; // empty: build order
-    juce::String loggedKeptName;
     bool armedThisRun = false;
-    juce::String pressAdvice;
-    bool listsUnitsMark = false, answeredOnce = false;
-    juce::uint32 startedAt = 0, lastMeterAt = 0;
-    bool nameValuePressed = false, namesAfterNameValueSaid = false, stillValuesSaid = false;
-    bool namesShownToTell = false;
-    juce::uint32 nameValuePressAt = 0;
     StripMutes mutes{*this, row.shortName};
     std::shared_ptr<MidiTrace> trace;
     std::shared_ptr<Shared> shared = std::make_shared<Shared>();
@@ -477,9 +468,6 @@ private:
     int unitAtPlace (int place) const;
     void orderUnits();
     bool isBlankMaster (int unit, int strip) const;
-    bool keptArmedAt (int unit, int strip, int position) const;
-    void feedLogicArms();
-    void noteKeptArmed();
     /** No cell of any unit looks like a name, and some cell shows a number. */
     bool displaysShowValuesOnly() const;
     void updatePortSharing();
@@ -489,7 +477,6 @@ private:
     juce::String signatureOf (const LiveArmReport& report, const juce::StringArray& names) const;
     void sendReport (LiveArmReport report, const juce::StringArray& names);
     void lookAtHost();
-    void noteLogicRecording();
     /** Writes to the MIDI trace each strip of the unit whose REC/RDY lamp went on or off since
         the lamps given. */
     void traceRecRdyChanges (int unit, const std::array<int, 32>& before);

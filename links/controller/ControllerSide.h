@@ -92,6 +92,23 @@ public:
     virtual bool guardsItself() const { return false; }
     /** The side's own reader of the armed track's chain; empty leaves it to the link's. */
     virtual std::function<ChainHandOver (const TrackRef&)> chainReader() { return {}; }
+    /** At a start, once the ports are open: the side looks whether the DAW runs and keeps what
+        it needs of the start; true when it runs. The link looks only when a side asks. */
+    virtual bool hostRanAtStart() { return false; }
+    /** Shown each received message the units are about to take; true when a strip review is due. */
+    virtual bool messageSeen (const MidiBytes& /*message*/) { return false; }
+    /** The link made its units afresh. */
+    virtual void unitsMade() {}
+    /** A unit took a message; its lamps stood as given before it. */
+    virtual void lampsTaken (int /*unit*/, const std::array<int, 32>& /*before*/) {}
+    /** The strip at this unit, strip and position counts as armed though its REC/RDY is off. */
+    virtual bool keptArmedAt (int /*unit*/, int /*strip*/, int /*position*/) const { return false; }
+    /** The link's strip tracker changed: the side says which track it keeps as armed. */
+    virtual void noteKeptArmed() {}
+    /** Each strip review while connected, before the mutes' look and the report. */
+    virtual void stripsRead() {}
+    /** The mute bookkeeping tripped at this look. */
+    virtual void muteTripped() {}
 };
 
 } // namespace quorlin::tolven

@@ -248,8 +248,14 @@ bool ControllerDawLink::LogicSide::checkSetUp (const LiveArmReport& report)
 
 bool ControllerDawLink::LogicSide::runsUnanswered() const
 {
-    return owner.running && owner.ranAtStart && owner.listsUnitsMark && !owner.answeredOnce &&
+    return owner.running && owner.ranAtStart && listsUnitsMark && !answeredOnce &&
            owner.currentState != LiveLinkState::connected && owner.theOptions.hostCheck && owner.theOptions.hostCheck();
+}
+
+bool ControllerDawLink::LogicSide::runsUnansweredFor (bool atLeastTheLimit) const
+{
+    return runsUnanswered() &&
+           ((int)(owner.nowMs() - startedAt) >= owner.theOptions.unansweredLimitMs) == atLeastTheLimit;
 }
 
 bool ControllerDawLink::LogicSide::anyLitSteady() const
@@ -264,8 +270,7 @@ bool ControllerDawLink::LogicSide::anyLitSteady() const
 
 std::pair<juce::String, bool> ControllerDawLink::LogicSide::litWithoutBlinkFact() const
 {
-    if (!owner.logicTimingOn() || !owner.running || owner.currentState != LiveLinkState::connected ||
-        owner.keptArmedName().isNotEmpty())
+    if (!timingOn() || !owner.running || owner.currentState != LiveLinkState::connected || keptArmedName().isNotEmpty())
         return {};
 
     for (const auto& unit : owner.units)
@@ -289,8 +294,7 @@ std::pair<juce::String, bool> ControllerDawLink::LogicSide::litWithoutBlinkFact(
 
             const auto age = juce::jmax<juce::uint32> (now - blink.lastChange, 1);
             const bool muted = unit.lamps[16 + k] != 0;
-            const bool meterRecent =
-                owner.lastMeterAt != 0 && (int)(now - owner.lastMeterAt) <= owner.theOptions.meterRecentMs;
+            const bool meterRecent = lastMeterAt != 0 && (int)(now - lastMeterAt) <= owner.theOptions.meterRecentMs;
             const bool says =
                 muted ? owner.theOptions.litMutedMs > 0 && (int)age >= owner.theOptions.litMutedMs
                       : meterRecent && owner.theOptions.litUnmutedMs > 0 && (int)age >= owner.theOptions.litUnmutedMs;
@@ -308,7 +312,7 @@ std::pair<juce::String, bool> ControllerDawLink::LogicSide::litWithoutBlinkFact(
 
 void ControllerDawLink::LogicSide::checkLitWithoutBlink()
 {
-    if (!owner.logicTimingOn() || !owner.running)
+    if (!timingOn() || !owner.running)
         return;
 
     if (anyLitSteady() && !owner.isTimerRunning (litTimer))
@@ -345,7 +349,11 @@ void ControllerDawLink::LogicSide::start()
     currentSetUpLine.clear();
     loadRememberedSetUps();
     litText.clear();
-    owner.helloRetries = 0;
+    pressAdvice.clear();
+    nameValuePressed = false;
+    stillValuesSaid = false;
+    nameValuePressAt = 0;
+    helloRetries = 0;
 
     // Logic Pro may miss the first hello while it starts its surfaces.
     if (owner.theOptions.helloRetryMs > 0 && owner.ports != nullptr)
@@ -358,11 +366,11 @@ bool ControllerDawLink::LogicSide::takeTimer (int timerId)
     {
         const bool valuesOnly = owner.displaysShowValuesOnly();
 
-        if (owner.nameValuePressed && !owner.stillValuesSaid && valuesOnly &&
-            (int)(owner.nowMs() - owner.nameValuePressAt) >= owner.theOptions.nameValueWaitMs)
+        if (nameValuePressed && !stillValuesSaid && valuesOnly &&
+            (int)(owner.nowMs() - nameValuePressAt) >= owner.theOptions.nameValueWaitMs)
         {
             owner.stopTimer (nameValueTimer);
-            owner.stillValuesSaid = true;
+            stillValuesSaid = true;
             juce::Logger::writeToLog (
                 "HALVERIN: " + owner.row.shortName +
                 " still shows values instead of track names after NAME/VALUE: said in the window");
@@ -370,7 +378,7 @@ bool ControllerDawLink::LogicSide::takeTimer (int timerId)
             if (owner.running && owner.currentState == LiveLinkState::connected)
                 owner.reviewNow();
         }
-        else if (!(owner.nameValuePressed && !owner.stillValuesSaid && valuesOnly))
+        else if (!(nameValuePressed && !stillValuesSaid && valuesOnly))
         {
             owner.stopTimer (nameValueTimer);
         }
@@ -387,7 +395,7 @@ bool ControllerDawLink::LogicSide::takeTimer (int timerId)
             owner.reviewNow();
         }
 
-        owner.noteKeptArmed();
+        noteKeptArmed();
         return true;
     }
 
@@ -396,17 +404,23 @@ bool ControllerDawLink::LogicSide::takeTimer (int timerId)
         owner.stopTimer (helloRetryTimer);
 
         if (!owner.running || owner.ports == nullptr || owner.currentState == LiveLinkState::connected ||
-            owner.helloRetries >= 2)
+            helloRetries >= 2)
             return true;
 
-        ++owner.helloRetries;
-        owner.traceLine ("no answer yet: hello again (" + juce::String (owner.helloRetries) + " of 2)");
+        ++helloRetries;
+        owner.traceLine ("no answer yet: hello again (" + juce::String (helloRetries) + " of 2)");
 
         for (size_t i = 0; i < owner.units.size(); ++i)
             owner.sendToUnit ((int)i, owner.units[i].connectionQuery());
 
-        if (owner.helloRetries < 2 && owner.theOptions.helloRetryMs > 0)
+        if (helloRetries < 2 && owner.theOptions.helloRetryMs > 0)
             owner.startTimer (helloRetryTimer, 2 * owner.theOptions.helloRetryMs);
+        return true;
+    }
+
+    if (timerId == nameSettleTimer)
+    {
+        settleNames();
         return true;
     }
 
@@ -558,11 +572,11 @@ void ControllerDawLink::LogicSide::checkNameValue()
 
     if (!valuesOnly)
     {
-        if (owner.nameValuePressed && !owner.namesAfterNameValueSaid && owner.nameValuePressAt != 0)
+        if (nameValuePressed && !namesAfterNameValueSaid && nameValuePressAt != 0)
         {
-            owner.namesAfterNameValueSaid = true;
-            owner.namesShownToTell = true;
-            owner.nameValuePressAt = 0;
+            namesAfterNameValueSaid = true;
+            namesShownToTell = true;
+            nameValuePressAt = 0;
             juce::Logger::writeToLog ("HALVERIN: " + owner.row.shortName +
                                       " shows track names after NAME/VALUE: its Display Mode for HALVERIN is Name now; "
                                       "said in the window once");
@@ -570,9 +584,9 @@ void ControllerDawLink::LogicSide::checkNameValue()
                 owner.reviewNow();
         }
 
-        if (owner.stillValuesSaid)
+        if (stillValuesSaid)
         {
-            owner.stillValuesSaid = false;
+            stillValuesSaid = false;
             juce::Logger::writeToLog ("HALVERIN: " + owner.row.shortName +
                                       " shows track names on HALVERIN's displays again");
             if (owner.currentState == LiveLinkState::connected)
@@ -583,18 +597,227 @@ void ControllerDawLink::LogicSide::checkNameValue()
         return;
     }
 
-    if (owner.nameValuePressed || owner.portSharing().state != PortSharing::confirmed)
+    if (nameValuePressed || owner.portSharing().state != PortSharing::confirmed)
         return;
 
     const int first = owner.unitAtPlace (0);
     owner.sendToUnit (first, noteOnMessage (0x34, true));
     owner.sendToUnit (first, noteOnMessage (0x34, false));
-    owner.nameValuePressed = true;
-    owner.nameValuePressAt = atLeastOne (owner.nowMs());
+    nameValuePressed = true;
+    nameValuePressAt = atLeastOne (owner.nowMs());
     juce::Logger::writeToLog ("HALVERIN: " + owner.row.shortName +
                               " shows values instead of track names on HALVERIN's displays: pressed NAME/VALUE on " +
                               controllerUnitName (first) + " once");
     owner.startTimer (nameValueTimer, juce::jmax (10, owner.theOptions.nameValueWaitMs / 4));
+}
+
+bool ControllerDawLink::LogicSide::hostRanAtStart()
+{
+    const bool runs = owner.theOptions.hostCheck && owner.theOptions.hostCheck();
+    startedAt = atLeastOne (owner.nowMs());
+    lastMeterAt = 0;
+    answeredOnce = false;
+    listsUnitsMark = runs && listsOwnUnits();
+    return runs;
+}
+
+bool ControllerDawLink::LogicSide::messageSeen (const MidiBytes& bytes)
+{
+    static const uint8_t logicQuery[] = {0xf0, 0x00, 0x00, 0x66, 0x10, 0x00, 0xf7};
+    static const uint8_t logicXtQuery[] = {0xf0, 0x00, 0x00, 0x66, 0x11, 0x00, 0xf7};
+    bool due = false;
+
+    if (!owner.sharingWatch.logicQueryCame() && bytes.size() == sizeof (logicQuery) &&
+        (std::equal (bytes.begin(), bytes.end(), logicQuery) || std::equal (bytes.begin(), bytes.end(), logicXtQuery)))
+    {
+        owner.sharingWatch.noteLogicQuery();
+        due = true;
+        owner.traceLine ("a Logic Control query came: Logic Pro talks on these ports too");
+    }
+
+    if (!bytes.empty() && (bytes[0] & 0xf0) == 0xd0)
+        lastMeterAt = atLeastOne (owner.nowMs());
+
+    return due;
+}
+
+void ControllerDawLink::LogicSide::unitsMade()
+{
+    if (timingOn())
+        for (auto& unit : owner.units)
+        {
+            unit.blinkHold = owner.theOptions.times[2];
+            unit.shortestGap = owner.theOptions.logicToggleMinMs;
+            unit.longestGap = owner.theOptions.logicToggleMaxMs;
+        }
+
+    recording = false;
+}
+
+void ControllerDawLink::LogicSide::lampsTaken (int unit, const std::array<int, 32>& before)
+{
+    if (!timingOn())
+        return;
+
+    noteRecording();
+    owner.traceRecRdyChanges (unit, before);
+}
+
+void ControllerDawLink::LogicSide::noteRecording()
+{
+    bool now = false;
+
+    for (const auto& unit : owner.units)
+        now = now || unit.record;
+
+    if (now == recording)
+        return;
+
+    recording = now;
+
+    for (auto& unit : owner.units)
+        unit.setHoldAll (now, owner.nowMs());
+
+    owner.traceLine (now ? juce::String ("Logic Pro records: an armed strip stays armed until it stops")
+                         : "Logic Pro stopped recording: an armed strip that doesn't blink again within " +
+                               juce::String (owner.theOptions.times[2]) + " ms isn't armed");
+}
+
+void ControllerDawLink::LogicSide::settleNames()
+{
+    const auto before = owner.trackNames();
+    owner.readEveryDisplay();
+    bool pending = false;
+
+    for (const auto& unit : owner.strips)
+        for (const auto& p : unit.pending)
+            pending = pending || p.name.isNotEmpty();
+
+    if (!pending)
+        owner.stopTimer (nameSettleTimer);
+
+    if (owner.trackNames() != before && owner.running)
+        owner.reviewNow();
+}
+
+bool ControllerDawLink::LogicSide::showsNothing() const
+{
+    if (!timingOn() || owner.units.empty())
+        return false;
+
+    for (const auto& unit : owner.units)
+    {
+        if (unit.display.trim().isNotEmpty())
+            return false;
+
+        for (int k = 0; k < 8; ++k)
+            if (unit.lamps[(size_t)(24 + k)] != 0)
+                return false;
+    }
+
+    return true;
+}
+
+bool ControllerDawLink::LogicSide::keptArmedAt (int unit, int strip, int position) const
+{
+    const auto& kept = owner.tracker.chosen();
+
+    if (!kept || kept->number != position)
+        return false;
+
+    const auto& name = owner.strips[(size_t)unit].names[(size_t)strip];
+    return name == kept->name || (name.isEmpty() && !showsNothing());
+}
+
+juce::String ControllerDawLink::LogicSide::keptArmedName() const
+{
+    return owner.tracker.chosen() ? owner.tracker.chosen()->name : juce::String();
+}
+
+void ControllerDawLink::LogicSide::feedArms()
+{
+    if (!timingOn() || owner.portSharing().state != PortSharing::confirmed)
+        return;
+
+    std::vector<StripSighting> sightings;
+
+    for (int place = 0; place < owner.builtUnitCount(); ++place)
+    {
+        const int u = owner.unitAtPlace (place);
+
+        for (int k = 0; k < 8; ++k)
+        {
+            StripSighting sighting;
+            sighting.number = 8 * place + k;
+            sighting.name = owner.strips[(size_t)u].names[(size_t)k];
+            sighting.armed = owner.units[(size_t)u].lamps[(size_t)k] != 0;
+            sighting.selected = owner.units[(size_t)u].lamps[(size_t)(24 + k)] != 0;
+
+            if (sighting.name.isEmpty() && sighting.armed)
+                sighting.name = "Track " + juce::String (sighting.number + 1);
+
+            if (sighting.name.isNotEmpty() || sighting.armed || sighting.selected)
+                sightings.push_back (sighting);
+        }
+    }
+
+    if (showsNothing())
+        owner.tracker.reset();
+    else
+        owner.tracker.update (owner.nowMs(), sightings);
+
+    owner.tracker.clearChanged();
+    noteKeptArmed();
+}
+
+void ControllerDawLink::LogicSide::noteKeptArmed()
+{
+    const auto name = keptArmedName();
+    auto& tracker = owner.tracker;
+
+    if (name != loggedKeptName)
+    {
+        juce::Logger::writeToLog (name.isNotEmpty()
+                                      ? "HALVERIN: " + owner.row.shortName + " swapped its interface: " + name +
+                                            " is kept as armed, though its REC/RDY no longer blinks (1.1 2a)"
+                                      : "HALVERIN: " + owner.row.shortName + ": " + loggedKeptName +
+                                            " is no longer kept as armed (1.1 2a)");
+        loggedKeptName = name;
+    }
+
+    if (name.isNotEmpty() && owner.running && (tracker.pending() || tracker.candidate() || tracker.chosen()))
+    {
+        if (!owner.isTimerRunning (swapTrackerTimer))
+            owner.startTimer (swapTrackerTimer, 250);
+    }
+    else
+    {
+        owner.stopTimer (swapTrackerTimer);
+    }
+}
+
+void ControllerDawLink::LogicSide::interruption()
+{
+    if (!timingOn() || owner.currentState != LiveLinkState::connected)
+        return;
+
+    owner.tracker.interruption (owner.nowMs());
+
+    if (owner.tracker.changed())
+    {
+        owner.tracker.clearChanged();
+        owner.reviewNow();
+    }
+
+    noteKeptArmed();
+}
+
+void ControllerDawLink::LogicSide::muteTripped()
+{
+    pressAdvice = owner.muteLedger()->facts().tripStrip.isNotEmpty() ? setUpAdvice() : juce::String();
+
+    if (pressAdvice.isNotEmpty())
+        juce::Logger::writeToLog ("HALVERIN: " + pressAdvice);
 }
 
 } // namespace quorlin::tolven

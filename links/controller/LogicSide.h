@@ -6,16 +6,19 @@ namespace quorlin::tolven
 {
 
 /** The Logic Pro side of the control-surface link: whether Logic Pro's control-surface set-up
-    lists the program's units rightly, the REC/RDY lamps it lights without blinking, and whether it
-    runs without answering. Message thread. */
+    lists the program's units rightly, the REC/RDY lamps it lights without blinking, the track it
+    keeps armed through its interface swap, its NAME/VALUE display mode, and whether it runs
+    without answering. Message thread. */
 class ControllerDawLink::LogicSide final : public ControllerDawLink::Side
 {
 public:
-    explicit LogicSide (ControllerDawLink& linkOwner) : owner (linkOwner) {}
+    // The link made its first units before its side.
+    explicit LogicSide (ControllerDawLink& linkOwner) : owner (linkOwner) { unitsMade(); }
 
     void start() override;
     void connected() override
     {
+        answeredOnce = true;
         owner.stopTimer (helloRetryTimer);
         forgetSetUp();
     }
@@ -29,6 +32,24 @@ public:
     bool settlesNames() const override { return true; }
     bool namesOnUpperRow() const override { return true; }
     void displaysShown() override { checkNameValue(); }
+    bool hostRanAtStart() override;
+    bool messageSeen (const MidiBytes& message) override;
+    void unitsMade() override;
+    void lampsTaken (int unit, const std::array<int, 32>& before) override;
+    bool keptArmedAt (int unit, int strip, int position) const override;
+    void noteKeptArmed() override;
+    void stripsRead() override { feedArms(); }
+    void muteTripped() override;
+
+    /** Logic Pro's own REC/RDY timing: its lamps blink while armed, and it swaps its interface. */
+    bool timingOn() const noexcept { return owner.theOptions.times[2] > 0 && !owner.row.hui; }
+    void interruption();
+    juce::String keptArmedName() const;
+    bool showsNothing() const;
+    const juce::String& refusedPressAdvice() const noexcept { return pressAdvice; }
+    bool namesShownAfterNameValue() const noexcept { return namesShownToTell; }
+    void putAwayNamesShown() noexcept { namesShownToTell = false; }
+    bool valuesShownAfterNameValue() const noexcept { return stillValuesSaid; }
 
     const juce::String& setUpLine() const noexcept { return currentSetUpLine; }
     bool setUpRemembered() const;
@@ -38,6 +59,8 @@ public:
     static juce::String setUpAdviceText (std::pair<int, int> counts, bool orderTextPresent, bool afterRefusedPress);
 
     bool runsUnanswered() const;
+    /** Runs unanswered since the start, for less than the limit or for at least that long. */
+    bool runsUnansweredFor (bool atLeastTheLimit) const;
     std::pair<juce::String, bool> litWithoutBlinkFact() const;
     void noteLitWithoutBlink();
 
@@ -50,6 +73,15 @@ private:
     juce::StringArray remembered;
     juce::String litText;
     juce::String loggedOrderText;
+    bool listsUnitsMark = false, answeredOnce = false;
+    juce::uint32 startedAt = 0, lastMeterAt = 0;
+    int helloRetries = 0;
+    juce::String pressAdvice;
+    bool nameValuePressed = false, namesAfterNameValueSaid = false, stillValuesSaid = false;
+    bool namesShownToTell = false;
+    juce::uint32 nameValuePressAt = 0;
+    bool recording = false;
+    juce::String loggedKeptName;
 
     void forgetSetUp();
     void loadRememberedSetUps();
@@ -60,6 +92,12 @@ private:
     void checkLitWithoutBlink();
     /** Presses NAME/VALUE once when the displays show values only, and says what came of it. */
     void checkNameValue();
+    /** Gives the strip tracker what the strips show now. */
+    void feedArms();
+    /** Holds every armed strip while Logic Pro records. */
+    void noteRecording();
+    /** Timer 6: the changed names that waited are taken once they have stood. */
+    void settleNames();
 };
 
 } // namespace quorlin::tolven
