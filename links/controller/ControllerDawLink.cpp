@@ -17,9 +17,6 @@ namespace quorlin::tolven
 {
 namespace
 {
-    constexpr size_t queueLimit = 4096, queueDrop = 2048;
-    constexpr int mostMessageBytes = 4096;
-
     constexpr juce::uint32 noStripsAfterMs = 5000;
 
     juce::uint32 atLeastOne (juce::uint32 time)
@@ -81,7 +78,7 @@ ControllerDawLink::~ControllerDawLink()
 {
     alive.end();
     stop();
-    trace.reset();
+    linkPorts.endTrace();
 }
 
 juce::uint32 ControllerDawLink::nowMs() const
@@ -200,7 +197,7 @@ void ControllerDawLink::start()
     if (builtUnitCount() != wantedUnits)
         makeUnits (wantedUnits);
 
-    openPorts();
+    linkPorts.open (wantedUnits);
 
     ranAtStart = dawSide != nullptr && dawSide->hostRanAtStart();
     ranAtLastLook = theOptions.hostCheck && theOptions.hostCheck();
@@ -237,12 +234,8 @@ void ControllerDawLink::stop()
         stopTimer (id);
 
     cancelPendingUpdate();
-    closePorts();
-
-    {
-        const std::lock_guard<std::mutex> guard (queueLock);
-        queue.clear();
-    }
+    linkPorts.close();
+    linkPorts.dropQueued();
 
     for (auto& unit : units)
         unit.resetState();
@@ -258,79 +251,6 @@ void ControllerDawLink::stop()
     currentState = LiveLinkState::off;
 }
 
-bool ControllerDawLink::openPorts()
-{
-    portErrorText.clear();
-    ports = theOptions.portMaker ? theOptions.portMaker() : makeDefaultPorts();
-
-    if (ports == nullptr)
-    {
-        portErrorText = "HALVERIN may not make MIDI ports here.";
-        return false;
-    }
-
-    if (theOptions.midiTraceFile != juce::File())
-    {
-        if (trace == nullptr)
-            trace = std::make_shared<MidiTrace> (theOptions.midiTraceFile,
-                                                 juce::jmax ((juce::int64)4096, theOptions.midiTraceLimit));
-
-        trace->writeLine ("--  HALVERIN opens its ports for " + row.shortName + ": " +
-                          controllerUnitNames (wantedUnits).joinIntoString (", "));
-        ports = makeTracedPorts (std::move (ports),
-                                 [kept = trace] (bool incoming, int unit, const uint8_t* data, size_t size)
-                                 { kept->note (incoming, unit, data, size); });
-    }
-
-    ports->onMessage = [this] (int unit, const uint8_t* data, int size) { queueIncoming (unit, data, size); };
-
-    int made = 0;
-    juce::String lastFailure;
-
-    for (int n = wantedUnits; n >= 1; --n)
-    {
-        juce::String error;
-
-        if (ports->open (controllerUnitNames (n), error))
-        {
-            made = n;
-            break;
-        }
-
-        lastFailure = error;
-    }
-
-    if (made > 0)
-    {
-        if (made != builtUnitCount())
-        {
-            juce::Logger::writeToLog ("TOLVEN: made " + juce::String (made) + " of " + juce::String (wantedUnits) +
-                                      " controller units' MIDI ports (" + lastFailure + ")");
-            makeUnits (made);
-        }
-
-        for (size_t i = 0; i < units.size(); ++i)
-            sendToUnit ((int)i, units[i].connectionQuery());
-
-        return true;
-    }
-
-    portErrorText = lastFailure.isNotEmpty() ? lastFailure : juce::String ("HALVERIN couldn't make its MIDI ports.");
-    ports->onMessage = nullptr;
-    ports.reset();
-    return false;
-}
-
-void ControllerDawLink::closePorts()
-{
-    if (ports == nullptr)
-        return;
-
-    ports->close();
-    ports->onMessage = nullptr;
-    ports.reset();
-}
-
 void ControllerDawLink::setState (LiveLinkState newState)
 {
     if (newState == currentState)
@@ -342,44 +262,20 @@ void ControllerDawLink::setState (LiveLinkState newState)
         state (newState);
 }
 
-void ControllerDawLink::traceLine (const juce::String& text)
+std::vector<MidiBytes> ControllerDawLink::connectionQueries() const
 {
-    if (trace != nullptr)
-        trace->writeLine ("--  " + text);
-}
+    std::vector<MidiBytes> queries;
 
-void ControllerDawLink::sendToUnit (int unit, const MidiBytes& bytes)
-{
-    if (ports != nullptr)
-        ports->send (unit, bytes);
+    for (const auto& unit : units)
+        queries.push_back (unit.connectionQuery());
+
+    return queries;
 }
 
 //==============================================================================
-void ControllerDawLink::queueIncoming (int unit, const uint8_t* bytes, int length)
-{
-    if (bytes == nullptr || length < 1 || length > mostMessageBytes)
-        return;
-
-    {
-        const std::lock_guard<std::mutex> guard (queueLock);
-
-        if (queue.size() > queueLimit)
-            queue.erase (queue.begin(), queue.begin() + (std::ptrdiff_t)queueDrop);
-
-        queue.push_back ({unit, MidiBytes (bytes, bytes + length)});
-    }
-
-    triggerAsyncUpdate();
-}
-
 void ControllerDawLink::handleAsyncUpdate()
 {
-    std::vector<QueuedMessage> taken;
-
-    {
-        const std::lock_guard<std::mutex> guard (queueLock);
-        taken.swap (queue);
-    }
+    const auto taken = linkPorts.takeQueued();
 
     if (!running)
         return;
@@ -1609,12 +1505,6 @@ void ControllerDawLink::dawProgramEnded()
         reviewNow();
 }
 
-void ControllerDawLink::traceMidi (bool incoming, int unit, const uint8_t* bytes, size_t size)
-{
-    if (auto kept = trace)
-        kept->note (incoming, unit, bytes, size);
-}
-
 } // namespace quorlin::tolven
 
 namespace quorlin::tolven
@@ -1896,12 +1786,7 @@ void ControllerDawLink::saveHeldMutes()
 
 void ControllerDawLink::pullIncoming()
 {
-    std::vector<QueuedMessage> taken;
-
-    {
-        const std::lock_guard<std::mutex> guard (queueLock);
-        taken.swap (queue);
-    }
+    const auto taken = linkPorts.takeQueued();
 
     for (const auto& message : taken)
     {

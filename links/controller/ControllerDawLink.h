@@ -5,6 +5,7 @@
 #include "follow/DawLink.h"
 #include "follow/DawTable.h"
 #include "links/controller/ControllerChainReading.h"
+#include "links/controller/ControllerLinkPorts.h"
 #include "links/controller/ControllerPorts.h"
 #include "links/controller/DisplayCells.h"
 #include "links/controller/FlMuteLedger.h"
@@ -51,10 +52,11 @@ struct StripsSnapshot
 class ControllerDawLink : public DawLink,
                           private juce::AsyncUpdater,
                           private juce::MultiTimer,
-                          private StripMutes::Surface
+                          private StripMutes::Surface,
+                          private ControllerLinkPorts::Units
 {
 public:
-    class MidiTrace;
+    using MidiTrace = tolven::MidiTrace;
     class Side;
     class ProToolsSide;
     class CubaseSide;
@@ -296,7 +298,7 @@ public:
     bool dawRunsUnansweredTooLong() const;
 
     /** The port error of the last start; empty when the ports opened. */
-    const juce::String& portError() const noexcept { return portErrorText; }
+    const juce::String& portError() const noexcept { return linkPorts.error(); }
     /** Track names go on the display's lower row. */
     bool namesOnLowerRow() const noexcept { return nameRowLower; }
     /** Logic Pro showed track names after the link pressed NAME/VALUE, until the window's notice
@@ -310,13 +312,16 @@ public:
     const HuiUnit* huiUnitAt (int index) const;
 
     /** Traces one message of the link's MIDI handling, when tracing. Any thread. */
-    void traceMidi (bool incoming, int unit, const uint8_t* bytes, size_t size);
-    std::shared_ptr<MidiTrace> midiTrace() const noexcept { return trace; }
+    void traceMidi (bool incoming, int unit, const uint8_t* bytes, size_t size)
+    {
+        linkPorts.traceMidi (incoming, unit, bytes, size);
+    }
+    std::shared_ptr<MidiTrace> midiTrace() const noexcept { return linkPorts.midiTrace(); }
     const ArmedStripTracker& stripTracker() const noexcept { return tracker; }
     std::shared_ptr<Shared> sharedState() const noexcept { return shared; }
 
     /** The ports' receive function: copies the message into the bounded queue. MIDI thread. */
-    void queueIncoming (int unit, const uint8_t* bytes, int length);
+    void queueIncoming (int unit, const uint8_t* bytes, int length) { linkPorts.queueIncoming (unit, bytes, length); }
     /** The link's timers by id, as the link's MultiTimer fires them; tests fire them too. */
     void timerCallback (int timerId) override;
     /** Takes the queued messages now, as the asynchronous update does. */
@@ -390,12 +395,6 @@ private:
         std::array<PendingName, 8> pending; // Logic Pro: a changed name not believed yet
     };
 
-    struct QueuedMessage
-    {
-        int unit = 0;
-        MidiBytes bytes;
-    };
-
     ControllerDaw row;
     Options theOptions;
     bool running = false;
@@ -407,10 +406,12 @@ private:
     std::vector<MackieUnit> units; // or, for Pro Tools, the HUI units
     std::vector<HuiUnit> huiUnits;
     std::vector<Strips> strips;
-    std::unique_ptr<ControllerPorts> ports;
-    juce::String portErrorText;
-    std::mutex queueLock;
-    std::vector<QueuedMessage> queue; // under queueLock
+    ControllerLinkPorts linkPorts{
+        *this, {theOptions.portMaker, theOptions.midiTraceFile, theOptions.midiTraceLimit, row.shortName}};
+    // Read-only views of the ports' state for the link's code and its sides.
+    const std::unique_ptr<ControllerPorts>& ports = linkPorts.held();
+    const juce::String& portErrorText = linkPorts.error();
+    const std::shared_ptr<MidiTrace>& trace = linkPorts.midiTrace();
     std::vector<int> faders, reportedFaders;
     juce::String signature;
     int reportSerial = 0, namesEpoch = 0;
@@ -425,7 +426,6 @@ private:
     std::vector<int> unitOrder; // empty: build order
     bool armedThisRun = false;
     StripMutes mutes{*this, row.shortName};
-    std::shared_ptr<MidiTrace> trace;
     std::shared_ptr<Shared> shared = std::make_shared<Shared>();
     LifetimeToken alive;
     ArmedStripTracker tracker;
@@ -452,13 +452,16 @@ private:
     juce::uint32 nowMs() const;
     const UnitSurface& surface (int unit) const;
     void makeUnits (int count);
-    bool openPorts();
-    void closePorts();
     void setState (LiveLinkState newState);
-    void traceLine (const juce::String& text);
+    void traceLine (const juce::String& text) { linkPorts.traceLine (text); }
     void handleAsyncUpdate() override;
     UnitTakeResult takeUnitMessage (int unit, const MidiBytes& bytes, MidiAnswers& answers);
-    void sendToUnit (int unit, const MidiBytes& bytes);
+    void sendToUnit (int unit, const MidiBytes& bytes) { linkPorts.sendToUnit (unit, bytes); }
+    // The units as the ports open them.
+    int builtUnits() const override { return builtUnitCount(); }
+    void rebuildUnits (int count) override { makeUnits (count); }
+    std::vector<MidiBytes> connectionQueries() const override;
+    void messagesQueued() override { triggerAsyncUpdate(); }
     void scheduleReview();
     void reviewStrips();
     void reviewNow();

@@ -20,13 +20,12 @@ namespace
     }
 } // namespace
 
-ControllerDawLink::MidiTrace::MidiTrace (juce::File file, juce::int64 sizeLimit, std::function<juce::Time()> timeSource)
+MidiTrace::MidiTrace (juce::File file, juce::int64 sizeLimit, std::function<juce::Time()> timeSource)
     : traceFile (std::move (file)), limit (juce::jmax ((juce::int64)4096, sizeLimit)), clock (std::move (timeSource))
 {
 }
 
-juce::String ControllerDawLink::MidiTrace::lineOf (bool incoming, int unit, const uint8_t* bytes, size_t size,
-                                                   const juce::String& words)
+juce::String MidiTrace::lineOf (bool incoming, int unit, const uint8_t* bytes, size_t size, const juce::String& words)
 {
     juce::String hex;
     const auto shown = std::min (size, mostBytes);
@@ -44,7 +43,7 @@ juce::String ControllerDawLink::MidiTrace::lineOf (bool incoming, int unit, cons
            (size > mostBytes ? " ..." : "") + "   " + words;
 }
 
-void ControllerDawLink::MidiTrace::note (bool incoming, int unit, const uint8_t* bytes, size_t size)
+void MidiTrace::note (bool incoming, int unit, const uint8_t* bytes, size_t size)
 {
     const auto words = describeMackieMessage (bytes, size, incoming);
 
@@ -58,7 +57,7 @@ void ControllerDawLink::MidiTrace::note (bool incoming, int unit, const uint8_t*
     writeLine (lineOf (incoming, unit, bytes, size, words));
 }
 
-void ControllerDawLink::MidiTrace::writeLine (const juce::String& line)
+void MidiTrace::writeLine (const juce::String& line)
 {
     const auto text = line.replace ("\r\n", " / ").replace ("\n", " / ").replace ("\r", " / ");
     const auto time = clock ? clock() : juce::Time::getCurrentTime();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "links/controller/ControllerDawLink.h"
+#include <juce_core/juce_core.h>
 
 #include <functional>
 #include <mutex>
@@ -11,7 +11,7 @@ namespace quorlin::tolven
 /** The trace of every MIDI message between the program's controller units and the DAW, one
     line a message, for support. Shared by the link's message thread and its MIDI handling; one
     mutex orders the lines and the roll to "<name>-1<ext>" when the file is full. */
-class ControllerDawLink::MidiTrace
+class MidiTrace
 {
 public:
     static constexpr juce::int64 defaultSizeLimit = 2097152;

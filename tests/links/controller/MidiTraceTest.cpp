@@ -1,4 +1,5 @@
 #include "links/controller/MidiTrace.h"
+#include "links/controller/ControllerDawLink.h"
 #include "links/controller/MackieWords.h"
 #include "tests/support/FakePorts.h"
 #include "tests/support/TemporaryHome.h"
