@@ -102,7 +102,9 @@ TEST (ArmedStripTracker, TheStripsOverTime)
         EXPECT_EQ (tracker.pending().has_value(), c.pending) << c.what;
 
         if (tracker.chosen())
+        {
             EXPECT_FALSE (tracker.chosen()->armed) << c.what;
+        }
     }
 }
 

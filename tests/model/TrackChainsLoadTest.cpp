@@ -236,7 +236,9 @@ TEST_F (TrackChainsLoadTest, AProToolsStockPlugInPlayedByAnOwnEffectSaysWhatItPl
         const auto said = log.starting ("TOLVEN: EQ3 7-Band on Vocals plays ");
         ASSERT_EQ (said.size(), lines) << daw;
         if (lines > 0)
+        {
             EXPECT_TRUE (said[0].endsWith (", as Pro Tools last saved the session")) << said[0];
+        }
         chains.reset();
     }
 }

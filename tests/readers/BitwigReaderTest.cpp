@@ -229,7 +229,9 @@ TEST (BitwigReader, Vst2IdTextsOfEachVersion)
         EXPECT_EQ (device.kind, c.kind);
         EXPECT_EQ (device.kindTag, c.kind == kindDawDevice ? "BitwigDevice" : "BitwigPlugin");
         if (c.kind == kindVst2)
+        {
             EXPECT_EQ (device.note, "a VST2 plug-in: HALVERIN hosts VST3 and Audio Units");
+        }
     }
 }
 

@@ -351,7 +351,7 @@ TEST (LogicTracks, BusesAndSends)
         // fader position of its bus number, which tells which one was taken.
         auto builder = project (aux.family, aux.input, aux.kind73Strips);
         builder.namedTrack ({20, 64}, "Vox", 0);
-        for (const auto [slot, bus] : {std::pair (0, 1), std::pair (1, 4), std::pair (2, 2)})
+        for (const auto& [slot, bus] : {std::pair (0, 1), std::pair (1, 4), std::pair (2, 2)})
             builder.send ({20, slot, bus, (std::uint32_t)bus << 24});
         const auto result = test::readLogic (builder);
         ASSERT_TRUE (result.ok) << result.error;

@@ -115,7 +115,9 @@ TEST (LogicPackage, TheOpenAlternative)
         EXPECT_EQ (package.trackOf (result), c.answer);
 
         if (result.ok && c.information == nullptr)
+        {
             EXPECT_EQ (result.project.savedBy, "Logic Pro (file format 2500)");
+        }
     }
 
     Package missing;

@@ -291,7 +291,9 @@ TEST (StudioInserts, SettingsComeFromThePresetEntriesWhenReadInFull)
             // Listed only, no preset entry is opened and no settings note is added.
             EXPECT_TRUE (device.note.startsWith (inFull ? c.note : "")) << c.what << ": " << device.note;
             if (!inFull)
+            {
                 EXPECT_TRUE (device.note.isEmpty()) << c.what;
+            }
             EXPECT_EQ (device.hasStates, inFull && c.hasStates) << c.what;
         }
     }

@@ -232,7 +232,9 @@ TEST (StudioSong, SongTracksClaimTheirChannelsAndTheRestFollow)
         EXPECT_EQ (track.isMain, e.isMain) << e.name;
         ASSERT_EQ (track.volumeDb.has_value(), e.volume.has_value()) << e.name;
         if (e.volume)
+        {
             EXPECT_NEAR (*track.volumeDb, *e.volume, 1e-9) << e.name;
+        }
     }
 }
 

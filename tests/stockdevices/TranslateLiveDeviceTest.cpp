@@ -251,7 +251,9 @@ TEST_F (TranslateLiveDevice, RecordedReports)
             const auto key = paramKey (spec.params[i].name);
             EXPECT_EQ (memory.numbers.count (key), afterFirst.numbers.count (key)) << spec.className << " " << key;
             if (afterFirst.numbers.count (key) > 0)
+            {
                 EXPECT_EQ (memory.numbers.at (key), afterFirst.numbers.at (key)) << spec.className << " " << key;
+            }
         }
         all->setProperty (spec.className, juce::JSON::parse (settingsToValuesJson (two.standIn)));
     }

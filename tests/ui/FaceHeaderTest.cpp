@@ -76,7 +76,9 @@ TEST_F (FaceFixture, FaceHeaderTheStatusDotsColourAndFill)
         const auto edge = image.getPixelAt (x, 25), middle = image.getPixelAt (x + 4, 25);
         for (const auto other : expected)
             if (other != want)
+            {
                 EXPECT_LT (distance (edge, want), distance (edge, other)) << edge.toString();
+            }
         if (c.filled)
             EXPECT_EQ (middle, want) << middle.toString();
         else

@@ -103,7 +103,7 @@ TEST_F (FaceListTop, TheSwitchIsASquareFrameWithTheChosenSegmentFilledInInk)
         const auto at = [&] (float x, float y) { return image.getPixelAt ((int)x, (int)y); };
 
         // Square corners and the frame all round, over the selection too.
-        for (const auto [x, y] :
+        for (const auto& [x, y] :
              {std::pair{box.getX(), box.getY()}, std::pair{box.getRight() - 1, box.getY()},
               std::pair{box.getX(), box.getBottom() - 1}, std::pair{box.getRight() - 1, box.getBottom() - 1},
               std::pair{box.getCentreX(), box.getY()}, std::pair{box.getCentreX(), box.getBottom() - 1}})
@@ -137,9 +137,13 @@ TEST_F (FaceListTop, TheSwitchIsASquareFrameWithTheChosenSegmentFilledInInk)
 
         // At either end the selection reaches the frame.
         if (chosen == 0)
+        {
             EXPECT_EQ (at (box.getX() + 1, box.getY() + 4), c.ink);
+        }
         if (chosen == 2)
+        {
             EXPECT_EQ (at (box.getRight() - 2, box.getY() + 4), c.ink);
+        }
     }
 }
 

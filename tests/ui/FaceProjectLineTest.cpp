@@ -249,7 +249,9 @@ TEST (FaceProjectLineWords, TheSourceWordsBecomeTheLineWhereThereIsSomethingToPr
         EXPECT_EQ (state.projectChoice, c.shown && c.flag);
         EXPECT_EQ (state.lastSavedProject, c.shown && c.flag);
         if (c.shown)
+        {
             EXPECT_EQ (state.projectSentence, "From Song.");
+        }
     }
 }
 

@@ -171,7 +171,9 @@ TEST_F (SettingsOnFace, TabScrollsEachFocusedRowIntoView)
         EXPECT_TRUE (face->keyPressed (juce::KeyPress (juce::KeyPress::tabKey)));
         const auto key = face->currentZoneKey();
         if (key.startsWith ("setting:"))
+        {
             EXPECT_FALSE (zone (key).offView) << key << " after " << i + 1 << " Tabs";
+        }
         lastSeen = key == last;
     }
     EXPECT_TRUE (lastSeen);

@@ -109,7 +109,9 @@ TEST_F (TolvenControllerTest, LogicStillShowingValuesAfterNameValueIsToldUntilIt
     {
         ASSERT_TRUE (ports->receive (0, test::ControllerLinkFixture::names (cells)));
         if (bothRows)
+        {
             ASSERT_TRUE (ports->receive (0, test::ControllerLinkFixture::names (cells, 56)));
+        }
         link->takeQueuedMessages();
     };
     const auto valuesNotice = [&]

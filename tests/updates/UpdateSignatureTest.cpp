@@ -83,8 +83,10 @@ TEST_F (UpdateSignature, EachTestInstallerGetsItsVerdictAndOsslsigncodeAgrees)
         // Where both trust it, both name the same signer.
         const auto info = verifyInstallerSignature (file, anchors);
         if (info.trusted)
+        {
             EXPECT_TRUE (output.contains ("Subject: /CN=" + info.signerName + "/O=" + info.signerOrganisation))
                 << output;
+        }
     }
 }
 
@@ -282,7 +284,9 @@ TEST (UpdateSignatureRules, TheRunningCopyMustBeInItsProgramFilesFolder)
         const auto result = locationAllowed (executable, programFiles);
         EXPECT_EQ (result.ok, c.allowed);
         if (!c.allowed)
+        {
             EXPECT_EQ (result.reason, juce::String ("not in /usr\\Quorlin: ") + c.executable);
+        }
     }
 
     // An installed copy carries the installer's mark beside it, wherever its prefix put it.

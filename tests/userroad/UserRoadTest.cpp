@@ -879,8 +879,8 @@ TEST_F (UserRoadWithLive, APresetSavedFromTheWindowIsListedKeptAndPlaysForTheDry
     EXPECT_TRUE (test::waitUntil ([&] { return focusedWindow() == window.id || focusedWindow().isEmpty(); }, 10000));
 
     // The presets page, from the settings page's Presets row, lists it.
-    const auto clickFor = [&] (juce::Point<float> at, const juce::String& step,
-                               const std::function<bool (const Grab&)>& shows)
+    const auto clickFor =
+        [&] (juce::Point<float> at, const juce::String& step, const std::function<bool (const Grab&)>& shows)
     { return clickUntilShows (window, at, step, shows); };
     const auto settings = clickFor (presetsPage::settingsButton, "43-settings-page", presetsPage::settingsShows);
     ASSERT_TRUE (presetsPage::settingsShows (settings)) << "43 preset: the settings button opened nothing";
@@ -893,7 +893,9 @@ TEST_F (UserRoadWithLive, APresetSavedFromTheWindowIsListedKeptAndPlaysForTheDry
     };
     ASSERT_TRUE (window.keys ({"Escape"}));
     if (!mainPage (grabWhen (window, {}, mainPage, 5000)))
+    {
         ASSERT_TRUE (window.keys ({"Escape"}));
+    }
     ASSERT_TRUE (mainPage (grabWhen (window, "45-main-page-again", mainPage))) << "45 preset: Escape left the page";
     script.order (R"({"arm": "Dry"})");
     ASSERT_TRUE (waitFor ([&] { return linesContaining ("TOLVEN: armed Dry on input 1, plays: no plug-ins") > 0; }))

@@ -178,7 +178,9 @@ TEST (MackieUnit, LogicTimingArmsOnlyABlinkingLamp)
             unit.take (message.data(), message.size(), answers, (uint32_t)(1000 + 500 * i), 1600);
 
             if (i >= 1)
+            {
                 EXPECT_EQ (unit.lamps[0], 1) << c.what << " from the second change on";
+            }
         }
 
         EXPECT_EQ (unit.lamps[0], c.lampAfter) << c.what;

@@ -60,7 +60,8 @@ TEST_F (MutePress, ArmedMonitoredStripIsPressedHeldAndGivenBack)
 
     monitor ({{2, "Vocal", "mc:vocal", false}});
     EXPECT_EQ (mutePresses (0), (std::vector<Bytes>{{0x90, 0x12, 0x7f}, {0x90, 0x12, 0x00}}));
-    EXPECT_EQ (log.starting ("HALVERIN: pressed MUTE on strip 3 of HALVERIN (Vocal) to mute it in Studio Pro").size(), 1);
+    EXPECT_EQ (log.starting ("HALVERIN: pressed MUTE on strip 3 of HALVERIN (Vocal) to mute it in Studio Pro").size(),
+               1);
 
     dawSends (0, {lamp (0x12, 0x7f)});
     EXPECT_EQ (link->muteFacts().heldNames, juce::StringArray{"Vocal"});
@@ -120,7 +121,9 @@ TEST_F (MutePress, AStripReviewFollowsTheLooksAndShowsTheTrackAsItWasBeforeThePr
     EXPECT_FALSE (vocalOf (reports.back()).muted);
     for (const auto& track : reports.back().tracks)
         if (track.name == "Bass")
+        {
             EXPECT_TRUE (track.muted);
+        }
 
     // Compare mode and the mutes setting are looks of their own, each followed by a review.
     for (auto step :
@@ -195,7 +198,8 @@ TEST_F (MutePress, UnansweredPressesTripOnceWithOneRePress)
     }
 
     EXPECT_EQ (mutePresses (0).size(), 4u) << "one press more, then none";
-    EXPECT_EQ (log.starting ("HALVERIN: Studio Pro didn't take the MUTE press on Vocal; no more presses this run").size(), 1);
+    EXPECT_EQ (
+        log.starting ("HALVERIN: Studio Pro didn't take the MUTE press on Vocal; no more presses this run").size(), 1);
 }
 
 TEST_F (MutePress, LeftMutedTracksSurviveASwitchOfDaw)

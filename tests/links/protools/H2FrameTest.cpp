@@ -82,7 +82,9 @@ namespace
             ASSERT_EQ (framePayload (frame, c.mayHavePriority, begin, end), c.valid) << c.what;
 
             if (c.valid)
+            {
                 EXPECT_EQ (Bytes (begin, end), c.data) << c.what;
+            }
         }
     }
 } // namespace

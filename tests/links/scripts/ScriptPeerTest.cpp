@@ -204,10 +204,14 @@ TEST (ShippedScripts, ParseAndCarryTheVersionsTheLinksExpect)
     EXPECT_EQ (platform::scriptVersionInText (bitwig.loadFileAsString()), scriptVersions::bitwig);
 
     if (hasProgram ("/usr/bin/luac5.4"))
+    {
         EXPECT_EQ (test::runToEnd (juce::File ("/usr/bin/luac5.4"), {"-p", reaper.getFullPathName()}, {}).first, 0);
+    }
 
     if (hasProgram ("/usr/bin/node"))
+    {
         EXPECT_EQ (test::runToEnd (juce::File ("/usr/bin/node"), {"--check", bitwig.getFullPathName()}, {}).first, 0);
+    }
 }
 
 TEST (BitwigPeer, TheHarnessConnectsToTheShippedScriptUnderNode)

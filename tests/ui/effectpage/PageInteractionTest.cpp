@@ -516,9 +516,13 @@ namespace
                 if (!detentNear)
                 {
                     if (handle.xParam.isNotEmpty() && target.x != start.x)
+                    {
                         EXPECT_NEAR (now.x, target.x, 0.5) << number << " " << handle.key;
+                    }
                     if (handle.yParam.isNotEmpty() && target.y != start.y)
+                    {
                         EXPECT_NEAR (now.y, target.y, 0.5) << number << " " << handle.key;
+                    }
                     ++checked;
                 }
                 pointer.release (start + move);
@@ -528,7 +532,9 @@ namespace
                 const auto rows = ownSettingsOf (page.shownFacts().standIn);
                 for (const auto& row : rows)
                     if (row.id == reports.back().id)
+                    {
                         EXPECT_DOUBLE_EQ (row.value, reports.back().value);
+                    }
                 reports.clear();
             }
         }

@@ -245,7 +245,9 @@ namespace
             juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
             page.updateAnimation();
             if (peer->isMinimised())
+            {
                 EXPECT_FALSE (page.isAnimating());
+            }
             peer->setMinimised (false);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
         }

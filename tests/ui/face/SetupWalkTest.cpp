@@ -275,7 +275,9 @@ TEST (Walk, OneCardAtATimeHasADotPerStepInTheFooterAndItsCounterBesideTheToggle)
         EXPECT_EQ (dots[i].index, (int)i);
         EXPECT_EQ (dots[i].bounds.getY(), 759.0f - 54.0f + 13.0f) << "at or below the footer's rule";
         if (i > 0)
+        {
             EXPECT_GT (dots[i].bounds.getX(), dots[i - 1].bounds.getRight() - 0.5f);
+        }
     }
     EXPECT_EQ (dots[0].help, "Done. Click to see it.");
     EXPECT_EQ (dots[2].help, "Step 3. Click to see it.");
@@ -298,13 +300,15 @@ TEST (Walk, OneCardAtATimeHasADotPerStepInTheFooterAndItsCounterBesideTheToggle)
         EXPECT_FALSE (keys.contains (zoneKey (zone, false))) << zoneKey (zone, false);
         keys.add (zoneKey (zone, false));
         if (zone.kind == zoneKind::walkDot)
+        {
             EXPECT_LT (zone.bounds.getY(), 759.0f - 54.0f);
+        }
     }
 }
 
 TEST (Walk, ManyStepsCloseTheirDotsUpAndTooManyShowNone)
 {
-    for (const auto [count, dots] : {std::pair{10, 10}, std::pair{14, 14}, std::pair{40, 0}})
+    for (const auto& [count, dots] : {std::pair{10, 10}, std::pair{14, 14}, std::pair{40, 0}})
     {
         WalkCase c (count);
         float scroll = 0.0f;
@@ -317,7 +321,9 @@ TEST (Walk, ManyStepsCloseTheirDotsUpAndTooManyShowNone)
                 ++n;
                 for (const auto& other : walk.zones)
                     if (other.kind == zoneKind::walkPrevious || other.kind == zoneKind::walkNext)
+                    {
                         EXPECT_FALSE (other.bounds.intersects (zone.bounds)) << count;
+                    }
             }
         EXPECT_EQ (n, dots) << count;
     }

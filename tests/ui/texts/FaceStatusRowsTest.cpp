@@ -855,7 +855,9 @@ TEST (FaceStatusRows, SeededRandomFactsThroughTheWindowWords)
         // Headings carry the window words' lane status as it is; the face's own words are checked.
         for (const auto& row : state.rows)
             if (!row.isHeading)
+            {
                 EXPECT_FALSE (hyphenBeforeDigit (row.detail)) << text (row.detail);
+            }
     }
 }
 

@@ -449,7 +449,9 @@ TEST (NoticeInvariants, RandomFacts)
             seenIds.insert (n.id);
 
             if (n.id == 64)
+            {
                 EXPECT_TRUE (k == 0 || list[k - 1].id == 64) << "facts " << i;
+            }
 
             const auto problem = problemIn (n);
 

@@ -311,7 +311,9 @@ TEST (NoticeText, CapitalFirstIgnoresTheProcessLocale)
     {
         test::ProcessLocale locale;
         if (pass == 1)
+        {
             ASSERT_TRUE (locale.usePlainC());
+        }
         if (pass == 2 && !locale.useGermanUtf8())
             continue;
 

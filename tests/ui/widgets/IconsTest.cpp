@@ -57,9 +57,13 @@ namespace
                 const auto box = inked (canvas);
                 ASSERT_FALSE (box.isEmpty()) << c.name;
                 if (c.inX)
+                {
                     EXPECT_TRUE (canvas.mirrorsInX (box, 2)) << c.name << " " << scale << " " << canvas.keep (c.name);
+                }
                 if (c.inY)
+                {
                     EXPECT_TRUE (canvas.mirrorsInY (box, 2)) << c.name << " " << scale << " " << canvas.keep (c.name);
+                }
             }
     }
 
