@@ -51,7 +51,6 @@ ControllerDawLink::ControllerDawLink (ControllerDaw daw, Options options)
       sharingWatch ({row.shortName, theOptions.otherHostsWatch, theOptions.otherHostsWatchMs}),
       guard (theOptions.guardHoldMs, theOptions.guardWindowMs, theOptions.guardMostChanges)
 {
-    nameRowLower = theOptions.nameRowsSet ? theOptions.nameRows : row.nameRowsByDefault;
     mutesTracks = theOptions.mutesTracks;
     wantedUnits = row.oneUnit || theOptions.unitCount <= 0 ? 1 : juce::jmin (theOptions.unitCount, 4);
     makeUnits (wantedUnits);
@@ -177,8 +176,7 @@ void ControllerDawLink::makeUnits (int count)
     faders.assign ((size_t)(8 * n), -1);
     reportedFaders = faders;
     signature.clear();
-    strips.assign ((size_t)n, Strips());
-    readEveryDisplay();
+    stripNames.unitsMade (n);
 }
 
 //==============================================================================
@@ -305,7 +303,7 @@ void ControllerDawLink::handleAsyncUpdate()
         const auto result = takeUnitMessage (message.unit, bytes, answers);
 
         if (result.changed || result.reset)
-            readUnitDisplay (message.unit);
+            stripNames.readUnitDisplay (message.unit);
 
         if (result.changed && dawSide != nullptr)
             dawSide->unitChanged();
@@ -447,7 +445,7 @@ void ControllerDawLink::timerCallback (int timerId)
             if (result.changed || result.reset)
             {
                 changed = true;
-                readUnitDisplay ((int)i);
+                stripNames.readUnitDisplay ((int)i);
             }
         }
 
@@ -473,7 +471,7 @@ void ControllerDawLink::timerCallback (int timerId)
             {
                 changed = true;
                 traceRecRdyChanges ((int)i, before);
-                readUnitDisplay ((int)i);
+                stripNames.readUnitDisplay ((int)i);
             }
 
             busy = busy || units[i].busy();
@@ -501,153 +499,30 @@ void ControllerDawLink::timerCallback (int timerId)
 }
 
 //==============================================================================
-int ControllerDawLink::nameRowOf (int unit) const
+bool ControllerDawLink::settlesNames() const
 {
-    const int nameRow = nameRowLower ? 1 : 0;
-    const int other = 1 - nameRow;
-
-    if (unit >= builtUnitCount())
-        return nameRow;
-
-    auto anyCell = [this] (int r, const std::function<bool (const juce::String&)>& test)
-    {
-        for (int u = 0; u < builtUnitCount(); ++u)
-            for (int k = 0; k < 8; ++k)
-                if (test (displayCell (surface (u).display, r, k)))
-                    return true;
-        return false;
-    };
-
-    if (anyCell (nameRow, looksLikeName))
-        return nameRow;
-
-    if (!anyCell (other, looksLikeName))
-        return nameRow;
-
-    if (anyCell (nameRow, isNumberCell))
-        return other;
-
-    return dawSide != nullptr && dawSide->namesOnUpperRow() && nameRow == 1 ? other : nameRow;
+    return dawSide != nullptr && dawSide->settlesNames();
 }
 
-void ControllerDawLink::readEveryDisplay()
+bool ControllerDawLink::namesOnUpperRow() const
 {
-    for (int i = 0; i < builtUnitCount(); ++i)
-        readUnitDisplay (i);
+    return dawSide != nullptr && dawSide->namesOnUpperRow();
 }
 
-void ControllerDawLink::readUnitDisplay (int unit)
+void ControllerDawLink::settleNamesLater (int delayMs)
 {
-    if (unit < 0 || unit >= builtUnitCount() || unit >= (int)strips.size())
-        return;
+    if (running && !isTimerRunning (nameSettleTimer))
+        startTimer (nameSettleTimer, delayMs);
+}
 
-    const auto& u = surface (unit);
-    const int r = nameRowOf (unit);
-    const bool otherRow = r != (nameRowLower ? 1 : 0);
-
-    if (otherRow != otherRowSaid)
-    {
-        otherRowSaid = otherRow;
-        juce::Logger::writeToLog (
-            "HALVERIN: " + row.shortName +
-            (otherRow ? " shows no track name on the display row set for it; HALVERIN reads the names on the other one"
-                      : " shows names on the row set for it again") +
-            " (upper \"" + displayRow (u.display, 0).trim() + "\", lower \"" + displayRow (u.display, 1).trim() +
-            "\")");
-
-        for (int other = 0; other < builtUnitCount(); ++other)
-            if (other != unit)
-                readUnitDisplay (other);
-    }
-
-    const auto rowText = displayRow (u.display, r);
-
-    if (row.needsCellGaps)
-        for (int k = 1; k < 8; ++k)
-            if (rowText[7 * k - 1] != ' ' && rowText[7 * k] != ' ')
-                return; // a message across the cells, not names
-
-    auto& s = strips[(size_t)unit];
-    const int settleMs = theOptions.times[0];
-    bool allNamed = true;
-
-    for (const auto& name : s.names)
-        allNamed = allNamed && name.isNotEmpty();
-
-    const bool settles = dawSide != nullptr && dawSide->settlesNames() && settleMs > 0 && allNamed;
-    const auto now = atLeastOne (nowMs());
-    bool waiting = false;
-
-    for (int k = 0; k < 8; ++k)
-    {
-        s.values[(size_t)k] = displayCell (u.display, 1 - r, k);
-        auto name = displayCell (u.display, r, k);
-        const bool numberCell = isNumberCell (name);
-
-        if (row.needsCellGaps && numberCell)
-            name.clear();
-
-        auto& current = s.names[(size_t)k];
-        auto& pending = s.pending[(size_t)k];
-
-        if (!settles || name == current || current.isEmpty() || name.isEmpty())
-        {
-            // Unchanged, or one side empty: taken at once (a control word never replaces a name
-            // that Logic Pro shows).
-            if (!(settles && (isControlWord (name) || (numberCell && current.isNotEmpty()))))
-                current = name;
-            pending = {};
-            continue;
-        }
-
-        if (isControlWord (name) || numberCell)
-        {
-            pending = {};
-            continue;
-        }
-
-        // A name that moved with a bank or a reorder is taken at once.
-        bool shownElsewhere = false;
-
-        for (int other = 0; other < (int)strips.size() && !shownElsewhere; ++other)
-            for (int j = 0; j < 8 && !shownElsewhere; ++j)
-                shownElsewhere = !(other == unit && j == k) &&
-                                 displayCell (surface (other).display, nameRowOf (other), j) == current;
-
-        if (shownElsewhere)
-        {
-            current = name;
-            pending = {};
-            continue;
-        }
-
-        if (pending.name != name)
-            pending = {name, now};
-
-        if ((int)(now - pending.since) < settleMs)
-        {
-            waiting = true;
-        }
-        else
-        {
-            current = name;
-            pending = {};
-        }
-    }
-
-    if (waiting && running && !isTimerRunning (nameSettleTimer))
-        startTimer (nameSettleTimer, juce::jmax (10, settleMs / 4));
+void ControllerDawLink::nameRowsChanged()
+{
+    sharingWatch.namesChanged (atLeastOne (nowMs()));
 }
 
 int ControllerDawLink::unitAtPlace (int place) const
 {
     return place < (int)unitOrder.size() ? unitOrder[(size_t)place] : place;
-}
-
-bool ControllerDawLink::isBlankMaster (int unit, int strip) const
-{
-    return strips[(size_t)unit].names[(size_t)strip] == "Master" &&
-           strips[(size_t)unit].values[(size_t)strip].trim().isEmpty();
 }
 
 void ControllerDawLink::orderUnits()
@@ -666,22 +541,6 @@ std::pair<std::vector<int>, juce::String> ControllerDawLink::unitOrderFacts() co
         order.push_back (unitAtPlace (place));
 
     return {order, dawSide != nullptr ? dawSide->placeOrderText() : juce::String()};
-}
-
-bool ControllerDawLink::displaysShowValuesOnly() const
-{
-    bool anyName = false, anyNumber = false;
-
-    for (int u = 0; u < builtUnitCount(); ++u)
-        for (int r = 0; r < 2; ++r)
-            for (int k = 0; k < 8; ++k)
-            {
-                const auto cell = displayCell (surface (u).display, r, k);
-                anyName = anyName || looksLikeName (cell);
-                anyNumber = anyNumber || isNumberCell (cell);
-            }
-
-    return !anyName && anyNumber;
 }
 
 int ControllerDawLink::masterAtEnd() const
@@ -739,7 +598,7 @@ void ControllerDawLink::reviewStrips()
     {
         ranAtConnect = !theOptions.hostCheck || theOptions.hostCheck();
         sharingWatch.connected (atLeastOne (nowMs()));
-        nameRowTexts.clear();
+        stripNames.forgetNameRows();
 
         {
             const std::lock_guard<std::mutex> guard (shared->lock);
@@ -756,7 +615,7 @@ void ControllerDawLink::reviewStrips()
     if (project != juce::File() && !projectRead.exists())
         projectRead = logicActiveProjectFile (project);
 
-    noteNameRows();
+    stripNames.noteNameRows();
     updatePortSharing();
     if (dawSide != nullptr)
         dawSide->stripsRead();
@@ -767,20 +626,6 @@ void ControllerDawLink::reviewStrips()
     const auto names = trackNames();
     updateSharedNames (names);
     sendReport (std::move (report), names);
-}
-
-void ControllerDawLink::noteNameRows()
-{
-    juce::StringArray rows;
-
-    for (int i = 0; i < builtUnitCount(); ++i)
-        rows.add (displayRow (surface (i).display, nameRowOf (i)));
-
-    if (rows != nameRowTexts)
-    {
-        nameRowTexts = rows;
-        sharingWatch.namesChanged (atLeastOne (nowMs()));
-    }
 }
 
 void ControllerDawLink::goSilent()
@@ -963,7 +808,7 @@ LiveArmReport ControllerDawLink::stripsReport() const
         for (int k = 0; k < 8; ++k)
         {
             const int p = 8 * (int)j + k;
-            auto name = strips[(size_t)unitIndex].names[(size_t)k];
+            auto name = stripNames.nameAt (unitIndex, k);
             const bool lit = confirmed && unit.lamps[(size_t)k] != 0;
             const bool kept = confirmed && !lit && dawSide != nullptr && dawSide->keptArmedAt (unitIndex, k, p);
             const bool armed = lit || kept;
@@ -1071,7 +916,7 @@ juce::StringArray ControllerDawLink::describe() const
         juce::StringArray cells;
 
         for (int k = 0; k < 8; ++k)
-            cells.add (strips[(size_t)u].names[(size_t)k] + (unit.lamps[(size_t)k] != 0 ? "*" : "") +
+            cells.add (stripNames.nameAt (u, k) + (unit.lamps[(size_t)k] != 0 ? "*" : "") +
                        (unit.lamps[(size_t)(16 + k)] != 0 ? "(M)" : ""));
 
         lines.add ("unit " + juce::String (j + 1) + ": " + text + cells.joinIntoString ("|"));
@@ -1211,12 +1056,8 @@ StripsSnapshot ControllerDawLink::stripsSnapshot() const
 {
     StripsSnapshot snapshot;
     snapshot.slots = 8 * builtUnitCount();
-    juce::StringArray named;
-
-    for (int place = 0; place < (int)strips.size(); ++place)
-        for (const auto& name : strips[(size_t)unitAtPlace (place)].names)
-            if (name.isNotEmpty())
-                named.add (name);
+    auto named = stripNames.inPlaceOrder();
+    named.removeEmptyStrings (false);
 
     snapshot.named = named.size();
     snapshot.firstName = named[0];
@@ -1246,7 +1087,7 @@ bool ControllerDawLink::studioOneShowsNoStrips() const
         const auto& unit = surface (u);
 
         for (size_t k = 0; k < 8; ++k)
-            if (strips[(size_t)u].names[k].isNotEmpty() || unit.lamps[k] != 0 || unit.lamps[24 + k] != 0)
+            if (stripNames.nameAt (u, (int)k).isNotEmpty() || unit.lamps[k] != 0 || unit.lamps[24 + k] != 0)
                 return false;
     }
 
@@ -1258,13 +1099,7 @@ juce::StringArray ControllerDawLink::trackNames() const
     if (cubaseConnected())
         return cubaseTrackNames();
 
-    juce::StringArray names;
-
-    for (int place = 0; place < (int)strips.size(); ++place)
-        for (const auto& name : strips[(size_t)unitAtPlace (place)].names)
-            names.add (name);
-
-    return names;
+    return stripNames.inPlaceOrder();
 }
 
 ControllerDawLink::SavedProjectTracks ControllerDawLink::savedProjectTracks() const
@@ -1477,11 +1312,10 @@ void ControllerDawLink::setUnitCount (int count)
 
 void ControllerDawLink::setNameRows (bool lower)
 {
-    if (lower == nameRowLower)
+    if (lower == stripNames.onLowerRow())
         return;
 
-    nameRowLower = lower;
-    readEveryDisplay();
+    stripNames.setLowerRow (lower);
 
     if (running && currentState == LiveLinkState::connected)
         reviewNow();
@@ -1660,7 +1494,7 @@ StripsLook ControllerDawLink::stripsLook() const
             const int p = 8 * j + k;
             const bool lit = unit.lamps[(size_t)k] != 0;
             const bool kept = confirmed && !lit && dawSide != nullptr && dawSide->keptArmedAt (unitIndex, k, p);
-            auto name = kept ? tracker.chosen()->name : strips[(size_t)unitIndex].names[(size_t)k];
+            auto name = kept ? tracker.chosen()->name : stripNames.nameAt (unitIndex, k);
             const bool armed = lit || kept;
 
             if (name.isEmpty() && armed)
@@ -1742,7 +1576,7 @@ void ControllerDawLink::reviewMutes()
     if (muteLedger() == nullptr || !running || currentState != LiveLinkState::connected || ports == nullptr)
         return;
 
-    noteNameRows();
+    stripNames.noteNameRows();
 
     if (portSharing().state != PortSharing::confirmed)
     {

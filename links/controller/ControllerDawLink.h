@@ -17,6 +17,7 @@
 #include "links/controller/PortSharingWatch.h"
 #include "links/controller/ProToolsSideChains.h"
 #include "links/controller/StripMutes.h"
+#include "links/controller/StripNames.h"
 #include "links/controller/ToggleGuard.h"
 #include "links/protools/ProToolsPtslWorker.h"
 #include "links/scripts/FlScriptMessages.h"
@@ -53,6 +54,7 @@ class ControllerDawLink : public DawLink,
                           private juce::AsyncUpdater,
                           private juce::MultiTimer,
                           private StripMutes::Surface,
+                          private StripNames::Displays,
                           private ControllerLinkPorts::Units
 {
 public:
@@ -300,7 +302,7 @@ public:
     /** The port error of the last start; empty when the ports opened. */
     const juce::String& portError() const noexcept { return linkPorts.error(); }
     /** Track names go on the display's lower row. */
-    bool namesOnLowerRow() const noexcept { return nameRowLower; }
+    bool namesOnLowerRow() const noexcept { return stripNames.onLowerRow(); }
     /** Logic Pro showed track names after the link pressed NAME/VALUE, until the window's notice
         is put away. */
     bool namesShownAfterNameValue() const noexcept;
@@ -383,29 +385,17 @@ public:
     };
 
 private:
-    struct PendingName
-    {
-        juce::String name;
-        juce::uint32 since = 0;
-    };
-
-    struct Strips
-    {
-        std::array<juce::String, 8> names, values;
-        std::array<PendingName, 8> pending; // Logic Pro: a changed name not believed yet
-    };
-
     ControllerDaw row;
     Options theOptions;
     bool running = false;
     LiveLinkState currentState = LiveLinkState::off;
     juce::File project, projectRead;
     int wantedUnits = 1;
-    bool nameRowLower = false;
     bool mutesTracks = false;
     std::vector<MackieUnit> units; // or, for Pro Tools, the HUI units
     std::vector<HuiUnit> huiUnits;
-    std::vector<Strips> strips;
+    StripNames stripNames{*this, row.shortName, row.needsCellGaps, theOptions.times[0],
+                          theOptions.nameRowsSet ? theOptions.nameRows : row.nameRowsByDefault};
     ControllerLinkPorts linkPorts{
         *this, {theOptions.portMaker, theOptions.midiTraceFile, theOptions.midiTraceLimit, row.shortName}};
     // Read-only views of the ports' state for the link's code and its sides.
@@ -417,12 +407,10 @@ private:
     int reportSerial = 0, namesEpoch = 0;
     bool reviewPending = false, faderMoved = false;
     juce::uint32 firstPendingAt = 0;
-    juce::StringArray nameRowTexts;
     PortSharingWatch sharingWatch;
     bool ranAtLastLook = false, ranAtConnect = false, lookAgainPending = false, ranAtStart = false;
     bool hostLooked = false;
     int dawEnds = 0;
-    bool otherRowSaid = false;
     std::vector<int> unitOrder; // empty: build order
     bool armedThisRun = false;
     StripMutes mutes{*this, row.shortName};
@@ -449,7 +437,7 @@ private:
     /** The side leads over the strips' reports and mutes now. */
     bool sideLeadsStrips() const;
 
-    juce::uint32 nowMs() const;
+    juce::uint32 nowMs() const override;
     const UnitSurface& surface (int unit) const;
     void makeUnits (int count);
     void setState (LiveLinkState newState);
@@ -465,14 +453,9 @@ private:
     void scheduleReview();
     void reviewStrips();
     void reviewNow();
-    void readUnitDisplay (int unit);
-    void readEveryDisplay();
-    int nameRowOf (int unit) const;
-    int unitAtPlace (int place) const;
+    void readEveryDisplay() { stripNames.readEveryDisplay(); }
+    int unitAtPlace (int place) const override;
     void orderUnits();
-    bool isBlankMaster (int unit, int strip) const;
-    /** No cell of any unit looks like a name, and some cell shows a number. */
-    bool displaysShowValuesOnly() const;
     void updatePortSharing();
     bool connectedNow() const noexcept { return running && currentState == LiveLinkState::connected; }
     void newNamesEpoch(); // under the Shared lock
@@ -484,9 +467,6 @@ private:
         the lamps given. */
     void traceRecRdyChanges (int unit, const std::array<int, 32>& before);
     void goSilent();
-    /** Keeps the name rows as shown now and when they last changed: the sharing waits for them
-        to stand still. */
-    void noteNameRows();
     void saveHeldMutes();
     void giveBackAtStop();
     // The units as the strip mutes press on them.
@@ -497,6 +477,13 @@ private:
     void takeAnswers() override { pullIncoming(); }
     StripsLook look() const override { return stripsLook(); }
     juce::String nameAt (int position) const override { return trackNames()[position]; }
+    // The units as the strip names read them.
+    int displayCount() const override { return builtUnitCount(); }
+    const UnitSurface& displayOf (int unit) const override { return surface (unit); }
+    bool settlesNames() const override;
+    bool namesOnUpperRow() const override;
+    void settleNamesLater (int delayMs) override;
+    void nameRowsChanged() override;
     void pullIncoming();
     void passAppState();
 

@@ -302,7 +302,7 @@ std::pair<juce::String, bool> ControllerDawLink::LogicSide::litWithoutBlinkFact(
             if (!says)
                 return {};
 
-            const auto& name = owner.strips[(size_t)u].names[k];
+            const auto& name = owner.stripNames.nameAt (u, (int)k);
             return {name.isNotEmpty() ? name : "Track " + juce::String (8 * place + (int)k + 1), muted};
         }
     }
@@ -364,7 +364,7 @@ bool ControllerDawLink::LogicSide::takeTimer (int timerId)
 {
     if (timerId == nameValueTimer)
     {
-        const bool valuesOnly = owner.displaysShowValuesOnly();
+        const bool valuesOnly = owner.stripNames.displaysShowValuesOnly();
 
         if (nameValuePressed && !stillValuesSaid && valuesOnly &&
             (int)(owner.nowMs() - nameValuePressAt) >= owner.theOptions.nameValueWaitMs)
@@ -474,10 +474,10 @@ void ControllerDawLink::LogicSide::orderPlaces()
     {
         bool any = false;
 
-        for (const auto& name : owner.strips[(size_t)u].names)
-            any = any || name.isNotEmpty();
+        for (int k = 0; k < 8; ++k)
+            any = any || owner.stripNames.nameAt (u, k).isNotEmpty();
 
-        if (owner.strips[(size_t)u].names[7].isNotEmpty() && !owner.isBlankMaster (u, 7))
+        if (owner.stripNames.nameAt (u, 7).isNotEmpty() && !owner.stripNames.isBlankMaster (u, 7))
             full.push_back (u);
         else if (!any)
             empty.push_back (u);
@@ -546,13 +546,13 @@ int ControllerDawLink::LogicSide::masterAtEnd() const
 
     for (int place = 0; place < owner.builtUnitCount(); ++place)
         for (int k = 0; k < 8; ++k)
-            if (owner.strips[(size_t)owner.unitAtPlace (place)].names[(size_t)k].isNotEmpty())
+            if (owner.stripNames.nameAt (owner.unitAtPlace (place), k).isNotEmpty())
             {
                 lastPlace = place;
                 lastStrip = k;
             }
 
-    if (lastPlace < 0 || !owner.isBlankMaster (owner.unitAtPlace (lastPlace), lastStrip))
+    if (lastPlace < 0 || !owner.stripNames.isBlankMaster (owner.unitAtPlace (lastPlace), lastStrip))
         return 0;
 
     const int position = 8 * lastPlace + lastStrip - 1;
@@ -560,7 +560,7 @@ int ControllerDawLink::LogicSide::masterAtEnd() const
     if (position < 0)
         return 1;
 
-    return owner.strips[(size_t)owner.unitAtPlace (position / 8)].names[(size_t)(position % 8)] == "St Out" ? 2 : 1;
+    return owner.stripNames.nameAt (owner.unitAtPlace (position / 8), position % 8) == "St Out" ? 2 : 1;
 }
 
 void ControllerDawLink::LogicSide::checkNameValue()
@@ -568,7 +568,7 @@ void ControllerDawLink::LogicSide::checkNameValue()
     if (owner.row.hui || owner.theOptions.nameValueWaitMs <= 0 || !owner.running || owner.ports == nullptr)
         return;
 
-    const bool valuesOnly = owner.displaysShowValuesOnly();
+    const bool valuesOnly = owner.stripNames.displaysShowValuesOnly();
 
     if (!valuesOnly)
     {
@@ -687,13 +687,8 @@ void ControllerDawLink::LogicSide::settleNames()
 {
     const auto before = owner.trackNames();
     owner.readEveryDisplay();
-    bool pending = false;
 
-    for (const auto& unit : owner.strips)
-        for (const auto& p : unit.pending)
-            pending = pending || p.name.isNotEmpty();
-
-    if (!pending)
+    if (!owner.stripNames.anyPending())
         owner.stopTimer (nameSettleTimer);
 
     if (owner.trackNames() != before && owner.running)
@@ -725,7 +720,7 @@ bool ControllerDawLink::LogicSide::keptArmedAt (int unit, int strip, int positio
     if (!kept || kept->number != position)
         return false;
 
-    const auto& name = owner.strips[(size_t)unit].names[(size_t)strip];
+    const auto& name = owner.stripNames.nameAt (unit, strip);
     return name == kept->name || (name.isEmpty() && !showsNothing());
 }
 
@@ -749,7 +744,7 @@ void ControllerDawLink::LogicSide::feedArms()
         {
             StripSighting sighting;
             sighting.number = 8 * place + k;
-            sighting.name = owner.strips[(size_t)u].names[(size_t)k];
+            sighting.name = owner.stripNames.nameAt (u, k);
             sighting.armed = owner.units[(size_t)u].lamps[(size_t)k] != 0;
             sighting.selected = owner.units[(size_t)u].lamps[(size_t)(24 + k)] != 0;
 

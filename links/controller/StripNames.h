@@ -1,0 +1,96 @@
+#pragma once
+
+#include "links/controller/MackieUnit.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <vector>
+
+namespace quorlin::tolven
+{
+
+/** The strip names and values the control-surface link reads off its units' displays: which
+    display row holds the names, the changed names a side lets settle before it believes them,
+    and the name rows as last shown, which the port sharing waits on. Owned by the link;
+    message thread. */
+class StripNames
+{
+public:
+    /** What the names need of the link's units and side. */
+    struct Displays
+    {
+        virtual ~Displays() = default;
+        /** The units built now; the names read each one's display. */
+        virtual int displayCount() const = 0;
+        virtual const UnitSurface& displayOf (int unit) const = 0;
+        /** The unit that stands at a place, in the order the DAW sees the units. */
+        virtual int unitAtPlace (int place) const = 0;
+        virtual juce::uint32 nowMs() const = 0;
+        /** The side lets a changed name settle before it takes it. */
+        virtual bool settlesNames() const = 0;
+        /** The side shows names on the upper row when the lower one shows none. */
+        virtual bool namesOnUpperRow() const = 0;
+        /** A changed name waits: the link reads the displays again after this delay, while it runs. */
+        virtual void settleNamesLater (int delayMs) = 0;
+        /** The name rows differ from those shown before. */
+        virtual void nameRowsChanged() = 0;
+    };
+
+    /** `needsCellGaps`: a row whose cells run into each other is a message, not names.
+        `settleMs`: how long a changed name must stand when the side settles names. */
+    StripNames (Displays& displays, juce::String dawName, bool needsCellGaps, int settleMs, bool lowerRow);
+
+    /** The units were built again: every name is forgotten, then read. */
+    void unitsMade (int count);
+    void readUnitDisplay (int unit);
+    void readEveryDisplay();
+
+    /** Track names go on the display's lower row. */
+    bool onLowerRow() const noexcept { return lowerRow; }
+    /** Sets the row the names go on, and reads every display again. */
+    void setLowerRow (bool lower);
+
+    /** The name a unit's strip shows; empty for no such strip. */
+    const juce::String& nameAt (int unit, int strip) const;
+    /** The strip names of every unit in place order, 8 a unit. */
+    juce::StringArray inPlaceOrder() const;
+    /** Some changed name still waits to settle. */
+    bool anyPending() const;
+    /** The strip shows "Master" and no value under it. */
+    bool isBlankMaster (int unit, int strip) const;
+    /** No cell of any unit looks like a name, and some cell shows a number. */
+    bool displaysShowValuesOnly() const;
+
+    /** Keeps the name rows as shown now, and tells when they changed: the sharing waits for
+        them to stand still. */
+    void noteNameRows();
+    /** The next `noteNameRows` counts as a change. */
+    void forgetNameRows() { nameRowTexts.clear(); }
+
+private:
+    struct PendingName
+    {
+        juce::String name;
+        juce::uint32 since = 0;
+    };
+
+    struct Strips
+    {
+        std::array<juce::String, 8> names, values;
+        std::array<PendingName, 8> pending; // Logic Pro: a changed name not believed yet
+    };
+
+    Displays& displays;
+    juce::String dawName;
+    bool needsCellGaps = false;
+    int settleMs = 0;
+    bool lowerRow = false;
+    std::vector<Strips> strips;
+    juce::StringArray nameRowTexts;
+    bool otherRowSaid = false;
+
+    int nameRowOf (int unit) const;
+};
+
+} // namespace quorlin::tolven
