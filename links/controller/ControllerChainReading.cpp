@@ -1,9 +1,13 @@
 #include "links/controller/ControllerChainReading.h"
 
+#include "links/controller/ControllerLinkShared.h"
+#include "links/scripts/DawScriptCubase.h"
 #include "model/records/TrackNameMatching.h"
 #include "readers/ChainReaders.h"
 #include "readers/ProjectFiles.h"
 #include "readers/ReadProjectFile.h"
+
+#include <juce_events/juce_events.h>
 
 namespace quorlin::tolven
 {
@@ -173,6 +177,71 @@ ChainHandOver readChainFromProject (const TrackRef& ref, const juce::StringArray
         handOver.projectTrackName = handOver.chain.name;
 
     return handOver;
+}
+
+std::function<ChainHandOver (const TrackRef&)>
+projectChainReader (std::shared_ptr<ControllerLinkShared> shared, const juce::String& dawShortName,
+                    LifetimeToken::Watch token, std::function<std::optional<ChainHandOver> (const TrackRef&)> sideChain,
+                    std::function<void()> projectNotice)
+{
+    return [kept = std::move (shared), dawShortName, token = std::move (token), sideChain = std::move (sideChain),
+            notice = std::move (projectNotice)] (const TrackRef& ref)
+    {
+        if (sideChain)
+            if (auto handOver = sideChain (ref))
+                return std::move (*handOver);
+
+        juce::StringArray names, merged;
+        juce::String folder;
+        bool withMerged = false;
+
+        {
+            const std::lock_guard<std::mutex> guard (kept->lock);
+            // The Cubase script's tracks are named by the script, the strips' by the units.
+            names = isCubaseTrackId (ref.id) ? kept->cubaseNames : kept->latestNames;
+            const auto readFile = logicActiveProjectFile (ref.projectFile);
+
+            if (kept->namesProjectFile == readFile &&
+                kept->namesProjectTime == projectModificationTime (readFile).toMilliseconds())
+            {
+                merged = kept->mergedNames;
+                withMerged = true;
+            }
+
+            folder = kept->newestFolder;
+        }
+
+        ProjectTrackKinds kinds;
+        auto handOver = readChainFromProject (ref, names, dawShortName, folder, &kinds, withMerged ? &merged : nullptr);
+
+        if (kinds.projectFile == juce::File())
+            return handOver;
+
+        bool changed = false;
+
+        {
+            const std::lock_guard<std::mutex> guard (kept->lock);
+            auto& last = kept->kinds;
+
+            if (last.projectFile != kinds.projectFile || last.names != kinds.names ||
+                last.instrumentTrack != kinds.instrumentTrack)
+            {
+                kinds.changes = last.changes + 1;
+                last = kinds;
+                changed = true;
+            }
+        }
+
+        if (changed)
+            juce::MessageManager::callAsync (
+                [token, notice]
+                {
+                    if (token.isAlive() && notice)
+                        notice();
+                });
+
+        return handOver;
+    };
 }
 
 } // namespace quorlin::tolven

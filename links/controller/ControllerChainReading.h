@@ -1,14 +1,20 @@
 #pragma once
 
+#include "app/base/LifetimeToken.h"
 #include "model/records/ChainRecords.h"
 #include "readers/ReadOptions.h"
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace quorlin::tolven
 {
+
+struct ControllerLinkShared;
 
 /** What the first reading of a project learned about its tracks. */
 struct ProjectTrackKinds
@@ -26,5 +32,15 @@ struct ProjectTrackKinds
 ChainHandOver readChainFromProject (const TrackRef& ref, const juce::StringArray& names, const juce::String& dawName,
                                     const juce::String& folder, ProjectTrackKinds* kinds,
                                     const juce::StringArray* earlierNames, const ProjectReader& reader = {});
+
+/** The chain reader of a control-surface link whose DAW saves a project the readers know: the
+    side's own reading first (`sideChain`, may be empty), else `readChainFromProject` with the
+    strip names the link shares. When the project's tracks read differently from before, it posts
+    `projectNotice` to the message thread, which runs it only while `token` lives. The reader runs
+    on any thread and touches only `shared`, under its lock. */
+std::function<ChainHandOver (const TrackRef&)>
+projectChainReader (std::shared_ptr<ControllerLinkShared> shared, const juce::String& dawShortName,
+                    LifetimeToken::Watch token, std::function<std::optional<ChainHandOver> (const TrackRef&)> sideChain,
+                    std::function<void()> projectNotice);
 
 } // namespace quorlin::tolven

@@ -602,7 +602,7 @@ void ControllerDawLink::reviewStrips()
 
         {
             const std::lock_guard<std::mutex> guard (shared->lock);
-            newNamesEpoch();
+            projectNames.newEpoch();
         }
 
         armedThisRun = false;
@@ -624,7 +624,7 @@ void ControllerDawLink::reviewStrips()
     auto report = stripsReport();
     checkLogicSetUp (report);
     const auto names = trackNames();
-    updateSharedNames (names);
+    projectNames.update (names, projectRead);
     sendReport (std::move (report), names);
 }
 
@@ -649,58 +649,6 @@ void ControllerDawLink::goSilent()
         mutes.silence (!theOptions.hostCheck || theOptions.hostCheck());
         stopTimer (muteTimer);
     }
-}
-
-void ControllerDawLink::newNamesEpoch()
-{
-    for (const auto& name : shared->mergedNames)
-        if (name.trim().isNotEmpty())
-        {
-            ++namesEpoch;
-            break;
-        }
-
-    shared->mergedNames.clear();
-}
-
-void ControllerDawLink::updateSharedNames (const juce::StringArray& names)
-{
-    const auto fileTime = projectModificationTime (projectRead).toMilliseconds();
-    const std::lock_guard<std::mutex> guard (shared->lock);
-
-    if (shared->namesProjectFile != projectRead || shared->namesProjectTime != fileTime)
-        newNamesEpoch();
-
-    auto& merged = shared->mergedNames;
-
-    for (int i = 0; i < juce::jmin (names.size(), merged.size()); ++i)
-        if (names[i].trim().isNotEmpty() && merged[i].trim().isNotEmpty() && names[i].trim() != merged[i].trim())
-        {
-            newNamesEpoch();
-            break;
-        }
-
-    bool anyNamed = false;
-
-    for (int i = 0; i < names.size(); ++i)
-    {
-        while (merged.size() <= i)
-            merged.add ({});
-
-        if (names[i].trim().isNotEmpty())
-        {
-            merged.set (i, names[i]);
-            anyNamed = true;
-        }
-    }
-
-    if (anyNamed || merged.isEmpty())
-    {
-        shared->namesProjectFile = projectRead;
-        shared->namesProjectTime = fileTime;
-    }
-
-    shared->latestNames = names;
 }
 
 juce::String ControllerDawLink::signatureOf (const LiveArmReport& report, const juce::StringArray& names) const
@@ -847,7 +795,8 @@ LiveArmReport ControllerDawLink::stripsReport() const
             // A mute the strips show is the DAW's own: the program's copy plays on under it.
             track.muteApplies = false;
             track.id = "mc:" + name.toLowerCase() + (repeats > 0 ? "#" + juce::String (repeats + 1) : juce::String()) +
-                       (!kept && !shownName && namesEpoch > 0 ? "@" + juce::String (namesEpoch) : juce::String());
+                       (!kept && !shownName && projectNames.epoch() > 0 ? "@" + juce::String (projectNames.epoch())
+                                                                        : juce::String());
 
             // The program's own press is no mute of the person's: the track shows as it was before.
             if (const auto before = muteLedger() != nullptr ? muteLedger()->stateOf (track.id) : std::nullopt)
@@ -1102,21 +1051,6 @@ juce::StringArray ControllerDawLink::trackNames() const
     return stripNames.inPlaceOrder();
 }
 
-ControllerDawLink::SavedProjectTracks ControllerDawLink::savedProjectTracks() const
-{
-    const std::lock_guard<std::mutex> guard (shared->lock);
-    const auto& kinds = shared->kinds;
-    SavedProjectTracks tracks;
-
-    if (kinds.projectFile != juce::File())
-        tracks.projectText = kinds.projectFile.getFullPathName();
-
-    tracks.names = kinds.names;
-    tracks.instrumentTrack = kinds.instrumentTrack;
-    tracks.reading = kinds.changes;
-    return tracks;
-}
-
 const MackieUnit* ControllerDawLink::unitAt (int index) const
 {
     return index >= 0 && index < (int)units.size() ? &units[(size_t)index] : nullptr;
@@ -1203,64 +1137,13 @@ std::function<ChainHandOver (const TrackRef&)> ControllerDawLink::chainReader()
     if (projectKindOfDaw (row.id) == ProjectKind::None)
         return {};
 
-    return [kept = shared, dawShortName = row.shortName, token = alive.watch(), link = this,
-            sideChain = dawSide != nullptr ? dawSide->chainReading() : nullptr] (const TrackRef& ref)
-    {
-        if (sideChain)
-            if (auto handOver = sideChain (ref))
-                return std::move (*handOver);
-
-        juce::StringArray names, merged;
-        juce::String folder;
-        bool withMerged = false;
-
-        {
-            const std::lock_guard<std::mutex> guard (kept->lock);
-            // The Cubase script's tracks are named by the script, the strips' by the units.
-            names = isCubaseTrackId (ref.id) ? kept->cubaseNames : kept->latestNames;
-            const auto readFile = logicActiveProjectFile (ref.projectFile);
-
-            if (kept->namesProjectFile == readFile &&
-                kept->namesProjectTime == projectModificationTime (readFile).toMilliseconds())
-            {
-                merged = kept->mergedNames;
-                withMerged = true;
-            }
-
-            folder = kept->newestFolder;
-        }
-
-        ProjectTrackKinds kinds;
-        auto handOver = readChainFromProject (ref, names, dawShortName, folder, &kinds, withMerged ? &merged : nullptr);
-
-        if (kinds.projectFile == juce::File())
-            return handOver;
-
-        bool changed = false;
-
-        {
-            const std::lock_guard<std::mutex> guard (kept->lock);
-            auto& last = kept->kinds;
-
-            if (last.projectFile != kinds.projectFile || last.names != kinds.names ||
-                last.instrumentTrack != kinds.instrumentTrack)
-            {
-                kinds.changes = last.changes + 1;
-                last = kinds;
-                changed = true;
-            }
-        }
-
-        if (changed)
-            juce::MessageManager::callAsync (
-                [token, link]
-                {
-                    if (token.isAlive() && link->projectNotice)
-                        link->projectNotice();
-                });
-
-        return handOver;
-    };
+    return projectChainReader (shared, row.shortName, alive.watch(),
+                               dawSide != nullptr ? dawSide->chainReading() : nullptr,
+                               [link = this]
+                               {
+                                   if (link->projectNotice)
+                                       link->projectNotice();
+                               });
 }
 
 //==============================================================================
@@ -1278,13 +1161,7 @@ void ControllerDawLink::setProjectFile (const juce::File& file)
 
     const std::lock_guard<std::mutex> guard (shared->lock);
     shared->flFileSlotsByTrack.clear();
-    newNamesEpoch();
-}
-
-void ControllerDawLink::setNewestFolder (const juce::String& folder)
-{
-    const std::lock_guard<std::mutex> guard (shared->lock);
-    shared->newestFolder = folder;
+    projectNames.newEpoch();
 }
 
 void ControllerDawLink::setUnitCount (int count)

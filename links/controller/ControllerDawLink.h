@@ -6,6 +6,7 @@
 #include "follow/DawTable.h"
 #include "links/controller/ControllerChainReading.h"
 #include "links/controller/ControllerLinkPorts.h"
+#include "links/controller/ControllerLinkShared.h"
 #include "links/controller/ControllerPorts.h"
 #include "links/controller/DisplayCells.h"
 #include "links/controller/FlMuteLedger.h"
@@ -18,6 +19,7 @@
 #include "links/controller/ProToolsSideChains.h"
 #include "links/controller/StripMutes.h"
 #include "links/controller/StripNames.h"
+#include "links/controller/StripProjectNames.h"
 #include "links/controller/ToggleGuard.h"
 #include "links/protools/ProToolsPtslWorker.h"
 #include "links/scripts/FlScriptMessages.h"
@@ -115,29 +117,10 @@ public:
     };
 
     /** What the link shares with its chain readers, which may outlive it. Under `lock`. */
-    struct Shared
-    {
-        std::mutex lock;
-        juce::StringArray latestNames, mergedNames;
-        juce::File namesProjectFile;
-        juce::int64 namesProjectTime = 0;
-        juce::String newestFolder;
-        ProjectTrackKinds kinds;
-        juce::String proToolsSessionId;                            // the Pro Tools worker's registered session
-        juce::StringArray proToolsAudioTracks;                     // the names of the session's audio tracks
-        juce::StringArray cubaseNames;                             // every track name the Cubase script told last
-        std::map<int, FlTrack> flTracksByIndex;                    // the FL script's tracks of the last report
-        std::map<int, std::vector<FlFileSlot>> flFileSlotsByTrack; // each track's slots as last read from the project
-    };
+    using Shared = ControllerLinkShared;
 
     /** The link's reading of the saved project, as its chain reader last took it. */
-    struct SavedProjectTracks
-    {
-        juce::String projectText;          // the path of the project read; empty before a reading
-        juce::StringArray names;           // the saved tracks, in project order
-        std::vector<bool> instrumentTrack; // per name
-        int reading = 0;                   // raised by each reading that differed from the one before
-    };
+    using SavedProjectTracks = tolven::SavedProjectTracks;
 
     /** The tracks the mute bookkeeping left muted, carried to a later link of the same DAW. */
     using HeldPresses = StripMutes::HeldPresses;
@@ -193,11 +176,11 @@ public:
 
     void setProjectFile (const juce::File& file);
     const juce::File& projectFile() const noexcept { return project; }
-    void setNewestFolder (const juce::String& folder);
+    void setNewestFolder (const juce::String& folder) { projectNames.setNewestFolder (folder); }
     /** The strip names of every unit in unit order, 8 a unit. */
     juce::StringArray trackNames() const;
     /** The saved project's tracks as the chain reader last read them; under the shared lock. */
-    SavedProjectTracks savedProjectTracks() const;
+    SavedProjectTracks savedProjectTracks() const { return projectNames.savedProjectTracks(); }
     int hostGoneCount() const noexcept { return dawEnds; }
 
     void setUnitCount (int count);
@@ -404,7 +387,7 @@ private:
     const std::shared_ptr<MidiTrace>& trace = linkPorts.midiTrace();
     std::vector<int> faders, reportedFaders;
     juce::String signature;
-    int reportSerial = 0, namesEpoch = 0;
+    int reportSerial = 0;
     bool reviewPending = false, faderMoved = false;
     juce::uint32 firstPendingAt = 0;
     PortSharingWatch sharingWatch;
@@ -415,6 +398,7 @@ private:
     bool armedThisRun = false;
     StripMutes mutes{*this, row.shortName};
     std::shared_ptr<Shared> shared = std::make_shared<Shared>();
+    StripProjectNames projectNames{shared};
     LifetimeToken alive;
     ArmedStripTracker tracker;
     FlScriptSide* fl = nullptr; // the side, when it is FL Studio's
@@ -458,8 +442,6 @@ private:
     void orderUnits();
     void updatePortSharing();
     bool connectedNow() const noexcept { return running && currentState == LiveLinkState::connected; }
-    void newNamesEpoch(); // under the Shared lock
-    void updateSharedNames (const juce::StringArray& names);
     juce::String signatureOf (const LiveArmReport& report, const juce::StringArray& names) const;
     void sendReport (LiveArmReport report, const juce::StringArray& names);
     void lookAtHost();
