@@ -49,7 +49,7 @@ std::function<juce::StringArray()> otherControllerHostsWatch (const juce::String
 ControllerDawLink::ControllerDawLink (ControllerDaw daw, Options options)
     : row (std::move (daw)), theOptions (std::move (options)),
       sharingWatch ({row.shortName, theOptions.otherHostsWatch, theOptions.otherHostsWatchMs}),
-      guard (theOptions.guardHoldMs, theOptions.guardWindowMs, theOptions.guardMostChanges)
+      gate (theOptions.guardHoldMs, theOptions.guardWindowMs, theOptions.guardMostChanges)
 {
     mutesTracks = theOptions.mutesTracks;
     wantedUnits = row.oneUnit || theOptions.unitCount <= 0 ? 1 : juce::jmin (theOptions.unitCount, 4);
@@ -128,7 +128,7 @@ bool ControllerDawLink::mayPressMutes() const
     if (muteLedger() != nullptr)
         return muteLedger()->mutesTracks && !muteLedger()->isTripped() && !sideLeadsStrips() && !cubaseConnected();
 
-    return dawSide != nullptr && dawSide->mutesNow() && guard.tripName().isEmpty();
+    return dawSide != nullptr && dawSide->mutesNow() && gate.tripName().isEmpty();
 }
 
 bool ControllerDawLink::programMutes() const
@@ -197,9 +197,9 @@ void ControllerDawLink::start()
 
     linkPorts.open (wantedUnits);
 
-    ranAtStart = dawSide != nullptr && dawSide->hostRanAtStart();
-    ranAtLastLook = theOptions.hostCheck && theOptions.hostCheck();
-    hostLooked = (bool)theOptions.hostCheck;
+    const bool ranAtStart = dawSide != nullptr && dawSide->hostRanAtStart();
+    const bool runsNow = theOptions.hostCheck && theOptions.hostCheck();
+    hostWatch.start (ranAtStart, runsNow, (bool)theOptions.hostCheck);
     sharingWatch.restart();
 
     if ((theOptions.hostCheck || theOptions.otherHostsWatch) && theOptions.hostLookMs > 0)
@@ -220,7 +220,7 @@ void ControllerDawLink::stop()
     giveBackAtStop();
     if (dawSide != nullptr)
         dawSide->stop();
-    guard.clearEntries();
+    gate.clearEntries();
     stopTimer (appStateTimer);
     tracker.reset();
     if (dawSide != nullptr)
@@ -596,7 +596,7 @@ void ControllerDawLink::reviewStrips()
 
     if (currentState != LiveLinkState::connected)
     {
-        ranAtConnect = !theOptions.hostCheck || theOptions.hostCheck();
+        hostWatch.connected (!theOptions.hostCheck || theOptions.hostCheck());
         sharingWatch.connected (atLeastOne (nowMs()));
         stripNames.forgetNameRows();
 
@@ -1064,7 +1064,7 @@ const HuiUnit* ControllerDawLink::huiUnitAt (int index) const
 //==============================================================================
 void ControllerDawLink::lookAtHostWhenGone()
 {
-    if (running && hostLooked && !ranAtLastLook)
+    if (running && hostWatch.goneAtLastLook())
         lookAtHost();
 }
 
@@ -1074,45 +1074,21 @@ void ControllerDawLink::lookAtHost()
         return;
 
     const bool runs = theOptions.hostCheck();
-    const bool connected = currentState == LiveLinkState::connected;
+    const auto seen = hostWatch.look (runs, currentState == LiveLinkState::connected);
 
-    if (!runs && !lookAgainPending && (ranAtLastLook || (ranAtConnect && connected) || (ranAtStart && !connected)))
+    if (seen == HostRunWatch::Seen::lookAgain)
     {
-        lookAgainPending = true;
         OneShotTimer::callAfter (juce::jmax (0, theOptions.hostLookAgainMs),
                                  [this, token = alive.watch()]
                                  {
-                                     if (token.isAlive() && running && lookAgainPending)
+                                     if (token.isAlive() && running && hostWatch.looksAgain())
                                          lookAtHost();
                                  });
         return;
     }
 
-    lookAgainPending = false;
-
-    if (ranAtLastLook && !runs)
-        ++dawEnds;
-
-    ranAtLastLook = runs;
-    hostLooked = true;
-
-    if (!connected)
+    if (seen == HostRunWatch::Seen::quitWhileConnected)
     {
-        if (ranAtStart && !runs)
-            ranAtStart = false;
-        return;
-    }
-
-    if (runs)
-    {
-        ranAtConnect = true;
-        return;
-    }
-
-    if (ranAtConnect)
-    {
-        ranAtConnect = false;
-
         for (auto& unit : units)
             unit.resetState();
 
@@ -1246,9 +1222,7 @@ void ControllerDawLink::tellAppState (std::vector<LinkTrack> monitoring, std::ve
         return;
     }
 
-    keptMonitoring = std::move (monitoring);
-    keptReady = std::move (ready);
-    keptKnow = std::move (know);
+    gate.keep (std::move (monitoring), std::move (ready), std::move (know));
     passAppState();
 }
 
@@ -1260,29 +1234,27 @@ void ControllerDawLink::passAppState()
         return;
 
     const auto now = nowMs();
-    const bool wasTripped = guard.tripName().isNotEmpty();
-    const auto letThrough = guard.filter (keptMonitoring, now);
+    const auto passed = gate.pass (now);
+    const auto& letThrough = passed.letThrough;
 
-    if (!wasTripped && guard.tripName().isNotEmpty())
-        juce::Logger::writeToLog ("HALVERIN: " + row.shortName + " kept changing " + guard.tripName() +
+    if (passed.trippedNow)
+        juce::Logger::writeToLog ("HALVERIN: " + row.shortName + " kept changing " + gate.tripName() +
                                   " while HALVERIN muted it; nothing more is muted there this run");
 
-    if (const auto due = guard.nextDue(); due && running)
+    if (const auto due = passed.due; due && running)
         startTimer (appStateTimer, juce::jmax (10, (int)(*due - now)));
 
     if (muteLedger() != nullptr)
     {
-        if (guard.tripName().isNotEmpty())
-            muteLedger()->tripByGuard (guard.tripName());
+        if (gate.tripName().isNotEmpty())
+            muteLedger()->tripByGuard (gate.tripName());
 
         muteLedger()->takeStrips (letThrough);
         reviewMutesSoon();
     }
 
-    const auto ready = guard.tripName().isNotEmpty() ? std::vector<LinkTrack>() : keptReady;
-
     if (dawSide != nullptr)
-        dawSide->tellAppState (letThrough, ready, keptKnow);
+        dawSide->tellAppState (letThrough, gate.ready(), gate.know());
 }
 
 void ControllerDawLink::reset()
@@ -1315,8 +1287,8 @@ MuteFacts ControllerDawLink::muteFacts() const
 {
     auto facts = muteLedger() != nullptr ? muteLedger()->facts() : MuteFacts();
 
-    if (muteLedger() == nullptr && guard.tripName().isNotEmpty() && guard.tripName() != dismissedTrip)
-        facts.tripTrack = guard.tripName();
+    if (muteLedger() == nullptr && gate.tripToTell().isNotEmpty())
+        facts.tripTrack = gate.tripToTell();
 
     if (dawSide != nullptr)
         dawSide->addMuteFacts (facts);
@@ -1337,7 +1309,7 @@ void ControllerDawLink::dismissMuteNotices()
     if (muteLedger() != nullptr)
         muteLedger()->clearNotices();
 
-    dismissedTrip = guard.tripName();
+    gate.dismissTrip();
 
     if (dawSide != nullptr)
         dawSide->dismissMuteNotices();

@@ -10,6 +10,8 @@
 #include "links/controller/ControllerPorts.h"
 #include "links/controller/DisplayCells.h"
 #include "links/controller/FlMuteLedger.h"
+#include "links/controller/FollowerListGate.h"
+#include "links/controller/HostRunWatch.h"
 #include "links/controller/HuiUnit.h"
 #include "links/controller/LogicSurfacePrefs.h"
 #include "links/controller/MackieUnit.h"
@@ -20,7 +22,6 @@
 #include "links/controller/StripMutes.h"
 #include "links/controller/StripNames.h"
 #include "links/controller/StripProjectNames.h"
-#include "links/controller/ToggleGuard.h"
 #include "links/protools/ProToolsPtslWorker.h"
 #include "links/scripts/FlScriptMessages.h"
 #include "model/records/ControllerInput.h"
@@ -181,7 +182,7 @@ public:
     juce::StringArray trackNames() const;
     /** The saved project's tracks as the chain reader last read them; under the shared lock. */
     SavedProjectTracks savedProjectTracks() const { return projectNames.savedProjectTracks(); }
-    int hostGoneCount() const noexcept { return dawEnds; }
+    int hostGoneCount() const noexcept { return hostWatch.goneCount(); }
 
     void setUnitCount (int count);
     int unitCount() const noexcept { return wantedUnits; }
@@ -391,9 +392,7 @@ private:
     bool reviewPending = false, faderMoved = false;
     juce::uint32 firstPendingAt = 0;
     PortSharingWatch sharingWatch;
-    bool ranAtLastLook = false, ranAtConnect = false, lookAgainPending = false, ranAtStart = false;
-    bool hostLooked = false;
-    int dawEnds = 0;
+    HostRunWatch hostWatch;
     std::vector<int> unitOrder; // empty: build order
     bool armedThisRun = false;
     StripMutes mutes{*this, row.shortName};
@@ -405,15 +404,12 @@ private:
     /** Calls the mute-facts callback when the facts differ from those taken before. */
     void tellIfMuteFactsChanged (const MuteFacts& before);
 
-    ToggleGuard guard;
-    juce::String dismissedTrip; // the guard's trip the user put away
-    std::vector<LinkTrack> keptMonitoring, keptReady;
+    FollowerListGate gate;
 
     ProToolsSide* side = nullptr;  // the side, when it is Pro Tools'
     std::unique_ptr<Side> dawSide; // null for the DAWs the surface serves alone
     CubaseSide* cubase = nullptr;  // the side, when it is Cubase's
     LogicSide* logic = nullptr;    // the side, when it is Logic Pro's
-    juce::StringArray keptKnow;
 
     /** The side of the link's DAW, from its row; null when the surface serves it alone. */
     static std::unique_ptr<Side> makeSide (ControllerDawLink& link);

@@ -228,7 +228,7 @@ void ControllerDawLink::CubaseSide::review()
 
     if (owner.currentState != LiveLinkState::connected)
     {
-        owner.ranAtConnect = owner.theOptions.hostCheck && owner.theOptions.hostCheck();
+        owner.hostWatch.connected (owner.theOptions.hostCheck && owner.theOptions.hostCheck());
         owner.setState (LiveLinkState::connected);
     }
 

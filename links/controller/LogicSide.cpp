@@ -248,7 +248,7 @@ bool ControllerDawLink::LogicSide::checkSetUp (const LiveArmReport& report)
 
 bool ControllerDawLink::LogicSide::runsUnanswered() const
 {
-    return owner.running && owner.ranAtStart && listsUnitsMark && !answeredOnce &&
+    return owner.running && owner.hostWatch.ranAtStart() && listsUnitsMark && !answeredOnce &&
            owner.currentState != LiveLinkState::connected && owner.theOptions.hostCheck && owner.theOptions.hostCheck();
 }
 

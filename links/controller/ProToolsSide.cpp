@@ -441,7 +441,7 @@ void ControllerDawLink::ProToolsSide::review()
 {
     if (link.currentState != LiveLinkState::connected)
     {
-        link.ranAtConnect = !link.theOptions.hostCheck || link.theOptions.hostCheck();
+        link.hostWatch.connected (!link.theOptions.hostCheck || link.theOptions.hostCheck());
         link.setState (LiveLinkState::connected);
     }
 
