@@ -175,7 +175,7 @@ void ControllerDawLink::makeUnits (int count)
         dawSide->unitsMade();
     faders.assign ((size_t)(8 * n), -1);
     reportedFaders = faders;
-    signature.clear();
+    reportSignature.forget();
     stripNames.unitsMade (n);
 }
 
@@ -188,7 +188,7 @@ void ControllerDawLink::start()
     running = true;
     currentState = LiveLinkState::waiting;
     armedThisRun = false;
-    signature.clear();
+    reportSignature.forget();
 
     mutes.loadHeld (fl != nullptr ? &fl->muteLedger : nullptr);
 
@@ -244,7 +244,7 @@ void ControllerDawLink::stop()
     readEveryDisplay();
     std::fill (faders.begin(), faders.end(), -1);
     reportedFaders = faders;
-    signature.clear();
+    reportSignature.forget();
     reviewPending = false;
     currentState = LiveLinkState::off;
 }
@@ -630,7 +630,7 @@ void ControllerDawLink::reviewStrips()
 
 void ControllerDawLink::goSilent()
 {
-    signature.clear();
+    reportSignature.forget();
     std::fill (faders.begin(), faders.end(), -1);
     reportedFaders = faders;
     faderMoved = false;
@@ -672,13 +672,10 @@ juce::String ControllerDawLink::signatureOf (const LiveArmReport& report, const 
 
 void ControllerDawLink::sendReport (LiveArmReport report, const juce::StringArray& names)
 {
-    const auto text = signatureOf (report, names);
-
-    if (text != signature)
+    if (reportSignature.takeNew (signatureOf (report, names)))
     {
-        signature = text;
         reportedFaders = faders;
-        report.serial = ++reportSerial;
+        report.serial = reportSignature.serial();
 
         if (armReport)
             armReport (report);
@@ -736,7 +733,7 @@ LiveArmReport ControllerDawLink::stripsReport() const
 {
     LiveArmReport report;
     report.valid = 1;
-    report.serial = reportSerial;
+    report.serial = reportSignature.serial();
     report.selectedIndex = -1;
 
     const bool confirmed = portSharing().state == PortSharing::confirmed;
@@ -1259,7 +1256,7 @@ void ControllerDawLink::passAppState()
 
 void ControllerDawLink::reset()
 {
-    signature.clear();
+    reportSignature.forget();
 
     if (dawSide != nullptr)
         dawSide->reset();

@@ -19,6 +19,7 @@
 #include "links/controller/MuteLedger.h"
 #include "links/controller/PortSharingWatch.h"
 #include "links/controller/ProToolsSideChains.h"
+#include "links/controller/ReportSignature.h"
 #include "links/controller/StripMutes.h"
 #include "links/controller/StripNames.h"
 #include "links/controller/StripProjectNames.h"
@@ -387,8 +388,7 @@ private:
     const juce::String& portErrorText = linkPorts.error();
     const std::shared_ptr<MidiTrace>& trace = linkPorts.midiTrace();
     std::vector<int> faders, reportedFaders;
-    juce::String signature;
-    int reportSerial = 0;
+    ReportSignature reportSignature;
     bool reviewPending = false, faderMoved = false;
     juce::uint32 firstPendingAt = 0;
     PortSharingWatch sharingWatch;

@@ -210,7 +210,7 @@ bool ControllerDawLink::CubaseSide::scriptConnected() const
 LiveArmReport ControllerDawLink::CubaseSide::reportNow() const
 {
     auto now = report;
-    now.serial = owner.reportSerial;
+    now.serial = owner.reportSignature.serial();
     now.project = owner.project != juce::File() && projectKindOfDaw (owner.row.id) != ProjectKind::None
                       ? owner.projectRead.getFullPathName()
                       : juce::String();
@@ -221,7 +221,7 @@ void ControllerDawLink::CubaseSide::review()
 {
     if (state == LiveLinkState::followsOtherCopy)
     {
-        owner.signature.clear();
+        owner.reportSignature.forget();
         owner.setState (LiveLinkState::followsOtherCopy);
         return;
     }
@@ -247,11 +247,10 @@ void ControllerDawLink::CubaseSide::review()
     const auto text = "cubase\n" + cubaseReadingText (report);
     const auto trackId = [] (const LiveTrack& t) { return t.id; };
 
-    if (text != owner.signature)
+    if (owner.reportSignature.takeNew (text))
     {
-        owner.signature = text;
         keepMixTexts (report.tracks, mixTexts, trackId);
-        report.serial = ++owner.reportSerial;
+        report.serial = owner.reportSignature.serial();
 
         if (owner.armReport)
             owner.armReport (report);
@@ -269,7 +268,7 @@ void ControllerDawLink::CubaseSide::stripsReport()
 {
     if (owner.currentState == LiveLinkState::followsOtherCopy)
     {
-        owner.signature.clear();
+        owner.reportSignature.forget();
         owner.setState (LiveLinkState::waiting);
     }
 }

@@ -525,7 +525,7 @@ void ControllerDawLink::FlScriptSide::review()
 
     if (state.busy)
     {
-        owner.signature.clear();
+        owner.reportSignature.forget();
         owner.setState (LiveLinkState::followsOtherCopy);
         return;
     }
@@ -556,11 +556,10 @@ void ControllerDawLink::FlScriptSide::review()
     const auto text = "fl\n" + flReadingText (report);
     const auto trackIndex = [] (const LiveTrack& t) { return t.index; };
 
-    if (text != owner.signature)
+    if (owner.reportSignature.takeNew (text))
     {
-        owner.signature = text;
         keepMixTexts (report.tracks, mixTexts, trackIndex);
-        report.serial = ++owner.reportSerial;
+        report.serial = owner.reportSignature.serial();
         owner.armedThisRun = owner.armedThisRun || report.armedCount > 0;
 
         if (owner.armReport)
@@ -607,7 +606,7 @@ bool ControllerDawLink::FlScriptSide::describeFollowing (juce::StringArray& line
 LiveArmReport ControllerDawLink::FlScriptSide::reportNow() const
 {
     auto report = flReading (state, owner.theOptions.inputLookup);
-    report.serial = owner.reportSerial;
+    report.serial = owner.reportSignature.serial();
 
     if (owner.project != juce::File() && projectKindOfDaw (owner.row.id) != ProjectKind::None)
         report.project = owner.projectRead.getFullPathName();

@@ -338,7 +338,7 @@ LiveArmReport ControllerDawLink::ProToolsSide::armReport() const
 {
     LiveArmReport report;
     report.valid = 1;
-    report.serial = link.reportSerial;
+    report.serial = link.reportSignature.serial();
     report.timeStamp = juce::Time::getHighResolutionTicks();
 
     if (snapshot.sessionOpen)
@@ -449,13 +449,10 @@ void ControllerDawLink::ProToolsSide::review()
         return;
 
     auto built = armReport();
-    const auto digest = digestOf (built);
-
-    if (digest == link.signature)
+    if (!link.reportSignature.takeNew (digestOf (built)))
         return;
 
-    link.signature = digest;
-    built.serial = ++link.reportSerial;
+    built.serial = link.reportSignature.serial();
 
     if (link.armReport)
         link.armReport (built);
