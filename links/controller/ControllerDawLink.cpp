@@ -5,12 +5,8 @@
 #include "links/controller/LogicSide.h"
 #include "links/controller/ProToolsSide.h"
 
-#include "app/base/JsonParser.h"
-#include "app/base/JsonWriter.h"
 #include "app/base/OneShotTimer.h"
 #include "app/platform/ProcessQueries.h"
-#include "links/controller/MidiTrace.h"
-#include "links/scripts/DawScriptCubase.h"
 #include "readers/ProjectFiles.h"
 
 namespace quorlin::tolven
@@ -70,7 +66,7 @@ ControllerDawLink::ControllerDawLink (ControllerDaw daw, Options options)
     dawSide = makeSide (*this);
 
     if (row.usesMuteLedger && theOptions.heldMutesFile != juce::File())
-        mutes.keepIn (theOptions.heldMutesFile, row.id, fl != nullptr ? &fl->muteLedger : nullptr);
+        mutes.keepIn (theOptions.heldMutesFile, row.id, dawSide != nullptr ? dawSide->scriptMuteLedger() : nullptr);
 }
 
 ControllerDawLink::~ControllerDawLink()
@@ -190,7 +186,7 @@ void ControllerDawLink::start()
     armedThisRun = false;
     reportSignature.forget();
 
-    mutes.loadHeld (fl != nullptr ? &fl->muteLedger : nullptr);
+    mutes.loadHeld (dawSide != nullptr ? dawSide->scriptMuteLedger() : nullptr);
 
     if (builtUnitCount() != wantedUnits)
         makeUnits (wantedUnits);
@@ -342,8 +338,7 @@ UnitTakeResult ControllerDawLink::takeUnitMessage (int unit, const MidiBytes& by
 
     if (target.busy() && running && !isTimerRunning (blinkTimer))
     {
-        const int shorter =
-            logicTimingOn() ? juce::jmin (theOptions.times[1], theOptions.times[2]) : theOptions.times[1];
+        const int shorter = dawSide != nullptr ? dawSide->shortestLampMs (theOptions.times[1]) : theOptions.times[1];
         startTimer (blinkTimer, juce::jlimit (10, 250, shorter / 6));
     }
 
@@ -366,11 +361,8 @@ void ControllerDawLink::traceRecRdyChanges (int unit, const std::array<int, 32>&
 
         const auto lamp = "REC/RDY strip " + juce::String (strip + 1) + " of " + unitName (unit);
 
-        if (logicTimingOn())
-            traceLine (
-                lamp +
-                (off ? juce::String (" doesn't blink: not armed in Logic Pro (only selected, or disarmed)")
-                     : juce::String (lamps[(size_t)strip] == 2 ? " flashes" : " blinks") + ": armed in Logic Pro"));
+        if (const auto line = dawSide != nullptr ? dawSide->recRdyTraceLine (lamp, lamps[(size_t)strip]) : std::nullopt)
+            traceLine (*line);
         else if (off)
             traceLine (lamp + " counts as off now (off " + juce::String (theOptions.times[1]) + " ms): a disarm");
     }
@@ -937,11 +929,6 @@ bool ControllerDawLink::dawRunsUnansweredRecently() const
 bool ControllerDawLink::dawRunsUnansweredTooLong() const
 {
     return logic != nullptr && logic->runsUnansweredFor (true);
-}
-
-bool ControllerDawLink::logicTimingOn() const noexcept
-{
-    return logic != nullptr && logic->timingOn();
 }
 
 void ControllerDawLink::interruption (double timeMs)

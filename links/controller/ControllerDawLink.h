@@ -216,7 +216,6 @@ public:
     /** Takes the session's interruption time: only for Logic Pro with its timing on, while
         connected. */
     void interruption (double timeMs);
-    bool logicTimingOn() const noexcept;
 
     /** The armed-track report as the strips show it now. */
     LiveArmReport stripsReport() const;

@@ -109,6 +109,17 @@ public:
     virtual void stripsRead() {}
     /** The mute bookkeeping tripped at this look. */
     virtual void muteTripped() {}
+    /** The ledger of the mutes the side's script made, kept over a restart with the strips'; null
+        when the side has none. */
+    virtual FlMuteLedger* scriptMuteLedger() { return nullptr; }
+    /** The shortest lamp time the blink timer must tell apart, from the REC/RDY off time. */
+    virtual int shortestLampMs (int offMs) const { return offMs; }
+    /** The trace line for a REC/RDY lamp that changed to this state (0 off, 1 blinking, 2
+        flashing); empty leaves it to the link. */
+    virtual std::optional<juce::String> recRdyTraceLine (const juce::String& /*lamp*/, int /*state*/) const
+    {
+        return std::nullopt;
+    }
 };
 
 } // namespace quorlin::tolven

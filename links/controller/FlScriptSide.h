@@ -43,6 +43,7 @@ public:
     void addMuteFacts (MuteFacts& facts) const override;
     void dismissMuteNotices() override { muteLedger.clearNotices(); }
     void acknowledgeSavedMutes() override { muteLedger.acknowledge(); }
+    FlMuteLedger* scriptMuteLedger() override { return &muteLedger; }
     void askParams (const LinkTrack& track, const juce::String& device, int nth, int from, bool native) override;
     juce::String otherCopyName() const override;
     std::function<std::optional<ChainHandOver> (const TrackRef&)> chainReading() const override;

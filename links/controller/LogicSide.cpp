@@ -815,4 +815,19 @@ void ControllerDawLink::LogicSide::muteTripped()
         juce::Logger::writeToLog ("HALVERIN: " + pressAdvice);
 }
 
+int ControllerDawLink::LogicSide::shortestLampMs (int offMs) const
+{
+    // The units also hold a blink for Logic Pro's time: the timer ticks for the shorter of the two.
+    return timingOn() ? juce::jmin (offMs, owner.theOptions.times[2]) : offMs;
+}
+
+std::optional<juce::String> ControllerDawLink::LogicSide::recRdyTraceLine (const juce::String& lamp, int state) const
+{
+    if (!timingOn())
+        return std::nullopt;
+
+    return lamp + (state == 0 ? juce::String (" doesn't blink: not armed in Logic Pro (only selected, or disarmed)")
+                              : juce::String (state == 2 ? " flashes" : " blinks") + ": armed in Logic Pro");
+}
+
 } // namespace quorlin::tolven

@@ -40,6 +40,8 @@ public:
     void noteKeptArmed() override;
     void stripsRead() override { feedArms(); }
     void muteTripped() override;
+    int shortestLampMs (int offMs) const override;
+    std::optional<juce::String> recRdyTraceLine (const juce::String& lamp, int state) const override;
 
     /** Logic Pro's own REC/RDY timing: its lamps blink while armed, and it swaps its interface. */
     bool timingOn() const noexcept { return owner.theOptions.times[2] > 0 && !owner.row.hui; }
