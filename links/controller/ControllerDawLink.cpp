@@ -7,6 +7,7 @@
 
 #include "app/base/OneShotTimer.h"
 #include "app/platform/ProcessQueries.h"
+#include "links/controller/MixChanges.h"
 #include "readers/ProjectFiles.h"
 
 namespace quorlin::tolven
@@ -643,28 +644,9 @@ void ControllerDawLink::goSilent()
     }
 }
 
-juce::String ControllerDawLink::signatureOf (const LiveArmReport& report, const juce::StringArray& names) const
-{
-    juce::String text = report.project + "\n";
-
-    if (report.project.isNotEmpty())
-        text << names.joinIntoString ("|") << "\n";
-
-    for (const auto& track : report.tracks)
-        text << track.index << "|" << track.name << "|" << track.id << "|" << (track.armed ? "A" : "-")
-             << (track.selected ? "S" : "-") << (track.muted ? "M" : "-") << (track.solo ? "O" : "-")
-             << (track.volumeKnown ? "L" : "-") << "|" << track.inputChannel << "\n";
-
-    for (const auto& h : report.heldTracks)
-        text << "held " << h.index << "|" << h.name << "\n";
-
-    text << (int)report.tracks.size() << "\nset-up " << setUpLine();
-    return text;
-}
-
 void ControllerDawLink::sendReport (LiveArmReport report, const juce::StringArray& names)
 {
-    if (reportSignature.takeNew (signatureOf (report, names)))
+    if (reportSignature.takeNew (stripsReportText (report, names, setUpLine())))
     {
         reportedFaders = faders;
         report.serial = reportSignature.serial();
@@ -675,23 +657,7 @@ void ControllerDawLink::sendReport (LiveArmReport report, const juce::StringArra
         return;
     }
 
-    std::vector<LiveMixChange> changes;
-
-    for (const auto& track : report.tracks)
-    {
-        const auto p = (size_t)track.index;
-
-        if (track.index < 0 || p >= faders.size() || faders[p] == reportedFaders[p] || !track.volumeKnown)
-            continue;
-
-        LiveMixChange change;
-        change.id = track.id;
-        change.index = track.index;
-        change.volume = faders[p] / 16383.0;
-        change.volumeText = faderDbText (faders[p]);
-        changes.push_back (change);
-    }
-
+    const auto changes = movedFaders (report.tracks, faders, reportedFaders);
     reportedFaders = faders;
 
     if (!changes.empty() && mixChanges)
@@ -969,20 +935,6 @@ void ControllerDawLink::putAwayNamesShown() noexcept
 bool ControllerDawLink::valuesShownAfterNameValue() const noexcept
 {
     return logic != nullptr && logic->valuesShownAfterNameValue();
-}
-
-bool ControllerDawLink::firstUnitBlank() const
-{
-    if (builtUnitCount() == 0)
-        return false;
-
-    const auto& display = surface (0).display;
-
-    for (int r = 0; r < 2; ++r)
-        if (displayRow (display, r).trim().isNotEmpty())
-            return false;
-
-    return true;
 }
 
 StripsSnapshot ControllerDawLink::stripsSnapshot() const

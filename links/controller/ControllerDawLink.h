@@ -247,7 +247,7 @@ public:
     /** The advice of a refused press, as last logged. */
     const juce::String& refusedPressAdvice() const noexcept;
     /** Unit 0's display is blank; false without units. */
-    bool firstUnitBlank() const;
+    bool firstUnitBlank() const { return stripNames.firstUnitBlank(); }
     /** The advice for these (old, other) counts of Logic Pro's set-up. */
     static juce::String logicSetUpAdviceText (std::pair<int, int> counts, bool orderTextPresent,
                                               bool afterRefusedPress);
@@ -437,7 +437,6 @@ private:
     void orderUnits();
     void updatePortSharing();
     bool connectedNow() const noexcept { return running && currentState == LiveLinkState::connected; }
-    juce::String signatureOf (const LiveArmReport& report, const juce::StringArray& names) const;
     void sendReport (LiveArmReport report, const juce::StringArray& names);
     void lookAtHost();
     /** Writes to the MIDI trace each strip of the unit whose REC/RDY lamp went on or off since

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "links/controller/MackieUnit.h"
 #include "model/records/LiveArmReport.h"
 
 #include <map>
@@ -49,6 +50,31 @@ std::vector<LiveMixChange> changedMixes (const std::vector<LiveTrack>& tracks, s
         change.volume = track.volume;
         change.volumeText = track.volumeText;
         change.pan = track.pan;
+        changes.push_back (change);
+    }
+
+    return changes;
+}
+
+/** The tracks whose fader moved since the faders last reported, by strip position, with the
+    volume the fader stands at now. */
+inline std::vector<LiveMixChange> movedFaders (const std::vector<LiveTrack>& tracks, const std::vector<int>& faders,
+                                               const std::vector<int>& reported)
+{
+    std::vector<LiveMixChange> changes;
+
+    for (const auto& track : tracks)
+    {
+        const auto p = (size_t)track.index;
+
+        if (track.index < 0 || p >= faders.size() || faders[p] == reported[p] || !track.volumeKnown)
+            continue;
+
+        LiveMixChange change;
+        change.id = track.id;
+        change.index = track.index;
+        change.volume = faders[p] / 16383.0;
+        change.volumeText = faderDbText (faders[p]);
         changes.push_back (change);
     }
 

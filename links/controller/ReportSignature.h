@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/records/LiveArmReport.h"
+
 #include <juce_core/juce_core.h>
 
 namespace quorlin::tolven
@@ -33,5 +35,10 @@ private:
     juce::String last;
     int serialNow = 0;
 };
+
+/** The text of what a strips' report says, for its signature: the project, the strip names
+    when there is a project, each track's state, the held tracks and the set-up line. */
+juce::String stripsReportText (const LiveArmReport& report, const juce::StringArray& names,
+                               const juce::String& setUpLine);
 
 } // namespace quorlin::tolven

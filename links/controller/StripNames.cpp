@@ -223,6 +223,20 @@ bool StripNames::displaysShowValuesOnly() const
     return !anyName && anyNumber;
 }
 
+bool StripNames::firstUnitBlank() const
+{
+    if (displays.displayCount() == 0)
+        return false;
+
+    const auto& display = displays.displayOf (0).display;
+
+    for (int r = 0; r < 2; ++r)
+        if (displayRow (display, r).trim().isNotEmpty())
+            return false;
+
+    return true;
+}
+
 void StripNames::noteNameRows()
 {
     juce::StringArray rows;

@@ -61,6 +61,8 @@ public:
     bool isBlankMaster (int unit, int strip) const;
     /** No cell of any unit looks like a name, and some cell shows a number. */
     bool displaysShowValuesOnly() const;
+    /** The first unit's display shows nothing on either row; false with no unit. */
+    bool firstUnitBlank() const;
 
     /** Keeps the name rows as shown now, and tells when they changed: the sharing waits for
         them to stand still. */
