@@ -6,6 +6,9 @@
 #include "effects/ResponseGraphFacts.h"
 #include "ui/TextStyles.h"
 #include "ui/Theme.h"
+#include "ui/effectpage/EffectPageShared.h"
+#include "ui/effectpage/PageAccessibility.h"
+#include "ui/effectpage/PagePainter.h"
 #include "ui/graphs/GraphHelpers.h"
 #include "ui/graphs/ResponseGraphs.h"
 #include "ui/theme/AccessibilityPosts.h"
@@ -21,69 +24,90 @@
 namespace quorlin::tolven::ui
 {
 
-namespace
+using namespace effectpage;
+
+const std::vector<std::unique_ptr<TolvenEffectPage::Element>>& TolvenEffectPage::screenReaderElements() const noexcept
 {
-    const juce::String separator = juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 "));
-    const juce::String reverbSentence = "HALVERIN's own reverb, only in your headphones. It is not recorded.";
-    const juce::String leadSentence = "Your settings play here.";
-    const juce::String valueRowHelp =
-        "Drag up or down to change it, with Shift for small steps. Double-click to type a value.";
-    const juce::String choiceRowHelp = "Click for the choices, or drag up or down to step through them.";
-    constexpr float defaultWidth = 408.0f;
-    constexpr int wheelEndMs = 400;
-    constexpr int scrollBarMs = 300;
+    return pageAccessibility->accessibleElements;
+}
 
-    enum Colour
-    {
-        background = 0,
-        line = 1,
-        ink = 2,
-        softInk = 4,
-        strongGrid = 5,
-        strongLine = 10,
-        curveColour = 13,
-        scrollBar = 16,
-        rowShade = 18,
-        rowShadePressed = 19,
-        focusRing = 23,
-        panel = 24
-    };
+bool TolvenEffectPage::hasZoneFocus() const noexcept
+{
+    return focusKey.isNotEmpty();
+}
 
-    /** "Off" for 0 or less, else the amount (at most 100) and " %". */
-    juce::String percentOrOff (int amount)
-    {
-        if (amount <= 0)
-            return "Off";
-        return juce::String (juce::jmin (100, amount)) + " %";
-    }
+juce::String TolvenEffectPage::focusedKey() const
+{
+    return focusKey;
+}
 
-    juce::String keyId (const juce::String& key)
-    {
-        return key.fromFirstOccurrenceOf (":", false, false);
-    }
+float TolvenEffectPage::scrollOffset() const noexcept
+{
+    return scrollY;
+}
 
-    /** A switch or a menu: stepped, and not typed as a number. */
-    bool isChoice (const OwnSetting& row)
-    {
-        return row.scale == 2 && !row.numeric;
-    }
+float TolvenEffectPage::laidContentHeight() const noexcept
+{
+    return contentHeight;
+}
 
-    bool isActionKey (const juce::String& key)
-    {
-        return key == "plays" || key == "window" || key == "daw" || key == "reverb" || key == "replace" ||
-               key == "remove";
-    }
+bool TolvenEffectPage::scrollIndicatorShown() const noexcept
+{
+    return scrollBarShown;
+}
 
-    float distanceOf (juce::Point<float> a, juce::Point<float> b)
-    {
-        return juce::jmax (std::abs (a.x - b.x), std::abs (a.y - b.y));
-    }
+bool TolvenEffectPage::isAnimating() const noexcept
+{
+    return animationTimer.isRunning();
+}
 
-    EffectPageFacts defaultFacts()
-    {
-        return EffectPageFacts{};
-    }
-} // namespace
+const std::vector<LaidElement>& TolvenEffectPage::laidElements() const noexcept
+{
+    return elements;
+}
+
+const EffectGraph& TolvenEffectPage::shownGraph() const noexcept
+{
+    return graph;
+}
+
+TolvenEffectPage::TolvenEffectPage()
+    : colours (paletteFor (themeAppearance())), scrollBarTimer (
+                                                    [this]
+                                                    {
+                                                        scrollBarTimer.stop();
+                                                        scrollBarShown = false;
+                                                        repaint();
+                                                    }),
+      animationTimer (
+          [this]
+          {
+              updateAnimation();
+              if (animationTimer.isRunning())
+                  repaint (graphBounds().expanded (2.0f).getSmallestIntegerContainer());
+          })
+{
+    pagePainter = std::make_unique<PagePainter> (*this);
+    pageAccessibility = std::make_unique<PageAccessibility> (*this);
+    relayTween.component = this;
+    relayTween.durationMs = 150.0;
+    hoverFade.component = this;
+    hoverFade.durationMs = 120.0;
+    pressFade.component = this;
+    pressFade.durationMs = 120.0;
+    setOpaque (false);
+    setWantsKeyboardFocus (false);
+    layOut();
+}
+
+TolvenEffectPage::~TolvenEffectPage()
+{
+    stopTimer();
+    animationTimer.stop();
+    cancelPendingUpdate();
+    for (auto& element : pageAccessibility->accessibleElements)
+        removeChildComponent (element.get());
+}
 
 juce::String LaidElement::identity() const
 {
@@ -106,42 +130,6 @@ juce::String LaidElement::identity() const
     default:
         return {};
     }
-}
-
-TolvenEffectPage::TolvenEffectPage()
-    : colours (paletteFor (themeAppearance())), scrollBarTimer (
-                                                    [this]
-                                                    {
-                                                        scrollBarTimer.stop();
-                                                        scrollBarShown = false;
-                                                        repaint();
-                                                    }),
-      animationTimer (
-          [this]
-          {
-              updateAnimation();
-              if (animationTimer.isRunning())
-                  repaint (graphBounds().expanded (2.0f).getSmallestIntegerContainer());
-          })
-{
-    hoverFade.component = this;
-    hoverFade.durationMs = 120.0;
-    relayTween.component = this;
-    relayTween.durationMs = 150.0;
-    pressFade.component = this;
-    pressFade.durationMs = 120.0;
-    setOpaque (false);
-    setWantsKeyboardFocus (false);
-    layOut();
-}
-
-TolvenEffectPage::~TolvenEffectPage()
-{
-    stopTimer();
-    animationTimer.stop();
-    cancelPendingUpdate();
-    for (auto& element : accessibleElements)
-        removeChildComponent (element.get());
 }
 
 void TolvenEffectPage::setFontSource (FontSource source)
@@ -401,7 +389,7 @@ void TolvenEffectPage::toggleExplainer()
         return;
     explainerOpen = !explainerOpen;
     setHoverKey ({});
-    syncElements();
+    pageAccessibility->syncElements();
     repaint();
     if (onExplainerToggled)
         onExplainerToggled();
@@ -420,7 +408,7 @@ void TolvenEffectPage::dropExplainer()
     if (!explainerOpen)
         return;
     explainerOpen = false;
-    syncElements();
+    pageAccessibility->syncElements();
     repaint();
 }
 
@@ -471,7 +459,7 @@ void TolvenEffectPage::scrollBy (float delta)
         return;
     scrollY = target;
     rebuildGraph();
-    syncElements();
+    pageAccessibility->syncElements();
     repaint();
 }
 
@@ -1138,7 +1126,7 @@ void TolvenEffectPage::layOut()
     contentHeight = y + 4.0f;
     scrollY = scrollY < 0.0f ? 0.0f : juce::jmin (scrollY, juce::jmax (0.0f, contentHeight - (float)getHeight()));
     rebuildGraph();
-    syncElements();
+    pageAccessibility->syncElements();
 }
 
 juce::Rectangle<float> TolvenEffectPage::rowHighlight (const LaidElement& element) const
@@ -1364,7 +1352,7 @@ void TolvenEffectPage::toggleFold (const juce::String& key, bool animate)
                     {
                         scrollY = target;
                         rebuildGraph();
-                        syncElements();
+                        pageAccessibility->syncElements();
                     }
                 }
                 break;
@@ -2008,19 +1996,6 @@ void TolvenEffectPage::clearFocus()
     repaint();
 }
 
-namespace
-{
-    juce::String possessive (const juce::String& name)
-    {
-        return name + (name.endsWithChar ('s') ? "'" : "'s");
-    }
-
-    juce::String threeBandName (int n)
-    {
-        return n <= 0 ? "low" : n == 1 ? "mid" : "high";
-    }
-} // namespace
-
 juce::String TolvenEffectPage::keyboardHelp (const juce::String& key) const
 {
     if (key.startsWith ("row:"))
@@ -2162,7 +2137,7 @@ void TolvenEffectPage::showFocus()
     }
     if (focusKey.isNotEmpty())
         sendHint (keyboardHelp (focusKey));
-    askScreenReaderFocus();
+    pageAccessibility->askScreenReaderFocus();
     repaint();
 }
 
@@ -2665,7 +2640,7 @@ void TolvenEffectPage::endDrag (bool report)
     {
         holdsTimeLength = false;
         rebuildGraph();
-        syncElements();
+        pageAccessibility->syncElements();
     }
     repaint();
     juce::ignoreUnused (p);
@@ -2998,81 +2973,6 @@ std::optional<juce::Point<float>> TolvenEffectPage::modulationPlayhead (double s
                                plotY (plot, modulationSweepValue (m, modulationGraphCurve (m, t, false))));
 }
 
-//==============================================================================
-// Painting
-
-void TolvenEffectPage::paint (juce::Graphics& g)
-{
-    ScopedPixelGrid grid (g, *this);
-    const float w = pageWidth();
-    const auto span = visibleSpan();
-    const auto c = [this] (int index) { return colours.entryAt (index); };
-
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (juce::Rectangle<float> (0.0f, span.first - scrollY, w, span.second - span.first)
-                                .getSmallestIntegerContainer());
-        // While a fold slides, each element moves from where it stood and the ones it hid fade out.
-        const float v = relayTween.value;
-        const bool sliding = v < 1.0f;
-        for (const auto& e : elements)
-        {
-            if (e.type == LaidElement::graph)
-                continue;
-            const auto old = sliding ? oldTops.find (e.identity()) : oldTops.end();
-            if (old == oldTops.end())
-            {
-                if (sliding && !oldTops.empty())
-                {
-                    g.beginTransparencyLayer (v);
-                    paintElement (g, e);
-                    g.endTransparencyLayer();
-                }
-                else
-                    paintElement (g, e);
-                continue;
-            }
-            juce::Graphics::ScopedSaveState moved (g);
-            g.addTransform (juce::AffineTransform::translation (0.0f, (1.0f - v) * (old->second - (e.top - scrollY))));
-            paintElement (g, e);
-        }
-        if (sliding)
-            for (const auto& e : oldElements)
-            {
-                if (e.type == LaidElement::graph)
-                    continue;
-                juce::Graphics::ScopedSaveState faded (g);
-                g.addTransform (juce::AffineTransform::translation (0.0f, scrollY - oldScrollY));
-                g.beginTransparencyLayer (1.0f - v);
-                paintElement (g, e);
-                g.endTransparencyLayer();
-            }
-    }
-    for (const auto& e : elements)
-        if (e.type == LaidElement::graph)
-            paintGraph (g);
-
-    if (const auto panelBox = explainerBounds(); !panelBox.isEmpty())
-    {
-        g.setColour (c (background));
-        fillRoundedBox (g, panelBox, 6.0f, false);
-        g.setColour (c (panel).getAlpha() == 0 ? c (line) : c (panel));
-        drawRoundedFrame (g, panelBox, 6.0f, 1.0f, false);
-        g.setColour (c (ink));
-        g.setFont (font (14.0f, 400));
-        const auto lines = wrapWords (explainerText(), font (14.0f, 400), panelBox.getWidth() - 24.0f);
-        for (int i = 0; i < lines.size(); ++i)
-            drawTextLine (g, lines[i], panelBox.getX() + 12.0f, panelBox.getY() + 12.0f + 15.0f + 20.0f * (float)i);
-    }
-
-    if (scrollBarShown)
-        if (const auto thumb = scrollThumb(); !thumb.isEmpty())
-        {
-            g.setColour (c (scrollBar));
-            fillRoundedBox (g, thumb, 2.0f, false);
-        }
-}
-
 juce::Rectangle<float> TolvenEffectPage::scrollThumb() const
 {
     const float h = (float)getHeight();
@@ -3083,875 +2983,22 @@ juce::Rectangle<float> TolvenEffectPage::scrollThumb() const
     return {pageWidth() - 7.0f, (h - thumb) * scrollY / (contentHeight - h), 4.0f, thumb};
 }
 
-namespace
+void TolvenEffectPage::handleAsyncUpdate()
 {
-    /** How much of a hover or press look a control shows: the new key fades in, the last one out.
-        A row's value box counts as the row. */
-    float lookOf (const juce::String& key, const juce::String& current, const juce::String& last,
-                  const motion::Tween& fade)
-    {
-        if (key.isEmpty())
-            return 0.0f;
-        const auto matches = [&key] (const juce::String& other)
-        { return other == key || (key.startsWith ("row:") && other == "value:" + keyId (key)); };
-        if (matches (current))
-            return fade.value;
-        if (matches (last))
-            return 1.0f - fade.value;
-        return 0.0f;
-    }
-} // namespace
-
-void TolvenEffectPage::paintElement (juce::Graphics& g, const LaidElement& e)
-{
-    const auto c = [this] (int index) { return colours.entryAt (index); };
-    const float dy = -scrollY;
-    const auto key = elementKey (e);
-
-    if (e.type == LaidElement::settingRow || e.type == LaidElement::fold)
-    {
-        const auto box = rowHighlight (e).translated (0.0f, dy);
-        const float hovered = lookOf (key, hoverKey, lastHoverKey, hoverFade);
-        const float pressed = lookOf (key, pressedKey, lastPressedKey, pressFade);
-        if (!e.hasControl && hovered > 0.0f)
-        {
-            g.setColour (c (rowShade).withMultipliedAlpha (hovered));
-            fillRoundedBox (g, box, 4.0f, false);
-        }
-        if (!e.hasControl && pressed > 0.0f)
-        {
-            g.setColour (c (rowShadePressed).withMultipliedAlpha (pressed));
-            fillRoundedBox (g, box, 4.0f, false);
-        }
-    }
-
-    switch (e.type)
-    {
-    case LaidElement::sentence:
-        if (!e.lines.isEmpty())
-        {
-            g.setColour (c (ink));
-            g.setFont (font (14.0f, 400));
-            for (int i = 0; i < e.lines.size(); ++i)
-                drawTextLine (g, e.lines[i], e.textBounds.getX(), e.textBounds.getY() + dy + 15.0f + 20.0f * (float)i);
-        }
-        else if (!e.textBounds.isEmpty())
-        {
-            const auto box = e.textBounds.translated (0.0f, dy);
-            g.setColour (explainerOpen ? c (ink) : c (softInk));
-            drawRoundedFrame (g, box, 7.0f, 1.0f, false);
-            g.setFont (font (11.0f, 600));
-            drawTextInBox (g, "i", box, juce::Justification::centred);
-        }
-        break;
-    case LaidElement::follow:
-    {
-        g.setFont (font (14.0f, 400));
-        g.setColour (c (softInk));
-        const float lineY = e.lines.isEmpty() ? 0.0f : e.top + dy + 10.0f + 15.0f;
-        if (!e.lines.isEmpty())
-            drawTextLine (g, e.lines[0], 18.0f, lineY);
-        g.setColour (c (3));
-        g.setFont (font (14.0f, 500));
-        drawTextLine (g, useSettingsText (facts.dawName), e.textBounds.getX(), e.textBounds.getY() + dy + 15.0f);
-        break;
-    }
-    case LaidElement::settingRow:
-    {
-        if (e.index < 0 || e.index >= (int)facts.settings.size())
-            break;
-        const auto& s = facts.settings[(size_t)e.index];
-        if (e.hasControl)
-        {
-            const auto cell = e.controlBounds.translated (0.0f, dy);
-            if (e.textBounds.getX() <= 18.5f)
-            {
-                g.setColour (c (softInk));
-                g.setFont (font (14.0f, 500));
-                drawTextLine (g, juce::String (e.band + 1) + separator, 18.0f, e.top + dy + 20.0f);
-            }
-            g.setColour (c (ink));
-            g.setFont (fontForText (font (14.0f, 500), s.text));
-            drawTextLine (g, s.text, cell.getX(), e.top + dy + 20.0f);
-        }
-        else
-        {
-            g.setColour (c (ink));
-            g.setFont (font (14.0f, 500));
-            drawTextLine (g, s.name, 18.0f, e.top + dy + 20.0f);
-            const auto box = e.controlBounds.translated (0.0f, dy);
-            g.setColour (c (softInk));
-            g.setFont (fontForText (font (14.0f, 500), s.text));
-            drawTextRightAligned (g, s.text, box.getRight() - 8.0f, e.top + dy + 20.0f,
-                                  textWidth (g.getCurrentFont(), s.text));
-        }
-        if (paramsOfKey (dragKey.isNotEmpty() ? dragKey : pressedKey).contains (s.id))
-        {
-            g.setColour (c (curveColour));
-            fillCrispRect (g, {2.0f, e.top + dy + 6.0f, 2.0f, 18.0f});
-        }
-        break;
-    }
-    case LaidElement::head:
-    {
-        const auto columns = bandColumns();
-        g.setColour (c (softInk));
-        g.setFont (font (12.0f, 600));
-        const float baseline = e.top + dy + e.height - 8.0f;
-        drawTextLine (g, "Band", 18.0f, baseline);
-        drawTextLine (g, "Frequency", columns[0], baseline);
-        drawTextLine (g, "Gain", columns[1], baseline);
-        drawTextLine (g, "Q", columns[2], baseline);
-        break;
-    }
-    case LaidElement::fold:
-    {
-        g.setColour (c (3));
-        g.setFont (font (14.0f, 400));
-        const auto label = foldLabel (e.key);
-        drawTextLine (g, label, 18.0f, e.top + dy + 20.0f);
-        const float x = 18.0f + e.textBounds.getWidth() + 8.0f, y = e.top + dy + 15.0f;
-        juce::Path mark;
-        if (foldOpen (e.key))
-            mark.addTriangle (x, y - 2.0f, x + 8.0f, y - 2.0f, x + 4.0f, y + 3.0f);
-        else
-            mark.addTriangle (x + 2.0f, y - 4.0f, x + 2.0f, y + 4.0f, x + 7.0f, y);
-        g.fillPath (mark);
-        break;
-    }
-    case LaidElement::action:
-    {
-        const auto label = actionLabel (e.key);
-        if (label.isNotEmpty() && e.key != "remove")
-        {
-            g.setColour (c (ink));
-            g.setFont (font (16.0f, 500));
-            drawTextLine (g, label, 18.0f, e.top + dy + 25.0f);
-        }
-        const auto box = e.controlBounds.translated (0.0f, dy);
-        const float hovered = lookOf (e.key, hoverKey, lastHoverKey, hoverFade);
-        const float pressed = lookOf (e.key, pressedKey, lastPressedKey, pressFade);
-        if (hovered > 0.0f)
-        {
-            g.setColour (c (rowShade).withMultipliedAlpha (hovered));
-            fillRoundedBox (g, box, 6.0f, false);
-        }
-        if (pressed > 0.0f)
-        {
-            g.setColour (c (rowShadePressed).withMultipliedAlpha (pressed));
-            fillRoundedBox (g, box, 6.0f, false);
-        }
-        g.setColour (c (16));
-        drawRoundedFrame (g, box, 6.0f, 1.0f, false);
-        g.setColour (c (ink));
-        const auto text = actionButtonText (e.key);
-        if (opensMenu (e.key))
-        {
-            g.setFont (font (14.0f, 500));
-            drawTextLine (g, text, box.getX() + 9.0f, box.getY() + 20.0f);
-            const float x = box.getRight() - 9.0f - 8.0f, y = box.getCentreY();
-            juce::Path mark;
-            mark.addTriangle (x, y - 2.0f, x + 8.0f, y - 2.0f, x + 4.0f, y + 3.0f);
-            g.fillPath (mark);
-        }
-        else
-        {
-            g.setFont (font (14.0f, 600));
-            drawTextInBox (g, text, box, juce::Justification::centred);
-        }
-        break;
-    }
-    default:
-        break;
-    }
-
-    if (key.isNotEmpty() && key == focusKey)
-    {
-        auto ring = e.type == LaidElement::action   ? e.controlBounds.translated (0.0f, dy)
-                    : e.hasControl                  ? e.controlBounds.translated (0.0f, dy)
-                    : e.type == LaidElement::follow ? e.textBounds.translated (0.0f, dy).expanded (4.0f, 2.0f)
-                                                    : rowHighlight (e).translated (0.0f, dy);
-        g.setColour (c (focusRing));
-        drawRoundedFrame (g, ring.expanded (1.0f), 6.0f, 2.0f, false);
-    }
-    if (focusKey == "explainer" && e.type == LaidElement::sentence && !e.textBounds.isEmpty() && e.lines.isEmpty())
-    {
-        g.setColour (c (focusRing));
-        drawRoundedFrame (g, e.textBounds.translated (0.0f, dy).expanded (3.0f), 9.0f, 2.0f, false);
-    }
-}
-
-void TolvenEffectPage::paintGraph (juce::Graphics& g)
-{
-    const auto c = [this] (int index) { return colours.entryAt (index); };
-    const auto frame = graphFrame();
-    if (frame.isEmpty())
-        return;
-    const auto labelFont = font (11.0f, 400);
-    g.setFont (labelFont);
-
-    if (isEqPage())
-    {
-        const auto box = graphBounds();
-        g.setColour (c (strongLine));
-        drawRoundedFrame (g, frame, -1.0f, 1.0f, true);
-        for (double gain : {12.0, 6.0, -6.0, -12.0})
-        {
-            g.setColour (c (line));
-            fillCrispHorizontal (g, box.getX() + 36.0f, std::round (yForGain (gain)), box.getWidth() - 36.0f, 1.0f);
-            g.setColour (c (softInk));
-            drawTextRightAligned (g,
-                                  (gain > 0 ? "+" : juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92"))) +
-                                      juce::String ((int)std::abs (gain)),
-                                  box.getX() + 30.0f, std::round (yForGain (gain)) + 4.0f, 0.0f);
-        }
-        for (double hz : {100.0, 1000.0, 10000.0})
-        {
-            g.setColour (c (line));
-            fillCrispVertical (g, std::round (xForFrequency (hz)), box.getY(), box.getHeight(), 1.0f);
-        }
-        g.setColour (c (strongLine));
-        fillCrispHorizontal (g, box.getX() + 36.0f, std::round (yForGain (0.0)), box.getWidth() - 36.0f, 1.0f);
-        {
-            juce::Graphics::ScopedSaveState state (g);
-            clipToCrispRect (g, box);
-            juce::Path path;
-            for (size_t i = 0; i < eqCurve.size(); ++i)
-                i == 0 ? path.startNewSubPath (eqCurve[i]) : path.lineTo (eqCurve[i]);
-            g.setColour (c (curveColour));
-            g.strokePath (path, juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
-        }
-        for (const auto& p : eqPoints())
-        {
-            const auto key = "point:" + juce::String (p.index);
-            const bool big =
-                key == dragKey || key == pressedKey || key == hoverKey || key == focusKey || key == wheelKey;
-            const float size = big ? 18.0f : 16.0f;
-            const auto dot = juce::Rectangle<float> (size, size).withCentre ({p.x, p.y});
-            g.setColour (c (key == dragKey || key == pressedKey ? ink : background));
-            g.fillEllipse (dot);
-            g.setColour (c (ink));
-            g.drawEllipse (dot.reduced (0.5f), 1.0f);
-            g.setFont (font (11.0f, 600));
-            g.setColour (c (key == dragKey || key == pressedKey ? background : ink));
-            drawTextInBox (g, p.label, dot, juce::Justification::centred);
-            if (key == focusKey)
-            {
-                g.setColour (c (focusRing));
-                g.drawEllipse (dot.expanded (2.0f), 2.0f);
-            }
-        }
-        paintValueReadout (g);
-        return;
-    }
-
-    for (size_t i = 0; i < graph.plots.size(); ++i)
-    {
-        const auto& plot = graph.plots[i];
-        const auto& b = plot.bounds;
-        auto plotX = [&] (double v)
-        {
-            const auto& a = plot.xAxis;
-            const double t = a.logarithmic && a.min > 0.0 && v > 0.0 ? std::log (v / a.min) / std::log (a.max / a.min)
-                                                                     : (v - a.min) / (a.max - a.min);
-            return plot.area.getX() + (float)t * plot.area.getWidth();
-        };
-        auto plotY = [&] (double v)
-        {
-            const auto& a = plot.yAxis;
-            const double t = a.logarithmic && a.min > 0.0 && v > 0.0 ? std::log (v / a.min) / std::log (a.max / a.min)
-                                                                     : (v - a.min) / (a.max - a.min);
-            return plot.area.getBottom() - (float)t * plot.area.getHeight();
-        };
-        g.setColour (c (line));
-        for (const auto& s : plot.spans)
-        {
-            const float x0 = juce::jlimit (b.getX(), b.getRight(), plotX (s.from));
-            const float x1 = juce::jlimit (b.getX(), b.getRight(), plotX (s.to));
-            fillCrispRect (g, {x0, b.getY(), juce::jmax (1.0f, x1 - x0), b.getHeight()});
-        }
-        const auto frameBox = i == 0 ? frame : b.expanded (1.0f).withHeight (b.getHeight() + 2.0f + 20.0f);
-        for (const auto& tick : plot.xTicks)
-        {
-            const float x = std::round (plotX (tick.value));
-            if (tick.line && x > b.getX() + 3.0f && x < b.getRight() - 3.0f)
-            {
-                g.setColour (c (tick.strong ? strongGrid : line));
-                fillCrispVertical (g, x, b.getY(), b.getHeight(), 1.0f);
-            }
-            if (tick.label.isNotEmpty())
-            {
-                g.setColour (c (softInk));
-                const float tw = textWidth (labelFont, tick.label);
-                const float lx = juce::jlimit (frameBox.getX() + 4.0f, frameBox.getRight() - 4.0f - tw, x - tw / 2.0f);
-                drawTextLine (g, tick.label, lx, frameBox.getBottom() - 7.0f);
-            }
-        }
-        for (const auto& tick : plot.yTicks)
-        {
-            const float y = std::round (plotY (tick.value));
-            if (tick.line && y > b.getY() + 3.0f && y < b.getBottom() - 3.0f)
-            {
-                g.setColour (c (tick.strong ? strongGrid : line));
-                fillCrispHorizontal (g, plot.area.getX() - 8.0f, y, b.getRight() - (plot.area.getX() - 8.0f), 1.0f);
-            }
-            if (tick.label.isNotEmpty())
-            {
-                const float tw = textWidth (labelFont, tick.label);
-                const float h = labelFont.getHeight();
-                if (y - h / 2.0f > b.getY() + 1.0f && y + h / 2.0f < b.getBottom() - 1.0f &&
-                    b.getX() + 30.0f - tw >= b.getX() + 3.0f)
-                {
-                    g.setColour (c (softInk));
-                    drawTextRightAligned (g, tick.label, b.getX() + 30.0f, y + labelFont.getAscent() / 2.0f - 1.0f, tw);
-                }
-            }
-        }
-        g.setColour (c (strongLine));
-        drawRoundedFrame (g, frameBox, -1.0f, 1.0f, true);
-        {
-            juce::Graphics::ScopedSaveState state (g);
-            clipToCrispRect (g, b);
-            for (const auto& curve : plot.curves)
-            {
-                juce::Path path;
-                for (size_t p = 0; p < curve.points.size(); ++p)
-                {
-                    const juce::Point<float> point (
-                        curve.points[p].x, juce::jlimit (b.getY() - 2.0f, b.getBottom() + 2.0f, curve.points[p].y));
-                    p == 0 ? path.startNewSubPath (point) : path.lineTo (point);
-                }
-                g.setColour (c (curve.style == 0 ? curveColour : curve.style == 1 ? softInk : strongGrid));
-                g.strokePath (path, juce::PathStrokeType (curve.style == 0 ? 1.5f : 1.0f, juce::PathStrokeType::mitered,
-                                                          juce::PathStrokeType::butt));
-            }
-        }
-        if (i == 0 && animationTimer.isRunning())
-            if (const auto head =
-                    modulationPlayhead ((juce::Time::getMillisecondCounterHiRes() - animationStart) / 1000.0))
-            {
-                g.setColour (c (strongGrid));
-                fillCrispVertical (g, head->x, b.getY(), b.getHeight(), 1.0f);
-                g.setColour (c (ink));
-                fillCrispRect (g, juce::Rectangle<float> (5.0f, 5.0f).withCentre (*head));
-            }
-    }
-
-    g.setColour (c (softInk));
-    for (const auto& label : placedLabels)
-        drawTextLine (g, label.text, label.box.getX(), label.box.getY() + labelFont.getAscent());
-
-    for (const auto& handle : graph.handles)
-    {
-        const auto key = "handle:" + handle.key;
-        const bool held = key == dragKey || key == pressedKey;
-        const bool big = held || key == hoverKey || key == focusKey || key == wheelKey;
-        const float size = big ? 12.0f : 10.0f;
-        const auto box = juce::Rectangle<float> (size, size).withCentre (handlePosition (handle.key));
-        g.setColour (c (held ? ink : background));
-        fillCrispRect (g, box);
-        g.setColour (c (ink));
-        fillRoundedBox (g, box, 1.0f, false);
-        if (key == focusKey)
-        {
-            g.setColour (c (focusRing));
-            drawRoundedFrame (g, box.expanded (3.0f), 2.0f, 2.0f, false);
-        }
-    }
-    paintValueReadout (g);
-}
-
-void TolvenEffectPage::paintValueReadout (juce::Graphics& g)
-{
-    const auto readout = valueReadout();
-    if (readout.text.isEmpty())
-        return;
-    const juce::Rectangle<float> box (readout.x, readout.y, readout.width, readout.height);
-    g.setColour (colours.entryAt (background));
-    fillCrispRect (g, box);
-    g.setColour (colours.entryAt (ink));
-    g.setFont (font (11.0f, 600));
-    drawTextInBox (g, readout.text, box, juce::Justification::centred);
+    pageAccessibility->syncElements();
 }
 
 //==============================================================================
-// Screen readers
+// What the parts answer for the page
 
-namespace
+void TolvenEffectPage::paint (juce::Graphics& g)
 {
-    /** A number a screen reader typed, or nothing when the text doesn't read as a finite one. */
-    std::optional<double> readNumber (const juce::String& text)
-    {
-        const auto trimmed = text.trim().replace (juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92")), "-");
-        const auto utf8 = trimmed.toStdString();
-        if (utf8.empty())
-            return std::nullopt;
-        double value = 0.0;
-        const auto* first = utf8.data();
-        const auto* last = utf8.data() + utf8.size();
-        if (*first == '+')
-            ++first;
-        const auto [end, error] = std::from_chars (first, last, value);
-        if (error != std::errc() || end != last || !std::isfinite (value))
-            return std::nullopt;
-        return value;
-    }
-} // namespace
-
-class TolvenEffectPage::Element::Handler final : public juce::AccessibilityHandler
-{
-public:
-    Handler (Element& e, juce::AccessibilityActions actions, Interfaces interfaces)
-        : juce::AccessibilityHandler (e, (juce::AccessibilityRole)e.role, std::move (actions), std::move (interfaces)),
-          element (e)
-    {
-    }
-
-    juce::String getTitle() const override { return spokenText (element.title); }
-    juce::String getHelp() const override { return spokenText (element.help); }
-
-    static juce::AccessibilityActions actionsOf (Element& element)
-    {
-        juce::AccessibilityActions actions;
-        actions.addAction (juce::AccessibilityActionType::focus,
-                           [&element]
-                           {
-                               if (element.page != nullptr)
-                                   element.page->scrollIntoView (element.top, element.height);
-                           });
-        if (element.role != (std::int32_t)juce::AccessibilityRole::staticText)
-            actions.addAction (juce::AccessibilityActionType::press,
-                               [&element]
-                               {
-                                   if (element.page != nullptr)
-                                       element.page->scrollIntoView (element.top, element.height);
-                                   element.press();
-                               });
-        return actions;
-    }
-
-private:
-    Element& element;
-};
-
-class TolvenEffectPage::Element::Value final : public juce::AccessibilityValueInterface
-{
-public:
-    explicit Value (Element& e) : element (e) {}
-
-    bool isReadOnly() const override { return !element.adjustable; }
-    double getCurrentValue() const override { return element.value; }
-    juce::String getCurrentValueAsString() const override { return spokenText (element.valueText); }
-    void setValue (double v) override { element.setValue (v); }
-    void setValueAsString (const juce::String& text) override
-    {
-        // Text that doesn't read as a number changes nothing, rather than counting as 0.
-        if (const auto v = readNumber (text))
-            element.setValue (*v);
-    }
-    AccessibleValueRange getRange() const override
-    {
-        if (!element.adjustable)
-            return {};
-        return {{element.minimum, element.maximum}, element.interval};
-    }
-
-private:
-    Element& element;
-};
-
-TolvenEffectPage::Element::Element (TolvenEffectPage& owner) : page (&owner)
-{
-    setInterceptsMouseClicks (false, false);
-    setWantsKeyboardFocus (false);
-}
-
-TolvenEffectPage::Element::~Element() = default;
-
-std::unique_ptr<juce::AccessibilityHandler> TolvenEffectPage::Element::createAccessibilityHandler()
-{
-    juce::AccessibilityHandler::Interfaces interfaces;
-    if (valueText.isNotEmpty() || adjustable)
-        interfaces.value = std::make_unique<Value> (*this);
-    return std::make_unique<Handler> (*this, Handler::actionsOf (*this), std::move (interfaces));
-}
-
-void TolvenEffectPage::Element::press()
-{
-    if (page == nullptr)
-        return;
-    auto& p = *page;
-    ++p.actionDepth;
-    const juce::ScopeGuard lower{[&p] { --p.actionDepth; }};
-    const auto id = keyId (key);
-    if (key == "explainer")
-        p.toggleExplainer();
-    else if (key == "follow")
-    {
-        if (p.onFollow)
-            p.onFollow();
-    }
-    else if (isActionKey (key))
-        p.runAction (key);
-    else if (key.startsWith ("point:"))
-        p.resetEqPoint (id.getIntValue());
-    else if (key.startsWith ("handle:"))
-        p.resetHandle (id);
-    else if (key.startsWith ("row:"))
-        p.openRow (id);
-    else if (key.startsWith ("fold:"))
-        p.toggleFold (id, true);
-}
-
-void TolvenEffectPage::Element::setValue (double v)
-{
-    // A value that isn't a finite number is no request at all, not a step down.
-    if (page == nullptr || !adjustable || !std::isfinite (v))
-        return;
-    auto& p = *page;
-    ++p.actionDepth;
-    const juce::ScopeGuard lower{[&p] { --p.actionDepth; }};
-    const auto id = keyId (key);
-
-    if (key == "reverb")
-    {
-        if (std::abs (v - value) > std::numeric_limits<double>::min())
-            p.stepReverbAmount (v > value ? 1 : -1);
-        return;
-    }
-    juce::String settingId;
-    double target = v;
-    if (key.startsWith ("point:"))
-    {
-        const int n = id.getIntValue();
-        if (p.bandHasGain (n))
-        {
-            settingId = p.eqParamId (n, "gain");
-            target = juce::jlimit (minimum, maximum, v);
-        }
-        else
-        {
-            settingId = p.eqParamId (n, "hz");
-            const auto* row = p.settingById (settingId);
-            if (row == nullptr)
-                return;
-            target = valueFromFraction (*row, v);
-        }
-    }
-    else if (key.startsWith ("handle:"))
-    {
-        const auto* handle = p.handleByKey (id);
-        if (handle == nullptr)
-            return;
-        settingId = handle->yParam.isNotEmpty() ? handle->yParam : handle->xParam;
-        const auto* row = p.settingById (settingId);
-        if (row == nullptr)
-            return;
-        target = valueFromFraction (*row, v);
-    }
-    else
-    {
-        settingId = id;
-        const auto* row = p.settingById (settingId);
-        if (row == nullptr)
-            return;
-        target = isChoice (*row) ? std::round (v) : valueFromFraction (*row, v);
-    }
-    if (settingId.isEmpty() || p.settingById (settingId) == nullptr)
-        return;
-    p.setValue (settingId, target, true);
+    pagePainter->paint (g);
 }
 
 const TolvenEffectPage::Element* TolvenEffectPage::screenReaderElement (const juce::String& key) const
 {
-    for (const auto& element : accessibleElements)
-        if (element->key == key)
-            return element.get();
-    return nullptr;
-}
-
-TolvenEffectPage::Element& TolvenEffectPage::addElement (const juce::String& key, std::int32_t role,
-                                                         const juce::String& title, juce::Rectangle<float> bounds,
-                                                         float top, float height)
-{
-    std::unique_ptr<Element> kept;
-    for (auto it = oldAccessibleElements.begin(); it != oldAccessibleElements.end();)
-    {
-        if ((*it)->key == key && (*it)->role == role)
-        {
-            if (kept != nullptr)
-                removeChildComponent (kept.get());
-            kept = std::move (*it);
-            it = oldAccessibleElements.erase (it);
-        }
-        else
-            ++it;
-    }
-    if (kept != nullptr)
-        notedElements.emplace_back (kept.get(), kept->title + "|" + kept->valueText);
-    else
-    {
-        kept = std::make_unique<Element> (*this);
-        kept->key = key;
-    }
-
-    auto& e = *kept;
-    e.role = role;
-    e.title = title;
-    e.help.clear();
-    e.valueText.clear();
-    e.adjustable = false;
-    e.value = 0.0;
-    e.minimum = 0.0;
-    e.maximum = 1.0;
-    e.interval = 0.01;
-    e.top = top;
-    e.height = height;
-    const float pageHeight = (float)getHeight();
-    const float t = juce::jlimit (0.0f, pageHeight, bounds.getY());
-    const float b = juce::jlimit (0.0f, pageHeight, bounds.getBottom());
-    e.setBounds (juce::Rectangle<float> (bounds.getX(), t, bounds.getWidth(), juce::jmax (b - t, 0.0f))
-                     .getSmallestIntegerContainer());
-    if (e.getParentComponent() != this)
-    {
-        addAndMakeVisible (e);
-    }
-    accessibleElements.push_back (std::move (kept));
-    return e;
-}
-
-void TolvenEffectPage::finishElementSync()
-{
-    for (auto& old : oldAccessibleElements)
-        removeChildComponent (old.get());
-    oldAccessibleElements.clear();
-
-    for (const auto& [element, before] : notedElements)
-    {
-        if (element->title + "|" + element->valueText == before)
-            continue;
-        if (auto* handler = element->getAccessibilityHandler())
-            postAccessibilityEvent (*handler, element->adjustable || element->valueText.isNotEmpty()
-                                                  ? juce::AccessibilityEvent::valueChanged
-                                                  : juce::AccessibilityEvent::titleChanged);
-    }
-    notedElements.clear();
-
-    int order = 1;
-    for (auto& element : accessibleElements)
-    {
-        element->toFront (false);
-        element->setExplicitFocusOrder (order++);
-    }
-}
-
-void TolvenEffectPage::syncElements()
-{
-    if (actionDepth > 0)
-    {
-        triggerAsyncUpdate();
-        return;
-    }
-    cancelPendingUpdate();
-    oldAccessibleElements = std::move (accessibleElements);
-    accessibleElements.clear();
-    const juce::ScopeGuard finish{[this] { finishElementSync(); }};
-
-    const float w = pageWidth();
-    constexpr auto button = (std::int32_t)juce::AccessibilityRole::button;
-    constexpr auto slider = (std::int32_t)juce::AccessibilityRole::slider;
-    constexpr auto staticText = (std::int32_t)juce::AccessibilityRole::staticText;
-    const auto explainer = identity ? juce::String() : builtInReverb ? reverbSentence : effectExplainer (facts);
-
-    for (const auto& le : elements)
-    {
-        const float dy = -scrollY;
-        switch (le.type)
-        {
-        case LaidElement::sentence:
-            if (!sentenceFolded())
-            {
-                if (le.height > 0.0f)
-                    addElement ("sentence", staticText, explainer, {18.0f, le.top + dy, w - 36.0f, le.height}, le.top,
-                                le.height);
-            }
-            else
-            {
-                if (le.textBounds.getWidth() > 0.0f && le.textBounds.getHeight() > 0.0f)
-                    addElement ("explainer", button, "About this page", le.textBounds.translated (0.0f, dy), le.top,
-                                le.height)
-                        .help = explainer;
-                if (const auto panel = explainerBounds(); !panel.isEmpty())
-                    addElement ("sentence", staticText, explainer, panel, le.top, le.height);
-            }
-            break;
-        case LaidElement::follow:
-        {
-            addElement ("changedhere", staticText, leadSentence,
-                        {18.0f, le.top + dy + 10.0f, widthOf (leadSentence, 14.0f, 400), 20.0f}, le.top, le.height);
-            addElement ("follow", button, useSettingsText (facts.dawName), le.textBounds.translated (0.0f, dy), le.top,
-                        le.height)
-                .help = mouseHelp ("follow");
-            break;
-        }
-        case LaidElement::graph:
-        {
-            for (const auto& handle : graph.handles)
-            {
-                const auto key = "handle:" + handle.key;
-                auto& e = addElement (key, slider, handle.title,
-                                      juce::Rectangle<float> (12.0f, 12.0f).withCentre (handlePosition (handle.key)),
-                                      le.top, le.height);
-                juce::StringArray texts;
-                for (const auto& id : paramsOfKey (key))
-                    if (const auto* row = settingById (id))
-                        texts.add (row->text);
-                e.valueText = texts.joinIntoString (", ");
-                e.help = handle.mouseHelp;
-                const auto param = handle.yParam.isNotEmpty() ? handle.yParam : handle.xParam;
-                if (const auto* row = settingById (param))
-                {
-                    e.adjustable = true;
-                    e.value = fractionFromValue (*row, row->value);
-                }
-            }
-            for (const auto& p : eqPoints())
-            {
-                const auto key = "point:" + juce::String (p.index);
-                juce::String title;
-                if (isThreeBand())
-                    title = juce::String (p.index == 0 ? "Low" : p.index == 1 ? "Mid" : "High") + " band";
-                else
-                {
-                    title = "Band " + juce::String (p.index + 1);
-                    if (const auto* type = settingById (eqParamId (p.index, "band")))
-                        title << ", " << type->text;
-                }
-                auto& e = addElement (key, slider, title, juce::Rectangle<float> (14.0f, 14.0f).withCentre ({p.x, p.y}),
-                                      le.top, le.height);
-                e.help = mouseHelp (key);
-                e.adjustable = true;
-                juce::StringArray parts;
-                for (const auto& what : {"hz", "gain", "q"})
-                    if (const auto* row = settingById (eqParamId (p.index, what)))
-                        parts.add (juce::String (what) == "q" ? "Q " + row->text : row->text);
-                e.valueText = parts.joinIntoString (", ");
-                if (bandHasGain (p.index))
-                {
-                    const auto* gain = settingById (eqParamId (p.index, "gain"));
-                    e.value = gain != nullptr ? gain->value : 0.0;
-                    e.minimum = isThreeBand() ? -60.0 : -15.0;
-                    e.maximum = isThreeBand() ? 6.0 : 15.0;
-                    e.interval = 0.5;
-                }
-                else if (const auto* hz = settingById (eqParamId (p.index, "hz")))
-                    e.value = fractionFromValue (*hz, hz->value);
-            }
-            break;
-        }
-        case LaidElement::settingRow:
-        {
-            const auto& s = facts.settings[(size_t)le.index];
-            juce::String title = s.name;
-            auto box = rowHighlight (le).translated (0.0f, dy);
-            if (le.hasControl)
-            {
-                juce::String field;
-                const int band = parseBandSettingId (s.id, &field);
-                if (band >= 0)
-                    title = "Band " + juce::String (band + 1) + " " +
-                            (field == "type"   ? "type"
-                             : field == "hz"   ? "frequency"
-                             : field == "gain" ? "gain"
-                                               : "Q");
-                box = box.getIntersection (le.controlBounds.translated (0.0f, dy));
-            }
-            const bool choice = isChoice (s);
-            auto& e = addElement ("row:" + s.id, choice ? button : slider, title, box, le.top, le.height);
-            e.valueText = s.text;
-            e.help = choice ? choiceRowHelp : valueRowHelp;
-            e.adjustable = true;
-            if (choice)
-            {
-                e.value = std::round (s.value);
-                e.minimum = s.low;
-                e.maximum = s.high;
-                e.interval = 1.0;
-            }
-            else
-                e.value = fractionFromValue (s, s.value);
-            break;
-        }
-        case LaidElement::fold:
-        {
-            auto& e = addElement ("fold:" + le.key, button, foldLabel (le.key), rowHighlight (le).translated (0.0f, dy),
-                                  le.top, le.height);
-            e.valueText = foldOpen (le.key) ? "open" : "closed";
-            e.help = mouseHelp ("fold:" + le.key);
-            break;
-        }
-        case LaidElement::action:
-        {
-            const auto name = identity ? identity->title : facts.deviceName;
-            const auto label =
-                (le.key == "plays" && plays && name.isNotEmpty()) ? "Stand-in for " + name : actionLabel (le.key);
-            juce::String title, valueText;
-            if (opensMenu (le.key))
-                title = label, valueText = actionButtonText (le.key);
-            else if (le.key == "plays")
-                title = label + ": Replace " + name;
-            else if (le.key == "replace")
-                title = "Replace " + name;
-            else if (le.key == "remove")
-                title = "Remove " + name;
-            else
-                title = actionButtonText (le.key);
-            auto& e = addElement (le.key, button, title, le.controlBounds.translated (0.0f, dy), le.top, le.height);
-            e.valueText = valueText;
-            e.help = mouseHelp (le.key);
-            if (le.key == "reverb")
-            {
-                e.adjustable = true;
-                e.value = builtInReverb.value_or (0);
-                e.minimum = 0.0;
-                e.maximum = 100.0;
-                e.interval = 1.0;
-            }
-            break;
-        }
-        default:
-            break;
-        }
-    }
-}
-
-void TolvenEffectPage::handleAsyncUpdate()
-{
-    syncElements();
-}
-
-void TolvenEffectPage::askScreenReaderFocus()
-{
-    if (screenReaderFocusPending)
-        return;
-    screenReaderFocusPending = true;
-    juce::WeakReference<TolvenEffectPage> weak (this);
-    juce::MessageManager::callAsync (
-        [weak]
-        {
-            auto* page = weak.get();
-            if (page == nullptr)
-                return;
-            page->screenReaderFocusPending = false;
-            for (const auto& element : page->accessibleElements)
-                if (element->key == page->focusKey)
-                {
-                    if (auto* handler = element->getAccessibilityHandler())
-                        if (!handler->hasFocus (false))
-                            handler->grabFocus();
-                    return;
-                }
-        });
+    return pageAccessibility->screenReaderElement (key);
 }
 
 } // namespace quorlin::tolven::ui

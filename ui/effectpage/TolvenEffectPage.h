@@ -105,7 +105,7 @@ public:
     };
 
     /** The elements screen readers see, in reading order. */
-    const std::vector<std::unique_ptr<Element>>& screenReaderElements() const noexcept { return accessibleElements; }
+    const std::vector<std::unique_ptr<Element>>& screenReaderElements() const noexcept;
     const Element* screenReaderElement (const juce::String& key) const;
 
     TolvenEffectPage();
@@ -143,8 +143,8 @@ public:
     void focusFirst();
     void focusLast();
     void clearFocus();
-    bool hasZoneFocus() const noexcept { return focusKey.isNotEmpty(); }
-    juce::String focusedKey() const { return focusKey; }
+    bool hasZoneFocus() const noexcept;
+    juce::String focusedKey() const;
     /** The control keys in focus order. */
     juce::StringArray controlKeys() const;
     /** The control above (down false) or below the one with the key, or empty. */
@@ -164,9 +164,9 @@ public:
     void scrollIntoView (float top, float height);
     /** The span of content y that shows whole elements (the graph may be cut). */
     std::pair<float, float> visibleSpan() const;
-    float scrollOffset() const noexcept { return scrollY; }
-    float laidContentHeight() const noexcept { return contentHeight; }
-    bool scrollIndicatorShown() const noexcept { return scrollBarShown; }
+    float scrollOffset() const noexcept;
+    float laidContentHeight() const noexcept;
+    bool scrollIndicatorShown() const noexcept;
     /** The scroll indicator's thumb in page coordinates; empty while the content fits. */
     juce::Rectangle<float> scrollThumb() const;
 
@@ -182,7 +182,7 @@ public:
     bool hasResponseGraph() const;
     /** Starts the modulation graph's repaints while the page is on screen, else stops them. */
     void updateAnimation();
-    bool isAnimating() const noexcept { return animationTimer.isRunning(); }
+    bool isAnimating() const noexcept;
     /** Where the modulation graph's live marker stands this many seconds after its timer started:
         the line's whole-pixel x and the dot on the left channel's sweep; nothing on other pages. */
     std::optional<juce::Point<float>> modulationPlayhead (double seconds) const;
@@ -190,9 +190,9 @@ public:
         coordinates. @internal */
     std::vector<std::pair<juce::String, juce::Rectangle<float>>> placedGraphLabels() const;
 
-    const std::vector<LaidElement>& laidElements() const noexcept { return elements; }
+    const std::vector<LaidElement>& laidElements() const noexcept;
     const EffectPageFacts& shownFacts() const noexcept { return facts; }
-    const EffectGraph& shownGraph() const noexcept { return graph; }
+    const EffectGraph& shownGraph() const noexcept;
     juce::Rectangle<float> graphFrame() const;
     juce::Rectangle<float> graphBounds() const;
     float xForFrequency (double hz) const;
@@ -330,38 +330,36 @@ private:
     void endDrag (bool report);
     void endWheelGesture();
     void timerCallback() override;
-    void paintElement (juce::Graphics& g, const LaidElement& element);
-    void paintGraph (juce::Graphics& g);
-    void paintValueReadout (juce::Graphics& g);
-    void syncElements();
-    Element& addElement (const juce::String& key, std::int32_t role, const juce::String& title,
-                         juce::Rectangle<float> bounds, float top, float height);
-    void finishElementSync();
-    void askScreenReaderFocus();
     void handleAsyncUpdate() override;
 
-    bool offBandsShown = false, moreShown = false;
     juce::String pageKey;
     bool explainerOpen = false, showsSentence = false, roomForHeader = false;
     std::optional<PageIdentity> identity;
     std::optional<int> builtInReverb;
     bool plays = false, replace = false, removeShown = false, second = false, faceChild = false;
-    float graphNameRoom = 0.0f, graphSideRoom = 0.0f, graphTaken = 0.0f;
     EffectPageFacts facts;
     ChainListColours colours;
+    FontSource fontSource;
+    int actionDepth = 0;
+    bool offBandsShown = false, moreShown = false;
+    float graphNameRoom = 0.0f, graphSideRoom = 0.0f, graphTaken = 0.0f;
     std::vector<LaidElement> elements;
-    std::vector<juce::Point<float>> eqCurve;
     float contentHeight = 0.0f;
     float scrollY = 0.0f;
     bool scrollBarShown = false;
     TimedCallback scrollBarTimer;
-    juce::String hoverKey, pressedKey, focusKey, lastHoverKey, lastPressedKey;
-    motion::Tween hoverFade, relayTween, pressFade;
+    motion::Tween relayTween;
     std::map<juce::String, float> oldTops;
     std::vector<LaidElement> oldElements;
     float oldScrollY = 0.0f;
-    std::optional<OwnSetting> dragSetting, eqQDrag, wheelSetting;
-    std::optional<OwnSettingDrag> valueDrag, qDrag, handleXDrag, handleYDrag, wheelDrag;
+    std::vector<juce::Point<float>> eqCurve;
+    juce::String hoverKey, pressedKey, lastHoverKey, lastPressedKey;
+    juce::String focusKey;
+    motion::Tween hoverFade, pressFade;
+    std::optional<OwnSetting> dragSetting, wheelSetting;
+    std::optional<OwnSetting> eqQDrag;
+    std::optional<OwnSettingDrag> valueDrag, wheelDrag;
+    std::optional<OwnSettingDrag> qDrag, handleXDrag, handleYDrag;
     juce::String wheelParamId, wheelKey, dragSettingId, dragKey;
     juce::StringArray draggedIds; // every setting a pointer drag moved, for its end
     juce::Point<float> lastPointer;
@@ -388,12 +386,13 @@ private:
     bool holdsTimeLength = false;
     TimedCallback animationTimer;
     double animationStart = 0.0;
-    FontSource fontSource;
     bool keepsTrialSpots = true;
-    std::vector<std::unique_ptr<Element>> accessibleElements, oldAccessibleElements;
-    std::vector<std::pair<Element*, juce::String>> notedElements;
-    bool screenReaderFocusPending = false;
-    int actionDepth = 0;
+
+    // The parts, each with its own state and file pair.
+    class PagePainter;
+    class PageAccessibility;
+    std::unique_ptr<PagePainter> pagePainter;
+    std::unique_ptr<PageAccessibility> pageAccessibility;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TolvenEffectPage)
 

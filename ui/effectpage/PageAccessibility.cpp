@@ -1,0 +1,510 @@
+#include "ui/effectpage/PageAccessibility.h"
+
+#include "effects/ModulationGraph.h"
+#include "effects/OwnEffectWords.h"
+#include "effects/OwnEq.h"
+#include "effects/ResponseGraphFacts.h"
+#include "ui/TextStyles.h"
+#include "ui/Theme.h"
+#include "ui/effectpage/EffectPageShared.h"
+#include "ui/graphs/GraphHelpers.h"
+#include "ui/graphs/ResponseGraphs.h"
+#include "ui/theme/AccessibilityPosts.h"
+#include "ui/theme/PaintHelpers.h"
+#include "ui/theme/PixelGrid.h"
+#include "ui/theme/SpokenText.h"
+#include "ui/theme/TextLines.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace quorlin::tolven::ui
+{
+
+using namespace effectpage;
+
+TolvenEffectPage::PageAccessibility::PageAccessibility (TolvenEffectPage& owner) : page (owner) {}
+
+//==============================================================================
+// Screen readers
+
+namespace
+{
+    /** A number a screen reader typed, or nothing when the text doesn't read as a finite one. */
+    std::optional<double> readNumber (const juce::String& text)
+    {
+        const auto trimmed = text.trim().replace (juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92")), "-");
+        const auto utf8 = trimmed.toStdString();
+        if (utf8.empty())
+            return std::nullopt;
+        double value = 0.0;
+        const auto* first = utf8.data();
+        const auto* last = utf8.data() + utf8.size();
+        if (*first == '+')
+            ++first;
+        const auto [end, error] = std::from_chars (first, last, value);
+        if (error != std::errc() || end != last || !std::isfinite (value))
+            return std::nullopt;
+        return value;
+    }
+} // namespace
+
+class TolvenEffectPage::Element::Handler final : public juce::AccessibilityHandler
+{
+public:
+    Handler (Element& e, juce::AccessibilityActions actions, Interfaces interfaces)
+        : juce::AccessibilityHandler (e, (juce::AccessibilityRole)e.role, std::move (actions), std::move (interfaces)),
+          element (e)
+    {
+    }
+
+    juce::String getTitle() const override { return spokenText (element.title); }
+    juce::String getHelp() const override { return spokenText (element.help); }
+
+    static juce::AccessibilityActions actionsOf (Element& element)
+    {
+        juce::AccessibilityActions actions;
+        actions.addAction (juce::AccessibilityActionType::focus,
+                           [&element]
+                           {
+                               if (element.page != nullptr)
+                                   element.page->scrollIntoView (element.top, element.height);
+                           });
+        if (element.role != (std::int32_t)juce::AccessibilityRole::staticText)
+            actions.addAction (juce::AccessibilityActionType::press,
+                               [&element]
+                               {
+                                   if (element.page != nullptr)
+                                       element.page->scrollIntoView (element.top, element.height);
+                                   element.press();
+                               });
+        return actions;
+    }
+
+private:
+    Element& element;
+};
+
+class TolvenEffectPage::Element::Value final : public juce::AccessibilityValueInterface
+{
+public:
+    explicit Value (Element& e) : element (e) {}
+
+    bool isReadOnly() const override { return !element.adjustable; }
+    double getCurrentValue() const override { return element.value; }
+    juce::String getCurrentValueAsString() const override { return spokenText (element.valueText); }
+    void setValue (double v) override { element.setValue (v); }
+    void setValueAsString (const juce::String& text) override
+    {
+        // Text that doesn't read as a number changes nothing, rather than counting as 0.
+        if (const auto v = readNumber (text))
+            element.setValue (*v);
+    }
+    AccessibleValueRange getRange() const override
+    {
+        if (!element.adjustable)
+            return {};
+        return {{element.minimum, element.maximum}, element.interval};
+    }
+
+private:
+    Element& element;
+};
+
+TolvenEffectPage::Element::Element (TolvenEffectPage& owner) : page (&owner)
+{
+    setInterceptsMouseClicks (false, false);
+    setWantsKeyboardFocus (false);
+}
+
+TolvenEffectPage::Element::~Element() = default;
+
+std::unique_ptr<juce::AccessibilityHandler> TolvenEffectPage::Element::createAccessibilityHandler()
+{
+    juce::AccessibilityHandler::Interfaces interfaces;
+    if (valueText.isNotEmpty() || adjustable)
+        interfaces.value = std::make_unique<Value> (*this);
+    return std::make_unique<Handler> (*this, Handler::actionsOf (*this), std::move (interfaces));
+}
+
+void TolvenEffectPage::Element::press()
+{
+    if (page == nullptr)
+        return;
+    auto& p = *page;
+    ++p.actionDepth;
+    const juce::ScopeGuard lower{[&p] { --p.actionDepth; }};
+    const auto id = keyId (key);
+    if (key == "explainer")
+        p.toggleExplainer();
+    else if (key == "follow")
+    {
+        if (p.onFollow)
+            p.onFollow();
+    }
+    else if (isActionKey (key))
+        p.runAction (key);
+    else if (key.startsWith ("point:"))
+        p.resetEqPoint (id.getIntValue());
+    else if (key.startsWith ("handle:"))
+        p.resetHandle (id);
+    else if (key.startsWith ("row:"))
+        p.openRow (id);
+    else if (key.startsWith ("fold:"))
+        p.toggleFold (id, true);
+}
+
+void TolvenEffectPage::Element::setValue (double v)
+{
+    // A value that isn't a finite number is no request at all, not a step down.
+    if (page == nullptr || !adjustable || !std::isfinite (v))
+        return;
+    auto& p = *page;
+    ++p.actionDepth;
+    const juce::ScopeGuard lower{[&p] { --p.actionDepth; }};
+    const auto id = keyId (key);
+
+    if (key == "reverb")
+    {
+        if (std::abs (v - value) > std::numeric_limits<double>::min())
+            p.stepReverbAmount (v > value ? 1 : -1);
+        return;
+    }
+    juce::String settingId;
+    double target = v;
+    if (key.startsWith ("point:"))
+    {
+        const int n = id.getIntValue();
+        if (p.bandHasGain (n))
+        {
+            settingId = p.eqParamId (n, "gain");
+            target = juce::jlimit (minimum, maximum, v);
+        }
+        else
+        {
+            settingId = p.eqParamId (n, "hz");
+            const auto* row = p.settingById (settingId);
+            if (row == nullptr)
+                return;
+            target = valueFromFraction (*row, v);
+        }
+    }
+    else if (key.startsWith ("handle:"))
+    {
+        const auto* handle = p.handleByKey (id);
+        if (handle == nullptr)
+            return;
+        settingId = handle->yParam.isNotEmpty() ? handle->yParam : handle->xParam;
+        const auto* row = p.settingById (settingId);
+        if (row == nullptr)
+            return;
+        target = valueFromFraction (*row, v);
+    }
+    else
+    {
+        settingId = id;
+        const auto* row = p.settingById (settingId);
+        if (row == nullptr)
+            return;
+        target = isChoice (*row) ? std::round (v) : valueFromFraction (*row, v);
+    }
+    if (settingId.isEmpty() || p.settingById (settingId) == nullptr)
+        return;
+    p.setValue (settingId, target, true);
+}
+
+const TolvenEffectPage::Element*
+TolvenEffectPage::PageAccessibility::screenReaderElement (const juce::String& key) const
+{
+    for (const auto& element : accessibleElements)
+        if (element->key == key)
+            return element.get();
+    return nullptr;
+}
+
+TolvenEffectPage::Element& TolvenEffectPage::PageAccessibility::addElement (const juce::String& key, std::int32_t role,
+                                                                            const juce::String& title,
+                                                                            juce::Rectangle<float> bounds, float top,
+                                                                            float height)
+{
+    std::unique_ptr<Element> kept;
+    for (auto it = oldAccessibleElements.begin(); it != oldAccessibleElements.end();)
+    {
+        if ((*it)->key == key && (*it)->role == role)
+        {
+            if (kept != nullptr)
+                page.removeChildComponent (kept.get());
+            kept = std::move (*it);
+            it = oldAccessibleElements.erase (it);
+        }
+        else
+            ++it;
+    }
+    if (kept != nullptr)
+        notedElements.emplace_back (kept.get(), kept->title + "|" + kept->valueText);
+    else
+    {
+        kept = std::make_unique<Element> (page);
+        kept->key = key;
+    }
+
+    auto& e = *kept;
+    e.role = role;
+    e.title = title;
+    e.help.clear();
+    e.valueText.clear();
+    e.adjustable = false;
+    e.value = 0.0;
+    e.minimum = 0.0;
+    e.maximum = 1.0;
+    e.interval = 0.01;
+    e.top = top;
+    e.height = height;
+    const float pageHeight = (float)page.getHeight();
+    const float t = juce::jlimit (0.0f, pageHeight, bounds.getY());
+    const float b = juce::jlimit (0.0f, pageHeight, bounds.getBottom());
+    e.setBounds (juce::Rectangle<float> (bounds.getX(), t, bounds.getWidth(), juce::jmax (b - t, 0.0f))
+                     .getSmallestIntegerContainer());
+    if (e.getParentComponent() != &page)
+    {
+        page.addAndMakeVisible (e);
+    }
+    accessibleElements.push_back (std::move (kept));
+    return e;
+}
+
+void TolvenEffectPage::PageAccessibility::finishElementSync()
+{
+    for (auto& old : oldAccessibleElements)
+        page.removeChildComponent (old.get());
+    oldAccessibleElements.clear();
+
+    for (const auto& [element, before] : notedElements)
+    {
+        if (element->title + "|" + element->valueText == before)
+            continue;
+        if (auto* handler = element->getAccessibilityHandler())
+            postAccessibilityEvent (*handler, element->adjustable || element->valueText.isNotEmpty()
+                                                  ? juce::AccessibilityEvent::valueChanged
+                                                  : juce::AccessibilityEvent::titleChanged);
+    }
+    notedElements.clear();
+
+    int order = 1;
+    for (auto& element : accessibleElements)
+    {
+        element->toFront (false);
+        element->setExplicitFocusOrder (order++);
+    }
+}
+
+void TolvenEffectPage::PageAccessibility::syncElements()
+{
+    if (page.actionDepth > 0)
+    {
+        page.triggerAsyncUpdate();
+        return;
+    }
+    page.cancelPendingUpdate();
+    oldAccessibleElements = std::move (accessibleElements);
+    accessibleElements.clear();
+    const juce::ScopeGuard finish{[this] { finishElementSync(); }};
+
+    const float w = page.pageWidth();
+    constexpr auto button = (std::int32_t)juce::AccessibilityRole::button;
+    constexpr auto slider = (std::int32_t)juce::AccessibilityRole::slider;
+    constexpr auto staticText = (std::int32_t)juce::AccessibilityRole::staticText;
+    const auto explainer = page.identity        ? juce::String()
+                           : page.builtInReverb ? reverbSentence
+                                                : effectExplainer (page.facts);
+
+    for (const auto& le : page.elements)
+    {
+        const float dy = -page.scrollY;
+        switch (le.type)
+        {
+        case LaidElement::sentence:
+            if (!page.sentenceFolded())
+            {
+                if (le.height > 0.0f)
+                    addElement ("sentence", staticText, explainer, {18.0f, le.top + dy, w - 36.0f, le.height}, le.top,
+                                le.height);
+            }
+            else
+            {
+                if (le.textBounds.getWidth() > 0.0f && le.textBounds.getHeight() > 0.0f)
+                    addElement ("explainer", button, "About this page", le.textBounds.translated (0.0f, dy), le.top,
+                                le.height)
+                        .help = explainer;
+                if (const auto panel = page.explainerBounds(); !panel.isEmpty())
+                    addElement ("sentence", staticText, explainer, panel, le.top, le.height);
+            }
+            break;
+        case LaidElement::follow:
+        {
+            addElement ("changedhere", staticText, leadSentence,
+                        {18.0f, le.top + dy + 10.0f, page.widthOf (leadSentence, 14.0f, 400), 20.0f}, le.top,
+                        le.height);
+            addElement ("follow", button, useSettingsText (page.facts.dawName), le.textBounds.translated (0.0f, dy),
+                        le.top, le.height)
+                .help = page.mouseHelp ("follow");
+            break;
+        }
+        case LaidElement::graph:
+        {
+            for (const auto& handle : page.graph.handles)
+            {
+                const auto key = "handle:" + handle.key;
+                auto& e =
+                    addElement (key, slider, handle.title,
+                                juce::Rectangle<float> (12.0f, 12.0f).withCentre (page.handlePosition (handle.key)),
+                                le.top, le.height);
+                juce::StringArray texts;
+                for (const auto& id : page.paramsOfKey (key))
+                    if (const auto* row = page.settingById (id))
+                        texts.add (row->text);
+                e.valueText = texts.joinIntoString (", ");
+                e.help = handle.mouseHelp;
+                const auto param = handle.yParam.isNotEmpty() ? handle.yParam : handle.xParam;
+                if (const auto* row = page.settingById (param))
+                {
+                    e.adjustable = true;
+                    e.value = fractionFromValue (*row, row->value);
+                }
+            }
+            for (const auto& p : page.eqPoints())
+            {
+                const auto key = "point:" + juce::String (p.index);
+                juce::String title;
+                if (page.isThreeBand())
+                    title = juce::String (p.index == 0 ? "Low" : p.index == 1 ? "Mid" : "High") + " band";
+                else
+                {
+                    title = "Band " + juce::String (p.index + 1);
+                    if (const auto* type = page.settingById (page.eqParamId (p.index, "band")))
+                        title << ", " << type->text;
+                }
+                auto& e = addElement (key, slider, title, juce::Rectangle<float> (14.0f, 14.0f).withCentre ({p.x, p.y}),
+                                      le.top, le.height);
+                e.help = page.mouseHelp (key);
+                e.adjustable = true;
+                juce::StringArray parts;
+                for (const auto& what : {"hz", "gain", "q"})
+                    if (const auto* row = page.settingById (page.eqParamId (p.index, what)))
+                        parts.add (juce::String (what) == "q" ? "Q " + row->text : row->text);
+                e.valueText = parts.joinIntoString (", ");
+                if (page.bandHasGain (p.index))
+                {
+                    const auto* gain = page.settingById (page.eqParamId (p.index, "gain"));
+                    e.value = gain != nullptr ? gain->value : 0.0;
+                    e.minimum = page.isThreeBand() ? -60.0 : -15.0;
+                    e.maximum = page.isThreeBand() ? 6.0 : 15.0;
+                    e.interval = 0.5;
+                }
+                else if (const auto* hz = page.settingById (page.eqParamId (p.index, "hz")))
+                    e.value = fractionFromValue (*hz, hz->value);
+            }
+            break;
+        }
+        case LaidElement::settingRow:
+        {
+            const auto& s = page.facts.settings[(size_t)le.index];
+            juce::String title = s.name;
+            auto box = page.rowHighlight (le).translated (0.0f, dy);
+            if (le.hasControl)
+            {
+                juce::String field;
+                const int band = parseBandSettingId (s.id, &field);
+                if (band >= 0)
+                    title = "Band " + juce::String (band + 1) + " " +
+                            (field == "type"   ? "type"
+                             : field == "hz"   ? "frequency"
+                             : field == "gain" ? "gain"
+                                               : "Q");
+                box = box.getIntersection (le.controlBounds.translated (0.0f, dy));
+            }
+            const bool choice = isChoice (s);
+            auto& e = addElement ("row:" + s.id, choice ? button : slider, title, box, le.top, le.height);
+            e.valueText = s.text;
+            e.help = choice ? choiceRowHelp : valueRowHelp;
+            e.adjustable = true;
+            if (choice)
+            {
+                e.value = std::round (s.value);
+                e.minimum = s.low;
+                e.maximum = s.high;
+                e.interval = 1.0;
+            }
+            else
+                e.value = fractionFromValue (s, s.value);
+            break;
+        }
+        case LaidElement::fold:
+        {
+            auto& e = addElement ("fold:" + le.key, button, page.foldLabel (le.key),
+                                  page.rowHighlight (le).translated (0.0f, dy), le.top, le.height);
+            e.valueText = page.foldOpen (le.key) ? "open" : "closed";
+            e.help = page.mouseHelp ("fold:" + le.key);
+            break;
+        }
+        case LaidElement::action:
+        {
+            const auto name = page.identity ? page.identity->title : page.facts.deviceName;
+            const auto label = (le.key == "plays" && page.plays && name.isNotEmpty()) ? "Stand-in for " + name
+                                                                                      : page.actionLabel (le.key);
+            juce::String title, valueText;
+            if (page.opensMenu (le.key))
+                title = label, valueText = page.actionButtonText (le.key);
+            else if (le.key == "plays")
+                title = label + ": Replace " + name;
+            else if (le.key == "replace")
+                title = "Replace " + name;
+            else if (le.key == "remove")
+                title = "Remove " + name;
+            else
+                title = page.actionButtonText (le.key);
+            auto& e = addElement (le.key, button, title, le.controlBounds.translated (0.0f, dy), le.top, le.height);
+            e.valueText = valueText;
+            e.help = page.mouseHelp (le.key);
+            if (le.key == "reverb")
+            {
+                e.adjustable = true;
+                e.value = page.builtInReverb.value_or (0);
+                e.minimum = 0.0;
+                e.maximum = 100.0;
+                e.interval = 1.0;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void TolvenEffectPage::PageAccessibility::askScreenReaderFocus()
+{
+    if (screenReaderFocusPending)
+        return;
+    screenReaderFocusPending = true;
+    juce::WeakReference<TolvenEffectPage> weak (&page);
+    juce::MessageManager::callAsync (
+        [weak]
+        {
+            auto* page = weak.get();
+            if (page == nullptr)
+                return;
+            page->pageAccessibility->screenReaderFocusPending = false;
+            for (const auto& element : page->pageAccessibility->accessibleElements)
+                if (element->key == page->focusKey)
+                {
+                    if (auto* handler = element->getAccessibilityHandler())
+                        if (!handler->hasFocus (false))
+                            handler->grabFocus();
+                    return;
+                }
+        });
+}
+
+} // namespace quorlin::tolven::ui
