@@ -7,6 +7,8 @@
 #include "ui/TextStyles.h"
 #include "ui/Theme.h"
 #include "ui/effectpage/EffectPageShared.h"
+#include "ui/effectpage/PageKeys.h"
+#include "ui/effectpage/PageKnobs.h"
 #include "ui/graphs/GraphHelpers.h"
 #include "ui/graphs/ResponseGraphs.h"
 #include "ui/theme/AccessibilityPosts.h"
@@ -144,13 +146,13 @@ void TolvenEffectPage::Element::press()
             p.onFollow();
     }
     else if (isActionKey (key))
-        p.runAction (key);
+        p.pageKeys->runAction (key);
     else if (key.startsWith ("point:"))
         p.resetEqPoint (id.getIntValue());
     else if (key.startsWith ("handle:"))
         p.resetHandle (id);
     else if (key.startsWith ("row:"))
-        p.openRow (id);
+        p.pageKnobs->openRow (id);
     else if (key.startsWith ("fold:"))
         p.toggleFold (id, true);
 }
@@ -168,7 +170,7 @@ void TolvenEffectPage::Element::setValue (double v)
     if (key == "reverb")
     {
         if (std::abs (v - value) > std::numeric_limits<double>::min())
-            p.stepReverbAmount (v > value ? 1 : -1);
+            p.pageKnobs->stepReverbAmount (v > value ? 1 : -1);
         return;
     }
     juce::String settingId;
@@ -184,7 +186,7 @@ void TolvenEffectPage::Element::setValue (double v)
         else
         {
             settingId = p.eqParamId (n, "hz");
-            const auto* row = p.settingById (settingId);
+            const auto* row = p.pageKnobs->settingById (settingId);
             if (row == nullptr)
                 return;
             target = valueFromFraction (*row, v);
@@ -196,7 +198,7 @@ void TolvenEffectPage::Element::setValue (double v)
         if (handle == nullptr)
             return;
         settingId = handle->yParam.isNotEmpty() ? handle->yParam : handle->xParam;
-        const auto* row = p.settingById (settingId);
+        const auto* row = p.pageKnobs->settingById (settingId);
         if (row == nullptr)
             return;
         target = valueFromFraction (*row, v);
@@ -204,14 +206,14 @@ void TolvenEffectPage::Element::setValue (double v)
     else
     {
         settingId = id;
-        const auto* row = p.settingById (settingId);
+        const auto* row = p.pageKnobs->settingById (settingId);
         if (row == nullptr)
             return;
         target = isChoice (*row) ? std::round (v) : valueFromFraction (*row, v);
     }
-    if (settingId.isEmpty() || p.settingById (settingId) == nullptr)
+    if (settingId.isEmpty() || p.pageKnobs->settingById (settingId) == nullptr)
         return;
-    p.setValue (settingId, target, true);
+    p.pageKnobs->setValue (settingId, target, true);
 }
 
 const TolvenEffectPage::Element*
@@ -348,7 +350,7 @@ void TolvenEffectPage::PageAccessibility::syncElements()
                         le.height);
             addElement ("follow", button, useSettingsText (page.facts.dawName), le.textBounds.translated (0.0f, dy),
                         le.top, le.height)
-                .help = page.mouseHelp ("follow");
+                .help = page.pageKnobs->mouseHelp ("follow");
             break;
         }
         case LaidElement::graph:
@@ -362,12 +364,12 @@ void TolvenEffectPage::PageAccessibility::syncElements()
                                 le.top, le.height);
                 juce::StringArray texts;
                 for (const auto& id : page.paramsOfKey (key))
-                    if (const auto* row = page.settingById (id))
+                    if (const auto* row = page.pageKnobs->settingById (id))
                         texts.add (row->text);
                 e.valueText = texts.joinIntoString (", ");
                 e.help = handle.mouseHelp;
                 const auto param = handle.yParam.isNotEmpty() ? handle.yParam : handle.xParam;
-                if (const auto* row = page.settingById (param))
+                if (const auto* row = page.pageKnobs->settingById (param))
                 {
                     e.adjustable = true;
                     e.value = fractionFromValue (*row, row->value);
@@ -382,27 +384,27 @@ void TolvenEffectPage::PageAccessibility::syncElements()
                 else
                 {
                     title = "Band " + juce::String (p.index + 1);
-                    if (const auto* type = page.settingById (page.eqParamId (p.index, "band")))
+                    if (const auto* type = page.pageKnobs->settingById (page.eqParamId (p.index, "band")))
                         title << ", " << type->text;
                 }
                 auto& e = addElement (key, slider, title, juce::Rectangle<float> (14.0f, 14.0f).withCentre ({p.x, p.y}),
                                       le.top, le.height);
-                e.help = page.mouseHelp (key);
+                e.help = page.pageKnobs->mouseHelp (key);
                 e.adjustable = true;
                 juce::StringArray parts;
                 for (const auto& what : {"hz", "gain", "q"})
-                    if (const auto* row = page.settingById (page.eqParamId (p.index, what)))
+                    if (const auto* row = page.pageKnobs->settingById (page.eqParamId (p.index, what)))
                         parts.add (juce::String (what) == "q" ? "Q " + row->text : row->text);
                 e.valueText = parts.joinIntoString (", ");
                 if (page.bandHasGain (p.index))
                 {
-                    const auto* gain = page.settingById (page.eqParamId (p.index, "gain"));
+                    const auto* gain = page.pageKnobs->settingById (page.eqParamId (p.index, "gain"));
                     e.value = gain != nullptr ? gain->value : 0.0;
                     e.minimum = page.isThreeBand() ? -60.0 : -15.0;
                     e.maximum = page.isThreeBand() ? 6.0 : 15.0;
                     e.interval = 0.5;
                 }
-                else if (const auto* hz = page.settingById (page.eqParamId (p.index, "hz")))
+                else if (const auto* hz = page.pageKnobs->settingById (page.eqParamId (p.index, "hz")))
                     e.value = fractionFromValue (*hz, hz->value);
             }
             break;
@@ -445,7 +447,7 @@ void TolvenEffectPage::PageAccessibility::syncElements()
             auto& e = addElement ("fold:" + le.key, button, page.foldLabel (le.key),
                                   page.rowHighlight (le).translated (0.0f, dy), le.top, le.height);
             e.valueText = page.foldOpen (le.key) ? "open" : "closed";
-            e.help = page.mouseHelp ("fold:" + le.key);
+            e.help = page.pageKnobs->mouseHelp ("fold:" + le.key);
             break;
         }
         case LaidElement::action:
@@ -466,7 +468,7 @@ void TolvenEffectPage::PageAccessibility::syncElements()
                 title = page.actionButtonText (le.key);
             auto& e = addElement (le.key, button, title, le.controlBounds.translated (0.0f, dy), le.top, le.height);
             e.valueText = valueText;
-            e.help = page.mouseHelp (le.key);
+            e.help = page.pageKnobs->mouseHelp (le.key);
             if (le.key == "reverb")
             {
                 e.adjustable = true;
@@ -497,7 +499,7 @@ void TolvenEffectPage::PageAccessibility::askScreenReaderFocus()
                 return;
             page->pageAccessibility->screenReaderFocusPending = false;
             for (const auto& element : page->pageAccessibility->accessibleElements)
-                if (element->key == page->focusKey)
+                if (element->key == page->pageKeys->focusKey)
                 {
                     if (auto* handler = element->getAccessibilityHandler())
                         if (!handler->hasFocus (false))

@@ -7,6 +7,8 @@
 #include "ui/TextStyles.h"
 #include "ui/Theme.h"
 #include "ui/effectpage/EffectPageShared.h"
+#include "ui/effectpage/PageKeys.h"
+#include "ui/effectpage/PageKnobs.h"
 #include "ui/graphs/GraphHelpers.h"
 #include "ui/graphs/ResponseGraphs.h"
 #include "ui/theme/AccessibilityPosts.h"
@@ -125,13 +127,15 @@ void TolvenEffectPage::PagePainter::paintElement (juce::Graphics& g, const LaidE
 {
     const auto c = [this] (int index) { return page.colours.entryAt (index); };
     const float dy = -page.scrollY;
-    const auto key = page.elementKey (e);
+    const auto key = page.pageKeys->elementKey (e);
 
     if (e.type == LaidElement::settingRow || e.type == LaidElement::fold)
     {
         const auto box = page.rowHighlight (e).translated (0.0f, dy);
-        const float hovered = lookOf (key, page.hoverKey, page.lastHoverKey, page.hoverFade);
-        const float pressed = lookOf (key, page.pressedKey, page.lastPressedKey, page.pressFade);
+        const float hovered =
+            lookOf (key, page.pageKnobs->hoverKey, page.pageKnobs->lastHoverKey, page.pageKnobs->hoverFade);
+        const float pressed =
+            lookOf (key, page.pageKnobs->pressedKey, page.pageKnobs->lastPressedKey, page.pageKnobs->pressFade);
         if (!e.hasControl && hovered > 0.0f)
         {
             g.setColour (c (rowShade).withMultipliedAlpha (hovered));
@@ -204,7 +208,9 @@ void TolvenEffectPage::PagePainter::paintElement (juce::Graphics& g, const LaidE
             drawTextRightAligned (g, s.text, box.getRight() - 8.0f, e.top + dy + 20.0f,
                                   textWidth (g.getCurrentFont(), s.text));
         }
-        if (page.paramsOfKey (page.dragKey.isNotEmpty() ? page.dragKey : page.pressedKey).contains (s.id))
+        if (page.paramsOfKey (page.pageKnobs->dragKey.isNotEmpty() ? page.pageKnobs->dragKey
+                                                                   : page.pageKnobs->pressedKey)
+                .contains (s.id))
         {
             g.setColour (c (curveColour));
             fillCrispRect (g, {2.0f, e.top + dy + 6.0f, 2.0f, 18.0f});
@@ -248,8 +254,10 @@ void TolvenEffectPage::PagePainter::paintElement (juce::Graphics& g, const LaidE
             drawTextLine (g, label, 18.0f, e.top + dy + 25.0f);
         }
         const auto box = e.controlBounds.translated (0.0f, dy);
-        const float hovered = lookOf (e.key, page.hoverKey, page.lastHoverKey, page.hoverFade);
-        const float pressed = lookOf (e.key, page.pressedKey, page.lastPressedKey, page.pressFade);
+        const float hovered =
+            lookOf (e.key, page.pageKnobs->hoverKey, page.pageKnobs->lastHoverKey, page.pageKnobs->hoverFade);
+        const float pressed =
+            lookOf (e.key, page.pageKnobs->pressedKey, page.pageKnobs->lastPressedKey, page.pageKnobs->pressFade);
         if (hovered > 0.0f)
         {
             g.setColour (c (rowShade).withMultipliedAlpha (hovered));
@@ -284,7 +292,7 @@ void TolvenEffectPage::PagePainter::paintElement (juce::Graphics& g, const LaidE
         break;
     }
 
-    if (key.isNotEmpty() && key == page.focusKey)
+    if (key.isNotEmpty() && key == page.pageKeys->focusKey)
     {
         auto ring = e.type == LaidElement::action   ? e.controlBounds.translated (0.0f, dy)
                     : e.hasControl                  ? e.controlBounds.translated (0.0f, dy)
@@ -293,7 +301,8 @@ void TolvenEffectPage::PagePainter::paintElement (juce::Graphics& g, const LaidE
         g.setColour (c (focusRing));
         drawRoundedFrame (g, ring.expanded (1.0f), 6.0f, 2.0f, false);
     }
-    if (page.focusKey == "explainer" && e.type == LaidElement::sentence && !e.textBounds.isEmpty() && e.lines.isEmpty())
+    if (page.pageKeys->focusKey == "explainer" && e.type == LaidElement::sentence && !e.textBounds.isEmpty() &&
+        e.lines.isEmpty())
     {
         g.setColour (c (focusRing));
         drawRoundedFrame (g, e.textBounds.translated (0.0f, dy).expanded (3.0f), 9.0f, 2.0f, false);
@@ -344,18 +353,19 @@ void TolvenEffectPage::PagePainter::paintGraph (juce::Graphics& g)
         for (const auto& p : page.eqPoints())
         {
             const auto key = "point:" + juce::String (p.index);
-            const bool big = key == page.dragKey || key == page.pressedKey || key == page.hoverKey ||
-                             key == page.focusKey || key == page.wheelKey;
+            const bool big = key == page.pageKnobs->dragKey || key == page.pageKnobs->pressedKey ||
+                             key == page.pageKnobs->hoverKey || key == page.pageKeys->focusKey ||
+                             key == page.pageKnobs->wheelKey;
             const float size = big ? 18.0f : 16.0f;
             const auto dot = juce::Rectangle<float> (size, size).withCentre ({p.x, p.y});
-            g.setColour (c (key == page.dragKey || key == page.pressedKey ? ink : background));
+            g.setColour (c (key == page.pageKnobs->dragKey || key == page.pageKnobs->pressedKey ? ink : background));
             g.fillEllipse (dot);
             g.setColour (c (ink));
             g.drawEllipse (dot.reduced (0.5f), 1.0f);
             g.setFont (page.font (11.0f, 600));
-            g.setColour (c (key == page.dragKey || key == page.pressedKey ? background : ink));
+            g.setColour (c (key == page.pageKnobs->dragKey || key == page.pageKnobs->pressedKey ? background : ink));
             drawTextInBox (g, p.label, dot, juce::Justification::centred);
-            if (key == page.focusKey)
+            if (key == page.pageKeys->focusKey)
             {
                 g.setColour (c (focusRing));
                 g.drawEllipse (dot.expanded (2.0f), 2.0f);
@@ -464,15 +474,16 @@ void TolvenEffectPage::PagePainter::paintGraph (juce::Graphics& g)
     for (const auto& handle : page.graph.handles)
     {
         const auto key = "handle:" + handle.key;
-        const bool held = key == page.dragKey || key == page.pressedKey;
-        const bool big = held || key == page.hoverKey || key == page.focusKey || key == page.wheelKey;
+        const bool held = key == page.pageKnobs->dragKey || key == page.pageKnobs->pressedKey;
+        const bool big = held || key == page.pageKnobs->hoverKey || key == page.pageKeys->focusKey ||
+                         key == page.pageKnobs->wheelKey;
         const float size = big ? 12.0f : 10.0f;
         const auto box = juce::Rectangle<float> (size, size).withCentre (page.handlePosition (handle.key));
         g.setColour (c (held ? ink : background));
         fillCrispRect (g, box);
         g.setColour (c (ink));
         fillRoundedBox (g, box, 1.0f, false);
-        if (key == page.focusKey)
+        if (key == page.pageKeys->focusKey)
         {
             g.setColour (c (focusRing));
             drawRoundedFrame (g, box.expanded (3.0f), 2.0f, 2.0f, false);

@@ -8,6 +8,8 @@
 #include "ui/Theme.h"
 #include "ui/effectpage/EffectPageShared.h"
 #include "ui/effectpage/PageAccessibility.h"
+#include "ui/effectpage/PageKeys.h"
+#include "ui/effectpage/PageKnobs.h"
 #include "ui/effectpage/PagePainter.h"
 #include "ui/graphs/GraphHelpers.h"
 #include "ui/graphs/ResponseGraphs.h"
@@ -33,12 +35,12 @@ const std::vector<std::unique_ptr<TolvenEffectPage::Element>>& TolvenEffectPage:
 
 bool TolvenEffectPage::hasZoneFocus() const noexcept
 {
-    return focusKey.isNotEmpty();
+    return pageKeys->focusKey.isNotEmpty();
 }
 
 juce::String TolvenEffectPage::focusedKey() const
 {
-    return focusKey;
+    return pageKeys->focusKey;
 }
 
 float TolvenEffectPage::scrollOffset() const noexcept
@@ -87,14 +89,12 @@ TolvenEffectPage::TolvenEffectPage()
                   repaint (graphBounds().expanded (2.0f).getSmallestIntegerContainer());
           })
 {
+    pageKnobs = std::make_unique<PageKnobs> (*this);
+    pageKeys = std::make_unique<PageKeys> (*this);
     pagePainter = std::make_unique<PagePainter> (*this);
     pageAccessibility = std::make_unique<PageAccessibility> (*this);
     relayTween.component = this;
     relayTween.durationMs = 150.0;
-    hoverFade.component = this;
-    hoverFade.durationMs = 120.0;
-    pressFade.component = this;
-    pressFade.durationMs = 120.0;
     setOpaque (false);
     setWantsKeyboardFocus (false);
     layOut();
@@ -194,37 +194,37 @@ void TolvenEffectPage::sendHint (const juce::String& text)
 
 void TolvenEffectPage::endPendingGesture()
 {
-    if (dragKey.isNotEmpty())
-        endDrag (true);
-    if (wheelParamId.isNotEmpty())
-        endWheelGesture();
+    if (pageKnobs->dragKey.isNotEmpty())
+        pageKnobs->endDrag (true);
+    if (pageKnobs->wheelParamId.isNotEmpty())
+        pageKnobs->endWheelGesture();
 }
 
 void TolvenEffectPage::resetInteraction()
 {
     // A gesture already played with its end unreported would never be kept: end it first.
     endPendingGesture();
-    dragSetting.reset();
+    pageKnobs->dragSetting.reset();
     eqQDrag.reset();
-    wheelSetting.reset();
-    valueDrag.reset();
+    pageKnobs->wheelSetting.reset();
+    pageKnobs->valueDrag.reset();
     qDrag.reset();
     handleXDrag.reset();
     handleYDrag.reset();
     stopTimer();
-    dragSettingId.clear();
-    dragKey.clear();
-    pressedKey.clear();
-    lastPressedKey.clear();
+    pageKnobs->dragSettingId.clear();
+    pageKnobs->dragKey.clear();
+    pageKnobs->pressedKey.clear();
+    pageKnobs->lastPressedKey.clear();
     dragHandleKey.clear();
-    wheelParamId.clear();
-    wheelKey.clear();
+    pageKnobs->wheelParamId.clear();
+    pageKnobs->wheelKey.clear();
     pageKey.clear();
-    draggedIds.clear();
+    pageKnobs->draggedIds.clear();
     holdsTimeLength = false;
-    dragMoved = false;
+    pageKnobs->dragMoved = false;
     eqDragPoint = -1;
-    pressFade.snapTo (1.0f);
+    pageKnobs->pressFade.snapTo (1.0f);
     offBandsShown = moreShown = false;
     explainerOpen = false;
     relayTween.snapTo (1.0f);
@@ -235,8 +235,8 @@ void TolvenEffectPage::resetInteraction()
 void TolvenEffectPage::commonShowTail()
 {
     layOut();
-    if (focusKey.isNotEmpty() && !controlKeys().contains (focusKey))
-        focusKey.clear();
+    if (pageKeys->focusKey.isNotEmpty() && !pageKeys->controlKeys().contains (pageKeys->focusKey))
+        pageKeys->focusKey.clear();
     updateAnimation();
     repaint();
 }
@@ -250,13 +250,13 @@ void TolvenEffectPage::showEffect (const EffectPageFacts& newFacts)
     // A gesture on the content going away ends on it, reported, before the new content comes in.
     if (otherPage)
         endPendingGesture();
-    else if (dragSettingId.isNotEmpty() && !dragKey.startsWith ("point:"))
+    else if (pageKnobs->dragSettingId.isNotEmpty() && !pageKnobs->dragKey.startsWith ("point:"))
     {
         bool kept = false;
         for (const auto& row : newFacts.settings)
-            kept = kept || row.id == dragSettingId;
+            kept = kept || row.id == pageKnobs->dragSettingId;
         if (!kept)
-            endDrag (true);
+            pageKnobs->endDrag (true);
     }
 
     identity.reset();
@@ -388,7 +388,7 @@ void TolvenEffectPage::toggleExplainer()
     if (!hasExplanation())
         return;
     explainerOpen = !explainerOpen;
-    setHoverKey ({});
+    pageKnobs->setHoverKey ({});
     pageAccessibility->syncElements();
     repaint();
     if (onExplainerToggled)
@@ -590,7 +590,7 @@ juce::Rectangle<float> TolvenEffectPage::keyBounds (const juce::String& key) con
         return foldBounds (keyId (key));
     if (key.startsWith ("row:"))
         for (const auto& e : elements)
-            if (e.type == LaidElement::settingRow && elementKey (e) == key)
+            if (e.type == LaidElement::settingRow && pageKeys->elementKey (e) == key)
                 return rowHighlight (e).translated (0.0f, -scrollY);
     return {};
 }
@@ -1360,8 +1360,8 @@ void TolvenEffectPage::toggleFold (const juce::String& key, bool animate)
     repaint();
     if (onFoldToggled)
         onFoldToggled();
-    if (hoverKey == "fold:" + key || focusKey == "fold:" + key)
-        sendHint (mouseHelp ("fold:" + key));
+    if (pageKnobs->hoverKey == "fold:" + key || pageKeys->focusKey == "fold:" + key)
+        sendHint (pageKnobs->mouseHelp ("fold:" + key));
 }
 
 //==============================================================================
@@ -1510,12 +1510,13 @@ ValueReadout TolvenEffectPage::valueReadout() const
     {
         const int n = keyId (key).getIntValue();
         juce::StringArray fields;
-        if (wheelKey == key && wheelParamId.isNotEmpty() && wheelParamId == eqParamId (n, "q"))
+        if (pageKnobs->wheelKey == key && pageKnobs->wheelParamId.isNotEmpty() &&
+            pageKnobs->wheelParamId == eqParamId (n, "q"))
             fields.add ("q");
         else
             fields = bandHasGain (n) ? juce::StringArray{"hz", "gain"} : juce::StringArray{"hz", "q"};
         for (const auto& field : fields)
-            if (const auto* row = settingById (eqParamId (n, field)))
+            if (const auto* row = pageKnobs->settingById (eqParamId (n, field)))
                 lines.add (field == "q" ? "Q " + row->text : row->text);
         for (const auto& p : eqPoints())
             if (p.index == n)
@@ -1531,7 +1532,7 @@ ValueReadout TolvenEffectPage::valueReadout() const
         const auto* handle = handleByKey (handleKey);
         for (const auto& id : {handle->xParam, handle->yParam})
             if (id.isNotEmpty())
-                if (const auto* row = settingById (id))
+                if (const auto* row = pageKnobs->settingById (id))
                     lines.add (row->text);
         anchor = handlePosition (handleKey);
         for (const auto& other : graph.handles)
@@ -1623,17 +1624,6 @@ ValueReadout TolvenEffectPage::valueReadout() const
     return readout;
 }
 
-//==============================================================================
-// Setting changes
-
-const OwnSetting* TolvenEffectPage::settingById (const juce::String& id) const
-{
-    for (const auto& row : facts.settings)
-        if (row.id == id)
-            return &row;
-    return nullptr;
-}
-
 const GraphHandle* TolvenEffectPage::handleByKey (const juce::String& key) const
 {
     for (const auto& handle : graph.handles)
@@ -1650,67 +1640,6 @@ bool TolvenEffectPage::bandHasGain (int point) const
         return false;
     const int type = facts.standIn.eq.bands[point].type;
     return type == 2 || type == 3 || type == 5;
-}
-
-void TolvenEffectPage::setValue (const juce::String& id, double value, bool gestureEnded)
-{
-    if (id.isEmpty())
-        return;
-    if (facts.standIn.setOwnParameter (id, value))
-    {
-        if (id != trialParam)
-            forgetTrialSpots();
-        facts.settings = ownSettingsOf (facts.standIn);
-        layOut();
-        repaint();
-        if (const auto* row = settingById (id))
-            value = row->value;
-        if (onValueChanged)
-            onValueChanged (id, value, gestureEnded);
-        return;
-    }
-    if (gestureEnded && onValueChanged)
-        if (const auto* row = settingById (id))
-            onValueChanged (id, row->value, true);
-}
-
-void TolvenEffectPage::resendValue (const juce::String& id)
-{
-    if (const auto* row = settingById (id))
-        if (onValueChanged)
-            onValueChanged (id, row->value, true);
-}
-
-void TolvenEffectPage::stepRow (const juce::String& id, int steps, bool fine, bool toEnd)
-{
-    const auto* row = settingById (id);
-    if (row == nullptr)
-        return;
-    const double value =
-        toEnd ? valueFromFraction (*row, steps <= 0 ? 0.0 : 1.0) : stepValue (facts.standIn, *row, steps, fine);
-    setValue (id, value, true);
-}
-
-void TolvenEffectPage::openRow (const juce::String& id)
-{
-    const auto* row = settingById (id);
-    if (row == nullptr)
-        return;
-    if (!isChoice (*row))
-    {
-        if (onTypeValue)
-            onTypeValue (id);
-        return;
-    }
-    if (!onActionMenu)
-        return;
-    for (const auto& e : elements)
-        if (e.type == LaidElement::settingRow && e.index >= 0 && facts.settings[(size_t)e.index].id == id)
-        {
-            const auto b = e.controlBounds.translated (0.0f, -scrollY);
-            onActionMenu (id, {18, juce::roundToInt (b.getBottom()) + 2});
-            return;
-        }
 }
 
 juce::String TolvenEffectPage::eqParamId (int point, const juce::String& what) const
@@ -1739,10 +1668,10 @@ void TolvenEffectPage::resetEqPoint (int point)
     for (const auto& what : {"gain", "q"})
     {
         const auto id = eqParamId (point, what);
-        if (id.isEmpty() || settingById (id) == nullptr)
+        if (id.isEmpty() || pageKnobs->settingById (id) == nullptr)
             continue;
         if (const auto value = defaultValueOf (facts.standIn, id))
-            setValue (id, *value, true);
+            pageKnobs->setValue (id, *value, true);
     }
 }
 
@@ -1756,7 +1685,7 @@ void TolvenEffectPage::resetHandle (const juce::String& handleKey)
     for (const auto& param : {h.xParam, h.yParam})
         if (param.isNotEmpty())
             if (const auto value = defaultValueOf (facts.standIn, param))
-                setValue (param, *value, true);
+                pageKnobs->setValue (param, *value, true);
 }
 
 void TolvenEffectPage::addEqBandAt (juce::Point<float> p)
@@ -1773,9 +1702,9 @@ void TolvenEffectPage::addEqBandAt (juce::Point<float> p)
         const float half = g.getHeight() / 2.0f;
         double gain = (g.getY() + half - p.y) / juce::jmax (1.0f, half) * 18.0;
         gain = juce::jlimit (-15.0, 15.0, (gain < 0 ? -1.0 : 1.0) * std::floor (std::abs (gain) * 10.0 + 0.5) / 10.0);
-        setValue ("band" + juce::String (n + 1), 4.0, true);
-        setValue (eqParamId (n, "hz"), hz, true);
-        setValue (eqParamId (n, "gain"), gain, true);
+        pageKnobs->setValue ("band" + juce::String (n + 1), 4.0, true);
+        pageKnobs->setValue (eqParamId (n, "hz"), hz, true);
+        pageKnobs->setValue (eqParamId (n, "gain"), gain, true);
         return;
     }
 }
@@ -1789,13 +1718,13 @@ void TolvenEffectPage::dragEqPoint (int point, double dx, double dy, bool fine, 
         if (!threeBand)
         {
             if (!eqQDrag)
-                if (const auto* row = settingById (eqParamId (point, "q")))
+                if (const auto* row = pageKnobs->settingById (eqParamId (point, "q")))
                 {
                     eqQDrag = *row;
                     qDrag.emplace (*row);
                 }
             if (eqQDrag && qDrag && dy != 0.0)
-                setValue (eqQDrag->id, dragValue (*qDrag, -dy, fine), false);
+                pageKnobs->setValue (eqQDrag->id, dragValue (*qDrag, -dy, fine), false);
         }
         if (qOnly)
             return;
@@ -1808,7 +1737,7 @@ void TolvenEffectPage::dragEqPoint (int point, double dx, double dy, bool fine, 
         double value = eqDragGain;
         if (!fine && std::abs (yForGain (eqDragGain) - yForGain (0.0)) <= 4.0f)
             value = 0.0;
-        setValue (eqParamId (point, "gain"), value, false);
+        pageKnobs->setValue (eqParamId (point, "gain"), value, false);
     }
     const auto hzId = eqParamId (point, "hz");
     if (dx != 0.0 && hzId.isNotEmpty())
@@ -1817,7 +1746,7 @@ void TolvenEffectPage::dragEqPoint (int point, double dx, double dy, bool fine, 
         eqDragX += s * dx;
         eqDragX = juce::jlimit ((double)g.getX() + 36.0,
                                 (double)g.getX() + 36.0 + juce::jmax (0.0, (double)g.getWidth() - 36.0), eqDragX);
-        setValue (hzId, frequencyForX ((float)eqDragX), false);
+        pageKnobs->setValue (hzId, frequencyForX ((float)eqDragX), false);
     }
 }
 
@@ -1826,21 +1755,21 @@ void TolvenEffectPage::stepEqPoint (int point, int across, int up, bool fine)
     if (across != 0)
     {
         const auto id = eqParamId (point, "hz");
-        if (const auto* row = settingById (id))
-            setValue (id, stepValue (facts.standIn, *row, across, fine), true);
+        if (const auto* row = pageKnobs->settingById (id))
+            pageKnobs->setValue (id, stepValue (facts.standIn, *row, across, fine), true);
     }
     if (up == 0)
         return;
     if (bandHasGain (point))
     {
         const auto id = eqParamId (point, "gain");
-        if (const auto* row = settingById (id))
-            setValue (id, up * (fine ? 0.1 : 0.5) + juce::jmax (-18.0, row->value), true);
+        if (const auto* row = pageKnobs->settingById (id))
+            pageKnobs->setValue (id, up * (fine ? 0.1 : 0.5) + juce::jmax (-18.0, row->value), true);
         return;
     }
     const auto id = eqParamId (point, "q");
-    if (const auto* row = settingById (id))
-        setValue (id, stepValue (facts.standIn, *row, up, fine), true);
+    if (const auto* row = pageKnobs->settingById (id))
+        pageKnobs->setValue (id, stepValue (facts.standIn, *row, up, fine), true);
 }
 
 juce::StringArray TolvenEffectPage::paramsOfKey (const juce::String& key) const
@@ -1859,7 +1788,7 @@ juce::StringArray TolvenEffectPage::paramsOfKey (const juce::String& key) const
         for (const auto& what : {"hz", "gain", "q"})
         {
             const auto id = eqParamId (n, what);
-            if (id.isNotEmpty() && settingById (id) != nullptr)
+            if (id.isNotEmpty() && pageKnobs->settingById (id) != nullptr)
                 ids.add (id);
         }
     }
@@ -1869,7 +1798,7 @@ juce::StringArray TolvenEffectPage::paramsOfKey (const juce::String& key) const
 juce::String TolvenEffectPage::activeGraphKey() const
 {
     const auto points = eqPoints();
-    for (const auto* key : {&dragKey, &wheelKey, &focusKey, &hoverKey})
+    for (const auto* key : {&pageKnobs->dragKey, &pageKnobs->wheelKey, &pageKeys->focusKey, &pageKnobs->hoverKey})
     {
         if (key->startsWith ("handle:") && handleByKey (keyId (*key)) != nullptr)
             return *key;
@@ -1884,903 +1813,9 @@ juce::String TolvenEffectPage::activeGraphKey() const
     return {};
 }
 
-//==============================================================================
-// Keys and focus
-
-juce::String TolvenEffectPage::elementKey (const LaidElement& e) const
-{
-    switch (e.type)
-    {
-    case LaidElement::follow:
-        return "follow";
-    case LaidElement::settingRow:
-        return e.index >= 0 && e.index < (int)facts.settings.size() ? "row:" + facts.settings[(size_t)e.index].id
-                                                                    : juce::String();
-    case LaidElement::fold:
-        return "fold:" + e.key;
-    case LaidElement::action:
-        return e.key;
-    default:
-        return {};
-    }
-}
-
-juce::StringArray TolvenEffectPage::controlKeys() const
-{
-    juce::StringArray keys;
-    if (hasExplanation())
-        keys.add ("explainer");
-    for (const auto& e : elements)
-    {
-        if (e.type == LaidElement::graph)
-        {
-            for (const auto& p : eqPoints())
-                keys.add ("point:" + juce::String (p.index));
-            for (const auto& h : graph.handles)
-                keys.add ("handle:" + h.key);
-            continue;
-        }
-        const auto key = elementKey (e);
-        if (key.isNotEmpty())
-            keys.add (key);
-    }
-    return keys;
-}
-
-juce::String TolvenEffectPage::verticalNeighbour (const juce::String& key, bool down) const
-{
-    auto candidateKey = [this] (const LaidElement& e) -> juce::String
-    {
-        if (e.type == LaidElement::settingRow || e.type == LaidElement::fold || e.type == LaidElement::action)
-            return elementKey (e);
-        return {};
-    };
-    auto centreX = [] (const LaidElement& e)
-    { return e.controlBounds.isEmpty() ? e.textBounds.getCentreX() : e.controlBounds.getCentreX(); };
-
-    const LaidElement* from = nullptr;
-    for (const auto& e : elements)
-        if (candidateKey (e) == key)
-            from = &e;
-    if (from == nullptr)
-        return {};
-    const float x = centreX (*from);
-
-    const LaidElement* winner = nullptr;
-    float rowTop = 0.0f;
-    for (const auto& e : elements)
-    {
-        if (candidateKey (e).isEmpty())
-            continue;
-        const bool beyond = down ? e.top > from->top + 0.5f : e.top < from->top - 0.5f;
-        if (!beyond)
-            continue;
-        const float distance = std::abs (e.top - from->top);
-        if (winner != nullptr)
-        {
-            const float rowDistance = std::abs (rowTop - from->top);
-            if (distance > rowDistance + 0.5f)
-                continue;
-            if (distance >= rowDistance - 0.5f)
-            {
-                if (std::abs (centreX (e) - x) < std::abs (centreX (*winner) - x))
-                    winner = &e;
-                continue;
-            }
-        }
-        winner = &e;
-        rowTop = e.top;
-    }
-    return winner != nullptr ? candidateKey (*winner) : juce::String();
-}
-
-void TolvenEffectPage::focusFirst()
-{
-    const auto keys = controlKeys();
-    focusKey = keys.isEmpty() ? juce::String() : keys[0];
-    showFocus();
-}
-
-void TolvenEffectPage::focusLast()
-{
-    const auto keys = controlKeys();
-    focusKey = keys.isEmpty() ? juce::String() : keys[keys.size() - 1];
-    showFocus();
-}
-
-void TolvenEffectPage::clearFocus()
-{
-    if (focusKey.isEmpty())
-        return;
-    focusKey.clear();
-    repaint();
-}
-
-juce::String TolvenEffectPage::keyboardHelp (const juce::String& key) const
-{
-    if (key.startsWith ("row:"))
-    {
-        const auto* row = settingById (keyId (key));
-        if (row == nullptr)
-            return {};
-        return isChoice (*row) ? "Left and Right step through the choices. Return shows them all."
-                               : "Left and Right change it, with Shift for small steps. Return to type a value.";
-    }
-    if (key.startsWith ("point:"))
-    {
-        const int n = keyId (key).getIntValue();
-        if (isThreeBand())
-        {
-            if (n == 1)
-                return "Up and Down change the mid band's gain. Return goes back to the default gain.";
-            return "Left and Right move where the " + threeBandName (n) + " band " + (n != 0 ? "starts" : "ends") +
-                   ", Up and Down its gain. Return goes back to the default gain.";
-        }
-        const bool gain = bandHasGain (n);
-        return "Left and Right move band " + possessive (juce::String (n + 1)) + " frequency, Up and Down its " +
-               (gain ? "gain" : "Q") + ". Return goes back to the default " + (gain ? "gain and Q." : "Q.");
-    }
-    if (key.startsWith ("handle:"))
-    {
-        const auto* handle = handleByKey (keyId (key));
-        return handle != nullptr ? handle->keyHelp : juce::String();
-    }
-    return mouseHelp (key);
-}
-
-juce::String TolvenEffectPage::mouseHelp (const juce::String& key) const
-{
-    if (key == "explainer")
-        return sentenceFolded() && !explainerOpen && !identity ? "Click to read what this page is about." : "";
-    if (key == "follow")
-        return "Play " + possessive (facts.dawName) +
-               " own settings again, and follow its knobs. What you changed here goes.";
-    if (key == "window" && identity)
-        return "Open " + identity->title + ", as HALVERIN plays it.";
-    if (key == "replace" || (key == "plays" && plays))
-        return "Replace " + (identity ? identity->title : facts.deviceName) +
-               " with one of your plug-ins, only in what you hear here.";
-    if (key == "remove")
-        return "Remove this plug-in";
-    if (key == "daw" && identity)
-        return "Show " + identity->title + " on its track in " + identity->dawName + ".";
-    if (key == "fold:off")
-        return offBandsShown ? "Hide the bands that are off." : "Show the bands that are off, to switch one on.";
-    if (key == "fold:more")
-        return moreShown ? "Hide the settings you change less often." : "Show the settings you change less often.";
-    if (key.startsWith ("value:") || key.startsWith ("row:"))
-    {
-        const auto* row = settingById (keyId (key));
-        if (row == nullptr)
-            return {};
-        return isChoice (*row) ? choiceRowHelp : valueRowHelp;
-    }
-    if (key.startsWith ("point:"))
-    {
-        const int n = keyId (key).getIntValue();
-        if (isThreeBand())
-        {
-            if (n == 1)
-                return "Drag up or down to change the mid band's gain, with Shift for small steps. Double-click for "
-                       "the default gain.";
-            return "Drag to change the " + threeBandName (n) + " band's gain and where it " +
-                   (n != 0 ? "starts" : "ends") + ". Double-click for the default gain.";
-        }
-        if (bandHasGain (n))
-            return "Drag to change band " + possessive (juce::String (n + 1)) +
-                   " frequency and gain. Scroll near it to narrow or widen it. Double-click for the default.";
-        return "Drag left or right for band " + possessive (juce::String (n + 1)) +
-               " frequency, up or down for its Q. Double-click for the default Q.";
-    }
-    if (key.startsWith ("handle:"))
-    {
-        const auto* handle = handleByKey (keyId (key));
-        return handle != nullptr ? handle->mouseHelp : juce::String();
-    }
-    if (key == "plot")
-    {
-        // The hint offers a band only where a double-click can add one: the slots in use.
-        if (!isEqPage() || isThreeBand())
-            return {};
-        const int slots = juce::jlimit (0, 8, (int)facts.standIn.eqBands);
-        for (int n = 0; n < slots; ++n)
-            if (!facts.standIn.eq.bands[n].on)
-                return "Double-click to add a band here.";
-        return {};
-    }
-    return {};
-}
-
-void TolvenEffectPage::showFocus()
-{
-    if (focusKey == "explainer")
-    {
-        if (!explainerOpen && sentenceBounds().isEmpty())
-            toggleExplainer();
-    }
-    else if (explainerOpen)
-    {
-        toggleExplainer();
-    }
-
-    juce::Rectangle<float> span;
-    if (focusKey == "explainer")
-        span = sentenceBounds();
-    else if (focusKey == "follow")
-    {
-        for (const auto& e : elements)
-            if (e.type == LaidElement::follow)
-                span = e.textBounds.translated (0.0f, -scrollY);
-    }
-    else if (isActionKey (focusKey))
-        span = actionBounds (focusKey);
-    else if (focusKey.startsWith ("point:"))
-        span = graphBounds();
-    else if (focusKey.startsWith ("handle:"))
-    {
-        if (const auto* handle = handleByKey (keyId (focusKey)))
-            span = handle->plot >= 0 && handle->plot < (int)graph.plots.size()
-                       ? graph.plots[(size_t)handle->plot].bounds
-                       : graphBounds();
-    }
-    else if (focusKey.startsWith ("row:"))
-        span = actionBounds (keyId (focusKey));
-    else if (focusKey.startsWith ("fold:"))
-        span = foldBounds (keyId (focusKey));
-
-    if (!span.isEmpty())
-    {
-        if (span.getY() < 0.0f)
-            scrollBy (span.getY());
-        else if (span.getBottom() > (float)getHeight())
-            scrollBy (span.getBottom() - (float)getHeight());
-    }
-    if (focusKey.isNotEmpty())
-        sendHint (keyboardHelp (focusKey));
-    pageAccessibility->askScreenReaderFocus();
-    repaint();
-}
-
-bool TolvenEffectPage::keyPressed (const juce::KeyPress& key)
-{
-    if (focusKey.isEmpty())
-        return false;
-    const auto keys = controlKeys();
-    const int at = keys.indexOf (focusKey);
-    if (at < 0)
-    {
-        focusKey.clear();
-        return false;
-    }
-
-    const int code = key.getKeyCode();
-    const bool shift = key.getModifiers().isShiftDown();
-    if (code == juce::KeyPress::tabKey)
-    {
-        const int next = at + (shift ? -1 : 1);
-        if (next >= 0 && next < keys.size())
-        {
-            focusKey = keys[next];
-            showFocus();
-            return true;
-        }
-        focusKey.clear();
-        repaint();
-        return false;
-    }
-
-    const bool left = code == juce::KeyPress::leftKey, right = code == juce::KeyPress::rightKey;
-    const bool up = code == juce::KeyPress::upKey, down = code == juce::KeyPress::downKey;
-    const bool home = code == juce::KeyPress::homeKey, end = code == juce::KeyPress::endKey;
-    const bool activate = code == juce::KeyPress::returnKey || code == juce::KeyPress::spaceKey ||
-                          (code == juce::KeyPress::F10Key && shift);
-    auto moveVertically = [this, up]
-    {
-        const auto neighbour = verticalNeighbour (focusKey, !up);
-        if (neighbour.isNotEmpty())
-            focusKey = neighbour;
-        showFocus();
-        return true;
-    };
-
-    const auto id = keyId (focusKey);
-    if (focusKey == "reverb")
-    {
-        if (left || right)
-        {
-            stepReverbAmount (right ? 1 : -1);
-            return true;
-        }
-        if (up || down)
-            return moveVertically();
-        if (activate)
-        {
-            runAction (focusKey);
-            return true;
-        }
-        return false;
-    }
-    if (isActionKey (focusKey))
-    {
-        if (up || down)
-            return moveVertically();
-        if (activate)
-        {
-            runAction (focusKey);
-            return true;
-        }
-        return false;
-    }
-    if (focusKey.startsWith ("row:"))
-    {
-        if (left || right)
-            stepRow (id, right ? 1 : -1, shift, false);
-        else if (up || down)
-            return moveVertically();
-        else if (home || end)
-            stepRow (id, end ? 1 : -1, false, true);
-        else if (activate)
-            openRow (id);
-        else
-            return false;
-        return true;
-    }
-    if (focusKey.startsWith ("fold:"))
-    {
-        if (left || right)
-        {
-            if (foldOpen (id) != right)
-                toggleFold (id, false);
-            showFocus();
-            return true;
-        }
-        if (up || down)
-            return moveVertically();
-        if (activate)
-        {
-            toggleFold (id, true);
-            showFocus();
-            return true;
-        }
-        return false;
-    }
-    if (focusKey.startsWith ("point:"))
-    {
-        const int n = id.getIntValue();
-        if (left || right)
-            stepEqPoint (n, right ? 1 : -1, 0, shift);
-        else if (up || down)
-            stepEqPoint (n, 0, up ? 1 : -1, shift);
-        else if (activate)
-            resetEqPoint (n);
-        else
-            return false;
-        return true;
-    }
-    if (focusKey.startsWith ("handle:"))
-    {
-        const auto* handle = handleByKey (id);
-        if (!(left || right || up || down || activate))
-            return false;
-        if (handle == nullptr)
-            return true;
-        const auto h = *handle;
-        if (activate)
-        {
-            resetHandle (id);
-            return true;
-        }
-        const auto xKey = h.xParam.isNotEmpty() ? h.xParam : h.yParam;
-        const auto yKey = h.yParam.isNotEmpty() ? h.yParam : h.xParam;
-        const auto& param = (left || right) ? xKey : yKey;
-        if (const auto* row = settingById (param))
-            setValue (param, stepValue (facts.standIn, *row, (right || up) ? 1 : -1, shift), true);
-        return true;
-    }
-    if (focusKey == "follow")
-    {
-        if (!activate)
-            return false;
-        if (onFollow)
-            onFollow();
-        return true;
-    }
-    if (focusKey == "explainer")
-    {
-        if (!activate)
-            return false;
-        toggleExplainer();
-        return true;
-    }
-    return false;
-}
-
-//==============================================================================
-// Actions
-
-void TolvenEffectPage::runAction (const juce::String& key)
-{
-    if (key == "plays" || key == "reverb")
-    {
-        if (onActionMenu)
-        {
-            const auto b = actionControlBounds (key);
-            onActionMenu (key, {juce::roundToInt (b.getX()), juce::roundToInt (b.getBottom()) + 2});
-        }
-    }
-    else if (key == "window")
-    {
-        if (onOpenWindow)
-            onOpenWindow();
-    }
-    else if (key == "replace")
-    {
-        if (onReplace)
-            onReplace();
-    }
-    else if (key == "remove")
-    {
-        if (onRemove)
-            onRemove();
-    }
-    else if (key == "daw")
-    {
-        if (onDawAction)
-            onDawAction();
-    }
-}
-
-void TolvenEffectPage::stepReverbAmount (int direction)
-{
-    if (!builtInReverb)
-        return;
-    const int current = *builtInReverb;
-    std::optional<int> next;
-    for (int step = 0; step <= 100; step += 10)
-    {
-        if (direction <= 0 && step < current)
-            next = step;
-        if (direction > 0 && step > current && !next)
-            next = step;
-    }
-    if (!next || *next == current)
-        return;
-    builtInReverb = *next;
-    layOut();
-    repaint();
-    if (onValueChanged)
-        onValueChanged ("reverb", (double)*next, true);
-}
-
-//==============================================================================
-// The pointer
-
-juce::String TolvenEffectPage::keyAt (juce::Point<float> p) const
-{
-    const float w = pageWidth();
-    const bool overflows = contentHeight > (float)getHeight() + 0.5f;
-    if (p.y < 0.0f || p.y > (float)getHeight())
-        return {};
-    if (overflows && p.x >= w - 10.0f)
-        return {};
-    if (explainerBounds().contains (p))
-        return {};
-
-    if (hasResponseGraph())
-    {
-        const GraphHandle* nearest = nullptr;
-        float best = 0.0f;
-        for (const auto& handle : graph.handles)
-        {
-            const float distance = distanceOf (handlePosition (handle.key), p);
-            if (distance < 9.001f && (nearest == nullptr || distance < best))
-                nearest = &handle, best = distance;
-        }
-        if (nearest != nullptr)
-            return "handle:" + nearest->key;
-        for (const auto& plot : graph.plots)
-            if (plot.bounds.contains (p))
-                return "plot";
-    }
-    if (isEqPage())
-    {
-        const auto g = graphBounds();
-        if (g.expanded (9.0f).contains (p))
-        {
-            std::optional<EqPoint> nearest;
-            float best = 0.0f;
-            for (const auto& point : eqPoints())
-            {
-                const float distance = distanceOf ({point.x, point.y}, p);
-                if (distance <= 9.0f && (!nearest || distance <= best))
-                    nearest = point, best = distance;
-            }
-            if (nearest)
-                return "point:" + juce::String (nearest->index);
-        }
-        if (g.contains (p))
-            return "plot";
-    }
-
-    const float y = p.y + scrollY;
-    if (sentenceFolded())
-        for (const auto& e : elements)
-            if (e.type == LaidElement::sentence && e.textBounds.getWidth() > 0.0f && e.textBounds.getHeight() > 0.0f &&
-                e.textBounds.expanded (8.0f).contains (p.x, y))
-                return "explainer";
-
-    for (const auto& e : elements)
-    {
-        if (!(y >= e.top && y < e.top + e.height))
-            continue;
-        switch (e.type)
-        {
-        case LaidElement::follow:
-            if (e.textBounds.expanded (22.0f, 4.0f).contains (p.x, y))
-                return "follow";
-            break;
-        case LaidElement::settingRow:
-        case LaidElement::fold:
-        {
-            const float right = overflows ? w - 10.0f : w - 6.0f;
-            const juce::Rectangle<float> box (6.0f, e.top + 2.0f, right - 6.0f, 27.0f);
-            if (!box.contains (p.x, y))
-                break;
-            if (e.type == LaidElement::fold)
-                return "fold:" + e.key;
-            if (e.hasControl)
-            {
-                const float spanLeft = e.textBounds.getX() <= 18.5f ? box.getX() : e.textBounds.getX();
-                const float spanRight =
-                    e.textBounds.getRight() >= w - 18.0f - 0.5f ? box.getRight() : e.textBounds.getRight();
-                if (p.x < spanLeft || p.x >= spanRight)
-                    break;
-            }
-            const auto id = facts.settings[(size_t)e.index].id;
-            return (e.controlBounds.contains (p.x, y) ? "value:" : "row:") + id;
-        }
-        case LaidElement::action:
-            if (e.controlBounds.expanded (2.0f).contains (p.x, y))
-                return e.key;
-            break;
-        default:
-            break;
-        }
-    }
-    return {};
-}
-
-bool TolvenEffectPage::isDragArea (juce::Point<float> point) const
-{
-    return keyAt (point).isEmpty();
-}
-
-void TolvenEffectPage::setHoverKey (const juce::String& key)
-{
-    if (key == hoverKey)
-        return;
-    lastHoverKey = hoverKey;
-    hoverKey = key;
-    hoverFade.snapTo (0.0f);
-    hoverFade.set (1.0f);
-    auto cursor = juce::MouseCursor::NormalCursor;
-    if (key.startsWith ("value:"))
-        cursor = juce::MouseCursor::UpDownResizeCursor;
-    else if (key.startsWith ("point:"))
-        cursor = juce::MouseCursor::DraggingHandCursor;
-    else if (key.startsWith ("handle:"))
-    {
-        if (const auto* h = handleByKey (keyId (key)))
-            cursor = h->xParam.isNotEmpty() && h->yParam.isNotEmpty() ? juce::MouseCursor::DraggingHandCursor
-                     : h->relative || h->xParam.isEmpty()             ? juce::MouseCursor::UpDownResizeCursor
-                                                                      : juce::MouseCursor::LeftRightResizeCursor;
-    }
-    else if (isActionKey (key) || key == "follow" || key.startsWith ("fold:"))
-        cursor = juce::MouseCursor::PointingHandCursor;
-    setMouseCursor (cursor);
-    sendHint (mouseHelp (key));
-    repaint();
-}
-
-void TolvenEffectPage::setPressedKey (const juce::String& key)
-{
-    if (key == pressedKey)
-        return;
-    lastPressedKey = pressedKey;
-    pressedKey = key;
-    pressFade.snapTo (0.0f);
-    pressFade.set (1.0f);
-}
-
-void TolvenEffectPage::mouseMove (const juce::MouseEvent& event)
-{
-    setHoverKey (keyAt (event.position));
-}
-
-void TolvenEffectPage::mouseExit (const juce::MouseEvent&)
-{
-    if (dragKey.isEmpty())
-        setHoverKey ({});
-}
-
-void TolvenEffectPage::clearDragState()
-{
-    dragSetting.reset();
-    valueDrag.reset();
-    eqQDrag.reset();
-    qDrag.reset();
-    handleXDrag.reset();
-    handleYDrag.reset();
-    dragSettingId.clear();
-    dragKey.clear();
-    dragHandleKey.clear();
-    eqDragPoint = -1;
-    forgetTrialSpots();
-}
-
-void TolvenEffectPage::mouseDown (const juce::MouseEvent& event)
-{
-    if (focusKey.isNotEmpty())
-    {
-        focusKey.clear();
-        repaint();
-    }
-    const auto k = keyAt (event.position);
-    if (explainerOpen && k != "explainer")
-    {
-        toggleExplainer();
-        if (!explainerOpen)
-        {
-            setPressedKey ({});
-            dragKey.clear();
-            return;
-        }
-    }
-    setPressedKey (k);
-    dragMoved = false;
-    lastPointer = event.position;
-    clearDragState();
-    if (event.mods.isPopupMenu())
-    {
-        repaint();
-        return;
-    }
-
-    const auto id = keyId (k);
-    if (k.startsWith ("handle:"))
-    {
-        if (const auto* handle = handleByKey (id))
-        {
-            dragHandleKey = handle->key;
-            dragKey = k;
-            handleDragStart = handlePosition (handle->key);
-            dragTimeLength = graph.timeLength;
-            holdsTimeLength = true;
-            if (const auto* row = settingById (handle->xParam))
-                handleXDrag.emplace (*row);
-            if (const auto* row = settingById (handle->yParam))
-                handleYDrag.emplace (*row);
-        }
-    }
-    else if (k.startsWith ("value:") || k.startsWith ("row:"))
-    {
-        if (const auto* row = settingById (id))
-        {
-            dragSetting = *row;
-            valueDrag.emplace (*row);
-            dragSettingId = id;
-            dragKey = k;
-        }
-    }
-    else if (k.startsWith ("point:"))
-    {
-        eqDragPoint = id.getIntValue();
-        dragKey = k;
-        for (const auto& p : eqPoints())
-            if (p.index == eqDragPoint)
-                eqDragX = p.x;
-        const auto& eq = facts.standIn.eq;
-        if (eq.eq3)
-        {
-            const float gains[3] = {eq.low, eq.mid, eq.high};
-            eqDragGain = juce::jmax (-18.0, (double)gains[juce::jlimit (0, 2, eqDragPoint)]);
-        }
-        else
-        {
-            eqDragGain = juce::jmax (-15.0, (double)eq.bands[juce::jlimit (0, 7, eqDragPoint)].gain);
-        }
-    }
-    repaint();
-}
-
-void TolvenEffectPage::mouseDrag (const juce::MouseEvent& event)
-{
-    if (dragKey.isEmpty())
-        return;
-    if (!dragMoved)
-    {
-        if (event.position.getDistanceFrom (event.mouseDownPosition) < 2.0f)
-            return;
-        dragMoved = true;
-    }
-    const auto delta = event.position - lastPointer;
-    lastPointer = event.position;
-    const bool shift = event.mods.isShiftDown(), alt = event.mods.isAltDown();
-    const bool fine = shift || (alt && !dragKey.startsWith ("point:"));
-
-    if (dragSetting && valueDrag)
-    {
-        if (delta.y != 0.0f)
-            setValue (dragSettingId, dragValue (*valueDrag, -delta.y, fine), false);
-    }
-    else if (eqDragPoint >= 0)
-    {
-        dragEqPoint (eqDragPoint, delta.x, delta.y, shift, alt);
-    }
-    else if (dragHandleKey.isNotEmpty())
-    {
-        dragHandle (delta.x, delta.y, shift || alt);
-    }
-}
-
-void TolvenEffectPage::endDrag (bool report)
-{
-    const auto p = pressedKey;
-    const bool moved = dragMoved;
-    const auto settingId = dragSettingId;
-    const int point = eqDragPoint;
-    const auto qId = eqQDrag ? eqQDrag->id : juce::String();
-    const auto handleIds = dragHandleKey.isNotEmpty() ? paramsOfKey ("handle:" + dragHandleKey) : juce::StringArray();
-    const bool pointDrag = dragKey.startsWith ("point:");
-
-    setPressedKey ({});
-    clearDragState();
-    dragMoved = false;
-    if (holdsTimeLength)
-    {
-        holdsTimeLength = false;
-        rebuildGraph();
-        pageAccessibility->syncElements();
-    }
-    repaint();
-    juce::ignoreUnused (p);
-    if (!report || !moved)
-        return;
-    if (settingId.isNotEmpty())
-        resendValue (settingId);
-    for (const auto& id : handleIds)
-        resendValue (id);
-    if (pointDrag && point >= 0)
-    {
-        resendValue (eqParamId (point, "hz"));
-        if (bandHasGain (point))
-            resendValue (eqParamId (point, "gain"));
-        if (qId.isNotEmpty())
-            resendValue (qId);
-    }
-}
-
-void TolvenEffectPage::mouseUp (const juce::MouseEvent& event)
-{
-    const auto p = pressedKey;
-    const bool moved = dragMoved;
-    endDrag (true);
-    if (moved || event.mods.isPopupMenu() || keyAt (event.position) != p)
-        return;
-    const auto id = keyId (p);
-    if (p == "explainer")
-        toggleExplainer();
-    else if (p == "follow")
-    {
-        if (onFollow)
-            onFollow();
-    }
-    else if (isActionKey (p))
-        runAction (p);
-    else if (p.startsWith ("fold:"))
-        toggleFold (id, true);
-    else if ((p.startsWith ("value:") || p.startsWith ("row:")) && event.getNumberOfClicks() < 2)
-        if (const auto* row = settingById (id))
-            if (isChoice (*row))
-                openRow (id);
-}
-
-void TolvenEffectPage::mouseDoubleClick (const juce::MouseEvent& event)
-{
-    const auto k = keyAt (event.position);
-    const auto id = keyId (k);
-    if (k.startsWith ("value:") || k.startsWith ("row:"))
-    {
-        if (const auto* row = settingById (id))
-            if (!isChoice (*row) && onTypeValue)
-                onTypeValue (id);
-    }
-    else if (k.startsWith ("point:"))
-        resetEqPoint (id.getIntValue());
-    else if (k.startsWith ("handle:"))
-        resetHandle (id);
-    else if (k == "plot" && isEqPage() && !isThreeBand())
-        addEqBandAt (event.position);
-}
-
-void TolvenEffectPage::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
-{
-    const auto k = keyAt (event.position);
-    const float d = std::abs (wheel.deltaX) > std::abs (wheel.deltaY) ? -wheel.deltaX : wheel.deltaY;
-    const float s = wheel.isReversed ? -1.0f : 1.0f;
-
-    auto t = k;
-    if (k == "plot")
-    {
-        if (isEqPage() && !isThreeBand())
-        {
-            float best = 0.0f;
-            for (const auto& p : eqPoints())
-            {
-                const float distance = std::abs (p.x - event.position.x);
-                if (distance <= 40.0f && (t == "plot" || distance <= best))
-                    t = "point:" + juce::String (p.index), best = distance;
-            }
-        }
-        else if (hasResponseGraph())
-        {
-            float best = 0.0f;
-            for (const auto& h : graph.handles)
-            {
-                const float distance = distanceOf (handlePosition (h.key), event.position);
-                if (distance <= 40.0f && (t == "plot" || distance <= best))
-                    t = "handle:" + h.key, best = distance;
-            }
-        }
-    }
-
-    juce::String param;
-    if (t.startsWith ("point:") && !isThreeBand())
-        param = eqParamId (keyId (t).getIntValue(), "q");
-    else if (t.startsWith ("handle:"))
-        if (const auto* h = handleByKey (keyId (t)))
-            param = h->yParam.isNotEmpty() ? h->yParam : h->xParam;
-
-    if (const auto* row = param.isNotEmpty() ? settingById (param) : nullptr)
-    {
-        if (wheelParamId.isNotEmpty() && wheelParamId != param)
-            endWheelGesture();
-        if (wheelParamId != param)
-        {
-            wheelSetting = *row;
-            wheelDrag.emplace (*row);
-            wheelParamId = param;
-        }
-        wheelKey = t;
-        const bool fine = event.mods.isShiftDown() || event.mods.isAltDown();
-        setValue (param, dragValue (*wheelDrag, s * d * 150.0, fine), false);
-        startTimer (wheelEndMs);
-        return;
-    }
-
-    if (contentHeight > (float)getHeight() + 0.5f)
-    {
-        scrollBarShown = true;
-        scrollBarTimer.start (scrollBarMs);
-    }
-    scrollBy (-wheel.deltaY * 300.0f);
-    repaint();
-}
-
-void TolvenEffectPage::endWheelGesture()
-{
-    stopTimer();
-    const auto id = wheelParamId;
-    wheelSetting.reset();
-    wheelDrag.reset();
-    wheelParamId.clear();
-    wheelKey.clear();
-    resendValue (id);
-}
-
 void TolvenEffectPage::timerCallback()
 {
-    endWheelGesture();
+    pageKnobs->endWheelGesture();
     repaint();
 }
 
@@ -2836,7 +1871,7 @@ TolvenEffectPage::TrialSpot TolvenEffectPage::trialSpot (const GraphHandle& hand
 std::optional<double> TolvenEffectPage::absoluteHandleValue (const GraphHandle& handle, const juce::String& param,
                                                              bool xPass, float target, bool fine)
 {
-    const auto* row = settingById (param);
+    const auto* row = pageKnobs->settingById (param);
     if (row == nullptr || isChoice (*row))
         return std::nullopt;
     const auto box = graphBounds();
@@ -2916,7 +1951,7 @@ void TolvenEffectPage::dragHandle (float dx, float dy, bool fine)
             if (!value && handleXDrag)
                 value = dragValue (*handleXDrag, dx, fine);
             if (value)
-                setValue (handle.xParam, *value, false);
+                pageKnobs->setValue (handle.xParam, *value, false);
         }
         if (handle.yParam.isNotEmpty() && dy != 0.0f)
         {
@@ -2924,7 +1959,7 @@ void TolvenEffectPage::dragHandle (float dx, float dy, bool fine)
             if (!value && handleYDrag)
                 value = dragValue (*handleYDrag, -dy, fine);
             if (value)
-                setValue (handle.yParam, *value, false);
+                pageKnobs->setValue (handle.yParam, *value, false);
         }
         return;
     }
@@ -2944,7 +1979,7 @@ void TolvenEffectPage::dragHandle (float dx, float dy, bool fine)
                     value = detent;
                     break;
                 }
-        setValue (param, value, false);
+        pageKnobs->setValue (param, value, false);
     };
     relative (handle.xParam, handleXDrag, handle.xDetents, single ? dx - dy : dx);
     relative (handle.yParam, handleYDrag, handle.yDetents, single ? dx - dy : -dy);
@@ -2990,6 +2025,111 @@ void TolvenEffectPage::handleAsyncUpdate()
 
 //==============================================================================
 // What the parts answer for the page
+
+void TolvenEffectPage::setValue (const juce::String& id, double value, bool gestureEnded)
+{
+    pageKnobs->setValue (id, value, gestureEnded);
+}
+
+void TolvenEffectPage::stepReverbAmount (int direction)
+{
+    pageKnobs->stepReverbAmount (direction);
+}
+
+void TolvenEffectPage::stepRow (const juce::String& id, int steps, bool fine, bool toEnd)
+{
+    pageKnobs->stepRow (id, steps, fine, toEnd);
+}
+
+void TolvenEffectPage::openRow (const juce::String& id)
+{
+    pageKnobs->openRow (id);
+}
+
+juce::String TolvenEffectPage::keyAt (juce::Point<float> point) const
+{
+    return pageKnobs->keyAt (point);
+}
+
+juce::String TolvenEffectPage::mouseHelp (const juce::String& key) const
+{
+    return pageKnobs->mouseHelp (key);
+}
+
+bool TolvenEffectPage::isDragArea (juce::Point<float> point) const
+{
+    return pageKnobs->isDragArea (point);
+}
+
+void TolvenEffectPage::mouseMove (const juce::MouseEvent& event)
+{
+    pageKnobs->mouseMove (event);
+}
+
+void TolvenEffectPage::mouseExit (const juce::MouseEvent& event)
+{
+    pageKnobs->mouseExit (event);
+}
+
+void TolvenEffectPage::mouseDown (const juce::MouseEvent& event)
+{
+    pageKnobs->mouseDown (event);
+}
+
+void TolvenEffectPage::mouseDrag (const juce::MouseEvent& event)
+{
+    pageKnobs->mouseDrag (event);
+}
+
+void TolvenEffectPage::mouseUp (const juce::MouseEvent& event)
+{
+    pageKnobs->mouseUp (event);
+}
+
+void TolvenEffectPage::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    pageKnobs->mouseDoubleClick (event);
+}
+
+void TolvenEffectPage::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    pageKnobs->mouseWheelMove (event, wheel);
+}
+
+bool TolvenEffectPage::keyPressed (const juce::KeyPress& key)
+{
+    return pageKeys->keyPressed (key);
+}
+
+void TolvenEffectPage::focusFirst()
+{
+    pageKeys->focusFirst();
+}
+
+void TolvenEffectPage::focusLast()
+{
+    pageKeys->focusLast();
+}
+
+void TolvenEffectPage::clearFocus()
+{
+    pageKeys->clearFocus();
+}
+
+juce::StringArray TolvenEffectPage::controlKeys() const
+{
+    return pageKeys->controlKeys();
+}
+
+juce::String TolvenEffectPage::verticalNeighbour (const juce::String& key, bool down) const
+{
+    return pageKeys->verticalNeighbour (key, down);
+}
+
+juce::String TolvenEffectPage::keyboardHelp (const juce::String& key) const
+{
+    return pageKeys->keyboardHelp (key);
+}
 
 void TolvenEffectPage::paint (juce::Graphics& g)
 {

@@ -303,17 +303,9 @@ private:
     void commonShowTail();
     void sendHint (const juce::String& text);
     void setFlag (bool& flag, bool value);
-    void setHoverKey (const juce::String& key);
-    void setPressedKey (const juce::String& key);
-    void clearDragState();
 
-    const OwnSetting* settingById (const juce::String& id) const;
     const GraphHandle* handleByKey (const juce::String& key) const;
     bool bandHasGain (int point) const;
-    void resendValue (const juce::String& id);
-    juce::String elementKey (const LaidElement& element) const;
-    void showFocus();
-    void runAction (const juce::String& key);
     void dragHandle (float dx, float dy, bool fine);
     std::optional<double> absoluteHandleValue (const GraphHandle& handle, const juce::String& param, bool xPass,
                                                float target, bool fine);
@@ -327,8 +319,6 @@ private:
     };
     TrialSpot trialSpot (const GraphHandle& handle, const juce::String& param, double value);
     void forgetTrialSpots();
-    void endDrag (bool report);
-    void endWheelGesture();
     void timerCallback() override;
     void handleAsyncUpdate() override;
 
@@ -353,17 +343,8 @@ private:
     std::vector<LaidElement> oldElements;
     float oldScrollY = 0.0f;
     std::vector<juce::Point<float>> eqCurve;
-    juce::String hoverKey, pressedKey, lastHoverKey, lastPressedKey;
-    juce::String focusKey;
-    motion::Tween hoverFade, pressFade;
-    std::optional<OwnSetting> dragSetting, wheelSetting;
     std::optional<OwnSetting> eqQDrag;
-    std::optional<OwnSettingDrag> valueDrag, wheelDrag;
     std::optional<OwnSettingDrag> qDrag, handleXDrag, handleYDrag;
-    juce::String wheelParamId, wheelKey, dragSettingId, dragKey;
-    juce::StringArray draggedIds; // every setting a pointer drag moved, for its end
-    juce::Point<float> lastPointer;
-    bool dragMoved = false;
     int eqDragPoint = -1;
     double eqDragX = 0.0, eqDragGain = 0.0;
     EffectGraph graph;
@@ -389,8 +370,12 @@ private:
     bool keepsTrialSpots = true;
 
     // The parts, each with its own state and file pair.
+    class PageKnobs;
+    class PageKeys;
     class PagePainter;
     class PageAccessibility;
+    std::unique_ptr<PageKnobs> pageKnobs;
+    std::unique_ptr<PageKeys> pageKeys;
     std::unique_ptr<PagePainter> pagePainter;
     std::unique_ptr<PageAccessibility> pageAccessibility;
 
