@@ -7,8 +7,10 @@
 #include "ui/TextStyles.h"
 #include "ui/Theme.h"
 #include "ui/effectpage/EffectPageShared.h"
+#include "ui/effectpage/PageGraph.h"
 #include "ui/effectpage/PageKeys.h"
 #include "ui/effectpage/PageKnobs.h"
+#include "ui/effectpage/PageLayout.h"
 #include "ui/graphs/GraphHelpers.h"
 #include "ui/graphs/ResponseGraphs.h"
 #include "ui/theme/AccessibilityPosts.h"
@@ -71,14 +73,14 @@ public:
                            [&element]
                            {
                                if (element.page != nullptr)
-                                   element.page->scrollIntoView (element.top, element.height);
+                                   element.page->pageLayout->scrollIntoView (element.top, element.height);
                            });
         if (element.role != (std::int32_t)juce::AccessibilityRole::staticText)
             actions.addAction (juce::AccessibilityActionType::press,
                                [&element]
                                {
                                    if (element.page != nullptr)
-                                       element.page->scrollIntoView (element.top, element.height);
+                                       element.page->pageLayout->scrollIntoView (element.top, element.height);
                                    element.press();
                                });
         return actions;
@@ -148,13 +150,13 @@ void TolvenEffectPage::Element::press()
     else if (isActionKey (key))
         p.pageKeys->runAction (key);
     else if (key.startsWith ("point:"))
-        p.resetEqPoint (id.getIntValue());
+        p.pageGraph->resetEqPoint (id.getIntValue());
     else if (key.startsWith ("handle:"))
-        p.resetHandle (id);
+        p.pageGraph->resetHandle (id);
     else if (key.startsWith ("row:"))
         p.pageKnobs->openRow (id);
     else if (key.startsWith ("fold:"))
-        p.toggleFold (id, true);
+        p.pageLayout->toggleFold (id, true);
 }
 
 void TolvenEffectPage::Element::setValue (double v)
@@ -178,14 +180,14 @@ void TolvenEffectPage::Element::setValue (double v)
     if (key.startsWith ("point:"))
     {
         const int n = id.getIntValue();
-        if (p.bandHasGain (n))
+        if (p.pageGraph->bandHasGain (n))
         {
-            settingId = p.eqParamId (n, "gain");
+            settingId = p.pageGraph->eqParamId (n, "gain");
             target = juce::jlimit (minimum, maximum, v);
         }
         else
         {
-            settingId = p.eqParamId (n, "hz");
+            settingId = p.pageGraph->eqParamId (n, "hz");
             const auto* row = p.pageKnobs->settingById (settingId);
             if (row == nullptr)
                 return;
@@ -194,7 +196,7 @@ void TolvenEffectPage::Element::setValue (double v)
     }
     else if (key.startsWith ("handle:"))
     {
-        const auto* handle = p.handleByKey (id);
+        const auto* handle = p.pageGraph->handleByKey (id);
         if (handle == nullptr)
             return;
         settingId = handle->yParam.isNotEmpty() ? handle->yParam : handle->xParam;
@@ -321,9 +323,9 @@ void TolvenEffectPage::PageAccessibility::syncElements()
                            : page.builtInReverb ? reverbSentence
                                                 : effectExplainer (page.facts);
 
-    for (const auto& le : page.elements)
+    for (const auto& le : page.pageLayout->elements)
     {
-        const float dy = -page.scrollY;
+        const float dy = -page.pageLayout->scrollY;
         switch (le.type)
         {
         case LaidElement::sentence:
@@ -339,7 +341,7 @@ void TolvenEffectPage::PageAccessibility::syncElements()
                     addElement ("explainer", button, "About this page", le.textBounds.translated (0.0f, dy), le.top,
                                 le.height)
                         .help = explainer;
-                if (const auto panel = page.explainerBounds(); !panel.isEmpty())
+                if (const auto panel = page.pageLayout->explainerBounds(); !panel.isEmpty())
                     addElement ("sentence", staticText, explainer, panel, le.top, le.height);
             }
             break;
@@ -355,15 +357,15 @@ void TolvenEffectPage::PageAccessibility::syncElements()
         }
         case LaidElement::graph:
         {
-            for (const auto& handle : page.graph.handles)
+            for (const auto& handle : page.pageGraph->graph.handles)
             {
                 const auto key = "handle:" + handle.key;
-                auto& e =
-                    addElement (key, slider, handle.title,
-                                juce::Rectangle<float> (12.0f, 12.0f).withCentre (page.handlePosition (handle.key)),
-                                le.top, le.height);
+                auto& e = addElement (
+                    key, slider, handle.title,
+                    juce::Rectangle<float> (12.0f, 12.0f).withCentre (page.pageGraph->handlePosition (handle.key)),
+                    le.top, le.height);
                 juce::StringArray texts;
-                for (const auto& id : page.paramsOfKey (key))
+                for (const auto& id : page.pageGraph->paramsOfKey (key))
                     if (const auto* row = page.pageKnobs->settingById (id))
                         texts.add (row->text);
                 e.valueText = texts.joinIntoString (", ");
@@ -375,7 +377,7 @@ void TolvenEffectPage::PageAccessibility::syncElements()
                     e.value = fractionFromValue (*row, row->value);
                 }
             }
-            for (const auto& p : page.eqPoints())
+            for (const auto& p : page.pageGraph->eqPoints())
             {
                 const auto key = "point:" + juce::String (p.index);
                 juce::String title;
@@ -384,7 +386,7 @@ void TolvenEffectPage::PageAccessibility::syncElements()
                 else
                 {
                     title = "Band " + juce::String (p.index + 1);
-                    if (const auto* type = page.pageKnobs->settingById (page.eqParamId (p.index, "band")))
+                    if (const auto* type = page.pageKnobs->settingById (page.pageGraph->eqParamId (p.index, "band")))
                         title << ", " << type->text;
                 }
                 auto& e = addElement (key, slider, title, juce::Rectangle<float> (14.0f, 14.0f).withCentre ({p.x, p.y}),
@@ -393,18 +395,18 @@ void TolvenEffectPage::PageAccessibility::syncElements()
                 e.adjustable = true;
                 juce::StringArray parts;
                 for (const auto& what : {"hz", "gain", "q"})
-                    if (const auto* row = page.pageKnobs->settingById (page.eqParamId (p.index, what)))
+                    if (const auto* row = page.pageKnobs->settingById (page.pageGraph->eqParamId (p.index, what)))
                         parts.add (juce::String (what) == "q" ? "Q " + row->text : row->text);
                 e.valueText = parts.joinIntoString (", ");
-                if (page.bandHasGain (p.index))
+                if (page.pageGraph->bandHasGain (p.index))
                 {
-                    const auto* gain = page.pageKnobs->settingById (page.eqParamId (p.index, "gain"));
+                    const auto* gain = page.pageKnobs->settingById (page.pageGraph->eqParamId (p.index, "gain"));
                     e.value = gain != nullptr ? gain->value : 0.0;
                     e.minimum = page.isThreeBand() ? -60.0 : -15.0;
                     e.maximum = page.isThreeBand() ? 6.0 : 15.0;
                     e.interval = 0.5;
                 }
-                else if (const auto* hz = page.pageKnobs->settingById (page.eqParamId (p.index, "hz")))
+                else if (const auto* hz = page.pageKnobs->settingById (page.pageGraph->eqParamId (p.index, "hz")))
                     e.value = fractionFromValue (*hz, hz->value);
             }
             break;
@@ -413,7 +415,7 @@ void TolvenEffectPage::PageAccessibility::syncElements()
         {
             const auto& s = page.facts.settings[(size_t)le.index];
             juce::String title = s.name;
-            auto box = page.rowHighlight (le).translated (0.0f, dy);
+            auto box = page.pageLayout->rowHighlight (le).translated (0.0f, dy);
             if (le.hasControl)
             {
                 juce::String field;
@@ -444,20 +446,21 @@ void TolvenEffectPage::PageAccessibility::syncElements()
         }
         case LaidElement::fold:
         {
-            auto& e = addElement ("fold:" + le.key, button, page.foldLabel (le.key),
-                                  page.rowHighlight (le).translated (0.0f, dy), le.top, le.height);
-            e.valueText = page.foldOpen (le.key) ? "open" : "closed";
+            auto& e = addElement ("fold:" + le.key, button, page.pageLayout->foldLabel (le.key),
+                                  page.pageLayout->rowHighlight (le).translated (0.0f, dy), le.top, le.height);
+            e.valueText = page.pageLayout->foldOpen (le.key) ? "open" : "closed";
             e.help = page.pageKnobs->mouseHelp ("fold:" + le.key);
             break;
         }
         case LaidElement::action:
         {
             const auto name = page.identity ? page.identity->title : page.facts.deviceName;
-            const auto label = (le.key == "plays" && page.plays && name.isNotEmpty()) ? "Stand-in for " + name
-                                                                                      : page.actionLabel (le.key);
+            const auto label = (le.key == "plays" && page.plays && name.isNotEmpty())
+                                   ? "Stand-in for " + name
+                                   : page.pageLayout->actionLabel (le.key);
             juce::String title, valueText;
-            if (page.opensMenu (le.key))
-                title = label, valueText = page.actionButtonText (le.key);
+            if (page.pageLayout->opensMenu (le.key))
+                title = label, valueText = page.pageLayout->actionButtonText (le.key);
             else if (le.key == "plays")
                 title = label + ": Replace " + name;
             else if (le.key == "replace")
@@ -465,7 +468,7 @@ void TolvenEffectPage::PageAccessibility::syncElements()
             else if (le.key == "remove")
                 title = "Remove " + name;
             else
-                title = page.actionButtonText (le.key);
+                title = page.pageLayout->actionButtonText (le.key);
             auto& e = addElement (le.key, button, title, le.controlBounds.translated (0.0f, dy), le.top, le.height);
             e.valueText = valueText;
             e.help = page.pageKnobs->mouseHelp (le.key);

@@ -8,7 +8,9 @@
 #include "ui/Theme.h"
 #include "ui/effectpage/EffectPageShared.h"
 #include "ui/effectpage/PageAccessibility.h"
+#include "ui/effectpage/PageGraph.h"
 #include "ui/effectpage/PageKnobs.h"
+#include "ui/effectpage/PageLayout.h"
 #include "ui/graphs/GraphHelpers.h"
 #include "ui/graphs/ResponseGraphs.h"
 #include "ui/theme/AccessibilityPosts.h"
@@ -55,13 +57,13 @@ juce::StringArray TolvenEffectPage::PageKeys::controlKeys() const
     juce::StringArray keys;
     if (page.hasExplanation())
         keys.add ("explainer");
-    for (const auto& e : page.elements)
+    for (const auto& e : page.pageLayout->elements)
     {
         if (e.type == LaidElement::graph)
         {
-            for (const auto& p : page.eqPoints())
+            for (const auto& p : page.pageGraph->eqPoints())
                 keys.add ("point:" + juce::String (p.index));
-            for (const auto& h : page.graph.handles)
+            for (const auto& h : page.pageGraph->graph.handles)
                 keys.add ("handle:" + h.key);
             continue;
         }
@@ -84,7 +86,7 @@ juce::String TolvenEffectPage::PageKeys::verticalNeighbour (const juce::String& 
     { return e.controlBounds.isEmpty() ? e.textBounds.getCentreX() : e.controlBounds.getCentreX(); };
 
     const LaidElement* from = nullptr;
-    for (const auto& e : page.elements)
+    for (const auto& e : page.pageLayout->elements)
         if (candidateKey (e) == key)
             from = &e;
     if (from == nullptr)
@@ -93,7 +95,7 @@ juce::String TolvenEffectPage::PageKeys::verticalNeighbour (const juce::String& 
 
     const LaidElement* winner = nullptr;
     float rowTop = 0.0f;
-    for (const auto& e : page.elements)
+    for (const auto& e : page.pageLayout->elements)
     {
         if (candidateKey (e).isEmpty())
             continue;
@@ -161,13 +163,13 @@ juce::String TolvenEffectPage::PageKeys::keyboardHelp (const juce::String& key) 
             return "Left and Right move where the " + threeBandName (n) + " band " + (n != 0 ? "starts" : "ends") +
                    ", Up and Down its gain. Return goes back to the default gain.";
         }
-        const bool gain = page.bandHasGain (n);
+        const bool gain = page.pageGraph->bandHasGain (n);
         return "Left and Right move band " + possessive (juce::String (n + 1)) + " frequency, Up and Down its " +
                (gain ? "gain" : "Q") + ". Return goes back to the default " + (gain ? "gain and Q." : "Q.");
     }
     if (key.startsWith ("handle:"))
     {
-        const auto* handle = page.handleByKey (keyId (key));
+        const auto* handle = page.pageGraph->handleByKey (keyId (key));
         return handle != nullptr ? handle->keyHelp : juce::String();
     }
     return page.pageKnobs->mouseHelp (key);
@@ -177,7 +179,7 @@ void TolvenEffectPage::PageKeys::showFocus()
 {
     if (focusKey == "explainer")
     {
-        if (!page.explainerOpen && page.sentenceBounds().isEmpty())
+        if (!page.explainerOpen && page.pageLayout->sentenceBounds().isEmpty())
             page.toggleExplainer();
     }
     else if (page.explainerOpen)
@@ -187,35 +189,35 @@ void TolvenEffectPage::PageKeys::showFocus()
 
     juce::Rectangle<float> span;
     if (focusKey == "explainer")
-        span = page.sentenceBounds();
+        span = page.pageLayout->sentenceBounds();
     else if (focusKey == "follow")
     {
-        for (const auto& e : page.elements)
+        for (const auto& e : page.pageLayout->elements)
             if (e.type == LaidElement::follow)
-                span = e.textBounds.translated (0.0f, -page.scrollY);
+                span = e.textBounds.translated (0.0f, -page.pageLayout->scrollY);
     }
     else if (isActionKey (focusKey))
-        span = page.actionBounds (focusKey);
+        span = page.pageLayout->actionBounds (focusKey);
     else if (focusKey.startsWith ("point:"))
-        span = page.graphBounds();
+        span = page.pageGraph->graphBounds();
     else if (focusKey.startsWith ("handle:"))
     {
-        if (const auto* handle = page.handleByKey (keyId (focusKey)))
-            span = handle->plot >= 0 && handle->plot < (int)page.graph.plots.size()
-                       ? page.graph.plots[(size_t)handle->plot].bounds
-                       : page.graphBounds();
+        if (const auto* handle = page.pageGraph->handleByKey (keyId (focusKey)))
+            span = handle->plot >= 0 && handle->plot < (int)page.pageGraph->graph.plots.size()
+                       ? page.pageGraph->graph.plots[(size_t)handle->plot].bounds
+                       : page.pageGraph->graphBounds();
     }
     else if (focusKey.startsWith ("row:"))
-        span = page.actionBounds (keyId (focusKey));
+        span = page.pageLayout->actionBounds (keyId (focusKey));
     else if (focusKey.startsWith ("fold:"))
-        span = page.foldBounds (keyId (focusKey));
+        span = page.pageLayout->foldBounds (keyId (focusKey));
 
     if (!span.isEmpty())
     {
         if (span.getY() < 0.0f)
-            page.scrollBy (span.getY());
+            page.pageLayout->scrollBy (span.getY());
         else if (span.getBottom() > (float)page.getHeight())
-            page.scrollBy (span.getBottom() - (float)page.getHeight());
+            page.pageLayout->scrollBy (span.getBottom() - (float)page.getHeight());
     }
     if (focusKey.isNotEmpty())
         page.sendHint (keyboardHelp (focusKey));
@@ -311,8 +313,8 @@ bool TolvenEffectPage::PageKeys::keyPressed (const juce::KeyPress& key)
     {
         if (left || right)
         {
-            if (page.foldOpen (id) != right)
-                page.toggleFold (id, false);
+            if (page.pageLayout->foldOpen (id) != right)
+                page.pageLayout->toggleFold (id, false);
             showFocus();
             return true;
         }
@@ -320,7 +322,7 @@ bool TolvenEffectPage::PageKeys::keyPressed (const juce::KeyPress& key)
             return moveVertically();
         if (activate)
         {
-            page.toggleFold (id, true);
+            page.pageLayout->toggleFold (id, true);
             showFocus();
             return true;
         }
@@ -330,18 +332,18 @@ bool TolvenEffectPage::PageKeys::keyPressed (const juce::KeyPress& key)
     {
         const int n = id.getIntValue();
         if (left || right)
-            page.stepEqPoint (n, right ? 1 : -1, 0, shift);
+            page.pageGraph->stepEqPoint (n, right ? 1 : -1, 0, shift);
         else if (up || down)
-            page.stepEqPoint (n, 0, up ? 1 : -1, shift);
+            page.pageGraph->stepEqPoint (n, 0, up ? 1 : -1, shift);
         else if (activate)
-            page.resetEqPoint (n);
+            page.pageGraph->resetEqPoint (n);
         else
             return false;
         return true;
     }
     if (focusKey.startsWith ("handle:"))
     {
-        const auto* handle = page.handleByKey (id);
+        const auto* handle = page.pageGraph->handleByKey (id);
         if (!(left || right || up || down || activate))
             return false;
         if (handle == nullptr)
@@ -349,7 +351,7 @@ bool TolvenEffectPage::PageKeys::keyPressed (const juce::KeyPress& key)
         const auto h = *handle;
         if (activate)
         {
-            page.resetHandle (id);
+            page.pageGraph->resetHandle (id);
             return true;
         }
         const auto xKey = h.xParam.isNotEmpty() ? h.xParam : h.yParam;
@@ -386,7 +388,7 @@ void TolvenEffectPage::PageKeys::runAction (const juce::String& key)
     {
         if (page.onActionMenu)
         {
-            const auto b = page.actionControlBounds (key);
+            const auto b = page.pageLayout->actionControlBounds (key);
             page.onActionMenu (key, {juce::roundToInt (b.getX()), juce::roundToInt (b.getBottom()) + 2});
         }
     }

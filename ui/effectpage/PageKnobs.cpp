@@ -8,7 +8,9 @@
 #include "ui/Theme.h"
 #include "ui/effectpage/EffectPageShared.h"
 #include "ui/effectpage/PageAccessibility.h"
+#include "ui/effectpage/PageGraph.h"
 #include "ui/effectpage/PageKeys.h"
+#include "ui/effectpage/PageLayout.h"
 #include "ui/graphs/GraphHelpers.h"
 #include "ui/graphs/ResponseGraphs.h"
 #include "ui/theme/AccessibilityPosts.h"
@@ -51,10 +53,10 @@ void TolvenEffectPage::PageKnobs::setValue (const juce::String& id, double value
         return;
     if (page.facts.standIn.setOwnParameter (id, value))
     {
-        if (id != page.trialParam)
-            page.forgetTrialSpots();
+        if (id != page.pageGraph->trialParam)
+            page.pageGraph->forgetTrialSpots();
         page.facts.settings = ownSettingsOf (page.facts.standIn);
-        page.layOut();
+        page.pageLayout->layOut();
         page.repaint();
         if (const auto* row = settingById (id))
             value = row->value;
@@ -97,10 +99,10 @@ void TolvenEffectPage::PageKnobs::openRow (const juce::String& id)
     }
     if (!page.onActionMenu)
         return;
-    for (const auto& e : page.elements)
+    for (const auto& e : page.pageLayout->elements)
         if (e.type == LaidElement::settingRow && e.index >= 0 && page.facts.settings[(size_t)e.index].id == id)
         {
-            const auto b = e.controlBounds.translated (0.0f, -page.scrollY);
+            const auto b = e.controlBounds.translated (0.0f, -page.pageLayout->scrollY);
             page.onActionMenu (id, {18, juce::roundToInt (b.getBottom()) + 2});
             return;
         }
@@ -124,9 +126,11 @@ juce::String TolvenEffectPage::PageKnobs::mouseHelp (const juce::String& key) co
     if (key == "daw" && page.identity)
         return "Show " + page.identity->title + " on its track in " + page.identity->dawName + ".";
     if (key == "fold:off")
-        return page.offBandsShown ? "Hide the bands that are off." : "Show the bands that are off, to switch one on.";
+        return page.pageLayout->offBandsShown ? "Hide the bands that are off."
+                                              : "Show the bands that are off, to switch one on.";
     if (key == "fold:more")
-        return page.moreShown ? "Hide the settings you change less often." : "Show the settings you change less often.";
+        return page.pageLayout->moreShown ? "Hide the settings you change less often."
+                                          : "Show the settings you change less often.";
     if (key.startsWith ("value:") || key.startsWith ("row:"))
     {
         const auto* row = settingById (keyId (key));
@@ -145,7 +149,7 @@ juce::String TolvenEffectPage::PageKnobs::mouseHelp (const juce::String& key) co
             return "Drag to change the " + threeBandName (n) + " band's gain and where it " +
                    (n != 0 ? "starts" : "ends") + ". Double-click for the default gain.";
         }
-        if (page.bandHasGain (n))
+        if (page.pageGraph->bandHasGain (n))
             return "Drag to change band " + possessive (juce::String (n + 1)) +
                    " frequency and gain. Scroll near it to narrow or widen it. Double-click for the default.";
         return "Drag left or right for band " + possessive (juce::String (n + 1)) +
@@ -153,7 +157,7 @@ juce::String TolvenEffectPage::PageKnobs::mouseHelp (const juce::String& key) co
     }
     if (key.startsWith ("handle:"))
     {
-        const auto* handle = page.handleByKey (keyId (key));
+        const auto* handle = page.pageGraph->handleByKey (keyId (key));
         return handle != nullptr ? handle->mouseHelp : juce::String();
     }
     if (key == "plot")
@@ -186,7 +190,7 @@ void TolvenEffectPage::PageKnobs::stepReverbAmount (int direction)
     if (!next || *next == current)
         return;
     page.builtInReverb = *next;
-    page.layOut();
+    page.pageLayout->layOut();
     page.repaint();
     if (page.onValueChanged)
         page.onValueChanged ("reverb", (double)*next, true);
@@ -198,38 +202,38 @@ void TolvenEffectPage::PageKnobs::stepReverbAmount (int direction)
 juce::String TolvenEffectPage::PageKnobs::keyAt (juce::Point<float> p) const
 {
     const float w = page.pageWidth();
-    const bool overflows = page.contentHeight > (float)page.getHeight() + 0.5f;
+    const bool overflows = page.pageLayout->contentHeight > (float)page.getHeight() + 0.5f;
     if (p.y < 0.0f || p.y > (float)page.getHeight())
         return {};
     if (overflows && p.x >= w - 10.0f)
         return {};
-    if (page.explainerBounds().contains (p))
+    if (page.pageLayout->explainerBounds().contains (p))
         return {};
 
     if (page.hasResponseGraph())
     {
         const GraphHandle* nearest = nullptr;
         float best = 0.0f;
-        for (const auto& handle : page.graph.handles)
+        for (const auto& handle : page.pageGraph->graph.handles)
         {
-            const float distance = distanceOf (page.handlePosition (handle.key), p);
+            const float distance = distanceOf (page.pageGraph->handlePosition (handle.key), p);
             if (distance < 9.001f && (nearest == nullptr || distance < best))
                 nearest = &handle, best = distance;
         }
         if (nearest != nullptr)
             return "handle:" + nearest->key;
-        for (const auto& plot : page.graph.plots)
+        for (const auto& plot : page.pageGraph->graph.plots)
             if (plot.bounds.contains (p))
                 return "plot";
     }
     if (page.isEqPage())
     {
-        const auto g = page.graphBounds();
+        const auto g = page.pageGraph->graphBounds();
         if (g.expanded (9.0f).contains (p))
         {
             std::optional<EqPoint> nearest;
             float best = 0.0f;
-            for (const auto& point : page.eqPoints())
+            for (const auto& point : page.pageGraph->eqPoints())
             {
                 const float distance = distanceOf ({point.x, point.y}, p);
                 if (distance <= 9.0f && (!nearest || distance <= best))
@@ -242,14 +246,14 @@ juce::String TolvenEffectPage::PageKnobs::keyAt (juce::Point<float> p) const
             return "plot";
     }
 
-    const float y = p.y + page.scrollY;
+    const float y = p.y + page.pageLayout->scrollY;
     if (page.sentenceFolded())
-        for (const auto& e : page.elements)
+        for (const auto& e : page.pageLayout->elements)
             if (e.type == LaidElement::sentence && e.textBounds.getWidth() > 0.0f && e.textBounds.getHeight() > 0.0f &&
                 e.textBounds.expanded (8.0f).contains (p.x, y))
                 return "explainer";
 
-    for (const auto& e : page.elements)
+    for (const auto& e : page.pageLayout->elements)
     {
         if (!(y >= e.top && y < e.top + e.height))
             continue;
@@ -310,7 +314,7 @@ void TolvenEffectPage::PageKnobs::setHoverKey (const juce::String& key)
         cursor = juce::MouseCursor::DraggingHandCursor;
     else if (key.startsWith ("handle:"))
     {
-        if (const auto* h = page.handleByKey (keyId (key)))
+        if (const auto* h = page.pageGraph->handleByKey (keyId (key)))
             cursor = h->xParam.isNotEmpty() && h->yParam.isNotEmpty() ? juce::MouseCursor::DraggingHandCursor
                      : h->relative || h->xParam.isEmpty()             ? juce::MouseCursor::UpDownResizeCursor
                                                                       : juce::MouseCursor::LeftRightResizeCursor;
@@ -347,15 +351,15 @@ void TolvenEffectPage::PageKnobs::clearDragState()
 {
     dragSetting.reset();
     valueDrag.reset();
-    page.eqQDrag.reset();
-    page.qDrag.reset();
-    page.handleXDrag.reset();
-    page.handleYDrag.reset();
+    page.pageGraph->eqQDrag.reset();
+    page.pageGraph->qDrag.reset();
+    page.pageGraph->handleXDrag.reset();
+    page.pageGraph->handleYDrag.reset();
     dragSettingId.clear();
     dragKey.clear();
-    page.dragHandleKey.clear();
-    page.eqDragPoint = -1;
-    page.forgetTrialSpots();
+    page.pageGraph->dragHandleKey.clear();
+    page.pageGraph->eqDragPoint = -1;
+    page.pageGraph->forgetTrialSpots();
 }
 
 void TolvenEffectPage::PageKnobs::mouseDown (const juce::MouseEvent& event)
@@ -389,17 +393,17 @@ void TolvenEffectPage::PageKnobs::mouseDown (const juce::MouseEvent& event)
     const auto id = keyId (k);
     if (k.startsWith ("handle:"))
     {
-        if (const auto* handle = page.handleByKey (id))
+        if (const auto* handle = page.pageGraph->handleByKey (id))
         {
-            page.dragHandleKey = handle->key;
+            page.pageGraph->dragHandleKey = handle->key;
             dragKey = k;
-            page.handleDragStart = page.handlePosition (handle->key);
-            page.dragTimeLength = page.graph.timeLength;
-            page.holdsTimeLength = true;
+            page.pageGraph->handleDragStart = page.pageGraph->handlePosition (handle->key);
+            page.pageGraph->dragTimeLength = page.pageGraph->graph.timeLength;
+            page.pageGraph->holdsTimeLength = true;
             if (const auto* row = settingById (handle->xParam))
-                page.handleXDrag.emplace (*row);
+                page.pageGraph->handleXDrag.emplace (*row);
             if (const auto* row = settingById (handle->yParam))
-                page.handleYDrag.emplace (*row);
+                page.pageGraph->handleYDrag.emplace (*row);
         }
     }
     else if (k.startsWith ("value:") || k.startsWith ("row:"))
@@ -414,20 +418,22 @@ void TolvenEffectPage::PageKnobs::mouseDown (const juce::MouseEvent& event)
     }
     else if (k.startsWith ("point:"))
     {
-        page.eqDragPoint = id.getIntValue();
+        page.pageGraph->eqDragPoint = id.getIntValue();
         dragKey = k;
-        for (const auto& p : page.eqPoints())
-            if (p.index == page.eqDragPoint)
-                page.eqDragX = p.x;
+        for (const auto& p : page.pageGraph->eqPoints())
+            if (p.index == page.pageGraph->eqDragPoint)
+                page.pageGraph->eqDragX = p.x;
         const auto& eq = page.facts.standIn.eq;
         if (eq.eq3)
         {
             const float gains[3] = {eq.low, eq.mid, eq.high};
-            page.eqDragGain = juce::jmax (-18.0, (double)gains[juce::jlimit (0, 2, page.eqDragPoint)]);
+            page.pageGraph->eqDragGain =
+                juce::jmax (-18.0, (double)gains[juce::jlimit (0, 2, page.pageGraph->eqDragPoint)]);
         }
         else
         {
-            page.eqDragGain = juce::jmax (-15.0, (double)eq.bands[juce::jlimit (0, 7, page.eqDragPoint)].gain);
+            page.pageGraph->eqDragGain =
+                juce::jmax (-15.0, (double)eq.bands[juce::jlimit (0, 7, page.pageGraph->eqDragPoint)].gain);
         }
     }
     page.repaint();
@@ -453,13 +459,13 @@ void TolvenEffectPage::PageKnobs::mouseDrag (const juce::MouseEvent& event)
         if (delta.y != 0.0f)
             setValue (dragSettingId, dragValue (*valueDrag, -delta.y, fine), false);
     }
-    else if (page.eqDragPoint >= 0)
+    else if (page.pageGraph->eqDragPoint >= 0)
     {
-        page.dragEqPoint (page.eqDragPoint, delta.x, delta.y, shift, alt);
+        page.pageGraph->dragEqPoint (page.pageGraph->eqDragPoint, delta.x, delta.y, shift, alt);
     }
-    else if (page.dragHandleKey.isNotEmpty())
+    else if (page.pageGraph->dragHandleKey.isNotEmpty())
     {
-        page.dragHandle (delta.x, delta.y, shift || alt);
+        page.pageGraph->dragHandle (delta.x, delta.y, shift || alt);
     }
 }
 
@@ -468,19 +474,20 @@ void TolvenEffectPage::PageKnobs::endDrag (bool report)
     const auto p = pressedKey;
     const bool moved = dragMoved;
     const auto settingId = dragSettingId;
-    const int point = page.eqDragPoint;
-    const auto qId = page.eqQDrag ? page.eqQDrag->id : juce::String();
-    const auto handleIds =
-        page.dragHandleKey.isNotEmpty() ? page.paramsOfKey ("handle:" + page.dragHandleKey) : juce::StringArray();
+    const int point = page.pageGraph->eqDragPoint;
+    const auto qId = page.pageGraph->eqQDrag ? page.pageGraph->eqQDrag->id : juce::String();
+    const auto handleIds = page.pageGraph->dragHandleKey.isNotEmpty()
+                               ? page.pageGraph->paramsOfKey ("handle:" + page.pageGraph->dragHandleKey)
+                               : juce::StringArray();
     const bool pointDrag = dragKey.startsWith ("point:");
 
     setPressedKey ({});
     clearDragState();
     dragMoved = false;
-    if (page.holdsTimeLength)
+    if (page.pageGraph->holdsTimeLength)
     {
-        page.holdsTimeLength = false;
-        page.rebuildGraph();
+        page.pageGraph->holdsTimeLength = false;
+        page.pageGraph->rebuildGraph();
         page.pageAccessibility->syncElements();
     }
     page.repaint();
@@ -493,9 +500,9 @@ void TolvenEffectPage::PageKnobs::endDrag (bool report)
         resendValue (id);
     if (pointDrag && point >= 0)
     {
-        resendValue (page.eqParamId (point, "hz"));
-        if (page.bandHasGain (point))
-            resendValue (page.eqParamId (point, "gain"));
+        resendValue (page.pageGraph->eqParamId (point, "hz"));
+        if (page.pageGraph->bandHasGain (point))
+            resendValue (page.pageGraph->eqParamId (point, "gain"));
         if (qId.isNotEmpty())
             resendValue (qId);
     }
@@ -519,7 +526,7 @@ void TolvenEffectPage::PageKnobs::mouseUp (const juce::MouseEvent& event)
     else if (isActionKey (p))
         page.pageKeys->runAction (p);
     else if (p.startsWith ("fold:"))
-        page.toggleFold (id, true);
+        page.pageLayout->toggleFold (id, true);
     else if ((p.startsWith ("value:") || p.startsWith ("row:")) && event.getNumberOfClicks() < 2)
         if (const auto* row = settingById (id))
             if (isChoice (*row))
@@ -537,11 +544,11 @@ void TolvenEffectPage::PageKnobs::mouseDoubleClick (const juce::MouseEvent& even
                 page.onTypeValue (id);
     }
     else if (k.startsWith ("point:"))
-        page.resetEqPoint (id.getIntValue());
+        page.pageGraph->resetEqPoint (id.getIntValue());
     else if (k.startsWith ("handle:"))
-        page.resetHandle (id);
+        page.pageGraph->resetHandle (id);
     else if (k == "plot" && page.isEqPage() && !page.isThreeBand())
-        page.addEqBandAt (event.position);
+        page.pageGraph->addEqBandAt (event.position);
 }
 
 void TolvenEffectPage::PageKnobs::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
@@ -556,7 +563,7 @@ void TolvenEffectPage::PageKnobs::mouseWheelMove (const juce::MouseEvent& event,
         if (page.isEqPage() && !page.isThreeBand())
         {
             float best = 0.0f;
-            for (const auto& p : page.eqPoints())
+            for (const auto& p : page.pageGraph->eqPoints())
             {
                 const float distance = std::abs (p.x - event.position.x);
                 if (distance <= 40.0f && (t == "plot" || distance <= best))
@@ -566,9 +573,9 @@ void TolvenEffectPage::PageKnobs::mouseWheelMove (const juce::MouseEvent& event,
         else if (page.hasResponseGraph())
         {
             float best = 0.0f;
-            for (const auto& h : page.graph.handles)
+            for (const auto& h : page.pageGraph->graph.handles)
             {
-                const float distance = distanceOf (page.handlePosition (h.key), event.position);
+                const float distance = distanceOf (page.pageGraph->handlePosition (h.key), event.position);
                 if (distance <= 40.0f && (t == "plot" || distance <= best))
                     t = "handle:" + h.key, best = distance;
             }
@@ -577,9 +584,9 @@ void TolvenEffectPage::PageKnobs::mouseWheelMove (const juce::MouseEvent& event,
 
     juce::String param;
     if (t.startsWith ("point:") && !page.isThreeBand())
-        param = page.eqParamId (keyId (t).getIntValue(), "q");
+        param = page.pageGraph->eqParamId (keyId (t).getIntValue(), "q");
     else if (t.startsWith ("handle:"))
-        if (const auto* h = page.handleByKey (keyId (t)))
+        if (const auto* h = page.pageGraph->handleByKey (keyId (t)))
             param = h->yParam.isNotEmpty() ? h->yParam : h->xParam;
 
     if (const auto* row = param.isNotEmpty() ? settingById (param) : nullptr)
@@ -599,12 +606,12 @@ void TolvenEffectPage::PageKnobs::mouseWheelMove (const juce::MouseEvent& event,
         return;
     }
 
-    if (page.contentHeight > (float)page.getHeight() + 0.5f)
+    if (page.pageLayout->contentHeight > (float)page.getHeight() + 0.5f)
     {
-        page.scrollBarShown = true;
-        page.scrollBarTimer.start (scrollBarMs);
+        page.pageLayout->scrollBarShown = true;
+        page.pageLayout->scrollBarTimer.start (scrollBarMs);
     }
-    page.scrollBy (-wheel.deltaY * 300.0f);
+    page.pageLayout->scrollBy (-wheel.deltaY * 300.0f);
     page.repaint();
 }
 

@@ -7,8 +7,10 @@
 #include "ui/TextStyles.h"
 #include "ui/Theme.h"
 #include "ui/effectpage/EffectPageShared.h"
+#include "ui/effectpage/PageGraph.h"
 #include "ui/effectpage/PageKeys.h"
 #include "ui/effectpage/PageKnobs.h"
+#include "ui/effectpage/PageLayout.h"
 #include "ui/graphs/GraphHelpers.h"
 #include "ui/graphs/ResponseGraphs.h"
 #include "ui/theme/AccessibilityPosts.h"
@@ -35,24 +37,25 @@ void TolvenEffectPage::PagePainter::paint (juce::Graphics& g)
 {
     ScopedPixelGrid grid (g, page);
     const float w = page.pageWidth();
-    const auto span = page.visibleSpan();
+    const auto span = page.pageLayout->visibleSpan();
     const auto c = [this] (int index) { return page.colours.entryAt (index); };
 
     {
         juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (juce::Rectangle<float> (0.0f, span.first - page.scrollY, w, span.second - span.first)
-                                .getSmallestIntegerContainer());
+        g.reduceClipRegion (
+            juce::Rectangle<float> (0.0f, span.first - page.pageLayout->scrollY, w, span.second - span.first)
+                .getSmallestIntegerContainer());
         // While a fold slides, each element moves from where it stood and the ones it hid fade out.
-        const float v = page.relayTween.value;
+        const float v = page.pageLayout->relayTween.value;
         const bool sliding = v < 1.0f;
-        for (const auto& e : page.elements)
+        for (const auto& e : page.pageLayout->elements)
         {
             if (e.type == LaidElement::graph)
                 continue;
-            const auto old = sliding ? page.oldTops.find (e.identity()) : page.oldTops.end();
-            if (old == page.oldTops.end())
+            const auto old = sliding ? page.pageLayout->oldTops.find (e.identity()) : page.pageLayout->oldTops.end();
+            if (old == page.pageLayout->oldTops.end())
             {
-                if (sliding && !page.oldTops.empty())
+                if (sliding && !page.pageLayout->oldTops.empty())
                 {
                     g.beginTransparencyLayer (v);
                     paintElement (g, e);
@@ -63,27 +66,28 @@ void TolvenEffectPage::PagePainter::paint (juce::Graphics& g)
                 continue;
             }
             juce::Graphics::ScopedSaveState moved (g);
-            g.addTransform (
-                juce::AffineTransform::translation (0.0f, (1.0f - v) * (old->second - (e.top - page.scrollY))));
+            g.addTransform (juce::AffineTransform::translation (
+                0.0f, (1.0f - v) * (old->second - (e.top - page.pageLayout->scrollY))));
             paintElement (g, e);
         }
         if (sliding)
-            for (const auto& e : page.oldElements)
+            for (const auto& e : page.pageLayout->oldElements)
             {
                 if (e.type == LaidElement::graph)
                     continue;
                 juce::Graphics::ScopedSaveState faded (g);
-                g.addTransform (juce::AffineTransform::translation (0.0f, page.scrollY - page.oldScrollY));
+                g.addTransform (
+                    juce::AffineTransform::translation (0.0f, page.pageLayout->scrollY - page.pageLayout->oldScrollY));
                 g.beginTransparencyLayer (1.0f - v);
                 paintElement (g, e);
                 g.endTransparencyLayer();
             }
     }
-    for (const auto& e : page.elements)
+    for (const auto& e : page.pageLayout->elements)
         if (e.type == LaidElement::graph)
             paintGraph (g);
 
-    if (const auto panelBox = page.explainerBounds(); !panelBox.isEmpty())
+    if (const auto panelBox = page.pageLayout->explainerBounds(); !panelBox.isEmpty())
     {
         g.setColour (c (background));
         fillRoundedBox (g, panelBox, 6.0f, false);
@@ -96,8 +100,8 @@ void TolvenEffectPage::PagePainter::paint (juce::Graphics& g)
             drawTextLine (g, lines[i], panelBox.getX() + 12.0f, panelBox.getY() + 12.0f + 15.0f + 20.0f * (float)i);
     }
 
-    if (page.scrollBarShown)
-        if (const auto thumb = page.scrollThumb(); !thumb.isEmpty())
+    if (page.pageLayout->scrollBarShown)
+        if (const auto thumb = page.pageLayout->scrollThumb(); !thumb.isEmpty())
         {
             g.setColour (c (scrollBar));
             fillRoundedBox (g, thumb, 2.0f, false);
@@ -126,12 +130,12 @@ namespace
 void TolvenEffectPage::PagePainter::paintElement (juce::Graphics& g, const LaidElement& e)
 {
     const auto c = [this] (int index) { return page.colours.entryAt (index); };
-    const float dy = -page.scrollY;
+    const float dy = -page.pageLayout->scrollY;
     const auto key = page.pageKeys->elementKey (e);
 
     if (e.type == LaidElement::settingRow || e.type == LaidElement::fold)
     {
-        const auto box = page.rowHighlight (e).translated (0.0f, dy);
+        const auto box = page.pageLayout->rowHighlight (e).translated (0.0f, dy);
         const float hovered =
             lookOf (key, page.pageKnobs->hoverKey, page.pageKnobs->lastHoverKey, page.pageKnobs->hoverFade);
         const float pressed =
@@ -208,8 +212,9 @@ void TolvenEffectPage::PagePainter::paintElement (juce::Graphics& g, const LaidE
             drawTextRightAligned (g, s.text, box.getRight() - 8.0f, e.top + dy + 20.0f,
                                   textWidth (g.getCurrentFont(), s.text));
         }
-        if (page.paramsOfKey (page.pageKnobs->dragKey.isNotEmpty() ? page.pageKnobs->dragKey
-                                                                   : page.pageKnobs->pressedKey)
+        if (page.pageGraph
+                ->paramsOfKey (page.pageKnobs->dragKey.isNotEmpty() ? page.pageKnobs->dragKey
+                                                                    : page.pageKnobs->pressedKey)
                 .contains (s.id))
         {
             g.setColour (c (curveColour));
@@ -219,7 +224,7 @@ void TolvenEffectPage::PagePainter::paintElement (juce::Graphics& g, const LaidE
     }
     case LaidElement::head:
     {
-        const auto columns = page.bandColumns();
+        const auto columns = page.pageLayout->bandColumns();
         g.setColour (c (softInk));
         g.setFont (page.font (12.0f, 600));
         const float baseline = e.top + dy + e.height - 8.0f;
@@ -233,11 +238,11 @@ void TolvenEffectPage::PagePainter::paintElement (juce::Graphics& g, const LaidE
     {
         g.setColour (c (3));
         g.setFont (page.font (14.0f, 400));
-        const auto label = page.foldLabel (e.key);
+        const auto label = page.pageLayout->foldLabel (e.key);
         drawTextLine (g, label, 18.0f, e.top + dy + 20.0f);
         const float x = 18.0f + e.textBounds.getWidth() + 8.0f, y = e.top + dy + 15.0f;
         juce::Path mark;
-        if (page.foldOpen (e.key))
+        if (page.pageLayout->foldOpen (e.key))
             mark.addTriangle (x, y - 2.0f, x + 8.0f, y - 2.0f, x + 4.0f, y + 3.0f);
         else
             mark.addTriangle (x + 2.0f, y - 4.0f, x + 2.0f, y + 4.0f, x + 7.0f, y);
@@ -246,7 +251,7 @@ void TolvenEffectPage::PagePainter::paintElement (juce::Graphics& g, const LaidE
     }
     case LaidElement::action:
     {
-        const auto label = page.actionLabel (e.key);
+        const auto label = page.pageLayout->actionLabel (e.key);
         if (label.isNotEmpty() && e.key != "remove")
         {
             g.setColour (c (ink));
@@ -271,8 +276,8 @@ void TolvenEffectPage::PagePainter::paintElement (juce::Graphics& g, const LaidE
         g.setColour (c (16));
         drawRoundedFrame (g, box, 6.0f, 1.0f, false);
         g.setColour (c (ink));
-        const auto text = page.actionButtonText (e.key);
-        if (page.opensMenu (e.key))
+        const auto text = page.pageLayout->actionButtonText (e.key);
+        if (page.pageLayout->opensMenu (e.key))
         {
             g.setFont (page.font (14.0f, 500));
             drawTextLine (g, text, box.getX() + 9.0f, box.getY() + 20.0f);
@@ -297,7 +302,7 @@ void TolvenEffectPage::PagePainter::paintElement (juce::Graphics& g, const LaidE
         auto ring = e.type == LaidElement::action   ? e.controlBounds.translated (0.0f, dy)
                     : e.hasControl                  ? e.controlBounds.translated (0.0f, dy)
                     : e.type == LaidElement::follow ? e.textBounds.translated (0.0f, dy).expanded (4.0f, 2.0f)
-                                                    : page.rowHighlight (e).translated (0.0f, dy);
+                                                    : page.pageLayout->rowHighlight (e).translated (0.0f, dy);
         g.setColour (c (focusRing));
         drawRoundedFrame (g, ring.expanded (1.0f), 6.0f, 2.0f, false);
     }
@@ -312,7 +317,7 @@ void TolvenEffectPage::PagePainter::paintElement (juce::Graphics& g, const LaidE
 void TolvenEffectPage::PagePainter::paintGraph (juce::Graphics& g)
 {
     const auto c = [this] (int index) { return page.colours.entryAt (index); };
-    const auto frame = page.graphFrame();
+    const auto frame = page.pageGraph->graphFrame();
     if (frame.isEmpty())
         return;
     const auto labelFont = page.font (11.0f, 400);
@@ -320,37 +325,38 @@ void TolvenEffectPage::PagePainter::paintGraph (juce::Graphics& g)
 
     if (page.isEqPage())
     {
-        const auto box = page.graphBounds();
+        const auto box = page.pageGraph->graphBounds();
         g.setColour (c (strongLine));
         drawRoundedFrame (g, frame, -1.0f, 1.0f, true);
         for (double gain : {12.0, 6.0, -6.0, -12.0})
         {
             g.setColour (c (line));
-            fillCrispHorizontal (g, box.getX() + 36.0f, std::round (page.yForGain (gain)), box.getWidth() - 36.0f,
-                                 1.0f);
+            fillCrispHorizontal (g, box.getX() + 36.0f, std::round (page.pageGraph->yForGain (gain)),
+                                 box.getWidth() - 36.0f, 1.0f);
             g.setColour (c (softInk));
             drawTextRightAligned (g,
                                   (gain > 0 ? "+" : juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92"))) +
                                       juce::String ((int)std::abs (gain)),
-                                  box.getX() + 30.0f, std::round (page.yForGain (gain)) + 4.0f, 0.0f);
+                                  box.getX() + 30.0f, std::round (page.pageGraph->yForGain (gain)) + 4.0f, 0.0f);
         }
         for (double hz : {100.0, 1000.0, 10000.0})
         {
             g.setColour (c (line));
-            fillCrispVertical (g, std::round (page.xForFrequency (hz)), box.getY(), box.getHeight(), 1.0f);
+            fillCrispVertical (g, std::round (page.pageGraph->xForFrequency (hz)), box.getY(), box.getHeight(), 1.0f);
         }
         g.setColour (c (strongLine));
-        fillCrispHorizontal (g, box.getX() + 36.0f, std::round (page.yForGain (0.0)), box.getWidth() - 36.0f, 1.0f);
+        fillCrispHorizontal (g, box.getX() + 36.0f, std::round (page.pageGraph->yForGain (0.0)), box.getWidth() - 36.0f,
+                             1.0f);
         {
             juce::Graphics::ScopedSaveState state (g);
             clipToCrispRect (g, box);
             juce::Path path;
-            for (size_t i = 0; i < page.eqCurve.size(); ++i)
-                i == 0 ? path.startNewSubPath (page.eqCurve[i]) : path.lineTo (page.eqCurve[i]);
+            for (size_t i = 0; i < page.pageGraph->eqCurve.size(); ++i)
+                i == 0 ? path.startNewSubPath (page.pageGraph->eqCurve[i]) : path.lineTo (page.pageGraph->eqCurve[i]);
             g.setColour (c (curveColour));
             g.strokePath (path, juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
         }
-        for (const auto& p : page.eqPoints())
+        for (const auto& p : page.pageGraph->eqPoints())
         {
             const auto key = "point:" + juce::String (p.index);
             const bool big = key == page.pageKnobs->dragKey || key == page.pageKnobs->pressedKey ||
@@ -375,9 +381,9 @@ void TolvenEffectPage::PagePainter::paintGraph (juce::Graphics& g)
         return;
     }
 
-    for (size_t i = 0; i < page.graph.plots.size(); ++i)
+    for (size_t i = 0; i < page.pageGraph->graph.plots.size(); ++i)
     {
-        const auto& plot = page.graph.plots[i];
+        const auto& plot = page.pageGraph->graph.plots[i];
         const auto& b = plot.bounds;
         auto plotX = [&] (double v)
         {
@@ -456,9 +462,9 @@ void TolvenEffectPage::PagePainter::paintGraph (juce::Graphics& g)
                                                           juce::PathStrokeType::butt));
             }
         }
-        if (i == 0 && page.animationTimer.isRunning())
-            if (const auto head =
-                    page.modulationPlayhead ((juce::Time::getMillisecondCounterHiRes() - page.animationStart) / 1000.0))
+        if (i == 0 && page.pageGraph->animationTimer.isRunning())
+            if (const auto head = page.pageGraph->modulationPlayhead (
+                    (juce::Time::getMillisecondCounterHiRes() - page.pageGraph->animationStart) / 1000.0))
             {
                 g.setColour (c (strongGrid));
                 fillCrispVertical (g, head->x, b.getY(), b.getHeight(), 1.0f);
@@ -468,17 +474,17 @@ void TolvenEffectPage::PagePainter::paintGraph (juce::Graphics& g)
     }
 
     g.setColour (c (softInk));
-    for (const auto& label : page.placedLabels)
+    for (const auto& label : page.pageGraph->placedLabels)
         drawTextLine (g, label.text, label.box.getX(), label.box.getY() + labelFont.getAscent());
 
-    for (const auto& handle : page.graph.handles)
+    for (const auto& handle : page.pageGraph->graph.handles)
     {
         const auto key = "handle:" + handle.key;
         const bool held = key == page.pageKnobs->dragKey || key == page.pageKnobs->pressedKey;
         const bool big = held || key == page.pageKnobs->hoverKey || key == page.pageKeys->focusKey ||
                          key == page.pageKnobs->wheelKey;
         const float size = big ? 12.0f : 10.0f;
-        const auto box = juce::Rectangle<float> (size, size).withCentre (page.handlePosition (handle.key));
+        const auto box = juce::Rectangle<float> (size, size).withCentre (page.pageGraph->handlePosition (handle.key));
         g.setColour (c (held ? ink : background));
         fillCrispRect (g, box);
         g.setColour (c (ink));
@@ -494,7 +500,7 @@ void TolvenEffectPage::PagePainter::paintGraph (juce::Graphics& g)
 
 void TolvenEffectPage::PagePainter::paintValueReadout (juce::Graphics& g)
 {
-    const auto readout = page.valueReadout();
+    const auto readout = page.pageGraph->valueReadout();
     if (readout.text.isEmpty())
         return;
     const juce::Rectangle<float> box (readout.x, readout.y, readout.width, readout.height);

@@ -286,39 +286,11 @@ private:
     juce::Font font (float size, int weight) const;
     float widthOf (const juce::String& text, float size, int weight) const;
 
-    void layOut();
-    void addActionRow (const juce::String& key, float& y);
-    void addSettingRow (int index, float& y);
-    void addBandTable (float& y, float& gap);
-    void addGraphElement (float& y);
-    int fittingYLabels (juce::Rectangle<float> box) const;
-    juce::String actionLabel (const juce::String& key) const;
-    juce::String actionButtonText (const juce::String& key) const;
-    bool opensMenu (const juce::String& key) const;
-    std::array<float, 4> bandColumns() const;
-    juce::Rectangle<float> rowHighlight (const LaidElement& element) const;
-    void rebuildGraph();
-    void placeLabels();
     void resetInteraction();
     void commonShowTail();
     void sendHint (const juce::String& text);
     void setFlag (bool& flag, bool value);
 
-    const GraphHandle* handleByKey (const juce::String& key) const;
-    bool bandHasGain (int point) const;
-    void dragHandle (float dx, float dy, bool fine);
-    std::optional<double> absoluteHandleValue (const GraphHandle& handle, const juce::String& param, bool xPass,
-                                               float target, bool fine);
-    /** Where a layout build with the parameter set to the value puts the handle: its drawn point
-        and its plot's bounds, or nothing when the build loses it. */
-    struct TrialSpot
-    {
-        bool found = false;
-        juce::Point<float> at;
-        juce::Rectangle<float> region;
-    };
-    TrialSpot trialSpot (const GraphHandle& handle, const juce::String& param, double value);
-    void forgetTrialSpots();
     void timerCallback() override;
     void handleAsyncUpdate() override;
 
@@ -331,49 +303,16 @@ private:
     ChainListColours colours;
     FontSource fontSource;
     int actionDepth = 0;
-    bool offBandsShown = false, moreShown = false;
-    float graphNameRoom = 0.0f, graphSideRoom = 0.0f, graphTaken = 0.0f;
-    std::vector<LaidElement> elements;
-    float contentHeight = 0.0f;
-    float scrollY = 0.0f;
-    bool scrollBarShown = false;
-    TimedCallback scrollBarTimer;
-    motion::Tween relayTween;
-    std::map<juce::String, float> oldTops;
-    std::vector<LaidElement> oldElements;
-    float oldScrollY = 0.0f;
-    std::vector<juce::Point<float>> eqCurve;
-    std::optional<OwnSetting> eqQDrag;
-    std::optional<OwnSettingDrag> qDrag, handleXDrag, handleYDrag;
-    int eqDragPoint = -1;
-    double eqDragX = 0.0, eqDragGain = 0.0;
-    EffectGraph graph;
-    struct PlacedLabel
-    {
-        juce::String text;
-        juce::Rectangle<float> box;
-    };
-    std::vector<PlacedLabel> placedLabels;
-    juce::String dragHandleKey;
-    // A drag tries the same values again and again (the range's ends, the detents, the first
-    // halvings): while only the dragged parameter changes, a value once tried stands where it stood.
-    juce::String trialParam, trialHandle;
-    juce::Rectangle<float> trialBox;
-    std::optional<double> trialKeptLength;
-    std::map<double, TrialSpot> trialSpots;
-    static constexpr size_t mostTrialSpots = 4096;
-    juce::Point<float> handleDragStart;
-    double dragTimeLength = 0.0;
-    bool holdsTimeLength = false;
-    TimedCallback animationTimer;
-    double animationStart = 0.0;
-    bool keepsTrialSpots = true;
 
     // The parts, each with its own state and file pair.
+    class PageLayout;
+    class PageGraph;
     class PageKnobs;
     class PageKeys;
     class PagePainter;
     class PageAccessibility;
+    std::unique_ptr<PageLayout> pageLayout;
+    std::unique_ptr<PageGraph> pageGraph;
     std::unique_ptr<PageKnobs> pageKnobs;
     std::unique_ptr<PageKeys> pageKeys;
     std::unique_ptr<PagePainter> pagePainter;

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "ui/effectpage/TolvenEffectPage.h"
+
+namespace quorlin::tolven::ui
+{
+
+/** The graph or EQ plot: its build, labels, handles and their drags, and the modulation clock.
+    The page owns it and it sees the page; message thread. */
+class TolvenEffectPage::PageGraph
+{
+    TolvenEffectPage& page;
+
+public:
+    explicit PageGraph (TolvenEffectPage& owner);
+
+    /** Where a layout build with the parameter set to the value puts the handle: its drawn point
+        and its plot's bounds, or nothing when the build loses it. */
+    struct TrialSpot
+    {
+        bool found = false;
+        juce::Point<float> at;
+        juce::Rectangle<float> region;
+    };
+    struct PlacedLabel
+    {
+        juce::String text;
+        juce::Rectangle<float> box;
+    };
+
+    void updateAnimation();
+    std::optional<juce::Point<float>> modulationPlayhead (double seconds) const;
+    std::vector<std::pair<juce::String, juce::Rectangle<float>>> placedGraphLabels() const;
+    juce::Rectangle<float> graphFrame() const;
+    juce::Rectangle<float> graphBounds() const;
+    float xForFrequency (double hz) const;
+    double frequencyForX (float x) const;
+    float yForGain (double gain) const;
+    std::vector<EqPoint> eqPoints() const;
+    juce::Point<float> handlePosition (const juce::String& handleKey) const;
+    ValueReadout valueReadout() const;
+    juce::String eqParamId (int point, const juce::String& what) const;
+    void resetEqPoint (int point);
+    void resetHandle (const juce::String& handleKey);
+    void addEqBandAt (juce::Point<float> point);
+    void dragEqPoint (int point, double dx, double dy, bool fine, bool qOnly);
+    void stepEqPoint (int point, int across, int up, bool fine);
+    juce::StringArray paramsOfKey (const juce::String& key) const;
+    juce::String activeGraphKey() const;
+    void setKeepsTrialSpots (bool keeps);
+    int fittingYLabels (juce::Rectangle<float> box) const;
+    void rebuildGraph();
+    const GraphHandle* handleByKey (const juce::String& key) const;
+    bool bandHasGain (int point) const;
+    void dragHandle (float dx, float dy, bool fine);
+    void forgetTrialSpots();
+
+    // Read and set by the other parts of the page.
+    std::vector<juce::Point<float>> eqCurve;
+    std::optional<OwnSetting> eqQDrag;
+    std::optional<OwnSettingDrag> qDrag, handleXDrag, handleYDrag;
+    int eqDragPoint = -1;
+    double eqDragX = 0.0, eqDragGain = 0.0;
+    EffectGraph graph;
+    std::vector<PlacedLabel> placedLabels;
+    juce::String dragHandleKey;
+    // A drag tries the same values again and again (the range's ends, the detents, the first
+    // halvings): while only the dragged parameter changes, a value once tried stands where it stood.
+    juce::String trialParam, trialHandle;
+    juce::Point<float> handleDragStart;
+    double dragTimeLength = 0.0;
+    bool holdsTimeLength = false;
+    TimedCallback animationTimer;
+    double animationStart = 0.0;
+
+private:
+    void placeLabels();
+    std::optional<double> absoluteHandleValue (const GraphHandle& handle, const juce::String& param, bool xPass,
+                                               float target, bool fine);
+    TrialSpot trialSpot (const GraphHandle& handle, const juce::String& param, double value);
+
+    juce::Rectangle<float> trialBox;
+    std::optional<double> trialKeptLength;
+    std::map<double, TrialSpot> trialSpots;
+    static constexpr size_t mostTrialSpots = 4096;
+    bool keepsTrialSpots = true;
+
+    JUCE_DECLARE_NON_COPYABLE (PageGraph)
+};
+
+} // namespace quorlin::tolven::ui
