@@ -9,6 +9,10 @@
 #include "ui/theme/PixelGrid.h"
 #include "ui/theme/SpokenText.h"
 #include "ui/theme/TextLines.h"
+#include "ui/widgets/ChainListAccessibility.h"
+#include "ui/widgets/ChainListKeys.h"
+#include "ui/widgets/ChainListPainter.h"
+#include "ui/widgets/ChainListShared.h"
 #include "ui/widgets/Icons.h"
 #include "ui/widgets/SetupPictures.h"
 
@@ -16,167 +20,44 @@
 
 namespace quorlin::tolven::ui
 {
-namespace
+
+using namespace chainlist;
+
+const std::vector<TolvenChainList::LaidRow>& TolvenChainList::laidRows() const
 {
-    enum Kind
-    {
-        device = 0,
-        section = 1,
-        rule = 2,
-        source = 3,
-        heading = 4,
-        setting = 5,
-        item = 6,
-        note = 7,
-        picture = 8,
-        failure = 9,
-        step = 10
-    };
-
-    using Part = TolvenChainList::Part;
-
-    juce::Font font (float size, int weight)
-    {
-        return themeFontByWeight (size, weight, 0.0f);
-    }
-
-    float widthOf (const juce::Font& f, const juce::String& text)
-    {
-        return std::ceil (textWidth (f, text));
-    }
-
-    juce::Rectangle<float> atLeast30 (juce::Rectangle<float> r)
-    {
-        return r.withSizeKeepingCentre (std::max (r.getWidth(), 30.0f), std::max (r.getHeight(), 30.0f));
-    }
-
-    bool addHeading (const ListRow& row)
-    {
-        return row.kind == heading && (row.action == 2 || row.action == 3);
-    }
-
-    const char* partWord (Part part)
-    {
-        switch (part)
-        {
-        case Part::none:
-            return "none";
-        case Part::toggle:
-            return "toggle";
-        case Part::name:
-            return "name";
-        case Part::open:
-            return "open";
-        case Part::action:
-            return "action";
-        case Part::bar:
-            return "bar";
-        case Part::remove:
-            return "remove";
-        case Part::menu:
-            return "menu";
-        case Part::grip:
-            return "grip";
-        case Part::row:
-        case Part::folder:
-            return "row";
-        }
-        return "none";
-    }
-
-    std::optional<TolvenChainList::RowPart> reported (Part part)
-    {
-        using RowPart = TolvenChainList::RowPart;
-
-        switch (part)
-        {
-        case Part::name:
-            return RowPart::name;
-        case Part::open:
-            return RowPart::open;
-        case Part::remove:
-            return RowPart::remove;
-        case Part::menu:
-            return RowPart::menu;
-        case Part::action:
-            return RowPart::action;
-        case Part::row:
-            return RowPart::row;
-        case Part::folder:
-            return RowPart::folder;
-        default:
-            return std::nullopt;
-        }
-    }
-
-    float baselineFor (float middle, const juce::Font& f)
-    {
-        return middle + capHeight (f) / 2.0f;
-    }
-} // namespace
-
-//==============================================================================
-TolvenChainList::Element::Element (TolvenChainList& owner, int laidRow, Part p, juce::AccessibilityRole r)
-    : list (owner), row (laidRow), part (p), role (r)
-{
-    setInterceptsMouseClicks (false, false);
-    setWantsKeyboardFocus (false);
+    return laid;
 }
 
-std::unique_ptr<juce::AccessibilityHandler> TolvenChainList::Element::createAccessibilityHandler()
+float TolvenChainList::getContentHeight() const
 {
-    juce::AccessibilityActions actions;
-    const juce::Component::SafePointer<Element> self (this);
-
-    actions.addAction (juce::AccessibilityActionType::focus,
-                       [self]
-                       {
-                           if (self != nullptr)
-                               self->list.scrollRowIntoView (self->row);
-                       });
-
-    if (role != juce::AccessibilityRole::staticText)
-        actions.addAction (juce::AccessibilityActionType::press,
-                           [self]
-                           {
-                               if (self == nullptr)
-                                   return;
-                               auto& list = self->list;
-                               const int row = self->row;
-                               const auto centre = list.partRect (row, self->part).getCentre();
-                               list.scrollRowIntoView (row);
-                               list.pressPart (row, self->part, centre.translated (0.0f, -list.scroll), false);
-                           });
-
-    struct Handler final : juce::AccessibilityHandler
-    {
-        Handler (Element& e, juce::AccessibilityActions a)
-            : juce::AccessibilityHandler (e, e.role, std::move (a)), element (e)
-        {
-        }
-
-        juce::String getTitle() const override { return spokenText (element.title); }
-        juce::String getHelp() const override { return spokenText (element.help); }
-
-        juce::AccessibleState getCurrentState() const override
-        {
-            auto state = juce::AccessibilityHandler::getCurrentState();
-            if (element.checkable)
-                state = state.withCheckable();
-            if (element.checkable && element.checked)
-                state = state.withChecked();
-            return state;
-        }
-
-        Element& element;
-    };
-
-    return std::make_unique<Handler> (*this, std::move (actions));
+    return contentHeight;
 }
 
-//==============================================================================
+float TolvenChainList::getScroll() const
+{
+    return scroll;
+}
+
+bool TolvenChainList::isScrolling() const
+{
+    return scrolling;
+}
+
+int TolvenChainList::focusedRow() const
+{
+    return chainKeys->focusRow;
+}
+
+TolvenChainList::Part TolvenChainList::focusedPart() const
+{
+    return chainKeys->focusPart;
+}
+
 TolvenChainList::TolvenChainList() : colours (paletteFor (themeAppearance()))
 {
+    chainKeys = std::make_unique<ChainListKeys> (*this);
+    chainPainter = std::make_unique<ChainListPainter> (*this);
+    chainAccessibility = std::make_unique<ChainListAccessibility> (*this);
     setOpaque (false);
 }
 
@@ -184,7 +65,7 @@ TolvenChainList::~TolvenChainList()
 {
     stopTimer();
 
-    for (auto& element : elementList)
+    for (auto& element : chainAccessibility->elementList)
         removeChildComponent (element.get());
 }
 
@@ -509,13 +390,13 @@ void TolvenChainList::layout()
     contentHeight = y;
     scroll = scroll < 0.0f ? 0.0f : std::min (scroll, std::max (0.0f, contentHeight - (float)getHeight()));
 
-    if (focusRow >= (int)laid.size())
+    if (chainKeys->focusRow >= (int)laid.size())
     {
-        focusRow = -1;
-        focusPart = Part::none;
+        chainKeys->focusRow = -1;
+        chainKeys->focusPart = Part::none;
     }
 
-    syncElements();
+    chainAccessibility->syncElements();
 }
 
 //==============================================================================
@@ -706,7 +587,7 @@ void TolvenChainList::scrollBy (float delta)
         return;
 
     scroll = next;
-    syncElements();
+    chainAccessibility->syncElements();
     repaint();
 }
 
@@ -854,192 +735,6 @@ juce::Range<float> TolvenChainList::cleanCutBand() const
     return {top, bottom};
 }
 
-//==============================================================================
-bool TolvenChainList::isFocusable (int index) const
-{
-    if (!juce::isPositiveAndBelow (index, (int)laid.size()))
-        return false;
-
-    const auto& r = laid[(size_t)index];
-    const auto& row = listRows[(size_t)r.index];
-
-    switch (row.kind)
-    {
-    case device:
-    case source:
-    case heading:
-    case setting:
-    case step:
-        return true;
-    case picture:
-        return r.height > 0.0f;
-    case failure:
-        return !r.button.isEmpty();
-    case note:
-        return row.foldable && row.folded;
-    default:
-        return false;
-    }
-}
-
-std::vector<Part> TolvenChainList::keyboardParts (int index) const
-{
-    const auto& r = laid[(size_t)index];
-    const auto& row = listRows[(size_t)r.index];
-
-    if (row.kind == device)
-    {
-        std::vector<Part> parts;
-        if (!r.toggle.isEmpty())
-            parts.push_back (Part::toggle);
-        parts.push_back (Part::name);
-        for (const auto& [area, part] : {std::pair{r.open, Part::open}, std::pair{r.action, Part::action},
-                                         std::pair{r.remove, Part::remove}, std::pair{r.menu, Part::menu}})
-            if (!area.isEmpty())
-                parts.push_back (part);
-        return parts;
-    }
-
-    if (row.kind == failure)
-    {
-        std::vector<Part> parts{Part::row};
-        if (!r.folder.isEmpty())
-            parts.push_back (Part::folder);
-        return parts;
-    }
-
-    return {Part::row};
-}
-
-int TolvenChainList::nextFocusable (int from, int step) const
-{
-    for (int i = from + step; i >= 0 && i < (int)laid.size(); i += step)
-        if (isFocusable (i))
-            return i;
-
-    return -1;
-}
-
-void TolvenChainList::focusOn (int index, Part part)
-{
-    focusRow = index;
-    focusPart = part;
-    focusMoved();
-}
-
-void TolvenChainList::focusMoved()
-{
-    if (focusRow >= 0)
-    {
-        const auto& row = listRows[(size_t)laid[(size_t)focusRow].index];
-
-        if (isClosedFoldedNote (row))
-        {
-            openedNotes.add (row.title);
-            layout();
-        }
-
-        scrollRowIntoView (focusRow);
-    }
-
-    askScreenReaderFocus();
-    repaint();
-}
-
-void TolvenChainList::focusFirst()
-{
-    const int index = nextFocusable (-1, 1);
-
-    if (index >= 0)
-        focusOn (index, keyboardParts (index).front());
-}
-
-void TolvenChainList::focusLast()
-{
-    const int index = nextFocusable ((int)laid.size(), -1);
-
-    if (index >= 0)
-        focusOn (index, keyboardParts (index).back());
-}
-
-void TolvenChainList::clearFocus()
-{
-    focusRow = -1;
-    focusPart = Part::none;
-    repaint();
-}
-
-juce::String TolvenChainList::focusKey() const
-{
-    if (focusRow < 0)
-        return {};
-
-    return juce::String (laid[(size_t)focusRow].index) + ":" + partWord (focusPart);
-}
-
-bool TolvenChainList::restoreFocusKey (const juce::String& key)
-{
-    if (!key.containsChar (':'))
-        return false;
-
-    const int index = key.upToFirstOccurrenceOf (":", false, false).getIntValue();
-    const auto word = key.fromFirstOccurrenceOf (":", false, false);
-
-    for (int i = 0; i < (int)laid.size(); ++i)
-    {
-        if (laid[(size_t)i].index != index || !isFocusable (i))
-            continue;
-
-        for (const auto part : keyboardParts (i))
-        {
-            if (word == partWord (part))
-            {
-                focusOn (i, part);
-                return true;
-            }
-        }
-
-        return false;
-    }
-
-    return false;
-}
-
-void TolvenChainList::askScreenReaderFocus()
-{
-    lastFocusKey = focusKey();
-
-    if (readerFocusPending)
-        return;
-
-    readerFocusPending = true;
-    juce::WeakReference<TolvenChainList> self (this);
-
-    juce::MessageManager::callAsync (
-        [self]
-        {
-            auto* list = self.get();
-
-            if (list == nullptr)
-                return;
-
-            list->readerFocusPending = false;
-
-            if (list->focusRow < 0)
-                return;
-
-            for (auto& element : list->elementList)
-            {
-                if (element->row == list->focusRow && (element->part == list->focusPart || element->part == Part::none))
-                {
-                    if (auto* handler = element->getAccessibilityHandler())
-                        handler->grabFocus();
-                    return;
-                }
-            }
-        });
-}
-
 bool TolvenChainList::pressRowWithTag (int tag)
 {
     for (int i = 0; i < (int)laid.size(); ++i)
@@ -1047,7 +742,7 @@ bool TolvenChainList::pressRowWithTag (int tag)
         if (listRows[(size_t)laid[(size_t)i].index].action != tag)
             continue;
 
-        focusOn (i, Part::row);
+        chainKeys->focusOn (i, Part::row);
         const auto centre = partRect (i, Part::row).getCentre();
         pressPart (i, Part::row, centre.translated (0.0f, -scroll), false);
         return true;
@@ -1261,663 +956,57 @@ bool TolvenChainList::hitTest (int x, int y)
     return juce::Component::hitTest (x, y);
 }
 
+//==============================================================================
+// What the parts answer for the list
+
+void TolvenChainList::focusFirst()
+{
+    chainKeys->focusFirst();
+}
+
+void TolvenChainList::focusLast()
+{
+    chainKeys->focusLast();
+}
+
+void TolvenChainList::clearFocus()
+{
+    chainKeys->clearFocus();
+}
+
+juce::String TolvenChainList::focusKey() const
+{
+    return chainKeys->focusKey();
+}
+
+bool TolvenChainList::restoreFocusKey (const juce::String& key)
+{
+    return chainKeys->restoreFocusKey (key);
+}
+
 bool TolvenChainList::keyPressed (const juce::KeyPress& key)
 {
-    if (focusRow < 0)
-        return false;
-
-    const auto parts = keyboardParts (focusRow);
-    const auto at = std::find (parts.begin(), parts.end(), focusPart) - parts.begin();
-    const int code = key.getKeyCode();
-    const bool shift = key.getModifiers().isShiftDown();
-
-    if (code == juce::KeyPress::downKey || code == juce::KeyPress::upKey)
-    {
-        const int next = nextFocusable (focusRow, code == juce::KeyPress::downKey ? 1 : -1);
-
-        if (next >= 0)
-        {
-            const auto nextParts = keyboardParts (next);
-            const bool hasName = std::find (nextParts.begin(), nextParts.end(), Part::name) != nextParts.end();
-            focusOn (next, hasName ? Part::name : nextParts.front());
-        }
-        return true;
-    }
-
-    if (code == juce::KeyPress::tabKey)
-    {
-        const auto step = shift ? -1 : 1;
-        const auto nextPart = at + step;
-
-        if (nextPart >= 0 && nextPart < (long)parts.size())
-        {
-            focusOn (focusRow, parts[(size_t)nextPart]);
-            return true;
-        }
-
-        const int next = nextFocusable (focusRow, step);
-
-        if (next < 0)
-        {
-            clearFocus();
-            return false;
-        }
-
-        const auto nextParts = keyboardParts (next);
-        focusOn (next, shift ? nextParts.back() : nextParts.front());
-        return true;
-    }
-
-    if (code == juce::KeyPress::returnKey || code == juce::KeyPress::spaceKey)
-    {
-        pressPart (focusRow, focusPart, partRect (focusRow, focusPart).getCentre().translated (0.0f, -scroll), false);
-        return true;
-    }
-
-    if (code == juce::KeyPress::rightKey || code == juce::KeyPress::leftKey)
-    {
-        const auto nextPart = at + (code == juce::KeyPress::rightKey ? 1 : -1);
-
-        if (nextPart >= 0 && nextPart < (long)parts.size())
-            focusOn (focusRow, parts[(size_t)nextPart]);
-        return true;
-    }
-
-    if (code == juce::KeyPress::F10Key && shift)
-    {
-        pressPart (focusRow, focusPart, partRect (focusRow, focusPart).getCentre().translated (0.0f, -scroll), true);
-        return true;
-    }
-
-    return false;
+    return chainKeys->keyPressed (key);
 }
 
-//==============================================================================
-std::vector<TolvenChainList::Element*> TolvenChainList::elements() const
-{
-    std::vector<Element*> all;
-    for (const auto& element : elementList)
-        all.push_back (element.get());
-    return all;
-}
-
-void TolvenChainList::syncElements()
-{
-    auto old = std::move (elementList);
-    elementList.clear();
-
-    const float h = (float)getHeight();
-    int stepCount = 0;
-    for (const auto& row : listRows)
-        stepCount += row.kind == step ? 1 : 0;
-    int stepNumber = 0;
-
-    const auto make = [&] (int index, Part part, juce::AccessibilityRole role, const juce::String& title,
-                           const juce::String& help, bool checkable = false, bool checked = false)
-    {
-        std::unique_ptr<Element> element;
-
-        for (auto& candidate : old)
-        {
-            if (candidate != nullptr && candidate->row == index && candidate->part == part && candidate->role == role)
-            {
-                element = std::move (candidate);
-                break;
-            }
-        }
-
-        const bool reused = element != nullptr;
-        if (!reused)
-            element = std::make_unique<Element> (*this, index, part, role);
-
-        const bool changed = element->title != title || element->help != help || element->checked != checked;
-        element->title = title;
-        element->help = help;
-        element->checkable = checkable;
-        element->checked = checked;
-        element->setTitle (spokenText (title));
-
-        const auto& r = laid[(size_t)index];
-        auto box = part == Part::none ? juce::Rectangle<float> (ML, r.y, listWidth() - ML - MR, r.height)
-                                      : partRect (index, part);
-        if (part == Part::toggle || r.closedNote)
-            box = atLeast30 (box);
-        box = box.translated (0.0f, -scroll);
-        if (box.getBottom() <= 0.0f)
-            box = box.withY (0.0f).withHeight (0.0f);
-        else if (box.getY() >= h)
-            box = box.withY (h).withHeight (0.0f);
-        else
-            box = box.getIntersection ({box.getX(), 0.0f, box.getWidth(), h});
-        element->setBounds (box.getSmallestIntegerContainer());
-
-        if (element->getParentComponent() != this)
-            addAndMakeVisible (*element);
-
-        if (reused && changed)
-            if (auto* handler = element->getAccessibilityHandler())
-                postAccessibilityEvent (*handler, role == juce::AccessibilityRole::toggleButton
-                                                      ? juce::AccessibilityEvent::valueChanged
-                                                      : juce::AccessibilityEvent::titleChanged);
-
-        elementList.push_back (std::move (element));
-    };
-
-    using Role = juce::AccessibilityRole;
-
-    for (int i = 0; i < (int)laid.size(); ++i)
-    {
-        const auto& r = laid[(size_t)i];
-        const auto& row = listRows[(size_t)r.index];
-
-        if (row.kind == note && row.foldable && row.folded)
-        {
-            juce::String about = "About this page";
-            for (int k = r.index - 1; k >= 0; --k)
-            {
-                if (listRows[(size_t)k].kind == note)
-                    break;
-                if (listRows[(size_t)k].kind == setting && listRows[(size_t)k].title.isNotEmpty())
-                {
-                    about = "About " + listRows[(size_t)k].title;
-                    break;
-                }
-            }
-            make (i, Part::row, Role::button, about, row.title);
-        }
-        else if (row.kind == device)
-        {
-            for (const auto part : keyboardParts (i))
-            {
-                switch (part)
-                {
-                case Part::toggle:
-                    make (i, part, Role::toggleButton, row.title, {}, true, row.switchOn);
-                    break;
-                case Part::name:
-                    make (i, part, Role::button, row.title, row.text);
-                    break;
-                case Part::open:
-                    make (i, part, Role::button, "Open " + row.title, {});
-                    break;
-                case Part::action:
-                    make (i, part, Role::button, "Try again, " + row.title, {});
-                    break;
-                case Part::remove:
-                    make (i, part, Role::button, "Remove " + row.title, {});
-                    break;
-                case Part::menu:
-                    make (i, part, Role::button, "More for " + row.title, {});
-                    break;
-                default:
-                    break;
-                }
-            }
-        }
-        else if (row.kind == heading && row.action == 22)
-        {
-            make (i, Part::row, Role::button, row.title + (row.value == "open" ? ", open" : ", closed"), row.hint);
-        }
-        else if (row.kind == picture)
-        {
-            if (r.height > 0.0f)
-                make (i, Part::row, Role::button,
-                      (row.number >= 1 ? "Picture of step " + juce::String (row.number)
-                                       : juce::String ("Picture of this step")) +
-                          ", open it larger",
-                      row.value);
-        }
-        else if (row.kind == failure)
-        {
-            if (!r.button.isEmpty())
-            {
-                make (i, Part::none, Role::staticText,
-                      row.text + (row.failureDetail.isNotEmpty() ? " " + row.failureDetail : juce::String()), {});
-                make (i, Part::row, Role::button, row.value, {});
-                if (!r.folder.isEmpty())
-                    make (i, Part::folder, Role::button, "Show folder", {});
-            }
-            else if (row.title.isNotEmpty())
-            {
-                make (i, Part::none, Role::staticText, row.title, {});
-            }
-        }
-        else if (row.kind == step)
-        {
-            ++stepNumber;
-            make (i, Part::row, Role::button,
-                  "Step " + juce::String (stepNumber) + " of " + juce::String (stepCount) + ": " + row.title +
-                      (row.done ? ", done" : "") + (row.current ? ", open" : ""),
-                  row.current ? juce::String() : juce::String ("Opens this step."));
-        }
-        else if (isFocusable (i))
-        {
-            const auto title = row.value.isNotEmpty()  ? row.title + ", " + row.value
-                               : row.text.isNotEmpty() ? row.title + ", " + row.text
-                                                       : row.title;
-            make (i, Part::row, Role::button, title, row.hint);
-        }
-        else if (row.title.isNotEmpty())
-        {
-            make (i, Part::none, Role::staticText, row.text.isNotEmpty() ? row.title + ", " + row.text : row.title, {});
-        }
-    }
-
-    for (auto& element : old)
-        if (element != nullptr)
-            removeChildComponent (element.get());
-
-    old.clear();
-
-    int order = 1;
-    for (auto& element : elementList)
-    {
-        element->toFront (false);
-        element->setExplicitFocusOrder (order++);
-    }
-}
-
-//==============================================================================
 void TolvenChainList::paint (juce::Graphics& g)
 {
-    const auto saved = beginPixelGrid (g, *this);
-    juce::Graphics::ScopedSaveState state (g);
-
-    const float h = (float)getHeight();
-    g.reduceClipRegion (getLocalBounds());
-
-    if (overflows() && !scrolling)
-    {
-        const auto band = cleanCutBand();
-        g.reduceClipRegion (juce::Rectangle<float> (0.0f, band.getStart() - scroll, (float)getWidth(), band.getLength())
-                                .getSmallestIntegerContainer());
-    }
-
-    {
-        juce::Graphics::ScopedSaveState shifted (g);
-        g.addTransform (juce::AffineTransform::translation (0.0f, -scroll));
-        auto grid = pixelGrid();
-        pixelGrid().originY = grid.originY - scroll * grid.scale;
-        if (grid.farY > 0.0f)
-            pixelGrid().farY = grid.farY + scroll;
-
-        for (int i = 0; i < (int)laid.size(); ++i)
-            if (laid[(size_t)i].y + laid[(size_t)i].height >= scroll && laid[(size_t)i].y <= scroll + h)
-                paintRow (g, i);
-
-        if (dragSource >= 0 && dragTarget >= 0 && dragTarget != dragSource)
-        {
-            const auto& t = laid[(size_t)dragTarget];
-            const float line = dragSource < dragTarget ? t.y + t.height : t.y;
-            if (line >= scroll - 1.0f && line <= scroll + h + 1.0f)
-            {
-                g.setColour (colours.text);
-                fillCrispRect (g, {ML, line - 1.0f, rightEdge() - ML, 2.0f});
-            }
-        }
-
-        pixelGrid() = grid;
-    }
-
-    if (overflows())
-    {
-        const float H = contentHeight;
-        const float L = std::round (std::max (16.0f, h * h / H));
-        const float y = std::round ((h - L) * scroll / (H - h));
-        g.setColour (hoverPart == Part::bar ? colours.text : colours.buttonOutline);
-        fillCrispVertical (g, rightEdge() + 9.0f, y, L, 3.0f);
-    }
-
-    restorePixelGrid (saved);
-}
-
-void TolvenChainList::paintRow (juce::Graphics& g, int index)
-{
-    const auto& r = laid[(size_t)index];
-    const auto& row = listRows[(size_t)r.index];
-    const float R = rightEdge();
-    const auto buttons = buttonColoursOf (colours);
-    const bool rowHovered = hoverRow == index && hoverPart == Part::row;
-    const auto small = font (12.0f, 400), smallSemibold = font (12.0f, 600), body = font (14.0f, 400),
-               bodySemibold = font (14.0f, 600), large = font (16.0f, 500), medium = font (14.0f, 500);
-
-    const auto drawLine = [&] (const juce::Font& f, const juce::String& text, float x, float baseline)
-    {
-        g.setFont (fontForText (f, text));
-        drawTextOptical (g, text, x, baseline);
-    };
-    const auto smallButton = [&] (juce::Rectangle<float> rect, Part part)
-    {
-        ButtonLook look;
-        look.hover = hoverRow == index && hoverPart == part ? 1.0f : 0.0f;
-        look.press = pressRow == index && pressPart_ == part ? 1.0f : 0.0f;
-        return paintButtonState (g, rect, buttons, look);
-    };
-    const auto tick = [&] (float baseline, juce::Colour colour)
-    {
-        const float t = baseline - 0.38f * bodySemibold.getAscent() + 0.5f;
-        juce::Path path;
-        path.startNewSubPath (ML + 0.8f, t);
-        path.lineTo (ML + 4.8f, t + 4.0f);
-        path.lineTo (ML + 11.8f, t - 4.5f);
-        g.setColour (colour);
-        g.strokePath (path, juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
-    };
-
-    switch (row.kind)
-    {
-    case rule:
-        g.setColour (colours.line);
-        fillCrispRect (g, {ML, r.y + 6.0f, R - ML, 1.0f});
-        break;
-
-    case section:
-    {
-        const float baseline = baselineFor (r.y + 24.0f, smallSemibold);
-        g.setColour (colours.text);
-        drawLine (smallSemibold, row.title, ML, baseline);
-        if (row.text.isNotEmpty())
-        {
-            g.setColour (colours.detailText);
-            g.setFont (small);
-            drawTextRightAligned (g, row.text, R, baseline, textWidth (small, row.text));
-        }
-        g.setColour (colours.line);
-        fillCrispRect (g, {ML, r.y + r.height - 1.0f, R - ML, 1.0f});
-        break;
-    }
-
-    case source:
-    {
-        const auto colour = rowHovered ? colours.text : colours.textMuted;
-        const float pitch = r.text.getHeight() / (float)std::max (1, r.lines.size());
-        g.setColour (colour);
-        for (int i = 0; i < r.lines.size(); ++i)
-            drawLine (small, r.lines[i], ML, baselineFor (r.text.getY() + pitch * ((float)i + 0.5f), small));
-        const float x0 = ML + widthOf (small, r.lines[r.lines.size() - 1]) + 7.0f;
-        const float c = r.text.getY() + pitch * ((float)r.lines.size() - 0.5f);
-        juce::Path chevron;
-        chevron.startNewSubPath (x0 - 3.0f, c - 1.5f);
-        chevron.lineTo (x0, c + 1.5f);
-        chevron.lineTo (x0 + 3.0f, c - 1.5f);
-        g.strokePath (chevron, juce::PathStrokeType (1.3f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
-        break;
-    }
-
-    case heading:
-        if (addHeading (row))
-        {
-            drawPlusIcon (g, r.button, smallButton (r.button, Part::row));
-            g.setColour (colours.line);
-            fillCrispRect (g, {ML, r.y + r.height - 1.0f, R - ML, 1.0f});
-        }
-        else
-        {
-            const auto colour = rowHovered ? colours.text : colours.textSecondary;
-            const float baseline = baselineFor (r.text.getY() + 9.0f, bodySemibold);
-            g.setColour (colour);
-
-            if (row.action == 22)
-            {
-                const float x = r.text.getX(), v = pixelGrid().snapY (r.text.getCentreY());
-                juce::Path triangle;
-                if (row.value == "open")
-                    triangle.addTriangle (x, v - 3.0f, x + 10.0f, v - 3.0f, x + 5.0f, v + 3.0f);
-                else
-                    triangle.addTriangle (x, v - 5.0f, x, v + 5.0f, x + 6.0f, v);
-                g.fillPath (triangle);
-                drawLine (bodySemibold, row.title, x + 16.0f, baseline);
-            }
-            else
-            {
-                drawLine (bodySemibold, row.title, r.text.getX(), baseline);
-                drawInkUnderline (g, bodySemibold, row.title, r.text.getX(), baseline,
-                                  textWidth (bodySemibold, row.title));
-            }
-        }
-        break;
-
-    case setting:
-    {
-        const auto area = hoverArea (index);
-        if (rowHovered)
-        {
-            g.setColour (pressRow == index ? colours.buttonPressFill : colours.buttonHoverFill);
-            fillCrispRect (g, area);
-        }
-        const auto nameFont = row.indented ? medium : large;
-        const float middle = r.text.getCentreY();
-        const float baseline =
-            !r.valueUnder ? middle + (capHeight (body) + capHeight (nameFont)) / 4.0f : baselineFor (middle, nameFont);
-        g.setColour (colours.text);
-        drawLine (nameFont, row.title, r.text.getX(), baseline);
-
-        g.setColour (colours.detailText);
-        g.setFont (body);
-        for (int i = 0; i < r.secondLines.size(); ++i)
-        {
-            const float b = r.valueUnder ? baselineFor (r.second.getY() + 20.0f * (float)i + 10.0f, body) : baseline;
-            drawTextRightAligned (g, r.secondLines[i], R - 22.0f, b, textWidth (body, r.secondLines[i]));
-        }
-
-        drawTrailingChevron (g, {R - 7.0f, r.text.getY(), 7.0f, 20.0f}, colours.text);
-
-        const float detailTop = r.valueUnder ? r.second.getBottom() : r.text.getBottom();
-        g.setColour (colours.detailText);
-        for (int i = 0; i < r.thirdLines.size(); ++i)
-            drawLine (small, r.thirdLines[i], r.text.getX(), baselineFor (detailTop + 16.0f * (float)i + 8.0f, small));
-
-        g.setColour (colours.line);
-        fillCrispRect (g, {r.text.getX(), r.y + r.height - 1.0f, R - r.text.getX(), 1.0f});
-        break;
-    }
-
-    case item:
-    case note:
-    {
-        if (r.closedNote)
-        {
-            const bool hovered = hoverRow == index;
-            drawInfoIcon (g, r.marker.withSizeKeepingCentre (14.0f, 14.0f), hovered ? colours.text : colours.textMuted);
-            break;
-        }
-
-        const float b = r.text.getY() + 10.0f + capHeight (body) / 2.0f;
-        juce::Colour colour = colours.textMuted;
-
-        if (row.kind == item)
-        {
-            if (row.done)
-                tick (b, colours.textSecondary);
-            else if (row.number > 0)
-            {
-                g.setColour (row.current ? colours.text : colours.textMuted);
-                drawLine (bodySemibold, juce::String (row.number), ML + (row.indented ? 24.0f : 0.0f), b);
-            }
-            colour = row.done ? colours.textMuted : (row.current ? colours.text : colours.textSecondary);
-        }
-
-        g.setColour (colour);
-        for (int i = 0; i < r.lines.size(); ++i)
-            drawLine (body, r.lines[i], r.text.getX(), b + 20.0f * (float)i);
-        break;
-    }
-
-    case picture:
-        if (r.height > 0.0f)
-        {
-            const auto area = pixelGrid().snapRect (r.text);
-            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-            g.drawImage (setupPicture (row.key), area, juce::RectanglePlacement::stretchToFit);
-            g.setColour (colours.line);
-            strokeCrispRect (g, area, 1.0f, false);
-        }
-        break;
-
-    case failure:
-    {
-        float b = r.text.getY() + 10.0f + capHeight (body) / 2.0f;
-        g.setFont (body);
-        const auto block = [&] (const juce::StringArray& lines, juce::Colour colour)
-        {
-            g.setColour (colour);
-            for (const auto& line : lines)
-            {
-                drawTextLine (g, line, r.text.getX() - roundGlyphBearing (body, line), b);
-                b += 20.0f;
-            }
-        };
-        block (r.lines, colours.warning);
-        if (!r.secondLines.isEmpty())
-        {
-            b += 6.0f;
-            block (r.secondLines, colours.text);
-        }
-        if (!r.thirdLines.isEmpty())
-        {
-            b += 6.0f;
-            block (r.thirdLines, colours.textSecondary);
-        }
-
-        const auto caption = [&] (juce::Rectangle<float> rect, const juce::String& text, juce::Colour colour)
-        {
-            g.setColour (colour);
-            g.setFont (bodySemibold);
-            drawTextLine (g, text, rect.getCentreX() - textWidth (bodySemibold, text) / 2.0f,
-                          baselineFor (rect.getCentreY(), bodySemibold));
-        };
-
-        if (!r.button.isEmpty())
-        {
-            ButtonLook look;
-            look.on = true;
-            look.hover = rowHovered ? 1.0f : 0.0f;
-            caption (r.button, row.value, paintButtonState (g, r.button, buttons, look));
-        }
-        if (!r.folder.isEmpty())
-        {
-            ButtonLook look;
-            look.hover = hoverRow == index && hoverPart == Part::folder ? 1.0f : 0.0f;
-            caption (r.folder, "Show folder", paintButtonState (g, r.folder, buttons, look));
-        }
-        break;
-    }
-
-    case step:
-    {
-        bool stepBefore = false;
-        for (int k = 0; k < index && !stepBefore; ++k)
-            stepBefore = listRows[(size_t)laid[(size_t)k].index].kind == step;
-        if (stepBefore)
-        {
-            g.setColour (colours.line);
-            fillCrispRect (g, {ML, r.y, R - ML, 1.0f});
-        }
-
-        const float b = r.text.getY() + 10.0f + capHeight (bodySemibold) / 2.0f;
-        if (row.done)
-            tick (b, row.current ? colours.text : colours.textSecondary);
-        else if (row.number > 0)
-        {
-            g.setColour (row.current ? colours.text : colours.textMuted);
-            drawLine (bodySemibold, juce::String (row.number), ML, b);
-        }
-
-        g.setColour (rowHovered || row.current ? colours.text : colours.textSecondary);
-        for (int i = 0; i < r.lines.size(); ++i)
-            drawLine (bodySemibold, r.lines[i], r.text.getX(), b + 20.0f * (float)i);
-        break;
-    }
-
-    case device:
-    default:
-    {
-        const bool nameHovered = hoverRow == index && hoverPart == Part::name;
-        if (row.tone == 0 && nameHovered)
-        {
-            g.setColour (pressRow == index && pressPart_ == Part::name ? colours.buttonPressFill
-                                                                       : colours.buttonHoverFill);
-            fillCrispRect (g, hoverArea (index));
-        }
-
-        if (!r.grip.isEmpty())
-        {
-            const bool lit = (hoverRow == index && hoverPart == Part::grip) || dragSource == index;
-            g.setColour (lit ? colours.text : colours.detailText);
-            for (const float dy : {-4.0f, 0.0f, 4.0f})
-                fillCrispRect (g, {r.grip.getCentreX() - 6.0f, r.grip.getCentreY() + dy - 0.75f, 12.0f, 1.5f});
-        }
-
-        if (!r.toggle.isEmpty())
-            drawSwitch (g, r.toggle, buttons, row.switchOn ? 1.0f : 0.0f,
-                        hoverRow == index && hoverPart == Part::toggle, false);
-
-        const juce::Colour tones[] = {colours.text, colours.textMuted, colours.textSecondary, colours.textFaint};
-        const float shared = r.text.getY() + 10.0f + (capHeight (body) + capHeight (large)) / 4.0f;
-        const float nameBaseline =
-            r.oneLine && row.text.isNotEmpty() ? shared : baselineFor (r.text.getY() + 10.0f, large);
-        g.setColour (tones[juce::jlimit (0, 3, row.tone)]);
-        for (int i = 0; i < r.lines.size(); ++i)
-            drawLine (large, r.lines[i], r.text.getX(), nameBaseline + 20.0f * (float)i);
-
-        if (row.text.isNotEmpty())
-        {
-            const float detailBaseline = r.oneLine ? shared : baselineFor (r.second.getCentreY(), body);
-            g.setColour (row.attention ? colours.warning : colours.detailText);
-            drawLine (body, row.text, r.second.getX(), detailBaseline);
-
-            if (!r.action.isEmpty())
-            {
-                g.setColour (colours.warning);
-                drawLine (bodySemibold, "Try again", r.action.getX(), detailBaseline);
-                drawInkUnderline (g, bodySemibold, "Try again", r.action.getX(), detailBaseline,
-                                  textWidth (bodySemibold, "Try again"));
-            }
-        }
-
-        if (!r.open.isEmpty())
-        {
-            const auto ink = smallButton (r.open, Part::open);
-            const auto box = r.open.withSizeKeepingCentre (12.0f, 12.0f);
-            juce::Path arrow;
-            arrow.startNewSubPath (box.getX() + 2.5f, box.getY() + 9.5f);
-            arrow.lineTo (box.getX() + 9.5f, box.getY() + 2.5f);
-            arrow.startNewSubPath (box.getX() + 4.5f, box.getY() + 2.5f);
-            arrow.lineTo (box.getX() + 9.5f, box.getY() + 2.5f);
-            arrow.lineTo (box.getX() + 9.5f, box.getY() + 7.5f);
-            g.setColour (ink);
-            g.strokePath (arrow,
-                          juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
-        }
-
-        if (!r.remove.isEmpty())
-            drawCloseIcon (g, r.remove, smallButton (r.remove, Part::remove));
-
-        if (!r.menu.isEmpty())
-        {
-            g.setColour (smallButton (r.menu, Part::menu));
-            for (const float dx : {-4.0f, 0.0f, 4.0f})
-                fillCrispRect (g, {r.menu.getCentreX() + dx - 1.0f, r.menu.getCentreY() - 1.0f, 2.0f, 2.0f});
-        }
-
-        g.setColour (colours.line);
-        fillCrispRect (g, {ML, r.y + r.height - 1.0f, R - ML, 1.0f});
-        break;
-    }
-    }
+    chainPainter->paint (g);
 }
 
 void TolvenChainList::paintOverChildren (juce::Graphics& g)
 {
-    if (focusRow < 0)
-        return;
+    chainPainter->paintOverChildren (g);
+}
 
-    const auto saved = beginPixelGrid (g, *this);
-    const auto rect = partRect (focusRow, focusPart).translated (0.0f, -scroll);
-    const int placement = rect.getWidth() > listWidth() - ML - MR - 1.0f ? FocusRingPlacement::inside
-                                                                         : FocusRingPlacement::outsideWithGap;
-    drawFocusRing (g, rect, buttonColoursOf (colours), placement);
-    restorePixelGrid (saved);
+std::vector<TolvenChainList::Element*> TolvenChainList::elements() const
+{
+    return chainAccessibility->elements();
+}
+
+void TolvenChainList::askScreenReaderFocus()
+{
+    chainAccessibility->askScreenReaderFocus();
 }
 
 } // namespace quorlin::tolven::ui

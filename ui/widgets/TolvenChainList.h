@@ -115,12 +115,12 @@ public:
     std::function<bool (juce::Point<float>)> faceTakesPoint;
 
     const std::vector<ListRow>& rows() const { return listRows; }
-    const std::vector<LaidRow>& laidRows() const { return laid; }
-    float getContentHeight() const { return contentHeight; }
-    float getScroll() const { return scroll; }
-    bool isScrolling() const { return scrolling; }
-    int focusedRow() const { return focusRow; }
-    Part focusedPart() const { return focusPart; }
+    const std::vector<LaidRow>& laidRows() const;
+    float getContentHeight() const;
+    float getScroll() const;
+    bool isScrolling() const;
+    int focusedRow() const;
+    Part focusedPart() const;
     const ChainListColours& getColours() const { return colours; }
 
     /** One accessible part of one row: no mouse, no focus, never painted. */
@@ -158,35 +158,33 @@ public:
 private:
     void timerCallback() override;
     void layout();
-    void syncElements();
-    void focusMoved();
     float listWidth() const;
     float rightEdge() const;
     bool overflows() const;
-    bool isFocusable (int laidRow) const;
     bool isClosedFoldedNote (const ListRow& row) const;
-    std::vector<Part> keyboardParts (int laidRow) const;
     juce::Rectangle<float> partRect (int laidRow, Part part) const;
     juce::Rectangle<float> hoverArea (int laidRow) const;
     void setHover (int row, Part part);
-    void focusOn (int laidRow, Part part);
-    int nextFocusable (int from, int step) const;
-    void paintRow (juce::Graphics& g, int laidRow);
 
     std::vector<ListRow> listRows;
     std::vector<LaidRow> laid;
     juce::StringArray openedNotes;
     ChainListColours colours;
     float ML = 0.0f, MR = 0.0f;
-    float contentHeight = 0.0f, scroll = 0.0f;
+    float contentHeight = 0.0f;
+    float scroll = 0.0f;
     bool scrolling = false;
+    int hoverRow = -1, pressRow = -1, dragSource = -1, dragTarget = -1;
+    Part hoverPart = Part::none, pressPart_ = Part::none;
+    juce::String hoverText;
 
-    int hoverRow = -1, pressRow = -1, dragSource = -1, dragTarget = -1, focusRow = -1;
-    Part hoverPart = Part::none, pressPart_ = Part::none, focusPart = Part::none;
-    juce::String hoverText, lastFocusKey;
-    bool readerFocusPending = false;
-
-    std::vector<std::unique_ptr<Element>> elementList;
+    // The parts, each with its own state and file pair.
+    class ChainListKeys;
+    class ChainListPainter;
+    class ChainListAccessibility;
+    std::unique_ptr<ChainListKeys> chainKeys;
+    std::unique_ptr<ChainListPainter> chainPainter;
+    std::unique_ptr<ChainListAccessibility> chainAccessibility;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TolvenChainList)
     JUCE_DECLARE_NON_COPYABLE (TolvenChainList)
