@@ -10,6 +10,8 @@
 #include "ui/theme/SpokenText.h"
 #include "ui/theme/TextLines.h"
 #include "ui/widgets/ChainListKeys.h"
+#include "ui/widgets/ChainListRows.h"
+#include "ui/widgets/ChainListScroll.h"
 #include "ui/widgets/ChainListShared.h"
 #include "ui/widgets/Icons.h"
 #include "ui/widgets/SetupPictures.h"
@@ -40,7 +42,7 @@ std::unique_ptr<juce::AccessibilityHandler> TolvenChainList::Element::createAcce
                        [self]
                        {
                            if (self != nullptr)
-                               self->list.scrollRowIntoView (self->row);
+                               self->list.chainScroll->scrollRowIntoView (self->row);
                        });
 
     if (role != juce::AccessibilityRole::staticText)
@@ -51,9 +53,10 @@ std::unique_ptr<juce::AccessibilityHandler> TolvenChainList::Element::createAcce
                                    return;
                                auto& list = self->list;
                                const int row = self->row;
-                               const auto centre = list.partRect (row, self->part).getCentre();
-                               list.scrollRowIntoView (row);
-                               list.pressPart (row, self->part, centre.translated (0.0f, -list.scroll), false);
+                               const auto centre = list.chainRows->partRect (row, self->part).getCentre();
+                               list.chainScroll->scrollRowIntoView (row);
+                               list.pressPart (row, self->part, centre.translated (0.0f, -list.chainScroll->scroll),
+                                               false);
                            });
 
     struct Handler final : juce::AccessibilityHandler
@@ -163,13 +166,14 @@ void TolvenChainList::ChainListAccessibility::syncElements()
         element->checked = checked;
         element->setTitle (spokenText (title));
 
-        const auto& r = list.laid[(size_t)index];
-        auto box = part == Part::none
-                       ? juce::Rectangle<float> (list.ML, r.y, list.listWidth() - list.ML - list.MR, r.height)
-                       : list.partRect (index, part);
+        const auto& r = list.chainRows->laid[(size_t)index];
+        auto box =
+            part == Part::none
+                ? juce::Rectangle<float> (list.ML, r.y, list.chainRows->listWidth() - list.ML - list.MR, r.height)
+                : list.chainRows->partRect (index, part);
         if (part == Part::toggle || r.closedNote)
             box = atLeast30 (box);
-        box = box.translated (0.0f, -list.scroll);
+        box = box.translated (0.0f, -list.chainScroll->scroll);
         if (box.getBottom() <= 0.0f)
             box = box.withY (0.0f).withHeight (0.0f);
         else if (box.getY() >= h)
@@ -192,9 +196,9 @@ void TolvenChainList::ChainListAccessibility::syncElements()
 
     using Role = juce::AccessibilityRole;
 
-    for (int i = 0; i < (int)list.laid.size(); ++i)
+    for (int i = 0; i < (int)list.chainRows->laid.size(); ++i)
     {
-        const auto& r = list.laid[(size_t)i];
+        const auto& r = list.chainRows->laid[(size_t)i];
         const auto& row = list.listRows[(size_t)r.index];
 
         if (row.kind == note && row.foldable && row.folded)

@@ -10,6 +10,9 @@
 #include "ui/theme/SpokenText.h"
 #include "ui/theme/TextLines.h"
 #include "ui/widgets/ChainListAccessibility.h"
+#include "ui/widgets/ChainListNotes.h"
+#include "ui/widgets/ChainListRows.h"
+#include "ui/widgets/ChainListScroll.h"
 #include "ui/widgets/ChainListShared.h"
 #include "ui/widgets/Icons.h"
 #include "ui/widgets/SetupPictures.h"
@@ -26,10 +29,10 @@ TolvenChainList::ChainListKeys::ChainListKeys (TolvenChainList& owner) : list (o
 //==============================================================================
 bool TolvenChainList::ChainListKeys::isFocusable (int index) const
 {
-    if (!juce::isPositiveAndBelow (index, (int)list.laid.size()))
+    if (!juce::isPositiveAndBelow (index, (int)list.chainRows->laid.size()))
         return false;
 
-    const auto& r = list.laid[(size_t)index];
+    const auto& r = list.chainRows->laid[(size_t)index];
     const auto& row = list.listRows[(size_t)r.index];
 
     switch (row.kind)
@@ -53,7 +56,7 @@ bool TolvenChainList::ChainListKeys::isFocusable (int index) const
 
 std::vector<Part> TolvenChainList::ChainListKeys::keyboardParts (int index) const
 {
-    const auto& r = list.laid[(size_t)index];
+    const auto& r = list.chainRows->laid[(size_t)index];
     const auto& row = list.listRows[(size_t)r.index];
 
     if (row.kind == device)
@@ -82,7 +85,7 @@ std::vector<Part> TolvenChainList::ChainListKeys::keyboardParts (int index) cons
 
 int TolvenChainList::ChainListKeys::nextFocusable (int from, int step) const
 {
-    for (int i = from + step; i >= 0 && i < (int)list.laid.size(); i += step)
+    for (int i = from + step; i >= 0 && i < (int)list.chainRows->laid.size(); i += step)
         if (isFocusable (i))
             return i;
 
@@ -100,15 +103,15 @@ void TolvenChainList::ChainListKeys::focusMoved()
 {
     if (focusRow >= 0)
     {
-        const auto& row = list.listRows[(size_t)list.laid[(size_t)focusRow].index];
+        const auto& row = list.listRows[(size_t)list.chainRows->laid[(size_t)focusRow].index];
 
-        if (list.isClosedFoldedNote (row))
+        if (list.chainNotes->isClosedFoldedNote (row))
         {
-            list.openedNotes.add (row.title);
-            list.layout();
+            list.chainNotes->openedNotes.add (row.title);
+            list.chainRows->layout();
         }
 
-        list.scrollRowIntoView (focusRow);
+        list.chainScroll->scrollRowIntoView (focusRow);
     }
 
     list.chainAccessibility->askScreenReaderFocus();
@@ -125,7 +128,7 @@ void TolvenChainList::ChainListKeys::focusFirst()
 
 void TolvenChainList::ChainListKeys::focusLast()
 {
-    const int index = nextFocusable ((int)list.laid.size(), -1);
+    const int index = nextFocusable ((int)list.chainRows->laid.size(), -1);
 
     if (index >= 0)
         focusOn (index, keyboardParts (index).back());
@@ -143,7 +146,7 @@ juce::String TolvenChainList::ChainListKeys::focusKey() const
     if (focusRow < 0)
         return {};
 
-    return juce::String (list.laid[(size_t)focusRow].index) + ":" + partWord (focusPart);
+    return juce::String (list.chainRows->laid[(size_t)focusRow].index) + ":" + partWord (focusPart);
 }
 
 bool TolvenChainList::ChainListKeys::restoreFocusKey (const juce::String& key)
@@ -154,9 +157,9 @@ bool TolvenChainList::ChainListKeys::restoreFocusKey (const juce::String& key)
     const int index = key.upToFirstOccurrenceOf (":", false, false).getIntValue();
     const auto word = key.fromFirstOccurrenceOf (":", false, false);
 
-    for (int i = 0; i < (int)list.laid.size(); ++i)
+    for (int i = 0; i < (int)list.chainRows->laid.size(); ++i)
     {
-        if (list.laid[(size_t)i].index != index || !isFocusable (i))
+        if (list.chainRows->laid[(size_t)i].index != index || !isFocusable (i))
             continue;
 
         for (const auto part : keyboardParts (i))
@@ -223,8 +226,10 @@ bool TolvenChainList::ChainListKeys::keyPressed (const juce::KeyPress& key)
 
     if (code == juce::KeyPress::returnKey || code == juce::KeyPress::spaceKey)
     {
-        list.pressPart (focusRow, focusPart,
-                        list.partRect (focusRow, focusPart).getCentre().translated (0.0f, -list.scroll), false);
+        list.pressPart (
+            focusRow, focusPart,
+            list.chainRows->partRect (focusRow, focusPart).getCentre().translated (0.0f, -list.chainScroll->scroll),
+            false);
         return true;
     }
 
@@ -239,8 +244,10 @@ bool TolvenChainList::ChainListKeys::keyPressed (const juce::KeyPress& key)
 
     if (code == juce::KeyPress::F10Key && shift)
     {
-        list.pressPart (focusRow, focusPart,
-                        list.partRect (focusRow, focusPart).getCentre().translated (0.0f, -list.scroll), true);
+        list.pressPart (
+            focusRow, focusPart,
+            list.chainRows->partRect (focusRow, focusPart).getCentre().translated (0.0f, -list.chainScroll->scroll),
+            true);
         return true;
     }
 

@@ -10,6 +10,9 @@
 #include "ui/theme/SpokenText.h"
 #include "ui/theme/TextLines.h"
 #include "ui/widgets/ChainListKeys.h"
+#include "ui/widgets/ChainListPointer.h"
+#include "ui/widgets/ChainListRows.h"
+#include "ui/widgets/ChainListScroll.h"
 #include "ui/widgets/ChainListShared.h"
 #include "ui/widgets/Icons.h"
 #include "ui/widgets/SetupPictures.h"
@@ -32,48 +35,50 @@ void TolvenChainList::ChainListPainter::paint (juce::Graphics& g)
     const float h = (float)list.getHeight();
     g.reduceClipRegion (list.getLocalBounds());
 
-    if (list.overflows() && !list.scrolling)
+    if (list.chainRows->overflows() && !list.chainScroll->scrolling)
     {
-        const auto band = list.cleanCutBand();
-        g.reduceClipRegion (
-            juce::Rectangle<float> (0.0f, band.getStart() - list.scroll, (float)list.getWidth(), band.getLength())
-                .getSmallestIntegerContainer());
+        const auto band = list.chainScroll->cleanCutBand();
+        g.reduceClipRegion (juce::Rectangle<float> (0.0f, band.getStart() - list.chainScroll->scroll,
+                                                    (float)list.getWidth(), band.getLength())
+                                .getSmallestIntegerContainer());
     }
 
     {
         juce::Graphics::ScopedSaveState shifted (g);
-        g.addTransform (juce::AffineTransform::translation (0.0f, -list.scroll));
+        g.addTransform (juce::AffineTransform::translation (0.0f, -list.chainScroll->scroll));
         auto grid = pixelGrid();
-        pixelGrid().originY = grid.originY - list.scroll * grid.scale;
+        pixelGrid().originY = grid.originY - list.chainScroll->scroll * grid.scale;
         if (grid.farY > 0.0f)
-            pixelGrid().farY = grid.farY + list.scroll;
+            pixelGrid().farY = grid.farY + list.chainScroll->scroll;
 
-        for (int i = 0; i < (int)list.laid.size(); ++i)
-            if (list.laid[(size_t)i].y + list.laid[(size_t)i].height >= list.scroll &&
-                list.laid[(size_t)i].y <= list.scroll + h)
+        for (int i = 0; i < (int)list.chainRows->laid.size(); ++i)
+            if (list.chainRows->laid[(size_t)i].y + list.chainRows->laid[(size_t)i].height >=
+                    list.chainScroll->scroll &&
+                list.chainRows->laid[(size_t)i].y <= list.chainScroll->scroll + h)
                 paintRow (g, i);
 
-        if (list.dragSource >= 0 && list.dragTarget >= 0 && list.dragTarget != list.dragSource)
+        if (list.chainPointer->dragSource >= 0 && list.chainPointer->dragTarget >= 0 &&
+            list.chainPointer->dragTarget != list.chainPointer->dragSource)
         {
-            const auto& t = list.laid[(size_t)list.dragTarget];
-            const float line = list.dragSource < list.dragTarget ? t.y + t.height : t.y;
-            if (line >= list.scroll - 1.0f && line <= list.scroll + h + 1.0f)
+            const auto& t = list.chainRows->laid[(size_t)list.chainPointer->dragTarget];
+            const float line = list.chainPointer->dragSource < list.chainPointer->dragTarget ? t.y + t.height : t.y;
+            if (line >= list.chainScroll->scroll - 1.0f && line <= list.chainScroll->scroll + h + 1.0f)
             {
                 g.setColour (list.colours.text);
-                fillCrispRect (g, {list.ML, line - 1.0f, list.rightEdge() - list.ML, 2.0f});
+                fillCrispRect (g, {list.ML, line - 1.0f, list.chainRows->rightEdge() - list.ML, 2.0f});
             }
         }
 
         pixelGrid() = grid;
     }
 
-    if (list.overflows())
+    if (list.chainRows->overflows())
     {
-        const float H = list.contentHeight;
+        const float H = list.chainRows->contentHeight;
         const float L = std::round (std::max (16.0f, h * h / H));
-        const float y = std::round ((h - L) * list.scroll / (H - h));
-        g.setColour (list.hoverPart == Part::bar ? list.colours.text : list.colours.buttonOutline);
-        fillCrispVertical (g, list.rightEdge() + 9.0f, y, L, 3.0f);
+        const float y = std::round ((h - L) * list.chainScroll->scroll / (H - h));
+        g.setColour (list.chainPointer->hoverPart == Part::bar ? list.colours.text : list.colours.buttonOutline);
+        fillCrispVertical (g, list.chainRows->rightEdge() + 9.0f, y, L, 3.0f);
     }
 
     restorePixelGrid (saved);
@@ -81,11 +86,11 @@ void TolvenChainList::ChainListPainter::paint (juce::Graphics& g)
 
 void TolvenChainList::ChainListPainter::paintRow (juce::Graphics& g, int index)
 {
-    const auto& r = list.laid[(size_t)index];
+    const auto& r = list.chainRows->laid[(size_t)index];
     const auto& row = list.listRows[(size_t)r.index];
-    const float R = list.rightEdge();
+    const float R = list.chainRows->rightEdge();
     const auto buttons = buttonColoursOf (list.colours);
-    const bool rowHovered = list.hoverRow == index && list.hoverPart == Part::row;
+    const bool rowHovered = list.chainPointer->hoverRow == index && list.chainPointer->hoverPart == Part::row;
     const auto small = font (12.0f, 400), smallSemibold = font (12.0f, 600), body = font (14.0f, 400),
                bodySemibold = font (14.0f, 600), large = font (16.0f, 500), medium = font (14.0f, 500);
 
@@ -97,8 +102,8 @@ void TolvenChainList::ChainListPainter::paintRow (juce::Graphics& g, int index)
     const auto smallButton = [&] (juce::Rectangle<float> rect, Part part)
     {
         ButtonLook look;
-        look.hover = list.hoverRow == index && list.hoverPart == part ? 1.0f : 0.0f;
-        look.press = list.pressRow == index && list.pressPart_ == part ? 1.0f : 0.0f;
+        look.hover = list.chainPointer->hoverRow == index && list.chainPointer->hoverPart == part ? 1.0f : 0.0f;
+        look.press = list.chainPointer->pressRow == index && list.chainPointer->pressPart_ == part ? 1.0f : 0.0f;
         return paintButtonState (g, rect, buttons, look);
     };
     const auto tick = [&] (float baseline, juce::Colour colour)
@@ -187,10 +192,11 @@ void TolvenChainList::ChainListPainter::paintRow (juce::Graphics& g, int index)
 
     case setting:
     {
-        const auto area = list.hoverArea (index);
+        const auto area = list.chainRows->hoverArea (index);
         if (rowHovered)
         {
-            g.setColour (list.pressRow == index ? list.colours.buttonPressFill : list.colours.buttonHoverFill);
+            g.setColour (list.chainPointer->pressRow == index ? list.colours.buttonPressFill
+                                                              : list.colours.buttonHoverFill);
             fillCrispRect (g, area);
         }
         const auto nameFont = row.indented ? medium : large;
@@ -225,7 +231,7 @@ void TolvenChainList::ChainListPainter::paintRow (juce::Graphics& g, int index)
     {
         if (r.closedNote)
         {
-            const bool hovered = list.hoverRow == index;
+            const bool hovered = list.chainPointer->hoverRow == index;
             drawInfoIcon (g, r.marker.withSizeKeepingCentre (14.0f, 14.0f),
                           hovered ? list.colours.text : list.colours.textMuted);
             break;
@@ -306,7 +312,8 @@ void TolvenChainList::ChainListPainter::paintRow (juce::Graphics& g, int index)
         if (!r.folder.isEmpty())
         {
             ButtonLook look;
-            look.hover = list.hoverRow == index && list.hoverPart == Part::folder ? 1.0f : 0.0f;
+            look.hover =
+                list.chainPointer->hoverRow == index && list.chainPointer->hoverPart == Part::folder ? 1.0f : 0.0f;
             caption (r.folder, "Show folder", paintButtonState (g, r.folder, buttons, look));
         }
         break;
@@ -316,7 +323,7 @@ void TolvenChainList::ChainListPainter::paintRow (juce::Graphics& g, int index)
     {
         bool stepBefore = false;
         for (int k = 0; k < index && !stepBefore; ++k)
-            stepBefore = list.listRows[(size_t)list.laid[(size_t)k].index].kind == step;
+            stepBefore = list.listRows[(size_t)list.chainRows->laid[(size_t)k].index].kind == step;
         if (stepBefore)
         {
             g.setColour (list.colours.line);
@@ -341,17 +348,19 @@ void TolvenChainList::ChainListPainter::paintRow (juce::Graphics& g, int index)
     case device:
     default:
     {
-        const bool nameHovered = list.hoverRow == index && list.hoverPart == Part::name;
+        const bool nameHovered = list.chainPointer->hoverRow == index && list.chainPointer->hoverPart == Part::name;
         if (row.tone == 0 && nameHovered)
         {
-            g.setColour (list.pressRow == index && list.pressPart_ == Part::name ? list.colours.buttonPressFill
-                                                                                 : list.colours.buttonHoverFill);
-            fillCrispRect (g, list.hoverArea (index));
+            g.setColour (list.chainPointer->pressRow == index && list.chainPointer->pressPart_ == Part::name
+                             ? list.colours.buttonPressFill
+                             : list.colours.buttonHoverFill);
+            fillCrispRect (g, list.chainRows->hoverArea (index));
         }
 
         if (!r.grip.isEmpty())
         {
-            const bool lit = (list.hoverRow == index && list.hoverPart == Part::grip) || list.dragSource == index;
+            const bool lit = (list.chainPointer->hoverRow == index && list.chainPointer->hoverPart == Part::grip) ||
+                             list.chainPointer->dragSource == index;
             g.setColour (lit ? list.colours.text : list.colours.detailText);
             for (const float dy : {-4.0f, 0.0f, 4.0f})
                 fillCrispRect (g, {r.grip.getCentreX() - 6.0f, r.grip.getCentreY() + dy - 0.75f, 12.0f, 1.5f});
@@ -359,7 +368,7 @@ void TolvenChainList::ChainListPainter::paintRow (juce::Graphics& g, int index)
 
         if (!r.toggle.isEmpty())
             drawSwitch (g, r.toggle, buttons, row.switchOn ? 1.0f : 0.0f,
-                        list.hoverRow == index && list.hoverPart == Part::toggle, false);
+                        list.chainPointer->hoverRow == index && list.chainPointer->hoverPart == Part::toggle, false);
 
         const juce::Colour tones[] = {list.colours.text, list.colours.textMuted, list.colours.textSecondary,
                                       list.colours.textFaint};
@@ -423,9 +432,9 @@ void TolvenChainList::ChainListPainter::paintOverChildren (juce::Graphics& g)
         return;
 
     const auto saved = beginPixelGrid (g, list);
-    const auto rect =
-        list.partRect (list.chainKeys->focusRow, list.chainKeys->focusPart).translated (0.0f, -list.scroll);
-    const int placement = rect.getWidth() > list.listWidth() - list.ML - list.MR - 1.0f
+    const auto rect = list.chainRows->partRect (list.chainKeys->focusRow, list.chainKeys->focusPart)
+                          .translated (0.0f, -list.chainScroll->scroll);
+    const int placement = rect.getWidth() > list.chainRows->listWidth() - list.ML - list.MR - 1.0f
                               ? FocusRingPlacement::inside
                               : FocusRingPlacement::outsideWithGap;
     drawFocusRing (g, rect, buttonColoursOf (list.colours), placement);

@@ -157,31 +157,23 @@ public:
 
 private:
     void timerCallback() override;
-    void layout();
-    float listWidth() const;
-    float rightEdge() const;
-    bool overflows() const;
-    bool isClosedFoldedNote (const ListRow& row) const;
-    juce::Rectangle<float> partRect (int laidRow, Part part) const;
-    juce::Rectangle<float> hoverArea (int laidRow) const;
-    void setHover (int row, Part part);
 
     std::vector<ListRow> listRows;
-    std::vector<LaidRow> laid;
-    juce::StringArray openedNotes;
     ChainListColours colours;
     float ML = 0.0f, MR = 0.0f;
-    float contentHeight = 0.0f;
-    float scroll = 0.0f;
-    bool scrolling = false;
-    int hoverRow = -1, pressRow = -1, dragSource = -1, dragTarget = -1;
-    Part hoverPart = Part::none, pressPart_ = Part::none;
-    juce::String hoverText;
 
     // The parts, each with its own state and file pair.
+    class ChainListRows;
+    class ChainListNotes;
+    class ChainListScroll;
+    class ChainListPointer;
     class ChainListKeys;
     class ChainListPainter;
     class ChainListAccessibility;
+    std::unique_ptr<ChainListRows> chainRows;
+    std::unique_ptr<ChainListNotes> chainNotes;
+    std::unique_ptr<ChainListScroll> chainScroll;
+    std::unique_ptr<ChainListPointer> chainPointer;
     std::unique_ptr<ChainListKeys> chainKeys;
     std::unique_ptr<ChainListPainter> chainPainter;
     std::unique_ptr<ChainListAccessibility> chainAccessibility;

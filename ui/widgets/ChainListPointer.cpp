@@ -1,0 +1,175 @@
+#include "ui/widgets/ChainListPointer.h"
+
+#include "ui/TextStyles.h"
+#include "ui/texts/Notices.h"
+#include "ui/theme/AccessibilityPosts.h"
+#include "ui/theme/ButtonLooks.h"
+#include "ui/theme/LineFitting.h"
+#include "ui/theme/PaintHelpers.h"
+#include "ui/theme/PixelGrid.h"
+#include "ui/theme/SpokenText.h"
+#include "ui/theme/TextLines.h"
+#include "ui/widgets/ChainListRows.h"
+#include "ui/widgets/ChainListScroll.h"
+#include "ui/widgets/ChainListShared.h"
+#include "ui/widgets/Icons.h"
+#include "ui/widgets/SetupPictures.h"
+
+#include <cmath>
+
+namespace quorlin::tolven::ui
+{
+
+using namespace chainlist;
+
+TolvenChainList::ChainListPointer::ChainListPointer (TolvenChainList& owner) : list (owner) {}
+
+//==============================================================================
+void TolvenChainList::ChainListPointer::setHover (int row, Part part)
+{
+    if (row != hoverRow || part != hoverPart)
+    {
+        hoverRow = row;
+        hoverPart = part;
+        list.repaint();
+    }
+
+    juce::String text;
+
+    if (row >= 0 && part == Part::row)
+    {
+        const auto& listRow = list.listRows[(size_t)list.chainRows->laid[(size_t)row].index];
+
+        if (listRow.kind == setting)
+            text = listRow.value;
+        else if (addHeading (listRow))
+            text = listRow.title;
+    }
+
+    if (text != hoverText)
+    {
+        hoverText = text;
+        if (list.onHoverText)
+            list.onHoverText (text);
+    }
+}
+
+void TolvenChainList::ChainListPointer::mouseMove (const juce::MouseEvent& event)
+{
+    const auto [row, part] = list.chainRows->partAt (event.position);
+    setHover (row, part);
+}
+
+void TolvenChainList::ChainListPointer::mouseExit (const juce::MouseEvent&)
+{
+    setHover (-1, Part::none);
+    pressRow = -1;
+    pressPart_ = Part::none;
+    list.repaint();
+}
+
+void TolvenChainList::ChainListPointer::mouseDown (const juce::MouseEvent& event)
+{
+    pressRow = -1;
+    pressPart_ = Part::none;
+    const auto [row, part] = list.chainRows->partAt (event.position);
+
+    if (part == Part::bar)
+    {
+        const float h = (float)list.getHeight(), o = list.chainRows->contentHeight - h;
+        const float thumb = o > 0.0f ? h * list.chainScroll->scroll / o : 0.0f;
+        list.chainScroll->scrollBy (event.position.y < thumb ? -(h - 30.0f) : h - 30.0f);
+        return;
+    }
+
+    if (row < 0)
+        return;
+
+    if (event.mods.isPopupMenu())
+    {
+        list.pressPart (row, part, event.position, true);
+        return;
+    }
+
+    pressRow = row;
+    pressPart_ = part;
+
+    if (part == Part::grip)
+        dragSource = dragTarget = row;
+
+    list.repaint();
+}
+
+void TolvenChainList::ChainListPointer::mouseDrag (const juce::MouseEvent& event)
+{
+    if (dragSource < 0)
+        return;
+
+    if (event.position.y < 12.0f)
+        list.chainScroll->scrollBy (-8.0f);
+    else if (event.position.y > (float)list.getHeight() - 12.0f)
+        list.chainScroll->scrollBy (8.0f);
+
+    const auto movable = [this] (int i)
+    {
+        const auto& row = list.listRows[(size_t)list.chainRows->laid[(size_t)i].index];
+        return row.kind == device && row.draggable;
+    };
+
+    int first = dragSource, last = dragSource;
+    while (first > 0 && movable (first - 1))
+        --first;
+    while (last + 1 < (int)list.chainRows->laid.size() && movable (last + 1))
+        ++last;
+
+    const float y = event.position.y + list.chainScroll->scroll;
+    int target = last;
+
+    for (int i = first; i <= last; ++i)
+    {
+        if (list.chainRows->laid[(size_t)i].y + list.chainRows->laid[(size_t)i].height > y)
+        {
+            target = i;
+            break;
+        }
+    }
+
+    if (target != dragTarget)
+    {
+        dragTarget = target;
+        list.repaint();
+    }
+}
+
+void TolvenChainList::ChainListPointer::mouseUp (const juce::MouseEvent& event)
+{
+    if (dragSource >= 0)
+    {
+        const int source = dragSource, target = dragTarget;
+        dragSource = dragTarget = -1;
+        pressRow = -1;
+        pressPart_ = Part::none;
+        list.repaint();
+
+        if (source >= 0 && target >= 0 && source != target && list.onRowMoved)
+            list.onRowMoved (list.listRows[(size_t)list.chainRows->laid[(size_t)source].index].number,
+                             list.listRows[(size_t)list.chainRows->laid[(size_t)target].index].number);
+        return;
+    }
+
+    const auto [row, part] = list.chainRows->partAt (event.position);
+    const bool same = part != Part::none && row == pressRow && part == pressPart_;
+    pressRow = -1;
+    pressPart_ = Part::none;
+    list.repaint();
+
+    if (same)
+        list.pressPart (row, part, event.position, false);
+}
+
+void TolvenChainList::ChainListPointer::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    list.chainScroll->wheelScroll (-wheel.deltaY * 300.0f);
+}
+
+} // namespace quorlin::tolven::ui
