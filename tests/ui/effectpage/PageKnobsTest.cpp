@@ -1,0 +1,365 @@
+#include "effects/OwnParameterValues.h"
+#include "effects/ResponseGraphFacts.h"
+#include "tests/support/MetricFont.h"
+#include "tests/ui/effectpage/PagePointer.h"
+#include "ui/graphs/ResponseGraphs.h"
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+    using SetValue = EffectPageTest;
+    using PageMouse = EffectPageTest;
+    using PageGesture = EffectPageTest;
+    using PageHelp = EffectPageTest;
+
+    TEST_F (SetValue, ReportsTheRoundedValueAndAnEndThatChangedNothing)
+    {
+        show (threeBandFacts());
+        page.setValue ("low", 3.14, false);
+        ASSERT_EQ (reports.size(), 1u);
+        EXPECT_EQ (reports[0].id, "low");
+        EXPECT_EQ (reports[0].value, setting ("low")->value);
+        EXPECT_FALSE (reports[0].ended);
+        page.setValue ("low", setting ("low")->value, true);
+        ASSERT_EQ (reports.size(), 2u);
+        EXPECT_TRUE (reports[1].ended);
+        page.setValue ("", 1.0, true);
+        page.setValue ("nothing", 1.0, true);
+        EXPECT_EQ (reports.size(), 2u);
+    }
+
+    TEST_F (SetValue, HomeAndEndGoToTheEndsOfTheRange)
+    {
+        show (factsOfKind (OwnEffectKind::compressor));
+        const auto& row = page.shownFacts().settings.front();
+        const auto id = row.id;
+        page.stepRow (id, -1, false, true);
+        EXPECT_DOUBLE_EQ (setting (id)->value, valueFromFraction (*setting (id), 0.0));
+        page.stepRow (id, 1, false, true);
+        EXPECT_DOUBLE_EQ (setting (id)->value, valueFromFraction (*setting (id), 1.0));
+        for (const auto& r : reports)
+            EXPECT_TRUE (r.ended);
+    }
+
+    TEST_F (SetValue, ReturnOpensAChoiceMenuOrAsksToType)
+    {
+        show (eqFacts ({0}));
+        juce::String menu, typed;
+        juce::Point<int> at;
+        page.onActionMenu = [&] (const juce::String& key, juce::Point<int> p) { menu = key, at = p; };
+        page.onTypeValue = [&] (const juce::String& id) { typed = id; };
+        page.openRow ("band1");
+        EXPECT_EQ (menu, "band1");
+        EXPECT_EQ (at, juce::Point<int> (18, juce::roundToInt (page.controlBounds ("band1").getBottom()) + 2));
+        page.openRow ("band1.hz");
+        EXPECT_EQ (typed, "band1.hz");
+    }
+
+    TEST_F (PageMouse, ADragOfOnePixelChangesNothingAnd300PxSpanTheRange)
+    {
+        show (factsOfKind (OwnEffectKind::compressor));
+        const auto row = continuousRow (*this, page);
+        ASSERT_TRUE (row.id.isNotEmpty());
+        page.setValue (row.id, valueFromFraction (*setting (row.id), 0.0), true);
+        reports.clear();
+
+        Pointer pointer (page);
+        pointer.press (row.at);
+        pointer.dragTo (row.at.translated (0.0f, -1.0f));
+        EXPECT_TRUE (reports.empty());
+        for (int i = 1; i <= 300; ++i)
+            pointer.dragTo (row.at.translated (0.0f, -1.0f - (float)i));
+        EXPECT_NEAR (fractionFromValue (*setting (row.id), setting (row.id)->value), 1.0, 1e-6);
+        pointer.release (row.at.translated (0.0f, -301.0f));
+        ASSERT_FALSE (reports.empty());
+        EXPECT_TRUE (reports.back().ended);
+        EXPECT_EQ (reports.back().id, row.id);
+    }
+
+    TEST_F (PageMouse, WithShiftTheRangeTakes3000Px)
+    {
+        show (factsOfKind (OwnEffectKind::compressor));
+        const auto row = continuousRow (*this, page);
+        page.setValue (row.id, valueFromFraction (*setting (row.id), 0.0), true);
+        Pointer pointer (page);
+        pointer.press (row.at, juce::ModifierKeys::shiftModifier);
+        pointer.dragTo (row.at.translated (0.0f, -2.0f));
+        pointer.dragTo (row.at.translated (0.0f, -302.0f));
+        EXPECT_NEAR (fractionFromValue (*setting (row.id), setting (row.id)->value), 0.1, 0.02);
+    }
+
+    TEST_F (PageMouse, AStepTakes24PxAnd72WithShift)
+    {
+        // A band's type menu: a stepped setting whose steps are its choices.
+        show (eqFacts ({0}));
+        const juce::String id = "band1";
+        ASSERT_NE (rowOf (id), nullptr);
+        for (bool shift : {false, true})
+        {
+            page.setValue (id, 1.0, true);
+            const auto at = rowOf (id)->controlBounds.getCentre().translated (0.0f, -page.scrollOffset());
+            Pointer pointer (page);
+            pointer.press (at, shift ? juce::ModifierKeys::shiftModifier : juce::ModifierKeys());
+            const float step = shift ? 72.0f : 24.0f;
+            pointer.dragTo (at.translated (0.0f, -2.0f));
+            pointer.dragTo (at.translated (0.0f, -(step - 2.0f)));
+            EXPECT_EQ (setting (id)->value, 1.0) << shift;
+            pointer.dragTo (at.translated (0.0f, -(step + 1.0f)));
+            EXPECT_EQ (setting (id)->value, 2.0) << shift;
+            pointer.release (at.translated (0.0f, -(step + 1.0f)));
+        }
+    }
+
+    TEST_F (PageMouse, ARightClickNeverDrags)
+    {
+        show (factsOfKind (OwnEffectKind::compressor));
+        const auto row = continuousRow (*this, page);
+        reports.clear();
+        Pointer pointer (page);
+        pointer.press (row.at, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+        pointer.dragTo (row.at.translated (0.0f, -100.0f));
+        pointer.release (row.at.translated (0.0f, -100.0f));
+        EXPECT_TRUE (reports.empty());
+    }
+
+    TEST_F (PageMouse, TheReverbStepsByTensAndStopsAt100)
+    {
+        page.showBuiltInReverb (35);
+        page.stepReverbAmount (1);
+        EXPECT_EQ (page.builtInReverbAmount(), 40);
+        page.showBuiltInReverb (35);
+        page.stepReverbAmount (-1);
+        EXPECT_EQ (page.builtInReverbAmount(), 30);
+        page.showBuiltInReverb (100);
+        reports.clear();
+        page.stepReverbAmount (1);
+        EXPECT_TRUE (reports.empty());
+        EXPECT_EQ (page.builtInReverbAmount(), 100);
+    }
+
+    TEST_F (PageMouse, AClickOnPlaysAsksForTheMenuUnderTheButton)
+    {
+        auto facts = factsOfKind (OwnEffectKind::compressor);
+        show (facts);
+        page.setShowsPlays (false);
+        page.showIdentity ({"A plug-in", "Your plug-in", false, {}});
+        juce::String key;
+        juce::Point<int> at;
+        page.onActionMenu = [&] (const juce::String& k, juce::Point<int> p) { key = k, at = p; };
+        const auto button = page.actionControlBounds ("plays");
+        ASSERT_FALSE (button.isEmpty());
+        Pointer pointer (page);
+        pointer.press (button.getCentre());
+        pointer.release (button.getCentre());
+        EXPECT_EQ (key, "plays");
+        EXPECT_EQ (at, juce::Point<int> (juce::roundToInt (button.getX()), juce::roundToInt (button.getBottom()) + 2));
+    }
+
+    TEST_F (PageGesture, SwitchMidGestureKeepsOldRow)
+    {
+        show (factsOfKind (OwnEffectKind::compressor, "Old"));
+        const auto row = continuousRow (*this, page);
+        Pointer pointer (page);
+        pointer.press (row.at);
+        pointer.dragTo (row.at.translated (0.0f, -3.0f));
+        pointer.dragTo (row.at.translated (0.0f, -40.0f));
+        const double last = setting (row.id)->value;
+        ASSERT_FALSE (reports.empty());
+        reports.clear();
+        show (factsOfKind (OwnEffectKind::compressor, "New"));
+        ASSERT_EQ (reports.size(), 1u);
+        EXPECT_EQ (reports[0].id, row.id);
+        EXPECT_DOUBLE_EQ (reports[0].value, last);
+        EXPECT_TRUE (reports[0].ended);
+        pointer.release (row.at.translated (0.0f, -40.0f));
+        EXPECT_EQ (reports.size(), 1u);
+
+        // The wheel: on an EQ point, ended by the next content before its 400 ms pass.
+        show (eqFacts ({0}));
+        const auto p = page.eqPoints()[0];
+        reports.clear();
+        pointer.wheel ({p.x, p.y}, 0.2f);
+        ASSERT_EQ (reports.size(), 1u);
+        EXPECT_FALSE (reports[0].ended);
+        const double q = setting ("band1.q")->value;
+        reports.clear();
+        page.showBuiltInReverb (20);
+        ASSERT_EQ (reports.size(), 1u);
+        EXPECT_EQ (reports[0].id, "band1.q");
+        EXPECT_DOUBLE_EQ (reports[0].value, q);
+        EXPECT_TRUE (reports[0].ended);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+        EXPECT_EQ (reports.size(), 1u);
+    }
+
+    TEST_F (PageGesture, TheWheelEndComesOnce400MsOnOrWhenASecondTargetStarts)
+    {
+        show (eqFacts ({0, 6}));
+        Pointer pointer (page);
+        const auto points = page.eqPoints();
+        pointer.wheel ({points[0].x, points[0].y}, 0.1f);
+        pointer.wheel ({points[0].x, points[0].y}, 0.1f);
+        EXPECT_EQ (Recorder().ends ("band1.q", reports), 0);
+        pointer.wheel ({points[1].x, points[1].y}, 0.1f);
+        EXPECT_EQ (Recorder().ends ("band1.q", reports), 1);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        EXPECT_EQ (Recorder().ends ("band7.q", reports), 0);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+        EXPECT_EQ (Recorder().ends ("band7.q", reports), 1);
+        EXPECT_EQ (Recorder().ends ("band1.q", reports), 1);
+    }
+
+    TEST_F (PageGesture, ThreeBandEqHasNoWheelTargetSoThePageScrolls)
+    {
+        page.setSize (408, 200);
+        show (threeBandFacts());
+        const auto p = page.eqPoints()[0];
+        Pointer pointer (page);
+        pointer.wheel ({p.x, p.y}, -0.1f);
+        EXPECT_TRUE (reports.empty());
+        EXPECT_GT (page.scrollOffset(), 0.0f);
+    }
+
+    TEST_F (PageGesture, AFinalStepThatChangedNothingStillReportsTrue)
+    {
+        show (factsOfKind (OwnEffectKind::compressor));
+        const auto row = continuousRow (*this, page);
+        page.setValue (row.id, valueFromFraction (*setting (row.id), 1.0), true);
+        reports.clear();
+        Pointer pointer (page);
+        pointer.press (row.at);
+        pointer.dragTo (row.at.translated (0.0f, -5.0f)); // already at the top: nothing changes
+        EXPECT_TRUE (reports.empty());
+        pointer.release (row.at.translated (0.0f, -5.0f));
+        ASSERT_EQ (reports.size(), 1u);
+        EXPECT_TRUE (reports[0].ended);
+    }
+
+    TEST_F (PageGesture, TheControllerCanEndAGestureBeforeItChangesTheRow)
+    {
+        show (factsOfKind (OwnEffectKind::compressor));
+        const auto row = continuousRow (*this, page);
+        Pointer pointer (page);
+        pointer.press (row.at);
+        pointer.dragTo (row.at.translated (0.0f, -3.0f));
+        pointer.dragTo (row.at.translated (0.0f, -30.0f));
+        reports.clear();
+        page.endPendingGesture();
+        ASSERT_EQ (reports.size(), 1u);
+        EXPECT_TRUE (reports[0].ended);
+        page.endPendingGesture();
+        EXPECT_EQ (reports.size(), 1u);
+    }
+
+    TEST_F (PageHelp, ThePlotOffersABandOnlyWhereADoubleClickAddsOne)
+    {
+        // Three slots in use, all on; slots 4 to 8 are off but not in use.
+        show (eqFacts ({0, 1, 2}, 3));
+        const auto g = page.graphBounds();
+        const juce::Point<float> empty (page.xForFrequency (15000.0), g.getY() + 10.0f);
+        ASSERT_EQ (page.keyAt (empty), "plot");
+        EXPECT_TRUE (page.mouseHelp ("plot").isEmpty());
+        Pointer pointer (page);
+        pointer.doubleClick (empty);
+        EXPECT_TRUE (reports.empty());
+
+        show (eqFacts ({0, 1}, 3));
+        EXPECT_EQ (page.mouseHelp ("plot"), "Double-click to add a band here.");
+        pointer.doubleClick (empty);
+        EXPECT_FALSE (reports.empty());
+    }
+
+    TEST_F (PageHelp, NoKeyInTheRightmost10PxOfAnOverflowingPage)
+    {
+        page.setSize (408, 200);
+        show (factsOfKind (OwnEffectKind::compressor));
+        page.scrollBy (250.0f);
+        const auto row = continuousRow (*this, page);
+        EXPECT_TRUE (page.keyAt ({397.0f, row.at.y}).startsWith ("row:"));
+        EXPECT_TRUE (page.keyAt ({398.5f, row.at.y}).isEmpty());
+    }
+
+    TEST_F (PageHelp, AHandleIsHitBelow9Point001Px)
+    {
+        show (factsOfKind (OwnEffectKind::compressor));
+        const auto& handles = page.shownGraph().handles;
+        ASSERT_FALSE (handles.empty());
+        const auto at = page.handlePosition (handles[0].key);
+        EXPECT_EQ (page.keyAt (at.translated (9.0f, 0.0f)), "handle:" + handles[0].key);
+        EXPECT_NE (page.keyAt (at.translated (9.002f, 0.0f)), "handle:" + handles[0].key);
+    }
+
+    TEST_F (PageHelp, RowsHandTheFaceTheirHelp)
+    {
+        show (factsOfKind (OwnEffectKind::compressor));
+        const auto row = continuousRow (*this, page);
+        EXPECT_EQ (page.mouseHelp ("value:" + row.id),
+                   "Drag up or down to change it, with Shift for small steps. Double-click to type a value.");
+        EXPECT_TRUE (page.hasNoHelpAt ({1.0f, 599.0f}));
+    }
+
+    TEST_F (PageHelp, TextsByKey)
+    {
+        auto facts = factsOfKind (OwnEffectKind::compressor, "Compressor");
+        facts.changedHere = true;
+        show (facts);
+        EXPECT_EQ (page.mouseHelp ("follow"),
+                   "Play Live's own settings again, and follow its knobs. What you changed here goes.");
+        facts.dawName = "Pro Tools";
+        show (facts);
+        EXPECT_TRUE (page.mouseHelp ("follow").startsWith ("Play Pro Tools' own settings"));
+        EXPECT_EQ (page.mouseHelp ("plays"),
+                   "Replace Compressor with one of your plug-ins, only in what you hear here.");
+        EXPECT_EQ (page.mouseHelp ("fold:more"), "Show the settings you change less often.");
+        page.toggleFold ("more", false);
+        EXPECT_EQ (page.mouseHelp ("fold:more"), "Hide the settings you change less often.");
+        EXPECT_TRUE (page.mouseHelp ("window").isEmpty()); // no identity
+        EXPECT_EQ (page.keyboardHelp ("fold:more"), page.mouseHelp ("fold:more"));
+
+        show (threeBandFacts());
+        EXPECT_EQ (page.mouseHelp ("point:0"),
+                   "Drag to change the low band's gain and where it ends. Double-click for the default gain.");
+        EXPECT_EQ (page.keyboardHelp ("point:2"), "Left and Right move where the high band starts, Up and Down its "
+                                                  "gain. Return goes back to the default gain.");
+        show (eqFacts ({2}));
+        EXPECT_EQ (page.mouseHelp ("point:2"), "Drag to change band 3's frequency and gain. Scroll near it to "
+                                               "narrow or widen it. Double-click for the default.");
+    }
+
+    TEST_F (PageHelp, HoveringTheSameKeyTwiceSendsOneHint)
+    {
+        show (factsOfKind (OwnEffectKind::compressor));
+        const auto row = continuousRow (*this, page);
+        auto move = [this] (juce::Point<float> at)
+        {
+            page.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f,
+                                              0.0f, 0.0f, 0.0f, &page, &page, juce::Time::getCurrentTime(), at,
+                                              juce::Time::getCurrentTime(), 0, false));
+        };
+        hints.clear();
+        move (row.at);
+        move (row.at.translated (1.0f, 0.0f));
+        ASSERT_EQ (hints.size(), 1);
+        EXPECT_EQ (hints[0], page.mouseHelp ("value:" + row.id));
+        page.mouseExit ({juce::Desktop::getInstance().getMainMouseSource(),
+                         row.at,
+                         {},
+                         1.0f,
+                         0.0f,
+                         0.0f,
+                         0.0f,
+                         0.0f,
+                         &page,
+                         &page,
+                         juce::Time::getCurrentTime(),
+                         row.at,
+                         juce::Time::getCurrentTime(),
+                         0,
+                         false});
+        ASSERT_EQ (hints.size(), 2);
+        EXPECT_TRUE (hints[1].isEmpty());
+    }
+
+} // namespace
+} // namespace quorlin::tolven::test
