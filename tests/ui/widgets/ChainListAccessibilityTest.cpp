@@ -1,0 +1,74 @@
+#include "tests/ui/widgets/ChainListFixture.h"
+
+#include "tests/support/Canvas.h"
+#include "tests/support/MessageLoop.h"
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    using namespace chainlisttest;
+
+    TEST_F (ListFixture, StepsAreTitledForScreenReaders)
+    {
+        list.setSize (360, 400);
+        list.setRows ({stepRow ("Open Live", false), stepRow ("Pick the surface", true), stepRow ("Done", false)});
+
+        juce::StringArray titles;
+        for (auto* element : list.elements())
+            titles.add (element->title);
+        EXPECT_EQ (titles[1], "Step 2 of 3: Pick the surface, open");
+        EXPECT_EQ (list.elements()[0]->help, "Opens this step.");
+        EXPECT_EQ (list.elements()[1]->help, "");
+    }
+
+    TEST_F (DesktopList, AReusedElementTellsItsNewTitle)
+    {
+        auto device = deviceRow ("Pro-Q 3");
+        list.setRows ({device});
+        auto* element = list.elements().front();
+        auto* handler = element->getAccessibilityHandler();
+        ASSERT_NE (handler, nullptr);
+        EXPECT_EQ (handler->getTitle(), "Pro-Q 3");
+
+        // Screen readers get the spoken form.
+        device.title = juce::String (juce::CharPointer_UTF8 ("Pro-Q 4 \xc2\xb7 EQ"));
+        list.setRows ({device});
+        ASSERT_EQ (list.elements().front(), element);
+        EXPECT_EQ (element->getAccessibilityHandler(), handler);
+        EXPECT_EQ (handler->getTitle(), "Pro-Q 4, EQ");
+        ASSERT_FALSE (events.empty());
+        EXPECT_EQ (events.back().first, handler);
+        EXPECT_EQ (events.back().second, juce::AccessibilityEvent::titleChanged);
+    }
+
+    TEST_F (DesktopList, FocusMovesInOneTurnAskOnce)
+    {
+        list.setRows ({deviceRow ("One"), deviceRow ("Two"), deviceRow ("Three")});
+        int asked = 0;
+        list.focusFirst();
+        list.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+        list.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+
+        // One posted call: it gives the third row's element the screen reader's focus.
+        test::runMessageLoopFor (50);
+        for (auto* element : list.elements())
+        {
+            if (auto* handler = element->getAccessibilityHandler(); handler != nullptr && handler->hasFocus (false))
+            {
+                ++asked;
+                EXPECT_EQ (element->title, "Three");
+            }
+        }
+        EXPECT_EQ (asked, 1);
+
+        // None reaches a list that went.
+        auto gone = std::make_unique<TolvenChainList>();
+        gone->setRows ({deviceRow ("One")});
+        gone->focusFirst();
+        gone.reset();
+        test::runMessageLoopFor (20);
+    }
+
+} // namespace
+} // namespace quorlin::tolven::ui

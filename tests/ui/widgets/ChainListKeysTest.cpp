@@ -1,0 +1,39 @@
+#include "tests/ui/widgets/ChainListFixture.h"
+
+#include "tests/support/Canvas.h"
+#include "tests/support/MessageLoop.h"
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    using namespace chainlisttest;
+
+    TEST_F (ListFixture, TabPastTheLastPartLetsGo)
+    {
+        list.setSize (360, 400);
+        auto device = deviceRow ("Pro-Q 3");
+        device.hasSwitch = true;
+        device.canOpen = true;
+        list.setRows ({rowOf (1, "Section"), device});
+
+        list.focusFirst();
+        EXPECT_EQ (list.focusKey(), "1:toggle");
+        EXPECT_TRUE (list.keyPressed (juce::KeyPress (juce::KeyPress::tabKey)));
+        EXPECT_EQ (list.focusKey(), "1:name");
+        EXPECT_TRUE (list.keyPressed (juce::KeyPress (juce::KeyPress::tabKey)));
+        EXPECT_EQ (list.focusKey(), "1:open");
+        EXPECT_FALSE (list.keyPressed (juce::KeyPress (juce::KeyPress::tabKey)));
+        EXPECT_EQ (list.focusKey(), "");
+        EXPECT_FALSE (list.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+
+        EXPECT_TRUE (list.restoreFocusKey ("1:open"));
+        EXPECT_TRUE (list.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+        ASSERT_EQ (clicks.size(), 1u);
+        EXPECT_EQ (clicks[0].second, RowPart::open);
+        EXPECT_FALSE (list.restoreFocusKey ("7:name"));
+        EXPECT_EQ (list.focusKey(), "1:open");
+    }
+
+} // namespace
+} // namespace quorlin::tolven::ui

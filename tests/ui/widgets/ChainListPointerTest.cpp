@@ -1,0 +1,79 @@
+#include "tests/ui/widgets/ChainListFixture.h"
+
+#include "tests/support/Canvas.h"
+#include "tests/support/MessageLoop.h"
+
+namespace quorlin::tolven::ui
+{
+namespace
+{
+    using namespace chainlisttest;
+
+    TEST_F (ListFixture, APressCountsOnlyWhereItIsReleased)
+    {
+        list.setSize (360, 400);
+        auto device = deviceRow ("Pro-Q 3");
+        device.canOpen = true;
+        device.removable = true;
+        device.hasMenu = true;
+        list.setRows ({device, deviceRow ("Saturn 2")});
+
+        const auto at =
+            [&] (juce::Point<float> p, const juce::ModifierKeys& mods = juce::ModifierKeys::leftButtonModifier)
+        {
+            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods, 1.0f, 0.0f, 0.0f, 0.0f,
+                                     0.0f, &list, &list, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(),
+                                     1, false);
+        };
+
+        list.mouseDown (at (laid (0).remove.getCentre()));
+        list.mouseUp (at (laid (0).open.getCentre()));
+        list.mouseDown (at (laid (0).remove.getCentre()));
+        list.mouseUp (at (laid (1).text.getCentre()));
+        EXPECT_TRUE (clicks.empty());
+
+        list.mouseDown (at (laid (0).remove.getCentre()));
+        list.mouseUp (at (laid (0).remove.getCentre().translated (3.0f, 3.0f)));
+        ASSERT_EQ (clicks.size(), 1u);
+        EXPECT_EQ (clicks[0].second, RowPart::remove);
+
+        // A right click reports the menu, on a row that has one.
+        list.mouseDown (at (laid (1).text.getCentre(), juce::ModifierKeys::rightButtonModifier));
+        EXPECT_EQ (clicks.size(), 1u);
+        list.mouseDown (at (laid (0).text.getCentre(), juce::ModifierKeys::rightButtonModifier));
+        ASSERT_EQ (clicks.size(), 2u);
+        EXPECT_EQ (clicks[1].second, RowPart::menu);
+    }
+
+    TEST_F (ListFixture, DragsStayInsideTheirRun)
+    {
+        list.setSize (360, 400);
+        std::vector<ListRow> rows;
+        for (int i = 0; i < 3; ++i)
+        {
+            auto row = deviceRow ("Device " + juce::String (i));
+            row.number = 10 + i;
+            row.draggable = true;
+            rows.push_back (row);
+        }
+        rows.push_back (deviceRow ("Fixed"));
+        list.setRows (std::move (rows));
+        std::vector<std::pair<int, int>> moves;
+        list.onRowMoved = [&] (int from, int to) { moves.push_back ({from, to}); };
+
+        // Released on itself: nothing moves.
+        list.mouseDown (mouseAt (list, laid (0).grip.getCentre()));
+        list.mouseUp (mouseAt (list, laid (0).grip.getCentre()));
+        EXPECT_TRUE (moves.empty());
+
+        // Dragged over the fixed row: the run's last row is the target.
+        list.mouseDown (mouseAt (list, laid (0).grip.getCentre()));
+        list.mouseDrag (mouseAt (list, {100.0f, laid (3).y + 10.0f}));
+        list.mouseUp (mouseAt (list, {100.0f, laid (3).y + 10.0f}));
+        ASSERT_EQ (moves.size(), 1u);
+        EXPECT_EQ (moves[0], std::pair (10, 12));
+        EXPECT_TRUE (clicks.empty());
+    }
+
+} // namespace
+} // namespace quorlin::tolven::ui
