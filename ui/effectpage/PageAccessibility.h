@@ -19,7 +19,7 @@ public:
     void askScreenReaderFocus();
 
     // Read and set by the other parts of the page.
-    std::vector<std::unique_ptr<Element>> accessibleElements, oldAccessibleElements;
+    std::vector<std::unique_ptr<Element>> accessibleElements;
 
 private:
     Element& addElement (const juce::String& key, std::int32_t role, const juce::String& title,
@@ -28,6 +28,8 @@ private:
 
     std::vector<std::pair<Element*, juce::String>> notedElements;
     bool screenReaderFocusPending = false;
+
+    std::vector<std::unique_ptr<Element>> oldAccessibleElements;
 
     JUCE_DECLARE_NON_COPYABLE (PageAccessibility)
 };

@@ -712,6 +712,17 @@ void TolvenEffectPage::PageGraph::setKeepsTrialSpots (bool keeps)
     forgetTrialSpots();
 }
 
+void TolvenEffectPage::PageGraph::dropHandleDrag()
+{
+    eqQDrag.reset();
+    qDrag.reset();
+    handleXDrag.reset();
+    handleYDrag.reset();
+    dragHandleKey.clear();
+    holdsTimeLength = false;
+    eqDragPoint = -1;
+}
+
 void TolvenEffectPage::PageGraph::forgetTrialSpots()
 {
     trialSpots.clear();

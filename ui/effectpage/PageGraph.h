@@ -54,6 +54,8 @@ public:
     bool bandHasGain (int point) const;
     void dragHandle (float dx, float dy, bool fine);
     void forgetTrialSpots();
+    /** Forgets a handle's or an EQ point's drag of the content that went away. */
+    void dropHandleDrag();
 
     // Read and set by the other parts of the page.
     std::vector<juce::Point<float>> eqCurve;
@@ -66,7 +68,7 @@ public:
     juce::String dragHandleKey;
     // A drag tries the same values again and again (the range's ends, the detents, the first
     // halvings): while only the dragged parameter changes, a value once tried stands where it stood.
-    juce::String trialParam, trialHandle;
+    juce::String trialParam;
     juce::Point<float> handleDragStart;
     double dragTimeLength = 0.0;
     bool holdsTimeLength = false;
@@ -84,6 +86,8 @@ private:
     std::map<double, TrialSpot> trialSpots;
     static constexpr size_t mostTrialSpots = 4096;
     bool keepsTrialSpots = true;
+
+    juce::String trialHandle;
 
     JUCE_DECLARE_NON_COPYABLE (PageGraph)
 };

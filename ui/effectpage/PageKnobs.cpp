@@ -36,6 +36,41 @@ TolvenEffectPage::PageKnobs::PageKnobs (TolvenEffectPage& owner) : page (owner)
     pressFade.durationMs = 120.0;
 }
 
+void TolvenEffectPage::PageKnobs::endPendingGesture()
+{
+    if (dragKey.isNotEmpty())
+        endDrag (true);
+    if (wheelParamId.isNotEmpty())
+        endWheelGesture();
+}
+
+void TolvenEffectPage::PageKnobs::endDragOfGoneRow (const std::vector<OwnSetting>& settings)
+{
+    if (dragSettingId.isEmpty() || dragKey.startsWith ("point:"))
+        return;
+    bool kept = false;
+    for (const auto& row : settings)
+        kept = kept || row.id == dragSettingId;
+    if (!kept)
+        endDrag (true);
+}
+
+void TolvenEffectPage::PageKnobs::dropGesture()
+{
+    dragSetting.reset();
+    wheelSetting.reset();
+    valueDrag.reset();
+    dragSettingId.clear();
+    dragKey.clear();
+    pressedKey.clear();
+    lastPressedKey.clear();
+    wheelParamId.clear();
+    wheelKey.clear();
+    draggedIds.clear();
+    dragMoved = false;
+    pressFade.snapTo (1.0f);
+}
+
 //==============================================================================
 // Setting changes
 

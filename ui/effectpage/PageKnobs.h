@@ -31,16 +31,18 @@ public:
     void setHoverKey (const juce::String& key);
     const OwnSetting* settingById (const juce::String& id) const;
     void endDrag (bool report);
+    /** Ends a drag or wheel gesture still under way, reported as ended. */
+    void endPendingGesture();
+    /** Ends a row's drag, reported, when the new settings have that row no longer. */
+    void endDragOfGoneRow (const std::vector<OwnSetting>& settings);
+    /** Forgets every drag, wheel and press of the content that went away. */
+    void dropGesture();
     void endWheelGesture();
 
     // Read and set by the other parts of the page.
     juce::String hoverKey, pressedKey, lastHoverKey, lastPressedKey;
     motion::Tween hoverFade, pressFade;
-    std::optional<OwnSetting> dragSetting, wheelSetting;
-    std::optional<OwnSettingDrag> valueDrag, wheelDrag;
-    juce::String wheelParamId, wheelKey, dragSettingId, dragKey;
-    juce::StringArray draggedIds; // every setting a pointer drag moved, for its end
-    bool dragMoved = false;
+    juce::String wheelParamId, wheelKey, dragKey;
 
 private:
     void setPressedKey (const juce::String& key);
@@ -48,6 +50,12 @@ private:
     void resendValue (const juce::String& id);
 
     juce::Point<float> lastPointer;
+
+    std::optional<OwnSetting> dragSetting, wheelSetting;
+    std::optional<OwnSettingDrag> valueDrag, wheelDrag;
+    juce::String dragSettingId;
+    juce::StringArray draggedIds; // every setting a pointer drag moved, for its end
+    bool dragMoved = false;
 
     JUCE_DECLARE_NON_COPYABLE (PageKnobs)
 };

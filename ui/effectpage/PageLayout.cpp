@@ -498,6 +498,14 @@ void TolvenEffectPage::PageLayout::addGraphElement (float& y)
     y += e.height;
 }
 
+void TolvenEffectPage::PageLayout::closeFolds()
+{
+    offBandsShown = moreShown = false;
+    relayTween.snapTo (1.0f);
+    oldTops.clear();
+    oldElements.clear();
+}
+
 void TolvenEffectPage::PageLayout::layOut()
 {
     const float w = page.pageWidth();

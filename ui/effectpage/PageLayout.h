@@ -30,6 +30,8 @@ public:
     bool foldOpen (const juce::String& key) const;
     void toggleFold (const juce::String& key, bool animate);
     void layOut();
+    /** Closes the folds and drops a slide under way: the next layout starts from rest. */
+    void closeFolds();
     juce::String actionLabel (const juce::String& key) const;
     juce::String actionButtonText (const juce::String& key) const;
     bool opensMenu (const juce::String& key) const;
@@ -38,7 +40,7 @@ public:
 
     // Read and set by the other parts of the page.
     bool offBandsShown = false, moreShown = false;
-    float graphNameRoom = 0.0f, graphSideRoom = 0.0f, graphTaken = 0.0f;
+    float graphNameRoom = 0.0f, graphTaken = 0.0f;
     std::vector<LaidElement> elements;
     float contentHeight = 0.0f;
     float scrollY = 0.0f;
@@ -54,6 +56,8 @@ private:
     void addSettingRow (int index, float& y);
     void addBandTable (float& y, float& gap);
     void addGraphElement (float& y);
+
+    float graphSideRoom = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE (PageLayout)
 };

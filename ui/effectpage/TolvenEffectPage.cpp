@@ -182,42 +182,19 @@ void TolvenEffectPage::sendHint (const juce::String& text)
 
 void TolvenEffectPage::endPendingGesture()
 {
-    if (pageKnobs->dragKey.isNotEmpty())
-        pageKnobs->endDrag (true);
-    if (pageKnobs->wheelParamId.isNotEmpty())
-        pageKnobs->endWheelGesture();
+    pageKnobs->endPendingGesture();
 }
 
 void TolvenEffectPage::resetInteraction()
 {
     // A gesture already played with its end unreported would never be kept: end it first.
     endPendingGesture();
-    pageKnobs->dragSetting.reset();
-    pageGraph->eqQDrag.reset();
-    pageKnobs->wheelSetting.reset();
-    pageKnobs->valueDrag.reset();
-    pageGraph->qDrag.reset();
-    pageGraph->handleXDrag.reset();
-    pageGraph->handleYDrag.reset();
+    pageKnobs->dropGesture();
+    pageGraph->dropHandleDrag();
     stopTimer();
-    pageKnobs->dragSettingId.clear();
-    pageKnobs->dragKey.clear();
-    pageKnobs->pressedKey.clear();
-    pageKnobs->lastPressedKey.clear();
-    pageGraph->dragHandleKey.clear();
-    pageKnobs->wheelParamId.clear();
-    pageKnobs->wheelKey.clear();
     pageKey.clear();
-    pageKnobs->draggedIds.clear();
-    pageGraph->holdsTimeLength = false;
-    pageKnobs->dragMoved = false;
-    pageGraph->eqDragPoint = -1;
-    pageKnobs->pressFade.snapTo (1.0f);
-    pageLayout->offBandsShown = pageLayout->moreShown = false;
+    pageLayout->closeFolds();
     explainerOpen = false;
-    pageLayout->relayTween.snapTo (1.0f);
-    pageLayout->oldTops.clear();
-    pageLayout->oldElements.clear();
 }
 
 void TolvenEffectPage::commonShowTail()
@@ -238,14 +215,8 @@ void TolvenEffectPage::showEffect (const EffectPageFacts& newFacts)
     // A gesture on the content going away ends on it, reported, before the new content comes in.
     if (otherPage)
         endPendingGesture();
-    else if (pageKnobs->dragSettingId.isNotEmpty() && !pageKnobs->dragKey.startsWith ("point:"))
-    {
-        bool kept = false;
-        for (const auto& row : newFacts.settings)
-            kept = kept || row.id == pageKnobs->dragSettingId;
-        if (!kept)
-            pageKnobs->endDrag (true);
-    }
+    else
+        pageKnobs->endDragOfGoneRow (newFacts.settings);
 
     identity.reset();
     builtInReverb.reset();
@@ -256,10 +227,7 @@ void TolvenEffectPage::showEffect (const EffectPageFacts& newFacts)
     if (otherPage)
     {
         pageKey = key;
-        pageLayout->offBandsShown = pageLayout->moreShown = false;
-        pageLayout->relayTween.snapTo (1.0f);
-        pageLayout->oldTops.clear();
-        pageLayout->oldElements.clear();
+        pageLayout->closeFolds();
     }
     commonShowTail();
 }

@@ -107,7 +107,7 @@ void TolvenChainList::ChainListKeys::focusMoved()
 
         if (list.chainNotes->isClosedFoldedNote (row))
         {
-            list.chainNotes->openedNotes.add (row.title);
+            list.chainNotes->open (row.title);
             list.chainRows->layout();
         }
 

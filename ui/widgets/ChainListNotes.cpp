@@ -1,20 +1,7 @@
 #include "ui/widgets/ChainListNotes.h"
 
-#include "ui/TextStyles.h"
-#include "ui/texts/Notices.h"
-#include "ui/theme/AccessibilityPosts.h"
-#include "ui/theme/ButtonLooks.h"
-#include "ui/theme/LineFitting.h"
-#include "ui/theme/PaintHelpers.h"
-#include "ui/theme/PixelGrid.h"
-#include "ui/theme/SpokenText.h"
-#include "ui/theme/TextLines.h"
 #include "ui/widgets/ChainListRows.h"
 #include "ui/widgets/ChainListShared.h"
-#include "ui/widgets/Icons.h"
-#include "ui/widgets/SetupPictures.h"
-
-#include <cmath>
 
 namespace quorlin::tolven::ui
 {
@@ -36,6 +23,19 @@ void TolvenChainList::ChainListNotes::foldNotes()
 bool TolvenChainList::ChainListNotes::isClosedFoldedNote (const ListRow& row) const
 {
     return row.kind == note && row.foldable && row.folded && !openedNotes.contains (row.title);
+}
+
+void TolvenChainList::ChainListNotes::open (const juce::String& title)
+{
+    openedNotes.add (title);
+}
+
+void TolvenChainList::ChainListNotes::toggle (const juce::String& title)
+{
+    if (openedNotes.contains (title))
+        openedNotes.removeString (title);
+    else
+        openedNotes.add (title);
 }
 
 } // namespace quorlin::tolven::ui

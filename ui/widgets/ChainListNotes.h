@@ -16,11 +16,14 @@ public:
 
     void foldNotes();
     bool isClosedFoldedNote (const ListRow& row) const;
-
-    // Read and set by the other parts of the list.
-    juce::StringArray openedNotes;
+    /** Opens the folded note with the title; the caller lays the rows out again. */
+    void open (const juce::String& title);
+    /** Opens the folded note with the title, or folds it when it is open. */
+    void toggle (const juce::String& title);
 
 private:
+    juce::StringArray openedNotes;
+
     JUCE_DECLARE_NON_COPYABLE (ChainListNotes)
 };
 

@@ -142,10 +142,7 @@ void TolvenChainList::pressPart (int index, Part part, juce::Point<float> point,
         if (secondary)
             return;
 
-        if (chainNotes->openedNotes.contains (row.title))
-            chainNotes->openedNotes.removeString (row.title);
-        else
-            chainNotes->openedNotes.add (row.title);
+        chainNotes->toggle (row.title);
 
         chainRows->layout();
         repaint();
