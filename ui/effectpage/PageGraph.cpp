@@ -712,15 +712,87 @@ void TolvenEffectPage::PageGraph::setKeepsTrialSpots (bool keeps)
     forgetTrialSpots();
 }
 
-void TolvenEffectPage::PageGraph::dropHandleDrag()
+void TolvenEffectPage::PageGraph::clearHandleDrag()
 {
     eqQDrag.reset();
     qDrag.reset();
     handleXDrag.reset();
     handleYDrag.reset();
     dragHandleKey.clear();
-    holdsTimeLength = false;
     eqDragPoint = -1;
+}
+
+void TolvenEffectPage::PageGraph::dropHandleDrag()
+{
+    clearHandleDrag();
+    holdsTimeLength = false;
+}
+
+void TolvenEffectPage::PageGraph::beginHandleDrag (const GraphHandle& handle, const OwnSetting* xRow,
+                                                   const OwnSetting* yRow)
+{
+    dragHandleKey = handle.key;
+    handleDragStart = handlePosition (handle.key);
+    dragTimeLength = graph.timeLength;
+    holdsTimeLength = true;
+    if (xRow != nullptr)
+        handleXDrag.emplace (*xRow);
+    if (yRow != nullptr)
+        handleYDrag.emplace (*yRow);
+}
+
+void TolvenEffectPage::PageGraph::beginPointDrag (int point)
+{
+    eqDragPoint = point;
+    for (const auto& p : eqPoints())
+        if (p.index == eqDragPoint)
+            eqDragX = p.x;
+    const auto& eq = page.facts.standIn.eq;
+    if (eq.eq3)
+    {
+        const float gains[3] = {eq.low, eq.mid, eq.high};
+        eqDragGain = juce::jmax (-18.0, (double)gains[juce::jlimit (0, 2, eqDragPoint)]);
+    }
+    else
+    {
+        eqDragGain = juce::jmax (-15.0, (double)eq.bands[juce::jlimit (0, 7, eqDragPoint)].gain);
+    }
+}
+
+void TolvenEffectPage::PageGraph::dragBy (juce::Point<float> delta, bool shift, bool alt)
+{
+    if (eqDragPoint >= 0)
+        dragEqPoint (eqDragPoint, delta.x, delta.y, shift, alt);
+    else if (dragHandleKey.isNotEmpty())
+        dragHandle (delta.x, delta.y, shift || alt);
+}
+
+int TolvenEffectPage::PageGraph::draggedPoint() const
+{
+    return eqDragPoint;
+}
+
+juce::String TolvenEffectPage::PageGraph::draggedQId() const
+{
+    return eqQDrag ? eqQDrag->id : juce::String();
+}
+
+juce::StringArray TolvenEffectPage::PageGraph::draggedHandleParams() const
+{
+    return dragHandleKey.isNotEmpty() ? paramsOfKey ("handle:" + dragHandleKey) : juce::StringArray();
+}
+
+bool TolvenEffectPage::PageGraph::releaseTimeLength()
+{
+    const bool held = holdsTimeLength;
+    holdsTimeLength = false;
+    return held;
+}
+
+void TolvenEffectPage::PageGraph::settingChanged (const juce::String& id)
+{
+    if (id != trialParam)
+        forgetTrialSpots();
 }
 
 void TolvenEffectPage::PageGraph::forgetTrialSpots()

@@ -54,17 +54,35 @@ public:
     bool bandHasGain (int point) const;
     void dragHandle (float dx, float dy, bool fine);
     void forgetTrialSpots();
-    /** Forgets a handle's or an EQ point's drag of the content that went away. */
+    /** A setting changed: the kept trial spots stand only while it is the one being tried. */
+    void settingChanged (const juce::String& id);
+    /** Forgets a handle's or an EQ point's drag; dropping it also lets go of the held time length. */
+    void clearHandleDrag();
     void dropHandleDrag();
+    /** Starts a pointer drag of a handle over its rows, or of an EQ point. */
+    void beginHandleDrag (const GraphHandle& handle, const OwnSetting* xRow, const OwnSetting* yRow);
+    void beginPointDrag (int point);
+    /** Moves the point or handle being dragged by a pointer step. */
+    void dragBy (juce::Point<float> delta, bool shift, bool alt);
+    /** What the drag under way moves, for reporting its end. */
+    int draggedPoint() const;
+    juce::String draggedQId() const;
+    juce::StringArray draggedHandleParams() const;
+    /** Lets go of the time length a handle drag held; true when one was held. */
+    bool releaseTimeLength();
 
-    // Read and set by the other parts of the page.
+    // Read by the other parts of the page.
     std::vector<juce::Point<float>> eqCurve;
+    EffectGraph graph;
+    std::vector<PlacedLabel> placedLabels;
+    TimedCallback animationTimer;
+    double animationStart = 0.0;
+
+private:
     std::optional<OwnSetting> eqQDrag;
     std::optional<OwnSettingDrag> qDrag, handleXDrag, handleYDrag;
     int eqDragPoint = -1;
     double eqDragX = 0.0, eqDragGain = 0.0;
-    EffectGraph graph;
-    std::vector<PlacedLabel> placedLabels;
     juce::String dragHandleKey;
     // A drag tries the same values again and again (the range's ends, the detents, the first
     // halvings): while only the dragged parameter changes, a value once tried stands where it stood.
@@ -72,10 +90,6 @@ public:
     juce::Point<float> handleDragStart;
     double dragTimeLength = 0.0;
     bool holdsTimeLength = false;
-    TimedCallback animationTimer;
-    double animationStart = 0.0;
-
-private:
     void placeLabels();
     std::optional<double> absoluteHandleValue (const GraphHandle& handle, const juce::String& param, bool xPass,
                                                float target, bool fine);

@@ -88,8 +88,7 @@ void TolvenEffectPage::PageKnobs::setValue (const juce::String& id, double value
         return;
     if (page.facts.standIn.setOwnParameter (id, value))
     {
-        if (id != page.pageGraph->trialParam)
-            page.pageGraph->forgetTrialSpots();
+        page.pageGraph->settingChanged (id);
         page.facts.settings = ownSettingsOf (page.facts.standIn);
         page.pageLayout->layOut();
         page.repaint();
@@ -386,14 +385,9 @@ void TolvenEffectPage::PageKnobs::clearDragState()
 {
     dragSetting.reset();
     valueDrag.reset();
-    page.pageGraph->eqQDrag.reset();
-    page.pageGraph->qDrag.reset();
-    page.pageGraph->handleXDrag.reset();
-    page.pageGraph->handleYDrag.reset();
     dragSettingId.clear();
     dragKey.clear();
-    page.pageGraph->dragHandleKey.clear();
-    page.pageGraph->eqDragPoint = -1;
+    page.pageGraph->clearHandleDrag();
     page.pageGraph->forgetTrialSpots();
 }
 
@@ -430,15 +424,8 @@ void TolvenEffectPage::PageKnobs::mouseDown (const juce::MouseEvent& event)
     {
         if (const auto* handle = page.pageGraph->handleByKey (id))
         {
-            page.pageGraph->dragHandleKey = handle->key;
             dragKey = k;
-            page.pageGraph->handleDragStart = page.pageGraph->handlePosition (handle->key);
-            page.pageGraph->dragTimeLength = page.pageGraph->graph.timeLength;
-            page.pageGraph->holdsTimeLength = true;
-            if (const auto* row = settingById (handle->xParam))
-                page.pageGraph->handleXDrag.emplace (*row);
-            if (const auto* row = settingById (handle->yParam))
-                page.pageGraph->handleYDrag.emplace (*row);
+            page.pageGraph->beginHandleDrag (*handle, settingById (handle->xParam), settingById (handle->yParam));
         }
     }
     else if (k.startsWith ("value:") || k.startsWith ("row:"))
@@ -453,23 +440,8 @@ void TolvenEffectPage::PageKnobs::mouseDown (const juce::MouseEvent& event)
     }
     else if (k.startsWith ("point:"))
     {
-        page.pageGraph->eqDragPoint = id.getIntValue();
         dragKey = k;
-        for (const auto& p : page.pageGraph->eqPoints())
-            if (p.index == page.pageGraph->eqDragPoint)
-                page.pageGraph->eqDragX = p.x;
-        const auto& eq = page.facts.standIn.eq;
-        if (eq.eq3)
-        {
-            const float gains[3] = {eq.low, eq.mid, eq.high};
-            page.pageGraph->eqDragGain =
-                juce::jmax (-18.0, (double)gains[juce::jlimit (0, 2, page.pageGraph->eqDragPoint)]);
-        }
-        else
-        {
-            page.pageGraph->eqDragGain =
-                juce::jmax (-15.0, (double)eq.bands[juce::jlimit (0, 7, page.pageGraph->eqDragPoint)].gain);
-        }
+        page.pageGraph->beginPointDrag (id.getIntValue());
     }
     page.repaint();
 }
@@ -494,14 +466,8 @@ void TolvenEffectPage::PageKnobs::mouseDrag (const juce::MouseEvent& event)
         if (delta.y != 0.0f)
             setValue (dragSettingId, dragValue (*valueDrag, -delta.y, fine), false);
     }
-    else if (page.pageGraph->eqDragPoint >= 0)
-    {
-        page.pageGraph->dragEqPoint (page.pageGraph->eqDragPoint, delta.x, delta.y, shift, alt);
-    }
-    else if (page.pageGraph->dragHandleKey.isNotEmpty())
-    {
-        page.pageGraph->dragHandle (delta.x, delta.y, shift || alt);
-    }
+    else
+        page.pageGraph->dragBy (delta, shift, alt);
 }
 
 void TolvenEffectPage::PageKnobs::endDrag (bool report)
@@ -509,19 +475,16 @@ void TolvenEffectPage::PageKnobs::endDrag (bool report)
     const auto p = pressedKey;
     const bool moved = dragMoved;
     const auto settingId = dragSettingId;
-    const int point = page.pageGraph->eqDragPoint;
-    const auto qId = page.pageGraph->eqQDrag ? page.pageGraph->eqQDrag->id : juce::String();
-    const auto handleIds = page.pageGraph->dragHandleKey.isNotEmpty()
-                               ? page.pageGraph->paramsOfKey ("handle:" + page.pageGraph->dragHandleKey)
-                               : juce::StringArray();
+    const int point = page.pageGraph->draggedPoint();
+    const auto qId = page.pageGraph->draggedQId();
+    const auto handleIds = page.pageGraph->draggedHandleParams();
     const bool pointDrag = dragKey.startsWith ("point:");
 
     setPressedKey ({});
     clearDragState();
     dragMoved = false;
-    if (page.pageGraph->holdsTimeLength)
+    if (page.pageGraph->releaseTimeLength())
     {
-        page.pageGraph->holdsTimeLength = false;
         page.pageGraph->rebuildGraph();
         page.pageAccessibility->syncElements();
     }
