@@ -26,10 +26,9 @@ private:
                          juce::Rectangle<float> bounds, float top, float height);
     void finishElementSync();
 
+    std::vector<std::unique_ptr<Element>> oldAccessibleElements;
     std::vector<std::pair<Element*, juce::String>> notedElements;
     bool screenReaderFocusPending = false;
-
-    std::vector<std::unique_ptr<Element>> oldAccessibleElements;
 
     JUCE_DECLARE_NON_COPYABLE (PageAccessibility)
 };

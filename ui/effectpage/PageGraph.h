@@ -79,29 +79,28 @@ public:
     double animationStart = 0.0;
 
 private:
-    std::optional<OwnSetting> eqQDrag;
-    std::optional<OwnSettingDrag> qDrag, handleXDrag, handleYDrag;
-    int eqDragPoint = -1;
-    double eqDragX = 0.0, eqDragGain = 0.0;
-    juce::String dragHandleKey;
-    // A drag tries the same values again and again (the range's ends, the detents, the first
-    // halvings): while only the dragged parameter changes, a value once tried stands where it stood.
-    juce::String trialParam;
-    juce::Point<float> handleDragStart;
-    double dragTimeLength = 0.0;
-    bool holdsTimeLength = false;
     void placeLabels();
     std::optional<double> absoluteHandleValue (const GraphHandle& handle, const juce::String& param, bool xPass,
                                                float target, bool fine);
     TrialSpot trialSpot (const GraphHandle& handle, const juce::String& param, double value);
 
+    std::optional<OwnSetting> eqQDrag;
+    std::optional<OwnSettingDrag> qDrag, handleXDrag, handleYDrag;
+    int eqDragPoint = -1;
+    double eqDragX = 0.0, eqDragGain = 0.0;
+    juce::String dragHandleKey;
+    juce::Point<float> handleDragStart;
+    double dragTimeLength = 0.0;
+    bool holdsTimeLength = false;
+
+    // A drag tries the same values again and again (the range's ends, the detents, the first
+    // halvings): while only the dragged parameter changes, a value once tried stands where it stood.
+    juce::String trialParam, trialHandle;
     juce::Rectangle<float> trialBox;
     std::optional<double> trialKeptLength;
     std::map<double, TrialSpot> trialSpots;
     static constexpr size_t mostTrialSpots = 4096;
     bool keepsTrialSpots = true;
-
-    juce::String trialHandle;
 
     JUCE_DECLARE_NON_COPYABLE (PageGraph)
 };
