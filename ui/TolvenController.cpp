@@ -101,7 +101,10 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
               [this] { refresh(); }}),
       chainDropdown ({[this]() -> ControllerWindow& { return *window; }, [this]() -> TolvenFace& { return *face; },
                       [this]() -> TolvenFace& { return dropDownFace(); }, [this] { return customAccentColour(); },
-                      popups})
+                      popups}),
+      quitGuard ({session, follow, factsCollector.extras(), theSetup.quit, [this] { return shown; },
+                  [this] { showWhyNoQuit(); }, [this] { windowClosed(); }, [this] { stillOpenNoticeFirst(); },
+                  [this] { refresh(); }})
 {
     motion::reducedMotion = quorlin::platform::prefersReducedMotion();
     applyWindowSettings();
@@ -411,9 +414,6 @@ void TolvenController::refresh()
     factsCollector.extras().muteToldDone = settings.muteToldDone;
     factsCollector.extras().startingUp = justStarted;
     factsCollector.extras().update = updater.status();
-    factsCollector.extras().quitDriverUser = driverUser;
-    factsCollector.extras().quitHeldTracks = quitReasons;
-    factsCollector.extras().quitHeldDaw = quitHeldIn;
 
     if (const auto linkState = follow.linkState();
         linkState == LiveLinkState::connected || linkState == LiveLinkState::followsOtherCopy)
@@ -544,7 +544,7 @@ void TolvenController::showWindow (bool evenIfClosed)
 
 void TolvenController::windowClosed()
 {
-    cancelQuitBecause ("the window closed");
+    quitGuard.cancelBecause ("the window closed");
     undo.drop (false);
     shown = false;
     // Nothing the window opened stays on the screen without it.
@@ -572,7 +572,7 @@ void TolvenController::foldToStrip (bool strip)
 
     endPresetEdit();
     if (strip)
-        cancelQuitBecause ("the window folded to the strip");
+        quitGuard.cancelBecause ("the window folded to the strip");
 
     window->setStrip (strip);
     if (!strip)
@@ -611,9 +611,9 @@ bool TolvenController::windowKey (quorlin::platform::TolvenKey key, bool shift)
         controllerCommand (quitCommand);
         return true;
     case TolvenKey::escape:
-        if (!quitPending())
+        if (!quitGuard.pending())
             return false;
-        cancelQuit();
+        quitGuard.cancel();
         return true;
     case TolvenKey::h:
         if (shift || !follow.setCompare (!compareOn))
@@ -704,7 +704,7 @@ void TolvenController::controllerCommand (int command)
         refresh();
         break;
     case quitCommand:
-        quitAsked();
+        quitGuard.quitAsked();
         break;
     case hearDawCommand:
     case hearOwnCommand:
@@ -733,74 +733,16 @@ void TolvenController::controllerCommand (int command)
     }
 }
 
-juce::String TolvenController::dawPlayingThroughDriver() const
+void TolvenController::stillOpenNoticeFirst()
 {
-    for (auto& entry : session.interfaceList())
-        if (entry.active && entry.heldBy.isNotEmpty())
-            if (const auto id = dawIdOfProcess (entry.heldBy); id.isNotEmpty())
-                return dawDisplayName (id);
-
-    return {};
-}
-
-void TolvenController::quitAsked()
-{
-    // The list is read every two seconds: a DAW that opened the driver just now counts too.
-    session.refreshInterfaceStates();
-    if (const auto daw = dawPlayingThroughDriver(); daw.isNotEmpty())
-    {
-        juce::Logger::writeToLog ("HALVERIN: Quit asked while " + daw +
-                                  " plays through its driver: stays open, and says why");
-        driverUser = daw;
-        quitReasons.clear();
-        quitHeldIn.clear();
-        showWhyNoQuit();
-        refresh();
-        // The answer to the Quit comes first, in front of the notices that were there before it.
-        for (const auto& notice : texts.notices)
-            if (notice.id == stillOpenNoticeId && notice.text != shownNotice)
-            {
-                shownNotice = notice.text;
-                shownNoticeCount = countNoticesNeedingAction (texts.notices);
-                refresh();
-                break;
-            }
-        return;
-    }
-
-    if (quitReasons.isEmpty())
-    {
-        juce::StringArray held;
-        if (auto* link = follow.controllerDawLink())
-            link->muteLines (held);
-        held.addArray (follow.heldMuteSummary().trackNames);
-        held.removeDuplicates (false);
-
-        if (!held.isEmpty())
+    for (const auto& notice : texts.notices)
+        if (notice.id == stillOpenNoticeId && notice.text != shownNotice)
         {
-            juce::Logger::writeToLog ("HALVERIN: Quit asked while " + held.joinIntoString (", ") +
-                                      " are held muted in doubt: asks first");
-            quitReasons = held;
-
-            juce::StringArray dawNames;
-            if (auto* link = follow.controllerDawLink(); link != nullptr && !link->muteFacts().heldNames.isEmpty())
-                dawNames.add (follow.activeLink().dawName());
-            for (auto& name : juce::StringArray::fromTokens (follow.heldMuteSummary().dawNames, ",", {}))
-                if (name.trim().isNotEmpty())
-                    dawNames.addIfNotAlreadyThere (name.trim());
-            quitHeldIn = dawNames.isEmpty() ? follow.activeLink().dawName() : TolvenFollow::joinWithAnd (dawNames);
-
-            closeAfterCancel = !shown;
-            showWhyNoQuit();
+            shownNotice = notice.text;
+            shownNoticeCount = countNoticesNeedingAction (texts.notices);
             refresh();
-            return;
+            break;
         }
-    }
-
-    quitReasons.clear();
-
-    if (theSetup.quit)
-        theSetup.quit();
 }
 
 void TolvenController::showWhyNoQuit()
@@ -816,32 +758,6 @@ void TolvenController::showWhyNoQuit()
 
     if (window->strip())
         window->setStrip (false);
-}
-
-void TolvenController::cancelQuit()
-{
-    quitReasons.clear();
-    quitHeldIn.clear();
-    juce::Logger::writeToLog ("HALVERIN: Quit cancelled; HALVERIN stays open");
-
-    if (closeAfterCancel)
-    {
-        closeAfterCancel = false;
-        windowClosed();
-    }
-
-    refresh();
-}
-
-void TolvenController::cancelQuitBecause (const juce::String& why)
-{
-    if (quitReasons.isEmpty())
-        return;
-
-    quitReasons.clear();
-    quitHeldIn.clear();
-    closeAfterCancel = false;
-    juce::Logger::writeToLog ("HALVERIN: Quit cancelled (" + why + "); HALVERIN stays open");
 }
 
 void TolvenController::updateStatusItem()

@@ -23,6 +23,7 @@
 #include "ui/controller/FactsCollector.h"
 #include "ui/controller/LaneTapReader.h"
 #include "ui/controller/NoticeLog.h"
+#include "ui/controller/QuitGuard.h"
 #include "ui/controller/UndoOffer.h"
 #include "ui/controller/daw/DiskLook.h"
 #include "ui/controller/daw/ProcessWatch.h"
@@ -62,7 +63,19 @@ class TolvenEditorWindows;
 
 /** Builds the window from the model, carries out the user's actions and decides whether the
     program may quit. Owned by the application object; message thread. The model's changes
-    reach it through triggerAsyncUpdate, from any thread. */
+    reach it through triggerAsyncUpdate, from any thread.
+
+    A frame over collaborators, each with its own state; calls go from the frame down:
+    - FactsCollector: the one set of window extras and the collecting of the facts from it.
+    - ProcessWatch: the running DAWs, the driver's holder and Pro Tools' silence.
+    - ScriptFolders: the disk looks at the DAWs' script folders and the scripts' installs.
+    - TryItGuide: the set-up walk's "Try it" guide and its second look.
+    - ControllerUpdates: the updater, the update state and its tray notification.
+    - UndoOffer: the one action that can still be taken back.
+    - ControllerPopups: menus, choice pop-ups, prompts and the file chooser.
+    - ChainDropdown: the chain panel under the folded strip.
+    - QuitGuard: whether a quit may go ahead, and what holds it.
+    - ControllerWindow: the main window in its native host. */
 class TolvenController : private juce::AsyncUpdater
 {
 public:
@@ -105,8 +118,8 @@ public:
     void setKeepOnTop (bool on);
     /** A key from the window's host; true when taken. */
     bool windowKey (quorlin::platform::TolvenKey key, bool shift);
-    /** Drops a pending quit after the user said no. */
-    void cancelQuit();
+    /** Whether the program may quit when asked. */
+    QuitGuard& quitAsk() noexcept { return quitGuard; }
     /** A DAW's track plays through the engine now. */
     bool anyTrackPlaying() const;
 
@@ -121,7 +134,6 @@ public:
     LaneTapReader& meterTaps() noexcept { return laneTaps; }
     /** The text the follower's link last told, kept 8 s. */
     const juce::String& linkInfo() const noexcept { return linkInfoText; }
-    bool quitPending() const noexcept { return !quitReasons.isEmpty(); }
     /** The colour picker once made; none before the first pick. */
     TolvenColourPicker* colourPickerMade() const noexcept { return colourPicker.get(); }
     /** Closes the colour picker; the face's focused zone holds the screen reader's focus again. */
@@ -266,10 +278,8 @@ private:
     void takeLinkInfo (bool fromDaw, const juce::String& text);
     void updateStatusItem();
     void colourStatusItem();
-    void quitAsked();
-    void cancelQuitBecause (const juce::String& why);
     void showWhyNoQuit();
-    juce::String dawPlayingThroughDriver() const;
+    void stillOpenNoticeFirst();
     double now() const;
     void callAfter (double delayMs, std::function<void()> function);
     void saveWindowSettings();
@@ -341,11 +351,6 @@ private:
     juce::String linkInfoText;
     int linkInfoCount = 0;
 
-    // The quit: the tracks that made it ask first, where they are held, who plays through the
-    // driver, and whether cancelling hides the window again.
-    juce::StringArray quitReasons;
-    juce::String quitHeldIn, driverUser;
-    bool closeAfterCancel = false;
     bool compareOn = false;
 
     // The tray as last handed over.
@@ -371,6 +376,7 @@ private:
     quorlin::platform::TolvenWindowHost* hostOfFace (bool secondFace) const;
     TolvenFace* faceOf (bool secondFace) const;
     ChainDropdown chainDropdown;
+    QuitGuard quitGuard;
 
     // The face's rows, pills and the open page (ControllerRows.cpp, ControllerChainPage.cpp).
 public:

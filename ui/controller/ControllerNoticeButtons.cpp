@@ -183,7 +183,7 @@ void TolvenController::putNoticeAwayByKind (const Notice& notice)
         return;
     case 62:
         // The refresh takes the quit's driver user anew.
-        driverUser.clear();
+        factsCollector.extras().quitDriverUser.clear();
         factsCollector.extras().quitDriverUser.clear();
         return;
     case 63:

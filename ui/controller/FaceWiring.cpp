@@ -292,7 +292,7 @@ void TolvenController::putNoticeAway (const Notice& notice)
 
     if (notice.id == quitNoticeId)
     {
-        cancelQuit();
+        quitGuard.cancel();
         return;
     }
 
