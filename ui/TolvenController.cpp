@@ -38,12 +38,6 @@ namespace
     constexpr int stillOpenNoticeId = 62; // "HALVERIN stays open"
     // The accents in the order the window numbers them; the first two are retired.
     const char* const accentNames[] = {"lime", "cyan", "violet", "blue", "white", "level", "custom"};
-    constexpr juce::int64 updateRetryBaseMs = 120000;
-    constexpr int installerWatchMs = 2000;
-    constexpr double installerQuietMs = 30000.0;
-    constexpr double installerLongestMs = 600000.0;
-    constexpr double installerShortestMs = 3000.0;
-    const char* const reopenMarker = "reopen-after-update";
     constexpr int shortestProcessLookMs = 500;
     constexpr int interfacesLookMs = 2000;
 
@@ -64,7 +58,53 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
     : session (s), follow (f), theSetup (std::move (setup)),
       noticeLog ([this] (double delayMs, std::function<void()> function) { callAfter (delayMs, std::move (function)); },
                  theSetup.noticeLogDelayMs),
-      processes (watchSources (theSetup))
+      processes (watchSources (theSetup), factsCollector.extras()),
+      scripts ({theSetup, settings, factsCollector.extras(), follow, [this] { saveWindowSettings(); },
+                [this] { refresh(); }}),
+      updater ({theSetup, follow, [this] { return now(); },
+                [this] (double delayMs, std::function<void()> function) { callAfter (delayMs, std::move (function)); },
+                [this] { return anyTrackPlaying(); }, [this] { return started && !windowVisible(); },
+                [this] { return statusItem.get(); }, [this] { openProductPage(); }, [this] { refresh(); },
+                [this] { triggerAsyncUpdate(); }, installUpdateCommand, updateDetailsCommand}),
+      undo ({session,
+             [this] (const juce::String& text)
+             {
+                 if (face != nullptr)
+                     face->announce (text);
+             },
+             [this]
+             {
+                 // The face shows the text only where its mode has room for the undo button.
+                 auto* host = window->nativeHost();
+                 const bool windowShows = host == nullptr || (host->isVisible() && host->isShown());
+                 return shown && !face->undoArea().isEmpty() && windowShows;
+             },
+             [this] { return undoPageKey(); },
+             [this] (double delayMs, std::function<void()> function) { callAfter (delayMs, std::move (function)); },
+             [this] { refresh(); }, theSetup.undoOfferMs}),
+      popups ({theSetup, [this] (bool second) { return faceOf (second); },
+               [this] (bool second) { return hostOfFace (second); }, [this] { return window.get(); },
+               [this]
+               {
+                   if (colourPickerMade() != nullptr)
+                       closeColourPicker();
+               },
+               [this] { return customAccentColour(); }, [this] (juce::Point<int> at) { notePressInWindow (at); }}),
+      tryIt ({theSetup, session, follow, [this] { return now(); },
+              [this]
+              {
+                  auto fresh = factsCollector.windowFacts (session, follow);
+                  completeFacts (fresh);
+                  return fresh;
+              },
+              [this] { return proToolsSilentTooLong(); }, [this] { return processes.proToolsSilenceCounting(); },
+              [this] { refresh(); }}),
+      chainDropdown ({[this]() -> ControllerWindow& { return *window; }, [this]() -> TolvenFace& { return *face; },
+                      [this]() -> TolvenFace& { return dropDownFace(); }, [this] { return customAccentColour(); },
+                      popups}),
+      quitGuard ({session, follow, factsCollector.extras(), theSetup.quit, [this] { return shown; },
+                  [this] { showWhyNoQuit(); }, [this] { windowClosed(); }, [this] { stillOpenNoticeFirst(); },
+                  [this] { refresh(); }})
 {
     motion::reducedMotion = quorlin::platform::prefersReducedMotion();
     applyWindowSettings();
@@ -141,8 +181,8 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
         });
     interfacesTicker->start (interfacesLookMs);
 
-    startDiskWork();
-    startUpdates();
+    scripts.startDiskWork();
+    updater.start();
 
     refresh();
 }
@@ -150,7 +190,7 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
 TolvenController::~TolvenController()
 {
     // An offer still standing is made final, so a deleted preset doesn't come back next time.
-    dropUndo (false);
+    undo.drop (false);
     alive.end();
     statusItem.reset();
     session.setTrackPluginsShown (false);
@@ -167,9 +207,6 @@ TolvenController::~TolvenController()
 
     editorWindows.reset();
     window.reset();
-    // Each waits for its thread to end before what the thread uses goes.
-    updateInstaller.reset();
-    updateChecker.reset();
 }
 
 double TolvenController::now() const
@@ -189,9 +226,7 @@ void TolvenController::applyWindowSettings()
         settings = readWindowSettings (theSetup.windowSettingsFile, !session.setup().readOnly);
 
     windowClosedFlag = settings.windowClosed;
-    dawsSeenAtStart = settings.linksSeen;
-    setUpDoneAtStart = settings.setUpDone;
-    dawScriptsPut = settings.dawScriptsPut;
+    tryIt.takeStart (settings);
 
     ControllerWindow::Hooks hooks;
     hooks.makeHost = theSetup.makeWindowHost;
@@ -204,7 +239,7 @@ void TolvenController::applyWindowSettings()
     {
         face->setOnScreen (onScreen);
         if (!onScreen)
-            dropUndo (true);
+            undo.drop (true);
     };
     window = std::make_unique<ControllerWindow> (std::move (hooks));
     window->applySettings (settings);
@@ -356,12 +391,12 @@ void TolvenController::refresh()
     }
 
     if (theSetup.microphoneAccess)
-        extras.microphoneAccess = (int)theSetup.microphoneAccess();
+        factsCollector.extras().microphoneAccess = (int)theSetup.microphoneAccess();
 
     if (const auto state = (int)follow.linkState(); state != lastLinkState)
     {
         lastLinkState = state;
-        lookAtLiveScript();
+        scripts.lookAtLiveScript();
     }
 
     // A DAW whose own link answered counts as seen once; the Live and manual links never do.
@@ -372,33 +407,21 @@ void TolvenController::refresh()
             saveWindowSettings();
     }
 
-    extras.linksSeen = settings.linksSeen;
-    extras.setUpDone = settings.setUpDone;
-    extras.monitoringHintDone = settings.monitoringHintDone;
-    extras.compareHintDone = settings.compareHintDone;
-    extras.muteToldDone = settings.muteToldDone;
-    extras.startingUp = justStarted;
-    extras.update = updateStatusShown;
-    extras.quitDriverUser = driverUser;
-    extras.quitHeldTracks = quitReasons;
-    extras.quitHeldDaw = quitHeldIn;
-
-    // The process watch's findings: which DAWs run, once it has looked at all.
-    extras.runningDaws = processes.extras().runningDaws;
-    extras.processesLooked = processes.extras().processesLooked;
-    // The DAW followed by itself, the DAW the driver's holder proposes and the other open DAWs
-    // it lists; the buttons that put them away clear them at the watch too.
-    extras.followsNowName = processes.extras().followsNowName;
-    extras.processNote = processes.extras().driverHolderName;
-    extras.otherDawIds = processes.extras().driverHolderLines;
+    factsCollector.extras().linksSeen = settings.linksSeen;
+    factsCollector.extras().setUpDone = settings.setUpDone;
+    factsCollector.extras().monitoringHintDone = settings.monitoringHintDone;
+    factsCollector.extras().compareHintDone = settings.compareHintDone;
+    factsCollector.extras().muteToldDone = settings.muteToldDone;
+    factsCollector.extras().startingUp = justStarted;
+    factsCollector.extras().update = updater.status();
 
     if (const auto linkState = follow.linkState();
         linkState == LiveLinkState::connected || linkState == LiveLinkState::followsOtherCopy)
         processes.startAnswered (follow.activeLink().dawId());
-    extras.dawJustStarted = processes.justStarted (follow.activeLink().dawId());
+    factsCollector.extras().dawJustStarted = processes.justStarted (follow.activeLink().dawId());
 
     laneTaps.update (session.laneRows());
-    facts = collectTolvenWindowFacts (session, follow, extras);
+    facts = factsCollector.windowFacts (session, follow);
     lastRefreshMs = now();
 
     // The followed DAW letting go of an interface is news for a while.
@@ -414,8 +437,8 @@ void TolvenController::refresh()
         processes.letGoAt = lastRefreshMs;
     }
     // Lately includes now: a DAW playing through the driver this moment has used it lately.
-    facts.dawUsedDriverLately = facts.dawUsesDriver ||
-                                (processes.letGoAt > 0.0 && lastRefreshMs - processes.letGoAt < letGoNewsMs);
+    facts.dawUsedDriverLately =
+        facts.dawUsesDriver || (processes.letGoAt > 0.0 && lastRefreshMs - processes.letGoAt < letGoNewsMs);
     processes.driverDawId = facts.driverDawId;
 
     completeFacts (facts);
@@ -431,9 +454,7 @@ void TolvenController::refresh()
     facts.inputEffects.canRetry = (bool)theSetup.retryInputEffect;
     noteFirstSeen();
 
-    trackPlays = anyTrackPlaying();
-    if (updateHeldForPlaying && !trackPlays)
-        updateHeldForPlaying = false;
+    updater.notePlaying();
 
     if (!settings.setUpDone && setUpDone (facts))
     {
@@ -446,7 +467,7 @@ void TolvenController::refresh()
     logNotices (texts.notices);
     keepShownNotice();
 
-    auto settingsFacts = collectSettingsFacts (session, follow, extras, window->keepOnTop());
+    auto settingsFacts = factsCollector.settingsFacts (session, follow, window->keepOnTop());
     addControllerFacts (settingsFacts);
     addDawScriptWords (settingsFacts);
     const auto rows = settingRows (settingsFacts);
@@ -463,20 +484,8 @@ void TolvenController::refresh()
         window->fitToScreen();
 
     updateStatusItem();
-    notifyUpdateReady();
+    updater.notifyReady();
     watchMicrophone();
-}
-
-void TolvenController::lookAtLiveScript()
-{
-    // With a background runner the disk look reads the script folders off this thread.
-    if (theSetup.runInBackground || !theSetup.liveScriptOnDisk)
-        return;
-
-    const auto script = theSetup.liveScriptOnDisk();
-    extras.liveScriptFolder = script.folder;
-    extras.liveScriptPresent = script.exists;
-    extras.liveScriptTag = script.version;
 }
 
 void TolvenController::noteFirstSeen()
@@ -508,174 +517,9 @@ void TolvenController::openEditor (const std::shared_ptr<MonitorSlot>& slot, con
     editorWindows->open (slot, title);
 }
 
-void TolvenController::startUpdates()
-{
-    if (!theSetup.updatesEnabled)
-        return;
-
-    const auto& config = theSetup.updateConfig;
-    const auto& version = theSetup.currentVersion;
-    const auto address = updates::manifestAddress (config).address;
-    updateSwitch = theSetup.updateSwitch;
-
-    if (config.testBuild && !updateSwitch)
-    {
-        updateStatusShown = {};
-        updateStatusShown.known = true;
-        updateStatusShown.kind = updates::UpdateStatus::notOffered;
-        updateStatusShown.currentVersion = version;
-        return;
-    }
-
-    const auto data = theSetup.dataFolder;
-
-    updates::UpdateInstaller::Options options;
-    options.downloadsFolder = data.getChildFile ("Updates");
-    options.stateFile = data.getChildFile ("update-install.json");
-    options.currentVersion = version;
-    options.allowLocalAddresses = updateSwitch;
-    options.config = config;
-    updateChecker.reset();
-    updateInstaller = std::make_unique<updates::UpdateInstaller> (options);
-    if (theSetup.startInstaller)
-        updateInstaller->startInstaller = theSetup.startInstaller;
-    if (theSetup.checkInstaller)
-        updateInstaller->checkInstaller = theSetup.checkInstaller;
-
-    updateInstaller->checkSelf = [selfCheck = theSetup.selfUpdateCheck, config, refused = selfUpdateRefused]
-    {
-        const auto answer = selfCheck ? selfCheck() : updates::selfUpdateAllowed (config);
-        refused->store (!answer.ok, std::memory_order_relaxed);
-        return answer;
-    };
-    updateInstaller->onChange = [this] { updatesChanged(); };
-
-    updateChecker =
-        std::make_unique<updates::UpdateChecker> (data.getChildFile ("update-check.json"), address, version, config);
-    if (theSetup.updateFirstDelayMs >= 0)
-        updateChecker->minimumDelay = theSetup.updateFirstDelayMs;
-    updateChecker->retryBase = updateRetryBaseMs;
-    updateChecker->onChange = [this] { updatesChanged(); };
-
-    updateReport = std::make_shared<UpdateReport>();
-    updateReport->query = updates::manifestQuery (version, true, follow.activeLink().dawId());
-    updateChecker->addressFor = [report = updateReport] (const juce::String& manifest)
-    {
-        const std::lock_guard<std::mutex> guard (report->lock);
-        return updates::addQuery (manifest, report->query);
-    };
-
-    data.getChildFile (reopenMarker).deleteFile();
-
-    updateChecker->start();
-    updatesChanged();
-}
-
-void TolvenController::updatesChanged()
-{
-    if (updateChecker == nullptr || updateInstaller == nullptr)
-        return;
-
-    const auto checked = updateChecker->status();
-    if (checked.state == updates::UpdateChecker::Status::newerRelease)
-        updateInstaller->offerRelease (checked.release);
-
-    // relaxed: the flag is a lone answer, read for the next status only.
-    auto status = updates::updateStatus (checked, updateInstaller->status(), theSetup.currentVersion,
-                                         theSetup.updateConfig.downloadPage, theSetup.updateConfig.testBuild,
-                                         selfUpdateRefused->load (std::memory_order_relaxed), updateSwitch);
-
-    const bool ready = status.kind == updates::UpdateStatus::installerReady;
-    updateHeldForPlaying = updateHeldForPlaying && ready;
-    trackPlays = anyTrackPlaying();
-    installerOpened = installerOpened && ready;
-
-    const bool confirmed = updateAsked && (status.version.isEmpty() || status.version == wantedVersion);
-    status.installWhenReady = updateAsked;
-    status.installerOpening = installerOpened;
-    status.lanePlaying = ready && trackPlays;
-    const auto attention = updates::updateAttention (status, confirmed);
-    updateAsked = attention.keepWaiting;
-    if (!updateAsked)
-        wantedVersion.clear();
-    status.installWhenReady = updateAsked;
-    updateStatusShown = status;
-
-    if (attention.installNow)
-        juce::MessageManager::callAsync (
-            [this, token = alive.watch()]
-            {
-                if (token)
-                    installUpdate();
-            });
-    else
-        notifyUpdateReady();
-
-    triggerAsyncUpdate();
-}
-
 bool TolvenController::anyTrackPlaying() const
 {
     return !session.playingTrackRefs().empty();
-}
-
-void TolvenController::installUpdate()
-{
-    if (updateInstaller == nullptr || updateInstaller->status().phase != updates::InstallerPhase::ready ||
-        installerOpened)
-        return;
-
-    if (anyTrackPlaying() && !updateHeldForPlaying)
-    {
-        updateHeldForPlaying = true;
-        updateStatusShown.lanePlaying = true;
-        refresh();
-        return;
-    }
-
-    updateHeldForPlaying = false;
-    updateAsked = false;
-    installerOpened = true;
-
-    if (updateInstaller->openInstaller())
-    {
-        updateInstaller->markNotified (updateInstaller->status().version);
-        installerOpenedAt = now();
-        ++installerGeneration;
-        watchInstaller();
-    }
-    else
-    {
-        theSetup.dataFolder.getChildFile (reopenMarker).deleteFile();
-        installerOpened = false;
-    }
-
-    updatesChanged();
-}
-
-void TolvenController::watchInstaller()
-{
-    callAfter (installerWatchMs,
-               [this, token = alive.watch(), generation = installerGeneration]
-               {
-                   if (!token || generation != installerGeneration || !installerOpened)
-                       return;
-
-                   const auto elapsed = now() - installerOpenedAt;
-                   const bool stillRuns =
-                       theSetup.installerRunning ? theSetup.installerRunning() : elapsed < installerQuietMs;
-                   if ((stillRuns && elapsed < installerLongestMs) || elapsed < installerShortestMs)
-                   {
-                       watchInstaller();
-                       return;
-                   }
-
-                   juce::Logger::writeToLog ("HALVERIN: the installer ended " +
-                                             juce::String ((juce::int64) (elapsed / 1000.0)) +
-                                             " s after it opened, and HALVERIN still runs: Install now again");
-                   installerOpened = false;
-                   updatesChanged();
-               });
 }
 
 void TolvenController::showWindow (bool evenIfClosed)
@@ -700,12 +544,12 @@ void TolvenController::showWindow (bool evenIfClosed)
 
 void TolvenController::windowClosed()
 {
-    cancelQuitBecause ("the window closed");
-    dropUndo (false);
+    quitGuard.cancelBecause ("the window closed");
+    undo.drop (false);
     shown = false;
     // Nothing the window opened stays on the screen without it.
-    closePopups();
-    closeChainDropdown();
+    popups.closePopups();
+    chainDropdown.close();
     updateStatusItem();
 
     if (window->hasHost())
@@ -728,11 +572,11 @@ void TolvenController::foldToStrip (bool strip)
 
     endPresetEdit();
     if (strip)
-        cancelQuitBecause ("the window folded to the strip");
+        quitGuard.cancelBecause ("the window folded to the strip");
 
     window->setStrip (strip);
     if (!strip)
-        closeChainDropdown();
+        chainDropdown.close();
     saveWindowSettings();
     refresh();
 }
@@ -758,7 +602,7 @@ bool TolvenController::windowKey (quorlin::platform::TolvenKey key, bool shift)
     using quorlin::platform::TolvenKey;
 
     // An open pop-up takes its keys first.
-    if (popupKey (key, shift))
+    if (popups.popupKey (key, shift))
         return true;
 
     switch (key)
@@ -767,9 +611,9 @@ bool TolvenController::windowKey (quorlin::platform::TolvenKey key, bool shift)
         controllerCommand (quitCommand);
         return true;
     case TolvenKey::escape:
-        if (!quitPending())
+        if (!quitGuard.pending())
             return false;
-        cancelQuit();
+        quitGuard.cancel();
         return true;
     case TolvenKey::h:
         if (shift || !follow.setCompare (!compareOn))
@@ -813,24 +657,15 @@ void TolvenController::afterStart()
         statusItem->withdrawNotifications();
 }
 
-void TolvenController::noteDawForUpdates()
-{
-    if (updateReport == nullptr)
-        return;
-
-    const std::lock_guard<std::mutex> guard (updateReport->lock);
-    updateReport->query = updates::manifestQuery (theSetup.currentVersion, true, follow.activeLink().dawId());
-}
-
 void TolvenController::lookAtProcesses()
 {
-    noteDawForUpdates();
+    updater.noteDaw();
 
     const auto look = processes.look (session, follow);
 
     // A DAW that starts or ends may find its script folder changed, or free to change.
     if (look.putScripts)
-        putScriptsInPlace();
+        scripts.putScriptsInPlace();
 
     if (look.followByItself.isNotEmpty())
     {
@@ -869,7 +704,7 @@ void TolvenController::controllerCommand (int command)
         refresh();
         break;
     case quitCommand:
-        quitAsked();
+        quitGuard.quitAsked();
         break;
     case hearDawCommand:
     case hearOwnCommand:
@@ -888,7 +723,7 @@ void TolvenController::controllerCommand (int command)
     case installUpdateCommand:
         // While a track plays the update waits for the user's word on its details.
         if (!anyTrackPlaying())
-            installUpdate();
+            updater.installUpdate();
         break;
     case updateDetailsCommand:
         showUpdateDetails();
@@ -898,74 +733,16 @@ void TolvenController::controllerCommand (int command)
     }
 }
 
-juce::String TolvenController::dawPlayingThroughDriver() const
+void TolvenController::stillOpenNoticeFirst()
 {
-    for (auto& entry : session.interfaceList())
-        if (entry.active && entry.heldBy.isNotEmpty())
-            if (const auto id = dawIdOfProcess (entry.heldBy); id.isNotEmpty())
-                return dawDisplayName (id);
-
-    return {};
-}
-
-void TolvenController::quitAsked()
-{
-    // The list is read every two seconds: a DAW that opened the driver just now counts too.
-    session.refreshInterfaceStates();
-    if (const auto daw = dawPlayingThroughDriver(); daw.isNotEmpty())
-    {
-        juce::Logger::writeToLog ("HALVERIN: Quit asked while " + daw +
-                                  " plays through its driver: stays open, and says why");
-        driverUser = daw;
-        quitReasons.clear();
-        quitHeldIn.clear();
-        showWhyNoQuit();
-        refresh();
-        // The answer to the Quit comes first, in front of the notices that were there before it.
-        for (const auto& notice : texts.notices)
-            if (notice.id == stillOpenNoticeId && notice.text != shownNotice)
-            {
-                shownNotice = notice.text;
-                shownNoticeCount = countNoticesNeedingAction (texts.notices);
-                refresh();
-                break;
-            }
-        return;
-    }
-
-    if (quitReasons.isEmpty())
-    {
-        juce::StringArray held;
-        if (auto* link = follow.controllerDawLink())
-            link->muteLines (held);
-        held.addArray (follow.heldMuteSummary().trackNames);
-        held.removeDuplicates (false);
-
-        if (!held.isEmpty())
+    for (const auto& notice : texts.notices)
+        if (notice.id == stillOpenNoticeId && notice.text != shownNotice)
         {
-            juce::Logger::writeToLog ("HALVERIN: Quit asked while " + held.joinIntoString (", ") +
-                                      " are held muted in doubt: asks first");
-            quitReasons = held;
-
-            juce::StringArray dawNames;
-            if (auto* link = follow.controllerDawLink(); link != nullptr && !link->muteFacts().heldNames.isEmpty())
-                dawNames.add (follow.activeLink().dawName());
-            for (auto& name : juce::StringArray::fromTokens (follow.heldMuteSummary().dawNames, ",", {}))
-                if (name.trim().isNotEmpty())
-                    dawNames.addIfNotAlreadyThere (name.trim());
-            quitHeldIn = dawNames.isEmpty() ? follow.activeLink().dawName() : TolvenFollow::joinWithAnd (dawNames);
-
-            closeAfterCancel = !shown;
-            showWhyNoQuit();
+            shownNotice = notice.text;
+            shownNoticeCount = countNoticesNeedingAction (texts.notices);
             refresh();
-            return;
+            break;
         }
-    }
-
-    quitReasons.clear();
-
-    if (theSetup.quit)
-        theSetup.quit();
 }
 
 void TolvenController::showWhyNoQuit()
@@ -983,32 +760,6 @@ void TolvenController::showWhyNoQuit()
         window->setStrip (false);
 }
 
-void TolvenController::cancelQuit()
-{
-    quitReasons.clear();
-    quitHeldIn.clear();
-    juce::Logger::writeToLog ("HALVERIN: Quit cancelled; HALVERIN stays open");
-
-    if (closeAfterCancel)
-    {
-        closeAfterCancel = false;
-        windowClosed();
-    }
-
-    refresh();
-}
-
-void TolvenController::cancelQuitBecause (const juce::String& why)
-{
-    if (quitReasons.isEmpty())
-        return;
-
-    quitReasons.clear();
-    quitHeldIn.clear();
-    closeAfterCancel = false;
-    juce::Logger::writeToLog ("HALVERIN: Quit cancelled (" + why + "); HALVERIN stays open");
-}
-
 void TolvenController::updateStatusItem()
 {
     StatusMenuInputs inputs;
@@ -1017,7 +768,7 @@ void TolvenController::updateStatusItem()
     inputs.canCompare = follow.canCompare();
     inputs.dawName = facts.noDaw ? juce::String() : facts.dawName;
     inputs.clippingInputs = facts.clippingTracks;
-    inputs.update = updateStatusShown;
+    inputs.update = updater.status();
     inputs.state = texts.page;
     for (const auto& notice : texts.notices)
         inputs.notices.push_back ({notice.text, putAwayThisRun.contains (noticeKey (notice))});
@@ -1114,7 +865,6 @@ void TolvenController::saveWindowSettings()
         return;
 
     settings.windowClosed = windowClosedFlag;
-    settings.dawScriptsPut = dawScriptsPut;
     window->storeSettings (settings);
     writeWindowSettings (theSetup.windowSettingsFile, settings);
 }

@@ -75,8 +75,8 @@ public:
                                                                             {"EQ Six", "Quiet Art", 2, false},
                                                                             {"Tape Echo 10", "Quiet Art", 3, false},
                                                                             {"Tape Echo 9", "Quiet Art", 4, false}};
-            if (!controller->pluginChoices (plugins, true, false, false,
-                                            [] (int id) { say ("chosen " + juce::String (id)); }))
+            if (!controller->popUps().pluginChoices (plugins, true, false, false,
+                                                     [] (int id) { say ("chosen " + juce::String (id)); }))
                 say ("declined");
         };
         face.onRowName = [this] (const FaceRow&)
@@ -86,10 +86,11 @@ public:
             replace.id = 1;
             remove.text = "Remove";
             remove.id = 2;
-            controller->showMenuAtAnchor ({replace, remove}, {}, [] (int id) { say ("chosen " + juce::String (id)); });
+            controller->popUps().showMenuAtAnchor ({replace, remove}, {},
+                                                   [] (int id) { say ("chosen " + juce::String (id)); });
             // Posted after the menu's own opening, so it runs after it.
             juce::MessageManager::callAsync (
-                [this] { say (controller->choicesOpen() ? "row menu shown" : "row menu held back"); });
+                [this] { say (controller->popUps().choicesOpen() ? "row menu shown" : "row menu held back"); });
         };
 
         // The controller's own toggle of the chain drop-down, told once it has run.
@@ -97,7 +98,7 @@ public:
         {
             toggle (area);
             juce::MessageManager::callAsync (
-                [this] { say (controller->chainDropdownOpen() ? "chain toggled open" : "chain toggled closed"); });
+                [this] { say (controller->chainPanel().isOpen() ? "chain toggled open" : "chain toggled closed"); });
         };
 
         controller->showWindow (true);
@@ -164,12 +165,15 @@ private:
         }
 
         report ("dropdown",
-                controller->chainDropdownHost() != nullptr ? controller->chainDropdownHost()->nativeHandle() : nullptr,
+                controller->chainPanel().windowHost() != nullptr ? controller->chainPanel().windowHost()->nativeHandle()
+                                                                 : nullptr,
                 dropdownShown);
         report ("popup",
-                controller->choicesWindowHost() != nullptr ? controller->choicesWindowHost()->nativeHandle() : nullptr,
+                controller->popUps().choicesWindowHost() != nullptr
+                    ? controller->popUps().choicesWindowHost()->nativeHandle()
+                    : nullptr,
                 popupShown);
-        auto* search = controller->searchChoicesWindow();
+        auto* search = controller->popUps().searchChoicesWindow();
         report ("search",
                 search != nullptr && search->getPeer() != nullptr ? search->getPeer()->getNativeHandle() : nullptr,
                 searchShown);

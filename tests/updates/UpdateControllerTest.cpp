@@ -60,9 +60,9 @@ TEST_F (UpdateControllerTest, ATestBuildWithoutTheSwitchIsNotOfferedUpdates)
     data.getChildFile ("reopen-after-update").create();
     {
         ui::TolvenController controller (session, follow, controllerSetup (true));
-        EXPECT_TRUE (controller.updateState().known);
-        EXPECT_EQ (controller.updateState().kind, updates::UpdateStatus::notOffered);
-        EXPECT_EQ (controller.updateState().currentVersion, "1.1.0");
+        EXPECT_TRUE (controller.updates().status().known);
+        EXPECT_EQ (controller.updates().status().kind, updates::UpdateStatus::notOffered);
+        EXPECT_EQ (controller.updates().status().currentVersion, "1.1.0");
     }
     EXPECT_FALSE (data.getChildFile ("update-check.json").exists());
     EXPECT_FALSE (data.getChildFile ("Updates").exists());
@@ -111,19 +111,19 @@ TEST_F (UpdateControllerTest, AnAskedUpdateInstallsOnceReadyAndIsWatched)
 
     ui::TolvenController controller (session, follow, setup);
     ASSERT_TRUE (test::runMessageLoopUntil (
-        [&] { return controller.updateState().kind == updates::UpdateStatus::installerReady; }, 60000))
+        [&] { return controller.updates().status().kind == updates::UpdateStatus::installerReady; }, 60000))
         << logText();
-    EXPECT_EQ (controller.updateState().version, "1.2.0");
+    EXPECT_EQ (controller.updates().status().version, "1.2.0");
     EXPECT_TRUE (server.requests()[0].startsWith ("/manifest.json?v=1.1.0&os=win&daw="));
 
     data.getChildFile ("reopen-after-update").create();
-    controller.installUpdate();
+    controller.updates().installUpdate();
     EXPECT_EQ (started, juce::StringArray ("HALVERIN-1.2.0.exe"));
     EXPECT_TRUE (data.getChildFile ("reopen-after-update").exists());
     EXPECT_EQ (juce::JSON::parse (data.getChildFile ("update-install.json"))["notified"].toString(), "1.2.0");
 
     // A second press while the installer runs opens nothing more.
-    controller.installUpdate();
+    controller.updates().installUpdate();
     EXPECT_EQ (started.size(), 1);
 
     // The installer ends and the program still runs: Install is offered again.
@@ -132,6 +132,6 @@ TEST_F (UpdateControllerTest, AnAskedUpdateInstallsOnceReadyAndIsWatched)
     installerRuns = false;
     ASSERT_TRUE (test::runMessageLoopUntil ([&] { return logText().contains ("the installer ended"); }, 30000));
     EXPECT_TRUE (logText().contains (" s after it opened, and HALVERIN still runs: Install now again"));
-    controller.installUpdate();
+    controller.updates().installUpdate();
     EXPECT_EQ (started.size(), 2);
 }

@@ -82,15 +82,16 @@ int main (int argc, char** argv)
         };
 
         ui::TolvenController controller (session, follow, setup);
-        if (runUntil ([&] { return controller.updateState().kind == updates::UpdateStatus::installerReady; }, 60000))
+        if (runUntil ([&] { return controller.updates().status().kind == updates::UpdateStatus::installerReady; },
+                      60000))
         {
             result = 0;
             // As the program does when it quits for the installer; a failed open takes it away.
             data.getChildFile ("reopen-after-update").create();
-            controller.installUpdate();
+            controller.updates().installUpdate();
             runUntil ([] { return false; }, 300);
         }
-        std::printf ("update state: %s\n", updates::updateStateWords (controller.updateState()).toRawUTF8());
+        std::printf ("update state: %s\n", updates::updateStateWords (controller.updates().status()).toRawUTF8());
     }
 
     juce::Logger::setCurrentLogger (nullptr);

@@ -2,8 +2,13 @@
 // own, in a pop-up window under (or above) the strip. The strip's chain zone toggles it; the
 // click that closed it by a press outside doesn't open it again.
 
+#include "ui/controller/ChainDropdown.h"
+
 #include "app/platform/WinTolvenWindowHost.h"
-#include "ui/TolvenController.h"
+#include "ui/TolvenFace.h"
+#include "ui/controller/ControllerMenus.h"
+#include "ui/controller/ControllerPopups.h"
+#include "ui/controller/ControllerWindow.h"
 #include "ui/controller/WindowLayout.h"
 
 namespace quorlin::tolven::ui
@@ -14,26 +19,29 @@ namespace
     constexpr double stripHeight = 50.0;
 } // namespace
 
-TolvenFace& TolvenController::dropDownFace()
+ChainDropdown::ChainDropdown (Context c) : context (std::move (c)) {}
+
+ChainDropdown::~ChainDropdown()
 {
-    if (panelFace == nullptr)
-    {
-        panelFace = std::make_unique<TolvenFace>();
-        wireFace (*panelFace, true);
-        panelFace->setPanelMode (true);
-    }
-    return *panelFace;
+    alive.end();
 }
 
-bool TolvenController::chainDropdownOpen() const noexcept
+bool ChainDropdown::choiceOpenInPanel() const
 {
-    return dropDownHost != nullptr;
+    const auto anchor = context.popups.openChoicesAnchor();
+    return context.popups.choicesOpen() && anchor.has_value() && anchor->inSecondFace;
 }
 
-void TolvenController::openChainDropdown()
+void ChainDropdown::notePress (juce::Point<int> screenPoint, juce::uint32 now)
 {
-    auto* main = window->nativeHost();
-    if (!window->strip() || main == nullptr || !main->isVisible() || dropDownHost != nullptr)
+    if (closedJustNow && !isClosingPress (closedAt, closedPoint, screenPoint, now))
+        closedJustNow = false;
+}
+
+void ChainDropdown::open()
+{
+    auto* main = context.window().nativeHost();
+    if (!context.window().strip() || main == nullptr || !main->isVisible() || host != nullptr)
         return;
 
     quorlin::platform::TolvenWindowHost::Callbacks callbacks;
@@ -43,108 +51,108 @@ void TolvenController::openChainDropdown()
     const auto pressedOutside = [this, token = alive.watch()]
     {
         // A choice opened from the panel keeps the panel open; it closes by its own rule.
-        if (!token || (choicesOpen() && choicesAnchor.has_value() && choicesAnchor->inSecondFace))
+        if (!token || (choiceOpenInPanel()))
             return;
-        dropDownClosedAt = juce::Time::getMillisecondCounter();
-        dropDownClosedPoint = juce::Desktop::getMousePosition();
+        closedAt = juce::Time::getMillisecondCounter();
+        closedPoint = juce::Desktop::getMousePosition();
         juce::MessageManager::callAsync (
             [this, token]
             {
                 if (token)
-                    closeChainDropdown();
+                    close();
             });
     };
     callbacks.onClickOutside = pressedOutside;
     callbacks.onEscape = pressedOutside;
 
-    auto made = makePopupHost (360, 100, std::move (callbacks));
+    auto made = context.popups.makePopupHost (360, 100, std::move (callbacks));
     if (made == nullptr)
         return;
-    dropDownHost = std::move (made);
-    watchWindowPresses();
+    host = std::move (made);
+    context.popups.watchWindowPresses();
 
-    auto& panel = dropDownFace();
+    auto& panel = context.panelFace();
     // The panel shows what the window shows.
-    panel.setAccent (face->currentAccent());
-    panel.setCustomAccentColour (customAccentColour());
-    panel.showState (face->shownState());
+    panel.setAccent (context.mainFace().currentAccent());
+    panel.setCustomAccentColour (context.customAccent());
+    panel.showState (context.mainFace().shownState());
 
-    if (dropDownHolder == nullptr)
-        dropDownHolder = makeHolder();
-    if (panel.getParentComponent() != dropDownHolder.get())
-        dropDownHolder->addAndMakeVisible (panel);
-    quorlin::platform::attachWindowContent (*dropDownHost, *dropDownHolder);
-    dropDownHolder->setVisible (true);
+    if (holder == nullptr)
+        holder = makeHolder();
+    if (panel.getParentComponent() != holder.get())
+        holder->addAndMakeVisible (panel);
+    quorlin::platform::attachWindowContent (*host, *holder);
+    holder->setVisible (true);
 
-    dropDownHost->hide();
-    placeChainPanel();
-    dropDownHost->show (false);
-    face->setDropdownOpen (true);
+    host->hide();
+    place();
+    host->show (false);
+    context.mainFace().setDropdownOpen (true);
 }
 
-void TolvenController::placeChainPanel()
+void ChainDropdown::place()
 {
-    auto* main = window->nativeHost();
-    if (dropDownHost == nullptr || dropDownHolder == nullptr || main == nullptr)
+    auto* main = context.window().nativeHost();
+    if (host == nullptr || holder == nullptr || main == nullptr)
         return;
 
-    const auto scale = window->scaleInForce();
-    auto& panel = dropDownFace();
+    const auto scale = context.window().scaleInForce();
+    auto& panel = context.panelFace();
     panel.setTransform (juce::AffineTransform::scale ((float)scale));
     panel.setBounds (0, 0, panelWidth, panelHeight);
 
-    const auto size = wholePixelSize (panelWidth, panelHeight, scale, window->windowScreenScale());
-    dropDownHolder->setSize (size.pixelWidth, size.pixelHeight);
-    dropDownHost->setSize (size.width, size.height);
+    const auto size = wholePixelSize (panelWidth, panelHeight, scale, context.window().windowScreenScale());
+    holder->setSize (size.pixelWidth, size.pixelHeight);
+    host->setSize (size.width, size.height);
 
     // Its right edge meets the strip's; just below the strip, or just above it at the screen's
     // bottom.
     double x = 0.0, y = 0.0;
     main->position (x, y);
-    dropDownHost->placeAt (x + std::round ((face->getWidth() - panelWidth) * scale),
-                           y + std::round (stripHeight * scale) + 4.0, y - 4.0);
+    host->placeAt (x + std::round ((context.mainFace().getWidth() - panelWidth) * scale),
+                   y + std::round (stripHeight * scale) + 4.0, y - 4.0);
 }
 
-void TolvenController::closeChainDropdown()
+void ChainDropdown::close()
 {
-    if (dropDownHost == nullptr)
+    if (host == nullptr)
         return;
 
-    dropDownClosedJustNow = true;
+    closedJustNow = true;
 
-    if (choicesOpen() && choicesAnchor.has_value() && choicesAnchor->inSecondFace)
-        closePopups();
+    if (choiceOpenInPanel())
+        context.popups.closePopups();
 
-    if (dropDownHolder != nullptr)
-        if (auto* parent = dropDownHolder->getParentComponent())
-            parent->removeChildComponent (dropDownHolder.get());
-    dropDownHost->hide();
-    dropDownHost.reset();
-    face->setDropdownOpen (false);
+    if (holder != nullptr)
+        if (auto* parent = holder->getParentComponent())
+            parent->removeChildComponent (holder.get());
+    host->hide();
+    host.reset();
+    context.mainFace().setDropdownOpen (false);
 
     if (focusMovedIn)
     {
         focusMovedIn = false;
-        dropDownFace().clearZoneFocus();
-        face->focusZoneNamed ("chain");
+        context.panelFace().clearZoneFocus();
+        context.mainFace().focusZoneNamed ("chain");
     }
 }
 
-void TolvenController::toggleChainDropdown (bool fromFace)
+void ChainDropdown::toggle (bool fromFace)
 {
-    if (dropDownHost != nullptr)
-        closeChainDropdown();
-    else if (!dropDownClosedJustNow)
+    if (host != nullptr)
+        close();
+    else if (!closedJustNow)
     {
-        openChainDropdown();
-        if (dropDownHost != nullptr && fromFace && face->showsKeyboardFocus())
+        open();
+        if (host != nullptr && fromFace && context.mainFace().showsKeyboardFocus())
         {
             focusMovedIn = true;
-            dropDownFace().focusEdgeZone (false);
+            context.panelFace().focusEdgeZone (false);
         }
     }
 
-    dropDownClosedJustNow = false;
+    closedJustNow = false;
 }
 
 } // namespace quorlin::tolven::ui

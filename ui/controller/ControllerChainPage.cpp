@@ -102,7 +102,7 @@ void TolvenController::showOpenPage()
     if (openPage == 0)
         return;
     if (openPage >= 1 && openPage <= 4)
-        commitUndoForOtherPage();
+        undo.commitForOtherPage();
 
     const auto key = juce::StringArray (juce::String (openPage), pagePresetName, pageDawId, pageTrack.id,
                                         juce::String ((int)pageRow), juce::String (pageSend), pageRowName)
@@ -192,7 +192,7 @@ void TolvenController::showOpenPage()
         content.hasList = true;
         content.listId = "headphones";
         content.rows =
-            headphonePageRows (collectSettingsFacts (session, follow, extras, window->keepOnTop()), "Level", true);
+            headphonePageRows (factsCollector.settingsFacts (session, follow, window->keepOnTop()), "Level", true);
         face->setPage (std::move (content));
         if (window->hasHost())
             window->fitToScreen();

@@ -45,7 +45,7 @@ void TolvenController::openDawPage (const juce::String& dawId)
 
     if (window->strip())
     {
-        closePopups();
+        popups.closePopups();
         unfoldForPage();
     }
     storeEditorStates();
@@ -245,10 +245,10 @@ void TolvenController::dawPageRowClicked (const ListRow& row, juce::Point<int> a
         followFoundProject();
         return;
     case Link::scriptFolderAndDriver:
-        installFlOrCubaseScript (daw);
+        scripts.installFlOrCubaseScript (daw);
         return;
     case Link::scriptFolder:
-        installScriptFor (daw);
+        scripts.installScriptFor (daw);
         return;
     case Link::showOrHideSteps:
         dawStepsShown = !dawStepsShown;
@@ -296,9 +296,7 @@ void TolvenController::dawPageRowClicked (const ListRow& row, juce::Point<int> a
             return;
         storeEditorStates();
         session.setEditedPreset ({});
-        tryItKey = daw;
-        tryItStage = 0;
-        tryItStageSince = now();
+        tryIt.openFor (daw);
         refresh();
         return;
     case Link::setUpStep:

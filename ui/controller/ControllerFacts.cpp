@@ -15,58 +15,15 @@ void TolvenController::completeFacts (TolvenWindowFacts& windowFacts)
     windowFacts.tipsSeen = settings.tipsSeen;
     windowFacts.putAwayKeys = putAwayThisRun;
     windowFacts.rowNotesPutAway = settings.rowNotesPutAway;
-    hideOfferedPreset (windowFacts);
+    undo.hideOfferedPreset (windowFacts);
 
-    openOrCloseTryIt (windowFacts);
+    tryIt.openOrClose (windowFacts, settings, newWindow);
 
     windowFacts.startAtLoginOffered = theSetup.readLoginItem && theSetup.writeLoginItem;
     windowFacts.startsAtLogin = loginState == LoginItemState::on || loginState == LoginItemState::needsApproval;
     windowFacts.startAtLoginProblem = loginWriteFailed ? startAtLoginMessage (loginWriteError) : juce::String();
 
-    keepTryItTicking();
-}
-
-void TolvenController::openOrCloseTryIt (TolvenWindowFacts& windowFacts)
-{
-    const auto key = windowFacts.noDaw ? juce::String() : follow.activeLink().dawId();
-    // Only a program that keeps its window settings remembers a finished guide.
-    const bool mayOpen =
-        theSetup.windowSettingsFile.existsAsFile() && (theSetup.realProgram || theSetup.tryItWithoutWindow);
-    // For a new user, or for a DAW that had not connected before this start.
-    const bool newHere = !setUpDoneAtStart || !dawsSeenAtStart.contains (key);
-    const bool couldOpen = newWindow && mayOpen && key.isNotEmpty() && !settings.tryItDone.contains (key) && newHere;
-    const bool done = setUpDone (windowFacts);
-
-    if (tryItKey.isEmpty() && couldOpen && done && session.settings().followArmedTrack &&
-        follow.linkState() == LiveLinkState::connected)
-    {
-        tryItKey = key;
-        tryItStage = 0;
-        tryItStageSince = now();
-        juce::Logger::writeToLog ("HALVERIN: Try it opens for " + key);
-    }
-
-    windowFacts.tryItInWalk = tryItKey.isEmpty() && couldOpen && !done;
-
-    if (tryItKey.isNotEmpty() && tryItKey != key)
-        tryItKey.clear();
-
-    if (tryItKey.isEmpty())
-        return;
-
-    const bool plays = std::any_of (windowFacts.lanes.begin(), windowFacts.lanes.end(),
-                                    [] (const LaneFacts& lane) { return lane.state == 3; });
-    int stage = plays ? 2 : 1;
-    if (windowFacts.lanes.empty())
-        stage = windowFacts.armedNames.isEmpty() ? 0 : 1;
-
-    if (stage > tryItStage)
-        tryItStageSince = now();
-    tryItStage = stage;
-
-    windowFacts.tryItRunning = true;
-    windowFacts.tryItHeard = false;
-    windowFacts.tryItSeconds = (now() - tryItStageSince) / 1000.0;
+    tryIt.keepTicking();
 }
 
 void TolvenController::addControllerFacts (SettingsFacts& settingsFacts) const

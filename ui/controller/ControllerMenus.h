@@ -62,6 +62,10 @@ private:
     36 around the menu's point across the face's row column. */
 juce::Rectangle<float> menuRowAnchor (juce::Point<int> point);
 
+/** A press in the window less than 500 ms after a pop-up closed and where the pointer was at the
+    close: the press that closed it. Times on the 32-bit millisecond counter. */
+bool isClosingPress (juce::uint32 closedAt, juce::Point<int> closedPoint, juce::Point<int> press, juce::uint32 now);
+
 /** The repeat-click guard: the click that closed a pop-up by a press outside on the row that
     opened it doesn't open it again within 2000 ms. Times on the 32-bit millisecond counter. */
 bool isRepeatClick (bool haveLastClosed, juce::Rectangle<float> lastClosed, bool lastInSecondFace,

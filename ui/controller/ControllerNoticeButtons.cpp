@@ -73,7 +73,7 @@ void TolvenController::noticeButton (const Notice& notice)
         return;
     case dawPageButton:
         if (notice.id == newNameNotice)
-            noteDawNameMoves (false);
+            scripts.noteDawNameMoves (false);
         openDawPage (follow.activeLink().dawId());
         return;
     case chooseProjectButton:
@@ -83,7 +83,7 @@ void TolvenController::noticeButton (const Notice& notice)
         followFoundProject();
         return;
     case installUpdateButton:
-        installUpdate();
+        updater.installUpdate();
         return;
     case cancelPrintButton:
     case restoreTakeButton:
@@ -129,7 +129,7 @@ void TolvenController::noticeButton (const Notice& notice)
         session.raiseBufferAfterDropouts();
         return;
     case checkUpdateButton:
-        checkForUpdateNow();
+        updater.checkNow();
         return;
     case productPageButton:
         openProductPage();
@@ -144,7 +144,7 @@ void TolvenController::putNoticeAwayByKind (const Notice& notice)
     switch (notice.id)
     {
     case 23:
-        extras.standInProblemText.clear();
+        factsCollector.extras().standInProblemText.clear();
         return;
     case 26:
         settings.muteToldDone = true;
@@ -168,28 +168,27 @@ void TolvenController::putNoticeAwayByKind (const Notice& notice)
         clearSetAsideFiles();
         return;
     case newNameNotice:
-        noteDawNameMoves (false);
+        scripts.noteDawNameMoves (false);
         return;
     case 57:
         settings.otherDawNamesSaid = true;
-        extras.otherDawNamesSaid = true;
+        factsCollector.extras().otherDawNamesSaid = true;
         saveWindowSettings();
         return;
     case 59:
-        extras.followsNowName.clear();
-        processes.extras().followsNowName.clear();
+        factsCollector.extras().followsNowName.clear();
         return;
     case 60:
-        extras.scriptsPutText.clear();
+        factsCollector.extras().scriptsPutText.clear();
         return;
     case 62:
         // The refresh takes the quit's driver user anew.
-        driverUser.clear();
-        extras.quitDriverUser.clear();
+        factsCollector.extras().quitDriverUser.clear();
+        factsCollector.extras().quitDriverUser.clear();
         return;
     case 63:
-        extras.outputNowDevice.clear();
-        extras.inputBeforeDevice.clear();
+        factsCollector.extras().outputNowDevice.clear();
+        factsCollector.extras().inputBeforeDevice.clear();
         return;
     case 65:
         if (settings.tipsSeen.addIfNotAlreadyThere (notice.tip))
@@ -263,15 +262,15 @@ void TolvenController::chooseProjectFile()
         "Choose your " + (daw != nullptr ? daw->shortName : juce::String ("DAW")) + " " + projectWord (status.kind);
 
     lastProjectQuestion = {title, start, projectFilePattern (status.kind)};
-    askForFile (title, start, lastProjectQuestion.pattern,
-                [this, token = alive.watch(), kind = status.kind] (const juce::File& file)
-                {
-                    // A file of another DAW's kind is dropped without a word.
-                    if (!token || file == juce::File() || projectKindOfFile (file) != kind)
-                        return;
-                    follow.pickProject (file);
-                    refresh();
-                });
+    popups.askForFile (title, start, lastProjectQuestion.pattern,
+                       [this, token = alive.watch(), kind = status.kind] (const juce::File& file)
+                       {
+                           // A file of another DAW's kind is dropped without a word.
+                           if (!token || file == juce::File() || projectKindOfFile (file) != kind)
+                               return;
+                           follow.pickProject (file);
+                           refresh();
+                       });
 }
 
 void TolvenController::followFoundProject()
@@ -282,14 +281,6 @@ void TolvenController::followFoundProject()
 
     follow.chooseListedProject (status.newerFile, status.newerListed);
     refresh();
-}
-
-void TolvenController::checkForUpdateNow()
-{
-    if (updateInstaller != nullptr)
-        updateInstaller->lastFailureTime = 0;
-    if (updateChecker != nullptr)
-        updateChecker->checkNow();
 }
 
 } // namespace quorlin::tolven::ui

@@ -69,21 +69,21 @@ void TolvenController::ownEffectSettingMenu (const juce::String& id, juce::Point
         items.push_back (menuRow (juce::String (juce::CharPointer_UTF8 ("Type a value\xe2\x80\xa6")), typeValueId));
     }
 
-    showMenuAtAnchor (std::move (items), at,
-                      [this, processor, setting = *setting] (int chosen)
-                      {
-                          // The page moved on: the choice belongs to an effect no longer shown.
-                          if (chosen < 1 || openEffectProcessor() != processor)
-                              return;
-                          if (chosen == typeValueId)
-                          {
-                              typeOwnEffectValue (setting, setting.text, {});
-                              return;
-                          }
-                          if (chosen <= (int)setting.choices.size())
-                              setOpenEffectValue (setting.id, setting.choices[(size_t)chosen - 1].value, true);
-                          refresh();
-                      });
+    popups.showMenuAtAnchor (std::move (items), at,
+                             [this, processor, setting = *setting] (int chosen)
+                             {
+                                 // The page moved on: the choice belongs to an effect no longer shown.
+                                 if (chosen < 1 || openEffectProcessor() != processor)
+                                     return;
+                                 if (chosen == typeValueId)
+                                 {
+                                     typeOwnEffectValue (setting, setting.text, {});
+                                     return;
+                                 }
+                                 if (chosen <= (int)setting.choices.size())
+                                     setOpenEffectValue (setting.id, setting.choices[(size_t)chosen - 1].value, true);
+                                 refresh();
+                             });
 }
 
 void TolvenController::typeOwnEffectValue (const OwnSetting& setting, const juce::String& startText,
@@ -97,25 +97,25 @@ void TolvenController::typeOwnEffectValue (const OwnSetting& setting, const juce
                           ? explanation
                           : "As " + dawNameOrDefault() + " writes it, for example " + setting.text + ".";
 
-    askForText (setting.name, text, startText,
-                [this, processor, setting] (bool confirmed, const juce::String& typed)
-                {
-                    if (!confirmed || openEffectProcessor() != processor)
-                        return;
+    popups.askForText (setting.name, text, startText,
+                       [this, processor, setting] (bool confirmed, const juce::String& typed)
+                       {
+                           if (!confirmed || openEffectProcessor() != processor)
+                               return;
 
-                    if (const auto value = parseTypedValue (processor->currentSettings(), setting.id, typed))
-                    {
-                        setOpenEffectValue (setting.id, *value, true);
-                        refresh();
-                        return;
-                    }
+                           if (const auto value = parseTypedValue (processor->currentSettings(), setting.id, typed))
+                           {
+                               setOpenEffectValue (setting.id, *value, true);
+                               refresh();
+                               return;
+                           }
 
-                    // Asked again with what was typed; the value stays.
-                    typeOwnEffectValue (setting, typed,
-                                        "HALVERIN can't read \"" + typed.trim() + "\" as " + setting.name +
-                                            ", so it stays at " + setting.text + ". Type a number, for example " +
-                                            setting.text + ".");
-                });
+                           // Asked again with what was typed; the value stays.
+                           typeOwnEffectValue (setting, typed,
+                                               "HALVERIN can't read \"" + typed.trim() + "\" as " + setting.name +
+                                                   ", so it stays at " + setting.text +
+                                                   ". Type a number, for example " + setting.text + ".");
+                       });
 }
 
 void TolvenController::typeOwnEffectValueFor (const juce::String& id)
@@ -166,62 +166,62 @@ void TolvenController::headphoneFieldClicked (int link, juce::Point<int> at)
         return;
     }
 
-    showMenuAtAnchor (std::move (items), at,
-                      [this, link] (int id)
-                      {
-                          if (id <= 0)
-                              return;
-                          const int value = id - stepIdBase;
-                          if (link == levelLink)
-                              session.setMoreMeDb (value, true);
-                          else if (link == reverbLink)
-                              session.setReverbPercent (value, true);
-                          else if (link == limiterLink)
-                              session.setLimiterDb (value);
-                          else if (link == pitchLink)
-                              session.setTunerReferenceHz (value);
-                          refresh();
-                      });
+    popups.showMenuAtAnchor (std::move (items), at,
+                             [this, link] (int id)
+                             {
+                                 if (id <= 0)
+                                     return;
+                                 const int value = id - stepIdBase;
+                                 if (link == levelLink)
+                                     session.setMoreMeDb (value, true);
+                                 else if (link == reverbLink)
+                                     session.setReverbPercent (value, true);
+                                 else if (link == limiterLink)
+                                     session.setLimiterDb (value);
+                                 else if (link == pitchLink)
+                                     session.setTunerReferenceHz (value);
+                                 refresh();
+                             });
 }
 
 void TolvenController::onEffectActionMenu (TolvenFace& wired, const juce::String& key, juce::Point<int> at)
 {
     const bool fromDropDown = &wired != face.get();
     // Only this action's menus are placed by the face it came from.
-    const auto marked = std::exchange (actionInSecondFace, fromDropDown);
+    const auto marked = popups.markActionInSecondFace (fromDropDown);
     const auto pagePlace = wired.effectPageChild().getBounds().getPosition();
     menuPoint = at + pagePlace;
 
     // The menus opened here stand at the page's control of that key.
-    auto anchor = menuAnchor;
+    auto anchor = popups.menuAnchorNow();
     const auto control = wired.effectPageChild().actionBounds (key).translated ((float)pagePlace.x, (float)pagePlace.y);
     if (control.getWidth() > 0.0f && control.getHeight() > 0.0f)
         anchor = PromptAnchor{control, fromDropDown};
 
-    withMenuAnchor (anchor,
-                    [&]
-                    {
-                        if (key == "plays")
-                        {
-                            const auto rows = pageRows();
-                            if (const int i = pageRowIndex (rows); i >= 0)
-                                pillMenu (rows[(size_t)i].pill, menuPoint);
-                            else if (openPage == 5 && pageSend < 0)
-                                chooseDeviceStandIn (pageTrack, pageRow);
-                            else if (openPage == 6)
-                                pillMenu (pagePill, menuPoint);
-                            return;
-                        }
+    popups.withMenuAnchor (anchor,
+                           [&]
+                           {
+                               if (key == "plays")
+                               {
+                                   const auto rows = pageRows();
+                                   if (const int i = pageRowIndex (rows); i >= 0)
+                                       pillMenu (rows[(size_t)i].pill, menuPoint);
+                                   else if (openPage == 5 && pageSend < 0)
+                                       chooseDeviceStandIn (pageTrack, pageRow);
+                                   else if (openPage == 6)
+                                       pillMenu (pagePill, menuPoint);
+                                   return;
+                               }
 
-                        if (key == "reverb")
-                        {
-                            headphoneFieldClicked (reverbLink, menuPoint);
-                            return;
-                        }
+                               if (key == "reverb")
+                               {
+                                   headphoneFieldClicked (reverbLink, menuPoint);
+                                   return;
+                               }
 
-                        ownEffectSettingMenu (key, menuPoint);
-                    });
-    actionInSecondFace = marked;
+                               ownEffectSettingMenu (key, menuPoint);
+                           });
+    popups.markActionInSecondFace (marked);
 }
 
 } // namespace quorlin::tolven::ui

@@ -104,7 +104,7 @@ void TolvenController::replaceRowWithPlugin (const TrackRef& track, size_t row, 
     juce::String message;
     if (putPluginInRow (track, row, plugin, message))
     {
-        extras.standInProblemText.clear();
+        factsCollector.extras().standInProblemText.clear();
         refresh();
         return;
     }
@@ -171,7 +171,7 @@ void TolvenController::pillMenu (const Pill& pill, juce::Point<int> at)
             search->items.push_back ({installed[i].name, installed[i].vendor, searchBase + (int)i,
                                       chosenName.isNotEmpty() && chosenName == installed[i].name});
 
-        showMenu (
+        popups.showMenu (
             std::move (items), at,
             [this, pill, installed, track, device, hasBack = label.isNotEmpty()] (int id)
             {
@@ -191,7 +191,7 @@ void TolvenController::pillMenu (const Pill& pill, juce::Point<int> at)
                 if (id >= 1 && id <= (int)pill.commands.size())
                     pillCommand (pill, pill.commands[(size_t)id - 1].first);
             },
-            currentPromptAnchor(), std::move (search));
+            popups.currentAnchor(), std::move (search));
         return;
     }
 
@@ -199,14 +199,14 @@ void TolvenController::pillMenu (const Pill& pill, juce::Point<int> at)
     for (size_t i = 0; i < pill.commands.size(); ++i)
         items.push_back (item (pill.commands[i].second, (int)i + 1));
 
-    showMenu (
+    popups.showMenu (
         std::move (items), at,
         [this, pill] (int id)
         {
             if (id >= 1 && id <= (int)pill.commands.size())
                 pillCommand (pill, pill.commands[(size_t)id - 1].first);
         },
-        currentPromptAnchor());
+        popups.currentAnchor());
 }
 
 void TolvenController::ownSendCommand (int send, PillCommand command)
@@ -243,12 +243,12 @@ void TolvenController::onRowMenu (const FaceRow& row, juce::Point<int> point)
     for (size_t i = 0; i < row.pill.commands.size(); ++i)
         items.push_back (item (row.pill.commands[i].second, (int)i + 1));
 
-    showMenu (std::move (items), point,
-              [this, send = row.ownSendIndex, commands = row.pill.commands] (int id)
-              {
-                  if (id >= 1 && id <= (int)commands.size())
-                      ownSendCommand (send, commands[(size_t)id - 1].first);
-              });
+    popups.showMenu (std::move (items), point,
+                     [this, send = row.ownSendIndex, commands = row.pill.commands] (int id)
+                     {
+                         if (id >= 1 && id <= (int)commands.size())
+                             ownSendCommand (send, commands[(size_t)id - 1].first);
+                     });
 }
 
 void TolvenController::inputEffectMenu (int index, juce::Point<int> at)
@@ -265,17 +265,17 @@ void TolvenController::inputEffectMenu (int index, juce::Point<int> at)
 
     std::vector<MenuItem> items{item ("Move up", 1, index > 0), item ("Move down", 2, index < count - 1),
                                 item ("Remove", 3)};
-    showMenu (std::move (items), at,
-              [this, index] (int id)
-              {
-                  if (id == 1 && theSetup.moveInputEffect)
-                      theSetup.moveInputEffect (index, index - 1);
-                  else if (id == 2 && theSetup.moveInputEffect)
-                      theSetup.moveInputEffect (index, index + 1);
-                  else if (id == 3 && theSetup.removeInputEffect)
-                      theSetup.removeInputEffect (index);
-                  refresh();
-              });
+    popups.showMenu (std::move (items), at,
+                     [this, index] (int id)
+                     {
+                         if (id == 1 && theSetup.moveInputEffect)
+                             theSetup.moveInputEffect (index, index - 1);
+                         else if (id == 2 && theSetup.moveInputEffect)
+                             theSetup.moveInputEffect (index, index + 1);
+                         else if (id == 3 && theSetup.removeInputEffect)
+                             theSetup.removeInputEffect (index);
+                         refresh();
+                     });
 }
 
 void TolvenController::onRowContextMenu (TolvenFace& wired, const FaceRow& row, juce::Point<int> point)
@@ -332,33 +332,33 @@ void TolvenController::onRowContextMenu (TolvenFace& wired, const FaceRow& row, 
         return;
     }
 
-    showMenu (std::move (items), point,
-              [this, row, point] (int id)
-              {
-                  switch (id)
-                  {
-                  case 1:
-                      standInForPill (row.pill);
-                      break;
-                  case 3:
-                      pillMenu (row.pill, point);
-                      break;
-                  case 2:
-                      pillCommand (row.pill, PillCommand::showInDaw);
-                      break;
-                  case 4:
-                      rowButton (row, point);
-                      break;
-                  case 5:
-                  case 6:
-                      movePresetRow (row, row.pill.row + (id == 5 ? -1 : 1));
-                      break;
-                  default:
-                      if (id >= 100 && id - 100 < (int)row.pill.commands.size())
-                          pillCommand (row.pill, row.pill.commands[(size_t)id - 100].first);
-                      break;
-                  }
-              });
+    popups.showMenu (std::move (items), point,
+                     [this, row, point] (int id)
+                     {
+                         switch (id)
+                         {
+                         case 1:
+                             standInForPill (row.pill);
+                             break;
+                         case 3:
+                             pillMenu (row.pill, point);
+                             break;
+                         case 2:
+                             pillCommand (row.pill, PillCommand::showInDaw);
+                             break;
+                         case 4:
+                             rowButton (row, point);
+                             break;
+                         case 5:
+                         case 6:
+                             movePresetRow (row, row.pill.row + (id == 5 ? -1 : 1));
+                             break;
+                         default:
+                             if (id >= 100 && id - 100 < (int)row.pill.commands.size())
+                                 pillCommand (row.pill, row.pill.commands[(size_t)id - 100].first);
+                             break;
+                         }
+                     });
 }
 
 } // namespace quorlin::tolven::ui

@@ -112,7 +112,7 @@ void TolvenController::showPresetPage()
         content.listId = "presets";
         // Less a preset whose deletion can still be taken back.
         auto shown = library.presets();
-        if (const int hidden = hiddenPresetIndex(); hidden >= 0)
+        if (const int hidden = undo.hiddenPresetIndex(); hidden >= 0)
             shown.erase (shown.begin() + hidden);
         content.rows = presetListRows (shown, library.defaultStem());
     }
@@ -138,21 +138,21 @@ bool TolvenController::presetRowClicked (const ListRow& row, int part, juce::Poi
     {
         if (row.action == newPresetLink)
         {
-            askForText ("New preset", presetNamePrompt(), {},
-                        [this, token = alive.watch()] (bool ok, const juce::String& text)
-                        {
-                            if (!token || !ok || text.trim().isEmpty())
-                                return;
-                            dropUndo (false);
-                            const auto stem = session.presets().add (text.trim(), {}, {});
-                            openPresetPage (stem);
-                        });
+            popups.askForText ("New preset", presetNamePrompt(), {},
+                               [this, token = alive.watch()] (bool ok, const juce::String& text)
+                               {
+                                   if (!token || !ok || text.trim().isEmpty())
+                                       return;
+                                   undo.drop (false);
+                                   const auto stem = session.presets().add (text.trim(), {}, {});
+                                   openPresetPage (stem);
+                               });
             return true;
         }
 
         // The rows count past a preset whose deletion can still be taken back.
         int index = row.number;
-        if (const int hidden = hiddenPresetIndex(); hidden >= 0 && index >= hidden)
+        if (const int hidden = undo.hiddenPresetIndex(); hidden >= 0 && index >= hidden)
             ++index;
         if (row.kind != 0 || row.number < 0 || index >= (int)library.presets().size())
             return true;
@@ -174,25 +174,25 @@ bool TolvenController::presetRowClicked (const ListRow& row, int part, juce::Poi
     switch (row.action)
     {
     case nameLink:
-        askForText ("Rename preset", "Its new name.", preset->name,
-                    [this, token = alive.watch(), stem] (bool ok, const juce::String& text)
-                    {
-                        if (!token || !ok || text.trim().isEmpty() || session.presets().find (stem) == nullptr)
-                            return;
-                        dropUndo (false);
-                        session.presets().rename (stem, text.trim());
-                        refresh();
-                    });
+        popups.askForText ("Rename preset", "Its new name.", preset->name,
+                           [this, token = alive.watch(), stem] (bool ok, const juce::String& text)
+                           {
+                               if (!token || !ok || text.trim().isEmpty() || session.presets().find (stem) == nullptr)
+                                   return;
+                               undo.drop (false);
+                               session.presets().rename (stem, text.trim());
+                               refresh();
+                           });
         return true;
     case nameWordsLink:
-        askForText (nameWordsTitle, nameWordsText, preset->nameWords.joinIntoString (", "),
-                    [this, token = alive.watch(), stem] (bool ok, const juce::String& text)
-                    {
-                        if (!token || !ok || session.presets().find (stem) == nullptr)
-                            return;
-                        session.presets().setNameWords (stem, parseNameWords (text));
-                        refresh();
-                    });
+        popups.askForText (nameWordsTitle, nameWordsText, preset->nameWords.joinIntoString (", "),
+                           [this, token = alive.watch(), stem] (bool ok, const juce::String& text)
+                           {
+                               if (!token || !ok || session.presets().find (stem) == nullptr)
+                                   return;
+                               session.presets().setNameWords (stem, parseNameWords (text));
+                               refresh();
+                           });
         return true;
     case defaultLink:
         library.setDefault (library.defaultStem() == stem ? juce::String() : stem);
@@ -216,7 +216,7 @@ bool TolvenController::presetRowClicked (const ListRow& row, int part, juce::Poi
     else if (part == removePart)
     {
         // Offered back for a while; the offer refreshes.
-        removePresetPluginOffered (stem, index);
+        undo.removePresetPlugin (stem, index);
     }
     else if (part == actionPart)
     {
@@ -246,41 +246,41 @@ void TolvenController::presetMenu (int index, juce::Point<int> at)
         menuRow ("Delete", 4),
     };
 
-    showMenu (std::move (rows), at,
-              [this, token = alive.watch(), stem, name, isDefault] (int id)
-              {
-                  if (!token)
-                      return;
-                  auto& presets = session.presets();
-                  switch (id)
-                  {
-                  case 1:
-                      askForText ("Rename preset", "Its new name.", name,
-                                  [this, token, stem] (bool ok, const juce::String& text)
-                                  {
-                                      if (!token || !ok || text.trim().isEmpty())
-                                          return;
-                                      dropUndo (false);
-                                      session.presets().rename (stem, text.trim());
-                                      refresh();
-                                  });
-                      break;
-                  case 2:
-                      dropUndo (false);
-                      presets.duplicate (stem);
-                      break;
-                  case 3:
-                      presets.setDefault (isDefault ? juce::String() : stem);
-                      break;
-                  case 4:
-                      // Hidden now, gone once the offer to take it back ends; the offer refreshes.
-                      deletePresetOffered (stem);
-                      return;
-                  default:
-                      break;
-                  }
-                  refresh();
-              });
+    popups.showMenu (std::move (rows), at,
+                     [this, token = alive.watch(), stem, name, isDefault] (int id)
+                     {
+                         if (!token)
+                             return;
+                         auto& presets = session.presets();
+                         switch (id)
+                         {
+                         case 1:
+                             popups.askForText ("Rename preset", "Its new name.", name,
+                                                [this, token, stem] (bool ok, const juce::String& text)
+                                                {
+                                                    if (!token || !ok || text.trim().isEmpty())
+                                                        return;
+                                                    undo.drop (false);
+                                                    session.presets().rename (stem, text.trim());
+                                                    refresh();
+                                                });
+                             break;
+                         case 2:
+                             undo.drop (false);
+                             presets.duplicate (stem);
+                             break;
+                         case 3:
+                             presets.setDefault (isDefault ? juce::String() : stem);
+                             break;
+                         case 4:
+                             // Hidden now, gone once the offer to take it back ends; the offer refreshes.
+                             undo.deletePreset (stem);
+                             return;
+                         default:
+                             break;
+                         }
+                         refresh();
+                     });
 }
 
 //==============================================================================
@@ -333,51 +333,52 @@ void TolvenController::askPresetNameFor (const TrackRef& track)
         return;
     }
 
-    askForText ("New preset", presetNamePrompt(), track.name,
-                [this, token = alive.watch(), track] (bool ok, const juce::String& text)
-                {
-                    if (!token)
-                        return;
-                    if (!ok)
-                    {
-                        session.endMakePreset (track);
-                        return;
-                    }
+    popups.askForText ("New preset", presetNamePrompt(), track.name,
+                       [this, token = alive.watch(), track] (bool ok, const juce::String& text)
+                       {
+                           if (!token)
+                               return;
+                           if (!ok)
+                           {
+                               session.endMakePreset (track);
+                               return;
+                           }
 
-                    // A blank name gives the track's; the library makes the name unique.
-                    dropUndo (false);
-                    const auto stem = session.addPreset (track, text, {});
-                    if (stem.isEmpty())
-                    {
-                        tellStandInProblem ("The plug-ins of " + track.name +
-                                            " went away before the preset was made, so there is no new preset. "
-                                            "Try again.");
-                        return;
-                    }
+                           // A blank name gives the track's; the library makes the name unique.
+                           undo.drop (false);
+                           const auto stem = session.addPreset (track, text, {});
+                           if (stem.isEmpty())
+                           {
+                               tellStandInProblem ("The plug-ins of " + track.name +
+                                                   " went away before the preset was made, so there is no new preset. "
+                                                   "Try again.");
+                               return;
+                           }
 
-                    if (presetRequestPlays)
-                    {
-                        presetRequestPlays = false;
-                        session.setChainMode (2, stem);
-                    }
-                    refresh();
+                           if (presetRequestPlays)
+                           {
+                               presetRequestPlays = false;
+                               session.setChainMode (2, stem);
+                           }
+                           refresh();
 
-                    // Which tracks get it is asked after the refresh that shows it.
-                    juce::MessageManager::callAsync (
-                        [this, token, stem, words = track.name.toLowerCase()]
-                        {
-                            if (!token || session.presets().find (stem) == nullptr)
-                                return;
-                            askForText (nameWordsTitle, nameWordsText, words,
-                                        [this, token, stem] (bool confirmed, const juce::String& answer)
-                                        {
-                                            if (!token || !confirmed || session.presets().find (stem) == nullptr)
-                                                return;
-                                            session.presets().setNameWords (stem, parseNameWords (answer));
-                                            refresh();
-                                        });
-                        });
-                });
+                           // Which tracks get it is asked after the refresh that shows it.
+                           juce::MessageManager::callAsync (
+                               [this, token, stem, words = track.name.toLowerCase()]
+                               {
+                                   if (!token || session.presets().find (stem) == nullptr)
+                                       return;
+                                   popups.askForText (
+                                       nameWordsTitle, nameWordsText, words,
+                                       [this, token, stem] (bool confirmed, const juce::String& answer)
+                                       {
+                                           if (!token || !confirmed || session.presets().find (stem) == nullptr)
+                                               return;
+                                           session.presets().setNameWords (stem, parseNameWords (answer));
+                                           refresh();
+                                       });
+                               });
+                       });
 }
 
 void TolvenController::requestPresetFromFace (bool playIt)
@@ -478,7 +479,7 @@ void TolvenController::movePresetRow (const FaceRow& row, int to)
     if (from < 0 || to < 0 || from == to)
         return;
 
-    dropUndo (false);
+    undo.drop (false);
     session.movePresetPlugin (stem, from, to);
     refresh();
 }

@@ -11,6 +11,7 @@ namespace
     // The kinds of a row's button and its second button, as the face rows carry them.
     constexpr int buttonOpen = 1, buttonStandIn = 2, buttonTryAgain = 3, buttonShowInDaw = 4, buttonRemove = 6;
     constexpr int secondStandIn = 1, secondRemove = 2, secondReload = 3, secondCopyBack = 4;
+    constexpr int takeNoticeId = 53;
 
     bool isTakeRow (const FaceRow& row)
     {
@@ -487,6 +488,36 @@ void TolvenController::onEffectValue (const juce::String& id, double value, bool
     // A drag refreshes when the row leaves the DAW's knobs; an own send follows nothing.
     if (!unfollowed)
         refresh();
+}
+
+juce::String TolvenController::undoPageKey() const
+{
+    // The page, and the preset of page 2.
+    return juce::String (openPage) + "|" + (openPage == 2 ? pagePresetName : juce::String());
+}
+
+void TolvenController::moveListRow (int from, int to)
+{
+    if (from < 0 || to < 0 || openPage == 3 || openPage == 4)
+        return;
+
+    // Made final first, so rows counted past a hidden preset count as the library does.
+    undo.drop (false);
+    if (openPage == 1)
+        session.presets().move (from, to);
+    else if (openPage == 2)
+        session.movePresetPlugin (pagePresetName, from, to);
+    refresh();
+}
+
+void TolvenController::takeRowButton (const FaceRow& row)
+{
+    Notice notice;
+    notice.id = takeNoticeId;
+    notice.action = row.takeCommand;
+    notice.take = row.takeKey;
+    if (notice.action != 0)
+        noticeButton (notice);
 }
 
 } // namespace quorlin::tolven::ui

@@ -9,6 +9,7 @@
 #include "links/controller/ControllerDawLink.h"
 #include "ui/controller/MenuRows.h"
 #include "ui/words/MakerAddresses.h"
+#include "updates/UpdateWords.h"
 
 namespace quorlin::tolven::ui
 {
@@ -66,9 +67,9 @@ void TolvenController::popUpMenu (std::vector<TolvenMenuItem> rows, juce::Point<
     };
 
     if (atRow)
-        showMenuAtAnchor (std::move (rows), at, std::move (taken));
+        popups.showMenuAtAnchor (std::move (rows), at, std::move (taken));
     else
-        showMenu (std::move (rows), at, std::move (taken));
+        popups.showMenu (std::move (rows), at, std::move (taken));
 }
 
 void TolvenController::settingClicked (const SettingRow& row, juce::Point<int> at)
@@ -79,7 +80,7 @@ void TolvenController::settingClicked (const SettingRow& row, juce::Point<int> a
         if (row.button.isEmpty())
             return;
         if (follow.activeLink().dawId() == "live")
-            installLiveScriptNow();
+            scripts.installLiveScript();
         else
             openDawPage (follow.activeLink().dawId());
         return;
@@ -108,7 +109,7 @@ void TolvenController::settingClicked (const SettingRow& row, juce::Point<int> a
         setStartWithDaw (loginState != LoginItemState::on && loginState != LoginItemState::needsApproval, at);
         return;
     case updatesRow:
-        updateButton();
+        updater.updateButton (facts.onWindows);
         return;
     case printTakesRow:
         if (theSetup.setPrintsIntoTakes)
@@ -281,8 +282,8 @@ void TolvenController::chooseSourceDevice (bool forInput, int index)
 {
     if (index == -1)
     {
-        extras.outputNowDevice.clear();
-        extras.inputBeforeDevice.clear();
+        factsCollector.extras().outputNowDevice.clear();
+        factsCollector.extras().inputBeforeDevice.clear();
         session.setInterfaceAutomatic (true);
         return;
     }
@@ -299,8 +300,8 @@ void TolvenController::chooseSourceDevice (bool forInput, int index)
 
     if (forInput)
     {
-        extras.outputNowDevice.clear();
-        extras.inputBeforeDevice.clear();
+        factsCollector.extras().outputNowDevice.clear();
+        factsCollector.extras().inputBeforeDevice.clear();
         input = device.name;
 
         if (!device.outputNames.isEmpty())
@@ -329,13 +330,13 @@ void TolvenController::chooseSourceDevice (bool forInput, int index)
             juce::Logger::writeToLog ("HALVERIN: " + device.name +
                                       " chosen for the output, so it listens to its inputs too (was " + currentInput +
                                       ", the computer's own)");
-            extras.outputNowDevice = device.name;
-            extras.inputBeforeDevice = currentInput;
+            factsCollector.extras().outputNowDevice = device.name;
+            factsCollector.extras().inputBeforeDevice = currentInput;
         }
         else
         {
-            extras.outputNowDevice.clear();
-            extras.inputBeforeDevice.clear();
+            factsCollector.extras().outputNowDevice.clear();
+            factsCollector.extras().inputBeforeDevice.clear();
         }
         input = shown.name;
     }
@@ -377,7 +378,8 @@ void TolvenController::copySupportReport()
 
 void TolvenController::watchMicrophone()
 {
-    if (microphoneWaiting || !theSetup.microphoneAccess || extras.microphoneAccess == (int)MicrophoneAccess::allowed)
+    if (microphoneWaiting || !theSetup.microphoneAccess ||
+        factsCollector.extras().microphoneAccess == (int)MicrophoneAccess::allowed)
         return;
 
     auto* host = window->nativeHost();
@@ -392,11 +394,47 @@ void TolvenController::watchMicrophone()
                        return;
                    microphoneWaiting = false;
                    const int state = (int)theSetup.microphoneAccess();
-                   if (state == extras.microphoneAccess)
+                   if (state == factsCollector.extras().microphoneAccess)
                        watchMicrophone();
                    else
                        refresh();
                });
+}
+
+void TolvenController::showUpdateDetails()
+{
+    showWindow (true);
+
+    if (window->strip())
+    {
+        window->setStrip (false);
+        saveWindowSettings();
+        refresh();
+    }
+
+    // Opened afresh, the page starts at its top; then the update row comes into view.
+    face->setSettingsOpen (false);
+    if (window->hasHost())
+        window->fitToScreen();
+    settingsPageOpen = true;
+    face->setSettingsOpen (true);
+    if (window->hasHost())
+        window->fitToScreen();
+    face->bringSettingIntoView (updatesRow);
+
+    refresh();
+}
+
+void TolvenController::openProductPage()
+{
+    auto address = theSetup.updateConfig.downloadPage;
+    if (address.isEmpty())
+        address = updates::makerWebAddress;
+
+    if (theSetup.openPage)
+        theSetup.openPage (address);
+    else
+        quorlin::platform::openWithSystem (address);
 }
 
 } // namespace quorlin::tolven::ui

@@ -128,7 +128,7 @@ int TolvenController::ownEffectKindAt (const TrackRef& track, size_t row) const
 
 void TolvenController::tellStandInProblem (const juce::String& text)
 {
-    extras.standInProblemText = text;
+    factsCollector.extras().standInProblemText = text;
     refresh();
     const int told = ++problemCount;
 
@@ -152,7 +152,7 @@ void TolvenController::tellStandInProblem (const juce::String& text)
                {
                    if (!token || problemCount != told)
                        return;
-                   extras.standInProblemText.clear();
+                   factsCollector.extras().standInProblemText.clear();
                    refresh();
                });
 }
@@ -208,20 +208,20 @@ void TolvenController::askForStandIn (std::function<bool (const InstalledVst3Cla
 
         if (done || reason.isEmpty())
         {
-            extras.standInProblemText.clear();
+            factsCollector.extras().standInProblemText.clear();
             refresh();
             return;
         }
         tellStandInProblem (reason);
     };
 
-    if (pluginChoices (searchEntriesOf (choices), adding, sendOrder, instruments, chosen))
+    if (popups.pluginChoices (searchEntriesOf (choices), adding, sendOrder, instruments, chosen))
         return;
 
     if (adding)
         prependOwnEffects (choices, sendOrder);
     const auto empty = choices.empty() ? noPluginsFoundText (instruments, installedListState(), true) : juce::String();
-    askForChoice (shownTitle, std::move (choices), adding ? "Add" : "Use it", empty, std::move (chosen));
+    popups.askForChoice (shownTitle, std::move (choices), adding ? "Add" : "Use it", empty, std::move (chosen));
 }
 
 void TolvenController::chooseStandIn (const TrackRef& track, juce::Point<int>)
@@ -321,7 +321,7 @@ void TolvenController::choosePluginForPreset (const juce::String& presetKey, juc
             return;
 
         // A deletion kept back for undo is made final before the presets change again.
-        dropUndo (false);
+        undo.drop (false);
         if (const auto word = ownEffectWordOf (id); word.isNotEmpty())
             session.addOwnEffectToPreset (key, word);
         else if (id <= (int)plugins.size())
@@ -329,11 +329,11 @@ void TolvenController::choosePluginForPreset (const juce::String& presetKey, juc
         refresh();
     };
 
-    if (pluginChoices (searchEntriesOf (choices), true, false, false, chosen))
+    if (popups.pluginChoices (searchEntriesOf (choices), true, false, false, chosen))
         return;
 
     prependOwnEffects (choices, false);
-    askForChoice ("Add a plug-in", std::move (choices), "Add", {}, std::move (chosen));
+    popups.askForChoice ("Add a plug-in", std::move (choices), "Add", {}, std::move (chosen));
 }
 
 void TolvenController::showSourceMenu (int row, juce::Point<int> at)
@@ -344,14 +344,14 @@ void TolvenController::showSourceMenu (int row, juce::Point<int> at)
     if (entries.empty())
         return;
 
-    showMenu (sourceMenuItems (entries), at,
-              [this, token = alive.watch(), entries, row] (int id)
-              {
-                  if (!token)
-                      return;
-                  if (const auto* entry = sourceMenuEntryOf (entries, id))
-                      chooseChainSource (row, *entry);
-              });
+    popups.showMenu (sourceMenuItems (entries), at,
+                     [this, token = alive.watch(), entries, row] (int id)
+                     {
+                         if (!token)
+                             return;
+                         if (const auto* entry = sourceMenuEntryOf (entries, id))
+                             chooseChainSource (row, *entry);
+                     });
 }
 
 void TolvenController::chooseChainSource (int row, const SourceMenuRow& entry)
@@ -395,11 +395,11 @@ void TolvenController::chooseChainSource (int row, const SourceMenuRow& entry)
         }
         break;
     case 4:
-        closeChainDropdown();
+        chainDropdown.close();
         requestPresetFrom (track, false);
         break;
     case 5:
-        closeChainDropdown();
+        chainDropdown.close();
         openPresetsPage();
         break;
     default:

@@ -14,9 +14,6 @@ namespace quorlin::tolven::ui
 namespace
 {
     using quorlin::platform::TolvenMenuItem;
-
-    // The script states that an install mends: none in place, or an earlier one.
-    constexpr int earlierScriptState = 1;
 } // namespace
 
 void TolvenController::stepButton (SetUpStep::Id id, juce::Point<int> at)
@@ -26,7 +23,7 @@ void TolvenController::stepButton (SetUpStep::Id id, juce::Point<int> at)
     switch (id)
     {
     case Id::LiveScript:
-        installLiveScriptNow();
+        scripts.installLiveScript();
         return;
     case Id::LiveControlSurface:
         for (const auto& step : setUpSteps (facts))
@@ -67,7 +64,7 @@ void TolvenController::stepButton (SetUpStep::Id id, juce::Point<int> at)
         return;
     case Id::DawLink:
         if (facts.scriptOldMarker && follow.linkState() == LiveLinkState::otherScriptVersion)
-            installScriptFor (follow.activeLink().dawId());
+            scripts.installScriptFor (follow.activeLink().dawId());
         else
             openDawPage (follow.activeLink().dawId());
         return;
@@ -100,12 +97,7 @@ void TolvenController::stepButton (SetUpStep::Id id, juce::Point<int> at)
             refresh();
             return;
         }
-        if (tryItKey.isNotEmpty())
-        {
-            settings.tryItDone.addIfNotAlreadyThere (tryItKey);
-            juce::Logger::writeToLog ("HALVERIN: Try it done for " + tryItKey);
-        }
-        tryItKey.clear();
+        tryIt.finish (settings);
         saveWindowSettings();
         refresh();
         return;
@@ -114,9 +106,9 @@ void TolvenController::stepButton (SetUpStep::Id id, juce::Point<int> at)
     {
         const auto dawId = follow.activeLink().dawId();
         if (scriptDawKind (dawId).has_value())
-            installScriptFor (dawId);
+            scripts.installScriptFor (dawId);
         else
-            installFlOrCubaseScript (dawId);
+            scripts.installFlOrCubaseScript (dawId);
         return;
     }
     case Id::StartAtLogin:
@@ -177,14 +169,8 @@ void TolvenController::dawMenu (juce::Point<int> at)
 void TolvenController::followDaw (const juce::String& dawId)
 {
     if (!switchingByItself)
-    {
-        extras.followsNowName.clear();
-        processes.extras().followsNowName.clear();
-    }
-    extras.driverHolderLines.removeString (dawId);
-    // The refresh takes the other open DAWs from the watch.
-    extras.otherDawIds.removeString (dawId);
-    processes.extras().driverHolderLines.removeString (dawId);
+        factsCollector.extras().followsNowName.clear();
+    factsCollector.extras().otherDawIds.removeString (dawId);
 
     if (switchingByItself)
         clearDriverHolder (processes.driverHolder);
@@ -194,44 +180,6 @@ void TolvenController::followDaw (const juce::String& dawId)
     if (dawId != follow.activeLink().dawId())
         follow.useDaw (dawId);
 
-    refresh();
-}
-
-void TolvenController::installLiveScriptNow()
-{
-    if (!theSetup.installLiveScript)
-        return;
-
-    const bool installed = theSetup.installLiveScript();
-    extras.liveScriptInstallFailed = !installed;
-    if (installed)
-        noteInstalledWhileRunning ("live");
-
-    lookAtLiveScript();
-    refresh();
-}
-
-void TolvenController::installFlOrCubaseScript (const juce::String& dawId)
-{
-    const bool cubase = dawId == "cubase";
-    const auto& install = cubase ? theSetup.installCubaseScript : theSetup.installFlScript;
-    if (!install)
-        return;
-
-    int state = 0;
-    if (cubase && theSetup.cubaseScriptOnDisk)
-        state = cubaseScriptState (theSetup.cubaseScriptOnDisk(), {}, false);
-    else if (!cubase && theSetup.flScriptOnDisk)
-        state = flScriptStatus (theSetup.flScriptOnDisk(), {}, false);
-    if (state > earlierScriptState)
-        return;
-
-    const bool installed = install();
-    (cubase ? cubaseInstallFailed : flInstallFailed) = !installed;
-    if (installed)
-        noteInstalledWhileRunning (dawId);
-    if (theSetup.runInBackground)
-        lookAtDisk (false, false);
     refresh();
 }
 
@@ -258,8 +206,8 @@ void TolvenController::setStartWithDaw (bool on, juce::Point<int>)
 
 void TolvenController::chooseInterfaceByIndex (int index)
 {
-    extras.outputNowDevice.clear();
-    extras.inputBeforeDevice.clear();
+    factsCollector.extras().outputNowDevice.clear();
+    factsCollector.extras().inputBeforeDevice.clear();
 
     if (index < 0)
     {

@@ -119,13 +119,13 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     };
     wired.onPageBack = [this] { pageBack(); };
     wired.onListRowMoved = [this] (int from, int to) { moveListRow (from, to); };
-    wired.onUndo = [this] { undoLast(); };
+    wired.onUndo = [this] { undo.undoLast(); };
     // The face dropped the undo line for want of room: the offer is made final.
     wired.onRelayout = [this]
     {
-        if (undoOffer.kind == 0)
+        if (undo.offered().kind == 0)
             return;
-        dropUndo (false);
+        undo.drop (false);
         juce::MessageManager::callAsync (
             [this, token = alive.watch()]
             {
@@ -164,7 +164,7 @@ void TolvenController::wireFace (TolvenFace& wired, bool dropDown)
     wired.onPageReplace = [this] (juce::Point<int>) { replaceOnPage(); };
 
     wired.onStrip = [this] (bool strip) { foldToStrip (strip); };
-    wired.onOpenDropdown = [this] (juce::Rectangle<float>) { toggleChainDropdown (true); };
+    wired.onOpenDropdown = [this] (juce::Rectangle<float>) { chainDropdown.toggle (true); };
     wired.onWide = [this] (bool wide) { setWindowShape (wide); };
     wired.onAppearance = [this] (Appearance look)
     {
@@ -275,14 +275,14 @@ void TolvenController::onPresetsMenu (juce::Point<int> point)
     }
 
     // The list is the one shown: a preset added or removed meanwhile does not shift the choice.
-    showMenuAtAnchor (std::move (items), point,
-                      [this, list] (int id)
-                      {
-                          if (id < 1 || id > (int)list.size())
-                              return;
-                          session.setChainMode (2, list[(size_t)id - 1].first);
-                          refresh();
-                      });
+    popups.showMenuAtAnchor (std::move (items), point,
+                             [this, list] (int id)
+                             {
+                                 if (id < 1 || id > (int)list.size())
+                                     return;
+                                 session.setChainMode (2, list[(size_t)id - 1].first);
+                                 refresh();
+                             });
 }
 
 void TolvenController::putNoticeAway (const Notice& notice)
@@ -292,7 +292,7 @@ void TolvenController::putNoticeAway (const Notice& notice)
 
     if (notice.id == quitNoticeId)
     {
-        cancelQuit();
+        quitGuard.cancel();
         return;
     }
 
@@ -377,6 +377,35 @@ bool TolvenController::mayShowExplainer (Explainer explainer)
         saveWindowSettings();
     }
     return counted;
+}
+
+TolvenFace& TolvenController::dropDownFace()
+{
+    if (panelFace == nullptr)
+    {
+        panelFace = std::make_unique<TolvenFace>();
+        wireFace (*panelFace, true);
+        panelFace->setPanelMode (true);
+    }
+    return *panelFace;
+}
+
+void TolvenController::notePressInWindow (juce::Point<int> screenPoint)
+{
+    popups.notePress (screenPoint);
+    chainDropdown.notePress (screenPoint, juce::Time::getMillisecondCounter());
+}
+
+quorlin::platform::TolvenWindowHost* TolvenController::hostOfFace (bool secondFace) const
+{
+    if (secondFace)
+        return chainDropdown.windowHost();
+    return window != nullptr ? window->nativeHost() : nullptr;
+}
+
+TolvenFace* TolvenController::faceOf (bool secondFace) const
+{
+    return secondFace ? panelFace.get() : face.get();
 }
 
 } // namespace quorlin::tolven::ui

@@ -764,14 +764,15 @@ struct UpdatesRig : ActionsRig
 
     bool waitForKind (updates::UpdateStatus::Kind kind)
     {
-        const bool reached = test::runMessageLoopUntil ([&] { return controller->updateState().kind == kind; }, 60000);
+        const bool reached =
+            test::runMessageLoopUntil ([&] { return controller->updates().status().kind == kind; }, 60000);
         if (!reached)
-            ADD_FAILURE() << "the update stays at kind " << (int)controller->updateState().kind << ": "
+            ADD_FAILURE() << "the update stays at kind " << (int)controller->updates().status().kind << ": "
                           << log.take().joinIntoString ("\n");
         return reached;
     }
 
-    int wordsAction() const { return updates::updateStatusText (controller->updateState(), false).action; }
+    int wordsAction() const { return updates::updateStatusText (controller->updates().status(), false).action; }
 
     void pressUpdateRow() { controller->windowFace().onSettingClicked (settingRow (14), {}); }
 };
@@ -784,14 +785,14 @@ TEST_F (UpdatesRig, InstallNowWhileItDownloadsOpensTheInstallerByItselfOnceReady
     ASSERT_TRUE (test::runMessageLoopUntil (
         [&]
         {
-            return controller->updateState().kind == updates::UpdateStatus::busy &&
-                   controller->updateState().version == "1.2.0";
+            return controller->updates().status().kind == updates::UpdateStatus::busy &&
+                   controller->updates().status().version == "1.2.0";
         },
         60000));
     ASSERT_EQ (wordsAction(), 2);
 
     pressUpdateRow();
-    EXPECT_TRUE (controller->updateState().installWhenReady);
+    EXPECT_TRUE (controller->updates().status().installWhenReady);
     EXPECT_TRUE (started.isEmpty());
 
     letCheckGo->store (true);
@@ -906,7 +907,7 @@ TEST_F (ActionsRig, AStalledFlScriptInstallHoldsTheMessageThreadUntilItsFileAnsw
         });
 
     const auto began = juce::Time::getMillisecondCounterHiRes();
-    controller->installFlOrCubaseScript ("fl-studio");
+    controller->scriptFolders().installFlOrCubaseScript ("fl-studio");
     const auto heldMs = juce::Time::getMillisecondCounterHiRes() - began;
     done = true;
     writer.join();
@@ -978,7 +979,7 @@ TEST_F (PlayingTrackRig, InstallWhileATrackPlaysFirstOffersInstallAnyway)
     addUpdater (setup, server, rig.folder, started, std::make_shared<std::atomic<bool>> (true), 0);
     ui::TolvenController controller (*session, follow, setup);
     ASSERT_TRUE (test::runMessageLoopUntil (
-        [&] { return controller.updateState().kind == updates::UpdateStatus::installerReady; }, 60000));
+        [&] { return controller.updates().status().kind == updates::UpdateStatus::installerReady; }, 60000));
     // The follower takes the armed tracks over: the DAW arms the track again.
     rig.arm (*session, {test::audioLane ("Vocal")});
     ASSERT_TRUE (test::runMessageLoopUntil ([&] { return controller.anyTrackPlaying(); }, 30000));
@@ -986,7 +987,7 @@ TEST_F (PlayingTrackRig, InstallWhileATrackPlaysFirstOffersInstallAnyway)
     const auto press = [&] { controller.windowFace().onSettingClicked (settingRow (14), {}); };
     press();
     EXPECT_TRUE (started.isEmpty());
-    const auto words = updates::updateStatusText (controller.updateState(), false);
+    const auto words = updates::updateStatusText (controller.updates().status(), false);
     EXPECT_EQ (words.button, "Install anyway");
     EXPECT_EQ (words.action, 3);
 

@@ -77,13 +77,13 @@ struct MenusTest : ::testing::Test
     {
         if (rows.empty())
             rows = {item ("Replace…", 1), item ("Remove", 2)};
-        controller->showMenu (std::move (rows), {}, record(), anchor);
-        test::runMessageLoopUntil ([this] { return controller->choicesOpen(); }, 10000);
+        controller->popUps().showMenu (std::move (rows), {}, record(), anchor);
+        test::runMessageLoopUntil ([this] { return controller->popUps().choicesOpen(); }, 10000);
     }
 
     test::FakeWindowHost* popupHost() const
     {
-        return static_cast<test::FakeWindowHost*> (controller->choicesWindowHost());
+        return static_cast<test::FakeWindowHost*> (controller->popUps().choicesWindowHost());
     }
 };
 
@@ -124,24 +124,24 @@ TEST_F (MenusTest, APressOutsideOnTheOpeningRowClosesAndTheClickDoesNotReopen)
     // The press outside lands on the row that opened it: the pop-up goes, and the click's
     // menu doesn't bring it back.
     host->callbacks.onClickOutside();
-    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->choicesOpen(); }, 10000));
-    controller->showMenu ({item ("Replace…", 1)}, {}, record(), rowAt (300.0f));
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->popUps().choicesOpen(); }, 10000));
+    controller->popUps().showMenu ({item ("Replace…", 1)}, {}, record(), rowAt (300.0f));
     test::runMessageLoopFor (50);
-    EXPECT_FALSE (controller->choicesOpen());
+    EXPECT_FALSE (controller->popUps().choicesOpen());
 
     // The guard holds once: the next click on the row opens it.
     open (rowAt (300.0f));
-    EXPECT_TRUE (controller->choicesOpen());
+    EXPECT_TRUE (controller->popUps().choicesOpen());
 
     // The window may see the closing press only after the close was told: that press, where
     // the pointer was, keeps it.
     const auto pointer = juce::Desktop::getMousePosition();
     popupHost()->callbacks.onClickOutside();
-    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->choicesOpen(); }, 10000));
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->popUps().choicesOpen(); }, 10000));
     controller->notePressInWindow (pointer);
-    controller->showMenu ({item ("Replace…", 1)}, {}, record(), rowAt (300.0f));
+    controller->popUps().showMenu ({item ("Replace…", 1)}, {}, record(), rowAt (300.0f));
     test::runMessageLoopFor (50);
-    EXPECT_FALSE (controller->choicesOpen());
+    EXPECT_FALSE (controller->popUps().choicesOpen());
 
     // Another press in the window while nothing is open forgets the close: elsewhere at once, or
     // at the same place later.
@@ -149,19 +149,19 @@ TEST_F (MenusTest, APressOutsideOnTheOpeningRowClosesAndTheClickDoesNotReopen)
     {
         open (rowAt (300.0f));
         popupHost()->callbacks.onClickOutside();
-        ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->choicesOpen(); }, 10000));
+        ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->popUps().choicesOpen(); }, 10000));
         if (later)
             test::runMessageLoopFor (600);
         controller->notePressInWindow (later ? pointer : pointer + juce::Point<int> (40, 0));
         open (rowAt (300.0f));
-        EXPECT_TRUE (controller->choicesOpen()) << (later ? "later" : "elsewhere");
+        EXPECT_TRUE (controller->popUps().choicesOpen()) << (later ? "later" : "elsewhere");
     }
 
     // Clicking the row again while its pop-up is open closes it: on X11 the release may come
     // before the press outside is told.
-    controller->showMenu ({item ("Replace…", 1)}, {}, record(), rowAt (300.0f));
+    controller->popUps().showMenu ({item ("Replace…", 1)}, {}, record(), rowAt (300.0f));
     test::runMessageLoopFor (50);
-    EXPECT_FALSE (controller->choicesOpen());
+    EXPECT_FALSE (controller->popUps().choicesOpen());
     EXPECT_TRUE (chosen.empty());
 }
 
@@ -169,20 +169,20 @@ TEST_F (MenusTest, TheChoiceArrivesInALaterMessageAfterThePopUpWent)
 {
     bool openWhenCalled = true;
     std::optional<ui::TolvenController::PromptAnchor> anchorInCallback;
-    controller->showMenu (
+    controller->popUps().showMenu (
         {item ("Replace…", 1), item ("Remove", 2)}, {},
         [&] (int id)
         {
             chosen.push_back (id);
-            openWhenCalled = controller->choicesOpen();
-            anchorInCallback = controller->currentPromptAnchor();
+            openWhenCalled = controller->popUps().choicesOpen();
+            anchorInCallback = controller->popUps().currentAnchor();
             // A menu opened from the choice stands at the first menu's row.
-            controller->showMenu ({item ("Sure?", 7)}, {}, record(), controller->currentPromptAnchor());
+            controller->popUps().showMenu ({item ("Sure?", 7)}, {}, record(), controller->popUps().currentAnchor());
         },
         rowAt (420.0f));
-    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->choicesOpen(); }, 10000));
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->popUps().choicesOpen(); }, 10000));
 
-    auto& dropdown = controller->choicesDropdown();
+    auto& dropdown = controller->popUps().choicesDropdown();
     dropdown.moveMark (1);
     ASSERT_TRUE (dropdown.takeMarked());
     EXPECT_TRUE (chosen.empty()) << "not inside the dropdown's own call";
@@ -191,35 +191,35 @@ TEST_F (MenusTest, TheChoiceArrivesInALaterMessageAfterThePopUpWent)
     EXPECT_FALSE (openWhenCalled);
     ASSERT_TRUE (anchorInCallback.has_value());
     EXPECT_EQ (anchorInCallback->area.getY(), 420.0f);
-    EXPECT_FALSE (controller->currentPromptAnchor().has_value()) << "only while the callback runs";
+    EXPECT_FALSE (controller->popUps().currentAnchor().has_value()) << "only while the callback runs";
 
-    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->choicesOpen(); }, 10000));
-    ASSERT_TRUE (controller->openChoicesAnchor().has_value());
-    EXPECT_EQ (controller->openChoicesAnchor()->area.getY(), 420.0f);
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->popUps().choicesOpen(); }, 10000));
+    ASSERT_TRUE (controller->popUps().openChoicesAnchor().has_value());
+    EXPECT_EQ (controller->popUps().openChoicesAnchor()->area.getY(), 420.0f);
 }
 
 TEST_F (MenusTest, EscapeAndTheDropdownsOwnDismissCallNothing)
 {
     open (rowAt (300.0f));
-    EXPECT_TRUE (controller->popupKey (TolvenKey::escape, false));
-    EXPECT_FALSE (controller->choicesOpen());
+    EXPECT_TRUE (controller->popUps().popupKey (TolvenKey::escape, false));
+    EXPECT_FALSE (controller->popUps().choicesOpen());
     EXPECT_TRUE (controller->windowFace().screenReaderFocusPending()) << "the face's zone takes the reader back";
 
     open (rowAt (340.0f));
     popupHost()->callbacks.onEscape();
-    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->choicesOpen(); }, 10000));
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->popUps().choicesOpen(); }, 10000));
 
     // Keys the pop-up doesn't take close it and go on to the window.
     open (rowAt (380.0f));
-    EXPECT_FALSE (controller->popupKey (TolvenKey::tab, false));
-    EXPECT_FALSE (controller->choicesOpen());
+    EXPECT_FALSE (controller->popUps().popupKey (TolvenKey::tab, false));
+    EXPECT_FALSE (controller->popUps().choicesOpen());
     test::runMessageLoopFor (50);
     EXPECT_TRUE (chosen.empty());
 
     // Return takes the marked row.
     open (rowAt (380.0f));
-    EXPECT_TRUE (controller->popupKey (TolvenKey::down, false));
-    EXPECT_TRUE (controller->popupKey (TolvenKey::returnKey, false));
+    EXPECT_TRUE (controller->popUps().popupKey (TolvenKey::down, false));
+    EXPECT_TRUE (controller->popUps().popupKey (TolvenKey::returnKey, false));
     ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !chosen.empty(); }, 10000));
     EXPECT_EQ (chosen, std::vector<int> ({2}));
 }
@@ -257,21 +257,21 @@ TEST_F (MenusTest, ThePopUpStandsBelowAboveOrOnTheRoomierSide)
         else
             EXPECT_NEAR (top, 0.0, 1.0) << c.what;
         EXPECT_LE (bottom, c.screenHeight + 0.5) << c.what;
-        controller->closePopups();
+        controller->popUps().closePopups();
     }
 }
 
 TEST_F (MenusTest, WithoutAnAnchorTheSystemsMenuShowsAndNoPopUpOpens)
 {
-    controller->showMenu ({item ("One", 1)}, {20, 30}, record());
+    controller->popUps().showMenu ({item ("One", 1)}, {20, 30}, record());
     auto* main = static_cast<test::FakeWindowHost*> (controller->mainWindow().nativeHost());
     ASSERT_TRUE (test::runMessageLoopUntil ([&] { return main->menus == 1; }, 10000));
-    EXPECT_FALSE (controller->choicesOpen());
+    EXPECT_FALSE (controller->popUps().choicesOpen());
 
     // Nothing opens for no rows, and the callback is dropped.
-    controller->showMenu ({}, {}, record(), rowAt (300.0f));
+    controller->popUps().showMenu ({}, {}, record(), rowAt (300.0f));
     test::runMessageLoopFor (50);
-    EXPECT_FALSE (controller->choicesOpen());
+    EXPECT_FALSE (controller->popUps().choicesOpen());
 }
 
 TEST_F (MenusTest, ThePluginChoiceOpensSearchableAtTheFiredRowAndReportsTheCallersIds)
@@ -280,13 +280,13 @@ TEST_F (MenusTest, ThePluginChoiceOpensSearchableAtTheFiredRowAndReportsTheCalle
         {"Bright-Q 2", "Fabrik", 1, false}, {"EQ Six", "Quiet Art", 2, false}, {"Tape", "", 3, false}};
 
     // Declined without a row to stand at, and for no plug-in.
-    EXPECT_FALSE (controller->pluginChoices (plugins, true, false, false, record()));
+    EXPECT_FALSE (controller->popUps().pluginChoices (plugins, true, false, false, record()));
     auto& face = controller->windowFace();
     face.fireRowArea = {1.0f, 320.0f, 402.0f, 36.0f};
-    EXPECT_FALSE (controller->pluginChoices ({}, true, false, false, record()));
+    EXPECT_FALSE (controller->popUps().pluginChoices ({}, true, false, false, record()));
     face.fireRowArea = {};
 
-    auto& dropdown = controller->choicesDropdown();
+    auto& dropdown = controller->popUps().choicesDropdown();
     // Types into the search of a fresh choice and takes the first result: its row, or nothing
     // when the window went first. On this shared display another test's window may take the
     // focus, which closes the choice as it should; then it asks again.
@@ -296,19 +296,20 @@ TEST_F (MenusTest, ThePluginChoiceOpensSearchableAtTheFiredRowAndReportsTheCalle
         {
             chosen.clear();
             face.fireRowArea = {1.0f, 320.0f, 402.0f, 36.0f};
-            const bool shown = controller->pluginChoices (plugins, true, false, false, record());
+            const bool shown = controller->popUps().pluginChoices (plugins, true, false, false, record());
             face.fireRowArea = {};
             EXPECT_TRUE (shown);
-            if (!test::runMessageLoopUntil ([this] { return controller->searchChoicesWindow() != nullptr; }, 10000))
+            if (!test::runMessageLoopUntil ([this] { return controller->popUps().searchChoicesWindow() != nullptr; },
+                                            10000))
                 continue;
-            EXPECT_EQ (controller->choicesWindowHost(), nullptr) << "the search has a window of its own";
-            EXPECT_EQ (dropdown.getParentComponent(), controller->searchChoicesWindow());
-            EXPECT_EQ (controller->openChoicesAnchor()->area.getY(), 320.0f);
+            EXPECT_EQ (controller->popUps().choicesWindowHost(), nullptr) << "the search has a window of its own";
+            EXPECT_EQ (dropdown.getParentComponent(), controller->popUps().searchChoicesWindow());
+            EXPECT_EQ (controller->popUps().openChoicesAnchor()->area.getY(), 320.0f);
 
             dropdown.searchField().setText (typed, juce::sendNotification);
             test::runMessageLoopUntil ([&] { return dropdown.shownRows().size() > 0 && dropdown.markedRow() >= 0; },
                                        10000);
-            if (controller->searchChoicesWindow() == nullptr)
+            if (controller->popUps().searchChoicesWindow() == nullptr)
                 continue;
             dropdown.markEdge (false);
             const auto row = dropdown.shownRows().front();
@@ -324,7 +325,7 @@ TEST_F (MenusTest, ThePluginChoiceOpensSearchableAtTheFiredRowAndReportsTheCalle
     ASSERT_TRUE (plugin.has_value());
     EXPECT_EQ (plugin->text, "Bright-Q 2");
     EXPECT_EQ (chosen, std::vector<int> ({1})) << "the caller's own id";
-    EXPECT_EQ (controller->searchChoicesWindow(), nullptr);
+    EXPECT_EQ (controller->popUps().searchChoicesWindow(), nullptr);
 
     // An own effect found by typing reports 100000 plus its word index.
     const auto& words = ownEffectWords();
@@ -338,39 +339,39 @@ TEST_F (MenusTest, ThePluginChoiceOpensSearchableAtTheFiredRowAndReportsTheCalle
 
     // A plain menu after the search shows its rows in the holder again.
     open (rowAt (300.0f));
-    EXPECT_NE (controller->choicesWindowHost(), nullptr);
-    EXPECT_NE (dropdown.getParentComponent(), controller->searchChoicesWindow());
+    EXPECT_NE (controller->popUps().choicesWindowHost(), nullptr);
+    EXPECT_NE (dropdown.getParentComponent(), controller->popUps().searchChoicesWindow());
     EXPECT_NE (dropdown.getParentComponent(), nullptr);
 }
 
 TEST_F (MenusTest, TheChainDropdownOpensOnlyFromTheStripAndTheClosingClickDoesNotReopenIt)
 {
-    controller->toggleChainDropdown (true);
-    EXPECT_FALSE (controller->chainDropdownOpen()) << "the unfolded window has no drop-down";
+    controller->chainPanel().toggle (true);
+    EXPECT_FALSE (controller->chainPanel().isOpen()) << "the unfolded window has no drop-down";
 
     controller->foldToStrip (true);
-    controller->toggleChainDropdown (true);
-    ASSERT_TRUE (controller->chainDropdownOpen());
-    auto* host = static_cast<test::FakeWindowHost*> (controller->chainDropdownHost());
+    controller->chainPanel().toggle (true);
+    ASSERT_TRUE (controller->chainPanel().isOpen());
+    auto* host = static_cast<test::FakeWindowHost*> (controller->chainPanel().windowHost());
     EXPECT_TRUE (host->keepOnTop);
     EXPECT_TRUE (host->visible);
     EXPECT_TRUE (controller->dropDownFace().isPanelMode());
 
     // A press outside on the chain zone closes it; that click's toggle only ends the close.
     host->callbacks.onClickOutside();
-    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->chainDropdownOpen(); }, 10000));
-    controller->toggleChainDropdown (true);
-    EXPECT_FALSE (controller->chainDropdownOpen());
-    controller->toggleChainDropdown (true);
-    EXPECT_TRUE (controller->chainDropdownOpen()) << "the next click opens it";
-    controller->toggleChainDropdown (true);
-    EXPECT_FALSE (controller->chainDropdownOpen()) << "a click while it is open closes it";
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->chainPanel().isOpen(); }, 10000));
+    controller->chainPanel().toggle (true);
+    EXPECT_FALSE (controller->chainPanel().isOpen());
+    controller->chainPanel().toggle (true);
+    EXPECT_TRUE (controller->chainPanel().isOpen()) << "the next click opens it";
+    controller->chainPanel().toggle (true);
+    EXPECT_FALSE (controller->chainPanel().isOpen()) << "a click while it is open closes it";
 
     // Unfolding closes it.
-    controller->toggleChainDropdown (true);
-    ASSERT_TRUE (controller->chainDropdownOpen());
+    controller->chainPanel().toggle (true);
+    ASSERT_TRUE (controller->chainPanel().isOpen());
     controller->foldToStrip (false);
-    EXPECT_FALSE (controller->chainDropdownOpen());
+    EXPECT_FALSE (controller->chainPanel().isOpen());
 }
 
 TEST_F (MenusTest, AChoiceFromTheDropdownKeepsItOpenAndGoesWithIt)
@@ -378,8 +379,8 @@ TEST_F (MenusTest, AChoiceFromTheDropdownKeepsItOpenAndGoesWithIt)
     controller->foldToStrip (true);
     auto* main = static_cast<test::FakeWindowHost*> (controller->mainWindow().nativeHost());
     main->moveTo (500.0, 300.0);
-    controller->openChainDropdown();
-    auto* panel = static_cast<test::FakeWindowHost*> (controller->chainDropdownHost());
+    controller->chainPanel().open();
+    auto* panel = static_cast<test::FakeWindowHost*> (controller->chainPanel().windowHost());
     ASSERT_NE (panel, nullptr);
 
     // Under the strip, its right edge on the strip's; placeAt puts it above at the screen's end.
@@ -388,27 +389,27 @@ TEST_F (MenusTest, AChoiceFromTheDropdownKeepsItOpenAndGoesWithIt)
     EXPECT_NEAR (panel->bounds.getX(), 500.0 + std::round ((controller->windowFace().getWidth() - 404) * scale), 0.01);
 
     // A row menu of the panel face stands over the panel, across its width.
-    controller->showMenu ({item ("Replace…", 1), item ("Remove", 2)}, {}, record(),
-                          ui::TolvenController::PromptAnchor{{10.0f, 120.0f, 200.0f, 36.0f}, true});
-    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->choicesOpen(); }, 10000));
-    ASSERT_TRUE (controller->openChoicesAnchor().has_value());
-    EXPECT_TRUE (controller->openChoicesAnchor()->inSecondFace);
-    EXPECT_EQ (controller->openChoicesAnchor()->area.getWidth(), 404.0f);
+    controller->popUps().showMenu ({item ("Replace…", 1), item ("Remove", 2)}, {}, record(),
+                                   ui::TolvenController::PromptAnchor{{10.0f, 120.0f, 200.0f, 36.0f}, true});
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->popUps().choicesOpen(); }, 10000));
+    ASSERT_TRUE (controller->popUps().openChoicesAnchor().has_value());
+    EXPECT_TRUE (controller->popUps().openChoicesAnchor()->inSecondFace);
+    EXPECT_EQ (controller->popUps().openChoicesAnchor()->area.getWidth(), 404.0f);
     EXPECT_GE (popupHost()->bounds.getY(), panel->bounds.getY() + 120.0 * scale + 36.0 * scale - 1.0);
 
     // A press outside the panel while the choice is open leaves the panel; the choice goes by
     // its own rule.
     panel->callbacks.onClickOutside();
     popupHost()->callbacks.onClickOutside();
-    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->choicesOpen(); }, 10000));
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !controller->popUps().choicesOpen(); }, 10000));
     test::runMessageLoopFor (50);
-    EXPECT_TRUE (controller->chainDropdownOpen());
+    EXPECT_TRUE (controller->chainPanel().isOpen());
 
     // Closing the panel closes a choice opened from it.
-    controller->showMenu ({item ("Remove", 2)}, {}, record(),
-                          ui::TolvenController::PromptAnchor{{10.0f, 200.0f, 200.0f, 36.0f}, true});
-    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->choicesOpen(); }, 10000));
-    controller->closeChainDropdown();
-    EXPECT_FALSE (controller->choicesOpen());
+    controller->popUps().showMenu ({item ("Remove", 2)}, {}, record(),
+                                   ui::TolvenController::PromptAnchor{{10.0f, 200.0f, 200.0f, 36.0f}, true});
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->popUps().choicesOpen(); }, 10000));
+    controller->chainPanel().close();
+    EXPECT_FALSE (controller->popUps().choicesOpen());
     EXPECT_TRUE (chosen.empty());
 }

@@ -69,7 +69,7 @@ struct PopupsOnScreen : ::testing::Test
     /** The drop-down's top and bottom edges as the display has them. */
     std::pair<double, double> dropDownEdges()
     {
-        auto* panel = controller->chainDropdownHost();
+        auto* panel = controller->chainPanel().windowHost();
         double x = 0.0, y = 0.0;
         panel->position (x, y);
         return {y, y + panel->state().height};
@@ -93,15 +93,15 @@ TEST_F (PopupsOnScreen, TheChainDropdownOpensUnderAStripAndAboveOneAtTheScreensB
     ASSERT_GT (stripHeight, 0.0);
 
     const auto high = stripAt (screen().getY() + 100.0);
-    controller->openChainDropdown();
-    ASSERT_TRUE (controller->chainDropdownOpen());
+    controller->chainPanel().open();
+    ASSERT_TRUE (controller->chainPanel().isOpen());
     const auto [belowTop, belowBottom] = dropDownEdges();
     EXPECT_GE (belowTop, high + stripHeight) << "under the strip";
-    controller->closeChainDropdown();
+    controller->chainPanel().close();
 
     const auto low = stripAt (screen().getBottom() - stripHeight - 2.0);
-    controller->openChainDropdown();
-    ASSERT_TRUE (controller->chainDropdownOpen());
+    controller->chainPanel().open();
+    ASSERT_TRUE (controller->chainPanel().isOpen());
     const auto [aboveTop, aboveBottom] = dropDownEdges();
     EXPECT_LE (aboveBottom, low) << "above the strip, whose bottom leaves no room under it";
     EXPECT_GE (aboveTop, (double)screen().getY());
@@ -115,26 +115,26 @@ TEST_F (PopupsOnScreen, AClosedWindowTakesItsPopUpsAndTheChainDropdownWithIt)
     row.text = "Remove";
     row.id = 1;
     int chosen = 0;
-    controller->showMenu (
+    controller->popUps().showMenu (
         {row}, {}, [&] (int id) { chosen = id; },
         ui::TolvenController::PromptAnchor{{1.0f, 300.0f, 402.0f, 36.0f}, false});
-    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->choicesOpen(); }, 3000));
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->popUps().choicesOpen(); }, 3000));
     controller->windowClosed();
-    EXPECT_FALSE (controller->choicesOpen());
+    EXPECT_FALSE (controller->popUps().choicesOpen());
     EXPECT_FALSE (controller->mainWindow().nativeHost()->isVisible());
 
     // The strip's drop-down, with a menu of its own face.
     controller->showWindow (true);
     controller->foldToStrip (true);
-    controller->openChainDropdown();
-    ASSERT_TRUE (controller->chainDropdownOpen());
-    controller->showMenu (
+    controller->chainPanel().open();
+    ASSERT_TRUE (controller->chainPanel().isOpen());
+    controller->popUps().showMenu (
         {row}, {}, [&] (int id) { chosen = id; },
         ui::TolvenController::PromptAnchor{{10.0f, 120.0f, 200.0f, 36.0f}, true});
-    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->choicesOpen(); }, 3000));
+    ASSERT_TRUE (test::runMessageLoopUntil ([this] { return controller->popUps().choicesOpen(); }, 3000));
     controller->windowClosed();
-    EXPECT_FALSE (controller->chainDropdownOpen());
-    EXPECT_FALSE (controller->choicesOpen());
+    EXPECT_FALSE (controller->chainPanel().isOpen());
+    EXPECT_FALSE (controller->popUps().choicesOpen());
     test::runMessageLoopFor (100);
     EXPECT_EQ (chosen, 0) << "a closed pop-up chooses nothing";
 }
@@ -147,12 +147,12 @@ TEST_F (PopupsOnScreen, ACancelledFileChooserGivesTheEmptyFile)
     const auto before = juce::Desktop::getInstance().getNumComponents();
     bool answered = false;
     juce::File answer = start;
-    controller->askForFile ("Choose your Live Set", start, "*.als",
-                            [&] (const juce::File& file)
-                            {
-                                answered = true;
-                                answer = file;
-                            });
+    controller->popUps().askForFile ("Choose your Live Set", start, "*.als",
+                                     [&] (const juce::File& file)
+                                     {
+                                         answered = true;
+                                         answer = file;
+                                     });
 
     // The chooser's own window, and its Cancel button pressed.
     juce::Button* cancel = nullptr;

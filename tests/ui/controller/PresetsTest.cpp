@@ -496,7 +496,7 @@ TEST_F (PresetsShown, ADeletedPresetIsHiddenWhileItCanBeTakenBackAndTheRowsCount
 
     click (*pageRow ("Beta", 0), ui::TolvenFace::ListRowPart::menu);
     choose (4);
-    ASSERT_EQ (controller->offeredUndo().kind, 2) << "the offer isn't kept while the window shows";
+    ASSERT_EQ (controller->undoOffer().offered().kind, 2) << "the offer isn't kept while the window shows";
     EXPECT_NE (library().find (b), nullptr) << "kept until the offer ends";
     EXPECT_EQ (pageTitles(), texts ({"Alpha", "Gamma", "New preset"}));
 

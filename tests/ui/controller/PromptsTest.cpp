@@ -59,16 +59,17 @@ TEST_F (PromptsTest, TheHooksAskFirst)
     juce::String text;
     int id = -1;
     juce::File file;
-    controller.askForText ("Name", "The preset's name", "",
-                           [&] (bool ok, const juce::String& t) { text = ok ? t : "-"; });
-    controller.askForChoice ("Plug-in", {{"A", "", 11}, {"B", "", 12}}, "", "", [&] (int chosen) { id = chosen; });
-    controller.askForFile ("Project", {}, "*.json", [&] (const juce::File& f) { file = f; });
+    controller.popUps().askForText ("Name", "The preset's name", "",
+                                    [&] (bool ok, const juce::String& t) { text = ok ? t : "-"; });
+    controller.popUps().askForChoice ("Plug-in", {{"A", "", 11}, {"B", "", 12}}, "", "",
+                                      [&] (int chosen) { id = chosen; });
+    controller.popUps().askForFile ("Project", {}, "*.json", [&] (const juce::File& f) { file = f; });
 
     EXPECT_EQ (asked, juce::StringArray ("Name", "Plug-in: A,B", "Project"));
     EXPECT_EQ (text, "typed");
     EXPECT_EQ (id, 12) << "the hook's position names the choice's own id";
     EXPECT_EQ (file, juce::File ("/tmp/chosen.json"));
-    EXPECT_EQ (controller.openPrompt(), nullptr);
+    EXPECT_EQ (controller.popUps().openPrompt(), nullptr);
 }
 
 TEST_F (PromptsTest, TheTextAnswerComesBeforeThePromptGoes)
@@ -79,15 +80,15 @@ TEST_F (PromptsTest, TheTextAnswerComesBeforeThePromptGoes)
     bool promptThere = false;
     int calls = 0;
 
-    controller.askForText ("Name", "The preset's name", "Old",
-                           [&] (bool ok, const juce::String& text)
-                           {
-                               ++calls;
-                               confirmed = ok;
-                               answer = text;
-                               promptThere = controller.openPrompt() != nullptr;
-                           });
-    auto* prompt = controller.openPrompt();
+    controller.popUps().askForText ("Name", "The preset's name", "Old",
+                                    [&] (bool ok, const juce::String& text)
+                                    {
+                                        ++calls;
+                                        confirmed = ok;
+                                        answer = text;
+                                        promptThere = controller.popUps().openPrompt() != nullptr;
+                                    });
+    auto* prompt = controller.popUps().openPrompt();
     ASSERT_NE (prompt, nullptr);
     EXPECT_EQ (prompt->textField().getText(), "Old");
     ASSERT_NE (prompt->window(), nullptr);
@@ -105,7 +106,7 @@ TEST_F (PromptsTest, TheTextAnswerComesBeforeThePromptGoes)
     EXPECT_EQ (answer, "Bright lead");
     EXPECT_TRUE (promptThere);
     test::runMessageLoopFor (50);
-    EXPECT_EQ (controller.openPrompt(), nullptr) << "gone after its answer";
+    EXPECT_EQ (controller.popUps().openPrompt(), nullptr) << "gone after its answer";
 }
 
 TEST_F (PromptsTest, ACancelledChoiceGivesZeroAndANewQuestionReplacesTheOld)
@@ -114,23 +115,24 @@ TEST_F (PromptsTest, ACancelledChoiceGivesZeroAndANewQuestionReplacesTheOld)
     std::vector<int> answers;
     const auto record = [&] (int id) { answers.push_back (id); };
 
-    controller.askForChoice ("Plug-in", {{"Alpha", "Maker", 5}, {"Beta", "Maker", 6}}, "Choose", "Cancel", record);
-    auto* first = controller.openPrompt();
+    controller.popUps().askForChoice ("Plug-in", {{"Alpha", "Maker", 5}, {"Beta", "Maker", 6}}, "Choose", "Cancel",
+                                      record);
+    auto* first = controller.popUps().openPrompt();
     ASSERT_NE (first, nullptr);
     first->finish (false);
     EXPECT_EQ (answers, std::vector<int> ({0}));
 
     // The first prompt's late removal leaves a newer question alone.
-    controller.askForChoice ("Plug-in", {{"Alpha", "Maker", 5}}, "Choose", "Cancel", record);
-    auto* second = controller.openPrompt();
+    controller.popUps().askForChoice ("Plug-in", {{"Alpha", "Maker", 5}}, "Choose", "Cancel", record);
+    auto* second = controller.popUps().openPrompt();
     test::runMessageLoopFor (50);
-    EXPECT_EQ (controller.openPrompt(), second);
+    EXPECT_EQ (controller.popUps().openPrompt(), second);
     if (second->markedRow() < 0)
         second->handleKey (juce::KeyPress (juce::KeyPress::downKey));
     second->finish (true);
     test::runMessageLoopFor (50);
     EXPECT_EQ (answers, std::vector<int> ({0, 5}));
-    EXPECT_EQ (controller.openPrompt(), nullptr);
+    EXPECT_EQ (controller.popUps().openPrompt(), nullptr);
 }
 
 TEST_F (PromptsTest, TheSetUpPictureIsCentredAndCappedByTheDisplay)
@@ -198,10 +200,10 @@ TEST_F (PromptsTest, AQuestionStandsUnderTheButtonThatAskedOrUnderTheHeaderWhenT
     {
         face.fireRowArea = c.row;
         face.fireZoneArea = c.button;
-        controller.askForText ("Name", "The preset's name", "Old", [] (bool, const juce::String&) {});
+        controller.popUps().askForText ("Name", "The preset's name", "Old", [] (bool, const juce::String&) {});
         face.fireRowArea = face.fireZoneArea = {};
 
-        auto* prompt = controller.openPrompt();
+        auto* prompt = controller.popUps().openPrompt();
         ASSERT_NE (prompt, nullptr) << c.what;
         ASSERT_NE (prompt->window(), nullptr) << c.what;
         const auto placed = prompt->window()->getScreenBounds();

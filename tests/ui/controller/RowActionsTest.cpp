@@ -513,7 +513,7 @@ struct OwnEffectSettings : RowMenus
                                    std::function<void (bool, const juce::String&)> callback)
         {
             ++prompts;
-            promptAnchor = controller->currentPromptAnchor();
+            promptAnchor = controller->popUps().currentAnchor();
             promptTitle = title;
             promptText = text;
             answer = std::move (callback);
@@ -596,7 +596,7 @@ TEST_F (OwnEffectSettings, ASettingsMenuAndItsPromptStandAtTheSettingOnThePage)
 
     page.onActionMenu (setting->id, {10, 10});
     ASSERT_EQ (menus, 1);
-    EXPECT_FALSE (controller->currentPromptAnchor().has_value()) << "the anchor is the call's alone";
+    EXPECT_FALSE (controller->popUps().currentAnchor().has_value()) << "the anchor is the call's alone";
 
     // "Type a value…" asks at the same place.
     choose (100000);

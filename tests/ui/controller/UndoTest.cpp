@@ -179,9 +179,9 @@ TEST_F (Undo, ARemovalTakenBackReturnsToItsPlaceOrTheEndWhenThePresetIsShorter)
         SCOPED_TRACE (c.name);
         library().setPlugins (lead, {plugin ("Alpha"), plugin ("Bravo"), plugin ("Charlie")});
         const auto name = pluginNames (lead)[c.removed];
-        controller->removePresetPluginOffered (lead, c.removed);
+        controller->undoOffer().removePresetPlugin (lead, c.removed);
         EXPECT_FALSE (pluginNames (lead).contains (name));
-        EXPECT_EQ (controller->offeredUndo().kind, 1);
+        EXPECT_EQ (controller->undoOffer().offered().kind, 1);
         EXPECT_EQ (face().hintText(), name + " removed from Lead.");
         EXPECT_FALSE (face().undoArea().isEmpty()) << "the face shows its undo button";
         if (c.removedMeanwhile >= 0)
@@ -189,26 +189,26 @@ TEST_F (Undo, ARemovalTakenBackReturnsToItsPlaceOrTheEndWhenThePresetIsShorter)
 
         face().onUndo();
         EXPECT_EQ (pluginNames (lead).joinIntoString (" "), c.after);
-        EXPECT_EQ (controller->offeredUndo().kind, 0);
+        EXPECT_EQ (controller->undoOffer().offered().kind, 0);
         EXPECT_TRUE (face().hintText().isEmpty());
     }
 
     // Taken back on a page, from the keyboard: the focused undo button and Return.
     controller->openHeadphonesPage();
-    controller->removePresetPluginOffered (lead, 0);
-    ASSERT_EQ (controller->offeredUndo().kind, 1);
+    controller->undoOffer().removePresetPlugin (lead, 0);
+    ASSERT_EQ (controller->undoOffer().offered().kind, 1);
     ASSERT_TRUE (face().focusZoneNamed ("undo"));
     EXPECT_TRUE (face().keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
     EXPECT_EQ (pluginNames (lead)[0], "Bravo");
-    EXPECT_EQ (controller->offeredUndo().kind, 0);
+    EXPECT_EQ (controller->undoOffer().offered().kind, 0);
 
     // With nothing offered, undo only clears the line; a preset deleted meanwhile is left alone.
     face().onUndo();
-    controller->removePresetPluginOffered (lead, 0);
+    controller->undoOffer().removePresetPlugin (lead, 0);
     library().remove (lead);
     face().onUndo();
     EXPECT_EQ (library().find (lead), nullptr);
-    EXPECT_EQ (controller->offeredUndo().kind, 0);
+    EXPECT_EQ (controller->undoOffer().offered().kind, 0);
 }
 
 TEST_F (Undo, ADeletedPresetIsHiddenAtOnceAndItsFileGoesOnlyWhenTheOfferEnds)
@@ -219,24 +219,24 @@ TEST_F (Undo, ADeletedPresetIsHiddenAtOnceAndItsFileGoesOnlyWhenTheOfferEnds)
     const auto last = library().add ("Last", {}, {});
     ASSERT_EQ (library().indexOf (doomed), 1);
 
-    controller->deletePresetOffered (doomed);
+    controller->undoOffer().deletePreset (doomed);
     EXPECT_EQ (face().hintText(), "Doomed deleted.");
-    EXPECT_EQ (controller->hiddenPresetIndex(), 1);
+    EXPECT_EQ (controller->undoOffer().hiddenPresetIndex(), 1);
     EXPECT_FALSE (listed (doomed));
     EXPECT_TRUE (listed (first) && listed (last));
     EXPECT_TRUE (presetFile (doomed).existsAsFile());
 
     // Taken back, it shows again at its old place.
     face().onUndo();
-    EXPECT_EQ (controller->hiddenPresetIndex(), -1);
+    EXPECT_EQ (controller->undoOffer().hiddenPresetIndex(), -1);
     EXPECT_TRUE (listed (doomed));
     EXPECT_EQ (library().indexOf (doomed), 1);
 
     // Left standing, it is deleted when the offer's time is up, not before.
-    controller->deletePresetOffered (doomed);
+    controller->undoOffer().deletePreset (doomed);
     passMs (7990.0);
     EXPECT_TRUE (presetFile (doomed).existsAsFile());
-    EXPECT_EQ (controller->offeredUndo().kind, 2);
+    EXPECT_EQ (controller->undoOffer().offered().kind, 2);
     clockMs += 20.0;
     EXPECT_TRUE (test::runMessageLoopUntil ([&] { return !presetFile (doomed).existsAsFile(); }, 5000));
     EXPECT_EQ (library().find (doomed), nullptr);
@@ -244,10 +244,10 @@ TEST_F (Undo, ADeletedPresetIsHiddenAtOnceAndItsFileGoesOnlyWhenTheOfferEnds)
     EXPECT_FALSE (listed (doomed));
 
     // An older offer's timer doesn't end a newer one early.
-    controller->deletePresetOffered (first);
+    controller->undoOffer().deletePreset (first);
     passMs (5000.0);
     face().onUndo();
-    controller->deletePresetOffered (first);
+    controller->undoOffer().deletePreset (first);
     passMs (4000.0);
     EXPECT_NE (library().find (first), nullptr) << "ended by the first offer's timer";
     passMs (4100.0);
@@ -260,13 +260,13 @@ TEST_F (Undo, ASecondRemovalMakesTheFirstFinal)
     const auto lead = library().add ("Lead", {plugin ("Alpha"), plugin ("Bravo")}, {});
     const auto doomed = library().add ("Doomed", {}, {});
 
-    controller->deletePresetOffered (doomed);
-    controller->removePresetPluginOffered (lead, 0);
+    controller->undoOffer().deletePreset (doomed);
+    controller->undoOffer().removePresetPlugin (lead, 0);
     EXPECT_EQ (library().find (doomed), nullptr);
     EXPECT_FALSE (presetFile (doomed).existsAsFile());
     EXPECT_EQ (face().hintText(), "Alpha removed from Lead.");
 
-    controller->removePresetPluginOffered (lead, 0);
+    controller->undoOffer().removePresetPlugin (lead, 0);
     face().onUndo();
     EXPECT_EQ (pluginNames (lead).joinIntoString (" "), "Bravo") << "only the last removal comes back";
 }
@@ -302,10 +302,10 @@ TEST_F (Undo, WhatMakesAnOfferFinal)
         ASSERT_TRUE (presetFile (stem).existsAsFile());
         if (c.before)
             c.before();
-        controller->deletePresetOffered (stem);
+        controller->undoOffer().deletePreset (stem);
         if (c.after)
             c.after();
-        EXPECT_EQ (controller->offeredUndo().kind, 0);
+        EXPECT_EQ (controller->undoOffer().offered().kind, 0);
         EXPECT_EQ (library().find (stem), nullptr);
         EXPECT_FALSE (presetFile (stem).existsAsFile());
         if (c.undo)
@@ -318,7 +318,7 @@ TEST_F (Undo, DestroyingTheControllerMakesTheOfferFinalSoThePresetStaysGone)
 {
     start();
     const auto stem = library().add ("Doomed", {plugin ("Alpha")}, {});
-    controller->deletePresetOffered (stem);
+    controller->undoOffer().deletePreset (stem);
     ASSERT_TRUE (presetFile (stem).existsAsFile());
 
     controller.reset();
@@ -371,7 +371,7 @@ TEST_F (Undo, APlugInRemovedFromThePlayingPresetAndTakenBackByAClickOnUndoIsHear
     const auto wet = settledOutput().first;
     ASSERT_LT (std::abs (wet), 0.5f * test::testGainInputLevel) << "the copy turns the input down";
 
-    controller->removePresetPluginOffered (warm, 0);
+    controller->undoOffer().removePresetPlugin (warm, 0);
     EXPECT_TRUE (heard (test::testGainInputLevel)) << "without the plug-in the input is heard dry";
 
     // The window's content on the display, the undo button as the face lays it out.
@@ -406,7 +406,7 @@ TEST_F (Undo, APlugInRemovedFromThePlayingPresetAndTakenBackByAClickOnUndoIsHear
         ASSERT_TRUE (test::runTool ({"xdotool", "windowraise", window}));
         ASSERT_TRUE (
             test::runTool ({"xdotool", "mousemove", "--sync", juce::String (at.x), juce::String (at.y), "click", "1"}));
-        taken = test::runMessageLoopUntil ([&] { return controller->offeredUndo().kind == 0; }, 3000);
+        taken = test::runMessageLoopUntil ([&] { return controller->undoOffer().offered().kind == 0; }, 3000);
     }
     content.removeFromDesktop();
     ASSERT_TRUE (taken) << "the press didn't reach the undo button at " << at.toString();
@@ -435,7 +435,7 @@ TEST_F (Undo, ThePlayingPresetsRowsMoveByDragAndByTheirMenuEachMakingAnOfferFina
 
     // A drag of the first row below the second.
     const auto doomed = library().add ("Doomed", {}, {});
-    controller->deletePresetOffered (doomed);
+    controller->undoOffer().deletePreset (doomed);
     auto first = deviceRow (0);
     ASSERT_TRUE (first.has_value() && first->inStoredOrder)
         << face().shownState().presetPlays << " " << face().shownState().sourceKind << " "

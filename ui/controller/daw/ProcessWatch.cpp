@@ -165,7 +165,7 @@ DawWindowWatch::Event DawWindowWatch::look (const juce::String& linkId, bool lin
 }
 
 //==============================================================================
-ProcessWatch::ProcessWatch (Sources s) : sources (std::move (s))
+ProcessWatch::ProcessWatch (Sources s, WindowExtras& extras) : sources (std::move (s)), windowExtras (extras)
 {
     windowState.reset (sources.windowList ? sources.windowGoneMs : 0);
 }
@@ -300,10 +300,10 @@ ProcessWatch::Look ProcessWatch::look (TolvenSession& session, TolvenFollow& fol
 
     if (!session.followArmedTrack())
     {
-        if (windowExtras.driverHolderName.isNotEmpty() || !windowExtras.driverHolderLines.isEmpty())
+        if (windowExtras.processNote.isNotEmpty() || !windowExtras.otherDawIds.isEmpty())
         {
-            windowExtras.driverHolderName.clear();
-            windowExtras.driverHolderLines.clear();
+            windowExtras.processNote.clear();
+            windowExtras.otherDawIds.clear();
             result.changed = true;
         }
 
@@ -324,9 +324,9 @@ ProcessWatch::Look ProcessWatch::look (TolvenSession& session, TolvenFollow& fol
                                 ? juce::String()
                                 : dawDisplayName (driverHolder.pickName);
 
-    if (holderName != windowExtras.driverHolderName)
+    if (holderName != windowExtras.processNote)
     {
-        windowExtras.driverHolderName = holderName;
+        windowExtras.processNote = holderName;
         result.changed = true;
     }
 
@@ -334,17 +334,17 @@ ProcessWatch::Look ProcessWatch::look (TolvenSession& session, TolvenFollow& fol
     {
         juce::Logger::writeToLog ("HALVERIN: follows " + pick.followDawId + " by itself: " + pick.reason);
         windowExtras.followsNowName = dawDisplayName (pick.followDawId);
-        windowExtras.driverHolderName.clear();
-        windowExtras.driverHolderLines.clear();
+        windowExtras.processNote.clear();
+        windowExtras.otherDawIds.clear();
         clearDriverHolder (driverHolder);
         result.followByItself = pick.followDawId;
         result.changed = true;
         return result;
     }
 
-    if (pick.otherDaws != windowExtras.driverHolderLines)
+    if (pick.otherDaws != windowExtras.otherDawIds)
     {
-        windowExtras.driverHolderLines = pick.otherDaws;
+        windowExtras.otherDawIds = pick.otherDaws;
         result.changed = true;
     }
 

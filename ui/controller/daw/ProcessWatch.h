@@ -91,7 +91,8 @@ public:
         juce::String followByItself;
     };
 
-    explicit ProcessWatch (Sources sources);
+    /** The watch writes its findings into the extras the window's facts are collected from. */
+    ProcessWatch (Sources sources, WindowExtras& extras);
 
     bool enabled() const noexcept { return (bool)sources.runningProcesses; }
 
@@ -126,7 +127,7 @@ private:
     Sources sources;
     DawRunningWatch dawWatch;
     DawWindowWatch windowState;
-    WindowExtras windowExtras;
+    WindowExtras& windowExtras;
     bool listsUnread = false;
     double proToolsSilentSince = -1.0;
 

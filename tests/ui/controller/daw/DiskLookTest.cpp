@@ -269,29 +269,29 @@ TEST_F (ControllerDiskLookTest, RequestsGatherIntoOneLookAndOneMore)
     ui::TolvenController controller (*session, follow, setup);
 
     // The constructor asked for the start's look; another request before it runs joins it.
-    controller.lookAtDisk (false, true);
+    controller.scriptFolders().lookAtDisk (false, true);
     ASSERT_TRUE (runNextLook (controller));
-    ASSERT_NE (controller.lastDiskLook(), nullptr);
-    EXPECT_TRUE (controller.lastDiskLook()->withStartSteps);
-    EXPECT_TRUE (controller.lastDiskLook()->autoPlace);
+    ASSERT_NE (controller.scriptFolders().lastDiskLook(), nullptr);
+    EXPECT_TRUE (controller.scriptFolders().lastDiskLook()->withStartSteps);
+    EXPECT_TRUE (controller.scriptFolders().lastDiskLook()->autoPlace);
     EXPECT_EQ (startCalls->load(), 1);
     EXPECT_EQ (log.starting ("HALVERIN: the start's chores").size(), 1);
     test::runMessageLoopFor (50);
     EXPECT_TRUE (jobs.empty());
 
     // Requests while a look runs give exactly one more, without the start steps.
-    controller.lookAtDisk (false, false);
+    controller.scriptFolders().lookAtDisk (false, false);
     ASSERT_TRUE (test::runMessageLoopUntil ([this] { return !jobs.empty(); }, 60000));
-    controller.lookAtDisk (false, true);
-    controller.lookAtDisk (false, false);
+    controller.scriptFolders().lookAtDisk (false, true);
+    controller.scriptFolders().lookAtDisk (false, false);
     ASSERT_TRUE (runNextLook (controller));
-    EXPECT_FALSE (controller.lastDiskLook()->autoPlace);
+    EXPECT_FALSE (controller.scriptFolders().lastDiskLook()->autoPlace);
     ASSERT_TRUE (runNextLook (controller));
-    EXPECT_TRUE (controller.lastDiskLook()->autoPlace);
-    EXPECT_FALSE (controller.lastDiskLook()->withStartSteps);
+    EXPECT_TRUE (controller.scriptFolders().lastDiskLook()->autoPlace);
+    EXPECT_FALSE (controller.scriptFolders().lastDiskLook()->withStartSteps);
     test::runMessageLoopFor (50);
     EXPECT_TRUE (jobs.empty());
-    EXPECT_EQ (controller.diskLooksDone(), 3);
+    EXPECT_EQ (controller.scriptFolders().diskLooksDone(), 3);
     EXPECT_EQ (startCalls->load(), 1);
 }
 
@@ -308,11 +308,11 @@ TEST_F (ControllerDiskLookTest, AStalledFolderIsListedAsWaiting)
     const auto ownReaper = ui::dawScriptFolder (0);
     ownReaper.getChildFile ("Scripts").createDirectory();
     Stall stall (ownReaper.getChildFile ("Scripts/__startup.lua"));
-    controller.lookAtDisk (false, false);
+    controller.scriptFolders().lookAtDisk (false, false);
     ASSERT_TRUE (runNextLook (controller));
-    EXPECT_EQ (controller.lastDiskLook()->waiting, juce::StringArray ("reaper"));
+    EXPECT_EQ (controller.scriptFolders().lastDiskLook()->waiting, juce::StringArray ("reaper"));
     EXPECT_EQ (log.starting ("HALVERIN: script folders waiting: reaper; refused: ").size(), 1);
-    EXPECT_EQ (controller.scriptOnDiskFor (0).exists, false) << "nothing known before either";
+    EXPECT_EQ (controller.scriptFolders().scriptOnDiskFor (0).exists, false) << "nothing known before either";
 
     stall.release();
     ASSERT_TRUE (waitFor ([] { return !onceKeys ("read:reaper", 0); }));
@@ -324,8 +324,36 @@ TEST_F (ControllerDiskLookTest, TheNameMoveKeepsKnownDawsOnce)
     TolvenFollow follow (*session, TolvenFollow::Options{});
     test::CapturedLog log;
     ui::TolvenController controller (*session, follow, controllerSetup());
-    controller.moveOldScripts ({{"bitwig", "notepad", "live", "bitwig", "mackie"}, {"bitwig"}, {"live"}});
+    controller.scriptFolders().moveOldScripts (
+        {{"bitwig", "notepad", "live", "bitwig", "mackie"}, {"bitwig"}, {"live"}});
     EXPECT_EQ (log.starting ("TOLVEN: DAW names: ").joinIntoString ("\n"),
                "TOLVEN: DAW names: old scripts found bitwig,notepad,live,bitwig,mackie, moved bitwig, old left live; "
                "to tell bitwig,live,mackie ( knew FENWIX)");
+}
+
+TEST_F (ControllerDiskLookTest, TheLooksFindingsReachTheWindowFacts)
+{
+    auto session = makeSession();
+    TolvenFollow follow (*session, TolvenFollow::Options{});
+    auto setup = controllerSetup();
+    const auto liveFolder = home.home().getChildFile ("Live/User Library/Remote Scripts/HALVERIN");
+    setup.liveScriptOnDisk = [liveFolder] { return TolvenScriptOnDisk{liveFolder, true, "tolven-0.15.2"}; };
+    ui::TolvenController controller (*session, follow, setup);
+    EXPECT_FALSE (controller.windowFacts().liveScriptInstalled) << "nothing looked at yet";
+
+    ASSERT_TRUE (runNextLook (controller));
+    EXPECT_TRUE (controller.windowFacts().liveScriptInstalled) << "Live's script on disk reaches the window";
+    EXPECT_TRUE (controller.windowFacts().liveScriptCurrent);
+
+    // A folder that stalls is told in the window too.
+    const auto ownReaper = ui::dawScriptFolder (0);
+    ownReaper.getChildFile ("Scripts").createDirectory();
+    Stall stall (ownReaper.getChildFile ("Scripts/__startup.lua"));
+    controller.scriptFolders().lookAtDisk (false, false);
+    ASSERT_TRUE (runNextLook (controller));
+    EXPECT_EQ (controller.windowFacts().waitingDaws, juce::StringArray ("reaper"));
+    EXPECT_TRUE (controller.windowFacts().waitingToOpenText.isNotEmpty());
+
+    stall.release();
+    ASSERT_TRUE (waitFor ([] { return !onceKeys ("read:reaper", 0); }));
 }

@@ -26,10 +26,10 @@ struct HeldLooks
     {
         if (!runMessageLoopUntil ([this] { return !jobs.empty(); }, 60000))
             return false;
-        const int before = controller.diskLooksDone();
+        const int before = controller.scriptFolders().diskLooksDone();
         juce::Thread::launch (std::move (jobs.front()));
         jobs.erase (jobs.begin());
-        return runMessageLoopUntil ([&] { return controller.diskLooksDone() == before + 1; }, 60000);
+        return runMessageLoopUntil ([&] { return controller.scriptFolders().diskLooksDone() == before + 1; }, 60000);
     }
 };
 

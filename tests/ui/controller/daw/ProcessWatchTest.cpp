@@ -179,7 +179,8 @@ TEST_F (ProcessWatchTest, AnUnreadListChangesNothingAndSaysSoOnce)
 {
     auto session = makeSession();
     auto follow = makeFollow (*session);
-    ui::ProcessWatch watch (sources());
+    WindowExtras extras;
+    ui::ProcessWatch watch (sources(), extras);
     // The program's own log: only it keeps lines that are written when they change.
     auto* const previous = juce::Logger::getCurrentLogger();
     auto log = std::make_unique<TolvenLog> (home.dataFolder(), 1024 * 1024);
@@ -241,7 +242,8 @@ TEST_F (ProcessWatchTest, TheLetGoFactEndsOnlyOnceTheDawPlainlyRunsOn)
     {
         auto session = makeSession();
         auto follow = makeFollow (*session);
-        ui::ProcessWatch watch (sources());
+        WindowExtras extras;
+        ui::ProcessWatch watch (sources(), extras);
         processes = c.runs ? juce::StringArray ("Studio One.exe") : juce::StringArray();
         windows = processes;
         watch.look (*session, *follow);
@@ -262,7 +264,8 @@ TEST_F (ProcessWatchTest, TheSelfFollowedNameGoesWithItsDaw)
 {
     auto session = makeSession();
     auto follow = makeFollow (*session);
-    ui::ProcessWatch watch (sources());
+    WindowExtras extras;
+    ui::ProcessWatch watch (sources(), extras);
     processes = {"Studio One.exe"};
     windows = processes;
     watch.look (*session, *follow);
@@ -291,7 +294,8 @@ TEST_F (ProcessWatchTest, ProToolsSilentForAMinuteIsTooLong)
     auto session = makeSession();
     link->id = "pro-tools";
     auto follow = makeFollow (*session);
-    ui::ProcessWatch watch (sources());
+    WindowExtras extras;
+    ui::ProcessWatch watch (sources(), extras);
     processes = {"ProTools.exe"};
     windows = processes;
     watch.look (*session, *follow);
@@ -334,7 +338,8 @@ TEST_F (ProcessWatchTest, TheFollowedDawEndingIsToldOnceAndAnInterfaceHolderRuns
 {
     auto session = makeSession();
     auto follow = makeFollow (*session);
-    ui::ProcessWatch watch (sources());
+    WindowExtras extras;
+    ui::ProcessWatch watch (sources(), extras);
     link->state (LiveLinkState::connected);
 
     processes = {"Studio One.exe", "Bitwig Studio.exe"};
@@ -376,7 +381,8 @@ TEST_F (ProcessWatchTest, AStartedDawWhoseLinkAnsweredNoLongerCountsAsJustStarte
 {
     auto session = makeSession();
     auto follow = makeFollow (*session);
-    ui::ProcessWatch watch (sources());
+    WindowExtras extras;
+    ui::ProcessWatch watch (sources(), extras);
     watch.look (*session, *follow);
     processes = {"Studio One.exe"};
     windows = processes;
@@ -395,7 +401,8 @@ TEST_F (ProcessWatchTest, AMissingMainWindowIsAGoodbyeUntilItIsBack)
 {
     auto session = makeSession();
     auto follow = makeFollow (*session);
-    ui::ProcessWatch watch (sources (3000));
+    WindowExtras extras;
+    ui::ProcessWatch watch (sources (3000), extras);
     test::CapturedLog log;
 
     processes = {"Studio One.exe"};
@@ -484,7 +491,7 @@ TEST_F (ProcessWatchControllerTest, TheScriptsArePutInPlaceAgainWhenTheRunningDa
     controller.lookAtProcesses();
     ASSERT_TRUE (runNextLook (controller));
     EXPECT_TRUE (installed.existsAsFile());
-    EXPECT_EQ (controller.dawScriptsPutEver(), juce::StringArray ("bitwig"));
+    EXPECT_EQ (controller.scriptFolders().dawScriptsPutEver(), juce::StringArray ("bitwig"));
     const auto window = juce::JSON::parse (home.dataFolder().getChildFile ("tolven-window.json"));
     ASSERT_NE (window["dawScriptsPut"].getArray(), nullptr);
     EXPECT_EQ (window["dawScriptsPut"][0].toString(), "bitwig");
@@ -502,8 +509,21 @@ TEST_F (ProcessWatchControllerTest, TheScriptsArePutInPlaceAgainWhenTheRunningDa
     ASSERT_TRUE (runNextLook (controller));
     test::runMessageLoopFor (100);
     EXPECT_TRUE (jobs.empty()) << "one look for the changes that came meanwhile";
-    EXPECT_EQ (controller.diskLooksDone(), 4);
+    EXPECT_EQ (controller.scriptFolders().diskLooksDone(), 4);
     EXPECT_EQ (log.starting ("HALVERIN: its script for Bitwig Studio").size(), 2) << "in place: nothing more said";
+}
+
+TEST_F (ProcessWatchControllerTest, AScriptPutInPlaceReachesTheWindowFacts)
+{
+    auto session = makeSession();
+    auto follow = makeFollow (*session);
+    ui::TolvenController controller (*session, *follow, controllerSetup());
+    ASSERT_TRUE (runNextLook (controller));
+    ASSERT_TRUE (installed.existsAsFile()) << "Bitwig Studio doesn't run: its script goes in at once";
+
+    // Notice 60's words, as the window's facts carry them once set-up is done.
+    EXPECT_EQ (controller.windowFacts().scriptsPutText,
+               "HALVERIN put its script in Bitwig Studio's Controller Scripts folder.");
 }
 
 TEST_F (ProcessWatchControllerTest, WithoutAProcessListNothingIsWatched)
@@ -515,7 +535,7 @@ TEST_F (ProcessWatchControllerTest, WithoutAProcessListNothingIsWatched)
     ui::TolvenController controller (*session, *follow, setup);
     test::runMessageLoopFor (100);
     EXPECT_FALSE (controller.processWatch().extras().firstLookDone);
-    EXPECT_EQ (controller.diskLooksDone(), 0);
+    EXPECT_EQ (controller.scriptFolders().diskLooksDone(), 0);
     EXPECT_FALSE (installed.exists());
 }
 

@@ -82,27 +82,27 @@ TEST_F (ControllerScriptInstallTest, ReaperAndBitwigScriptsGoInOnceAndAFailureIs
     test::CapturedLog log;
     ui::TolvenController controller (*session, follow, controllerSetup());
 
-    controller.installScriptFor ("live");
-    controller.installScriptFor ("cubase");
+    controller.scriptFolders().installScriptFor ("live");
+    controller.scriptFolders().installScriptFor ("cubase");
     EXPECT_TRUE (log.starting ("TOLVEN: TOLVEN's script for").isEmpty()) << "only REAPER and Bitwig Studio";
 
-    controller.installScriptFor ("reaper");
+    controller.scriptFolders().installScriptFor ("reaper");
     EXPECT_EQ (log.starting ("TOLVEN: TOLVEN's script for reaper"),
                juce::StringArray ("TOLVEN: TOLVEN's script for reaper installed"));
     const auto reaper = ui::dawScriptFolder (0);
     const auto installed = platform::scriptTargetFile (0, reaper);
     ASSERT_TRUE (installed.existsAsFile());
-    EXPECT_EQ (ui::scriptNeed (0, controller.scriptOnDiskFor (0), 0), 3);
+    EXPECT_EQ (ui::scriptNeed (0, controller.scriptFolders().scriptOnDiskFor (0), 0), 3);
     EXPECT_TRUE (controller.processWatch().extras().scriptWhileRunning.contains ("reaper"))
         << "REAPER ran while it got its script";
 
     // In place and started: a second press changes nothing.
-    controller.installScriptFor ("reaper");
+    controller.scriptFolders().installScriptFor ("reaper");
     EXPECT_EQ (log.starting ("TOLVEN: TOLVEN's script for reaper").size(), 1);
 
     // The start line without the script file: installed again.
     installed.deleteFile();
-    controller.installScriptFor ("reaper");
+    controller.scriptFolders().installScriptFor ("reaper");
     EXPECT_EQ (log.starting ("TOLVEN: TOLVEN's script for reaper installed").size(), 2);
 
     int code = 0;
@@ -111,7 +111,7 @@ TEST_F (ControllerScriptInstallTest, ReaperAndBitwigScriptsGoInOnceAndAFailureIs
                          code);
     EXPECT_EQ (code, 0) << said;
 
-    controller.installScriptFor ("bitwig");
+    controller.scriptFolders().installScriptFor ("bitwig");
     const auto bitwigScript = platform::scriptTargetFile (1, ui::dawScriptFolder (1));
     ASSERT_TRUE (bitwigScript.existsAsFile());
     EXPECT_FALSE (controller.processWatch().extras().scriptWhileRunning.contains ("bitwig")) << "it doesn't run";
@@ -125,15 +125,15 @@ TEST_F (ControllerScriptInstallTest, ReaperAndBitwigScriptsGoInOnceAndAFailureIs
     const auto scriptFolder = installed.getParentDirectory();
     ASSERT_TRUE (scriptFolder.deleteRecursively());
     ASSERT_TRUE (scriptFolder.replaceWithText ("in the way"));
-    controller.installScriptFor ("reaper");
-    const auto error = controller.installErrorFor ("reaper");
+    controller.scriptFolders().installScriptFor ("reaper");
+    const auto error = controller.scriptFolders().installErrorFor ("reaper");
     ASSERT_TRUE (error.isNotEmpty());
     EXPECT_EQ (log.starting ("TOLVEN: TOLVEN's script for reaper not installed: " + error).size(), 1);
     EXPECT_NE (ui::installFailureFolder (error), juce::File()) << error;
 
     scriptFolder.deleteFile();
-    controller.installScriptFor ("reaper");
-    EXPECT_TRUE (controller.installErrorFor ("reaper").isEmpty()) << "a success forgets the failure";
+    controller.scriptFolders().installScriptFor ("reaper");
+    EXPECT_TRUE (controller.scriptFolders().installErrorFor ("reaper").isEmpty()) << "a success forgets the failure";
 }
 
 TEST_F (ControllerScriptInstallTest, TheDawPageFactsTellEachDawsScriptAsFoundOnDisk)
@@ -160,7 +160,7 @@ TEST_F (ControllerScriptInstallTest, TheDawPageFactsTellEachDawsScriptAsFoundOnD
     EXPECT_EQ (reaper.scriptDawState (0), 0) << "install the script";
     EXPECT_EQ (reaper.units, session->controllerUnits());
 
-    controller.installScriptFor ("reaper");
+    controller.scriptFolders().installScriptFor ("reaper");
     reaper = controller.dawScriptStatus ("reaper");
     EXPECT_TRUE (reaper.scriptInstalled);
     EXPECT_TRUE (reaper.scriptCurrent);
@@ -174,9 +174,9 @@ TEST_F (ControllerScriptInstallTest, TheDawPageFactsTellEachDawsScriptAsFoundOnD
     const auto scriptFolder = platform::scriptTargetFile (0, ui::dawScriptFolder (0)).getParentDirectory();
     ASSERT_TRUE (scriptFolder.deleteRecursively());
     ASSERT_TRUE (scriptFolder.replaceWithText ("in the way"));
-    controller.installScriptFor ("reaper");
+    controller.scriptFolders().installScriptFor ("reaper");
     reaper = controller.dawScriptStatus ("reaper");
-    EXPECT_EQ (reaper.copyFailedFolder, controller.installErrorFor ("reaper"));
+    EXPECT_EQ (reaper.copyFailedFolder, controller.scriptFolders().installErrorFor ("reaper"));
     EXPECT_EQ (reaper.copyFailedFolderPath, ui::installFailureFolder (reaper.copyFailedFolder).getFullPathName());
     EXPECT_TRUE (reaper.copyFailedFolderLabel.isNotEmpty());
     scriptFolder.deleteFile();

@@ -8,7 +8,7 @@
 
 using namespace quorlin::tolven;
 
-TEST (TryItRecheck, TheKeyChangesOnlyWithItsFourFacts)
+TEST (TryItGuide, TheKeyChangesOnlyWithItsFourFacts)
 {
     struct Case
     {
@@ -33,7 +33,7 @@ TEST (TryItRecheck, TheKeyChangesOnlyWithItsFourFacts)
     }
 }
 
-TEST (TryItRecheck, TheSecondLookRunsOnlyWhileTheGuideIsOpenOrProToolsIsTimed)
+TEST (TryItGuide, TheSecondLookRunsOnlyWhileTheGuideIsOpenOrProToolsIsTimed)
 {
     test::TemporaryHome home;
     TolvenSession::Setup setup;
@@ -45,5 +45,5 @@ TEST (TryItRecheck, TheSecondLookRunsOnlyWhileTheGuideIsOpenOrProToolsIsTimed)
     ui::TolvenController controller (session, follow, std::move (controllerSetup));
 
     controller.refresh();
-    EXPECT_FALSE (controller.tryItTicking()) << "no guide open, no DAW followed";
+    EXPECT_FALSE (controller.tryItGuide().ticking()) << "no guide open, no DAW followed";
 }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ui/words/WindowFacts.h"
+
+#include <functional>
+
+namespace quorlin::tolven
+{
+class TolvenFollow;
+class TolvenSession;
+} // namespace quorlin::tolven
+
+namespace quorlin::tolven::ui
+{
+
+/** Whether the program may quit when asked: while a DAW plays through the driver it stays open
+    and says why; while tracks are held muted in doubt it asks first. What it holds the quit for
+    is the extras' quit fields, which only it writes and the window's facts read. Owned by the
+    controller; message thread. */
+class QuitGuard
+{
+public:
+    /** What the guard reaches beyond its own state; the hooks are the controller's. */
+    struct Context
+    {
+        TolvenSession& session;
+        TolvenFollow& follow;
+        WindowExtras& extras;
+        // Quits the program; empty: nothing quits.
+        std::function<void()> quit;
+        // The window shows now.
+        std::function<bool()> windowShown;
+        // Shows the window unfolded with the reason, and hides it again.
+        std::function<void()> showWhy;
+        std::function<void()> hideWindow;
+        // Puts the stays-open notice in front of those that were there before it.
+        std::function<void()> stillOpenNoticeFirst;
+        std::function<void()> refresh;
+    };
+
+    explicit QuitGuard (Context context);
+
+    void quitAsked();
+    /** Drops a pending quit after the user said no. */
+    void cancel();
+    /** Drops a pending quit without a word from the user (the window closed or folded). */
+    void cancelBecause (const juce::String& why);
+    bool pending() const noexcept { return !context.extras.quitHeldTracks.isEmpty(); }
+
+private:
+    juce::String dawPlayingThroughDriver() const;
+
+    Context context;
+    // Cancelling hides the window again: it was hidden when the quit asked first.
+    bool closeAfterCancel = false;
+};
+
+} // namespace quorlin::tolven::ui
