@@ -129,6 +129,35 @@ GDBusConnection* BusThread::connect (const std::string& address)
     return connection;
 }
 
+GVariant* BusThread::call (GDBusConnection* connection, const char* destination, const char* path,
+                           const char* interface, const char* method, GVariant* parameters, const char* replyType)
+{
+    // A bus that answers at all answers a local call within milliseconds; one that doesn't
+    // must not hold the bus thread for long.
+    constexpr int callTimeoutMs = 2000;
+    return g_dbus_connection_call_sync (connection, destination, path, interface, method, parameters,
+                                        replyType != nullptr ? G_VARIANT_TYPE (replyType) : nullptr,
+                                        G_DBUS_CALL_FLAGS_NO_AUTO_START, callTimeoutMs, nullptr, nullptr);
+}
+
+bool BusThread::listsText (GVariant* reply, const char* text)
+{
+    if (reply == nullptr)
+        return false;
+
+    bool found = false;
+    GVariantIter* texts = nullptr;
+    const gchar* each = nullptr;
+    g_variant_get (reply, "(as)", &texts);
+
+    while (g_variant_iter_next (texts, "&s", &each))
+        found = found || g_strcmp0 (each, text) == 0;
+
+    g_variant_iter_free (texts);
+    g_variant_unref (reply);
+    return found;
+}
+
 std::string BusThread::sessionBusAddress()
 {
     if (const char* address = std::getenv ("DBUS_SESSION_BUS_ADDRESS"))

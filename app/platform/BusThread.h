@@ -6,6 +6,7 @@
 
 typedef struct _GMainContext GMainContext;
 typedef struct _GDBusConnection GDBusConnection;
+typedef struct _GVariant GVariant;
 
 namespace quorlin::platform
 {
@@ -30,6 +31,15 @@ public:
     /** A connection of its own to the bus at the address; null when there is no address or the
         bus doesn't answer. Blocks: call it from a job. */
     static GDBusConnection* connect (const std::string& address);
+
+    /** A method call answered at once (within 2 s), never starting a service for it; the reply
+        of the type given (none when replyType is null), or null when the call failed. Blocks:
+        call it from a job. */
+    static GVariant* call (GDBusConnection* connection, const char* destination, const char* path,
+                           const char* interface, const char* method, GVariant* parameters, const char* replyType);
+
+    /** Whether a reply of type "(as)" lists the text. Takes the reply; false for none. */
+    static bool listsText (GVariant* reply, const char* text);
 
     /** The user's session bus: DBUS_SESSION_BUS_ADDRESS, else the socket "bus" in
         $XDG_RUNTIME_DIR; empty when there is neither. A bus is never started for the asking

@@ -4,6 +4,7 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 namespace quorlin::platform
@@ -14,36 +15,19 @@ namespace
     constexpr const char* serverPath = "/org/freedesktop/Notifications";
     constexpr const char* serverInterface = "org.freedesktop.Notifications";
 
-    // A bus that answers at all answers a local call within milliseconds; one that doesn't
-    // must not hold up the program.
+    // A server answers within milliseconds; one that hangs must not hold the bus thread long,
+    // nor the bus's first answer the program.
     constexpr int callTimeoutMs = 2000;
     constexpr auto firstAnswerWait = std::chrono::milliseconds (2000);
 
-    bool logOnce (bool& logged, const juce::String& line)
-    {
-        if (std::exchange (logged, true))
-            return false;
-
-        juce::Logger::writeToLog (line);
-        return true;
-    }
-
-    bool refusedLogged = false;
-
-    /** A call answered at once on the bus thread; null when it failed. */
-    GVariant* callNow (GDBusConnection* connection, const char* destination, const char* path, const char* interface,
-                       const char* method, GVariant* parameters, const char* replyType)
-    {
-        return g_dbus_connection_call_sync (connection, destination, path, interface, method, parameters,
-                                            replyType != nullptr ? G_VARIANT_TYPE (replyType) : nullptr,
-                                            G_DBUS_CALL_FLAGS_NO_AUTO_START, callTimeoutMs, nullptr, nullptr);
-    }
+    // Every item's bus thread may meet a refusing server.
+    std::atomic<bool> refusedLogged{false};
 
     /** The unique name of the name's owner; empty when nobody owns it. */
     std::string ownerOf (GDBusConnection* connection, const char* name)
     {
-        auto* reply = callNow (connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                               "GetNameOwner", g_variant_new ("(s)", name), "(s)");
+        auto* reply = BusThread::call (connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                       "org.freedesktop.DBus", "GetNameOwner", g_variant_new ("(s)", name), "(s)");
 
         if (reply == nullptr)
             return {};
@@ -57,43 +41,16 @@ namespace
 
     bool isActivatable (GDBusConnection* connection, const char* name)
     {
-        auto* reply = callNow (connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                               "ListActivatableNames", nullptr, "(as)");
-
-        if (reply == nullptr)
-            return false;
-
-        bool found = false;
-        GVariantIter* names = nullptr;
-        const gchar* each = nullptr;
-        g_variant_get (reply, "(as)", &names);
-
-        while (g_variant_iter_next (names, "&s", &each))
-            found = found || g_strcmp0 (each, name) == 0;
-
-        g_variant_iter_free (names);
-        g_variant_unref (reply);
-        return found;
+        return BusThread::listsText (BusThread::call (connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                      "org.freedesktop.DBus", "ListActivatableNames", nullptr, "(as)"),
+                                     name);
     }
 
     bool serverTakesMarkup (GDBusConnection* connection)
     {
-        auto* reply = callNow (connection, serverName, serverPath, serverInterface, "GetCapabilities", nullptr, "(as)");
-
-        if (reply == nullptr)
-            return false;
-
-        bool markup = false;
-        GVariantIter* capabilities = nullptr;
-        const gchar* each = nullptr;
-        g_variant_get (reply, "(as)", &capabilities);
-
-        while (g_variant_iter_next (capabilities, "&s", &each))
-            markup = markup || g_strcmp0 (each, "body-markup") == 0;
-
-        g_variant_iter_free (capabilities);
-        g_variant_unref (reply);
-        return markup;
+        return BusThread::listsText (
+            BusThread::call (connection, serverName, serverPath, serverInterface, "GetCapabilities", nullptr, "(as)"),
+            "body-markup");
     }
 
     /** A text the server may read as markup, shown as it is. */
@@ -269,8 +226,10 @@ void DesktopNotifications::notify (const std::string& title, const std::string& 
 
     if (reply == nullptr)
     {
-        logOnce (refusedLogged, juce::String ("TOLVEN: notifications: the notification server didn't show one (") +
-                                    (error != nullptr ? error->message : "no answer") + ")");
+        if (!refusedLogged.exchange (true, std::memory_order_relaxed))
+            juce::Logger::writeToLog (
+                juce::String ("TOLVEN: notifications: the notification server didn't show one (") +
+                (error != nullptr ? error->message : "no answer") + ")");
         if (error != nullptr)
             g_error_free (error);
         return;
@@ -292,8 +251,8 @@ void DesktopNotifications::closeShown()
 {
     if (onBus.connection != nullptr)
         for (const auto& [id, actions] : onBus.shown)
-            if (auto* reply = callNow (onBus.connection, serverName, serverPath, serverInterface, "CloseNotification",
-                                       g_variant_new ("(u)", id), nullptr))
+            if (auto* reply = BusThread::call (onBus.connection, serverName, serverPath, serverInterface,
+                                               "CloseNotification", g_variant_new ("(u)", id), nullptr))
                 g_variant_unref (reply);
 
     onBus.shown.clear();

@@ -9,27 +9,19 @@ namespace quorlin::platform
 {
 namespace
 {
-    constexpr int callTimeoutMs = 2000;
     constexpr const char* logind = "org.freedesktop.login1";
-
-    GVariant* callNow (GDBusConnection* connection, const char* destination, const char* path, const char* interface,
-                       const char* method, GVariant* parameters, const char* replyType)
-    {
-        return g_dbus_connection_call_sync (connection, destination, path, interface, method, parameters,
-                                            G_VARIANT_TYPE (replyType), G_DBUS_CALL_FLAGS_NO_AUTO_START, callTimeoutMs,
-                                            nullptr, nullptr);
-    }
 
     /** This process's session with logind: by the session's id when the desktop names one,
         else by the process; empty when logind knows none. */
     std::string sessionPath (GDBusConnection* connection)
     {
         const char* id = std::getenv ("XDG_SESSION_ID");
-        auto* reply = id != nullptr && id[0] != 0
-                          ? callNow (connection, logind, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
-                                     "GetSession", g_variant_new ("(s)", id), "(o)")
-                          : callNow (connection, logind, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
-                                     "GetSessionByPID", g_variant_new ("(u)", (guint32)::getpid()), "(o)");
+        auto* reply =
+            id != nullptr && id[0] != 0
+                ? BusThread::call (connection, logind, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                                   "GetSession", g_variant_new ("(s)", id), "(o)")
+                : BusThread::call (connection, logind, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                                   "GetSessionByPID", g_variant_new ("(u)", (guint32)::getpid()), "(o)");
 
         if (reply == nullptr)
             return {};
@@ -43,8 +35,8 @@ namespace
 
     bool lockedHintOf (GDBusConnection* connection, const std::string& path)
     {
-        auto* reply = callNow (connection, logind, path.c_str(), "org.freedesktop.DBus.Properties", "Get",
-                               g_variant_new ("(ss)", "org.freedesktop.login1.Session", "LockedHint"), "(v)");
+        auto* reply = BusThread::call (connection, logind, path.c_str(), "org.freedesktop.DBus.Properties", "Get",
+                                       g_variant_new ("(ss)", "org.freedesktop.login1.Session", "LockedHint"), "(v)");
 
         if (reply == nullptr)
             return false;
