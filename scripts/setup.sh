@@ -17,6 +17,7 @@ packages=(
   libssl-dev openssl osslsigncode gcc-mingw-w64-x86-64
   openbox xdotool xsettingsd xdg-utils imagemagick python3-pil libharfbuzz-bin
   python3-jsonschema hunspell hunspell-en-us codespell xclip fonts-dejavu-core
+  libglib2.0-dev libglib2.0-bin libxcb1-dev dbus-daemon dbus-bin dunst
 )
 
 # The embedded font comes from npm's registry; npm may come from Node.js's own installer.

@@ -40,6 +40,7 @@ elif [ "${1:-}" = "--thread-sanitize" ]; then
     model-threads
     follow-threads
     ui-threads
+    desktop
   )
   tsan_targets=(
     engine_tests
@@ -54,6 +55,7 @@ elif [ "${1:-}" = "--thread-sanitize" ]; then
     model_threads_tests
     follow_threads_tests
     ui_face_threads_tests
+    app_desktop_tests
   )
   labels=(-L "$(IFS='|'; echo "${tsan_labels[*]}")" -E "^(LivePeer|FakeHost|CubaseJsPeer|OpenWithDawTest\.TheRealProgram|FlPeer|ReaperPeer|BitwigPeer|ShippedScripts|LiveScriptParams|ClapInstanceTest\.AnEndlessStateEndsAtTheLimit)")
   export HALVERIN_BUILD_TARGETS="${tsan_targets[*]}"
@@ -63,7 +65,7 @@ scripts/build.sh "$folder" "${options[@]}"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan-glib.supp}"
 cd "$folder"
 # -noreset: otherwise the server starts over whenever its last client leaves, and a test that
 # connects at that moment is turned away.

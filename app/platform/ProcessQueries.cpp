@@ -1,5 +1,6 @@
 #include "app/platform/ProcessQueries.h"
 #include "app/base/Utf8Text.h"
+#include "app/platform/WindowPings.h"
 
 #include <algorithm>
 #include <map>
@@ -178,9 +179,10 @@ namespace
                 stopped.insert (process.pid);
 
         auto windows = topLevelWindows();
+        const auto unanswered = WindowPings::hungWindows();
 
         for (auto& window : windows)
-            window.hung = stopped.count (window.pid) != 0;
+            window.hung = stopped.count (window.pid) != 0 || unanswered.count (window.id) != 0;
 
         return windows;
     }

@@ -36,9 +36,8 @@ juce::String processShownName (const juce::String& executablePath, const juce::S
 /** The names of the running processes, in order, each once. */
 juce::StringArray runningProcessNames();
 
-/** The programs whose visible top-level windows all hang. A window hangs here when its
-    process is stopped: X11 has no question that answers at once whether a program still
-    takes its window's messages. */
+/** The programs whose visible top-level windows all hang. A window hangs when its process is
+    stopped, or when it left a ping unanswered for WindowPings::hangSeconds. */
 juce::StringArray hungProgramNames();
 
 /** The programs that show at least one visible top-level window that responds and no visible

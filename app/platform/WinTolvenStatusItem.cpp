@@ -27,7 +27,13 @@ namespace
 WinTolvenStatusItemDisplay::WinTolvenStatusItemDisplay() : trayHost (findTrayHost()) {}
 
 WinTolvenStatusItem::WinTolvenStatusItem (std::function<void (int)> callback, std::function<bool()> lightTaskbarReader)
-    : commandCallback (std::move (callback)), readLightTaskbar (std::move (lightTaskbarReader))
+    : commandCallback (std::move (callback)), readLightTaskbar (std::move (lightTaskbarReader)),
+      notifications (
+          [this] (int command)
+          {
+              if (commandCallback)
+                  commandCallback (command);
+          })
 {
     // The icon's window stays off the screen until a tray host takes it in.
     if (getPeer() != nullptr)
@@ -70,10 +76,32 @@ void WinTolvenStatusItem::setIndicator (uint32_t onDark, uint32_t onLight)
         redrawStatusIcon();
 }
 
-bool WinTolvenStatusItem::showNotification (const std::string&, const std::string&, const std::string&,
-                                            const std::string&, int, int)
+bool WinTolvenStatusItem::showNotification (const std::string& title, const std::string& text,
+                                            const std::string& firstExtra, const std::string& secondExtra,
+                                            int firstCommand, int clickCommand)
 {
-    return false;
+    std::vector<DesktopNotifications::Action> actions;
+
+    if (clickCommand != 0)
+        actions.push_back ({"default", "Open HALVERIN", clickCommand});
+
+    if (!firstExtra.empty() && firstCommand != 0)
+        actions.push_back ({"first", firstExtra, firstCommand});
+
+    if (!secondExtra.empty() && secondButtonCommand != 0)
+        actions.push_back ({"second", secondExtra, secondButtonCommand});
+
+    return notifications.show (title, text, std::move (actions));
+}
+
+void WinTolvenStatusItem::setNotificationCommands (int, int secondCommand)
+{
+    secondButtonCommand = secondCommand;
+}
+
+void WinTolvenStatusItem::withdrawNotifications()
+{
+    notifications.withdraw();
 }
 
 bool WinTolvenStatusItem::readTheme() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/platform/DesktopNotifications.h"
 #include "app/platform/TolvenStatusItem.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -21,8 +22,9 @@ struct WinTolvenStatusItemDisplay
 /** The tray item on JUCE's system-tray icon: draws the state's icon, redrawing only when the
     state, the accent colours, the taskbar's theme or the icon size changed; shows its rows as
     a popup menu on a press; forwards the chosen command. Where the display has no tray host
-    the item still works and keeps its icon, but nothing is shown. Made by the platform layer,
-    owned by the controller; message thread. */
+    the item still works and keeps its icon, but nothing is shown. Its notifications are the
+    desktop's own (DesktopNotifications). Made by the platform layer, owned by the controller;
+    message thread. */
 class WinTolvenStatusItem final : public TolvenStatusItem,
                                   private WinTolvenStatusItemDisplay,
                                   private juce::SystemTrayIconComponent,
@@ -37,9 +39,13 @@ public:
     void update (int state, const std::string& tooltip, const std::vector<TolvenMenuItem>& items) override;
     void setIndicator (uint32_t colourOnDark, uint32_t colourOnLight) override;
 
-    /** This platform's trays show no balloons: always false. */
+    /** A desktop notification in place of the last one: a click on it sends clickCommand, a
+        button with the first extra text firstCommand, one with the second extra text the
+        second command of setNotificationCommands. False when no notification server runs. */
     bool showNotification (const std::string& title, const std::string& text, const std::string& firstExtra,
                            const std::string& secondExtra, int firstCommand, int clickCommand) override;
+    void setNotificationCommands (int firstCommand, int secondCommand) override;
+    void withdrawNotifications() override;
 
     /** The icon as last drawn, the tooltip, the rows. */
     juce::Image icon() const { return image; }
@@ -61,6 +67,8 @@ private:
     bool coloured = false;
     uint32_t colourOnDark = 0, colourOnLight = 0;
     int iconSize = 16;
+    int secondButtonCommand = 0;
+    DesktopNotifications notifications;
 
     void redrawStatusIcon();
     bool readTheme() const;

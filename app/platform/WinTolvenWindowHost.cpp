@@ -2,6 +2,7 @@
 
 #include "app/platform/HostMouseHandler.h"
 #include "app/platform/NativeMenu.h"
+#include "app/platform/SessionLockWatch.h"
 #include "app/platform/WindowHostGeometry.h"
 #include "app/platform/WindowHostKeys.h"
 #include "app/platform/X11Display.h"
@@ -37,6 +38,9 @@ namespace
     bool noWindowManagerLogged = false;
     bool noPressWatchLogged = false;
 
+    // What the desktop last said of the session's lock, while any host lives.
+    bool sessionLocked = false;
+
     class WinTolvenWindowHost;
     std::vector<WinTolvenWindowHost*> liveHosts;
 
@@ -65,6 +69,7 @@ namespace
             stopTimer (visibilityTimer);
             stopTimer (clickOutsideTimer);
             juce::Desktop::getInstance().removeDarkModeSettingListener (this);
+            X11Display::watchContextMenuKey (handle(), nullptr);
             window.removeFromDesktop();
             hostsChanged();
         }
@@ -101,6 +106,12 @@ namespace
 
             if (auto* peer = window.getPeer(); peer == nullptr || peer->getNativeHandle() == nullptr)
                 return false;
+
+            if (keepOnTop)
+                X11Display::refuseFocus (handle());
+
+            X11Display::watchContextMenuKey (handle(), [this] (juce::ModifierKeys modifiers)
+                                             { contextMenuKeyPressed (modifiers); });
 
             juce::Desktop::getInstance().addDarkModeSettingListener (this);
             liveHosts.push_back (this);
@@ -400,11 +411,20 @@ namespace
             return w;
         }
 
+        /** The Menu key, which JUCE doesn't pass on, goes the way of every other key: to the
+            window's focused component, whose key listeners (the hooks) hear it first. */
+        void contextMenuKeyPressed (juce::ModifierKeys modifiers)
+        {
+            if (auto* peer = window.getPeer())
+                peer->handleKeyPress (juce::KeyPress (WindowHostKeys::contextMenuKeyCode, modifiers, 0));
+        }
+
         bool computeShown() const
         {
             auto* peer = window.getPeer();
 
-            if (peer == nullptr || !window.isVisible() || peer->isMinimised() || X11Display::displayOff())
+            if (peer == nullptr || !window.isVisible() || peer->isMinimised() || X11Display::displayOff() ||
+                sessionLocked)
                 return false;
 
             const auto bounds = window.getScreenBounds();
@@ -501,9 +521,13 @@ namespace
 
             if (watching || watchingPresses)
                 X11Display::watchScreen (nullptr, nullptr);
+
+            lockWatch.reset();
+            sessionLocked = false;
         }
 
     private:
+        std::unique_ptr<SessionLockWatch> lockWatch;
         juce::Component::SafePointer<juce::Component> keyTarget;
         bool watching = false;
         bool watchingPresses = false;
@@ -514,6 +538,14 @@ namespace
             desktop.addGlobalMouseListener (this);
             desktop.addFocusChangeListener (this);
             globalFocusChanged (juce::Component::getCurrentlyFocusedComponent());
+
+            // A locked session shows no window, as a screen that is off shows none.
+            lockWatch = std::make_unique<SessionLockWatch> (
+                [] (bool locked)
+                {
+                    sessionLocked = locked;
+                    forEachLiveHost ([] (WinTolvenWindowHost& host) { host.onScreenCheck (false); });
+                });
         }
 
         static std::unique_ptr<HostHooks>& instance()

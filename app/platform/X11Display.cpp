@@ -9,7 +9,11 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/dpms.h>
 
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
 #include <dlfcn.h>
+#include <map>
 #include <utility>
 
 // JUCE's own connection to the display, which its public headers don't name.
@@ -79,6 +83,9 @@ namespace
         decltype (::XRaiseWindow)* raiseWindow = nullptr;
         decltype (::XConnectionNumber)* connectionNumber = nullptr;
         decltype (::XTranslateCoordinates)* translateCoordinates = nullptr;
+        decltype (::XSetWMHints)* setWMHints = nullptr;
+        decltype (::XChangeProperty)* changeProperty = nullptr;
+        decltype (::XLookupKeysym)* lookupKeysym = nullptr;
 
         decltype (::DPMSQueryExtension)* dpmsQueryExtension = nullptr;
         decltype (::DPMSCapable)* dpmsCapable = nullptr;
@@ -91,6 +98,7 @@ namespace
 
         std::function<void()> windowsChanged;
         std::function<void (juce::Point<int>)> pressed;
+        std::map<::Window, std::function<void (juce::ModifierKeys)>> contextMenuKey;
         bool fdRegistered = false;
         bool dispatchPosted = false;
 
@@ -151,6 +159,7 @@ namespace
         {
             bool changed = false;
             std::vector<juce::Point<int>> presses;
+            std::vector<std::pair<::Window, juce::ModifierKeys>> menuKeys;
 
             while (pending (display) > 0)
             {
@@ -170,6 +179,16 @@ namespace
                     }
 
                     freeEventData (display, &event.xcookie);
+                    continue;
+                }
+
+                if (event.type == KeyPress && lookupKeysym (&event.xkey, 0) == XK_Menu)
+                {
+                    int modifiers = 0;
+                    modifiers |= (event.xkey.state & ShiftMask) != 0 ? juce::ModifierKeys::shiftModifier : 0;
+                    modifiers |= (event.xkey.state & ControlMask) != 0 ? juce::ModifierKeys::ctrlModifier : 0;
+                    modifiers |= (event.xkey.state & Mod1Mask) != 0 ? juce::ModifierKeys::altModifier : 0;
+                    menuKeys.emplace_back (event.xkey.window, juce::ModifierKeys (modifiers));
                     continue;
                 }
 
@@ -194,8 +213,28 @@ namespace
                     if (pressed)
                         pressed (point);
 
+            // A callback may stop the watch of its own window or of others.
+            for (const auto& [window, modifiers] : menuKeys)
+                if (const auto found = contextMenuKey.find (window); found != contextMenuKey.end())
+                    if (const auto call = found->second)
+                        call (modifiers);
+
             if (changed && windowsChanged)
                 windowsChanged();
+        }
+
+        void dispatchFromNowOn()
+        {
+            if (fdRegistered)
+                return;
+
+            fdRegistered = true;
+            juce::LinuxEventLoop::registerFdCallback (connectionNumber (display),
+                                                      [] (int)
+                                                      {
+                                                          if (auto& open = get(); open.display != nullptr)
+                                                              open.dispatch();
+                                                      });
         }
 
         juce::Point<int> pointer()
@@ -230,7 +269,8 @@ namespace
                 load (x11, "XFreeEventData", freeEventData) && load (x11, "XQueryExtension", queryExtension) &&
                 load (x11, "XSetErrorHandler", setErrorHandler) && load (x11, "XRaiseWindow", raiseWindow) &&
                 load (x11, "XConnectionNumber", connectionNumber) &&
-                load (x11, "XTranslateCoordinates", translateCoordinates);
+                load (x11, "XTranslateCoordinates", translateCoordinates) && load (x11, "XSetWMHints", setWMHints) &&
+                load (x11, "XChangeProperty", changeProperty) && load (x11, "XLookupKeysym", lookupKeysym);
 
             if (!loaded || (display = openDisplay (nullptr)) == nullptr)
                 return;
@@ -389,6 +429,66 @@ std::vector<juce::Rectangle<int>> X11Display::opaqueWindowsAbove (unsigned long 
     return above;
 }
 
+void X11Display::refuseFocus (unsigned long window)
+{
+    auto* c = connection();
+
+    if (c == nullptr || window == 0)
+        return;
+
+    const Connection::ErrorTrap trap (*c);
+    const auto w = (::Window)window;
+
+    XWMHints hints{};
+    hints.flags = InputHint | StateHint;
+    hints.input = False;
+    hints.initial_state = NormalState;
+    c->setWMHints (c->display, w, &hints);
+
+    // Without WM_TAKE_FOCUS the window is one that takes no input at all.
+    const Atom deleteWindow = c->internAtom (c->display, "WM_DELETE_WINDOW", False);
+    c->changeProperty (c->display, w, c->internAtom (c->display, "WM_PROTOCOLS", False), XA_ATOM, 32, PropModeReplace,
+                       reinterpret_cast<const unsigned char*> (&deleteWindow), 1);
+
+    // The counterpart of a tool window, which desktops keep from the focus and the taskbar.
+    const Atom utility = c->internAtom (c->display, "_NET_WM_WINDOW_TYPE_UTILITY", False);
+    c->changeProperty (c->display, w, c->internAtom (c->display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                       PropModeReplace, reinterpret_cast<const unsigned char*> (&utility), 1);
+
+    // JUCE gives the focus to a window on every press, at the window's user time. The server
+    // refuses a focus change dated before the last one, and 1 ms after the server started is
+    // before every focus change that put another window in front: the press leaves the focus
+    // where it was. (0 would mean "now".)
+    const long userTime = 1;
+    c->changeProperty (c->display, w, c->internAtom (c->display, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32,
+                       PropModeReplace, reinterpret_cast<const unsigned char*> (&userTime), 1);
+}
+
+void X11Display::watchContextMenuKey (unsigned long window, std::function<void (juce::ModifierKeys)> pressed)
+{
+    auto* c = connection();
+
+    if (c == nullptr || window == 0)
+        return;
+
+    const Connection::ErrorTrap trap (*c);
+
+    // Each client chooses its own events of a window: JUCE goes on hearing every key, this
+    // connection hears them too and keeps only the Menu key.
+    if (pressed != nullptr)
+    {
+        c->contextMenuKey[(::Window)window] = std::move (pressed);
+        c->dispatchFromNowOn();
+        c->selectInput (c->display, (::Window)window, KeyPressMask);
+    }
+    else if (c->contextMenuKey.erase ((::Window)window) != 0)
+    {
+        c->selectInput (c->display, (::Window)window, NoEventMask);
+    }
+
+    c->flush (c->display);
+}
+
 void X11Display::raise (unsigned long window)
 {
     auto* c = connection();
@@ -473,16 +573,8 @@ bool X11Display::watchScreen (std::function<void()> windowsChanged, std::functio
 
     const Connection::ErrorTrap trap (*c);
 
-    if (watching && !c->fdRegistered)
-    {
-        c->fdRegistered = true;
-        juce::LinuxEventLoop::registerFdCallback (c->connectionNumber (c->display),
-                                                  [] (int)
-                                                  {
-                                                      if (auto* open = connection())
-                                                          open->dispatch();
-                                                  });
-    }
+    if (watching)
+        c->dispatchFromNowOn();
 
     c->selectInput (c->display, c->root,
                     c->windowsChanged != nullptr ? SubstructureNotifyMask | PropertyChangeMask : NoEventMask);

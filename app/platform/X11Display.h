@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <vector>
@@ -33,6 +34,16 @@ struct X11Display
         nearest first. Windows of a depth with an alpha channel are left out: they may be
         see-through. */
     static std::vector<juce::Rectangle<int>> opaqueWindowsAbove (unsigned long window);
+
+    /** Makes a keep-on-top window one that never takes the focus: its hints say it takes no
+        input and offer no WM_TAKE_FOCUS, its type is a utility window's, and its user time
+        lies before any focus change, so the focus JUCE asks for on a press is refused by the
+        server itself. */
+    static void refuseFocus (unsigned long window);
+
+    /** Hands a press of the context-menu (Menu) key in the window to the callback, with the
+        modifier keys held; JUCE 7 passes no such key on. An empty callback stops it. */
+    static void watchContextMenuKey (unsigned long window, std::function<void (juce::ModifierKeys)> pressed);
 
     /** Puts the window's top-level window above its siblings. */
     static void raise (unsigned long window);

@@ -171,6 +171,80 @@ void OnScreenDisplay::lower (unsigned long window)
     XSync (state->display, False);
 }
 
+unsigned long OnScreenDisplay::makeManagedWindow (juce::Rectangle<int> area, juce::Colour colour)
+{
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = state->pixelOf (colour);
+    const auto window = XCreateWindow (state->display, state->root, area.getX(), area.getY(), (unsigned)area.getWidth(),
+                                       (unsigned)area.getHeight(), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                       CWBackPixel, &attributes);
+    XWMHints hints{};
+    hints.flags = InputHint;
+    hints.input = True;
+    XSetWMHints (state->display, window, &hints);
+    XStoreName (state->display, window, "another program");
+    state->windows.push_back (window);
+    XMapRaised (state->display, window);
+    XSync (state->display, False);
+    return window;
+}
+
+bool OnScreenDisplay::isFramed (unsigned long window)
+{
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+
+    if (XQueryTree (state->display, (::Window)window, &root, &parent, &children, &count) == 0)
+        return false;
+
+    if (children != nullptr)
+        XFree (children);
+
+    return parent != 0 && parent != root;
+}
+
+void OnScreenDisplay::remap (unsigned long window)
+{
+    XUnmapWindow (state->display, (::Window)window);
+    XMapRaised (state->display, (::Window)window);
+    XSync (state->display, False);
+}
+
+void OnScreenDisplay::unmap (unsigned long window)
+{
+    XUnmapWindow (state->display, (::Window)window);
+    XSync (state->display, False);
+}
+
+void OnScreenDisplay::focus (unsigned long window)
+{
+    XSetInputFocus (state->display, (::Window)window, RevertToParent, CurrentTime);
+    XSync (state->display, False);
+}
+
+unsigned long OnScreenDisplay::focusedWindow()
+{
+    ::Window focused = 0;
+    int revert = 0;
+    XGetInputFocus (state->display, &focused, &revert);
+    return focused;
+}
+
+bool OnScreenDisplay::isViewable (unsigned long window)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes (state->display, (::Window)window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
+void OnScreenDisplay::tapKey (unsigned long keySymbol)
+{
+    const auto code = XKeysymToKeycode (state->display, (KeySym)keySymbol);
+    XTestFakeKeyEvent (state->display, code, True, CurrentTime);
+    XTestFakeKeyEvent (state->display, code, False, CurrentTime);
+    XSync (state->display, False);
+}
+
 void OnScreenDisplay::movePointer (juce::Point<int> to)
 {
     XTestFakeMotionEvent (state->display, state->screenNumber, to.x, to.y, CurrentTime);

@@ -37,6 +37,22 @@ public:
     void raise (unsigned long window);
     void lower (unsigned long window);
 
+    /** A window of another program that the window manager manages and that takes the focus. */
+    unsigned long makeManagedWindow (juce::Rectangle<int> area, juce::Colour colour);
+    /** Whether a window manager framed the window, i.e. manages it. */
+    bool isFramed (unsigned long window);
+    /** Maps the window again, so that a window manager that missed it takes it in. */
+    void remap (unsigned long window);
+    void unmap (unsigned long window);
+    void focus (unsigned long window);
+    /** The window with the keyboard focus (0 for none, 1 for the pointer's window). */
+    unsigned long focusedWindow();
+    /** Whether the window is mapped and can be seen. */
+    bool isViewable (unsigned long window);
+
+    /** The key with this X key symbol, pressed and let go. */
+    void tapKey (unsigned long keySymbol);
+
     void movePointer (juce::Point<int> to);
     void press (int button);
     void release (int button);

@@ -1,4 +1,5 @@
 #include "tests/support/ChildProgram.h"
+#include "tests/support/PrivateDisplay.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,45 +14,7 @@ using namespace quorlin::tolven;
 
 namespace
 {
-/** An X server for one test, on the first free display number. */
-class PrivateDisplay
-{
-public:
-    PrivateDisplay()
-        : server (juce::File ("/usr/bin/Xvfb"),
-                  {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, {})
-    {
-        if (!juce::File ("/usr/bin/Xvfb").existsAsFile() || !server.start())
-            return;
-
-        const auto end = juce::Time::getMillisecondCounter() + 10000;
-
-        while (juce::Time::getMillisecondCounter() < end && server.isRunning())
-        {
-            const auto output = server.output();
-
-            if (output.containsChar ('\n'))
-            {
-                name = ":" + output.trim();
-                return;
-            }
-
-            juce::Thread::sleep (20);
-        }
-    }
-
-    ~PrivateDisplay()
-    {
-        server.askToQuit();
-        server.waitForExit (5000);
-    }
-
-    /** ":<number>", or empty when no server could start. */
-    juce::String name;
-
-private:
-    test::ChildProgram server;
-};
+using test::PrivateDisplay;
 
 std::pair<int, juce::StringArray> runOnScreen (const juce::String& display, const juce::StringArray& arguments)
 {

@@ -1,4 +1,5 @@
 #include "app/platform/ProcessQueries.h"
+#include "tests/app/WindowHelperProgram.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -23,32 +24,7 @@ TopLevelWindow window (int pid, bool visible, bool hung, const juce::String& tit
     return w;
 }
 
-/** A window helper under a name of the test's choosing, started and ready. */
-struct HelperProgram
-{
-    HelperProgram (const juce::File& folder, const juce::String& name, const juce::StringArray& windows)
-    {
-        program = folder.getChildFile (name);
-        ChildProgram::builtProgram ("window_helper").copyFileTo (program);
-        program.setExecutePermission (true);
-        child = std::make_unique<ChildProgram> (program, windows, juce::StringPairArray());
-    }
-
-    bool start()
-    {
-        if (!child->start())
-            return false;
-
-        // "ready" comes once the display holds the windows.
-        for (int i = 0; i < 1200 && !child->output().contains ("ready"); ++i)
-            juce::Thread::sleep (25);
-
-        return child->output().contains ("ready");
-    }
-
-    juce::File program;
-    std::unique_ptr<ChildProgram> child;
-};
+using HelperProgram = quorlin::tolven::test::WindowHelperProgram;
 
 struct ProcessWindowTest : ::testing::Test
 {

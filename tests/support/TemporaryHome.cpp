@@ -7,7 +7,8 @@ namespace quorlin::tolven::test
 {
 namespace
 {
-    constexpr const char* variables[] = { "HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CACHE_HOME" };
+    constexpr const char* variables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_DATA_HOME",
+                                         "XDG_CACHE_HOME"};
 
     void pointInto (const juce::File& folder)
     {
@@ -75,9 +76,12 @@ juce::StringPairArray TemporaryHome::environment() const
 
 juce::File processHome()
 {
-    static const juce::File home = [] {
+    static const juce::File home = []
+    {
         auto folder = makeFolder();
         pointInto (folder);
+        // Nor the user's session bus: a test that needs one starts its own.
+        ::unsetenv ("DBUS_SESSION_BUS_ADDRESS");
         return folder;
     }();
     return home;
