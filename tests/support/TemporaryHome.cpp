@@ -1,5 +1,6 @@
 #include "tests/support/TemporaryHome.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -30,7 +31,14 @@ namespace
     {
         char pattern[] = "/tmp/halverin-test-XXXXXX";
         const char* made = ::mkdtemp (pattern);
-        jassert (made != nullptr);
+        // Without its own folder a test's paths would fall back to the file system's root (an
+        // empty File's child "bin" is /bin), and a full disk once had a test replace a system
+        // program that way: stop the test program instead.
+        if (made == nullptr)
+        {
+            std::perror ("halverin-test: no temporary home could be made");
+            std::abort();
+        }
         return juce::File (juce::String (made));
     }
 } // namespace
