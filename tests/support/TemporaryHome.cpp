@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <sys/stat.h>
 
 namespace quorlin::tolven::test
@@ -27,23 +28,23 @@ namespace
         ::setenv ("XDG_RUNTIME_DIR", runtime.getFullPathName().toRawUTF8(), 1);
     }
 
-    juce::File makeFolder()
-    {
-        char pattern[] = "/tmp/halverin-test-XXXXXX";
-        const char* made = ::mkdtemp (pattern);
-        // Without its own folder a test's paths would fall back to the file system's root (an
-        // empty File's child "bin" is /bin), and a full disk once had a test replace a system
-        // program that way: stop the test program instead.
-        if (made == nullptr)
-        {
-            std::perror ("halverin-test: no temporary home could be made");
-            std::abort();
-        }
-        return juce::File (juce::String (made));
-    }
 } // namespace
 
-TemporaryHome::TemporaryHome() : folder (makeFolder())
+juce::File makeTemporaryFolder (const char* prefix)
+{
+    auto pattern = std::string ("/tmp/") + prefix + "-XXXXXX";
+    const char* made = ::mkdtemp (pattern.data());
+    // An empty File's child "bin" is /bin: a full disk once had a test replace a system program
+    // that way.
+    if (made == nullptr)
+    {
+        std::perror ("halverin-test: no temporary folder could be made");
+        std::abort();
+    }
+    return juce::File (juce::String (made));
+}
+
+TemporaryHome::TemporaryHome() : folder (makeTemporaryFolder ("halverin-test"))
 {
     for (auto* name : variables)
         if (const char* value = std::getenv (name))

@@ -5,6 +5,11 @@
 namespace quorlin::tolven::test
 {
 
+/** A new empty folder /tmp/<prefix>-XXXXXX, made private to the user. A test program that can't
+    have one (a full disk) stops here rather than go on with an empty path, whose children lie
+    under the file system's root. */
+juce::File makeTemporaryFolder (const char* prefix);
+
 /** A fresh folder that stands in for the user's home for one test: HOME, XDG_CONFIG_HOME and
     XDG_RUNTIME_DIR point into it, so no test ever sees the real data folder. Removed with
     everything in it when the object goes. */

@@ -1,5 +1,7 @@
 #include "tests/support/TemporaryRegistry.h"
 
+#include "tests/support/TemporaryHome.h"
+
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -8,10 +10,7 @@ namespace quorlin::tolven::test
 
 TemporaryRegistry::TemporaryRegistry()
 {
-    char pattern[] = "/tmp/halverin-registry-XXXXXX";
-    const char* made = ::mkdtemp (pattern);
-    jassert (made != nullptr);
-    folder = juce::File (juce::String (made));
+    folder = makeTemporaryFolder ("halverin-registry");
 
     if (const char* value = std::getenv ("QUORLIN_REGISTRY_ROOT"))
     {
