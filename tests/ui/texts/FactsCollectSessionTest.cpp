@@ -157,8 +157,7 @@ TEST_F (PeersNoticesFromSession, FileListsReachTheNoticesThroughTheFacts)
     EXPECT_TRUE (unsaved->text.startsWith ("HALVERIN couldn't save your presets. They work until you quit"))
         << unsaved->text;
     ASSERT_NE (unread, nullptr);
-    EXPECT_TRUE (unread->text.startsWith ("HALVERIN couldn't read " + settingsFileLoss ("tolven-window.json").what))
-        << unread->text;
+    EXPECT_TRUE (unread->text.startsWith ("HALVERIN couldn't read one of HALVERIN's own files")) << unread->text;
 
     // The builder itself never reads the process-wide lists.
     facts.unsavedWhat.clear();
