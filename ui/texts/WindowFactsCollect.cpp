@@ -46,6 +46,7 @@ namespace
     const juce::String liveTag{"tolven-0.15.2"};
     const juce::String bitwigTag{"tolven-bitwig-1.14.0"};
     const juce::String reaperTag{"tolven-reaper-1.9.1"};
+    const juce::String cubaseTag{"tolven-cubase-0.3.11"};
 
     bool isNewerTag (const juce::String& tag, const juce::String& prefix, const juce::String& builtIn)
     {
@@ -427,6 +428,7 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
         facts.stripsText1 = sources.firstStripName;
         facts.stripsText2 = sources.lastStripName;
         facts.studioOneShowsNoStrips = sources.studioOneShowsNoStrips;
+        facts.cubaseScriptOld = sources.cubaseScriptTag.isNotEmpty() && sources.cubaseScriptTag != cubaseTag;
         facts.saveWord = sources.controllerDawId == "pro-tools" ? "session" : "project";
         if (const auto* daw = findControllerDaw (sources.controllerDawId))
         {
@@ -756,6 +758,7 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
     {
         sources.hasScriptLink = true;
         sources.scriptIsBitwig = script->dawId() == "bitwig";
+        sources.scriptTag = script->toldScriptVersion();
     }
     if (const auto* live = follow.liveDawLink())
     {
@@ -768,6 +771,8 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
         const auto& controller = *follow.controllerDawLink();
         sources.controllerDawId = controller.dawId();
         sources.studioOneShowsNoStrips = controller.studioOneShowsNoStrips();
+        if (const auto* cubase = controller.cubaseLink(); cubase != nullptr && !controller.cubaseScriptConnected())
+            sources.cubaseScriptTag = cubase->toldScriptVersion();
         sources.controllerDawName = controller.dawName();
         sources.dawRunsUnansweredRecently = controller.dawRunsUnansweredRecently();
         sources.dawRunsUnansweredTooLong = controller.dawRunsUnansweredTooLong();

@@ -78,6 +78,7 @@ struct WindowFactSources
     // The control-surface link.
     bool hasControllerLink = false;
     juce::String controllerDawId;
+    juce::String cubaseScriptTag; // the Cubase side's script, while it isn't connected
     bool studioOneShowsNoStrips = false;
     juce::String controllerDawName;
     juce::String midiPortsProblem;

@@ -12,6 +12,7 @@
 #include "tests/session/TestGainSession.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/FakePorts.h"
+#include "tests/ui/texts/HandFollow.h"
 #include "ui/texts/NoticeBuilder.h"
 #include "ui/texts/WindowFactsCollect.h"
 #include "ui/texts/WindowSettings.h"
@@ -121,14 +122,8 @@ struct FactsFromASession : test::TestGainSession
     /** The follower of the session made, following no DAW. */
     void followByHand()
     {
-        session->setInput (0, false);
-        session->setDawLink ("none");
-        session->setFollowArmedTrack (true);
-        TolvenFollow::Options options;
-        options.useStoredDaw = true;
-        follow = std::make_unique<TolvenFollow> (*session, options);
+        follow = test::followByHand (*session);
         ASSERT_NE (follow->manualDawLink(), nullptr);
-        follow->appStarted();
         ASSERT_TRUE (test::runMessageLoopUntil ([&] { return follow->linkState() == LiveLinkState::connected; }));
     }
 
@@ -257,6 +252,43 @@ TEST_F (WindowFactsOfRows, APlugInThatCrashedTheLastRunIsLeftOutWithTryAgain)
     EXPECT_TRUE (collect().leftOutPlugins.empty());
 }
 
+// Two plug-ins as the project saved them: one switched off, one bypassed in the DAW. The
+// chain model loads both; the window says each is off or bypassed there, so here too.
+TEST_F (WindowFactsOfRows, PlugInsOffAndBypassedInTheDawSaySo)
+{
+    make();
+    TrackChain chain;
+    auto off = gainDevice (0.5f);
+    off.isOn = false;
+    auto bypassed = gainDevice (0.5f);
+    bypassed.bypassedInDaw = true;
+    chain.devices = {off, bypassed};
+    std::vector<ChainRow> rows;
+    rows.push_back (session->trackChains().loadRow (chain, 0));
+    rows.push_back (session->trackChains().loadRow (chain, 1));
+    ASSERT_NE (rows[0].slot, nullptr);
+    followByHand();
+    putChain (chain, std::move (rows));
+    ASSERT_TRUE (armInput1());
+
+    const auto facts = collect();
+    ASSERT_EQ (facts.lanes.size(), 1u);
+    ASSERT_EQ (facts.lanes[0].rows.size(), 2u);
+    const auto& first = facts.lanes[0].rows[0];
+    const auto& second = facts.lanes[0].rows[1];
+    EXPECT_TRUE (first.offInDaw);
+    EXPECT_FALSE (first.offInDawSwitch) << "the DAW hasn't told its switch yet";
+    EXPECT_FALSE (first.bypassedInDaw);
+    EXPECT_TRUE (second.bypassedInDaw);
+    EXPECT_FALSE (second.offInDaw);
+    EXPECT_EQ (first.loadState, 0);
+
+    const auto texts = windowTexts (facts);
+    ASSERT_EQ (texts.chainPillList.size(), 2u);
+    EXPECT_EQ (texts.chainPillList[0].explanation, "Off in your DAW, so it is off here too.");
+    EXPECT_EQ (texts.chainPillList[1].explanation, "Bypassed in your DAW, so it is bypassed here too.");
+}
+
 // Two separate devices at different rates can't open: the notice names both rates and its
 // button sets both to one.
 TEST_F (WindowFactsOfTheSession, DevicesAtTwoRatesOfferSetBothTo)
@@ -348,6 +380,14 @@ TEST (WindowFactsOfTheControlSurface, ProToolsIsToldHui)
     EXPECT_EQ (facts.saveWord, "session");
     EXPECT_EQ (facts.hearTwiceAdvice, "mute the track while you record with HALVERIN");
     EXPECT_EQ (facts.mutedTrackNote, "Pro Tools still records a muted track.");
+
+    const auto notices = windowNotice (facts);
+    const auto* waiting = findNotice (notices, 10);
+    ASSERT_NE (waiting, nullptr) << noticeIds (notices);
+    EXPECT_EQ (waiting->text,
+               "Pro Tools isn't sending HALVERIN anything yet, so nothing plays here. Open Pro Tools. If "
+               "it is open, press Show the steps to add HALVERIN there as a HUI controller.");
+    EXPECT_EQ (waiting->button, "Show the steps");
 }
 
 // The chosen interface as the session finds it in its list, and headphones plugged in while
