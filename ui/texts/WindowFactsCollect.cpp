@@ -510,6 +510,7 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
     facts.tooManyArmed = sources.tooManyArmed;
     facts.inputChecks = sources.inputChecks;
     facts.instrumentTracks = sources.instrumentTracks;
+    facts.instrumentTracksFlag = sources.instrumentTracksFlag;
     if (!sources.planHasTracks && sources.linkState == 2 && sources.planKind == 2 && facts.inputChecks.isEmpty() &&
         !facts.tooManyArmed)
         facts.reportNote = sources.planMessage;
@@ -742,6 +743,7 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
     sources.planSaveWord = plan.projectWordWhenUnsaved;
     sources.planSaveWord2 = plan.projectWord;
     sources.tooManyArmed = plan.moreThanMonitored;
+    sources.instrumentTracksFlag = plan.scriptDaw;
 
     const auto project = follow.projectStatus();
     if (project.kind != ProjectKind::None)

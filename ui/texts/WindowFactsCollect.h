@@ -57,6 +57,7 @@ struct WindowFactSources
     juce::StringArray armedNames, inputChecks, instrumentTracks;
     juce::String planMessage, planSaveWord, planSaveWord2;
     bool tooManyArmed = false;
+    bool instrumentTracksFlag = true; // the DAW plays its instrument tracks itself
 
     // The project.
     bool projectHasKind = false;

@@ -429,6 +429,68 @@ TEST_F (WindowFactsOfTheSession, TheChosenDevicesAndHeadphonesPluggedIn)
     EXPECT_TRUE (collect().headphonesFound.isEmpty());
 }
 
+// The interface stops while it plays: the session waits for it and the window says it plays
+// again when the interface is back; once it is back, that it plays the track again.
+TEST_F (WindowFactsOfTheSession, AnInterfaceThatStoppedAndCameBack)
+{
+    make();
+    followByHand();
+    ASSERT_TRUE (armInput1());
+    rig.source->raiseError ("unplugged");
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return session->reconnectWatch().active; }));
+
+    auto facts = collect();
+    EXPECT_EQ (facts.problemKind, 3);
+    EXPECT_EQ (facts.sessionNotice, "Babyface stopped, so Monitor is off (unplugged).");
+    EXPECT_TRUE (facts.resumesWhenBack);
+    auto notices = windowNotice (facts);
+    const auto* stopped = findNotice (notices, 2);
+    ASSERT_NE (stopped, nullptr) << noticeIds (notices);
+    EXPECT_EQ (stopped->text, "Babyface stopped or was unplugged, so nothing plays here. HALVERIN plays again when "
+                              "it's back.");
+
+    for (int tries = 0; tries < 4 && !session->engine().isPlaying(); ++tries)
+    {
+        rig.advance (1000);
+        session->reconnectTick();
+    }
+    ASSERT_TRUE (session->engine().isPlaying()) << session->lastError();
+    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return !session->laneRows().empty(); }));
+
+    facts = collect();
+    EXPECT_EQ (facts.deviceBackName, "Babyface");
+    EXPECT_FALSE (facts.resumesWhenBack);
+    EXPECT_TRUE (facts.sessionNotice.isEmpty()) << facts.sessionNotice;
+    notices = windowNotice (facts);
+    const auto* back = findNotice (notices, 3);
+    ASSERT_NE (back, nullptr) << noticeIds (notices);
+    EXPECT_EQ (back->text, "Babyface is back, so HALVERIN plays Input 1 again.");
+
+    rig.advance (6000);
+    EXPECT_TRUE (collect().deviceBackName.isEmpty()) << "back only for a few seconds";
+}
+
+// Looks in a row that find no interface with a driver: the window says no driver was found.
+TEST_F (WindowFactsOfTheSession, NoInterfaceDriverFound)
+{
+    auto speakers = test::device ("Speakers");
+    speakers.hasDriver = false;
+    *rig.list = {speakers};
+    make();
+    followByHand();
+    session->interfacesChanged();
+    ASSERT_EQ (session->noDriverLists(), 2);
+
+    const auto facts = collect();
+    EXPECT_TRUE (facts.noInterfaceFound);
+    const auto notices = windowNotice (facts);
+    const auto* none = findNotice (notices, 1);
+    ASSERT_NE (none, nullptr) << noticeIds (notices);
+    EXPECT_EQ (none->text, "HALVERIN found no interface driver it can use on this PC, so nothing plays. Plug in "
+                           "your audio interface and install its driver from the maker's website. HALVERIN lists the "
+                           "interface here once it's installed.");
+}
+
 // The DAWs still set up under the old name, other than the one followed, are named until the
 // user was told; a DAW whose old name needs no telling here is left out.
 TEST_F (WindowFactsOfTheSession, OtherDawsStillSetUpUnderTheOldName)
