@@ -206,6 +206,8 @@ FileLoss settingsFileLoss (const juce::String& fileName)
          "Set those effects again."},
         {"tolven-native-params-seen.json", "what HALVERIN learned about your DAW's own effects", false,
          "HALVERIN learns it again as you play."},
+        // The window's own file is no preset: it takes the words of HALVERIN's other files.
+        {"tolven-window.json", "one of HALVERIN's own files", false, "Set up again what is missing."},
     };
 
     auto name = fileName;

@@ -223,6 +223,7 @@ TEST (SettingsFileLoss, NamesWhatIsLost)
         {"order.json", "the order of your presets and which one is the default", false},
         {"tolven-native-params-seen.json", "what HALVERIN learned about your DAW's own effects", false},
         {"Vocal Chain.json", "one of your presets", false},
+        {"tolven-window.json.unreadable-20260101-101010", "one of HALVERIN's own files", false}, // no preset
         {"tolven.log", "one of HALVERIN's own files", false},
         {"TOLVEN-SETTINGS.JSON", "one of HALVERIN's own files", false}, // names compare exactly
     };

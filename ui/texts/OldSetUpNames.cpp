@@ -47,4 +47,28 @@ juce::String oldSetUpText (const juce::String& dawId, const juce::String& dawNam
            end + " Set up HALVERIN once more in " + daw->shortName + " with the steps.";
 }
 
+juce::StringArray otherDawsToTell (const juce::StringArray& dawNamesToTell, const juce::String& dawId, bool onWindows)
+{
+    juce::StringArray names;
+
+    for (const auto& id : dawNamesToTell)
+    {
+        if (id == dawId)
+            continue;
+
+        juce::String name;
+        if (id == "live")
+            name = "Live";
+        else if (id == "mackie")
+            name = "your Mackie Control DAW";
+        else if (const auto* daw = findControllerDaw (id))
+            name = daw->shortName;
+
+        if (name.isNotEmpty() && oldSetUpText (id, name, onWindows, true, "TOLVEN").isNotEmpty())
+            names.addIfNotAlreadyThere (name);
+    }
+
+    return names;
+}
+
 } // namespace quorlin::tolven

@@ -11,4 +11,8 @@ namespace quorlin::tolven
 juce::String oldSetUpText (const juce::String& dawId, const juce::String& dawName, bool onWindows, bool linkAnswers,
                            const juce::String& oldWord);
 
+/** The names of the DAWs of the list, other than dawId, that still have an old set-up to tell,
+    each once and in the list's order; a DAW without a name or a sentence is left out. */
+juce::StringArray otherDawsToTell (const juce::StringArray& dawNamesToTell, const juce::String& dawId, bool onWindows);
+
 } // namespace quorlin::tolven

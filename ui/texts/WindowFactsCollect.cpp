@@ -17,6 +17,8 @@
 #include "stockdevices/live/ReportedDevices.h"
 #include "ui/texts/DawIds.h"
 #include "ui/texts/LanePills.h"
+#include "ui/texts/OldSetUpNames.h"
+#include "ui/words/SetUpGuides.h"
 
 #include <algorithm>
 #include <atomic>
@@ -44,6 +46,7 @@ namespace
     const juce::String liveTag{"tolven-0.15.2"};
     const juce::String bitwigTag{"tolven-bitwig-1.14.0"};
     const juce::String reaperTag{"tolven-reaper-1.9.1"};
+    const juce::String cubaseTag{"tolven-cubase-0.3.11"};
 
     bool isNewerTag (const juce::String& tag, const juce::String& prefix, const juce::String& builtIn)
     {
@@ -295,6 +298,8 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
     }
     facts.pluginGoneName = extras.pluginGoneName;
     facts.standInProblemText = extras.standInProblemText;
+    facts.chainMessages = sources.chainMessages;
+    facts.leftOutPlugins = sources.leftOutPlugins;
 
     // The link's abilities.
     facts.noDaw = sources.dawName.isEmpty();
@@ -318,6 +323,7 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
     facts.followTrackPlugins = sources.followTrackPlugins || sources.showTrackPlugins;
     facts.showTrackPlugins = sources.showTrackPlugins;
     facts.muted = sources.muted;
+    facts.headphonesFound = sources.headphonesFound;
     facts.comparing = sources.mutedByFollow;
     facts.canCompare = sources.canCompare;
     facts.ability17 = sources.setsMonitorBack;
@@ -332,6 +338,8 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
         facts.liveLinkFailed = sources.liveLinkFailed;
         facts.monitorsNotRestored = sources.monitorsNotRestored;
     }
+    if (!extras.otherDawNamesSaid)
+        facts.otherDawsToTell = otherDawsToTell (extras.dawNamesToTell, sources.dawId, facts.onWindows);
     facts.followsNowName = extras.followsNowName;
     facts.scriptsPutText = extras.scriptsPutText;
     facts.quitDriverUser = extras.quitDriverUser;
@@ -365,6 +373,10 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
     facts.moreMeDb = sources.moreMeDb;
     facts.reverbPercent = sources.reverbPercent;
     facts.tunerOn = sources.tunerOn;
+    facts.ownSends = sources.ownSends;
+    facts.clippingTracks = sources.clippingNames;
+    facts.lowInputName = sources.lowInputName;
+    facts.limiterActive = sources.limiterBusy;
     if (sources.projectHasKind)
     {
         facts.projectKnown = true;
@@ -415,6 +427,15 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
         facts.allStripsNamed = sources.allStripsNamed;
         facts.stripsText1 = sources.firstStripName;
         facts.stripsText2 = sources.lastStripName;
+        facts.studioOneShowsNoStrips = sources.studioOneShowsNoStrips;
+        facts.cubaseScriptOld = sources.cubaseScriptTag.isNotEmpty() && sources.cubaseScriptTag != cubaseTag;
+        facts.saveWord = sources.controllerDawId == "pro-tools" ? "session" : "project";
+        if (const auto* daw = findControllerDaw (sources.controllerDawId))
+        {
+            facts.controllerKind = controllerKindWords (*daw);
+            facts.hearTwiceAdvice = hearTwiceAdvice (*daw);
+            facts.mutedTrackNote = mutedStillRecordsNote (*daw);
+        }
     }
 
     // The devices and the driver.
@@ -425,10 +446,26 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
     facts.inputDeviceName = audio.inputDevice != audio.interface ? audio.inputDevice : juce::String();
     facts.outputChannel = audio.output;
     facts.bufferSize = audio.buffer;
+    facts.interfaceAutomaticOn = !sources.devices.empty() && sources.interfaceAutomatic;
+    const auto& chosen = sources.chosen;
+    facts.chosenDevicesFound = chosen.found;
+    if (chosen.found)
+    {
+        facts.oneOutputChannel = chosen.output.outputNames.size() == 1;
+        facts.deviceInputNames = chosen.combined.inputNames;
+    }
+    // A chosen device that is listed without the side it is chosen for can't be the interface.
+    const auto inputName = audio.inputDevice.isNotEmpty() ? audio.inputDevice : audio.interface;
     facts.anyDeviceBothWays = false;
     for (const auto& device : sources.devices)
+    {
         facts.anyDeviceBothWays =
             facts.anyDeviceBothWays || (!device.inputNames.isEmpty() && !device.outputNames.isEmpty());
+        if (!chosen.found && ((device.name == inputName && device.inputNames.isEmpty()) ||
+                              (device.name == audio.interface && device.outputNames.isEmpty())))
+            facts.chosenDeviceLacksChannels = true;
+    }
+    facts.noInterfaceFound = sources.noInterfaceLooks >= 2 && !sources.engineRunning;
     facts.engineRunning = sources.engineRunning;
 
     if (!sources.engineRunning)
@@ -455,8 +492,7 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
         facts.viaDriver = stats.viaDriver;
         facts.driverHadStarted = stats.driverHadStarted;
         facts.driverLinkFlag = stats.outputNotOnInterface;
-        facts.usedByUnknownProgram =
-            !facts.viaDriver && facts.deviceInUseElsewhere && facts.processDawId.isEmpty();
+        facts.usedByUnknownProgram = !facts.viaDriver && facts.deviceInUseElsewhere && facts.processDawId.isEmpty();
         if (stats.sampleRate > 0.0)
             facts.roundTripMs =
                 (stats.inputLatency + stats.outputLatency + 2.0 * audio.dawBuffer) * 1000.0 / stats.sampleRate;
@@ -474,11 +510,20 @@ TolvenWindowFacts factsFrom (const WindowFactSources& sources, const WindowExtra
     facts.tooManyArmed = sources.tooManyArmed;
     facts.inputChecks = sources.inputChecks;
     facts.instrumentTracks = sources.instrumentTracks;
+    facts.instrumentTracksFlag = sources.instrumentTracksFlag;
     if (!sources.planHasTracks && sources.linkState == 2 && sources.planKind == 2 && facts.inputChecks.isEmpty() &&
         !facts.tooManyArmed)
         facts.reportNote = sources.planMessage;
 
     facts.problemKind = sources.problemKind;
+    facts.sessionNotice = sources.sessionNotice;
+    facts.resumesWhenBack = sources.retryingChosen;
+    facts.deviceBackName = sources.deviceBack;
+    if (sources.rateFix.rate > 0.0 && !sources.rateFix.names.isEmpty())
+    {
+        facts.sampleRateButton = setBothToText (sources.rateFix.rate);
+        facts.sampleRateText = sampleRateNoticeText (chosen.input, chosen.output, sources.rateFix);
+    }
 
     // The lanes.
     for (const auto& lane : sources.lanes)
@@ -630,8 +675,15 @@ namespace
         facts.leftOut = facts.opened && row.isBypassed();
         facts.leftOutForDelay = row.latencyBypass;
         facts.latencyMs = row.latencyMs;
+        facts.delayMs = row.latencyMs;
         facts.settingsNotTaken = row.settingsNotTaken;
-        facts.loadState = row.settingsNotTaken ? 2 : 0;
+        facts.loadState = row.settingsNotTaken ? 2 : row.loadWords.state;
+        // The crash guard's marks: left out at this start, and because it closed the program.
+        facts.didNotLoad = row.leftOut;
+        facts.closedProgram = row.leftOut && row.leftOutEarlier;
+        if (row.slot != nullptr && row.slot == row.ownEffect)
+            facts.ownEffectName = row.ownEffectKindName;
+        facts.waitingForDaw = row.waitingForSettings;
         facts.pluginKey = row.pluginKey;
         facts.userStandIn = row.standInName;
         facts.addedByUser = row.userPlugin;
@@ -640,6 +692,19 @@ namespace
         if (row.vst2Counterpart.has_value())
             facts.vst2Counterpart = *row.vst2Counterpart;
         return facts;
+    }
+    /** What a loaded entry's row knows of its device as the project and the DAW tell it. */
+    void deviceFactsOf (RowFacts& facts, const ChainRow& row, const ChainDevice& device, const TrackChainEntry& entry,
+                        int index)
+    {
+        facts.canReplace = entry.canReplaceRow (index);
+        facts.bypassedInDaw = device.bypassedInDaw.value_or (false);
+        facts.offInPreset = device.kindTag == "TolvenOwnEffect" && entry.origin.kind >= 1 && entry.origin.kind <= 3;
+        facts.offInDawSwitch =
+            (row.dawDeviceOn.has_value() && !*row.dawDeviceOn) || row.dawBypassParameter || row.dawMissing;
+        // Before the DAW told the switch, the project's saved switch stands for it.
+        const bool savedOff = !row.dawDeviceOn.has_value() && device.isOn.has_value() && !*device.isOn;
+        facts.offInDaw = (facts.offInDawSwitch || savedOff) && !facts.offInPreset;
     }
 } // namespace
 
@@ -678,6 +743,7 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
     sources.planSaveWord = plan.projectWordWhenUnsaved;
     sources.planSaveWord2 = plan.projectWord;
     sources.tooManyArmed = plan.moreThanMonitored;
+    sources.instrumentTracksFlag = plan.scriptDaw;
 
     const auto project = follow.projectStatus();
     if (project.kind != ProjectKind::None)
@@ -694,6 +760,7 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
     {
         sources.hasScriptLink = true;
         sources.scriptIsBitwig = script->dawId() == "bitwig";
+        sources.scriptTag = script->toldScriptVersion();
     }
     if (const auto* live = follow.liveDawLink())
     {
@@ -704,6 +771,10 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
     {
         sources.hasControllerLink = true;
         const auto& controller = *follow.controllerDawLink();
+        sources.controllerDawId = controller.dawId();
+        sources.studioOneShowsNoStrips = controller.studioOneShowsNoStrips();
+        if (const auto* cubase = controller.cubaseLink(); cubase != nullptr && !controller.cubaseScriptConnected())
+            sources.cubaseScriptTag = cubase->toldScriptVersion();
         sources.controllerDawName = controller.dawName();
         sources.dawRunsUnansweredRecently = controller.dawRunsUnansweredRecently();
         sources.dawRunsUnansweredTooLong = controller.dawRunsUnansweredTooLong();
@@ -742,8 +813,32 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
     sources.moreMeDb = settings.moreMeDb;
     sources.reverbPercent = settings.reverbPercent;
     sources.tunerOn = settings.tuner;
+    sources.interfaceAutomatic = settings.interfaceAutomatic;
     sources.devices = session.interfaceList();
     sources.problemKind = session.problemKind();
+    sources.chosen = session.chosenDevices();
+    sources.noInterfaceLooks = session.noDriverLists();
+    sources.sessionNotice = session.lastError();
+    const auto& retry = session.reconnectWatch();
+    sources.retryingChosen =
+        retry.active && settings.audio.interface.isNotEmpty() &&
+        (retry.name == settings.audio.interface || retry.names.contains (settings.audio.interface));
+    sources.deviceBack = session.interfaceBack();
+    sources.rateFix = session.engineProblem();
+    for (const auto& message : session.chainMessages())
+        sources.chainMessages.push_back ({message.trackName, message.deviceName, message.pluginName});
+    // The plug-ins the crash guard decided to leave out at this start, while they are still out.
+    const auto& guard = session.crashGuard();
+    for (const auto& entry : guard.history())
+        if (guard.find (entry.key).has_value())
+            sources.leftOutPlugins.emplace_back (entry.key, leftOutNotice (entry));
+    sources.headphonesFound = session.headphonesNotice();
+    for (const auto& send : session.ownSends())
+        sources.ownSends.push_back ({send.name, send.level, send.on, send.failed});
+    auto& watch = session.watch();
+    sources.clippingNames = watch.clippingNames();
+    sources.lowInputName = watch.lowInputName();
+    sources.limiterBusy = watch.isGuardBusy();
 
     sources.stats = session.monitorStats();
     sources.engineRunning = sources.stats.playing;
@@ -802,7 +897,11 @@ TolvenWindowFacts collectTolvenWindowFacts (TolvenSession& session, const Tolven
                 // A loaded chain has every row in its copy: its loaded count counts only the
                 // plug-ins it opened, not the own effects that play the DAW's devices.
                 for (size_t i = 0; i < entry->rows.size(); ++i)
+                {
                     lane.rows.push_back (rowFactsOf (entry->rows[i], (int)i, (int)entry->rows.size()));
+                    if (i < entry->chain.devices.size())
+                        deviceFactsOf (lane.rows.back(), entry->rows[i], entry->chain.devices[i], *entry, (int)i);
+                }
 
                 // A chain of its own with a copy playing can be saved as a preset.
                 facts.anyOwnEffectOutside = (entry->origin.kind < 1 || entry->origin.kind > 3) &&

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/base/SettingsFileStore.h"
+#include "engine/DeviceChoice.h"
 #include "engine/DeviceInfo.h"
 #include "engine/MonitorStatus.h"
 #include "engine/driverlink/DriverStatusReader.h"
@@ -56,6 +57,7 @@ struct WindowFactSources
     juce::StringArray armedNames, inputChecks, instrumentTracks;
     juce::String planMessage, planSaveWord, planSaveWord2;
     bool tooManyArmed = false;
+    bool instrumentTracksFlag = true; // the DAW plays its instrument tracks itself
 
     // The project.
     bool projectHasKind = false;
@@ -76,6 +78,9 @@ struct WindowFactSources
 
     // The control-surface link.
     bool hasControllerLink = false;
+    juce::String controllerDawId;
+    juce::String cubaseScriptTag; // the Cubase side's script, while it isn't connected
+    bool studioOneShowsNoStrips = false;
     juce::String controllerDawName;
     juce::String midiPortsProblem;
     bool dawRunsUnansweredRecently = false, dawRunsUnansweredTooLong = false;
@@ -105,7 +110,21 @@ struct WindowFactSources
     int moreMeDb = 0, reverbPercent = 0;
     bool tunerOn = false;
     int problemKind = 0;
+    bool interfaceAutomatic = true;
     std::vector<DeviceInfo> devices;
+    ChosenDevices chosen;     // the chosen names looked up in the list
+    int noInterfaceLooks = 0; // device looks in a row that found no interface (0..2)
+    juce::String sessionNotice;
+    bool retryingChosen = false; // the reconnect watch waits for the chosen interface
+    juce::String deviceBack;
+    RateFix rateFix; // what "Set both to" changes; rate 0 when it is not offered
+    std::vector<std::array<juce::String, 3>> chainMessages;
+    std::vector<std::pair<juce::String, juce::String>> leftOutPlugins; // key and its notice
+    juce::String headphonesFound;
+    std::vector<OwnSendFact> ownSends;
+    juce::StringArray clippingNames;
+    juce::String lowInputName;
+    bool limiterBusy = false;
 
     // The engine.
     bool engineRunning = false;

@@ -16,6 +16,15 @@ namespace quorlin::tolven
 // The facts every word of the main window is made from, gathered once per refresh. Plain values,
 // copied and moved whole; the meaning of a copied field is that of its source.
 
+/** Marks of the facts' field lists: the field travels in the facts' JSON form, or it stays in
+    memory (refs, nested records the JSON leaves out). */
+struct InJson
+{
+};
+struct NotInJson
+{
+};
+
 /** One row of a lane's chain as the window sees it. */
 struct RowFacts
 {
@@ -70,6 +79,11 @@ struct RowFacts
     bool originalPlays = false;     // the device plays again once the user's replacement goes
     bool savedSettingsOnly = false; // the DAW's knobs can't be followed: the saved settings play
     bool addedInDaw = false;        // added in the DAW since the project was saved
+
+    /** Every field once, in order, as visit (key, field, InJson{} or NotInJson{}). The JSON
+        form and the facts' tests walk this list: a field added above is listed here too. */
+    template <typename Self, typename Visit>
+    static void forEachField (Self& self, Visit&& visit);
 };
 
 /** One send of a lane, or one device of the lane's device list. */
@@ -100,6 +114,11 @@ struct SendFacts
     bool preFx = false;
     juce::StringArray devices; // the return's devices, in order
     int dawSendNumber = -1;    // the send's number in the DAW; negative when unknown
+
+    /** Every field once, in order, as visit (key, field, InJson{} or NotInJson{}). The JSON
+        form and the facts' tests walk this list: a field added above is listed here too. */
+    template <typename Self, typename Visit>
+    static void forEachField (Self& self, Visit&& visit);
 };
 
 /** One armed track the session plays. */
@@ -147,7 +166,7 @@ struct LaneFacts
     juce::String instrumentName;
     bool laneFlag3 = false;
     bool instrumentNotCopied = false;
-    juce::String presetKey; // the preset that plays
+    juce::String presetKey;          // the preset that plays
     double dawChainLatencyMs = -1.0; // the DAW's own path for the track; negative when unknown
     bool instrumentTrack = false;
     bool instrumentExpected = false;
@@ -158,6 +177,11 @@ struct LaneFacts
 
     /** The row that a pill names by its place, shown name and same-name count, or none. */
     const RowFacts* findDevice (const Pill& pill) const;
+
+    /** Every field once, in order, as visit (key, field, InJson{} or NotInJson{}). The JSON
+        form and the facts' tests walk this list: a field added above is listed here too. */
+    template <typename Self, typename Visit>
+    static void forEachField (Self& self, Visit&& visit);
 };
 
 /** One input effect as the window sees it. */
@@ -511,6 +535,395 @@ struct TolvenWindowFacts
     bool interfaceUnknown() const;
     /** The DAW's set-up under an old name can be told now. */
     bool oldNameDue() const;
+
+    /** Every field once, in order, as visit (key, field, InJson{} or NotInJson{}). The JSON
+        form and the facts' tests walk this list: a field added above is listed here too. */
+    template <typename Self, typename Visit>
+    static void forEachField (Self& self, Visit&& visit);
 };
+
+template <typename Self, typename Visit>
+void RowFacts::forEachField (Self& self, Visit&& visit)
+{
+    visit ("name", self.name, InJson{});
+    visit ("dawDeviceName", self.dawDeviceName, InJson{});
+    visit ("kind", self.kind, InJson{});
+    visit ("loadState", self.loadState, InJson{});
+    visit ("row", self.row, InJson{});
+    visit ("dawOccurrence", self.dawOccurrence, InJson{});
+    visit ("inCopy", self.inCopy, InJson{});
+    visit ("opened", self.opened, InJson{});
+    visit ("leftOut", self.leftOut, InJson{});
+    visit ("leftOutForDelay", self.leftOutForDelay, InJson{});
+    visit ("delayMs", self.delayMs, InJson{});
+    visit ("latencyMs", self.latencyMs, InJson{});
+    visit ("leftOutByChoice", self.leftOutByChoice, InJson{});
+    visit ("offInDaw", self.offInDaw, InJson{});
+    visit ("offInPreset", self.offInPreset, InJson{});
+    visit ("bypassedInDaw", self.bypassedInDaw, InJson{});
+    visit ("inMultiChainRack", self.inMultiChainRack, InJson{});
+    visit ("settingsNotTaken", self.settingsNotTaken, InJson{});
+    visit ("didNotLoad", self.didNotLoad, InJson{});
+    visit ("closedProgram", self.closedProgram, InJson{});
+    visit ("pluginKey", self.pluginKey, InJson{});
+    visit ("userStandIn", self.userStandIn, InJson{});
+    visit ("canReplace", self.canReplace, InJson{});
+    visit ("ownEffectName", self.ownEffectName, InJson{});
+    visit ("standInFor", self.standInFor, InJson{});
+    visit ("rowExtraText", self.rowExtraText, InJson{});
+    visit ("waitingForDaw", self.waitingForDaw, InJson{});
+    visit ("offInDawSwitch", self.offInDawSwitch, InJson{});
+    visit ("settingsAsked", self.settingsAsked, InJson{});
+    visit ("settingsStatus", self.settingsStatus, InJson{});
+    visit ("addedByUser", self.addedByUser, InJson{});
+    visit ("standInShown", self.standInShown, InJson{});
+    visit ("ownEffectBackName", self.ownEffectBackName, InJson{});
+    visit ("setHere", self.setHere, InJson{});
+    visit ("editedHere", self.editedHere, InJson{});
+    visit ("followsDawSettings", self.followsDawSettings, InJson{});
+    visit ("dawTellsSettings", self.dawTellsSettings, InJson{});
+    visit ("approximate", self.approximate, InJson{});
+    visit ("settingsUnread", self.settingsUnread, InJson{});
+    visit ("defaultsUncertain", self.defaultsUncertain, InJson{});
+    visit ("dawSharesSettings", self.dawSharesSettings, InJson{});
+    visit ("allSettingsShared", self.allSettingsShared, InJson{});
+    visit ("vst2Counterpart", self.vst2Counterpart, InJson{});
+    visit ("role", self.role, InJson{});
+    visit ("kindNote", self.kindNote, InJson{});
+    visit ("playsAsFormat", self.playsAsFormat, InJson{});
+    visit ("onlyFormatInstalled", self.onlyFormatInstalled, InJson{});
+    visit ("auProblem", self.auProblem, InJson{});
+    visit ("originalPlays", self.originalPlays, NotInJson{});
+    visit ("savedSettingsOnly", self.savedSettingsOnly, NotInJson{});
+    visit ("addedInDaw", self.addedInDaw, NotInJson{});
+}
+
+template <typename Self, typename Visit>
+void SendFacts::forEachField (Self& self, Visit&& visit)
+{
+    visit ("name", self.name, InJson{});
+    visit ("returnRef", self.returnRef, NotInJson{});
+    visit ("gettingReady", self.gettingReady, InJson{});
+    visit ("unsavedNote", self.unsavedNote, InJson{});
+    visit ("playMode", self.playMode, InJson{});
+    visit ("playNames", self.playNames, InJson{});
+    visit ("hasReplacement", self.hasReplacement, InJson{});
+    visit ("notCopiedNames", self.notCopiedNames, InJson{});
+    visit ("notFoundNames", self.notFoundNames, InJson{});
+    visit ("notLoadedNames", self.notLoadedNames, InJson{});
+    visit ("delayNames", self.delayNames, InJson{});
+    visit ("delayMs", self.delayMs, InJson{});
+    visit ("inMultiChainRack", self.inMultiChainRack, InJson{});
+    visit ("leftOut", self.leftOut, InJson{});
+    visit ("mutedInDaw", self.mutedInDaw, InJson{});
+    visit ("sendsOn", self.sendsOn, InJson{});
+    visit ("dawReturnName", self.dawReturnName, InJson{});
+    visit ("retryRow", self.retryRow, InJson{});
+    visit ("levelDb", self.levelDb, InJson{});
+    visit ("fromDeviceList", self.fromDeviceList, InJson{});
+    visit ("uncopiedNames", self.uncopiedNames, InJson{});
+    visit ("kind", self.kind, InJson{});
+    visit ("preFx", self.preFx, InJson{});
+    visit ("devices", self.devices, NotInJson{});
+    visit ("dawSendNumber", self.dawSendNumber, NotInJson{});
+}
+
+template <typename Self, typename Visit>
+void LaneFacts::forEachField (Self& self, Visit&& visit)
+{
+    visit ("label", self.label, InJson{});
+    visit ("trackRef", self.trackRef, NotInJson{});
+    visit ("state", self.state, InJson{});
+    visit ("loadedCount", self.loadedCount, InJson{});
+    visit ("rowCount", self.rowCount, InJson{});
+    visit ("hasRows", self.hasRows, InJson{});
+    visit ("statusText", self.statusText, InJson{});
+    visit ("copiedFrom", self.copiedFrom, InJson{});
+    visit ("laneValue1", self.laneValue1, InJson{});
+    visit ("laneValue2", self.laneValue2, InJson{});
+    visit ("latencyMs", self.latencyMs, InJson{});
+    visit ("rows", self.rows, InJson{});
+    visit ("goneSinceSave", self.goneSinceSave, InJson{});
+    visit ("goneNotHeard", self.goneNotHeard, InJson{});
+    visit ("orderChanged", self.orderChanged, InJson{});
+    visit ("monitorStillOn", self.monitorStillOn, InJson{});
+    visit ("trackNumber", self.trackNumber, InJson{});
+    visit ("sends", self.sends, InJson{});
+    visit ("laneDevices", self.laneDevices, InJson{});
+    visit ("presetKind", self.presetKind, InJson{});
+    visit ("presetText", self.presetText, InJson{});
+    visit ("presetName", self.presetName, InJson{});
+    visit ("entryLoaded", self.entryLoaded, InJson{});
+    visit ("reportKind", self.reportKind, InJson{});
+    visit ("reportText", self.reportText, InJson{});
+    visit ("anyOwnEffectOutside", self.anyOwnEffectOutside, InJson{});
+    visit ("pluginDevices", self.pluginDevices, InJson{});
+    visit ("foreignDevices", self.foreignDevices, InJson{});
+    visit ("playableDevices", self.playableDevices, InJson{});
+    visit ("dawReportsDevices", self.dawReportsDevices, InJson{});
+    visit ("canAddPlugin", self.canAddPlugin, InJson{});
+    visit ("hasOwnInput", self.hasOwnInput, InJson{});
+    visit ("pluginsNotReadText", self.pluginsNotReadText, InJson{});
+    visit ("makersOwnRows", self.makersOwnRows, InJson{});
+    visit ("midiInput", self.midiInput, InJson{});
+    visit ("midiInputName", self.midiInputName, InJson{});
+    visit ("midiChannelText", self.midiChannelText, InJson{});
+    visit ("midiInputChecked", self.midiInputChecked, InJson{});
+    visit ("midiInputFound", self.midiInputFound, InJson{});
+    visit ("instrumentName", self.instrumentName, InJson{});
+    visit ("laneFlag3", self.laneFlag3, InJson{});
+    visit ("instrumentNotCopied", self.instrumentNotCopied, InJson{});
+    visit ("presetKey", self.presetKey, NotInJson{});
+    visit ("dawChainLatencyMs", self.dawChainLatencyMs, NotInJson{});
+    visit ("instrumentTrack", self.instrumentTrack, NotInJson{});
+    visit ("instrumentExpected", self.instrumentExpected, NotInJson{});
+    visit ("instrumentPlays", self.instrumentPlays, NotInJson{});
+    visit ("instrumentStaysInDaw", self.instrumentStaysInDaw, NotInJson{});
+    visit ("sendsOffInDaw", self.sendsOffInDaw, NotInJson{});
+    visit ("sendsOffInDawNumbers", self.sendsOffInDawNumbers, NotInJson{});
+}
+
+template <typename Self, typename Visit>
+void TolvenWindowFacts::forEachField (Self& self, Visit&& visit)
+{
+    visit ("update", self.update, NotInJson{});
+    visit ("liveScriptInstalled", self.liveScriptInstalled, InJson{});
+    visit ("liveScriptCurrent", self.liveScriptCurrent, InJson{});
+    visit ("liveScriptNewer", self.liveScriptNewer, InJson{});
+    visit ("liveScriptInstallFailed", self.liveScriptInstallFailed, InJson{});
+    visit ("liveScriptFolder", self.liveScriptFolder, InJson{});
+    visit ("linkState", self.linkState, InJson{});
+    visit ("otherCopyName", self.otherCopyName, InJson{});
+    visit ("dawStarting", self.dawStarting, InJson{});
+    visit ("dawJustStarted", self.dawJustStarted, InJson{});
+    visit ("dawClosing", self.dawClosing, InJson{});
+    visit ("linkWasAnswering", self.linkWasAnswering, InJson{});
+    visit ("dawMayBeClosing", self.dawMayBeClosing, InJson{});
+    visit ("startAtLoginOffered", self.startAtLoginOffered, InJson{});
+    visit ("startsAtLogin", self.startsAtLogin, InJson{});
+    visit ("startAtLoginProblem", self.startAtLoginProblem, InJson{});
+    visit ("processNote", self.processNote, InJson{});
+    visit ("dropoutCount", self.dropoutCount, InJson{});
+    visit ("suggestedBuffer", self.suggestedBuffer, InJson{});
+    visit ("controllerShowsValues", self.controllerShowsValues, InJson{});
+    visit ("logicDisplayText", self.logicDisplayText, InJson{});
+    visit ("armedTrackUnseen", self.armedTrackUnseen, InJson{});
+    visit ("mutedArmUntold", self.mutedArmUntold, InJson{});
+    visit ("recentStopText", self.recentStopText, InJson{});
+    visit ("mayPressMutes", self.mayPressMutes, InJson{});
+    visit ("projectFromLinkOnly", self.projectFromLinkOnly, InJson{});
+    visit ("controllerShowsNames", self.controllerShowsNames, InJson{});
+    visit ("dawUnansweredTooLong", self.dawUnansweredTooLong, InJson{});
+    visit ("logicSetUpText", self.logicSetUpText, InJson{});
+    visit ("logicSetUpDawId", self.logicSetUpDawId, InJson{});
+    visit ("logicSetUpNames", self.logicSetUpNames, InJson{});
+    visit ("logicSetUpFlag", self.logicSetUpFlag, InJson{});
+    visit ("cubaseScriptOld", self.cubaseScriptOld, InJson{});
+    visit ("cubaseScriptFlag", self.cubaseScriptFlag, InJson{});
+    visit ("microphoneAccess", self.microphoneAccess, InJson{});
+    visit ("setUpDone", self.setUpDone, InJson{});
+    visit ("interfaceName", self.interfaceName, InJson{});
+    visit ("inputDeviceName", self.inputDeviceName, InJson{});
+    visit ("chosenDeviceLacksChannels", self.chosenDeviceLacksChannels, InJson{});
+    visit ("noInterfaceFound", self.noInterfaceFound, InJson{});
+    visit ("anyDeviceBothWays", self.anyDeviceBothWays, InJson{});
+    visit ("oneOutputChannel", self.oneOutputChannel, InJson{});
+    visit ("chosenDevicesFound", self.chosenDevicesFound, InJson{});
+    visit ("interfaceAutomaticOn", self.interfaceAutomaticOn, InJson{});
+    visit ("outputChannel", self.outputChannel, InJson{});
+    visit ("driverLinkFlag", self.driverLinkFlag, InJson{});
+    visit ("bufferSize", self.bufferSize, InJson{});
+    visit ("lanes", self.lanes, InJson{});
+    visit ("reportTrackCount", self.reportTrackCount, InJson{});
+    visit ("armedNames", self.armedNames, InJson{});
+    visit ("waitSaveWord", self.waitSaveWord, InJson{});
+    visit ("waitSaveWord2", self.waitSaveWord2, InJson{});
+    visit ("tooManyArmed", self.tooManyArmed, InJson{});
+    visit ("playLimit", self.playLimit, InJson{});
+    visit ("inputChecks", self.inputChecks, InJson{});
+    visit ("instrumentTracks", self.instrumentTracks, InJson{});
+    visit ("instrumentTracksFlag", self.instrumentTracksFlag, InJson{});
+    visit ("reportNote", self.reportNote, InJson{});
+    visit ("flNoArmedTrackText", self.flNoArmedTrackText, InJson{});
+    visit ("engineLatencyMs", self.engineLatencyMs, InJson{});
+    visit ("extraLatencyMs", self.extraLatencyMs, InJson{});
+    visit ("dawSetDelayMs", self.dawSetDelayMs, InJson{});
+    visit ("roundTripMs", self.roundTripMs, InJson{});
+    visit ("problemKind", self.problemKind, InJson{});
+    visit ("sessionNotice", self.sessionNotice, InJson{});
+    visit ("resumesWhenBack", self.resumesWhenBack, InJson{});
+    visit ("deviceBackName", self.deviceBackName, InJson{});
+    visit ("logicDisarmedTrack", self.logicDisarmedTrack, InJson{});
+    visit ("sampleRateButton", self.sampleRateButton, InJson{});
+    visit ("sampleRateText", self.sampleRateText, InJson{});
+    visit ("pluginGoneName", self.pluginGoneName, InJson{});
+    visit ("standInProblemText", self.standInProblemText, InJson{});
+    visit ("chainMessages", self.chainMessages, NotInJson{});
+    visit ("leftOutPlugins", self.leftOutPlugins, NotInJson{});
+    visit ("noDaw", self.noDaw, InJson{});
+    visit ("manualFlag", self.manualFlag, InJson{});
+    visit ("ability7", self.ability7, InJson{});
+    visit ("ability6", self.ability6, InJson{});
+    visit ("ability5", self.ability5, InJson{});
+    visit ("monitoringHintDone", self.monitoringHintDone, InJson{});
+    visit ("mutedWhilePlaying", self.mutedWhilePlaying, InJson{});
+    visit ("hearTwiceTracks", self.hearTwiceTracks, InJson{});
+    visit ("mutedOutOfSight", self.mutedOutOfSight, InJson{});
+    visit ("muteFailedTrack", self.muteFailedTrack, InJson{});
+    visit ("muteAnswered", self.muteAnswered, InJson{});
+    visit ("muteFailedUnmute", self.muteFailedUnmute, InJson{});
+    visit ("muteFailedNote", self.muteFailedNote, InJson{});
+    visit ("unsteadyTrack", self.unsteadyTrack, InJson{});
+    visit ("armChanged", self.armChanged, InJson{});
+    visit ("headphonesFound", self.headphonesFound, InJson{});
+    visit ("unmutedFromLastTime", self.unmutedFromLastTime, InJson{});
+    visit ("mutedWhenSaved", self.mutedWhenSaved, InJson{});
+    visit ("saveWord", self.saveWord, InJson{});
+    visit ("stillMutedFromLastTime", self.stillMutedFromLastTime, InJson{});
+    visit ("mutedEarlier", self.mutedEarlier, InJson{});
+    visit ("mutedBefore", self.mutedBefore, InJson{});
+    visit ("mutedWhileComparing", self.mutedWhileComparing, InJson{});
+    visit ("muteToldDone", self.muteToldDone, InJson{});
+    visit ("unreadableFiles", self.unreadableFiles, InJson{});
+    visit ("unsavedWhat", self.unsavedWhat, InJson{});
+    visit ("unsavedFlag", self.unsavedFlag, InJson{});
+    visit ("liveLinkFailed", self.liveLinkFailed, InJson{});
+    visit ("monitorsNotRestored", self.monitorsNotRestored, InJson{});
+    visit ("notMutedByDaw", self.notMutedByDaw, InJson{});
+    visit ("notUnmutedByDaw", self.notUnmutedByDaw, InJson{});
+    visit ("mutesTracks", self.mutesTracks, InJson{});
+    visit ("followTrackPlugins", self.followTrackPlugins, InJson{});
+    visit ("showTrackPlugins", self.showTrackPlugins, InJson{});
+    visit ("muted", self.muted, InJson{});
+    visit ("comparing", self.comparing, InJson{});
+    visit ("canCompare", self.canCompare, InJson{});
+    visit ("ability17", self.ability17, InJson{});
+    visit ("compareEnd", self.compareEnd, InJson{});
+    visit ("compareTrack", self.compareTrack, InJson{});
+    visit ("compareHintDone", self.compareHintDone, InJson{});
+    visit ("chainMode", self.chainMode, InJson{});
+    visit ("chainPreset", self.chainPreset, InJson{});
+    visit ("presetList", self.presetList, NotInJson{});
+    visit ("dawName", self.dawName, InJson{});
+    visit ("dawNameShown", self.dawNameShown, InJson{});
+    visit ("isLive", self.isLive, InJson{});
+    visit ("hasControllerLink", self.hasControllerLink, InJson{});
+    visit ("controllerKind", self.controllerKind, InJson{});
+    visit ("hasScriptLink", self.hasScriptLink, InJson{});
+    visit ("dawWordsFlag", self.dawWordsFlag, InJson{});
+    visit ("linkSeen", self.linkSeen, InJson{});
+    visit ("midiPortsProblem", self.midiPortsProblem, InJson{});
+    visit ("controllerStripCount", self.controllerStripCount, InJson{});
+    visit ("allStripsNamed", self.allStripsNamed, InJson{});
+    visit ("stripsText1", self.stripsText1, InJson{});
+    visit ("stripsText2", self.stripsText2, InJson{});
+    visit ("hearTwiceAdvice", self.hearTwiceAdvice, InJson{});
+    visit ("mutedTrackNote", self.mutedTrackNote, InJson{});
+    visit ("inputChannel", self.inputChannel, InJson{});
+    visit ("stereoInput", self.stereoInput, InJson{});
+    visit ("deviceInputNames", self.deviceInputNames, InJson{});
+    visit ("projectWord", self.projectWord, InJson{});
+    visit ("projectKnown", self.projectKnown, InJson{});
+    visit ("projectFileName", self.projectFileName, InJson{});
+    visit ("projectExists", self.projectExists, InJson{});
+    visit ("projectNotSaved", self.projectNotSaved, InJson{});
+    visit ("savedAgo", self.savedAgo, InJson{});
+    visit ("savedAgoShort", self.savedAgoShort, InJson{});
+    visit ("savedLongAgo", self.savedLongAgo, InJson{});
+    visit ("foundFileName", self.foundFileName, InJson{});
+    visit ("expectedProjectName", self.expectedProjectName, InJson{});
+    visit ("projectLookStopped", self.projectLookStopped, InJson{});
+    visit ("lookingForProject", self.lookingForProject, InJson{});
+    visit ("lookAlikeNames", self.lookAlikeNames, InJson{});
+    visit ("oneLookAlike", self.oneLookAlike, InJson{});
+    visit ("sameLookingNames", self.sameLookingNames, InJson{});
+    visit ("noSavedMatch", self.noSavedMatch, InJson{});
+    visit ("notSavedYet", self.notSavedYet, InJson{});
+    visit ("projectHowIs4", self.projectHowIs4, InJson{});
+    visit ("studioOneShowsNoStrips", self.studioOneShowsNoStrips, InJson{});
+    visit ("noneHasPlugins", self.noneHasPlugins, InJson{});
+    visit ("projectReading", self.projectReading, InJson{});
+    visit ("stillReading", self.stillReading, InJson{});
+    visit ("tracksWhileReading", self.tracksWhileReading, InJson{});
+    visit ("tracksWithoutPlugins", self.tracksWithoutPlugins, InJson{});
+    visit ("projectList3", self.projectList3, InJson{});
+    visit ("projectHowUpTo2", self.projectHowUpTo2, InJson{});
+    visit ("candidateFiles", self.candidateFiles, InJson{});
+    visit ("candidateReason", self.candidateReason, InJson{});
+    visit ("chosenFileName", self.chosenFileName, InJson{});
+    visit ("ownNameCount", self.ownNameCount, InJson{});
+    visit ("scriptOldMarker", self.scriptOldMarker, InJson{});
+    visit ("scriptNewer", self.scriptNewer, InJson{});
+    visit ("foundSavedAgo", self.foundSavedAgo, InJson{});
+    visit ("moreMeDb", self.moreMeDb, InJson{});
+    visit ("reverbPercent", self.reverbPercent, InJson{});
+    visit ("sessionCount", self.sessionCount, InJson{});
+    visit ("takeTime", self.takeTime, InJson{});
+    visit ("ownSends", self.ownSends, NotInJson{});
+    visit ("inputEffects", self.inputEffects, NotInJson{});
+    visit ("takes", self.takes, NotInJson{});
+    visit ("tunerOn", self.tunerOn, InJson{});
+    visit ("clippingTracks", self.clippingTracks, InJson{});
+    visit ("lowInputName", self.lowInputName, InJson{});
+    visit ("limiterActive", self.limiterActive, InJson{});
+    visit ("viaDriver", self.viaDriver, InJson{});
+    visit ("driverProblem", self.driverProblem, InJson{});
+    visit ("driverDawId", self.driverDawId, InJson{});
+    visit ("driverDawName", self.driverDawName, InJson{});
+    visit ("driverTakerId", self.driverTakerId, InJson{});
+    visit ("driverTakerName", self.driverTakerName, InJson{});
+    visit ("driverTakerHolds", self.driverTakerHolds, InJson{});
+    visit ("driverHadStarted", self.driverHadStarted, InJson{});
+    visit ("deviceInUseElsewhere", self.deviceInUseElsewhere, InJson{});
+    visit ("engineRunning", self.engineRunning, InJson{});
+    visit ("processDawId", self.processDawId, InJson{});
+    visit ("processDawName", self.processDawName, InJson{});
+    visit ("dawId", self.dawId, InJson{});
+    visit ("onWindows", self.onWindows, InJson{});
+    visit ("dawNameToTell", self.dawNameToTell, InJson{});
+    visit ("oldSetUpWord", self.oldSetUpWord, InJson{});
+    visit ("liveScriptNamed", self.liveScriptNamed, InJson{});
+    visit ("usedByUnknownProgram", self.usedByUnknownProgram, InJson{});
+    visit ("otherDawsToTell", self.otherDawsToTell, InJson{});
+    visit ("followsNowName", self.followsNowName, InJson{});
+    visit ("otherDawIds", self.otherDawIds, InJson{});
+    visit ("otherDawNames", self.otherDawNames, InJson{});
+    visit ("scriptsPutText", self.scriptsPutText, InJson{});
+    visit ("quitDriverUser", self.quitDriverUser, InJson{});
+    visit ("outputNowDevice", self.outputNowDevice, InJson{});
+    visit ("inputBeforeDevice", self.inputBeforeDevice, InJson{});
+    visit ("quitHeldTracks", self.quitHeldTracks, InJson{});
+    visit ("quitHeldDaw", self.quitHeldDaw, InJson{});
+    visit ("waitingToOpenText", self.waitingToOpenText, InJson{});
+    visit ("waitingDaws", self.waitingDaws, InJson{});
+    visit ("dawPageSteps", self.dawPageSteps, NotInJson{});
+    visit ("dawRunning", self.dawRunning, InJson{});
+    visit ("dawNotRunning", self.dawNotRunning, InJson{});
+    visit ("dawOpenAtScriptPut", self.dawOpenAtScriptPut, InJson{});
+    visit ("dawUsesDriver", self.dawUsesDriver, InJson{});
+    visit ("dawUsedDriverLately", self.dawUsedDriverLately, InJson{});
+    visit ("tryItRunning", self.tryItRunning, InJson{});
+    visit ("tryItSeconds", self.tryItSeconds, InJson{});
+    visit ("tryItHeard", self.tryItHeard, InJson{});
+    visit ("tryItInWalk", self.tryItInWalk, InJson{});
+    visit ("newWindow", self.newWindow, InJson{});
+    visit ("tipsOn", self.tipsOn, InJson{});
+    visit ("tipsSeen", self.tipsSeen, InJson{});
+    visit ("screenShort", self.screenShort, InJson{});
+    visit ("putAwayKeys", self.putAwayKeys, InJson{});
+    visit ("rowNotesPutAway", self.rowNotesPutAway, InJson{});
+    visit ("proToolsRunsUnlinked", self.proToolsRunsUnlinked, InJson{});
+    visit ("linkHandsChains", self.linkHandsChains, NotInJson{});
+    visit ("openProjectUnknown", self.openProjectUnknown, NotInJson{});
+    visit ("projectFileFollowed", self.projectFileFollowed, NotInJson{});
+    visit ("projectMatchesDaw", self.projectMatchesDaw, NotInJson{});
+    visit ("projectChosenByHand", self.projectChosenByHand, NotInJson{});
+    visit ("neverSavedWord", self.neverSavedWord, NotInJson{});
+    visit ("oneSourceForAll", self.oneSourceForAll, NotInJson{});
+    visit ("armedWithoutAudio", self.armedWithoutAudio, NotInJson{});
+    visit ("startingUp", self.startingUp, NotInJson{});
+    visit ("waitingForDaw", self.waitingForDaw, NotInJson{});
+    visit ("waitingText", self.waitingText, NotInJson{});
+}
 
 } // namespace quorlin::tolven

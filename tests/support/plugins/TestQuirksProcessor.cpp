@@ -4,6 +4,7 @@
 //   ownForm    it reads its older form "HTQ1" and saves only its own newer form "HTQ2"
 //   neverSame  every save ends with a count of the saves, so no two saves are the same
 //   throws     processBlock throws
+//   slow       it reports a delay of 480 samples (10 ms at 48 kHz), too slow to monitor through
 // Its parameters show texts as plug-ins of other makers do ("1.5 kHz", "−6,0 dB" with U+2212,
 // "soft"), and its editor is smaller than a host's least window.
 // Built with HALVERIN_TEST_FABFILTER it is the FabFilter test plug-in instead: its state is one
@@ -16,10 +17,11 @@
 namespace
 {
 constexpr int lateMs = 60;
+constexpr int slowLatencySamples = 480;
 
 struct Quirks
 {
-    bool late = false, ownForm = false, neverSame = false, throws = false;
+    bool late = false, ownForm = false, neverSame = false, throws = false, slow = false;
 
     static Quirks fromEnvironment()
     {
@@ -30,6 +32,7 @@ struct Quirks
         q.ownForm = words.contains ("ownForm");
         q.neverSame = words.contains ("neverSame");
         q.throws = words.contains ("throws");
+        q.slow = words.contains ("slow");
         return q;
     }
 };
@@ -72,6 +75,8 @@ public:
                           juce::AudioParameterFloatAttributes().withStringFromValueFunction (levelText)));
         addParameter (shape = new juce::AudioParameterChoice (juce::ParameterID ("shape", 1), "Shape",
                                                               juce::StringArray ("soft", "hard"), 0));
+        if (quirks.slow)
+            setLatencySamples (slowLatencySamples);
     }
 
 #if HALVERIN_TEST_FABFILTER

@@ -1,6 +1,7 @@
 #include "follow/ManualDawLink.h"
 #include "follow/TolvenFollow.h"
 #include "tests/session/SessionRig.h"
+#include "tests/ui/texts/HandFollow.h"
 #include "ui/texts/LaneSlotHold.h"
 #include "ui/texts/NoticeBuilder.h"
 #include "ui/texts/WindowFactsCollect.h"
@@ -42,15 +43,8 @@ struct NoDawSession : ::testing::Test
         session = std::make_unique<TolvenSession> (rig.deviceSetup ({duo}));
         rig.chains.attach (*session);
         rig.chains.load ("Input 1");
-        session->setInput (0, false);
-        session->setDawLink ("none");
-        session->setFollowArmedTrack (true);
-
-        TolvenFollow::Options options;
-        options.useStoredDaw = true;
-        follow = std::make_unique<TolvenFollow> (*session, options);
+        follow = test::followByHand (*session);
         ASSERT_NE (follow->manualDawLink(), nullptr);
-        follow->appStarted();
         ASSERT_TRUE (test::runMessageLoopUntil ([&] { return follow->linkState() == LiveLinkState::connected; }));
         follow->manualDawLink()->setArmed (true);
         ASSERT_TRUE (test::runMessageLoopUntil (
@@ -157,8 +151,7 @@ TEST_F (PeersNoticesFromSession, FileListsReachTheNoticesThroughTheFacts)
     EXPECT_TRUE (unsaved->text.startsWith ("HALVERIN couldn't save your presets. They work until you quit"))
         << unsaved->text;
     ASSERT_NE (unread, nullptr);
-    EXPECT_TRUE (unread->text.startsWith ("HALVERIN couldn't read " + settingsFileLoss ("tolven-window.json").what))
-        << unread->text;
+    EXPECT_TRUE (unread->text.startsWith ("HALVERIN couldn't read one of HALVERIN's own files")) << unread->text;
 
     // The builder itself never reads the process-wide lists.
     facts.unsavedWhat.clear();

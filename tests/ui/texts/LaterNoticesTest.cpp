@@ -379,16 +379,19 @@ TEST (NewsNotices, FilesNotReadAndNotSaved)
 {
     auto f = quietFacts();
     f.unreadableFiles = {"tolven-window.json"};
-    const auto one = settingsFileLoss ("tolven-window.json");
     auto n = onlyNotice (f, 43);
-    EXPECT_EQ (n.text, "HALVERIN couldn't read " + one.what + ", so it started without " +
-                           (one.plural ? "them" : "it") + ". The file is kept in HALVERIN's folder. " + one.whatToDo);
+    EXPECT_EQ (n.text, "HALVERIN couldn't read one of HALVERIN's own files, so it started without it. The file is "
+                       "kept in HALVERIN's folder. Set up again what is missing.");
 
     f.unreadableFiles = {"tolven-window.json", "tolven-window.json.unreadable-20260101-101010"};
     n = onlyNotice (f, 43);
-    EXPECT_EQ (n.text, "HALVERIN couldn't read " + one.what +
-                           ", so it started without them. The files are kept in HALVERIN's folder. " + one.whatToDo)
+    EXPECT_EQ (n.text, "HALVERIN couldn't read one of HALVERIN's own files, so it started without them. The files "
+                       "are kept in HALVERIN's folder. Set up again what is missing.")
         << "the same loss named once, with its own remedy";
+
+    f.unreadableFiles = {"tolven-settings.json"};
+    EXPECT_EQ (onlyNotice (f, 43).text, "HALVERIN couldn't read your settings, so it started without them. The file "
+                                        "is kept in HALVERIN's folder. Choose them again in Settings.");
 
     auto g = quietFacts();
     g.unsavedWhat = {"your presets"};
