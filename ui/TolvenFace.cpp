@@ -1,4 +1,7 @@
 #include "ui/TolvenFace.h"
+#include "ui/TolvenFaceNoticeCard.h"
+#include "ui/TolvenFaceRoles.h"
+#include "ui/TolvenFaceSettingsView.h"
 
 #include "app/platform/WindowHostKeys.h"
 #include "ui/TextStyles.h"
@@ -27,95 +30,10 @@
 
 namespace quorlin::tolven::ui
 {
+using namespace faceroles;
+
 namespace
 {
-    constexpr double sourcePickHoldMs = 3000.0;
-
-    // The roles the face reads of its state, in one place.
-    bool showsNoTrack (const FaceState& s)
-    {
-        // One followed track gets no heading row, so only the set source step tells its rows were made.
-        return s.trackCount <= 0 && s.sourceStep < 0;
-    }
-
-    bool isDimmed (const FaceState&)
-    {
-        return false;
-    }
-
-    bool offersInputEffects (const FaceState& s)
-    {
-        return s.inputShown;
-    }
-
-    bool offersSavePresetFlags (const FaceState& s)
-    {
-        return s.saveToPreset || s.makePreset;
-    }
-
-    int displayKindOf (const FaceRow& row)
-    {
-        if (row.isHeading)
-            return 2;
-        if (row.isSectionTitle)
-            return 1;
-        if (row.isPlaceholder)
-            return 5;
-        return 0;
-    }
-
-    /** A row shows its note in place of a switch. The words give a switchable row a note too (the
-        switch's tip): that one is no message, so the row still counts, dims and takes clicks. */
-    bool showsNote (const FaceRow& row)
-    {
-        return row.note.isNotEmpty() && !row.hasSwitch;
-    }
-
-    bool isLabelKind (int kind)
-    {
-        return kind == 1 || kind == 2 || kind == 3;
-    }
-
-    bool hasSlider (const FaceRow& row)
-    {
-        return row.isReverb || row.ownSendIndex >= 0;
-    }
-
-    FaceRow namedRow (const juce::String& name)
-    {
-        FaceRow row;
-        row.name = name;
-        return row;
-    }
-
-    juce::Font faceFont (float size, int weight)
-    {
-        return themeFontByWeight (size, weight, 0.0f);
-    }
-
-    float widthAt (const juce::String& text, float size, int weight)
-    {
-        return textWidth (faceFont (size, weight), text);
-    }
-
-    int roundToEven (double v)
-    {
-        return (int)std::nearbyint (v);
-    }
-
-    juce::String plainRowKey (const FaceRow& row)
-    {
-        return row.name + "|" + juce::String (row.pill.laneIndex) + "|" + juce::String (row.pill.row) + "|" +
-               juce::String (row.ownSendIndex);
-    }
-
-    juce::String noticeKey (const FaceState& s)
-    {
-        if (!s.noticeShown)
-            return {};
-        return s.notice.title + "|" + s.notice.text + "|" + juce::String (s.notice.id);
-    }
-
     /** The anchors `fire` publishes, put back however the call ends. */
     struct AnchorScope
     {
@@ -134,7 +52,6 @@ namespace
         juce::Rectangle<float>&rowRef, &zoneRef;
         juce::Rectangle<float> oldRow, oldZone;
     };
-
 } // namespace
 
 bool& TolvenFace::roundedCorners()
@@ -181,6 +98,7 @@ const TolvenFace::Texts& TolvenFace::texts()
 }
 
 TolvenFace::TolvenFace()
+    : noticeCard (std::make_unique<NoticeCard> (*this)), settingsView (std::make_unique<SettingsView> (*this))
 {
     const struct
     {
@@ -318,7 +236,7 @@ void TolvenFace::computeColours()
 void TolvenFace::appearanceChanged()
 {
     computeColours();
-    rebuildShownSettingRows();
+    settingsView->rebuildShownSettingRows();
     repaint();
 }
 
@@ -334,18 +252,10 @@ void TolvenFace::setCustomAccentColour (juce::Colour colour)
     appearanceChanged();
 }
 
-void TolvenFace::rebuildShownSettingRows()
-{
-    shownSettingRows = settingsRowsShown (settingRows, ownBackground ? *ownBackground : currentBackground());
-    markPrintHeadings (shownRows, shownSettingRows);
-    settingsLayoutCache.reset();
-    settingsScroll = juce::jlimit (0.0f, settingsMaxScroll(), settingsScroll);
-}
-
 void TolvenFace::recolour()
 {
     computeColours();
-    rebuildShownSettingRows();
+    settingsView->rebuildShownSettingRows();
     repaint();
 }
 
@@ -439,17 +349,17 @@ void TolvenFace::setSettingsOpen (bool open)
     settingsOpen = opening;
     if (opening)
     {
-        settingsScroll = settingsScrollSaved ? savedSettingsScroll : 0.0f;
-        settingsScrollSaved = false;
-        settingFlashId = -1;
-        settingFlashSeconds = 0.0;
+        settingsView->settingsScroll = settingsView->settingsScrollSaved ? settingsView->savedSettingsScroll : 0.0f;
+        settingsView->settingsScrollSaved = false;
+        settingsView->settingFlashId = -1;
+        settingsView->settingFlashSeconds = 0.0;
         dropPage();
     }
     else
     {
-        settingsScrollSaved = false;
-        settingFlashId = -1;
-        settingFlashSeconds = 0.0;
+        settingsView->settingsScrollSaved = false;
+        settingsView->settingFlashId = -1;
+        settingsView->settingFlashSeconds = 0.0;
     }
 
     clearHover();
@@ -488,7 +398,7 @@ void TolvenFace::setWide (bool newWide)
     tipLine.clear();
     listScroll = listScrollTarget = 0.0f;
     takeModeSize();
-    noticeScroll = 0.0f;
+    noticeCard->noticeScroll = 0.0f;
     requestLayout();
     repaint();
 }
@@ -522,7 +432,7 @@ void TolvenFace::setFitCount (int count)
 
     lastFitCount = count;
     takeModeSize();
-    settingsScroll = juce::jlimit (0.0f, settingsMaxScroll(), settingsScroll);
+    settingsView->settingsScroll = juce::jlimit (0.0f, settingsView->settingsMaxScroll(), settingsView->settingsScroll);
     walkScroll = juce::jmax (0.0f, walkScroll);
     requestLayout();
     repaint();
@@ -530,8 +440,8 @@ void TolvenFace::setFitCount (int count)
 
 void TolvenFace::setSettingRows (std::vector<FaceSettingRow> rows)
 {
-    settingRows = std::move (rows);
-    rebuildShownSettingRows();
+    settingsView->settingRows = std::move (rows);
+    settingsView->rebuildShownSettingRows();
     if (settingsOpen)
     {
         requestLayout();
@@ -541,104 +451,13 @@ void TolvenFace::setSettingRows (std::vector<FaceSettingRow> rows)
 
 // ---- The settings page -----------------------------------------------------------------------
 
-const SettingsLayout& TolvenFace::settingsLayout() const
-{
-    const auto m = metrics();
-    const juce::Range<float> column (m.textLeft, m.textRight);
-    if (!settingsLayoutCache || settingsLayoutCache->items.size() != shownSettingRows.size() ||
-        settingsLayoutColumn != column)
-    {
-        settingsLayoutCache = laySettingsPage (shownSettingRows, m.textLeft, m.textRight);
-        settingsLayoutColumn = column;
-    }
-    return *settingsLayoutCache;
-}
-
-float TolvenFace::settingsMaxScroll() const
-{
-    if (!settingsOpen || panelMode)
-        return 0.0f;
-    return settingsPageMaxScroll (settingsLayout(), contentHeight());
-}
-
-void TolvenFace::scrollSettingsBy (float delta)
-{
-    const auto wanted = (float)juce::roundToInt (juce::jlimit (0.0f, settingsMaxScroll(), settingsScroll + delta));
-    if (wanted == settingsScroll)
-        return;
-    settingsScroll = wanted;
-    requestLayout();
-    repaint();
-}
-
 void TolvenFace::showScrollIndicator()
 {
-    if (settingsMaxScroll() <= 0.5f)
+    if (settingsView->settingsMaxScroll() <= 0.5f)
         return;
     indicatorShown = true;
     indicatorTimer.start (300);
     repaint();
-}
-
-int TolvenFace::highlightedSetting() const
-{
-    if (settingFlashId < 0)
-        return -1;
-    for (size_t i = 0; i < shownSettingRows.size(); ++i)
-    {
-        const auto& row = shownSettingRows[i];
-        if ((row.look == 0 || row.look == 1 || row.look == 6) && row.setting.id == settingFlashId)
-            return (int)i;
-    }
-    return -1;
-}
-
-float TolvenFace::settingHighlight() const
-{
-    return highlightedSetting() < 0 ? 0.0f : settingHighlightAt (settingFlashSeconds);
-}
-
-bool TolvenFace::bringSettingIntoView (int type)
-{
-    if (!settingsOpen)
-        return false;
-
-    settingFlashId = type;
-    const auto index = highlightedSetting();
-    if (index < 0)
-    {
-        settingFlashId = -1;
-        settingFlashSeconds = 0.0;
-        return false;
-    }
-
-    const auto top = metrics().headerHeight + 48.0f;
-    const auto& layout = settingsLayout();
-    const auto wanted = scrollShowingBox (settingsScroll, layout.items[(size_t)index].area, top, contentHeight() - top);
-    scrollSettingsBy (wanted - settingsScroll);
-    settingFlashSeconds = settingHighlightSeconds;
-    updateAnimation();
-    repaint();
-    return true;
-}
-
-juce::Rectangle<float> TolvenFace::settingRowArea (int index) const
-{
-    const auto& layout = settingsLayout();
-    if (index < 0 || index >= (int)layout.items.size())
-        return {};
-    return layout.items[(size_t)index].area.translated (0.0f, -settingsScroll - panelHeaderHeight());
-}
-
-juce::Rectangle<float> TolvenFace::colourRowArea (bool forAccent) const
-{
-    if (!settingsOpen || panelMode || strip)
-        return {};
-    const auto& layout = settingsLayout();
-    for (size_t i = 0; i < shownSettingRows.size() && i < layout.items.size(); ++i)
-        if (shownSettingRows[i].look == (forAccent ? 3 : 5))
-            return layout.items[i].area.translated (0.0f, -settingsScroll);
-    return {};
 }
 
 TolvenFace::PromptArea TolvenFace::promptArea() const
@@ -654,69 +473,6 @@ TolvenFace::PromptArea TolvenFace::promptArea() const
     return area;
 }
 
-juce::String TolvenFace::colourHelpText (bool forAccent) const
-{
-    return colourHelpSentence (forAccent, accent, colours.accentShift);
-}
-
-void TolvenFace::scrollSettingZoneIntoView (std::uint32_t kind, int index)
-{
-    for (int pass = 0; pass < 64; ++pass)
-    {
-        const Zone* off = nullptr;
-        for (const auto& z : outOfViewZones)
-            if (z.kind == kind && z.index == index)
-                off = &z;
-        if (off == nullptr)
-            return;
-
-        const auto b = off->bounds;
-        const auto before = settingsScroll;
-        if (b.getY() < settingsPageTop)
-            scrollSettingsBy (juce::jmin (b.getY() - settingsPageTop - 1.0f, -1.0f));
-        else
-            scrollSettingsBy (juce::jmax (b.getBottom() - juce::jmax (contentHeight(), settingsPageTop) + 1.0f, 1.0f));
-        if (nearlyEqual (before, settingsScroll))
-            return;
-    }
-}
-
-void TolvenFace::drawSettingsPage (juce::Graphics& g)
-{
-    const auto m = metrics();
-    const auto background = ownBackground ? *ownBackground : currentBackground();
-    SettingsPageLook look;
-    look.rows = &shownSettingRows;
-    look.layout = &settingsLayout();
-    look.textLeft = m.textLeft;
-    look.textRight = m.textRight;
-    look.columnX = m.columnX;
-    look.columnWidth = m.columnWidth;
-    look.contentHeight = contentHeight();
-    look.scroll = settingsScroll;
-    look.maxScroll = settingsMaxScroll();
-    look.indicatorShown = indicatorShown;
-    look.hoverKind = hoverKind;
-    look.hoverIndex = hoverIndex;
-    look.pressKind = pressKind;
-    look.pressIndex = pressIndex;
-    look.flashedId = highlightedSetting() >= 0 ? settingFlashId : -1;
-    look.flashSeconds = settingFlashSeconds;
-    look.backgroundPickOpen = colourPickFor == ColourTarget::background;
-    look.lookChoice = background.isCustom ? 2 : background.appearance == Appearance::light ? 1 : 0;
-    look.accent = accent;
-    for (int j = 0; j < 5; ++j)
-        look.swatches[j] = accentColour (background, (FaceAccent)accentSwatchIds[j], customAccent).accent;
-    if (background.isCustom)
-        look.customBackground = background.colour;
-    for (const auto& row : shownSettingRows)
-        look.switchPositions.push_back (row.look == 1 ? fadeValue ("settings:" + juce::String (row.setting.id)) : 0.0f);
-    look.switchColours = buttonColoursOf (chainListColours (colours));
-    look.drawChevron = [] (juce::Graphics& gc, juce::Rectangle<float> box, juce::Colour ink)
-    { drawChevronRight (gc, box, ink); };
-    drawSettingsRows (g, look, colours);
-}
-
 void TolvenFace::setListTab (int tab)
 {
     if (tab == listTab)
@@ -725,7 +481,7 @@ void TolvenFace::setListTab (int tab)
     listTab = tab;
     listScroll = listScrollTarget = 0.0f;
     rebuildDisplayRows();
-    noticeScroll = 0.0f;
+    noticeCard->noticeScroll = 0.0f;
     requestLayout();
     repaint();
 }
@@ -813,7 +569,7 @@ void TolvenFace::showState (FaceState newState)
     // 11.
     if (noticeKey (state) != oldNotice)
     {
-        noticeScroll = 0.0f;
+        noticeCard->noticeScroll = 0.0f;
         if (state.noticeShown)
         {
             noticeFade.snapTo (0.0f);
@@ -822,7 +578,7 @@ void TolvenFace::showState (FaceState newState)
     }
 
     // 12.
-    noticeScroll = juce::jmax (0.0f, noticeScroll);
+    noticeCard->noticeScroll = juce::jmax (0.0f, noticeCard->noticeScroll);
     if (getWidth() != modeWidth() || getHeight() != modeHeight())
         takeModeSize();
     listScroll = listScrollTarget = juce::jmin (listScroll, listScroll);
@@ -888,12 +644,12 @@ void TolvenFace::setPage (std::optional<FacePage> content)
     {
         if (settingsOpen)
         {
-            savedSettingsScroll = settingsScroll;
-            settingsScrollSaved = true;
+            settingsView->savedSettingsScroll = settingsView->settingsScroll;
+            settingsView->settingsScrollSaved = true;
         }
         else if (opened)
         {
-            settingsScrollSaved = false;
+            settingsView->settingsScrollSaved = false;
         }
         settingsOpen = false;
 
@@ -1052,7 +808,7 @@ void TolvenFace::setFadeTargets (bool instant)
         else
             setFadeTarget (key, shownRows[i].on, instant);
     }
-    for (const auto& row : shownSettingRows)
+    for (const auto& row : settingsView->shownSettingRows)
         if (row.look == 1)
             setFadeTarget ("settings:" + juce::String (row.setting.id), row.on, instant);
     updateAnimation();
@@ -1077,7 +833,7 @@ bool TolvenFace::isActive() const
     for (const auto& [key, fade] : fadeTargets)
         if (fade.value != fade.target)
             return true;
-    return settingFlashSeconds > 0.0;
+    return settingsView->settingFlashSeconds > 0.0;
 }
 
 bool TolvenFace::isIdle() const
@@ -1153,11 +909,11 @@ void TolvenFace::stepAnimations (double seconds)
     if (fadesMoved)
         dirty (getLocalBounds().toFloat());
 
-    if (settingFlashSeconds > 0.0)
+    if (settingsView->settingFlashSeconds > 0.0)
     {
-        if (flashNeedsRepaint (settingFlashSeconds, seconds))
+        if (flashNeedsRepaint (settingsView->settingFlashSeconds, seconds))
             dirty (getLocalBounds().toFloat());
-        settingFlashSeconds = juce::jmax (0.0, settingFlashSeconds - seconds);
+        settingsView->settingFlashSeconds = juce::jmax (0.0, settingsView->settingFlashSeconds - seconds);
     }
 
     // The ring breathes while nothing plays.
@@ -1350,7 +1106,7 @@ void TolvenFace::rebuildDisplayRows()
         }
     }
 
-    markPrintHeadings (shownRows, shownSettingRows);
+    markPrintHeadings (shownRows, settingsView->shownSettingRows);
     if (rowDrag.active() && movableKeys() != rowDrag.keys)
         endRowDrag();
     if (openSliderRow >= (int)shownRows.size() || (openSliderRow >= 0 && !hasSlider (shownRows[(size_t)openSliderRow])))
@@ -1457,168 +1213,10 @@ float TolvenFace::normalListBottom() const
     {
         // While it is worked out, the list ends at the hint's top.
         cachedListBottom = base;
-        const auto area = noticeCardArea();
+        const auto area = noticeCard->noticeCardArea();
         cachedListBottom = area.isEmpty() ? base : juce::jmin (area.getY(), base);
     }
     return *cachedListBottom;
-}
-
-bool TolvenFace::clipNoticeShown() const
-{
-    return state.playing && level.clipNoticeShown();
-}
-
-NoticeLayout TolvenFace::buildNoticeLayout (bool shortText) const
-{
-    NoticeCardSource source;
-    const auto hint = faceRingMetrics ({wide, false, false}).hint;
-    source.x = hint.getX();
-    source.w = hint.getWidth();
-    source.wide = wide;
-    source.clipShown = clipNoticeShown();
-    if (state.noticeShown && state.notice.text.isNotEmpty())
-    {
-        source.notice = &state.notice;
-        source.title =
-            state.notice.title.isNotEmpty() ? state.notice.title : noticeTitles (state.notice, state.dawName);
-        source.putAway = putAwayNotices.contains (noticePutAwayKey (state.notice));
-    }
-    else if (showsPlainMainPage())
-    {
-        for (const auto& note : state.tabNotes)
-            if (note.tab == effectiveListTab())
-            {
-                source.tabNote = &note;
-                source.tabRowsPresent = tabNoteRowsPresent (note);
-                break;
-            }
-    }
-    source.shortText = shortText;
-    source.noticeCount = state.noticeCount;
-    source.noticeIndex = state.noticeIndex;
-    source.foldFlag = noticeFolded;
-
-    // A paint asks for the card several times: lay it out again only when what it reads changed.
-    const auto key = noticeSourceKey (source);
-    auto& memo = noticeMemo[shortText ? 1 : 0];
-    if (!memo || memo->first != key)
-        memo.emplace (key, ui::buildNoticeLayout (source));
-    return memo->second;
-}
-
-NoticeLayout TolvenFace::noticeLayout() const
-{
-    auto layout = buildNoticeLayout (false);
-    if (!clipNoticeShown() && !wide && !layout.compact && layout.height > 0.0f && state.noticeShown && !settingsOpen &&
-        !page.has_value() && state.steps.empty() && state.notice.shortText.isNotEmpty() &&
-        state.notice.shortText != state.notice.text)
-    {
-        // A long notice keeps at least one row of the list in view when it can.
-        const auto hint = ringMetrics().hint;
-        if (layout.height > hint.getBottom() - (listTopIn (openMetrics()) + 40.0f + 1.0f))
-            layout = buildNoticeLayout (true);
-    }
-    return layout;
-}
-
-bool TolvenFace::noticeShows() const
-{
-    return !strip && !panelMode && noticeLayout().height > 0.0f;
-}
-
-float TolvenFace::noticeRoom (const NoticeLayout& layout) const
-{
-    const auto hint = ringMetrics().hint;
-    if (!wide)
-        return layout.height > 0.0f && !layout.compact ? hint.getBottom() - openMetrics().listTop - 8.0f
-                                                       : hint.getHeight();
-    const auto above = ringMetrics().ringBox.getBottom() + 8.0f;
-    return juce::jmax (hint.getHeight(), hint.getBottom() - above);
-}
-
-juce::Rectangle<float> TolvenFace::noticeCardArea() const
-{
-    if (strip || panelMode)
-        return {};
-    const auto layout = noticeLayout();
-    if (layout.height <= 0.0f)
-        return {};
-    const auto shown = noticeShownHeight (layout, noticeRoom (layout));
-    const auto hint = ringMetrics().hint;
-    return {layout.card.getX(), hint.getBottom() - shown, layout.card.getWidth(), shown};
-}
-
-float TolvenFace::noticeContentTop() const
-{
-    const auto layout = noticeLayout();
-    const auto area = noticeCardArea();
-    const auto top = area.isEmpty() ? ringMetrics().hint.getBottom() : area.getY();
-    const auto room = noticeRoom (layout);
-    return top - noticeScroll - (layout.compact ? 0.0f : 14.0f - noticeMargin (layout, room));
-}
-
-std::vector<float> TolvenFace::noticeScrollStops() const
-{
-    const auto layout = noticeLayout();
-    return ui::noticeScrollStops (layout, noticeRoom (layout));
-}
-
-void TolvenFace::layoutNotice()
-{
-    layoutUndo();
-    if (strip || panelMode || page.has_value() || (settingsOpen && !wide))
-        return;
-    const auto layout = noticeLayout();
-    if (layout.height <= 0.0f)
-        return;
-    const auto area = noticeCardArea();
-    const auto top = noticeContentTop();
-    const auto room = noticeRoom (layout);
-    const bool pinned = noticeButtonsPinned (layout, room);
-    const auto place = [&] (juce::Rectangle<float> r, bool button)
-    {
-        if (button && pinned)
-            return r.withY (area.getBottom() - 14.0f - r.getHeight());
-        return r.translated (0.0f, top).getIntersection (area);
-    };
-    if (!layout.titleBand.isEmpty())
-        addZone (zoneKind::noticeTitle, place (layout.titleBand, false), 0, layout.title);
-    if (!layout.closeBox.isEmpty())
-        noticePutAwayZone (place (layout.closeBox, false), area);
-    if (!layout.firstButton.isEmpty())
-        addZone (zoneKind::notice, place (layout.firstButton, true), 0,
-                 layout.firstSpoken.isNotEmpty() ? layout.firstSpoken : layout.firstLabel);
-    if (!layout.secondButton.isEmpty())
-        addZone (zoneKind::noticeSecond, place (layout.secondButton, true), 0, layout.secondLabel);
-    if (!layout.nextButton.isEmpty())
-        addZone (zoneKind::more, place (layout.nextButton, false), 0, "Show the next notice");
-}
-
-void TolvenFace::noticePutAwayZone (juce::Rectangle<float> closeArea, juce::Rectangle<float> cardArea)
-{
-    if (closeArea.isEmpty())
-        return;
-    const auto box =
-        juce::Rectangle<float> (30.0f, 30.0f).withCentre (closeArea.getCentre()).getIntersection (cardArea);
-    addZone (zoneKind::noticeClose, box, 0, "Put this away.");
-}
-
-bool TolvenFace::isNoticePutAway() const
-{
-    return state.noticeShown && putAwayNotices.contains (noticePutAwayKey (state.notice));
-}
-
-void TolvenFace::setNoticePutAway (bool away)
-{
-    if (!state.noticeShown || clipNoticeShown())
-        return;
-    if (!putAwayNotices.set (noticePutAwayKey (state.notice), away))
-        return;
-    noticeScroll = 0.0f;
-    noticeFade.snapTo (0.0f);
-    startTween (noticeFade, 1.0f);
-    requestLayout();
-    repaint();
 }
 
 float TolvenFace::hintMeasuredHeight() const
@@ -1637,7 +1235,7 @@ juce::Rectangle<float> TolvenFace::hintArea() const
     place.wide = wide;
     place.hint = ringMetrics().hint;
     place.measured = hintMeasuredHeight();
-    const auto card = noticeCardArea();
+    const auto card = noticeCard->noticeCardArea();
     place.aboveCard = !card.isEmpty();
     place.cardTop = card.getY();
     place.listBottom = normalListBottom();
@@ -1676,50 +1274,20 @@ void TolvenFace::drawBottomLine (juce::Graphics& g)
 {
     drawRingCaption (g, ringCaption(), colours.warning);
     drawHintLine (g);
-    if (noticeShows())
+    if (noticeCard->noticeShows())
     {
         // A card fading in after a change is drawn at the fade's opacity.
         if (noticeFade.value < 1.0f)
         {
             g.beginTransparencyLayer (juce::jlimit (0.0f, 1.0f, noticeFade.value));
-            drawNoticeCard (g);
+            noticeCard->drawNoticeCard (g);
             g.endTransparencyLayer();
         }
         else
-            drawNoticeCard (g);
+            noticeCard->drawNoticeCard (g);
         return;
     }
     drawTipLine (g);
-}
-
-void TolvenFace::drawNoticeCard (juce::Graphics& g)
-{
-    layer ("notice");
-    const auto layout = noticeLayout();
-    const auto room = noticeRoom (layout);
-    NoticeCardPaint p;
-    p.area = noticeCardArea();
-    p.contentTop = noticeContentTop();
-    p.scroll = noticeScroll;
-    const auto stops = ui::noticeScrollStops (layout, room);
-    p.maxScroll = stops.empty() ? 0.0f : stops.back();
-    p.pinned = noticeButtonsPinned (layout, room);
-    p.titleHovered = hoverKind == (int)zoneKind::noticeTitle;
-    p.closeHovered = hoverKind == (int)zoneKind::noticeClose;
-    p.firstHovered = hoverKind == (int)zoneKind::notice;
-    p.firstPressed = p.firstHovered && pressKind == (int)zoneKind::notice;
-    p.secondHovered = hoverKind == (int)zoneKind::noticeSecond;
-    p.nextHovered = hoverKind == (int)zoneKind::more;
-    for (const auto& zone : inViewZones)
-    {
-        if (zone.kind == zoneKind::notice)
-            p.firstZone = zone.bounds;
-        else if (zone.kind == zoneKind::noticeSecond)
-            p.secondZone = zone.bounds;
-        else if (zone.kind == zoneKind::more)
-            p.nextZone = zone.bounds;
-    }
-    ui::drawNoticeCard (g, layout, p, colours);
 }
 
 bool TolvenFace::offersSavePreset() const
@@ -2058,7 +1626,7 @@ void TolvenFace::layoutZones()
 
     if (settingsOpen && !panelMode)
     {
-        layoutSettings();
+        settingsView->layoutSettings();
         layoutUndo();
         return;
     }
@@ -2158,84 +1726,6 @@ void TolvenFace::layoutPage()
         layoutFooter();
 }
 
-void TolvenFace::layoutSettings()
-{
-    listViewport = {};
-    const auto m = metrics();
-    const auto backWidth = std::ceil (widthAt (texts().back, 14.0f, 600)) + 24.0f;
-    addZone (zoneKind::back, {m.textLeft, m.headerHeight + 9.0f, backWidth, 30.0f}, 0, "Back to the window.");
-
-    // The rows as the page lays them out, from its top at the settings scroll.
-    const auto& laid = settingsLayout();
-
-    const auto bottom = contentHeight();
-    const auto r = m.textRight - 13.0f;
-    for (size_t i = 0; i < shownSettingRows.size() && i < laid.items.size(); ++i)
-    {
-        const auto& row = shownSettingRows[i];
-        if (row.look == 4)
-            continue;
-
-        const auto area = laid.items[i].area;
-        const auto y = area.getY() - settingsScroll;
-        const auto h = area.getHeight();
-        const auto c = y + h / 2.0f;
-        const int n = (int)i;
-        const auto firstNew = inViewZones.size();
-        const auto help = row.more[0];
-
-        if (row.look == 2)
-        {
-            // Dark, Light and Custom side by side, ending at the right.
-            const juce::String names[] = {texts().dark, texts().light, texts().custom};
-            float widths[3];
-            for (int j = 0; j < 3; ++j)
-                widths[j] = std::ceil (widthAt (names[j], 14.0f, 600)) + 32.0f;
-            for (int j = 0; j < 3; ++j)
-            {
-                float from = 0.0f;
-                for (int k = j; k < 3; ++k)
-                    from += widths[k];
-                addZone (zoneKind::look, {r - 1.0f - from, c - 14.0f, widths[j], 28.0f}, j,
-                         j < 2 ? help : colourHelpText (false));
-            }
-        }
-        else if (row.look == 3)
-        {
-            const int ids[] = {5, 2, 3, 4, 6};
-            for (int j = 0; j < 5; ++j)
-            {
-                const auto swatchHelp = ids[j] == 6                               ? colourHelpText (true)
-                                        : ids[j] == 5 && row.more[1].isNotEmpty() ? row.more[1]
-                                                                                  : help;
-                addZone (zoneKind::accent, {r - 22.0f - (float)(4 - j) * 30.0f - 4.0f, c - 15.0f, 30.0f, 30.0f}, ids[j],
-                         swatchHelp);
-            }
-        }
-        else if (row.look == 5)
-        {
-            addZone (zoneKind::background, {area.getX(), y, area.getWidth(), h}, n, help);
-        }
-        else
-        {
-            addZone (zoneKind::setting, {area.getX(), y, area.getWidth(), h}, n, help);
-        }
-
-        // A row outside the page's band is reached by the keyboard and screen readers only.
-        if (y < m.headerHeight + 48.0f || y + h > bottom)
-        {
-            for (auto z = firstNew; z < inViewZones.size(); ++z)
-            {
-                inViewZones[z].offView = true;
-                outOfViewZones.push_back (inViewZones[z]);
-            }
-            inViewZones.resize (firstNew);
-        }
-    }
-
-    layoutFooter();
-}
-
 void TolvenFace::layoutTabs()
 {
     tabLayouts.clear();
@@ -2317,7 +1807,7 @@ void TolvenFace::layoutMainPage()
     if (state.steps.empty())
     {
         layoutFooter();
-        layoutNotice();
+        noticeCard->layoutNotice();
     }
     else if (!panelMode)
     {
@@ -2574,7 +2064,7 @@ void TolvenFace::fire (const Zone& firedZone, juce::Point<int> point)
     switch (zone.kind)
     {
     case zoneKind::settings:
-        settingsScrollSaved = false;
+        settingsView->settingsScrollSaved = false;
         if (onSettings)
             onSettings();
         break;
@@ -2666,9 +2156,9 @@ void TolvenFace::fire (const Zone& firedZone, juce::Point<int> point)
         break;
     }
     case zoneKind::setting:
-        if (n >= 0 && n < (int)shownSettingRows.size() && onSettingClicked)
+        if (n >= 0 && n < (int)settingsView->shownSettingRows.size() && onSettingClicked)
         {
-            const auto row = shownSettingRows[(size_t)n].setting;
+            const auto row = settingsView->shownSettingRows[(size_t)n].setting;
             onSettingClicked (row, point);
         }
         break;
@@ -2726,7 +2216,7 @@ void TolvenFace::fire (const Zone& firedZone, juce::Point<int> point)
             onNotice (notice);
         }
         else if (!state.noticeShown)
-            fireTabNoteButton();
+            noticeCard->fireTabNoteButton();
         break;
     case zoneKind::noticeClose:
     case zoneKind::noticeSecond:
@@ -2738,7 +2228,8 @@ void TolvenFace::fire (const Zone& firedZone, juce::Point<int> point)
             else if (notice.putAwayKey.isNotEmpty() && onNoticeLink)
                 onNoticeLink (notice.putAwayKey);
         }
-        else if (const auto* note = shownTabNote(); note != nullptr && note->key.isNotEmpty() && onNoticeLink)
+        else if (const auto* note = noticeCard->shownTabNote();
+                 note != nullptr && note->key.isNotEmpty() && onNoticeLink)
         {
             const auto key = note->key;
             onNoticeLink (key);
@@ -2748,14 +2239,14 @@ void TolvenFace::fire (const Zone& firedZone, juce::Point<int> point)
         if (!wide)
         {
             noticeFolded = !noticeFolded;
-            noticeScroll = 0.0f;
+            noticeCard->noticeScroll = 0.0f;
             noticeFade.snapTo (0.0f);
             startTween (noticeFade, 1.0f);
             requestLayout();
             repaint();
         }
         else if (state.noticeShown)
-            setNoticePutAway (!isNoticePutAway());
+            noticeCard->setNoticePutAway (!noticeCard->isNoticePutAway());
         break;
     case zoneKind::save:
         if (onSavePreset)
@@ -2880,7 +2371,7 @@ void TolvenFace::fire (const Zone& firedZone, juce::Point<int> point)
             break;
 
         // The print setting flashes where the page shows it.
-        bringSettingIntoView (15);
+        settingsView->bringSettingIntoView (15);
         break;
     }
     case zoneKind::tab:
@@ -2905,7 +2396,7 @@ void TolvenFace::changeTab (int tab)
     listTab = tab;
     listScroll = listScrollTarget = 0.0f;
     rebuildDisplayRows();
-    noticeScroll = juce::jmax (0.0f, noticeScroll);
+    noticeCard->noticeScroll = juce::jmax (0.0f, noticeCard->noticeScroll);
     requestLayout();
     repaint();
 }
@@ -3097,7 +2588,7 @@ void TolvenFace::scrollList (float amount, bool showIndicator)
     {
         if (showIndicator)
             showScrollIndicator();
-        scrollSettingsBy (amount);
+        settingsView->scrollSettingsBy (amount);
         return;
     }
 
@@ -3126,8 +2617,8 @@ juce::String TolvenFace::scrollRegionAt (juce::Point<float> windowPoint) const
     if (strip)
         return {};
     const juce::Point<float> p (windowPoint.x, windowPoint.y + panelHeaderHeight());
-    const auto stops = noticeScrollStops();
-    const auto card = noticeCardArea();
+    const auto stops = noticeCard->noticeScrollStops();
+    const auto card = noticeCard->noticeCardArea();
     if (!stops.empty() && stops.back() > 0.5f && !card.isEmpty() && card.contains (p))
         return "notice";
     const auto m = metrics();
@@ -3244,7 +2735,7 @@ bool TolvenFace::scrollAt (juce::Point<float> windowPoint, float amount)
 {
     const auto region = scrollRegionAt (windowPoint);
     if (region == "notice")
-        scrollNotice (amount);
+        noticeCard->scrollNotice (amount);
     else if (region == "steps")
         scrollWalkBy (amount);
     else if (region.isNotEmpty())
@@ -3303,7 +2794,7 @@ void TolvenFace::setFocusZone (const Zone* zone)
         const auto index = zone->index;
         const auto b = zone->bounds;
         if (settingsOpen && !panelMode)
-            scrollSettingZoneIntoView (kind, index);
+            settingsView->scrollSettingZoneIntoView (kind, index);
         // Row zones come back in view once the list scrolls to them.
         else if (isRowZoneKind (kind) && !listViewport.isEmpty())
         {
@@ -3795,23 +3286,23 @@ void TolvenFace::mouseDown (const juce::MouseEvent& e)
         setSliderValue (*zone, p.x, false);
 
     // A press on the card's scroll bar drags its scroll.
-    const auto stops = noticeScrollStops();
-    const auto card = noticeCardArea();
+    const auto stops = noticeCard->noticeScrollStops();
+    const auto card = noticeCard->noticeCardArea();
     if (!stops.empty() && stops.back() > 0.5f && !card.isEmpty() && p.x >= card.getRight() - 12.0f &&
         p.x < card.getRight() && p.y >= card.getY() && p.y < card.getBottom())
     {
         gesture.noticeGrabY = p.y;
-        gesture.noticeGrabScroll = noticeScroll;
+        gesture.noticeGrabScroll = noticeCard->noticeScroll;
         pressKind = 0;
         pressIndex = -1;
         gesture.sliderPressed = false;
         return;
     }
 
-    if (settingsOpen && settingsMaxScroll() > 0.0f && p.y > 98.0f && p.y < contentHeight())
+    if (settingsOpen && settingsView->settingsMaxScroll() > 0.0f && p.y > 98.0f && p.y < contentHeight())
     {
         gesture.settingsGrabY = p.y;
-        gesture.settingsGrabScroll = settingsScroll;
+        gesture.settingsGrabScroll = settingsView->settingsScroll;
     }
 }
 
@@ -3843,10 +3334,10 @@ void TolvenFace::mouseDrag (const juce::MouseEvent& e)
     }
     if (gesture.noticeGrabY >= 0.0f)
     {
-        const auto stops = noticeScrollStops();
+        const auto stops = noticeCard->noticeScrollStops();
         const auto most = stops.empty() ? 0.0f : stops.back();
-        const auto travel = noticeThumbTravel (noticeCardArea().getHeight(), most);
-        setNoticeScroll ((p.y - gesture.noticeGrabY) * most / travel + gesture.noticeGrabScroll);
+        const auto travel = noticeThumbTravel (noticeCard->noticeCardArea().getHeight(), most);
+        noticeCard->setNoticeScroll ((p.y - gesture.noticeGrabY) * most / travel + gesture.noticeGrabScroll);
         return;
     }
     if (gesture.settingsGrabY >= 0.0f)
@@ -3857,7 +3348,7 @@ void TolvenFace::mouseDrag (const juce::MouseEvent& e)
             gesture.settingsDragged = true;
             pressKind = 0;
             pressIndex = -1;
-            scrollSettingsBy (gesture.settingsGrabScroll - delta - settingsScroll);
+            settingsView->scrollSettingsBy (gesture.settingsGrabScroll - delta - settingsView->settingsScroll);
         }
         return;
     }
@@ -3906,7 +3397,7 @@ void TolvenFace::mouseUp (const juce::MouseEvent& e)
     if (gesture.noticeGrabY >= 0.0f)
     {
         gesture.noticeGrabY = -1.0f;
-        setNoticeScroll (noticeScroll);
+        noticeCard->setNoticeScroll (noticeCard->noticeScroll);
         return;
     }
     if (gesture.settingsDragged)
@@ -3937,14 +3428,14 @@ void TolvenFace::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
     if (settingsOpen && !panelMode)
     {
         showScrollIndicator();
-        scrollSettingsBy (amount);
+        settingsView->scrollSettingsBy (amount);
         return;
     }
-    const auto card = noticeCardArea();
-    const auto stops = noticeScrollStops();
+    const auto card = noticeCard->noticeCardArea();
+    const auto stops = noticeCard->noticeScrollStops();
     if (!card.isEmpty() && !stops.empty() && stops.back() > 0.5f && card.contains (p))
     {
-        scrollNotice (amount);
+        noticeCard->scrollNotice (amount);
         return;
     }
     if (walkViewport().contains (p))
@@ -3954,55 +3445,6 @@ void TolvenFace::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
     }
     if (listViewport.contains (p))
         scrollList (amount, true);
-}
-
-void TolvenFace::setNoticeScroll (float value)
-{
-    const auto stops = noticeScrollStops();
-    const auto most = stops.empty() ? 0.0f : stops.back();
-    const auto wanted = value < 0.0f ? 0.0f : juce::jmin (most, value);
-    if (nearlyEqual (wanted, noticeScroll))
-        return;
-    noticeScroll = wanted;
-    requestLayout();
-    repaint();
-}
-
-void TolvenFace::scrollNotice (float amount)
-{
-    const auto stops = noticeScrollStops();
-    if (stops.empty())
-        return;
-    const auto most = stops.back();
-    const auto target = noticeScroll + amount;
-    size_t nearest = 0;
-    for (size_t i = 1; i < stops.size(); ++i)
-        if (std::abs (stops[i] - target) < std::abs (stops[nearest] - target))
-            nearest = i;
-    auto next = stops[nearest];
-    if (nearlyEqual (next, noticeScroll) && amount != 0.0f)
-    {
-        if (amount > 0.0f)
-        {
-            for (const auto stop : stops)
-                if (stop >= noticeScroll + 0.01f)
-                {
-                    next = stop;
-                    break;
-                }
-        }
-        else
-            for (const auto stop : stops)
-                if (stop <= noticeScroll - 0.01f)
-                    next = stop;
-    }
-    next = juce::jlimit (0.0f, most, next);
-    if (!nearlyEqual (next, noticeScroll))
-    {
-        noticeScroll = next;
-        requestLayout();
-        repaint();
-    }
 }
 
 void TolvenFace::setSliderValue (const Zone& zone, float x, bool ended)
@@ -4114,7 +3556,7 @@ void TolvenFace::paint (juce::Graphics& g)
             drawPageHeader (g, page ? page->title : juce::String ("Settings"));
             if (!page)
             {
-                drawSettingsPage (g);
+                settingsView->drawSettingsPage (g);
                 layer ("settings");
             }
             drawLevelRow (g);
@@ -4133,7 +3575,7 @@ void TolvenFace::paint (juce::Graphics& g)
             drawWalkSteps (g);
             layer ("walk");
             // The wide window keeps its ring panel beside the walk, and with it the tip line.
-            if (wide && !noticeShows())
+            if (wide && !noticeCard->noticeShows())
                 drawTipLine (g);
         }
     }
@@ -4795,6 +4237,136 @@ void TolvenFace::drawOutline (juce::Graphics& g)
         g.fillRect (w - 1, 1, 1, h - 2);
     }
     layer ("outline");
+}
+
+auto TolvenFace::noticeLayout() const -> NoticeLayout
+{
+    return noticeCard->noticeLayout();
+}
+
+auto TolvenFace::clipNoticeShown() const -> bool
+{
+    return noticeCard->clipNoticeShown();
+}
+
+auto TolvenFace::noticeShows() const -> bool
+{
+    return noticeCard->noticeShows();
+}
+
+auto TolvenFace::noticeRoom (const NoticeLayout& layout) const -> float
+{
+    return noticeCard->noticeRoom (layout);
+}
+
+auto TolvenFace::noticeCardArea() const -> juce::Rectangle<float>
+{
+    return noticeCard->noticeCardArea();
+}
+
+auto TolvenFace::noticeContentTop() const -> float
+{
+    return noticeCard->noticeContentTop();
+}
+
+auto TolvenFace::noticeScrollStops() const -> std::vector<float>
+{
+    return noticeCard->noticeScrollStops();
+}
+
+auto TolvenFace::noticeScrollPosition() const noexcept -> float
+{
+    return noticeCard->noticeScrollPosition();
+}
+
+auto TolvenFace::isNoticePutAway() const -> bool
+{
+    return noticeCard->isNoticePutAway();
+}
+
+auto TolvenFace::setNoticePutAway (bool away) -> void
+{
+    return noticeCard->setNoticePutAway (away);
+}
+
+auto TolvenFace::putAwayList() const noexcept -> const PutAwayNotices&
+{
+    return noticeCard->putAwayList();
+}
+
+auto TolvenFace::bringSettingIntoView (int type) -> bool
+{
+    return settingsView->bringSettingIntoView (type);
+}
+
+auto TolvenFace::highlightedSetting() const -> int
+{
+    return settingsView->highlightedSetting();
+}
+
+auto TolvenFace::settingHighlight() const -> float
+{
+    return settingsView->settingHighlight();
+}
+
+auto TolvenFace::settingRowArea (int index) const -> juce::Rectangle<float>
+{
+    return settingsView->settingRowArea (index);
+}
+
+auto TolvenFace::settingsMaxScroll() const -> float
+{
+    return settingsView->settingsMaxScroll();
+}
+
+auto TolvenFace::scrollSettingsBy (float delta) -> void
+{
+    return settingsView->scrollSettingsBy (delta);
+}
+
+auto TolvenFace::settingsScrollPosition() const noexcept -> float
+{
+    return settingsView->settingsScrollPosition();
+}
+
+auto TolvenFace::colourRowArea (bool accent) const -> juce::Rectangle<float>
+{
+    return settingsView->colourRowArea (accent);
+}
+
+auto TolvenFace::colourHelpText (bool accent) const -> juce::String
+{
+    return settingsView->colourHelpText (accent);
+}
+
+auto TolvenFace::settingsLayout() const -> const SettingsLayout&
+{
+    return settingsView->settingsLayout();
+}
+
+auto TolvenFace::shownSettings() const noexcept -> const std::vector<FaceSettingRow>&
+{
+    return settingsView->shownSettings();
+}
+
+auto TolvenFace::flashedSetting() const noexcept -> int
+{
+    return settingsView->flashedSetting();
+}
+
+auto TolvenFace::settingFlashTime() const noexcept -> double
+{
+    return settingsView->settingFlashTime();
+}
+
+auto TolvenFace::setNoticeScroll (float value) -> void
+{
+    return noticeCard->setNoticeScroll (value);
+}
+
+auto TolvenFace::scrollNotice (float amount) -> void
+{
+    return noticeCard->scrollNotice (amount);
 }
 
 } // namespace quorlin::tolven::ui

@@ -225,12 +225,12 @@ public:
     /** The face y of the card's content origin, its scroll included. */
     float noticeContentTop() const;
     std::vector<float> noticeScrollStops() const;
-    float noticeScrollPosition() const noexcept { return noticeScroll; }
+    float noticeScrollPosition() const noexcept;
     /** A notice shows and the user put it away. */
     bool isNoticePutAway() const;
     /** Puts the shown notice away or back; nothing while the clip notice runs. */
     void setNoticePutAway (bool away);
-    const PutAwayNotices& putAwayList() const noexcept { return putAwayNotices; }
+    const PutAwayNotices& putAwayList() const noexcept;
 
     // The settings page.
     /** Scrolls the first value, switch or action row of the setting into view and highlights it
@@ -245,7 +245,7 @@ public:
     float settingsMaxScroll() const;
     /** Scrolls the page by whole pixels within its range; nothing when that changes nothing. */
     void scrollSettingsBy (float delta);
-    float settingsScrollPosition() const noexcept { return settingsScroll; }
+    float settingsScrollPosition() const noexcept;
     /** Where the colour picker is anchored: the own-colour row (`accent`) or the background row,
         scrolled; empty unless the page shows in the normal or wide window. */
     juce::Rectangle<float> colourRowArea (bool accent) const;
@@ -367,9 +367,9 @@ public:
     TolvenEffectPage& effectPageChild() noexcept { return effectPage; }
     TolvenChainList& chainListChild() noexcept { return chainList; }
     const std::vector<FaceRow>& displayRows() const noexcept { return shownRows; }
-    const std::vector<FaceSettingRow>& shownSettings() const noexcept { return shownSettingRows; }
-    int flashedSetting() const noexcept { return settingFlashId; }
-    double settingFlashTime() const noexcept { return settingFlashSeconds; }
+    const std::vector<FaceSettingRow>& shownSettings() const noexcept;
+    int flashedSetting() const noexcept;
+    double settingFlashTime() const noexcept;
     const std::vector<int>& displayKinds() const noexcept { return displayRowKinds; }
     const LevelMotion& levelMotion() const noexcept { return level; }
     /** When "Nearly clipping" was last spoken. */
@@ -541,6 +541,12 @@ public:
     void showRowMenuAt (juce::Point<float> point);
 
 private:
+    // The parts, each with its own state; made first, gone last.
+    class NoticeCard;
+    class SettingsView;
+    std::unique_ptr<NoticeCard> noticeCard;
+    std::unique_ptr<SettingsView> settingsView;
+
     // What the stand-ins ask of the face.
     void pressZone (const juce::String& key) override;
     void focusZone (const juce::String& key) override;
@@ -558,7 +564,6 @@ private:
     void startTween (motion::Tween& tween, float target);
     void rebuildDisplayRows();
     void computeColours();
-    void rebuildShownSettingRows();
     void takeModeSize();
     void clearHover();
     /** Closes the open page at once, both children hidden. */
@@ -587,7 +592,6 @@ private:
     void layoutFooter();
     void layoutTabs();
     void layoutPage();
-    void layoutSettings();
     float listTopY() const;
     float listTopIn (const Metrics& m) const;
     /** The metrics with the list reaching the hint's top, as no card had been placed. */
@@ -606,11 +610,6 @@ private:
     void drawPresetStepper (juce::Graphics& g);
     void drawList (juce::Graphics& g);
     void drawListRow (juce::Graphics& g, const RowLayout& layout);
-    void drawNoticeCard (juce::Graphics& g);
-    NoticeLayout buildNoticeLayout (bool shortText) const;
-    void layoutNotice();
-    /** The put-away zone: 30 x 30 around the card's drawn cross, on the card. */
-    void noticePutAwayZone (juce::Rectangle<float> closeArea, juce::Rectangle<float> cardArea);
     void layoutUndo();
     juce::Point<float> facePoint (const juce::MouseEvent& e) const;
     const Zone* pressedZone() const;
@@ -639,7 +638,6 @@ private:
     float stripBase() const;
     float hoverAmount (std::uint32_t kind) const noexcept;
     float pressAmount (std::uint32_t kind) const noexcept;
-    void drawSettingsPage (juce::Graphics& g);
     void showScrollIndicator();
     RowDrag::Places movablePlaces() const;
     juce::StringArray movableKeys() const;
@@ -648,8 +646,6 @@ private:
     void dropRowDrag();
     void endRowDrag();
     void drawDraggedRows (juce::Graphics& g);
-    /** Scrolls the page until the zone is in view, in at most 64 steps. */
-    void scrollSettingZoneIntoView (std::uint32_t kind, int index);
     void drawWalkSteps (juce::Graphics& g);
     /** The open page's bar: back, title, explainer button, count and arrows (TolvenFacePageHeader.cpp). */
     void drawPageHeader (juce::Graphics& g, const juce::String& title);
@@ -722,7 +718,6 @@ private:
     std::optional<ColourTarget> colourPickFor;
     bool firedFromKeyboard = false;
     FaceColours colours;
-    std::vector<FaceSettingRow> settingRows, shownSettingRows;
     bool settingsOpen = false;
     std::optional<FacePage> page;
     TolvenChainList chainList;
@@ -735,10 +730,7 @@ private:
     bool focusAskPending = false;
     juce::String readerKey;
     int lastFitCount = -1;
-    PutAwayNotices putAwayNotices;
     mutable std::optional<float> cachedListBottom;
-    float noticeScroll = 0.0f, settingsScroll = 0.0f, savedSettingsScroll = 0.0f;
-    bool settingsScrollSaved = false;
 
     std::vector<Zone> inViewZones, outOfViewZones;
     juce::Rectangle<float> listViewport;
@@ -747,9 +739,6 @@ private:
     bool explainersOpen[2] = {false, false};
     bool noticeFolded = false;
     bool backGuard = false;
-    int settingFlashId = -1;
-    double settingFlashSeconds = 0.0;
-    mutable std::array<std::optional<std::pair<juce::String, NoticeLayout>>, 2> noticeMemo;
     RowDrag rowDrag;
     TimedCallback settleTimer{[this] { endRowDrag(); }};
     TimedCallback unshiftTimer{[this]
@@ -758,8 +747,6 @@ private:
                                    requestLayout();
                                    repaint();
                                }};
-    mutable std::optional<SettingsLayout> settingsLayoutCache;
-    mutable juce::Range<float> settingsLayoutColumn;
     bool indicatorShown = false;
     TimedCallback indicatorTimer{[this]
                                  {
@@ -791,16 +778,9 @@ private:
     bool holdAccessibleLayout = false;
     /** The input effects' print setting as one sentence: heard only, or recorded into the takes. */
     juce::String printSettingSentence() const;
-    /** A notice zone's spoken name and help, from the card as it is drawn (TolvenFaceSpoken.cpp). */
-    void nameNoticeItem (const Zone& zone, juce::String& title, juce::String& help) const;
     void drawTipLine (juce::Graphics& g);
     void drawRingCaption (juce::Graphics& g, const juce::String& text, juce::Colour colour);
     void drawWhyBlock (juce::Graphics& g);
-    // A tab's note on the card (TolvenFaceTabNotes.cpp).
-    const TabNote* shownTabNote() const;
-    bool tabNoteRowsPresent (const TabNote& note) const;
-    std::vector<FaceRow> tabNoteRows (const TabNote& note) const;
-    void fireTabNoteButton();
     mutable std::optional<std::pair<juce::String, int>> whyExtraMemo;
 
     bool onScreen = false;

@@ -1,4 +1,6 @@
 #include "ui/TolvenFace.h"
+#include "ui/TolvenFaceNoticeCard.h"
+#include "ui/TolvenFaceSettingsView.h"
 
 #include "ui/TextStyles.h"
 #include "ui/face/FaceText.h"
@@ -106,9 +108,9 @@ void TolvenFace::updateHover (juce::Point<float> p)
     const int index = zone != nullptr ? zone->index : -1;
 
     bool hiddenSetting = false;
-    if (kind == (int)zoneKind::setting && index >= 0 && index < (int)shownSettingRows.size())
+    if (kind == (int)zoneKind::setting && index >= 0 && index < (int)settingsView->shownSettingRows.size())
     {
-        const auto& row = shownSettingRows[(size_t)index];
+        const auto& row = settingsView->shownSettingRows[(size_t)index];
         hiddenSetting = row.look != 1 && (row.inert || (row.more[2].isNotEmpty() && row.busy));
     }
     // A drag shows its own hand until it ends.

@@ -1,4 +1,6 @@
 #include "ui/TolvenFace.h"
+#include "ui/TolvenFaceNoticeCard.h"
+#include "ui/TolvenFaceSettingsView.h"
 
 #include "ui/face/ChainListColours.h"
 #include "ui/face/FaceText.h"

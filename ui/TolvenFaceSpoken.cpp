@@ -1,4 +1,6 @@
 #include "ui/TolvenFace.h"
+#include "ui/TolvenFaceNoticeCard.h"
+#include "ui/TolvenFaceSettingsView.h"
 
 #include "ui/face/RingSpoken.h"
 #include "ui/theme/SpokenText.h"
@@ -36,7 +38,7 @@ juce::String TolvenFace::ringSpokenValue() const
 
 juce::String TolvenFace::ringSpokenValueWithClip() const
 {
-    return withClipWords (ringSpokenValue(), state.playing, clipNoticeShown(), level.nearClipGlow > 0.0f);
+    return withClipWords (ringSpokenValue(), state.playing, noticeCard->clipNoticeShown(), level.nearClipGlow > 0.0f);
 }
 
 } // namespace quorlin::tolven::ui
@@ -212,9 +214,9 @@ void TolvenFace::nameAccessibleItem (const Zone& zone, ZoneDescriptor& d) const
         checked = state.muted;
         break;
     case setting:
-        if (n >= 0 && n < (int)shownSettingRows.size())
+        if (n >= 0 && n < (int)settingsView->shownSettingRows.size())
         {
-            const auto& setting = shownSettingRows[(size_t)n];
+            const auto& setting = settingsView->shownSettingRows[(size_t)n];
             title = setting.title;
             if (setting.look == 1)
             {
@@ -357,7 +359,7 @@ void TolvenFace::nameAccessibleItem (const Zone& zone, ZoneDescriptor& d) const
     case noticeSecond:
     case more:
     case noticeTitle:
-        nameNoticeItem (zone, title, help);
+        noticeCard->nameNoticeItem (zone, title, help);
         break;
     default:
         return; // the kind keeps what its zone says
@@ -382,53 +384,10 @@ namespace quorlin::tolven::ui
 
 juce::String TolvenFace::printSettingSentence() const
 {
-    for (const auto& row : shownSettingRows)
+    for (const auto& row : settingsView->shownSettingRows)
         if (row.setting.id == 15 && !row.on)
             return "Heard only. Your takes stay dry.";
     return "Recorded into your takes. The dry take is kept too.";
-}
-
-void TolvenFace::nameNoticeItem (const Zone& zone, juce::String& title, juce::String& help) const
-{
-    const auto card = noticeLayout();
-    switch (zone.kind)
-    {
-    case zoneKind::notice:
-        title = card.firstSpoken.isNotEmpty() ? card.firstSpoken : card.firstLabel;
-        break;
-    case zoneKind::noticeClose:
-        title = card.secondLabel.isNotEmpty() ? card.secondLabel : "Put away " + card.title;
-        break;
-    case zoneKind::noticeSecond:
-        title = card.secondLabel;
-        break;
-    case zoneKind::more:
-        title = "Next, " + juce::String (state.noticeIndex + 1) + " of " + juce::String (state.noticeCount);
-        break;
-    case zoneKind::noticeTitle:
-    {
-        const bool folded = card.folded;
-        title = folded ? card.title + ", folded" : card.title;
-        help = folded ? "Shows all of it again." : "Folds it to its title.";
-        if (card.compact)
-        {
-            const bool firstHidden = card.firstButton.isEmpty() && card.firstLabel.isNotEmpty();
-            const auto opens = firstHidden ? (card.firstSpoken.isNotEmpty() ? card.firstSpoken : card.firstLabel)
-                                           : juce::String ("all of it");
-            const bool stops = card.title.endsWith ("?") || card.title.endsWith (".");
-            title = card.title + (stops ? " " : ". ") + "Opens to show " + opens;
-            help = "Opens this notice.";
-        }
-        else if (!wide && !folded)
-        {
-            title = card.title;
-            help = "Closes it back to one line.";
-        }
-        break;
-    }
-    default:
-        break;
-    }
 }
 
 } // namespace quorlin::tolven::ui

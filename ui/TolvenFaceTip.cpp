@@ -1,4 +1,6 @@
 #include "ui/TolvenFace.h"
+#include "ui/TolvenFaceNoticeCard.h"
+#include "ui/TolvenFaceSettingsView.h"
 
 #include "ui/face/FaceText.h"
 #include "ui/face/TipLine.h"
@@ -17,12 +19,12 @@ juce::String TolvenFace::tipLineText() const
     if (tipLine.isNotEmpty())
         return tipLine;
     // A setting just changed by a click elsewhere says what it does while it is lit.
-    if (settingsOpen && !colourPickFor && settingFlashSeconds > 0.0)
-        for (const auto& row : shownSettingRows)
-            if ((row.look == 0 || row.look == 1 || row.look == 6) && row.setting.id == settingFlashId)
+    if (settingsOpen && !colourPickFor && settingsView->settingFlashSeconds > 0.0)
+        for (const auto& row : settingsView->shownSettingRows)
+            if ((row.look == 0 || row.look == 1 || row.look == 6) && row.setting.id == settingsView->settingFlashId)
                 return row.more[0];
     if (settingsOpen && colourPickFor)
-        return colourHelpText (*colourPickFor == ColourTarget::ownAccent);
+        return settingsView->colourHelpText (*colourPickFor == ColourTarget::ownAccent);
     if (settingsOpen || page)
         return {};
     // Nothing pointed at: the narrow window repeats what it says about the sound, else the source.
@@ -47,8 +49,8 @@ float TolvenFace::tipLineTop() const
     const auto h = juce::jmin ((float)lines * 16.0f, tipHeightCap());
     if (wide)
     {
-        const auto card = noticeCardArea();
-        return (noticeShows() && !card.isEmpty() ? card.getY() - 8.0f : area.getBottom()) - h;
+        const auto card = noticeCard->noticeCardArea();
+        return (noticeCard->noticeShows() && !card.isEmpty() ? card.getY() - 8.0f : area.getBottom()) - h;
     }
     return h > 32.0f ? area.getBottom() - 6.0f - h : area.getY() + area.getHeight() / 2.0f - h / 2.0f;
 }
@@ -104,7 +106,7 @@ juce::Rectangle<float> TolvenFace::ringCaptionArea (const juce::String& text) co
         auto bottom = k.levelTop;
         if (const auto hint = hintArea(); !hint.isEmpty())
             bottom = hint.getY();
-        else if (const auto card = noticeCardArea(); !card.isEmpty())
+        else if (const auto card = noticeCard->noticeCardArea(); !card.isEmpty())
             bottom = card.getY();
         return {19.0f, bottom - 8.0f - 20.0f, width, 20.0f};
     }
