@@ -1,7 +1,11 @@
 #include "ui/TolvenFace.h"
+#include "ui/TolvenFaceHintLines.h"
 #include "ui/TolvenFaceNoticeCard.h"
+#include "ui/TolvenFacePageHeaderBar.h"
+#include "ui/TolvenFaceRingReadout.h"
 #include "ui/TolvenFaceRoles.h"
 #include "ui/TolvenFaceSettingsView.h"
+#include "ui/TolvenFaceWalkCard.h"
 
 #include "app/platform/WindowHostKeys.h"
 #include "ui/TextStyles.h"
@@ -98,7 +102,9 @@ const TolvenFace::Texts& TolvenFace::texts()
 }
 
 TolvenFace::TolvenFace()
-    : noticeCard (std::make_unique<NoticeCard> (*this)), settingsView (std::make_unique<SettingsView> (*this))
+    : walkCard (std::make_unique<WalkCard> (*this)), pageHeaderBar (std::make_unique<PageHeaderBar> (*this)),
+      hintLines (std::make_unique<HintLines> (*this)), ringReadout (std::make_unique<RingReadout> (*this)),
+      noticeCard (std::make_unique<NoticeCard> (*this)), settingsView (std::make_unique<SettingsView> (*this))
 {
     const struct
     {
@@ -150,9 +156,9 @@ TolvenFace::TolvenFace()
     };
     chainList.onHoverText = [this] (const juce::String& text)
     {
-        if (text == tipLine)
+        if (text == hintLines->tipLine)
             return;
-        tipLine = text;
+        hintLines->tipLine = text;
         repaint();
     };
     chainList.faceTakesPoint = [] (juce::Point<float>) { return false; };
@@ -180,9 +186,9 @@ TolvenFace::TolvenFace()
     };
     effectPage.onTipText = [this] (const juce::String& text)
     {
-        if (text == pageHint)
+        if (text == hintLines->pageHint)
             return;
-        pageHint = text;
+        hintLines->pageHint = text;
         repaint();
     };
     effectPage.onExplainerToggled = [this]
@@ -190,7 +196,7 @@ TolvenFace::TolvenFace()
         if (hoverKind == (int)zoneKind::pageExplainer)
             for (const auto& zone : inViewZones)
                 if (zone.kind == zoneKind::pageExplainer)
-                    tipLine = zone.help;
+                    hintLines->tipLine = zone.help;
         requestLayout();
         repaint();
     };
@@ -321,7 +327,7 @@ void TolvenFace::clearHover()
     hoverKind = 0;
     hoverIndex = -1;
     hoveredRow = -1;
-    tipLine.clear();
+    hintLines->tipLine.clear();
 }
 
 void TolvenFace::dropPage()
@@ -395,7 +401,7 @@ void TolvenFace::setWide (bool newWide)
     wide = newWide;
     hoverKind = 0;
     hoverIndex = -1;
-    tipLine.clear();
+    hintLines->tipLine.clear();
     listScroll = listScrollTarget = 0.0f;
     takeModeSize();
     noticeCard->noticeScroll = 0.0f;
@@ -433,7 +439,7 @@ void TolvenFace::setFitCount (int count)
     lastFitCount = count;
     takeModeSize();
     settingsView->settingsScroll = juce::jlimit (0.0f, settingsView->settingsMaxScroll(), settingsView->settingsScroll);
-    walkScroll = juce::jmax (0.0f, walkScroll);
+    walkCard->walkScroll = juce::jmax (0.0f, walkCard->walkScroll);
     requestLayout();
     repaint();
 }
@@ -494,10 +500,10 @@ void TolvenFace::setOnScreen (bool shown)
 
 void TolvenFace::announce (const juce::String& text)
 {
-    if (text == hint)
+    if (text == hintLines->hint)
         return;
 
-    hint = text;
+    hintLines->hint = text;
     requestLayout();
     repaint();
 
@@ -525,22 +531,22 @@ void TolvenFace::showState (FaceState newState)
 
     // 2. A new track or monitoring that starts forgets the peak.
     if (newState.headline != state.headline || (newState.playing && !state.playing))
-        level.clearClipMark();
+        ringReadout->level.clearClipMark();
 
     // 4. The walk keeps its place.
     if (newState.steps.empty())
-        walkSelectionKey.clear();
+        walkCard->walkSelectionKey.clear();
 
     // 5. What the rows were before the swap.
     std::map<juce::String, bool> wasOn;
     for (const auto& row : shownRows)
         wasOn[plainRowKey (row)] = row.on;
     const auto oldNotice = noticeKey (state);
-    const auto walkBefore = walkEntries();
+    const auto walkBefore = walkCard->walkEntries();
 
     // 6.
     state = std::move (newState);
-    carryWalkStep (walkBefore);
+    walkCard->carryWalkStep (walkBefore);
     rebuildDisplayRows();
 
     // 8. Rows whose switch changed flash.
@@ -673,7 +679,7 @@ void TolvenFace::setPage (std::optional<FacePage> content)
     {
         hoverKind = 0;
         hoverIndex = -1;
-        tipLine.clear();
+        hintLines->tipLine.clear();
     }
 
     if (closingChild != &effectPage)
@@ -838,24 +844,14 @@ bool TolvenFace::isActive() const
 
 bool TolvenFace::isIdle() const
 {
-    return !state.playing && level.ringDrive <= 0.005f && level.presence <= 0.01f && !isActive() && !readoutMoving();
-}
-
-bool TolvenFace::pointsOutReadout() const
-{
-    const auto pointed = pointedReadout();
-    return pointed == 1 || pointed == 2;
-}
-
-bool TolvenFace::readoutMoving() const
-{
-    return (pointsOutReadout() ? level.pointedBlend < 1.0f : level.pointedBlend > 0.0f);
+    return !state.playing && ringReadout->level.ringDrive <= 0.005f && ringReadout->level.presence <= 0.01f &&
+           !isActive() && !ringReadout->readoutMoving();
 }
 
 void TolvenFace::updateAnimation()
 {
-    const bool wanted = onScreen && (state.playing || level.ringDrive > 0.005f || level.presence > 0.01f ||
-                                     isActive() || readoutMoving());
+    const bool wanted = onScreen && (state.playing || ringReadout->level.ringDrive > 0.005f ||
+                                     ringReadout->level.presence > 0.01f || isActive() || ringReadout->readoutMoving());
 
     if (!wanted)
     {
@@ -917,53 +913,55 @@ void TolvenFace::stepAnimations (double seconds)
     }
 
     // The ring breathes while nothing plays.
-    ringMotion.breath = std::fmod (ringMotion.breath + (float)seconds, 6.0f);
-    const bool wasMonitoring = meterMemo.monitoring;
-    const auto pointedBefore = level.pointedBlend;
-    const auto levelStep = stepLevel (seconds);
-    const bool nearlyClipping =
-        state.playing && level.nearClipGlow >= 0.5f && !(level.clipMark && level.clipLight > 0.0);
-    if (nearClipWords.tick (seconds, nearlyClipping) && !panelMode)
+    ringReadout->ringMotion.breath = std::fmod (ringReadout->ringMotion.breath + (float)seconds, 6.0f);
+    const bool wasMonitoring = ringReadout->meterMemo.monitoring;
+    const auto pointedBefore = ringReadout->level.pointedBlend;
+    const auto levelStep = ringReadout->stepLevel (seconds);
+    const bool nearlyClipping = state.playing && ringReadout->level.nearClipGlow >= 0.5f &&
+                                !(ringReadout->level.clipMark && ringReadout->level.clipLight > 0.0);
+    if (ringReadout->nearClipWords.tick (seconds, nearlyClipping) && !panelMode)
         announceText (spokenText (texts().nearlyClipping) + ".",
                       juce::AccessibilityHandler::AnnouncementPriority::medium);
 
     const auto k = ringMetrics();
     if (levelStep.tunerRepaint && !strip && !panelMode)
     {
-        dirty (tunerRepaintArea().toFloat());
-        updateTunerSpeech();
+        dirty (ringReadout->tunerRepaintArea().toFloat());
+        ringReadout->updateTunerSpeech();
     }
-    if (!nearlyEqual (level.pointedBlend, pointedBefore) && ringPanelShows())
+    if (!nearlyEqual (ringReadout->level.pointedBlend, pointedBefore) && ringReadout->ringPanelShows())
     {
-        dirty (barReadoutArea().toFloat());
+        dirty (ringReadout->barReadoutArea().toFloat());
         // Lit past half, the peak takes the pointer: the hover and cursor follow.
-        if ((pointedBefore < 0.5f) != (level.pointedBlend < 0.5f) && getLocalBounds().toFloat().contains (lastPointer))
+        if ((pointedBefore < 0.5f) != (ringReadout->level.pointedBlend < 0.5f) &&
+            getLocalBounds().toFloat().contains (lastPointer))
             updateHover (lastPointer);
     }
-    if (const auto words = levelWords(); words != shownLevelWords)
+    if (const auto words = ringReadout->levelWords(); words != ringReadout->shownLevelWords)
     {
-        shownLevelWords = words;
-        dirty (barReadoutArea().toFloat());
+        ringReadout->shownLevelWords = words;
+        dirty (ringReadout->barReadoutArea().toFloat());
     }
     const auto ringBox = strip ? juce::Rectangle<float> (11.0f, 8.0f, 34.0f, 34.0f) : k.ringBox;
-    const bool ringShows = strip || !ringPanelRepaintArea().isEmpty();
-    if (ringShows &&
-        ringNeedsRepaint (
-            ringMemo, ringShape (ringBox, strip ? 0.05f : 0.0085f, ringMotion, colours, accent == FaceAccent::byLevel),
-            strip))
+    const bool ringShows = strip || !ringReadout->ringPanelRepaintArea().isEmpty();
+    if (ringShows && ringNeedsRepaint (ringReadout->ringMemo,
+                                       ringShape (ringBox, strip ? 0.05f : 0.0085f, ringReadout->ringMotion, colours,
+                                                  accent == FaceAccent::byLevel),
+                                       strip))
         dirty (strip ? ringBox.expanded (4.0f) : ringBox);
 
-    const bool settling = level.presence > 0.01f || level.ringDrive > 0.005f;
+    const bool settling = ringReadout->level.presence > 0.01f || ringReadout->level.ringDrive > 0.005f;
     if (!strip && ringShows &&
-        meterNeedsRepaint (meterMemo, state.playing, settling || wasMonitoring, level.levelDb, level.peakHold,
-                           level.clipMark && level.clipLight > 0.0))
+        meterNeedsRepaint (ringReadout->meterMemo, state.playing, settling || wasMonitoring, ringReadout->level.levelDb,
+                           ringReadout->level.peakHold,
+                           ringReadout->level.clipMark && ringReadout->level.clipLight > 0.0))
         dirty ({k.meterX - 6.0f, k.barTop - 2.0f, 13.0f, 136.0f});
     if (strip)
     {
         // The strip's tuner where it moved; the status dot when the clip light comes or goes.
         if (levelStep.tunerRepaint && stripTunerShown())
-            dirty (tunerRepaintArea().toFloat());
-        const bool clipShown = level.clipMark && level.clipLight > 0.0;
+            dirty (ringReadout->tunerRepaintArea().toFloat());
+        const bool clipShown = ringReadout->level.clipMark && ringReadout->level.clipLight > 0.0;
         if (clipShown != stripClipShown)
         {
             stripClipShown = clipShown;
@@ -974,70 +972,8 @@ void TolvenFace::stepAnimations (double seconds)
 
 bool TolvenFace::stripTunerShown() const
 {
-    return strip && !panelMode && state.tunerOn && state.tunerInStrip && state.playing && level.tunerHasNote();
-}
-LevelStep TolvenFace::stepLevel (double seconds)
-{
-    LevelInputs in;
-    in.monitoring = state.playing;
-    in.hasFigure = state.figure.isNotEmpty();
-    in.hasStatus = state.statusWord.isNotEmpty();
-    in.byLevelAccent = accent == FaceAccent::byLevel;
-    in.tunerOn = state.tunerOn;
-    in.ringArea = !strip && !panelMode;
-    in.pointed = pointsOutReadout();
-    in.inputs = &state.meterInputs;
-    // The panel face shows no meter.
-    in.readMeter = panelMode ? nullptr : &readMeter;
-
-    const auto step = level.advance (seconds, in);
-
-    ringMotion.presence = level.presence;
-    ringMotion.drive = level.ringDrive;
-    // The wobble's three waves all repeat after 20 pi of phase.
-    ringMotion.phase = (float)std::fmod (level.ringPhase, juce::MathConstants<double>::pi * 20.0);
-    ringMotion.hot = level.nearClipGlow;
-    ringMotion.clipHold = (float)level.clipLight;
-    ringMotion.greyOut = level.levelBlend;
-
-    if (step.relayout)
-    {
-        requestLayout();
-        repaint();
-    }
-    return step;
-}
-
-juce::Rectangle<float> TolvenFace::ringPanelRepaintArea() const
-{
-    if (strip || panelMode || page.has_value() || (settingsOpen && !wide))
-        return {};
-    auto area = ringMetrics().panel;
-    if (wide)
-        area = area.withBottom (ringMetrics().levelTop);
-    return area;
-}
-
-void TolvenFace::setTuner (const TunerReading& reading)
-{
-    const bool inStripBefore = stripTunerShown();
-    if (level.setTuner (reading) && !panelMode)
-    {
-        // The strip's tuner coming or going moves the source name too.
-        if (stripTunerShown() != inStripBefore)
-            repaint();
-        else
-            repaint (tunerRepaintArea());
-        updateTunerSpeech();
-        updateAnimation();
-    }
-}
-
-void TolvenFace::clearClipMark()
-{
-    level.clearClipMark();
-    requestLayout();
-    repaint();
+    return strip && !panelMode && state.tunerOn && state.tunerInStrip && state.playing &&
+           ringReadout->level.tunerHasNote();
 }
 
 // ---- Display rows ----------------------------------------------------------------------------
@@ -1219,77 +1155,6 @@ float TolvenFace::normalListBottom() const
     return *cachedListBottom;
 }
 
-float TolvenFace::hintMeasuredHeight() const
-{
-    if (hint.isEmpty())
-        return 0.0f;
-    const auto width = ringMetrics().hint.getWidth() - undoWidth() - 12.0f;
-    return hintTextHeight (hint, width);
-}
-
-juce::Rectangle<float> TolvenFace::hintArea() const
-{
-    HintPlace place;
-    const bool ringShows = !strip && !panelMode && (wide || (!settingsOpen && !page.has_value()));
-    place.shown = hint.isNotEmpty() && !strip && !panelMode && (!wide || ringShows);
-    place.wide = wide;
-    place.hint = ringMetrics().hint;
-    place.measured = hintMeasuredHeight();
-    const auto card = noticeCard->noticeCardArea();
-    place.aboveCard = !card.isEmpty();
-    place.cardTop = card.getY();
-    place.listBottom = normalListBottom();
-    return hintAreaFor (place);
-}
-
-juce::Rectangle<float> TolvenFace::undoArea() const
-{
-    const auto scale = (float)juce::Component::getApproximateScaleFactorForComponent (const_cast<TolvenFace*> (this));
-    return undoAreaFor (hintArea(), scale > 0.0f ? scale : 1.0f, 0.0f);
-}
-
-void TolvenFace::drawHintLine (juce::Graphics& g)
-{
-    const auto area = hintArea();
-    if (area.isEmpty())
-        return;
-    layer ("hint");
-    const auto undo = undoArea();
-    const auto text = area.withRight (undo.getX() - 12.0f);
-    drawHintText (g, hint, colours.textSecondary, text);
-    const bool hovered = hoverKind == (int)zoneKind::undo;
-    if (hovered)
-    {
-        g.setColour (colours.surface);
-        fillCrispRect (g, undo);
-    }
-    g.setColour (hovered ? colours.ink : colours.lineStrong);
-    strokeCrispRect (g, undo, 1.0f, false);
-    g.setColour (colours.ink);
-    g.setFont (faceFont (14.0f, 600));
-    g.drawText (texts().undo, undo, juce::Justification::centred, false);
-}
-
-void TolvenFace::drawBottomLine (juce::Graphics& g)
-{
-    drawRingCaption (g, ringCaption(), colours.warning);
-    drawHintLine (g);
-    if (noticeCard->noticeShows())
-    {
-        // A card fading in after a change is drawn at the fade's opacity.
-        if (noticeFade.value < 1.0f)
-        {
-            g.beginTransparencyLayer (juce::jlimit (0.0f, 1.0f, noticeFade.value));
-            noticeCard->drawNoticeCard (g);
-            g.endTransparencyLayer();
-        }
-        else
-            noticeCard->drawNoticeCard (g);
-        return;
-    }
-    drawTipLine (g);
-}
-
 bool TolvenFace::offersSavePreset() const
 {
     return offersSavePresetFlags (state) && !showsNoTrack (state) && state.steps.empty() && state.sourceKind != 2;
@@ -1353,9 +1218,9 @@ void TolvenFace::addZone (std::uint32_t kind, juce::Rectangle<float> bounds, int
 void TolvenFace::requestLayout()
 {
     // A hint the undo row can't show goes, and the controller refreshes.
-    if (hint.isNotEmpty() && (panelMode || strip))
+    if (hintLines->hint.isNotEmpty() && (panelMode || strip))
     {
-        hint.clear();
+        hintLines->hint.clear();
         layoutZones();
         layoutAccessibleZones();
         if (onRelayout)
@@ -1417,13 +1282,14 @@ void TolvenFace::layoutAccessibleZones()
             }
             nameAccessibleItem (zone, d);
             if (zone.kind == zoneKind::tuner)
-                d.valueText = tunerSpeech();
+                d.valueText = ringReadout->tunerSpeech();
             descriptors.push_back (d);
         }
 
     // The ring's reading, where the ring shows.
-    if (!panelMode && !strip && !settingsOpen && !page && !walkReplacesRing())
-        if (auto ring = textDescriptor ("ring", ringSpokenValueWithClip(), ringMetrics().ringBox, false, offset))
+    if (!panelMode && !strip && !settingsOpen && !page && !walkCard->walkReplacesRing())
+        if (auto ring =
+                textDescriptor ("ring", ringReadout->ringSpokenValueWithClip(), ringMetrics().ringBox, false, offset))
             descriptors.push_back (*ring);
 
     ReadingOrder order;
@@ -1551,7 +1417,7 @@ bool TolvenFace::focusZoneNamed (const juce::String& key)
         return false;
     focusKind = (int)zone->kind;
     focusIndex = zone->index;
-    showFocusTip (zone->help);
+    hintLines->showFocusTip (zone->help);
     repaint();
     return true;
 }
@@ -1619,26 +1485,19 @@ void TolvenFace::layoutZones()
     if (page)
     {
         listViewport = {};
-        layoutPage();
-        layoutUndo();
+        pageHeaderBar->layoutPage();
+        hintLines->layoutUndo();
         return;
     }
 
     if (settingsOpen && !panelMode)
     {
         settingsView->layoutSettings();
-        layoutUndo();
+        hintLines->layoutUndo();
         return;
     }
 
     layoutMainPage();
-}
-
-void TolvenFace::layoutUndo()
-{
-    // A page and the settings page draw the undo line too: its button takes clicks there as well.
-    if (const auto undo = undoArea(); !undo.isEmpty())
-        addZone (zoneKind::undo, undo, 0, hint);
 }
 
 void TolvenFace::layoutStrip()
@@ -1694,36 +1553,6 @@ void TolvenFace::layoutFooter()
              "How loud you hear yourself. Your DAW's fader stays where it is.");
     addZone (zoneKind::mute, {k.levelRight - 30.0f, k.levelTop + 14.0f, 30.0f, 30.0f}, 0,
              state.muted ? texts().unmuteHelp : texts().muteHelp);
-}
-
-void TolvenFace::layoutPage()
-{
-    const auto m = metrics();
-    const auto backWidth = std::ceil (widthAt (texts().back, 14.0f, 600)) + 24.0f;
-    addZone (zoneKind::back, {m.textLeft, m.headerHeight + 9.0f, backWidth, 30.0f}, 0, "Back to the page before.");
-
-    const auto n = page->pageCount;
-    const auto fit = pageFit();
-    const auto nav = pageNavLayout (m, page->pageIndex, n, fit.countShows);
-    const auto suffix =
-        nav.count.isEmpty() && nav.countText.isNotEmpty() ? " Plug-in " + nav.countText + "." : juce::String();
-    if (!nav.previous.isEmpty() && page->pageIndex > 0)
-        addZone (zoneKind::pageUp, nav.previous, -1, "The plug-in before." + suffix);
-    if (!nav.next.isEmpty() && page->pageIndex + 1 < n)
-        addZone (zoneKind::pageDown, nav.next, 1, "The next plug-in." + suffix);
-    if (const auto icon = pageExplainerIcon(); !icon.isEmpty())
-        addZone (zoneKind::pageExplainer, icon.expanded (7.0f), 0,
-                 effectPage.explanationOpen() ? juce::String() : "Click to read what this page is about.");
-    if (page->showsEffect())
-        effectPage.showExplainerInside (fit.explainerOnPage);
-
-    const auto top = m.headerHeight + 49.0f;
-    const auto reserve = !page->walkSteps.empty() && !page->showsEffect() ? 54.0f : 0.0f;
-    chainList.setBounds ((int)m.columnX, (int)top, (int)(m.columnWidth - 6.0f), (int)(contentHeight() - reserve - top));
-    effectPage.setBounds ((int)m.columnX, (int)top, (int)m.columnWidth, (int)(contentHeight() - top));
-
-    if (!isDimmed (state))
-        layoutFooter();
 }
 
 void TolvenFace::layoutTabs()
@@ -1789,8 +1618,8 @@ void TolvenFace::layoutMainPage()
     if (!panelMode && state.steps.empty())
     {
         const auto k = ringMetrics();
-        const auto label = peakZoneLabel();
-        const auto w = textWidth (peakReadoutFont(), label);
+        const auto label = ringReadout->peakZoneLabel();
+        const auto w = textWidth (ringReadout->peakReadoutFont(), label);
         const auto x = juce::jlimit (19.0f, juce::jmax (19.0f, k.panel.getRight() - 18.0f - w),
                                      std::round (k.meterX + 3.0f - w / 2.0f));
         addZone (zoneKind::peak, {x, k.barTop + 136.0f, w, 18.0f}, 0,
@@ -1811,7 +1640,7 @@ void TolvenFace::layoutMainPage()
     }
     else if (!panelMode)
     {
-        layoutWalk();
+        walkCard->layoutWalk();
         return;
     }
 
@@ -2077,7 +1906,7 @@ void TolvenFace::fire (const Zone& firedZone, juce::Point<int> point)
             onClose();
         break;
     case zoneKind::peak:
-        clearClipMark();
+        ringReadout->clearClipMark();
         break;
     case zoneKind::source:
     {
@@ -2284,7 +2113,7 @@ void TolvenFace::fire (const Zone& firedZone, juce::Point<int> point)
         if (n == 0 || n == 1)
         {
             explainersOpen[n] = !explainersOpen[n];
-            tipLine.clear();
+            hintLines->tipLine.clear();
             requestLayout();
             repaint();
         }
@@ -2294,7 +2123,7 @@ void TolvenFace::fire (const Zone& firedZone, juce::Point<int> point)
             onPickColour (ColourTarget::background, zone.bounds);
         break;
     case zoneKind::pageExplainer:
-        tipLine.clear();
+        hintLines->tipLine.clear();
         effectPage.toggleExplainer();
         break;
     case zoneKind::walkPrevious:
@@ -2307,12 +2136,12 @@ void TolvenFace::fire (const Zone& firedZone, juce::Point<int> point)
         if (page && onWalk)
             onWalk (move, n);
         else if (!page)
-            walkBy (move, n);
+            walkCard->walkBy (move, n);
         break;
     }
     case zoneKind::walkAll:
     case zoneKind::walkOne:
-        setEveryStep (zone.kind == zoneKind::walkAll);
+        walkCard->setEveryStep (zone.kind == zoneKind::walkAll);
         break;
     case zoneKind::stepPicture:
     {
@@ -2523,7 +2352,7 @@ void TolvenFace::switchModeFocus (const juce::String& before, FocusMemo memo)
             }
 
     if (const auto* zone = focusedZone(); zone != nullptr && keyboardFocusShown)
-        showFocusTip (zone->help);
+        hintLines->showFocusTip (zone->help);
     if (focusKind != 0)
         askScreenReaderFocus();
     repaint();
@@ -2737,7 +2566,7 @@ bool TolvenFace::scrollAt (juce::Point<float> windowPoint, float amount)
     if (region == "notice")
         noticeCard->scrollNotice (amount);
     else if (region == "steps")
-        scrollWalkBy (amount);
+        walkCard->scrollWalkBy (amount);
     else if (region.isNotEmpty())
         scrollList (amount, true);
     return region.isNotEmpty();
@@ -2819,13 +2648,13 @@ void TolvenFace::setFocusZone (const Zone* zone)
 
     focusKind = zone != nullptr ? (int)zone->kind : 0;
     focusIndex = zone != nullptr ? zone->index : -1;
-    showFocusTip (zone != nullptr ? zone->help : juce::String());
-    tipHeld = tipHeld && zone != nullptr;
+    hintLines->showFocusTip (zone != nullptr ? zone->help : juce::String());
+    hintLines->tipHeld = hintLines->tipHeld && zone != nullptr;
     // A readout under the keyboard's ring is pointed out: its highlight moves.
     updateAnimation();
     if (zone != nullptr && zone->kind == zoneKind::explainer)
     {
-        tipLine.clear();
+        hintLines->tipLine.clear();
         const auto n = zone->index;
         if (explainerShown (n) && !explainerOpen (n))
         {
@@ -3055,7 +2884,7 @@ bool TolvenFace::keyPressed (const juce::KeyPress& key)
                 if (chainList.focusedRow() >= 0)
                 {
                     clearZoneFocus();
-                    tipLine.clear();
+                    hintLines->tipLine.clear();
                     return true;
                 }
             }
@@ -3098,7 +2927,7 @@ bool TolvenFace::keyPressed (const juce::KeyPress& key)
         firedFromKeyboard = false;
         focusKind = (int)copy.kind;
         focusIndex = copy.index;
-        showFocusTip (copy.help);
+        hintLines->showFocusTip (copy.help);
         askScreenReaderFocus();
         repaint();
         return true;
@@ -3192,8 +3021,8 @@ const TolvenFace::Zone* TolvenFace::zoneForPointer (juce::Point<float> p) const
     if (zone->kind == zoneKind::tuner)
         return nullptr;
     // The peak answers only while it is pointed out, glows or shows the clip.
-    const bool peakLit =
-        level.pointedBlend >= 0.5f || level.nearClipGlow > 0.0f || (level.clipMark && level.clipLight > 0.0);
+    const bool peakLit = ringReadout->level.pointedBlend >= 0.5f || ringReadout->level.nearClipGlow > 0.0f ||
+                         (ringReadout->level.clipMark && ringReadout->level.clipLight > 0.0);
     if (zone->kind == zoneKind::peak && !peakLit)
         return nullptr;
     if (pendingPick >= 0 && !settingsOpen && !page && isRowPartKind (zone->kind))
@@ -3204,28 +3033,21 @@ const TolvenFace::Zone* TolvenFace::zoneForPointer (juce::Point<float> p) const
 void TolvenFace::mouseMove (const juce::MouseEvent& e)
 {
     const auto p = facePoint (e);
-    updateRingHover (p);
+    ringReadout->updateRingHover (p);
     updateHover (p);
 }
 
 void TolvenFace::mouseExit (const juce::MouseEvent&)
 {
-    updateRingHover ({-1.0f, -1.0f});
+    ringReadout->updateRingHover ({-1.0f, -1.0f});
     if (hoverKind == 0 && hoverIndex == -1 && hoveredRow == -1)
         return;
     hoverKind = 0;
     hoverIndex = -1;
     hoveredRow = -1;
-    if (!(tipHeld && keyboardFocusShown))
-        tipLine.clear();
+    if (!(hintLines->tipHeld && keyboardFocusShown))
+        hintLines->tipLine.clear();
     repaint();
-}
-
-void TolvenFace::showFocusTip (const juce::String& text)
-{
-    tipLine = text;
-    tipHeld = keyboardFocusShown;
-    tipHeldAt = lastPointer;
 }
 
 const TolvenFace::Zone* TolvenFace::pressedZone() const
@@ -3246,7 +3068,7 @@ void TolvenFace::mouseDown (const juce::MouseEvent& e)
     }
     chainList.clearFocus();
     const auto p = facePoint (e);
-    updateRingHover (p);
+    ringReadout->updateRingHover (p);
     // A right click opens the row's menu and is no press: nothing fires on its release.
     if (e.mods.isPopupMenu())
     {
@@ -3438,9 +3260,9 @@ void TolvenFace::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
         noticeCard->scrollNotice (amount);
         return;
     }
-    if (walkViewport().contains (p))
+    if (walkCard->walkViewport().contains (p))
     {
-        scrollWalkBy (amount);
+        walkCard->scrollWalkBy (amount);
         return;
     }
     if (listViewport.contains (p))
@@ -3548,35 +3370,35 @@ void TolvenFace::paint (juce::Graphics& g)
             fillCrispVertical (g, k.panel.getRight(), 50.0f, k.panel.getHeight(), 1.0f);
         layer ("rule");
 
-        if (!(cover && !wide) && !walkReplacesRing() && (ringTouched || !state.steps.empty()))
-            drawRingPanel (g);
+        if (!(cover && !wide) && !walkCard->walkReplacesRing() && (ringTouched || !state.steps.empty()))
+            ringReadout->drawRingPanel (g);
 
         if (cover)
         {
-            drawPageHeader (g, page ? page->title : juce::String ("Settings"));
+            pageHeaderBar->drawPageHeader (g, page ? page->title : juce::String ("Settings"));
             if (!page)
             {
                 settingsView->drawSettingsPage (g);
                 layer ("settings");
             }
-            drawLevelRow (g);
-            drawBottomLine (g);
+            ringReadout->drawLevelRow (g);
+            hintLines->drawBottomLine (g);
         }
         else if (state.steps.empty())
         {
             if (listTouched)
                 drawListTop (g);
             if (ringTouched || !wide)
-                drawLevelRow (g);
-            drawBottomLine (g);
+                ringReadout->drawLevelRow (g);
+            hintLines->drawBottomLine (g);
         }
         else
         {
-            drawWalkSteps (g);
+            walkCard->drawWalkSteps (g);
             layer ("walk");
             // The wide window keeps its ring panel beside the walk, and with it the tip line.
             if (wide && !noticeCard->noticeShows())
-                drawTipLine (g);
+                hintLines->drawTipLine (g);
         }
     }
 
@@ -3668,79 +3490,6 @@ void TolvenFace::drawHeader (juce::Graphics& g)
     }
 }
 
-void TolvenFace::drawRingPanel (juce::Graphics& g)
-{
-    layer ("ring");
-    const auto k = ringMetrics();
-
-    // The ring, breathing while nothing plays.
-    const auto centre = k.ringBox.getCentre();
-    drawRing (g, k.ringBox, 0.0085f);
-
-    if (state.figure.isNotEmpty())
-    {
-        const auto font = readoutFont (state.figure);
-        g.setFont (font);
-        g.setColour (state.delayHigh ? colours.warning : colours.ink);
-        const auto baseline = std::round (centre.y + font.getAscent() / 4.0f);
-        g.drawText (
-            state.figure,
-            juce::Rectangle<float> (k.ringBox.getX() - 40.0f, baseline - font.getAscent(), 256.0f, font.getHeight()),
-            juce::Justification::centredTop, false);
-        if (state.figureUnit.isNotEmpty())
-        {
-            g.setFont (themeFontByWeight (12.0f, 400, 0.01f));
-            g.setColour (colours.textSecondary);
-            g.drawText (state.figureUnit, juce::Rectangle<float> (k.ringBox.getX(), baseline + 6.0f, 176.0f, 20.0f),
-                        juce::Justification::centredTop, false);
-        }
-    }
-    else if (state.waitText.isNotEmpty())
-    {
-        g.setFont (faceFont (16.0f, 600));
-        g.setColour (colours.textStrong);
-        g.drawFittedText (state.waitText, k.ringBox.reduced (28.0f).toNearestInt(), juce::Justification::centred, 3);
-    }
-
-    // The level meter.
-    const auto bar = juce::Rectangle<float> (k.meterX, k.barTop, 6.0f, 132.0f);
-    g.setColour (colours.lineFaint);
-    fillCrispRect (g, bar);
-    if (state.playing)
-    {
-        const auto h = meterHeight (level.levelDb);
-        g.setColour (colours.ink);
-        fillCrispRect (g, bar.withTop (bar.getBottom() - (float)h));
-        const auto hold = meterHeight (level.peakHold);
-        if (hold > h + 1)
-        {
-            g.setColour (colours.textSecondary);
-            fillCrispRect (g, juce::Rectangle<float> (bar.getX(), bar.getBottom() - (float)hold, 6.0f, 1.0f));
-        }
-        if (level.clipMark)
-        {
-            g.setColour (colours.danger);
-            fillCrispRect (g, bar.withHeight (6.0f));
-        }
-    }
-
-    if (tunerShows())
-        drawTunerBar (g);
-    drawBarReadouts (g);
-}
-
-void TolvenFace::drawRing (juce::Graphics& g, juce::Rectangle<float> box, float strokeFactor)
-{
-    const auto shape = ringShape (box, strokeFactor, ringMotion, colours, accent == FaceAccent::byLevel);
-    const auto centre = box.getCentre();
-    g.setColour (colours.lineFaint);
-    g.drawEllipse (juce::Rectangle<float> (shape.radius * 2.0f, shape.radius * 2.0f).withCentre (centre), 1.0f);
-    ringPath (shape, centre, ringOutline);
-    g.setColour (shape.colour);
-    g.strokePath (ringOutline,
-                  juce::PathStrokeType (shape.stroke, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-}
-
 float TolvenFace::hoverAmount (std::uint32_t kind) const noexcept
 {
     return hoverKind == (int)kind && hoverIndex == 0 ? 1.0f : 0.0f;
@@ -3751,35 +3500,16 @@ float TolvenFace::pressAmount (std::uint32_t kind) const noexcept
     return pressKind == (int)kind && pressIndex == 0 && hoverAmount (kind) > 0.0f ? 1.0f : 0.0f;
 }
 
-void TolvenFace::drawLevelRow (juce::Graphics& g)
-{
-    if (!state.levelShown || showsNoTrack (state))
-        return;
-    layer ("level");
-    const auto k = ringMetrics();
-    LevelRowLook look;
-    look.top = k.levelTop;
-    look.right = k.panel.getRight();
-    look.position = (float)state.levelPosition;
-    look.muted = state.muted;
-    look.levelText = state.levelText;
-    look.muteHover = hoverAmount (zoneKind::mute);
-    look.mutePress = pressAmount (zoneKind::mute);
-    drawSpeakerIcon (g, {18.0f, look.top + 15.0f, 22.0f, 28.0f}, colours.ink, speakerWaveCount (state.levelPosition),
-                     state.muted);
-    ui::drawLevelRow (g, look, colours);
-}
-
 void TolvenFace::drawStrip (juce::Graphics& g)
 {
     layer ("strip");
-    drawRing (g, {11.0f, 8.0f, 34.0f, 34.0f}, 0.05f);
+    ringReadout->drawRing (g, {11.0f, 8.0f, 34.0f, 34.0f}, 0.05f);
 
     StripLook look;
     look.base = stripBase();
     look.live = state.playing && !state.muted;
-    look.clipShown = level.clipMark && level.clipLight > 0.0;
-    look.greyOut = level.levelBlend;
+    look.clipShown = ringReadout->level.clipMark && ringReadout->level.clipLight > 0.0;
+    look.greyOut = ringReadout->level.levelBlend;
     look.expandHover = hoverAmount (zoneKind::expand);
     look.dropdownOpen = dropdownOpen;
     look.chainHover = hoverAmount (zoneKind::chain);
@@ -3791,9 +3521,9 @@ void TolvenFace::drawStrip (juce::Graphics& g)
     look.mutePress = pressAmount (zoneKind::mute);
     look.position = (float)state.levelPosition;
     look.tunerShown = stripTunerShown();
-    look.note = noteNameText (level.tuner.text);
-    look.cents = level.shownCents;
-    look.needle = level.needle;
+    look.note = noteNameText (ringReadout->level.tuner.text);
+    look.cents = ringReadout->level.shownCents;
+    look.needle = ringReadout->level.needle;
     look.figure = state.figure;
     look.unit = state.figureUnit;
     look.delayHigh = state.delayHigh;
@@ -4367,6 +4097,236 @@ auto TolvenFace::setNoticeScroll (float value) -> void
 auto TolvenFace::scrollNotice (float amount) -> void
 {
     return noticeCard->scrollNotice (amount);
+}
+
+auto TolvenFace::setTuner (const TunerReading& reading) -> void
+{
+    return ringReadout->setTuner (reading);
+}
+
+auto TolvenFace::clearClipMark() -> void
+{
+    return ringReadout->clearClipMark();
+}
+
+auto TolvenFace::ringPanelShows() const -> bool
+{
+    return ringReadout->ringPanelShows();
+}
+
+auto TolvenFace::tunerShows() const -> bool
+{
+    return ringReadout->tunerShows();
+}
+
+auto TolvenFace::pointedReadout() const -> int
+{
+    return ringReadout->pointedReadout();
+}
+
+auto TolvenFace::levelWords() const -> juce::String
+{
+    return ringReadout->levelWords();
+}
+
+auto TolvenFace::updateRingHover (juce::Point<float> point) -> void
+{
+    return ringReadout->updateRingHover (point);
+}
+
+auto TolvenFace::ringPanelHovered() const noexcept -> bool
+{
+    return ringReadout->ringPanelHovered();
+}
+
+auto TolvenFace::ringHoverPart() const noexcept -> int
+{
+    return ringReadout->ringHoverPart();
+}
+
+auto TolvenFace::lastPointedReadout() const noexcept -> int
+{
+    return ringReadout->lastPointedReadout();
+}
+
+auto TolvenFace::tipIsHeld() const noexcept -> bool
+{
+    return hintLines->tipIsHeld();
+}
+
+auto TolvenFace::tipText() const noexcept -> const juce::String&
+{
+    return hintLines->tipText();
+}
+
+auto TolvenFace::tunerRepaintArea() const -> juce::Rectangle<int>
+{
+    return ringReadout->tunerRepaintArea();
+}
+
+auto TolvenFace::tunerSpeech() const -> juce::String
+{
+    return ringReadout->tunerSpeech();
+}
+
+auto TolvenFace::updateTunerSpeech() -> void
+{
+    return ringReadout->updateTunerSpeech();
+}
+
+auto TolvenFace::hintArea() const -> juce::Rectangle<float>
+{
+    return hintLines->hintArea();
+}
+
+auto TolvenFace::undoArea() const -> juce::Rectangle<float>
+{
+    return hintLines->undoArea();
+}
+
+auto TolvenFace::levelMotion() const noexcept -> const LevelMotion&
+{
+    return ringReadout->levelMotion();
+}
+
+auto TolvenFace::nearClipSpeech() const noexcept -> const NearClipWords&
+{
+    return ringReadout->nearClipSpeech();
+}
+
+auto TolvenFace::setOverrideLevel (float gain) noexcept -> void
+{
+    return ringReadout->setOverrideLevel (gain);
+}
+
+auto TolvenFace::hintText() const -> juce::String
+{
+    return hintLines->hintText();
+}
+
+auto TolvenFace::tipLineText() const -> juce::String
+{
+    return hintLines->tipLineText();
+}
+
+auto TolvenFace::tipLineTop() const -> float
+{
+    return hintLines->tipLineTop();
+}
+
+auto TolvenFace::ringCaption() const -> juce::String
+{
+    return ringReadout->ringCaption();
+}
+
+auto TolvenFace::captionAtBottom() const -> bool
+{
+    return ringReadout->captionAtBottom();
+}
+
+auto TolvenFace::ringCaptionArea (const juce::String& text) const -> juce::Rectangle<float>
+{
+    return ringReadout->ringCaptionArea (text);
+}
+
+auto TolvenFace::ringSpokenValue() const -> juce::String
+{
+    return ringReadout->ringSpokenValue();
+}
+
+auto TolvenFace::ringSpokenValueWithClip() const -> juce::String
+{
+    return ringReadout->ringSpokenValueWithClip();
+}
+
+auto TolvenFace::walkEntries() const -> std::vector<DawStepItem>
+{
+    return walkCard->walkEntries();
+}
+
+auto TolvenFace::stepIndex() const -> int
+{
+    return walkCard->stepIndex();
+}
+
+auto TolvenFace::walkBy (WalkMove move, int index) -> void
+{
+    return walkCard->walkBy (move, index);
+}
+
+auto TolvenFace::showStep (const juce::String& key) -> void
+{
+    return walkCard->showStep (key);
+}
+
+auto TolvenFace::showStep (const StepSelection& selection) -> void
+{
+    return walkCard->showStep (selection);
+}
+
+auto TolvenFace::walkPositionText() const noexcept -> const juce::String&
+{
+    return walkCard->walkPositionText();
+}
+
+auto TolvenFace::setEveryStep (bool on) -> void
+{
+    return walkCard->setEveryStep (on);
+}
+
+auto TolvenFace::everyStepShown() const noexcept -> bool
+{
+    return walkCard->everyStepShown();
+}
+
+auto TolvenFace::stepLabel (int index) const -> juce::String
+{
+    return walkCard->stepLabel (index);
+}
+
+auto TolvenFace::walkViewport() const -> juce::Rectangle<float>
+{
+    return walkCard->walkViewport();
+}
+
+auto TolvenFace::walkMaxScroll() const -> float
+{
+    return walkCard->walkMaxScroll();
+}
+
+auto TolvenFace::scrollWalkBy (float delta) -> void
+{
+    return walkCard->scrollWalkBy (delta);
+}
+
+auto TolvenFace::walkScrollPosition() const noexcept -> float
+{
+    return walkCard->walkScrollPosition();
+}
+
+auto TolvenFace::walkShows() const -> bool
+{
+    return walkCard->walkShows();
+}
+
+auto TolvenFace::walkReplacesRing() const -> bool
+{
+    return walkCard->walkReplacesRing();
+}
+
+auto TolvenFace::walkTop() const -> float
+{
+    return walkCard->walkTop();
+}
+
+auto TolvenFace::stepLayoutList() const noexcept -> const std::vector<StepLayout>&
+{
+    return walkCard->stepLayoutList();
+}
+
+auto TolvenFace::walkTextsMade() const noexcept -> int
+{
+    return walkCard->walkTextsMade();
 }
 
 } // namespace quorlin::tolven::ui

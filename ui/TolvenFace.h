@@ -294,13 +294,13 @@ public:
     int hoveredListRow() const noexcept { return hoveredRow; }
     /** The hovered zone's kind, 0 none. */
     int hoverKindNow() const noexcept { return hoverKind; }
-    bool ringPanelHovered() const noexcept { return ringHover; }
+    bool ringPanelHovered() const noexcept;
     /** 0 none, 1 tuner, 2 meter, 3 ring. */
-    int ringHoverPart() const noexcept { return ringPart; }
-    int lastPointedReadout() const noexcept { return lastPointed; }
+    int ringHoverPart() const noexcept;
+    int lastPointedReadout() const noexcept;
     /** The keyboard's tip stays while the pointer stays within half a pixel of where it was. */
-    bool tipIsHeld() const noexcept { return tipHeld; }
-    const juce::String& tipText() const noexcept { return tipLine; }
+    bool tipIsHeld() const noexcept;
+    const juce::String& tipText() const noexcept;
     /** What the tuner's bar and readout (or the strip's tuner) cover, in whole pixels. */
     juce::Rectangle<int> tunerRepaintArea() const;
     /** The tuner's value for a screen reader: the note and how far off it is, or "No note". */
@@ -335,7 +335,6 @@ public:
     juce::Rectangle<float> fireRowArea, fireZoneArea;
     /** The band of the list row a click came from, set while `onListRowClicked` runs. */
     juce::Rectangle<float> anchorArea;
-    juce::String pageHint;
 
     // The frame pacing, as the display's frame clock drives it.
     void frameClockTick();
@@ -371,16 +370,16 @@ public:
     int flashedSetting() const noexcept;
     double settingFlashTime() const noexcept;
     const std::vector<int>& displayKinds() const noexcept { return displayRowKinds; }
-    const LevelMotion& levelMotion() const noexcept { return level; }
+    const LevelMotion& levelMotion() const noexcept;
     /** When "Nearly clipping" was last spoken. */
-    const NearClipWords& nearClipSpeech() const noexcept { return nearClipWords; }
+    const NearClipWords& nearClipSpeech() const noexcept;
     /** What the last frame repainted (nothing for a frame the pacing skipped). */
     const std::vector<juce::Rectangle<int>>& lastDirtyAreas() const noexcept { return dirtyAreas; }
     /** A fixed input level in place of the meters (tests and demos); below 0 reads the meters. */
-    void setOverrideLevel (float gain) noexcept { level.overrideLevel = gain; }
+    void setOverrideLevel (float gain) noexcept;
     float sourceSwitchPosition() const noexcept { return sourceSwitch.value; }
     int pendingSourcePick() const noexcept { return pendingPick; }
-    juce::String hintText() const { return hint; }
+    juce::String hintText() const;
     /** The transform and alpha the slide gives the children, as their last step left them. */
     int pageSlideDirection() const noexcept { return slideDirection; }
 
@@ -508,22 +507,22 @@ public:
     /** The same for a walk left elsewhere (the DAW's page): its step, and its words under the toggle. */
     void showStep (const StepSelection& selection);
     /** The walk's position words: what it said when it moved on, such as the step just done. */
-    const juce::String& walkPositionText() const noexcept { return walkDetail; }
+    const juce::String& walkPositionText() const noexcept;
     void setEveryStep (bool on);
-    bool everyStepShown() const noexcept { return walkEveryStep; }
+    bool everyStepShown() const noexcept;
     /** "Step <n> of <m>" for a step still to do, else "Done". */
     juce::String stepLabel (int index) const;
     juce::Rectangle<float> walkViewport() const;
     float walkMaxScroll() const;
     void scrollWalkBy (float delta);
-    float walkScrollPosition() const noexcept { return walkScroll; }
+    float walkScrollPosition() const noexcept;
     bool walkShows() const;
     /** The walk stands where the ring would: the state has a walk title and the main page shows. */
     bool walkReplacesRing() const;
     float walkTop() const;
-    const std::vector<StepLayout>& stepLayoutList() const noexcept { return walk.cards; }
+    const std::vector<StepLayout>& stepLayoutList() const noexcept;
     /** How many of the cards' texts were laid out for painting so far. */
-    int walkTextsMade() const noexcept { return walkTexts.made(); }
+    int walkTextsMade() const noexcept;
 
     /** The display rows' places from the list's top, and their total height. */
     std::vector<RowPlace> rowPlaces (float& total) const;
@@ -542,10 +541,18 @@ public:
 
 private:
     // The parts, each with its own state; made first, gone last.
+    class WalkCard;
+    class PageHeaderBar;
+    class HintLines;
+    class RingReadout;
     class NoticeCard;
     class SettingsView;
     std::unique_ptr<NoticeCard> noticeCard;
     std::unique_ptr<SettingsView> settingsView;
+    std::unique_ptr<WalkCard> walkCard;
+    std::unique_ptr<PageHeaderBar> pageHeaderBar;
+    std::unique_ptr<HintLines> hintLines;
+    std::unique_ptr<RingReadout> ringReadout;
 
     // What the stand-ins ask of the face.
     void pressZone (const juce::String& key) override;
@@ -572,9 +579,6 @@ private:
     void settle();
     void changeTab (int tab);
     void stepAnimations (double seconds);
-    LevelStep stepLevel (double seconds);
-    /** The ring panel's band, down to the level row in the wide window; empty when not shown. */
-    juce::Rectangle<float> ringPanelRepaintArea() const;
     void slideStep();
     void fadeOutStep();
     void startFadeOut (juce::Component* child);
@@ -591,7 +595,6 @@ private:
     void layoutProjectLine (float y0);
     void layoutFooter();
     void layoutTabs();
-    void layoutPage();
     float listTopY() const;
     float listTopIn (const Metrics& m) const;
     /** The metrics with the list reaching the hint's top, as no card had been placed. */
@@ -602,37 +605,20 @@ private:
     // Paint layers.
     void drawBackground (juce::Graphics& g);
     void drawHeader (juce::Graphics& g);
-    void drawRingPanel (juce::Graphics& g);
-    void drawRing (juce::Graphics& g, juce::Rectangle<float> box, float strokeFactor);
     void drawListTop (juce::Graphics& g);
     void drawTabs (juce::Graphics& g);
     void drawSourceSwitch (juce::Graphics& g);
     void drawPresetStepper (juce::Graphics& g);
     void drawList (juce::Graphics& g);
     void drawListRow (juce::Graphics& g, const RowLayout& layout);
-    void layoutUndo();
     juce::Point<float> facePoint (const juce::MouseEvent& e) const;
     const Zone* pressedZone() const;
     void setSliderValue (const Zone& zone, float x, bool ended);
-    void drawHintLine (juce::Graphics& g);
-    float hintMeasuredHeight() const;
     void drawStrip (juce::Graphics& g);
-    void drawLevelRow (juce::Graphics& g);
-    void drawTunerBar (juce::Graphics& g);
-    void drawBarReadouts (juce::Graphics& g);
-    bool glowOrClipShown() const;
-    juce::Font peakReadoutFont() const;
-    /** The peak zone's label: what the readout shows, else the highest level or "−00.0". */
-    juce::String peakZoneLabel() const;
-    juce::Rectangle<int> barReadoutArea() const;
     /** The strip shows the tuner's note in place of the delay. */
     bool stripTunerShown() const;
     /** Around the header's status dot and word: where the hear switch is clicked. */
     juce::Rectangle<float> statusPillArea() const;
-    /** The tuner or the peak is pointed out, so its highlight rises. */
-    bool pointsOutReadout() const;
-    /** The pointed readout's highlight still moves. */
-    bool readoutMoving() const;
 
     /** Where the strip's places after the status dot start from. */
     float stripBase() const;
@@ -646,20 +632,6 @@ private:
     void dropRowDrag();
     void endRowDrag();
     void drawDraggedRows (juce::Graphics& g);
-    void drawWalkSteps (juce::Graphics& g);
-    /** The open page's bar: back, title, explainer button, count and arrows (TolvenFacePageHeader.cpp). */
-    void drawPageHeader (juce::Graphics& g, const juce::String& title);
-    PageHeaderFit pageFit() const;
-    /** The explainer button after the open effect page's title, when the bar has room; else empty. */
-    juce::Rectangle<float> pageExplainerIcon() const;
-    WalkPlan walkPlan() const;
-    bool walkHeadingShown() const;
-    void layoutWalk();
-    /** After a move through the walk: its scroll back to the top, the size, a layout, a repaint. */
-    void walkChanged();
-    /** A new state's steps keep the step the walk was on, or its neighbour. */
-    void carryWalkStep (const std::vector<DawStepItem>& before);
-    void drawBottomLine (juce::Graphics& g);
     void drawFocusRing (juce::Graphics& g);
     bool childHoldsFocus() const;
     int movableRowCount() const;
@@ -685,15 +657,7 @@ private:
     void drawOutline (juce::Graphics& g);
     void layer (const char* name);
 
-    // Set-up walk state.
-    int walkOpen = 0;
-    int walkLayoutRow = -1;
-    juce::String walkSelectionKey;
-    juce::String walkDetail; // the walk's position words under its toggle: what was just done
-    bool walkEveryStep = false;
-    float walkScroll = 0.0f, walkBottom = 0.0f;
-    WalkLayout walk;
-    WalkTextCache walkTexts;
+    // the walk's position words under its toggle: what was just done
 
     // Rows built from the state.
     std::vector<FaceRow> shownRows;
@@ -708,7 +672,6 @@ private:
     int slideDirection = 0;
     int pendingPick = -1;
     double pendingPickTime = 0.0;
-    juce::String hint;
 
     FaceState state = faceStateDefaults();
     int listTab = 0;
@@ -757,29 +720,17 @@ private:
 
     int hoverKind = 0, hoverIndex = -1, pressKind = 0, pressIndex = -1;
     int hoveredRow = -1;
-    bool ringHover = false;
-    int ringPart = 0, lastPointed = 0;
     juce::Point<float> lastPointer{-1.0f, -1.0f};
-    bool tipHeld = false;
-    juce::Point<float> tipHeldAt;
-    juce::String shownLevelWords;
     bool stripClipShown = false;
 
     PointerPress gesture;
     std::vector<RowLayout> rowLayouts;
     ProjectLineLaid projectLaid;
     std::vector<TabLayout> tabLayouts;
-    juce::String tipLine;
-    // A tip put up by a keyboard move is held where the pointer last was; the hover leaves it
-    // alone until the pointer really moves (updateHover).
-    void showFocusTip (const juce::String& text);
-    float tipHeightCap() const;
     /** Set while a screen reader's value is reached step by step: one stand-in layout at the end. */
     bool holdAccessibleLayout = false;
     /** The input effects' print setting as one sentence: heard only, or recorded into the takes. */
     juce::String printSettingSentence() const;
-    void drawTipLine (juce::Graphics& g);
-    void drawRingCaption (juce::Graphics& g, const juce::String& text, juce::Colour colour);
     void drawWhyBlock (juce::Graphics& g);
     mutable std::optional<std::pair<juce::String, int>> whyExtraMemo;
 
@@ -794,12 +745,6 @@ private:
     };
     std::map<juce::String, Fade> fadeTargets;
 
-    RingMotion ringMotion;
-    juce::Path ringOutline;
-    LevelMotion level;
-    NearClipWords nearClipWords;
-    RingMemo ringMemo;
-    MeterMemo meterMemo;
     std::vector<juce::Rectangle<int>> dirtyAreas;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolvenFace)

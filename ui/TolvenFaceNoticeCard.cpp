@@ -1,5 +1,9 @@
 #include "ui/TolvenFaceNoticeCard.h"
+#include "ui/TolvenFaceHintLines.h"
+#include "ui/TolvenFacePageHeaderBar.h"
+#include "ui/TolvenFaceRingReadout.h"
 #include "ui/TolvenFaceSettingsView.h"
+#include "ui/TolvenFaceWalkCard.h"
 
 #include "app/platform/WindowHostKeys.h"
 #include "ui/TextStyles.h"
@@ -35,7 +39,7 @@ using namespace faceroles;
 
 bool TolvenFace::NoticeCard::clipNoticeShown() const
 {
-    return face.state.playing && face.level.clipNoticeShown();
+    return face.state.playing && face.ringReadout->level.clipNoticeShown();
 }
 
 NoticeLayout TolvenFace::NoticeCard::buildNoticeLayout (bool shortText) const
@@ -135,7 +139,7 @@ std::vector<float> TolvenFace::NoticeCard::noticeScrollStops() const
 
 void TolvenFace::NoticeCard::layoutNotice()
 {
-    face.layoutUndo();
+    face.hintLines->layoutUndo();
     if (face.strip || face.panelMode || face.page.has_value() || (face.settingsOpen && !face.wide))
         return;
     const auto layout = noticeLayout();

@@ -1,4 +1,8 @@
 #include "ui/TolvenFaceRoles.h"
+#include "ui/TolvenFaceHintLines.h"
+#include "ui/TolvenFacePageHeaderBar.h"
+#include "ui/TolvenFaceRingReadout.h"
+#include "ui/TolvenFaceWalkCard.h"
 
 #include "ui/TextStyles.h"
 #include "ui/theme/TextLines.h"
@@ -60,11 +64,6 @@ FaceRow namedRow (const juce::String& name)
     FaceRow row;
     row.name = name;
     return row;
-}
-
-juce::Font faceFont (float size, int weight)
-{
-    return themeFontByWeight (size, weight, 0.0f);
 }
 
 float widthAt (const juce::String& text, float size, int weight)

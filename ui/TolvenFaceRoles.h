@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/face/FaceText.h"
 #include "ui/words/FaceRecords.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -31,8 +32,6 @@ bool isLabelKind (int kind);
 bool hasSlider (const FaceRow& row);
 
 FaceRow namedRow (const juce::String& name);
-
-juce::Font faceFont (float size, int weight);
 
 float widthAt (const juce::String& text, float size, int weight);
 

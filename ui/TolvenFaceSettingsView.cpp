@@ -1,5 +1,9 @@
 #include "ui/TolvenFaceSettingsView.h"
+#include "ui/TolvenFaceHintLines.h"
 #include "ui/TolvenFaceNoticeCard.h"
+#include "ui/TolvenFacePageHeaderBar.h"
+#include "ui/TolvenFaceRingReadout.h"
+#include "ui/TolvenFaceWalkCard.h"
 
 #include "app/platform/WindowHostKeys.h"
 #include "ui/TextStyles.h"

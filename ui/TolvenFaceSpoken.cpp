@@ -1,6 +1,10 @@
 #include "ui/TolvenFace.h"
+#include "ui/TolvenFaceHintLines.h"
 #include "ui/TolvenFaceNoticeCard.h"
+#include "ui/TolvenFacePageHeaderBar.h"
+#include "ui/TolvenFaceRingReadout.h"
 #include "ui/TolvenFaceSettingsView.h"
+#include "ui/TolvenFaceWalkCard.h"
 
 #include "ui/face/RingSpoken.h"
 #include "ui/theme/SpokenText.h"
@@ -12,34 +16,6 @@ namespace quorlin::tolven::ui
 {
 
 // What a screen reader hears of the face beside its zones.
-
-juce::String TolvenFace::ringSpokenValue() const
-{
-    RingWords words;
-    const bool milliseconds = state.figure.isNotEmpty() && state.figureUnit == "ms";
-    const bool sum = state.delayLine.contains (" + ");
-    if (milliseconds)
-        words.number = state.figure;
-    else if (state.waitText.isNotEmpty())
-        words.word = state.waitText;
-    else if (state.figure.isNotEmpty())
-        words.word = (state.figure + " " + state.figureUnit).trim();
-    else
-        words.word = state.headline;
-    if (sum)
-        words.sumLine = state.delayLine;
-    else if (!milliseconds)
-        words.detail = state.delayLine;
-    words.monitoring = state.playing;
-    // The state's own words under the ring are read with the number.
-    words.shortCaption = state.caption;
-    return ringSpokenSentence (words);
-}
-
-juce::String TolvenFace::ringSpokenValueWithClip() const
-{
-    return withClipWords (ringSpokenValue(), state.playing, noticeCard->clipNoticeShown(), level.nearClipGlow > 0.0f);
-}
 
 } // namespace quorlin::tolven::ui
 
@@ -156,7 +132,7 @@ void TolvenFace::nameAccessibleItem (const Zone& zone, ZoneDescriptor& d) const
         break;
     case undo:
         title = "Undo";
-        help = (hint + " " + tip).trim();
+        help = (hintLines->hint + " " + tip).trim();
         break;
     case pageExplainer:
         title = "About this page";
@@ -192,10 +168,10 @@ void TolvenFace::nameAccessibleItem (const Zone& zone, ZoneDescriptor& d) const
         break;
     }
     case walkDot:
-        if (walkShows() && n >= 0 && n < (int)state.steps.size())
+        if (walkCard->walkShows() && n >= 0 && n < (int)state.steps.size())
         {
             const auto& s = state.steps[(size_t)n];
-            choice (s.done ? s.title + ", done" : stepLabel (n) + ": " + s.title, stepIndex() == n);
+            choice (s.done ? s.title + ", done" : walkCard->stepLabel (n) + ": " + s.title, walkCard->stepIndex() == n);
         }
         break;
     case tab:
@@ -284,12 +260,12 @@ void TolvenFace::nameAccessibleItem (const Zone& zone, ZoneDescriptor& d) const
     case peak:
     {
         juce::String reading;
-        if (level.clipMark && state.playing && level.clipLight > 0.0)
+        if (ringReadout->level.clipMark && state.playing && ringReadout->level.clipLight > 0.0)
             reading = "Input clipped";
-        else if (level.highestLevel > -47.0f)
+        else if (ringReadout->level.highestLevel > -47.0f)
         {
-            reading = "Input peak " + juce::String (level.highestLevel, 1) + " dB";
-            if (level.levelGlow > 0.0 && state.playing)
+            reading = "Input peak " + juce::String (ringReadout->level.highestLevel, 1) + " dB";
+            if (ringReadout->level.levelGlow > 0.0 && state.playing)
                 reading = "Nearly clipping. " + reading;
         }
         title = reading.isEmpty() ? juce::String ("Input peak") : spokenText (reading);
@@ -325,11 +301,12 @@ void TolvenFace::nameAccessibleItem (const Zone& zone, ZoneDescriptor& d) const
     {
         role = Role::staticText;
         title = "Tuner";
-        const bool inRing = state.tunerOn && level.tunerHasNote() && !strip && !panelMode && !walkReplacesRing() &&
-                            (wide || (!settingsOpen && !page));
-        d.valueText = inRing ? level.tuner.text.replace (juce::CharPointer_UTF8 ("\xe2\x99\xaf"), " sharp") + ", " +
-                                   tuningText (level.shownCents)
-                             : juce::String ("No note");
+        const bool inRing = state.tunerOn && ringReadout->level.tunerHasNote() && !strip && !panelMode &&
+                            !walkCard->walkReplacesRing() && (wide || (!settingsOpen && !page));
+        d.valueText = inRing
+                          ? ringReadout->level.tuner.text.replace (juce::CharPointer_UTF8 ("\xe2\x99\xaf"), " sharp") +
+                                ", " + tuningText (ringReadout->level.shownCents)
+                          : juce::String ("No note");
         helpIsTip = true;
         break;
     }

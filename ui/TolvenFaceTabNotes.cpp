@@ -1,6 +1,10 @@
 #include "ui/TolvenFace.h"
+#include "ui/TolvenFaceHintLines.h"
 #include "ui/TolvenFaceNoticeCard.h"
+#include "ui/TolvenFacePageHeaderBar.h"
+#include "ui/TolvenFaceRingReadout.h"
 #include "ui/TolvenFaceSettingsView.h"
+#include "ui/TolvenFaceWalkCard.h"
 
 namespace quorlin::tolven::ui
 {

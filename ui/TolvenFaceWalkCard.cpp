@@ -1,27 +1,28 @@
-#include "ui/TolvenFace.h"
-#include "ui/TolvenFaceNoticeCard.h"
-#include "ui/TolvenFaceSettingsView.h"
+#include "ui/TolvenFaceWalkCard.h"
+#include "ui/TolvenFaceHintLines.h"
+#include "ui/TolvenFacePageHeaderBar.h"
+#include "ui/TolvenFaceRingReadout.h"
 
+#include "ui/TolvenFaceNoticeCard.h"
+#include "ui/TolvenFaceRoles.h"
+#include "ui/TolvenFaceSettingsView.h"
 #include "ui/face/FaceText.h"
 #include "ui/face/SetupWalk.h"
 #include "ui/texts/DawPage.h"
 #include "ui/texts/SetUpWords.h"
 #include "ui/theme/PixelGrid.h"
 #include "ui/widgets/SetupPictures.h"
-
 #include <cmath>
 
 namespace quorlin::tolven::ui
 {
+using namespace faceroles;
 
-// The face's own set-up walk: which step is current, moving through the steps, the cards' layout
-// and their drawing. The cards' geometry is SetupWalk's.
-
-std::vector<DawStepItem> TolvenFace::walkEntries() const
+std::vector<DawStepItem> TolvenFace::WalkCard::walkEntries() const
 {
     std::vector<DawStepItem> entries;
-    entries.reserve (state.steps.size());
-    for (const auto& step : state.steps)
+    entries.reserve (face.state.steps.size());
+    for (const auto& step : face.state.steps)
     {
         DawStepItem entry;
         entry.key = step.key.isNotEmpty() ? step.key : juce::String ((int)step.id);
@@ -36,12 +37,12 @@ std::vector<DawStepItem> TolvenFace::walkEntries() const
     return entries;
 }
 
-int TolvenFace::stepIndex() const
+int TolvenFace::WalkCard::stepIndex() const
 {
     return juce::jmax (0, indexOfSelection (walkEntries(), {walkSelectionKey, walkEveryStep, {}}));
 }
 
-void TolvenFace::walkBy (WalkMove move, int index)
+void TolvenFace::WalkCard::walkBy (WalkMove move, int index)
 {
     const auto entries = walkEntries();
     if (entries.empty())
@@ -58,7 +59,7 @@ void TolvenFace::walkBy (WalkMove move, int index)
     walkChanged();
 }
 
-void TolvenFace::showStep (const juce::String& key)
+void TolvenFace::WalkCard::showStep (const juce::String& key)
 {
     const auto entries = walkEntries();
     for (size_t i = 0; i < entries.size(); ++i)
@@ -70,7 +71,7 @@ void TolvenFace::showStep (const juce::String& key)
         }
 }
 
-void TolvenFace::showStep (const StepSelection& selection)
+void TolvenFace::WalkCard::showStep (const StepSelection& selection)
 {
     const auto entries = walkEntries();
     for (size_t i = 0; i < entries.size(); ++i)
@@ -83,14 +84,14 @@ void TolvenFace::showStep (const StepSelection& selection)
             if (moves || selection.walkMessage != walkDetail)
             {
                 walkDetail = selection.walkMessage;
-                requestLayout();
-                repaint();
+                face.requestLayout();
+                face.repaint();
             }
             return;
         }
 }
 
-void TolvenFace::setEveryStep (bool on)
+void TolvenFace::WalkCard::setEveryStep (bool on)
 {
     if (on == walkEveryStep)
         return;
@@ -104,22 +105,22 @@ void TolvenFace::setEveryStep (bool on)
     walkChanged();
 }
 
-juce::String TolvenFace::stepLabel (int index) const
+juce::String TolvenFace::WalkCard::stepLabel (int index) const
 {
-    if (index >= 0 && index < (int)state.steps.size() && !state.steps[(size_t)index].done)
-        return stepCounterText (index, (int)state.steps.size());
+    if (index >= 0 && index < (int)face.state.steps.size() && !face.state.steps[(size_t)index].done)
+        return stepCounterText (index, (int)face.state.steps.size());
     return "Done";
 }
 
-juce::Rectangle<float> TolvenFace::walkViewport() const
+juce::Rectangle<float> TolvenFace::WalkCard::walkViewport() const
 {
-    if (state.steps.empty() || panelMode || strip || settingsOpen || page)
+    if (face.state.steps.empty() || face.panelMode || face.strip || face.settingsOpen || face.page)
         return {};
-    const auto m = metrics();
+    const auto m = face.metrics();
     return walkViewportFor (walkPlan(), m.columnX, m.columnWidth);
 }
 
-float TolvenFace::walkMaxScroll() const
+float TolvenFace::WalkCard::walkMaxScroll() const
 {
     const auto viewport = walkViewport();
     if (viewport.isEmpty())
@@ -127,46 +128,47 @@ float TolvenFace::walkMaxScroll() const
     return walkMaxScrollFor (walkPlan(), walk.height, viewport);
 }
 
-void TolvenFace::scrollWalkBy (float delta)
+void TolvenFace::WalkCard::scrollWalkBy (float delta)
 {
     const auto wanted = std::round (juce::jlimit (0.0f, walkMaxScroll(), walkScroll + delta));
     if (wanted == walkScroll)
         return;
     walkScroll = wanted;
-    requestLayout();
-    repaint();
+    face.requestLayout();
+    face.repaint();
 }
 
-bool TolvenFace::walkShows() const
+bool TolvenFace::WalkCard::walkShows() const
 {
-    return (walkOpen != 0 || state.setUpTitle.isNotEmpty()) && !state.steps.empty() && !panelMode && !strip &&
-           !settingsOpen && !page;
+    return (walkOpen != 0 || face.state.setUpTitle.isNotEmpty()) && !face.state.steps.empty() && !face.panelMode &&
+           !face.strip && !face.settingsOpen && !face.page;
 }
 
-bool TolvenFace::walkReplacesRing() const
+bool TolvenFace::WalkCard::walkReplacesRing() const
 {
-    return walkShows() && !wide;
+    return walkShows() && !face.wide;
 }
 
-bool TolvenFace::walkHeadingShown() const
+bool TolvenFace::WalkCard::walkHeadingShown() const
 {
-    return state.setUpTitle.isNotEmpty() && !state.steps.empty() && !panelMode && !strip && !settingsOpen && !page;
+    return face.state.setUpTitle.isNotEmpty() && !face.state.steps.empty() && !face.panelMode && !face.strip &&
+           !face.settingsOpen && !face.page;
 }
 
-float TolvenFace::walkTop() const
+float TolvenFace::WalkCard::walkTop() const
 {
-    const auto m = metrics();
-    auto top = wide || walkShows() ? 49.0f : m.listTop - 1.0f;
-    if (!wide && walkHeadingShown())
-        top += walkHeadingHeight (state.setUpTitle, state.setUpText, m.textLeft, m.textRight);
+    const auto m = face.metrics();
+    auto top = face.wide || walkShows() ? 49.0f : m.listTop - 1.0f;
+    if (!face.wide && walkHeadingShown())
+        top += walkHeadingHeight (face.state.setUpTitle, face.state.setUpText, m.textLeft, m.textRight);
     return top;
 }
 
-WalkPlan TolvenFace::walkPlan() const
+WalkPlan TolvenFace::WalkCard::walkPlan() const
 {
-    const auto m = metrics();
+    const auto m = face.metrics();
     WalkPlan plan;
-    plan.steps = &state.steps;
+    plan.steps = &face.state.steps;
     plan.current = stepIndex();
     plan.everyStep = walkEveryStep;
     plan.foldedForm = walkHeadingShown();
@@ -174,65 +176,65 @@ WalkPlan TolvenFace::walkPlan() const
     plan.left = m.textLeft;
     plan.right = m.textRight;
     plan.walkTop = walkTop();
-    plan.contentHeight = contentHeight();
-    for (int i = 0; i < (int)state.steps.size(); ++i)
+    plan.contentHeight = face.contentHeight();
+    for (int i = 0; i < (int)face.state.steps.size(); ++i)
         plan.labels.push_back (stepLabel (i));
     plan.positionText = walkDetail;
     plan.picture = [] (const juce::String& key) { return setupPicture (key); };
     return plan;
 }
 
-void TolvenFace::layoutWalk()
+void TolvenFace::WalkCard::layoutWalk()
 {
-    listViewport = {};
-    const auto m = metrics();
+    face.listViewport = {};
+    const auto m = face.metrics();
     walk = ui::layoutWalk (walkPlan(), m.columnX, m.columnWidth, walkScroll, walkLayoutRow);
     walkBottom = walk.height;
     for (const auto& zone : walk.zones)
-        addZone (zone.kind, zone.bounds, zone.index, zone.help);
+        face.addZone (zone.kind, zone.bounds, zone.index, zone.help);
 }
 
-void TolvenFace::walkChanged()
+void TolvenFace::WalkCard::walkChanged()
 {
     walkScroll = 0.0f;
-    if (getWidth() != modeWidth() || getHeight() != modeHeight())
-        takeModeSize();
-    requestLayout();
-    repaint();
-    if (onSizeChanged)
-        onSizeChanged();
+    if (face.getWidth() != face.modeWidth() || face.getHeight() != face.modeHeight())
+        face.takeModeSize();
+    face.requestLayout();
+    face.repaint();
+    if (face.onSizeChanged)
+        face.onSizeChanged();
 }
 
-void TolvenFace::carryWalkStep (const std::vector<DawStepItem>& before)
+void TolvenFace::WalkCard::carryWalkStep (const std::vector<DawStepItem>& before)
 {
     // A step that got done moves the walk on, and the walk says what was done.
     const auto carried = carrySelection ({walkSelectionKey, walkEveryStep, walkDetail}, before, walkEntries());
     walkSelectionKey = carried.currentStepKey;
-    walkDetail = state.steps.empty() ? juce::String() : carried.walkMessage;
+    walkDetail = face.state.steps.empty() ? juce::String() : carried.walkMessage;
 }
 
-void TolvenFace::drawWalkSteps (juce::Graphics& g)
+void TolvenFace::WalkCard::drawWalkSteps (juce::Graphics& g)
 {
-    if (state.steps.empty())
+    if (face.state.steps.empty())
         return;
 
     const auto plan = walkPlan();
-    if (!wide && walkHeadingShown())
+    if (!face.wide && walkHeadingShown())
     {
-        drawRing (g, {plan.left, 64.0f, 44.0f, 44.0f}, 0.05f);
-        drawWalkHeadingWords (g, state.setUpTitle, state.setUpText, plan.left, plan.right, colours);
+        face.ringReadout->drawRing (g, {plan.left, 64.0f, 44.0f, 44.0f}, 0.05f);
+        drawWalkHeadingWords (g, face.state.setUpTitle, face.state.setUpText, plan.left, plan.right, face.colours);
     }
-    else if (wide && walkHeadingShown())
+    else if (face.wide && walkHeadingShown())
     {
         // The wide window keeps its ring: the heading's words stand in the ring's column.
-        const auto k = ringMetrics();
+        const auto k = face.ringMetrics();
         const auto width = k.panel.getRight() - 18.0f - 19.0f;
-        const auto title = wrappedTitleLayout (state.setUpTitle, colours.ink, width);
+        const auto title = wrappedTitleLayout (face.state.setUpTitle, face.colours.ink, width);
         const auto top = k.captionY + 28.0f;
         title.draw (g, {19.0f, top, width, title.getHeight() + 2.0f});
-        if (state.setUpText.isNotEmpty())
+        if (face.state.setUpText.isNotEmpty())
         {
-            const auto sub = wrappedLayout (state.setUpText, colours.textSecondary, width);
+            const auto sub = wrappedLayout (face.state.setUpText, face.colours.textSecondary, width);
             sub.draw (g, {19.0f, top + title.getHeight() + 4.0f, width, sub.getHeight() + 2.0f});
         }
     }
@@ -240,13 +242,13 @@ void TolvenFace::drawWalkSteps (juce::Graphics& g)
     WalkPaint paint;
     paint.plan = &plan;
     paint.layout = &walk;
-    paint.colours = colours;
+    paint.colours = face.colours;
     paint.scroll = walkScroll;
-    paint.hoverKind = hoverKind;
-    paint.hoverIndex = hoverIndex;
-    paint.pressKind = pressKind;
-    paint.pressIndex = pressIndex;
-    paint.normalWindow = !wide;
+    paint.hoverKind = face.hoverKind;
+    paint.hoverIndex = face.hoverIndex;
+    paint.pressKind = face.pressKind;
+    paint.pressIndex = face.pressIndex;
+    paint.normalWindow = !face.wide;
     paint.texts = &walkTexts;
     drawSetupSteps (g, paint);
 }
