@@ -1,7 +1,14 @@
 #include "ui/TolvenFaceHintLines.h"
+#include "ui/TolvenFaceAccessibleZones.h"
+#include "ui/TolvenFaceAnimationClock.h"
+#include "ui/TolvenFaceHeaderBar.h"
 #include "ui/TolvenFacePageHeaderBar.h"
+#include "ui/TolvenFacePointerInput.h"
 #include "ui/TolvenFaceRingReadout.h"
+#include "ui/TolvenFaceRowList.h"
 #include "ui/TolvenFaceWalkCard.h"
+#include "ui/TolvenFaceZoneCalls.h"
+#include "ui/TolvenFaceZoneFocus.h"
 
 #include "app/platform/WindowHostKeys.h"
 #include "ui/TextStyles.h"
@@ -76,7 +83,7 @@ void TolvenFace::HintLines::drawHintLine (juce::Graphics& g)
     const auto undo = undoArea();
     const auto text = area.withRight (undo.getX() - 12.0f);
     drawHintText (g, hint, face.colours.textSecondary, text);
-    const bool hovered = face.hoverKind == (int)zoneKind::undo;
+    const bool hovered = face.pointerInput->hoverKind == (int)zoneKind::undo;
     if (hovered)
     {
         g.setColour (face.colours.surface);
@@ -119,8 +126,8 @@ void TolvenFace::HintLines::layoutUndo()
 void TolvenFace::HintLines::showFocusTip (const juce::String& text)
 {
     tipLine = text;
-    tipHeld = face.keyboardFocusShown;
-    tipHeldAt = face.lastPointer;
+    tipHeld = face.zoneFocus->keyboardFocusShown;
+    tipHeldAt = face.pointerInput->lastPointer;
 }
 
 juce::String TolvenFace::HintLines::tipLineText() const
@@ -183,6 +190,41 @@ void TolvenFace::HintLines::drawTipLine (juce::Graphics& g)
     juce::Graphics::ScopedSaveState save (g);
     g.reduceClipRegion (box.getSmallestIntegerContainer());
     layout.draw (g, box.withHeight ((float)lines * 16.0f + 2.0f));
+}
+
+auto TolvenFace::tipIsHeld() const noexcept -> bool
+{
+    return hintLines->tipIsHeld();
+}
+
+auto TolvenFace::tipText() const noexcept -> const juce::String&
+{
+    return hintLines->tipText();
+}
+
+auto TolvenFace::hintArea() const -> juce::Rectangle<float>
+{
+    return hintLines->hintArea();
+}
+
+auto TolvenFace::undoArea() const -> juce::Rectangle<float>
+{
+    return hintLines->undoArea();
+}
+
+auto TolvenFace::hintText() const -> juce::String
+{
+    return hintLines->hintText();
+}
+
+auto TolvenFace::tipLineText() const -> juce::String
+{
+    return hintLines->tipLineText();
+}
+
+auto TolvenFace::tipLineTop() const -> float
+{
+    return hintLines->tipLineTop();
 }
 
 } // namespace quorlin::tolven::ui

@@ -25,7 +25,7 @@ public:
     juce::String hintText() const { return hint; }
     /** What the tip line beside the ring says: the hovered or focused zone's help, else a lit
         setting's help or the colour pick's words on the settings page, else on the main page the
-        status sentence (narrow window) or the source's title (TolvenFaceTip.cpp). */
+        status sentence (narrow window) or the source's title. */
     juce::String tipLineText() const;
     /** Where the tip line's first line stands. */
     float tipLineTop() const;

@@ -1,9 +1,16 @@
 #include "ui/TolvenFaceNoticeCard.h"
+#include "ui/TolvenFaceAccessibleZones.h"
+#include "ui/TolvenFaceAnimationClock.h"
+#include "ui/TolvenFaceHeaderBar.h"
 #include "ui/TolvenFaceHintLines.h"
 #include "ui/TolvenFacePageHeaderBar.h"
+#include "ui/TolvenFacePointerInput.h"
 #include "ui/TolvenFaceRingReadout.h"
+#include "ui/TolvenFaceRowList.h"
 #include "ui/TolvenFaceSettingsView.h"
 #include "ui/TolvenFaceWalkCard.h"
+#include "ui/TolvenFaceZoneCalls.h"
+#include "ui/TolvenFaceZoneFocus.h"
 
 #include "app/platform/WindowHostKeys.h"
 #include "ui/TextStyles.h"
@@ -190,7 +197,7 @@ void TolvenFace::NoticeCard::setNoticePutAway (bool away)
         return;
     noticeScroll = 0.0f;
     face.noticeFade.snapTo (0.0f);
-    face.startTween (face.noticeFade, 1.0f);
+    face.animationClock->startTween (face.noticeFade, 1.0f);
     face.requestLayout();
     face.repaint();
 }
@@ -207,12 +214,12 @@ void TolvenFace::NoticeCard::drawNoticeCard (juce::Graphics& g)
     const auto stops = ui::noticeScrollStops (layout, room);
     p.maxScroll = stops.empty() ? 0.0f : stops.back();
     p.pinned = noticeButtonsPinned (layout, room);
-    p.titleHovered = face.hoverKind == (int)zoneKind::noticeTitle;
-    p.closeHovered = face.hoverKind == (int)zoneKind::noticeClose;
-    p.firstHovered = face.hoverKind == (int)zoneKind::notice;
-    p.firstPressed = p.firstHovered && face.pressKind == (int)zoneKind::notice;
-    p.secondHovered = face.hoverKind == (int)zoneKind::noticeSecond;
-    p.nextHovered = face.hoverKind == (int)zoneKind::more;
+    p.titleHovered = face.pointerInput->hoverKind == (int)zoneKind::noticeTitle;
+    p.closeHovered = face.pointerInput->hoverKind == (int)zoneKind::noticeClose;
+    p.firstHovered = face.pointerInput->hoverKind == (int)zoneKind::notice;
+    p.firstPressed = p.firstHovered && face.pointerInput->pressKind == (int)zoneKind::notice;
+    p.secondHovered = face.pointerInput->hoverKind == (int)zoneKind::noticeSecond;
+    p.nextHovered = face.pointerInput->hoverKind == (int)zoneKind::more;
     for (const auto& zone : face.inViewZones)
     {
         if (zone.kind == zoneKind::notice)
@@ -363,6 +370,85 @@ void TolvenFace::NoticeCard::fireTabNoteButton()
         return;
     }
     face.switchCardRows();
+}
+
+// A tab's note on the notice card: its button switches the rows it names, or puts it away.
+
+void TolvenFace::switchCardRows()
+{
+    const auto* note = noticeCard->shownTabNote();
+    if (note == nullptr || !onRowSwitch)
+        return;
+    // Copies: a switch may refresh the face and replace its state before the next one.
+    const auto rows = noticeCard->tabNoteRows (*note);
+    const auto call = onRowSwitch;
+    for (const auto& row : rows)
+        call (row);
+}
+
+auto TolvenFace::noticeLayout() const -> NoticeLayout
+{
+    return noticeCard->noticeLayout();
+}
+
+auto TolvenFace::clipNoticeShown() const -> bool
+{
+    return noticeCard->clipNoticeShown();
+}
+
+auto TolvenFace::noticeShows() const -> bool
+{
+    return noticeCard->noticeShows();
+}
+
+auto TolvenFace::noticeRoom (const NoticeLayout& layout) const -> float
+{
+    return noticeCard->noticeRoom (layout);
+}
+
+auto TolvenFace::noticeCardArea() const -> juce::Rectangle<float>
+{
+    return noticeCard->noticeCardArea();
+}
+
+auto TolvenFace::noticeContentTop() const -> float
+{
+    return noticeCard->noticeContentTop();
+}
+
+auto TolvenFace::noticeScrollStops() const -> std::vector<float>
+{
+    return noticeCard->noticeScrollStops();
+}
+
+auto TolvenFace::noticeScrollPosition() const noexcept -> float
+{
+    return noticeCard->noticeScrollPosition();
+}
+
+auto TolvenFace::isNoticePutAway() const -> bool
+{
+    return noticeCard->isNoticePutAway();
+}
+
+auto TolvenFace::setNoticePutAway (bool away) -> void
+{
+    return noticeCard->setNoticePutAway (away);
+}
+
+auto TolvenFace::putAwayList() const noexcept -> const PutAwayNotices&
+{
+    return noticeCard->putAwayList();
+}
+
+auto TolvenFace::setNoticeScroll (float value) -> void
+{
+    return noticeCard->setNoticeScroll (value);
+}
+
+auto TolvenFace::scrollNotice (float amount) -> void
+{
+    return noticeCard->scrollNotice (amount);
 }
 
 } // namespace quorlin::tolven::ui

@@ -46,9 +46,9 @@ public:
     PutAwayNotices putAwayNotices;
     float noticeScroll = 0.0f;
     mutable std::array<std::optional<std::pair<juce::String, NoticeLayout>>, 2> noticeMemo;
-    /** A notice zone's spoken name and help, from the card as it is drawn (TolvenFaceSpoken.cpp). */
+    /** A notice zone's spoken name and help, from the card as it is drawn. */
     void nameNoticeItem (const Zone& zone, juce::String& title, juce::String& help) const;
-    // A tab's note on the card (TolvenFaceTabNotes.cpp).
+    // A tab's note on the card.
     const TabNote* shownTabNote() const;
     bool tabNoteRowsPresent (const TabNote& note) const;
     std::vector<FaceRow> tabNoteRows (const TabNote& note) const;

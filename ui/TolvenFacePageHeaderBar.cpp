@@ -1,7 +1,14 @@
 #include "ui/TolvenFacePageHeaderBar.h"
+#include "ui/TolvenFaceAccessibleZones.h"
+#include "ui/TolvenFaceAnimationClock.h"
+#include "ui/TolvenFaceHeaderBar.h"
 #include "ui/TolvenFaceHintLines.h"
+#include "ui/TolvenFacePointerInput.h"
 #include "ui/TolvenFaceRingReadout.h"
+#include "ui/TolvenFaceRowList.h"
 #include "ui/TolvenFaceWalkCard.h"
+#include "ui/TolvenFaceZoneCalls.h"
+#include "ui/TolvenFaceZoneFocus.h"
 
 #include "app/platform/WindowHostKeys.h"
 #include "ui/TextStyles.h"
@@ -101,9 +108,10 @@ void TolvenFace::PageHeaderBar::drawPageHeader (juce::Graphics& g, const juce::S
     fillCrispHorizontal (g, m.columnX, 98.0f, m.columnWidth, 1.0f);
 
     const auto buttons = buttonColoursOf (chainListColours (face.colours));
-    const auto hovered = [this] (std::uint32_t kind) { return face.hoverKind == (int)kind ? 1.0f : 0.0f; };
+    const auto hovered = [this] (std::uint32_t kind)
+    { return face.pointerInput->hoverKind == (int)kind ? 1.0f : 0.0f; };
     const auto pressed = [&] (std::uint32_t kind)
-    { return hovered (kind) > 0.0f && face.pressKind == (int)kind ? 1.0f : 0.0f; };
+    { return hovered (kind) > 0.0f && face.pointerInput->pressKind == (int)kind ? 1.0f : 0.0f; };
 
     // 2. Back.
     const auto back = backButtonArea (m);

@@ -15,7 +15,7 @@ public:
     TolvenFace& face;
 
     void layoutPage();
-    /** The open page's bar: back, title, explainer button, count and arrows (TolvenFacePageHeader.cpp). */
+    /** The open page's bar: back, title, explainer button, count and arrows. */
     void drawPageHeader (juce::Graphics& g, const juce::String& title);
     PageHeaderFit pageFit() const;
     /** The explainer button after the open effect page's title, when the bar has room; else empty. */

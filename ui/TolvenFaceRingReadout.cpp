@@ -1,7 +1,14 @@
 #include "ui/TolvenFaceRingReadout.h"
+#include "ui/TolvenFaceAccessibleZones.h"
+#include "ui/TolvenFaceAnimationClock.h"
+#include "ui/TolvenFaceHeaderBar.h"
 #include "ui/TolvenFaceHintLines.h"
 #include "ui/TolvenFacePageHeaderBar.h"
+#include "ui/TolvenFacePointerInput.h"
+#include "ui/TolvenFaceRowList.h"
 #include "ui/TolvenFaceWalkCard.h"
+#include "ui/TolvenFaceZoneCalls.h"
+#include "ui/TolvenFaceZoneFocus.h"
 
 #include "app/platform/WindowHostKeys.h"
 #include "ui/TextStyles.h"
@@ -108,16 +115,16 @@ juce::Rectangle<float> TolvenFace::RingReadout::ringPanelRepaintArea() const
 
 void TolvenFace::RingReadout::setTuner (const TunerReading& reading)
 {
-    const bool inStripBefore = face.stripTunerShown();
+    const bool inStripBefore = face.headerBar->stripTunerShown();
     if (level.setTuner (reading) && !face.panelMode)
     {
         // The strip's tuner coming or going moves the source name too.
-        if (face.stripTunerShown() != inStripBefore)
+        if (face.headerBar->stripTunerShown() != inStripBefore)
             face.repaint();
         else
             face.repaint (tunerRepaintArea());
         updateTunerSpeech();
-        face.updateAnimation();
+        face.animationClock->updateAnimation();
     }
 }
 
@@ -215,8 +222,8 @@ void TolvenFace::RingReadout::drawLevelRow (juce::Graphics& g)
     look.position = (float)face.state.levelPosition;
     look.muted = face.state.muted;
     look.levelText = face.state.levelText;
-    look.muteHover = face.hoverAmount (zoneKind::mute);
-    look.mutePress = face.pressAmount (zoneKind::mute);
+    look.muteHover = face.pointerInput->hoverAmount (zoneKind::mute);
+    look.mutePress = face.pointerInput->pressAmount (zoneKind::mute);
     drawSpeakerIcon (g, {18.0f, look.top + 15.0f, 22.0f, 28.0f}, face.colours.ink,
                      speakerWaveCount (face.state.levelPosition), face.state.muted);
     ui::drawLevelRow (g, look, face.colours);
@@ -241,9 +248,11 @@ int TolvenFace::RingReadout::pointedReadout() const
 {
     if (!ringPanelShows())
         return 0;
-    if ((face.keyboardFocusShown && face.focusKind == (int)zoneKind::tuner) || face.readerKey == "tuner")
+    if ((face.zoneFocus->keyboardFocusShown && face.zoneFocus->focusKind == (int)zoneKind::tuner) ||
+        face.accessibility->readerKey == "tuner")
         return 1;
-    if ((face.keyboardFocusShown && face.focusKind == (int)zoneKind::peak) || face.readerKey == "peak")
+    if ((face.zoneFocus->keyboardFocusShown && face.zoneFocus->focusKind == (int)zoneKind::peak) ||
+        face.accessibility->readerKey == "peak")
         return 2;
     return ringHover ? ringPart : 0;
 }
@@ -275,7 +284,7 @@ juce::Font TolvenFace::RingReadout::peakReadoutFont() const
 
 void TolvenFace::RingReadout::updateRingHover (juce::Point<float> p)
 {
-    face.lastPointer = p;
+    face.pointerInput->lastPointer = p;
     juce::Rectangle<float> box;
     if (ringPanelShows())
     {
@@ -309,7 +318,7 @@ void TolvenFace::RingReadout::updateRingHover (juce::Point<float> p)
         lastPointed = pointed;
     if (levelWords() != wordsBefore)
         face.repaint (barReadoutArea());
-    face.updateAnimation();
+    face.animationClock->updateAnimation();
 }
 
 juce::Rectangle<int> TolvenFace::RingReadout::barReadoutArea() const
@@ -323,7 +332,7 @@ juce::Rectangle<int> TolvenFace::RingReadout::tunerRepaintArea() const
 {
     if (face.strip)
     {
-        const auto right = face.stripBase() + 213.0f;
+        const auto right = face.headerBar->stripBase() + 213.0f;
         return juce::Rectangle<float> (right - stripTunerWidth(), 12.0f, stripTunerWidth(), 26.0f)
             .expanded (2.0f)
             .getSmallestIntegerContainer();
@@ -344,7 +353,7 @@ juce::String TolvenFace::RingReadout::tunerSpeech() const
 void TolvenFace::RingReadout::updateTunerSpeech()
 {
     const auto text = tunerSpeech();
-    for (auto& item : face.accessible)
+    for (auto& item : face.accessibility->accessible)
     {
         if (item->descriptor().key != "tuner" || item->descriptor().valueText == text)
             continue;
@@ -531,6 +540,111 @@ void TolvenFace::RingReadout::drawRingCaption (juce::Graphics& g, const juce::St
     g.setFont (font);
     g.setColour (colour);
     drawTextOptical (g, text, area.getX(), area.getCentreY() + capHeight (font) / 2.0f);
+}
+
+auto TolvenFace::setTuner (const TunerReading& reading) -> void
+{
+    return ringReadout->setTuner (reading);
+}
+
+auto TolvenFace::clearClipMark() -> void
+{
+    return ringReadout->clearClipMark();
+}
+
+auto TolvenFace::ringPanelShows() const -> bool
+{
+    return ringReadout->ringPanelShows();
+}
+
+auto TolvenFace::tunerShows() const -> bool
+{
+    return ringReadout->tunerShows();
+}
+
+auto TolvenFace::pointedReadout() const -> int
+{
+    return ringReadout->pointedReadout();
+}
+
+auto TolvenFace::levelWords() const -> juce::String
+{
+    return ringReadout->levelWords();
+}
+
+auto TolvenFace::updateRingHover (juce::Point<float> point) -> void
+{
+    return ringReadout->updateRingHover (point);
+}
+
+auto TolvenFace::ringPanelHovered() const noexcept -> bool
+{
+    return ringReadout->ringPanelHovered();
+}
+
+auto TolvenFace::ringHoverPart() const noexcept -> int
+{
+    return ringReadout->ringHoverPart();
+}
+
+auto TolvenFace::lastPointedReadout() const noexcept -> int
+{
+    return ringReadout->lastPointedReadout();
+}
+
+auto TolvenFace::tunerRepaintArea() const -> juce::Rectangle<int>
+{
+    return ringReadout->tunerRepaintArea();
+}
+
+auto TolvenFace::tunerSpeech() const -> juce::String
+{
+    return ringReadout->tunerSpeech();
+}
+
+auto TolvenFace::updateTunerSpeech() -> void
+{
+    return ringReadout->updateTunerSpeech();
+}
+
+auto TolvenFace::levelMotion() const noexcept -> const LevelMotion&
+{
+    return ringReadout->levelMotion();
+}
+
+auto TolvenFace::nearClipSpeech() const noexcept -> const NearClipWords&
+{
+    return ringReadout->nearClipSpeech();
+}
+
+auto TolvenFace::setOverrideLevel (float gain) noexcept -> void
+{
+    return ringReadout->setOverrideLevel (gain);
+}
+
+auto TolvenFace::ringCaption() const -> juce::String
+{
+    return ringReadout->ringCaption();
+}
+
+auto TolvenFace::captionAtBottom() const -> bool
+{
+    return ringReadout->captionAtBottom();
+}
+
+auto TolvenFace::ringCaptionArea (const juce::String& text) const -> juce::Rectangle<float>
+{
+    return ringReadout->ringCaptionArea (text);
+}
+
+auto TolvenFace::ringSpokenValue() const -> juce::String
+{
+    return ringReadout->ringSpokenValue();
+}
+
+auto TolvenFace::ringSpokenValueWithClip() const -> juce::String
+{
+    return ringReadout->ringSpokenValueWithClip();
 }
 
 } // namespace quorlin::tolven::ui

@@ -19,7 +19,7 @@ public:
     void setTuner (const TunerReading& reading);
     /** Forgets the peak, the highest level and the clip mark. */
     void clearClipMark();
-    // The pointer's hover over the ring panel and the list (TolvenFaceHover.cpp).
+    // The pointer's hover over the ring panel and the list.
     /** The ring panel shows: not the strip or panel, not covered in the normal window, not
         replaced by the set-up walk. */
     bool ringPanelShows() const;
@@ -54,7 +54,7 @@ public:
     /** Where a caption text stands; empty for an empty text. */
     juce::Rectangle<float> ringCaptionArea (const juce::String& text) const;
     /** The ring's reading as one sentence, without and with the clip words; the second names the
-        ring's stand-in (TolvenFaceSpoken.cpp). */
+        ring's stand-in. */
     juce::String ringSpokenValue() const;
     juce::String ringSpokenValueWithClip() const;
     LevelStep stepLevel (double seconds);

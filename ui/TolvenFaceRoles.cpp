@@ -1,8 +1,4 @@
 #include "ui/TolvenFaceRoles.h"
-#include "ui/TolvenFaceHintLines.h"
-#include "ui/TolvenFacePageHeaderBar.h"
-#include "ui/TolvenFaceRingReadout.h"
-#include "ui/TolvenFaceWalkCard.h"
 
 #include "ui/TextStyles.h"
 #include "ui/theme/TextLines.h"

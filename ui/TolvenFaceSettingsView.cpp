@@ -1,9 +1,16 @@
 #include "ui/TolvenFaceSettingsView.h"
+#include "ui/TolvenFaceAccessibleZones.h"
+#include "ui/TolvenFaceAnimationClock.h"
+#include "ui/TolvenFaceHeaderBar.h"
 #include "ui/TolvenFaceHintLines.h"
 #include "ui/TolvenFaceNoticeCard.h"
 #include "ui/TolvenFacePageHeaderBar.h"
+#include "ui/TolvenFacePointerInput.h"
 #include "ui/TolvenFaceRingReadout.h"
+#include "ui/TolvenFaceRowList.h"
 #include "ui/TolvenFaceWalkCard.h"
+#include "ui/TolvenFaceZoneCalls.h"
+#include "ui/TolvenFaceZoneFocus.h"
 
 #include "app/platform/WindowHostKeys.h"
 #include "ui/TextStyles.h"
@@ -37,7 +44,7 @@ using namespace faceroles;
 void TolvenFace::SettingsView::rebuildShownSettingRows()
 {
     shownSettingRows = settingsRowsShown (settingRows, face.ownBackground ? *face.ownBackground : currentBackground());
-    markPrintHeadings (face.shownRows, shownSettingRows);
+    markPrintHeadings (face.rowList->shownRows, shownSettingRows);
     settingsLayoutCache.reset();
     settingsScroll = juce::jlimit (0.0f, settingsMaxScroll(), settingsScroll);
 }
@@ -110,7 +117,7 @@ bool TolvenFace::SettingsView::bringSettingIntoView (int type)
         scrollShowingBox (settingsScroll, layout.items[(size_t)index].area, top, face.contentHeight() - top);
     scrollSettingsBy (wanted - settingsScroll);
     settingFlashSeconds = settingHighlightSeconds;
-    face.updateAnimation();
+    face.animationClock->updateAnimation();
     face.repaint();
     return true;
 }
@@ -177,10 +184,10 @@ void TolvenFace::SettingsView::drawSettingsPage (juce::Graphics& g)
     look.scroll = settingsScroll;
     look.maxScroll = settingsMaxScroll();
     look.indicatorShown = face.indicatorShown;
-    look.hoverKind = face.hoverKind;
-    look.hoverIndex = face.hoverIndex;
-    look.pressKind = face.pressKind;
-    look.pressIndex = face.pressIndex;
+    look.hoverKind = face.pointerInput->hoverKind;
+    look.hoverIndex = face.pointerInput->hoverIndex;
+    look.pressKind = face.pointerInput->pressKind;
+    look.pressIndex = face.pointerInput->pressIndex;
     look.flashedId = highlightedSetting() >= 0 ? settingFlashId : -1;
     look.flashSeconds = settingFlashSeconds;
     look.backgroundPickOpen = face.colourPickFor == ColourTarget::background;
@@ -191,8 +198,8 @@ void TolvenFace::SettingsView::drawSettingsPage (juce::Graphics& g)
     if (background.isCustom)
         look.customBackground = background.colour;
     for (const auto& row : shownSettingRows)
-        look.switchPositions.push_back (row.look == 1 ? face.fadeValue ("settings:" + juce::String (row.setting.id))
-                                                      : 0.0f);
+        look.switchPositions.push_back (
+            row.look == 1 ? face.animationClock->fadeValue ("settings:" + juce::String (row.setting.id)) : 0.0f);
     look.switchColours = buttonColoursOf (chainListColours (face.colours));
     look.drawChevron = [] (juce::Graphics& gc, juce::Rectangle<float> box, juce::Colour ink)
     { drawChevronRight (gc, box, ink); };
@@ -275,6 +282,71 @@ void TolvenFace::SettingsView::layoutSettings()
     }
 
     face.layoutFooter();
+}
+
+auto TolvenFace::bringSettingIntoView (int type) -> bool
+{
+    return settingsView->bringSettingIntoView (type);
+}
+
+auto TolvenFace::highlightedSetting() const -> int
+{
+    return settingsView->highlightedSetting();
+}
+
+auto TolvenFace::settingHighlight() const -> float
+{
+    return settingsView->settingHighlight();
+}
+
+auto TolvenFace::settingRowArea (int index) const -> juce::Rectangle<float>
+{
+    return settingsView->settingRowArea (index);
+}
+
+auto TolvenFace::settingsMaxScroll() const -> float
+{
+    return settingsView->settingsMaxScroll();
+}
+
+auto TolvenFace::scrollSettingsBy (float delta) -> void
+{
+    return settingsView->scrollSettingsBy (delta);
+}
+
+auto TolvenFace::settingsScrollPosition() const noexcept -> float
+{
+    return settingsView->settingsScrollPosition();
+}
+
+auto TolvenFace::colourRowArea (bool accent) const -> juce::Rectangle<float>
+{
+    return settingsView->colourRowArea (accent);
+}
+
+auto TolvenFace::colourHelpText (bool accent) const -> juce::String
+{
+    return settingsView->colourHelpText (accent);
+}
+
+auto TolvenFace::settingsLayout() const -> const SettingsLayout&
+{
+    return settingsView->settingsLayout();
+}
+
+auto TolvenFace::shownSettings() const noexcept -> const std::vector<FaceSettingRow>&
+{
+    return settingsView->shownSettings();
+}
+
+auto TolvenFace::flashedSetting() const noexcept -> int
+{
+    return settingsView->flashedSetting();
+}
+
+auto TolvenFace::settingFlashTime() const noexcept -> double
+{
+    return settingsView->settingFlashTime();
 }
 
 } // namespace quorlin::tolven::ui

@@ -1,7 +1,14 @@
 #include "ui/TolvenFaceWalkCard.h"
+#include "ui/TolvenFaceAccessibleZones.h"
+#include "ui/TolvenFaceAnimationClock.h"
+#include "ui/TolvenFaceHeaderBar.h"
 #include "ui/TolvenFaceHintLines.h"
 #include "ui/TolvenFacePageHeaderBar.h"
+#include "ui/TolvenFacePointerInput.h"
 #include "ui/TolvenFaceRingReadout.h"
+#include "ui/TolvenFaceRowList.h"
+#include "ui/TolvenFaceZoneCalls.h"
+#include "ui/TolvenFaceZoneFocus.h"
 
 #include "ui/TolvenFaceNoticeCard.h"
 #include "ui/TolvenFaceRoles.h"
@@ -244,13 +251,103 @@ void TolvenFace::WalkCard::drawWalkSteps (juce::Graphics& g)
     paint.layout = &walk;
     paint.colours = face.colours;
     paint.scroll = walkScroll;
-    paint.hoverKind = face.hoverKind;
-    paint.hoverIndex = face.hoverIndex;
-    paint.pressKind = face.pressKind;
-    paint.pressIndex = face.pressIndex;
+    paint.hoverKind = face.pointerInput->hoverKind;
+    paint.hoverIndex = face.pointerInput->hoverIndex;
+    paint.pressKind = face.pointerInput->pressKind;
+    paint.pressIndex = face.pointerInput->pressIndex;
     paint.normalWindow = !face.wide;
     paint.texts = &walkTexts;
     drawSetupSteps (g, paint);
+}
+
+auto TolvenFace::walkEntries() const -> std::vector<DawStepItem>
+{
+    return walkCard->walkEntries();
+}
+
+auto TolvenFace::stepIndex() const -> int
+{
+    return walkCard->stepIndex();
+}
+
+auto TolvenFace::walkBy (WalkMove move, int index) -> void
+{
+    return walkCard->walkBy (move, index);
+}
+
+auto TolvenFace::showStep (const juce::String& key) -> void
+{
+    return walkCard->showStep (key);
+}
+
+auto TolvenFace::showStep (const StepSelection& selection) -> void
+{
+    return walkCard->showStep (selection);
+}
+
+auto TolvenFace::walkPositionText() const noexcept -> const juce::String&
+{
+    return walkCard->walkPositionText();
+}
+
+auto TolvenFace::setEveryStep (bool on) -> void
+{
+    return walkCard->setEveryStep (on);
+}
+
+auto TolvenFace::everyStepShown() const noexcept -> bool
+{
+    return walkCard->everyStepShown();
+}
+
+auto TolvenFace::stepLabel (int index) const -> juce::String
+{
+    return walkCard->stepLabel (index);
+}
+
+auto TolvenFace::walkViewport() const -> juce::Rectangle<float>
+{
+    return walkCard->walkViewport();
+}
+
+auto TolvenFace::walkMaxScroll() const -> float
+{
+    return walkCard->walkMaxScroll();
+}
+
+auto TolvenFace::scrollWalkBy (float delta) -> void
+{
+    return walkCard->scrollWalkBy (delta);
+}
+
+auto TolvenFace::walkScrollPosition() const noexcept -> float
+{
+    return walkCard->walkScrollPosition();
+}
+
+auto TolvenFace::walkShows() const -> bool
+{
+    return walkCard->walkShows();
+}
+
+auto TolvenFace::walkReplacesRing() const -> bool
+{
+    return walkCard->walkReplacesRing();
+}
+
+auto TolvenFace::walkTop() const -> float
+{
+    return walkCard->walkTop();
+}
+
+auto TolvenFace::stepLayoutList() const noexcept -> const std::vector<StepLayout>&
+{
+    return walkCard->stepLayoutList();
+}
+
+auto TolvenFace::walkTextsMade() const noexcept -> int
+{
+    return walkCard->walkTextsMade();
 }
 
 } // namespace quorlin::tolven::ui

@@ -14,7 +14,7 @@ public:
 
     TolvenFace& face;
 
-    // The set-up walk (TolvenFaceWalk.cpp).
+    // The set-up walk.
     /** One entry per set-up step: its key (or id), title, done flag and whether it has pictures. */
     std::vector<DawStepItem> walkEntries() const;
     /** The current step's index, at least 0. */
