@@ -225,12 +225,12 @@ public:
     /** The face y of the card's content origin, its scroll included. */
     float noticeContentTop() const;
     std::vector<float> noticeScrollStops() const;
-    float noticeScrollPosition() const noexcept { return noticeScroll; }
+    float noticeScrollPosition() const noexcept;
     /** A notice shows and the user put it away. */
     bool isNoticePutAway() const;
     /** Puts the shown notice away or back; nothing while the clip notice runs. */
     void setNoticePutAway (bool away);
-    const PutAwayNotices& putAwayList() const noexcept { return putAwayNotices; }
+    const PutAwayNotices& putAwayList() const noexcept;
 
     // The settings page.
     /** Scrolls the first value, switch or action row of the setting into view and highlights it
@@ -245,7 +245,7 @@ public:
     float settingsMaxScroll() const;
     /** Scrolls the page by whole pixels within its range; nothing when that changes nothing. */
     void scrollSettingsBy (float delta);
-    float settingsScrollPosition() const noexcept { return settingsScroll; }
+    float settingsScrollPosition() const noexcept;
     /** Where the colour picker is anchored: the own-colour row (`accent`) or the background row,
         scrolled; empty unless the page shows in the normal or wide window. */
     juce::Rectangle<float> colourRowArea (bool accent) const;
@@ -266,15 +266,15 @@ public:
     juce::String scrollRegionAt (juce::Point<float> windowPoint) const;
     /** Scrolls the region at the window point; false when nothing scrolls there. */
     bool scrollAt (juce::Point<float> windowPoint, float amount);
-    float listScrollPosition() const noexcept { return listScroll; }
+    float listScrollPosition() const noexcept;
     /** The list's largest scroll: a row edge, so its first visible row is never cut. */
-    float alignedScroll() const { return listMaxScroll(); }
+    float alignedScroll() const;
     /** The chain row dragged by its name, as it shows; no drag: row -1. */
-    const RowDrag& rowDragState() const noexcept { return rowDrag; }
+    const RowDrag& rowDragState() const noexcept;
     /** A display row's vertical offset while rows are dragged or settle. */
     float rowDragOffset (int row) const;
 
-    // The pointer's hover over the ring panel and the list (TolvenFaceHover.cpp).
+    // The pointer's hover over the ring panel and the list (the PointerInput and RingReadout parts).
     /** The ring panel shows: not the strip or panel, not covered in the normal window, not
         replaced by the set-up walk. */
     bool ringPanelShows() const;
@@ -291,16 +291,16 @@ public:
     void updateHover (juce::Point<float> point);
     /** Which part of the ring panel the pointer is over; (-1, -1) when it left. */
     void updateRingHover (juce::Point<float> point);
-    int hoveredListRow() const noexcept { return hoveredRow; }
+    int hoveredListRow() const noexcept;
     /** The hovered zone's kind, 0 none. */
-    int hoverKindNow() const noexcept { return hoverKind; }
-    bool ringPanelHovered() const noexcept { return ringHover; }
+    int hoverKindNow() const noexcept;
+    bool ringPanelHovered() const noexcept;
     /** 0 none, 1 tuner, 2 meter, 3 ring. */
-    int ringHoverPart() const noexcept { return ringPart; }
-    int lastPointedReadout() const noexcept { return lastPointed; }
+    int ringHoverPart() const noexcept;
+    int lastPointedReadout() const noexcept;
     /** The keyboard's tip stays while the pointer stays within half a pixel of where it was. */
-    bool tipIsHeld() const noexcept { return tipHeld; }
-    const juce::String& tipText() const noexcept { return tipLine; }
+    bool tipIsHeld() const noexcept;
+    const juce::String& tipText() const noexcept;
     /** What the tuner's bar and readout (or the strip's tuner) cover, in whole pixels. */
     juce::Rectangle<int> tunerRepaintArea() const;
     /** The tuner's value for a screen reader: the note and how far off it is, or "No note". */
@@ -335,7 +335,6 @@ public:
     juce::Rectangle<float> fireRowArea, fireZoneArea;
     /** The band of the list row a click came from, set while `onListRowClicked` runs. */
     juce::Rectangle<float> anchorArea;
-    juce::String pageHint;
 
     // The frame pacing, as the display's frame clock drives it.
     void frameClockTick();
@@ -354,7 +353,7 @@ public:
     // Read by tests and by the controller.
     const FaceState& shownState() const noexcept { return state; }
     /** Whether the level line moves: the frame clock runs only for a face on the screen. */
-    bool levelLineRuns() const noexcept { return frameClock != nullptr; }
+    bool levelLineRuns() const noexcept;
     const FaceColours& faceColours() const noexcept { return colours; }
     bool isStrip() const noexcept { return strip; }
     bool isWide() const noexcept { return wide; }
@@ -366,21 +365,21 @@ public:
     FaceAccent currentAccent() const noexcept { return accent; }
     TolvenEffectPage& effectPageChild() noexcept { return effectPage; }
     TolvenChainList& chainListChild() noexcept { return chainList; }
-    const std::vector<FaceRow>& displayRows() const noexcept { return shownRows; }
-    const std::vector<FaceSettingRow>& shownSettings() const noexcept { return shownSettingRows; }
-    int flashedSetting() const noexcept { return settingFlashId; }
-    double settingFlashTime() const noexcept { return settingFlashSeconds; }
-    const std::vector<int>& displayKinds() const noexcept { return displayRowKinds; }
-    const LevelMotion& levelMotion() const noexcept { return level; }
+    const std::vector<FaceRow>& displayRows() const noexcept;
+    const std::vector<FaceSettingRow>& shownSettings() const noexcept;
+    int flashedSetting() const noexcept;
+    double settingFlashTime() const noexcept;
+    const std::vector<int>& displayKinds() const noexcept;
+    const LevelMotion& levelMotion() const noexcept;
     /** When "Nearly clipping" was last spoken. */
-    const NearClipWords& nearClipSpeech() const noexcept { return nearClipWords; }
+    const NearClipWords& nearClipSpeech() const noexcept;
     /** What the last frame repainted (nothing for a frame the pacing skipped). */
-    const std::vector<juce::Rectangle<int>>& lastDirtyAreas() const noexcept { return dirtyAreas; }
+    const std::vector<juce::Rectangle<int>>& lastDirtyAreas() const noexcept;
     /** A fixed input level in place of the meters (tests and demos); below 0 reads the meters. */
-    void setOverrideLevel (float gain) noexcept { level.overrideLevel = gain; }
+    void setOverrideLevel (float gain) noexcept;
     float sourceSwitchPosition() const noexcept { return sourceSwitch.value; }
     int pendingSourcePick() const noexcept { return pendingPick; }
-    juce::String hintText() const { return hint; }
+    juce::String hintText() const;
     /** The transform and alpha the slide gives the children, as their last step left them. */
     int pageSlideDirection() const noexcept { return slideDirection; }
 
@@ -396,7 +395,7 @@ public:
                          const std::vector<juce::Rectangle<int>>& visibleRows);
 
     /** Runs one zone as activated at the point (a release, a key, a screen reader). */
-    void fireZone (const Zone& zone, juce::Point<int> point) { fire (zone, point); }
+    void fireZone (const Zone& zone, juce::Point<int> point);
 
     // The face's paint, in its layers.
     void paint (juce::Graphics& g) override;
@@ -422,12 +421,12 @@ public:
     void layoutZones();
     /** One invisible stand-in per keyed zone, in reading order, for screen readers. */
     void layoutAccessibleZones();
-    const std::vector<std::unique_ptr<AccessibleZone>>& accessibleZones() const noexcept { return accessible; }
+    const std::vector<std::unique_ptr<AccessibleZone>>& accessibleZones() const noexcept;
 
     /** Next turn of the loop: the screen reader's focus goes to the stand-in of the zone under
         keyboard focus; one request waits at a time, and none outlives the face. */
     void askScreenReaderFocus();
-    bool screenReaderFocusPending() const noexcept { return focusAskPending; }
+    bool screenReaderFocusPending() const noexcept;
     /** Puts the keyboard focus on the zone with the key; false when there is none. */
     bool focusZoneNamed (const juce::String& key);
     juce::String currentZoneKey() const;
@@ -450,7 +449,7 @@ public:
     void setAccessibleZoneValue (const juce::String& key, double value);
     /** What the tip line beside the ring says: the hovered or focused zone's help, else a lit
         setting's help or the colour pick's words on the settings page, else on the main page the
-        status sentence (narrow window) or the source's title (TolvenFaceTip.cpp). */
+        status sentence (narrow window) or the source's title (the HintLines part). */
     juce::String tipLineText() const;
     /** Where the tip line's first line stands. */
     float tipLineTop() const;
@@ -464,7 +463,7 @@ public:
     /** Where a caption text stands; empty for an empty text. */
     juce::Rectangle<float> ringCaptionArea (const juce::String& text) const;
     /** The sentences that say why the user hears what they hear take room under the source
-        switch of the main page (TolvenFaceWhy.cpp). */
+        switch of the main page (the RowList part). */
     bool whyLeadsList() const;
     /** They are drawn there: no source pick is pending. */
     bool showsWhy() const;
@@ -475,7 +474,7 @@ public:
     /** Switches the rows the shown tab's note names, once each in the state's order. */
     void switchCardRows();
     /** Set by a key: the ring shows and the screen reader follows the focus. */
-    bool showsKeyboardFocus() const noexcept { return keyboardFocusShown; }
+    bool showsKeyboardFocus() const noexcept;
 
     /** Where the focus ring goes and in which placement; empty when it does not show. */
     struct FocusRingPlan
@@ -490,14 +489,14 @@ public:
     std::function<void (const char*)> paintSpy;
 
     /** The ring's reading as one sentence, without and with the clip words; the second names the
-        ring's stand-in (TolvenFaceSpoken.cpp). */
+        ring's stand-in (the RingReadout and AccessibleZones parts). */
     juce::String ringSpokenValue() const;
     juce::String ringSpokenValueWithClip() const;
     /** What a screen reader says of the zone: its role, name, help and state, over what the zone
-        gave `item` (TolvenFaceSpoken.cpp). */
+        gave `item` (the RingReadout and AccessibleZones parts). */
     void nameAccessibleItem (const Zone& zone, ZoneDescriptor& item) const;
 
-    // The set-up walk (TolvenFaceWalk.cpp).
+    // The set-up walk (the WalkCard part).
     /** One entry per set-up step: its key (or id), title, done flag and whether it has pictures. */
     std::vector<DawStepItem> walkEntries() const;
     /** The current step's index, at least 0. */
@@ -508,27 +507,27 @@ public:
     /** The same for a walk left elsewhere (the DAW's page): its step, and its words under the toggle. */
     void showStep (const StepSelection& selection);
     /** The walk's position words: what it said when it moved on, such as the step just done. */
-    const juce::String& walkPositionText() const noexcept { return walkDetail; }
+    const juce::String& walkPositionText() const noexcept;
     void setEveryStep (bool on);
-    bool everyStepShown() const noexcept { return walkEveryStep; }
+    bool everyStepShown() const noexcept;
     /** "Step <n> of <m>" for a step still to do, else "Done". */
     juce::String stepLabel (int index) const;
     juce::Rectangle<float> walkViewport() const;
     float walkMaxScroll() const;
     void scrollWalkBy (float delta);
-    float walkScrollPosition() const noexcept { return walkScroll; }
+    float walkScrollPosition() const noexcept;
     bool walkShows() const;
     /** The walk stands where the ring would: the state has a walk title and the main page shows. */
     bool walkReplacesRing() const;
     float walkTop() const;
-    const std::vector<StepLayout>& stepLayoutList() const noexcept { return walk.cards; }
+    const std::vector<StepLayout>& stepLayoutList() const noexcept;
     /** How many of the cards' texts were laid out for painting so far. */
-    int walkTextsMade() const noexcept { return walkTexts.made(); }
+    int walkTextsMade() const noexcept;
 
     /** The display rows' places from the list's top, and their total height. */
     std::vector<RowPlace> rowPlaces (float& total) const;
-    const std::vector<RowLayout>& rowLayoutList() const noexcept { return rowLayouts; }
-    const std::vector<TabLayout>& tabLayoutList() const noexcept { return tabLayouts; }
+    const std::vector<RowLayout>& rowLayoutList() const noexcept;
+    const std::vector<TabLayout>& tabLayoutList() const noexcept;
     juce::Rectangle<float> listViewportArea() const noexcept { return listViewport; }
 
     /** The meter's fill for a level: 0 at -48 dB, 132 at 0 dB. */
@@ -541,6 +540,34 @@ public:
     void showRowMenuAt (juce::Point<float> point);
 
 private:
+    // The parts, each with its own state; made first, gone last.
+    class HeaderBar;
+    class RingReadout;
+    class RowList;
+    class NoticeCard;
+    class SettingsView;
+    class WalkCard;
+    class PageHeaderBar;
+    class HintLines;
+    class ZoneFocus;
+    class AccessibleZones;
+    class PointerInput;
+    class ZoneCalls;
+    class AnimationClock;
+    std::unique_ptr<HeaderBar> headerBar;
+    std::unique_ptr<RingReadout> ringReadout;
+    std::unique_ptr<RowList> rowList;
+    std::unique_ptr<NoticeCard> noticeCard;
+    std::unique_ptr<SettingsView> settingsView;
+    std::unique_ptr<WalkCard> walkCard;
+    std::unique_ptr<PageHeaderBar> pageHeaderBar;
+    std::unique_ptr<HintLines> hintLines;
+    std::unique_ptr<ZoneFocus> zoneFocus;
+    std::unique_ptr<AccessibleZones> accessibility;
+    std::unique_ptr<PointerInput> pointerInput;
+    std::unique_ptr<ZoneCalls> zoneCalls;
+    std::unique_ptr<AnimationClock> animationClock;
+
     // What the stand-ins ask of the face.
     void pressZone (const juce::String& key) override;
     void focusZone (const juce::String& key) override;
@@ -554,154 +581,42 @@ private:
     void markExplainerOpen (int index) override;
     const Zone* findZone (const juce::String& key) const;
 
-    void fire (const Zone& zone, juce::Point<int> point);
-    void startTween (motion::Tween& tween, float target);
-    void rebuildDisplayRows();
     void computeColours();
-    void rebuildShownSettingRows();
     void takeModeSize();
-    void clearHover();
     /** Closes the open page at once, both children hidden. */
     void dropPage();
     /** The mode's size, a layout, the frame clock's need and a repaint. */
     void settle();
-    void changeTab (int tab);
-    void stepAnimations (double seconds);
-    LevelStep stepLevel (double seconds);
-    /** The ring panel's band, down to the level row in the wide window; empty when not shown. */
-    juce::Rectangle<float> ringPanelRepaintArea() const;
     void slideStep();
     void fadeOutStep();
     void startFadeOut (juce::Component* child);
     bool childShownByPage (juce::Component* child) const;
-    void deferSourceChoice (FaceSource choice);
-    juce::Point<int> menuPoint (const Zone& zone, bool rowMenu) const;
-    bool validRow (int index) const;
     void addZone (std::uint32_t kind, juce::Rectangle<float> bounds, int index, const juce::String& help);
-    void layoutHeader();
-    void layoutStrip();
     void layoutMainPage();
-    void layoutListRows (float listTopY);
-    /** The project line at y0 with the zone of its link words. */
-    void layoutProjectLine (float y0);
     void layoutFooter();
-    void layoutTabs();
-    void layoutPage();
-    void layoutSettings();
     float listTopY() const;
     float listTopIn (const Metrics& m) const;
     /** The metrics with the list reaching the hint's top, as no card had been placed. */
     Metrics openMetrics() const;
-    bool plugInsHeadingFirst() const;
-    juce::String rowKey (const FaceRow& row) const;
 
     // Paint layers.
     void drawBackground (juce::Graphics& g);
-    void drawHeader (juce::Graphics& g);
-    void drawRingPanel (juce::Graphics& g);
-    void drawRing (juce::Graphics& g, juce::Rectangle<float> box, float strokeFactor);
-    void drawListTop (juce::Graphics& g);
-    void drawTabs (juce::Graphics& g);
-    void drawSourceSwitch (juce::Graphics& g);
-    void drawPresetStepper (juce::Graphics& g);
-    void drawList (juce::Graphics& g);
-    void drawListRow (juce::Graphics& g, const RowLayout& layout);
-    void drawNoticeCard (juce::Graphics& g);
-    NoticeLayout buildNoticeLayout (bool shortText) const;
-    void layoutNotice();
-    /** The put-away zone: 30 x 30 around the card's drawn cross, on the card. */
-    void noticePutAwayZone (juce::Rectangle<float> closeArea, juce::Rectangle<float> cardArea);
-    void layoutUndo();
-    juce::Point<float> facePoint (const juce::MouseEvent& e) const;
-    const Zone* pressedZone() const;
-    void setSliderValue (const Zone& zone, float x, bool ended);
-    void drawHintLine (juce::Graphics& g);
-    float hintMeasuredHeight() const;
-    void drawStrip (juce::Graphics& g);
-    void drawLevelRow (juce::Graphics& g);
-    void drawTunerBar (juce::Graphics& g);
-    void drawBarReadouts (juce::Graphics& g);
-    bool glowOrClipShown() const;
-    juce::Font peakReadoutFont() const;
-    /** The peak zone's label: what the readout shows, else the highest level or "−00.0". */
-    juce::String peakZoneLabel() const;
-    juce::Rectangle<int> barReadoutArea() const;
-    /** The strip shows the tuner's note in place of the delay. */
-    bool stripTunerShown() const;
-    /** Around the header's status dot and word: where the hear switch is clicked. */
-    juce::Rectangle<float> statusPillArea() const;
-    /** The tuner or the peak is pointed out, so its highlight rises. */
-    bool pointsOutReadout() const;
-    /** The pointed readout's highlight still moves. */
-    bool readoutMoving() const;
 
-    /** Where the strip's places after the status dot start from. */
-    float stripBase() const;
-    float hoverAmount (std::uint32_t kind) const noexcept;
-    float pressAmount (std::uint32_t kind) const noexcept;
-    void drawSettingsPage (juce::Graphics& g);
     void showScrollIndicator();
-    RowDrag::Places movablePlaces() const;
-    juce::StringArray movableKeys() const;
-    void beginRowDrag (int row, float y);
-    void updateRowDrag (float y);
-    void dropRowDrag();
-    void endRowDrag();
-    void drawDraggedRows (juce::Graphics& g);
-    /** Scrolls the page until the zone is in view, in at most 64 steps. */
-    void scrollSettingZoneIntoView (std::uint32_t kind, int index);
-    void drawWalkSteps (juce::Graphics& g);
-    /** The open page's bar: back, title, explainer button, count and arrows (TolvenFacePageHeader.cpp). */
-    void drawPageHeader (juce::Graphics& g, const juce::String& title);
-    PageHeaderFit pageFit() const;
-    /** The explainer button after the open effect page's title, when the bar has room; else empty. */
-    juce::Rectangle<float> pageExplainerIcon() const;
-    WalkPlan walkPlan() const;
-    bool walkHeadingShown() const;
-    void layoutWalk();
-    /** After a move through the walk: its scroll back to the top, the size, a layout, a repaint. */
-    void walkChanged();
-    /** A new state's steps keep the step the walk was on, or its neighbour. */
-    void carryWalkStep (const std::vector<DawStepItem>& before);
-    void drawBottomLine (juce::Graphics& g);
-    void drawFocusRing (juce::Graphics& g);
-    bool childHoldsFocus() const;
-    int movableRowCount() const;
-    /** The row has something for its menu: an action, a button of its own, or a place to move. */
-    bool rowOffersMenu (const FaceRow& row, int index) const;
     std::vector<juce::Rectangle<float>> snapRects() const;
-    /** "chain", "strip", "settings", "page:<title>" or "main": the mode a focus is remembered for. */
-    juce::String modeName() const;
     /** Keeps the focus of the mode being left and gives the new one its own, once the change ends. */
     struct ModeFocusSwitch
     {
-        explicit ModeFocusSwitch (TolvenFace& f) : face (f), before (f.modeName()), memo{f.focusKind, f.focusIndex} {}
-        ~ModeFocusSwitch() { face.switchModeFocus (before, memo); }
+        explicit ModeFocusSwitch (TolvenFace& f);
+        ~ModeFocusSwitch();
         TolvenFace& face;
         juce::String before;
         FocusMemo memo;
     };
-    void switchModeFocus (const juce::String& before, FocusMemo memo);
-    std::map<juce::String, FocusMemo> modeFocus;
-    float listMaxScroll() const;
-    void scrollListBy (float delta);
-    bool moveRowFocus (const Zone& zone, int direction);
     void drawOutline (juce::Graphics& g);
     void layer (const char* name);
 
-    // Set-up walk state.
-    int walkOpen = 0;
-    int walkLayoutRow = -1;
-    juce::String walkSelectionKey;
-    juce::String walkDetail; // the walk's position words under its toggle: what was just done
-    bool walkEveryStep = false;
-    float walkScroll = 0.0f, walkBottom = 0.0f;
-    WalkLayout walk;
-    WalkTextCache walkTexts;
-
-    // Rows built from the state.
-    std::vector<FaceRow> shownRows;
-    std::vector<int> displayRowKinds, displayButtonKinds, displaySources;
+    // the walk's position words under its toggle: what was just done
 
     // The nine animations.
     motion::Tween sourceSwitch, sendOpen, hoverFade, sourceFade, noticeFade, pageSlide, childSlideOut, rowFlash,
@@ -712,7 +627,6 @@ private:
     int slideDirection = 0;
     int pendingPick = -1;
     double pendingPickTime = 0.0;
-    juce::String hint;
 
     FaceState state = faceStateDefaults();
     int listTab = 0;
@@ -722,44 +636,27 @@ private:
     std::optional<ColourTarget> colourPickFor;
     bool firedFromKeyboard = false;
     FaceColours colours;
-    std::vector<FaceSettingRow> settingRows, shownSettingRows;
     bool settingsOpen = false;
     std::optional<FacePage> page;
     TolvenChainList chainList;
     TolvenEffectPage effectPage;
     bool strip = false, wide = false, panelMode = false, dropdownOpen = false;
 
-    int focusKind = 0, focusIndex = -1;
-    bool keyboardFocusShown = false;
-    std::vector<std::unique_ptr<AccessibleZone>> accessible;
-    bool focusAskPending = false;
-    juce::String readerKey;
     int lastFitCount = -1;
-    PutAwayNotices putAwayNotices;
     mutable std::optional<float> cachedListBottom;
-    float noticeScroll = 0.0f, settingsScroll = 0.0f, savedSettingsScroll = 0.0f;
-    bool settingsScrollSaved = false;
 
     std::vector<Zone> inViewZones, outOfViewZones;
     juce::Rectangle<float> listViewport;
-    float listScroll = 0.0f, listScrollTarget = 0.0f;
     int openSliderRow = -1;
     bool explainersOpen[2] = {false, false};
     bool noticeFolded = false;
     bool backGuard = false;
-    int settingFlashId = -1;
-    double settingFlashSeconds = 0.0;
-    mutable std::array<std::optional<std::pair<juce::String, NoticeLayout>>, 2> noticeMemo;
-    RowDrag rowDrag;
-    TimedCallback settleTimer{[this] { endRowDrag(); }};
     TimedCallback unshiftTimer{[this]
                                {
                                    unshiftTimer.stop();
                                    requestLayout();
                                    repaint();
                                }};
-    mutable std::optional<SettingsLayout> settingsLayoutCache;
-    mutable juce::Range<float> settingsLayoutColumn;
     bool indicatorShown = false;
     TimedCallback indicatorTimer{[this]
                                  {
@@ -768,59 +665,12 @@ private:
                                      repaint();
                                  }};
 
-    int hoverKind = 0, hoverIndex = -1, pressKind = 0, pressIndex = -1;
-    int hoveredRow = -1;
-    bool ringHover = false;
-    int ringPart = 0, lastPointed = 0;
-    juce::Point<float> lastPointer{-1.0f, -1.0f};
-    bool tipHeld = false;
-    juce::Point<float> tipHeldAt;
-    juce::String shownLevelWords;
-    bool stripClipShown = false;
-
-    PointerPress gesture;
-    std::vector<RowLayout> rowLayouts;
-    ProjectLineLaid projectLaid;
-    std::vector<TabLayout> tabLayouts;
-    juce::String tipLine;
-    // A tip put up by a keyboard move is held where the pointer last was; the hover leaves it
-    // alone until the pointer really moves (updateHover).
-    void showFocusTip (const juce::String& text);
-    float tipHeightCap() const;
-    /** Set while a screen reader's value is reached step by step: one stand-in layout at the end. */
-    bool holdAccessibleLayout = false;
-    /** The input effects' print setting as one sentence: heard only, or recorded into the takes. */
-    juce::String printSettingSentence() const;
-    /** A notice zone's spoken name and help, from the card as it is drawn (TolvenFaceSpoken.cpp). */
-    void nameNoticeItem (const Zone& zone, juce::String& title, juce::String& help) const;
-    void drawTipLine (juce::Graphics& g);
-    void drawRingCaption (juce::Graphics& g, const juce::String& text, juce::Colour colour);
-    void drawWhyBlock (juce::Graphics& g);
-    // A tab's note on the card (TolvenFaceTabNotes.cpp).
-    const TabNote* shownTabNote() const;
-    bool tabNoteRowsPresent (const TabNote& note) const;
-    std::vector<FaceRow> tabNoteRows (const TabNote& note) const;
-    void fireTabNoteButton();
-    mutable std::optional<std::pair<juce::String, int>> whyExtraMemo;
-
     bool onScreen = false;
-    std::unique_ptr<motion::FrameSubscription> frameClock;
-    FramePacing pacing;
-    bool animate = true;
 
     struct Fade
     {
         float value = 0.0f, target = 0.0f;
     };
-    std::map<juce::String, Fade> fadeTargets;
-
-    RingMotion ringMotion;
-    juce::Path ringOutline;
-    LevelMotion level;
-    NearClipWords nearClipWords;
-    RingMemo ringMemo;
-    MeterMemo meterMemo;
-    std::vector<juce::Rectangle<int>> dirtyAreas;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolvenFace)
 };

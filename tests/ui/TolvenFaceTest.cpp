@@ -361,72 +361,7 @@ TEST_F (ShownFaceTest, FaceRelaysScreenReadersReachTheZonesAndTheFocusRequestWai
     runMessageLoopFor (50);
 }
 
-// ---- Display rows ----------------------------------------------------------------------------
-
-TEST_F (FaceFixture, DisplayRowsOfEachTab)
-{
-    const struct
-    {
-        const char* file;
-        int tab;
-        const char* names;
-    } cases[] = {
-        {"preset-empty.json", 0, "Add a plug-in"},
-        {"chain.json", 0, "Gate|Compressor|Broken Delay|Add a plug-in"},
-        {"chain.json", 1, "Reverb|Return A|Add a send"},
-        // No third tab unless the state offers input effects: tab 2 shows the chain.
-        {"chain.json", 2, "Gate|Compressor|Broken Delay|Add a plug-in"},
-        {"labels.json", 0, "Before|After|Gate"},
-    };
-
-    for (const auto& c : cases)
-    {
-        face->setListTab (0);
-        face->showState (faceStateFile (c.file));
-        face->setListTab (c.tab);
-        juce::StringArray names;
-        for (const auto& row : face->displayRows())
-            names.add (row.name);
-        EXPECT_EQ (names.joinIntoString ("|"), juce::String (c.names)) << c.file << " tab " << c.tab;
-    }
-
-    // Without a followed track the list is empty.
-    face->setListTab (0);
-    face->showState (faceStateDefaults());
-    EXPECT_TRUE (face->displayRows().empty());
-}
-
-TEST_F (FaceFixture, DisplayRowsPlacesOfLabelsAndTheLastRow)
-{
-    face->showState (faceStateFile ("labels.json"));
-    float total = 0.0f;
-    const auto places = face->rowPlaces (total);
-    ASSERT_EQ (places.size(), 3u);
-    EXPECT_EQ (places[0].top, 0.0f);
-    EXPECT_EQ (places[0].height, 30.0f);
-    EXPECT_EQ (places[1].top, 40.0f) << "30 + a 10 gap";
-    EXPECT_EQ (places[1].height, 30.0f);
-    EXPECT_EQ (places[2].top, 70.0f);
-    EXPECT_TRUE (places[2].last);
-    EXPECT_EQ (total, 111.0f) << "a list ending in a device row is 1 px taller";
-}
-
 // ---- Zone layout -----------------------------------------------------------------------------
-
-TEST_F (FaceFixture, ZoneLayoutHeaderButtonsInBothShapes)
-{
-    for (auto [wide, xs] : {std::pair{false, std::array<float, 4>{253, 287, 321, 355}},
-                            std::pair{true, std::array<float, 4>{589, 623, 657, 691}}})
-    {
-        face->setWide (wide);
-        const char* keys[] = {"settings", "shape", "minify", "close"};
-        for (int i = 0; i < 4; ++i)
-        {
-            EXPECT_EQ (zone (keys[i]).bounds, juce::Rectangle<float> (xs[(size_t)i], 10, 30, 30))
-                << keys[i] << (wide ? " wide" : " normal");
-        }
-    }
-}
 
 TEST_F (FaceFixture, ZoneLayoutTabsShareTheColumn)
 {
@@ -471,19 +406,6 @@ TEST_F (FaceFixture, ZoneLayoutFooterAndSource)
     EXPECT_EQ (zone ("source:1").help, "Where the plug-ins you hear come from.");
 }
 
-TEST_F (FaceFixture, ZoneLayoutTheStripWithoutATrack)
-{
-    face->setStrip (true);
-    juce::StringArray keys;
-    for (const auto& z : face->zones())
-        keys.add (juce::String (z.kind) + ":" + juce::String (z.index));
-    EXPECT_EQ (keys.joinIntoString (" "), "27:0 27:1 19:0 17:0");
-
-    face->showState (faceStateFile ("chain.json"));
-    EXPECT_TRUE (hasZone ("level"));
-    EXPECT_TRUE (hasZone ("mute"));
-}
-
 TEST_F (FaceFixture, ZoneLayoutThePageHeadersPlugInCount)
 {
     face->showState (faceStateFile ("chain.json"));
@@ -499,54 +421,6 @@ TEST_F (FaceFixture, ZoneLayoutThePageHeadersPlugInCount)
     face->setPage (facePageFor (4, 5));
     EXPECT_FALSE (hasZone ("pagedown"));
     EXPECT_EQ (zone ("back").bounds.getY(), 59.0f);
-}
-
-TEST_F (FaceFixture, ZoneLayoutTheSettingsPage)
-{
-    std::vector<FaceSettingRow> rows (4);
-    rows[0].look = 4;
-    rows[0].title = "Look";
-    rows[1].look = 2;
-    rows[1].title = "Appearance";
-    rows[1].more[0] = "Dark or light.";
-    rows[1].more[1] = "Your own background colour.";
-    rows[2].look = 3;
-    rows[2].title = "Accent";
-    rows[3].look = 1;
-    rows[3].title = "Start at login";
-    rows[3].setting.id = 7;
-    face->setSettingRows (rows);
-    face->setSettingsOpen (true);
-
-    EXPECT_EQ (zone ("back").help, "Back to the window.");
-    // The look choices end at R - 1 (371); the accent swatches' last at 346.
-    EXPECT_EQ (zone ("look:2").bounds.getRight(), 371.0f);
-    EXPECT_EQ (zone ("look:1").bounds.getRight(), zone ("look:2").bounds.getX());
-    EXPECT_EQ (zone ("look:2").help, "Your own background. Text turns black or white, whichever reads better.");
-    EXPECT_EQ (zone ("look:0").help, "Dark or light.");
-    EXPECT_EQ (zone ("accent:6").bounds.getX(), 346.0f);
-    EXPECT_EQ (zone ("accent:5").bounds.getX(), 226.0f);
-    EXPECT_EQ (zone ("accent:5").bounds.getWidth(), 30.0f);
-    EXPECT_TRUE (hasZone ("setting:3"));
-    EXPECT_FALSE (hasZone ("setting:0")) << "headings take no zone";
-    EXPECT_FALSE (hasZone ("source:0"));
-
-    fire ("setting:3");
-    EXPECT_TRUE (controller.last().startsWith ("onSettingClicked 7 "));
-    fire ("look:1");
-    EXPECT_EQ (controller.last(), "onAppearance 1");
-
-    // Rows far down the page are out of view.
-    for (int i = 0; i < 20; ++i)
-    {
-        FaceSettingRow more;
-        more.look = 1;
-        more.title = "Row " + juce::String (i);
-        rows.push_back (more);
-    }
-    face->setSettingRows (rows);
-    EXPECT_FALSE (zone ("setting:4").offView);
-    EXPECT_TRUE (zone ("setting:23").offView);
 }
 
 TEST_F (FaceFixture, ZoneLayoutListsReadBackAsJsonInEveryMode)
@@ -609,182 +483,6 @@ TEST_F (FaceFixture, ZoneLayoutListsReadBackAsJsonInEveryMode)
     }
 }
 
-// ---- List row zones --------------------------------------------------------------------------
-
-TEST_F (FaceFixture, ListRowZonesSendsSplitAtTheRightEdge)
-{
-    face->showState (faceStateFile ("chain.json"));
-    face->setListTab (1);
-    const auto send = zone ("send:1");
-    const auto name = zone ("name:1");
-    EXPECT_EQ (send.bounds.getX(), 19.0f);
-    EXPECT_EQ (send.bounds.getRight(), 370.0f);
-    EXPECT_EQ (name.bounds.getX(), 370.0f);
-    EXPECT_EQ (name.bounds.getWidth(), 15.0f);
-    EXPECT_EQ (send.help, "Show the slider for Return A.");
-
-    fire ("send:1");
-    EXPECT_EQ (zone ("send:1").help, "Hide the slider.");
-    fire ("send:1");
-    EXPECT_EQ (zone ("send:1").help, "Show the slider for Return A.");
-}
-
-TEST_F (FaceFixture, ListRowZonesOutOfViewGoOffView)
-{
-    face->showState (faceStateFile ("many.json"));
-    const auto viewport = face->listViewportArea();
-    ASSERT_GT (viewport.getHeight(), 0.0f);
-    EXPECT_EQ (std::fmod (viewport.getHeight(), 40.0f), 0.0f);
-
-    for (const auto& layout : face->rowLayoutList())
-    {
-        const bool inView = layout.top + layout.height <= viewport.getBottom() + 0.5f;
-        const auto key = "switch:" + juce::String (layout.index);
-        const auto z = zone (key);
-        EXPECT_EQ (z.offView, !inView) << key;
-    }
-    EXPECT_FALSE (face->offViewZones().empty());
-}
-
-// ---- Firing ----------------------------------------------------------------------------------
-
-TEST_F (FaceFixture, FaceFireEveryKeyCallsItsCallback)
-{
-    face->showState (faceStateFile ("chain.json"));
-    const struct
-    {
-        const char* key;
-        const char* call;
-    } cases[] = {
-        {"settings", "onSettings"},
-        {"minify", "onStrip 1"},
-        {"close", "onClose"},
-        {"shape", "onWide 1"},
-        {"chain", ""},
-        {"mute", "onMute 1"},
-        {"switch:0", "onRowSwitch Gate"},
-        {"name:1", "onRowName Compressor"},
-        {"add", "onAddPlugin "},
-        {"source:2", "onSource 2"},
-        {"level", ""},
-        {"levelicon", ""},
-        {"peak", ""},
-    };
-
-    for (const auto& c : cases)
-    {
-        if (juce::String (c.key) == "chain")
-            continue; // the strip's zone
-        controller.calls.clear();
-        fire (c.key);
-        EXPECT_EQ (controller.calls.joinIntoString ("; "), juce::String (c.call)) << c.key;
-    }
-
-    face->setStrip (true);
-    controller.calls.clear();
-    fire ("chain");
-    fire ("expand");
-    EXPECT_EQ (controller.calls.joinIntoString ("; "),
-               "onOpenDropdown " + juce::String ((float)face->stripWidth() + 48 + 22 + 381) + ",10,70,30; onStrip 0");
-}
-
-TEST_F (FaceFixture, FaceFireSourceFiveIsThePreset)
-{
-    face->showState (faceStateFile ("chain.json"));
-    face->fireZone ({zk::source, {20, 339, 121, 38}, 5, {}, false}, {30, 350});
-    EXPECT_EQ (controller.last(), "onSource 2");
-}
-
-TEST_F (FaceFixture, FaceFireThePanelsMenuPointIsInWindowCoordinates)
-{
-    face->setPanelMode (true);
-    face->fireZone ({zk::addSend, {19, 300, 30, 40}, 0, {}, false}, {0, 0});
-    EXPECT_EQ (controller.last(), "onAddSend 19,66");
-}
-
-TEST_F (FaceFixture, FaceFireTheCustomAccentOpensThePickerByMouse)
-{
-    face->fireZone ({zk::accent, {300, 400, 30, 30}, 6, {}, false}, {310, 410});
-    EXPECT_EQ (controller.calls.joinIntoString ("; "), "onAccent 6; onPickColour 1 300,400,30,30");
-}
-
-TEST_F (FaceFixture, FaceFireAnchorsHoldDuringTheCallAndComeBackAfterAThrow)
-{
-    face->showState (faceStateFile ("chain.json"));
-    juce::Rectangle<float> row, own;
-    controller.during = [&]
-    {
-        row = face->fireRowArea;
-        own = face->fireZoneArea;
-    };
-    const auto z = zone ("switch:0");
-    fire ("switch:0");
-    EXPECT_EQ (row, juce::Rectangle<float> (1, z.bounds.getY(), 402, z.bounds.getHeight()));
-    EXPECT_EQ (own, z.bounds);
-    EXPECT_TRUE (face->fireRowArea.isEmpty());
-    EXPECT_TRUE (face->fireZoneArea.isEmpty());
-
-    controller.during = [] { throw std::runtime_error ("the controller failed"); };
-    EXPECT_THROW (fire ("close"), std::runtime_error);
-    EXPECT_TRUE (face->fireRowArea.isEmpty());
-    EXPECT_TRUE (face->fireZoneArea.isEmpty());
-}
-
-TEST_F (FaceFixture, FaceFireACallbackThatReLaysTheFaceLeavesFireClean)
-{
-    // The controller answers a switch with a new state that has no rows at all: the zone and
-    // the row the face fired from are gone by the time the callback returns.
-    face->showState (faceStateFile ("chain.json"));
-    controller.during = [&]
-    {
-        controller.during = nullptr;
-        face->showState (faceStateDefaults());
-    };
-    fire ("switch:2");
-    EXPECT_EQ (controller.last(), "onRowSwitch Broken Delay");
-    EXPECT_TRUE (face->displayRows().empty());
-    EXPECT_TRUE (face->fireRowArea.isEmpty());
-}
-
-TEST_F (FaceFixture, FaceFireTheTabChangesTheList)
-{
-    face->showState (faceStateFile ("chain.json"));
-    fire ("tab:1");
-    EXPECT_EQ (face->currentListTab(), 1);
-    EXPECT_TRUE (controller.calls.isEmpty());
-    EXPECT_FALSE (hasZone ("source:0")) << "the sends tab has no source switch";
-    EXPECT_TRUE (hasZone ("addsend"));
-    fire ("addsend");
-    EXPECT_TRUE (controller.last().startsWith ("onAddSend 19,"));
-}
-
-TEST_F (FaceFixture, FaceFireThePrintSettingFlashesOnlyWhenThePageOpens)
-{
-    face->showState (faceStateFile ("chain.json"));
-    const ui::TolvenFace::Zone print{zk::printSetting, {19, 400, 200, 32}, -1, {}, false};
-
-    // A controller that opens the page later: no flash.
-    face->fireZone (print, {30, 410});
-    EXPECT_EQ (controller.last(), "onSettings");
-    EXPECT_EQ (face->flashedSetting(), -1);
-
-    FaceSettingRow printRow;
-    printRow.look = 1;
-    printRow.setting.id = 15;
-    face->setSettingRows ({printRow});
-    face->onSettings = [&] { face->setSettingsOpen (true); };
-    face->fireZone (print, {30, 410});
-    EXPECT_EQ (face->flashedSetting(), 15);
-    EXPECT_DOUBLE_EQ (face->settingFlashTime(), 2.6);
-}
-
-TEST_F (FaceFixture, FaceFirePressMuteFiresTheMuteZone)
-{
-    face->showState (faceStateFile ("chain.json"));
-    EXPECT_TRUE (face->pressMute());
-    EXPECT_EQ (controller.last(), "onMute 1");
-}
-
 // ---- Paint -----------------------------------------------------------------------------------
 
 namespace
@@ -844,21 +542,6 @@ TEST_F (FaceFixture, FacePaintThePanelDrawsItsListUnderNoHeader)
     EXPECT_EQ (face->panelHeaderHeight(), 276.0f);
 }
 
-TEST_F (FaceFixture, FaceRingTheMeterAndTheReadoutsSize)
-{
-    EXPECT_EQ (TolvenFace::meterHeight (-60.0f), 0);
-    EXPECT_EQ (TolvenFace::meterHeight (-48.0f), 0);
-    EXPECT_EQ (TolvenFace::meterHeight (-24.0f), 66);
-    EXPECT_EQ (TolvenFace::meterHeight (0.0f), 132);
-    EXPECT_EQ (TolvenFace::meterHeight (6.0f), 132);
-
-    EXPECT_EQ (TolvenFace::readoutFont ("8.8").getHeight(), 60.0f);
-    EXPECT_EQ (TolvenFace::readoutFont ("1.1").getHeight(), 60.0f);
-    const auto smaller = TolvenFace::readoutFont ("88.8").getHeight();
-    EXPECT_LT (smaller, 60.0f);
-    EXPECT_EQ (std::fmod (smaller * 2.0f, 1.0f), 0.0f) << "rounded down to a half point";
-}
-
 TEST_F (FaceFixture, FacePaintTheStockColoursAndTheMetersBar)
 {
     face->showState (faceStateDefaults());
@@ -877,35 +560,6 @@ TEST_F (FaceFixture, FacePaintTheStockColoursAndTheMetersBar)
     EXPECT_EQ (image.getPixelAt (331, 237), c.lineFaint);
     EXPECT_EQ (image.getPixelAt (332, 200), c.background);
     EXPECT_EQ (image.getPixelAt (328, 238), c.background);
-}
-
-TEST_F (FaceFixture, ListRowDrawingAFailedRowSaysSoInTheWarningColour)
-{
-    face->showState (faceStateFile ("chain.json"));
-    juce::Image image (juce::Image::ARGB, 404, 760, true);
-    {
-        juce::Graphics g (image);
-        face->paint (g);
-    }
-    const auto& failed = face->rowLayoutList()[2];
-    const auto warning = face->faceColours().warning;
-    const auto countIn = [&] (const ui::RowLayout& layout)
-    {
-        int count = 0;
-        for (int y = (int)layout.top; y < (int)(layout.top + layout.height); ++y)
-            for (int x = 19; x < 385; ++x)
-            {
-                const auto p = image.getPixelAt (x, y);
-                if (std::abs (p.getRed() - warning.getRed()) + std::abs (p.getGreen() - warning.getGreen()) +
-                        std::abs (p.getBlue() - warning.getBlue()) <
-                    60)
-                    ++count;
-            }
-        return count;
-    };
-    EXPECT_GT (countIn (failed), 10);
-    EXPECT_EQ (countIn (face->rowLayoutList()[0]), 0);
-    EXPECT_EQ (countIn (face->rowLayoutList()[1]), 0) << "a row switched off here is left out, not failed";
 }
 
 } // namespace quorlin::tolven::test

@@ -1,6 +1,9 @@
 // The face's header: the status dot beside the product word tells by its colour and its fill
 // whether HALVERIN is heard, muted, compared against the DAW or held up by a notice.
 
+#include "tests/support/MessageLoop.h"
+#include "tests/support/PythonJson.h"
+#include "tests/support/TemporaryHome.h"
 #include "tests/ui/FaceFixture.h"
 #include "ui/TextStyles.h"
 #include "ui/theme/PixelGrid.h"
@@ -117,6 +120,46 @@ TEST_F (FaceFixture, FaceHeaderAHoveredButtonsShadeIsTheAreaItsFocusRingGoesRoun
                         shaded = shaded.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : shaded.getUnion ({x, y, 1, 1});
             EXPECT_EQ (shaded, expected);
         }
+}
+
+} // namespace quorlin::tolven::test
+
+// ---- Its zones and layout, read through the face ---------------------------------------------
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+    using ui::TolvenFace;
+    namespace zk = ui::zoneKind;
+} // namespace
+
+TEST_F (FaceFixture, ZoneLayoutHeaderButtonsInBothShapes)
+{
+    for (auto [wide, xs] : {std::pair{false, std::array<float, 4>{253, 287, 321, 355}},
+                            std::pair{true, std::array<float, 4>{589, 623, 657, 691}}})
+    {
+        face->setWide (wide);
+        const char* keys[] = {"settings", "shape", "minify", "close"};
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ (zone (keys[i]).bounds, juce::Rectangle<float> (xs[(size_t)i], 10, 30, 30))
+                << keys[i] << (wide ? " wide" : " normal");
+        }
+    }
+}
+
+TEST_F (FaceFixture, ZoneLayoutTheStripWithoutATrack)
+{
+    face->setStrip (true);
+    juce::StringArray keys;
+    for (const auto& z : face->zones())
+        keys.add (juce::String (z.kind) + ":" + juce::String (z.index));
+    EXPECT_EQ (keys.joinIntoString (" "), "27:0 27:1 19:0 17:0");
+
+    face->showState (faceStateFile ("chain.json"));
+    EXPECT_TRUE (hasZone ("level"));
+    EXPECT_TRUE (hasZone ("mute"));
 }
 
 } // namespace quorlin::tolven::test

@@ -1,6 +1,8 @@
+#include "tests/support/MessageLoop.h"
+#include "tests/support/PythonJson.h"
+#include "tests/support/TemporaryHome.h"
 #include "tests/ui/FaceFixture.h"
 #include "ui/face/SettingsPage.h"
-
 #include <gtest/gtest.h>
 
 namespace quorlin::tolven::test
@@ -263,6 +265,66 @@ TEST_F (SettingsOnFace, AHoveredOrHighlightedRowIsShadedAndACutRowWaitsForTheScr
             cut = &z;
     ASSERT_NE (cut, nullptr);
     EXPECT_EQ (painted().getPixelAt (19, (int)cut->bounds.getY() + 2), c.background);
+}
+
+} // namespace quorlin::tolven::test
+
+// ---- Its zones and layout, read through the face ---------------------------------------------
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+    using ui::TolvenFace;
+    namespace zk = ui::zoneKind;
+} // namespace
+
+TEST_F (FaceFixture, ZoneLayoutTheSettingsPage)
+{
+    std::vector<FaceSettingRow> rows (4);
+    rows[0].look = 4;
+    rows[0].title = "Look";
+    rows[1].look = 2;
+    rows[1].title = "Appearance";
+    rows[1].more[0] = "Dark or light.";
+    rows[1].more[1] = "Your own background colour.";
+    rows[2].look = 3;
+    rows[2].title = "Accent";
+    rows[3].look = 1;
+    rows[3].title = "Start at login";
+    rows[3].setting.id = 7;
+    face->setSettingRows (rows);
+    face->setSettingsOpen (true);
+
+    EXPECT_EQ (zone ("back").help, "Back to the window.");
+    // The look choices end at R - 1 (371); the accent swatches' last at 346.
+    EXPECT_EQ (zone ("look:2").bounds.getRight(), 371.0f);
+    EXPECT_EQ (zone ("look:1").bounds.getRight(), zone ("look:2").bounds.getX());
+    EXPECT_EQ (zone ("look:2").help, "Your own background. Text turns black or white, whichever reads better.");
+    EXPECT_EQ (zone ("look:0").help, "Dark or light.");
+    EXPECT_EQ (zone ("accent:6").bounds.getX(), 346.0f);
+    EXPECT_EQ (zone ("accent:5").bounds.getX(), 226.0f);
+    EXPECT_EQ (zone ("accent:5").bounds.getWidth(), 30.0f);
+    EXPECT_TRUE (hasZone ("setting:3"));
+    EXPECT_FALSE (hasZone ("setting:0")) << "headings take no zone";
+    EXPECT_FALSE (hasZone ("source:0"));
+
+    fire ("setting:3");
+    EXPECT_TRUE (controller.last().startsWith ("onSettingClicked 7 "));
+    fire ("look:1");
+    EXPECT_EQ (controller.last(), "onAppearance 1");
+
+    // Rows far down the page are out of view.
+    for (int i = 0; i < 20; ++i)
+    {
+        FaceSettingRow more;
+        more.look = 1;
+        more.title = "Row " + juce::String (i);
+        rows.push_back (more);
+    }
+    face->setSettingRows (rows);
+    EXPECT_FALSE (zone ("setting:4").offView);
+    EXPECT_TRUE (zone ("setting:23").offView);
 }
 
 } // namespace quorlin::tolven::test

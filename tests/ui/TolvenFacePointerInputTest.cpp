@@ -1,5 +1,5 @@
-#include "ui/face/FacePointer.h"
 #include "tests/ui/FaceFixture.h"
+#include "ui/face/FacePointer.h"
 #include "ui/face/NearlyEqual.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,9 @@
-#include "tests/support/Canvas.h"
-#include "tests/ui/FaceFixture.h"
 
+#include "tests/support/Canvas.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/PythonJson.h"
+#include "tests/support/TemporaryHome.h"
+#include "tests/ui/FaceFixture.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -291,6 +294,33 @@ TEST_F (FaceHoverRing, TheKeyboardsTipStaysUntilThePointerMoves)
     face->mouseDown (mouseEventAt (still, still));
     face->mouseUp (mouseEventAt (still, still));
     EXPECT_FALSE (face->showsKeyboardFocus());
+}
+
+} // namespace quorlin::tolven::test
+
+// ---- Its zones and layout, read through the face ---------------------------------------------
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+    using ui::TolvenFace;
+    namespace zk = ui::zoneKind;
+} // namespace
+
+TEST_F (FaceFixture, FaceRingTheMeterAndTheReadoutsSize)
+{
+    EXPECT_EQ (TolvenFace::meterHeight (-60.0f), 0);
+    EXPECT_EQ (TolvenFace::meterHeight (-48.0f), 0);
+    EXPECT_EQ (TolvenFace::meterHeight (-24.0f), 66);
+    EXPECT_EQ (TolvenFace::meterHeight (0.0f), 132);
+    EXPECT_EQ (TolvenFace::meterHeight (6.0f), 132);
+
+    EXPECT_EQ (TolvenFace::readoutFont ("8.8").getHeight(), 60.0f);
+    EXPECT_EQ (TolvenFace::readoutFont ("1.1").getHeight(), 60.0f);
+    const auto smaller = TolvenFace::readoutFont ("88.8").getHeight();
+    EXPECT_LT (smaller, 60.0f);
+    EXPECT_EQ (std::fmod (smaller * 2.0f, 1.0f), 0.0f) << "rounded down to a half point";
 }
 
 } // namespace quorlin::tolven::test

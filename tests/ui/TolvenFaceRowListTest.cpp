@@ -1,6 +1,9 @@
 // The top of the face's list: the band of tabs with the selected one opening onto the list, and
 // the source switch under it, a square framed row whose chosen segment is filled in the ink.
 
+#include "tests/support/MessageLoop.h"
+#include "tests/support/PythonJson.h"
+#include "tests/support/TemporaryHome.h"
 #include "tests/ui/FaceFixture.h"
 #include "ui/face/FaceText.h"
 #include "ui/theme/TextLines.h"
@@ -287,6 +290,130 @@ TEST_F (FaceListTop, AHoveredTabIsShadedAndWithoutATrackNoTabIsSelected)
         EXPECT_NE (image.getPixelAt ((int)tabs[i].bounds.getX() + 6, (int)m.listTop), c.ink) << i;
         EXPECT_GT (count (image, label (i), c.textSecondary), 25) << "tab " << i;
     }
+}
+
+} // namespace quorlin::tolven::test
+
+// ---- Its zones and layout, read through the face ---------------------------------------------
+
+namespace quorlin::tolven::test
+{
+namespace
+{
+    using ui::TolvenFace;
+    namespace zk = ui::zoneKind;
+} // namespace
+
+TEST_F (FaceFixture, DisplayRowsOfEachTab)
+{
+    const struct
+    {
+        const char* file;
+        int tab;
+        const char* names;
+    } cases[] = {
+        {"preset-empty.json", 0, "Add a plug-in"},
+        {"chain.json", 0, "Gate|Compressor|Broken Delay|Add a plug-in"},
+        {"chain.json", 1, "Reverb|Return A|Add a send"},
+        // No third tab unless the state offers input effects: tab 2 shows the chain.
+        {"chain.json", 2, "Gate|Compressor|Broken Delay|Add a plug-in"},
+        {"labels.json", 0, "Before|After|Gate"},
+    };
+
+    for (const auto& c : cases)
+    {
+        face->setListTab (0);
+        face->showState (faceStateFile (c.file));
+        face->setListTab (c.tab);
+        juce::StringArray names;
+        for (const auto& row : face->displayRows())
+            names.add (row.name);
+        EXPECT_EQ (names.joinIntoString ("|"), juce::String (c.names)) << c.file << " tab " << c.tab;
+    }
+
+    // Without a followed track the list is empty.
+    face->setListTab (0);
+    face->showState (faceStateDefaults());
+    EXPECT_TRUE (face->displayRows().empty());
+}
+
+TEST_F (FaceFixture, DisplayRowsPlacesOfLabelsAndTheLastRow)
+{
+    face->showState (faceStateFile ("labels.json"));
+    float total = 0.0f;
+    const auto places = face->rowPlaces (total);
+    ASSERT_EQ (places.size(), 3u);
+    EXPECT_EQ (places[0].top, 0.0f);
+    EXPECT_EQ (places[0].height, 30.0f);
+    EXPECT_EQ (places[1].top, 40.0f) << "30 + a 10 gap";
+    EXPECT_EQ (places[1].height, 30.0f);
+    EXPECT_EQ (places[2].top, 70.0f);
+    EXPECT_TRUE (places[2].last);
+    EXPECT_EQ (total, 111.0f) << "a list ending in a device row is 1 px taller";
+}
+
+TEST_F (FaceFixture, ListRowZonesSendsSplitAtTheRightEdge)
+{
+    face->showState (faceStateFile ("chain.json"));
+    face->setListTab (1);
+    const auto send = zone ("send:1");
+    const auto name = zone ("name:1");
+    EXPECT_EQ (send.bounds.getX(), 19.0f);
+    EXPECT_EQ (send.bounds.getRight(), 370.0f);
+    EXPECT_EQ (name.bounds.getX(), 370.0f);
+    EXPECT_EQ (name.bounds.getWidth(), 15.0f);
+    EXPECT_EQ (send.help, "Show the slider for Return A.");
+
+    fire ("send:1");
+    EXPECT_EQ (zone ("send:1").help, "Hide the slider.");
+    fire ("send:1");
+    EXPECT_EQ (zone ("send:1").help, "Show the slider for Return A.");
+}
+
+TEST_F (FaceFixture, ListRowZonesOutOfViewGoOffView)
+{
+    face->showState (faceStateFile ("many.json"));
+    const auto viewport = face->listViewportArea();
+    ASSERT_GT (viewport.getHeight(), 0.0f);
+    EXPECT_EQ (std::fmod (viewport.getHeight(), 40.0f), 0.0f);
+
+    for (const auto& layout : face->rowLayoutList())
+    {
+        const bool inView = layout.top + layout.height <= viewport.getBottom() + 0.5f;
+        const auto key = "switch:" + juce::String (layout.index);
+        const auto z = zone (key);
+        EXPECT_EQ (z.offView, !inView) << key;
+    }
+    EXPECT_FALSE (face->offViewZones().empty());
+}
+
+TEST_F (FaceFixture, ListRowDrawingAFailedRowSaysSoInTheWarningColour)
+{
+    face->showState (faceStateFile ("chain.json"));
+    juce::Image image (juce::Image::ARGB, 404, 760, true);
+    {
+        juce::Graphics g (image);
+        face->paint (g);
+    }
+    const auto& failed = face->rowLayoutList()[2];
+    const auto warning = face->faceColours().warning;
+    const auto countIn = [&] (const ui::RowLayout& layout)
+    {
+        int count = 0;
+        for (int y = (int)layout.top; y < (int)(layout.top + layout.height); ++y)
+            for (int x = 19; x < 385; ++x)
+            {
+                const auto p = image.getPixelAt (x, y);
+                if (std::abs (p.getRed() - warning.getRed()) + std::abs (p.getGreen() - warning.getGreen()) +
+                        std::abs (p.getBlue() - warning.getBlue()) <
+                    60)
+                    ++count;
+            }
+        return count;
+    };
+    EXPECT_GT (countIn (failed), 10);
+    EXPECT_EQ (countIn (face->rowLayoutList()[0]), 0);
+    EXPECT_EQ (countIn (face->rowLayoutList()[1]), 0) << "a row switched off here is left out, not failed";
 }
 
 } // namespace quorlin::tolven::test

@@ -1,0 +1,558 @@
+#include "ui/TolvenFaceAccessibleZones.h"
+#include "ui/TolvenFaceAnimationClock.h"
+#include "ui/TolvenFaceHeaderBar.h"
+#include "ui/TolvenFacePointerInput.h"
+#include "ui/TolvenFaceRowList.h"
+#include "ui/TolvenFaceZoneCalls.h"
+#include "ui/TolvenFaceZoneFocus.h"
+
+#include "app/platform/WindowHostKeys.h"
+#include "ui/TextStyles.h"
+#include "ui/TolvenFaceHintLines.h"
+#include "ui/TolvenFaceNoticeCard.h"
+#include "ui/TolvenFacePageHeaderBar.h"
+#include "ui/TolvenFaceRingReadout.h"
+#include "ui/TolvenFaceRoles.h"
+#include "ui/TolvenFaceSettingsView.h"
+#include "ui/TolvenFaceWalkCard.h"
+#include "ui/face/AccessibleZone.h"
+#include "ui/face/AnimatedRepaint.h"
+#include "ui/face/FaceFocus.h"
+#include "ui/face/FacePointer.h"
+#include "ui/face/FaceRing.h"
+#include "ui/face/FaceRowLayout.h"
+#include "ui/face/FaceWords.h"
+#include "ui/face/LevelRow.h"
+#include "ui/face/NearlyEqual.h"
+#include "ui/face/ProjectLine.h"
+#include "ui/face/RingSpoken.h"
+#include "ui/face/ZoneOrders.h"
+#include "ui/texts/Notices.h"
+#include "ui/theme/AccessibilityPosts.h"
+#include "ui/theme/ButtonLooks.h"
+#include "ui/theme/PaintHelpers.h"
+#include "ui/theme/PixelGrid.h"
+#include "ui/theme/SpokenText.h"
+#include "ui/theme/TextLines.h"
+#include "ui/widgets/Icons.h"
+#include "ui/words/LevelWords.h"
+#include "ui/words/NumberWords.h"
+#include <cmath>
+#include <optional>
+
+namespace quorlin::tolven::ui
+{
+using namespace faceroles;
+
+namespace
+{
+    juce::String hexColour (juce::Colour colour)
+    {
+        return "#" + colour.toDisplayString (false).toUpperCase();
+    }
+
+    /** A row's button as a screen reader names it. */
+    juce::String rowButtonName (const FaceRow& row)
+    {
+        switch (row.look)
+        {
+        case 1:
+            return "Open " + row.name;
+        case 2:
+            return "Pick one of your plug-ins for " + row.name;
+        case 3:
+            return "Try again, " + row.name;
+        case 4:
+            return "Show " + row.name;
+        case 5:
+            return row.takeButton + ", " + row.name;
+        default:
+            return row.name;
+        }
+    }
+} // namespace
+
+void TolvenFace::AccessibleZones::layoutAccessibleZones()
+{
+    const auto m = face.metrics();
+    const auto offset = face.panelHeaderHeight();
+    std::vector<ZoneDescriptor> descriptors;
+
+    for (const auto* list : {&face.inViewZones, &face.outOfViewZones})
+        for (const auto& zone : *list)
+        {
+            const auto key = face.zoneKey (zone);
+            if (key.isEmpty())
+                continue;
+
+            ZoneDescriptor d;
+            d.key = key;
+            d.role = zone.kind == zoneKind::level || zone.kind == zoneKind::reverb ? juce::AccessibilityRole::slider
+                     : zone.kind == zoneKind::rowSwitch ? juce::AccessibilityRole::toggleButton
+                                                        : juce::AccessibilityRole::button;
+            d.title = spokenText (zone.help.upToFirstOccurrenceOf (".", false, false));
+            d.help = spokenText (zone.help);
+            d.bounds = zone.bounds.translated (0.0f, -offset);
+            d.clipped = zone.offView || isRowZoneKind (zone.kind);
+            d.focusable = true;
+            d.hasMenu = zone.kind == zoneKind::menu;
+            if (zone.kind == zoneKind::rowSwitch && face.rowList->validRow (zone.index))
+            {
+                d.checkable = true;
+                d.checked = face.rowList->shownRows[(size_t)zone.index].on;
+            }
+            // The sliders take a screen reader's value in their own units.
+            if (zone.kind == zoneKind::level)
+            {
+                d.settable = true;
+                d.value = levelDbOfPosition (face.state.levelPosition);
+                d.minimum = -24.0;
+                d.maximum = 12.0;
+                d.valueText = face.state.muted
+                                  ? juce::String ("muted")
+                                  : spokenText (wholeDbText (levelDbOfPosition (face.state.levelPosition)));
+            }
+            else if (zone.kind == zoneKind::reverb && face.rowList->validRow (zone.index))
+            {
+                const auto& row = face.rowList->shownRows[(size_t)zone.index];
+                d.settable = true;
+                d.value = std::round (juce::jlimit (0.0, 1.0, row.level) * 100.0);
+                d.minimum = 0.0;
+                d.maximum = 100.0;
+                d.valueText = spokenText (row.detail);
+            }
+            nameAccessibleItem (zone, d);
+            if (zone.kind == zoneKind::tuner)
+                d.valueText = face.ringReadout->tunerSpeech();
+            descriptors.push_back (d);
+        }
+
+    // The ring's reading, where the ring shows.
+    if (!face.panelMode && !face.strip && !face.settingsOpen && !face.page && !face.walkCard->walkReplacesRing())
+        if (auto ring = textDescriptor ("ring", face.ringReadout->ringSpokenValueWithClip(), face.ringMetrics().ringBox,
+                                        false, offset))
+            descriptors.push_back (*ring);
+
+    ReadingOrder order;
+    order.wideLayout = face.wide && !face.panelMode && !face.strip;
+    order.columnX = m.columnX;
+    order.bandTop = face.listViewport.getY() - offset;
+    order.bandBottom = face.listViewport.getBottom() - offset;
+    order.panelOffset = offset;
+    order.sort (descriptors);
+    syncAccessibleZones (face, face, accessible, descriptors);
+}
+
+void TolvenFace::AccessibleZones::setAccessibleZoneValue (const juce::String& key, double value)
+{
+    // A screen reader sets a value in the zone's own units; it goes there by keyboard steps,
+    // clamped first so that a far target costs no more steps than the range holds.
+    const auto* zone = face.findZone (key);
+    if (zone == nullptr || !std::isfinite (value))
+        return;
+    const Zone copy = *zone;
+    const bool level = copy.kind == zoneKind::level;
+    if (!level && (copy.kind != zoneKind::reverb || !face.rowList->validRow (copy.index)))
+        return;
+    const auto current = [&]
+    {
+        return level ? levelDbOfPosition (face.state.levelPosition)
+                     : (int)std::lround (juce::jlimit (0.0, 1.0, face.rowList->shownRows[(size_t)copy.index].level) *
+                                         100.0);
+    };
+    const int target = (int)std::lround (level ? juce::jlimit (-24.0, 12.0, value) : juce::jlimit (0.0, 100.0, value));
+    bool stepped = false;
+    {
+        // The stand-ins are laid out once, after the last step: the reader hears one change.
+        const juce::ScopedValueSetter<bool> hold (holdAccessibleLayout, true);
+        for (int step = 0; step < 36; ++step)
+        {
+            const int before = current();
+            if (before == target)
+                break;
+            const int direction = target > before ? 1 : -1;
+            const bool fine = level || std::abs (target - before) < 5;
+            stepped = face.zoneFocus->stepSliderZone (copy, direction, fine, false) || stepped;
+            if (current() == before)
+                break;
+        }
+    }
+    if (stepped)
+        layoutAccessibleZones();
+}
+
+void TolvenFace::AccessibleZones::askScreenReaderFocus()
+{
+    if (focusAskPending)
+        return;
+
+    focusAskPending = true;
+    juce::Component::SafePointer<TolvenFace> face (&this->face);
+    juce::MessageManager::callAsync (
+        [face]
+        {
+            if (face == nullptr)
+                return;
+            face->accessibility->focusAskPending = false;
+            const auto key = face->zoneFocus->currentZoneKey();
+            if (key.isEmpty())
+                return;
+            for (const auto& zone : face->accessibility->accessible)
+                if (zone->descriptor().key == key)
+                    if (auto* handler = zone->getAccessibilityHandler())
+                    {
+                        handler->grabFocus();
+                        return;
+                    }
+        });
+}
+
+void TolvenFace::AccessibleZones::nameAccessibleItem (const Zone& zone, ZoneDescriptor& d) const
+{
+    using namespace zoneKind;
+    using Role = juce::AccessibilityRole;
+    const auto& tip = zone.help;
+    const auto n = zone.index;
+    const bool rowKind = zone.kind == rowSwitch || zone.kind == name || zone.kind == button || zone.kind == second ||
+                         zone.kind == menu || zone.kind == send || zone.kind == replace;
+    const FaceRow* row = rowKind && face.rowList->validRow (n) ? &face.rowList->shownRows[(size_t)n] : nullptr;
+    const auto rowName = row != nullptr ? row->name : juce::String();
+
+    auto role = Role::button;
+    juce::String title, help;
+    bool helpIsTip = false, lastRule = true;
+    std::optional<bool> checked;
+    const auto choice = [&] (const juce::String& text, bool on)
+    {
+        role = Role::radioButton;
+        title = text;
+        checked = on;
+    };
+
+    switch (zone.kind)
+    {
+    case settings:
+        title = "Settings";
+        break;
+    case minify:
+        title = "Make a strip";
+        break;
+    case close:
+        title = "Close";
+        break;
+    case back:
+        title = "Back";
+        break;
+    case expand:
+        title = "Full window";
+        break;
+    case shape:
+        title = face.wide ? "Narrow window" : "Wide window";
+        break;
+    case save:
+    case makePreset:
+        title = "Save as preset";
+        helpIsTip = true;
+        break;
+    case walkPrevious:
+        title = "Previous step";
+        break;
+    case walkNext:
+        title = "Next step";
+        break;
+    case stepPicture:
+        title = "Picture of this step";
+        break;
+    case walkAll:
+        title = "Show every step on one page";
+        break;
+    case walkOne:
+        title = "Show one step at a time";
+        break;
+    case pageUp:
+        title = "Previous plug-in";
+        helpIsTip = true;
+        break;
+    case pageDown:
+        title = "Next plug-in";
+        helpIsTip = true;
+        break;
+    case pageReplace:
+        title = "Replace";
+        helpIsTip = true;
+        break;
+    case step:
+        title = n < 0 ? "Previous preset" : "Next preset";
+        break;
+    case stepFolder:
+        title = "Show folder";
+        help = "Opens the folder in File Explorer.";
+        break;
+    case undo:
+        title = "Undo";
+        help = (face.hintLines->hint + " " + tip).trim();
+        break;
+    case pageExplainer:
+        title = "About this page";
+        help = face.effectPage.explainerText();
+        break;
+    case explainer:
+        title = "About this tab";
+        help = n == 0   ? juce::String ("Only in your headphones. Nothing here is recorded.")
+               : n == 1 ? face.state.inputNote
+                        : juce::String();
+        break;
+    case source:
+    {
+        const auto index = juce::jlimit (0, 2, n);
+        const auto current = face.state.sourceKind == 0 ? 0 : face.state.sourceKind == 1 ? 1 : 2;
+        choice (index == 0 ? "Track" : index == 1 ? "Vadav" : "Preset", current == index);
+        break;
+    }
+    case look:
+    {
+        const auto background = face.ownBackground ? *face.ownBackground : currentBackground();
+        const auto current = background.isCustom ? 2 : background.appearance == Appearance::light ? 1 : 0;
+        choice (n == 0 ? "Dark" : n == 1 ? "Light" : "Custom", current == juce::jlimit (0, 2, n));
+        break;
+    }
+    case zoneKind::accent:
+    {
+        static const char* const names[] = {"Lime", "Cyan", "Violet", "Blue", "White", "By level", "Your own colour"};
+        const auto index = juce::jlimit (0, 6, n);
+        choice (names[index], (int)face.accent == index);
+        if (index == 6)
+            d.valueText = hexColour (face.customAccent);
+        break;
+    }
+    case walkDot:
+        if (face.walkCard->walkShows() && n >= 0 && n < (int)face.state.steps.size())
+        {
+            const auto& s = face.state.steps[(size_t)n];
+            choice (s.done ? s.title + ", done" : face.walkCard->stepLabel (n) + ": " + s.title,
+                    face.walkCard->stepIndex() == n);
+        }
+        break;
+    case tab:
+        for (const auto& entry : face.rowList->tabLayouts)
+            if (entry.id == n)
+                choice (entry.id == 2 ? juce::String ("Input effects") : entry.label, face.effectiveListTab() == n);
+        break;
+    case rowSwitch:
+        role = Role::toggleButton;
+        title = rowName;
+        checked = row != nullptr && row->on;
+        break;
+    case mute:
+        role = Role::toggleButton;
+        title = "Mute";
+        checked = face.state.muted;
+        break;
+    case setting:
+        if (n >= 0 && n < (int)face.settingsView->shownSettingRows.size())
+        {
+            const auto& setting = face.settingsView->shownSettingRows[(size_t)n];
+            title = setting.title;
+            if (setting.look == 1)
+            {
+                role = Role::toggleButton;
+                checked = setting.on;
+            }
+            else
+            {
+                if (setting.text.isNotEmpty())
+                    title << ", " << spokenText (setting.text);
+                if (setting.inert)
+                    role = Role::staticText;
+            }
+        }
+        break;
+    case zoneKind::level:
+        role = Role::slider;
+        title = "Level";
+        help = "Level: how loud you hear yourself here";
+        break;
+    case levelIcon:
+    {
+        role = Role::image;
+        title = "Speaker";
+        const auto p = face.state.levelPosition;
+        const auto waves = p <= 0.001 ? 0 : p < 1.0 / 3.0 ? 1 : p < 2.0 / 3.0 ? 2 : 3;
+        d.valueText = face.state.muted ? juce::String ("muted") : juce::String (waves) + " of 3 waves";
+        help = "Level: how loud you hear yourself here";
+        break;
+    }
+    case chain:
+        title = "Plug-ins, " + juce::String (face.state.onRowCount);
+        helpIsTip = true;
+        break;
+    case add:
+    case addSend:
+    case addInput:
+    case chooseProject:
+    {
+        const auto at = n >= 0 && n < (int)face.rowList->displayButtonKinds.size() &&
+                                face.rowList->displayButtonKinds[(size_t)n] == (int)zone.kind
+                            ? n
+                            : -1;
+        for (int i = 0; i < (int)face.rowList->displayButtonKinds.size() && at < 0; ++i)
+            if (face.rowList->displayButtonKinds[(size_t)i] == (int)zone.kind)
+            {
+                title = face.rowList->shownRows[(size_t)i].name;
+                break;
+            }
+        if (at >= 0)
+            title = face.rowList->shownRows[(size_t)at].name;
+        break;
+    }
+    case stepButton:
+        if (n >= 0 && n < (int)face.state.steps.size())
+            title = face.state.steps[(size_t)n].button;
+        break;
+    case presets:
+        title = "Preset, " + face.state.presetName;
+        break;
+    case background:
+        title =
+            "Background, " + hexColour ((face.ownBackground ? *face.ownBackground : currentBackground()).isCustom
+                                            ? (face.ownBackground ? *face.ownBackground : currentBackground()).colour
+                                            : face.colours.background);
+        helpIsTip = true;
+        break;
+    case peak:
+    {
+        juce::String reading;
+        if (face.ringReadout->level.clipMark && face.state.playing && face.ringReadout->level.clipLight > 0.0)
+            reading = "Input clipped";
+        else if (face.ringReadout->level.highestLevel > -47.0f)
+        {
+            reading = "Input peak " + juce::String (face.ringReadout->level.highestLevel, 1) + " dB";
+            if (face.ringReadout->level.levelGlow > 0.0 && face.state.playing)
+                reading = "Nearly clipping. " + reading;
+        }
+        title = reading.isEmpty() ? juce::String ("Input peak") : spokenText (reading);
+        break;
+    }
+    case name:
+        title = rowName;
+        break;
+    case button:
+        title = row != nullptr ? rowButtonName (*row) : juce::String();
+        lastRule = false;
+        break;
+    case second:
+        title = row == nullptr                 ? juce::String()
+                : row->secondName.isNotEmpty() ? row->secondName
+                : row->actionKind == 1         ? "Replace " + rowName
+                : row->actionKind == 2         ? "Remove " + rowName
+                                               : rowName;
+        help = row != nullptr ? row->actionHelp : juce::String();
+        break;
+    case menu:
+        title = "Replace " + rowName;
+        break;
+    case send:
+        title = rowName;
+        helpIsTip = true;
+        break;
+    case replace:
+        title = "Replace " + rowName;
+        helpIsTip = true;
+        break;
+    case tuner:
+    {
+        role = Role::staticText;
+        title = "Tuner";
+        const bool inRing = face.state.tunerOn && face.ringReadout->level.tunerHasNote() && !face.strip &&
+                            !face.panelMode && !face.walkCard->walkReplacesRing() &&
+                            (face.wide || (!face.settingsOpen && !face.page));
+        d.valueText =
+            inRing ? face.ringReadout->level.tuner.text.replace (juce::CharPointer_UTF8 ("\xe2\x99\xaf"), " sharp") +
+                         ", " + tuningText (face.ringReadout->level.shownCents)
+                   : juce::String ("No note");
+        helpIsTip = true;
+        break;
+    }
+    case hear:
+        role = Role::toggleButton;
+        title = "HALVERIN";
+        checked = !face.state.comparing;
+        help = face.state.compareHint;
+        break;
+    case choosePreset:
+        role = Role::hyperlink;
+        title = face.state.whyLink;
+        helpIsTip = true;
+        break;
+    case changeProject:
+        title = "Change the " + face.state.dawName + " project";
+        break;
+    case printSetting:
+    {
+        const auto sentence = printSettingSentence();
+        title = sentence.upToFirstOccurrenceOf (".", false, false);
+        help = sentence;
+        break;
+    }
+    case notice:
+    case noticeClose:
+    case noticeSecond:
+    case more:
+    case noticeTitle:
+        face.noticeCard->nameNoticeItem (zone, title, help);
+        break;
+    default:
+        return; // the kind keeps what its zone says
+    }
+
+    if (helpIsTip)
+        help = tip;
+    else if (lastRule && help.isEmpty() && tip.isNotEmpty() && tip != title)
+        help = tip;
+
+    d.role = role;
+    d.title = title;
+    d.help = spokenText (help);
+    d.checkable = checked.has_value() || d.checkable;
+    d.checked = checked.value_or (d.checked);
+}
+
+juce::String TolvenFace::AccessibleZones::printSettingSentence() const
+{
+    for (const auto& row : face.settingsView->shownSettingRows)
+        if (row.setting.id == 15 && !row.on)
+            return "Heard only. Your takes stay dry.";
+    return "Recorded into your takes. The dry take is kept too.";
+}
+
+auto TolvenFace::layoutAccessibleZones() -> void
+{
+    return accessibility->layoutAccessibleZones();
+}
+
+auto TolvenFace::accessibleZones() const noexcept -> const std::vector<std::unique_ptr<AccessibleZone>>&
+{
+    return accessibility->accessibleZones();
+}
+
+auto TolvenFace::askScreenReaderFocus() -> void
+{
+    return accessibility->askScreenReaderFocus();
+}
+
+auto TolvenFace::screenReaderFocusPending() const noexcept -> bool
+{
+    return accessibility->screenReaderFocusPending();
+}
+
+auto TolvenFace::setAccessibleZoneValue (const juce::String& key, double value) -> void
+{
+    return accessibility->setAccessibleZoneValue (key, value);
+}
+
+auto TolvenFace::nameAccessibleItem (const Zone& zone, ZoneDescriptor& item) const -> void
+{
+    return accessibility->nameAccessibleItem (zone, item);
+}
+
+} // namespace quorlin::tolven::ui

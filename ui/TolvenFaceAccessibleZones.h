@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ui/TolvenFace.h"
+
+namespace quorlin::tolven::ui
+{
+
+/** The invisible stand-ins that give each keyed zone to a screen reader: their layout in
+    reading order, what each says, the values they set and the reader's focus request. Owned by the
+    face; message thread only. */
+class TolvenFace::AccessibleZones
+{
+public:
+    explicit AccessibleZones (TolvenFace& owner) : face (owner) {}
+
+    TolvenFace& face;
+
+    /** One invisible stand-in per keyed zone, in reading order, for screen readers. */
+    void layoutAccessibleZones();
+    const std::vector<std::unique_ptr<AccessibleZone>>& accessibleZones() const noexcept { return accessible; }
+    /** Next turn of the loop: the screen reader's focus goes to the stand-in of the zone under
+        keyboard focus; one request waits at a time, and none outlives the face. */
+    void askScreenReaderFocus();
+    bool screenReaderFocusPending() const noexcept { return focusAskPending; }
+    /** A screen reader's value for the level (dB) or a reverb or send row (percent): clamped to
+        the range, reached by keyboard steps, at most 36 of them; a value not finite is ignored. */
+    void setAccessibleZoneValue (const juce::String& key, double value);
+    /** What a screen reader says of the zone: its role, name, help and state, over what the zone
+        gave `item`. */
+    void nameAccessibleItem (const Zone& zone, ZoneDescriptor& item) const;
+    std::vector<std::unique_ptr<AccessibleZone>> accessible;
+    bool focusAskPending = false;
+    juce::String readerKey;
+    /** Set while a screen reader's value is reached step by step: one stand-in layout at the end. */
+    bool holdAccessibleLayout = false;
+    /** The input effects' print setting as one sentence: heard only, or recorded into the takes. */
+    juce::String printSettingSentence() const;
+
+    JUCE_DECLARE_NON_COPYABLE (AccessibleZones)
+};
+
+} // namespace quorlin::tolven::ui

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ui/TolvenFace.h"
+
+namespace quorlin::tolven::ui
+{
+
+/** The face's frame clock: the pacing of its frames, the tweens' and fades' steps, the level's
+    motion per frame and the areas each frame repaints. Owned by the face; message thread only. */
+class TolvenFace::AnimationClock
+{
+public:
+    explicit AnimationClock (TolvenFace& owner) : face (owner) {}
+
+    TolvenFace& face;
+
+    // The frame pacing, as the display's frame clock drives it.
+    void frameClockTick();
+    void updateAnimation();
+    bool isIdle() const;
+    bool isActive() const;
+    /** Fade targets of the display rows and setting switches. */
+    void setFadeTargets (bool instant);
+    void setFadeTarget (const juce::String& key, bool on, bool instant);
+    float fadeValue (const juce::String& key) const;
+    /** Whether the level line moves: the frame clock runs only for a face on the screen. */
+    bool levelLineRuns() const noexcept { return frameClock != nullptr; }
+    /** What the last frame repainted (nothing for a frame the pacing skipped). */
+    const std::vector<juce::Rectangle<int>>& lastDirtyAreas() const noexcept { return dirtyAreas; }
+    void startTween (motion::Tween& tween, float target);
+    void stepAnimations (double seconds);
+    std::unique_ptr<motion::FrameSubscription> frameClock;
+    FramePacing pacing;
+    bool animate = true;
+    std::map<juce::String, Fade> fadeTargets;
+    std::vector<juce::Rectangle<int>> dirtyAreas;
+
+    JUCE_DECLARE_NON_COPYABLE (AnimationClock)
+};
+
+} // namespace quorlin::tolven::ui

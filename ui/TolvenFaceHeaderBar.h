@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui/TolvenFace.h"
+
+namespace quorlin::tolven::ui
+{
+
+/** The face's header and the strip that stands in for the whole face: their zones, the status
+    pill, the strip's tuner and clip mark, and their painting. Owned by the face; message thread only. */
+class TolvenFace::HeaderBar
+{
+public:
+    explicit HeaderBar (TolvenFace& owner) : face (owner) {}
+
+    TolvenFace& face;
+
+    /** What the strip's own text needs beyond its fixed part. */
+    int stripWidth() const;
+    void layoutHeader();
+    void layoutStrip();
+    void drawHeader (juce::Graphics& g);
+    void drawStrip (juce::Graphics& g);
+    /** The strip shows the tuner's note in place of the delay. */
+    bool stripTunerShown() const;
+    /** Around the header's status dot and word: where the hear switch is clicked. */
+    juce::Rectangle<float> statusPillArea() const;
+    /** Where the strip's places after the status dot start from. */
+    float stripBase() const;
+    bool stripClipShown = false;
+
+    JUCE_DECLARE_NON_COPYABLE (HeaderBar)
+};
+
+} // namespace quorlin::tolven::ui

@@ -1,0 +1,230 @@
+#include "ui/TolvenFaceHintLines.h"
+#include "ui/TolvenFaceAccessibleZones.h"
+#include "ui/TolvenFaceAnimationClock.h"
+#include "ui/TolvenFaceHeaderBar.h"
+#include "ui/TolvenFacePageHeaderBar.h"
+#include "ui/TolvenFacePointerInput.h"
+#include "ui/TolvenFaceRingReadout.h"
+#include "ui/TolvenFaceRowList.h"
+#include "ui/TolvenFaceWalkCard.h"
+#include "ui/TolvenFaceZoneCalls.h"
+#include "ui/TolvenFaceZoneFocus.h"
+
+#include "app/platform/WindowHostKeys.h"
+#include "ui/TextStyles.h"
+#include "ui/TolvenFaceNoticeCard.h"
+#include "ui/TolvenFaceRoles.h"
+#include "ui/TolvenFaceSettingsView.h"
+#include "ui/face/AccessibleZone.h"
+#include "ui/face/AnimatedRepaint.h"
+#include "ui/face/FaceFocus.h"
+#include "ui/face/FacePointer.h"
+#include "ui/face/FaceRing.h"
+#include "ui/face/FaceRowLayout.h"
+#include "ui/face/FaceText.h"
+#include "ui/face/FaceWords.h"
+#include "ui/face/LevelRow.h"
+#include "ui/face/NearlyEqual.h"
+#include "ui/face/ProjectLine.h"
+#include "ui/face/TipLine.h"
+#include "ui/face/ZoneOrders.h"
+#include "ui/texts/FaceStatusRows.h"
+#include "ui/texts/Notices.h"
+#include "ui/theme/AccessibilityPosts.h"
+#include "ui/theme/ButtonLooks.h"
+#include "ui/theme/PaintHelpers.h"
+#include "ui/theme/PixelGrid.h"
+#include "ui/theme/SpokenText.h"
+#include "ui/theme/TextLines.h"
+#include "ui/widgets/Icons.h"
+#include "ui/words/NumberWords.h"
+#include <cmath>
+
+namespace quorlin::tolven::ui
+{
+using namespace faceroles;
+
+float TolvenFace::HintLines::hintMeasuredHeight() const
+{
+    if (hint.isEmpty())
+        return 0.0f;
+    const auto width = face.ringMetrics().hint.getWidth() - undoWidth() - 12.0f;
+    return hintTextHeight (hint, width);
+}
+
+juce::Rectangle<float> TolvenFace::HintLines::hintArea() const
+{
+    HintPlace place;
+    const bool ringShows =
+        !face.strip && !face.panelMode && (face.wide || (!face.settingsOpen && !face.page.has_value()));
+    place.shown = hint.isNotEmpty() && !face.strip && !face.panelMode && (!face.wide || ringShows);
+    place.wide = face.wide;
+    place.hint = face.ringMetrics().hint;
+    place.measured = hintMeasuredHeight();
+    const auto card = face.noticeCard->noticeCardArea();
+    place.aboveCard = !card.isEmpty();
+    place.cardTop = card.getY();
+    place.listBottom = face.normalListBottom();
+    return hintAreaFor (place);
+}
+
+juce::Rectangle<float> TolvenFace::HintLines::undoArea() const
+{
+    const auto scale = (float)juce::Component::getApproximateScaleFactorForComponent (const_cast<TolvenFace*> (&face));
+    return undoAreaFor (hintArea(), scale > 0.0f ? scale : 1.0f, 0.0f);
+}
+
+void TolvenFace::HintLines::drawHintLine (juce::Graphics& g)
+{
+    const auto area = hintArea();
+    if (area.isEmpty())
+        return;
+    face.layer ("hint");
+    const auto undo = undoArea();
+    const auto text = area.withRight (undo.getX() - 12.0f);
+    drawHintText (g, hint, face.colours.textSecondary, text);
+    const bool hovered = face.pointerInput->hoverKind == (int)zoneKind::undo;
+    if (hovered)
+    {
+        g.setColour (face.colours.surface);
+        fillCrispRect (g, undo);
+    }
+    g.setColour (hovered ? face.colours.ink : face.colours.lineStrong);
+    strokeCrispRect (g, undo, 1.0f, false);
+    g.setColour (face.colours.ink);
+    g.setFont (faceFont (14.0f, 600));
+    g.drawText (texts().undo, undo, juce::Justification::centred, false);
+}
+
+void TolvenFace::HintLines::drawBottomLine (juce::Graphics& g)
+{
+    face.ringReadout->drawRingCaption (g, face.ringReadout->ringCaption(), face.colours.warning);
+    drawHintLine (g);
+    if (face.noticeCard->noticeShows())
+    {
+        // A card fading in after a change is drawn at the fade's opacity.
+        if (face.noticeFade.value < 1.0f)
+        {
+            g.beginTransparencyLayer (juce::jlimit (0.0f, 1.0f, face.noticeFade.value));
+            face.noticeCard->drawNoticeCard (g);
+            g.endTransparencyLayer();
+        }
+        else
+            face.noticeCard->drawNoticeCard (g);
+        return;
+    }
+    drawTipLine (g);
+}
+
+void TolvenFace::HintLines::layoutUndo()
+{
+    // A page and the settings page draw the undo line too: its button takes clicks there as well.
+    if (const auto undo = undoArea(); !undo.isEmpty())
+        face.addZone (zoneKind::undo, undo, 0, hint);
+}
+
+void TolvenFace::HintLines::showFocusTip (const juce::String& text)
+{
+    tipLine = text;
+    tipHeld = face.zoneFocus->keyboardFocusShown;
+    tipHeldAt = face.pointerInput->lastPointer;
+}
+
+juce::String TolvenFace::HintLines::tipLineText() const
+{
+    if (tipLine.isNotEmpty())
+        return tipLine;
+    // A setting just changed by a click elsewhere says what it does while it is lit.
+    if (face.settingsOpen && !face.colourPickFor && face.settingsView->settingFlashSeconds > 0.0)
+        for (const auto& row : face.settingsView->shownSettingRows)
+            if ((row.look == 0 || row.look == 1 || row.look == 6) &&
+                row.setting.id == face.settingsView->settingFlashId)
+                return row.more[0];
+    if (face.settingsOpen && face.colourPickFor)
+        return face.settingsView->colourHelpText (*face.colourPickFor == ColourTarget::ownAccent);
+    if (face.settingsOpen || face.page)
+        return {};
+    // Nothing pointed at: the narrow window repeats what it says about the sound, else the source.
+    if (face.followsNoTrack())
+        return {};
+    if (face.ringReadout->ringPanelShows() && !face.wide && face.state.delaySentence.isNotEmpty())
+        return face.state.delaySentence;
+    return faceSourceTitle (face.state, face.effectiveListTab(), face.showsPlainMainPage());
+}
+
+float TolvenFace::HintLines::tipHeightCap() const
+{
+    if (face.wide)
+        return std::floor (face.ringMetrics().hint.getHeight() / 16.0f) * 16.0f;
+    return face.settingsOpen ? 128.0f : 32.0f;
+}
+
+float TolvenFace::HintLines::tipLineTop() const
+{
+    const auto area = face.ringMetrics().hint;
+    const auto lines = juce::jmax (1, tipLineCount (tipLineText(), area.getWidth()));
+    const auto h = juce::jmin ((float)lines * 16.0f, tipHeightCap());
+    if (face.wide)
+    {
+        const auto card = face.noticeCard->noticeCardArea();
+        return (face.noticeCard->noticeShows() && !card.isEmpty() ? card.getY() - 8.0f : area.getBottom()) - h;
+    }
+    return h > 32.0f ? area.getBottom() - 6.0f - h : area.getY() + area.getHeight() / 2.0f - h / 2.0f;
+}
+
+void TolvenFace::HintLines::drawTipLine (juce::Graphics& g)
+{
+    if (!hintArea().isEmpty() || face.panelMode || face.strip)
+        return;
+    const auto area = face.ringMetrics().hint;
+    const auto allowed = tipHeightCap();
+    const auto tip = fitTipSentences (tipLineText(), area.getWidth(), allowed);
+    if (tip.isEmpty())
+        return;
+    face.layer ("tip");
+    const auto layout = tipLayout (tip, face.colours.textSecondary, area.getWidth());
+    const auto lines = juce::jmax (1, layout.getNumLines());
+    const auto top = tipLineTop();
+    const juce::Rectangle<float> box (area.getX(), top, area.getWidth(),
+                                      juce::jmin ((float)lines * 16.0f, allowed) + 2.0f);
+    juce::Graphics::ScopedSaveState save (g);
+    g.reduceClipRegion (box.getSmallestIntegerContainer());
+    layout.draw (g, box.withHeight ((float)lines * 16.0f + 2.0f));
+}
+
+auto TolvenFace::tipIsHeld() const noexcept -> bool
+{
+    return hintLines->tipIsHeld();
+}
+
+auto TolvenFace::tipText() const noexcept -> const juce::String&
+{
+    return hintLines->tipText();
+}
+
+auto TolvenFace::hintArea() const -> juce::Rectangle<float>
+{
+    return hintLines->hintArea();
+}
+
+auto TolvenFace::undoArea() const -> juce::Rectangle<float>
+{
+    return hintLines->undoArea();
+}
+
+auto TolvenFace::hintText() const -> juce::String
+{
+    return hintLines->hintText();
+}
+
+auto TolvenFace::tipLineText() const -> juce::String
+{
+    return hintLines->tipLineText();
+}
+
+auto TolvenFace::tipLineTop() const -> float
+{
+    return hintLines->tipLineTop();
+}
+
+} // namespace quorlin::tolven::ui

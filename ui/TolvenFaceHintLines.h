@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ui/TolvenFace.h"
+
+namespace quorlin::tolven::ui
+{
+
+/** The hint line at the foot with its undo button, the bottom line, and the tip line beside
+    the ring: their texts, places, zones and painting, and the keyboard's held tip. Owned by the
+    face; message thread only. */
+class TolvenFace::HintLines
+{
+public:
+    explicit HintLines (TolvenFace& owner) : face (owner) {}
+
+    TolvenFace& face;
+
+    /** The keyboard's tip stays while the pointer stays within half a pixel of where it was. */
+    bool tipIsHeld() const noexcept { return tipHeld; }
+    const juce::String& tipText() const noexcept { return tipLine; }
+    // The hint line.
+    juce::Rectangle<float> hintArea() const;
+    juce::Rectangle<float> undoArea() const;
+    juce::String pageHint;
+    juce::String hintText() const { return hint; }
+    /** What the tip line beside the ring says: the hovered or focused zone's help, else a lit
+        setting's help or the colour pick's words on the settings page, else on the main page the
+        status sentence (narrow window) or the source's title. */
+    juce::String tipLineText() const;
+    /** Where the tip line's first line stands. */
+    float tipLineTop() const;
+    void layoutUndo();
+    void drawHintLine (juce::Graphics& g);
+    float hintMeasuredHeight() const;
+    void drawBottomLine (juce::Graphics& g);
+    juce::String hint;
+    bool tipHeld = false;
+    juce::Point<float> tipHeldAt;
+    juce::String tipLine;
+    // A tip put up by a keyboard move is held where the pointer last was; the hover leaves it
+    // alone until the pointer really moves (updateHover).
+    void showFocusTip (const juce::String& text);
+    float tipHeightCap() const;
+    void drawTipLine (juce::Graphics& g);
+
+    JUCE_DECLARE_NON_COPYABLE (HintLines)
+};
+
+} // namespace quorlin::tolven::ui

@@ -1,0 +1,529 @@
+#include "ui/TolvenFacePointerInput.h"
+#include "ui/TolvenFaceZoneCalls.h"
+
+#include "app/platform/WindowHostKeys.h"
+#include "ui/TextStyles.h"
+#include "ui/TolvenFaceAccessibleZones.h"
+#include "ui/TolvenFaceAnimationClock.h"
+#include "ui/TolvenFaceHeaderBar.h"
+#include "ui/TolvenFaceHintLines.h"
+#include "ui/TolvenFaceNoticeCard.h"
+#include "ui/TolvenFacePageHeaderBar.h"
+#include "ui/TolvenFaceRingReadout.h"
+#include "ui/TolvenFaceRoles.h"
+#include "ui/TolvenFaceRowList.h"
+#include "ui/TolvenFaceSettingsView.h"
+#include "ui/TolvenFaceWalkCard.h"
+#include "ui/TolvenFaceZoneFocus.h"
+#include "ui/face/AccessibleZone.h"
+#include "ui/face/AnimatedRepaint.h"
+#include "ui/face/FaceFocus.h"
+#include "ui/face/FacePointer.h"
+#include "ui/face/FaceRing.h"
+#include "ui/face/FaceRowLayout.h"
+#include "ui/face/FaceText.h"
+#include "ui/face/FaceWords.h"
+#include "ui/face/LevelRow.h"
+#include "ui/face/NearlyEqual.h"
+#include "ui/face/ProjectLine.h"
+#include "ui/face/ZoneOrders.h"
+#include "ui/texts/Notices.h"
+#include "ui/theme/AccessibilityPosts.h"
+#include "ui/theme/ButtonLooks.h"
+#include "ui/theme/PaintHelpers.h"
+#include "ui/theme/PixelGrid.h"
+#include "ui/theme/SpokenText.h"
+#include "ui/theme/TextLines.h"
+#include "ui/widgets/Icons.h"
+#include "ui/words/LevelWords.h"
+#include "ui/words/NumberWords.h"
+#include <cmath>
+
+namespace quorlin::tolven::ui
+{
+using namespace faceroles;
+
+void TolvenFace::PointerInput::clearHover()
+{
+    hoverKind = 0;
+    hoverIndex = -1;
+    hoveredRow = -1;
+    face.hintLines->tipLine.clear();
+}
+
+void TolvenFace::PointerInput::showRowMenuAt (juce::Point<float> point)
+{
+    const auto* zone = face.zoneAt (point);
+    if (zone == nullptr || !face.rowList->validRow (zone->index) || !face.onRowMenu)
+        return;
+    const bool rowPart = isRowZoneKind (zone->kind) || zone->kind == zoneKind::send || zone->kind == zoneKind::reverb;
+    const auto row = face.rowList->shownRows[(size_t)zone->index];
+    if (rowPart && face.rowList->rowOffersMenu (row, zone->index))
+        (face.onRowContextMenu ? face.onRowContextMenu : face.onRowMenu) (row, point.roundToInt());
+}
+
+juce::String TolvenFace::PointerInput::scrollRegionAt (juce::Point<float> windowPoint) const
+{
+    if (face.strip)
+        return {};
+    const juce::Point<float> p (windowPoint.x, windowPoint.y + face.panelHeaderHeight());
+    const auto stops = face.noticeCard->noticeScrollStops();
+    const auto card = face.noticeCard->noticeCardArea();
+    if (!stops.empty() && stops.back() > 0.5f && !card.isEmpty() && card.contains (p))
+        return "notice";
+    const auto m = face.metrics();
+    if (face.panelMode || (!face.settingsOpen && !face.page))
+    {
+        if (face.state.steps.empty() || face.panelMode)
+            return face.listViewport.contains (p) ? "list" : juce::String();
+        return juce::Rectangle<float> (m.columnX, 50.0f, m.columnWidth, face.contentHeight() - 50.0f).contains (p)
+                   ? "steps"
+                   : juce::String();
+    }
+    const auto bottom = face.settingsOpen ? face.contentHeight()
+                                          : (float)(face.page->showsEffect() ? face.effectPage.getBottom()
+                                                                             : face.chainList.getBottom());
+    if (!juce::Rectangle<float> (m.columnX, 50.0f, m.columnWidth, bottom - 50.0f).contains (p))
+        return {};
+    return face.settingsOpen ? "settings" : "page";
+}
+
+bool TolvenFace::PointerInput::scrollAt (juce::Point<float> windowPoint, float amount)
+{
+    const auto region = scrollRegionAt (windowPoint);
+    if (region == "notice")
+        face.noticeCard->scrollNotice (amount);
+    else if (region == "steps")
+        face.walkCard->scrollWalkBy (amount);
+    else if (region.isNotEmpty())
+        face.scrollList (amount, true);
+    return region.isNotEmpty();
+}
+
+juce::Point<float> TolvenFace::PointerInput::facePoint (const juce::MouseEvent& e) const
+{
+    return e.position.translated (0.0f, face.panelHeaderHeight());
+}
+
+const TolvenFace::Zone* TolvenFace::PointerInput::zoneForPointer (juce::Point<float> p) const
+{
+    const auto* zone = face.zoneAt (p);
+    if (zone == nullptr || face.strip)
+        return zone;
+    if (zone->kind == zoneKind::tuner)
+        return nullptr;
+    // The peak answers only while it is pointed out, glows or shows the clip.
+    const bool peakLit = face.ringReadout->level.pointedBlend >= 0.5f || face.ringReadout->level.nearClipGlow > 0.0f ||
+                         (face.ringReadout->level.clipMark && face.ringReadout->level.clipLight > 0.0);
+    if (zone->kind == zoneKind::peak && !peakLit)
+        return nullptr;
+    if (face.pendingPick >= 0 && !face.settingsOpen && !face.page && isRowPartKind (zone->kind))
+        return nullptr;
+    return zone;
+}
+
+void TolvenFace::PointerInput::mouseMove (const juce::MouseEvent& e)
+{
+    const auto p = facePoint (e);
+    face.ringReadout->updateRingHover (p);
+    updateHover (p);
+}
+
+void TolvenFace::PointerInput::mouseExit (const juce::MouseEvent&)
+{
+    face.ringReadout->updateRingHover ({-1.0f, -1.0f});
+    if (hoverKind == 0 && hoverIndex == -1 && hoveredRow == -1)
+        return;
+    hoverKind = 0;
+    hoverIndex = -1;
+    hoveredRow = -1;
+    if (!(face.hintLines->tipHeld && face.zoneFocus->keyboardFocusShown))
+        face.hintLines->tipLine.clear();
+    face.repaint();
+}
+
+const TolvenFace::Zone* TolvenFace::PointerInput::pressedZone() const
+{
+    for (const auto& zone : face.inViewZones)
+        if ((int)zone.kind == pressKind && zone.index == pressIndex)
+            return &zone;
+    return nullptr;
+}
+
+void TolvenFace::PointerInput::mouseDown (const juce::MouseEvent& e)
+{
+    // A press hides the keyboard's ring: the pointer leads now.
+    if (face.zoneFocus->keyboardFocusShown)
+    {
+        face.zoneFocus->keyboardFocusShown = false;
+        face.repaint();
+    }
+    face.chainList.clearFocus();
+    const auto p = facePoint (e);
+    face.ringReadout->updateRingHover (p);
+    // A right click opens the row's menu and is no press: nothing fires on its release.
+    if (e.mods.isPopupMenu())
+    {
+        pressKind = 0;
+        pressIndex = -1;
+        showRowMenuAt (p);
+        return;
+    }
+    const auto* zone = zoneForPointer (p);
+    pressKind = zone != nullptr ? (int)zone->kind : 0;
+    pressIndex = zone != nullptr ? zone->index : -1;
+    gesture = {};
+    gesture.point = e.position;
+    gesture.sliderPressed = pressKind == (int)zoneKind::level || pressKind == (int)zoneKind::reverb;
+    if (zone != nullptr)
+        face.repaint();
+
+    // A press anywhere ends a settling row; one on a movable row's name may drag it.
+    if (face.rowList->rowDrag.dropped || zone == nullptr)
+        face.rowList->endRowDrag();
+    if (zone != nullptr && zone->kind == zoneKind::name && zone->index < face.rowList->movableRowCount() &&
+        !face.settingsOpen && !face.page)
+    {
+        const auto found = std::find_if (face.rowList->rowLayouts.begin(), face.rowList->rowLayouts.end(),
+                                         [&] (const RowLayout& l) { return l.index == zone->index; });
+        if (found != face.rowList->rowLayouts.end() && !found->sliderBox.expanded (6.0f).contains (p))
+            face.rowList->beginRowDrag (zone->index, p.y);
+    }
+
+    if (pressKind == (int)zoneKind::resizeEdge)
+    {
+        gesture.resizing = true;
+        if (face.onResize)
+            face.onResize ((ResizeEdge)juce::jlimit (0, 2, pressIndex));
+        return;
+    }
+    if (gesture.sliderPressed && zone != nullptr)
+        setSliderValue (*zone, p.x, false);
+
+    // A press on the card's scroll bar drags its scroll.
+    const auto stops = face.noticeCard->noticeScrollStops();
+    const auto card = face.noticeCard->noticeCardArea();
+    if (!stops.empty() && stops.back() > 0.5f && !card.isEmpty() && p.x >= card.getRight() - 12.0f &&
+        p.x < card.getRight() && p.y >= card.getY() && p.y < card.getBottom())
+    {
+        gesture.noticeGrabY = p.y;
+        gesture.noticeGrabScroll = face.noticeCard->noticeScroll;
+        pressKind = 0;
+        pressIndex = -1;
+        gesture.sliderPressed = false;
+        return;
+    }
+
+    if (face.settingsOpen && face.settingsView->settingsMaxScroll() > 0.0f && p.y > 98.0f && p.y < face.contentHeight())
+    {
+        gesture.settingsGrabY = p.y;
+        gesture.settingsGrabScroll = face.settingsView->settingsScroll;
+    }
+}
+
+void TolvenFace::PointerInput::mouseDrag (const juce::MouseEvent& e)
+{
+    const auto p = facePoint (e);
+    if (gesture.resizing)
+    {
+        if (face.onWindowMoved)
+            face.onWindowMoved();
+        return;
+    }
+    if (face.rowList->rowDrag.active() && !face.rowList->rowDrag.dropped)
+    {
+        face.rowList->updateRowDrag (p.y);
+        return;
+    }
+    if (pressKind == (int)zoneKind::hear)
+    {
+        if (!gesture.windowDragging && gesture.movedBeyond (e.position, PointerPress::windowDragDistance))
+        {
+            gesture.windowDragging = true;
+            if (face.onWindowDrag)
+                face.onWindowDrag (WindowDrag::begin);
+        }
+        else if (gesture.windowDragging && face.onWindowDrag)
+            face.onWindowDrag (WindowDrag::move);
+        return;
+    }
+    if (gesture.noticeGrabY >= 0.0f)
+    {
+        const auto stops = face.noticeCard->noticeScrollStops();
+        const auto most = stops.empty() ? 0.0f : stops.back();
+        const auto travel = noticeThumbTravel (face.noticeCard->noticeCardArea().getHeight(), most);
+        face.noticeCard->setNoticeScroll ((p.y - gesture.noticeGrabY) * most / travel + gesture.noticeGrabScroll);
+        return;
+    }
+    if (gesture.settingsGrabY >= 0.0f)
+    {
+        const auto delta = p.y - gesture.settingsGrabY;
+        if (gesture.settingsDragged || std::abs (delta) > PointerPress::settingsDragDistance)
+        {
+            gesture.settingsDragged = true;
+            pressKind = 0;
+            pressIndex = -1;
+            face.settingsView->scrollSettingsBy (gesture.settingsGrabScroll - delta -
+                                                 face.settingsView->settingsScroll);
+        }
+        return;
+    }
+    if (gesture.sliderPressed)
+        if (const auto* zone = pressedZone())
+            setSliderValue (*zone, p.x, false);
+}
+
+void TolvenFace::PointerInput::mouseUp (const juce::MouseEvent& e)
+{
+    const auto p = facePoint (e);
+    if (gesture.resizing)
+    {
+        gesture = {};
+        pressKind = 0;
+        pressIndex = -1;
+        face.repaint();
+        if (face.onResizeEnd)
+            face.onResizeEnd();
+        return;
+    }
+    gesture.settingsGrabY = -1.0f;
+    if (face.rowList->rowDrag.active() && !face.rowList->rowDrag.dropped)
+    {
+        if (face.rowList->rowDrag.moved)
+        {
+            pressKind = 0;
+            pressIndex = -1;
+            face.rowList->dropRowDrag();
+            return;
+        }
+        face.rowList->endRowDrag();
+    }
+
+    const bool wasDragging = gesture.windowDragging;
+    gesture.windowDragging = false;
+    if (wasDragging ||
+        (pressKind == (int)zoneKind::hear && gesture.movedBeyond (e.position, PointerPress::windowDragDistance)))
+    {
+        pressKind = 0;
+        pressIndex = -1;
+        if (face.onWindowDrag)
+            face.onWindowDrag (WindowDrag::end);
+        return;
+    }
+    if (gesture.noticeGrabY >= 0.0f)
+    {
+        gesture.noticeGrabY = -1.0f;
+        face.noticeCard->setNoticeScroll (face.noticeCard->noticeScroll);
+        return;
+    }
+    if (gesture.settingsDragged)
+    {
+        gesture.settingsDragged = false;
+        return;
+    }
+
+    const auto* zone = pressedZone();
+    const bool slider = gesture.sliderPressed;
+    if (pressKind != 0)
+        face.repaint();
+    pressKind = 0;
+    pressIndex = -1;
+    gesture.sliderPressed = false;
+    if (zone == nullptr)
+        return;
+    if (slider)
+        setSliderValue (*zone, p.x, true);
+    else if (zone->bounds.contains (p))
+        face.zoneCalls->fire (*zone, e.getPosition());
+}
+
+void TolvenFace::PointerInput::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    const auto amount = -wheel.deltaY * 120.0f;
+    const auto p = facePoint (e);
+    if (face.settingsOpen && !face.panelMode)
+    {
+        face.showScrollIndicator();
+        face.settingsView->scrollSettingsBy (amount);
+        return;
+    }
+    const auto card = face.noticeCard->noticeCardArea();
+    const auto stops = face.noticeCard->noticeScrollStops();
+    if (!card.isEmpty() && !stops.empty() && stops.back() > 0.5f && card.contains (p))
+    {
+        face.noticeCard->scrollNotice (amount);
+        return;
+    }
+    if (face.walkCard->walkViewport().contains (p))
+    {
+        face.walkCard->scrollWalkBy (amount);
+        return;
+    }
+    if (face.listViewport.contains (p))
+        face.scrollList (amount, true);
+}
+
+void TolvenFace::PointerInput::setSliderValue (const Zone& zone, float x, bool ended)
+{
+    if (zone.kind == zoneKind::level)
+    {
+        const auto dB = levelDbAt (zone.bounds, x);
+        face.state.levelPosition = juce::jlimit (0.0, 1.0, (dB + 24.0) / 36.0);
+        face.state.levelText = wholeDbText (dB);
+        face.repaint();
+        if (face.onLevel)
+            face.onLevel (dB, ended);
+        return;
+    }
+    if (zone.kind != zoneKind::reverb || !face.rowList->validRow (zone.index))
+        return;
+
+    // The row shows its new value before the callback, which may refresh the face.
+    const auto percent = sliderPercentAt (zone.bounds, x);
+    auto& row = face.rowList->shownRows[(size_t)zone.index];
+    row.level = percent / 100.0;
+    const bool reverb = row.ownSendIndex < 0;
+    row.detail = reverb ? reverbValueText (percent) : percentDbText (percent);
+    const auto send = row.ownSendIndex;
+    face.repaint();
+    if (reverb)
+    {
+        if (face.onReverb)
+            face.onReverb (percent, ended);
+    }
+    else if (face.onSendLevel)
+        face.onSendLevel (send, percent, ended);
+}
+
+float TolvenFace::PointerInput::hoverAmount (std::uint32_t kind) const noexcept
+{
+    return hoverKind == (int)kind && hoverIndex == 0 ? 1.0f : 0.0f;
+}
+
+float TolvenFace::PointerInput::pressAmount (std::uint32_t kind) const noexcept
+{
+    return pressKind == (int)kind && pressIndex == 0 && hoverAmount (kind) > 0.0f ? 1.0f : 0.0f;
+}
+
+void TolvenFace::PointerInput::updateHover (juce::Point<float> p)
+{
+    const auto* zone = zoneForPointer (p);
+    const int kind = zone != nullptr ? (int)zone->kind : 0;
+    const int index = zone != nullptr ? zone->index : -1;
+
+    bool hiddenSetting = false;
+    if (kind == (int)zoneKind::setting && index >= 0 && index < (int)face.settingsView->shownSettingRows.size())
+    {
+        const auto& row = face.settingsView->shownSettingRows[(size_t)index];
+        hiddenSetting = row.look != 1 && (row.inert || (row.more[2].isNotEmpty() && row.busy));
+    }
+    // A drag shows its own hand until it ends.
+    if (!(face.rowList->rowDrag.active() && face.rowList->rowDrag.moved))
+        face.setMouseCursor (hoverCursorFor ((std::uint32_t)kind, index, face.state.canCompare, hiddenSetting));
+
+    const auto row = face.rowList->rowDrag.moved ? -1 : face.rowList->listRowAt (p);
+
+    // A tip the keyboard put there stays while the pointer stays where it was.
+    bool holdEnds = false;
+    bool holds = false;
+    if (face.hintLines->tipHeld)
+    {
+        holds = face.zoneFocus->keyboardFocusShown && p.getDistanceFrom (face.hintLines->tipHeldAt) <= 0.5f;
+        if (!holds)
+        {
+            face.hintLines->tipHeld = false;
+            holdEnds = true;
+        }
+    }
+
+    if (kind == hoverKind && index == hoverIndex && row == hoveredRow && !holdEnds)
+        return;
+
+    hoverKind = kind;
+    hoverIndex = index;
+    if (row != hoveredRow && row >= 0)
+    {
+        face.hoverFade.snapTo (0.0f);
+        face.animationClock->startTween (face.hoverFade, 1.0f);
+    }
+    hoveredRow = row;
+    if (!holds)
+        face.hintLines->tipLine = zone != nullptr ? zone->help : juce::String();
+
+    if (!face.wide && face.settingsOpen)
+    {
+        const auto cached = face.cachedListBottom.value_or (-1.0f);
+        face.cachedListBottom.reset();
+        if (!nearlyEqual (face.normalListBottom(), cached))
+            face.requestLayout();
+    }
+    face.animationClock->updateAnimation();
+    face.repaint();
+}
+
+auto TolvenFace::zoneForPointer (juce::Point<float> point) const -> const Zone*
+{
+    return pointerInput->zoneForPointer (point);
+}
+
+auto TolvenFace::scrollRegionAt (juce::Point<float> windowPoint) const -> juce::String
+{
+    return pointerInput->scrollRegionAt (windowPoint);
+}
+
+auto TolvenFace::scrollAt (juce::Point<float> windowPoint, float amount) -> bool
+{
+    return pointerInput->scrollAt (windowPoint, amount);
+}
+
+auto TolvenFace::updateHover (juce::Point<float> point) -> void
+{
+    return pointerInput->updateHover (point);
+}
+
+auto TolvenFace::hoveredListRow() const noexcept -> int
+{
+    return pointerInput->hoveredListRow();
+}
+
+auto TolvenFace::hoverKindNow() const noexcept -> int
+{
+    return pointerInput->hoverKindNow();
+}
+
+auto TolvenFace::mouseMove (const juce::MouseEvent& e) -> void
+{
+    return pointerInput->mouseMove (e);
+}
+
+auto TolvenFace::mouseExit (const juce::MouseEvent& e) -> void
+{
+    return pointerInput->mouseExit (e);
+}
+
+auto TolvenFace::mouseDown (const juce::MouseEvent& e) -> void
+{
+    return pointerInput->mouseDown (e);
+}
+
+auto TolvenFace::mouseUp (const juce::MouseEvent& e) -> void
+{
+    return pointerInput->mouseUp (e);
+}
+
+auto TolvenFace::mouseDrag (const juce::MouseEvent& e) -> void
+{
+    return pointerInput->mouseDrag (e);
+}
+
+auto TolvenFace::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) -> void
+{
+    return pointerInput->mouseWheelMove (e, wheel);
+}
+
+auto TolvenFace::showRowMenuAt (juce::Point<float> point) -> void
+{
+    return pointerInput->showRowMenuAt (point);
+}
+
+} // namespace quorlin::tolven::ui

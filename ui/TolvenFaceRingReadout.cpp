@@ -1,0 +1,650 @@
+#include "ui/TolvenFaceRingReadout.h"
+#include "ui/TolvenFaceAccessibleZones.h"
+#include "ui/TolvenFaceAnimationClock.h"
+#include "ui/TolvenFaceHeaderBar.h"
+#include "ui/TolvenFaceHintLines.h"
+#include "ui/TolvenFacePageHeaderBar.h"
+#include "ui/TolvenFacePointerInput.h"
+#include "ui/TolvenFaceRowList.h"
+#include "ui/TolvenFaceWalkCard.h"
+#include "ui/TolvenFaceZoneCalls.h"
+#include "ui/TolvenFaceZoneFocus.h"
+
+#include "app/platform/WindowHostKeys.h"
+#include "ui/TextStyles.h"
+#include "ui/TolvenFaceNoticeCard.h"
+#include "ui/TolvenFaceRoles.h"
+#include "ui/TolvenFaceSettingsView.h"
+#include "ui/face/AccessibleZone.h"
+#include "ui/face/AnimatedRepaint.h"
+#include "ui/face/FaceFocus.h"
+#include "ui/face/FacePointer.h"
+#include "ui/face/FaceRing.h"
+#include "ui/face/FaceRowLayout.h"
+#include "ui/face/FaceText.h"
+#include "ui/face/FaceWords.h"
+#include "ui/face/LevelRow.h"
+#include "ui/face/NearlyEqual.h"
+#include "ui/face/ProjectLine.h"
+#include "ui/face/RingSpoken.h"
+#include "ui/face/TipLine.h"
+#include "ui/face/ZoneOrders.h"
+#include "ui/texts/FaceStatusRows.h"
+#include "ui/texts/Notices.h"
+#include "ui/theme/AccessibilityPosts.h"
+#include "ui/theme/ButtonLooks.h"
+#include "ui/theme/PaintHelpers.h"
+#include "ui/theme/PixelGrid.h"
+#include "ui/theme/SpokenText.h"
+#include "ui/theme/TextLines.h"
+#include "ui/widgets/Icons.h"
+#include "ui/words/LevelWords.h"
+#include "ui/words/NumberWords.h"
+#include <cmath>
+#include <optional>
+
+namespace quorlin::tolven::ui
+{
+using namespace faceroles;
+
+namespace
+{
+    const juce::String minus = juce::CharPointer_UTF8 ("\xe2\x88\x92");
+
+    /** A held level as the readout writes it: one decimal, a true minus sign, no unit. */
+    juce::String peakFigure (float dB)
+    {
+        const auto tenths = std::round (dB * 10.0f) / 10.0f;
+        const auto text = juce::String (std::abs (tenths), 1);
+        return tenths < 0.0f ? minus + text : text;
+    }
+} // namespace
+
+bool TolvenFace::RingReadout::pointsOutReadout() const
+{
+    const auto pointed = pointedReadout();
+    return pointed == 1 || pointed == 2;
+}
+
+bool TolvenFace::RingReadout::readoutMoving() const
+{
+    return (pointsOutReadout() ? level.pointedBlend < 1.0f : level.pointedBlend > 0.0f);
+}
+
+LevelStep TolvenFace::RingReadout::stepLevel (double seconds)
+{
+    LevelInputs in;
+    in.monitoring = face.state.playing;
+    in.hasFigure = face.state.figure.isNotEmpty();
+    in.hasStatus = face.state.statusWord.isNotEmpty();
+    in.byLevelAccent = face.accent == FaceAccent::byLevel;
+    in.tunerOn = face.state.tunerOn;
+    in.ringArea = !face.strip && !face.panelMode;
+    in.pointed = pointsOutReadout();
+    in.inputs = &face.state.meterInputs;
+    // The panel face shows no meter.
+    in.readMeter = face.panelMode ? nullptr : &face.readMeter;
+
+    const auto step = level.advance (seconds, in);
+
+    ringMotion.presence = level.presence;
+    ringMotion.drive = level.ringDrive;
+    // The wobble's three waves all repeat after 20 pi of phase.
+    ringMotion.phase = (float)std::fmod (level.ringPhase, juce::MathConstants<double>::pi * 20.0);
+    ringMotion.hot = level.nearClipGlow;
+    ringMotion.clipHold = (float)level.clipLight;
+    ringMotion.greyOut = level.levelBlend;
+
+    if (step.relayout)
+    {
+        face.requestLayout();
+        face.repaint();
+    }
+    return step;
+}
+
+juce::Rectangle<float> TolvenFace::RingReadout::ringPanelRepaintArea() const
+{
+    if (face.strip || face.panelMode || face.page.has_value() || (face.settingsOpen && !face.wide))
+        return {};
+    auto area = face.ringMetrics().panel;
+    if (face.wide)
+        area = area.withBottom (face.ringMetrics().levelTop);
+    return area;
+}
+
+void TolvenFace::RingReadout::setTuner (const TunerReading& reading)
+{
+    const bool inStripBefore = face.headerBar->stripTunerShown();
+    if (level.setTuner (reading) && !face.panelMode)
+    {
+        // The strip's tuner coming or going moves the source name too.
+        if (face.headerBar->stripTunerShown() != inStripBefore)
+            face.repaint();
+        else
+            face.repaint (tunerRepaintArea());
+        updateTunerSpeech();
+        face.animationClock->updateAnimation();
+    }
+}
+
+void TolvenFace::RingReadout::clearClipMark()
+{
+    level.clearClipMark();
+    face.requestLayout();
+    face.repaint();
+}
+
+void TolvenFace::RingReadout::drawRingPanel (juce::Graphics& g)
+{
+    face.layer ("ring");
+    const auto k = face.ringMetrics();
+
+    // The ring, breathing while nothing plays.
+    const auto centre = k.ringBox.getCentre();
+    drawRing (g, k.ringBox, 0.0085f);
+
+    if (face.state.figure.isNotEmpty())
+    {
+        const auto font = readoutFont (face.state.figure);
+        g.setFont (font);
+        g.setColour (face.state.delayHigh ? face.colours.warning : face.colours.ink);
+        const auto baseline = std::round (centre.y + font.getAscent() / 4.0f);
+        g.drawText (
+            face.state.figure,
+            juce::Rectangle<float> (k.ringBox.getX() - 40.0f, baseline - font.getAscent(), 256.0f, font.getHeight()),
+            juce::Justification::centredTop, false);
+        if (face.state.figureUnit.isNotEmpty())
+        {
+            g.setFont (themeFontByWeight (12.0f, 400, 0.01f));
+            g.setColour (face.colours.textSecondary);
+            g.drawText (face.state.figureUnit,
+                        juce::Rectangle<float> (k.ringBox.getX(), baseline + 6.0f, 176.0f, 20.0f),
+                        juce::Justification::centredTop, false);
+        }
+    }
+    else if (face.state.waitText.isNotEmpty())
+    {
+        g.setFont (faceFont (16.0f, 600));
+        g.setColour (face.colours.textStrong);
+        g.drawFittedText (face.state.waitText, k.ringBox.reduced (28.0f).toNearestInt(), juce::Justification::centred,
+                          3);
+    }
+
+    // The level meter.
+    const auto bar = juce::Rectangle<float> (k.meterX, k.barTop, 6.0f, 132.0f);
+    g.setColour (face.colours.lineFaint);
+    fillCrispRect (g, bar);
+    if (face.state.playing)
+    {
+        const auto h = meterHeight (level.levelDb);
+        g.setColour (face.colours.ink);
+        fillCrispRect (g, bar.withTop (bar.getBottom() - (float)h));
+        const auto hold = meterHeight (level.peakHold);
+        if (hold > h + 1)
+        {
+            g.setColour (face.colours.textSecondary);
+            fillCrispRect (g, juce::Rectangle<float> (bar.getX(), bar.getBottom() - (float)hold, 6.0f, 1.0f));
+        }
+        if (level.clipMark)
+        {
+            g.setColour (face.colours.danger);
+            fillCrispRect (g, bar.withHeight (6.0f));
+        }
+    }
+
+    if (tunerShows())
+        drawTunerBar (g);
+    drawBarReadouts (g);
+}
+
+void TolvenFace::RingReadout::drawRing (juce::Graphics& g, juce::Rectangle<float> box, float strokeFactor)
+{
+    const auto shape = ringShape (box, strokeFactor, ringMotion, face.colours, face.accent == FaceAccent::byLevel);
+    const auto centre = box.getCentre();
+    g.setColour (face.colours.lineFaint);
+    g.drawEllipse (juce::Rectangle<float> (shape.radius * 2.0f, shape.radius * 2.0f).withCentre (centre), 1.0f);
+    ringPath (shape, centre, ringOutline);
+    g.setColour (shape.colour);
+    g.strokePath (ringOutline,
+                  juce::PathStrokeType (shape.stroke, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+void TolvenFace::RingReadout::drawLevelRow (juce::Graphics& g)
+{
+    if (!face.state.levelShown || showsNoTrack (face.state))
+        return;
+    face.layer ("level");
+    const auto k = face.ringMetrics();
+    LevelRowLook look;
+    look.top = k.levelTop;
+    look.right = k.panel.getRight();
+    look.position = (float)face.state.levelPosition;
+    look.muted = face.state.muted;
+    look.levelText = face.state.levelText;
+    look.muteHover = face.pointerInput->hoverAmount (zoneKind::mute);
+    look.mutePress = face.pointerInput->pressAmount (zoneKind::mute);
+    drawSpeakerIcon (g, {18.0f, look.top + 15.0f, 22.0f, 28.0f}, face.colours.ink,
+                     speakerWaveCount (face.state.levelPosition), face.state.muted);
+    ui::drawLevelRow (g, look, face.colours);
+}
+
+bool TolvenFace::RingReadout::ringPanelShows() const
+{
+    if (face.strip || face.panelMode)
+        return false;
+    if (!face.wide && (face.settingsOpen || face.page))
+        return false;
+    return (face.walkCard->walkOpen == 0 && face.state.setUpTitle.isEmpty()) || face.state.steps.empty() ||
+           face.settingsOpen || face.page.has_value();
+}
+
+bool TolvenFace::RingReadout::tunerShows() const
+{
+    return face.state.tunerOn && ringPanelShows();
+}
+
+int TolvenFace::RingReadout::pointedReadout() const
+{
+    if (!ringPanelShows())
+        return 0;
+    if ((face.zoneFocus->keyboardFocusShown && face.zoneFocus->focusKind == (int)zoneKind::tuner) ||
+        face.accessibility->readerKey == "tuner")
+        return 1;
+    if ((face.zoneFocus->keyboardFocusShown && face.zoneFocus->focusKind == (int)zoneKind::peak) ||
+        face.accessibility->readerKey == "peak")
+        return 2;
+    return ringHover ? ringPart : 0;
+}
+
+bool TolvenFace::RingReadout::glowOrClipShown() const
+{
+    return level.glowShown (face.state.playing) || (level.clipMark && face.state.playing && level.clipLight > 0.0);
+}
+
+juce::String TolvenFace::RingReadout::levelWords() const
+{
+    if (!ringPanelShows() || !face.state.playing)
+        return {};
+    const bool clipShown = level.clipMark && level.clipLight > 0.0;
+    if (clipShown)
+        return peakFigure (juce::jmax (0.0f, level.highestLevel));
+    if (level.glowShown (true))
+        return texts().nearlyClipping;
+    if (pointedReadout() == 2 && level.highestLevel > -47.0f)
+        return peakFigure (level.highestLevel);
+    return {};
+}
+
+juce::Font TolvenFace::RingReadout::peakReadoutFont() const
+{
+    const bool clipShown = level.clipMark && face.state.playing && level.clipLight > 0.0;
+    return glowOrClipShown() && !clipShown ? faceFont (14.0f, 600) : numberFont (16.0f, 500, 0.0f);
+}
+
+void TolvenFace::RingReadout::updateRingHover (juce::Point<float> p)
+{
+    face.pointerInput->lastPointer = p;
+    juce::Rectangle<float> box;
+    if (ringPanelShows())
+    {
+        const auto k = face.ringMetrics();
+        box = k.panel;
+        if (face.wide)
+            box = box.withBottom (k.levelTop);
+    }
+    const bool over = box.contains (p);
+    int part = 0;
+    if (over)
+    {
+        const auto k = face.ringMetrics();
+        if (p.y >= k.barTop - 16.0f)
+        {
+            if (p.x < k.ringBox.getX())
+                part = tunerShows() ? 1 : 0;
+            else if (p.x >= k.ringBox.getX() + 176.0f)
+                part = 2;
+            else
+                part = 3;
+        }
+    }
+    if (over == ringHover && part == ringPart)
+        return;
+
+    const auto wordsBefore = levelWords();
+    ringHover = over;
+    ringPart = part;
+    if (const auto pointed = pointedReadout(); pointed != 0)
+        lastPointed = pointed;
+    if (levelWords() != wordsBefore)
+        face.repaint (barReadoutArea());
+    face.animationClock->updateAnimation();
+}
+
+juce::Rectangle<int> TolvenFace::RingReadout::barReadoutArea() const
+{
+    const auto k = face.ringMetrics();
+    return juce::Rectangle<float> (k.panel.getX(), k.barTop + 132.0f, k.panel.getWidth(), 30.0f)
+        .getSmallestIntegerContainer();
+}
+
+juce::Rectangle<int> TolvenFace::RingReadout::tunerRepaintArea() const
+{
+    if (face.strip)
+    {
+        const auto right = face.headerBar->stripBase() + 213.0f;
+        return juce::Rectangle<float> (right - stripTunerWidth(), 12.0f, stripTunerWidth(), 26.0f)
+            .expanded (2.0f)
+            .getSmallestIntegerContainer();
+    }
+    const auto k = face.ringMetrics();
+    return juce::Rectangle<float> (1.0f, k.barTop - 4.0f, 120.0f, 132.0f + 4.0f + 18.0f + 16.0f + 8.0f)
+        .getSmallestIntegerContainer();
+}
+
+juce::String TolvenFace::RingReadout::tunerSpeech() const
+{
+    if (!(level.tunerHasNote() && face.state.tunerOn && face.state.playing && !face.strip && !face.panelMode))
+        return "No note";
+    return noteNameText (level.tuner.text).replace (juce::CharPointer_UTF8 ("\xe2\x99\xaf"), " sharp") + ", " +
+           tuningText (level.shownCents);
+}
+
+void TolvenFace::RingReadout::updateTunerSpeech()
+{
+    const auto text = tunerSpeech();
+    for (auto& item : face.accessibility->accessible)
+    {
+        if (item->descriptor().key != "tuner" || item->descriptor().valueText == text)
+            continue;
+        auto d = item->descriptor();
+        d.valueText = text;
+        item->take (d);
+        if (auto* handler = item->getAccessibilityHandler())
+            handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
+    }
+}
+
+void TolvenFace::RingReadout::drawTunerBar (juce::Graphics& g)
+{
+    const auto k = face.ringMetrics();
+    const auto m = k.barTop + 66.0f;
+    if (tunerShows())
+    {
+        g.setColour (face.colours.lineFaint);
+        fillCrispRect (g, {k.tunerX, k.barTop, 6.0f, 132.0f});
+    }
+    g.setColour (face.colours.textTertiary);
+    fillCrispRect (g, {k.tunerX, m - 0.75f, 12.0f, 1.5f});
+
+    const auto fade = level.tunerFade;
+    if (fade <= 0.0f)
+        return;
+    const auto n =
+        k.barTop + 66.0f - std::round (juce::jlimit (-50.0f, 50.0f, level.ringNeedle) / 50.0f * 65.0f * 2.0f) / 2.0f;
+    if (std::abs (n - m) >= 1.0f)
+    {
+        g.setColour (face.colours.lineSoft.withMultipliedAlpha (fade));
+        fillCrispRect (g, {k.tunerX, juce::jmin (m, n), 6.0f, std::abs (n - m)});
+    }
+    if (level.inTune() && std::abs (n - m) < 1.0f)
+    {
+        g.setColour (
+            face.colours.accent.interpolatedWith (face.colours.levelGrey, level.levelBlend).withMultipliedAlpha (fade));
+        fillCrispRect (g, {k.tunerX, m - 3.0f, 12.0f, 6.0f});
+    }
+    else
+    {
+        g.setColour (face.colours.ink.withMultipliedAlpha (fade));
+        fillCrispRect (g, {k.tunerX, n - 1.0f, 12.0f, 2.0f});
+    }
+}
+
+void TolvenFace::RingReadout::drawBarReadouts (juce::Graphics& g)
+{
+    const auto k = face.ringMetrics();
+    const auto b = k.barTop + 132.0f + 4.0f + 18.0f;
+    const auto right = k.panel.getRight() - 18.0f;
+    const auto place = [right] (float centre, float width)
+    { return juce::jlimit (19.0f, juce::jmax (right - width, 19.0f), std::round (centre - width / 2.0f)); };
+
+    // The tuner's note and cents under its bar.
+    if (face.state.tunerOn && ringPanelShows() && level.tunerFade > 0.0f && level.tuner.found &&
+        level.tuner.text.isNotEmpty())
+    {
+        const auto note = noteNameText (level.tuner.text);
+        const auto noteFont = numberFont (16.0f, 500, 0.0f);
+        const auto words = centsShortText (level.shownCents);
+        const auto wordsFont = fontForText (faceFont (14.0f, 400), words);
+        const auto noteWidth = std::ceil (textWidth (noteFont, note));
+        const auto space = std::round (textWidth (noteFont, " "));
+        const auto width = noteWidth + space + textWidth (wordsFont, words);
+        const auto x = place (k.tunerX + 3.0f, width);
+        g.setFont (noteFont);
+        g.setColour (face.colours.ink.withMultipliedAlpha (level.tunerFade));
+        drawTextLine (g, note, x, b);
+        g.setFont (wordsFont);
+        g.setColour (face.colours.textStrong.withMultipliedAlpha (level.tunerFade));
+        drawTextLine (g, words, x + noteWidth + space, b);
+    }
+
+    // The peak under the meter: the clip's level, "Nearly clipping", or the highest level pointed out.
+    const auto words = levelWords();
+    if (words.isNotEmpty())
+    {
+        const auto font = peakReadoutFont();
+        const auto width =
+            std::ceil (textWidth (font, words)) - roundGlyphBearing (font, words) - rightSideBearing (font, words);
+        const auto x = place (k.meterX + 3.0f, width);
+        const bool clipShown = level.clipMark && face.state.playing && level.clipLight > 0.0;
+        g.setFont (font);
+        g.setColour (clipShown ? face.colours.danger : glowOrClipShown() ? face.colours.warning : face.colours.ink);
+        drawTextLine (g, words, x, b);
+    }
+    else if (level.pointedBlend > 0.0f && ringPanelShows() && face.state.playing && face.state.steps.empty() &&
+             lastPointed == 2)
+    {
+        const juce::String dash = juce::CharPointer_UTF8 ("\xe2\x80\x94");
+        const auto font = faceFont (14.0f, 400);
+        const auto width = textWidth (font, dash);
+        g.setFont (font);
+        g.setColour (face.colours.textSecondary.withMultipliedAlpha (level.pointedBlend));
+        drawTextLine (g, dash, place (k.meterX + 3.0f, width), b);
+    }
+}
+
+juce::String TolvenFace::RingReadout::peakZoneLabel() const
+{
+    const auto words = levelWords();
+    if (words.isNotEmpty())
+        return words;
+    return level.highestLevel > -47.0f ? peakFigure (level.highestLevel) : minus + "00.0";
+}
+
+juce::String TolvenFace::RingReadout::ringSpokenValue() const
+{
+    RingWords words;
+    const bool milliseconds = face.state.figure.isNotEmpty() && face.state.figureUnit == "ms";
+    const bool sum = face.state.delayLine.contains (" + ");
+    if (milliseconds)
+        words.number = face.state.figure;
+    else if (face.state.waitText.isNotEmpty())
+        words.word = face.state.waitText;
+    else if (face.state.figure.isNotEmpty())
+        words.word = (face.state.figure + " " + face.state.figureUnit).trim();
+    else
+        words.word = face.state.headline;
+    if (sum)
+        words.sumLine = face.state.delayLine;
+    else if (!milliseconds)
+        words.detail = face.state.delayLine;
+    words.monitoring = face.state.playing;
+    // The state's own words under the ring are read with the number.
+    words.shortCaption = face.state.caption;
+    return ringSpokenSentence (words);
+}
+
+juce::String TolvenFace::RingReadout::ringSpokenValueWithClip() const
+{
+    return withClipWords (ringSpokenValue(), face.state.playing, face.noticeCard->clipNoticeShown(),
+                          level.nearClipGlow > 0.0f);
+}
+
+juce::String TolvenFace::RingReadout::ringCaption() const
+{
+    if (!ringPanelShows())
+        return {};
+    if (face.state.caption.isNotEmpty())
+        return face.state.caption;
+    const auto panel = face.ringMetrics().panel;
+    const auto room = panel.getRight() - 18.0f - 19.0f - panel.getX();
+    if (std::ceil (measuredWidth (faceFont (14.0f, 400), face.state.headline)) <= room)
+        return face.state.headline;
+    return face.state.statusWord;
+}
+
+bool TolvenFace::RingReadout::captionAtBottom() const
+{
+    return face.wide && ringPanelShows() && face.state.waitText.isEmpty() && ringCaption().isNotEmpty();
+}
+
+juce::Rectangle<float> TolvenFace::RingReadout::ringCaptionArea (const juce::String& text) const
+{
+    if (text.isEmpty())
+        return {};
+    const auto k = face.ringMetrics();
+    const auto width = std::ceil (measuredWidth (faceFont (14.0f, 400), text));
+    if (captionAtBottom() && text == ringCaption())
+    {
+        auto bottom = k.levelTop;
+        if (const auto hint = face.hintLines->hintArea(); !hint.isEmpty())
+            bottom = hint.getY();
+        else if (const auto card = face.noticeCard->noticeCardArea(); !card.isEmpty())
+            bottom = card.getY();
+        return {19.0f, bottom - 8.0f - 20.0f, width, 20.0f};
+    }
+    const auto right = k.panel.getRight() - 18.0f;
+    const auto w = juce::jmin (width, right - 19.0f);
+    const auto x =
+        juce::jlimit (19.0f, juce::jmax (right - w, 19.0f), std::round (k.ringBox.getX() + 88.0f - w / 2.0f));
+    return {x, k.captionY, w, 20.0f};
+}
+
+void TolvenFace::RingReadout::drawRingCaption (juce::Graphics& g, const juce::String& text, juce::Colour colour)
+{
+    const auto area = ringCaptionArea (text);
+    if (area.isEmpty())
+        return;
+    face.layer ("caption");
+    const auto font = faceFont (14.0f, 400);
+    g.setFont (font);
+    g.setColour (colour);
+    drawTextOptical (g, text, area.getX(), area.getCentreY() + capHeight (font) / 2.0f);
+}
+
+auto TolvenFace::setTuner (const TunerReading& reading) -> void
+{
+    return ringReadout->setTuner (reading);
+}
+
+auto TolvenFace::clearClipMark() -> void
+{
+    return ringReadout->clearClipMark();
+}
+
+auto TolvenFace::ringPanelShows() const -> bool
+{
+    return ringReadout->ringPanelShows();
+}
+
+auto TolvenFace::tunerShows() const -> bool
+{
+    return ringReadout->tunerShows();
+}
+
+auto TolvenFace::pointedReadout() const -> int
+{
+    return ringReadout->pointedReadout();
+}
+
+auto TolvenFace::levelWords() const -> juce::String
+{
+    return ringReadout->levelWords();
+}
+
+auto TolvenFace::updateRingHover (juce::Point<float> point) -> void
+{
+    return ringReadout->updateRingHover (point);
+}
+
+auto TolvenFace::ringPanelHovered() const noexcept -> bool
+{
+    return ringReadout->ringPanelHovered();
+}
+
+auto TolvenFace::ringHoverPart() const noexcept -> int
+{
+    return ringReadout->ringHoverPart();
+}
+
+auto TolvenFace::lastPointedReadout() const noexcept -> int
+{
+    return ringReadout->lastPointedReadout();
+}
+
+auto TolvenFace::tunerRepaintArea() const -> juce::Rectangle<int>
+{
+    return ringReadout->tunerRepaintArea();
+}
+
+auto TolvenFace::tunerSpeech() const -> juce::String
+{
+    return ringReadout->tunerSpeech();
+}
+
+auto TolvenFace::updateTunerSpeech() -> void
+{
+    return ringReadout->updateTunerSpeech();
+}
+
+auto TolvenFace::levelMotion() const noexcept -> const LevelMotion&
+{
+    return ringReadout->levelMotion();
+}
+
+auto TolvenFace::nearClipSpeech() const noexcept -> const NearClipWords&
+{
+    return ringReadout->nearClipSpeech();
+}
+
+auto TolvenFace::setOverrideLevel (float gain) noexcept -> void
+{
+    return ringReadout->setOverrideLevel (gain);
+}
+
+auto TolvenFace::ringCaption() const -> juce::String
+{
+    return ringReadout->ringCaption();
+}
+
+auto TolvenFace::captionAtBottom() const -> bool
+{
+    return ringReadout->captionAtBottom();
+}
+
+auto TolvenFace::ringCaptionArea (const juce::String& text) const -> juce::Rectangle<float>
+{
+    return ringReadout->ringCaptionArea (text);
+}
+
+auto TolvenFace::ringSpokenValue() const -> juce::String
+{
+    return ringReadout->ringSpokenValue();
+}
+
+auto TolvenFace::ringSpokenValueWithClip() const -> juce::String
+{
+    return ringReadout->ringSpokenValueWithClip();
+}
+
+} // namespace quorlin::tolven::ui

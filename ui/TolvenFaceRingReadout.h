@@ -1,0 +1,91 @@
+#pragma once
+
+#include "ui/TolvenFace.h"
+
+namespace quorlin::tolven::ui
+{
+
+/** The ring panel: the ring, the level readout, the tuner bar and the peak, their motion and
+    memos, the pointer over them, their captions and spoken values, and their painting. Owned by the
+    face; message thread only. */
+class TolvenFace::RingReadout
+{
+public:
+    explicit RingReadout (TolvenFace& owner) : face (owner) {}
+
+    TolvenFace& face;
+
+    /** The tuner's latest reading; the tuner area repaints only when what it shows changed. */
+    void setTuner (const TunerReading& reading);
+    /** Forgets the peak, the highest level and the clip mark. */
+    void clearClipMark();
+    // The pointer's hover over the ring panel and the list.
+    /** The ring panel shows: not the strip or panel, not covered in the normal window, not
+        replaced by the set-up walk. */
+    bool ringPanelShows() const;
+    /** The state's tuner is on where the ring panel shows. */
+    bool tunerShows() const;
+    /** The ring-panel readout pointed out: 0 none, 1 tuner, 2 peak, 3 ring. */
+    int pointedReadout() const;
+    /** The peak readout's words: the clip's level, "Nearly clipping", or the highest level while
+        the peak is pointed out; empty otherwise. */
+    juce::String levelWords() const;
+    /** Which part of the ring panel the pointer is over; (-1, -1) when it left. */
+    void updateRingHover (juce::Point<float> point);
+    bool ringPanelHovered() const noexcept { return ringHover; }
+    /** 0 none, 1 tuner, 2 meter, 3 ring. */
+    int ringHoverPart() const noexcept { return ringPart; }
+    int lastPointedReadout() const noexcept { return lastPointed; }
+    /** What the tuner's bar and readout (or the strip's tuner) cover, in whole pixels. */
+    juce::Rectangle<int> tunerRepaintArea() const;
+    /** The tuner's value for a screen reader: the note and how far off it is, or "No note". */
+    juce::String tunerSpeech() const;
+    void updateTunerSpeech();
+    const LevelMotion& levelMotion() const noexcept { return level; }
+    /** When "Nearly clipping" was last spoken. */
+    const NearClipWords& nearClipSpeech() const noexcept { return nearClipWords; }
+    /** A fixed input level in place of the meters (tests and demos); below 0 reads the meters. */
+    void setOverrideLevel (float gain) noexcept { level.overrideLevel = gain; }
+    /** The status words under the ring: the state's caption, else its headline when that fits
+        the panel on one line, else its status word; empty while the ring panel does not show. */
+    juce::String ringCaption() const;
+    /** The wide window puts the caption at the foot of the ring column. */
+    bool captionAtBottom() const;
+    /** Where a caption text stands; empty for an empty text. */
+    juce::Rectangle<float> ringCaptionArea (const juce::String& text) const;
+    /** The ring's reading as one sentence, without and with the clip words; the second names the
+        ring's stand-in. */
+    juce::String ringSpokenValue() const;
+    juce::String ringSpokenValueWithClip() const;
+    LevelStep stepLevel (double seconds);
+    /** The ring panel's band, down to the level row in the wide window; empty when not shown. */
+    juce::Rectangle<float> ringPanelRepaintArea() const;
+    void drawRingPanel (juce::Graphics& g);
+    void drawRing (juce::Graphics& g, juce::Rectangle<float> box, float strokeFactor);
+    void drawLevelRow (juce::Graphics& g);
+    void drawTunerBar (juce::Graphics& g);
+    void drawBarReadouts (juce::Graphics& g);
+    bool glowOrClipShown() const;
+    juce::Font peakReadoutFont() const;
+    /** The peak zone's label: what the readout shows, else the highest level or "−00.0". */
+    juce::String peakZoneLabel() const;
+    juce::Rectangle<int> barReadoutArea() const;
+    /** The tuner or the peak is pointed out, so its highlight rises. */
+    bool pointsOutReadout() const;
+    /** The pointed readout's highlight still moves. */
+    bool readoutMoving() const;
+    bool ringHover = false;
+    int ringPart = 0, lastPointed = 0;
+    juce::String shownLevelWords;
+    void drawRingCaption (juce::Graphics& g, const juce::String& text, juce::Colour colour);
+    RingMotion ringMotion;
+    juce::Path ringOutline;
+    LevelMotion level;
+    NearClipWords nearClipWords;
+    RingMemo ringMemo;
+    MeterMemo meterMemo;
+
+    JUCE_DECLARE_NON_COPYABLE (RingReadout)
+};
+
+} // namespace quorlin::tolven::ui

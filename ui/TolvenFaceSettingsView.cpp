@@ -1,0 +1,352 @@
+#include "ui/TolvenFaceSettingsView.h"
+#include "ui/TolvenFaceAccessibleZones.h"
+#include "ui/TolvenFaceAnimationClock.h"
+#include "ui/TolvenFaceHeaderBar.h"
+#include "ui/TolvenFaceHintLines.h"
+#include "ui/TolvenFaceNoticeCard.h"
+#include "ui/TolvenFacePageHeaderBar.h"
+#include "ui/TolvenFacePointerInput.h"
+#include "ui/TolvenFaceRingReadout.h"
+#include "ui/TolvenFaceRowList.h"
+#include "ui/TolvenFaceWalkCard.h"
+#include "ui/TolvenFaceZoneCalls.h"
+#include "ui/TolvenFaceZoneFocus.h"
+
+#include "app/platform/WindowHostKeys.h"
+#include "ui/TextStyles.h"
+#include "ui/TolvenFaceRoles.h"
+#include "ui/face/AccessibleZone.h"
+#include "ui/face/AnimatedRepaint.h"
+#include "ui/face/FaceFocus.h"
+#include "ui/face/FacePointer.h"
+#include "ui/face/FaceRing.h"
+#include "ui/face/FaceRowLayout.h"
+#include "ui/face/FaceWords.h"
+#include "ui/face/LevelRow.h"
+#include "ui/face/NearlyEqual.h"
+#include "ui/face/ProjectLine.h"
+#include "ui/face/ZoneOrders.h"
+#include "ui/texts/Notices.h"
+#include "ui/theme/AccessibilityPosts.h"
+#include "ui/theme/ButtonLooks.h"
+#include "ui/theme/PaintHelpers.h"
+#include "ui/theme/PixelGrid.h"
+#include "ui/theme/SpokenText.h"
+#include "ui/theme/TextLines.h"
+#include "ui/widgets/Icons.h"
+#include "ui/words/NumberWords.h"
+#include <cmath>
+
+namespace quorlin::tolven::ui
+{
+using namespace faceroles;
+
+void TolvenFace::SettingsView::rebuildShownSettingRows()
+{
+    shownSettingRows = settingsRowsShown (settingRows, face.ownBackground ? *face.ownBackground : currentBackground());
+    markPrintHeadings (face.rowList->shownRows, shownSettingRows);
+    settingsLayoutCache.reset();
+    settingsScroll = juce::jlimit (0.0f, settingsMaxScroll(), settingsScroll);
+}
+
+const SettingsLayout& TolvenFace::SettingsView::settingsLayout() const
+{
+    const auto m = face.metrics();
+    const juce::Range<float> column (m.textLeft, m.textRight);
+    if (!settingsLayoutCache || settingsLayoutCache->items.size() != shownSettingRows.size() ||
+        settingsLayoutColumn != column)
+    {
+        settingsLayoutCache = laySettingsPage (shownSettingRows, m.textLeft, m.textRight);
+        settingsLayoutColumn = column;
+    }
+    return *settingsLayoutCache;
+}
+
+float TolvenFace::SettingsView::settingsMaxScroll() const
+{
+    if (!face.settingsOpen || face.panelMode)
+        return 0.0f;
+    return settingsPageMaxScroll (settingsLayout(), face.contentHeight());
+}
+
+void TolvenFace::SettingsView::scrollSettingsBy (float delta)
+{
+    const auto wanted = (float)juce::roundToInt (juce::jlimit (0.0f, settingsMaxScroll(), settingsScroll + delta));
+    if (wanted == settingsScroll)
+        return;
+    settingsScroll = wanted;
+    face.requestLayout();
+    face.repaint();
+}
+
+int TolvenFace::SettingsView::highlightedSetting() const
+{
+    if (settingFlashId < 0)
+        return -1;
+    for (size_t i = 0; i < shownSettingRows.size(); ++i)
+    {
+        const auto& row = shownSettingRows[i];
+        if ((row.look == 0 || row.look == 1 || row.look == 6) && row.setting.id == settingFlashId)
+            return (int)i;
+    }
+    return -1;
+}
+
+float TolvenFace::SettingsView::settingHighlight() const
+{
+    return highlightedSetting() < 0 ? 0.0f : settingHighlightAt (settingFlashSeconds);
+}
+
+bool TolvenFace::SettingsView::bringSettingIntoView (int type)
+{
+    if (!face.settingsOpen)
+        return false;
+
+    settingFlashId = type;
+    const auto index = highlightedSetting();
+    if (index < 0)
+    {
+        settingFlashId = -1;
+        settingFlashSeconds = 0.0;
+        return false;
+    }
+
+    const auto top = face.metrics().headerHeight + 48.0f;
+    const auto& layout = settingsLayout();
+    const auto wanted =
+        scrollShowingBox (settingsScroll, layout.items[(size_t)index].area, top, face.contentHeight() - top);
+    scrollSettingsBy (wanted - settingsScroll);
+    settingFlashSeconds = settingHighlightSeconds;
+    face.animationClock->updateAnimation();
+    face.repaint();
+    return true;
+}
+
+juce::Rectangle<float> TolvenFace::SettingsView::settingRowArea (int index) const
+{
+    const auto& layout = settingsLayout();
+    if (index < 0 || index >= (int)layout.items.size())
+        return {};
+    return layout.items[(size_t)index].area.translated (0.0f, -settingsScroll - face.panelHeaderHeight());
+}
+
+juce::Rectangle<float> TolvenFace::SettingsView::colourRowArea (bool forAccent) const
+{
+    if (!face.settingsOpen || face.panelMode || face.strip)
+        return {};
+    const auto& layout = settingsLayout();
+    for (size_t i = 0; i < shownSettingRows.size() && i < layout.items.size(); ++i)
+        if (shownSettingRows[i].look == (forAccent ? 3 : 5))
+            return layout.items[i].area.translated (0.0f, -settingsScroll);
+    return {};
+}
+
+juce::String TolvenFace::SettingsView::colourHelpText (bool forAccent) const
+{
+    return colourHelpSentence (forAccent, face.accent, face.colours.accentShift);
+}
+
+void TolvenFace::SettingsView::scrollSettingZoneIntoView (std::uint32_t kind, int index)
+{
+    for (int pass = 0; pass < 64; ++pass)
+    {
+        const Zone* off = nullptr;
+        for (const auto& z : face.outOfViewZones)
+            if (z.kind == kind && z.index == index)
+                off = &z;
+        if (off == nullptr)
+            return;
+
+        const auto b = off->bounds;
+        const auto before = settingsScroll;
+        if (b.getY() < settingsPageTop)
+            scrollSettingsBy (juce::jmin (b.getY() - settingsPageTop - 1.0f, -1.0f));
+        else
+            scrollSettingsBy (
+                juce::jmax (b.getBottom() - juce::jmax (face.contentHeight(), settingsPageTop) + 1.0f, 1.0f));
+        if (nearlyEqual (before, settingsScroll))
+            return;
+    }
+}
+
+void TolvenFace::SettingsView::drawSettingsPage (juce::Graphics& g)
+{
+    const auto m = face.metrics();
+    const auto background = face.ownBackground ? *face.ownBackground : currentBackground();
+    SettingsPageLook look;
+    look.rows = &shownSettingRows;
+    look.layout = &settingsLayout();
+    look.textLeft = m.textLeft;
+    look.textRight = m.textRight;
+    look.columnX = m.columnX;
+    look.columnWidth = m.columnWidth;
+    look.contentHeight = face.contentHeight();
+    look.scroll = settingsScroll;
+    look.maxScroll = settingsMaxScroll();
+    look.indicatorShown = face.indicatorShown;
+    look.hoverKind = face.pointerInput->hoverKind;
+    look.hoverIndex = face.pointerInput->hoverIndex;
+    look.pressKind = face.pointerInput->pressKind;
+    look.pressIndex = face.pointerInput->pressIndex;
+    look.flashedId = highlightedSetting() >= 0 ? settingFlashId : -1;
+    look.flashSeconds = settingFlashSeconds;
+    look.backgroundPickOpen = face.colourPickFor == ColourTarget::background;
+    look.lookChoice = background.isCustom ? 2 : background.appearance == Appearance::light ? 1 : 0;
+    look.accent = face.accent;
+    for (int j = 0; j < 5; ++j)
+        look.swatches[j] = accentColour (background, (FaceAccent)accentSwatchIds[j], face.customAccent).accent;
+    if (background.isCustom)
+        look.customBackground = background.colour;
+    for (const auto& row : shownSettingRows)
+        look.switchPositions.push_back (
+            row.look == 1 ? face.animationClock->fadeValue ("settings:" + juce::String (row.setting.id)) : 0.0f);
+    look.switchColours = buttonColoursOf (chainListColours (face.colours));
+    look.drawChevron = [] (juce::Graphics& gc, juce::Rectangle<float> box, juce::Colour ink)
+    { drawChevronRight (gc, box, ink); };
+    drawSettingsRows (g, look, face.colours);
+}
+
+void TolvenFace::SettingsView::layoutSettings()
+{
+    face.listViewport = {};
+    const auto m = face.metrics();
+    const auto backWidth = std::ceil (widthAt (texts().back, 14.0f, 600)) + 24.0f;
+    face.addZone (zoneKind::back, {m.textLeft, m.headerHeight + 9.0f, backWidth, 30.0f}, 0, "Back to the window.");
+
+    // The rows as the page lays them out, from its top at the settings scroll.
+    const auto& laid = settingsLayout();
+
+    const auto bottom = face.contentHeight();
+    const auto r = m.textRight - 13.0f;
+    for (size_t i = 0; i < shownSettingRows.size() && i < laid.items.size(); ++i)
+    {
+        const auto& row = shownSettingRows[i];
+        if (row.look == 4)
+            continue;
+
+        const auto area = laid.items[i].area;
+        const auto y = area.getY() - settingsScroll;
+        const auto h = area.getHeight();
+        const auto c = y + h / 2.0f;
+        const int n = (int)i;
+        const auto firstNew = face.inViewZones.size();
+        const auto help = row.more[0];
+
+        if (row.look == 2)
+        {
+            // Dark, Light and Custom side by side, ending at the right.
+            const juce::String names[] = {texts().dark, texts().light, texts().custom};
+            float widths[3];
+            for (int j = 0; j < 3; ++j)
+                widths[j] = std::ceil (widthAt (names[j], 14.0f, 600)) + 32.0f;
+            for (int j = 0; j < 3; ++j)
+            {
+                float from = 0.0f;
+                for (int k = j; k < 3; ++k)
+                    from += widths[k];
+                face.addZone (zoneKind::look, {r - 1.0f - from, c - 14.0f, widths[j], 28.0f}, j,
+                              j < 2 ? help : colourHelpText (false));
+            }
+        }
+        else if (row.look == 3)
+        {
+            const int ids[] = {5, 2, 3, 4, 6};
+            for (int j = 0; j < 5; ++j)
+            {
+                const auto swatchHelp = ids[j] == 6                               ? colourHelpText (true)
+                                        : ids[j] == 5 && row.more[1].isNotEmpty() ? row.more[1]
+                                                                                  : help;
+                face.addZone (zoneKind::accent, {r - 22.0f - (float)(4 - j) * 30.0f - 4.0f, c - 15.0f, 30.0f, 30.0f},
+                              ids[j], swatchHelp);
+            }
+        }
+        else if (row.look == 5)
+        {
+            face.addZone (zoneKind::background, {area.getX(), y, area.getWidth(), h}, n, help);
+        }
+        else
+        {
+            face.addZone (zoneKind::setting, {area.getX(), y, area.getWidth(), h}, n, help);
+        }
+
+        // A row outside the page's band is reached by the keyboard and screen readers only.
+        if (y < m.headerHeight + 48.0f || y + h > bottom)
+        {
+            for (auto z = firstNew; z < face.inViewZones.size(); ++z)
+            {
+                face.inViewZones[z].offView = true;
+                face.outOfViewZones.push_back (face.inViewZones[z]);
+            }
+            face.inViewZones.resize (firstNew);
+        }
+    }
+
+    face.layoutFooter();
+}
+
+auto TolvenFace::bringSettingIntoView (int type) -> bool
+{
+    return settingsView->bringSettingIntoView (type);
+}
+
+auto TolvenFace::highlightedSetting() const -> int
+{
+    return settingsView->highlightedSetting();
+}
+
+auto TolvenFace::settingHighlight() const -> float
+{
+    return settingsView->settingHighlight();
+}
+
+auto TolvenFace::settingRowArea (int index) const -> juce::Rectangle<float>
+{
+    return settingsView->settingRowArea (index);
+}
+
+auto TolvenFace::settingsMaxScroll() const -> float
+{
+    return settingsView->settingsMaxScroll();
+}
+
+auto TolvenFace::scrollSettingsBy (float delta) -> void
+{
+    return settingsView->scrollSettingsBy (delta);
+}
+
+auto TolvenFace::settingsScrollPosition() const noexcept -> float
+{
+    return settingsView->settingsScrollPosition();
+}
+
+auto TolvenFace::colourRowArea (bool accent) const -> juce::Rectangle<float>
+{
+    return settingsView->colourRowArea (accent);
+}
+
+auto TolvenFace::colourHelpText (bool accent) const -> juce::String
+{
+    return settingsView->colourHelpText (accent);
+}
+
+auto TolvenFace::settingsLayout() const -> const SettingsLayout&
+{
+    return settingsView->settingsLayout();
+}
+
+auto TolvenFace::shownSettings() const noexcept -> const std::vector<FaceSettingRow>&
+{
+    return settingsView->shownSettings();
+}
+
+auto TolvenFace::flashedSetting() const noexcept -> int
+{
+    return settingsView->flashedSetting();
+}
+
+auto TolvenFace::settingFlashTime() const noexcept -> double
+{
+    return settingsView->settingFlashTime();
+}
+
+} // namespace quorlin::tolven::ui

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ui/TolvenFace.h"
+
+namespace quorlin::tolven::ui
+{
+
+/** The set-up walk card where the ring would stand: its steps, the step shown, its scroll,
+    its layout and texts, and its painting. Owned by the face; message thread only. */
+class TolvenFace::WalkCard
+{
+public:
+    explicit WalkCard (TolvenFace& owner) : face (owner) {}
+
+    TolvenFace& face;
+
+    // The set-up walk.
+    /** One entry per set-up step: its key (or id), title, done flag and whether it has pictures. */
+    std::vector<DawStepItem> walkEntries() const;
+    /** The current step's index, at least 0. */
+    int stepIndex() const;
+    void walkBy (WalkMove move, int index);
+    /** Moves to the step with the key; the current one or an unknown key does nothing. */
+    void showStep (const juce::String& key);
+    /** The same for a walk left elsewhere (the DAW's page): its step, and its words under the toggle. */
+    void showStep (const StepSelection& selection);
+    /** The walk's position words: what it said when it moved on, such as the step just done. */
+    const juce::String& walkPositionText() const noexcept { return walkDetail; }
+    void setEveryStep (bool on);
+    bool everyStepShown() const noexcept { return walkEveryStep; }
+    /** "Step <n> of <m>" for a step still to do, else "Done". */
+    juce::String stepLabel (int index) const;
+    juce::Rectangle<float> walkViewport() const;
+    float walkMaxScroll() const;
+    void scrollWalkBy (float delta);
+    float walkScrollPosition() const noexcept { return walkScroll; }
+    bool walkShows() const;
+    /** The walk stands where the ring would: the state has a walk title and the main page shows. */
+    bool walkReplacesRing() const;
+    float walkTop() const;
+    const std::vector<StepLayout>& stepLayoutList() const noexcept { return walk.cards; }
+    /** How many of the cards' texts were laid out for painting so far. */
+    int walkTextsMade() const noexcept { return walkTexts.made(); }
+    void drawWalkSteps (juce::Graphics& g);
+    WalkPlan walkPlan() const;
+    bool walkHeadingShown() const;
+    void layoutWalk();
+    /** After a move through the walk: its scroll back to the top, the size, a layout, a repaint. */
+    void walkChanged();
+    /** A new state's steps keep the step the walk was on, or its neighbour. */
+    void carryWalkStep (const std::vector<DawStepItem>& before);
+    // Set-up walk state.
+    int walkOpen = 0;
+    int walkLayoutRow = -1;
+    juce::String walkSelectionKey;
+    juce::String walkDetail;
+    bool walkEveryStep = false;
+    float walkScroll = 0.0f, walkBottom = 0.0f;
+    WalkLayout walk;
+    WalkTextCache walkTexts;
+
+    JUCE_DECLARE_NON_COPYABLE (WalkCard)
+};
+
+} // namespace quorlin::tolven::ui

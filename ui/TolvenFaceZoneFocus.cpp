@@ -1,0 +1,651 @@
+#include "ui/TolvenFaceZoneFocus.h"
+#include "ui/TolvenFaceAccessibleZones.h"
+#include "ui/TolvenFaceAnimationClock.h"
+#include "ui/TolvenFaceHeaderBar.h"
+#include "ui/TolvenFacePointerInput.h"
+#include "ui/TolvenFaceRowList.h"
+#include "ui/TolvenFaceZoneCalls.h"
+
+#include "app/platform/WindowHostKeys.h"
+#include "ui/TextStyles.h"
+#include "ui/TolvenFaceHintLines.h"
+#include "ui/TolvenFaceNoticeCard.h"
+#include "ui/TolvenFacePageHeaderBar.h"
+#include "ui/TolvenFaceRingReadout.h"
+#include "ui/TolvenFaceRoles.h"
+#include "ui/TolvenFaceSettingsView.h"
+#include "ui/TolvenFaceWalkCard.h"
+#include "ui/face/AccessibleZone.h"
+#include "ui/face/AnimatedRepaint.h"
+#include "ui/face/FaceFocus.h"
+#include "ui/face/FacePointer.h"
+#include "ui/face/FaceRing.h"
+#include "ui/face/FaceRowLayout.h"
+#include "ui/face/FaceWords.h"
+#include "ui/face/LevelRow.h"
+#include "ui/face/NearlyEqual.h"
+#include "ui/face/ProjectLine.h"
+#include "ui/face/ZoneOrders.h"
+#include "ui/texts/Notices.h"
+#include "ui/theme/AccessibilityPosts.h"
+#include "ui/theme/ButtonLooks.h"
+#include "ui/theme/PaintHelpers.h"
+#include "ui/theme/PixelGrid.h"
+#include "ui/theme/SpokenText.h"
+#include "ui/theme/TextLines.h"
+#include "ui/widgets/Icons.h"
+#include "ui/words/NumberWords.h"
+#include <cmath>
+
+namespace quorlin::tolven::ui
+{
+using namespace faceroles;
+
+const TolvenFace::Zone* TolvenFace::ZoneFocus::focusedZone() const
+{
+    if (focusKind == 0)
+        return nullptr;
+    for (const auto* list : {&face.inViewZones, &face.outOfViewZones})
+        for (const auto& zone : *list)
+            if ((int)zone.kind == focusKind && zone.index == focusIndex)
+                return &zone;
+    return nullptr;
+}
+
+bool TolvenFace::ZoneFocus::focusZoneNamed (const juce::String& key)
+{
+    const auto* zone = face.findZone (key);
+    if (zone == nullptr)
+        return false;
+    focusKind = (int)zone->kind;
+    focusIndex = zone->index;
+    face.hintLines->showFocusTip (zone->help);
+    face.repaint();
+    return true;
+}
+
+juce::String TolvenFace::ZoneFocus::currentZoneKey() const
+{
+    const auto* zone = focusedZone();
+    return zone != nullptr ? face.zoneKey (*zone) : juce::String();
+}
+
+juce::String TolvenFace::ZoneFocus::modeName() const
+{
+    if (face.panelMode)
+        return "chain";
+    if (face.strip)
+        return "strip";
+    if (face.settingsOpen)
+        return "settings";
+    if (face.page.has_value())
+        return "page:" + face.page->title;
+    return "main";
+}
+
+void TolvenFace::ZoneFocus::switchModeFocus (const juce::String& before, FocusMemo memo)
+{
+    const auto now = modeName();
+    if (now == before)
+        return;
+    modeFocus[before] = memo;
+    const bool toPage = now == "settings" || now.startsWith ("page:");
+    const bool restore = face.backGuard || !toPage;
+
+    face.effectPage.clearFocus();
+    focusKind = 0;
+    focusIndex = -1;
+
+    const auto remembered = modeFocus.find (now);
+    if (restore && remembered != modeFocus.end() && remembered->second.kind != 0)
+    {
+        const auto [kind, index] = remembered->second;
+        for (const auto& zone : face.inViewZones)
+        {
+            const bool hit = face.zoneAt (zone.bounds.getCentre()) == &zone ||
+                             face.zoneAt ({zone.bounds.getX() + 60.0f, zone.bounds.getCentreY()}) == &zone;
+            if ((int)zone.kind == kind && zone.index == index && hit)
+            {
+                focusKind = kind;
+                focusIndex = index;
+                break;
+            }
+        }
+        if (focusKind == 0)
+            for (const auto& zone : face.outOfViewZones)
+                if ((int)zone.kind == kind && zone.index == index)
+                {
+                    const Zone copy = zone;
+                    setFocusZone (&copy);
+                    break;
+                }
+    }
+    if (focusKind == 0 && toPage)
+        for (const auto& zone : face.inViewZones)
+            if (zone.kind == zoneKind::back)
+            {
+                focusKind = (int)zone.kind;
+                focusIndex = zone.index;
+            }
+
+    if (const auto* zone = focusedZone(); zone != nullptr && keyboardFocusShown)
+        face.hintLines->showFocusTip (zone->help);
+    if (focusKind != 0)
+        face.accessibility->askScreenReaderFocus();
+    face.repaint();
+}
+
+std::vector<const TolvenFace::Zone*> TolvenFace::ZoneFocus::focusOrder() const
+{
+    const auto m = face.metrics();
+    FocusOrderFacts facts;
+    facts.order.wideLayout = face.wide && !face.panelMode && !face.strip;
+    facts.order.columnX = m.columnX;
+    if (face.settingsOpen)
+    {
+        facts.order.bandTop = m.headerHeight + 48.0f;
+        facts.order.bandBottom = face.contentHeight();
+    }
+    else
+    {
+        facts.order.bandTop = face.listViewport.getY();
+        facts.order.bandBottom = face.listViewport.getBottom();
+    }
+    facts.source = face.state.sourceKind;
+    const auto background = face.ownBackground ? *face.ownBackground : currentBackground();
+    facts.look = background.isCustom ? 2 : background.appearance == Appearance::light ? 1 : 0;
+    facts.accent = (int)face.accent;
+    facts.hearOffered = false;
+    facts.zoneAt = [this] (juce::Point<float> p) { return face.zoneAt (p); };
+    facts.dropped = [this] (const Zone& zone)
+    {
+        if (zone.kind == zoneKind::name && face.rowList->validRow (zone.index))
+            return showsNote (face.rowList->shownRows[(size_t)zone.index]);
+        return false;
+    };
+    return ui::focusOrder (face.inViewZones, face.outOfViewZones, facts);
+}
+
+void TolvenFace::ZoneFocus::moveFocus (bool forward)
+{
+    for (int round = 0; round < 200; ++round)
+    {
+        const auto order = focusOrder();
+        if (order.empty())
+        {
+            setFocusZone (nullptr);
+            return;
+        }
+        const auto* current = focusedZone();
+        const auto at = std::find (order.begin(), order.end(), current);
+        if (current == nullptr || at == order.end())
+        {
+            setFocusZone (forward ? order.front() : order.back());
+            return;
+        }
+        const auto n = (long)order.size();
+        const auto position = (long)(at - order.begin());
+        const auto* target = order[(size_t)((position + (forward ? 1 : n - 1)) % n)];
+        const auto classOf = [this] (const Zone& zone)
+        {
+            if (face.settingsOpen)
+                return 0;
+            return face.listViewport.contains (zone.bounds.getCentre()) ? 1 : 0;
+        };
+        const int from = classOf (*current);
+        if (from == 0 || classOf (*target) == from)
+        {
+            setFocusZone (target);
+            return;
+        }
+        const bool canScroll =
+            forward ? face.rowList->listScroll < face.rowList->listMaxScroll() - 0.5f : face.rowList->listScroll > 0.5f;
+        if (!canScroll)
+        {
+            setFocusZone (target);
+            return;
+        }
+        face.rowList->scrollListBy (forward ? 40.0f : -40.0f);
+    }
+}
+
+void TolvenFace::ZoneFocus::setFocusZone (const Zone* zone)
+{
+    if (zone != nullptr && zone->offView)
+    {
+        // A scroll lays the zones out again: only the zone's kind and index outlive it.
+        const auto kind = zone->kind;
+        const auto index = zone->index;
+        const auto b = zone->bounds;
+        if (face.settingsOpen && !face.panelMode)
+            face.settingsView->scrollSettingZoneIntoView (kind, index);
+        // Row zones come back in view once the list scrolls to them.
+        else if (isRowZoneKind (kind) && !face.listViewport.isEmpty())
+        {
+            if (b.getY() < face.listViewport.getY())
+                face.rowList->scrollListBy (b.getY() - face.listViewport.getY());
+            else if (b.getBottom() > face.listViewport.getBottom())
+                face.rowList->scrollListBy (b.getBottom() - face.listViewport.getBottom());
+        }
+        const Zone* shown = nullptr;
+        for (const auto& z : face.inViewZones)
+            if (z.kind == kind && z.index == index)
+                shown = &z;
+        if (shown == nullptr)
+        {
+            focusKind = (int)kind;
+            focusIndex = index;
+            face.repaint();
+            return;
+        }
+        zone = shown;
+    }
+
+    focusKind = zone != nullptr ? (int)zone->kind : 0;
+    focusIndex = zone != nullptr ? zone->index : -1;
+    face.hintLines->showFocusTip (zone != nullptr ? zone->help : juce::String());
+    face.hintLines->tipHeld = face.hintLines->tipHeld && zone != nullptr;
+    // A readout under the keyboard's ring is pointed out: its highlight moves.
+    face.animationClock->updateAnimation();
+    if (zone != nullptr && zone->kind == zoneKind::explainer)
+    {
+        face.hintLines->tipLine.clear();
+        const auto n = zone->index;
+        if (face.explainerShown (n) && !face.explainerOpen (n))
+        {
+            face.markExplainerOpen (n);
+            face.requestLayout();
+        }
+    }
+    if (zone != nullptr && keyboardFocusShown)
+        face.accessibility->askScreenReaderFocus();
+    face.repaint();
+}
+
+bool TolvenFace::ZoneFocus::stepSliderZone (const Zone& zone, int direction, bool fine, bool toEnd)
+{
+    if (zone.kind == zoneKind::level)
+    {
+        const int db = steppedLevel (levelDbOfPosition (face.state.levelPosition), direction, fine, toEnd);
+        face.state.levelPosition = positionOfLevelDb (db);
+        face.state.levelText = wholeDbText (db);
+        if (face.onLevel)
+            face.onLevel (db, true);
+    }
+    else if (zone.kind == zoneKind::reverb && face.rowList->validRow (zone.index))
+    {
+        auto& row = face.rowList->shownRows[(size_t)zone.index];
+        const int now = (int)std::lround (juce::jlimit (0.0, 1.0, row.level) * 100.0);
+        const int percent = steppedPercent (now, direction, fine, toEnd);
+        row.level = percent / 100.0;
+        const bool reverb = row.ownSendIndex < 0;
+        row.detail = reverb ? reverbValueText (percent) : percentDbText (percent);
+        const auto copy = row;
+        if (reverb && face.onReverb)
+            face.onReverb (percent, true);
+        else if (!reverb && face.onSendLevel)
+            face.onSendLevel (copy.ownSendIndex, percent, true);
+    }
+    else
+    {
+        return false;
+    }
+    if (!face.accessibility->holdAccessibleLayout)
+        face.accessibility->layoutAccessibleZones();
+    face.repaint();
+    return true;
+}
+
+void TolvenFace::ZoneFocus::focusEdgeZone (bool last)
+{
+    const auto order = focusOrder();
+    if (!order.empty())
+        setFocusZone (last ? order.back() : order.front());
+}
+
+bool TolvenFace::ZoneFocus::isFocusAtEdge (bool last) const
+{
+    const auto* zone = focusedZone();
+    const auto order = focusOrder();
+    if (zone == nullptr || order.empty())
+        return true;
+    return (last ? order.back() : order.front()) == zone;
+}
+
+void TolvenFace::ZoneFocus::clearZoneFocus()
+{
+    focusKind = 0;
+    focusIndex = -1;
+    face.repaint();
+}
+
+bool TolvenFace::ZoneFocus::childHoldsFocus() const
+{
+    if (face.page.has_value() && face.effectPage.isVisible() && face.effectPage.hasZoneFocus())
+        return true;
+    return face.page.has_value() && face.chainList.isVisible() && face.chainList.focusedRow() >= 0;
+}
+
+bool TolvenFace::ZoneFocus::moveRowFocus (const Zone& zone, int direction)
+{
+    const auto kind = zone.kind;
+    int x = zone.index + direction;
+    const auto rowCount = (int)face.rowList->shownRows.size();
+    const auto findOn = [&] (int row) -> const Zone*
+    {
+        for (const auto want : {kind, (std::uint32_t)zoneKind::name, (std::uint32_t)zoneKind::rowSwitch})
+            for (const auto* list : {&face.inViewZones, &face.outOfViewZones})
+                for (const auto& z : *list)
+                    if (z.kind == want && z.index == row &&
+                        !(want == zoneKind::name && face.rowList->validRow (row) &&
+                          face.rowList->shownRows[(size_t)row].showsOff))
+                        return &z;
+        return nullptr;
+    };
+    while (x >= 0 && x < rowCount)
+    {
+        for (int scrolls = 0; scrolls <= 3; ++scrolls)
+        {
+            if (const auto* found = findOn (x))
+            {
+                const Zone copy = *found;
+                setFocusZone (&copy);
+                return true;
+            }
+            const bool atEnd = direction > 0 ? face.rowList->listScroll >= face.rowList->listMaxScroll() - 0.5f
+                                             : face.rowList->listScroll <= 0.5f;
+            if (scrolls == 3 || atEnd)
+                break;
+            face.rowList->scrollListBy (direction > 0 ? 40.0f : -40.0f);
+        }
+        x += direction;
+    }
+    return true;
+}
+
+bool TolvenFace::ZoneFocus::keyPressed (const juce::KeyPress& key)
+{
+    const auto code = key.getKeyCode();
+    const auto mods = key.getModifiers();
+    const bool escape = code == juce::KeyPress::escapeKey;
+    const bool tab = code == juce::KeyPress::tabKey;
+    keyboardFocusShown = true;
+
+    if (face.rowList->rowDrag.active())
+    {
+        const bool wasMoving = face.rowList->rowDrag.moved && !face.rowList->rowDrag.dropped;
+        face.rowList->endRowDrag();
+        if (escape && wasMoving)
+            return true;
+    }
+
+    if (childHoldsFocus() && !escape)
+    {
+        auto* child = face.effectPage.isVisible() && face.effectPage.hasZoneFocus() ? (juce::Component*)&face.effectPage
+                                                                                    : (juce::Component*)&face.chainList;
+        if (child->keyPressed (key))
+            return true;
+        if (!tab)
+            return false;
+        face.effectPage.clearFocus();
+        const auto order = focusOrder();
+        const Zone* next = nullptr;
+        if (mods.isShiftDown())
+        {
+            for (const auto* z : order)
+                if (z->kind == zoneKind::back)
+                    next = z;
+        }
+        else
+        {
+            for (const auto* z : order)
+                if (next == nullptr && z->kind >= zoneKind::walkPrevious && z->kind <= zoneKind::walkDot)
+                    next = z;
+            if (next == nullptr && !order.empty())
+                next = order.front();
+        }
+        setFocusZone (next);
+        return true;
+    }
+
+    if (escape)
+    {
+        if (face.page.has_value() && face.effectPage.isVisible() && face.effectPage.closeExplainer())
+            return true;
+        for (const auto& zone : face.inViewZones)
+            if (zone.kind == zoneKind::back)
+            {
+                const Zone copy = zone;
+                face.zoneCalls->fire (
+                    copy, copy.bounds.getCentre().translated (0.0f, -face.panelHeaderHeight()).roundToInt());
+                return true;
+            }
+        return false;
+    }
+
+    if (tab)
+    {
+        const bool back = mods.isShiftDown();
+        const auto* zone = focusedZone();
+        if (face.page.has_value() && zone != nullptr)
+        {
+            const auto order = focusOrder();
+            bool enters = false;
+            if (back)
+            {
+                const Zone* first = order.empty() ? nullptr : order.front();
+                for (const auto* z : order)
+                    if (z->kind >= zoneKind::walkPrevious && z->kind <= zoneKind::walkDot)
+                    {
+                        first = z;
+                        break;
+                    }
+                enters = first == zone;
+            }
+            else
+            {
+                enters = zone->kind == zoneKind::back;
+            }
+            if (enters && face.effectPage.isVisible())
+            {
+                back ? face.effectPage.focusLast() : face.effectPage.focusFirst();
+                if (face.effectPage.hasZoneFocus())
+                {
+                    clearZoneFocus();
+                    return true;
+                }
+            }
+            else if (enters && face.chainList.isVisible())
+            {
+                back ? face.chainList.focusLast() : face.chainList.focusFirst();
+                if (face.chainList.focusedRow() >= 0)
+                {
+                    clearZoneFocus();
+                    face.hintLines->tipLine.clear();
+                    return true;
+                }
+            }
+        }
+        moveFocus (!back);
+        return true;
+    }
+
+    const auto* focused = focusedZone();
+    if (focused == nullptr)
+        return false;
+    const Zone zone = *focused;
+    const auto centre = zone.bounds.getCentre().translated (0.0f, -face.panelHeaderHeight()).roundToInt();
+
+    if (code == juce::KeyPress::returnKey || code == juce::KeyPress::spaceKey)
+    {
+        if (zone.kind == zoneKind::reverb || zone.kind == zoneKind::level)
+            return true;
+        face.zoneCalls->fire (zone, centre);
+        if (focusedZone() == nullptr && !childHoldsFocus())
+            focusEdgeZone (false);
+        return true;
+    }
+    if (code == juce::KeyPress::homeKey || code == juce::KeyPress::endKey)
+        return stepSliderZone (zone, code == juce::KeyPress::homeKey ? -1 : 1, false, true);
+
+    if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey)
+    {
+        const int direction = code == juce::KeyPress::leftKey ? -1 : 1;
+        if (stepSliderZone (zone, direction, mods.isShiftDown(), false))
+            return true;
+        if (zone.kind != zoneKind::source && zone.kind != zoneKind::look && zone.kind != zoneKind::accent)
+            return false;
+        const auto* next = visualNeighbour (face.inViewZones, zone, direction);
+        if (next == nullptr)
+            return false;
+        const Zone copy = *next;
+        face.firedFromKeyboard = true;
+        face.zoneCalls->fire (copy, copy.bounds.getCentre().translated (0.0f, -face.panelHeaderHeight()).roundToInt());
+        face.firedFromKeyboard = false;
+        focusKind = (int)copy.kind;
+        focusIndex = copy.index;
+        face.hintLines->showFocusTip (copy.help);
+        face.accessibility->askScreenReaderFocus();
+        face.repaint();
+        return true;
+    }
+
+    const bool rowKind = zone.kind == zoneKind::rowSwitch || zone.kind == zoneKind::name ||
+                         zone.kind == zoneKind::button || zone.kind == zoneKind::second ||
+                         zone.kind == zoneKind::menu || zone.kind == zoneKind::replace;
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey)
+    {
+        if (!rowKind && zone.kind != zoneKind::reverb)
+            return false;
+        const int direction = code == juce::KeyPress::upKey ? -1 : 1;
+        const int movable = face.rowList->movableRowCount();
+        const int w = zone.index;
+        if (mods.isAltDown() && w >= 0 && w < movable)
+        {
+            const int x = w + direction;
+            if (x >= 0 && x < movable && face.onRowMoved && face.rowList->validRow (w))
+            {
+                focusIndex = x;
+                const auto row = face.rowList->shownRows[(size_t)w];
+                face.onRowMoved (row, x);
+            }
+            return true;
+        }
+        return moveRowFocus (zone, direction);
+    }
+
+    const bool menuKey =
+        (code == juce::KeyPress::F10Key && mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown()) ||
+        (code == quorlin::platform::WindowHostKeys::contextMenuKeyCode && !mods.isAnyModifierKeyDown());
+    if (menuKey)
+    {
+        if ((rowKind || zone.kind == zoneKind::send) && face.rowList->validRow (zone.index))
+        {
+            const auto row = face.rowList->shownRows[(size_t)zone.index];
+            if (face.rowList->rowOffersMenu (row, zone.index) && face.onRowMenu)
+                (face.onRowContextMenu ? face.onRowContextMenu : face.onRowMenu) (row, centre);
+        }
+        return true;
+    }
+    return false;
+}
+
+std::optional<TolvenFace::FocusRingPlan> TolvenFace::ZoneFocus::focusRingPlan() const
+{
+    const auto* zone = focusedZone();
+    if (!keyboardFocusShown || zone == nullptr)
+        return std::nullopt;
+    FocusRingPlan plan;
+    const auto slot = headerButtonSlot (zone->kind);
+    if (slot >= 0 && zone->bounds == headerButtonBox ((float)face.modeWidth(), slot))
+    {
+        plan.area = roundButtonArea (zone->bounds, 12.0f);
+        plan.style = 1;
+        plan.roundButton = true;
+        return plan;
+    }
+    plan.area = focusRingArea (*zone, face.rowList->rowLayouts).translated (0.0f, -face.panelHeaderHeight());
+    plan.style = focusRingStyle (zone->kind);
+    return plan;
+}
+
+void TolvenFace::ZoneFocus::drawFocusRing (juce::Graphics& g)
+{
+    const auto plan = focusRingPlan();
+    if (!plan)
+        return;
+    face.layer ("focus");
+    ButtonColours ring;
+    ring.focusRing = face.colours.accent;
+    if (plan->roundButton)
+        drawFocusRingAround (g, plan->area, ring, plan->style);
+    else
+        ui::drawFocusRing (g, plan->area, ring, plan->style);
+}
+
+auto TolvenFace::focusedZone() const -> const Zone*
+{
+    return zoneFocus->focusedZone();
+}
+
+auto TolvenFace::focusZoneNamed (const juce::String& key) -> bool
+{
+    return zoneFocus->focusZoneNamed (key);
+}
+
+auto TolvenFace::currentZoneKey() const -> juce::String
+{
+    return zoneFocus->currentZoneKey();
+}
+
+auto TolvenFace::keyPressed (const juce::KeyPress& key) -> bool
+{
+    return zoneFocus->keyPressed (key);
+}
+
+auto TolvenFace::focusOrder() const -> std::vector<const Zone*>
+{
+    return zoneFocus->focusOrder();
+}
+
+auto TolvenFace::moveFocus (bool forward) -> void
+{
+    return zoneFocus->moveFocus (forward);
+}
+
+auto TolvenFace::setFocusZone (const Zone* zone) -> void
+{
+    return zoneFocus->setFocusZone (zone);
+}
+
+auto TolvenFace::stepSliderZone (const Zone& zone, int direction, bool fine, bool toEnd) -> bool
+{
+    return zoneFocus->stepSliderZone (zone, direction, fine, toEnd);
+}
+
+auto TolvenFace::focusEdgeZone (bool last) -> void
+{
+    return zoneFocus->focusEdgeZone (last);
+}
+
+auto TolvenFace::isFocusAtEdge (bool last) const -> bool
+{
+    return zoneFocus->isFocusAtEdge (last);
+}
+
+auto TolvenFace::clearZoneFocus() -> void
+{
+    return zoneFocus->clearZoneFocus();
+}
+
+auto TolvenFace::showsKeyboardFocus() const noexcept -> bool
+{
+    return zoneFocus->showsKeyboardFocus();
+}
+
+auto TolvenFace::focusRingPlan() const -> std::optional<FocusRingPlan>
+{
+    return zoneFocus->focusRingPlan();
+}
+
+} // namespace quorlin::tolven::ui
