@@ -303,6 +303,20 @@ ReadResult LiveSetChainReader::readBytes (std::unique_ptr<juce::InputStream> str
     }
 
     const auto packed = magic[0] == 0x1F && magic[1] == 0x8B;
+    const auto tooLarge = [maxBytes]
+    {
+        ReadResult refused;
+        refused.error = "The Live Set is larger than HALVERIN reads: it unpacks to more than " +
+                        juce::File::descriptionOfSizeInBytes (maxBytes) + ".";
+        return refused;
+    };
+
+    // A plain Set's length is its size: one past the limit is refused before it is walked. A
+    // packed Set's size is known only as it unpacks (its trailer may lie, or be cut off), so the
+    // limit stops the unpacking as the bytes pass it.
+    if (!packed && stream->getTotalLength() > maxBytes)
+        return tooLarge();
+
     std::unique_ptr<juce::InputStream> bytes;
 
     if (packed)
@@ -331,11 +345,7 @@ ReadResult LiveSetChainReader::readBytes (std::unique_ptr<juce::InputStream> str
     }
 
     if (passedLimit && limited.passedLimit())
-    {
-        result = {};
-        result.error = "The Live Set is larger than HALVERIN reads: it unpacks to more than " +
-                       juce::File::descriptionOfSizeInBytes (maxBytes) + ".";
-    }
+        result = tooLarge();
 
     return result;
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace quorlin::tolven;
 
 namespace
@@ -36,6 +38,29 @@ ReadResult readText (const std::string& text, const ReadOptions& options = {}, b
     auto bytes = compress ? gzipped (text) : juce::MemoryBlock (text.data(), text.size());
     return LiveSetChainReader::readBytes (std::make_unique<juce::MemoryInputStream> (bytes, true), options, maxBytes);
 }
+
+// A stream of bytes in memory that counts what was read from it, in a count that outlives it.
+class CountingStream final : public juce::InputStream
+{
+public:
+    CountingStream (const juce::MemoryBlock& bytes, juce::int64& count) : memory (bytes, true), bytesRead (count) {}
+
+    int read (void* destination, int maxBytes) override
+    {
+        const auto got = memory.read (destination, maxBytes);
+        bytesRead += juce::jmax (0, got);
+        return got;
+    }
+
+    juce::int64 getTotalLength() override { return memory.getTotalLength(); }
+    bool isExhausted() override { return memory.isExhausted(); }
+    juce::int64 getPosition() override { return memory.getPosition(); }
+    bool setPosition (juce::int64 position) override { return memory.setPosition (position); }
+
+private:
+    juce::MemoryInputStream memory;
+    juce::int64& bytesRead;
+};
 
 ReadResult readFixture (const ReadOptions& options)
 {
@@ -385,19 +410,34 @@ TEST (LiveSetReader, ASetLargerThanTheLimitIsRefused)
             zip.write (blanks.data(), blanks.size());
         zip.write ("</Ableton>", 10);
     }
-    const auto bomb = LiveSetChainReader::readBytes (
-        std::make_unique<juce::MemoryInputStream> (bombBytes.getMemoryBlock(), true), {});
-    EXPECT_FALSE (bomb.ok);
-    EXPECT_TRUE (bomb.error.startsWith ("The Live Set is larger than HALVERIN reads")) << bomb.error;
+    // Whatever the gzip trailer tells (a cut Set's last bytes tell anything), the unpacking stops
+    // at the limit as the bytes come.
+    for (const auto claim : {0x00, 0xFF})
+    {
+        SCOPED_TRACE (claim);
+        auto packed = bombBytes.getMemoryBlock();
+        std::memset (packed.begin() + packed.getSize() - 4, claim, 4);
+
+        juce::int64 bytesRead = 0;
+        const auto bomb = LiveSetChainReader::readBytes (std::make_unique<CountingStream> (packed, bytesRead), {});
+        EXPECT_FALSE (bomb.ok);
+        EXPECT_TRUE (bomb.error.startsWith ("The Live Set is larger than HALVERIN reads")) << bomb.error;
+        EXPECT_LT (bytesRead, (juce::int64)packed.getSize() * 3 / 4) << "it went on past the limit";
+    }
+
+    // A plain Set longer than the limit is refused before a byte of it is walked.
+    juce::int64 plainRead = 0;
+    const auto plain = set ("<Tracks><AudioTrack/></Tracks>") + std::string (4096, ' ');
+    const auto plainRefused = LiveSetChainReader::readBytes (
+        std::make_unique<CountingStream> (juce::MemoryBlock (plain.data(), plain.size()), plainRead), {}, 1024);
+    EXPECT_TRUE (plainRefused.error.startsWith ("The Live Set is larger than HALVERIN reads")) << plainRefused.error;
+    EXPECT_LE (plainRead, 2);
 
     // A fault early in a packed Set past the limit is that fault: the unpacking runs ahead of the
-    // walk, but the walk stopped long before the limit. Packed or not, the same answer.
+    // walk, but the walk stopped long before the limit.
     const auto faulty = set ("<Tracks><AudioTrack></MidiTrack></Tracks>") + std::string (3 << 20, ' ');
-    for (const auto compress : {true, false})
-    {
-        const auto early = readText (faulty, {}, compress, 2 << 20);
-        EXPECT_EQ (early.error, "The Live Set's XML is damaged: </MidiTrack> closes an element that is not open.");
-    }
+    EXPECT_EQ (readText (faulty, {}, true, 2 << 20).error,
+               "The Live Set's XML is damaged: </MidiTrack> closes an element that is not open.");
 
     // A damaged gzip stream ends early.
     auto packed = gzipped (set ("<Tracks><AudioTrack/></Tracks>"));
