@@ -244,7 +244,13 @@ bool isNewerPresetFile (const juce::var& json)
     if (json.getDynamicObject() == nullptr || textOf (json, "format") != presetFormatName)
         return false;
 
-    return textOf (json, "version").trim().getDoubleValue() > presetFileVersion;
+    // A number in the JSON is taken as it is; a text by the checked reading, whose exponent can't
+    // overflow as juce::String::getDoubleValue's did.
+    const auto version = json["version"];
+    const auto number = version.isInt() || version.isInt64() || version.isDouble()
+                            ? (double)version
+                            : leadingNumber (textOf (json, "version"));
+    return number > presetFileVersion;
 }
 
 juce::String presetJsonProblem (const juce::var& json)

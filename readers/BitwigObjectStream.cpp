@@ -295,7 +295,18 @@ bool ObjectStream::readValue (int tag, FieldValue& out, int depth)
     }
     case 13:
     case 17:
-        return skipCounted (1, "an array");
+    {
+        // A byte array: kept as where it lies, since it may hold a nested preset.
+        const auto start = position + 4;
+
+        if (!skipCounted (1, "an array"))
+            return false;
+
+        out.kind = FieldValueKind::Bytes;
+        out.bytesOffset = start;
+        out.bytesSize = position - start;
+        return true;
+    }
     case 14:
         return skipCounted (2, "an array");
     case 15:

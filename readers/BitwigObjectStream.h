@@ -11,7 +11,8 @@ namespace quorlin::tolven::bitwig
 
 /** A Bitwig Studio project's serialised object graph, decoded into one flat table: each object
     a class id with its numbered fields in stream order. Only numbers, flags, texts, object
-    references and lists of objects are kept; everything else is stepped over by its size, each
+    references, lists of objects and the places of byte arrays are kept; everything else is
+    stepped over by its size, each
     size checked against the bound before it is used, so damaged input fails with a located
     text and never reads outside the bytes. Works on bytes in memory; no state between reads;
     any thread. */
@@ -24,7 +25,8 @@ enum class FieldValueKind : int
     Flag = 3,
     Text = 4,
     ObjectIndex = 5,
-    List = 6, // its items are values of kind ObjectIndex
+    List = 6,  // its items are values of kind ObjectIndex
+    Bytes = 7, // a byte array (tags 13 and 17), kept as its place in the stream's bytes
 };
 
 struct FieldValue
@@ -36,6 +38,7 @@ struct FieldValue
     juce::String text;
     int objectIndex = -1;
     std::vector<FieldValue> items;
+    size_t bytesOffset = 0, bytesSize = 0;
 };
 
 struct ObjectField

@@ -94,41 +94,90 @@ namespace
         return value.has_value() && std::isfinite (*value) ? value : std::nullopt;
     }
 
-    // Fills the word ("clap" or "vst2") and the CLAP id from the texts of a device without a
-    // VST3 class id, and of the objects up to `depth` references away.
     void bitwigPluginKind (const ObjectStream& stream, const Object& object, int depth, juce::String& word,
+                           juce::String& clapId, bool inPreset = false);
+
+    void textPluginKind (const juce::String& value, juce::String& word, juce::String& clapId)
+    {
+        const auto text = value.trim();
+        const auto lower = text.toLowerCase();
+
+        if (lower.startsWith ("clap:") && clapId.isEmpty())
+        {
+            clapId = text.substring (5);
+            const auto colon = clapId.lastIndexOfChar (':');
+
+            if (colon >= 0 && clapId.substring (colon + 1).containsOnly ("0123456789."))
+                clapId = clapId.substring (0, colon);
+        }
+
+        if (lower.endsWith (".clap") || lower.startsWith ("clap:"))
+            word = "clap";
+        else if (word.isEmpty() && (lower.endsWith (".dll") || lower.endsWith (".vst") || lower.startsWith ("vst2:") ||
+                                    lower.startsWith ("vst:")))
+            word = "vst2"; // "vst:<id>:<n>" is how Bitwig Studio 2 stored a VST2 plug-in
+    }
+
+    // A byte array that holds a preset of its own ("BtWg" and its header, as a project starts):
+    // Bitwig Studio 2 keeps a VST2 plug-in's id there. Its objects are searched as flat texts;
+    // what a damaged preset holds before its fault still counts.
+    void presetPluginKind (const ObjectStream& stream, const FieldValue& array, juce::String& word,
                            juce::String& clapId)
     {
+        const auto* bytes = stream.bytes + array.bytesOffset;
+        const auto size = array.bytesSize;
+
+        if (size < smallestFile || std::memcmp (bytes, "BtWg", 4) != 0)
+            return;
+
+        const auto start = headerNumber (bytes, 16);
+        const auto statesStart = headerNumber (bytes, 32);
+
+        if (start < smallestFile || start >= size)
+            return;
+
+        ObjectStream preset (bytes, size);
+        juce::String error;
+        decodeObjects (preset, (size_t)start, statesStart > start && statesStart <= size ? (size_t)statesStart : size,
+                       error);
+
+        for (const auto& object : preset.objects)
+            bitwigPluginKind (preset, object, 0, word, clapId, true);
+    }
+
+    // Fills the word ("clap" or "vst2") and the CLAP id from the texts of a device without a
+    // VST3 class id, of the objects up to `depth` references or list items away, and of the
+    // presets their byte arrays hold (not of a preset's own).
+    void bitwigPluginKind (const ObjectStream& stream, const Object& object, int depth, juce::String& word,
+                           juce::String& clapId, bool inPreset)
+    {
+        const auto lookInto = [&] (const FieldValue& value)
+        {
+            const auto* named = objectOf (stream, value);
+
+            if (named != nullptr && named != &object)
+                bitwigPluginKind (stream, *named, depth - 1, word, clapId, inPreset);
+        };
+
         for (const auto& field : object.fields)
         {
             if (field.value.kind == FieldValueKind::Text)
-            {
-                const auto text = field.value.text.trim();
-                const auto lower = text.toLowerCase();
-
-                if (lower.startsWith ("clap:") && clapId.isEmpty())
-                {
-                    clapId = text.substring (5);
-                    const auto colon = clapId.lastIndexOfChar (':');
-
-                    if (colon >= 0 && clapId.substring (colon + 1).containsOnly ("0123456789."))
-                        clapId = clapId.substring (0, colon);
-                }
-
-                if (lower.endsWith (".clap") || lower.startsWith ("clap:"))
-                    word = "clap";
-                else if (word.isEmpty() && (lower.endsWith (".dll") || lower.endsWith (".vst") ||
-                                            lower.startsWith ("vst2:") || lower.startsWith ("vst:")))
-                    word = "vst2"; // "vst:<id>:<n>" is how Bitwig Studio 2 stored a VST2 plug-in
-            }
+                textPluginKind (field.value.text, word, clapId);
             else if (field.value.kind == FieldValueKind::ObjectIndex && depth > 0)
-            {
-                const auto* named = objectOf (stream, field.value);
-
-                if (named != nullptr && named != &object)
-                    bitwigPluginKind (stream, *named, depth - 1, word, clapId);
-            }
+                lookInto (field.value);
+            else if (field.value.kind == FieldValueKind::List && depth > 0)
+                for (const auto& item : field.value.items)
+                    lookInto (item);
+            else if (field.value.kind == FieldValueKind::Bytes && !inPreset)
+                presetPluginKind (stream, field.value, word, clapId);
         }
+    }
+
+    // A VST2 plug-in's state is a bank (".fxb") or a program (".fxp") in the plug-in states.
+    bool isVst2StateId (const juce::String& stateId)
+    {
+        const auto lower = stateId.trim().toLowerCase();
+        return lower.endsWith (".fxb") || lower.endsWith (".fxp");
     }
 
     // The working state of one read, shared by the recursive walk over the track tree.
@@ -332,6 +381,9 @@ namespace
                     {
                         juce::String word, clapId;
                         bitwigPluginKind (stream, *object, 2, word, clapId);
+
+                        if (word.isEmpty() && isVst2StateId (textField (*object, fieldStateId)))
+                            word = "vst2";
 
                         if (word == "clap")
                         {

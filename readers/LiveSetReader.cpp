@@ -303,6 +303,20 @@ ReadResult LiveSetChainReader::readBytes (std::unique_ptr<juce::InputStream> str
     }
 
     const auto packed = magic[0] == 0x1F && magic[1] == 0x8B;
+    const auto tooLarge = [maxBytes]
+    {
+        ReadResult refused;
+        refused.error = "The Live Set is larger than HALVERIN reads: it unpacks to more than " +
+                        juce::File::descriptionOfSizeInBytes (maxBytes) + ".";
+        return refused;
+    };
+
+    // A plain Set's length is its size: one past the limit is refused before it is walked. A
+    // packed Set's size is known only as it unpacks (its trailer may lie, or be cut off), so the
+    // limit stops the unpacking as the bytes pass it.
+    if (!packed && stream->getTotalLength() > maxBytes)
+        return tooLarge();
+
     std::unique_ptr<juce::InputStream> bytes;
 
     if (packed)
@@ -331,11 +345,7 @@ ReadResult LiveSetChainReader::readBytes (std::unique_ptr<juce::InputStream> str
     }
 
     if (passedLimit && limited.passedLimit())
-    {
-        result = {};
-        result.error = "The Live Set is larger than HALVERIN reads: it unpacks to more than " +
-                       juce::File::descriptionOfSizeInBytes (maxBytes) + ".";
-    }
+        result = tooLarge();
 
     return result;
 }
@@ -481,11 +491,11 @@ void LiveSetChainReader::elementOpened()
             track.otherName = xml.attribute ("Value");
     }
     else if (below == 3 && xml.name == "Devices" && openElements[depth - 2].ends_with ("DeviceChain") &&
-             openElements[depth - 3] == "DeviceChain")
+             isTrackChain (depth - 3))
     {
         deviceLists.push_back (depth);
     }
-    else if (below == 4 && track.isMain && pathIs (trackLevel, "DeviceChain/Mixer/Tempo/Manual"))
+    else if (below == 4 && track.isMain && isTrackChain (trackLevel) && pathIs (trackLevel + 1, "Mixer/Tempo/Manual"))
     {
         const auto tempo = leadingNumber (xml.attribute ("Value"));
 
@@ -495,8 +505,8 @@ void LiveSetChainReader::elementOpened()
         project.tempoKnown = true;
         manualTempoSeen = true;
     }
-    else if (below == 6 && track.isMain && !firstTempoEvent.has_value() &&
-             pathStartsWith (trackLevel, "DeviceChain/Mixer/Tempo/ArrangerAutomation/Events/"))
+    else if (below == 6 && track.isMain && !firstTempoEvent.has_value() && isTrackChain (trackLevel) &&
+             pathStartsWith (trackLevel + 1, "Mixer/Tempo/ArrangerAutomation/Events/"))
     {
         firstTempoEvent = leadingNumber (xml.attribute ("Value"));
     }
@@ -514,10 +524,6 @@ void LiveSetChainReader::elementClosed()
         auto& track = project.tracks.back();
 
         decideAskedTrack();
-
-        // Live 8 writes only the name the user typed.
-        if (!effectiveNameSeen && track.otherName.isNotEmpty())
-            track.name = track.otherName;
 
         if (track.kind == "MidiTrack" || track.kind == "InstrumentTrack")
             markInstrumentRoles (track, isLiveMidiEffect);
@@ -588,7 +594,17 @@ void LiveSetChainReader::decideAskedTrack()
 {
     if (!askedDecided)
     {
-        project.tracks.back().readInFull = isAskedTrack();
+        auto& track = project.tracks.back();
+
+        // Live 8 writes only the name the user typed; without one, Live shows the main track as
+        // Master. Another track's shown name Live makes from its place and its clips or devices
+        // ("2-Audio", "A-Reverb"), which the Set doesn't hold: a guess could match a wrong track.
+        if (!effectiveNameSeen && track.name.isEmpty())
+            track.name = track.otherName.isNotEmpty() ? track.otherName
+                         : track.isMain               ? juce::String (track.kind == "MainTrack" ? "Main" : "Master")
+                                                      : juce::String();
+
+        track.readInFull = isAskedTrack();
         askedDecided = true;
     }
 }
@@ -1096,6 +1112,14 @@ bool LiveSetChainReader::isAskedTrack() const
                (options.returnIndex >= 0 && options.returnIndex == track.sendTargetId);
 
     return nameMatch || (options.trackIndex >= 0 && options.trackIndex == track.index);
+}
+
+bool LiveSetChainReader::isTrackChain (size_t at) const
+{
+    // Live 8 names the main track's chain MasterChain; Live 9 and later, like every other track's,
+    // DeviceChain.
+    return at == trackLevel &&
+           (openElements[at] == "DeviceChain" || (project.tracks.back().isMain && openElements[at] == "MasterChain"));
 }
 
 bool LiveSetChainReader::pathIs (size_t from, std::string_view path) const

@@ -190,6 +190,8 @@ private:
     void finishDevice (DeviceFrame& frame, ChainDevice& device);
     void decideAskedTrack();
     bool isAskedTrack() const;
+    /** The open element at that index is the open track's own chain, right inside the track. */
+    bool isTrackChain (size_t at) const;
     /** The names of the open elements from the index to the innermost, joined by "/", are the path
         (or start with it); compared in place. */
     bool pathIs (size_t from, std::string_view path) const;

@@ -30,6 +30,7 @@ flock -u 9
 seeds_of() {
   case "$1" in
     json) find tests/data -name '*.json' ;;
+    preset) find tests/data -name '*preset*.json' ;;
     xml | property_list) find tests/data -name '*.xml' -o -name '*.plist' -o -name '*.aupreset' ;;
     live_set) find tests/data "$realdata/live" -name '*.als' ;;
     bitwig_project) find tests/data -name '*.bwproject' ;;
@@ -44,7 +45,7 @@ seeds_of() {
     protools_session) find tests/data "$realdata/protools" -name '*.ptx' -o -name '*.ptf' -o -name '*.pts' ;;
     # Doors without fixture files of their own: inputs made for them.
     live_script | reaper_script | bitwig_script_osc | cubase_script_sysex | fl_script_sysex | h2_frames | \
-      driver_block_header | registry_key_file)
+      driver_block_header | registry_key_file | live_library_cfg)
       python3 fuzz/seeds/make_seeds.py "$1" "$build/seeds/$1" && find "$build/seeds/$1" -type f ;;
     # The test installers, signed each way the signature tests need.
     authenticode)

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace quorlin::tolven
@@ -511,6 +512,47 @@ double leadingNumber (const juce::String& text)
     }
 
     return code == std::errc() ? value : 0.0;
+}
+
+int intOfNumber (const juce::var& value, int fallback)
+{
+    double number = 0.0;
+
+    if (value.isInt())
+        return (int)value;
+
+    if (value.isInt64())
+    {
+        const auto whole = (juce::int64)value;
+        return whole >= std::numeric_limits<int>::min() && whole <= std::numeric_limits<int>::max() ? (int)whole
+                                                                                                    : fallback;
+    }
+
+    if (value.isDouble())
+    {
+        number = (double)value;
+    }
+    else if (value.isString())
+    {
+        // Only a text that begins with a number: leadingNumber's 0 for none is no number here.
+        const auto text = value.toString().trimStart();
+        const auto digits = text.startsWithChar ('-') || text.startsWithChar ('+') ? text.substring (1) : text;
+
+        if (!juce::CharacterFunctions::isDigit (digits[0]))
+            return fallback;
+
+        number = leadingNumber (text);
+    }
+    else
+    {
+        return fallback;
+    }
+
+    // Compared as doubles: both ends of int's range are exact in a double; NaN fails both.
+    number = std::trunc (number);
+    return number >= (double)std::numeric_limits<int>::min() && number <= (double)std::numeric_limits<int>::max()
+               ? (int)number
+               : fallback;
 }
 
 juce::Result parseJson (const juce::String& text, juce::var& result)

@@ -21,4 +21,10 @@ juce::var parseJson (const juce::String& text);
     double's range, infinity or zero with its sign. */
 double leadingNumber (const juce::String& text);
 
+/** A value from JSON as an int: an int, a 64-bit int or a double (its whole part) that lies in
+    int's range, or a text that is such a number read by leadingNumber; the fallback for anything
+    else (out of range, infinite, not a number, a text that doesn't begin with one), where a
+    plain cast would be undefined or wrap round. */
+int intOfNumber (const juce::var& value, int fallback);
+
 } // namespace quorlin::tolven

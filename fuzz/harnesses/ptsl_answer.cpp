@@ -1,4 +1,6 @@
-// A Pro Tools scripting-service answer as it comes off the wire, then its texts as the link reads them.
+// A Pro Tools scripting-service answer as it comes off the wire, then its texts as the link reads
+// them: the errors, and the body as each answer reader takes it.
+#include "links/protools/PtslBodies.h"
 #include "links/protools/PtslMessages.h"
 
 using namespace quorlin::tolven::ptsl;
@@ -12,6 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
         parseAnswer (response->body);
         parseAnswer (response->headerText);
         errorSummary (readErrors (response->errorJson));
+
+        juce::String error;
+        readTrackList (response->body, &error);
+        readEvent (response->body);
+        readHostReady (response->body);
+        readSessionId (response->body);
+        readSessionText (response->body);
     }
 
     return 0;

@@ -84,3 +84,9 @@ elif harness == "registry_key_file":
               {"name": "Blob", "type": "REG_BINARY", "data": "00ff7f80"}]
     write("key", json.dumps({"format": "Quorlin registry key", "version": 1, "values": values}, indent=2).encode())
     write("empty-key", b'{"format": "Quorlin registry key", "version": 1, "values": []}')
+elif harness == "live_library_cfg":
+    project = ('<LibraryProject><ProjectPath Value="/tmp"/><ProjectName Value="User Library"/>'
+               '</LibraryProject>')
+    write("library", ('<?xml version="1.0" encoding="UTF-8"?>\n<Ableton MajorVersion="5" MinorVersion="11.0_433">'
+                      '<ContentLibrary><UserLibrary>' + project + '</UserLibrary></ContentLibrary></Ableton>').encode())
+    write("bare", ('<UserLibrary>' + project + '</UserLibrary>').encode())

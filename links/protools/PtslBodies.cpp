@@ -1,5 +1,6 @@
 #include "links/protools/PtslBodies.h"
 
+#include "app/base/JsonParser.h"
 #include "app/base/JsonWriter.h"
 #include "app/platform/DrivePathMap.h"
 
@@ -89,7 +90,7 @@ namespace
         track.name = textOf (member (element, "name"));
         track.id = textOf (member (element, "id"));
         const auto index = member (element, "index");
-        track.index = index.isVoid() ? -1 : (juce::int32) (int)index;
+        track.index = intOfNumber (index, -1);
         track.kind = kindOf (member (element, "type"));
 
         const auto format = member (element, "format");
@@ -267,7 +268,7 @@ std::optional<ProToolsTrackList> readTrackList (const juce::String& answer, juce
     if (!pagination.isVoid())
     {
         const auto total = member (pagination, "total");
-        list.total = total.isVoid() ? 0 : (juce::int32) (int)total;
+        list.total = intOfNumber (total, 0);
     }
 
     return list;

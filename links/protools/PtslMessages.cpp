@@ -354,7 +354,7 @@ juce::var member (const juce::var& object, const char* key)
 int enumValue (const juce::var& value, const NameTable& table, int fallback)
 {
     if (value.isInt() || value.isInt64() || value.isDouble())
-        return (int)value;
+        return intOfNumber (value, fallback);
 
     const auto text = value.isVoid() ? juce::String() : value.toString();
 
@@ -362,7 +362,7 @@ int enumValue (const juce::var& value, const NameTable& table, int fallback)
         return fallback;
 
     if (text.containsOnly ("-0123456789"))
-        return text.getIntValue();
+        return intOfNumber (text, fallback);
 
     for (const auto& [name, number] : table)
         if (text == name)

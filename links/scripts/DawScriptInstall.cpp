@@ -1,5 +1,6 @@
 #include "links/scripts/DawScriptInstall.h"
 #include "app/base/Utf8Text.h"
+#include "app/base/XmlParser.h"
 
 #include "app/base/SettingsFileStore.h"
 #include "links/scripts/FlScriptInstall.h"
@@ -439,12 +440,7 @@ LiveInstallResult installLiveScript (const juce::File& source, const juce::File&
 
 juce::File userLibraryFromLibraryCfg (const juce::String& text)
 {
-    // From memory only, and without a DTD: a document type could pull in entities without end.
-    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
-        return {};
-
-    juce::XmlDocument document (text);
-    const auto root = document.getDocumentElement();
+    const auto root = quorlin::tolven::parseXml (text);
 
     if (root == nullptr)
         return {};

@@ -1,5 +1,7 @@
 #include "stockdevices/live/LiveSetValues.h"
 
+#include "app/base/JsonParser.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -64,7 +66,11 @@ double liveSetValue (const juce::XmlElement& device, const juce::String& path, d
     if (!plain)
         note (&LiveSetReadNotes::unreadable, path + " = " + trimmed.substring (0, 24));
 
-    const double value = text.getDoubleValue();
+    // Checked: an exponent past int's range once wrapped round ("1e4294967297" read as 10).
+    const auto word = trimmed.trimCharactersAtStart ("+-");
+    const double value = word.startsWithIgnoreCase ("inf") || word.startsWithIgnoreCase ("nan")
+                             ? std::numeric_limits<double>::quiet_NaN()
+                             : leadingNumber (text);
     if (!std::isfinite (value))
     {
         // "1e999", "nan" and "inf" read as no number at all: a damaged Set, not a setting.

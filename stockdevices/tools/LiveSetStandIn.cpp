@@ -4,6 +4,9 @@
 //
 //   tolven-liveset-standin <element.xml> [--tempo <bpm>]
 
+#include "app/base/JsonParser.h"
+#include "app/base/Utf8Text.h"
+#include "app/base/XmlParser.h"
 #include "effects/OwnEffectSettingsFormat.h"
 #include "stockdevices/live/LiveSetTranslation.h"
 #include "stockdevices/tools/ToolOutput.h"
@@ -24,7 +27,7 @@ int main (int argc, char** argv)
         if (arg == "--tempo" && i + 1 < argc)
         {
             const juce::String value (argv[++i]);
-            tempo = value.getDoubleValue();
+            tempo = leadingNumber (value);
             if (!value.containsOnly ("0123456789.") || !(tempo > 0.0))
                 return fail ("The tempo must be a number of beats per minute above 0, not \"" + value + "\".", 2);
         }
@@ -36,7 +39,7 @@ int main (int argc, char** argv)
     if (elementFile == juce::File())
         return fail ("Usage: tolven-liveset-standin <element.xml> [--tempo <bpm>]", 2);
 
-    const auto element = juce::parseXML (elementFile);
+    const auto element = parseXml (textOfUtf8File (elementFile));
     if (element == nullptr)
         return fail ("Couldn't read a device element from " + elementFile.getFullPathName() + ".", 1);
 

@@ -162,3 +162,37 @@ TEST (JsonParser, ATextsLeadingNumberIsReadWithoutOverflow)
     for (const auto& c : cases)
         EXPECT_EQ (leadingNumber (c.text), c.expected) << c.text;
 }
+
+TEST (JsonParser, IntOfNumberOnlyInIntsRange)
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        juce::var value;
+        int expected;
+    } cases[] = {
+        {juce::var (7), 7},
+        {juce::var ((juce::int64)-2147483648LL), std::numeric_limits<int>::min()},
+        {juce::var ((juce::int64)4294967297LL), -1},
+        {juce::var (2.9), 2},
+        {juce::var (-2.9), -2},
+        {juce::var (2147483647.5), std::numeric_limits<int>::max()},
+        {juce::var (2147483648.0), -1},
+        {juce::var (-2147483649.0), -1},
+        {juce::var (infinity), -1},
+        {juce::var (-infinity), -1},
+        {juce::var (std::numeric_limits<double>::quiet_NaN()), -1},
+        {juce::var ("12"), 12},
+        {juce::var (" -12 tracks"), -12},
+        {juce::var ("99999999999999999999"), -1},
+        {juce::var ("1e4294967297"), -1},
+        {juce::var ("tracks"), -1},
+        {juce::var ("-"), -1},
+        {juce::var (""), -1},
+        {juce::var (true), -1},
+        {juce::var(), -1},
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (intOfNumber (c.value, -1), c.expected) << c.value.toString();
+}

@@ -316,7 +316,8 @@ TEST_F (CubaseCompare, OtherPlugInsInItsOwnPickPlayDryUntilSureAndSayItOnce)
     // The link names a project that is gone; the watch finds the saved one.
     useProject (folder.getChildFile ("Gone/Gone.cpr"));
     follow->lookForProjectNow();
-    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return follow->projectWatcher()->lastResult().file == song; }, 20000));
+    ASSERT_TRUE (
+        test::runMessageLoopUntil ([&] { return follow->projectWatcher()->lastResult().file == song; }, 20000));
 
     report ({armedTrack ("Vocals", 0, "7", {"Comp", "EQ"})});
     ASSERT_TRUE (logged ("Cubase's Vocals: P"));
@@ -327,8 +328,8 @@ TEST_F (CubaseCompare, OtherPlugInsInItsOwnPickPlayDryUntilSureAndSayItOnce)
     report ({armedTrack ("Vocals", 0, "7", {"Verb"})});
     ASSERT_TRUE (logged ("Cubase's Vocals against 1 project(s): Song.cpr: other plug-ins ("));
     ASSERT_TRUE (logged ("HALVERIN: Cubase's Vocals plays dry: not sure Song.cpr is the project open (P"));
-    ASSERT_TRUE (test::runMessageLoopUntil ([&] { return follow->projectStatus().dryTracks.contains ("Vocals"); },
-                                            20000));
+    ASSERT_TRUE (
+        test::runMessageLoopUntil ([&] { return follow->projectStatus().dryTracks.contains ("Vocals"); }, 20000));
     EXPECT_EQ (laneProject ("Vocals"), juce::File());
     EXPECT_TRUE (follow->projectStatus().cubaseNoMatch);
     EXPECT_EQ (session->parameterFollower().cubaseStripDry ("7", 0), std::optional<bool> (true));
@@ -379,7 +380,6 @@ TEST_F (LogicMatch, StripsWithoutNamesRunNoMatch)
 
 TEST_F (LogicMatch, AProjectStillBeingWrittenIsMatchedAgain1500MsLater)
 {
-    const auto now = juce::Time::getCurrentTime().toMilliseconds();
     struct Case
     {
         juce::int64 savedAgoMs;
@@ -391,7 +391,10 @@ TEST_F (LogicMatch, AProjectStillBeingWrittenIsMatchedAgain1500MsLater)
         SCOPED_TRACE (c.savedAgoMs);
         makeFollow ("logic");
         ASSERT_TRUE (showStrips ({"Kick", "Vox"}));
-        const auto song = package ("Song" + juce::String (c.savedAgoMs), now - c.savedAgoMs);
+        // The follower judges the save's age by the real clock when it matches: counted from here,
+        // not from before the follower and its strips came up, which a loaded machine makes slow.
+        const auto song = package ("Song" + juce::String (c.savedAgoMs),
+                                   juce::Time::getCurrentTime().toMilliseconds() - c.savedAgoMs);
         useProject (song);
 
         // The reader knows nothing of it yet: it can't be read.

@@ -218,6 +218,22 @@ TEST (PresetTest, FilesThatHoldNoPresetAreRefusedWithAReason)
     EXPECT_TRUE (isNewerPresetFile (json ("{\"format\": \"Quorlin TOLVEN preset\", \"version\": 3, \"name\": \"A\"}")));
     EXPECT_FALSE (isNewerPresetFile (json ("{\"format\": \"Other\", \"version\": 3, \"name\": \"A\"}")));
 
+    // A version with an exponent past int's range is past any version, as text or as a number.
+    for (const char* version : {"\"1e4294967297\"", "\"9e99999999999999999999\"", "1e400", "\"3\""})
+    {
+        SCOPED_TRACE (version);
+        EXPECT_TRUE (isNewerPresetFile (json (
+            (juce::String ("{\"format\": \"Quorlin TOLVEN preset\", \"version\": ") + version + ", \"name\": \"A\"}")
+                .toRawUTF8())));
+    }
+    for (const char* version : {"\"1e-4294967297\"", "\"-1e4294967297\"", "\"2\"", "\"two\""})
+    {
+        SCOPED_TRACE (version);
+        EXPECT_FALSE (isNewerPresetFile (json (
+            (juce::String ("{\"format\": \"Quorlin TOLVEN preset\", \"version\": ") + version + ", \"name\": \"A\"}")
+                .toRawUTF8())));
+    }
+
     // Version 1, 2 or none at all reads like any other.
     for (const char* accepted : {"{\"format\": \"Quorlin TOLVEN preset\", \"version\": 1, \"name\": \" A \"}",
                                  "{\"format\": \"Quorlin TOLVEN preset\", \"name\": \" A \"}",

@@ -235,6 +235,77 @@ TEST (BitwigReader, Vst2IdTextsOfEachVersion)
     }
 }
 
+TEST (BitwigReader, Vst2PluginsOfBitwigStudio2AsItLaysThemOut)
+{
+    // Bitwig Studio 2.x keeps none of its VST2 plug-in's texts on the device itself: the module's
+    // path lies in an object of a list, the "vst:<id>:<n>" text inside the preset the device
+    // embeds as a byte array, and the state id names a bank in the plug-in states.
+    const Vst2DeviceSpec whole{"Synth1", "C:\\Program Files\\VSTPlugins\\Synth1 VST.dll", "vst:1449296963:0",
+                               "9f3c1e0a2b7d4c6e.fxb"};
+    const auto only = [&whole] (const char* part)
+    {
+        Vst2DeviceSpec spec;
+        spec.name = whole.name;
+        const juce::String which (part);
+        spec.modulePath = which == "path" ? whole.modulePath : juce::String();
+        spec.idText = which == "id" ? whole.idText : juce::String();
+        spec.stateId = which == "bank" ? whole.stateId : which == "program" ? "a1.FXP" : juce::String();
+        return spec;
+    };
+
+    // A preset-like array that is not a preset, and texts in lists that name no plug-in.
+    StreamBytes idBytes;
+    idBytes.text ("vst:1449296963:0");
+    auto notAPreset = bitwigDevice ("EQ-5");
+    notAPreset.bytes (5390, idBytes.block());
+    auto presetInPreset = bitwigDevice ("Chain");
+    presetInPreset.bytes (
+        5390, projectFileOfRoot (
+                  Node (305).bytes (5390, projectFileOfRoot (Node (306).text (5382, "vst:1:0"), "2.3.5")), "2.3.5"));
+
+    TrackSpec spec;
+    spec.name = "Keys";
+    spec.instrument = true;
+    spec.devices = {
+        bitwig2Vst2Device (whole),
+        bitwig2Vst2Device (only ("path")),
+        bitwig2Vst2Device (only ("id")),
+        bitwig2Vst2Device (only ("bank")),
+        bitwig2Vst2Device (only ("program")),
+        notAPreset,
+        presetInPreset,
+        bitwigDevice ("Polysynth")
+            .list (5370, {Node (303).text (5373, "Init"), Node (303).text (5373, "Bass.bwpreset")}),
+        bitwigDevice ("Sampler").text (3045, "sampler.state"),
+    };
+
+    // The bank is where Bitwig Studio keeps it; a VST2 plug-in's state is never read.
+    StreamBytes bank; // an opaque chunk bank: magic, size, kind, version, plug-in id, its version, programs
+    bank.raw ("CcnK", 4).u32 (160).raw ("FBCh", 4).u32 (1).u32 (1449296963).u32 (1).u32 (1);
+    bank.raw (juce::MemoryBlock (128 + 4, true));
+    const auto file =
+        projectOf ({trackNode (spec)}, {}, pythonZip ({{"plugin-states/" + whole.stateId, bank.block()}}));
+
+    for (const auto& options : {ReadOptions{ReadOptions::listTracks}, everyTrack()})
+    {
+        const auto result = readBytes (file, options);
+        ASSERT_TRUE (result.ok) << result.error;
+        const auto& devices = result.project.tracks[0].devices;
+        ASSERT_EQ (devices.size(), spec.devices.size());
+
+        for (size_t i = 0; i < devices.size(); ++i)
+        {
+            const auto vst2 = i < 5;
+            SCOPED_TRACE (juce::String ((int)i) + " " + devices[i].name);
+            EXPECT_EQ (devices[i].kind, vst2 ? kindVst2 : kindDawDevice);
+            EXPECT_EQ (devices[i].kindTag, vst2 ? "BitwigPlugin" : "BitwigDevice");
+            EXPECT_EQ (devices[i].note, vst2 ? "a VST2 plug-in: HALVERIN hosts VST3 and Audio Units" : "");
+            EXPECT_FALSE (devices[i].hasStates);
+        }
+        EXPECT_EQ (devices[0].name, "Synth1");
+    }
+}
+
 TEST (BitwigReader, DevicesByFormat)
 {
     TrackSpec spec;

@@ -91,11 +91,12 @@ TEST (BitwigStream, EveryTagReadsAsItsTableSays)
         {11, StreamBytes().u32 (7), FieldValueKind::ObjectIndex, 6},
         {12, StreamBytes().u8 (3).u32 (42), FieldValueKind::Integer, 42},
         {12, StreamBytes().u8 (12).u8 (1).u8 (5), FieldValueKind::Integer, 5},
-        {13, StreamBytes().u32 (3).u8 (1).u8 (2).u8 (3), FieldValueKind::NoValue},
+        {13, StreamBytes().u32 (3).u8 (1).u8 (2).u8 (3), FieldValueKind::Bytes, 3},
         {14, StreamBytes().u32 (2).u16 (1).u16 (2), FieldValueKind::NoValue},
         {15, StreamBytes().u32 (1).u32 (1), FieldValueKind::NoValue},
         {16, StreamBytes().u32 (2).u64 (1).u64 (2), FieldValueKind::NoValue},
-        {17, StreamBytes().u32 (1).u8 (9), FieldValueKind::NoValue},
+        {17, StreamBytes().u32 (1).u8 (9), FieldValueKind::Bytes, 1},
+        {13, StreamBytes().u32 (0), FieldValueKind::Bytes, 0},
         {23, StreamBytes().u32 (2).u32 (1).u32 (2), FieldValueKind::NoValue},
         {24, StreamBytes().u32 (1).u64 (5), FieldValueKind::NoValue},
         // An inline object, a reference to object number 7 and the end word.
@@ -158,6 +159,11 @@ TEST (BitwigStream, EveryTagReadsAsItsTableSays)
             EXPECT_EQ (items, c.items);
             break;
         }
+        case FieldValueKind::Bytes:
+            // The array's place: after the class id, the field id, the tag and the count.
+            EXPECT_EQ (value.bytesSize, (size_t)c.integer);
+            EXPECT_EQ (value.bytesOffset, 13u);
+            break;
         case FieldValueKind::NoValue:
             break;
         }

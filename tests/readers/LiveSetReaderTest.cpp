@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace quorlin::tolven;
 
 namespace
@@ -36,6 +38,29 @@ ReadResult readText (const std::string& text, const ReadOptions& options = {}, b
     auto bytes = compress ? gzipped (text) : juce::MemoryBlock (text.data(), text.size());
     return LiveSetChainReader::readBytes (std::make_unique<juce::MemoryInputStream> (bytes, true), options, maxBytes);
 }
+
+// A stream of bytes in memory that counts what was read from it, in a count that outlives it.
+class CountingStream final : public juce::InputStream
+{
+public:
+    CountingStream (const juce::MemoryBlock& bytes, juce::int64& count) : memory (bytes, true), bytesRead (count) {}
+
+    int read (void* destination, int maxBytes) override
+    {
+        const auto got = memory.read (destination, maxBytes);
+        bytesRead += juce::jmax (0, got);
+        return got;
+    }
+
+    juce::int64 getTotalLength() override { return memory.getTotalLength(); }
+    bool isExhausted() override { return memory.isExhausted(); }
+    juce::int64 getPosition() override { return memory.getPosition(); }
+    bool setPosition (juce::int64 position) override { return memory.setPosition (position); }
+
+private:
+    juce::MemoryInputStream memory;
+    juce::int64& bytesRead;
+};
 
 ReadResult readFixture (const ReadOptions& options)
 {
@@ -208,9 +233,14 @@ TEST (LiveSetReader, TempoAndSendsPre)
     {
         const char* value;
         double tempo;
-    } cases[] = {{"0", 120.0}, {"-5", 120.0}, {"nan", 120.0}, {"133.25", 133.25}, {"", 120.0},
+    } cases[] = {{"0", 120.0},
+                 {"-5", 120.0},
+                 {"nan", 120.0},
+                 {"133.25", 133.25},
+                 {"", 120.0},
                  // Exponents past any int: no overflow on the way, and out of range is no tempo.
-                 {"1e99999999999", 120.0}, {"120e-99999999999", 120.0}};
+                 {"1e99999999999", 120.0},
+                 {"120e-99999999999", 120.0}};
 
     for (const auto& c : cases)
     {
@@ -234,59 +264,110 @@ TEST (LiveSetReader, TempoAndSendsPre)
 
 TEST (LiveSetReader, Live8NamesAndTempo)
 {
-    // Live 8 writes no EffectiveName and keeps the tempo as arranger automation, without a Manual value.
-    const auto live8 = [] (const std::string& name, const std::string& tempo)
+    // Live 8 writes no EffectiveName, names the main track's chain MasterChain and keeps the tempo as
+    // arranger automation, without a Manual value; Live 9 and later write DeviceChain.
+    const auto liveSet =
+        [] (const std::string& name, const std::string& mainName, const std::string& chain, const std::string& tempo)
     {
         return "<?xml version=\"1.0\"?>\n<Ableton Creator=\"Ableton Live 8.2.2\" MinorVersion=\"8.2_261\"><LiveSet>"
                "<Tracks><AudioTrack Id=\"3\"><Name>" +
-               name +
-               "</Name></AudioTrack></Tracks><MasterTrack><Name><UserName Value=\"\"/></Name><DeviceChain><Mixer>"
-               "<Tempo><LomId Value=\"0\"/>" +
-               tempo + "</Tempo></Mixer></DeviceChain></MasterTrack></LiveSet></Ableton>";
+               name + "</Name></AudioTrack></Tracks><MasterTrack><Name>" + mainName + "</Name><" + chain +
+               "><Mixer><Tempo><LomId Value=\"0\"/>" + tempo + "</Tempo></Mixer></" + chain +
+               "></MasterTrack></LiveSet></Ableton>";
     };
     const std::string events = "<ArrangerAutomation><Events><FloatEvent Time=\"-63072000\" Value=\"96.5\"/>"
                                "<FloatEvent Time=\"16\" Value=\"140\"/></Events></ArrangerAutomation>";
+    const std::string untyped = "<UserName Value=\"\"/>";
+    const std::string live9Master = "<EffectiveName Value=\"Master\"/><UserName Value=\"\"/>";
 
     const struct
     {
         const char* why;
         std::string name;
+        std::string mainName;
+        const char* chain;
         std::string tempo;
         const char* trackName;
+        const char* shownMainName;
         double setTempo;
         bool tempoKnown;
     } cases[] = {
-        {"Live 8", "<UserName Value=\"Drums\"/>", events, "Drums", 96.5, true},
-        {"an empty user name", "<UserName Value=\"\"/>", events, "", 96.5, true},
-        {"Live 9 and later", "<EffectiveName Value=\"1-Audio\"/><UserName Value=\"\"/>", "<Manual Value=\"133\"/>",
-         "1-Audio", 133.0, true},
+        {"Live 8", "<UserName Value=\"Drums\"/>", untyped, "MasterChain", events, "Drums", "Master", 96.5, true},
+        {"Live 8 with a Manual tempo", "<UserName Value=\"Keys\"/>", untyped, "MasterChain",
+         "<Manual Value=\"100\"/>" + events, "Keys", "Master", 100.0, true},
+        {"a typed name on Live 8's main track", "<UserName Value=\"Keys\"/>", "<UserName Value=\"Sum\"/>",
+         "MasterChain", events, "Keys", "Sum", 96.5, true},
+        {"an empty user name", untyped, untyped, "MasterChain", events, "", "Master", 96.5, true},
+        {"Live 9 and later", "<EffectiveName Value=\"1-Audio\"/><UserName Value=\"\"/>", live9Master, "DeviceChain",
+         "<Manual Value=\"133\"/>", "1-Audio", "Master", 133.0, true},
         {"an effective name wins", "<EffectiveName Value=\"Bass\"/><UserName Value=\"Typed\"/>",
-         "<Manual Value=\"90\"/>", "Bass", 90.0, true},
-        {"a Manual value wins over the events", "<UserName Value=\"Keys\"/>", "<Manual Value=\"100\"/>" + events,
-         "Keys", 100.0, true},
-        {"a first event of 0", "<UserName Value=\"Keys\"/>",
-         "<ArrangerAutomation><Events><FloatEvent Value=\"0\"/></Events></ArrangerAutomation>", "Keys", 120.0, true},
-        {"no tempo at all", "<UserName Value=\"Keys\"/>", "", "Keys", 120.0, false},
+         "<EffectiveName Value=\"Main\"/>", "DeviceChain", "<Manual Value=\"90\"/>", "Bass", "Main", 90.0, true},
+        {"a Manual value wins over the events", "<UserName Value=\"Keys\"/>", untyped, "DeviceChain",
+         "<Manual Value=\"100\"/>" + events, "Keys", "Master", 100.0, true},
+        {"a first event of 0", "<UserName Value=\"Keys\"/>", untyped, "DeviceChain",
+         "<ArrangerAutomation><Events><FloatEvent Value=\"0\"/></Events></ArrangerAutomation>", "Keys", "Master", 120.0,
+         true},
+        {"no tempo at all", "<UserName Value=\"Keys\"/>", untyped, "MasterChain", "", "Keys", "Master", 120.0, false},
+        {"a chain of another name", "<UserName Value=\"Keys\"/>", untyped, "OtherChain", events, "Keys", "Master",
+         120.0, false},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.why);
-        const auto result = readText (live8 (c.name, c.tempo));
+        const auto result = readText (liveSet (c.name, c.mainName, c.chain, c.tempo));
         ASSERT_TRUE (result.ok) << result.error;
         ASSERT_EQ (result.project.tracks.size(), 2u);
         EXPECT_EQ (result.project.tracks[0].name, c.trackName);
+        EXPECT_EQ (result.project.tracks[1].name, c.shownMainName);
         EXPECT_DOUBLE_EQ (result.project.tempo, c.setTempo);
         EXPECT_EQ (result.project.tempoKnown, c.tempoKnown);
     }
 
-    // The asked track is found by the typed name, as before.
+    // The asked track is found by the typed name, as before, and the main track by the name Live shows.
     ReadOptions options;
     options.mode = ReadOptions::readAskedTrack;
     options.trackName = "drums";
-    const auto asked = readText (live8 ("<UserName Value=\"Drums\"/>", events), options);
+    const auto drums = liveSet ("<UserName Value=\"Drums\"/>", untyped, "MasterChain", events);
+    const auto asked = readText (drums, options);
     ASSERT_TRUE (asked.ok) << asked.error;
     EXPECT_EQ (fullyRead (asked), std::vector<int>{0});
+
+    options.trackName = "master";
+    const auto main = readText (drums, options);
+    ASSERT_TRUE (main.ok) << main.error;
+    EXPECT_EQ (fullyRead (main), std::vector<int>{1});
+
+    // A track other than the main one keeps its tempo to itself whatever its chain is called.
+    const auto audio = readText (set ("<Tracks><AudioTrack><MasterChain><Mixer><Tempo><Manual Value=\"90\"/></Tempo>"
+                                      "</Mixer></MasterChain></AudioTrack></Tracks>"));
+    ASSERT_TRUE (audio.ok) << audio.error;
+    EXPECT_FALSE (audio.project.tempoKnown);
+}
+
+TEST (LiveSetReader, Live8MainTrackDevices)
+{
+    // Live 8's main track holds its devices in MasterChain/DeviceChain/Devices.
+    const std::string text =
+        "<?xml version=\"1.0\"?>\n<Ableton Creator=\"Ableton Live 8.2.2\" MinorVersion=\"8.2_261\"><LiveSet><Tracks/>"
+        "<MasterTrack><Name><UserName Value=\"\"/></Name><MasterChain><DeviceChain><Devices><Limiter Id=\"0\">"
+        "<On><Manual Value=\"true\"/></On></Limiter></Devices></DeviceChain></MasterChain></MasterTrack>"
+        "</LiveSet></Ableton>";
+    const auto result = readText (text);
+    ASSERT_TRUE (result.ok) << result.error;
+    ASSERT_EQ (result.project.tracks.size(), 1u);
+    ASSERT_EQ (result.project.tracks[0].devices.size(), 1u);
+    EXPECT_EQ (result.project.tracks[0].devices[0].kindTag, "Limiter");
+
+    // The same chain name on another track is not its device chain.
+    auto other = text;
+    other.replace (other.find ("<Tracks/>"), 9,
+                   "<Tracks><AudioTrack><MasterChain><DeviceChain><Devices><Limiter/></Devices></DeviceChain>"
+                   "</MasterChain></AudioTrack></Tracks>");
+    const auto audio = readText (other);
+    ASSERT_TRUE (audio.ok) << audio.error;
+    ASSERT_EQ (audio.project.tracks.size(), 2u);
+    EXPECT_TRUE (audio.project.tracks[0].devices.empty());
 }
 
 TEST (LiveSetReader, EmptyShortAndNestedTooDeep)
@@ -329,19 +410,34 @@ TEST (LiveSetReader, ASetLargerThanTheLimitIsRefused)
             zip.write (blanks.data(), blanks.size());
         zip.write ("</Ableton>", 10);
     }
-    const auto bomb = LiveSetChainReader::readBytes (
-        std::make_unique<juce::MemoryInputStream> (bombBytes.getMemoryBlock(), true), {});
-    EXPECT_FALSE (bomb.ok);
-    EXPECT_TRUE (bomb.error.startsWith ("The Live Set is larger than HALVERIN reads")) << bomb.error;
+    // Whatever the gzip trailer tells (a cut Set's last bytes tell anything), the unpacking stops
+    // at the limit as the bytes come.
+    for (const auto claim : {0x00, 0xFF})
+    {
+        SCOPED_TRACE (claim);
+        auto packed = bombBytes.getMemoryBlock();
+        std::memset (packed.begin() + packed.getSize() - 4, claim, 4);
+
+        juce::int64 bytesRead = 0;
+        const auto bomb = LiveSetChainReader::readBytes (std::make_unique<CountingStream> (packed, bytesRead), {});
+        EXPECT_FALSE (bomb.ok);
+        EXPECT_TRUE (bomb.error.startsWith ("The Live Set is larger than HALVERIN reads")) << bomb.error;
+        EXPECT_LT (bytesRead, (juce::int64)packed.getSize() * 3 / 4) << "it went on past the limit";
+    }
+
+    // A plain Set longer than the limit is refused before a byte of it is walked.
+    juce::int64 plainRead = 0;
+    const auto plain = set ("<Tracks><AudioTrack/></Tracks>") + std::string (4096, ' ');
+    const auto plainRefused = LiveSetChainReader::readBytes (
+        std::make_unique<CountingStream> (juce::MemoryBlock (plain.data(), plain.size()), plainRead), {}, 1024);
+    EXPECT_TRUE (plainRefused.error.startsWith ("The Live Set is larger than HALVERIN reads")) << plainRefused.error;
+    EXPECT_LE (plainRead, 2);
 
     // A fault early in a packed Set past the limit is that fault: the unpacking runs ahead of the
-    // walk, but the walk stopped long before the limit. Packed or not, the same answer.
+    // walk, but the walk stopped long before the limit.
     const auto faulty = set ("<Tracks><AudioTrack></MidiTrack></Tracks>") + std::string (3 << 20, ' ');
-    for (const auto compress : {true, false})
-    {
-        const auto early = readText (faulty, {}, compress, 2 << 20);
-        EXPECT_EQ (early.error, "The Live Set's XML is damaged: </MidiTrack> closes an element that is not open.");
-    }
+    EXPECT_EQ (readText (faulty, {}, true, 2 << 20).error,
+               "The Live Set's XML is damaged: </MidiTrack> closes an element that is not open.");
 
     // A damaged gzip stream ends early.
     auto packed = gzipped (set ("<Tracks><AudioTrack/></Tracks>"));

@@ -32,6 +32,10 @@ const ValueCase valueCases[] = {
     {"nan", 7.0, "nan"},
     {"inf", 7.0, "inf"},
     {"-inf", 7.0, "-inf"},
+    // An exponent past int's range is still past a double's range, not wrapped round to 10.
+    {"1e4294967297", 7.0, "1e4294967297"},
+    {"-1e4294967297", 7.0, "-1e4294967297"},
+    {"1e-4294967297", 0.0, nullptr},
 };
 } // namespace
 

@@ -167,6 +167,12 @@ struct Node
         return add (id, std::move (v));
     }
 
+    /** A byte array (tag 13): its count, then the bytes. */
+    Node& bytes (int id, const juce::MemoryBlock& content)
+    {
+        return rawField (id, 13, StreamBytes().u32 ((juce::uint32)content.getSize()).raw (content).block());
+    }
+
     /** Any tag, with the bytes that follow it as given. */
     Node& rawField (int id, int tag, const juce::MemoryBlock& bytes)
     {
@@ -370,6 +376,45 @@ inline Node bitwigDevice (const juce::String& name)
     return device.flag (163, true);
 }
 
+/** The parts of a VST2 plug-in device as Bitwig Studio 2.x writes it; an empty part is left out. */
+struct Vst2DeviceSpec
+{
+    juce::String name;
+    juce::String modulePath; // in an object of a list of the device: the device's plug-in info
+    juce::String idText;     // "vst:<id>:<n>", in the preset the device embeds as a byte array
+    juce::String stateId;    // the bank in the plug-in states: "<hash>.fxb"
+};
+
+inline juce::MemoryBlock projectFileOfRoot (const Node& root, const juce::String& version);
+
+/** A VST2 plug-in device laid out as in Bitwig Studio 2.x: the module's path two steps away
+    through a list item, the plug-in id only inside the embedded preset, the state id a bank. */
+inline Node bitwig2Vst2Device (const Vst2DeviceSpec& spec)
+{
+    Node device (302);
+    device.text (154, spec.name).flag (163, true);
+
+    if (spec.stateId.isNotEmpty())
+        device.text (3045, spec.stateId);
+
+    if (spec.modulePath.isNotEmpty())
+    {
+        Node info (303);
+        info.integer (5371, 1).object (5372, std::move (Node (304).text (5373, spec.modulePath).integer (5374, 64)));
+        device.list (5370, {info});
+    }
+
+    if (spec.idText.isNotEmpty())
+    {
+        const auto preset = Node (305)
+                                .text (5380, spec.name)
+                                .object (5381, std::move (Node (306).text (5382, spec.idText).integer (5383, 0)));
+        device.bytes (5390, projectFileOfRoot (preset, "2.3.5"));
+    }
+
+    return device;
+}
+
 /** The root object with the main object's tracks and effect tracks. */
 inline Node projectRoot (std::vector<Node> tracks, std::vector<Node> effects)
 {
@@ -426,6 +471,15 @@ inline juce::MemoryBlock projectFile (const ProjectParts& parts)
     file.raw (parts.statesStartText.value_or (headerHex (statesStart)).toRawUTF8(), 8);
     file.raw (area.block()).raw (stream).raw (parts.states);
     return file.block();
+}
+
+/** A file of Bitwig's layout (a project, or a preset a device embeds) around one root object. */
+inline juce::MemoryBlock projectFileOfRoot (const Node& root, const juce::String& version)
+{
+    ProjectParts parts;
+    parts.version = version;
+    parts.root = root;
+    return projectFile (parts);
 }
 
 /** A whole project from its tracks, with an archive of states (may be empty). */

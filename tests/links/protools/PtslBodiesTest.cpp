@@ -112,6 +112,30 @@ namespace
         EXPECT_FALSE (attributeOn (juce::var ("TAState_Unknown")));
     }
 
+    TEST (PtslBodies, numbersOutsideIntAreUnknown)
+    {
+        // Casting these to int was undefined; they read as no number.
+        juce::String error;
+        const auto list = readTrackList (
+            R"({"track_list":[{"name":"A","index":1e400,"type":-1e400},{"name":"B","index":4294967297,"type":"99999999999"},
+                {"name":"C","index":-2147483649.5,"type":1e300},{"name":"D","index":"7","type":3}],
+               "pagination_response":{"total":1e999}})",
+            &error);
+        ASSERT_TRUE (list) << error;
+        ASSERT_EQ (list->tracks.size(), 4u);
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ (list->tracks[(size_t)i].index, -1) << i;
+            EXPECT_EQ (list->tracks[(size_t)i].kind, 8) << i;
+        }
+        EXPECT_EQ (list->tracks[3].index, 7);
+        EXPECT_EQ (list->total, 0);
+
+        const auto event = readEvent (R"({"event":{"event_id":-1e400}})");
+        ASSERT_TRUE (event);
+        EXPECT_EQ (event->id, EventId::unknown);
+    }
+
     TEST (PtslBodies, events)
     {
         const auto event = readEvent (

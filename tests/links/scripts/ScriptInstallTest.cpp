@@ -354,6 +354,9 @@ TEST (LibraryCfgTest, WhatACfgNames)
              "<ProjectName Value=\"Lib\"/></A></UserLibrary>",
          false},
         {"<Ableton/>", false},
+        // A processing instruction followed by text once spun JUCE's parser for ever.
+        {cfgNaming (path, "Lib").replace ("<ContentLibrary>", "<?x?>t<ContentLibrary>"), true},
+        {"<Ableton><?x?>t</Ableton>", false},
     };
 
     for (auto& c : cases)
