@@ -243,6 +243,8 @@ public:
 
     /** The interfaces that the session chooses from (kept by the interface choice). */
     const std::vector<DeviceInfo>& interfaceList() const noexcept { return interfaces; }
+    /** The list was read at least once: an empty list then means no interface, not "not asked yet". */
+    bool interfaceListKnown() const noexcept { return interfacesListed; }
 
     //==============================================================================
     // The installed plug-in list
@@ -739,6 +741,7 @@ private:
     bool mutedByFollow = false;
     bool tunerOpen = false;
     std::vector<DeviceInfo> interfaces;
+    bool interfacesListed = false;
 
     // The interface choice
     int noDriverCount = 0;

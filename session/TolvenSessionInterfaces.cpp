@@ -83,6 +83,7 @@ void TolvenSession::setInterfaces (std::vector<DeviceInfo> list)
 {
     // The old list lives only as long as this call needs it for the headphones.
     auto previous = std::exchange (interfaces, std::move (list));
+    interfacesListed = true;
     rateFixFailed = false;
     noDriverCount = anyDriver (interfaces) ? 0 : std::min (2, noDriverCount + 1);
 
@@ -571,11 +572,11 @@ void TolvenSession::showInterfaceBack (const juce::String& name)
 
     // Once more when the words that the interface is back are due to go.
     OneShotTimer::callAfter (6050,
-                                 [this, alive = aliveToken.watch()]
-                                 {
-                                     if (alive.isAlive())
-                                         changed();
-                                 });
+                             [this, alive = aliveToken.watch()]
+                             {
+                                 if (alive.isAlive())
+                                     changed();
+                             });
 }
 
 juce::String TolvenSession::startEngine (const AudioSetup& setup)

@@ -112,7 +112,9 @@ VerifyResult locationAllowed (const juce::File& executable, const juce::File& pr
     if (isInProgramFilesFolder (executable, programFiles) || platform::isInstalledCopy (executable))
         return {true, {}};
 
-    return {false, "not in " + programFiles.getFullPathName() + "\\Quorlin: " + executable.getFullPathName()};
+    // The maker's folder as this system writes paths: the separator is the system's own.
+    return {false,
+            "not in " + programFiles.getChildFile ("Quorlin").getFullPathName() + ": " + executable.getFullPathName()};
 }
 
 VerifyResult selfUpdateAllowed (const UpdateConfig& config)

@@ -7,6 +7,7 @@
 #include "links/scripts/DawScriptAuto.h"
 #include "links/scripts/DawScriptCubase.h"
 #include "links/scripts/DawScriptInstall.h"
+#include "links/scripts/DawScriptStartNotes.h"
 #include "links/scripts/DawScriptSwitches.h"
 #include "links/scripts/FlScriptInstall.h"
 #include "links/scripts/ScriptGuards.h"
@@ -169,21 +170,16 @@ ui::TolvenController::Setup controllerSetupFor (bool realProgram, const juce::St
         setup.makeStatusItem = [] (std::function<void (int)> command)
         { return ui::makePlatformStatusItem (std::move (command)); };
 
-        // A run that wants its scripts moves the Cubase script from the earlier maker's folder.
+        // A run that wants its scripts moves the Cubase and Nuendo scripts from the earlier
+        // maker's folder and renews FL Studio's.
         setup.startNotes = [scriptsWanted]
         {
             if (!scriptsWanted)
                 return juce::StringArray (buildFolderNote());
 
-            juce::StringArray notes;
-            const auto move = moveOlderCubaseScript (cubaseScriptSource(), cubaseScriptFolder ("Cubase"));
-
-            if (move.found)
-                notes.add (move.inPlace ? "HALVERIN: its Cubase script moved from the earlier folder" +
-                                              juce::String (move.removed ? "" : "; the earlier folder stays")
-                                        : "HALVERIN: its Cubase script in the earlier folder couldn't be moved");
-
-            return notes;
+            return dawScriptStartNotes ({cubaseScriptSource(), cubaseScriptFolder ("Cubase"),
+                                         cubaseScriptFolder ("Nuendo"), platform::bundledFlScriptFolder(),
+                                         platform::flHardwareFolder()});
         };
 
         if (scriptsWanted)

@@ -76,10 +76,11 @@ namespace
 
     void windowSettingsSection (SelfCheckReport& report, TolvenSession& session, TolvenFollow& follow)
     {
-        bool newWindow = false;
+        bool written = false, newWindow = false;
         {
             SelfCheckWindowFile temporary ("{ \"newWindow\": false }");
-            if (temporary.wasWritten())
+            written = temporary.wasWritten();
+            if (written)
             {
                 auto setup = controllerSetup (false);
                 setup.windowSettingsFile = temporary.path();
@@ -88,8 +89,11 @@ namespace
                 newWindow = second.newWindowOn();
             }
         }
+        // A file that couldn't be written says nothing of the program: the check didn't run.
         report.line (juce::String ("  a tolven-window.json saying \"newWindow\": false: ") +
-                     (newWindow ? "the new window all the same" : "NOT the new window (wrong)"));
+                     (!written    ? "NOT CHECKED (no private folder would take the file)"
+                      : newWindow ? "the new window all the same"
+                                  : "NOT the new window (wrong)"));
         report.check (!newWindow);
     }
 

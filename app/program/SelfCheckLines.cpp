@@ -9,6 +9,7 @@
 #include "ui/words/SetUpGuides.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,16 +30,33 @@ juce::String SelfCheckReport::verdict() const
     return failed != 0 ? "self-check FAILED" : "self-check passed";
 }
 
-SelfCheckWindowFile::SelfCheckWindowFile (const juce::String& text, juce::String runtime)
+SelfCheckWindowFile::SelfCheckWindowFile (const juce::String& text, juce::StringArray parents)
 {
-    if (runtime.isEmpty())
-        runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
-    if (runtime.isEmpty() || !juce::File::isAbsolutePath (runtime))
-        return;
-    const auto candidate = juce::File (runtime).getChildFile ("halverin-self-check-" + juce::String ((int)::getpid()));
+    if (parents.isEmpty())
+        for (const auto& parent : quorlin::platform::privateFolderParents())
+            parents.add (juce::String (juce::CharPointer_UTF8 (parent.c_str())));
+
+    for (const auto& parent : parents)
+        if (juce::File::isAbsolutePath (parent) && writeUnder (juce::File (parent), text))
+            return;
+}
+
+bool SelfCheckWindowFile::writeUnder (const juce::File& parent, const juce::String& text)
+{
+    // The cache folder of a fresh home isn't there yet: made for the check and taken away after.
+    const bool parentMade = !parent.exists() && parent.getParentDirectory().isDirectory() &&
+                            ::mkdir (parent.getFullPathName().toRawUTF8(), 0700) == 0;
+    const auto candidate = parent.getChildFile ("halverin-self-check-" + juce::String ((int)::getpid()));
     const bool wasThere = candidate.exists() || candidate.isSymbolicLink();
+
     if (!quorlin::platform::makePrivateFolder (candidate.getFullPathName().toStdString()))
-        return;
+    {
+        if (parentMade)
+            ::rmdir (parent.getFullPathName().toRawUTF8());
+        return false;
+    }
+
+    madeParent = parentMade ? parent : juce::File();
     folder = candidate;
     folderMade = !wasThere;
 
@@ -53,13 +71,16 @@ SelfCheckWindowFile::SelfCheckWindowFile (const juce::String& text, juce::String
         {
             if (errno == EEXIST)
                 continue;
-            return;
+            break;
         }
         file = path;
         const auto bytes = text.toStdString();
         const bool whole = ::write (fd, bytes.data(), bytes.size()) == (ssize_t)bytes.size();
         written = ::close (fd) == 0 && whole;
     }
+
+    // The folder was private: what could not be written there can't be written elsewhere.
+    return true;
 }
 
 SelfCheckWindowFile::~SelfCheckWindowFile()
@@ -68,6 +89,8 @@ SelfCheckWindowFile::~SelfCheckWindowFile()
         ::unlink (file.getFullPathName().toRawUTF8());
     if (folderMade)
         ::rmdir (folder.getFullPathName().toRawUTF8());
+    if (madeParent != juce::File())
+        ::rmdir (madeParent.getFullPathName().toRawUTF8());
 }
 
 namespace

@@ -40,23 +40,29 @@ private:
 };
 
 /** The self-check's temporary window-settings file, made where no other user can plant one or
-    a link in its place: a folder of this user's alone (0700) under the runtime folder, the file
-    made new and never through a link. The file and the folder it made go when this goes. */
+    a link in its place: a folder of this user's alone (0700) under the first private place
+    that takes one (the runtime folder, else the user's cache folder), the file made new and
+    never through a link. The file, the folder and a cache folder it had to make go when this
+    goes, so the home is left as it was. */
 class SelfCheckWindowFile
 {
 public:
-    /** Writes the text into a new file under the runtime folder given (the environment's
-        XDG_RUNTIME_DIR when empty); nothing when there is none or it isn't private. */
-    explicit SelfCheckWindowFile (const juce::String& text, juce::String runtimeFolder = {});
+    /** Writes the text into a new file under the first of the parent folders that takes a
+        private folder (the program's private places when none are given); nothing when none
+        does. */
+    explicit SelfCheckWindowFile (const juce::String& text, juce::StringArray parentFolders = {});
     ~SelfCheckWindowFile();
 
     bool wasWritten() const noexcept { return written; }
     const juce::File& path() const noexcept { return file; }
 
 private:
-    juce::File folder, file;
+    juce::File madeParent, folder, file;
     bool folderMade = false;
     bool written = false;
+
+    /** False when no private folder could be had there, so the next place is tried. */
+    bool writeUnder (const juce::File& parent, const juce::String& text);
 
     JUCE_DECLARE_NON_COPYABLE (SelfCheckWindowFile)
 };

@@ -206,24 +206,14 @@ namespace
         return S_ISREG (info.st_mode) && info.st_uid == geteuid();
     }
 
-    // Where the probe's folder may lie, first choice first: the runtime folder when it is this
-    // user's own, then the user's cache folder.
+    // Where the probe's folder may lie: the program's one choice of private places.
     juce::Array<juce::File> probeFolderParents()
     {
         juce::Array<juce::File> parents;
-        const auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
 
-        if (juce::File::isAbsolutePath (runtime) && quorlin::platform::isPrivateFolder (runtime.toStdString()))
-            parents.add (juce::File (runtime));
+        for (const auto& parent : quorlin::platform::privateFolderParents())
+            parents.add (juce::File (juce::String (juce::CharPointer_UTF8 (parent.c_str()))));
 
-        auto cache = juce::SystemStats::getEnvironmentVariable ("XDG_CACHE_HOME", {});
-
-        if (!juce::File::isAbsolutePath (cache))
-            cache = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                        .getChildFile (".cache")
-                        .getFullPathName();
-
-        parents.add (juce::File (cache));
         return parents;
     }
 } // namespace

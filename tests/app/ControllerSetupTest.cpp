@@ -3,6 +3,7 @@
 #include "app/platform/PlatformServices.h"
 #include "app/platform/RegistryQueries.h"
 #include "app/program/AppSetups.h"
+#include "links/scripts/DawScriptCubase.h"
 #include "links/scripts/DawScriptInstall.h"
 #include "links/scripts/DawScriptSwitches.h"
 #include "tests/support/MessageLoop.h"
@@ -73,6 +74,31 @@ TEST_F (ControllerSetupTest, StartNotesFollowWhetherDawScriptsAreWanted)
 
     EXPECT_EQ (buildFolderNote(), "HALVERIN: run from its build folder, so it leaves the DAWs' script folders alone "
                                   "(start it with --install-daw-scripts to have it put its scripts in place)");
+}
+
+TEST_F (ControllerSetupTest, TheStartNotesTellWhatWasDoneWithTheScriptsOfAnEarlierRelease)
+{
+    // Nuendo's script under the earlier maker's folder, with the current one already in place.
+    const auto nuendo = cubaseScriptFolder ("Nuendo");
+    ASSERT_TRUE (nuendo.isAChildOf (home.home()));
+    for (const auto& file : {olderCubaseScriptFile (nuendo), cubaseScriptFile (nuendo)})
+    {
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithText ("var VERSION = \"tolven-cubase-0.2.0\"\n"));
+    }
+    const auto earlier = olderCubaseScriptFile (nuendo).getParentDirectory().getParentDirectory().getFileName();
+
+    const auto setup = controllerSetupFor (true, "--install-daw-scripts", executable (false));
+    ASSERT_TRUE (setup.startNotes);
+    EXPECT_EQ (setup.startNotes(), juce::StringArray ("TOLVEN: Nuendo's script from Local/" + earlier +
+                                                      " is in Local/Quorlin now, the old one is gone"));
+    EXPECT_FALSE (olderCubaseScriptFile (nuendo).exists());
+    EXPECT_TRUE (setup.startNotes().isEmpty()) << "said once: the next start finds nothing to move";
+
+    // A build-folder start touches nothing and says so.
+    ASSERT_TRUE (olderCubaseScriptFile (nuendo).create());
+    EXPECT_EQ (controllerSetupFor (true, "", executable (false)).startNotes(), juce::StringArray (buildFolderNote()));
+    EXPECT_TRUE (olderCubaseScriptFile (nuendo).exists());
 }
 
 TEST_F (ControllerSetupTest, OnlyTheRealProgramGetsProcessListsBackgroundJobsAndStartNotes)

@@ -26,9 +26,9 @@ juce::String logOf (const test::TemporaryHome& home)
 TEST (ProgramLine, SaysWhetherTheCopyIsInstalledAndMayUpdateItself)
 {
     EXPECT_EQ (programLineFor (true, {true, {}}), "HALVERIN 1.1.0, release build, installed copy, may update itself");
-    EXPECT_EQ (programLineFor (false, {false, "not in /usr\\Quorlin: /x/HALVERIN"}),
+    EXPECT_EQ (programLineFor (false, {false, "not in /usr/Quorlin: /x/HALVERIN"}),
                "HALVERIN 1.1.0, release build, run from its build folder, doesn't update itself (not in "
-               "/usr\\Quorlin: /x/HALVERIN)");
+               "/usr/Quorlin: /x/HALVERIN)");
 }
 
 TEST (InstalledCopy, TheInstallLaysACopyThatPutsItsScriptsInPlaceAndMayUpdateItself)

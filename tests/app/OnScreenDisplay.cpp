@@ -329,4 +329,38 @@ juce::String findProgramWindow (int processId, int timeoutMs,
     }
 }
 
+juce::Rectangle<int> chosenLookSegment (const juce::Image& screen, juce::Point<int> at)
+{
+    for (int y = 98; y < 650; ++y)
+    {
+        int run = 0;
+        for (int x = 150; x < 390; ++x)
+        {
+            run = screen.getPixelAt (at.x + x, at.y + y) == juce::Colours::white ? run + 1 : 0;
+            if (run >= 40)
+            {
+                int right = x;
+                while (screen.getPixelAt (at.x + right + 1, at.y + y) == juce::Colours::white)
+                    ++right;
+                return juce::Rectangle<int> (right - 60, y, 60, 1);
+            }
+        }
+    }
+    return {};
+}
+
+juce::Rectangle<int> scrollToLookRow (juce::Point<int> at, int lowestY, const juce::File& grabFile)
+{
+    for (int notch = 0; notch < 40; ++notch)
+    {
+        runXTool ({"import", "-window", "root", grabFile.getFullPathName()});
+        const auto screen = juce::ImageFileFormat::loadFrom (grabFile);
+        if (const auto segment = chosenLookSegment (screen, at); !segment.isEmpty() && segment.getY() <= lowestY)
+            return segment;
+        // Without "--sync", which waits for ever when the pointer is there already.
+        runXTool ({"xdotool", "mousemove", juce::String (at.x + 200), juce::String (at.y + 400), "click", "5"});
+    }
+    return {};
+}
+
 } // namespace quorlin::tolven::test

@@ -77,4 +77,15 @@ int windowInfoNumber (const juce::String& info, const char* label);
 juce::String findProgramWindow (int processId, int timeoutMs = 20000,
                                 const std::function<bool (const juce::String& info)>& accepts = {});
 
+/** The settings page's chosen look segment ("Dark" on a fresh home), in the coordinates of the
+    window whose top-left is `at`: the right 60 px of the one band of 40 and more white pixels
+    under the header, one pixel high; empty when none shows. */
+juce::Rectangle<int> chosenLookSegment (const juce::Image& screen, juce::Point<int> at);
+
+/** Scrolls the open settings page of the window at `at` a notch at a time (the pointer over
+    its rows) until the chosen look segment shows no lower than `lowestY`, and gives it; empty
+    when it didn't within 40 notches. The rows above the window ones differ with what the
+    computer has, so a test finds them there rather than at a fixed place. */
+juce::Rectangle<int> scrollToLookRow (juce::Point<int> at, int lowestY, const juce::File& grabFile);
+
 } // namespace quorlin::tolven::test

@@ -81,4 +81,28 @@ TEST (PrivateFolder, MakingOneCreatesItPrivateAndNeverChangesOneAlreadyThere)
     EXPECT_FALSE (home.home().getChildFile ("none").exists());
 }
 
+TEST (PrivateFolder, ItsPlacesAreTheOwnRuntimeFolderThenTheCacheFolder)
+{
+    quorlin::tolven::test::TemporaryHome home;
+    const auto runtime = pathOf (home.home().getChildFile ("runtime"));
+    const auto cache = pathOf (home.home().getChildFile ("cache"));
+    const auto homeCache = pathOf (home.home()) + "/.cache";
+
+    EXPECT_EQ (privateFolderParents(), (std::vector<std::string>{runtime, cache}));
+
+    // A runtime folder others may enter, a relative one, or none: only the cache folder.
+    ::chmod (runtime.c_str(), 0755);
+    EXPECT_EQ (privateFolderParents(), std::vector<std::string>{cache});
+    ::setenv ("XDG_RUNTIME_DIR", "runtime", 1);
+    EXPECT_EQ (privateFolderParents(), std::vector<std::string>{cache});
+    ::unsetenv ("XDG_RUNTIME_DIR");
+    EXPECT_EQ (privateFolderParents(), std::vector<std::string>{cache});
+
+    // A cache variable that is unset or not absolute: the home's ".cache", there or not.
+    ::setenv ("XDG_CACHE_HOME", "cache", 1);
+    EXPECT_EQ (privateFolderParents(), std::vector<std::string>{homeCache});
+    ::unsetenv ("XDG_CACHE_HOME");
+    EXPECT_EQ (privateFolderParents(), std::vector<std::string>{homeCache});
+}
+
 } // namespace quorlin::platform

@@ -198,36 +198,15 @@ TEST_F (ProgramOnScreen, TheSettingsButtonOpensTheSettingsPageWhereLightTakesEff
                            { return image.getPixelAt (438 + 200, 132 + 400) == juce::Colour (0xff060606); })
                      .isValid());
 
-    // The page's chosen "Dark" segment: the one band of 40 and more white pixels under the header.
-    const auto darkSegment = [] (const juce::Image& screen)
-    {
-        for (int y = 98; y < 650; ++y)
-        {
-            int run = 0;
-            for (int x = 150; x < 390; ++x)
-            {
-                run = screen.getPixelAt (438 + x, 132 + y) == juce::Colours::white ? run + 1 : 0;
-                if (run >= 40)
-                {
-                    int right = x;
-                    while (screen.getPixelAt (438 + right + 1, 132 + y) == juce::Colours::white)
-                        ++right;
-                    return juce::Rectangle<int> (right - 60, y, 60, 1);
-                }
-            }
-        }
-        return juce::Rectangle<int>();
-    };
+    // The page's chosen "Dark" segment, once the page shows (its button lit) and is scrolled to it.
+    const auto pageOpen = [] (const juce::Image& image)
+    { return image.getPixelAt (438 + 256, 132 + 12).getBrightness() > 0.5f; };
     juce::Rectangle<int> dark;
     for (int attempt = 0; attempt < 3 && dark.isEmpty(); ++attempt)
     {
         tool ({"xdotool", "mousemove", "--sync", juce::String (438 + 268), juce::String (132 + 25), "click", "1"});
-        grabWhen (id,
-                  [&] (const juce::Image& image)
-                  {
-                      dark = darkSegment (image);
-                      return !dark.isEmpty();
-                  });
+        if (pageOpen (grabWhen (id, pageOpen)))
+            dark = test::scrollToLookRow ({438, 132}, 560, home.home().getChildFile ("grab.png"));
     }
     ASSERT_FALSE (dark.isEmpty()) << "no settings page after a click on its button";
 

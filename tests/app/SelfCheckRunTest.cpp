@@ -35,9 +35,8 @@ juce::File privateFolder (const juce::String& prefix)
 
 /** The program run as an installed copy would be: the program, its resources and the probe in
     a folder of their own, so a case can take the probe away without touching the build. The
-    home holds three presets, a Return stand-in, an FL Studio project and the simulated
-    interface in its registry. */
-struct SelfCheckRunTest : ::testing::Test
+    home and the registry start empty: a fresh machine with no DAW and no interface. */
+struct SelfCheckProgram : ::testing::Test
 {
     test::TemporaryHome home;
     test::TemporaryRegistry registry;
@@ -54,6 +53,64 @@ struct SelfCheckRunTest : ::testing::Test
         for (const char* name : {"HALVERIN", "Quorlin Plug-in Probe"})
             fs::copy_file (bin / name, to / name);
         fs::copy (bin / "Resources", to / "Resources", fs::copy_options::recursive);
+    }
+
+    void TearDown() override
+    {
+        app.deleteRecursively();
+        runtime.deleteRecursively();
+        temporary.deleteRecursively();
+    }
+
+    /** The run in the home, with its own runtime folder; the variables left out are missing
+        from its environment, as on a machine reached without a login session. */
+    std::pair<int, juce::String> run (const juce::StringArray& leftOut = {})
+    {
+        auto environment = home.environment();
+        environment.set ("XDG_RUNTIME_DIR", runtime.getFullPathName());
+        environment.set ("TMPDIR", temporary.getFullPathName());
+        juce::StringPairArray saved;
+        for (const auto& name : leftOut)
+        {
+            if (const char* value = std::getenv (name.toRawUTF8()))
+                saved.set (name, value);
+            environment.remove (juce::StringRef (name));
+            ::unsetenv (name.toRawUTF8());
+        }
+        auto [code, output] = test::runToEnd (app.getChildFile ("HALVERIN"), {"--self-check"}, environment, 60000);
+        for (const auto& name : saved.getAllKeys())
+            ::setenv (name.toRawUTF8(), saved[name].toRawUTF8(), 1);
+        output = output.replace (app.getFullPathName(), "<APP>").replace (home.home().getFullPathName(), "<HOME>");
+        return {code, output};
+    }
+
+    /** Every file and folder under the home with its bytes and times (the folders' without). */
+    juce::StringArray snapshot (bool withoutFolderTimes = false) const
+    {
+        juce::StringArray entries;
+        for (auto& f : home.home().findChildFiles (juce::File::findFilesAndDirectories, true, "*",
+                                                   juce::File::FollowSymlinks::no))
+        {
+            juce::MemoryBlock bytes;
+            if (f.existsAsFile())
+                f.loadFileAsData (bytes);
+            const bool timed = !withoutFolderTimes || !f.isDirectory();
+            entries.add (f.getFullPathName() + " " +
+                         (timed ? juce::String (f.getLastModificationTime().toMilliseconds()) : juce::String()) + " " +
+                         bytes.toBase64Encoding());
+        }
+        entries.sort (false);
+        return entries;
+    }
+};
+
+/** The same program on a home that holds three presets, a Return stand-in, an FL Studio
+    project and the simulated interface in its registry. */
+struct SelfCheckRunTest : SelfCheckProgram
+{
+    void SetUp() override
+    {
+        SelfCheckProgram::SetUp();
 
         const auto host = test::ChildProgram::builtProgram ("tolven-test-host");
         ASSERT_EQ (test::runToEnd (host, {"--register", SIMULATED_INTERFACE_MODULE}, {}).first, 0);
@@ -83,40 +140,6 @@ struct SelfCheckRunTest : ::testing::Test
         const auto project = flFolder.getChildFile ("fl-test.flp");
         ASSERT_TRUE (test::realDawFile ("fl/projects/fl-test.flp").copyFileTo (project));
         ASSERT_TRUE (project.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::days (3)));
-    }
-
-    void TearDown() override
-    {
-        app.deleteRecursively();
-        runtime.deleteRecursively();
-        temporary.deleteRecursively();
-    }
-
-    std::pair<int, juce::String> run()
-    {
-        auto environment = home.environment();
-        environment.set ("XDG_RUNTIME_DIR", runtime.getFullPathName());
-        environment.set ("TMPDIR", temporary.getFullPathName());
-        auto [code, output] = test::runToEnd (app.getChildFile ("HALVERIN"), {"--self-check"}, environment, 60000);
-        output = output.replace (app.getFullPathName(), "<APP>").replace (home.home().getFullPathName(), "<HOME>");
-        return {code, output};
-    }
-
-    /** Every file and folder under the home with its bytes and times. */
-    juce::StringArray snapshot() const
-    {
-        juce::StringArray entries;
-        for (auto& f : home.home().findChildFiles (juce::File::findFilesAndDirectories, true, "*",
-                                                   juce::File::FollowSymlinks::no))
-        {
-            juce::MemoryBlock bytes;
-            if (f.existsAsFile())
-                f.loadFileAsData (bytes);
-            entries.add (f.getFullPathName() + " " + juce::String (f.getLastModificationTime().toMilliseconds()) + " " +
-                         bytes.toBase64Encoding());
-        }
-        entries.sort (false);
-        return entries;
     }
 
     static juce::String expected() { return testData().getChildFile ("app/self-check.txt").loadFileAsString(); }
@@ -224,4 +247,45 @@ TEST_F (SelfCheckRunTest, TheControlSurfaceLinkItWouldUse)
     EXPECT_TRUE (output.endsWith ("\nself-check passed\n")) << output;
     EXPECT_EQ (code, 0);
     EXPECT_EQ (snapshot(), before);
+}
+
+TEST_F (SelfCheckProgram, OnAFreshMachineWithNoDawAndNoInterfaceItPassesWithOrWithoutARuntimeFolder)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (the test command runs the tests under Xvfb)";
+
+    const auto before = snapshot (true);
+    const auto cache = home.home().getChildFile ("cache"), homeCache = home.home().getChildFile (".cache");
+    for (const auto& leftOut : {juce::StringArray(), juce::StringArray ("XDG_RUNTIME_DIR"),
+                                juce::StringArray ("XDG_RUNTIME_DIR", "XDG_CACHE_HOME")})
+    {
+        SCOPED_TRACE (leftOut.joinIntoString (", "));
+        const auto [code, output] = run (leftOut);
+        for (auto* line :
+             {"\ninput devices it would offer: 0\n", "\npair it would use: none: it would ask once, in Settings\n",
+              "\n  a tolven-window.json saying \"newWindow\": false: the new window all the same\n",
+              "\n  Settings row \"Headphones\": More me 0 dB \xc2\xb7 Reverb off\n"})
+            EXPECT_TRUE (output.contains (juce::String (juce::CharPointer_UTF8 (line)))) << line << "\n" << output;
+        for (auto* mark : {"wrong", "WRONG", "MISSING", "NOT CHECKED"})
+            EXPECT_FALSE (output.contains (mark)) << mark << "\n" << output;
+        EXPECT_TRUE (output.endsWith ("\nself-check passed\n")) << output;
+        EXPECT_EQ (code, 0);
+
+        // Nothing of the program's is left behind: not in the home, nor in the runtime or the
+        // temporary folder. Without a runtime folder the desktop's settings service (dconf)
+        // keeps its own file in the cache folder, making that folder if need be: taken away
+        // here, the home is as it was.
+        for (const auto& folder : {homeCache, cache})
+        {
+            EXPECT_TRUE (folder.findChildFiles (juce::File::findFilesAndDirectories, true, "halverin*").isEmpty());
+            folder.getChildFile ("dconf").deleteRecursively();
+        }
+        if (homeCache.isDirectory() && homeCache.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0)
+            homeCache.deleteFile();
+        // A folder made and taken away in the cache folder moves its time: only the names and
+        // the files' bytes and times are compared.
+        EXPECT_EQ (snapshot (true).joinIntoString ("\n"), before.joinIntoString ("\n"));
+        EXPECT_TRUE (runtime.findChildFiles (juce::File::findFilesAndDirectories, false, "halverin*").isEmpty());
+        EXPECT_TRUE (temporary.findChildFiles (juce::File::findFilesAndDirectories, true, "*").isEmpty());
+    }
 }

@@ -205,9 +205,51 @@ TEST (SelfCheck, WindowFileInAPrivateFolderOnly)
     }
     EXPECT_TRUE (folder.findChildFiles (juce::File::findFiles, false, "*").isEmpty());
 
-    // No runtime folder: nothing written.
-    SelfCheckWindowFile none ("{}", "relative/path");
+    // No absolute place: nothing written.
+    SelfCheckWindowFile none ("{}", juce::StringArray ("relative/path"));
     EXPECT_FALSE (none.wasWritten());
+}
+
+TEST (SelfCheck, WithoutARuntimeFolderTheWindowFileGoesInTheCacheFolderAndLeavesNoTrace)
+{
+    test::TemporaryHome home;
+    const auto pid = juce::String ((int)::getpid());
+
+    // A refused place is passed over for the next; a cache folder that isn't there yet is made
+    // for the check and goes with it.
+    const auto open = home.home().getChildFile ("open");
+    ASSERT_TRUE (open.getChildFile ("halverin-self-check-" + pid).createDirectory());
+    ::chmod (open.getChildFile ("halverin-self-check-" + pid).getFullPathName().toRawUTF8(), 0755);
+    const auto cache = home.home().getChildFile (".cache");
+    ASSERT_FALSE (cache.exists());
+    {
+        SelfCheckWindowFile file ("{ \"newWindow\": false }",
+                                  juce::StringArray (open.getFullPathName(), cache.getFullPathName()));
+        ASSERT_TRUE (file.wasWritten());
+        EXPECT_EQ (file.path().getParentDirectory(), cache.getChildFile ("halverin-self-check-" + pid));
+        EXPECT_EQ (file.path().loadFileAsString(), "{ \"newWindow\": false }");
+    }
+    EXPECT_FALSE (cache.exists());
+    EXPECT_TRUE (
+        open.getChildFile ("halverin-self-check-" + pid).findChildFiles (juce::File::findFiles, false, "*").isEmpty());
+
+    // The program's own places: with no runtime folder, the user's cache folder.
+    ::unsetenv ("XDG_RUNTIME_DIR");
+    const auto xdgCache = home.home().getChildFile ("cache");
+    {
+        SelfCheckWindowFile file ("{}");
+        ASSERT_TRUE (file.wasWritten());
+        EXPECT_EQ (file.path().getParentDirectory().getParentDirectory(), xdgCache);
+    }
+    EXPECT_TRUE (xdgCache.findChildFiles (juce::File::findFilesAndDirectories, false, "*").isEmpty());
+
+    ::unsetenv ("XDG_CACHE_HOME");
+    {
+        SelfCheckWindowFile file ("{}");
+        ASSERT_TRUE (file.wasWritten());
+        EXPECT_EQ (file.path().getParentDirectory().getParentDirectory(), cache);
+    }
+    EXPECT_FALSE (cache.exists());
 }
 
 TEST (SelfCheck, TheWindowLinesReadTheFace)

@@ -30,9 +30,12 @@ TEST (SettingsActionsOnScreen, AClickOnKeepOnTopFloatsTheWindowAndIsSaved)
     ASSERT_EQ (number ("Width:"), 404);
     EXPECT_FALSE (info.contains ("Override Redirect State: yes"));
 
-    // The row lies 612 px down the fresh page, under the look and ring colour rows.
-    const int x = number ("Absolute upper-left X:") + 200, y = number ("Absolute upper-left Y:") + 612;
-    test::runXTool ({"xdotool", "mousemove", "--sync", juce::String (x), juce::String (y), "click", "1"});
+    // The row lies under the look and ring colour rows, two rows below the chosen look.
+    const juce::Point<int> at (number ("Absolute upper-left X:"), number ("Absolute upper-left Y:"));
+    const auto look = test::scrollToLookRow (at, 500, home.home().getChildFile ("grab.png"));
+    ASSERT_FALSE (look.isEmpty()) << log();
+    test::runXTool ({"xdotool", "mousemove", "--sync", juce::String (at.x + 200),
+                     juce::String (at.y + look.getY() + 92), "click", "1"});
 
     EXPECT_TRUE (test::waitUntil ([&] { return (bool)juce::JSON::parse (windowFile)["keepOnTop"]; }, 10000)) << log();
     EXPECT_TRUE (test::findProgramWindow ((int)halverin.processId(), 10000,

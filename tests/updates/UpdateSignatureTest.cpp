@@ -285,7 +285,7 @@ TEST (UpdateSignatureRules, TheRunningCopyMustBeInItsProgramFilesFolder)
         EXPECT_EQ (result.ok, c.allowed);
         if (!c.allowed)
         {
-            EXPECT_EQ (result.reason, juce::String ("not in /usr\\Quorlin: ") + c.executable);
+            EXPECT_EQ (result.reason, juce::String ("not in /usr/Quorlin: ") + c.executable);
         }
     }
 
@@ -301,7 +301,7 @@ TEST (UpdateSignatureRules, TheRunningCopyMustBeInItsProgramFilesFolder)
     auto config = makeUpdateConfig ("quorlin.halverin", "HALVERIN.exe", false);
     EXPECT_TRUE (selfUpdateAllowed (config).reason.startsWith (
         "not in " + juce::File::getSpecialLocation (juce::File::globalApplicationsDirectory).getFullPathName() +
-        "\\Quorlin: "));
+        "/Quorlin: "));
     config.testBuild = true;
     EXPECT_EQ (selfUpdateAllowed (config).reason, "test build");
     EXPECT_EQ (verifySelf (config).reason, "test build (CMake test option on)");

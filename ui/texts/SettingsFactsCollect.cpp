@@ -71,7 +71,7 @@ SettingsFacts collectSettingsFacts (TolvenSession& session, const TolvenFollow& 
     sources.devices = session.interfaceList();
     sources.settings = session.settings();
     sources.separateDevices = session.usesSeparateDevices();
-    sources.interfaceListKnown = !session.interfaceList().empty();
+    sources.interfaceListKnown = session.interfaceListKnown();
     sources.noDriverLists = session.noDriverLists();
     sources.engineRunning = session.monitorStats().playing;
     sources.tunerOpen = session.isTunerOpen();

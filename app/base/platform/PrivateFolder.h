@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace quorlin::platform
 {
@@ -14,5 +15,11 @@ bool isPrivateFolder (const std::string& path);
     whether it is private now. A folder already there is taken only as it is: one that others
     may enter is refused, never changed in passing. */
 bool makePrivateFolder (const std::string& path);
+
+/** Where a private folder of the program may be made, first choice first: the runtime folder
+    ($XDG_RUNTIME_DIR) when it is this user's private folder, then the user's cache folder
+    ($XDG_CACHE_HOME, else ~/.cache), which may not be there yet. A machine reached without a
+    login session has no runtime folder; a shared temporary folder is never offered. */
+std::vector<std::string> privateFolderParents();
 
 } // namespace quorlin::platform

@@ -12,8 +12,8 @@ using test::ChildProgram;
 namespace
 {
 // Face points of the narrow window at scale 1: the settings page of a fresh home that follows
-// REAPER, and the DAW page it opens.
-const juce::Point<float> reaperScriptRow{200.0f, 443.0f};
+// REAPER (no interface: the audio rows, then the DAW's "Follows" row), and the DAW page it opens.
+const juce::Point<float> reaperScriptRow{200.0f, 523.0f};
 const juce::Point<float> installStep{150.0f, 294.0f};
 const juce::Point<float> scriptRowUnderStep{200.0f, 280.0f};
 const juce::Point<float> backButton{50.0f, 74.0f};

@@ -147,3 +147,30 @@ TEST (SettingsFacts, CollectedFromARealSessionAndFollower)
         headphones = headphones || (row.id == 11 && row.text.contains ("Limiter"));
     EXPECT_EQ (headphones, facts.interfaceListKnown);
 }
+
+TEST (SettingsFacts, AnEmptyInterfaceListReadFromTheSystemIsAKnownList)
+{
+    // A computer with no interface: the list was read and is empty. The page still offers the
+    // DAW, the presets and the headphones; only the interface rows say there is none.
+    test::SessionRig rig;
+    rig.list->clear();
+    TolvenSession session (rig.deviceSetup ({}));
+    ASSERT_TRUE (session.interfaceList().empty());
+    TolvenFollow::Options options;
+    options.useStoredDaw = true;
+    TolvenFollow follow (session, options);
+
+    const auto facts = collectSettingsFacts (session, follow, {}, false);
+    EXPECT_TRUE (facts.interfaceListKnown);
+
+    juce::StringArray titles;
+    for (const auto& row : settingRows (facts))
+        if (row.id == 7 || row.id == 10 || row.id == 11)
+            titles.add (row.title + ": " + row.text);
+    EXPECT_EQ (titles.joinIntoString (" | "), "DAW: Ableton Live | Presets: None yet | Headphones: More me 0 dB" +
+                                                  juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 ")) + "Reverb off");
+
+    // Facts made from nothing know no list, and leave those rows out.
+    for (const auto& row : settingRows (SettingsFacts{}))
+        EXPECT_NE (row.id, 11);
+}
