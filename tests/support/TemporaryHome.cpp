@@ -87,7 +87,7 @@ juce::File processHome()
 {
     static const juce::File home = []
     {
-        auto folder = makeFolder();
+        auto folder = makeTemporaryFolder ("halverin-test");
         pointInto (folder);
         // Nor the user's session bus: a test that needs one starts its own.
         ::unsetenv ("DBUS_SESSION_BUS_ADDRESS");
