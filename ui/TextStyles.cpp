@@ -233,7 +233,7 @@ bool textReadsAsNumber (const juce::String& text)
     // A capitalised word after the number names what is counted ("3 Bands"); only the units
     // Hz and kHz start with a capital.
     const auto unit =
-        text.fromFirstOccurrenceOf (" ", false, false).trimStart().upToFirstOccurrenceOf (" ", false, false);
+        trimmed.fromFirstOccurrenceOf (" ", false, false).trimStart().upToFirstOccurrenceOf (" ", false, false);
     return unit.isEmpty() || !juce::CharacterFunctions::isUpperCase (unit[0]) || unit == "Hz" || unit == "kHz";
 }
 

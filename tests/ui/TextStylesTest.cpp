@@ -67,9 +67,9 @@ namespace
         const auto text = themeFont (13.0f, medium, 0.02f);
         const auto figures = typefaceFont (themeTypefaces()[4 + medium], 13.0f, 0.02f);
         const std::pair<const char*, bool> cases[] = {
-            {"12 ms", true}, {"-3 dB", true}, {"440 Hz", true},  {"2.5 kHz", true},  {"7", true},
-            {"+4", true},    {"50 %", true},  {"  12 ms", true}, {"3 Bands", false}, {"Bass", false},
-            {"- 3", false},  {"x12", false},  {"3 Hzx", false},
+            {"12 ms", true}, {"-3 dB", true}, {"440 Hz", true},  {"2.5 kHz", true},    {"7", true},
+            {"+4", true},    {"50 %", true},  {"  12 ms", true}, {"3 Bands", false},   {"Bass", false},
+            {"- 3", false},  {"x12", false},  {"3 Hzx", false},  {"  3 Bands", false}, {"  3 kHz", true},
         };
 
         for (const auto& [words, isNumber] : cases)

@@ -127,10 +127,29 @@ namespace
     }
 } // namespace
 
+namespace
+{
+    /** Whether anything an element draws can land inside the clip: its boxes, widened by the reach
+        of focus rings (7 px at most) beyond them. An animated repaint clips to the graph, and the text of
+        the rows it misses costs most of the paint. */
+    bool reachesClip (const juce::Graphics& g, const LaidElement& e, juce::Rectangle<float> highlight, float dy)
+    {
+        constexpr float reach = 8.0f;
+        auto box = juce::Rectangle<float> (0.0f, e.top, 1.0f, juce::jmax (0.0f, e.height));
+        for (const auto& part : {e.textBounds, e.controlBounds, highlight})
+            if (!part.isEmpty())
+                box = box.getUnion (part);
+        const auto clip = g.getClipBounds().toFloat();
+        return box.getY() + dy - reach < clip.getBottom() && box.getBottom() + dy + reach > clip.getY();
+    }
+} // namespace
+
 void TolvenEffectPage::PagePainter::paintElement (juce::Graphics& g, const LaidElement& e)
 {
     const auto c = [this] (int index) { return page.colours.entryAt (index); };
     const float dy = -page.pageLayout->scrollY;
+    if (!reachesClip (g, e, page.pageLayout->rowHighlight (e), dy))
+        return;
     const auto key = page.pageKeys->elementKey (e);
 
     if (e.type == LaidElement::settingRow || e.type == LaidElement::fold)
@@ -350,11 +369,8 @@ void TolvenEffectPage::PagePainter::paintGraph (juce::Graphics& g)
         {
             juce::Graphics::ScopedSaveState state (g);
             clipToCrispRect (g, box);
-            juce::Path path;
-            for (size_t i = 0; i < page.pageGraph->eqCurve.size(); ++i)
-                i == 0 ? path.startNewSubPath (page.pageGraph->eqCurve[i]) : path.lineTo (page.pageGraph->eqCurve[i]);
             g.setColour (c (curveColour));
-            g.strokePath (path, juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+            strokeCurve (g, 0, page.pageGraph->eqCurve, 1.5f);
         }
         for (const auto& p : page.pageGraph->eqPoints())
         {
@@ -381,6 +397,8 @@ void TolvenEffectPage::PagePainter::paintGraph (juce::Graphics& g)
         return;
     }
 
+    size_t slot = 0;
+    std::vector<juce::Point<float>> points;
     for (size_t i = 0; i < page.pageGraph->graph.plots.size(); ++i)
     {
         const auto& plot = page.pageGraph->graph.plots[i];
@@ -450,16 +468,11 @@ void TolvenEffectPage::PagePainter::paintGraph (juce::Graphics& g)
             clipToCrispRect (g, b);
             for (const auto& curve : plot.curves)
             {
-                juce::Path path;
-                for (size_t p = 0; p < curve.points.size(); ++p)
-                {
-                    const juce::Point<float> point (
-                        curve.points[p].x, juce::jlimit (b.getY() - 2.0f, b.getBottom() + 2.0f, curve.points[p].y));
-                    p == 0 ? path.startNewSubPath (point) : path.lineTo (point);
-                }
+                points.clear();
+                for (const auto& point : curve.points)
+                    points.emplace_back (point.x, juce::jlimit (b.getY() - 2.0f, b.getBottom() + 2.0f, point.y));
                 g.setColour (c (curve.style == 0 ? curveColour : curve.style == 1 ? softInk : strongGrid));
-                g.strokePath (path, juce::PathStrokeType (curve.style == 0 ? 1.5f : 1.0f, juce::PathStrokeType::mitered,
-                                                          juce::PathStrokeType::butt));
+                strokeCurve (g, slot++, points, curve.style == 0 ? 1.5f : 1.0f);
             }
         }
         if (i == 0 && page.pageGraph->animationTimer.isRunning())
@@ -496,6 +509,30 @@ void TolvenEffectPage::PagePainter::paintGraph (juce::Graphics& g)
         }
     }
     paintValueReadout (g);
+}
+
+void TolvenEffectPage::PagePainter::strokeCurve (juce::Graphics& g, size_t slot,
+                                                 const std::vector<juce::Point<float>>& points, float width)
+{
+    if (points.empty())
+        return;
+    if (strokedCurves.size() <= slot)
+        strokedCurves.resize (slot + 1);
+    auto& stroked = strokedCurves[slot];
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (stroked.points != points || stroked.width != width || stroked.scale != scale)
+    {
+        juce::Path path;
+        for (size_t p = 0; p < points.size(); ++p)
+            p == 0 ? path.startNewSubPath (points[p]) : path.lineTo (points[p]);
+        stroked.outline.clear();
+        juce::PathStrokeType (width, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+            .createStrokedPath (stroked.outline, path, {}, scale);
+        stroked.points = points;
+        stroked.width = width;
+        stroked.scale = scale;
+    }
+    g.fillPath (stroked.outline);
 }
 
 void TolvenEffectPage::PagePainter::paintValueReadout (juce::Graphics& g)

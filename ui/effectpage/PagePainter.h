@@ -5,8 +5,9 @@
 namespace quorlin::tolven::ui
 {
 
-/** Paints the page from what the other parts hold; keeps nothing of its own.
-    The page owns it and it sees the page; message thread. */
+/** Paints the page from what the other parts hold; keeps only the stroked outlines of the graph's
+    curves, made again when a curve, its width or the pixel scale changes (an animated repaint
+    draws the same curves every tick). The page owns it and it sees the page; message thread. */
 class TolvenEffectPage::PagePainter
 {
     TolvenEffectPage& page;
@@ -20,6 +21,17 @@ private:
     void paintElement (juce::Graphics& g, const LaidElement& element);
     void paintGraph (juce::Graphics& g);
     void paintValueReadout (juce::Graphics& g);
+    void strokeCurve (juce::Graphics& g, size_t slot, const std::vector<juce::Point<float>>& points, float width);
+
+    /** A curve's outline as Graphics::strokePath makes it, and what it was made from. */
+    struct StrokedCurve
+    {
+        std::vector<juce::Point<float>> points;
+        float width = 0.0f;
+        float scale = 0.0f;
+        juce::Path outline;
+    };
+    std::vector<StrokedCurve> strokedCurves;
 
     JUCE_DECLARE_NON_COPYABLE (PagePainter)
 };

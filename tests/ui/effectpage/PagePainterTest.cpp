@@ -2,6 +2,7 @@
 
 #include "tests/support/Canvas.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/MetricFont.h"
 #include "tests/ui/graphs/GraphTestSupport.h"
 
 namespace quorlin::tolven::test
@@ -124,6 +125,71 @@ namespace
             for (int column : canvas.coveredColumns())
                 EXPECT_LT (column, 408 * 2) << name;
         }
+    }
+
+    /** The page painted at a scale into a clear image, within `clip` (page pixels) when given. */
+    juce::Image paintedPage (ui::TolvenEffectPage& page, float scale, juce::Rectangle<int> clip = {})
+    {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (408 * scale), juce::roundToInt (700 * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        if (!clip.isEmpty())
+            g.reduceClipRegion (clip);
+        page.paint (g);
+        return image;
+    }
+
+    /** The first device pixel inside `box` where the two differ, as text; empty when none does. */
+    juce::String firstDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> box)
+    {
+        box = box.getIntersection (a.getBounds());
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return juce::String (x) + "," + juce::String (y);
+        return {};
+    }
+
+    // A repaint of part of the page (the graph while it animates, a row while it fades) leaves
+    // those pixels as a whole paint does: what lies beyond the clip is skipped, never what reaches in.
+    TEST_F (PagePaint, APartRepaintMatchesTheWholePaintInsideItsClip)
+    {
+        page.setSize (408, 700);
+        for (const auto& name : sampleNames())
+        {
+            ASSERT_TRUE (showSample (page, name)) << name;
+            const auto whole = paintedPage (page, 2.0f);
+            std::vector<juce::Rectangle<int>> clips{page.graphBounds().expanded (2.0f).getSmallestIntegerContainer()};
+            for (int top = 0; top < 700; top += 13)
+                clips.emplace_back (0, top, 408, 9);
+            for (const auto& clip : clips)
+            {
+                const auto part = paintedPage (page, 2.0f, clip);
+                EXPECT_EQ (firstDifference (whole, part, clip * 2), juce::String())
+                    << name << " within " << clip.toString();
+            }
+        }
+    }
+
+    // The graph's curves are kept between paints: another page's curves, another scale or a second
+    // paint of the same page paint as a fresh page does.
+    TEST_F (PagePaint, KeptCurvesFollowThePageAndTheScale)
+    {
+        page.setSize (408, 700);
+        for (const float scale : {2.0f, 1.0f})
+            for (const auto& name : sampleNames())
+            {
+                ui::TolvenEffectPage fresh;
+                fresh.setFontSource ([] (float size, int) { return metricFont (size); });
+                fresh.setSize (408, 700);
+                ASSERT_TRUE (showSample (page, name)) << name;
+                ASSERT_TRUE (showSample (fresh, name)) << name;
+                const auto expected = paintedPage (fresh, scale);
+                for (int paint = 0; paint < 2; ++paint)
+                    EXPECT_EQ (firstDifference (expected, paintedPage (page, scale), expected.getBounds()),
+                               juce::String())
+                        << name << " at " << scale << ", paint " << paint;
+            }
     }
 
     // The live marker runs along the time axis and rides the left channel's drawn sweep; it starts
