@@ -5,6 +5,7 @@
 #include "engine/MonitorSlot.h"
 #include "ui/TolvenEditorWindows.h"
 #include "ui/texts/HeadphoneRows.h"
+#include "ui/texts/PresetRows.h"
 #include "ui/texts/SettingsFactsCollect.h"
 #include "ui/words/EffectPageFacts.h"
 
@@ -13,6 +14,7 @@ namespace quorlin::tolven::ui
 namespace
 {
     constexpr int buttonOpen = 1, buttonShowInDaw = 4, buttonRemove = 6;
+    constexpr int presetsPage = 1, presetPage = 2;
 
     /** The first face row of the page's row: the reverb's on page 7, the pill's on page 6. */
     const FaceRow* rowOfPage (const std::vector<FaceRow>& rows, int page, const Pill& pill, int& index)
@@ -97,6 +99,91 @@ void TolvenController::openDevicePage (const TrackRef& track, size_t row)
     showOpenPage();
 }
 
+//==============================================================================
+// The presets page (page 1) and one preset's page (page 2).
+void TolvenController::openPresetsPage()
+{
+    unfoldForPage();
+    storeEditorStates();
+    session.setEditedPreset ({});
+
+    openPage = presetsPage;
+    pagePresetName.clear();
+    returnPreset.clear();
+    pageRowName.clear();
+    pageSend = -1;
+    showOpenPage();
+}
+
+void TolvenController::openPresetPage (const juce::String& stem)
+{
+    presetActions.endPresetEdit();
+    if (session.presets().find (stem) == nullptr)
+    {
+        openPresetsPage();
+        return;
+    }
+
+    unfoldForPage();
+    openPage = presetPage;
+    pagePresetName = stem;
+    returnPreset.clear();
+    pageRowName.clear();
+    pageSend = -1;
+    session.setEditedPreset (stem);
+    showOpenPage();
+}
+
+void TolvenController::showPresetPage()
+{
+    const auto& library = session.presets();
+    const auto* preset = openPage == presetPage ? library.find (pagePresetName) : nullptr;
+
+    // A preset that went shows the list it was in.
+    if (openPage == presetPage && preset == nullptr)
+    {
+        openPage = presetsPage;
+        pagePresetName.clear();
+    }
+
+    FacePage content;
+    content.hasList = true;
+
+    if (preset == nullptr)
+    {
+        content.title = "Presets";
+        content.identity = "presets";
+        content.listId = "presets";
+        // Less a preset whose deletion can still be taken back.
+        auto shown = library.presets();
+        if (const int hidden = undo.hiddenPresetIndex(); hidden >= 0)
+            shown.erase (shown.begin() + hidden);
+        content.rows = presetListRows (shown, library.defaultStem());
+    }
+    else
+    {
+        content.title = preset->name;
+        content.identity = "preset|" + preset->stem;
+        content.listId = content.identity;
+        content.rows =
+            presetPageRows (*preset, session.presetEditEntry (preset->stem), preset->stem == library.defaultStem());
+    }
+
+    face->setPage (std::move (content));
+    if (window->hasHost())
+        window->fitToScreen();
+}
+
+void TolvenController::closePresetEdit()
+{
+    if (openPage == 0)
+        return;
+    storeEditorStates();
+    session.setEditedPreset ({});
+    closePage();
+}
+
+//==============================================================================
 void TolvenController::showOpenPage()
 {
     if (openPage == 0)
@@ -287,8 +374,7 @@ void TolvenController::pageBack()
         return;
     }
 
-    endPresetEdit();
-    presetEditEndPending = true;
+    presetActions.pendEditEnd();
 
     if (openPage == 2)
     {
@@ -308,12 +394,12 @@ void TolvenController::pageBack()
         }
     }
 
-    endPresetEditSoon();
+    presetActions.endPresetEditSoon();
 }
 
 void TolvenController::storeEditorStates()
 {
-    endPresetEdit();
+    presetActions.endPresetEdit();
     if (editorWindows == nullptr)
         return;
     for (const auto* slot : editorWindows->openSlots())
@@ -357,7 +443,7 @@ void TolvenController::listRowClicked (const ListRow& row, int part, juce::Point
     // A chain's source note opens where its chain comes from; the chain's lane is on its pill.
     if (row.kind == 3)
     {
-        showSourceMenu (row.pill.laneIndex, at);
+        standInChoices.showSourceMenu (row.pill.laneIndex, at);
         return;
     }
 
@@ -372,10 +458,10 @@ void TolvenController::listRowClicked (const ListRow& row, int part, juce::Point
     {
         SourceMenuRow save;
         save.kind = 4;
-        chooseChainSource (row.pill.laneIndex, save);
+        standInChoices.chooseChainSource (row.pill.laneIndex, save);
         return;
     }
 
-    presetRowClicked (row, part, at);
+    presetActions.rowClicked (row, part, at);
 }
 } // namespace quorlin::tolven::ui
