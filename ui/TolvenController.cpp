@@ -125,7 +125,16 @@ TolvenController::TolvenController (TolvenSession& s, TolvenFollow& f, Setup set
                        [this] { openPresetsPage(); }, [this] (juce::Point<int> at) { menuPoint = at; },
                        [this] (double delayMs, std::function<void()> function)
                        { callAfter (delayMs, std::move (function)); },
-                       [this] { refresh(); }})
+                       [this] { refresh(); }}),
+      theDawPage ({session, follow, scripts, tryIt, theSetup.realProgram, [this]() -> TolvenFace& { return *face; },
+                   [this] { return openPage; }, [this] (const juce::String& dawId) { return dawScriptStatus (dawId); },
+                   [this] { return facts.dawId; }, [this] { return newWindow; },
+                   [this] (std::vector<quorlin::platform::TolvenMenuItem> rows, juce::Point<int> at,
+                           std::function<void (int)> chosen)
+                   { popUpMenu (std::move (rows), at, std::move (chosen), true); },
+                   [this] (const ListRow& row) { showSetupPicture (row); }, [this] { chooseProjectFile(); },
+                   [this] { followFoundProject(); }, [this] { storeEditorStates(); }, [this] { showOpenPage(); },
+                   [this] { refresh(); }})
 {
     motion::reducedMotion = quorlin::platform::prefersReducedMotion();
     applyWindowSettings();
@@ -463,7 +472,7 @@ void TolvenController::refresh()
     processes.driverDawId = facts.driverDawId;
 
     completeFacts (facts);
-    addDawPageSteps (facts);
+    theDawPage.addDawPageSteps (facts);
 
     if (theSetup.inputEffectsFacts)
     {
@@ -490,7 +499,7 @@ void TolvenController::refresh()
 
     auto settingsFacts = factsCollector.settingsFacts (session, follow, window->keepOnTop());
     addControllerFacts (settingsFacts);
-    addDawScriptWords (settingsFacts);
+    theDawPage.addDawScriptWords (settingsFacts);
     const auto rows = settingRows (settingsFacts);
 
     auto state = faceStatusRows (facts, texts);

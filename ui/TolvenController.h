@@ -16,6 +16,7 @@
 #include "ui/Theme.h"
 #include "ui/TolvenFace.h"
 #include "ui/controller/ChainDropdown.h"
+#include "ui/controller/ControllerDawPage.h"
 #include "ui/controller/ControllerPopups.h"
 #include "ui/controller/ControllerPresets.h"
 #include "ui/controller/ControllerSetup.h"
@@ -78,6 +79,7 @@ class TolvenEditorWindows;
     - ChainDropdown: the chain panel under the folded strip.
     - ControllerPresets: the presets' rows and menus, new presets and the end of a preset edit.
     - ControllerStandIns: the plug-in choices that add or replace, their refusals, the source menu.
+    - ControllerDawPage: the DAW page's rows and the walk through its set-up steps.
     - QuitGuard: whether a quit may go ahead, and what holds it.
     - ControllerWindow: the main window in its native host. */
 class TolvenController : private juce::AsyncUpdater
@@ -383,6 +385,7 @@ private:
     QuitGuard quitGuard;
     ControllerPresets presetActions;
     ControllerStandIns standInChoices;
+    ControllerDawPage theDawPage;
 
     // The face's rows, pills and the open page (ControllerRows.cpp, ControllerChainPage.cpp).
 public:
@@ -477,37 +480,12 @@ private:
 
     juce::String pagePresetName;
 
-    // The DAW page, page 3 (ControllerDawPage.cpp).
+    // The DAW page, page 3 (ControllerChainPage.cpp).
 public:
     /** Opens the DAW's set-up page, or the settings page for a DAW the table lacks. */
     void openDawPage (const juce::String& dawId);
-    /** The DAW page's walk: the step before (0), after (1) or at the index (2). */
-    void moveSetupStep (int move, int index);
-    /** The DAW of the open DAW page; empty when none is open. */
-    const juce::String& dawPageDaw() const noexcept { return pageDawId; }
-    /** The DAW page's walk selection and whether its set-up steps show. */
-    const StepSelection& dawPageSelection() const noexcept { return dawSelection; }
-    bool dawPageStepsShown() const noexcept { return dawStepsShown; }
-
-private:
-    void showDawPage();
-    void dawPageRowClicked (const ListRow& row, juce::Point<int> at);
-    void dawPageMenu (std::vector<quorlin::platform::TolvenMenuItem> rows, juce::Point<int> at,
-                      std::function<void (int)> chosen);
-    void addDawPageSteps (TolvenWindowFacts& windowFacts);
-    void addDawScriptWords (SettingsFacts& settingsFacts);
-    void leaveDawPage();
-    DawPageFacts dawPageState();
-
-    juce::String pageDawId;
-    // The walk outlives the page: it stays with its DAW until another DAW's page is built.
-    StepSelection dawSelection;
-    juce::String selectionDawId;
-    std::vector<DawStepItem> lastDawSteps;
-    bool dawStepsShown = false, dawMoreHelp = false;
-    // The last set-up video that didn't open, and the DAW page it was opened from.
-    int videoProblemKind = 0;
-    juce::String videoProblemDaw;
+    /** The DAW page's rows, its walk and the words it adds to the facts. */
+    ControllerDawPage& dawPage() noexcept { return theDawPage; }
 
     // The stand-in of a row's pill and of the open page (ControllerRows.cpp).
 public:

@@ -3,6 +3,8 @@
 #include "effects/OwnEffectProcessor.h"
 #include "effects/OwnEffectWords.h"
 #include "engine/MonitorSlot.h"
+#include "follow/DawTable.h"
+#include "follow/TolvenFollow.h"
 #include "ui/TolvenEditorWindows.h"
 #include "ui/texts/HeadphoneRows.h"
 #include "ui/texts/PresetRows.h"
@@ -184,6 +186,44 @@ void TolvenController::closePresetEdit()
 }
 
 //==============================================================================
+// The DAW page (page 3).
+void TolvenController::openDawPage (const juce::String& dawId)
+{
+    if (findControllerDaw (dawId) == nullptr)
+    {
+        storeEditorStates();
+        session.setEditedPreset ({});
+        if (openPage != 0)
+            closePage();
+        settingsPageOpen = true;
+        face->setSettingsOpen (true);
+        refresh();
+        return;
+    }
+
+    if (window->strip())
+    {
+        popups.closePopups();
+        unfoldForPage();
+    }
+    storeEditorStates();
+    session.setEditedPreset ({});
+
+    if (openPage != 0 && !(openPage == 3 && theDawPage.daw() == dawId))
+        closePage();
+    openPage = 3;
+    pageRowName.clear();
+    returnPreset.clear();
+    pageSend = -1;
+    theDawPage.enter (dawId);
+
+    // The page leaves the settings page: Back returns there.
+    settingsPageOpen = false;
+    face->setSettingsOpen (false);
+    follow.lookForProjectNow();
+    showOpenPage();
+}
+
 void TolvenController::showOpenPage()
 {
     if (openPage == 0)
@@ -191,7 +231,7 @@ void TolvenController::showOpenPage()
     if (openPage >= 1 && openPage <= 4)
         undo.commitForOtherPage();
 
-    const auto key = juce::StringArray (juce::String (openPage), pagePresetName, pageDawId, pageTrack.id,
+    const auto key = juce::StringArray (juce::String (openPage), pagePresetName, theDawPage.daw(), pageTrack.id,
                                         juce::String ((int)pageRow), juce::String (pageSend), pageRowName)
                          .joinIntoString ("|");
     if (key != pageKey)
@@ -205,7 +245,19 @@ void TolvenController::showOpenPage()
 
     if (openPage == 3)
     {
-        showDawPage();
+        // A DAW the table lacks shows the settings page.
+        if (!theDawPage.show())
+        {
+            storeEditorStates();
+            session.setEditedPreset ({});
+            closePage();
+            settingsPageOpen = true;
+            face->setSettingsOpen (true);
+        }
+        else if (window->hasHost())
+        {
+            window->fitToScreen();
+        }
         return;
     }
 
@@ -344,7 +396,7 @@ void TolvenController::openHeadphonesPage()
 void TolvenController::closePage()
 {
     if (openPage == 3)
-        leaveDawPage();
+        theDawPage.leave();
     openPage = 0;
     pageKey.clear();
     pagePresetName.clear();
@@ -417,7 +469,7 @@ void TolvenController::listRowClicked (const ListRow& row, int part, juce::Point
 
     if (openPage == 3)
     {
-        dawPageRowClicked (row, at);
+        theDawPage.rowClicked (row, at);
         return;
     }
 

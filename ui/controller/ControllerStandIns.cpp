@@ -1,6 +1,6 @@
-// The choices that put an installed plug-in or an own effect in place: a stand-in for a device or a Return track,
-// a plug-in added to a chain, a send, an input or a preset; the refusals told in the window; and
-// the chain source menu of a chain row.
+// The choices that put an installed plug-in or an own effect in place: a stand-in for a device
+// or a Return track, a plug-in added to a chain, a send, an input or a preset; the refusals told
+// in the window; and the chain source menu of a chain row.
 
 #include "ui/controller/ControllerStandIns.h"
 
